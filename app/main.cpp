@@ -1,9 +1,9 @@
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
-#include <QtQml/qqmlextensionplugin.h>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <clocale>
 
@@ -18,10 +18,11 @@ int main(int argc, char* argv[]) {
     // libmpv refuses to start under any other numeric locale.
     std::setlocale(LC_NUMERIC, "C");
 
-    for (const char* font : {":/fonts/opentype/inter/Inter-Regular.otf", ":/fonts/opentype/inter/Inter-Medium.otf",
-                             ":/fonts/opentype/inter/Inter-SemiBold.otf", ":/fonts/opentype/inter/Inter-Bold.otf",
-                             ":/fonts/truetype/jetbrains-mono/JetBrainsMono-Regular.ttf",
-                             ":/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"}) {
+    for (const char* font :
+         {":/fonts/opentype/inter/Inter-Regular.otf", ":/fonts/opentype/inter/Inter-Medium.otf",
+          ":/fonts/opentype/inter/Inter-SemiBold.otf", ":/fonts/opentype/inter/Inter-Bold.otf",
+          ":/fonts/truetype/jetbrains-mono/JetBrainsMono-Regular.ttf",
+          ":/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"}) {
         QFontDatabase::addApplicationFont(QString::fromLatin1(font));
     }
     QQuickStyle::setStyle(QStringLiteral("Material"));

@@ -45,13 +45,19 @@ struct QtClock::Impl {
     QObject owner;
 };
 
-QtClock::QtClock() : d_(std::make_unique<Impl>()) { d_->elapsed.start(); }
+QtClock::QtClock() : d_(std::make_unique<Impl>()) {
+    d_->elapsed.start();
+}
 
 QtClock::~QtClock() = default;
 
-std::int64_t QtClock::nowMs() const { return d_->elapsed.elapsed(); }
+std::int64_t QtClock::nowMs() const {
+    return d_->elapsed.elapsed();
+}
 
-std::int64_t QtClock::epochMs() const { return QDateTime::currentMSecsSinceEpoch(); }
+std::int64_t QtClock::epochMs() const {
+    return QDateTime::currentMSecsSinceEpoch();
+}
 
 TimerHandle QtClock::singleShot(std::int64_t delayMs, std::function<void()> callback) {
     return start(delayMs, false, std::move(callback));

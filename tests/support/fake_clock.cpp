@@ -12,7 +12,8 @@ TimerHandle FakeClock::periodic(std::int64_t intervalMs, std::function<void()> c
     return schedule(intervalMs, std::max<std::int64_t>(1, intervalMs), std::move(callback));
 }
 
-TimerHandle FakeClock::schedule(std::int64_t delayMs, std::int64_t intervalMs, std::function<void()> callback) {
+TimerHandle FakeClock::schedule(std::int64_t delayMs, std::int64_t intervalMs,
+                                std::function<void()> callback) {
     auto slot = std::make_shared<TimerSlot>();
     timers_.emplace(std::make_pair(now_ + std::max<std::int64_t>(0, delayMs), sequence_++),
                     Entry{slot, intervalMs, std::make_shared<std::function<void()>>(std::move(callback))});
@@ -39,8 +40,8 @@ void FakeClock::advance(std::int64_t ms) {
 }
 
 std::size_t FakeClock::pendingTimers() const {
-    return static_cast<std::size_t>(
-        std::count_if(timers_.begin(), timers_.end(), [](const auto& e) { return !e.second.slot->cancelled; }));
+    return static_cast<std::size_t>(std::count_if(timers_.begin(), timers_.end(),
+                                                  [](const auto& e) { return !e.second.slot->cancelled; }));
 }
 
 }  // namespace korvanta::testing

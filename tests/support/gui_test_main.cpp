@@ -1,6 +1,6 @@
+#include <QtQml/qqmlextensionplugin.h>
 #include <QGuiApplication>
 #include <QQuickStyle>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,119 @@
+#include "protocol/json.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace korvanta::protocol {
+namespace {
+
+struct Point {
+    std::int64_t x;
+    std::optional<double> weight;
+    static Point fromJson(const JsonObject& o) { return {o.requireInt("x"), o.optReal("weight")}; }
+    void writeJson(JsonWriter& w) const {
+        w.beginObject();
+        w.integer("x", x);
+        w.optReal("weight", weight);
+        w.endObject();
+    }
+};
+
+template <class F>
+void decode(const std::string& text, F&& f) {
+    parseJsonObject(text, [&](const JsonObject& o) {
+        f(o);
+        return 0;
+    });
+}
+
+TEST(JsonReading, WholeNumbersMustBeIntegersWhileRealsTakeAnyNumber) {
+    decode(R"({"i":3,"r":2,"f":1.5,"e":1e3})", [](const JsonObject& o) {
+        EXPECT_EQ(o.requireInt("i"), 3);
+        EXPECT_DOUBLE_EQ(o.requireReal("r"), 2.0);
+        EXPECT_DOUBLE_EQ(o.requireReal("e"), 1000.0);
+        EXPECT_THROW(o.requireInt("f"), JsonTypeError);
+        EXPECT_THROW(o.requireInt("e"), JsonTypeError);
+    });
+    decode(R"({"one":1.0})", [](const JsonObject& o) { EXPECT_THROW(o.optInt("one"), JsonTypeError); });
+}
+
+TEST(JsonReading, NullAndMissingMeanAbsentForOptionalsAndFailRequireds) {
+    decode(R"({"a":null,"s":"x","n":5})", [](const JsonObject& o) {
+        EXPECT_FALSE(o.optString("a").has_value());
+        EXPECT_FALSE(o.optString("missing").has_value());
+        EXPECT_THROW(o.requireString("a"), JsonTypeError);
+        EXPECT_THROW(o.requireString("missing"), JsonTypeError);
+        // Present but of another type is an error even for an optional key.
+        EXPECT_THROW(o.optString("n"), JsonTypeError);
+        EXPECT_THROW(o.optBool("s"), JsonTypeError);
+    });
+}
+
+TEST(JsonReading, ListsCheckEveryElement) {
+    decode(R"({"ids":["a","b"],"bad":["a",1],"pts":[{"x":1},{"x":2,"weight":0.5}],"notObj":[1]})",
+           [](const JsonObject& o) {
+               EXPECT_EQ(o.requireStringList("ids"), (std::vector<std::string>{"a", "b"}));
+               EXPECT_THROW(o.requireStringList("bad"), JsonTypeError);
+               auto pts = o.requireList<Point>("pts");
+               ASSERT_EQ(pts.size(), 2u);
+               EXPECT_EQ(*pts[1].weight, 0.5);
+               EXPECT_THROW(o.requireList<Point>("notObj"), JsonTypeError);
+           });
+}
+
+TEST(JsonReading, TextThatIsNotAJsonObjectIsRejected) {
+    auto noop = [](const JsonObject&) { return 0; };
+    EXPECT_THROW(parseJsonObject("{not json", noop), FormatError);
+    EXPECT_THROW(parseJsonObject("", noop), FormatError);
+    EXPECT_THROW(parseJsonObject("[1,2]", noop), JsonTypeError);
+    EXPECT_THROW(parseJsonObject("\"text\"", noop), JsonTypeError);
+}
+
+TEST(JsonReading, NestedParsesDoNotClobberTheOuterDocument) {
+    parseJsonObject(R"({"outer":"kept"})", [](const JsonObject& outer) {
+        parseJsonObject(R"({"inner":1})", [](const JsonObject& inner) { return inner.requireInt("inner"); });
+        EXPECT_EQ(outer.requireString("outer"), "kept");
+        return 0;
+    });
+}
+
+TEST(JsonWriting, KeepsKeyOrderOmitsAbsentOptionalsAndWritesRealsWithAFraction) {
+    JsonWriter w;
+    w.beginObject();
+    w.str("type", "x");
+    w.real("speed", 1.0);
+    w.optStr("absent", std::nullopt);
+    w.trueFlag("clear", false);
+    w.trueFlag("removeUpcoming", true);
+    w.integer("ms", 1500);
+    w.list("points", std::vector<Point>{{1, std::nullopt}, {2, 0.25}});
+    w.raw("patch", R"({"k":[1,2]})");
+    w.endObject();
+    EXPECT_EQ(
+        w.take(),
+        R"({"type":"x","speed":1.0,"removeUpcoming":true,"ms":1500,"points":[{"x":1},{"x":2,"weight":0.25}],)"
+        R"("patch":{"k":[1,2]}})");
+}
+
+TEST(JsonWriting, RefusesNonFiniteReals) {
+    JsonWriter w;
+    w.beginObject();
+    EXPECT_THROW(w.real("bpm", std::nan("")), std::invalid_argument);
+}
+
+TEST(JsonRoundTrip, TextSurvivesEscapesAndUnicode) {
+    JsonWriter w;
+    w.beginObject();
+    w.str("name", "Quick \"step\" \\ Walzer — ü 🎵\n");
+    w.endObject();
+    const std::string text = w.take();
+    parseJsonObject(text, [](const JsonObject& o) {
+        EXPECT_EQ(o.requireString("name"), "Quick \"step\" \\ Walzer — ü 🎵\n");
+        return 0;
+    });
+}
+
+}  // namespace
+}  // namespace korvanta::protocol
