@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/key_value_store.h"
+#include "platform/memory_key_value_store.h"
+
+#include <QSettings>
+
+#include <memory>
+
+namespace korvanta {
+
+// Secrets ("session_token", "session_user_json") go to the OS credential
+// store; every other key to QSettings. When the credential store does not
+// answer (a bare Linux session has no Secret Service and fails within
+// milliseconds), secrets are kept in memory for the rest of the run, never
+// in a plain file. Reads never fail.
+class KeychainKeyValueStore final : public KeyValueStore {
+public:
+    // `settings` defaults to the application's QSettings; tests pass a file
+    // of their own.
+    explicit KeychainKeyValueStore(QString service, std::unique_ptr<QSettings> settings = nullptr);
+    ~KeychainKeyValueStore() override;
+
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<> write(QString key, QString value) override;
+    QCoro::Task<> remove(QString key) override;
+
+    static bool isSecret(const QString& key);
+    // True once the credential store failed and secrets live in memory.
+    bool secretsInMemory() const { return secretsInMemory_; }
+
+private:
+    void fallBackToMemory(const QString& reason);
+
+    QString service_;
+    std::unique_ptr<QSettings> settings_;
+    MemoryKeyValueStore memory_;
+    bool secretsInMemory_ = false;
+};
+
+}  // namespace korvanta

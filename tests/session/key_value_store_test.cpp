@@ -1,0 +1,133 @@
+#include "await_task.h"
+#include "platform/keychain_key_value_store.h"
+#include "platform/memory_key_value_store.h"
+#include "state/device_id_provider.h"
+#include "state/server_url_notifier.h"
+#include "state/session.h"
+
+#include <QCoroTask>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace korvanta {
+namespace {
+
+using testing::awaitTask;
+
+class KeychainStoreTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString iniPath() const { return dir.filePath(QStringLiteral("settings.ini")); }
+    KeychainKeyValueStore store{QStringLiteral("korvanta-test"),
+                                std::make_unique<QSettings>(iniPath(), QSettings::IniFormat)};
+};
+
+TEST_F(KeychainStoreTest, PreferencesLiveInSettingsAndSecretsNeverReachThem) {
+    awaitTask(store.write(QStringLiteral("last_room_id"), QStringLiteral("room-1")));
+    awaitTask(store.write(QStringLiteral("session_token"), QStringLiteral("secret-token-value")));
+
+    EXPECT_EQ(awaitTask(store.read(QStringLiteral("last_room_id"))), QStringLiteral("room-1"));
+    EXPECT_EQ(awaitTask(store.read(QStringLiteral("session_token"))), QStringLiteral("secret-token-value"));
+
+    QFile file(iniPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray onDisk = file.readAll();
+    EXPECT_TRUE(onDisk.contains("room-1"));
+    EXPECT_FALSE(onDisk.contains("secret-token-value"));
+
+    awaitTask(store.remove(QStringLiteral("session_token")));
+    awaitTask(store.remove(QStringLiteral("last_room_id")));
+    EXPECT_EQ(awaitTask(store.read(QStringLiteral("session_token"))), std::nullopt);
+    EXPECT_EQ(awaitTask(store.read(QStringLiteral("last_room_id"))), std::nullopt);
+}
+
+TEST_F(KeychainStoreTest, ReadsOfMissingKeysAnswerAbsent) {
+    EXPECT_EQ(awaitTask(store.read(QStringLiteral("session_user_json"))), std::nullopt);
+    EXPECT_EQ(awaitTask(store.read(QStringLiteral("right_pane_width"))), std::nullopt);
+}
+
+TEST(StoredSession, LoadsEachStoredShape) {
+    struct Case {
+        const char* name;
+        QHash<QString, QString> stored;
+        bool expectSession;
+        QString expectId;
+        std::optional<QString> expectToken;
+    };
+    const QString user = QStringLiteral(
+        R"({"id":"u1","email":"a@b.c","displayName":"Ann","oauthProvider":"google","isAdmin":"yes"})");
+    const std::vector<Case> cases = {
+        {"nothing stored", {}, false, {}, std::nullopt},
+        {"blank developer name", {{"dev_display_name", ""}}, false, {}, std::nullopt},
+        {"developer", {{"dev_display_name", "  Max Power "}}, true, "max power", std::nullopt},
+        {"browser", {{"session_token", "t"}, {"session_user_json", user}}, true, "u1", QStringLiteral("t")},
+        {"user without token", {{"session_user_json", user}}, true, "u1", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryKeyValueStore store;
+        for (auto it = c.stored.begin(); it != c.stored.end(); ++it) store.set(it.key(), it.value());
+        const auto session = awaitTask(loadStoredSession(store));
+        ASSERT_EQ(session.has_value(), c.expectSession);
+        if (!session) continue;
+        EXPECT_EQ(session->user.id, c.expectId);
+        EXPECT_EQ(session->sessionToken, c.expectToken);
+        EXPECT_FALSE(session->user.isAdmin);  // only the literal true makes an admin
+    }
+}
+
+TEST(StoredSession, CorruptStoredUserFailsTheLoad) {
+    MemoryKeyValueStore store;
+    store.set(QStringLiteral("session_user_json"), QStringLiteral(R"({"id":"u1"})"));
+    EXPECT_ANY_THROW(awaitTask(loadStoredSession(store)));
+}
+
+TEST(DeviceId, StoredIdIsKeptAndBlankOneReplaced) {
+    MemoryKeyValueStore store;
+    store.set(QStringLiteral("device_id"), QString());
+    DeviceIdProvider provider(store);
+    const QString id = awaitTask(provider.get());
+    EXPECT_EQ(id.size(), 36);
+    EXPECT_EQ(store.get(QStringLiteral("device_id")), id);
+    EXPECT_EQ(awaitTask(provider.get()), id);
+
+    MemoryKeyValueStore stored;
+    stored.set(QStringLiteral("device_id"), QStringLiteral("dev-1"));
+    DeviceIdProvider fromStore(stored);
+    EXPECT_EQ(awaitTask(fromStore.get()), QStringLiteral("dev-1"));
+}
+
+TEST(ServerUrl, StoredUrlLoadsAndBlankUpdateRestoresTheDefault) {
+    qunsetenv(kServerUrlEnvironment);
+    MemoryKeyValueStore store;
+    store.set(QStringLiteral("server_url"), QStringLiteral(" ws://venue.local:9000/ws "));
+    ServerUrlNotifier url(store);
+    EXPECT_EQ(url.value(), ServerUrlNotifier::defaultServerUrl());
+    awaitTask(url.load());
+    EXPECT_EQ(url.value(), QStringLiteral("ws://venue.local:9000/ws"));
+
+    url.update(QStringLiteral("   "));
+    EXPECT_EQ(url.value(), ServerUrlNotifier::defaultServerUrl());
+    EXPECT_FALSE(store.get(QStringLiteral("server_url")).has_value());
+
+    url.update(QStringLiteral(" ws://other/ws"));
+    EXPECT_EQ(store.get(QStringLiteral("server_url")), QStringLiteral("ws://other/ws"));
+}
+
+TEST(ServerUrl, EnvironmentOverrideWinsOverTheStoredUrl) {
+    qputenv(kServerUrlEnvironment, "ws://127.0.0.1:18080/ws");
+    MemoryKeyValueStore store;
+    store.set(QStringLiteral("server_url"), QStringLiteral("ws://venue.local/ws"));
+    ServerUrlNotifier url(store);
+    awaitTask(url.load());
+    EXPECT_EQ(url.value(), QStringLiteral("ws://127.0.0.1:18080/ws"));
+    qunsetenv(kServerUrlEnvironment);
+}
+
+}  // namespace
+}  // namespace korvanta
