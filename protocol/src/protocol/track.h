@@ -77,8 +77,8 @@ struct AppleMusicTrack : TrackCommon {
 // given as a folder id, or given as no folder (move to the library root) —
 // hence the nested optional; use CommonChanges::toRoot() for the last.
 struct CommonChanges {
-    std::optional<std::optional<std::string>> folderId;
-    std::optional<double> sortOrder;
+    std::optional<std::optional<std::string>> folderId = std::nullopt;
+    std::optional<double> sortOrder = std::nullopt;
 
     static std::optional<std::optional<std::string>> toRoot() {
         return std::optional<std::optional<std::string>>(std::in_place, std::nullopt);

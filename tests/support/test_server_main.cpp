@@ -1,0 +1,65 @@
+// korvanta-test-server: the tests' in-process server as a program, so the
+// app can be run against it by hand.
+
+#include "test_server.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("korvanta-test-server"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A local lumora server for trying Korvanta by hand."));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Port to listen on (default 18080)."),
+                                        QStringLiteral("N"), QStringLiteral("18080"));
+    const QCommandLineOption versionOption(
+        QStringLiteral("protocol-version"),
+        QStringLiteral("Protocol version announced in the welcome (default 3; 0 leaves it out)."),
+        QStringLiteral("N"), QStringLiteral("3"));
+    const QCommandLineOption devAuthOption(QStringLiteral("dev-auth"),
+                                           QStringLiteral("Allow developer sign-in (the default)."));
+    const QCommandLineOption noDevAuthOption(QStringLiteral("no-dev-auth"),
+                                             QStringLiteral("Refuse developer sign-in."));
+    const QCommandLineOption userOption(
+        QStringLiteral("user"), QStringLiteral("Add a user signing in with a session token (repeatable)."),
+        QStringLiteral("id:displayName:token"));
+    parser.addOptions({portOption, versionOption, devAuthOption, noDevAuthOption, userOption});
+    parser.process(app);
+
+    QTextStream err(stderr);
+    bool ok = false;
+    const uint port = parser.value(portOption).toUInt(&ok);
+    if (!ok || port > 65535) {
+        err << "--port needs a number from 0 to 65535\n";
+        return 2;
+    }
+    const int version = parser.value(versionOption).toInt(&ok);
+    if (!ok || version < 0) {
+        err << "--protocol-version needs a whole number, 0 or more\n";
+        return 2;
+    }
+
+    korvanta::testing::TestServer server;
+    server.setProtocolVersion(version > 0 ? std::optional<int>(version) : std::nullopt);
+    server.setDevAuthAllowed(!parser.isSet(noDevAuthOption));
+    for (const QString& spec : parser.values(userOption)) {
+        const QStringList parts = spec.split(u':');
+        if (parts.size() != 3 || parts[0].isEmpty() || parts[2].isEmpty()) {
+            err << "--user needs id:displayName:token\n";
+            return 2;
+        }
+        server.addUser(parts[0], parts[1], parts[2]);
+    }
+    if (!server.start(static_cast<quint16>(port))) {
+        err << "cannot listen on 127.0.0.1:" << port << "\n";
+        return 1;
+    }
+    QTextStream(stdout) << "[test-server] listening on " << server.wsUrl().toString() << " (REST at "
+                        << server.httpUrl().toString() << ")" << Qt::endl;
+    return app.exec();
+}
