@@ -1,0 +1,38 @@
+#include "services/account_api.h"
+
+namespace korvanta {
+
+namespace {
+
+void check(const std::string& label, const NetReply& reply) {
+    if (isSuccess(reply.status)) return;
+    const std::string message = textMessage(reply.body).value_or("HTTP " + std::to_string(reply.status));
+    throw AccountApiException(label + " failed", reply.status, message);
+}
+
+}  // namespace
+
+QCoro::Task<QString> AccountApi::exportData() const {
+    const RestContext context = context_;
+    const auto reply = co_await sendRest(
+        context, authRequest(context, "GET", restUrl(context.base, QStringLiteral("/api/account/export"))));
+    check("Data export", reply);
+    co_return QString::fromUtf8(reply.body);
+}
+
+QCoro::Task<> AccountApi::deleteAccount() const {
+    const RestContext context = context_;
+    const auto reply = co_await sendRest(
+        context, authRequest(context, "DELETE", restUrl(context.base, QStringLiteral("/api/account"))));
+    check("Account deletion", reply);
+}
+
+QCoro::Task<> AccountApi::signOutEverywhere() const {
+    const RestContext context = context_;
+    const auto reply = co_await sendRest(
+        context,
+        authRequest(context, "POST", restUrl(context.base, QStringLiteral("/api/auth/sign-out-all"))));
+    check("Sign out everywhere", reply);
+}
+
+}  // namespace korvanta

@@ -1,0 +1,86 @@
+#pragma once
+
+// The one HTTP layer under every REST client. Clients build a NetRequest and
+// await a NetReply; tests swap the Qt implementation for a recording fake.
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+class QNetworkAccessManager;
+
+namespace korvanta {
+
+// No reply at all: no route, refused connection, TLS failure, inactivity
+// time-out. A reply with any status, 4xx and 5xx included, is not one.
+class NetworkError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The file of a multipart form. With a path the content is streamed from disk
+// when the request is sent; otherwise `bytes` are sent.
+struct NetFilePart {
+    QByteArray fieldName = "file";
+    QString fileName;
+    QByteArray contentType = "application/octet-stream";
+    QString path;
+    QByteArray bytes;
+};
+
+struct NetMultipart {
+    QList<QPair<QByteArray, QByteArray>> fields;  // text fields, in order
+    NetFilePart file;                             // sent after the fields
+};
+
+struct NetRequest {
+    QByteArray method;  // "GET", "POST", …
+    QUrl url;
+    QList<QPair<QByteArray, QByteArray>> headers;  // in order
+    std::optional<QByteArray> body;                // raw body; absent sends none
+    std::optional<NetMultipart> multipart;         // a form instead of a body
+    // Give up after this long without any progress; 0 keeps the transport's
+    // default. A server that takes a request and never answers must not hold
+    // a caller (the serial upload queue above all) forever.
+    int inactivityTimeoutMs = 60'000;
+
+    QByteArray header(const QByteArray& name) const;
+};
+
+struct NetReply {
+    int status = 0;
+    QByteArray body;
+    QByteArray contentType;
+
+    std::string text() const { return body.toStdString(); }
+};
+
+class HttpTransport {
+public:
+    virtual ~HttpTransport() = default;
+    // Completes with the reply as the server sent it (redirects are not
+    // followed); throws NetworkError when no status arrived.
+    virtual QCoro::Task<NetReply> send(NetRequest request) = 0;
+};
+
+// QNetworkAccessManager behind the interface. One manager is shared; each
+// request still stands alone (no cookies are kept).
+class QtHttpTransport final : public HttpTransport {
+public:
+    QtHttpTransport();
+    ~QtHttpTransport() override;
+    QCoro::Task<NetReply> send(NetRequest request) override;
+
+private:
+    std::unique_ptr<QNetworkAccessManager> manager_;
+};
+
+}  // namespace korvanta
