@@ -470,6 +470,31 @@ TEST_F(TestServerTest, ScriptedDropRemovesTheDeviceAndMovesTheMaster) {
     EXPECT_TRUE(server.openConnections().isEmpty());
 }
 
+TEST_F(TestServerTest, RoomOutlivesADropAndTakesTheDeviceBack) {
+    auto a = connectPeer();
+    a->signIn(QStringLiteral("ann"), QStringLiteral("dev-a"));
+    a->send(QStringLiteral("create_room"), QStringLiteral(R"(,"name":"Practice")"));
+    const QString roomId = a->next(QStringLiteral("room_state"))["room"][QStringLiteral("id")].toString();
+    server.dropConnection(0);
+    EXPECT_TRUE(a->closed());
+
+    auto again = connectPeer();
+    again->signIn(QStringLiteral("ann"), QStringLiteral("dev-a"));
+    again->send(QStringLiteral("join_room"), QStringLiteral(R"(,"roomId":"%1")").arg(roomId));
+    const QJsonObject room = again->next(QStringLiteral("room_state"))["room"].toObject();
+    EXPECT_EQ(room["members"].toArray().size(), 1);
+    EXPECT_EQ(room["masterConnId"].toString(), server.connectionId(1));
+    EXPECT_NE(server.connectionId(1), server.connectionId(0));
+}
+
+TEST_F(TestServerTest, RefusesWebSocketsOutsideTheSocketPath) {
+    QWebSocket socket;
+    QSignalSpy disconnected(&socket, &QWebSocket::disconnected);
+    socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/api/ws").arg(server.port())));
+    ASSERT_TRUE(disconnected.wait());
+    EXPECT_EQ(server.connectionCount(), 0);
+}
+
 TEST_F(TestServerTest, RecordsFramesAndWaitsForThemInOrder) {
     QSignalSpy received(&server, &TestServer::frameReceived);
     auto a = connectPeer();
@@ -562,6 +587,9 @@ TEST_F(TestServerRestTest, RoutesBindPathParametersAndUnknownPathsGet404) {
     EXPECT_EQ(status(reply), 200);
     EXPECT_EQ(reply->readAll(), QByteArrayLiteral(R"({"playlist":"p1","item":"i2","position":2.0})"));
     EXPECT_EQ(sendHttp("GET", QStringLiteral("/blobs/ab/cd"))->readAll(), QByteArrayLiteral("ab/cd"));
+    // An encoded slash stays inside its segment.
+    reply = sendHttp("PATCH", QStringLiteral("/api/playlists/a%2Fb/items/i%20j"), R"({"position":0.5})");
+    EXPECT_EQ(reply->readAll(), QByteArrayLiteral(R"({"playlist":"a/b","item":"i j","position":0.5})"));
 
     reply = sendHttp("GET", QStringLiteral("/api/playlists/p1/items"));
     EXPECT_EQ(status(reply), 404);

@@ -156,9 +156,7 @@ bool TestServer::isOpen(int connection) const {
 }
 
 QString TestServer::connectionId(int connection) const {
-    return isOpen(connection) || (connection >= 0 && connection < connectionCount())
-               ? connections_[connection]->connId
-               : QString();
+    return connection >= 0 && connection < connectionCount() ? connections_[connection]->connId : QString();
 }
 
 QString TestServer::connectionUserId(int connection) const {
@@ -341,6 +339,9 @@ void writeReply(QHttpServerResponder& responder, const HttpReply& reply) {
 
 bool TestServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
     const QString path = request.url().path();
+    // Segments are split before decoding, so an id holding "%2F" stays one segment.
+    QStringList segments = request.url().path(QUrl::FullyEncoded).split(u'/', Qt::SkipEmptyParts);
+    for (QString& segment : segments) segment = QUrl::fromPercentEncoding(segment.toUtf8());
     bool upgrade = false;
     for (const auto& [key, value] : request.headers()) {
         if (key.compare("Upgrade", Qt::CaseInsensitive) == 0 &&
@@ -363,7 +364,6 @@ bool TestServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
     if (const auto it = scripted_.constFind(r.method + u' ' + r.path); it != scripted_.constEnd()) {
         reply = *it;
     } else {
-        const QStringList segments = r.path.split(u'/', Qt::SkipEmptyParts);
         for (auto route = routes_.rbegin(); route != routes_.rend(); ++route) {
             if ((*route)->method != r.method) continue;
             if (auto params = matchRoute((*route)->segments, segments)) {

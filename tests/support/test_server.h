@@ -112,7 +112,10 @@ public:
     // The next hello is answered with this error code instead of a welcome.
     void refuseNextHello(const QString& code, const QString& message = {});
     // State pushes sent after every welcome to this user, replacing the
-    // default (empty) one of the same "type", e.g. a "library_state".
+    // default (empty) one of the same "type", e.g. a "library_state". They
+    // are also the server's store: "queue_add" and random picks find tracks
+    // in the "library_state" and "playlists_state" kept here, so a REST
+    // change to a library updates them as well.
     void setUserStatePush(const QString& userId, const QCborMap& message);
     QCborMap userStatePush(const QString& userId, const QString& type) const;
 
