@@ -1,0 +1,203 @@
+#include "services/library_api.h"
+#include "fake_http_transport.h"
+#include "run_task.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace korvanta::testing {
+namespace {
+
+const QByteArray kTrack =
+    R"({"id":"t1","source":"upload","userId":"ann","title":"A","sortOrder":0.0,"createdAt":1,)"
+    R"("blobSha":"b"})";
+
+using Call = std::function<QCoro::Task<>(LibraryApi)>;
+
+struct GoldenCase {
+    const char* name;
+    bool withOwner;
+    Call call;
+    QByteArray method;
+    QByteArray url;
+    std::optional<QByteArray> body;  // absent: no body and the auth header alone
+};
+
+QCoro::Task<> run(auto task) {
+    co_await std::move(task);
+}
+
+class LibraryGoldenTest : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(LibraryGoldenTest, SendsExactlyThisRequest) {
+    FakeHttpTransport http;
+    const auto& c = GetParam();
+    LibraryApi api(RestContext{&http, "http://h:1", "ann", QString("tok")},
+                   c.withOwner ? std::optional(LibraryOwnerContext{"bob", "r1"}) : std::nullopt);
+    start(c.call(api));
+    ASSERT_EQ(http.requests().size(), 1u);
+    const auto& request = http.last();
+    EXPECT_EQ(request.method, c.method);
+    EXPECT_EQ(request.url.toEncoded(), c.url);
+    if (c.body) {
+        EXPECT_EQ(request.headers, (HeaderList{{"Content-Type", "application/json; charset=utf-8"},
+                                               {"Authorization", "Bearer tok"}}));
+        EXPECT_EQ(request.body, *c.body);
+    } else {
+        EXPECT_EQ(request.headers, (HeaderList{{"Authorization", "Bearer tok"}}));
+        EXPECT_FALSE(request.body);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LibraryGoldenTest,
+    ::testing::Values(
+        GoldenCase{"CreateFolderAtRoot", false,
+                   [](LibraryApi a) { return run(a.createFolder("Waltz", std::nullopt)); }, "POST",
+                   "http://h:1/api/folders", R"({"parentId":null,"name":"Waltz"})"},
+        GoldenCase{"CreateFolderShared", true,
+                   [](LibraryApi a) { return run(a.createFolder("W", QString("p"))); }, "POST",
+                   "http://h:1/api/folders?ownerId=bob&roomId=r1", R"({"parentId":"p","name":"W"})"},
+        GoldenCase{"UpdateFolderAll", true,
+                   [](LibraryApi a) {
+                       return run(a.updateFolder("f1", {QString("N"), std::optional<QString>(), 2.0, 120.0}));
+                   },
+                   "PATCH", "http://h:1/api/folders/f1?ownerId=bob&roomId=r1",
+                   R"({"name":"N","parentId":null,"sortOrder":2.0,"targetBpm":120.0})"},
+        GoldenCase{"UpdateTrackNothing", false, [](LibraryApi a) { return run(a.updateTrack("t1", {})); },
+                   "PATCH", "http://h:1/api/tracks/t1", "{}"},
+        GoldenCase{"UpdateTrackToRoot", false,
+                   [](LibraryApi a) {
+                       TrackUpdate u;
+                       u.folderId = std::optional<QString>();
+                       u.manualBpm = std::optional<double>();
+                       return run(a.updateTrack("t1", u));
+                   },
+                   "PATCH", "http://h:1/api/tracks/t1", R"({"folderId":null,"manualBpm":null})"},
+        GoldenCase{"DeleteTrackShared", true, [](LibraryApi a) { return run(a.deleteTrack("t/1")); },
+                   "DELETE", "http://h:1/api/tracks/t%2F1?ownerId=bob&roomId=r1", std::nullopt},
+        GoldenCase{"ReanalyzeTrack", true, [](LibraryApi a) { return run(a.reanalyzeTrackBpm("t1")); },
+                   "POST", "http://h:1/api/tracks/t1/reanalyze-bpm?ownerId=bob&roomId=r1", std::nullopt},
+        GoldenCase{"ReanalyzeLibraryNoOwner", true, [](LibraryApi a) { return run(a.reanalyzeBpm()); },
+                   "POST", "http://h:1/api/library/reanalyze-bpm", std::nullopt},
+        GoldenCase{"SyncFolderEmptyJson", true, [](LibraryApi a) { return run(a.syncFolder("f1")); }, "POST",
+                   "http://h:1/api/folders/f1/sync", ""},
+        GoldenCase{"SharedLibrary", true, [](LibraryApi a) { return run(a.fetchSharedLibrary("bob", "r1")); },
+                   "GET", "http://h:1/api/library/shared/bob?roomId=r1", std::nullopt},
+        GoldenCase{
+            "Copy", true,
+            [](LibraryApi a) {
+                return run(a.copyItems({{"t1", "track"}, {"f1", "folder"}}, "bob", "ann", std::nullopt,
+                                       QString("r1")));
+            },
+            "POST", "http://h:1/api/library/copy",
+            R"({"items":[{"kind":"track","id":"t1"},{"kind":"folder","id":"f1"}],"sourceOwnerId":"bob",)"
+            R"("destOwnerId":"ann","roomId":"r1"})"},
+        GoldenCase{"Erase", true, [](LibraryApi a) { return run(a.eraseLibrary()); }, "DELETE",
+                   "http://h:1/api/library", std::nullopt},
+        GoldenCase{"ImportToRoot", true,
+                   [](LibraryApi a) { return run(a.importFromUrl(ImportTargetLibrary{}, "https://x/y")); },
+                   "POST", "http://h:1/api/import-url",
+                   R"({"url":"https://x/y","target":"library","folderId":null})"},
+        GoldenCase{"ImportToQueueLocked", false,
+                   [](LibraryApi a) { return run(a.importFromUrl(ImportTargetQueue{"r1"}, "u", true)); },
+                   "POST", "http://h:1/api/import-url",
+                   R"({"url":"u","target":"queue","roomId":"r1","lockToSource":true})"},
+        GoldenCase{"PlatformLink", true, [](LibraryApi a) { return run(a.startPlatformLink()); }, "POST",
+                   "http://h:1/api/auth/spotify/start", std::nullopt},
+        GoldenCase{"Unlink", true, [](LibraryApi a) { return run(a.unlinkPlatform("appleMusic")); }, "DELETE",
+                   "http://h:1/api/auth/appleMusic", std::nullopt}),
+    [](const auto& info) { return info.param.name; });
+
+class LibraryReplyTest : public ::testing::Test {
+protected:
+    FakeHttpTransport http;
+    LibraryApi api{RestContext{&http, "http://h", "ann", std::nullopt}};
+};
+
+TEST_F(LibraryReplyTest, UploadStatusesAndMultipartForm) {
+    http.reply(200, kTrack);
+    http.reply(201, kTrack);
+    http.reply(413, "too large");
+    auto dup = start(api.uploadFile({"/music/a.mp3", {}}, "a.mp3", std::nullopt, 3));
+    auto added = start(api.uploadFile({{}, "xyz"}, "b.mp3", QString("f1"), std::nullopt));
+    auto big = start(api.uploadFile({{}, "xyz"}, "c.mp3", std::nullopt, std::nullopt));
+    EXPECT_TRUE(dup->value->duplicate);
+    EXPECT_FALSE(added->value->duplicate);
+    ASSERT_TRUE(big->failedWith<ApiException>());
+    EXPECT_EQ(big->errorText(), "POST /api/upload failed: 413 — too large");
+
+    const auto& first = http.requests()[0];
+    EXPECT_EQ(first.headers, (HeaderList{{"X-Dev-User-Id", "ann"}}));
+    EXPECT_EQ(first.multipart->fields,
+              (QList<QPair<QByteArray, QByteArray>>{{"folderId", ""}, {"sortOrder", "3"}}));
+    EXPECT_EQ(first.multipart->file.path, "/music/a.mp3") << "streamed from disk";
+    EXPECT_EQ(http.requests()[1].multipart->fields,
+              (QList<QPair<QByteArray, QByteArray>>{{"folderId", "f1"}}));
+}
+
+TEST_F(LibraryReplyTest, TypedOutcomes) {
+    struct Case {
+        int status;
+        QByteArray body;
+        std::string error;
+    };
+    const Case imports[] = {
+        {422, "plain words", "plain words"},
+        {422, "{}", "Import rejected."},
+        {409, R"({"platform":"Spotify","message":"link first"})", "Spotify not linked: link first"},
+        {409, "{}", " not linked: Platform not linked."},
+        {503, "{}", " not configured: Platform not configured."},
+        {200, R"({"kind":"album"})", "POST /api/import-url failed: 200 — Unknown import result kind: album"},
+        {500, "boom", "POST /api/import-url failed: 500 — boom"},
+    };
+    for (const auto& c : imports) {
+        http.reply(c.status, c.body);
+        auto result = start(api.importFromUrl(ImportTargetLibrary{}, "u"));
+        EXPECT_EQ(result->errorText(), c.error) << c.status << " " << c.body.toStdString();
+    }
+
+    http.reply(403, "anything");
+    EXPECT_TRUE(start(api.fetchSharedLibrary("bob", "r"))->failedWith<SharedLibraryNoAccessException>());
+    http.reply(409, "");
+    EXPECT_EQ(start(api.reanalyzeTrackBpm("t"))->value, false);
+    http.reply(409, "");
+    auto folder = start(api.reanalyzeFolderBpm("f"));
+    ASSERT_TRUE(folder->value);
+    EXPECT_FALSE(*folder->value);
+    http.reply(202, "{}");
+    EXPECT_EQ(start(api.reanalyzeBpm())->value, std::optional<std::int64_t>(0));
+    http.reply(200, "{}");
+    auto copied = start(api.copyItems({}, "a", "b", std::nullopt, std::nullopt));
+    EXPECT_EQ(copied->value->tracks, 0);
+    http.reply(200, R"({"state":null,"changed":true})");
+    EXPECT_EQ(start(api.syncFolder("f"))->value->state, "ok");
+    http.reply(200, R"x({"url":"javascript:alert(1)"})x");
+    EXPECT_TRUE(start(api.startPlatformLink())->failedWith<UserFacingError>());
+    http.reply(503, "x");
+    EXPECT_EQ(start(api.startPlatformLink())->errorText(),
+              "POST /api/auth/spotify/start (not configured) failed: 503 — x");
+    http.reply(200, "{}");
+    EXPECT_EQ(start(api.deleteFolder("f"))->errorText(), "DELETE /api/folders/f failed: 200 — {}");
+}
+
+TEST_F(LibraryReplyTest, SharedLibraryWritePermission) {
+    const std::pair<const char*, bool> cases[] = {
+        {R"({"kind":"all","write":true})", true},
+        {R"({"kind":"all"})", false},
+        {R"({"kind":"specific"})", false},
+        {R"({"kind":"specific","write":false,"grants":[{"write":false},{"write":true}]})", true},
+        {R"({"kind":"none","write":true})", false},
+    };
+    for (const auto& [access, canWrite] : cases) {
+        http.reply(200, QByteArray(R"({"access":)") + access +
+                            R"(,"library":{"userId":"bob","folders":[],"tracks":[]}})");
+        auto result = start(api.fetchSharedLibrary("bob", "r"));
+        ASSERT_TRUE(result->value) << result->errorText();
+        EXPECT_EQ(result->value->canWrite, canWrite) << access;
+    }
+}
+
+}  // namespace
+}  // namespace korvanta::testing
