@@ -1,0 +1,49 @@
+#pragma once
+
+#include "services/account_api.h"
+#include "services/library_api.h"
+#include "services/playlists_api.h"
+#include "services/sharing_api.h"
+#include "services/voice_api.h"
+#include "state/notifier.h"
+
+#include <optional>
+
+namespace korvanta {
+
+// What the client providers watch: the server URL, the signed-in user and
+// token, and (for the library client) the viewed owner and the room.
+struct ApiInputs {
+    QString serverUrl;
+    std::optional<QString> userId;  // absent: nobody is signed in
+    std::optional<QString> bearerToken;
+    std::optional<QString> viewedOwner;
+    std::optional<QString> roomId;
+};
+
+// A member's library is acted on only inside a room; one's own library, or
+// a member viewed outside a room, has no owner context.
+std::optional<LibraryOwnerContext> libraryOwnerContext(const ApiInputs& inputs);
+
+// Holds each REST client while a user is signed in, nothing otherwise.
+// Every update replaces (and announces) every client, so a caller always
+// reads one built from the current session; calls already running keep
+// the context they started with.
+class ApiProviders final : public QObject {
+    Q_OBJECT
+public:
+    explicit ApiProviders(HttpTransport& transport, QObject* parent = nullptr);
+
+    void update(const ApiInputs& inputs);
+
+    ValueNotifier<std::optional<LibraryApi>> library;
+    ValueNotifier<std::optional<PlaylistsApi>> playlists;
+    ValueNotifier<std::optional<SharingApi>> sharing;
+    ValueNotifier<std::optional<AccountApi>> account;
+    ValueNotifier<std::optional<VoiceApi>> voice;
+
+private:
+    HttpTransport& transport_;
+};
+
+}  // namespace korvanta

@@ -1,0 +1,52 @@
+#include "services/api_providers.h"
+#include "fake_http_transport.h"
+
+#include <gtest/gtest.h>
+
+namespace korvanta::testing {
+namespace {
+
+TEST(ApiProviders, AbsentWhileSignedOutAndRebuiltOnEveryChange) {
+    FakeHttpTransport http;
+    ApiProviders providers(http);
+    int libraryChanges = 0;
+    QObject::connect(&providers.library, &Notifier::changed, [&] { ++libraryChanges; });
+
+    providers.update({"wss://lumora.example/ws", std::nullopt, QString("t"), std::nullopt, std::nullopt});
+    EXPECT_FALSE(providers.library.value());
+    EXPECT_FALSE(providers.voice.value());
+
+    providers.update({"wss://lumora.example/ws", QString("ann"), QString("t"), std::nullopt, QString("r1")});
+    ASSERT_TRUE(providers.sharing.value());
+    EXPECT_EQ(providers.sharing.value()->context().base, "https://lumora.example");
+    EXPECT_EQ(providers.sharing.value()->context().bearerToken, QString("t"));
+    EXPECT_FALSE(providers.library.value()->owner());
+
+    providers.update({"ws://h:8/ws", QString("ann"), std::nullopt, QString("bob"), QString("r1")});
+    EXPECT_EQ(providers.library.value()->owner(), (LibraryOwnerContext{"bob", "r1"}));
+    EXPECT_EQ(providers.account.value()->context().base, "http://h:8");
+    EXPECT_FALSE(providers.account.value()->context().bearerToken);
+    EXPECT_EQ(libraryChanges, 3);
+}
+
+TEST(ApiProviders, OwnerContextOnlyForAnotherMemberInsideARoom) {
+    struct Case {
+        std::optional<QString> viewed;
+        std::optional<QString> room;
+        bool context;
+    };
+    const Case cases[] = {
+        {std::nullopt, QString("r"), false},
+        {QString("ann"), QString("r"), false},
+        {QString("bob"), std::nullopt, false},
+        {QString("bob"), QString("r"), true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(
+            libraryOwnerContext({"ws://h/ws", QString("ann"), std::nullopt, c.viewed, c.room}).has_value(),
+            c.context);
+    }
+}
+
+}  // namespace
+}  // namespace korvanta::testing
