@@ -1,0 +1,86 @@
+#include "run_task.h"
+#include "services/http_transport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHttpServer>
+#include <QHttpServerResponse>
+#include <QTemporaryFile>
+
+#include <gtest/gtest.h>
+
+namespace korvanta::testing {
+namespace {
+
+// Runs the event loop until the outcome is in; the bound only keeps a broken
+// transport from hanging the run.
+template <class T>
+void waitDone(const std::shared_ptr<TaskOutcome<T>>& outcome) {
+    QElapsedTimer bound;
+    bound.start();
+    while (!outcome->done && bound.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+class QtHttpTransportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.route("/missing", [] {
+            return QHttpServerResponse("application/json", R"({"message":"no"})",
+                                       QHttpServerResponse::StatusCode::NotFound);
+        });
+        server.route("/moved", [] {
+            QHttpServerResponse response(QHttpServerResponse::StatusCode::Found);
+            response.setHeader("Location", "/missing");
+            return response;
+        });
+        server.route("/echo", [](const QHttpServerRequest& request) {
+            return QHttpServerResponse("text/plain", request.body(),
+                                       QHttpServerResponse::StatusCode::Created);
+        });
+        port = server.listen(QHostAddress::LocalHost, 0);
+        ASSERT_GT(port, 0);
+    }
+    QUrl url(const QString& path) const { return QUrl(QString("http://127.0.0.1:%1%2").arg(port).arg(path)); }
+
+    QHttpServer server;
+    int port = 0;
+    QtHttpTransport transport;
+};
+
+TEST_F(QtHttpTransportTest, ErrorStatusKeepsItsBodyAndRedirectsAreNotFollowed) {
+    auto missing = start(transport.send(NetRequest{"GET", url("/missing"), {}, std::nullopt, std::nullopt}));
+    waitDone(missing);
+    ASSERT_TRUE(missing->value) << missing->errorText();
+    EXPECT_EQ(missing->value->status, 404);
+    EXPECT_EQ(missing->value->body, R"({"message":"no"})");
+
+    auto moved = start(transport.send(NetRequest{"GET", url("/moved"), {}, std::nullopt, std::nullopt}));
+    waitDone(moved);
+    ASSERT_TRUE(moved->value) << moved->errorText();
+    EXPECT_EQ(moved->value->status, 302);
+}
+
+TEST_F(QtHttpTransportTest, MultipartStreamsTheFileFromDisk) {
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write("RIFF-audio-bytes");
+    file.flush();
+    NetRequest request{"POST", url("/echo"), {}, std::nullopt, NetMultipart{}};
+    request.multipart->fields = {{"folderId", ""}};
+    request.multipart->file.fileName = "we\"ird.mp3";
+    request.multipart->file.path = file.fileName();
+    auto result = start(transport.send(request));
+    waitDone(result);
+    ASSERT_TRUE(result->value) << result->errorText();
+    EXPECT_EQ(result->value->status, 201);
+    const QByteArray body = result->value->body;
+    EXPECT_TRUE(body.contains("name=\"folderId\"\r\n\r\n\r\n"));
+    EXPECT_TRUE(body.contains("filename=\"we%22ird.mp3\""));
+    EXPECT_TRUE(body.contains("Content-Type: application/octet-stream"));
+    EXPECT_TRUE(body.contains("RIFF-audio-bytes"));
+}
+
+}  // namespace
+}  // namespace korvanta::testing
