@@ -4,6 +4,7 @@
 #include "platform/key_value_store.h"
 #include "state/async_provider.h"
 #include "state/session.h"
+#include "state/session_notifiers.h"
 
 #include <QObject>
 
@@ -14,6 +15,16 @@ namespace korvanta {
 
 class ServerUrlNotifier;
 class DeviceIdProvider;
+class ConnectionController;
+class IsMasterNotifier;
+class RoomNotifier;
+class LibraryNotifier;
+class RoomPlaybackNotifier;
+class PlaybackCommandNotifier;
+template <class T>
+class ListNotifier;
+template <class T>
+class NullableNotifier;
 
 // Owns the application's shared state and the objects that feed it
 // ("providers"). Members are created in dependency order and destroyed in
@@ -45,6 +56,28 @@ public:
     // invalidated (sign-out, refused credentials).
     AsyncProvider<std::optional<Session>>& initialSession() const { return *initialSession_; }
 
+    // --- state the server pushes (filled and cleared by the session) ------
+    RoomNotifier& room() const { return *room_; }
+    RoomListNotifier& roomList() const { return *roomList_; }
+    LibraryNotifier& library() const { return *library_; }
+    PlaylistsNotifier& playlists() const { return *playlists_; }
+    RoundsNotifier& rounds() const { return *rounds_; }
+    HeatsNotifier& heats() const { return *heats_; }
+    SocialsNotifier& socials() const { return *socials_; }
+    LinkedAccountsNotifier& linkedAccounts() const { return *linkedAccounts_; }
+    RoomPlaybackNotifier& roomPlayback() const { return *roomPlayback_; }
+    PlaybackCommandNotifier& playbackCommand() const { return *playbackCommand_; }
+    YouTubeBridgeStateNotifier& youtubeBridgeState() const { return *youtubeBridgeState_; }
+    AppleMusicBridgeStateNotifier& appleMusicBridgeState() const { return *appleMusicBridgeState_; }
+
+    // --- the connection -------------------------------------------------
+    // The session: connect after a sign-in, disconnect to sign out; the room
+    // and queue commands. Auto-connect from the stored session is scheduled
+    // by startSession(), which start-up calls once the loop runs.
+    ConnectionController& connection() const { return *connection_; }
+    IsMasterNotifier& isMaster() const { return *isMaster_; }
+    void startSession();
+
     // "invalidate": the entry is rebuilt (or reloaded on its next read).
     enum class Entry { initialSession };
     void invalidate(Entry entry);
@@ -61,6 +94,24 @@ private:
     std::unique_ptr<ServerUrlNotifier> serverUrl_;
     std::unique_ptr<DeviceIdProvider> deviceId_;
     std::unique_ptr<AsyncProvider<std::optional<Session>>> initialSession_;
+
+    // --- state the server pushes ------------------------------------------
+    std::unique_ptr<RoomNotifier> room_;
+    std::unique_ptr<RoomListNotifier> roomList_;
+    std::unique_ptr<LibraryNotifier> library_;
+    std::unique_ptr<PlaylistsNotifier> playlists_;
+    std::unique_ptr<RoundsNotifier> rounds_;
+    std::unique_ptr<HeatsNotifier> heats_;
+    std::unique_ptr<SocialsNotifier> socials_;
+    std::unique_ptr<LinkedAccountsNotifier> linkedAccounts_;
+    std::unique_ptr<RoomPlaybackNotifier> roomPlayback_;
+    std::unique_ptr<PlaybackCommandNotifier> playbackCommand_;
+    std::unique_ptr<YouTubeBridgeStateNotifier> youtubeBridgeState_;
+    std::unique_ptr<AppleMusicBridgeStateNotifier> appleMusicBridgeState_;
+
+    // --- the connection ---------------------------------------------------
+    std::unique_ptr<ConnectionController> connection_;
+    std::unique_ptr<IsMasterNotifier> isMaster_;
 };
 
 }  // namespace korvanta

@@ -18,9 +18,9 @@ struct UserProfile {
     QString email;
     QString displayName;
     QString oauthProvider;  // "dev" for a developer identity
-    std::optional<QString> pictureUrl;
+    std::optional<QString> pictureUrl{};
     bool isAdmin = false;
-    std::optional<std::int64_t> colorSeed;
+    std::optional<std::int64_t> colorSeed{};
 
     // Strict: a required key missing or not text, or a picture or colour of
     // the wrong type, throws protocol::JsonTypeError; text that is not a JSON

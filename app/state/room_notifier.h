@@ -1,0 +1,44 @@
+#pragma once
+
+#include "protocol/expected_field.h"
+#include "state/notifier.h"
+#include "state/protocol_messages.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace korvanta {
+
+class Clock;
+
+// The room this device has joined, absent in the lobby. The active item and
+// the play mode the user just chose are shown at once and held for 1.5 s
+// against room states that do not confirm them yet.
+class RoomNotifier final : public Notifier {
+    Q_OBJECT
+public:
+    using Value = std::shared_ptr<const protocol::Room>;
+
+    explicit RoomNotifier(Clock& clock, QObject* parent = nullptr);
+
+    const Value& value() const { return room_; }
+
+    // A room from the server, with the held expectations laid over it.
+    void apply(protocol::Room room);
+    void expectActiveItemId(const std::string& itemId);
+    void expectPlaybackMode(protocol::PlaybackMode mode);
+    // Moves one queue item locally; the next room state decides the order.
+    void patchQueueReorder(const std::string& itemId, std::int64_t toIndex);
+    void clear();
+
+private:
+    void replace(Value room);
+
+    Clock& clock_;
+    Value room_;
+    protocol::ExpectedField<std::optional<std::string>> expectedActiveItemId_;
+    protocol::ExpectedField<protocol::PlaybackMode> expectedPlaybackMode_;
+};
+
+}  // namespace korvanta

@@ -1,0 +1,523 @@
+#include "ws/connection_controller.h"
+
+#include "platform/key_value_store.h"
+#include "protocol/member_labels.h"
+#include "state/device_id_provider.h"
+#include "state/library_notifier.h"
+#include "state/room_notifier.h"
+#include "state/server_url_notifier.h"
+#include "state/session_notifiers.h"
+#include "ws/ws_client.h"
+
+#include <QDebug>
+#include <QSysInfo>
+
+#include <algorithm>
+
+namespace korvanta {
+
+namespace {
+
+const QString kSessionExpired = QStringLiteral("Your session expired — please sign in again.");
+const QString kCannotReach = QStringLiteral("Could not reach Korvanta. Check your connection and try again.");
+constexpr auto kFallbackAppVersion = "0.0.1";
+
+QCoro::Task<> nothing() {
+    co_return;
+}
+
+QString fromStd(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The "os" of the hello: the platform name, a hyphen and its version text.
+std::string detectOs() {
+#ifdef Q_OS_WIN
+    return "windows-" + QSysInfo::prettyProductName().toStdString();
+#else
+    return (QSysInfo::productType() + QLatin1Char('-') + QSysInfo::prettyProductName()).toStdString();
+#endif
+}
+
+QCoro::Task<> writeLastRoomId(KeyValueStore* store, std::optional<std::string> roomId) {
+    try {
+        if (roomId && !roomId->empty()) {
+            co_await store->write(QString::fromLatin1(kLastRoomIdKey), fromStd(*roomId));
+        } else {
+            co_await store->remove(QString::fromLatin1(kLastRoomIdKey));
+        }
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "[session] could not store the last room:" << error.what();
+    }
+}
+
+}  // namespace
+
+ConnectionController::ConnectionController(Clock& clock, KeyValueStore& store, ServerUrlNotifier& serverUrl,
+                                           DeviceIdProvider& deviceId,
+                                           AsyncProvider<std::optional<Session>>& initialSession,
+                                           Notifiers notifiers, Hooks hooks, QObject* parent)
+    : Notifier(parent),
+      clock_(clock),
+      store_(store),
+      serverUrl_(serverUrl),
+      deviceId_(deviceId),
+      initialSession_(initialSession),
+      n_(notifiers),
+      hooks_(std::move(hooks)) {}
+
+ConnectionController::~ConnectionController() {
+    disposed_ = true;
+    reconnectTimer_.cancel();
+    autoConnectTimer_.cancel();
+    if (client_) {
+        client_->cancelListen();
+        client_->close();
+    }
+}
+
+void ConnectionController::setState(ConnectionState state) {
+    state_ = std::move(state);
+    emit changed();
+}
+
+std::string ConnectionController::appVersionText() const {
+    if (hooks_.appVersion) {
+        if (auto version = hooks_.appVersion()) return *version;
+    }
+    return kFallbackAppVersion;
+}
+
+// --- start ---------------------------------------------------------------
+
+void ConnectionController::scheduleAutoConnect() {
+    autoConnectTimer_ = clock_.singleShot(0, [this] { tryAutoConnect(this); });
+}
+
+QCoro::Task<> ConnectionController::tryAutoConnect(QPointer<ConnectionController> self) {
+    auto idleWithoutSession = [&self] {
+        return self && !self->disposed_ && !self->session_ &&
+               self->state_.status == ConnectionState::Status::idle;
+    };
+    if (!idleWithoutSession()) co_return;
+    std::optional<Session> session;
+    try {
+        session = co_await self->initialSession_.get();
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "[session] the stored session could not be read:" << error.what();
+        co_return;
+    }
+    if (!self || !session) co_return;
+    co_await self->loadLastRoomId();
+    // A sign-in during the reads wins over the stored session.
+    if (!idleWithoutSession()) co_return;
+    co_await self->connect(std::move(*session));
+}
+
+QCoro::Task<> ConnectionController::loadLastRoomId() {
+    QPointer<ConnectionController> self(this);
+    std::optional<std::string> roomId;
+    try {
+        const auto stored = co_await store_.read(QString::fromLatin1(kLastRoomIdKey));
+        if (stored && !stored->isEmpty()) roomId = stored->toStdString();
+    } catch (const std::exception&) {
+        // A failed read counts as no room.
+    }
+    if (!self) co_return;
+    lastRoomId_ = roomId;
+    if (!pendingRoomId_) pendingRoomId_ = roomId;
+}
+
+void ConnectionController::setLastRoomId(std::optional<std::string> roomId) {
+    if (roomId && roomId->empty()) roomId.reset();
+    if (roomId == lastRoomId_) return;
+    lastRoomId_ = roomId;
+    writeLastRoomId(&store_, std::move(roomId));
+}
+
+// --- session -------------------------------------------------------------
+
+QCoro::Task<> ConnectionController::connect(Session session) {
+    using Status = ConnectionState::Status;
+    if (state_.status != Status::idle && state_.status != Status::disconnected) return nothing();
+    session_ = std::move(session);
+    stopped_ = false;
+    attempt_ = 0;
+    reconnectTimer_.cancel();
+    return open(this);
+}
+
+QCoro::Task<> ConnectionController::open(QPointer<ConnectionController> self) {
+    if (!self || self->opening_ || !self->session_) co_return;
+    self->opening_ = true;
+    self->dropHandled_ = false;
+    const unsigned generation = self->sessionGeneration_;
+    // Everything that forgets or restarts the session raises the generation;
+    // an attempt that awaited across that must not go on for it.
+    auto stale = [&self, generation] {
+        return !self || self->disposed_ || self->sessionGeneration_ != generation || !self->session_;
+    };
+    {
+        ConnectionState state = self->state_;
+        state.status = ConnectionState::Status::connecting;
+        state.clearNotice();
+        state.bearerToken = self->session_->sessionToken;
+        self->setState(std::move(state));
+    }
+
+    QPointer<WsClient> client;
+    try {
+        co_await self->serverUrl_.load();
+        if (stale()) co_return;
+        const QString url = self->serverUrl_.value();
+        const QString deviceId = co_await self->deviceId_.get();
+        if (stale()) co_return;
+        {
+            ConnectionState state = self->state_;
+            state.deviceId = deviceId;
+            self->setState(std::move(state));
+        }
+
+        client = new WsClient(url, self->clock_, self.data());
+        co_await client->connect();
+        if (stale()) {
+            if (client) {
+                client->close();
+                client->deleteLater();
+            }
+            co_return;
+        }
+
+        ConnectionController* controller = self.data();
+        controller->client_ = client.data();
+        client->listen({
+            [controller](const protocol::ServerToClientMessage& message) { controller->onMessage(message); },
+            [controller](const QString& error) { controller->onUndecodableFrame(error); },
+            [controller](const QString& error) {
+                qDebug().noquote() << "[session] dropped a frame:" << error;
+                if (controller->hooks_.reportError) controller->hooks_.reportError(error);
+            },
+            [controller](const QString& error) { controller->handleDrop(error); },
+            [controller] { controller->handleDrop(std::nullopt); },
+        });
+        {
+            ConnectionState state = controller->state_;
+            state.status = ConnectionState::Status::authenticating;
+            controller->setState(std::move(state));
+        }
+
+        const Session& session = *controller->session_;
+        const protocol::Device device{deviceId.toStdString(), protocol::DeviceKind::desktop, detectOs(),
+                                      controller->appVersionText()};
+        if (session.sessionToken) {
+            client->send(protocol::Hello(device, protocol::HelloAuth{session.sessionToken->toStdString()}));
+        } else {
+            client->send(
+                protocol::Hello(device, protocol::HelloDevAuth{session.user.id.toStdString(),
+                                                               session.user.displayName.toStdString()}));
+        }
+    } catch (const std::exception& error) {
+        if (stale()) {
+            if (client && (!self || client.data() != self->client_)) {
+                client->close();
+                client->deleteLater();
+            }
+            co_return;
+        }
+        if (client && client.data() != self->client_) {
+            client->close();
+            client->deleteLater();
+        }
+        self->handleDrop(QString::fromUtf8(error.what()));
+    }
+}
+
+void ConnectionController::releaseClient() {
+    if (!client_) return;
+    WsClient* client = std::exchange(client_, nullptr);
+    client->cancelListen();
+    client->close();
+    client->deleteLater();
+}
+
+void ConnectionController::handleDrop(std::optional<QString> reason) {
+    if (dropHandled_) return;
+    dropHandled_ = true;
+    opening_ = false;
+    releaseClient();
+    if (!stopped_ && session_) {
+        if (const auto& room = n_.room.value()) pendingRoomId_ = room->id;
+    }
+    n_.room.clear();
+    n_.roomList.clear();
+    n_.roomPlayback.clear();
+    if (disposed_) return;
+    if (stopped_ || !session_) {
+        ConnectionState state = state_;
+        state.status = ConnectionState::Status::disconnected;
+        if (auto text = userFacingConnectionError(reason)) state.lastError = *text;
+        state.lastNoticeTone = AppNoticeTone::error;
+        setState(std::move(state));
+        return;
+    }
+    scheduleReconnect(reason);
+}
+
+void ConnectionController::scheduleReconnect(std::optional<QString> reason) {
+    ConnectionState state = state_;
+    if (!welcomed_ && attempt_ >= 3) {
+        state.status = ConnectionState::Status::disconnected;
+        if (auto text = userFacingConnectionError(reason)) state.lastError = *text;
+        state.lastNoticeTone = AppNoticeTone::error;
+        setState(std::move(state));
+        return;
+    }
+    const int previous = attempt_;
+    attempt_ = previous + 1;
+    state.status = ConnectionState::Status::connecting;
+    state.setNotice(welcomed_ ? std::nullopt : userFacingConnectionError(reason));
+    state.reconnectAttempt = welcomed_ ? attempt_ : 0;
+    setState(std::move(state));
+    const auto delay = kReconnectDelaysMs[std::min(previous, 5)];
+    reconnectTimer_ = clock_.singleShot(delay, [this] {
+        if (disposed_ || stopped_ || !session_) return;
+        open(this);
+    });
+}
+
+std::optional<QString> ConnectionController::userFacingConnectionError(const std::optional<QString>& reason) {
+    if (!reason) return std::nullopt;
+    static const char* const kPhrases[] = {"failed host lookup",     "socketexception",
+                                           "network is unreachable", "connection failed",
+                                           "connection refused",     "connection timed out"};
+    const QString lower = reason->toLower();
+    for (const char* phrase : kPhrases) {
+        if (lower.contains(QLatin1String(phrase))) return kCannotReach;
+    }
+    return reason;
+}
+
+bool ConnectionController::isFatalAuthError(const std::string& code) {
+    return code == "invalid_session" || code == "user_not_found" || code == "missing_auth" ||
+           code == "dev_auth_disabled";
+}
+
+void ConnectionController::forgetSession() {
+    session_.reset();
+    attempt_ = 0;
+    welcomed_ = false;
+    pendingRoomId_.reset();
+    pendingJoinRequestId_.reset();
+    setLastRoomId(std::nullopt);
+    ++sessionGeneration_;
+}
+
+void ConnectionController::retryNow() {
+    if (disposed_ || stopped_ || !session_ || !reconnectTimer_.active()) return;
+    reconnectTimer_.cancel();
+    open(this);
+}
+
+QCoro::Task<> ConnectionController::restartConnection() {
+    if (!session_) return nothing();
+    stopped_ = false;
+    attempt_ = 0;
+    reconnectTimer_.cancel();
+    if (client_) {
+        // Ending the held socket takes the drop path: a reconnect after 1 s.
+        releaseClient();
+        handleDrop(std::nullopt);
+        return nothing();
+    }
+    // No socket held (a reconnect pending, given up, or an attempt still
+    // opening): start over at once, so the session does not sit in
+    // "connecting" with nothing scheduled. An attempt still opening belongs
+    // to the old URL and is abandoned.
+    ++sessionGeneration_;
+    opening_ = false;
+    return open(this);
+}
+
+QCoro::Task<> ConnectionController::disconnect() {
+    stopped_ = true;
+    dropHandled_ = true;
+    opening_ = false;
+    reconnectTimer_.cancel();
+    forgetSession();
+    releaseClient();
+    n_.room.clear();
+    n_.roomList.clear();
+    n_.library.clear();
+    n_.playlists.clear();
+    n_.rounds.clear();
+    n_.heats.clear();
+    n_.socials.clear();
+    n_.linkedAccounts.clear();
+    n_.roomPlayback.clear();
+    n_.youtubeBridge.clear();
+    n_.appleMusicBridge.clear();
+    return finishSignOut(this);
+}
+
+QCoro::Task<> ConnectionController::finishSignOut(QPointer<ConnectionController> self) {
+    try {
+        if (self->hooks_.signOut) {
+            co_await self->hooks_.signOut();
+        } else {
+            co_await removeStoredSession(self->store_);
+        }
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "[session] sign-out could not clear the stored session:" << error.what();
+    }
+    if (!self) co_return;
+    self->initialSession_.invalidate();
+    // A sign-in during the sign-out already started a new session.
+    if (self->session_) co_return;
+    self->setState(ConnectionState{});
+}
+
+void ConnectionController::clearError() {
+    if (!state_.lastError) return;
+    ConnectionState state = state_;
+    state.clearNotice();
+    setState(std::move(state));
+}
+
+// --- dispatch ------------------------------------------------------------
+
+void ConnectionController::onMessage(const protocol::ServerToClientMessage& message) {
+    using namespace protocol;
+    std::visit(
+        [this](const auto& m) {
+            using M = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<M, Welcome>) {
+                onWelcome(m);
+            } else if constexpr (std::is_same_v<M, ErrorMsg>) {
+                onError(m);
+            } else if constexpr (std::is_same_v<M, RoomState>) {
+                setLastRoomId(m.room.id);
+                if (state_.lastErrorCode) {
+                    ConnectionState state = state_;
+                    state.clearNotice();
+                    setState(std::move(state));
+                }
+                n_.room.apply(m.room);
+            } else if constexpr (std::is_same_v<M, RoomExit>) {
+                onRoomExit(m);
+            } else if constexpr (std::is_same_v<M, RoomList>) {
+                n_.roomList.set(m.rooms);
+            } else if constexpr (std::is_same_v<M, LibraryState>) {
+                n_.library.set(m.library);
+            } else if constexpr (std::is_same_v<M, LibraryDelta>) {
+                n_.library.applyDelta(m);
+            } else if constexpr (std::is_same_v<M, PlaylistsState>) {
+                n_.playlists.set(m.playlists);
+            } else if constexpr (std::is_same_v<M, RoundsState>) {
+                n_.rounds.set(m.rounds);
+            } else if constexpr (std::is_same_v<M, HeatsState>) {
+                n_.heats.set(m.heats);
+            } else if constexpr (std::is_same_v<M, SocialsState>) {
+                n_.socials.set(m.socials);
+            } else if constexpr (std::is_same_v<M, LinkedAccountsState>) {
+                n_.linkedAccounts.set(m.accounts);
+            } else if constexpr (std::is_same_v<M, RoomPlaybackState>) {
+                n_.roomPlayback.apply(m);
+            } else if constexpr (std::is_same_v<M, PlaybackCommand>) {
+                n_.playbackCommand.deliver(m);
+            } else if constexpr (std::is_same_v<M, YouTubeBridgeState>) {
+                n_.youtubeBridge.set(m);
+            } else if constexpr (std::is_same_v<M, AppleMusicBridgeState>) {
+                n_.appleMusicBridge.set(m);
+            } else {
+                // ack, presence and state_patch need nothing from the client.
+                static_assert(std::is_same_v<M, Ack> || std::is_same_v<M, Presence> ||
+                              std::is_same_v<M, StatePatch>);
+            }
+        },
+        message.kind());
+}
+
+void ConnectionController::onWelcome(const protocol::Welcome& welcome) {
+    opening_ = false;
+    welcomed_ = true;
+    attempt_ = 0;
+    ConnectionState state = state_;
+    state.status = ConnectionState::Status::ready;
+    state.user = welcome.user;
+    state.connId = fromStd(welcome.connectionId);
+    state.reconnectAttempt = 0;
+    if (welcome.protocolVersion) state.serverProtocolVersion = *welcome.protocolVersion;
+    setState(std::move(state));
+
+    if (welcome.serverProtocolVersion() > 1) send(protocol::ClientInfo(appVersionText()));
+
+    const auto roomId = std::exchange(pendingRoomId_, std::nullopt);
+    if (!roomId) return;
+    // A join from a link decides the room; the remembered one is dropped.
+    if (hooks_.pendingJoinWaiting && hooks_.pendingJoinWaiting()) return;
+    const protocol::JoinRoom join(*roomId);
+    pendingJoinRequestId_ = join.id;
+    send(join);
+}
+
+void ConnectionController::onError(const protocol::ErrorMsg& error) {
+    // A failed automatic rejoin shows no notice.
+    if (error.id && pendingJoinRequestId_ && *error.id == *pendingJoinRequestId_) {
+        pendingJoinRequestId_.reset();
+        return;
+    }
+    if (state_.status == ConnectionState::Status::authenticating && isFatalAuthError(error.code)) {
+        stopped_ = true;
+        dropHandled_ = true;
+        opening_ = false;
+        reconnectTimer_.cancel();
+        forgetSession();
+        releaseClient();
+        n_.room.clear();
+        n_.roomList.clear();
+        n_.roomPlayback.clear();
+        if (hooks_.signOut) {
+            hooks_.signOut();
+        } else {
+            removeStoredSession(store_);
+        }
+        initialSession_.invalidate();
+        ConnectionState state;
+        state.lastError = kSessionExpired;
+        setState(std::move(state));
+        return;
+    }
+    ConnectionState state = state_;
+    state.setNotice(fromStd(error.message), AppNoticeTone::error, fromStd(error.code));
+    setState(std::move(state));
+}
+
+void ConnectionController::onRoomExit(const protocol::RoomExit& exit) {
+    pendingRoomId_.reset();
+    pendingJoinRequestId_.reset();
+    setLastRoomId(std::nullopt);
+    n_.room.clear();
+    n_.roomPlayback.clear();
+    ConnectionState state = state_;
+    if (exit.reason == protocol::RoomExitReason::closed) {
+        state.lastError = QStringLiteral("This room was closed.");
+        state.lastNoticeTone = AppNoticeTone::info;
+    } else {
+        QString text = QStringLiteral("You were disconnected from the room");
+        if (auto name = protocol::cleanMemberDisplayName(exit.byDisplayName)) {
+            text += QStringLiteral(" by ") + fromStd(*name);
+        }
+        state.lastError = text + QLatin1Char('.');
+        state.lastNoticeTone = AppNoticeTone::warning;
+    }
+    setState(std::move(state));
+}
+
+void ConnectionController::onUndecodableFrame(const QString& error) {
+    // Skipped, not a reason to drop: a server that repeats the frame after
+    // every welcome would otherwise keep the session in a reconnect loop.
+    qDebug().noquote() << "[session] skipped a frame that could not be decoded:" << error;
+    if (hooks_.reportError) hooks_.reportError(QStringLiteral("Undecodable server frame: ") + error);
+}
+
+}  // namespace korvanta

@@ -1,0 +1,213 @@
+#pragma once
+
+#include "platform/clock.h"
+#include "state/async_provider.h"
+#include "state/connection_state.h"
+#include "state/notifier.h"
+#include "state/protocol_messages.h"
+#include "state/session.h"
+
+#include <QCoroTask>
+#include <QPointer>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvanta {
+
+class KeyValueStore;
+class ServerUrlNotifier;
+class DeviceIdProvider;
+class RoomNotifier;
+class LibraryNotifier;
+class RoomPlaybackNotifier;
+class PlaybackCommandNotifier;
+class WsClient;
+template <class T>
+class ListNotifier;
+template <class T>
+class NullableNotifier;
+
+// The one session with the server: opens the socket with a hello, keeps it
+// through drops with a back-off, dispatches every push to its notifier and
+// offers one method per room, queue and transport request. Its state tells
+// every screen the phase of the session and which notice to show.
+class ConnectionController final : public Notifier {
+    Q_OBJECT
+public:
+    // The notifiers the session fills and clears.
+    struct Notifiers {
+        RoomNotifier& room;
+        ListNotifier<protocol::RoomSummary>& roomList;
+        LibraryNotifier& library;
+        ListNotifier<protocol::Playlist>& playlists;
+        ListNotifier<protocol::RoundTemplate>& rounds;
+        ListNotifier<protocol::HeatTemplate>& heats;
+        ListNotifier<protocol::SocialTemplate>& socials;
+        ListNotifier<protocol::LinkedAccount>& linkedAccounts;
+        RoomPlaybackNotifier& roomPlayback;
+        PlaybackCommandNotifier& playbackCommand;
+        NullableNotifier<protocol::YouTubeBridgeState>& youtubeBridge;
+        NullableNotifier<protocol::AppleMusicBridgeState>& appleMusicBridge;
+    };
+
+    // Services of other parts of the app, each optional. Left empty, the
+    // session does the nearest sound thing (noted per hook).
+    struct Hooks {
+        // Forgets the stored session (sign-in service); default: removes the
+        // stored keys itself.
+        std::function<QCoro::Task<>()> signOut;
+        // A join from a link waits, so the remembered room is not rejoined.
+        std::function<bool()> pendingJoinWaiting;
+        // The running application's version; "0.0.1" when absent.
+        std::function<std::optional<std::string>()> appVersion;
+        // Errors nobody else handles (crash reporter).
+        std::function<void(const QString&)> reportError;
+    };
+
+    ConnectionController(Clock& clock, KeyValueStore& store, ServerUrlNotifier& serverUrl,
+                         DeviceIdProvider& deviceId, AsyncProvider<std::optional<Session>>& initialSession,
+                         Notifiers notifiers, Hooks hooks = {}, QObject* parent = nullptr);
+    ~ConnectionController() override;
+
+    const ConnectionState& state() const { return state_; }
+
+    // Tries the stored session once the event loop runs (start-up).
+    void scheduleAutoConnect();
+
+    // --- session -------------------------------------------------------
+    QCoro::Task<> connect(Session session);
+    void retryNow();
+    QCoro::Task<> restartConnection();
+    QCoro::Task<> disconnect();
+    void clearError();
+    // The session being kept, if any (REST clients read its credentials).
+    const std::optional<Session>& session() const { return session_; }
+
+    // --- room and membership ------------------------------------------
+    void createRoom(const std::string& name);
+    void joinRoom(const std::string& roomId);
+    void leaveRoom();
+    void closeRoom(std::optional<std::string> roomId = std::nullopt);
+    void disconnectMember(const std::string& connId);
+    void disconnectOthers();
+    void promoteMaster(const std::string& deviceId);
+
+    // --- queue content --------------------------------------------------
+    void addToQueue(const std::string& trackId);
+    void addRandomFromFolder(std::optional<std::string> folderId = std::nullopt,
+                             std::optional<std::string> label = std::nullopt,
+                             std::optional<std::string> ownerId = std::nullopt);
+    void addRandomFromPlaylist(const std::string& label, const std::string& playlistId);
+    void addRandomFromTrackPool(const std::string& label, const std::vector<protocol::RandomPoolTrack>& pool);
+    void rerollRandomItem(const std::string& itemId);
+    void addSpacerToQueue(std::optional<std::int64_t> durationMs = std::nullopt,
+                          std::optional<protocol::SpacerMode> mode = std::nullopt);
+    void removeFromQueue(const std::string& itemId);
+    void clearQueue();
+    void removeRoundFromQueue(const std::string& roundInstanceId);
+    void removeHeatFromQueue(const std::string& heatInstanceId);
+    void removeSocialFromQueue(const std::string& socialInstanceId);
+    void stopSocial(bool removeUpcoming = false);
+    void reshuffleRound(const std::string& roundInstanceId);
+    void updateRound(const std::string& roundInstanceId, std::optional<std::int64_t> breakMs,
+                     std::optional<std::int64_t> musicMs);
+    void reorderQueue(const std::string& itemId, std::int64_t toIndex);
+    void selectQueueItem(const std::string& itemId);
+
+    // --- item and queue settings ---------------------------------------
+    void setQueueItemFade(protocol::SetQueueItemFadeFields fields);
+    void setQueueItemSpeed(const std::string& itemId, double speedMultiplier);
+    void setQueueItemSpacer(protocol::SetQueueItemSpacerFields fields);
+    // A set clear flag sends its filler id as "" (which clears it), in place
+    // of any id given.
+    struct QueueDefaultsChange {
+        std::optional<std::int64_t> fadeStartAtMs{};
+        std::optional<std::int64_t> fadeDurationMs{};
+        std::optional<std::int64_t> defaultSpacerMs{};
+        std::optional<std::string> fillerTrackId{};
+        std::optional<std::string> fillerPlaylistId{};
+        std::optional<std::string> fillerFolderId{};
+        bool clearFillerTrack = false;
+        bool clearFillerPlaylist = false;
+        bool clearFillerFolder = false;
+        std::optional<bool> fillerSameSong{};
+        std::optional<std::int64_t> fillerVolumePercent{};
+    };
+    void setQueueDefaults(QueueDefaultsChange change);
+    void setPlaybackMode(protocol::PlaybackMode mode);
+
+    // --- playback --------------------------------------------------------
+    void setPlaying(bool playing);
+    void playbackPlay();
+    void playbackPause();
+    void playbackSeek(std::int64_t positionMs);
+    void playbackNext();
+    void pushPlaybackState(bool playing, std::chrono::microseconds position,
+                           std::optional<std::chrono::microseconds> duration = std::nullopt,
+                           std::optional<std::string> error = std::nullopt,
+                           std::optional<bool> stalled = std::nullopt,
+                           std::optional<std::string> degraded = std::nullopt,
+                           std::optional<bool> loading = std::nullopt);
+
+    // Reconnect delays, indexed by the count of reconnects so far.
+    static constexpr std::int64_t kReconnectDelaysMs[] = {1000, 2000, 5000, 10000, 20000, 30000};
+
+private:
+    static QCoro::Task<> tryAutoConnect(QPointer<ConnectionController> self);
+    static QCoro::Task<> open(QPointer<ConnectionController> self);
+    static QCoro::Task<> finishSignOut(QPointer<ConnectionController> self);
+    QCoro::Task<> loadLastRoomId();
+    void setLastRoomId(std::optional<std::string> roomId);
+    void handleDrop(std::optional<QString> reason);
+    void scheduleReconnect(std::optional<QString> reason);
+    static std::optional<QString> userFacingConnectionError(const std::optional<QString>& reason);
+    static bool isFatalAuthError(const std::string& code);
+    void forgetSession();
+    void releaseClient();
+    void setState(ConnectionState state);
+    std::string appVersionText() const;
+
+    // Dispatch of the server's messages.
+    void onMessage(const protocol::ServerToClientMessage& message);
+    void onWelcome(const protocol::Welcome& welcome);
+    void onError(const protocol::ErrorMsg& error);
+    void onRoomExit(const protocol::RoomExit& exit);
+    void onUndecodableFrame(const QString& error);
+
+    // Sends on the current socket; without one, nothing (and no report).
+    void send(const protocol::ClientToServerMessage& message);
+
+    Clock& clock_;
+    KeyValueStore& store_;
+    ServerUrlNotifier& serverUrl_;
+    DeviceIdProvider& deviceId_;
+    AsyncProvider<std::optional<Session>>& initialSession_;
+    Notifiers n_;
+    Hooks hooks_;
+
+    ConnectionState state_;
+    WsClient* client_ = nullptr;
+    std::optional<Session> session_;
+    int attempt_ = 0;
+    bool welcomed_ = false;
+    TimerHandle reconnectTimer_;
+    TimerHandle autoConnectTimer_;
+    bool stopped_ = false;
+    std::optional<std::string> pendingRoomId_;
+    std::optional<std::string> pendingJoinRequestId_;
+    std::optional<std::string> lastRoomId_;
+    bool dropHandled_ = false;
+    bool disposed_ = false;
+    bool opening_ = false;
+    // Raised by everything that forgets or restarts the session, so an
+    // attempt that awaited across it knows it is stale.
+    unsigned sessionGeneration_ = 0;
+};
+
+inline constexpr auto kLastRoomIdKey = "last_room_id";
+
+}  // namespace korvanta

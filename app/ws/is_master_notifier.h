@@ -1,0 +1,33 @@
+#pragma once
+
+#include "state/notifier.h"
+
+#include <optional>
+#include <string>
+
+namespace korvanta {
+
+class RoomNotifier;
+class ConnectionController;
+
+// Whether this device is the room's master: the room's master connection
+// is the connection the last welcome gave this session. Recomputed when
+// either id changes; notifies only when the answer changes.
+class IsMasterNotifier final : public Notifier {
+    Q_OBJECT
+public:
+    IsMasterNotifier(RoomNotifier& room, ConnectionController& connection, QObject* parent = nullptr);
+
+    bool value() const { return value_; }
+
+private:
+    void recompute();
+
+    RoomNotifier& room_;
+    ConnectionController& connection_;
+    std::optional<std::string> masterConnId_;
+    std::optional<std::string> connId_;
+    bool value_ = false;
+};
+
+}  // namespace korvanta

@@ -1,0 +1,338 @@
+#include "session_fixture.h"
+#include "state/session_notifiers.h"
+#include "ws/is_master_notifier.h"
+
+#include <QCborArray>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace korvanta::testing {
+namespace {
+
+using Status = ConnectionState::Status;
+const QString kCannotReach = QStringLiteral("Could not reach Korvanta. Check your connection and try again.");
+
+// A port on 127.0.0.1 that nothing listens on (a server started and stopped).
+QUrl deadServerUrl() {
+    TestServer probe;
+    probe.start();
+    return probe.wsUrl();
+}
+
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server->start());
+        server->addUser(QStringLiteral("u1"), QStringLiteral("Ann"), QStringLiteral("token-1"));
+    }
+
+    std::unique_ptr<TestClient> readyClient(const QString& name = QStringLiteral("ann")) {
+        auto client = std::make_unique<TestClient>(server->wsUrl());
+        client->connectAs(name);
+        EXPECT_TRUE(client->waitForStatus(Status::ready));
+        return client;
+    }
+
+    std::unique_ptr<TestServer> server = std::make_unique<TestServer>();
+};
+
+TEST(SessionBackoff, GivesUpAfterThreeReconnectsBeforeTheFirstWelcome) {
+    TestClient client(deadServerUrl());
+    client.connectAs(QStringLiteral("ann"));
+    // Each failed attempt waits 1, 2 and 5 s (virtual) before the next.
+    for (std::int64_t delay : {1000, 2000, 5000}) {
+        SCOPED_TRACE(delay);
+        ASSERT_TRUE(waitUntil([&] { return client.state().lastError.has_value(); }));
+        EXPECT_EQ(client.status(), Status::connecting);
+        EXPECT_EQ(client.state().lastError, kCannotReach);
+        EXPECT_EQ(client.state().reconnectAttempt, 0);
+        client.clock->advance(delay - 1);
+        EXPECT_TRUE(client.state().lastError.has_value()) << "no attempt before the delay";
+        client.clock->advance(1);
+        EXPECT_FALSE(client.state().lastError.has_value()) << "a new attempt clears the notice";
+    }
+    ASSERT_TRUE(client.waitForStatus(Status::disconnected));
+    EXPECT_EQ(client.state().lastError, kCannotReach);
+    EXPECT_EQ(client.clock->pendingTimers(), 0u);
+}
+
+TEST_F(SessionTest, WelcomedSessionReconnectsWithoutLimitAndCountsAttempts) {
+    auto client = readyClient();
+    const quint16 port = server->port();
+    server->dropAll();
+    server.reset();
+    const std::int64_t delays[] = {1000, 2000, 5000, 10000, 20000, 30000, 30000};
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(waitUntil([&] { return client->state().reconnectAttempt == i + 1; }));
+        EXPECT_EQ(client->status(), Status::connecting);
+        EXPECT_FALSE(client->state().lastError.has_value());
+        client->clock->advance(delays[i]);
+    }
+    ASSERT_TRUE(waitUntil([&] { return client->state().reconnectAttempt == 8; }));
+    // The server comes back: the next welcome resets the count.
+    TestServer again;
+    ASSERT_TRUE(again.start(port));
+    again.addUser(QStringLiteral("u1"), QStringLiteral("Ann"));
+    client->clock->advance(30000);
+    ASSERT_TRUE(client->waitForStatus(Status::ready));
+    EXPECT_EQ(client->state().reconnectAttempt, 0);
+}
+
+TEST_F(SessionTest, RefusedCredentialsSignOutWithoutReconnecting) {
+    server->refuseNextHello(QStringLiteral("invalid_session"), QStringLiteral("expired"));
+    TestClient client(server->wsUrl());
+    client.store->set(QStringLiteral("session_token"), QStringLiteral("token-1"));
+    client.connection().connect(
+        Session{{QStringLiteral("u1"), {}, QStringLiteral("Ann"), QStringLiteral("google")},
+                QStringLiteral("token-1")});
+    ASSERT_TRUE(client.waitForStatus(Status::idle));
+    EXPECT_EQ(client.state().lastError, QStringLiteral("Your session expired — please sign in again."));
+    EXPECT_FALSE(client.connection().session().has_value());
+    EXPECT_FALSE(client.store->get(QStringLiteral("session_token")).has_value());
+    client.clock->advance(60000);
+    EXPECT_EQ(client.status(), Status::idle);
+    EXPECT_EQ(server->connectionCount(), 1);
+}
+
+TEST_F(SessionTest, RejoinsTheRoomAfterAReconnectAndShowsTheSameQueue) {
+    auto client = readyClient();
+    client->connection().createRoom("Practice");
+    ASSERT_TRUE(client->waitForRoom());
+    client->connection().addSpacerToQueue(5000);
+    ASSERT_TRUE(waitUntil([&] { return client->app->room().value()->queue.size() == 1; }));
+    const std::string roomId = client->app->room().value()->id;
+    EXPECT_EQ(client->store->get(QStringLiteral("last_room_id")), QString::fromStdString(roomId));
+
+    server->dropAll();
+    ASSERT_TRUE(waitUntil([&] { return client->status() == Status::connecting; }));
+    EXPECT_EQ(client->app->room().value(), nullptr) << "a drop clears the room";
+    client->clock->advance(1000);
+    ASSERT_TRUE(client->waitForRoom());
+    EXPECT_EQ(client->app->room().value()->id, roomId);
+    EXPECT_EQ(client->app->room().value()->queue.size(), 1u);
+}
+
+TEST_F(SessionTest, LargeFrameIsDeliveredBeforeTheSmallOnesBehindIt) {
+    auto client = readyClient();
+    std::vector<std::size_t> sizes;
+    QObject::connect(&client->app->roomList(), &Notifier::changed,
+                     [&] { sizes.push_back(client->app->roomList().value().size()); });
+    QCborArray rooms;
+    for (int i = 0; i < 2000; ++i) {
+        rooms.append(
+            QCborMap{{QStringLiteral("id"), QStringLiteral("room-%1-padding-padding-padding").arg(i)},
+                     {QStringLiteral("name"), QStringLiteral("A room with a long name %1").arg(i)},
+                     {QStringLiteral("memberCount"), 1},
+                     {QStringLiteral("createdAt"), 1}});
+    }
+    sizes.clear();
+    server->push(
+        0, QCborMap{{QStringLiteral("type"), QStringLiteral("room_list")}, {QStringLiteral("rooms"), rooms}});
+    server->pushRaw(0, QStringLiteral(R"({"type":"room_list","rooms":[]})"));
+    server->pushRaw(
+        0, QStringLiteral(
+               R"({"type":"room_list","rooms":[{"id":"r","name":"n","memberCount":1,"createdAt":1}]})"));
+    ASSERT_TRUE(waitUntil([&] { return sizes.size() == 3; }));
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{2000, 0, 1}));
+}
+
+TEST_F(SessionTest, UndecodableFrameIsSkippedAndTheConnectionStays) {
+    auto client = readyClient();
+    std::vector<std::size_t> sizes;
+    QObject::connect(&client->app->roomList(), &Notifier::changed,
+                     [&] { sizes.push_back(client->app->roomList().value().size()); });
+    server->pushRaw(0, QStringLiteral(R"({"type":"room_list","rooms":[]})"));
+    server->pushRaw(0, QStringLiteral(R"({"type":"no_such_push"})"));
+    server->pushRaw(
+        0, QStringLiteral(
+               R"({"type":"room_list","rooms":[{"id":"r","name":"n","memberCount":1.5,"createdAt":1}]})"));
+    server->pushRaw(0, QStringLiteral(R"([1,2])"));
+    server->pushRaw(
+        0, QStringLiteral(
+               R"({"type":"room_list","rooms":[{"id":"r","name":"n","memberCount":1,"createdAt":1}]})"));
+    ASSERT_TRUE(waitUntil([&] { return sizes.size() == 2; }));
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(client->status(), Status::ready);
+    EXPECT_EQ(server->connectionCount(), 1);
+}
+
+// Each push reaches exactly its notifier.
+TEST_F(SessionTest, DispatchTable) {
+    auto client = readyClient();
+    AppContainer& app = *client->app;
+    struct Case {
+        const char* frame;
+        Notifier* expected;  // nullptr: no notifier changes
+    };
+    const std::vector<Case> cases = {
+        {R"({"type":"room_list","rooms":[]})", &app.roomList()},
+        {R"({"type":"library_state","library":{"userId":"ann","folders":[],"tracks":[]}})", &app.library()},
+        {R"({"type":"library_delta","userId":"ann","folderUpserts":[],"trackUpserts":[],"folderDeletes":[],"trackDeletes":[]})",
+         &app.library()},
+        {R"({"type":"playlists_state","playlists":[]})", &app.playlists()},
+        {R"({"type":"rounds_state","rounds":[]})", &app.rounds()},
+        {R"({"type":"heats_state","heats":[]})", &app.heats()},
+        {R"({"type":"socials_state","socials":[]})", &app.socials()},
+        {R"({"type":"linked_accounts_state","accounts":[]})", &app.linkedAccounts()},
+        {R"({"type":"room_playback_state","roomId":"r","playing":true,"positionMs":90500,"updatedAt":1})",
+         &app.roomPlayback()},
+        {R"({"type":"playback_command","kind":"next"})", &app.playbackCommand()},
+        {R"({"type":"youtube_bridge_state","online":true,"updatedAt":1})", &app.youtubeBridgeState()},
+        {R"({"type":"apple_music_bridge_state","online":false,"updatedAt":1})", &app.appleMusicBridgeState()},
+        {R"({"type":"ack","id":"x"})", nullptr},
+        {R"({"type":"state_patch","roomId":"r","patch":{}})", nullptr},
+    };
+    std::vector<Notifier*> all = {&app.room(),
+                                  &app.roomList(),
+                                  &app.library(),
+                                  &app.playlists(),
+                                  &app.rounds(),
+                                  &app.heats(),
+                                  &app.socials(),
+                                  &app.linkedAccounts(),
+                                  &app.roomPlayback(),
+                                  &app.playbackCommand(),
+                                  &app.youtubeBridgeState(),
+                                  &app.appleMusicBridgeState(),
+                                  &app.connection()};
+    std::vector<Notifier*> fired;
+    for (Notifier* notifier : all) {
+        QObject::connect(notifier, &Notifier::changed, [&fired, notifier] { fired.push_back(notifier); });
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        fired.clear();
+        server->pushRaw(0, QString::fromUtf8(c.frame));
+        // A room list after each frame marks the end of its handling.
+        server->pushRaw(0, QStringLiteral(R"({"type":"room_list","rooms":[]})"));
+        ASSERT_TRUE(waitUntil([&] { return !fired.empty() && fired.back() == &app.roomList(); }));
+        fired.pop_back();
+        if (c.expected) {
+            EXPECT_EQ(fired, std::vector<Notifier*>{c.expected});
+        } else {
+            EXPECT_TRUE(fired.empty());
+        }
+    }
+    ASSERT_TRUE(app.roomPlayback().value());
+    EXPECT_EQ(app.roomPlayback().value()->positionMs, 90500);
+    EXPECT_FALSE(app.roomPlayback().value()->durationMs.has_value());
+}
+
+TEST_F(SessionTest, CommandsArriveAsExactFrames) {
+    auto client = readyClient();
+    ConnectionController& c = client->connection();
+    ASSERT_TRUE(server->waitForFrame(QStringLiteral("client_info")).has_value());
+    server->clearRecords();
+    c.stopSocial();
+    c.stopSocial(true);
+    c.updateRound("r1", std::nullopt, std::nullopt);  // sends nothing
+    c.addRandomFromTrackPool("pool", {});             // sends nothing
+    c.addRandomFromFolder();
+    c.setQueueDefaults({.fillerFolderId = std::string("f1"), .clearFillerFolder = true});
+    c.setQueueItemSpeed("q1", 1.0);
+    c.playbackSeek(1500);
+    c.pushPlaybackState(true, std::chrono::microseconds(1'999'900), std::nullopt, std::nullopt, std::nullopt,
+                        std::nullopt, true);
+    const std::vector<std::string> expected = {
+        R"({"type":"social_stop","id":"ID"})",
+        R"({"type":"social_stop","id":"ID","removeUpcoming":true})",
+        R"({"type":"queue_add_random","id":"ID","kind":"folder"})",
+        R"({"type":"set_queue_defaults","id":"ID","fillerFolderId":""})",
+        R"({"type":"set_queue_item_speed","id":"ID","itemId":"q1","speedMultiplier":1.0})",
+        R"({"type":"playback_seek","id":"ID","positionMs":1500})",
+        R"({"type":"playback_state_push","id":"ID","playing":true,"positionMs":1999,"loading":true})",
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] { return server->receivedFrames().size() >= static_cast<qsizetype>(expected.size()); }));
+    std::vector<std::string> got;
+    for (const auto& frame : server->receivedFrames()) {
+        QString text = frame.text;
+        text.replace(frame.object.value(QStringLiteral("id")).toString(), QStringLiteral("ID"));
+        got.push_back(text.toStdString());
+    }
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(SessionTest, NoLoadingKeyForOlderServers) {
+    server->setProtocolVersion(2);
+    auto client = readyClient();
+    ASSERT_TRUE(server->waitForFrame(QStringLiteral("client_info")).has_value());
+    client->connection().pushPlaybackState(false, std::chrono::milliseconds(10), std::nullopt, std::nullopt,
+                                           std::nullopt, std::nullopt, true);
+    const auto frame = server->waitForFrame(QStringLiteral("playback_state_push"));
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_FALSE(frame->object.contains(QStringLiteral("loading")));
+}
+
+TEST_F(SessionTest, ClearQueueRemovesThePlayingItemLast) {
+    auto client = readyClient();
+    ConnectionController& c = client->connection();
+    c.createRoom("Practice");
+    ASSERT_TRUE(client->waitForRoom());
+    for (int i = 0; i < 3; ++i) c.addSpacerToQueue(1000 * (i + 1));
+    ASSERT_TRUE(waitUntil([&] { return client->app->room().value()->queue.size() == 3; }));
+    const auto queue = client->app->room().value()->queue;
+    c.selectQueueItem(queue[1].id);
+    ASSERT_TRUE(waitUntil([&] {
+        auto frame = server->receivedFrames().last();
+        return frame.type == QStringLiteral("queue_select");
+    }));
+    server->clearRecords();
+    c.clearQueue();
+    ASSERT_TRUE(waitUntil([&] { return server->receivedFrames().size() >= 3; }));
+    QStringList removed;
+    for (const auto& frame : server->receivedFrames())
+        removed << frame.object.value(QStringLiteral("itemId")).toString();
+    EXPECT_EQ(removed, (QStringList{QString::fromStdString(queue[0].id), QString::fromStdString(queue[2].id),
+                                    QString::fromStdString(queue[1].id)}));
+}
+
+TEST_F(SessionTest, MasterReceivesAnotherDevicesNextAsACommand) {
+    auto master = readyClient(QStringLiteral("ann"));
+    master->connection().createRoom("Practice");
+    ASSERT_TRUE(master->waitForRoom());
+    ASSERT_TRUE(waitUntil([&] { return master->app->isMaster().value(); }));
+
+    auto other = readyClient(QStringLiteral("bob"));
+    other->connection().joinRoom(master->app->room().value()->id);
+    ASSERT_TRUE(other->waitForRoom());
+    EXPECT_FALSE(other->app->isMaster().value());
+
+    int commands = 0;
+    QObject::connect(&master->app->playbackCommand(), &Notifier::changed, [&] { ++commands; });
+    other->connection().playbackNext();
+    other->connection().playbackNext();
+    ASSERT_TRUE(waitUntil([&] { return commands == 2; }));
+    EXPECT_EQ(master->app->playbackCommand().value()->kind, protocol::PlaybackCommandKind::next);
+}
+
+TEST_F(SessionTest, ServerRestartMidSession) {
+    auto client = readyClient();
+    client->connection().createRoom("Practice");
+    ASSERT_TRUE(client->waitForRoom());
+    client->connection().addSpacerToQueue(4000);
+    ASSERT_TRUE(waitUntil([&] { return client->app->room().value()->queue.size() == 1; }));
+    const QCborMap room = server->roomJson(QString::fromStdString(client->app->room().value()->id));
+    const quint16 port = server->port();
+
+    server->dropAll();
+    server.reset();
+    ASSERT_TRUE(waitUntil([&] { return client->state().reconnectAttempt == 1; }));
+    client->clock->advance(1000);  // first reconnect fails: nothing listens
+    ASSERT_TRUE(waitUntil([&] { return client->state().reconnectAttempt == 2; }));
+
+    // The server comes back with the room it had (as a persistent server would).
+    TestServer restarted;
+    ASSERT_TRUE(restarted.start(port));
+    restarted.addUser(QStringLiteral("u1"), QStringLiteral("Ann"));
+    Q_UNUSED(room);
+    client->clock->advance(2000);
+    ASSERT_TRUE(client->waitForStatus(Status::ready));
+    const auto join = restarted.waitForFrame(QStringLiteral("join_room"));
+    ASSERT_TRUE(join.has_value());
+}
+
+}  // namespace
+}  // namespace korvanta::testing

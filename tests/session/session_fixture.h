@@ -1,0 +1,55 @@
+#pragma once
+
+#include "fake_clock.h"
+#include "platform/memory_key_value_store.h"
+#include "state/app_container.h"
+#include "state/library_notifier.h"
+#include "state/room_notifier.h"
+#include "state/server_url_notifier.h"
+#include "test_server.h"
+#include "ws/connection_controller.h"
+
+#include <QCborMap>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace korvanta::testing {
+
+// Socket events need the real event loop; only timers are virtual. This
+// waits for I/O, never for a timer.
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+// One client (a whole app container on a fake clock and a memory store).
+struct TestClient {
+    FakeClock* clock = nullptr;
+    MemoryKeyValueStore* store = nullptr;
+    std::unique_ptr<AppContainer> app;
+
+    explicit TestClient(const QUrl& serverUrl) {
+        auto fakeClock = std::make_unique<FakeClock>();
+        auto memory = std::make_unique<MemoryKeyValueStore>();
+        clock = fakeClock.get();
+        store = memory.get();
+        app = std::make_unique<AppContainer>(
+            AppContainer::Dependencies{std::move(fakeClock), std::move(memory)});
+        app->serverUrl().update(serverUrl.toString());
+    }
+
+    ConnectionController& connection() const { return app->connection(); }
+    const ConnectionState& state() const { return app->connection().state(); }
+    ConnectionState::Status status() const { return state().status; }
+
+    void connectAs(const QString& name) { connection().connect(Session::dev(name)); }
+    bool waitForStatus(ConnectionState::Status status, int timeoutMs = 5000) const {
+        return waitUntil([&] { return this->status() == status; }, timeoutMs);
+    }
+    bool waitForRoom() const {
+        return waitUntil([&] { return app->room().value() != nullptr; });
+    }
+};
+
+}  // namespace korvanta::testing
