@@ -17,6 +17,9 @@ void ApiProviders::update(const ApiInputs& inputs) {
         sharing.set(std::nullopt);
         account.set(std::nullopt);
         voice.set(std::nullopt);
+        rounds.set(std::nullopt);
+        heats.set(std::nullopt);
+        socials.set(std::nullopt);
         return;
     }
     const RestContext context{&transport_, wsUrlToHttpBase(inputs.serverUrl), *inputs.userId,
@@ -26,6 +29,9 @@ void ApiProviders::update(const ApiInputs& inputs) {
     sharing.set(SharingApi(context));
     account.set(AccountApi(context));
     voice.set(VoiceApi(context));
+    rounds.set(RoundsApi(context));
+    heats.set(HeatsApi(context));
+    socials.set(SocialsApi(context));
 }
 
 }  // namespace korvanta

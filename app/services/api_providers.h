@@ -1,9 +1,12 @@
 #pragma once
 
 #include "services/account_api.h"
+#include "services/heats_api.h"
 #include "services/library_api.h"
 #include "services/playlists_api.h"
+#include "services/rounds_api.h"
 #include "services/sharing_api.h"
+#include "services/socials_api.h"
 #include "services/voice_api.h"
 #include "state/notifier.h"
 
@@ -41,6 +44,9 @@ public:
     ValueNotifier<std::optional<SharingApi>> sharing;
     ValueNotifier<std::optional<AccountApi>> account;
     ValueNotifier<std::optional<VoiceApi>> voice;
+    ValueNotifier<std::optional<RoundsApi>> rounds;
+    ValueNotifier<std::optional<HeatsApi>> heats;
+    ValueNotifier<std::optional<SocialsApi>> socials;
 
 private:
     HttpTransport& transport_;

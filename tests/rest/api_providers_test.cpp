@@ -15,6 +15,7 @@ TEST(ApiProviders, AbsentWhileSignedOutAndRebuiltOnEveryChange) {
     providers.update({"wss://lumora.example/ws", std::nullopt, QString("t"), std::nullopt, std::nullopt});
     EXPECT_FALSE(providers.library.value());
     EXPECT_FALSE(providers.voice.value());
+    EXPECT_FALSE(providers.socials.value());
 
     providers.update({"wss://lumora.example/ws", QString("ann"), QString("t"), std::nullopt, QString("r1")});
     ASSERT_TRUE(providers.sharing.value());
@@ -26,6 +27,7 @@ TEST(ApiProviders, AbsentWhileSignedOutAndRebuiltOnEveryChange) {
     EXPECT_EQ(providers.library.value()->owner(), (LibraryOwnerContext{"bob", "r1"}));
     EXPECT_EQ(providers.account.value()->context().base, "http://h:8");
     EXPECT_FALSE(providers.account.value()->context().bearerToken);
+    EXPECT_EQ(providers.heats.value()->context().userId, "ann");
     EXPECT_EQ(libraryChanges, 3);
 }
 
