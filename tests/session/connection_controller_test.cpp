@@ -336,3 +336,102 @@ TEST_F(SessionTest, ServerRestartMidSession) {
 
 }  // namespace
 }  // namespace korvanta::testing
+
+namespace korvanta::testing {
+namespace {
+
+class SessionNoticeTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.start()); }
+    TestServer server;
+};
+
+TEST_F(SessionNoticeTest, ServerErrorsAndRoomExitsBecomeNotices) {
+    TestClient client(server.wsUrl());
+    client.connectAs(QStringLiteral("ann"));
+    ASSERT_TRUE(client.waitForStatus(ConnectionState::Status::ready));
+    client.connection().createRoom("Practice");
+    ASSERT_TRUE(client.waitForRoom());
+
+    server.pushRaw(0,
+                   QStringLiteral(R"({"type":"error","code":"not_allowed","message":"Only the host may."})"));
+    ASSERT_TRUE(waitUntil([&] { return client.state().lastErrorCode.has_value(); }));
+    EXPECT_EQ(client.state().lastError, QStringLiteral("Only the host may."));
+    // A fatal code outside authentication is only a notice.
+    server.pushRaw(0, QStringLiteral(R"({"type":"error","code":"invalid_session","message":"x"})"));
+    ASSERT_TRUE(waitUntil([&] { return client.state().lastError == QStringLiteral("x"); }));
+    EXPECT_EQ(client.status(), ConnectionState::Status::ready);
+    // The next room state closes a notice that carries a code.
+    client.connection().addSpacerToQueue(1000);
+    ASSERT_TRUE(waitUntil([&] { return !client.state().lastError.has_value(); }));
+
+    struct Case {
+        const char* frame;
+        const char* notice;
+        AppNoticeTone tone;
+    };
+    const std::vector<Case> cases = {
+        {R"({"type":"room_exit","roomId":"r","reason":"closed"})", "This room was closed.",
+         AppNoticeTone::info},
+        {R"({"type":"room_exit","roomId":"r","reason":"removed","byDisplayName":" Bob "})",
+         "You were disconnected from the room by Bob.", AppNoticeTone::warning},
+        {R"({"type":"room_exit","roomId":"r","reason":"removed","byDisplayName":"   "})",
+         "You were disconnected from the room.", AppNoticeTone::warning},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        client.connection().clearError();
+        server.pushRaw(0, QString::fromUtf8(c.frame));
+        ASSERT_TRUE(waitUntil([&] { return client.state().lastError.has_value(); }));
+        EXPECT_EQ(client.state().lastError, QString::fromUtf8(c.notice));
+        EXPECT_EQ(client.state().lastNoticeTone, c.tone);
+        EXPECT_EQ(client.app->room().value(), nullptr);
+        EXPECT_FALSE(client.store->get(QStringLiteral("last_room_id")).has_value());
+    }
+}
+
+TEST_F(SessionNoticeTest, FailedAutomaticRejoinIsSwallowedOnce) {
+    TestClient client(server.wsUrl());
+    client.store->set(QStringLiteral("dev_display_name"), QStringLiteral("ann"));
+    client.store->set(QStringLiteral("last_room_id"), QStringLiteral("gone-room"));
+    client.app->startSession();
+    client.clock->advance(0);
+    const auto join = server.waitForFrame(QStringLiteral("join_room"));
+    ASSERT_TRUE(join.has_value());
+    EXPECT_EQ(join->object.value(QStringLiteral("roomId")).toString(), QStringLiteral("gone-room"));
+    const QString id = join->object.value(QStringLiteral("id")).toString();
+    // The server may already have answered the join itself; ours are extra.
+    const QString error =
+        QStringLiteral(R"({"type":"error","id":"%1","code":"room_not_found","message":"No room."})").arg(id);
+    server.pushRaw(0, error);
+    server.pushRaw(0, error);
+    ASSERT_TRUE(waitUntil([&] { return client.state().lastError.has_value(); }));
+    EXPECT_EQ(client.state().lastError, QStringLiteral("No room."));
+}
+
+TEST_F(SessionNoticeTest, SignOutWhileOpeningSendsNoHello) {
+    TestClient client(server.wsUrl());
+    client.connectAs(QStringLiteral("ann"));
+    client.connection().disconnect();
+    EXPECT_EQ(client.status(), ConnectionState::Status::idle);
+    // The socket that was being opened is opened and closed again, unused.
+    ASSERT_TRUE(waitUntil([&] { return server.connectionCount() == 1 && !server.isOpen(0); }));
+    for (const auto& frame : server.receivedFrames()) EXPECT_NE(frame.type, QStringLiteral("hello"));
+    EXPECT_EQ(client.status(), ConnectionState::Status::idle);
+}
+
+TEST_F(SessionNoticeTest, RestartWithoutASocketOpensOneAtOnce) {
+    TestServer* gone = new TestServer;
+    gone->start();
+    TestClient client(gone->wsUrl());
+    delete gone;
+    client.connectAs(QStringLiteral("ann"));
+    ASSERT_TRUE(waitUntil([&] { return client.state().lastError.has_value(); }));
+    // The server URL changes (a link to another server) while a reconnect waits.
+    client.app->serverUrl().update(server.wsUrl().toString());
+    client.connection().restartConnection();
+    ASSERT_TRUE(client.waitForStatus(ConnectionState::Status::ready));
+}
+
+}  // namespace
+}  // namespace korvanta::testing
