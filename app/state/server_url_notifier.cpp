@@ -8,9 +8,11 @@ namespace korvanta {
 
 namespace {
 
-// The service's own server. One place, so a build for another deployment
-// changes only this line.
-constexpr auto kDefaultServerUrl = "wss://korvanta.app/ws";
+// Until the user names a server on the connect form, the client talks to one
+// on this machine: a guessed public host would receive a sign-in meant for
+// someone's own server. One place, so a build for a deployment changes only
+// this line.
+constexpr auto kDefaultServerUrl = "ws://localhost:8080/ws";
 
 QString environmentOverride() {
     return qEnvironmentVariable(kServerUrlEnvironment).trimmed();
