@@ -1,23 +1,42 @@
+#include "platform/clock.h"
+#include "platform/full_screen_controller.h"
+#include "platform/gui/crash_hooks.h"
+#include "platform/gui/global_key_filter.h"
+#include "platform/gui/qt_window_control.h"
+#include "platform/gui/text_scale.h"
+#include "platform/trusted_roots.h"
+#include "services/crash_reporter.h"
+#include "state/app_version.h"
+#include "ui/app_shell.h"
+
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
+
+#include <mpv/client.h>
 
 #include <clocale>
+#include <stdexcept>
 
 Q_IMPORT_QML_PLUGIN(KorvantaPlugin)
 
-int main(int argc, char* argv[]) {
-    // Web views need their context before the application object exists.
-    QtWebEngineQuick::initialize();
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Korvanta"));
-    QGuiApplication::setOrganizationName(QStringLiteral("Korvanta"));
-    // libmpv refuses to start under any other numeric locale.
-    std::setlocale(LC_NUMERIC, "C");
+namespace {
 
+using namespace korvanta;
+
+void initAudioBackend() {
+    // libmpv refuses to start under any other numeric locale, and Qt resets
+    // it when the application object is made.
+    std::setlocale(LC_NUMERIC, "C");
+    mpv_handle* probe = mpv_create();
+    if (!probe) throw std::runtime_error("libmpv could not be started");
+    mpv_destroy(probe);
+}
+
+void loadFonts() {
     for (const char* font :
          {":/fonts/opentype/inter/Inter-Regular.otf", ":/fonts/opentype/inter/Inter-Medium.otf",
           ":/fonts/opentype/inter/Inter-SemiBold.otf", ":/fonts/opentype/inter/Inter-Bold.otf",
@@ -25,12 +44,57 @@ int main(int argc, char* argv[]) {
           ":/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"}) {
         QFontDatabase::addApplicationFont(QString::fromLatin1(font));
     }
+}
+
+// The start-up body, in its fixed order. A step that throws ends it; the
+// error is reported by the guard around it.
+int startAndRun(GuardedApplication& app) {
+    installLetsEncryptTrust();
+    initAudioBackend();
+    AppVersion::init(AppVersion::compiledIn);
+
+    QtClock clock;
+    QtWindowControl windowControl;
+    FullScreenController fullScreen(windowControl, clock);
+    // Nobody awaits a transition the keyboard started; its failure goes to
+    // the crash log like any other escaped error.
+    fullScreen.setErrorSink([](std::exception_ptr error) {
+        CrashReporter::instance().report(error, QStringLiteral("zone"), true);
+    });
+    GlobalKeyFilter keyFilter(fullScreen);
+    app.installEventFilter(&keyFilter);
+
+    AppShell::provideFullScreen(&fullScreen);
+    AppShell::provideTextScale(systemTextScale());
+    loadFonts();
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     QQmlApplicationEngine engine;
-    QObject::connect(
-        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
-        Qt::QueuedConnection);
+    // Qt 6.4 does not yet look for modules under the resource root by itself.
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    installQmlErrorHook(engine);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Main.qml")));
+    auto* window =
+        engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    if (!window) throw std::runtime_error("the root view could not be loaded");
+    windowControl.attach(window);
+
     return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    korvanta::installTerminateHandler();
+    // Web views need their context before the application object exists.
+    QtWebEngineQuick::initialize();
+    korvanta::GuardedApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Korvanta"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Korvanta"));
+    try {
+        return startAndRun(app);
+    } catch (...) {
+        korvanta::CrashReporter::instance().report(std::current_exception(), QStringLiteral("zone"), true);
+        return 1;
+    }
 }

@@ -1,18 +1,85 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Korvanta
 
+// The root view: title, theme and the layers around every page. The pages
+// lie at the bottom; the playback web-view hosts lie above every page and
+// every dialog.
 ApplicationWindow {
     id: window
+    objectName: "lumoraApp"
     title: "Korvanta"
     width: 1280
     height: 800
     visible: true
-    Material.theme: Material.Dark
+    color: Theme.surface
+    locale: Qt.locale("en_US")
 
-    Label {
-        anchors.centerIn: parent
-        text: "Korvanta"
-        font.pixelSize: 32
+    // Colour changes of the seed fade over the theme's animation time. One
+    // Behavior per object: Qt 6.4 crashes on loading an object with two.
+    QtObject {
+        id: animated
+        property color primary: Theme.primary
+        Behavior on primary {
+            ColorAnimation {
+                duration: Theme.colorAnimationMs
+                easing.type: Easing.InOutCubic
+            }
+        }
+    }
+
+    Material.theme: Material.Dark
+    Material.primary: animated.primary
+    Material.accent: animated.primary
+    Material.background: Theme.surface
+    Material.foreground: Theme.onSurface
+
+    font.family: Theme.fontFamily
+    font.pixelSize: Math.round(14 * AppShell.textScale)
+
+    WindowsTouchKeyboardSync {
+        anchors.fill: parent
+
+        PlaybackShortcuts {
+            anchors.fill: parent
+
+            StackView {
+                id: pages
+                objectName: "pages"
+                anchors.fill: parent
+                initialItem: homeComponent
+            }
+        }
+    }
+
+    Component {
+        id: homeComponent
+
+        ShareIntentBootstrapper {
+            DeepLinkBootstrapper {
+                anchors.fill: parent
+
+                GuardedLoader {
+                    anchors.fill: parent
+                    source: Qt.resolvedUrl("HomeScreen.qml")
+                }
+            }
+        }
+    }
+
+    // The player page host, then the watch page host: in the overlay above
+    // pages and popups. Empty until the playback engine places them.
+    Item {
+        objectName: "youTubePlayerHost"
+        parent: Overlay.overlay
+        anchors.fill: parent
+        z: 1000
+    }
+    Item {
+        objectName: "youTubeWatchHost"
+        parent: Overlay.overlay
+        anchors.fill: parent
+        z: 1001
     }
 }

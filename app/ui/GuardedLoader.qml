@@ -1,0 +1,68 @@
+import QtQuick
+import Korvanta
+
+// Loads a view from `source`; when it cannot be compiled or created, the
+// failure is reported and the fallback takes the view's place, while the
+// rest of the window keeps working.
+Item {
+    id: root
+
+    property url source
+    property var initialProperties: ({})
+    readonly property alias failed: state.failed
+    readonly property alias item: state.item
+
+    QtObject {
+        id: state
+        property bool failed: false
+        property Item item: null
+        property bool completed: false
+    }
+
+    function reload() {
+        if (state.item) {
+            state.item.destroy()
+            state.item = null
+        }
+        state.failed = false
+        if (root.source.toString() === "")
+            return
+        const component = Qt.createComponent(root.source, Component.PreferSynchronous, root)
+        if (component.status === Component.Loading)
+            component.statusChanged.connect(() => finish(component))
+        else
+            finish(component)
+    }
+
+    function finish(component) {
+        if (component.status === Component.Error) {
+            fail(component.errorString())
+            return
+        }
+        if (component.status !== Component.Ready)
+            return
+        const created = component.createObject(root, root.initialProperties)
+        if (!created) {
+            fail("the view could not be created")
+            return
+        }
+        created.anchors.fill = root
+        state.item = created
+    }
+
+    function fail(message) {
+        AppShell.reportViewFailure(root.source.toString(), message.trim())
+        state.failed = true
+    }
+
+    onSourceChanged: if (state.completed) reload()
+    Component.onCompleted: {
+        state.completed = true
+        reload()
+    }
+
+    CrashFallback {
+        anchors.fill: parent
+        visible: state.failed
+    }
+}

@@ -1,0 +1,232 @@
+#include "fake_clock.h"
+#include "fake_window.h"
+#include "platform/full_screen_controller.h"
+#include "platform/gui/global_key_filter.h"
+#include "platform/trusted_roots.h"
+#include "services/crash_reporter.h"
+#include "ui/app_shell.h"
+#include "ui/theme.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace korvanta {
+namespace {
+
+TEST(ThemeColorsTest, OnPrimaryFollowsLuminanceAndTheDefaultSeedHasFixedContainers) {
+    // Grey levels around the 0.45 threshold: 0xB3 is 0.4508, 0xB2 is 0.4452.
+    EXPECT_GT(relativeLuminance(QColor(0xB3, 0xB3, 0xB3)), 0.45);
+    EXPECT_LE(relativeLuminance(QColor(0xB2, 0xB2, 0xB2)), 0.45);
+    struct Case {
+        QRgb seed;
+        QRgb onPrimary;
+    };
+    const Case cases[] = {
+        {0xFFB3B3B3, 0xFF101018}, {0xFFB2B2B2, 0xFFF5F3FF}, {0xFFFFEB3B, 0xFF101018},
+        {0xFF4C1D95, 0xFFF5F3FF}, {0xFF000000, 0xFFF5F3FF}, {0xFFFFFFFF, 0xFF101018},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::number(c.seed, 16).toStdString());
+        const ThemeColors colors = ThemeColors::fromSeed(c.seed);
+        EXPECT_EQ(colors.primary.rgba(), c.seed);
+        EXPECT_EQ(colors.onPrimary.rgba(), c.onPrimary);
+    }
+
+    const ThemeColors standard = ThemeColors::fromSeed(kDefaultThemeSeed);
+    EXPECT_EQ(standard.primaryContainer.rgba(), 0xFF2E1065u);
+    EXPECT_EQ(standard.onPrimaryContainer.rgba(), 0xFFF5F3FFu);
+    // Any other seed gets containers of its own hue: a dark one to sit on and
+    // a light one to read.
+    const ThemeColors teal = ThemeColors::fromSeed(0xFF009688);
+    EXPECT_NEAR(teal.primaryContainer.hslHueF(), QColor(0xFF009688).hslHueF(), 0.01);
+    EXPECT_LT(relativeLuminance(teal.primaryContainer), 0.1);
+    EXPECT_GT(relativeLuminance(teal.onPrimaryContainer), 0.6);
+}
+
+TEST(ThemeColorsTest, TextScaleIsClamped) {
+    EXPECT_EQ(clampTextScale(0.8), 1.0);
+    EXPECT_EQ(clampTextScale(1.15), 1.15);
+    EXPECT_EQ(clampTextScale(2.25), 1.3);
+    EXPECT_EQ(clampTextScale(std::nan("")), 1.0);
+}
+
+TEST(TrustedRoots, AddsBothRootsOnceAndKeepsTheSystemOnes) {
+    const qsizetype before = QSslConfiguration::defaultConfiguration().caCertificates().size();
+    installLetsEncryptTrust();
+    installLetsEncryptTrust();
+    const QList<QSslCertificate> roots = QSslConfiguration::defaultConfiguration().caCertificates();
+    QStringList names;
+    for (const QSslCertificate& root : roots) names += root.subjectInfo(QSslCertificate::CommonName);
+    EXPECT_EQ(names.count(QStringLiteral("ISRG Root X1")), 1);
+    EXPECT_EQ(names.count(QStringLiteral("ISRG Root X2")), 1);
+    EXPECT_GE(roots.size(), before);
+    EXPECT_LE(roots.size(), before + 2);
+}
+
+QQuickItem* findItem(QObject* root, const char* name) {
+    return root->findChild<QQuickItem*>(QString::fromLatin1(name));
+}
+
+class RootViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppShell::provideFullScreen(&fullScreen);
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Main.qml")));
+        ASSERT_EQ(engine.rootObjects().size(), 1);
+        window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    void TearDown() override { AppShell::provideFullScreen(nullptr); }
+
+    testing::FakeClock clock;
+    testing::FakeWindow fakeWindow;
+    FullScreenController fullScreen{fakeWindow, clock};
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+};
+
+TEST_F(RootViewTest, ShowsTheHomeScreenUnderThePlayerHostsAndSavesAScreenshot) {
+    EXPECT_EQ(window->title(), QStringLiteral("Korvanta"));
+    EXPECT_EQ(window->color(), QColor(0xFF0B0B11));
+    QQuickItem* button = findItem(window, "fullScreenButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+
+    // Both hosts live in the overlay, above pages and any popup.
+    for (const char* host : {"youTubePlayerHost", "youTubeWatchHost"}) {
+        QQuickItem* item = findItem(window, host);
+        ASSERT_NE(item, nullptr) << host;
+        ASSERT_NE(item->parentItem(), nullptr) << host;
+        EXPECT_TRUE(item->parentItem()->inherits("QQuickOverlay")) << host;
+        EXPECT_GE(item->z(), 1000) << host;
+    }
+
+    const QImage shot = window->grabWindow();
+    ASSERT_FALSE(shot.isNull());
+    QDir().mkpath(QStringLiteral(KORVANTA_TEST_OUTPUT_DIR));
+    EXPECT_TRUE(shot.save(QStringLiteral(KORVANTA_TEST_OUTPUT_DIR "/root_view.png")));
+}
+
+TEST_F(RootViewTest, FullScreenButtonAndKeysDriveTheWindow) {
+    QQuickItem* button = findItem(window, "fullScreenButton");
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    EXPECT_TRUE(fullScreen.isFullScreen());
+    EXPECT_EQ(button->property("text").toString(), QStringLiteral("\ue5d1"));
+
+    GlobalKeyFilter filter(fullScreen);
+    qApp->installEventFilter(&filter);
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(fullScreen.isFullScreen());
+    QTest::keyClick(window, Qt::Key_F11);
+    EXPECT_TRUE(fullScreen.isFullScreen());
+    qApp->removeEventFilter(&filter);
+}
+
+TEST(GlobalKeys, EscapeWhileWindowedReachesTheFocusedView) {
+    testing::FakeClock clock;
+    testing::FakeWindow fakeWindow;
+    FullScreenController fullScreen(fakeWindow, clock);
+    GlobalKeyFilter filter(fullScreen);
+    qApp->installEventFilter(&filter);
+
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        Window {
+            width: 200; height: 100; visible: true
+            property int escapes: 0
+            Item { focus: true; anchors.fill: parent; Keys.onEscapePressed: escapes += 1 }
+        })",
+                      QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+    auto* window = qobject_cast<QWindow*>(root.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->requestActivate();
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_EQ(root->property("escapes").toInt(), 1);
+    // F11 is consumed on its way: the view never sees it, yet the toggle ran.
+    QTest::keyClick(window, Qt::Key_F11);
+    EXPECT_TRUE(fullScreen.isFullScreen());
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_EQ(root->property("escapes").toInt(), 1);
+    EXPECT_FALSE(fullScreen.isFullScreen());
+    qApp->removeEventFilter(&filter);
+}
+
+TEST(GuardedLoaderTest, BrokenViewShowsTheFallbackWhileTheRestWorks) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile broken(dir.filePath(QStringLiteral("Broken.qml")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("import QtQuick\nItem { NoSuchType { } }\n");
+    broken.close();
+    QFile good(dir.filePath(QStringLiteral("Good.qml")));
+    ASSERT_TRUE(good.open(QIODevice::WriteOnly));
+    good.write("import QtQuick\nText { objectName: \"goodText\"; text: \"fine\" }\n");
+    good.close();
+
+    CrashReporter::instance().clearForTesting();
+    QQmlEngine engine;
+    // Qt 6.4 does not yet look for modules under the resource root by itself.
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta
+        Window {
+            width: 640; height: 240; visible: true
+            GuardedLoader { objectName: "broken"; x: 0; width: 320; height: 240; source: "%1" }
+            GuardedLoader { objectName: "good"; x: 320; width: 320; height: 240; source: "%2" }
+        })")
+                          .arg(QUrl::fromLocalFile(broken.fileName()).toString(),
+                               QUrl::fromLocalFile(good.fileName()).toString())
+                          .toUtf8(),
+                      QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    QQuickItem* failed = findItem(window, "broken");
+    QQuickItem* fine = findItem(window, "good");
+    ASSERT_NE(failed, nullptr);
+    ASSERT_NE(fine, nullptr);
+    EXPECT_TRUE(failed->property("failed").toBool());
+    EXPECT_FALSE(fine->property("failed").toBool());
+    EXPECT_NE(findItem(window, "goodText"), nullptr);
+
+    bool fallbackShown = false;
+    for (QQuickItem* child : failed->childItems()) {
+        for (QQuickItem* text : child->findChildren<QQuickItem*>()) {
+            if (text->property("text").toString() == QStringLiteral("Something went wrong on this screen.")) {
+                fallbackShown = child->isVisible();
+            }
+        }
+    }
+    EXPECT_TRUE(fallbackShown);
+
+    const QStringList lines = CrashReporter::instance().lines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("[crash] (errorWidget) "))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("Broken.qml")));
+    window->grabWindow().save(QStringLiteral(KORVANTA_TEST_OUTPUT_DIR "/guarded_loader_fallback.png"));
+    CrashReporter::instance().clearForTesting();
+}
+
+}  // namespace
+}  // namespace korvanta
