@@ -23,6 +23,23 @@ QCoro::Task<> LastImportFolder::set(QString userId, std::optional<QString> folde
     }
 }
 
+ShareIntentBootstrap::ShareIntentBootstrap(PendingImportUrlNotifier& pendingImport,
+                                           LibraryMountedNotifier& libraryMounted, Notifier& libraryClient,
+                                           std::function<bool()> hasLibraryClient, QObject* parent)
+    : QObject(parent),
+      pendingImport_(pendingImport),
+      libraryMounted_(libraryMounted),
+      hasLibraryClient_(std::move(hasLibraryClient)) {
+    connect(&pendingImport_, &Notifier::changed, this, &ShareIntentBootstrap::maybePush);
+    connect(&libraryClient, &Notifier::changed, this, &ShareIntentBootstrap::maybePush);
+}
+
+void ShareIntentBootstrap::maybePush() {
+    if (!pendingImport_.value() || !hasLibraryClient_ || !hasLibraryClient_() || libraryMounted_.value())
+        return;
+    emit openLibraryRequested();
+}
+
 QString joinQrBase(const QString& httpBase, const std::optional<QString>& lanOrigin) {
     const QUrl url(httpBase, QUrl::StrictMode);
     const QString host = url.isValid() ? url.host() : QString();

@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace korvanta {
@@ -66,6 +67,28 @@ public:
 
 private:
     KeyValueStore& store_;
+};
+
+// Asks for the stand-alone library screen when an import link waits, a
+// library client exists (someone is signed in) and no library screen is on
+// screen already (that one takes the link itself). Only changes count, not
+// the values present when it starts.
+class ShareIntentBootstrap final : public QObject {
+    Q_OBJECT
+public:
+    ShareIntentBootstrap(PendingImportUrlNotifier& pendingImport, LibraryMountedNotifier& libraryMounted,
+                         Notifier& libraryClient, std::function<bool()> hasLibraryClient,
+                         QObject* parent = nullptr);
+
+signals:
+    void openLibraryRequested();
+
+private:
+    void maybePush();
+
+    PendingImportUrlNotifier& pendingImport_;
+    LibraryMountedNotifier& libraryMounted_;
+    std::function<bool()> hasLibraryClient_;
 };
 
 // Base of the join link the room view shows as a QR code: a server reached

@@ -1,5 +1,7 @@
 #include "services/pending_links.h"
+#include "fake_clock.h"
 #include "platform/memory_key_value_store.h"
+#include "services/deep_link_bootstrap.h"
 #include "services/deep_link_join.h"
 #include "state/app_version.h"
 
@@ -188,6 +190,89 @@ TEST(MaybeJoin, OtherServerJoinsOnlyOnceSignedInThere) {
     QCoro::waitFor(maybeJoin(pending, session));
     EXPECT_EQ(session.calls.last(), QStringLiteral("join r1"));
     EXPECT_FALSE(pending.value());
+}
+
+}  // namespace
+}  // namespace korvanta
+
+namespace korvanta {
+namespace {
+
+// A session whose sign-out takes a while, as a real one that closes its
+// socket and clears the stored keys does.
+class SlowSignOutSession final : public JoinSession {
+public:
+    explicit SlowSignOutSession(Clock& clock) : clock_(clock) {}
+    JoinContext state;
+    QStringList calls;
+    Notifier changes;
+
+    JoinContext context() const override { return state; }
+    QCoro::Task<> signOut() override {
+        calls << QStringLiteral("signOut");
+        state.ready = false;
+        state.signedIn = false;
+        emit changes.changed();
+        auto pause = clock_.sleep(100);
+        co_await pause;
+    }
+    void setServerUrl(const QString& url) override {
+        calls << QStringLiteral("server ") + url;
+        state.serverUrl = url;
+    }
+    QCoro::Task<> restartConnection() override { co_return; }
+    void leaveRoom() override { calls << QStringLiteral("leave"); }
+    void joinRoom(const QString& roomId) override { calls << QStringLiteral("join ") + roomId; }
+
+private:
+    Clock& clock_;
+};
+
+TEST(DeepLinkBootstrapTest, ChangesDuringASignOutDoNotSignOutTwice) {
+    testing::FakeClock clock;
+    SlowSignOutSession session(clock);
+    session.state = {QStringLiteral("wss://here.example/ws"), true, true, std::nullopt};
+    PendingJoinNotifier pending;
+    DeepLinkBootstrap bootstrap(pending, session, session.changes);
+
+    pending.set(PendingJoin{QStringLiteral("r1"), QStringLiteral("wss://there.example/ws")});
+    emit session.changes.changed();
+    clock.advance(100);
+    EXPECT_EQ(session.calls,
+              (QStringList{QStringLiteral("signOut"), QStringLiteral("server wss://there.example/ws")}));
+
+    // Signed in on the new server: the join goes out once and is cleared.
+    session.state.ready = true;
+    session.state.signedIn = true;
+    emit session.changes.changed();
+    emit session.changes.changed();
+    EXPECT_EQ(session.calls.count(QStringLiteral("join r1")), 1);
+    EXPECT_FALSE(pending.value());
+}
+
+TEST(ShareIntentBootstrapTest, OpensTheLibraryOnceSignedInUnlessOneIsOnScreen) {
+    PendingImportUrlNotifier pendingImport;
+    LibraryMountedNotifier mounted;
+    Notifier libraryClient;
+    bool hasClient = false;
+    ShareIntentBootstrap bootstrap(pendingImport, mounted, libraryClient, [&] { return hasClient; });
+    int opened = 0;
+    QObject::connect(&bootstrap, &ShareIntentBootstrap::openLibraryRequested, [&] { ++opened; });
+
+    pendingImport.set(QStringLiteral("https://example.com/track"));
+    EXPECT_EQ(opened, 0);  // signed out: the link waits
+    hasClient = true;
+    emit libraryClient.changed();
+    EXPECT_EQ(opened, 1);
+
+    // The library screen is up and takes the link itself.
+    mounted.registerMount();
+    emit libraryClient.changed();
+    EXPECT_EQ(opened, 1);
+    mounted.unregisterMount();
+    pendingImport.clear();
+    emit libraryClient.changed();
+    EXPECT_EQ(opened, 1);
 }
 
 }  // namespace
