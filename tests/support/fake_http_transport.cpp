@@ -19,7 +19,7 @@ QCoro::Task<NetReply> FakeHttpTransport::send(NetRequest request) {
     if (outcome.hold) {
         auto held = std::make_shared<Held>();
         held_.push_back(held);
-        co_await HeldAwaiter{held};
+        co_await HeldAwaiter{held.get()};
         outcome = *held->outcome;
     }
     if (outcome.error) throw NetworkError(*outcome.error);

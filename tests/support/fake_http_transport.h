@@ -45,8 +45,10 @@ private:
         std::coroutine_handle<> waiter;
         std::optional<Outcome> outcome;
     };
+    // Holds a plain pointer: the frame owns the Held, and an awaiter with a
+    // non-trivial member in a co_await temporary is mis-destroyed by GCC 12.
     struct HeldAwaiter {
-        std::shared_ptr<Held> held;
+        Held* held;
         bool await_ready() const noexcept { return held->outcome.has_value(); }
         void await_suspend(std::coroutine_handle<> handle) noexcept { held->waiter = handle; }
         void await_resume() const noexcept {}
