@@ -6,6 +6,7 @@
 #include "platform/gui/text_scale.h"
 #include "platform/trusted_roots.h"
 #include "services/crash_reporter.h"
+#include "state/app_container.h"
 #include "state/app_version.h"
 #include "ui/app_shell.h"
 
@@ -69,6 +70,8 @@ int startAndRun(GuardedApplication& app) {
     loadFonts();
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
+    // The state container lives exactly as long as the root view.
+    AppContainer container;
     QQmlApplicationEngine engine;
     // Qt 6.4 does not yet look for modules under the resource root by itself.
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -78,6 +81,7 @@ int startAndRun(GuardedApplication& app) {
         engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     if (!window) throw std::runtime_error("the root view could not be loaded");
     windowControl.attach(window);
+    container.startSession();
 
     return app.exec();
 }

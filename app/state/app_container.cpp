@@ -2,12 +2,22 @@
 
 #include "platform/clock.h"
 #include "platform/keychain_key_value_store.h"
+#include "platform/process_launcher.h"
+#include "services/app_update_downloader.h"
+#include "services/app_update_provider.h"
+#include "services/app_update_verifier.h"
+#include "services/crash_reporter.h"
+#include "services/deep_link_bootstrap.h"
+#include "state/app_version.h"
 #include "state/device_id_provider.h"
 #include "state/library_notifier.h"
 #include "state/room_notifier.h"
 #include "state/server_url_notifier.h"
 #include "ws/connection_controller.h"
 #include "ws/is_master_notifier.h"
+
+#include <QCoreApplication>
+#include <QDir>
 
 namespace korvanta {
 
@@ -46,14 +56,52 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
     youtubeBridgeState_ = std::make_unique<YouTubeBridgeStateNotifier>();
     appleMusicBridgeState_ = std::make_unique<AppleMusicBridgeStateNotifier>();
 
+    // --- links, preferences and interface signals ----------------------
+    pendingJoin_ = std::make_unique<PendingJoinNotifier>();
+    pendingImportUrl_ = std::make_unique<PendingImportUrlNotifier>();
+    libraryMounted_ = std::make_unique<LibraryMountedNotifier>();
+    lastImportFolder_ = std::make_unique<LastImportFolder>(*store_);
+    rightPaneWidth_ = std::make_unique<RightPaneWidthNotifier>(*store_, *clock_);
+    libraryTileSize_ = std::make_unique<LibraryTileSizeNotifier>(*store_);
+    libraryRowDensity_ = std::make_unique<LibraryRowDensityNotifier>(*store_);
+    nowPlayingHintDismissed_ = std::make_unique<NowPlayingHintDismissedNotifier>(*store_);
+    hiddenAppleMusicPlaylistIds_ =
+        std::make_unique<HiddenPlaylistIdsNotifier>(*store_, QStringLiteral("hidden_applemusic_playlists"));
+    roomTabIndex_ = std::make_unique<RoomTabIndex>(0);
+    desktopPaneIndex_ = std::make_unique<DesktopPaneIndex>(0);
+    librarySearchActive_ = std::make_unique<LibrarySearchActive>(false);
+    librarySearchFocus_ = std::make_unique<LibrarySearchFocusSignal>(*clock_);
+    queuePanelAnchor_ = std::make_unique<QueuePanelAnchor>();
+
     // --- the connection ---------------------------------------------------
+    ConnectionController::Hooks hooks;
+    hooks.pendingJoinWaiting = [pending = pendingJoin_.get()] { return pending->value().has_value(); };
+    hooks.appVersion = []() -> std::optional<std::string> {
+        const auto version = AppVersion::value();
+        if (!version) return std::nullopt;
+        return version->toStdString();
+    };
+    hooks.reportError = [](const QString& error) { CrashReporter::instance().report(error); };
     connection_ = std::make_unique<ConnectionController>(
         *clock_, *store_, *serverUrl_, *deviceId_, *initialSession_,
         ConnectionController::Notifiers{*room_, *roomList_, *library_, *playlists_, *rounds_, *heats_,
                                         *socials_, *linkedAccounts_, *roomPlayback_, *playbackCommand_,
                                         *youtubeBridgeState_, *appleMusicBridgeState_},
-        ConnectionController::Hooks{});
+        std::move(hooks));
     isMaster_ = std::make_unique<IsMasterNotifier>(*room_, *connection_);
+
+    // --- app update and link bootstraps ------------------------------------
+    updateDownloader_ = std::make_unique<QtUpdateDownloader>();
+    installerVerifier_ = std::make_unique<SignatureVerifier>(SignatureVerifier::configuredPublisher());
+    processLauncher_ = std::make_unique<QtProcessLauncher>();
+    appUpdate_ = std::make_unique<AppUpdateProvider>(
+        *serverUrl_,
+        AppUpdateController::Dependencies{*clock_, *store_, *updateDownloader_, *installerVerifier_,
+                                          *processLauncher_, [](int code) { QCoreApplication::exit(code); },
+                                          QDir::tempPath()},
+        AppUpdateController::platformHasUpdates());
+    joinSession_ = std::make_unique<ConnectionJoinSession>(*connection_, *serverUrl_, *room_);
+    deepLink_ = std::make_unique<DeepLinkBootstrap>(*pendingJoin_, *joinSession_, *connection_);
 
     wire();
 }

@@ -2,9 +2,12 @@
 
 #include "platform/clock.h"
 #include "platform/key_value_store.h"
+#include "services/pending_links.h"
 #include "state/async_provider.h"
+#include "state/preferences.h"
 #include "state/session.h"
 #include "state/session_notifiers.h"
+#include "state/ui_signals.h"
 
 #include <QObject>
 
@@ -25,6 +28,12 @@ template <class T>
 class ListNotifier;
 template <class T>
 class NullableNotifier;
+class DeepLinkBootstrap;
+class ConnectionJoinSession;
+class AppUpdateProvider;
+class UpdateDownloader;
+class InstallerVerifier;
+class ProcessLauncher;
 
 // Owns the application's shared state and the objects that feed it
 // ("providers"). Members are created in dependency order and destroyed in
@@ -78,6 +87,25 @@ public:
     IsMasterNotifier& isMaster() const { return *isMaster_; }
     void startSession();
 
+    // --- links, preferences and interface signals ----------------------
+    PendingJoinNotifier& pendingJoin() const { return *pendingJoin_; }
+    PendingImportUrlNotifier& pendingImportUrl() const { return *pendingImportUrl_; }
+    LibraryMountedNotifier& libraryMounted() const { return *libraryMounted_; }
+    LastImportFolder& lastImportFolder() const { return *lastImportFolder_; }
+    RightPaneWidthNotifier& rightPaneWidth() const { return *rightPaneWidth_; }
+    LibraryTileSizeNotifier& libraryTileSize() const { return *libraryTileSize_; }
+    LibraryRowDensityNotifier& libraryRowDensity() const { return *libraryRowDensity_; }
+    NowPlayingHintDismissedNotifier& nowPlayingHintDismissed() const { return *nowPlayingHintDismissed_; }
+    HiddenPlaylistIdsNotifier& hiddenAppleMusicPlaylistIds() const { return *hiddenAppleMusicPlaylistIds_; }
+    RoomTabIndex& roomTabIndex() const { return *roomTabIndex_; }
+    DesktopPaneIndex& desktopPaneIndex() const { return *desktopPaneIndex_; }
+    LibrarySearchActive& librarySearchActive() const { return *librarySearchActive_; }
+    LibrarySearchFocusSignal& librarySearchFocus() const { return *librarySearchFocus_; }
+    QueuePanelAnchor& queuePanelAnchor() const { return *queuePanelAnchor_; }
+
+    // --- app update and link bootstraps ------------------------------------
+    AppUpdateProvider& appUpdate() const { return *appUpdate_; }
+
     // "invalidate": the entry is rebuilt (or reloaded on its next read).
     enum class Entry { initialSession };
     void invalidate(Entry entry);
@@ -109,9 +137,33 @@ private:
     std::unique_ptr<YouTubeBridgeStateNotifier> youtubeBridgeState_;
     std::unique_ptr<AppleMusicBridgeStateNotifier> appleMusicBridgeState_;
 
+    // --- links, preferences and interface signals ----------------------
+    std::unique_ptr<PendingJoinNotifier> pendingJoin_;
+    std::unique_ptr<PendingImportUrlNotifier> pendingImportUrl_;
+    std::unique_ptr<LibraryMountedNotifier> libraryMounted_;
+    std::unique_ptr<LastImportFolder> lastImportFolder_;
+    std::unique_ptr<RightPaneWidthNotifier> rightPaneWidth_;
+    std::unique_ptr<LibraryTileSizeNotifier> libraryTileSize_;
+    std::unique_ptr<LibraryRowDensityNotifier> libraryRowDensity_;
+    std::unique_ptr<NowPlayingHintDismissedNotifier> nowPlayingHintDismissed_;
+    std::unique_ptr<HiddenPlaylistIdsNotifier> hiddenAppleMusicPlaylistIds_;
+    std::unique_ptr<RoomTabIndex> roomTabIndex_;
+    std::unique_ptr<DesktopPaneIndex> desktopPaneIndex_;
+    std::unique_ptr<LibrarySearchActive> librarySearchActive_;
+    std::unique_ptr<LibrarySearchFocusSignal> librarySearchFocus_;
+    std::unique_ptr<QueuePanelAnchor> queuePanelAnchor_;
+
     // --- the connection ---------------------------------------------------
     std::unique_ptr<ConnectionController> connection_;
     std::unique_ptr<IsMasterNotifier> isMaster_;
+
+    // --- app update and link bootstraps ------------------------------------
+    std::unique_ptr<UpdateDownloader> updateDownloader_;
+    std::unique_ptr<InstallerVerifier> installerVerifier_;
+    std::unique_ptr<ProcessLauncher> processLauncher_;
+    std::unique_ptr<AppUpdateProvider> appUpdate_;
+    std::unique_ptr<ConnectionJoinSession> joinSession_;
+    std::unique_ptr<DeepLinkBootstrap> deepLink_;
 };
 
 }  // namespace korvanta

@@ -1,7 +1,9 @@
 #include "services/app_update.h"
 #include "fake_clock.h"
 #include "platform/memory_key_value_store.h"
+#include "services/app_update_provider.h"
 #include "state/app_version.h"
+#include "state/server_url_notifier.h"
 
 #include <QCoroTask>
 
@@ -286,6 +288,38 @@ TEST_F(AppUpdateTest, ReplacedControllerDropsLateResults) {
     auto fresh = makeController();
     EXPECT_FALSE(fresh->value().available);
     EXPECT_EQ(fresh->value().phase, UpdatePhase::idle);
+}
+
+TEST_F(AppUpdateTest, ServerChangeDropsTheOfferAndChecksTheNewServerAtOnce) {
+    downloader.setRelease(QStringLiteral("1.3.0"), QStringLiteral("/setup.exe"));
+    ServerUrlNotifier serverUrl(store);
+    serverUrl.update(QStringLiteral("wss://one.example/ws"));
+    AppUpdateProvider provider(serverUrl,
+                               AppUpdateController::Dependencies{clock, store, downloader, verifier, launcher,
+                                                                 [](int) {}, QStringLiteral("/tmp/updates")},
+                               true);
+    clock.advance(0);
+    EXPECT_TRUE(provider.controller().value().available);
+
+    downloader.setRelease(QStringLiteral("1.2.0"), QStringLiteral("/setup.exe"));
+    serverUrl.update(QStringLiteral("wss://two.example/ws"));
+    EXPECT_FALSE(provider.controller().value().available);
+    clock.advance(0);
+    ASSERT_EQ(downloader.requested.size(), 2);
+    EXPECT_EQ(downloader.requested[1].host(), QStringLiteral("two.example"));
+    EXPECT_FALSE(provider.controller().value().available);
+}
+
+TEST_F(AppUpdateTest, WithoutPublishedUpdatesNothingIsChecked) {
+    downloader.setRelease(QStringLiteral("1.3.0"), QStringLiteral("/setup.exe"));
+    ServerUrlNotifier serverUrl(store);
+    AppUpdateProvider provider(serverUrl,
+                               AppUpdateController::Dependencies{clock, store, downloader, verifier, launcher,
+                                                                 [](int) {}, QStringLiteral("/tmp/updates")},
+                               false);
+    clock.advance(AppUpdateController::kCheckIntervalMs * 2);
+    EXPECT_TRUE(downloader.requested.isEmpty());
+    EXPECT_FALSE(provider.controller().value().showBanner());
 }
 
 TEST(AppUpdateForms, PlainVersionsAndServerPaths) {
