@@ -1,0 +1,110 @@
+#include "fake_clock.h"
+#include "platform/memory_key_value_store.h"
+#include "run_task.h"
+#include "services/rest_services.h"
+#include "state/app_container.h"
+#include "state/library_notifier.h"
+#include "state/server_url_notifier.h"
+#include "test_server.h"
+#include "test_server_rest.h"
+#include "ws/connection_controller.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace korvanta::testing {
+namespace {
+
+// Socket and HTTP events need the real event loop; timers stay virtual.
+bool waitUntil(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, 5000);
+}
+
+UploadJob bytesJob(QString name, QByteArray bytes, QString folderId, std::int64_t sortOrder) {
+    UploadJob job;
+    job.name = std::move(name);
+    job.folderId = std::move(folderId);
+    job.sortOrder = sortOrder;
+    job.read = [bytes]() -> QCoro::Task<QByteArray> { co_return bytes; };
+    return job;
+}
+
+TEST(UploadEndToEnd, DeveloperSignsInUploadsTwoFilesAndSeesThemArriveAsADelta) {
+    TestServer server;
+    ASSERT_TRUE(server.start());
+    TestServerRest rest(server);
+
+    auto clock = std::make_unique<FakeClock>();
+    auto store = std::make_unique<MemoryKeyValueStore>();
+    AppContainer app(AppContainer::Dependencies{std::move(clock), std::move(store)});
+    app.serverUrl().update(server.wsUrl().toString());
+    RestServices services(app);
+
+    auto session = start(services.auth().signInDev("Ann"));
+    ASSERT_TRUE(session->value);
+    app.connection().connect(*session->value);
+    ASSERT_TRUE(waitUntil([&] { return app.connection().state().status == ConnectionState::Status::ready; }));
+    ASSERT_TRUE(waitUntil([&] { return app.library().value() != nullptr; }));
+    ASSERT_TRUE(services.apis().library.value());
+    EXPECT_EQ(services.apis().library.value()->context().base, server.httpUrl().toString());
+
+    auto folder = start(services.apis().library.value()->createFolder("Waltz", std::nullopt));
+    ASSERT_TRUE(waitUntil([&] { return folder->done; }));
+    ASSERT_TRUE(folder->value) << folder->errorText();
+    const QString folderId = QString::fromStdString(folder->value->id);
+
+    services.uploadQueue().enqueue({bytesJob("01 Moon River.mp3", "first-audio", folderId, 1),
+                                    bytesJob("02 Blue Danube.mp3", "second-audio", folderId, 2)});
+    ASSERT_TRUE(waitUntil([&] { return services.uploadQueue().state().idle(); }));
+    EXPECT_EQ(services.uploadQueue().state().completed, 2)
+        << services.uploadQueue().state().lastError.value_or("").toStdString();
+
+    ASSERT_TRUE(
+        waitUntil([&] { return app.library().value() && app.library().value()->tracks.size() == 2; }));
+    const auto& tracks = app.library().value()->tracks;
+    EXPECT_EQ(tracks[0]->title, "01 Moon River");
+    EXPECT_EQ(tracks[1]->folderId, std::optional<std::string>(folderId.toStdString()));
+    ASSERT_EQ(rest.uploads().size(), 2u);
+    EXPECT_EQ(rest.uploads()[0].fieldOrder, (QList<QString>{"folderId", "sortOrder"}));
+    EXPECT_EQ(rest.uploads()[1].content, "second-audio");
+    EXPECT_EQ(rest.uploads()[1].fileName, "02 Blue Danube.mp3");
+
+    // The same bytes again: the server reports a duplicate.
+    services.uploadQueue().enqueue({bytesJob("again.mp3", "first-audio", folderId, 3)});
+    ASSERT_TRUE(waitUntil([&] { return services.uploadQueue().state().idle(); }));
+    EXPECT_EQ(services.uploadQueue().state().duplicates, 1);
+}
+
+TEST(SignInEndToEnd, BrowserSignInAgainstTheServerInVirtualTime) {
+    TestServer server;
+    ASSERT_TRUE(server.start());
+    TestServerRest rest(server);
+    rest.queuePoll(200, R"({"status":"pending"})");
+    rest.queueReadyPoll(TestUser{"u-ann", "Ann", {}, false, std::nullopt}, "token-ann");
+
+    FakeClock clock;
+    MemoryKeyValueStore store;
+    QtHttpTransport transport;
+    std::vector<QUrl> opened;
+    AuthService auth(store, clock, transport, [&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    auto result = start(auth.signInWithGoogle(wsUrlToHttpBase(server.wsUrl().toString())));
+    ASSERT_TRUE(waitUntil([&] { return !opened.empty(); }));
+    EXPECT_EQ(opened[0].path(), "/fake-google");
+    for (int poll = 1; poll <= 2; ++poll) {
+        // The next wait starts once the previous reply has been read.
+        ASSERT_TRUE(waitUntil([&] { return clock.pendingTimers() == 1; }));
+        clock.advance(AuthService::kPollIntervalMs);
+        ASSERT_TRUE(waitUntil([&] { return rest.pollCount() == poll; }));
+    }
+    ASSERT_TRUE(waitUntil([&] { return result->done; }));
+    ASSERT_TRUE(result->value) << result->errorText();
+    EXPECT_EQ(result->value->sessionToken, QString("token-ann"));
+    EXPECT_EQ(store.get("session_token"), QString("token-ann"));
+}
+
+}  // namespace
+}  // namespace korvanta::testing
