@@ -1,6 +1,7 @@
 #include "fake_clock.h"
 #include "fake_window.h"
 #include "platform/full_screen_controller.h"
+#include "platform/gui/crash_hooks.h"
 #include "platform/gui/global_key_filter.h"
 #include "platform/trusted_roots.h"
 #include "services/crash_reporter.h"
@@ -166,6 +167,23 @@ TEST(GlobalKeys, EscapeWhileWindowedReachesTheFocusedView) {
     EXPECT_EQ(root->property("escapes").toInt(), 1);
     EXPECT_FALSE(fullScreen.isFullScreen());
     qApp->removeEventFilter(&filter);
+}
+
+TEST(QmlErrorHook, ReportsBindingErrorsWithTheirLocation) {
+    CrashReporter::instance().clearForTesting();
+    QQmlEngine engine;
+    installQmlErrorHook(engine);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nItem {\n  width: missingThing.width\n}\n",
+                      QUrl(QStringLiteral("file:///views/Broken.qml")));
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_NE(root, nullptr);
+    const QStringList lines = CrashReporter::instance().lines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("[crash] (file:///views/Broken.qml:3) ")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("missingThing")));
+    CrashReporter::instance().clearForTesting();
 }
 
 TEST(GuardedLoaderTest, BrokenViewShowsTheFallbackWhileTheRestWorks) {
