@@ -4,7 +4,12 @@
 #include <QColor>
 #include <QObject>
 
+#include <cstdint>
+#include <functional>
+
 namespace korvanta {
+
+class Notifier;
 
 // The colours of the dark scheme around one seed colour.
 struct ThemeColors {
@@ -54,6 +59,11 @@ class Theme : public QObject {
 public:
     explicit Theme(QObject* parent = nullptr);
 
+    // Where the seed comes from: start-up hands over the notifier of the
+    // active seed (an ARGB integer) before QML loads; every change of it
+    // recolours the theme. Without one the theme keeps the default seed.
+    static void provideSeedSource(Notifier* source, std::function<std::int64_t()> read);
+
     QColor seed() const { return seed_; }
     void setSeed(const QColor& seed);
     QColor primary() const { return colors_.primary; }
@@ -65,6 +75,9 @@ signals:
     void seedChanged();
 
 private:
+    void followSource();
+
+    std::function<std::int64_t()> readSeed_;
     QColor seed_;
     ThemeColors colors_;
     QColor surface_{0xFF0B0B11};

@@ -5,6 +5,7 @@
 #include "platform/gui/global_key_filter.h"
 #include "platform/trusted_roots.h"
 #include "services/crash_reporter.h"
+#include "state/notifier.h"
 #include "ui/app_shell.h"
 #include "ui/theme.h"
 
@@ -52,6 +53,17 @@ TEST(ThemeColorsTest, OnPrimaryFollowsLuminanceAndTheDefaultSeedHasFixedContaine
     EXPECT_NEAR(teal.primaryContainer.hslHueF(), QColor(0xFF009688).hslHueF(), 0.01);
     EXPECT_LT(relativeLuminance(teal.primaryContainer), 0.1);
     EXPECT_GT(relativeLuminance(teal.onPrimaryContainer), 0.6);
+}
+
+TEST(ThemeColorsTest, ThemeFollowsTheProvidedSeed) {
+    ValueNotifier<std::int64_t> seed(0xFF4C1D95);
+    Theme::provideSeedSource(&seed, [&] { return seed.value(); });
+    Theme theme;
+    Theme::provideSeedSource(nullptr, nullptr);
+    EXPECT_EQ(theme.primaryContainer().rgba(), 0xFF2E1065u);
+    seed.set(0xFFFFEB3B);
+    EXPECT_EQ(theme.primary().rgba(), 0xFFFFEB3Bu);
+    EXPECT_EQ(theme.onPrimary().rgba(), 0xFF101018u);
 }
 
 TEST(ThemeColorsTest, TextScaleIsClamped) {
