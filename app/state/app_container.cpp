@@ -8,6 +8,7 @@
 #include "services/app_update_verifier.h"
 #include "services/crash_reporter.h"
 #include "services/deep_link_bootstrap.h"
+#include "services/rest_services.h"
 #include "state/app_version.h"
 #include "state/device_id_provider.h"
 #include "state/library_notifier.h"
@@ -102,6 +103,10 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
         AppUpdateController::platformHasUpdates());
     joinSession_ = std::make_unique<ConnectionJoinSession>(*connection_, *serverUrl_, *room_);
     deepLink_ = std::make_unique<DeepLinkBootstrap>(*pendingJoin_, *joinSession_, *connection_);
+
+    // --- REST clients, sign-in, uploads and the viewed library -----------
+    // The GUI hands sign-in its browser opener once it exists.
+    rest_ = std::make_unique<RestServices>(*this);
 
     wire();
 }

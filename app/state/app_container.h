@@ -34,6 +34,7 @@ class AppUpdateProvider;
 class UpdateDownloader;
 class InstallerVerifier;
 class ProcessLauncher;
+class RestServices;
 
 // Owns the application's shared state and the objects that feed it
 // ("providers"). Members are created in dependency order and destroyed in
@@ -106,6 +107,9 @@ public:
     // --- app update and link bootstraps ------------------------------------
     AppUpdateProvider& appUpdate() const { return *appUpdate_; }
 
+    // --- REST clients, sign-in, uploads and the viewed library -----------
+    RestServices& rest() const { return *rest_; }
+
     // "invalidate": the entry is rebuilt (or reloaded on its next read).
     enum class Entry { initialSession };
     void invalidate(Entry entry);
@@ -164,6 +168,9 @@ private:
     std::unique_ptr<AppUpdateProvider> appUpdate_;
     std::unique_ptr<ConnectionJoinSession> joinSession_;
     std::unique_ptr<DeepLinkBootstrap> deepLink_;
+
+    // --- REST clients, sign-in, uploads and the viewed library -----------
+    std::unique_ptr<RestServices> rest_;
 };
 
 }  // namespace korvanta

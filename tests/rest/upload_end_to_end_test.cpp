@@ -39,7 +39,7 @@ TEST(UploadEndToEnd, DeveloperSignsInUploadsTwoFilesAndSeesThemArriveAsADelta) {
     auto store = std::make_unique<MemoryKeyValueStore>();
     AppContainer app(AppContainer::Dependencies{std::move(clock), std::move(store)});
     app.serverUrl().update(server.wsUrl().toString());
-    RestServices services(app);
+    RestServices& services = app.rest();
 
     auto session = start(services.auth().signInDev("Ann"));
     ASSERT_TRUE(session->value);
