@@ -6,6 +6,9 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <functional>
+
 namespace korvanta::testing {
 
 namespace {
@@ -66,6 +69,13 @@ TestServerRest::TestServerRest(TestServer& server) : server_(server) {
     server_.route("POST", "/api/upload", [this](const HttpRequest& r) { return upload(r); });
     server_.route("GET", "/api/library/shared/:ownerId",
                   [this](const HttpRequest& r) { return sharedLibrary(r); });
+    server_.route("PATCH", "/api/tracks/:id", [this](const HttpRequest& r) { return updateTrack(r); });
+    server_.route("DELETE", "/api/tracks/:id", [this](const HttpRequest& r) { return deleteTrack(r); });
+    server_.route("POST", "/api/playlists", [this](const HttpRequest& r) { return createPlaylist(r); });
+    server_.route("DELETE", "/api/playlists/:id", [this](const HttpRequest& r) { return deletePlaylist(r); });
+    server_.route("PATCH", "/api/library/share-settings/default",
+                  [this](const HttpRequest& r) { return setShareDefault(r); });
+    installSmallRoutes();
 }
 
 // --- sign-in ---------------------------------------------------------------------------
@@ -291,6 +301,180 @@ HttpReply TestServerRest::sharedLibrary(const HttpRequest& request) {
     reply.insert(QStringLiteral("access"), access);
     reply.insert(QStringLiteral("library"), libraryJson(ownerId));
     return HttpReply::json(200, reply);
+}
+
+// --- the rest ------------------------------------------------------------------------
+
+namespace {
+
+// The body as an object read by the server's own parser (integers stay
+// integers); nothing when it is not one.
+std::optional<QCborMap> objectBody(const HttpRequest& request) {
+    const auto value = json::parse(QString::fromUtf8(request.body));
+    if (!value || !value->isMap()) return std::nullopt;
+    return value->toMap();
+}
+
+bool isNullOr(const QCborValue& value, QCborValue::Type type) {
+    return value.isNull() || value.type() == type;
+}
+
+}  // namespace
+
+HttpReply TestServerRest::updateTrack(const HttpRequest& request) {
+    HttpReply refusal;
+    const auto owner = targetLibrary(request, &refusal);
+    if (!owner) return refusal;
+    const auto body = objectBody(request);
+    if (!body) return HttpReply::message(400, QStringLiteral("Expected a JSON object."));
+    auto& tracks = libraries_[*owner].tracks;
+    const QString id = request.params.value(QStringLiteral("id"));
+    const auto it = std::find_if(tracks.begin(), tracks.end(), [&](const QCborMap& t) {
+        return t.value(QStringLiteral("id")).toString() == id;
+    });
+    if (it == tracks.end()) return HttpReply::message(404, QStringLiteral("No such track."));
+    for (auto field = body->constBegin(); field != body->constEnd(); ++field) {
+        const QString key = field.key().toString();
+        const QCborValue value = field.value();
+        const bool fits = (key == QLatin1String("title") && value.isString()) ||
+                          (key == QLatin1String("folderId") && isNullOr(value, QCborValue::String)) ||
+                          ((key == QLatin1String("manualBpm") || key == QLatin1String("targetBpm")) &&
+                           isNullOr(value, QCborValue::Double)) ||
+                          (key == QLatin1String("sortOrder") && value.isDouble());
+        if (!fits) return HttpReply::message(400, QStringLiteral("Bad field \"%1\".").arg(key));
+        if (value.isNull()) {
+            it->remove(key);
+        } else {
+            it->insert(key, value);
+        }
+    }
+    publish(*owner, {}, {*it}, {}, {});
+    return HttpReply::json(200, *it);
+}
+
+HttpReply TestServerRest::deleteTrack(const HttpRequest& request) {
+    HttpReply refusal;
+    const auto owner = targetLibrary(request, &refusal);
+    if (!owner) return refusal;
+    auto& tracks = libraries_[*owner].tracks;
+    const QString id = request.params.value(QStringLiteral("id"));
+    if (!tracks.removeIf([&](const QCborMap& t) { return t.value(QStringLiteral("id")).toString() == id; })) {
+        return HttpReply::message(404, QStringLiteral("No such track."));
+    }
+    publish(*owner, {}, {}, {}, {id});
+    return HttpReply::raw(204, {}, "application/json");
+}
+
+void TestServerRest::pushPlaylists(const QString& userId) {
+    QCborArray list;
+    for (const auto& playlist : playlists_.value(userId)) list.append(playlist);
+    QCborMap message;
+    message.insert(QStringLiteral("type"), QStringLiteral("playlists_state"));
+    message.insert(QStringLiteral("playlists"), list);
+    server_.setUserStatePush(userId, message);
+    server_.pushToUser(userId, message);
+}
+
+HttpReply TestServerRest::createPlaylist(const HttpRequest& request) {
+    const auto user = server_.authenticatedUserId(request);
+    if (!user) return HttpReply::message(401, QStringLiteral("Not signed in."));
+    const auto body = objectBody(request);
+    if (!body || !body->value(QStringLiteral("name")).isString() || body->size() != 1) {
+        return HttpReply::message(400, QStringLiteral("Expected {\"name\"}."));
+    }
+    QCborMap playlist;
+    playlist.insert(QStringLiteral("id"), newId("playlist"));
+    playlist.insert(QStringLiteral("userId"), *user);
+    playlist.insert(QStringLiteral("name"), body->value(QStringLiteral("name")));
+    playlist.insert(QStringLiteral("sortOrder"), QCborValue(double(playlists_.value(*user).size() + 1)));
+    playlist.insert(QStringLiteral("items"), QCborArray());
+    playlist.insert(QStringLiteral("createdAt"), QCborValue(qint64(1'700'000'000'000)));
+    playlist.insert(QStringLiteral("updatedAt"), QCborValue(qint64(1'700'000'000'000)));
+    playlists_[*user].append(playlist);
+    pushPlaylists(*user);
+    return HttpReply::json(201, playlist);
+}
+
+HttpReply TestServerRest::deletePlaylist(const HttpRequest& request) {
+    const auto user = server_.authenticatedUserId(request);
+    if (!user) return HttpReply::message(401, QStringLiteral("Not signed in."));
+    const QString id = request.params.value(QStringLiteral("id"));
+    if (!playlists_[*user].removeIf(
+            [&](const QCborMap& p) { return p.value(QStringLiteral("id")).toString() == id; })) {
+        return HttpReply::message(404, QStringLiteral("No such playlist."));
+    }
+    pushPlaylists(*user);
+    return HttpReply::raw(204, {}, "application/json");
+}
+
+HttpReply TestServerRest::setShareDefault(const HttpRequest& request) {
+    const auto user = server_.authenticatedUserId(request);
+    if (!user) return HttpReply::message(401, QStringLiteral("Not signed in."));
+    const auto body = objectBody(request);
+    if (!body || !body->value(QStringLiteral("scope")).isString() ||
+        !body->value(QStringLiteral("writeDefault")).isBool()) {
+        return HttpReply::message(400, QStringLiteral("Expected {\"scope\", \"writeDefault\"}."));
+    }
+    shareDefaults_.insert(*user, *body);
+    return HttpReply::json(200, *body);
+}
+
+void TestServerRest::installSmallRoutes() {
+    // Each answers an unauthenticated request 401, like every real route.
+    const auto authed = [this](std::function<HttpReply(const QString&, const HttpRequest&)> handler) {
+        return [this, handler](const HttpRequest& request) {
+            const auto user = server_.authenticatedUserId(request);
+            if (!user) return HttpReply::message(401, QStringLiteral("Not signed in."));
+            return handler(*user, request);
+        };
+    };
+    server_.route("GET", "/api/playlists", authed([this](const QString& user, const HttpRequest&) {
+                      QCborArray list;
+                      for (const auto& playlist : playlists_.value(user)) list.append(playlist);
+                      return HttpReply::json(200, list);
+                  }));
+    server_.route("GET", "/api/library/share-settings",
+                  authed([this](const QString& user, const HttpRequest&) {
+                      QCborMap defaults = shareDefaults_.value(user);
+                      if (defaults.isEmpty()) {
+                          defaults.insert(QStringLiteral("scope"), QStringLiteral("none"));
+                          defaults.insert(QStringLiteral("writeDefault"), false);
+                      }
+                      QCborMap reply;
+                      reply.insert(QStringLiteral("default"), defaults);
+                      reply.insert(QStringLiteral("folderGrants"), QCborArray());
+                      return HttpReply::json(200, reply);
+                  }));
+    server_.route("GET", "/api/account/export", authed([this](const QString& user, const HttpRequest&) {
+                      QCborMap reply;
+                      reply.insert(QStringLiteral("userId"), user);
+                      reply.insert(QStringLiteral("library"), libraryJson(user));
+                      return HttpReply::json(200, reply);
+                  }));
+    server_.route("DELETE", "/api/account", authed([](const QString&, const HttpRequest&) {
+                      return HttpReply::raw(204, {}, "application/json");
+                  }));
+    server_.route("POST", "/api/auth/sign-out-all", authed([](const QString&, const HttpRequest&) {
+                      return HttpReply::raw(204, {}, "application/json");
+                  }));
+    const auto notConfigured = authed([](const QString&, const HttpRequest&) {
+        QCborMap reply;
+        reply.insert(QStringLiteral("configured"), false);
+        return HttpReply::json(200, reply);
+    });
+    server_.route("POST", "/api/voice/transcribe", notConfigured);
+    server_.route("POST", "/api/voice/interpret", notConfigured);
+    server_.route("GET", "/api/apple/config", notConfigured);
+    const auto noMatch = authed([](const QString&, const HttpRequest&) {
+        return HttpReply::message(404, QStringLiteral("No match."));
+    });
+    server_.route("POST", "/api/resolve/spotify-youtube", noMatch);
+    server_.route("POST", "/api/resolve/apple-youtube", noMatch);
+    server_.route("GET", "/api/net/lan-origin", [this](const HttpRequest&) {
+        QCborMap reply;
+        reply.insert(QStringLiteral("origin"), server_.httpUrl().toString());
+        return HttpReply::json(200, reply);
+    });
 }
 
 }  // namespace korvanta::testing

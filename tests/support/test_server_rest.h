@@ -42,6 +42,12 @@ public:
     void shareLibrary(const QString& ownerId, const QString& roomId, bool write);
     QList<ReceivedUpload> uploads() const { return uploads_; }
 
+    // --- the rest ------------------------------------------------------------
+    // Playlists ("playlists_state" pushed after each change), the profile
+    // share default, account actions, and the voice, resolve, Apple Music and
+    // LAN facts of a server that has none of those services set up.
+    QList<QCborMap> playlists(const QString& userId) const { return playlists_.value(userId); }
+
 private:
     struct UserLibrary {
         QList<QCborMap> folders;
@@ -54,6 +60,13 @@ private:
     HttpReply deleteFolder(const HttpRequest& request);
     HttpReply upload(const HttpRequest& request);
     HttpReply sharedLibrary(const HttpRequest& request);
+    HttpReply updateTrack(const HttpRequest& request);
+    HttpReply deleteTrack(const HttpRequest& request);
+    HttpReply createPlaylist(const HttpRequest& request);
+    HttpReply deletePlaylist(const HttpRequest& request);
+    HttpReply setShareDefault(const HttpRequest& request);
+    void installSmallRoutes();
+    void pushPlaylists(const QString& userId);
 
     // The library a request acts on: the caller's own, or with "ownerId" and
     // "roomId" a member's that is shared with write access. Sets `refusal`
@@ -72,6 +85,8 @@ private:
     int polls_ = 0;
     QHash<QString, UserLibrary> libraries_;
     QHash<QString, QPair<QString, bool>> shares_;  // owner -> (room, write)
+    QHash<QString, QList<QCborMap>> playlists_;    // user -> playlists
+    QHash<QString, QCborMap> shareDefaults_;       // user -> "default" object
     QList<ReceivedUpload> uploads_;
     int nextId_ = 1;
 };
