@@ -13,7 +13,10 @@ RestCallException::RestCallException(std::string label_, int status_, std::strin
 QString wsUrlToHttpBase(const QString& wsUrl) {
     const QUrl url(wsUrl);
     QString base = url.scheme() == QLatin1String("wss") ? QStringLiteral("https") : QStringLiteral("http");
-    base += QStringLiteral("://") + url.host(QUrl::FullyEncoded);
+    QString host = url.host(QUrl::FullyEncoded);
+    // An IPv6 literal keeps its brackets, or the port could not be told apart.
+    if (host.contains(QLatin1Char(':'))) host = QLatin1Char('[') + host + QLatin1Char(']');
+    base += QStringLiteral("://") + host;
     if (url.port() != -1) base += QLatin1Char(':') + QString::number(url.port());
     return base;
 }

@@ -146,6 +146,11 @@ TEST_F(DerivedStateTest, LanOriginAsksOnlyALocalServerAndGivesUpAfterFourSeconds
     serverUrl.set("ws://localhost:9000/ws");
     EXPECT_EQ(*lan.state().value, QString("http://192.168.1.5:9000"));
 
+    http.reply(200, R"({"origin":"http://192.168.1.5:9001"})");
+    serverUrl.set("ws://[::1]:9001/ws");
+    EXPECT_EQ(http.last().url.toString(), "http://[::1]:9001/api/net/lan-origin");
+    EXPECT_EQ(*lan.state().value, QString("http://192.168.1.5:9001"));
+
     const auto before = http.requests().size();
     serverUrl.set("wss://lumora.example/ws");
     EXPECT_EQ(http.requests().size(), before);

@@ -15,6 +15,7 @@ TEST(RestBase, DerivedFromTheWebSocketUrl) {
         {"wss://lumora.example:443/ws", "https://lumora.example:443"},
         {"ws://user:pw@host/ws", "http://host"},
         {"http://host:1/ws", "http://host:1"},
+        {"ws://[::1]:9000/ws", "http://[::1]:9000"},
     };
     for (const auto& [ws, base] : cases) EXPECT_EQ(wsUrlToHttpBase(ws), base) << ws.toStdString();
 }
