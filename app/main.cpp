@@ -6,12 +6,15 @@
 #include "platform/gui/text_scale.h"
 #include "platform/trusted_roots.h"
 #include "services/crash_reporter.h"
+#include "services/rest_services.h"
 #include "state/app_container.h"
 #include "state/app_version.h"
 #include "ui/app_shell.h"
+#include "ui/theme.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <QDesktopServices>
 #include <QFontDatabase>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -72,6 +75,9 @@ int startAndRun(GuardedApplication& app) {
 
     // The state container lives exactly as long as the root view.
     AppContainer container;
+    container.rest().auth().setBrowserOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
+    ActiveThemeSeedNotifier& seed = container.rest().activeThemeSeed();
+    Theme::provideSeedSource(&seed, [&seed] { return seed.value(); });
     QQmlApplicationEngine engine;
     // Qt 6.4 does not yet look for modules under the resource root by itself.
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
