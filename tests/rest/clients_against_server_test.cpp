@@ -2,6 +2,7 @@
 #include "services/account_api.h"
 #include "services/library_api.h"
 #include "services/playlists_api.h"
+#include "services/rounds_api.h"
 #include "services/sharing_api.h"
 #include "services/voice_api.h"
 #include "test_server.h"
@@ -116,6 +117,29 @@ TEST_F(ClientsAgainstServerTest, SharedLibraryNeedsAShareInThatRoom) {
     auto refused = finish(intoBob.createFolder("Mine now", std::nullopt));
     ASSERT_TRUE(refused->failedWith<ApiException>());
     EXPECT_EQ(refused->errorText().find("POST /api/folders failed: 403"), 0u);
+}
+
+TEST_F(ClientsAgainstServerTest, RoundTemplateLifecycle) {
+    RoundsApi rounds(context());
+    auto created = finish(rounds.createRound("Standard"));
+    ASSERT_TRUE(created->value) << created->errorText();
+    const QString id = QString::fromStdString(created->value->id);
+
+    auto empty = finish(rounds.playInRoom(id, "room-1"));
+    EXPECT_EQ(empty->errorText(), "Round is not configured properly — 0 slot(s) unresolved.");
+
+    auto withSlot = finish(rounds.addSlot(id, "Waltz", protocol::RoundSlotSourceFolder{}, 28.0));
+    ASSERT_TRUE(withSlot->value) << withSlot->errorText();
+    EXPECT_EQ(rest.rounds("ann").at(0).value(QStringLiteral("slots")).toArray().size(), 1);
+    auto played = finish(rounds.playInRoom(id, "room-1"));
+    ASSERT_TRUE(played->value) << played->errorText();
+    EXPECT_EQ(played->value->appended, 1);
+
+    EXPECT_TRUE(finish(rounds.deleteRound(id))->value);
+    EXPECT_TRUE(rest.rounds("ann").isEmpty());
+    auto gone = finish(rounds.deleteRound(id));
+    EXPECT_EQ(gone->errorText(),
+              "Exception: DELETE /api/rounds/" + id.toStdString() + " failed (404): No such round.");
 }
 
 }  // namespace

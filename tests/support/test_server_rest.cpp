@@ -76,6 +76,7 @@ TestServerRest::TestServerRest(TestServer& server) : server_(server) {
     server_.route("PATCH", "/api/library/share-settings/default",
                   [this](const HttpRequest& r) { return setShareDefault(r); });
     installSmallRoutes();
+    installRoundRoutes();
 }
 
 // --- sign-in ---------------------------------------------------------------------------
@@ -473,6 +474,106 @@ void TestServerRest::installSmallRoutes() {
     server_.route("GET", "/api/net/lan-origin", [this](const HttpRequest&) {
         QCborMap reply;
         reply.insert(QStringLiteral("origin"), server_.httpUrl().toString());
+        return HttpReply::json(200, reply);
+    });
+}
+
+void TestServerRest::pushRounds(const QString& userId) {
+    QCborArray list;
+    for (const auto& round : rounds_.value(userId)) list.append(round);
+    QCborMap message;
+    message.insert(QStringLiteral("type"), QStringLiteral("rounds_state"));
+    message.insert(QStringLiteral("rounds"), list);
+    server_.setUserStatePush(userId, message);
+    server_.pushToUser(userId, message);
+}
+
+void TestServerRest::installRoundRoutes() {
+    const auto findRound = [this](const QString& user, const QString& id) -> QCborMap* {
+        for (auto& round : rounds_[user]) {
+            if (round.value(QStringLiteral("id")).toString() == id) return &round;
+        }
+        return nullptr;
+    };
+    server_.route("POST", "/api/rounds", [this](const HttpRequest& request) {
+        const auto user = server_.authenticatedUserId(request);
+        if (!user) return HttpReply::message(401, QStringLiteral("Not signed in."));
+        const auto body = objectBody(request);
+        if (!body || body->size() != 1 || !body->value(QStringLiteral("name")).isString()) {
+            return HttpReply::message(400, QStringLiteral("Expected {\"name\"}."));
+        }
+        QCborMap round;
+        round.insert(QStringLiteral("id"), newId("round"));
+        round.insert(QStringLiteral("userId"), *user);
+        round.insert(QStringLiteral("name"), body->value(QStringLiteral("name")));
+        round.insert(QStringLiteral("sortOrder"), QCborValue(double(rounds_.value(*user).size() + 1)));
+        round.insert(QStringLiteral("slots"), QCborArray());
+        round.insert(QStringLiteral("createdAt"), QCborValue(qint64(1'700'000'000'000)));
+        round.insert(QStringLiteral("updatedAt"), QCborValue(qint64(1'700'000'000'000)));
+        rounds_[*user].append(round);
+        pushRounds(*user);
+        return HttpReply::json(201, round);
+    });
+    server_.route("POST", "/api/rounds/:id/slots", [this, findRound](const HttpRequest& request) {
+        const auto user = server_.authenticatedUserId(request);
+        if (!user) return HttpReply::message(401, QStringLiteral("Not signed in."));
+        QCborMap* round = findRound(*user, request.params.value(QStringLiteral("id")));
+        if (!round) return HttpReply::message(404, QStringLiteral("No such round."));
+        const auto body = objectBody(request);
+        const auto target = body ? body->value(QStringLiteral("targetBpm")) : QCborValue();
+        if (!body || !body->value(QStringLiteral("label")).isString() ||
+            !body->value(QStringLiteral("breakAfterMs")).isInteger() ||
+            !body->value(QStringLiteral("source")).isMap() || !(target.isUndefined() || target.isDouble())) {
+            return HttpReply::message(400,
+                                      QStringLiteral("Expected {\"label\", \"breakAfterMs\", \"source\"}."));
+        }
+        QCborArray slotList = round->value(QStringLiteral("slots")).toArray();
+        QCborMap slot;
+        slot.insert(QStringLiteral("id"), newId("slot"));
+        slot.insert(QStringLiteral("templateId"), round->value(QStringLiteral("id")));
+        slot.insert(QStringLiteral("position"), QCborValue(double(slotList.size() + 1)));
+        slot.insert(QStringLiteral("label"), body->value(QStringLiteral("label")));
+        slot.insert(QStringLiteral("breakAfterMs"), body->value(QStringLiteral("breakAfterMs")));
+        if (target.isDouble()) slot.insert(QStringLiteral("targetBpm"), target);
+        slot.insert(QStringLiteral("source"), body->value(QStringLiteral("source")));
+        slot.insert(QStringLiteral("createdAt"), QCborValue(qint64(1'700'000'000'000)));
+        slotList.append(slot);
+        round->insert(QStringLiteral("slots"), slotList);
+        const QCborMap reply = *round;
+        pushRounds(*user);
+        return HttpReply::json(200, reply);
+    });
+    server_.route("DELETE", "/api/rounds/:id", [this](const HttpRequest& request) {
+        const auto user = server_.authenticatedUserId(request);
+        if (!user) return HttpReply::message(401, QStringLiteral("Not signed in."));
+        const QString id = request.params.value(QStringLiteral("id"));
+        if (!rounds_[*user].removeIf(
+                [&](const QCborMap& r) { return r.value(QStringLiteral("id")).toString() == id; })) {
+            return HttpReply::message(404, QStringLiteral("No such round."));
+        }
+        pushRounds(*user);
+        return HttpReply::raw(204, {}, "application/json");
+    });
+    server_.route("POST", "/api/rounds/:id/play", [this, findRound](const HttpRequest& request) {
+        const auto user = server_.authenticatedUserId(request);
+        if (!user) return HttpReply::message(401, QStringLiteral("Not signed in."));
+        QCborMap* round = findRound(*user, request.params.value(QStringLiteral("id")));
+        if (!round) return HttpReply::message(404, QStringLiteral("No such round."));
+        const auto body = objectBody(request);
+        if (!body || !body->value(QStringLiteral("roomId")).isString()) {
+            return HttpReply::message(400, QStringLiteral("Expected {\"roomId\"}."));
+        }
+        const auto slotList = round->value(QStringLiteral("slots")).toArray();
+        if (slotList.isEmpty()) {
+            QCborMap conflict;
+            conflict.insert(QStringLiteral("code"), QStringLiteral("nothing_to_play"));
+            conflict.insert(QStringLiteral("message"), QStringLiteral("The round has no slots."));
+            return HttpReply::json(409, conflict);
+        }
+        QCborMap reply;
+        reply.insert(QStringLiteral("roundInstanceId"), newId("instance"));
+        reply.insert(QStringLiteral("appended"), QCborValue(qint64(slotList.size())));
+        reply.insert(QStringLiteral("warnings"), QCborArray());
         return HttpReply::json(200, reply);
     });
 }

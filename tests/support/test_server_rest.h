@@ -47,6 +47,9 @@ public:
     // share default, account actions, and the voice, resolve, Apple Music and
     // LAN facts of a server that has none of those services set up.
     QList<QCborMap> playlists(const QString& userId) const { return playlists_.value(userId); }
+    // Round templates ("rounds_state" pushed after each change). Starting
+    // one answers with its slot count; it does not fill the room's queue.
+    QList<QCborMap> rounds(const QString& userId) const { return rounds_.value(userId); }
 
 private:
     struct UserLibrary {
@@ -66,6 +69,8 @@ private:
     HttpReply deletePlaylist(const HttpRequest& request);
     HttpReply setShareDefault(const HttpRequest& request);
     void installSmallRoutes();
+    void installRoundRoutes();
+    void pushRounds(const QString& userId);
     void pushPlaylists(const QString& userId);
 
     // The library a request acts on: the caller's own, or with "ownerId" and
@@ -87,6 +92,7 @@ private:
     QHash<QString, QPair<QString, bool>> shares_;  // owner -> (room, write)
     QHash<QString, QList<QCborMap>> playlists_;    // user -> playlists
     QHash<QString, QCborMap> shareDefaults_;       // user -> "default" object
+    QHash<QString, QList<QCborMap>> rounds_;       // user -> round templates
     QList<ReceivedUpload> uploads_;
     int nextId_ = 1;
 };
