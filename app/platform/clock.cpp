@@ -37,7 +37,10 @@ struct SleepAwaiter {
 }  // namespace
 
 QCoro::Task<> Clock::sleep(std::int64_t delayMs) {
-    co_await SleepAwaiter{this, delayMs, {}};
+    // A named awaiter: GCC 12 destroys temporaries of a co_await expression
+    // too early, which would cancel the timer while the coroutine waits.
+    SleepAwaiter awaiter{this, delayMs, {}};
+    co_await awaiter;
 }
 
 struct QtClock::Impl {
