@@ -81,6 +81,10 @@ struct FailureCase {
     std::string message;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SignInFailureTest : public AuthServiceTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(SignInFailureTest, FailsWithTheMessageAndStoresNothing) {

@@ -28,6 +28,10 @@ QCoro::Task<> run(auto task) {
     co_await std::move(task);
 }
 
+void PrintTo(const GoldenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LibraryGoldenTest : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(LibraryGoldenTest, SendsExactlyThisRequest) {
