@@ -22,14 +22,17 @@ void TimerHandle::cancel() {
 
 namespace {
 
+// The timer lives in the coroutine's frame, not in the awaiter: GCC 12 may
+// destroy an awaiter temporary before the coroutine resumes, and dropping the
+// handle would cancel the wake-up.
 struct SleepAwaiter {
     Clock* clock;
     std::int64_t delayMs;
-    TimerHandle timer;
+    TimerHandle* timer;
 
     bool await_ready() const noexcept { return delayMs <= 0; }
     void await_suspend(std::coroutine_handle<> handle) {
-        timer = clock->singleShot(delayMs, [handle] { handle.resume(); });
+        *timer = clock->singleShot(delayMs, [handle] { handle.resume(); });
     }
     void await_resume() noexcept {}
 };
@@ -37,10 +40,8 @@ struct SleepAwaiter {
 }  // namespace
 
 QCoro::Task<> Clock::sleep(std::int64_t delayMs) {
-    // A named awaiter: GCC 12 destroys temporaries of a co_await expression
-    // too early, which would cancel the timer while the coroutine waits.
-    SleepAwaiter awaiter{this, delayMs, {}};
-    co_await awaiter;
+    TimerHandle timer;
+    co_await SleepAwaiter{this, delayMs, &timer};
 }
 
 struct QtClock::Impl {
