@@ -32,7 +32,10 @@ std::vector<T> decodeArray(const NetReply& reply, F decode) {
     const simdjson::dom::element root = lease.parse(text);
     if (!root.is_array()) throw protocol::JsonTypeError("Expected a list of records");
     std::vector<T> out;
-    for (simdjson::dom::element element : root.get_array().value()) {
+    // Held by value: ranging over get_array().value() would iterate a
+    // temporary that is gone before the loop starts.
+    const simdjson::dom::array array = root.get_array().value();
+    for (simdjson::dom::element element : array) {
         out.push_back(decode(JsonObject::from(element, "list")));
     }
     return out;
