@@ -72,7 +72,15 @@ QtHttpTransport::QtHttpTransport() : manager_(std::make_unique<QNetworkAccessMan
     manager_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
-QtHttpTransport::~QtHttpTransport() = default;
+QtHttpTransport::~QtHttpTransport() {
+    // Requests still in flight end as failures now. Deleting the manager alone
+    // would delete their replies without a "finished", and every coroutine
+    // waiting on one would hang forever with its frame and captures.
+    const auto pending = manager_->findChildren<QNetworkReply*>();
+    for (QNetworkReply* reply : pending) {
+        if (reply->isRunning()) reply->abort();
+    }
+}
 
 QCoro::Task<NetReply> QtHttpTransport::send(NetRequest request) {
     QNetworkRequest qreq(request.url);
