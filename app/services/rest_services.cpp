@@ -8,11 +8,8 @@
 
 namespace korvanta {
 
-RestServices::RestServices(AppContainer& app, std::unique_ptr<HttpTransport> transport,
-                           AuthService::BrowserOpener openBrowser, QObject* parent)
-    : QObject(parent),
-      app_(app),
-      transport_(transport ? std::move(transport) : std::make_unique<QtHttpTransport>()) {
+RestServices::RestServices(AppContainer& app, AuthService::BrowserOpener openBrowser, QObject* parent)
+    : QObject(parent), app_(app), transport_(app.transport()) {
     ConnectionController& connection = app_.connection();
     const SessionSource session{&connection,
                                 [&connection]() -> const ConnectionState& { return connection.state(); }};
@@ -20,8 +17,8 @@ RestServices::RestServices(AppContainer& app, std::unique_ptr<HttpTransport> tra
     const ServerUrlSource url{&serverUrl, [&serverUrl] { return serverUrl.value(); }};
 
     viewedOwner_ = std::make_unique<ViewedLibraryOwnerNotifier>(app_.room());
-    apis_ = std::make_unique<ApiProviders>(*transport_);
-    auth_ = std::make_unique<AuthService>(app_.store(), app_.clock(), *transport_, std::move(openBrowser));
+    apis_ = std::make_unique<ApiProviders>(transport_);
+    auth_ = std::make_unique<AuthService>(app_.store(), app_.clock(), transport_, std::move(openBrowser));
     uploadQueue_ = std::make_unique<UploadQueueController>(
         app_.clock(), [apis = apis_.get()] { return apis->library.value(); });
 
@@ -45,8 +42,8 @@ RestServices::RestServices(AppContainer& app, std::unique_ptr<HttpTransport> tra
     myThemeColor_ = std::make_unique<MyThemeColorNotifier>(session);
     activeThemeSeed_ =
         std::make_unique<ActiveThemeSeedNotifier>(session, *viewedOwner_, *myThemeColor_, app_.room());
-    appleMusicConfigured_ = std::make_unique<AppleMusicConfiguredNotifier>(session, url, *transport_);
-    lanOrigin_ = std::make_unique<LanOriginNotifier>(session, url, *transport_, app_.clock());
+    appleMusicConfigured_ = std::make_unique<AppleMusicConfiguredNotifier>(session, url, transport_);
+    lanOrigin_ = std::make_unique<LanOriginNotifier>(session, url, transport_, app_.clock());
 }
 
 RestServices::~RestServices() = default;

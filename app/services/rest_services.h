@@ -23,13 +23,14 @@ class AppContainer;
 class RestServices final : public QObject {
     Q_OBJECT
 public:
-    // A null transport means the Qt one. Opening the browser belongs to the
-    // GUI; without an opener a browser sign-in fails with its own message.
-    explicit RestServices(AppContainer& app, std::unique_ptr<HttpTransport> transport = nullptr,
-                          AuthService::BrowserOpener openBrowser = {}, QObject* parent = nullptr);
+    // Requests go through the container's HTTP layer. Opening the browser
+    // belongs to the GUI; without an opener a browser sign-in fails with its
+    // own message.
+    explicit RestServices(AppContainer& app, AuthService::BrowserOpener openBrowser = {},
+                          QObject* parent = nullptr);
     ~RestServices() override;
 
-    HttpTransport& transport() const { return *transport_; }
+    HttpTransport& transport() const { return transport_; }
     ApiProviders& apis() const { return *apis_; }
     AuthService& auth() const { return *auth_; }
     UploadQueueController& uploadQueue() const { return *uploadQueue_; }
@@ -47,7 +48,7 @@ private:
     void updateClients();
 
     AppContainer& app_;
-    std::unique_ptr<HttpTransport> transport_;
+    HttpTransport& transport_;
     std::unique_ptr<ViewedLibraryOwnerNotifier> viewedOwner_;
     std::unique_ptr<ApiProviders> apis_;
     std::unique_ptr<AuthService> auth_;

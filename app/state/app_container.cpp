@@ -35,6 +35,8 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
     store_ = dependencies.store
                  ? std::move(dependencies.store)
                  : std::make_unique<KeychainKeyValueStore>(QString::fromLatin1(kCredentialService));
+    transport_ =
+        dependencies.transport ? std::move(dependencies.transport) : std::make_unique<QtHttpTransport>();
 
     // --- session ------------------------------------------------------
     serverUrl_ = std::make_unique<ServerUrlNotifier>(*store_);
@@ -83,8 +85,17 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
         return version->toStdString();
     };
     hooks.reportError = [](const QString& error) { CrashReporter::instance().report(error); };
+    // Sign-in and the profile colour live in the REST services, which are
+    // built after the connection (they watch it): looked up when called.
+    hooks.signOut = [this]() -> QCoro::Task<> {
+        if (rest_) return rest_->auth().signOut();
+        return removeStoredSession(*store_);
+    };
+    hooks.showThemeColor = [this](std::int64_t color) {
+        if (rest_) rest_->myThemeColor().set(color);
+    };
     connection_ = std::make_unique<ConnectionController>(
-        *clock_, *store_, *serverUrl_, *deviceId_, *initialSession_,
+        *clock_, *store_, *transport_, *serverUrl_, *deviceId_, *initialSession_,
         ConnectionController::Notifiers{*room_, *roomList_, *library_, *playlists_, *rounds_, *heats_,
                                         *socials_, *linkedAccounts_, *roomPlayback_, *playbackCommand_,
                                         *youtubeBridgeState_, *appleMusicBridgeState_},

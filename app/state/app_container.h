@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/key_value_store.h"
+#include "services/http_transport.h"
 #include "services/pending_links.h"
 #include "state/async_provider.h"
 #include "state/preferences.h"
@@ -47,9 +48,12 @@ class AppContainer final : public QObject {
 public:
     struct Dependencies {
         // Null means the production implementation (QtClock, the
-        // credential-store-backed KeyValueStore); tests pass fakes.
+        // credential-store-backed KeyValueStore, QtHttpTransport); tests
+        // pass fakes. Callers set members by name, so a new member only
+        // needs to be null-safe here.
         std::unique_ptr<Clock> clock;
         std::unique_ptr<KeyValueStore> store;
+        std::unique_ptr<HttpTransport> transport;
     };
 
     explicit AppContainer(Dependencies dependencies = {}, QObject* parent = nullptr);
@@ -58,6 +62,8 @@ public:
     // --- platform -----------------------------------------------------
     Clock& clock() const { return *clock_; }
     KeyValueStore& store() const { return *store_; }
+    // The one HTTP layer: every REST client and the session's profile call.
+    HttpTransport& transport() const { return *transport_; }
 
     // --- session ------------------------------------------------------
     ServerUrlNotifier& serverUrl() const { return *serverUrl_; }
@@ -121,6 +127,7 @@ private:
     // --- platform -----------------------------------------------------
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<KeyValueStore> store_;
+    std::unique_ptr<HttpTransport> transport_;
 
     // --- session ------------------------------------------------------
     std::unique_ptr<ServerUrlNotifier> serverUrl_;

@@ -53,13 +53,14 @@ QCoro::Task<> writeLastRoomId(KeyValueStore* store, std::optional<std::string> r
 
 }  // namespace
 
-ConnectionController::ConnectionController(Clock& clock, KeyValueStore& store, ServerUrlNotifier& serverUrl,
-                                           DeviceIdProvider& deviceId,
+ConnectionController::ConnectionController(Clock& clock, KeyValueStore& store, HttpTransport& http,
+                                           ServerUrlNotifier& serverUrl, DeviceIdProvider& deviceId,
                                            AsyncProvider<std::optional<Session>>& initialSession,
                                            Notifiers notifiers, Hooks hooks, QObject* parent)
     : Notifier(parent),
       clock_(clock),
       store_(store),
+      http_(http),
       serverUrl_(serverUrl),
       deviceId_(deviceId),
       initialSession_(initialSession),

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 
 namespace korvanta {
 
+class HttpTransport;
 class KeyValueStore;
 class ServerUrlNotifier;
 class DeviceIdProvider;
@@ -66,11 +68,15 @@ public:
         std::function<std::optional<std::string>()> appVersion;
         // Errors nobody else handles (crash reporter).
         std::function<void(const QString&)> reportError;
+        // Shows a colour the user picked as their own (the profile colour
+        // notifier); default: only the server is told.
+        std::function<void(std::int64_t)> showThemeColor;
     };
 
-    ConnectionController(Clock& clock, KeyValueStore& store, ServerUrlNotifier& serverUrl,
-                         DeviceIdProvider& deviceId, AsyncProvider<std::optional<Session>>& initialSession,
-                         Notifiers notifiers, Hooks hooks = {}, QObject* parent = nullptr);
+    ConnectionController(Clock& clock, KeyValueStore& store, HttpTransport& http,
+                         ServerUrlNotifier& serverUrl, DeviceIdProvider& deviceId,
+                         AsyncProvider<std::optional<Session>>& initialSession, Notifiers notifiers,
+                         Hooks hooks = {}, QObject* parent = nullptr);
     ~ConnectionController() override;
 
     const ConnectionState& state() const { return state_; }
@@ -153,6 +159,13 @@ public:
                            std::optional<std::string> degraded = std::nullopt,
                            std::optional<bool> loading = std::nullopt);
 
+    // --- profile -----------------------------------------------------------
+    // The user's colour (ARGB) is shown at once and then sent to the server
+    // over REST. The colour stays whatever the server answers, and a failed
+    // request is not reported: the pick is cosmetic and the next welcome
+    // carries the server's view anyway.
+    QCoro::Task<> setThemeColor(std::uint32_t color);
+
     // Reconnect delays, indexed by the count of reconnects so far.
     static constexpr std::int64_t kReconnectDelaysMs[] = {1000, 2000, 5000, 10000, 20000, 30000};
 
@@ -183,6 +196,7 @@ private:
 
     Clock& clock_;
     KeyValueStore& store_;
+    HttpTransport& http_;
     ServerUrlNotifier& serverUrl_;
     DeviceIdProvider& deviceId_;
     AsyncProvider<std::optional<Session>>& initialSession_;

@@ -37,7 +37,10 @@ TEST(UploadEndToEnd, DeveloperSignsInUploadsTwoFilesAndSeesThemArriveAsADelta) {
 
     auto clock = std::make_unique<FakeClock>();
     auto store = std::make_unique<MemoryKeyValueStore>();
-    AppContainer app(AppContainer::Dependencies{std::move(clock), std::move(store)});
+    AppContainer::Dependencies dependencies;
+    dependencies.clock = std::move(clock);
+    dependencies.store = std::move(store);
+    AppContainer app(std::move(dependencies));
     app.serverUrl().update(server.wsUrl().toString());
     RestServices& services = app.rest();
 

@@ -1,5 +1,9 @@
+#include "await_task.h"
+#include "fake_http_transport.h"
+#include "services/rest_services.h"
 #include "session_fixture.h"
 #include "state/session_notifiers.h"
+#include "state/theme_seed.h"
 #include "ws/is_master_notifier.h"
 
 #include <QCborArray>
@@ -431,6 +435,161 @@ TEST_F(SessionNoticeTest, RestartWithoutASocketOpensOneAtOnce) {
     client.app->serverUrl().update(server.wsUrl().toString());
     client.connection().restartConnection();
     ASSERT_TRUE(client.waitForStatus(ConnectionState::Status::ready));
+}
+
+}  // namespace
+}  // namespace korvanta::testing
+
+namespace korvanta::testing {
+namespace {
+
+// Keeps values in memory and records every removal in order.
+class RecordingStore final : public KeyValueStore {
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override { co_return values.get(key); }
+    QCoro::Task<> write(QString key, QString value) override {
+        values.set(key, value);
+        co_return;
+    }
+    QCoro::Task<> remove(QString key) override {
+        removed.append(key);
+        values.erase(key);
+        co_return;
+    }
+
+    MemoryKeyValueStore values;
+    QStringList removed;
+};
+
+const Session kBrowserSession{{QStringLiteral("u1"), QStringLiteral("ann@example.com"), QStringLiteral("Ann"),
+                               QStringLiteral("google")},
+                              QStringLiteral("token-1")};
+
+class SessionWiringTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        server.addUser(QStringLiteral("u1"), QStringLiteral("Ann"), QStringLiteral("token-1"));
+    }
+    TestServer server;
+};
+
+TEST_F(SessionWiringTest, SignOutRemovesExactlyTheStoredSessionKeys) {
+    enum class Path { signOut, refusedCredentials };
+    for (const Path path : {Path::signOut, Path::refusedCredentials}) {
+        SCOPED_TRACE(path == Path::signOut ? "sign-out" : "refused credentials");
+        auto owned = std::make_unique<RecordingStore>();
+        RecordingStore& store = *owned;
+        store.values.set(QStringLiteral("session_token"), QStringLiteral("token-1"));
+        store.values.set(QStringLiteral("session_user_json"),
+                         QString::fromStdString(kBrowserSession.user.toJsonText()));
+        // Left by an earlier developer sign-in; sign-out takes it too.
+        store.values.set(QStringLiteral("dev_display_name"), QStringLiteral("Max"));
+        store.values.set(QStringLiteral("device_id"), QStringLiteral("device-1"));
+        store.values.set(QStringLiteral("right_pane_width"), QStringLiteral("420"));
+        TestClient client(server.wsUrl(), nullptr, std::move(owned));
+
+        if (path == Path::refusedCredentials) {
+            server.refuseNextHello(QStringLiteral("invalid_session"));
+            client.connection().connect(kBrowserSession);
+            ASSERT_TRUE(client.waitForStatus(Status::idle));
+            EXPECT_EQ(client.state().lastError,
+                      QStringLiteral("Your session expired — please sign in again."));
+        } else {
+            client.connection().connect(kBrowserSession);
+            ASSERT_TRUE(client.waitForStatus(Status::ready));
+            client.connection().createRoom("Practice");
+            ASSERT_TRUE(client.waitForRoom());
+            awaitTask(client.connection().disconnect());
+            EXPECT_EQ(client.status(), Status::idle);
+        }
+
+        ASSERT_TRUE(waitUntil([&] { return !store.values.get(QStringLiteral("dev_display_name")); }));
+        QStringList sessionKeys;
+        for (const QString& key : store.removed) {
+            if (key != QStringLiteral("last_room_id")) sessionKeys.append(key);
+        }
+        // Token first: a sign-out cut short never leaves a usable credential.
+        EXPECT_EQ(sessionKeys,
+                  (QStringList{QStringLiteral("session_token"), QStringLiteral("session_user_json"),
+                               QStringLiteral("dev_display_name")}));
+        QStringList kept = store.values.values().keys();
+        kept.sort();
+        EXPECT_EQ(kept, (QStringList{QStringLiteral("device_id"), QStringLiteral("right_pane_width"),
+                                     QStringLiteral("server_url")}));
+        EXPECT_FALSE(awaitTask(client.app->initialSession().get()).has_value());
+    }
+}
+
+TEST_F(SessionWiringTest, ThemeColourIsShownAtOnceAndPatchedWithTheSessionsCredentials) {
+    struct Case {
+        const char* name;
+        std::optional<Session> session;
+        QPair<QByteArray, QByteArray> auth;
+    };
+    const std::vector<Case> cases = {
+        {"browser session", kBrowserSession, {"Authorization", "Bearer token-1"}},
+        {"developer session", Session::dev(QStringLiteral("Max")), {"X-Dev-User-Id", "max"}},
+        {"no session", std::nullopt, {"X-Dev-User-Id", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto owned = std::make_unique<FakeHttpTransport>();
+        FakeHttpTransport& http = *owned;
+        TestClient client(server.wsUrl(), std::move(owned));
+        if (c.session) {
+            client.connection().connect(*c.session);
+            ASSERT_TRUE(client.waitForStatus(Status::ready));
+        }
+        MyThemeColorNotifier& colour = client.app->rest().myThemeColor();
+        QSignalSpy shown(&colour, &Notifier::changed);
+        http.clear();
+        http.holdNext();
+
+        client.connection().setThemeColor(0xFF112233u);
+
+        // Shown before the server has answered.
+        EXPECT_EQ(colour.value(), std::optional<std::int64_t>(0xFF112233));
+        EXPECT_EQ(shown.count(), 1);
+        EXPECT_EQ(client.app->rest().activeThemeSeed().value(), 0xFF112233);
+        ASSERT_EQ(http.requests().size(), 1u);
+        const NetRequest& request = http.last();
+        EXPECT_EQ(request.method, "PATCH");
+        EXPECT_EQ(request.url.toString(), server.httpUrl().toString() + QStringLiteral("/api/profile/color"));
+        EXPECT_EQ(request.headers, (HeaderList{{"Content-Type", "application/json; charset=utf-8"}, c.auth}));
+        // The colour as an unsigned 32-bit number, not a negative one.
+        EXPECT_EQ(request.body, QByteArray(R"({"color":4279312947})"));
+        http.release(204);
+    }
+}
+
+TEST_F(SessionWiringTest, FailedThemeColourRequestKeepsTheLocalColourAndShowsNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(FakeHttpTransport&)> script;
+    };
+    const std::vector<Case> cases = {
+        {"no route to the server", [](FakeHttpTransport& http) { http.failNext("Connection refused"); }},
+        {"server error", [](FakeHttpTransport& http) { http.reply(500, R"({"message":"boom"})"); }},
+        {"refused", [](FakeHttpTransport& http) { http.reply(401, "not signed in"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto owned = std::make_unique<FakeHttpTransport>();
+        FakeHttpTransport& http = *owned;
+        TestClient client(server.wsUrl(), std::move(owned));
+        client.connection().connect(kBrowserSession);
+        ASSERT_TRUE(client.waitForStatus(Status::ready));
+        http.clear();
+        c.script(http);
+
+        EXPECT_NO_THROW(awaitTask(client.connection().setThemeColor(0xFF00FF00u)));
+
+        ASSERT_EQ(http.requests().size(), 1u);
+        EXPECT_EQ(client.app->rest().myThemeColor().value(), std::optional<std::int64_t>(0xFF00FF00));
+        EXPECT_FALSE(client.state().lastError.has_value());
+        EXPECT_EQ(client.status(), Status::ready);
+    }
 }
 
 }  // namespace

@@ -26,16 +26,25 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 50
 // One client (a whole app container on a fake clock and a memory store).
 struct TestClient {
     FakeClock* clock = nullptr;
-    MemoryKeyValueStore* store = nullptr;
+    MemoryKeyValueStore* store = nullptr;  // null when the test passed its own store
     std::unique_ptr<AppContainer> app;
 
-    explicit TestClient(const QUrl& serverUrl) {
+    // Without a transport, REST calls go over real HTTP to the given server.
+    explicit TestClient(const QUrl& serverUrl, std::unique_ptr<HttpTransport> transport = nullptr,
+                        std::unique_ptr<KeyValueStore> keyValueStore = nullptr) {
         auto fakeClock = std::make_unique<FakeClock>();
-        auto memory = std::make_unique<MemoryKeyValueStore>();
         clock = fakeClock.get();
-        store = memory.get();
-        app = std::make_unique<AppContainer>(
-            AppContainer::Dependencies{std::move(fakeClock), std::move(memory)});
+        AppContainer::Dependencies dependencies;
+        dependencies.clock = std::move(fakeClock);
+        if (keyValueStore) {
+            dependencies.store = std::move(keyValueStore);
+        } else {
+            auto memory = std::make_unique<MemoryKeyValueStore>();
+            store = memory.get();
+            dependencies.store = std::move(memory);
+        }
+        dependencies.transport = std::move(transport);
+        app = std::make_unique<AppContainer>(std::move(dependencies));
         app->serverUrl().update(serverUrl.toString());
     }
 
