@@ -58,9 +58,10 @@ QCoro::Task<std::optional<QString>> KeychainKeyValueStore::read(QString key) {
     if (secretsInMemory_) co_return memory_.get(key);
     auto* job = new QKeychain::ReadPasswordJob(service_);
     job->setKey(key);
+    const std::weak_ptr<const bool> alive = alive_;
     const JobResult result = co_await runJob(job);
     if (result.error == QKeychain::NoError) co_return result.text;
-    if (result.error == QKeychain::EntryNotFound) co_return std::nullopt;
+    if (result.error == QKeychain::EntryNotFound || alive.expired()) co_return std::nullopt;
     fallBackToMemory(result.errorText);
     co_return memory_.get(key);
 }
@@ -75,8 +76,9 @@ QCoro::Task<> KeychainKeyValueStore::write(QString key, QString value) {
         auto* job = new QKeychain::WritePasswordJob(service_);
         job->setKey(key);
         job->setTextData(value);
+        const std::weak_ptr<const bool> alive = alive_;
         const JobResult result = co_await runJob(job);
-        if (result.error == QKeychain::NoError) co_return;
+        if (result.error == QKeychain::NoError || alive.expired()) co_return;
         fallBackToMemory(result.errorText);
     }
     memory_.set(key, value);
@@ -92,7 +94,9 @@ QCoro::Task<> KeychainKeyValueStore::remove(QString key) {
     if (secretsInMemory_) co_return;
     auto* job = new QKeychain::DeletePasswordJob(service_);
     job->setKey(key);
+    const std::weak_ptr<const bool> alive = alive_;
     const JobResult result = co_await runJob(job);
+    if (alive.expired()) co_return;
     if (result.error != QKeychain::NoError && result.error != QKeychain::EntryNotFound) {
         fallBackToMemory(result.errorText);
     }

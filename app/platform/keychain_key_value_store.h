@@ -13,7 +13,8 @@ namespace korvanta {
 // store; every other key to QSettings. When the credential store does not
 // answer (a bare Linux session has no Secret Service and fails within
 // milliseconds), secrets are kept in memory for the rest of the run, never
-// in a plain file. Reads never fail.
+// in a plain file. Reads never fail. The store may be destroyed while a call
+// awaits the credential store; that call then ends without touching it.
 class KeychainKeyValueStore final : public KeyValueStore {
 public:
     // `settings` defaults to the application's QSettings; tests pass a file
@@ -36,6 +37,10 @@ private:
     std::unique_ptr<QSettings> settings_;
     MemoryKeyValueStore memory_;
     bool secretsInMemory_ = false;
+    // A keychain job can outlive the store (the app quits during a
+    // sign-out); a call resumed after that checks this and leaves the store
+    // alone.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace korvanta

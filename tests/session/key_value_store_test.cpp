@@ -12,6 +12,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace korvanta {
@@ -49,6 +53,59 @@ TEST_F(KeychainStoreTest, PreferencesLiveInSettingsAndSecretsNeverReachThem) {
 TEST_F(KeychainStoreTest, ReadsOfMissingKeysAnswerAbsent) {
     EXPECT_EQ(awaitTask(store.read(QStringLiteral("session_user_json"))), std::nullopt);
     EXPECT_EQ(awaitTask(store.read(QStringLiteral("right_pane_width"))), std::nullopt);
+}
+
+// Ends when the task ends; the outcome stays readable after that.
+struct Finished {
+    bool done = false;
+    std::optional<QString> value;
+};
+
+QCoro::Task<> readInto(QCoro::Task<std::optional<QString>> task, std::shared_ptr<Finished> out) {
+    out->value = co_await std::move(task);
+    out->done = true;
+}
+
+QCoro::Task<> runInto(QCoro::Task<> task, std::shared_ptr<Finished> out) {
+    co_await std::move(task);
+    out->done = true;
+}
+
+QStringList storeLogLines;
+void recordStoreLines(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (message.startsWith(QStringLiteral("[store]"))) storeLogLines.append(message);
+}
+
+// The app may quit while a credential-store job runs (a sign-out on the way
+// out). The job finishes later; the call it belongs to must end without
+// touching the destroyed store.
+TEST(KeychainStoreLifetime, CallsPendingWhenTheStoreIsDestroyedEndQuietly) {
+    QTemporaryDir dir;
+    storeLogLines.clear();
+    const auto previous = qInstallMessageHandler(recordStoreLines);
+    std::vector<std::shared_ptr<Finished>> calls;
+    {
+        KeychainKeyValueStore store(
+            QStringLiteral("korvanta-test"),
+            std::make_unique<QSettings>(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat));
+        for (int i = 0; i < 3; ++i) calls.push_back(std::make_shared<Finished>());
+        readInto(store.read(QStringLiteral("session_token")), calls[0]);
+        runInto(store.write(QStringLiteral("session_user_json"), QStringLiteral("{}")), calls[1]);
+        runInto(store.remove(QStringLiteral("session_token")), calls[2]);
+        // A credential store that answers at once leaves nothing pending.
+        if (std::all_of(calls.begin(), calls.end(), [](const auto& call) { return call->done; })) {
+            qInstallMessageHandler(previous);
+            GTEST_SKIP() << "the credential store answered synchronously";
+        }
+    }
+    const bool finished = QTest::qWaitFor(
+        [&] { return std::all_of(calls.begin(), calls.end(), [](const auto& call) { return call->done; }); },
+        10000);
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(finished);
+    EXPECT_FALSE(calls[0]->value.has_value());
+    // The fall-back to memory belongs to a live store; none is announced.
+    EXPECT_TRUE(storeLogLines.isEmpty()) << storeLogLines.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(StoredSession, LoadsEachStoredShape) {
