@@ -125,15 +125,14 @@ TEST_F(ClientsAgainstServerTest, RoundTemplateLifecycle) {
     ASSERT_TRUE(created->value) << created->errorText();
     const QString id = QString::fromStdString(created->value->id);
 
-    auto empty = finish(rounds.playInRoom(id, "room-1"));
-    EXPECT_EQ(empty->errorText(), "Round is not configured properly — 0 slot(s) unresolved.");
+    // Starting needs the caller in the room; the room end to end tests cover the rest.
+    auto outside = finish(rounds.playInRoom(id, "room-1"));
+    EXPECT_EQ(outside->errorText(), "Exception: POST /api/rounds/" + id.toStdString() +
+                                        "/play failed (403): You are not in that room.");
 
     auto withSlot = finish(rounds.addSlot(id, "Waltz", protocol::RoundSlotSourceFolder{}, 28.0));
     ASSERT_TRUE(withSlot->value) << withSlot->errorText();
     EXPECT_EQ(rest.rounds("ann").at(0).value(QStringLiteral("slots")).toArray().size(), 1);
-    auto played = finish(rounds.playInRoom(id, "room-1"));
-    ASSERT_TRUE(played->value) << played->errorText();
-    EXPECT_EQ(played->value->appended, 1);
 
     EXPECT_TRUE(finish(rounds.deleteRound(id))->value);
     EXPECT_TRUE(rest.rounds("ann").isEmpty());

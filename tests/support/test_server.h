@@ -146,6 +146,10 @@ public:
     // Adds a queue item (built by the caller, e.g. a started round) to a
     // room and pushes the room to its members.
     void appendQueueItem(const QString& roomId, const QCborMap& item);
+    // Inserts items (a started template, an upload) at `at`, clamped to the
+    // queue; a negative `at` appends. The first becomes active when nothing
+    // is. One push for all. Gives the index of the first, -1 without a room.
+    qsizetype insertQueueItems(const QString& roomId, qsizetype at, const QList<QCborMap>& items);
     // The room's running social ("activeSocial"); an empty map ends it.
     void setActiveSocial(const QString& roomId, const QCborMap& social);
 
@@ -173,6 +177,8 @@ public:
     // The user a request speaks for: "Authorization: Bearer <token>" with a
     // known token, or "X-Dev-User-Id" while developer sign-in is allowed.
     std::optional<QString> authenticatedUserId(const HttpRequest& request) const;
+    // The server's time, for the timestamps REST replies carry.
+    qint64 serverTimeMs() const { return epochMs(); }
 
 signals:
     void frameReceived(int connection, const QString& type, const QJsonObject& object);

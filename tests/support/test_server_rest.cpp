@@ -1,6 +1,7 @@
 #include "test_server_rest.h"
 
 #include "test_server_json.h"
+#include "test_server_rest_internal.h"
 
 #include <QCborArray>
 #include <QCryptographicHash>
@@ -10,6 +11,9 @@
 #include <functional>
 
 namespace korvanta::testing {
+
+using rest::isNullOr;
+using rest::objectBody;
 
 namespace {
 
@@ -76,7 +80,11 @@ TestServerRest::TestServerRest(TestServer& server) : server_(server) {
     server_.route("PATCH", "/api/library/share-settings/default",
                   [this](const HttpRequest& r) { return setShareDefault(r); });
     installSmallRoutes();
-    installRoundRoutes();
+    installVoiceRoutes();
+    installSharingRoutes();
+    installFolderRoutes();
+    installImportRoutes();
+    installTemplateRoutes();
 }
 
 // --- sign-in ---------------------------------------------------------------------------
@@ -198,9 +206,10 @@ HttpReply TestServerRest::createFolder(const HttpRequest& request) {
     HttpReply refusal;
     const auto owner = targetLibrary(request, &refusal);
     if (!owner) return refusal;
-    const QJsonObject body = request.jsonBody();
-    const QJsonValue parent = body.value(QStringLiteral("parentId"));
-    if (!body.value(QStringLiteral("name")).isString() || !(parent.isNull() || parent.isString())) {
+    const auto body = objectBody(request);
+    const QCborValue parent = body ? body->value(QStringLiteral("parentId")) : QCborValue();
+    if (!body || body->size() != 2 || !body->value(QStringLiteral("name")).isString() ||
+        !isNullOr(parent, QCborValue::String)) {
         return HttpReply::message(400, QStringLiteral("Expected {\"parentId\", \"name\"}."));
     }
     auto& lib = libraries_[*owner];
@@ -208,9 +217,9 @@ HttpReply TestServerRest::createFolder(const HttpRequest& request) {
     folder.insert(QStringLiteral("id"), newId("folder"));
     folder.insert(QStringLiteral("userId"), *owner);
     if (parent.isString()) folder.insert(QStringLiteral("parentId"), parent.toString());
-    folder.insert(QStringLiteral("name"), body.value(QStringLiteral("name")).toString());
+    folder.insert(QStringLiteral("name"), body->value(QStringLiteral("name")));
     folder.insert(QStringLiteral("sortOrder"), QCborValue(static_cast<double>(lib.folders.size() + 1)));
-    folder.insert(QStringLiteral("createdAt"), QCborValue(qint64(1'700'000'000'000)));
+    folder.insert(QStringLiteral("createdAt"), server_.serverTimeMs());
     lib.folders.append(folder);
     publish(*owner, {folder}, {}, {}, {});
     return HttpReply::json(201, folder);
@@ -278,7 +287,7 @@ HttpReply TestServerRest::upload(const HttpRequest& request) {
     QString title = file->fileName;
     if (const auto dot = title.lastIndexOf(u'.'); dot > 0) title.truncate(dot);
     track.insert(QStringLiteral("title"), title);
-    track.insert(QStringLiteral("createdAt"), QCborValue(qint64(1'700'000'000'000)));
+    track.insert(QStringLiteral("createdAt"), server_.serverTimeMs());
     lib.tracks.append(track);
     received.status = 201;
     uploads_.append(received);
@@ -305,22 +314,6 @@ HttpReply TestServerRest::sharedLibrary(const HttpRequest& request) {
 }
 
 // --- the rest ------------------------------------------------------------------------
-
-namespace {
-
-// The body as an object read by the server's own parser (integers stay
-// integers); nothing when it is not one.
-std::optional<QCborMap> objectBody(const HttpRequest& request) {
-    const auto value = json::parse(QString::fromUtf8(request.body));
-    if (!value || !value->isMap()) return std::nullopt;
-    return value->toMap();
-}
-
-bool isNullOr(const QCborValue& value, QCborValue::Type type) {
-    return value.isNull() || value.type() == type;
-}
-
-}  // namespace
 
 HttpReply TestServerRest::updateTrack(const HttpRequest& request) {
     HttpReply refusal;
@@ -389,8 +382,8 @@ HttpReply TestServerRest::createPlaylist(const HttpRequest& request) {
     playlist.insert(QStringLiteral("name"), body->value(QStringLiteral("name")));
     playlist.insert(QStringLiteral("sortOrder"), QCborValue(double(playlists_.value(*user).size() + 1)));
     playlist.insert(QStringLiteral("items"), QCborArray());
-    playlist.insert(QStringLiteral("createdAt"), QCborValue(qint64(1'700'000'000'000)));
-    playlist.insert(QStringLiteral("updatedAt"), QCborValue(qint64(1'700'000'000'000)));
+    playlist.insert(QStringLiteral("createdAt"), server_.serverTimeMs());
+    playlist.insert(QStringLiteral("updatedAt"), server_.serverTimeMs());
     playlists_[*user].append(playlist);
     pushPlaylists(*user);
     return HttpReply::json(201, playlist);
@@ -434,18 +427,6 @@ void TestServerRest::installSmallRoutes() {
                       for (const auto& playlist : playlists_.value(user)) list.append(playlist);
                       return HttpReply::json(200, list);
                   }));
-    server_.route("GET", "/api/library/share-settings",
-                  authed([this](const QString& user, const HttpRequest&) {
-                      QCborMap defaults = shareDefaults_.value(user);
-                      if (defaults.isEmpty()) {
-                          defaults.insert(QStringLiteral("scope"), QStringLiteral("none"));
-                          defaults.insert(QStringLiteral("writeDefault"), false);
-                      }
-                      QCborMap reply;
-                      reply.insert(QStringLiteral("default"), defaults);
-                      reply.insert(QStringLiteral("folderGrants"), QCborArray());
-                      return HttpReply::json(200, reply);
-                  }));
     server_.route("GET", "/api/account/export", authed([this](const QString& user, const HttpRequest&) {
                       QCborMap reply;
                       reply.insert(QStringLiteral("userId"), user);
@@ -458,122 +439,14 @@ void TestServerRest::installSmallRoutes() {
     server_.route("POST", "/api/auth/sign-out-all", authed([](const QString&, const HttpRequest&) {
                       return HttpReply::raw(204, {}, "application/json");
                   }));
-    const auto notConfigured = authed([](const QString&, const HttpRequest&) {
-        QCborMap reply;
-        reply.insert(QStringLiteral("configured"), false);
-        return HttpReply::json(200, reply);
-    });
-    server_.route("POST", "/api/voice/transcribe", notConfigured);
-    server_.route("POST", "/api/voice/interpret", notConfigured);
-    server_.route("GET", "/api/apple/config", notConfigured);
-    const auto noMatch = authed([](const QString&, const HttpRequest&) {
-        return HttpReply::message(404, QStringLiteral("No match."));
-    });
-    server_.route("POST", "/api/resolve/spotify-youtube", noMatch);
-    server_.route("POST", "/api/resolve/apple-youtube", noMatch);
+    server_.route("GET", "/api/apple/config", authed([](const QString&, const HttpRequest&) {
+                      QCborMap reply;
+                      reply.insert(QStringLiteral("configured"), false);
+                      return HttpReply::json(200, reply);
+                  }));
     server_.route("GET", "/api/net/lan-origin", [this](const HttpRequest&) {
         QCborMap reply;
         reply.insert(QStringLiteral("origin"), server_.httpUrl().toString());
-        return HttpReply::json(200, reply);
-    });
-}
-
-void TestServerRest::pushRounds(const QString& userId) {
-    QCborArray list;
-    for (const auto& round : rounds_.value(userId)) list.append(round);
-    QCborMap message;
-    message.insert(QStringLiteral("type"), QStringLiteral("rounds_state"));
-    message.insert(QStringLiteral("rounds"), list);
-    server_.setUserStatePush(userId, message);
-    server_.pushToUser(userId, message);
-}
-
-void TestServerRest::installRoundRoutes() {
-    const auto findRound = [this](const QString& user, const QString& id) -> QCborMap* {
-        for (auto& round : rounds_[user]) {
-            if (round.value(QStringLiteral("id")).toString() == id) return &round;
-        }
-        return nullptr;
-    };
-    server_.route("POST", "/api/rounds", [this](const HttpRequest& request) {
-        const auto user = server_.authenticatedUserId(request);
-        if (!user) return HttpReply::message(401, QStringLiteral("Not signed in."));
-        const auto body = objectBody(request);
-        if (!body || body->size() != 1 || !body->value(QStringLiteral("name")).isString()) {
-            return HttpReply::message(400, QStringLiteral("Expected {\"name\"}."));
-        }
-        QCborMap round;
-        round.insert(QStringLiteral("id"), newId("round"));
-        round.insert(QStringLiteral("userId"), *user);
-        round.insert(QStringLiteral("name"), body->value(QStringLiteral("name")));
-        round.insert(QStringLiteral("sortOrder"), QCborValue(double(rounds_.value(*user).size() + 1)));
-        round.insert(QStringLiteral("slots"), QCborArray());
-        round.insert(QStringLiteral("createdAt"), QCborValue(qint64(1'700'000'000'000)));
-        round.insert(QStringLiteral("updatedAt"), QCborValue(qint64(1'700'000'000'000)));
-        rounds_[*user].append(round);
-        pushRounds(*user);
-        return HttpReply::json(201, round);
-    });
-    server_.route("POST", "/api/rounds/:id/slots", [this, findRound](const HttpRequest& request) {
-        const auto user = server_.authenticatedUserId(request);
-        if (!user) return HttpReply::message(401, QStringLiteral("Not signed in."));
-        QCborMap* round = findRound(*user, request.params.value(QStringLiteral("id")));
-        if (!round) return HttpReply::message(404, QStringLiteral("No such round."));
-        const auto body = objectBody(request);
-        const auto target = body ? body->value(QStringLiteral("targetBpm")) : QCborValue();
-        if (!body || !body->value(QStringLiteral("label")).isString() ||
-            !body->value(QStringLiteral("breakAfterMs")).isInteger() ||
-            !body->value(QStringLiteral("source")).isMap() || !(target.isUndefined() || target.isDouble())) {
-            return HttpReply::message(400,
-                                      QStringLiteral("Expected {\"label\", \"breakAfterMs\", \"source\"}."));
-        }
-        QCborArray slotList = round->value(QStringLiteral("slots")).toArray();
-        QCborMap slot;
-        slot.insert(QStringLiteral("id"), newId("slot"));
-        slot.insert(QStringLiteral("templateId"), round->value(QStringLiteral("id")));
-        slot.insert(QStringLiteral("position"), QCborValue(double(slotList.size() + 1)));
-        slot.insert(QStringLiteral("label"), body->value(QStringLiteral("label")));
-        slot.insert(QStringLiteral("breakAfterMs"), body->value(QStringLiteral("breakAfterMs")));
-        if (target.isDouble()) slot.insert(QStringLiteral("targetBpm"), target);
-        slot.insert(QStringLiteral("source"), body->value(QStringLiteral("source")));
-        slot.insert(QStringLiteral("createdAt"), QCborValue(qint64(1'700'000'000'000)));
-        slotList.append(slot);
-        round->insert(QStringLiteral("slots"), slotList);
-        const QCborMap reply = *round;
-        pushRounds(*user);
-        return HttpReply::json(200, reply);
-    });
-    server_.route("DELETE", "/api/rounds/:id", [this](const HttpRequest& request) {
-        const auto user = server_.authenticatedUserId(request);
-        if (!user) return HttpReply::message(401, QStringLiteral("Not signed in."));
-        const QString id = request.params.value(QStringLiteral("id"));
-        if (!rounds_[*user].removeIf(
-                [&](const QCborMap& r) { return r.value(QStringLiteral("id")).toString() == id; })) {
-            return HttpReply::message(404, QStringLiteral("No such round."));
-        }
-        pushRounds(*user);
-        return HttpReply::raw(204, {}, "application/json");
-    });
-    server_.route("POST", "/api/rounds/:id/play", [this, findRound](const HttpRequest& request) {
-        const auto user = server_.authenticatedUserId(request);
-        if (!user) return HttpReply::message(401, QStringLiteral("Not signed in."));
-        QCborMap* round = findRound(*user, request.params.value(QStringLiteral("id")));
-        if (!round) return HttpReply::message(404, QStringLiteral("No such round."));
-        const auto body = objectBody(request);
-        if (!body || !body->value(QStringLiteral("roomId")).isString()) {
-            return HttpReply::message(400, QStringLiteral("Expected {\"roomId\"}."));
-        }
-        const auto slotList = round->value(QStringLiteral("slots")).toArray();
-        if (slotList.isEmpty()) {
-            QCborMap conflict;
-            conflict.insert(QStringLiteral("code"), QStringLiteral("nothing_to_play"));
-            conflict.insert(QStringLiteral("message"), QStringLiteral("The round has no slots."));
-            return HttpReply::json(409, conflict);
-        }
-        QCborMap reply;
-        reply.insert(QStringLiteral("roundInstanceId"), newId("instance"));
-        reply.insert(QStringLiteral("appended"), QCborValue(qint64(slotList.size())));
-        reply.insert(QStringLiteral("warnings"), QCborArray());
         return HttpReply::json(200, reply);
     });
 }

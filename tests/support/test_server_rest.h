@@ -42,14 +42,38 @@ public:
     void shareLibrary(const QString& ownerId, const QString& roomId, bool write);
     QList<ReceivedUpload> uploads() const { return uploads_; }
 
+    // Re-analysis runs until the test finishes it: meanwhile another request
+    // is refused 409. Finishing gives every waiting upload this tempo and
+    // pushes the changes; gives how many tracks it touched.
+    int completeReanalysis(double detectedBpm);
+
+    // --- imports -----------------------------------------------------------------------
+    // Video-site links always import. Spotify and Apple Music links need the
+    // platform set up on the server (503 otherwise) and linked by the user
+    // (409 otherwise); a Spotify playlist link needs the playlist here.
+    void setPlatformConfigured(const QString& platform, bool configured);
+    void linkAccount(const QString& userId, const QString& platform);
+    // A playlist on Spotify; removing it makes the folders locked to it sync
+    // as "unavailable".
+    void setSpotifyPlaylist(const QString& playlistId, const QString& name, const QStringList& titles);
+    void removeSpotifyPlaylist(const QString& playlistId);
+
     // --- the rest ------------------------------------------------------------
     // Playlists ("playlists_state" pushed after each change), the profile
-    // share default, account actions, and the voice, resolve, Apple Music and
-    // LAN facts of a server that has none of those services set up.
+    // share default and folder grants, each room's share settings, account
+    // actions, Apple Music and LAN facts.
     QList<QCborMap> playlists(const QString& userId) const { return playlists_.value(userId); }
-    // Round templates ("rounds_state" pushed after each change). Starting
-    // one answers with its slot count; it does not fill the room's queue.
+    // Templates, each kind pushed as its "…_state" after every change.
+    // Starting one in a room resolves its sources against the owner's
+    // library and playlists and inserts the resulting items into the room's
+    // queue, which reaches the members as a "room_state".
     QList<QCborMap> rounds(const QString& userId) const { return rounds_.value(userId); }
+    QList<QCborMap> heats(const QString& userId) const { return heats_.value(userId); }
+    QList<QCborMap> socials(const QString& userId) const { return socials_.value(userId); }
+    // Voice answers "not configured" until given a transcript and a plan;
+    // resolving a Spotify or Apple Music reference finds only what was added.
+    void setVoiceReplies(const QString& transcript, const QCborMap& plan);
+    void addVideoMatch(const QString& ref, const QString& videoId);
 
 private:
     struct UserLibrary {
@@ -69,9 +93,36 @@ private:
     HttpReply deletePlaylist(const HttpRequest& request);
     HttpReply setShareDefault(const HttpRequest& request);
     void installSmallRoutes();
+    void installVoiceRoutes();
+    void installSharingRoutes();
+    void installFolderRoutes();
+    void installImportRoutes();
+    void installTemplateRoutes();
     void installRoundRoutes();
-    void pushRounds(const QString& userId);
+    void installHeatRoutes();
+    void installSocialRoutes();
+    void pushTemplates(const QString& userId, const char* type, const char* key);
     void pushPlaylists(const QString& userId);
+
+    HttpReply updateFolder(const HttpRequest& request);
+    HttpReply syncFolder(const HttpRequest& request);
+    HttpReply reanalyze(const HttpRequest& request);
+    HttpReply copyItems(const HttpRequest& request);
+    HttpReply eraseLibrary(const HttpRequest& request);
+    HttpReply importUrl(const HttpRequest& request);
+    HttpReply queueUpload(const HttpRequest& request);
+    HttpReply playRound(const HttpRequest& request);
+    HttpReply playHeat(const HttpRequest& request);
+    HttpReply playSocial(const HttpRequest& request);
+
+    // Whether the user has a connection in that room.
+    bool inRoom(const QString& userId, const QString& roomId) const;
+    // A track for a slot source of `userId`; empty with `reason` set
+    // ("missing_track", "empty_folder", "empty_playlist") when none fits.
+    QCborMap resolveSource(const QString& userId, const QCborMap& source, QString* reason) const;
+    QCborMap queueItem(const QString& addedBy, const char* kind);
+    QCborMap* findRecord(QList<QCborMap>& list, const QString& id) const;
+    QStringList folderTree(const QString& userId, const QString& folderId) const;
 
     // The library a request acts on: the caller's own, or with "ownerId" and
     // "roomId" a member's that is shared with write access. Sets `refusal`
@@ -93,6 +144,17 @@ private:
     QHash<QString, QList<QCborMap>> playlists_;    // user -> playlists
     QHash<QString, QCborMap> shareDefaults_;       // user -> "default" object
     QHash<QString, QList<QCborMap>> rounds_;       // user -> round templates
+    QHash<QString, QList<QCborMap>> heats_;
+    QHash<QString, QList<QCborMap>> socials_;
+    QHash<QString, QHash<QString, bool>> profileGrants_;  // user -> folder -> write
+    // "user room" -> {"override": {...}, "grants": {folder: write}}
+    QHash<QString, QPair<QCborMap, QHash<QString, bool>>> roomShares_;
+    QHash<QString, QString> reanalysing_;  // track id -> owner
+    QSet<QString> configuredPlatforms_{QStringLiteral("youtube")};
+    QSet<QString> linkedAccounts_;  // "user platform"
+    QHash<QString, QPair<QString, QStringList>> spotifyPlaylists_;
+    std::optional<QPair<QString, QCborMap>> voice_;
+    QHash<QString, QString> videoMatches_;
     QList<ReceivedUpload> uploads_;
     int nextId_ = 1;
 };

@@ -298,6 +298,16 @@ void TestServer::appendQueueItem(const QString& roomId, const QCborMap& item) {
     }
 }
 
+qsizetype TestServer::insertQueueItems(const QString& roomId, qsizetype at, const QList<QCborMap>& items) {
+    Room* room = findRoom(roomId);
+    if (!room) return -1;
+    const qsizetype index = at < 0 || at > room->queue.size() ? room->queue.size() : at;
+    for (qsizetype i = 0; i < items.size(); ++i) room->queue.insert(index + i, items[i]);
+    if (room->activeItemId.isEmpty() && !items.isEmpty()) room->activeItemId = text(items.first(), "id");
+    pushRoomState(*room);
+    return index;
+}
+
 void TestServer::setActiveSocial(const QString& roomId, const QCborMap& social) {
     if (Room* room = findRoom(roomId)) {
         room->activeSocial = social;

@@ -1,0 +1,374 @@
+#include "fake_clock.h"
+#include "platform/memory_key_value_store.h"
+#include "protocol/api_errors.h"
+#include "run_task.h"
+#include "services/rest_services.h"
+#include "state/app_container.h"
+#include "state/library_notifier.h"
+#include "state/room_notifier.h"
+#include "state/server_url_notifier.h"
+#include "state/session_notifiers.h"
+#include "test_server.h"
+#include "test_server_rest.h"
+#include "ws/connection_controller.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// The template models name a member "slots", which Qt's keyword macro would erase.
+#undef slots
+
+namespace korvanta::testing {
+namespace {
+
+// Runs the event loop until the call has its reply (real loopback I/O).
+template <class T>
+std::shared_ptr<TaskOutcome<T>> finish(QCoro::Task<T> task) {
+    auto outcome = start(std::move(task));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outcome->done; }, 5000)) << "no reply";
+    return outcome;
+}
+std::shared_ptr<TaskOutcome<Unit>> finish(QCoro::Task<> task) {
+    auto outcome = start(std::move(task));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outcome->done; }, 5000)) << "no reply";
+    return outcome;
+}
+
+bool waitUntil(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, 5000);
+}
+
+// A developer signed in through the app's own session, standing in a room,
+// with the REST clients the container built from that session.
+class RestEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        app.serverUrl().update(server.wsUrl().toString());
+        auto session = start(app.rest().auth().signInDev("Ann"));
+        ASSERT_TRUE(waitUntil([&] { return session->done; }));
+        ASSERT_TRUE(session->value) << session->errorText();
+        app.connection().connect(*session->value);
+        ASSERT_TRUE(
+            waitUntil([&] { return app.connection().state().status == ConnectionState::Status::ready; }));
+        userId = QString::fromStdString(app.connection().state().user->id);
+        app.connection().createRoom("Practice");
+        ASSERT_TRUE(waitUntil([&] { return app.room().value() != nullptr; }));
+        roomId = QString::fromStdString(app.room().value()->id);
+    }
+
+    const std::vector<protocol::QueueItem>& queue() const { return app.room().value()->queue; }
+    bool queueHas(std::size_t size) {
+        return waitUntil([&] { return app.room().value() && queue().size() == size; });
+    }
+    LibraryApi library() const { return *app.rest().apis().library.value(); }
+
+    // Uploads a file into a new folder; gives (folder id, track id).
+    std::pair<QString, QString> uploadInto(const QString& folderName, const QString& fileName) {
+        auto folder = finish(library().createFolder(folderName, std::nullopt));
+        EXPECT_TRUE(folder->value) << folder->errorText();
+        const QString folderId = QString::fromStdString(folder->value->id);
+        auto upload = finish(library().uploadFile({{}, fileName.toUtf8()}, fileName, folderId, std::nullopt));
+        EXPECT_TRUE(upload->value) << upload->errorText();
+        for (const QCborValue& track : rest.library(userId).value("tracks").toArray()) {
+            if (track.toMap().value("folderId").toString() == folderId)
+                return {folderId, track.toMap().value("id").toString()};
+        }
+        return {folderId, {}};
+    }
+
+    TestServer server;
+    TestServerRest rest{server};
+    AppContainer app{
+        AppContainer::Dependencies{std::make_unique<FakeClock>(), std::make_unique<MemoryKeyValueStore>()}};
+    QString userId;
+    QString roomId;
+};
+
+TEST_F(RestEndToEnd, StartingARoundFillsTheRoomQueueWithDancesAndBreaks) {
+    const auto [folderId, trackId] = uploadInto("Waltz", "Moon River.mp3");
+    const RoundsApi rounds = *app.rest().apis().rounds.value();
+    auto round = finish(rounds.createRound("Final"));
+    ASSERT_TRUE(round->value) << round->errorText();
+    const QString id = QString::fromStdString(round->value->id);
+    RoundPatch breaks;
+    breaks.defaultBreakMs = 5000;
+    ASSERT_TRUE(finish(rounds.updateRound(id, breaks))->value);
+    ASSERT_TRUE(
+        finish(rounds.addSlot(id, "Waltz", protocol::RoundSlotSourceFolder{folderId.toStdString()}))->value);
+    auto twoSlots =
+        finish(rounds.addSlot(id, "Tango", protocol::RoundSlotSourceTrack{trackId.toStdString()}));
+    ASSERT_TRUE(twoSlots->value) << twoSlots->errorText();
+    EXPECT_EQ(twoSlots->value->defaultBreakMs, std::optional<std::int64_t>(5000));
+    ASSERT_TRUE(waitUntil([&] {
+        return app.rounds().value().size() == 1 && app.rounds().value()[0].slots.size() == 2;
+    })) << "the rounds_state push did not arrive";
+
+    auto played = finish(rounds.playInRoom(id, roomId));
+    ASSERT_TRUE(played->value) << played->errorText();
+    EXPECT_EQ(played->value->appended, 3);
+    ASSERT_TRUE(queueHas(3)) << "the room state with the round did not arrive";
+    const auto& items = queue();
+    EXPECT_EQ(items[0].roundLabel, std::optional<std::string>("Waltz"));
+    EXPECT_EQ(items[0].fadeStartAtMs, std::optional<std::int64_t>(90'000));
+    ASSERT_TRUE(items[1].spacer);
+    EXPECT_EQ(items[1].spacer->durationMs, 5000);
+    EXPECT_EQ(items[1].spacer->mode, std::optional(protocol::SpacerMode::silent));
+    EXPECT_EQ(items[2].roundLabel, std::optional<std::string>("Tango"));
+    EXPECT_EQ(items[0].roundInstanceId, items[2].roundInstanceId);
+    EXPECT_EQ(app.room().value()->activeItemId, std::optional(items[0].id));
+
+    // One unresolvable slot refuses the whole start; the queue stays as it was.
+    ASSERT_TRUE(finish(rounds.addSlot(id, "Jive", protocol::RoundSlotSourceTrack{"gone"}))->value);
+    auto refused = finish(rounds.playInRoom(id, roomId));
+    ASSERT_TRUE(refused->failedWith<RoundNotConfiguredException>()) << refused->errorText();
+    EXPECT_EQ(refused->errorText(), "Round is not configured properly — 1 slot(s) unresolved.");
+    EXPECT_EQ(server.roomJson(roomId).value("queue").toArray().size(), 3);
+
+    auto elsewhere = finish(rounds.playInRoom(id, "another-room"));
+    EXPECT_EQ(elsewhere->errorText(), "Exception: POST /api/rounds/" + id.toStdString() +
+                                          "/play failed (403): You are not in that room.");
+}
+
+TEST_F(RestEndToEnd, AHeatInterleavesItsRoundsAndASocialRunsOnlyOnce) {
+    const auto [folderId, trackId] = uploadInto("Latin", "Cha.mp3");
+    const protocol::RoundSlotSourceTrack song{trackId.toStdString()};
+    const RoundsApi rounds = *app.rest().apis().rounds.value();
+    const auto makeRound = [&](const QString& name, const QStringList& labels) {
+        auto round = finish(rounds.createRound(name));
+        const QString id = QString::fromStdString(round->value->id);
+        for (const QString& label : labels) EXPECT_TRUE(finish(rounds.addSlot(id, label, song))->value);
+        return id;
+    };
+    const QString first = makeRound("Heat A", {"Samba", "Rumba"});
+    const QString second = makeRound("Heat B", {"Jive"});
+
+    const HeatsApi heats = *app.rest().apis().heats.value();
+    auto heat = finish(heats.createHeat("Semi-final"));
+    ASSERT_TRUE(heat->value) << heat->errorText();
+    const QString heatId = QString::fromStdString(heat->value->id);
+    ASSERT_TRUE(finish(heats.addRound(heatId, first))->value);
+    auto both = finish(heats.addRound(heatId, second));
+    ASSERT_TRUE(both->value) << both->errorText();
+    // Moving the second round first changes which dance opens the heat.
+    auto moved = finish(heats.reorderRound(heatId, QString::fromStdString(both->value->rounds[1].id), 0.5));
+    ASSERT_TRUE(moved->value) << moved->errorText();
+    EXPECT_EQ(moved->value->rounds[0].roundTemplateId, second.toStdString());
+    ASSERT_TRUE(waitUntil([&] { return app.heats().value().size() == 1; }));
+
+    auto played = finish(heats.playInRoom(heatId, roomId));
+    ASSERT_TRUE(played->value) << played->errorText();
+    EXPECT_EQ(played->value->appended, 3);
+    ASSERT_TRUE(queueHas(3));
+    std::vector<std::string> labels;
+    for (const auto& item : queue()) labels.push_back(item.roundLabel.value_or("?"));
+    EXPECT_EQ(labels, (std::vector<std::string>{"Jive", "Samba", "Rumba"}));
+    EXPECT_TRUE(queue()[0].heatInstanceId);
+    EXPECT_EQ(queue()[0].heatInstanceId, queue()[2].heatInstanceId);
+    EXPECT_NE(queue()[0].roundInstanceId, queue()[1].roundInstanceId);
+
+    const SocialsApi socials = *app.rest().apis().socials.value();
+    auto social = finish(socials.createSocial("Friday"));
+    ASSERT_TRUE(social->value) << social->errorText();
+    const QString socialId = QString::fromStdString(social->value->id);
+    auto empty = finish(socials.playInRoom(socialId, roomId));
+    EXPECT_EQ(empty->errorText(), "Social is not configured properly — 0 dance(s) unresolved.");
+    auto slot =
+        finish(socials.addSlot(socialId, "Salsa", protocol::RoundSlotSourceFolder{folderId.toStdString()}));
+    ASSERT_TRUE(slot->value) << slot->errorText();
+    SocialSlotPatch twice;
+    twice.weight = 2;
+    ASSERT_TRUE(
+        finish(socials.updateSlot(socialId, QString::fromStdString(slot->value->slots[0].id), twice))->value);
+
+    ASSERT_TRUE(finish(socials.playInRoom(socialId, roomId))->value);
+    ASSERT_TRUE(queueHas(5));
+    ASSERT_TRUE(app.room().value()->activeSocial);
+    EXPECT_EQ(app.room().value()->activeSocial->templateId, socialId.toStdString());
+    EXPECT_EQ(queue()[4].socialInstanceId, std::optional(app.room().value()->activeSocial->instanceId));
+    EXPECT_TRUE(finish(socials.playInRoom(socialId, roomId))->failedWith<SocialAlreadyActiveException>());
+}
+
+TEST_F(RestEndToEnd, ImportRefusalsBecomeTypedExceptions) {
+    struct Case {
+        const char* name;
+        const char* link;
+        std::function<void(TestServerRest&, const QString&)> setup;
+        std::string text;  // the exception's text
+        std::function<bool(const TaskOutcome<ImportResult>&)> typed;
+    };
+    const auto none = [](TestServerRest&, const QString&) {};
+    const Case cases[] = {
+        {"unsupported link", "https://example.test/song", none, "That link can't be imported.",
+         [](const auto& o) { return o.template failedWith<ImportRejectedException>(); }},
+        {"platform not set up", "https://open.spotify.com/track/abc", none,
+         "spotify not configured: Spotify is not set up on this server.",
+         [](const auto& o) { return o.template failedWith<PlatformNotConfiguredException>(); }},
+        {"account not linked", "https://open.spotify.com/track/abc",
+         [](TestServerRest& r, const QString&) { r.setPlatformConfigured("spotify", true); },
+         "spotify not linked: Link your Spotify account first.",
+         [](const auto& o) { return o.template failedWith<UnlinkedPlatformException>(); }},
+        {"unknown playlist", "https://open.spotify.com/playlist/nope",
+         [](TestServerRest& r, const QString& user) {
+             r.setPlatformConfigured("spotify", true);
+             r.linkAccount(user, "spotify");
+         },
+         "That Spotify playlist can't be found.",
+         [](const auto& o) { return o.template failedWith<ImportRejectedException>(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestServer own;
+        ASSERT_TRUE(own.start());
+        TestServerRest ownRest(own);
+        QtHttpTransport transport;
+        c.setup(ownRest, "ann");
+        LibraryApi api(RestContext{&transport, own.httpUrl().toString(), "ann", std::nullopt});
+        auto outcome = finish(api.importFromUrl(ImportTargetLibrary{}, c.link));
+        EXPECT_TRUE(c.typed(*outcome)) << outcome->errorText();
+        EXPECT_EQ(outcome->errorText(), c.text);
+    }
+}
+
+TEST_F(RestEndToEnd, LinkImportsAndQueueUploadsLandInTheRoomQueue) {
+    for (const char* link : {"https://www.youtube.com/watch?v=first", "https://youtu.be/second"}) {
+        auto imported = finish(library().importFromUrl(ImportTargetQueue{roomId}, link));
+        ASSERT_TRUE(imported->value) << imported->errorText();
+        EXPECT_TRUE(std::get<ImportedTrack>(*imported->value).toQueue);
+    }
+    ASSERT_TRUE(queueHas(2));
+
+    auto uploaded = finish(library().uploadToQueue({{}, "rumba-audio"}, "Rumba.mp3", 1, roomId));
+    ASSERT_TRUE(uploaded->value) << uploaded->errorText();
+    ASSERT_TRUE(queueHas(3));
+    ASSERT_TRUE(queue()[1].track);
+    EXPECT_EQ((*queue()[1].track)->title, "Rumba");
+    EXPECT_EQ((*queue()[0].track)->title, "Video first");
+    EXPECT_EQ(rest.uploads().last().fieldOrder, (QList<QString>{"roomId", "insertAt"}));
+    EXPECT_EQ(rest.uploads().last().content, "rumba-audio");
+
+    auto outside = finish(library().uploadToQueue({{}, "x"}, "x.mp3", std::nullopt, "another-room"));
+    ASSERT_TRUE(outside->failedWith<ApiException>());
+    EXPECT_EQ(outside->errorText().find("POST /api/queue-upload failed: 403"), 0u);
+
+    // Into the library, the same video twice is one track.
+    auto once = finish(library().importFromUrl(ImportTargetLibrary{}, "https://youtu.be/second"));
+    auto twice = finish(library().importFromUrl(ImportTargetLibrary{}, "https://youtu.be/second"));
+    ASSERT_TRUE(once->value && twice->value) << once->errorText() << twice->errorText();
+    EXPECT_FALSE(std::get<ImportedTrack>(*once->value).duplicate);
+    EXPECT_TRUE(std::get<ImportedTrack>(*twice->value).duplicate);
+    ASSERT_TRUE(
+        waitUntil([&] { return app.library().value() && app.library().value()->tracks.size() == 1; }));
+}
+
+TEST_F(RestEndToEnd, APlaylistImportedLockedStaysInSyncUntilItIsGone) {
+    rest.setPlatformConfigured("spotify", true);
+    rest.linkAccount(userId, "spotify");
+    rest.setSpotifyPlaylist("pl1", "Latin", {"Cha", "", "Samba"});
+    auto imported =
+        finish(library().importFromUrl(ImportTargetLibrary{}, "https://open.spotify.com/playlist/pl1", true));
+    ASSERT_TRUE(imported->value) << imported->errorText();
+    const auto& playlist = std::get<ImportedPlaylist>(*imported->value);
+    ASSERT_TRUE(playlist.folder);
+    EXPECT_EQ(playlist.folder->lockedSource, std::optional(protocol::FolderLockedSource::spotify));
+    EXPECT_EQ(playlist.tracks.size(), 2u);
+    EXPECT_EQ(playlist.skipped, 1);
+    const QString folderId = QString::fromStdString(playlist.folder->id);
+
+    rest.setSpotifyPlaylist("pl1", "Latin", {"Cha", "Jive"});
+    auto synced = finish(library().syncFolder(folderId));
+    ASSERT_TRUE(synced->value) << synced->errorText();
+    EXPECT_EQ(synced->value->state, "ok");
+    ASSERT_TRUE(waitUntil([&] {
+        if (!app.library().value()) return false;
+        std::vector<std::string> titles;
+        for (const auto& track : app.library().value()->tracks) titles.push_back(track->title);
+        return titles == std::vector<std::string>{"Cha", "Jive"};
+    })) << "the sync's library_delta did not arrive";
+
+    rest.removeSpotifyPlaylist("pl1");
+    auto gone = finish(library().syncFolder(folderId));
+    ASSERT_TRUE(gone->value) << gone->errorText();
+    EXPECT_EQ(gone->value->state, "unavailable");
+    EXPECT_EQ(rest.library(userId).value("tracks").toArray().size(), 2);
+}
+
+TEST_F(RestEndToEnd, FolderEditsReanalysisCopyAndErase) {
+    const auto [waltz, trackId] = uploadInto("Waltz", "Moon.mp3");
+    const auto [tango, unused] = uploadInto("Tango", "Tango.mp3");
+
+    FolderUpdate move;
+    move.name = "Slow waltz";
+    move.parentId = std::optional<QString>(tango);
+    move.targetBpm = 28.0;
+    auto moved = finish(library().updateFolder(waltz, move));
+    ASSERT_TRUE(moved->value) << moved->errorText();
+    EXPECT_EQ(moved->value->parentId, std::optional(tango.toStdString()));
+    EXPECT_EQ(moved->value->targetBpm, std::optional(28.0));
+    // A folder cannot move below itself.
+    FolderUpdate loop;
+    loop.parentId = std::optional<QString>(waltz);
+    auto refused = finish(library().updateFolder(tango, loop));
+    ASSERT_TRUE(refused->failedWith<ApiException>());
+    EXPECT_EQ(refused->errorText().find("PATCH /api/folders/" + tango.toStdString() + " failed: 400"), 0u);
+
+    auto first = finish(library().reanalyzeTrackBpm(trackId));
+    ASSERT_TRUE(first->value) << first->errorText();
+    EXPECT_TRUE(*first->value);
+    EXPECT_EQ(finish(library().reanalyzeTrackBpm(trackId))->value, std::optional(false));
+    auto whileRunning = finish(library().reanalyzeBpm());
+    ASSERT_TRUE(whileRunning->value) << whileRunning->errorText();
+    EXPECT_FALSE(*whileRunning->value) << "a second analysis started while one runs";
+    EXPECT_EQ(rest.completeReanalysis(29.5), 1);
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& track : app.library().value()->tracks)
+            if (track->detectedBpm == std::optional(29.5)) return true;
+        return false;
+    }));
+    EXPECT_EQ(finish(library().reanalyzeFolderBpm(tango))->value,
+              std::optional(std::optional<std::int64_t>(2)));  // its own track and the one below
+
+    auto copied =
+        finish(library().copyItems({{tango, "folder"}}, userId, userId, std::nullopt, std::nullopt));
+    ASSERT_TRUE(copied->value) << copied->errorText();
+    EXPECT_EQ(copied->value->folders, 2);
+    EXPECT_EQ(copied->value->tracks, 2);
+    auto missing = finish(library().copyItems({{tango, "folder"}, {"nope", "track"}}, userId, userId,
+                                              std::nullopt, std::nullopt));
+    EXPECT_TRUE(missing->failedWith<ApiException>());
+    EXPECT_EQ(rest.library(userId).value("folders").toArray().size(), 4) << "a refused copy copied something";
+
+    auto erased = finish(library().eraseLibrary());
+    ASSERT_TRUE(erased->value) << erased->errorText();
+    EXPECT_EQ(erased->value->folders, 4);
+    EXPECT_EQ(erased->value->tracks, 4);
+    ASSERT_TRUE(waitUntil([&] { return app.library().value()->folders.empty(); }));
+}
+
+TEST_F(RestEndToEnd, RoomShareSettingsBelongToItsMembers) {
+    const auto [folderId, trackId] = uploadInto("Mine", "Song.mp3");
+    const SharingApi sharing = *app.rest().apis().sharing.value();
+    auto initial = finish(sharing.fetchRoom(roomId));
+    ASSERT_TRUE(initial->value) << initial->errorText();
+    EXPECT_EQ(initial->value->override_.mode, ShareMode::useProfile);
+
+    auto changed = finish(sharing.setRoomOverride(roomId, {ShareMode::specific, true}));
+    ASSERT_TRUE(changed->value) << changed->errorText();
+    EXPECT_EQ(changed->value->mode, ShareMode::specific);
+    ASSERT_TRUE(finish(sharing.setRoomFolderShare(folderId, roomId, true))->value);
+    auto granted = finish(sharing.fetchRoom(roomId));
+    ASSERT_TRUE(granted->value) << granted->errorText();
+    EXPECT_EQ(granted->value->override_.mode, ShareMode::specific);
+    ASSERT_EQ(granted->value->folderGrants.size(), 1u);
+    EXPECT_TRUE(granted->value->folderGrants[0].write);
+
+    ASSERT_TRUE(finish(sharing.deleteRoomFolderShare(folderId, roomId))->value);
+    EXPECT_TRUE(finish(sharing.deleteRoomFolderShare(folderId, roomId))->failedWith<SharingApiException>());
+    auto outsider = finish(sharing.fetchRoom("another-room"));
+    EXPECT_EQ(outsider->errorText(),
+              "GET room share-settings failed (403): {\"message\":\"You are not in that room.\"}");
+}
+
+}  // namespace
+}  // namespace korvanta::testing

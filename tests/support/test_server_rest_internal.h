@@ -1,0 +1,127 @@
+#pragma once
+
+// Small reading and writing helpers shared by the REST route files of the
+// test server. They read requests with the server's own JSON parser.
+
+#include "test_server.h"
+#include "test_server_json.h"
+
+#include <QCborArray>
+#include <QCborMap>
+
+#include <optional>
+
+namespace korvanta::testing::rest {
+
+// The body as an object, when it came as JSON ("application/json", with or
+// without a charset) and is one; nothing otherwise, as a real server that
+// only parses JSON bodies would see it.
+inline std::optional<QCborMap> objectBody(const HttpRequest& request) {
+    if (!request.header("Content-Type").trimmed().toLower().startsWith("application/json"))
+        return std::nullopt;
+    const auto value = json::parse(QString::fromUtf8(request.body));
+    if (!value || !value->isMap()) return std::nullopt;
+    return value->toMap();
+}
+
+inline bool isNullOr(const QCborValue& value, QCborValue::Type type) {
+    return value.isNull() || value.type() == type;
+}
+
+// Any JSON number: the client writes whole reals as "1.0", but an integer is
+// still a number to the server.
+inline bool isNumber(const QCborValue& value) {
+    return value.isDouble() || value.isInteger();
+}
+
+inline QString idOf(const QCborMap& record) {
+    return record.value(QStringLiteral("id")).toString();
+}
+
+template <class List>
+QCborArray toArray(const List& list) {
+    QCborArray out;
+    for (const auto& item : list) out.append(item);
+    return out;
+}
+
+inline HttpReply notSignedIn() {
+    return HttpReply::message(401, QStringLiteral("Not signed in."));
+}
+
+inline HttpReply noContent() {
+    return HttpReply::raw(204, {}, "application/json");
+}
+
+// {"code", "message"} with optional extra keys, the body of a refusal the
+// client tells apart by its code.
+inline HttpReply coded(int status, const QString& code, const QString& message, QCborMap extra = {}) {
+    QCborMap body;
+    body.insert(QStringLiteral("code"), code);
+    body.insert(QStringLiteral("message"), message);
+    for (auto it = extra.constBegin(); it != extra.constEnd(); ++it) body.insert(it.key(), it.value());
+    return HttpReply::json(status, body);
+}
+
+}  // namespace korvanta::testing::rest
+
+namespace korvanta::testing::rest {
+
+// The keys of `body` must appear in `order` (a subsequence of it) and hold
+// every one of `required`; gives the fault in words, empty when sound.
+inline QString checkKeys(const QCborMap& body, const QStringList& order, const QStringList& required = {}) {
+    qsizetype at = 0;
+    for (auto it = body.constBegin(); it != body.constEnd(); ++it) {
+        const QString key = it.key().toString();
+        const qsizetype found = order.indexOf(key, at);
+        if (found < 0) {
+            return order.contains(key) ? QStringLiteral("\"%1\" is out of order.").arg(key)
+                                       : QStringLiteral("Unknown field \"%1\".").arg(key);
+        }
+        at = found + 1;
+    }
+    for (const QString& key : required) {
+        if (!body.contains(key)) return QStringLiteral("Missing field \"%1\".").arg(key);
+    }
+    return {};
+}
+
+// Records are edited in place, which appends new keys at the end; writing
+// them out in their table order keeps every reply in the documented layout.
+inline QCborMap ordered(const QCborMap& map, const QStringList& order) {
+    QCborMap out;
+    for (const QString& key : order) {
+        if (map.contains(key)) out.insert(key, map.value(key));
+    }
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        if (!out.contains(it.key())) out.insert(it.key(), it.value());
+    }
+    return out;
+}
+
+inline const QStringList& trackOrder() {
+    static const QStringList order{"source",           "id",          "userId",     "folderId",
+                                   "sortOrder",        "blobSha",     "spotifyUri", "youtubeVideoId",
+                                   "appleMusicSongId", "storefront",  "title",      "artist",
+                                   "durationMs",       "detectedBpm", "manualBpm",  "targetBpm",
+                                   "coverUrl",         "createdAt"};
+    return order;
+}
+
+inline const QStringList& folderOrder() {
+    static const QStringList order{"id",
+                                   "userId",
+                                   "parentId",
+                                   "name",
+                                   "sortOrder",
+                                   "targetBpm",
+                                   "previewCoverUrls",
+                                   "lockedSource",
+                                   "lockedPlaylistId",
+                                   "syncedAt",
+                                   "syncState",
+                                   "createdAt"};
+    return order;
+}
+
+}  // namespace korvanta::testing::rest
