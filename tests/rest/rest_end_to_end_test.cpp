@@ -80,8 +80,12 @@ protected:
 
     TestServer server;
     TestServerRest rest{server};
-    AppContainer app{
-        AppContainer::Dependencies{std::make_unique<FakeClock>(), std::make_unique<MemoryKeyValueStore>()}};
+    AppContainer app{[] {
+        AppContainer::Dependencies dependencies;
+        dependencies.clock = std::make_unique<FakeClock>();
+        dependencies.store = std::make_unique<MemoryKeyValueStore>();
+        return dependencies;
+    }()};
     QString userId;
     QString roomId;
 };
