@@ -36,6 +36,7 @@ void fullDecode(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
         auto message = ServerToClientMessage::fromJson(text);
         benchmark::DoNotOptimize(message);
+        benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
     state.counters["frame_MB"] = static_cast<double>(text.size()) / 1e6;
@@ -46,16 +47,25 @@ void qtParse(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
         QJsonDocument document = QJsonDocument::fromJson(bytes);
         benchmark::DoNotOptimize(document);
+        benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// The same call our decode starts with: the text comes as a view without
+// padding, so the parser copies it into its own padded buffer first. (Given
+// a std::string with spare capacity, simdjson would skip that copy and the
+// floor would no longer be the one our decode stands on.)
 void bareParse(benchmark::State& state, const std::string& text) {
     simdjson::dom::parser parser;
     for (auto _ : state) {
         simdjson::dom::element root;
-        if (parser.parse(text).get(root) != simdjson::SUCCESS) state.SkipWithError("parse failed");
+        if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) {
+            state.SkipWithError("parse failed");
+            break;
+        }
         benchmark::DoNotOptimize(root);
+        benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }

@@ -79,6 +79,56 @@ TEST(JsonReading, NestedParsesDoNotClobberTheOuterDocument) {
     });
 }
 
+// Keys are found through an index that expects wire order; reading in any
+// other order, asking for keys the object lacks, duplicated keys (the first
+// one counts) and objects too large for the inline index must all still
+// answer exactly as a plain search from the front would.
+TEST(JsonReading, KeysAreFoundInAnyOrderAndTheFirstOfDuplicatesCounts) {
+    decode(R"({"a":1,"b":"x","c":null,"d":true,"":7})", [](const JsonObject& o) {
+        EXPECT_EQ(o.requireString("b"), "x");
+        EXPECT_EQ(o.requireInt("a"), 1);
+        EXPECT_FALSE(o.has("c"));
+        EXPECT_FALSE(o.has("bb"));
+        EXPECT_EQ(o.requireInt(""), 7);
+        EXPECT_TRUE(o.requireBool("d"));
+        EXPECT_EQ(o.requireString("b"), "x");
+    });
+    decode(R"({"id":"first","x":0,"id":"second","n":null,"n":3})", [](const JsonObject& o) {
+        EXPECT_EQ(o.requireInt("x"), 0);
+        EXPECT_EQ(o.requireString("id"), "first");
+        EXPECT_FALSE(o.optInt("n").has_value());
+        std::string id;
+        o.requireString("id", id);
+        EXPECT_EQ(id, "first");
+    });
+    std::string wide = "{";
+    for (int i = 0; i < 40; ++i) wide += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    wide += R"(,"k7":"dup"})";
+    decode(wide, [](const JsonObject& o) {
+        for (int i = 39; i >= 0; --i) EXPECT_EQ(o.requireInt("k" + std::to_string(i)), i);
+        EXPECT_FALSE(o.has("k40"));
+    });
+}
+
+TEST(JsonReading, FieldFormsWriteIntoTheModelAndClearAbsentOptionals) {
+    decode(R"({"s":"text","o":null,"p":{"x":2},"bad":5})", [](const JsonObject& o) {
+        std::string s = "old";
+        o.requireString("s", s);
+        EXPECT_EQ(s, "text");
+        std::optional<std::string> opt = "old";
+        o.optString("o", opt);
+        EXPECT_FALSE(opt.has_value());
+        std::optional<Point> point;
+        o.opt<Point>("p", point);
+        ASSERT_TRUE(point.has_value());
+        EXPECT_EQ(point->x, 2);
+        o.opt<Point>("missing", point);
+        EXPECT_FALSE(point.has_value());
+        EXPECT_THROW(o.optString("bad", opt), JsonTypeError);
+        EXPECT_THROW(o.requireString("missing", s), JsonTypeError);
+    });
+}
+
 TEST(JsonWriting, KeepsKeyOrderOmitsAbsentOptionalsAndWritesRealsWithAFraction) {
     JsonWriter w;
     w.beginObject();

@@ -4,6 +4,8 @@
 #include <rapidjson/writer.h>
 
 #include <cmath>
+#include <cstring>
+#include <new>
 
 namespace korvanta::protocol {
 namespace {
@@ -32,138 +34,98 @@ std::string_view typeName(element_type type) {
     return "an unknown value";
 }
 
-[[noreturn]] void wrongType(std::string_view key, std::string_view expected, element value) {
-    throw JsonTypeError("Expected " + std::string(expected) + " for \"" + std::string(key) + "\", got " +
-                        std::string(typeName(value.type())));
-}
-
-std::string asString(element value, std::string_view key) {
-    if (value.type() != element_type::STRING) wrongType(key, "a string", value);
-    return std::string(value.get_string().value_unsafe());
-}
-
-std::int64_t asInt(element value, std::string_view key) {
-    switch (value.type()) {
-        case element_type::INT64:
-            return value.get_int64().value_unsafe();
-        case element_type::UINT64:
-            throw JsonTypeError("Integer out of range for \"" + std::string(key) + "\"");
-        default:
-            wrongType(key, "an integer", value);
-    }
-}
-
-double asReal(element value, std::string_view key) {
-    switch (value.type()) {
-        case element_type::INT64:
-            return static_cast<double>(value.get_int64().value_unsafe());
-        case element_type::UINT64:
-            return static_cast<double>(value.get_uint64().value_unsafe());
-        case element_type::DOUBLE:
-            return value.get_double().value_unsafe();
-        default:
-            wrongType(key, "a number", value);
-    }
-}
-
-bool asBool(element value, std::string_view key) {
-    if (value.type() != element_type::BOOL) wrongType(key, "a boolean", value);
-    return value.get_bool().value_unsafe();
-}
-
 simdjson::dom::array asArray(element value, std::string_view key) {
-    if (value.type() != element_type::ARRAY) wrongType(key, "a list", value);
+    if (value.type() != element_type::ARRAY) detail::throwWrongType(key, "a list", value);
     return value.get_array().value_unsafe();
 }
 
 std::vector<std::string> asStringList(element value, std::string_view key) {
+    const simdjson::dom::array array = asArray(value, key);
     std::vector<std::string> out;
-    for (element item : asArray(value, key)) out.push_back(asString(item, key));
+    out.reserve(array.size());
+    for (element item : array) out.emplace_back(detail::asStringView(item, key));
     return out;
+}
+
+bool sameKey(const char* a, std::uint32_t length, std::string_view b) {
+    return length == b.size() && std::memcmp(a, b.data(), length) == 0;
 }
 
 }  // namespace
 
-JsonObject JsonObject::from(element value, std::string_view what) {
-    if (value.type() != element_type::OBJECT) wrongType(what, "an object", value);
-    return JsonObject(value.get_object().value_unsafe());
+namespace detail {
+
+void throwWrongType(std::string_view key, std::string_view expected, element value) {
+    throw JsonTypeError("Expected " + std::string(expected) + " for \"" + std::string(key) + "\", got " +
+                        std::string(typeName(value.type())));
 }
 
-std::optional<element> JsonObject::lookup(std::string_view key) const {
-    element value;
-    if (object_.at_key(key).get(value) != simdjson::SUCCESS) return std::nullopt;
-    if (value.type() == element_type::NULL_VALUE) return std::nullopt;
-    return value;
+void throwMissingKey(std::string_view key) {
+    throw JsonTypeError("Missing required key \"" + std::string(key) + "\"");
 }
 
-element JsonObject::required(std::string_view key) const {
-    auto value = lookup(key);
-    if (!value) throw JsonTypeError("Missing required key \"" + std::string(key) + "\"");
-    return *value;
+void throwIntegerOutOfRange(std::string_view key) {
+    throw JsonTypeError("Integer out of range for \"" + std::string(key) + "\"");
 }
 
-bool JsonObject::has(std::string_view key) const {
-    return lookup(key).has_value();
+}  // namespace detail
+
+void JsonObject::buildIndex() const {
+    const std::size_t size = object_.size();
+    Field* out;
+    if (size <= kInlineFields) {
+        out = reinterpret_cast<Field*>(inline_);
+    } else {
+        spill_ = std::make_unique<Field[]>(size);
+        out = spill_.get();
+    }
+    std::uint32_t count = 0;
+    std::uint64_t summary = 0;
+    bool duplicates = false;
+    for (auto it = object_.begin(), end = object_.end(); it != end; ++it) {
+        const char* key = it.key_c_str();
+        const std::uint32_t length = static_cast<std::uint32_t>(it.key_length());
+        const std::uint32_t hash = keyHash({key, length});
+        const std::uint64_t bit = summaryBit(hash);
+        if ((summary & bit) != 0 && !duplicates) {
+            for (std::uint32_t i = 0; i < count; ++i) {
+                if (out[i].hash == hash && sameKey(out[i].key, out[i].length, {key, length})) {
+                    duplicates = true;
+                    break;
+                }
+            }
+        }
+        summary |= bit;
+        new (&out[count]) Field{key, length, hash, it.value()};
+        ++count;
+    }
+    fields_ = std::launder(out);
+    count_ = count;
+    cursor_ = duplicates ? kNoCursor : 0;
+    summary_ = summary;
 }
 
-std::string JsonObject::requireString(std::string_view key) const {
-    return asString(required(key), key);
-}
-
-std::optional<std::string> JsonObject::optString(std::string_view key) const {
-    auto value = lookup(key);
-    if (!value) return std::nullopt;
-    return asString(*value, key);
-}
-
-std::int64_t JsonObject::requireInt(std::string_view key) const {
-    return asInt(required(key), key);
-}
-
-std::optional<std::int64_t> JsonObject::optInt(std::string_view key) const {
-    auto value = lookup(key);
-    if (!value) return std::nullopt;
-    return asInt(*value, key);
-}
-
-double JsonObject::requireReal(std::string_view key) const {
-    return asReal(required(key), key);
-}
-
-std::optional<double> JsonObject::optReal(std::string_view key) const {
-    auto value = lookup(key);
-    if (!value) return std::nullopt;
-    return asReal(*value, key);
-}
-
-bool JsonObject::requireBool(std::string_view key) const {
-    return asBool(required(key), key);
-}
-
-std::optional<bool> JsonObject::optBool(std::string_view key) const {
-    auto value = lookup(key);
-    if (!value) return std::nullopt;
-    return asBool(*value, key);
-}
-
-JsonObject JsonObject::requireObject(std::string_view key) const {
-    return from(required(key), key);
-}
-
-std::optional<JsonObject> JsonObject::optObject(std::string_view key) const {
-    auto value = lookup(key);
-    if (!value) return std::nullopt;
-    return from(*value, key);
-}
-
-simdjson::dom::array JsonObject::requireArray(std::string_view key) const {
-    return asArray(required(key), key);
-}
-
-std::optional<simdjson::dom::array> JsonObject::optArray(std::string_view key) const {
-    auto value = lookup(key);
-    if (!value) return std::nullopt;
-    return asArray(*value, key);
+const JsonObject::Field* JsonObject::search(std::string_view key, std::uint32_t hash) const {
+    const auto matches = [&](const Field& field) {
+        return field.hash == hash && sameKey(field.key, field.length, key);
+    };
+    const Field* found = nullptr;
+    if (cursor_ == kNoCursor) {
+        for (std::uint32_t i = 0; i < count_ && !found; ++i) {
+            if (matches(fields_[i])) found = &fields_[i];
+        }
+    } else {
+        // Keys come in wire order, so look ahead first, then wrap around.
+        for (std::uint32_t i = cursor_; i < count_ && !found; ++i) {
+            if (matches(fields_[i])) found = &fields_[i];
+        }
+        for (std::uint32_t i = 0; i < cursor_ && !found; ++i) {
+            if (matches(fields_[i])) found = &fields_[i];
+        }
+        if (found) cursor_ = static_cast<std::uint32_t>(found - fields_) + 1;
+    }
+    if (!found || found->value.is_null()) return nullptr;
+    return found;
 }
 
 std::vector<std::string> JsonObject::requireStringList(std::string_view key) const {
@@ -171,9 +133,9 @@ std::vector<std::string> JsonObject::requireStringList(std::string_view key) con
 }
 
 std::optional<std::vector<std::string>> JsonObject::optStringList(std::string_view key) const {
-    auto value = lookup(key);
-    if (!value) return std::nullopt;
-    return asStringList(*value, key);
+    const Field* field = lookup(key);
+    if (!field) return std::nullopt;
+    return asStringList(field->value, key);
 }
 
 std::string JsonObject::requireRawObject(std::string_view key) const {
@@ -183,10 +145,10 @@ std::string JsonObject::requireRawObject(std::string_view key) const {
 }
 
 std::optional<std::string> JsonObject::optRawObject(std::string_view key) const {
-    auto value = lookup(key);
-    if (!value) return std::nullopt;
-    from(*value, key);
-    return toJsonText(*value);
+    const Field* field = lookup(key);
+    if (!field) return std::nullopt;
+    from(field->value, key);
+    return toJsonText(field->value);
 }
 
 std::string toJsonText(element value) {

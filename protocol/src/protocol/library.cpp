@@ -9,15 +9,15 @@ const std::vector<std::string>& Folder::previewCovers() const {
 
 Folder Folder::fromJson(const JsonObject& o) {
     Folder f;
-    f.id = o.requireString("id");
-    f.userId = o.requireString("userId");
-    f.parentId = o.optString("parentId");
-    f.name = o.requireString("name");
+    o.requireString("id", f.id);
+    o.requireString("userId", f.userId);
+    o.optString("parentId", f.parentId);
+    o.requireString("name", f.name);
     f.sortOrder = o.requireReal("sortOrder");
     f.targetBpm = o.optReal("targetBpm");
     f.previewCoverUrls = o.optStringList("previewCoverUrls");
     f.lockedSource = o.optEnum<FolderLockedSource>("lockedSource");
-    f.lockedPlaylistId = o.optString("lockedPlaylistId");
+    o.optString("lockedPlaylistId", f.lockedPlaylistId);
     f.syncedAt = o.optInt("syncedAt");
     f.syncState = o.optEnum<FolderSyncState>("syncState");
     f.createdAt = o.requireInt("createdAt");

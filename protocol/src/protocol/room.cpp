@@ -20,17 +20,17 @@ std::optional<std::int64_t> Member::shownLastSeenAt() const {
 
 Member Member::fromJson(const JsonObject& o) {
     Member m;
-    m.userId = o.requireString("userId");
-    m.displayName = o.requireString("displayName");
-    m.connId = o.requireString("connId");
-    m.deviceId = o.requireString("deviceId");
+    o.requireString("userId", m.userId);
+    o.requireString("displayName", m.displayName);
+    o.requireString("connId", m.connId);
+    o.requireString("deviceId", m.deviceId);
     m.deviceKind = o.requireEnum<DeviceKind>("deviceKind");
     m.joinedAt = o.requireInt("joinedAt");
     m.isMaster = o.requireBool("isMaster");
     m.online = o.optBool("online");
     m.lastSeenAt = o.optInt("lastSeenAt");
     m.libraryShareLevel = o.requireEnum<MemberLibraryShareLevel>("libraryShareLevel");
-    m.pictureUrl = o.optString("pictureUrl");
+    o.optString("pictureUrl", m.pictureUrl);
     m.colorSeed = o.optInt("colorSeed");
     return m;
 }
@@ -76,10 +76,10 @@ void RoomSummary::writeJson(JsonWriter& w) const {
 
 ActiveSocial ActiveSocial::fromJson(const JsonObject& o) {
     ActiveSocial s;
-    s.instanceId = o.requireString("instanceId");
-    s.templateId = o.requireString("templateId");
-    s.name = o.requireString("name");
-    s.startedByUserId = o.requireString("startedByUserId");
+    o.requireString("instanceId", s.instanceId);
+    o.requireString("templateId", s.templateId);
+    o.requireString("name", s.name);
+    o.requireString("startedByUserId", s.startedByUserId);
     s.startedAt = o.requireInt("startedAt");
     return s;
 }
@@ -125,9 +125,9 @@ QueueDefaults QueueDefaults::fromJson(const JsonObject& o) {
     d.fadeDurationMs = o.requireInt("fadeDurationMs");
     d.fadeInMs = o.optInt("fadeInMs");
     d.defaultSpacerMs = o.requireInt("defaultSpacerMs");
-    d.fillerTrackId = o.optString("fillerTrackId");
-    d.fillerPlaylistId = o.optString("fillerPlaylistId");
-    d.fillerFolderId = o.optString("fillerFolderId");
+    o.optString("fillerTrackId", d.fillerTrackId);
+    o.optString("fillerPlaylistId", d.fillerPlaylistId);
+    o.optString("fillerFolderId", d.fillerFolderId);
     d.fillerSameSong = o.optBool("fillerSameSong");
     d.fillerVolumePercent = o.optInt("fillerVolumePercent");
     return d;
@@ -152,11 +152,11 @@ void QueueDefaults::writeJson(JsonWriter& w) const {
 RandomPoolTrack RandomPoolTrack::fromJson(const JsonObject& o) {
     RandomPoolTrack t;
     t.source = o.requireEnum<RandomPoolTrackSource>("source");
-    t.ref = o.requireString("ref");
-    t.title = o.requireString("title");
-    t.artist = o.optString("artist");
+    o.requireString("ref", t.ref);
+    o.requireString("title", t.title);
+    o.optString("artist", t.artist);
     t.durationMs = o.optInt("durationMs");
-    t.coverUrl = o.optString("coverUrl");
+    o.optString("coverUrl", t.coverUrl);
     return t;
 }
 
@@ -176,11 +176,11 @@ void RandomPoolTrack::writeJson(JsonWriter& w) const {
 QueueRandomSource QueueRandomSource::fromJson(const JsonObject& o) {
     QueueRandomSource s;
     s.kind = o.requireEnum<QueueRandomSourceKind>("kind");
-    s.folderId = o.optString("folderId");
-    s.playlistId = o.optString("playlistId");
+    o.optString("folderId", s.folderId);
+    o.optString("playlistId", s.playlistId);
     s.pool = o.optList<RandomPoolTrack>("pool");
-    s.ownerId = o.requireString("ownerId");
-    s.label = o.optString("label");
+    o.requireString("ownerId", s.ownerId);
+    o.optString("label", s.label);
     s.targetBpm = o.optReal("targetBpm");
     return s;
 }
@@ -216,32 +216,32 @@ double QueueItem::effectiveFillerVolume(const QueueDefaults& defaults) const {
 
 QueueItem QueueItem::fromJson(const JsonObject& o) {
     QueueItem q;
-    q.id = o.requireString("id");
-    q.addedByUserId = o.requireString("addedByUserId");
+    o.requireString("id", q.id);
+    o.requireString("addedByUserId", q.addedByUserId);
     q.addedAt = o.requireInt("addedAt");
     q.kind = o.requireEnum<QueueItemKind>("kind");
-    q.track = o.opt<Track>("track");
-    q.spacer = o.opt<QueueItemSpacer>("spacer");
+    o.opt<Track>("track", q.track);
+    o.opt<QueueItemSpacer>("spacer", q.spacer);
     q.speedMultiplier = o.optReal("speedMultiplier");
     q.fadeStartAtMs = o.optInt("fadeStartAtMs");
     q.fadeDurationMs = o.optInt("fadeDurationMs");
     q.fadeInMs = o.optInt("fadeInMs");
-    q.fillerTrackId = o.optString("fillerTrackId");
-    q.fillerPlaylistId = o.optString("fillerPlaylistId");
-    q.fillerFolderId = o.optString("fillerFolderId");
+    o.optString("fillerTrackId", q.fillerTrackId);
+    o.optString("fillerPlaylistId", q.fillerPlaylistId);
+    o.optString("fillerFolderId", q.fillerFolderId);
     q.fillerSameSong = o.optBool("fillerSameSong");
     q.fillerVolumePercent = o.optInt("fillerVolumePercent");
-    q.roundInstanceId = o.optString("roundInstanceId");
-    q.roundLabel = o.optString("roundLabel");
-    q.roundName = o.optString("roundName");
-    q.folderName = o.optString("folderName");
-    q.heatInstanceId = o.optString("heatInstanceId");
-    q.heatName = o.optString("heatName");
-    q.socialInstanceId = o.optString("socialInstanceId");
-    q.socialName = o.optString("socialName");
-    q.socialLabel = o.optString("socialLabel");
-    q.socialSlotId = o.optString("socialSlotId");
-    q.randomSource = o.opt<QueueRandomSource>("randomSource");
+    o.optString("roundInstanceId", q.roundInstanceId);
+    o.optString("roundLabel", q.roundLabel);
+    o.optString("roundName", q.roundName);
+    o.optString("folderName", q.folderName);
+    o.optString("heatInstanceId", q.heatInstanceId);
+    o.optString("heatName", q.heatName);
+    o.optString("socialInstanceId", q.socialInstanceId);
+    o.optString("socialName", q.socialName);
+    o.optString("socialLabel", q.socialLabel);
+    o.optString("socialSlotId", q.socialSlotId);
+    o.opt<QueueRandomSource>("randomSource", q.randomSource);
     return q;
 }
 
@@ -280,19 +280,19 @@ void QueueItem::writeJson(JsonWriter& w) const {
 
 Room Room::fromJson(const JsonObject& o) {
     Room r;
-    r.id = o.requireString("id");
-    r.name = o.requireString("name");
-    r.hostUserId = o.requireString("hostUserId");
-    r.masterDeviceId = o.requireString("masterDeviceId");
-    r.masterConnId = o.requireString("masterConnId");
+    o.requireString("id", r.id);
+    o.requireString("name", r.name);
+    o.requireString("hostUserId", r.hostUserId);
+    o.requireString("masterDeviceId", r.masterDeviceId);
+    o.requireString("masterConnId", r.masterConnId);
     r.createdAt = o.requireInt("createdAt");
     r.members = o.requireList<Member>("members");
     r.queue = o.requireList<QueueItem>("queue");
-    r.activeItemId = o.optString("activeItemId");
+    o.optString("activeItemId", r.activeItemId);
     r.playbackMode = o.requireEnum<PlaybackMode>("playbackMode");
     r.playing = o.requireBool("playing");
     r.queueDefaults = o.require<QueueDefaults>("queueDefaults");
-    r.activeSocial = o.opt<ActiveSocial>("activeSocial");
+    o.opt<ActiveSocial>("activeSocial", r.activeSocial);
     return r;
 }
 

@@ -367,15 +367,14 @@ ServerToClientMessage ServerToClientMessage::fromJson(std::string_view text) {
 }
 
 ServerToClientMessage ServerToClientMessage::fromJson(const JsonObject& object) {
-    simdjson::dom::element type;
-    const bool present = object.raw().at_key("type").get(type) == simdjson::SUCCESS;
-    if (present && type.is_string()) {
-        const std::string_view name = type.get_string().value_unsafe();
+    const auto type = object.find("type");
+    if (type && type->is_string()) {
+        const std::string_view name = type->get_string().value_unsafe();
         for (const auto& [wireType, decode] : kDecoders) {
             if (wireType == name) return decode(object);
         }
     }
-    throw FormatError("Unknown ServerToClientMessage type: " + typeText(present ? &type : nullptr));
+    throw FormatError("Unknown ServerToClientMessage type: " + typeText(type ? &*type : nullptr));
 }
 
 std::string ServerToClientMessage::toJson() const {

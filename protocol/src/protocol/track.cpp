@@ -10,18 +10,18 @@ namespace {
 template <class T, class Own>
 T decodeTrack(const JsonObject& o, Own&& readOwn) {
     T t;
-    t.id = o.requireString("id");
-    t.userId = o.requireString("userId");
-    t.folderId = o.optString("folderId");
+    o.requireString("id", t.id);
+    o.requireString("userId", t.userId);
+    o.optString("folderId", t.folderId);
     t.sortOrder = o.requireReal("sortOrder");
     readOwn(t);
-    t.title = o.requireString("title");
-    t.artist = o.optString("artist");
+    o.requireString("title", t.title);
+    o.optString("artist", t.artist);
     t.durationMs = o.optInt("durationMs");
     t.detectedBpm = o.optReal("detectedBpm");
     t.manualBpm = o.optReal("manualBpm");
     t.targetBpm = o.optReal("targetBpm");
-    t.coverUrl = o.optString("coverUrl");
+    o.optString("coverUrl", t.coverUrl);
     t.createdAt = o.requireInt("createdAt");
     return t;
 }
@@ -60,7 +60,7 @@ std::string tagText(const JsonObject& o, std::string_view key) {
 }  // namespace
 
 UploadTrack UploadTrack::fromJson(const JsonObject& o) {
-    return decodeTrack<UploadTrack>(o, [&](UploadTrack& t) { t.blobSha = o.requireString("blobSha"); });
+    return decodeTrack<UploadTrack>(o, [&](UploadTrack& t) { o.requireString("blobSha", t.blobSha); });
 }
 
 void UploadTrack::writeJson(JsonWriter& w) const {
@@ -69,7 +69,7 @@ void UploadTrack::writeJson(JsonWriter& w) const {
 
 SpotifyTrack SpotifyTrack::fromJson(const JsonObject& o) {
     return decodeTrack<SpotifyTrack>(o,
-                                     [&](SpotifyTrack& t) { t.spotifyUri = o.requireString("spotifyUri"); });
+                                     [&](SpotifyTrack& t) { o.requireString("spotifyUri", t.spotifyUri); });
 }
 
 void SpotifyTrack::writeJson(JsonWriter& w) const {
@@ -78,7 +78,7 @@ void SpotifyTrack::writeJson(JsonWriter& w) const {
 
 YouTubeTrack YouTubeTrack::fromJson(const JsonObject& o) {
     return decodeTrack<YouTubeTrack>(
-        o, [&](YouTubeTrack& t) { t.youtubeVideoId = o.requireString("youtubeVideoId"); });
+        o, [&](YouTubeTrack& t) { o.requireString("youtubeVideoId", t.youtubeVideoId); });
 }
 
 void YouTubeTrack::writeJson(JsonWriter& w) const {
@@ -87,8 +87,8 @@ void YouTubeTrack::writeJson(JsonWriter& w) const {
 
 AppleMusicTrack AppleMusicTrack::fromJson(const JsonObject& o) {
     return decodeTrack<AppleMusicTrack>(o, [&](AppleMusicTrack& t) {
-        t.appleMusicSongId = o.requireString("appleMusicSongId");
-        t.storefront = o.requireString("storefront");
+        o.requireString("appleMusicSongId", t.appleMusicSongId);
+        o.requireString("storefront", t.storefront);
     });
 }
 
@@ -100,11 +100,9 @@ void AppleMusicTrack::writeJson(JsonWriter& w) const {
 }
 
 Track Track::fromJson(const JsonObject& o) {
-    simdjson::dom::element value;
-    std::string_view source;
-    if (o.raw().at_key("source").get(value) == simdjson::SUCCESS &&
-        value.type() == simdjson::dom::element_type::STRING) {
-        source = value.get_string().value_unsafe();
+    const auto value = o.find("source");
+    if (value && value->type() == simdjson::dom::element_type::STRING) {
+        const std::string_view source = value->get_string().value_unsafe();
         if (source == UploadTrack::source) return UploadTrack::fromJson(o);
         if (source == SpotifyTrack::source) return SpotifyTrack::fromJson(o);
         if (source == YouTubeTrack::source) return YouTubeTrack::fromJson(o);
