@@ -155,6 +155,13 @@ std::string toJsonText(element value) {
     return simdjson::minify(value);
 }
 
+std::string tagText(const JsonObject& o, std::string_view key) {
+    const auto value = o.find(key);
+    if (!value) return "null";
+    if (value->is_string()) return std::string(value->get_string().value_unsafe());
+    return toJsonText(*value);
+}
+
 namespace detail {
 namespace {
 thread_local simdjson::dom::parser* tlsParser = nullptr;

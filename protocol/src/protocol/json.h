@@ -308,6 +308,10 @@ auto parseJsonObject(std::string_view text, F&& decode)
 // Compact JSON text of any element (used for free-form objects).
 std::string toJsonText(simdjson::dom::element element);
 
+// A discriminator key ("type", "kind", "source") as an error shows it: a
+// string as its text, anything else as JSON, a missing or null key as null.
+std::string tagText(const JsonObject& o, std::string_view key);
+
 // Writes one JSON document. Keys come out in the order they are written, so
 // each encoder writes its table's order; optional values that are absent are
 // left out, never written as null.

@@ -352,14 +352,6 @@ constexpr auto makeDecoders(std::index_sequence<I...>) {
 constexpr auto kDecoders =
     makeDecoders(std::make_index_sequence<std::variant_size_v<ServerToClientMessage::Kind>>());
 
-// "type" as text for the error: the string itself, "null" when missing or
-// null, else the value's JSON text.
-std::string typeText(const simdjson::dom::element* type) {
-    if (!type || type->is_null()) return "null";
-    if (type->is_string()) return std::string(type->get_string().value_unsafe());
-    return toJsonText(*type);
-}
-
 }  // namespace
 
 ServerToClientMessage ServerToClientMessage::fromJson(std::string_view text) {
@@ -374,7 +366,7 @@ ServerToClientMessage ServerToClientMessage::fromJson(const JsonObject& object) 
             if (wireType == name) return decode(object);
         }
     }
-    throw FormatError("Unknown ServerToClientMessage type: " + typeText(type ? &*type : nullptr));
+    throw FormatError("Unknown ServerToClientMessage type: " + tagText(object, "type"));
 }
 
 std::string ServerToClientMessage::toJson() const {

@@ -7,15 +7,30 @@ bool isSet(const std::optional<std::string>& id) {
     return id && !id->empty();
 }
 
-// The discriminator as the error shows it: a string as its text, anything
-// else as JSON, a missing key as null.
-std::string tagText(const JsonObject& o, std::string_view key) {
-    simdjson::dom::element value;
-    if (o.raw().at_key(key).get(value) != simdjson::SUCCESS) return "null";
-    if (value.type() == simdjson::dom::element_type::STRING) {
-        return std::string(value.get_string().value_unsafe());
-    }
-    return toJsonText(value);
+// The break settings a round sets and a heat's reference to it may override;
+// both carry them as one run of keys in the same order.
+template <class T>
+void readBreakDefaults(const JsonObject& o, T& r) {
+    r.defaultBreakMs = o.optInt("defaultBreakMs");
+    r.defaultBreakFillerTrackId = o.optString("defaultBreakFillerTrackId");
+    r.defaultBreakFillerPlaylistId = o.optString("defaultBreakFillerPlaylistId");
+    r.defaultBreakFillerFolderId = o.optString("defaultBreakFillerFolderId");
+    r.defaultBreakFillerSameSong = o.optBool("defaultBreakFillerSameSong");
+    r.defaultBreakFillerVolumePercent = o.optInt("defaultBreakFillerVolumePercent");
+    r.defaultBreakMode = o.optEnum<SpacerMode>("defaultBreakMode");
+    r.defaultBreakBeeps = o.optInt("defaultBreakBeeps");
+}
+
+template <class T>
+void writeBreakDefaults(JsonWriter& w, const T& r) {
+    w.optInteger("defaultBreakMs", r.defaultBreakMs);
+    w.optStr("defaultBreakFillerTrackId", r.defaultBreakFillerTrackId);
+    w.optStr("defaultBreakFillerPlaylistId", r.defaultBreakFillerPlaylistId);
+    w.optStr("defaultBreakFillerFolderId", r.defaultBreakFillerFolderId);
+    w.optFlag("defaultBreakFillerSameSong", r.defaultBreakFillerSameSong);
+    w.optInteger("defaultBreakFillerVolumePercent", r.defaultBreakFillerVolumePercent);
+    w.optEnumeration("defaultBreakMode", r.defaultBreakMode);
+    w.optInteger("defaultBreakBeeps", r.defaultBreakBeeps);
 }
 
 }  // namespace
@@ -145,14 +160,7 @@ RoundTemplate RoundTemplate::fromJson(const JsonObject& o) {
     r.sortOrder = o.requireReal("sortOrder");
     r.fadeStartAtMs = o.optInt("fadeStartAtMs");
     r.fadeDurationMs = o.optInt("fadeDurationMs");
-    r.defaultBreakMs = o.optInt("defaultBreakMs");
-    r.defaultBreakFillerTrackId = o.optString("defaultBreakFillerTrackId");
-    r.defaultBreakFillerPlaylistId = o.optString("defaultBreakFillerPlaylistId");
-    r.defaultBreakFillerFolderId = o.optString("defaultBreakFillerFolderId");
-    r.defaultBreakFillerSameSong = o.optBool("defaultBreakFillerSameSong");
-    r.defaultBreakFillerVolumePercent = o.optInt("defaultBreakFillerVolumePercent");
-    r.defaultBreakMode = o.optEnum<SpacerMode>("defaultBreakMode");
-    r.defaultBreakBeeps = o.optInt("defaultBreakBeeps");
+    readBreakDefaults(o, r);
     r.slots = o.requireList<RoundSlot>("slots");
     r.createdAt = o.requireInt("createdAt");
     r.updatedAt = o.requireInt("updatedAt");
@@ -167,14 +175,7 @@ void RoundTemplate::writeJson(JsonWriter& w) const {
     w.real("sortOrder", sortOrder);
     w.optInteger("fadeStartAtMs", fadeStartAtMs);
     w.optInteger("fadeDurationMs", fadeDurationMs);
-    w.optInteger("defaultBreakMs", defaultBreakMs);
-    w.optStr("defaultBreakFillerTrackId", defaultBreakFillerTrackId);
-    w.optStr("defaultBreakFillerPlaylistId", defaultBreakFillerPlaylistId);
-    w.optStr("defaultBreakFillerFolderId", defaultBreakFillerFolderId);
-    w.optFlag("defaultBreakFillerSameSong", defaultBreakFillerSameSong);
-    w.optInteger("defaultBreakFillerVolumePercent", defaultBreakFillerVolumePercent);
-    w.optEnumeration("defaultBreakMode", defaultBreakMode);
-    w.optInteger("defaultBreakBeeps", defaultBreakBeeps);
+    writeBreakDefaults(w, *this);
     w.list("slots", slots);
     w.integer("createdAt", createdAt);
     w.integer("updatedAt", updatedAt);
@@ -200,14 +201,7 @@ HeatRoundRef HeatRoundRef::fromJson(const JsonObject& o) {
     r.position = o.requireReal("position");
     r.roundTemplateId = o.requireString("roundTemplateId");
     r.fadeDurationMs = o.optInt("fadeDurationMs");
-    r.defaultBreakMs = o.optInt("defaultBreakMs");
-    r.defaultBreakFillerTrackId = o.optString("defaultBreakFillerTrackId");
-    r.defaultBreakFillerPlaylistId = o.optString("defaultBreakFillerPlaylistId");
-    r.defaultBreakFillerFolderId = o.optString("defaultBreakFillerFolderId");
-    r.defaultBreakFillerSameSong = o.optBool("defaultBreakFillerSameSong");
-    r.defaultBreakFillerVolumePercent = o.optInt("defaultBreakFillerVolumePercent");
-    r.defaultBreakMode = o.optEnum<SpacerMode>("defaultBreakMode");
-    r.defaultBreakBeeps = o.optInt("defaultBreakBeeps");
+    readBreakDefaults(o, r);
     return r;
 }
 
@@ -218,14 +212,7 @@ void HeatRoundRef::writeJson(JsonWriter& w) const {
     w.real("position", position);
     w.str("roundTemplateId", roundTemplateId);
     w.optInteger("fadeDurationMs", fadeDurationMs);
-    w.optInteger("defaultBreakMs", defaultBreakMs);
-    w.optStr("defaultBreakFillerTrackId", defaultBreakFillerTrackId);
-    w.optStr("defaultBreakFillerPlaylistId", defaultBreakFillerPlaylistId);
-    w.optStr("defaultBreakFillerFolderId", defaultBreakFillerFolderId);
-    w.optFlag("defaultBreakFillerSameSong", defaultBreakFillerSameSong);
-    w.optInteger("defaultBreakFillerVolumePercent", defaultBreakFillerVolumePercent);
-    w.optEnumeration("defaultBreakMode", defaultBreakMode);
-    w.optInteger("defaultBreakBeeps", defaultBreakBeeps);
+    writeBreakDefaults(w, *this);
     w.endObject();
 }
 

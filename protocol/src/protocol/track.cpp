@@ -46,17 +46,6 @@ void encodeTrack(JsonWriter& w, const T& t, Own&& writeOwn) {
     w.endObject();
 }
 
-// The discriminator as the error shows it: a string as its text, anything
-// else as JSON, a missing key as null.
-std::string tagText(const JsonObject& o, std::string_view key) {
-    simdjson::dom::element value;
-    if (o.raw().at_key(key).get(value) != simdjson::SUCCESS) return "null";
-    if (value.type() == simdjson::dom::element_type::STRING) {
-        return std::string(value.get_string().value_unsafe());
-    }
-    return toJsonText(value);
-}
-
 }  // namespace
 
 UploadTrack UploadTrack::fromJson(const JsonObject& o) {
