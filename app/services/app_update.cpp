@@ -1,5 +1,6 @@
 #include "services/app_update.h"
 
+#include "services/crash_reporter.h"
 #include "state/app_version.h"
 
 #include <QDebug>
@@ -16,16 +17,6 @@
 namespace korvanta {
 
 namespace {
-
-QString errorText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 QList<qlonglong> versionNumbers(QString text) {
     text.replace(QLatin1Char('+'), QLatin1Char('.'));
@@ -118,7 +109,7 @@ QCoro::Task<> AppUpdateController::loadDismissed() {
         stored = co_await read;
     } catch (...) {
         qDebug().noquote() << "[app-update] dismissed-version read failed:"
-                           << errorText(std::current_exception());
+                           << CrashReporter::describe(std::current_exception());
         stored.reset();
     }
     if (!self || !stored || stored->isEmpty()) co_return;
@@ -143,7 +134,8 @@ QCoro::Task<> AppUpdateController::check() {
             update([&](AppUpdateState& s) { s.available = release; });
         }
     } catch (...) {
-        qDebug().noquote() << "[app-update] check failed:" << errorText(std::current_exception());
+        qDebug().noquote() << "[app-update] check failed:"
+                           << CrashReporter::describe(std::current_exception());
     }
 }
 
@@ -156,7 +148,7 @@ QCoro::Task<> AppUpdateController::dismiss() {
         co_await write;
     } catch (...) {
         qDebug().noquote() << "[app-update] dismissed-version write failed:"
-                           << errorText(std::current_exception());
+                           << CrashReporter::describe(std::current_exception());
     }
 }
 
@@ -192,7 +184,7 @@ QCoro::Task<std::optional<QString>> AppUpdateController::runAvailable(UpdateInfo
         failure = std::current_exception();
     }
     if (failure) {
-        qDebug().noquote() << "[app-update] update failed:" << errorText(failure);
+        qDebug().noquote() << "[app-update] update failed:" << CrashReporter::describe(failure);
         if (self) {
             this->update([](AppUpdateState& s) {
                 s.phase = UpdatePhase::idle;

@@ -1,6 +1,6 @@
 #include "services/heats_api.h"
 
-#include <cmath>
+#include "services/rest_json.h"
 
 namespace korvanta {
 
@@ -9,13 +9,8 @@ namespace {
 using protocol::HeatTemplate;
 using protocol::JsonObject;
 
-std::string s(const QString& text) {
-    return text.toStdString();
-}
-
-std::int64_t truncated(double value) {
-    return static_cast<std::int64_t>(std::trunc(value));
-}
+using rest_json::s;
+using rest_json::truncated;
 
 QString heatPath(const QString& id, const QString& rest = {}) {
     return QStringLiteral("/api/heats/") + pathSegment(id) + rest;

@@ -3,10 +3,9 @@
 #include "protocol/json.h"
 #include "services/browser_url.h"
 #include "services/lenient_json.h"
+#include "services/rest_json.h"
 
 #include <QDebug>
-
-#include <cmath>
 
 namespace korvanta {
 
@@ -15,9 +14,9 @@ namespace {
 using protocol::JsonObject;
 using protocol::JsonWriter;
 
-std::string s(const QString& text) {
-    return text.toStdString();
-}
+using rest_json::literalTrue;
+using rest_json::s;
+using rest_json::truncated;
 
 QString folderPath(const QString& id, const char* rest = "") {
     return QStringLiteral("/api/folders/") + pathSegment(id) + QLatin1String(rest);
@@ -47,15 +46,10 @@ void nullableReal(JsonWriter& w, const char* key, const std::optional<std::optio
     }
 }
 
-bool literalTrue(const JsonObject& object, const char* key) {
-    auto value = object.raw()[key];
-    return !value.error() && value.value().is_bool() && value.value().get_bool().value();
-}
-
 // A number truncated to an integer; 0 when absent or null.
 std::int64_t truncatedOr0(const JsonObject& object, const char* key) {
     auto real = object.optReal(key);
-    return real ? static_cast<std::int64_t>(std::trunc(*real)) : 0;
+    return real ? truncated(*real) : 0;
 }
 
 std::optional<std::int64_t> trackCountOf(const NetReply& reply) {

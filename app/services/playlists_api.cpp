@@ -2,26 +2,19 @@
 
 #include "protocol/json.h"
 #include "services/lenient_json.h"
-
-#include <cmath>
+#include "services/rest_json.h"
 
 namespace korvanta {
 
 namespace {
 
 using protocol::JsonObject;
-using protocol::JsonWriter;
 
-std::string s(const QString& text) {
-    return text.toStdString();
-}
+using rest_json::s;
+using rest_json::truncated;
 
 QString playlistPath(const QString& id, const QString& rest = {}) {
     return QStringLiteral("/api/playlists/") + pathSegment(id) + rest;
-}
-
-std::int64_t truncated(double value) {
-    return static_cast<std::int64_t>(std::trunc(value));
 }
 
 // Decodes a reply that must be a JSON array of objects.
@@ -39,14 +32,6 @@ std::vector<T> decodeArray(const NetReply& reply, F decode) {
         out.push_back(decode(JsonObject::from(element, "list")));
     }
     return out;
-}
-
-std::string nameBody(const char* key, const std::string& value) {
-    JsonWriter w;
-    w.beginObject();
-    w.str(key, value);
-    w.endObject();
-    return w.take();
 }
 
 PlayInRoomResult decodePlay(const NetReply& reply) {
@@ -110,7 +95,7 @@ QCoro::Task<protocol::Playlist> PlaylistsApi::createPlaylist(QString name) const
     const RestContext context = context_;
     const auto reply = co_await sendRest(
         context, jsonRequest(context, "POST", restUrl(context.base, QStringLiteral("/api/playlists")),
-                             nameBody("name", s(name))));
+                             oneTextBody("name", name)));
     checkSuccessRange("POST /api/playlists", reply);
     co_return decodePlaylist(reply);
 }
@@ -119,7 +104,7 @@ QCoro::Task<protocol::Playlist> PlaylistsApi::renamePlaylist(QString playlistId,
     const RestContext context = context_;
     const auto reply = co_await sendRest(
         context, jsonRequest(context, "PATCH", restUrl(context.base, playlistPath(playlistId)),
-                             nameBody("name", s(name))));
+                             oneTextBody("name", name)));
     checkSuccessRange("PATCH /api/playlists/" + s(playlistId), reply);
     co_return decodePlaylist(reply);
 }
@@ -136,7 +121,7 @@ QCoro::Task<protocol::Playlist> PlaylistsApi::addItem(QString playlistId, QStrin
     const auto reply = co_await sendRest(
         context, jsonRequest(context, "POST",
                              restUrl(context.base, playlistPath(playlistId, QStringLiteral("/items"))),
-                             nameBody("trackId", s(trackId))));
+                             oneTextBody("trackId", trackId)));
     if (reply.status == 404 &&
         readLenient(reply.body).string("code") == std::optional<std::string>("track_not_found")) {
         throw PlaylistTrackNotFoundException();
@@ -147,16 +132,12 @@ QCoro::Task<protocol::Playlist> PlaylistsApi::addItem(QString playlistId, QStrin
 
 QCoro::Task<protocol::Playlist> PlaylistsApi::reorderItem(QString playlistId, QString itemId,
                                                           double position) const {
-    JsonWriter w;
-    w.beginObject();
-    w.real("position", position);
-    w.endObject();
     const RestContext context = context_;
     const auto reply = co_await sendRest(
         context, jsonRequest(context, "PATCH",
                              restUrl(context.base, playlistPath(playlistId, QStringLiteral("/items/") +
                                                                                 pathSegment(itemId))),
-                             w.take()));
+                             positionBody(position)));
     checkSuccessRange("PATCH item", reply);
     co_return decodePlaylist(reply);
 }
@@ -176,7 +157,7 @@ QCoro::Task<PlayInRoomResult> PlaylistsApi::playInRoom(QString playlistId, QStri
     const auto reply = co_await sendRest(
         context,
         jsonRequest(context, "POST", restUrl(context.base, playlistPath(playlistId, QStringLiteral("/play"))),
-                    nameBody("roomId", s(roomId))));
+                    oneTextBody("roomId", roomId)));
     checkSuccessRange("POST play", reply);
     co_return decodePlay(reply);
 }
@@ -233,7 +214,7 @@ QCoro::Task<PlayInRoomResult> PlaylistsApi::playAppleMusicPlaylistInRoom(std::op
         QStringLiteral("/api/playlists/appleMusic/") + pathSegment(playlistId) + QStringLiteral("/play"),
         ownerId, std::nullopt);
     const auto reply =
-        co_await sendRest(context, jsonRequest(context, "POST", url, nameBody("roomId", s(roomId))));
+        co_await sendRest(context, jsonRequest(context, "POST", url, oneTextBody("roomId", roomId)));
     if (reply.status == 409) throw AppleMusicNotLinkedException();
     checkSuccessRange("POST appleMusic play", reply);
     co_return decodePlay(reply);

@@ -1,6 +1,6 @@
 #include "services/rounds_api.h"
 
-#include <cmath>
+#include "services/rest_json.h"
 
 namespace korvanta {
 
@@ -9,9 +9,8 @@ namespace {
 using protocol::JsonObject;
 using protocol::RoundTemplate;
 
-std::string s(const QString& text) {
-    return text.toStdString();
-}
+using rest_json::s;
+using rest_json::truncated;
 
 QString roundPath(const QString& id, const QString& rest = {}) {
     return QStringLiteral("/api/rounds/") + pathSegment(id) + rest;
@@ -149,7 +148,7 @@ QCoro::Task<RoundMaterializeResult> RoundsApi::playInRoom(QString roundId, QStri
     co_return protocol::parseJsonObject(reply.text(), [](const JsonObject& json) {
         json.requireString("roundInstanceId");
         decodeWarnings(json);
-        return RoundMaterializeResult{static_cast<std::int64_t>(std::trunc(json.requireReal("appended")))};
+        return RoundMaterializeResult{truncated(json.requireReal("appended"))};
     });
 }
 

@@ -1,6 +1,7 @@
 #include "services/sharing_api.h"
 
 #include "protocol/json.h"
+#include "services/rest_json.h"
 
 namespace korvanta {
 
@@ -8,11 +9,7 @@ namespace {
 
 using protocol::JsonObject;
 
-// Only the JSON literal true counts; any other value or none is false.
-bool literalTrue(const JsonObject& object, const char* key) {
-    auto value = object.raw()[key];
-    return !value.error() && value.value().is_bool() && value.value().get_bool().value();
-}
+using rest_json::literalTrue;
 
 std::vector<FolderShareGrant> decodeGrants(const JsonObject& object) {
     std::vector<FolderShareGrant> grants;

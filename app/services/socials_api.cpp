@@ -1,6 +1,7 @@
 #include "services/socials_api.h"
 
 #include "services/lenient_json.h"
+#include "services/rest_json.h"
 
 namespace korvanta {
 
@@ -9,9 +10,7 @@ namespace {
 using protocol::JsonObject;
 using protocol::SocialTemplate;
 
-std::string s(const QString& text) {
-    return text.toStdString();
-}
+using rest_json::s;
 
 QString socialPath(const QString& id, const QString& rest = {}) {
     return QStringLiteral("/api/socials/") + pathSegment(id) + rest;

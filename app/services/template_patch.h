@@ -4,6 +4,7 @@
 // given; a clear flag sends null for its key and wins over a value.
 
 #include "protocol/json.h"
+#include "services/rest_json.h"
 
 #include <QString>
 
@@ -75,22 +76,6 @@ struct BreakSettingsPatch {
 }  // namespace korvanta
 
 namespace korvanta {
-
-inline std::string oneTextBody(const char* key, const QString& value) {
-    protocol::JsonWriter w;
-    w.beginObject();
-    w.str(key, value.toStdString());
-    w.endObject();
-    return w.take();
-}
-
-inline std::string positionBody(double position) {
-    protocol::JsonWriter w;
-    w.beginObject();
-    w.real("position", position);
-    w.endObject();
-    return w.take();
-}
 
 // The "code" of a conflict reply, when the body is a JSON object with a text code.
 std::optional<std::string> conflictCode(const QByteArray& body);

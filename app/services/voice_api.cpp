@@ -1,6 +1,7 @@
 #include "services/voice_api.h"
 
 #include "protocol/json.h"
+#include "services/rest_json.h"
 
 #include <QFileInfo>
 
@@ -10,10 +11,7 @@ namespace {
 
 using protocol::JsonObject;
 
-bool literalTrue(const JsonObject& object, const char* key) {
-    auto value = object.raw()[key];
-    return !value.error() && value.value().is_bool() && value.value().get_bool().value();
-}
+using rest_json::literalTrue;
 
 // The value as an object when it is one; anything else counts as absent.
 std::optional<JsonObject> asJsonMap(const JsonObject& parent, const char* key) {

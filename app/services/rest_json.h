@@ -1,0 +1,53 @@
+#pragma once
+
+// The small conversions the REST clients share when they write request
+// bodies and read replies.
+
+#include "protocol/json.h"
+
+#include <QString>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace korvanta {
+
+namespace rest_json {
+
+inline std::string s(const QString& text) {
+    return text.toStdString();
+}
+
+// The server counts in whole numbers but may send them as reals.
+inline std::int64_t truncated(double value) {
+    return static_cast<std::int64_t>(std::trunc(value));
+}
+
+// Only the JSON literal true counts; any other value or none is false.
+inline bool literalTrue(const protocol::JsonObject& object, const char* key) {
+    auto value = object.raw()[key];
+    return !value.error() && value.value().is_bool() && value.value().get_bool().value();
+}
+
+}  // namespace rest_json
+
+// {"<key>": "<value>"}
+inline std::string oneTextBody(const char* key, const QString& value) {
+    protocol::JsonWriter w;
+    w.beginObject();
+    w.str(key, value.toStdString());
+    w.endObject();
+    return w.take();
+}
+
+// {"position": <position>}
+inline std::string positionBody(double position) {
+    protocol::JsonWriter w;
+    w.beginObject();
+    w.real("position", position);
+    w.endObject();
+    return w.take();
+}
+
+}  // namespace korvanta
