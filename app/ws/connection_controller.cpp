@@ -313,6 +313,17 @@ void ConnectionController::forgetSession() {
     ++sessionGeneration_;
 }
 
+void ConnectionController::stopAndLeaveRoom() {
+    stopped_ = true;
+    dropHandled_ = true;
+    opening_ = false;
+    reconnectTimer_.cancel();
+    forgetSession();
+    releaseClient();
+    n_.room.clear();
+    n_.roomList.clear();
+}
+
 void ConnectionController::retryNow() {
     if (disposed_ || stopped_ || !session_ || !reconnectTimer_.active()) return;
     reconnectTimer_.cancel();
@@ -340,14 +351,7 @@ QCoro::Task<> ConnectionController::restartConnection() {
 }
 
 QCoro::Task<> ConnectionController::disconnect() {
-    stopped_ = true;
-    dropHandled_ = true;
-    opening_ = false;
-    reconnectTimer_.cancel();
-    forgetSession();
-    releaseClient();
-    n_.room.clear();
-    n_.roomList.clear();
+    stopAndLeaveRoom();
     n_.library.clear();
     n_.playlists.clear();
     n_.rounds.clear();
@@ -468,14 +472,7 @@ void ConnectionController::onError(const protocol::ErrorMsg& error) {
         return;
     }
     if (state_.status == ConnectionState::Status::authenticating && isFatalAuthError(error.code)) {
-        stopped_ = true;
-        dropHandled_ = true;
-        opening_ = false;
-        reconnectTimer_.cancel();
-        forgetSession();
-        releaseClient();
-        n_.room.clear();
-        n_.roomList.clear();
+        stopAndLeaveRoom();
         n_.roomPlayback.clear();
         if (hooks_.signOut) {
             hooks_.signOut();

@@ -181,6 +181,9 @@ private:
     static bool isFatalAuthError(const std::string& code);
     void forgetSession();
     void releaseClient();
+    // No reconnect, no session, no socket, and no room shown: the common
+    // start of a sign-out and of a refused authentication.
+    void stopAndLeaveRoom();
     void setState(ConnectionState state);
     std::string appVersionText() const;
 
