@@ -261,6 +261,116 @@ inline JsonFrame folderFrame(int index) {
         .with("createdAt", n(1700000000000LL + index));
 }
 
+// Templates and playlists with every key set.
+inline JsonFrame linkedAccountFrame() {
+    return {{"platform", q("appleMusic")},     {"linked", "true"},
+            {"externalDisplayName", q("Ana")}, {"linkedAt", "1700000000000"},
+            {"scopes", q("library playback")}, {"missingScopes", JsonFrame::array({q("playlists")})}};
+}
+
+inline JsonFrame playlistItemFrame(int index) {
+    return {{"id", q("pi" + n(index))},
+            {"playlistId", q("p1")},
+            {"position", half(index)},
+            {"track", trackFrame("spotify", index).text()},
+            {"createdAt", "1700000000000"}};
+}
+
+inline JsonFrame playlistFrame() {
+    return {{"id", q("p1")},
+            {"userId", q("u1")},
+            {"name", q("Warm-up")},
+            {"sortOrder", "2.0"},
+            {"items", JsonFrame::array({playlistItemFrame(0).text(), playlistItemFrame(1).text()})},
+            {"createdAt", "1700000000000"},
+            {"updatedAt", "1700000005000"}};
+}
+
+inline JsonFrame roundSlotFrame(std::string source) {
+    return {{"id", q("rs1")},
+            {"templateId", q("rt1")},
+            {"position", "1.0"},
+            {"label", q("Waltz")},
+            {"durationMs", "95000"},
+            {"breakAfterMs", "0"},
+            {"fadeDurationMs", "3000"},
+            {"targetBpm", "87.0"},
+            {"source", std::move(source)},
+            {"createdAt", "1700000000000"}};
+}
+
+inline JsonFrame roundTemplateFrame() {
+    return {{"id", q("rt1")},
+            {"userId", q("u1")},
+            {"name", q("Standard final")},
+            {"sortOrder", "1.0"},
+            {"fadeStartAtMs", "90000"},
+            {"fadeDurationMs", "5000"},
+            {"defaultBreakMs", "20000"},
+            {"defaultBreakFillerTrackId", q("t1")},
+            {"defaultBreakFillerPlaylistId", q("p1")},
+            {"defaultBreakFillerFolderId", q("f1")},
+            {"defaultBreakFillerSameSong", "true"},
+            {"defaultBreakFillerVolumePercent", "70"},
+            {"defaultBreakMode", q("filler")},
+            {"defaultBreakBeeps", "4"},
+            {"slots", JsonFrame::array({roundSlotFrame(R"({"kind":"track","trackId":"t1"})").text(),
+                                        roundSlotFrame(R"({"kind":"folder"})").text()})},
+            {"createdAt", "1700000000000"},
+            {"updatedAt", "1700000005000"}};
+}
+
+inline JsonFrame heatRoundRefFrame() {
+    return {{"id", q("hr1")},
+            {"heatId", q("h1")},
+            {"position", "3.0"},
+            {"roundTemplateId", q("rt1")},
+            {"fadeDurationMs", "2000"},
+            {"defaultBreakMs", "0"},
+            {"defaultBreakFillerTrackId", q("t1")},
+            {"defaultBreakFillerPlaylistId", q("p1")},
+            {"defaultBreakFillerFolderId", q("f1")},
+            {"defaultBreakFillerSameSong", "false"},
+            {"defaultBreakFillerVolumePercent", "50"},
+            {"defaultBreakMode", q("silent")},
+            {"defaultBreakBeeps", "2"}};
+}
+
+inline JsonFrame heatTemplateFrame() {
+    return {{"id", q("h1")},
+            {"userId", q("u1")},
+            {"name", q("Heat 1")},
+            {"sortOrder", "1.5"},
+            {"rounds", JsonFrame::array({heatRoundRefFrame().text()})},
+            {"createdAt", "1700000000000"},
+            {"updatedAt", "1700000005000"}};
+}
+
+inline JsonFrame socialSlotFrame() {
+    return {{"id", q("ss1")},
+            {"templateId", q("st1")},
+            {"position", "1.0"},
+            {"label", q("Tango")},
+            {"weight", "2"},
+            {"durationMs", "120000"},
+            {"fadeDurationMs", "4000"},
+            {"targetBpm", "64.0"},
+            {"source", R"({"kind":"playlist","playlistId":"p1"})"},
+            {"createdAt", "1700000000000"}};
+}
+
+inline JsonFrame socialTemplateFrame() {
+    return {{"id", q("st1")},
+            {"userId", q("u1")},
+            {"name", q("Friday social")},
+            {"sortOrder", "1.0"},
+            {"defaultDurationMs", "150000"},
+            {"fadeDurationMs", "5000"},
+            {"slots", JsonFrame::array({socialSlotFrame().text()})},
+            {"createdAt", "1700000000000"},
+            {"updatedAt", "1700000005000"}};
+}
+
 // A library of `tracks` tracks (sources taking turns) spread over `folders`
 // folders; with no folders every track sits at the top level.
 inline std::string libraryJson(int tracks, int folders) {

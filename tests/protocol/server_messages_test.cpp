@@ -26,58 +26,26 @@ JsonFrame userFrame() {
             {"colorSeed", "4280391411"}};
 }
 
-// Smallest valid templates and playlists: the models' own tests cover their
-// keys; here they only need to arrive whole inside their pushes.
+// Templates and playlists without their lists: the models' own tests cover
+// their keys; here they only need to arrive whole inside their pushes.
 std::string playlistJson() {
-    return JsonFrame{{"id", q("p1")},
-                     {"userId", q("u1")},
-                     {"name", q("Warm-up")},
-                     {"sortOrder", "2.0"},
-                     {"items", "[]"},
-                     {"createdAt", "1700000000000"},
-                     {"updatedAt", "1700000005000"}}
-        .text();
+    return playlistFrame().with("items", "[]").text();
 }
 std::string roundTemplateJson() {
-    return JsonFrame{{"id", q("rt1")},
-                     {"userId", q("u1")},
-                     {"name", q("Standard final")},
-                     {"sortOrder", "1.0"},
-                     {"fadeStartAtMs", "90000"},
-                     {"fadeDurationMs", "5000"},
-                     {"defaultBreakMs", "20000"},
-                     {"slots", "[]"},
-                     {"createdAt", "1700000000000"},
-                     {"updatedAt", "1700000005000"}}
+    return roundTemplateFrame()
+        .only({"id", "userId", "name", "sortOrder", "fadeStartAtMs", "fadeDurationMs", "defaultBreakMs",
+               "slots", "createdAt", "updatedAt"})
+        .with("slots", "[]")
         .text();
 }
 std::string heatTemplateJson() {
-    return JsonFrame{{"id", q("h1")},
-                     {"userId", q("u1")},
-                     {"name", q("Heat 1")},
-                     {"sortOrder", "1.5"},
-                     {"rounds", "[]"},
-                     {"createdAt", "1700000000000"},
-                     {"updatedAt", "1700000005000"}}
-        .text();
+    return heatTemplateFrame().with("rounds", "[]").text();
 }
 std::string socialTemplateJson() {
-    return JsonFrame{{"id", q("st1")},
-                     {"userId", q("u1")},
-                     {"name", q("Friday social")},
-                     {"sortOrder", "1.0"},
-                     {"defaultDurationMs", "150000"},
-                     {"fadeDurationMs", "5000"},
-                     {"slots", "[]"},
-                     {"createdAt", "1700000000000"},
-                     {"updatedAt", "1700000005000"}}
-        .text();
+    return socialTemplateFrame().with("slots", "[]").text();
 }
 std::string linkedAccountJson(std::string platform) {
-    return JsonFrame{{"platform", q(platform)},         {"linked", "true"},
-                     {"externalDisplayName", q("Ana")}, {"linkedAt", "1700000000000"},
-                     {"scopes", q("library playback")}, {"missingScopes", list({q("playlists")})}}
-        .text();
+    return linkedAccountFrame().with("platform", q(platform)).text();
 }
 
 // One frame of every server message with every key present, in wire order.

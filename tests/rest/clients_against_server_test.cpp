@@ -1,3 +1,4 @@
+#include "loopback_wait.h"
 #include "run_task.h"
 #include "services/account_api.h"
 #include "services/library_api.h"
@@ -8,25 +9,10 @@
 #include "test_server.h"
 #include "test_server_rest.h"
 
-#include <QTest>
-
 #include <gtest/gtest.h>
 
 namespace korvanta::testing {
 namespace {
-
-// Runs the event loop until the call has its reply (real loopback I/O).
-template <class T>
-std::shared_ptr<TaskOutcome<T>> finish(QCoro::Task<T> task) {
-    auto outcome = start(std::move(task));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return outcome->done; }, 5000)) << "no reply";
-    return outcome;
-}
-inline std::shared_ptr<TaskOutcome<Unit>> finish(QCoro::Task<> task) {
-    auto outcome = start(std::move(task));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return outcome->done; }, 5000)) << "no reply";
-    return outcome;
-}
 
 class ClientsAgainstServerTest : public ::testing::Test {
 protected:

@@ -1,4 +1,5 @@
 #include "fake_clock.h"
+#include "loopback_wait.h"
 #include "platform/memory_key_value_store.h"
 #include "protocol/api_errors.h"
 #include "run_task.h"
@@ -12,8 +13,6 @@
 #include "test_server_rest.h"
 #include "ws/connection_controller.h"
 
-#include <QTest>
-
 #include <gtest/gtest.h>
 
 // The template models name a member "slots", which Qt's keyword macro would erase.
@@ -21,23 +20,6 @@
 
 namespace korvanta::testing {
 namespace {
-
-// Runs the event loop until the call has its reply (real loopback I/O).
-template <class T>
-std::shared_ptr<TaskOutcome<T>> finish(QCoro::Task<T> task) {
-    auto outcome = start(std::move(task));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return outcome->done; }, 5000)) << "no reply";
-    return outcome;
-}
-std::shared_ptr<TaskOutcome<Unit>> finish(QCoro::Task<> task) {
-    auto outcome = start(std::move(task));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return outcome->done; }, 5000)) << "no reply";
-    return outcome;
-}
-
-bool waitUntil(const std::function<bool()>& condition) {
-    return QTest::qWaitFor(condition, 5000);
-}
 
 // A developer signed in through the app's own session, standing in a room,
 // with the REST clients the container built from that session.

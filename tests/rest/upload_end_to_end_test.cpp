@@ -1,4 +1,5 @@
 #include "fake_clock.h"
+#include "loopback_wait.h"
 #include "platform/memory_key_value_store.h"
 #include "run_task.h"
 #include "services/rest_services.h"
@@ -9,17 +10,10 @@
 #include "test_server_rest.h"
 #include "ws/connection_controller.h"
 
-#include <QTest>
-
 #include <gtest/gtest.h>
 
 namespace korvanta::testing {
 namespace {
-
-// Socket and HTTP events need the real event loop; timers stay virtual.
-bool waitUntil(const std::function<bool()>& condition) {
-    return QTest::qWaitFor(condition, 5000);
-}
 
 UploadJob bytesJob(QString name, QByteArray bytes, QString folderId, std::int64_t sortOrder) {
     UploadJob job;

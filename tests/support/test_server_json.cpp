@@ -535,4 +535,15 @@ QString checkRequest(const QCborMap& request, std::optional<int> serverProtocolV
     return {};
 }
 
+QCborMap ordered(const QCborMap& map, const QStringList& order) {
+    QCborMap out;
+    for (const QString& key : order) {
+        if (map.contains(key)) out.insert(key, map.value(key));
+    }
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        if (!out.contains(it.key())) out.insert(it.key(), it.value());
+    }
+    return out;
+}
+
 }  // namespace korvanta::testing::json

@@ -3,6 +3,7 @@
 #include <QCborMap>
 #include <QCborValue>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -29,5 +30,10 @@ QString write(const QCborValue& value);
 // `serverProtocolVersion` is what this server announced in its welcome
 // (absent counts as 1): some keys must not reach older servers.
 QString checkRequest(const QCborMap& request, std::optional<int> serverProtocolVersion);
+
+// Records are edited in place, which appends new keys at the end; writing
+// them out in their table order keeps every reply and push in the documented
+// layout. Keys the order does not name follow in their own order.
+QCborMap ordered(const QCborMap& map, const QStringList& order);
 
 }  // namespace korvanta::testing::json

@@ -86,18 +86,7 @@ inline QString checkKeys(const QCborMap& body, const QStringList& order, const Q
     return {};
 }
 
-// Records are edited in place, which appends new keys at the end; writing
-// them out in their table order keeps every reply in the documented layout.
-inline QCborMap ordered(const QCborMap& map, const QStringList& order) {
-    QCborMap out;
-    for (const QString& key : order) {
-        if (map.contains(key)) out.insert(key, map.value(key));
-    }
-    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        if (!out.contains(it.key())) out.insert(it.key(), it.value());
-    }
-    return out;
-}
+using json::ordered;
 
 inline const QStringList& trackOrder() {
     static const QStringList order{"source",           "id",          "userId",     "folderId",

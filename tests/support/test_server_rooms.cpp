@@ -35,18 +35,7 @@ void drop(QCborMap& map, const char* key) {
     map.remove(QLatin1StringView(key));
 }
 
-// Records are edited in place, which appends new keys at the end; writing
-// them out in their table order keeps every push in the documented layout.
-QCborMap ordered(const QCborMap& map, const QStringList& order) {
-    QCborMap out;
-    for (const QString& key : order) {
-        if (map.contains(key)) out.insert(key, map.value(key));
-    }
-    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        if (!out.contains(it.key())) out.insert(it.key(), it.value());
-    }
-    return out;
-}
+using json::ordered;
 
 const QStringList kItemOrder{"id",
                              "addedByUserId",
