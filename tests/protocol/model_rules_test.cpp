@@ -141,6 +141,22 @@ TEST(TrackRules, KindsAndCommonAccessors) {
     EXPECT_EQ(apple.as<UploadTrack>(), nullptr);
 }
 
+TEST(TrackRules, EachSourceHasItsOwnIconAndTint) {
+    struct Row {
+        std::string source;
+        TrackSourceIcon icon;
+        std::uint32_t tint;
+    };
+    for (const auto& row : {Row{"upload", TrackSourceIcon::audioNote, 0xB3FFFFFF},
+                            Row{"spotify", TrackSourceIcon::spotifyMark, 0xFF1DB954},
+                            Row{"youtube", TrackSourceIcon::youtubeMark, 0xFFFF0000},
+                            Row{"appleMusic", TrackSourceIcon::appleMusicMark, 0xFFFA243C}}) {
+        const TrackSourceVisual visual = decode<Track>(trackJson(row.source)).sourceVisual();
+        EXPECT_EQ(visual.icon, row.icon) << row.source;
+        EXPECT_EQ(visual.tintArgb, row.tint) << row.source;
+    }
+}
+
 TEST(TrackRules, SourceBpmPrefersTheManualTempo) {
     struct Row {
         std::optional<double> manual, detected, expected;

@@ -357,7 +357,7 @@ const QHash<QString, Table>& tables() {
         const Kind S = Kind::String, I = Kind::Integer, R = Kind::Real, F = Kind::Flag, T = Kind::TrueFlag,
                    E = Kind::Enum, O = Kind::Object, A = Kind::Array;
         QHash<QString, Table> t;
-        // Nested records, looked up by the name in an Object/Array spec.
+        // Nested records, looked up by the name in an Object/Array rule.
         t["#Device"] = {
             {"id", S, true}, {"kind", E, true, deviceKinds}, {"os", S, true}, {"appVersion", S, true}};
         t["#HelloAuth"] = {{"sessionToken", S, true}};
@@ -426,9 +426,9 @@ const QHash<QString, Table>& tables() {
 
 QString checkRecord(const QCborMap& record, const Table& table, const QString& where, qsizetype skipLeading);
 
-QString checkValue(const QCborValue& v, const KeySpec& spec, const QString& where) {
-    const QString at = where + QStringLiteral(" \"%1\"").arg(QLatin1StringView(spec.key));
-    switch (spec.kind) {
+QString checkValue(const QCborValue& v, const KeySpec& rule, const QString& where) {
+    const QString at = where + QStringLiteral(" \"%1\"").arg(QLatin1StringView(rule.key));
+    switch (rule.kind) {
         case Kind::String:
             if (!v.isString()) return at + QStringLiteral(" must be a string");
             break;
@@ -446,12 +446,12 @@ QString checkValue(const QCborValue& v, const KeySpec& spec, const QString& wher
             if (!v.isTrue()) return at + QStringLiteral(" is written only as true");
             break;
         case Kind::Enum:
-            if (!v.isString() || !spec.choices.contains(v.toString()))
-                return at + QStringLiteral(" must be one of: ") + spec.choices.join(u", ");
+            if (!v.isString() || !rule.choices.contains(v.toString()))
+                return at + QStringLiteral(" must be one of: ") + rule.choices.join(u", ");
             break;
         case Kind::Object:
             if (!v.isMap()) return at + QStringLiteral(" must be an object");
-            return checkRecord(v.toMap(), tables().value(spec.choices.value(0)), at, 0);
+            return checkRecord(v.toMap(), tables().value(rule.choices.value(0)), at, 0);
         case Kind::Array: {
             if (!v.isArray()) return at + QStringLiteral(" must be an array");
             const QCborArray array = v.toArray();
@@ -459,7 +459,7 @@ QString checkValue(const QCborValue& v, const KeySpec& spec, const QString& wher
                 const QString element = at + QStringLiteral("[%1]").arg(i);
                 if (!array.at(i).isMap()) return element + QStringLiteral(" must be an object");
                 const QString fault =
-                    checkRecord(array.at(i).toMap(), tables().value(spec.choices.value(0)), element, 0);
+                    checkRecord(array.at(i).toMap(), tables().value(rule.choices.value(0)), element, 0);
                 if (!fault.isEmpty()) return fault;
             }
             break;
@@ -486,9 +486,9 @@ QString checkRecord(const QCborMap& record, const Table& table, const QString& w
         const QString fault = checkValue(it.value(), table[index], where);
         if (!fault.isEmpty()) return fault;
     }
-    for (const KeySpec& spec : table) {
-        if (spec.required && !record.contains(QLatin1StringView(spec.key)))
-            return where + QStringLiteral(": missing \"%1\"").arg(QLatin1StringView(spec.key));
+    for (const KeySpec& rule : table) {
+        if (rule.required && !record.contains(QLatin1StringView(rule.key)))
+            return where + QStringLiteral(": missing \"%1\"").arg(QLatin1StringView(rule.key));
     }
     return {};
 }

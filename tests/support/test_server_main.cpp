@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
     korvanta::testing::TestServer server;
     server.setProtocolVersion(version > 0 ? std::optional<int>(version) : std::nullopt);
     server.setDevAuthAllowed(!parser.isSet(noDevAuthOption));
-    for (const QString& spec : parser.values(userOption)) {
-        const QStringList parts = spec.split(u':');
+    for (const QString& entry : parser.values(userOption)) {
+        const QStringList parts = entry.split(u':');
         if (parts.size() != 3 || parts[0].isEmpty() || parts[2].isEmpty()) {
             err << "--user needs id:displayName:token\n";
             return 2;

@@ -122,4 +122,22 @@ Track Track::copyCommon(const CommonChanges& changes) const {
         kind_);
 }
 
+TrackSourceVisual Track::sourceVisual() const {
+    struct Visuals {
+        TrackSourceVisual operator()(const UploadTrack&) const {
+            return {TrackSourceIcon::audioNote, 0xB3FFFFFF};
+        }
+        TrackSourceVisual operator()(const SpotifyTrack&) const {
+            return {TrackSourceIcon::spotifyMark, 0xFF1DB954};
+        }
+        TrackSourceVisual operator()(const YouTubeTrack&) const {
+            return {TrackSourceIcon::youtubeMark, 0xFFFF0000};
+        }
+        TrackSourceVisual operator()(const AppleMusicTrack&) const {
+            return {TrackSourceIcon::appleMusicMark, 0xFFFA243C};
+        }
+    };
+    return std::visit(Visuals{}, kind_);
+}
+
 }  // namespace korvanta::protocol

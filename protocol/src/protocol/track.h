@@ -85,6 +85,15 @@ struct CommonChanges {
     }
 };
 
+// How a track's source is shown. The icon is named here and drawn by the
+// views, so the protocol stays free of any toolkit.
+enum class TrackSourceIcon { audioNote, spotifyMark, youtubeMark, appleMusicMark };
+
+struct TrackSourceVisual {
+    TrackSourceIcon icon;
+    std::uint32_t tintArgb;
+};
+
 class Track {
 public:
     using Kind = std::variant<UploadTrack, SpotifyTrack, YouTubeTrack, AppleMusicTrack>;
@@ -115,6 +124,9 @@ public:
 
     // Same kind, every field kept except what `changes` gives.
     Track copyCommon(const CommonChanges& changes) const;
+
+    // One constant per kind: the icon and the tint of its source.
+    TrackSourceVisual sourceVisual() const;
 
     bool operator==(const Track&) const = default;
 
