@@ -29,7 +29,7 @@ class FramePeer {
 public:
     FramePeer() {
         QObject::connect(&server_, &QWebSocketServer::newConnection,
-                         [this] { socket_ = server_.nextPendingConnection(); });
+                         [this] { socket_.reset(server_.nextPendingConnection()); });
     }
 
     bool start() { return server_.listen(QHostAddress::LocalHost, 0); }
@@ -43,7 +43,9 @@ public:
 
 private:
     QWebSocketServer server_{QStringLiteral("peer"), QWebSocketServer::NonSecureMode};
-    QWebSocket* socket_ = nullptr;
+    // The server hands its sockets over without a parent; declared after the
+    // server so it goes first.
+    std::unique_ptr<QWebSocket> socket_;
 };
 
 // What a client reported, in order: "rooms:<names>" for a room list, else

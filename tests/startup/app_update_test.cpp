@@ -273,6 +273,8 @@ TEST_F(AppUpdateTest, DownloadWithoutLengthShowsNoProgress) {
     EXPECT_FALSE(controller->value().progress);
     clock.advance(10);
     EXPECT_FALSE(controller->value().progress);
+    // Let the run reach its end, so no coroutine outlives the test.
+    clock.advance(60'000);
 }
 
 TEST_F(AppUpdateTest, ReplacedControllerDropsLateResults) {
@@ -288,6 +290,7 @@ TEST_F(AppUpdateTest, ReplacedControllerDropsLateResults) {
     auto fresh = makeController();
     EXPECT_FALSE(fresh->value().available);
     EXPECT_EQ(fresh->value().phase, UpdatePhase::idle);
+    clock.advance(60'000);
 }
 
 TEST_F(AppUpdateTest, ServerChangeDropsTheOfferAndChecksTheNewServerAtOnce) {

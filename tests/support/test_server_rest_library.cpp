@@ -559,11 +559,13 @@ HttpReply TestServerRest::importUrl(const HttpRequest& request) {
 HttpReply TestServerRest::queueUpload(const HttpRequest& request) {
     const auto user = server_.authenticatedUserId(request);
     if (!user) return notSignedIn();
-    const auto parts = parseMultipart(request.header("Content-Type"), request.body);
+    // Kept in a named list: `file` below points into it after the loop.
+    const QList<FormPart> parts =
+        parseMultipart(request.header("Content-Type"), request.body).value_or(QList<FormPart>());
     ReceivedUpload received;
     received.userId = *user;
     const FormPart* file = nullptr;
-    for (const auto& part : parts.value_or(QList<FormPart>())) {
+    for (const auto& part : parts) {
         if (part.name == u"file") {
             file = &part;
         } else {
