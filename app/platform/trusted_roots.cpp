@@ -1,5 +1,7 @@
 #include "platform/trusted_roots.h"
 
+#include <QCryptographicHash>
+#include <QSet>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 
@@ -68,12 +70,23 @@ QList<QByteArray> letsEncryptRootsPem() {
 
 void installLetsEncryptTrust() {
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    QList<QSslCertificate> roots = config.caCertificates();
+    // Setting the list turns off the on-demand loading of the system's roots
+    // (Windows loads them that way), so the list starts from the system's.
+    QList<QSslCertificate> roots;
+    QSet<QByteArray> known;
+    const auto add = [&](const QSslCertificate& certificate) {
+        if (certificate.isNull()) return;
+        if (known.contains(certificate.digest(QCryptographicHash::Sha256))) return;
+        known.insert(certificate.digest(QCryptographicHash::Sha256));
+        roots.append(certificate);
+    };
+    // A system folder may hold a root twice (the file and its hash link).
+    for (const QSslCertificate& root : QSslConfiguration::systemCaCertificates()) add(root);
+    for (const QSslCertificate& root : config.caCertificates()) add(root);
     for (const QByteArray& pem : letsEncryptRootsPem()) {
         const QList<QSslCertificate> parsed = QSslCertificate::fromData(pem, QSsl::Pem);
         // A root that does not parse is skipped; the other one still counts.
-        if (parsed.isEmpty() || parsed.first().isNull()) continue;
-        if (!roots.contains(parsed.first())) roots.append(parsed.first());
+        if (!parsed.isEmpty()) add(parsed.first());
     }
     config.setCaCertificates(roots);
     QSslConfiguration::setDefaultConfiguration(config);

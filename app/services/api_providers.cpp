@@ -11,7 +11,13 @@ ApiProviders::ApiProviders(HttpTransport& transport, QObject* parent)
     : QObject(parent), transport_(transport) {}
 
 void ApiProviders::update(const ApiInputs& inputs) {
+    const bool first = !current_;
+    const bool sessionChanged = first || current_->serverUrl != inputs.serverUrl ||
+                                current_->userId != inputs.userId || current_->bearerToken != inputs.bearerToken;
+    const bool ownerChanged = first || libraryOwnerContext(*current_) != libraryOwnerContext(inputs);
+    current_ = inputs;
     if (!inputs.userId) {
+        if (!sessionChanged) return;
         library.set(std::nullopt);
         playlists.set(std::nullopt);
         sharing.set(std::nullopt);
@@ -24,7 +30,8 @@ void ApiProviders::update(const ApiInputs& inputs) {
     }
     const RestContext context{&transport_, wsUrlToHttpBase(inputs.serverUrl), *inputs.userId,
                               inputs.bearerToken};
-    library.set(LibraryApi(context, libraryOwnerContext(inputs)));
+    if (sessionChanged || ownerChanged) library.set(LibraryApi(context, libraryOwnerContext(inputs)));
+    if (!sessionChanged) return;
     playlists.set(PlaylistsApi(context));
     sharing.set(SharingApi(context));
     account.set(AccountApi(context));

@@ -22,6 +22,8 @@ struct ApiInputs {
     std::optional<QString> bearerToken;
     std::optional<QString> viewedOwner;
     std::optional<QString> roomId;
+
+    bool operator==(const ApiInputs&) const = default;
 };
 
 // A member's library is acted on only inside a room; one's own library, or
@@ -29,9 +31,11 @@ struct ApiInputs {
 std::optional<LibraryOwnerContext> libraryOwnerContext(const ApiInputs& inputs);
 
 // Holds each REST client while a user is signed in, nothing otherwise.
-// Every update replaces (and announces) every client, so a caller always
-// reads one built from the current session; calls already running keep
-// the context they started with.
+// A client is replaced (and announced) only when what it is built from
+// changes: the server URL, the user or the token for every client, and the
+// owner context for the library client. Watchers that fetch on a new
+// client (the streaming playlists) would otherwise fetch on every room push.
+// Calls already running keep the context they started with.
 class ApiProviders final : public QObject {
     Q_OBJECT
 public:
@@ -50,6 +54,7 @@ public:
 
 private:
     HttpTransport& transport_;
+    std::optional<ApiInputs> current_;
 };
 
 }  // namespace korvanta

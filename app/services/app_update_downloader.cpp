@@ -26,6 +26,24 @@ int statusOf(QNetworkReply* reply) {
     return status.toInt();
 }
 
+// Deletes the file it guards unless the download completed: a failed or
+// abandoned download leaves no partial installer behind (it runs as the
+// coroutine frame is destroyed too).
+class PartialFileGuard {
+public:
+    explicit PartialFileGuard(QFile& file) : file_(file) {}
+    ~PartialFileGuard() {
+        if (kept_) return;
+        file_.close();
+        file_.remove();
+    }
+    void keep() { kept_ = true; }
+
+private:
+    QFile& file_;
+    bool kept_ = false;
+};
+
 }  // namespace
 
 QtUpdateDownloader::QtUpdateDownloader() : manager_(std::make_unique<QNetworkAccessManager>()) {}
@@ -48,6 +66,7 @@ QCoro::Task<> QtUpdateDownloader::download(QUrl url, QString targetPath, Progres
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         throw std::runtime_error(("cannot write " + targetPath + ": " + file.errorString()).toStdString());
     }
+    PartialFileGuard partial(file);
     std::unique_ptr<QNetworkReply> reply(manager_->get(makeRequest(url)));
     qint64 received = 0;
     bool writeFailed = false;
@@ -80,6 +99,7 @@ QCoro::Task<> QtUpdateDownloader::download(QUrl url, QString targetPath, Progres
     if (finalStatus != 200) throw std::runtime_error("download returned " + std::to_string(finalStatus));
     if (reply->error() != QNetworkReply::NoError)
         throw std::runtime_error(reply->errorString().toStdString());
+    partial.keep();
 }
 
 }  // namespace korvanta

@@ -17,8 +17,14 @@ AppUpdateProvider::~AppUpdateProvider() = default;
 void AppUpdateProvider::rebuild() {
     controller_ = std::make_unique<AppUpdateController>(wsUrlToHttpBase(serverUrl_.value()), deps_);
     connect(controller_.get(), &Notifier::changed, this, &Notifier::changed);
-    if (checks_) controller_->start();
+    if (checks_ && started_) controller_->start();
     emit changed();
+}
+
+void AppUpdateProvider::start() {
+    if (started_) return;
+    started_ = true;
+    if (checks_) controller_->start();
 }
 
 }  // namespace korvanta

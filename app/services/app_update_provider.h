@@ -22,12 +22,17 @@ public:
 
     AppUpdateController& controller() const { return *controller_; }
 
+    // Checks begin here, not at construction: start-up calls this once the
+    // stored server URL is in place, so the first check asks that server.
+    void start();
+
 private:
     void rebuild();
 
     ServerUrlNotifier& serverUrl_;
     AppUpdateController::Dependencies deps_;
     bool checks_;
+    bool started_ = false;
     std::unique_ptr<AppUpdateController> controller_;
 };
 

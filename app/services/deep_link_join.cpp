@@ -1,5 +1,7 @@
 #include "services/deep_link_join.h"
 
+#include "state/server_url_notifier.h"
+
 #include <QPointer>
 
 namespace korvanta {
@@ -7,10 +9,16 @@ namespace korvanta {
 JoinDecision decideJoin(const std::optional<PendingJoin>& pending, const JoinContext& context) {
     JoinDecision decision;
     if (!pending) return decision;
-    if (pending->serverUrl && *pending->serverUrl != context.serverUrl) {
-        decision.kind = JoinDecision::Kind::SwitchServer;
-        decision.serverUrl = *pending->serverUrl;
-        return decision;
+    // Compared in the form the URL is held in: a blank or padded URL in the
+    // link would otherwise never equal the held one, and every run would sign
+    // out and switch again.
+    if (pending->serverUrl) {
+        const QString wanted = ServerUrlNotifier::normalized(*pending->serverUrl);
+        if (wanted != ServerUrlNotifier::normalized(context.serverUrl)) {
+            decision.kind = JoinDecision::Kind::SwitchServer;
+            decision.serverUrl = wanted;
+            return decision;
+        }
     }
     if (!context.ready || !context.signedIn) return decision;
     decision.roomId = pending->roomId;

@@ -66,6 +66,33 @@ std::unique_ptr<QHttpMultiPart> buildForm(const NetMultipart& form) {
 
 }  // namespace
 
+std::string describeNetworkError(QNetworkReply::NetworkError error, const QString& qtText, const QString& host) {
+    QString text;
+    switch (error) {
+        case QNetworkReply::HostNotFoundError:
+            text = QStringLiteral("Failed host lookup: '%1'").arg(host);
+            break;
+        case QNetworkReply::ConnectionRefusedError:
+            text = QStringLiteral("Connection refused (%1)").arg(qtText);
+            break;
+        // The inactivity time-out ends the request as cancelled.
+        case QNetworkReply::TimeoutError:
+        case QNetworkReply::OperationCanceledError:
+            text = QStringLiteral("Connection timed out (%1)").arg(qtText);
+            break;
+        case QNetworkReply::TemporaryNetworkFailureError:
+        case QNetworkReply::NetworkSessionFailedError:
+        case QNetworkReply::UnknownNetworkError:
+        case QNetworkReply::BackgroundRequestNotAllowedError:
+            text = QStringLiteral("Network is unreachable (%1)").arg(qtText);
+            break;
+        default:
+            text = QStringLiteral("Connection failed: %1").arg(qtText);
+            break;
+    }
+    return text.toStdString();
+}
+
 QtHttpTransport::QtHttpTransport() : manager_(std::make_unique<QNetworkAccessManager>()) {
     manager_->setCookieJar(new NoCookieJar);
     // A redirect's own status is what the checks must see.
@@ -104,7 +131,9 @@ QCoro::Task<NetReply> QtHttpTransport::send(NetRequest request) {
     co_await reply.get();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) throw NetworkError(reply->errorString().toStdString());
+    if (!status.isValid()) {
+        throw NetworkError(describeNetworkError(reply->error(), reply->errorString(), request.url.host()));
+    }
     NetReply out;
     out.status = status.toInt();
     out.body = reply->readAll();

@@ -3,9 +3,13 @@
 // The one HTTP layer under every REST client. Clients build a NetRequest and
 // await a NetReply; tests swap the Qt implementation for a recording fake.
 
+#include "protocol/errors.h"
+#include "protocol/humanize_error.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QList>
+#include <QNetworkReply>
 #include <QPair>
 #include <QString>
 #include <QUrl>
@@ -21,10 +25,22 @@ namespace korvanta {
 
 // No reply at all: no route, refused connection, TLS failure, inactivity
 // time-out. A reply with any status, 4xx and 5xx included, is not one.
-class NetworkError : public std::runtime_error {
+// `reason` describes the failure for the log; what() is the sentence a
+// person reads, the same the room connection shows for the same failure.
+class NetworkError : public UserFacingError {
 public:
-    using std::runtime_error::runtime_error;
+    explicit NetworkError(const std::string& reason)
+        : UserFacingError(protocol::userFacingConnectionError(reason)), reason_(reason) {}
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string reason_;
 };
+
+// The connection-failure phrase of a Qt network error, in the words the
+// room connection uses for its socket errors ("Connection refused", "Failed
+// host lookup", "Connection timed out" …). Qt's own texts are for the log.
+std::string describeNetworkError(QNetworkReply::NetworkError error, const QString& qtText, const QString& host);
 
 // The file of a multipart form. With a path the content is streamed from disk
 // when the request is sent; otherwise `bytes` are sent.

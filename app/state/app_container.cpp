@@ -18,6 +18,7 @@
 #include "ws/is_master_notifier.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 
 namespace korvanta {
@@ -103,7 +104,8 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
     isMaster_ = std::make_unique<IsMasterNotifier>(*room_, *connection_);
 
     // --- app update and link bootstraps ------------------------------------
-    updateDownloader_ = std::make_unique<QtUpdateDownloader>();
+    updateDownloader_ = dependencies.updateDownloader ? std::move(dependencies.updateDownloader)
+                                                      : std::make_unique<QtUpdateDownloader>();
     installerVerifier_ = std::make_unique<SignatureVerifier>(SignatureVerifier::configuredPublisher());
     processLauncher_ = std::make_unique<QtProcessLauncher>();
     appUpdate_ = std::make_unique<AppUpdateProvider>(
@@ -111,7 +113,7 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
         AppUpdateController::Dependencies{*clock_, *store_, *updateDownloader_, *installerVerifier_,
                                           *processLauncher_, [](int code) { QCoreApplication::exit(code); },
                                           QDir::tempPath()},
-        AppUpdateController::platformHasUpdates());
+        dependencies.updateChecks.value_or(AppUpdateController::platformHasUpdates()));
     joinSession_ = std::make_unique<ConnectionJoinSession>(*connection_, *serverUrl_, *room_);
     deepLink_ = std::make_unique<DeepLinkBootstrap>(*pendingJoin_, *joinSession_, *connection_);
 
@@ -127,7 +129,20 @@ AppContainer::~AppContainer() = default;
 void AppContainer::wire() {}
 
 void AppContainer::startSession() {
-    connection_->scheduleAutoConnect();
+    start(this);
+}
+
+QCoro::Task<> AppContainer::start(QPointer<AppContainer> self) {
+    // Everything that talks to the server starts once the stored server URL
+    // is in place.
+    try {
+        co_await self->serverUrl_->load();
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "[server-url] could not read the stored server URL:" << error.what();
+    }
+    if (!self) co_return;
+    self->appUpdate_->start();
+    self->connection_->scheduleAutoConnect();
 }
 
 void AppContainer::invalidate(Entry entry) {

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/key_value_store.h"
+#include "services/app_update.h"
 #include "services/http_transport.h"
 #include "services/pending_links.h"
 #include "state/async_provider.h"
@@ -10,7 +11,9 @@
 #include "state/session_notifiers.h"
 #include "state/ui_signals.h"
 
+#include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 #include <optional>
@@ -32,7 +35,6 @@ class NullableNotifier;
 class DeepLinkBootstrap;
 class ConnectionJoinSession;
 class AppUpdateProvider;
-class UpdateDownloader;
 class InstallerVerifier;
 class ProcessLauncher;
 class RestServices;
@@ -54,6 +56,9 @@ public:
         std::unique_ptr<Clock> clock;
         std::unique_ptr<KeyValueStore> store;
         std::unique_ptr<HttpTransport> transport;
+        std::unique_ptr<UpdateDownloader> updateDownloader;
+        // Whether updates are checked; unset means where the platform has them.
+        std::optional<bool> updateChecks;
     };
 
     explicit AppContainer(Dependencies dependencies = {}, QObject* parent = nullptr);
@@ -122,6 +127,7 @@ public:
 
 private:
     void wire();
+    static QCoro::Task<> start(QPointer<AppContainer> self);
 
     // Declaration order is construction order; destruction runs backwards.
     // --- platform -----------------------------------------------------

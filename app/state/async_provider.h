@@ -33,7 +33,9 @@ public:
 
 private:
     static QCoro::Task<T> load(AsyncProvider* self) {
-        if (self->cached_) co_return *self->cached_;
+        // A copy: returning the member itself would move the cached value
+        // out, and the next reader would get an emptied one.
+        if (self->cached_) co_return T(*self->cached_);
         const auto generation = self->generation_;
         T value = co_await self->loader_();
         if (generation == self->generation_) self->cached_ = value;

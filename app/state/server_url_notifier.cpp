@@ -30,22 +30,44 @@ QString ServerUrlNotifier::defaultServerUrl() {
     return QString::fromLatin1(kDefaultServerUrl);
 }
 
+QString ServerUrlNotifier::normalized(const QString& text) {
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? defaultServerUrl() : trimmed;
+}
+
 QCoro::Task<> ServerUrlNotifier::load() {
     if (loaded_) co_return;
-    loaded_ = true;
-    if (!environmentOverride().isEmpty()) co_return;
-    const auto stored = co_await store_.read(QString::fromLatin1(kServerUrlKey));
+    if (loading_) {
+        auto done = Completion<std::exception_ptr>::create();
+        waiting_.push_back(done);
+        if (auto error = co_await *done) std::rethrow_exception(error);
+        co_return;
+    }
+    loading_ = true;
+    std::optional<QString> stored;
+    std::exception_ptr failure;
+    if (environmentOverride().isEmpty()) {
+        try {
+            stored = co_await store_.read(QString::fromLatin1(kServerUrlKey));
+        } catch (...) {
+            // Not loaded: the next caller reads again, and nobody goes on to
+            // the default server as if nothing were stored.
+            failure = std::current_exception();
+        }
+    }
+    loading_ = false;
+    loaded_ = !failure;
     // A URL chosen by the user while the read ran is newer than the stored one.
-    if (updatedBeforeLoad_) co_return;
-    if (stored && !stored->trimmed().isEmpty()) {
+    if (!updatedBeforeLoad_ && stored && !stored->trimmed().isEmpty()) {
         url_ = stored->trimmed();
         emit changed();
     }
+    for (const auto& done : std::exchange(waiting_, {})) done->complete(failure);
+    if (failure) std::rethrow_exception(failure);
 }
 
 void ServerUrlNotifier::update(const QString& text) {
-    const QString trimmed = text.trimmed();
-    url_ = trimmed.isEmpty() ? defaultServerUrl() : trimmed;
+    url_ = normalized(text);
     updatedBeforeLoad_ = true;
     emit changed();
     persist(&store_, url_);

@@ -2,8 +2,14 @@
 
 #include "state/notifier.h"
 
+#include "state/completion.h"
+
 #include <QCoroTask>
 #include <QString>
+
+#include <exception>
+#include <memory>
+#include <vector>
 
 namespace korvanta {
 
@@ -11,7 +17,9 @@ class KeyValueStore;
 
 // The server's WebSocket URL. Starts at the built-in default (or the
 // KORVANTA_SERVER_URL environment override); load() puts a stored URL in
-// place, and must have finished before the first connection attempt.
+// place. Start-up awaits it before anything reads the URL: a request to the
+// default server meant for the stored one would, at worst, carry a sign-in
+// to the wrong server.
 class ServerUrlNotifier final : public Notifier {
     Q_OBJECT
 public:
@@ -21,9 +29,12 @@ public:
 
     const QString& value() const { return url_; }
 
-    // Reads "server_url" once; later calls return at once. An environment
-    // override wins over the stored URL.
+    // Reads "server_url" once; a call while that read runs waits for it, later
+    // calls return at once. An environment override wins over the stored URL.
     QCoro::Task<> load();
+
+    // The form the URL is held in: trimmed, and the default when blank.
+    static QString normalized(const QString& text);
 
     // The trimmed text, or the default when blank. Stores it (or deletes the
     // key for the default) without waiting; store failures are ignored.
@@ -36,6 +47,8 @@ private:
     KeyValueStore& store_;
     QString url_;
     bool loaded_ = false;
+    bool loading_ = false;
+    std::vector<std::shared_ptr<Completion<std::exception_ptr>>> waiting_;
     bool updatedBeforeLoad_ = false;
 };
 

@@ -11,6 +11,11 @@ QString qs(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+std::optional<std::pair<std::string, std::string>> userOf(const ConnectionState& state) {
+    if (!state.user) return std::nullopt;
+    return std::pair(state.user->id, state.user->displayName);
+}
+
 }  // namespace
 
 ViewedLibraryOwnerNotifier::ViewedLibraryOwnerNotifier(RoomNotifier& room, QObject* parent)
@@ -21,7 +26,9 @@ ViewedLibraryOwnerNotifier::ViewedLibraryOwnerNotifier(RoomNotifier& room, QObje
         if (room_.value()) id = room_.value()->id;
         if (id == roomId_) return;
         roomId_ = std::move(id);
-        set(std::nullopt);
+        // Already one's own library: announcing it again would make every
+        // watcher recompute (and the streaming playlists fetch) for nothing.
+        if (owner_) set(std::nullopt);
     });
 }
 
@@ -40,7 +47,17 @@ ViewedLibraryNotifier::ViewedLibraryNotifier(SessionSource session, ViewedLibrar
       room_(room),
       api_(std::move(api)) {
     const auto again = [this] { recompute(); };
-    if (session_.changes) QObject::connect(session_.changes, &Notifier::changed, this, again);
+    user_ = userOf(session_.state());
+    if (session_.changes) {
+        // Of the session only the user's id and name matter: a notice or a
+        // reconnect step must not download a member's library again.
+        QObject::connect(session_.changes, &Notifier::changed, this, [this] {
+            auto user = userOf(session_.state());
+            if (user == user_) return;
+            user_ = std::move(user);
+            recompute();
+        });
+    }
     QObject::connect(&owner_, &Notifier::changed, this, again);
     QObject::connect(&library_, &Notifier::changed, this, again);
     QObject::connect(&room_, &Notifier::changed, this, again);
@@ -56,7 +73,7 @@ void ViewedLibraryNotifier::recompute() {
     if (ownerId == userId) {
         if (!library_.value()) return finishNow(std::nullopt);
         const QString name = session.user->displayName.empty() ? userId : qs(session.user->displayName);
-        return finishNow(ViewedLibraryState{*library_.value(), userId, name, true, true});
+        return finishNow(ViewedLibraryState{library_.value(), userId, name, true, true});
     }
     const auto& room = room_.value();
     if (!room) return finishNow(std::nullopt);
@@ -77,7 +94,8 @@ QCoro::Task<std::optional<ViewedLibraryState>> ViewedLibraryNotifier::fetch(Libr
                                                                             QString roomId,
                                                                             QString ownerName) {
     SharedLibraryFetch shared = co_await api.fetchSharedLibrary(ownerId, roomId);
-    co_return ViewedLibraryState{std::move(shared.library), ownerId, ownerName, shared.canWrite, false};
+    co_return ViewedLibraryState{std::make_shared<const protocol::Library>(std::move(shared.library)), ownerId,
+                                 ownerName, shared.canWrite, false};
 }
 
 }  // namespace korvanta

@@ -6,7 +6,10 @@
 #include "state/connection_state.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace korvanta {
 
@@ -37,7 +40,8 @@ private:
 };
 
 struct ViewedLibraryState {
-    protocol::Library library;
+    // Shared with the pushed library: recomputing never copies it.
+    std::shared_ptr<const protocol::Library> library;
     QString ownerId;
     QString ownerName;
     bool canWrite = false;
@@ -65,6 +69,7 @@ private:
     LibraryNotifier& library_;
     RoomNotifier& room_;
     ApiSource api_;
+    std::optional<std::pair<std::string, std::string>> user_;  // id and display name
 };
 
 }  // namespace korvanta

@@ -1,6 +1,7 @@
 #include "ws/connection_controller.h"
 
 #include "platform/key_value_store.h"
+#include "protocol/humanize_error.h"
 #include "protocol/member_labels.h"
 #include "state/device_id_provider.h"
 #include "state/library_notifier.h"
@@ -19,7 +20,6 @@ namespace korvanta {
 namespace {
 
 const QString kSessionExpired = QStringLiteral("Your session expired — please sign in again.");
-const QString kCannotReach = QStringLiteral("Could not reach Korvanta. Check your connection and try again.");
 constexpr auto kFallbackAppVersion = "0.0.1";
 
 QCoro::Task<> nothing() {
@@ -288,14 +288,7 @@ void ConnectionController::scheduleReconnect(std::optional<QString> reason) {
 
 std::optional<QString> ConnectionController::userFacingConnectionError(const std::optional<QString>& reason) {
     if (!reason) return std::nullopt;
-    static const char* const kPhrases[] = {"failed host lookup",     "socketexception",
-                                           "network is unreachable", "connection failed",
-                                           "connection refused",     "connection timed out"};
-    const QString lower = reason->toLower();
-    for (const char* phrase : kPhrases) {
-        if (lower.contains(QLatin1String(phrase))) return kCannotReach;
-    }
-    return reason;
+    return QString::fromStdString(protocol::userFacingConnectionError(reason->toStdString()));
 }
 
 bool ConnectionController::isFatalAuthError(const std::string& code) {
@@ -351,6 +344,10 @@ QCoro::Task<> ConnectionController::restartConnection() {
 }
 
 QCoro::Task<> ConnectionController::disconnect() {
+    // The user goes before the room: whatever the room's clearing sets off
+    // then finds nobody signed in, and nothing goes out with credentials
+    // that are being forgotten.
+    setState(ConnectionState{});
     stopAndLeaveRoom();
     n_.library.clear();
     n_.playlists.clear();
@@ -472,6 +469,11 @@ void ConnectionController::onError(const protocol::ErrorMsg& error) {
         return;
     }
     if (state_.status == ConnectionState::Status::authenticating && isFatalAuthError(error.code)) {
+        // The refused credentials are dropped before the room is cleared, so
+        // nothing derived from the room asks the server with them again.
+        ConnectionState state;
+        state.lastError = kSessionExpired;
+        setState(std::move(state));
         stopAndLeaveRoom();
         n_.roomPlayback.clear();
         if (hooks_.signOut) {
@@ -480,9 +482,6 @@ void ConnectionController::onError(const protocol::ErrorMsg& error) {
             removeStoredSession(store_);
         }
         initialSession_.invalidate();
-        ConnectionState state;
-        state.lastError = kSessionExpired;
-        setState(std::move(state));
         return;
     }
     ConnectionState state = state_;

@@ -6,7 +6,7 @@
 namespace korvanta::testing {
 namespace {
 
-TEST(ApiProviders, AbsentWhileSignedOutAndRebuiltOnEveryChange) {
+TEST(ApiProviders, AbsentWhileSignedOutAndRebuiltWhenTheirInputsChange) {
     FakeHttpTransport http;
     ApiProviders providers(http);
     int libraryChanges = 0;
@@ -29,6 +29,52 @@ TEST(ApiProviders, AbsentWhileSignedOutAndRebuiltOnEveryChange) {
     EXPECT_FALSE(providers.account.value()->context().bearerToken);
     EXPECT_EQ(providers.heats.value()->context().userId, "ann");
     EXPECT_EQ(libraryChanges, 3);
+}
+
+// A room push, a notice or a reconnect step hands the providers the same
+// inputs again; replacing a client then would refetch everything that
+// watches it.
+TEST(ApiProviders, EachClientIsReplacedOnlyWhenWhatItIsBuiltFromChanges) {
+    FakeHttpTransport http;
+    ApiProviders providers(http);
+    int library = 0;
+    int playlists = 0;
+    QObject::connect(&providers.library, &Notifier::changed, [&] { ++library; });
+    QObject::connect(&providers.playlists, &Notifier::changed, [&] { ++playlists; });
+    const ApiInputs own{"ws://h/ws", QString("ann"), QString("t"), std::nullopt, QString("r1")};
+
+    struct Step {
+        const char* what;
+        ApiInputs inputs;
+        int library;
+        int playlists;
+    };
+    ApiInputs viewing = own;
+    viewing.viewedOwner = QString("bob");
+    ApiInputs otherRoom = viewing;
+    otherRoom.roomId = QString("r2");
+    ApiInputs outside = own;
+    outside.roomId.reset();
+    ApiInputs newToken = outside;
+    newToken.bearerToken = QString("t2");
+    ApiInputs signedOut = newToken;
+    signedOut.userId.reset();
+    const Step steps[] = {
+        {"signed in", own, 1, 1},
+        {"the same inputs again", own, 1, 1},
+        {"a member's library viewed", viewing, 2, 1},
+        {"another room", otherRoom, 3, 1},
+        {"left the room: own library", outside, 4, 1},
+        {"a new token", newToken, 5, 2},
+        {"signed out", signedOut, 6, 3},
+        {"still signed out", signedOut, 6, 3},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        providers.update(step.inputs);
+        EXPECT_EQ(library, step.library);
+        EXPECT_EQ(playlists, step.playlists);
+    }
 }
 
 TEST(ApiProviders, OwnerContextOnlyForAnotherMemberInsideARoom) {

@@ -1,4 +1,5 @@
 #include "run_task.h"
+#include "protocol/humanize_error.h"
 #include "services/http_transport.h"
 
 #include <QCoreApplication>
@@ -6,6 +7,7 @@
 #include <QEventLoop>
 #include <QHttpServer>
 #include <QHttpServerResponse>
+#include <QTcpServer>
 #include <QTemporaryFile>
 
 #include <gtest/gtest.h>
@@ -80,6 +82,45 @@ TEST_F(QtHttpTransportTest, MultipartStreamsTheFileFromDisk) {
     EXPECT_TRUE(body.contains("filename=\"we%22ird.mp3\""));
     EXPECT_TRUE(body.contains("Content-Type: application/octet-stream"));
     EXPECT_TRUE(body.contains("RIFF-audio-bytes"));
+}
+
+// A person reads the same sentence for a REST call that cannot reach the
+// server as for the room connection, never Qt's own words.
+TEST(NetworkErrorWords, ConnectionFailuresReadAsTheSystemsOwnSentence) {
+    const std::string cannotReach = "Could not reach Korvanta. Check your connection and try again.";
+    const QNetworkReply::NetworkError failures[] = {
+        QNetworkReply::HostNotFoundError,      QNetworkReply::ConnectionRefusedError,
+        QNetworkReply::TimeoutError,           QNetworkReply::OperationCanceledError,
+        QNetworkReply::RemoteHostClosedError,  QNetworkReply::SslHandshakeFailedError,
+        QNetworkReply::UnknownNetworkError,    QNetworkReply::TemporaryNetworkFailureError,
+        QNetworkReply::ProxyConnectionRefusedError,
+    };
+    for (QNetworkReply::NetworkError failure : failures) {
+        SCOPED_TRACE(static_cast<int>(failure));
+        const NetworkError error(describeNetworkError(failure, QStringLiteral("Operation canceled"),
+                                                      QStringLiteral("music.example")));
+        EXPECT_EQ(protocol::humanizeError(error), cannotReach);
+        EXPECT_EQ(error.reason().find("Operation canceled") == std::string::npos,
+                  failure == QNetworkReply::HostNotFoundError)
+            << "Qt's text stays in the reason, for the log";
+    }
+    EXPECT_EQ(describeNetworkError(QNetworkReply::HostNotFoundError, {}, QStringLiteral("music.example")),
+              "Failed host lookup: 'music.example'");
+    EXPECT_EQ(protocol::humanizeError(NetworkError("No connection to the server.")),
+              "No connection to the server.");
+}
+
+TEST(NetworkErrorWords, NobodyListeningGivesTheSentenceEndToEnd) {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    QtHttpTransport transport;
+    auto result = start(transport.send(NetRequest{
+        "GET", QUrl(QStringLiteral("http://127.0.0.1:%1/api/library").arg(port)), {}, std::nullopt, std::nullopt}));
+    waitDone(result);
+    ASSERT_TRUE(result->failedWith<NetworkError>());
+    EXPECT_EQ(result->errorText(), "Could not reach Korvanta. Check your connection and try again.");
 }
 
 }  // namespace

@@ -356,5 +356,57 @@ TEST_F(RestEndToEnd, RoomShareSettingsBelongToItsMembers) {
               "GET room share-settings failed (403): {\"message\":\"You are not in that room.\"}");
 }
 
+
+// Room pushes and sign-out replace what the REST clients are built from only
+// in part; the clients and what watches them must not go back to the server
+// for it.
+TEST_F(RestEndToEnd, QueueEditsAndSignOutSendNoRestRequest) {
+    AppContainer bob{[] {
+        AppContainer::Dependencies dependencies;
+        dependencies.clock = std::make_unique<FakeClock>();
+        dependencies.store = std::make_unique<MemoryKeyValueStore>();
+        return dependencies;
+    }()};
+    bob.serverUrl().update(server.wsUrl().toString());
+    bob.connection().connect(Session::dev("Bob"));
+    ASSERT_TRUE(waitUntil([&] { return bob.connection().state().status == ConnectionState::Status::ready; }));
+    bob.connection().joinRoom(roomId.toStdString());
+    ASSERT_TRUE(waitUntil([&] { return app.room().value()->members.size() == 2; }));
+    const auto settled = [&] {
+        return !app.rest().viewedSpotifyPlaylists().state().pending() &&
+               !app.rest().viewedAppleMusicPlaylists().state().pending() &&
+               !app.rest().viewedLibrary().state().pending();
+    };
+    ASSERT_TRUE(waitUntil(settled));
+    server.clearRecords();
+
+    for (int i = 0; i < 4; ++i) app.connection().addSpacerToQueue(1000 * (i + 1));
+    ASSERT_TRUE(queueHas(4));
+    app.connection().reorderQueue(queue()[3].id, 0);
+    ASSERT_TRUE(waitUntil([&] { return queue()[0].spacer->durationMs == 4000; }));
+    app.connection().removeFromQueue(queue()[1].id);
+    ASSERT_TRUE(queueHas(3));
+    app.connection().clearError();
+    QTest::qWait(50);
+    EXPECT_TRUE(server.receivedRequests().isEmpty())
+        << server.receivedRequests().size() << " requests, first "
+        << server.receivedRequests().value(0).path.toStdString();
+
+    // Viewing a member fetches, as it should; signing out then sends nothing
+    // with the credentials being forgotten.
+    app.rest().viewedLibraryOwner().set(QString::fromStdString(bob.connection().state().user->id));
+    ASSERT_TRUE(waitUntil([&] { return !server.receivedRequests().isEmpty(); }));
+    ASSERT_TRUE(waitUntil(settled));
+    server.clearRecords();
+    ASSERT_TRUE(finish(app.connection().disconnect())->value);
+    EXPECT_FALSE(app.connection().state().user);
+    QTest::qWait(50);
+    for (const HttpRequest& request : server.receivedRequests()) {
+        SCOPED_TRACE(request.path.toStdString());
+        EXPECT_TRUE(request.header("X-Dev-User-Id").isEmpty());
+        EXPECT_TRUE(request.header("Authorization").isEmpty());
+    }
+}
+
 }  // namespace
 }  // namespace korvanta::testing

@@ -62,7 +62,7 @@ TEST_F(SmallClientsTest, AccountCheck) {
         EXPECT_EQ(e.message, "Admins cannot be deleted");
     }
     http.reply(500, "oops");
-    EXPECT_EQ(start(api.signOutEverywhere())->errorText(), "HTTP 500");
+    EXPECT_EQ(start(api.signOutEverywhere())->errorText(), "Sign out everywhere failed (500)");
     EXPECT_EQ(http.last().url.toString(), "http://h/api/auth/sign-out-all");
     EXPECT_FALSE(http.last().body);
     http.reply(200, "not even json");

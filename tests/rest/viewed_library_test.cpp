@@ -59,7 +59,32 @@ TEST_F(ViewedLibraryTest, OwnLibraryIsNothingUntilItsFirstPush) {
     EXPECT_TRUE((*viewed().value)->isOwn);
     EXPECT_TRUE((*viewed().value)->canWrite);
     EXPECT_EQ((*viewed().value)->ownerName, "Ann");
+    EXPECT_EQ((*viewed().value)->library, own.value()) << "the pushed library itself, not a copy";
     EXPECT_TRUE(http.requests().empty());
+}
+
+TEST_F(ViewedLibraryTest, OnlyTheUsersIdAndNameOfTheSessionFetchAMembersLibraryAgain) {
+    room.apply(roomWith("r1", {{"ann", "Ann"}, {"bob", "Bob"}}));
+    http.reply(200, sharedReply("bob", true));
+    owner.set(QString("bob"));
+    ASSERT_EQ(http.requests().size(), 1u);
+
+    ConnectionState state = session.value();
+    state.setNotice(QStringLiteral("Reconnecting"), AppNoticeTone::warning);
+    session.set(state);
+    state.status = ConnectionState::Status::connecting;
+    state.reconnectAttempt = 2;
+    session.set(state);
+    state.clearNotice();
+    state.status = ConnectionState::Status::ready;
+    session.set(state);
+    EXPECT_EQ(http.requests().size(), 1u) << "notices and reconnect steps fetch nothing";
+    EXPECT_TRUE(viewed().finished());
+
+    http.reply(200, sharedReply("bob", true));
+    state.user->displayName = "Anna";
+    session.set(state);
+    EXPECT_EQ(http.requests().size(), 2u);
 }
 
 TEST_F(ViewedLibraryTest, MemberLibraryIsFetchedAndALateReplyOfTheOldOwnerIsDropped) {

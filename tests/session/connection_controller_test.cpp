@@ -293,6 +293,32 @@ TEST_F(SessionTest, ClearQueueRemovesThePlayingItemLast) {
                                     QString::fromStdString(queue[1].id)}));
 }
 
+TEST_F(SessionTest, DeviceIdAndMasterRoleSurviveRepeatedDrops) {
+    auto client = readyClient();
+    client->connection().createRoom("Practice");
+    ASSERT_TRUE(client->waitForRoom());
+    const QString roomId = QString::fromStdString(client->app->room().value()->id);
+    const QString deviceId = server->roomJson(roomId).value("masterDeviceId").toString();
+    ASSERT_FALSE(deviceId.isEmpty());
+
+    for (int drop = 1; drop <= 3; ++drop) {
+        SCOPED_TRACE(drop);
+        server->dropAll();
+        ASSERT_TRUE(waitUntil([&] { return client->status() == Status::connecting; }));
+        client->clock->advance(1000);
+        ASSERT_TRUE(client->waitForRoom());
+        EXPECT_EQ(server->roomJson(roomId).value("masterDeviceId").toString(), deviceId);
+        EXPECT_TRUE(waitUntil([&] { return client->app->isMaster().value(); }));
+    }
+    int hellos = 0;
+    for (const ReceivedFrame& frame : server->receivedFrames()) {
+        if (frame.type != QStringLiteral("hello")) continue;
+        ++hellos;
+        EXPECT_EQ(frame.object.value("device").toObject().value("id").toString(), deviceId);
+    }
+    EXPECT_EQ(hellos, 4);
+}
+
 TEST_F(SessionTest, MasterReceivesAnotherDevicesNextAsACommand) {
     auto master = readyClient(QStringLiteral("ann"));
     master->connection().createRoom("Practice");

@@ -1,6 +1,7 @@
 #include "await_task.h"
 #include "platform/keychain_key_value_store.h"
 #include "platform/memory_key_value_store.h"
+#include "state/async_provider.h"
 #include "state/device_id_provider.h"
 #include "state/server_url_notifier.h"
 #include "state/session.h"
@@ -20,6 +21,10 @@
 
 namespace korvanta {
 namespace {
+
+QCoro::Task<QString> loadedText() {
+    co_return QStringLiteral("dev-1");
+}
 
 using testing::awaitTask;
 
@@ -157,6 +162,22 @@ TEST(DeviceId, StoredIdIsKeptAndBlankOneReplaced) {
     stored.set(QStringLiteral("device_id"), QStringLiteral("dev-1"));
     DeviceIdProvider fromStore(stored);
     EXPECT_EQ(awaitTask(fromStore.get()), QStringLiteral("dev-1"));
+}
+
+TEST(AsyncProviderTest, CachedValueIsTheSameOnEveryRead) {
+    int loads = 0;
+    AsyncProvider<QString> provider([&loads]() -> QCoro::Task<QString> {
+        ++loads;
+        return loadedText();
+    });
+    for (int read = 0; read < 3; ++read) {
+        SCOPED_TRACE(read);
+        EXPECT_EQ(awaitTask(provider.get()), QStringLiteral("dev-1"));
+    }
+    EXPECT_EQ(loads, 1);
+    provider.invalidate();
+    EXPECT_EQ(awaitTask(provider.get()), QStringLiteral("dev-1"));
+    EXPECT_EQ(loads, 2);
 }
 
 TEST(ServerUrl, StoredUrlLoadsAndBlankUpdateRestoresTheDefault) {

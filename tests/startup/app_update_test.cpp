@@ -1,11 +1,18 @@
 #include "services/app_update.h"
 #include "fake_clock.h"
 #include "platform/memory_key_value_store.h"
+#include "services/app_update_downloader.h"
 #include "services/app_update_provider.h"
+#include "state/app_container.h"
 #include "state/app_version.h"
 #include "state/server_url_notifier.h"
 
 #include <QCoroTask>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -302,6 +309,9 @@ TEST_F(AppUpdateTest, ServerChangeDropsTheOfferAndChecksTheNewServerAtOnce) {
                                                                  [](int) {}, QStringLiteral("/tmp/updates")},
                                true);
     clock.advance(0);
+    EXPECT_TRUE(downloader.requested.isEmpty()) << "no check before start-up starts it";
+    provider.start();
+    clock.advance(0);
     EXPECT_TRUE(provider.controller().value().available);
 
     downloader.setRelease(QStringLiteral("1.2.0"), QStringLiteral("/setup.exe"));
@@ -320,9 +330,97 @@ TEST_F(AppUpdateTest, WithoutPublishedUpdatesNothingIsChecked) {
                                AppUpdateController::Dependencies{clock, store, downloader, verifier, launcher,
                                                                  [](int) {}, QStringLiteral("/tmp/updates")},
                                false);
+    provider.start();
     clock.advance(AppUpdateController::kCheckIntervalMs * 2);
     EXPECT_TRUE(downloader.requested.isEmpty());
     EXPECT_FALSE(provider.controller().value().showBanner());
+}
+
+// The update check is the first request a client makes with no stored
+// session; it must go to the server the user chose last time.
+TEST(AppStart, FirstRequestGoesToTheStoredServer) {
+    class RecordingDownloader final : public UpdateDownloader {
+    public:
+        explicit RecordingDownloader(QList<QUrl>& requested) : requested_(requested) {}
+        QCoro::Task<Reply> get(QUrl url, int) override {
+            requested_.append(url);
+            co_return Reply{404, {}};
+        }
+        QCoro::Task<> download(QUrl, QString, Progress) override { co_return; }
+
+    private:
+        QList<QUrl>& requested_;
+    };
+    qunsetenv(kServerUrlEnvironment);
+    AppVersion::setForTesting(QStringLiteral("1.2.3"));
+    QList<QUrl> requested;
+    auto store = std::make_unique<MemoryKeyValueStore>();
+    store->set(QStringLiteral("server_url"), QStringLiteral("ws://stored.example:9000/ws"));
+    AppContainer::Dependencies dependencies;
+    dependencies.clock = std::make_unique<testing::FakeClock>();
+    dependencies.store = std::move(store);
+    dependencies.updateDownloader = std::make_unique<RecordingDownloader>(requested);
+    dependencies.updateChecks = true;
+    AppContainer app(std::move(dependencies));
+    auto& clock = static_cast<testing::FakeClock&>(app.clock());
+
+    app.startSession();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            clock.advance(0);
+            return !requested.isEmpty();
+        },
+        2000));
+    EXPECT_EQ(requested.first().toString(), QStringLiteral("http://stored.example:9000/api/releases/latest"));
+    EXPECT_EQ(app.serverUrl().value(), QStringLiteral("ws://stored.example:9000/ws"));
+    AppVersion::setForTesting(std::nullopt);
+}
+
+// A download that fails, at once or half way, leaves no installer file.
+TEST(UpdateDownload, AFailedDownloadLeavesNoPartialFile) {
+    struct Case {
+        const char* name;
+        QByteArray response;
+    };
+    const Case cases[] = {
+        {"server error", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 4\r\n\r\noops"},
+        {"cut off half way",
+         "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nContent-Type: application/octet-stream\r\n\r\n" +
+             QByteArray(5000, 'x')},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTcpServer server;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&server, &QTcpServer::newConnection, [&server, &c] {
+            QTcpSocket* socket = server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &c] {
+                socket->readAll();
+                socket->write(c.response);
+                socket->flush();
+                socket->disconnectFromHost();
+            });
+        });
+        const QString target = dir.filePath(QStringLiteral("Korvanta-Setup.exe"));
+        QtUpdateDownloader downloader;
+        bool done = false;
+        bool failed = false;
+        auto run = [](QtUpdateDownloader& d, QUrl url, QString path, bool& done, bool& failed) -> QCoro::Task<> {
+            try {
+                co_await d.download(url, path, {});
+            } catch (const std::exception&) {
+                failed = true;
+            }
+            done = true;
+        };
+        run(downloader, QUrl(QStringLiteral("http://127.0.0.1:%1/setup.exe").arg(server.serverPort())), target,
+            done, failed);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+        EXPECT_TRUE(failed);
+        EXPECT_FALSE(QFile::exists(target));
+    }
 }
 
 TEST(AppUpdateForms, PlainVersionsAndServerPaths) {

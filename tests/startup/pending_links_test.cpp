@@ -3,6 +3,7 @@
 #include "platform/memory_key_value_store.h"
 #include "services/deep_link_bootstrap.h"
 #include "services/deep_link_join.h"
+#include "state/server_url_notifier.h"
 #include "state/app_version.h"
 
 #include <QCoroTask>
@@ -157,6 +158,16 @@ TEST(MaybeJoin, Decisions) {
          {here, true, false, std::nullopt},
          {},
          false},
+        {"blank server named: the default one",
+         PendingJoin{QStringLiteral("r1"), QStringLiteral("  ")},
+         {ServerUrlNotifier::defaultServerUrl(), true, true, std::nullopt},
+         {QStringLiteral("join r1")},
+         true},
+        {"padded server named: the same one",
+         PendingJoin{QStringLiteral("r1"), QStringLiteral(" ") + here + QStringLiteral("\n")},
+         {here, true, true, std::nullopt},
+         {QStringLiteral("join r1")},
+         true},
         {"other server signs out before switching",
          PendingJoin{QStringLiteral("r1"), QStringLiteral("wss://there.example/ws")},
          {here, true, true, QStringLiteral("r0")},

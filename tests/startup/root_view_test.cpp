@@ -9,12 +9,14 @@
 #include "ui/app_shell.h"
 #include "ui/theme.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
@@ -83,7 +85,13 @@ TEST(TrustedRoots, AddsBothRootsOnceAndKeepsTheSystemOnes) {
     EXPECT_EQ(names.count(QStringLiteral("ISRG Root X1")), 1);
     EXPECT_EQ(names.count(QStringLiteral("ISRG Root X2")), 1);
     EXPECT_GE(roots.size(), before);
-    EXPECT_LE(roots.size(), before + 2);
+    const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
+    ASSERT_FALSE(system.isEmpty()) << "this machine has system roots";
+    EXPECT_TRUE(roots.contains(system.first())) << "the system's roots stay trusted";
+    EXPECT_TRUE(roots.contains(system.last()));
+    QSet<QByteArray> distinct;
+    for (const QSslCertificate& root : roots) distinct.insert(root.digest(QCryptographicHash::Sha256));
+    EXPECT_EQ(distinct.size(), roots.size()) << "no root is listed twice";
 }
 
 QQuickItem* findItem(QObject* root, const char* name) {

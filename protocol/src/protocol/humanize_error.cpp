@@ -160,6 +160,22 @@ bool looksTechnical(std::string_view text) {
 }
 }  // namespace detail
 
+std::string userFacingConnectionError(std::string_view reason) {
+    static constexpr std::array<std::string_view, 6> kPhrases{"failed host lookup",     "socketexception",
+                                                              "network is unreachable", "connection failed",
+                                                              "connection refused",     "connection timed out"};
+    std::string lower(reason);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    for (std::string_view phrase : kPhrases) {
+        if (lower.find(phrase) != std::string::npos) {
+            return "Could not reach Korvanta. Check your connection and try again.";
+        }
+    }
+    return std::string(reason);
+}
+
 std::string humanizeError(const std::exception& error) noexcept {
     try {
         return humanize(error);

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace korvanta::protocol {
 
@@ -16,6 +17,13 @@ std::string humanizeError(const std::exception& error) noexcept;
 // Same for an error caught as `catch (...)`; errors that are not
 // std::exception (and a null pointer) get the generic sentence.
 std::string humanizeError(const std::exception_ptr& error) noexcept;
+
+// The words for a failure to reach the server. A reason that names one of
+// the connection failures (a failed host lookup, a refused, failed or timed
+// out connection, an unreachable network) becomes "Could not reach
+// Korvanta. Check your connection and try again."; any other reason is
+// given back unchanged.
+std::string userFacingConnectionError(std::string_view reason);
 
 namespace detail {
 // Whether the text carries one of the markers of a program error.
