@@ -14,6 +14,8 @@ public:
     virtual bool startDetached(const QString& program, const QStringList& arguments) = 0;
 };
 
+// On Windows the program is started through the shell's "open" verb, so an
+// installer that asks for administrator rights gets the elevation prompt.
 class QtProcessLauncher final : public ProcessLauncher {
 public:
     bool startDetached(const QString& program, const QStringList& arguments) override;
