@@ -5,9 +5,9 @@
 #include "platform/gui/qt_window_control.h"
 #include "platform/gui/text_scale.h"
 #include "platform/trusted_roots.h"
-#include "services/crash_reporter.h"
-#include "services/rest_services.h"
-#include "state/app_container.h"
+#include "core/crash_reporter.h"
+#include "composition/app_container.h"
+#include "services/account/theme_seed.h"
 #include "state/app_version.h"
 #include "ui/app_shell.h"
 #include "ui/theme.h"
@@ -75,8 +75,8 @@ int startAndRun(GuardedApplication& app) {
 
     // The state container lives exactly as long as the root view.
     AppContainer container;
-    container.rest().auth().setBrowserOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
-    ActiveThemeSeedNotifier& seed = container.rest().activeThemeSeed();
+    container.setBrowserOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
+    ActiveThemeSeedNotifier& seed = container.activeThemeSeed();
     Theme::provideSeedSource(&seed, [&seed] { return seed.value(); });
     QQmlApplicationEngine engine;
     // Qt 6.4 does not yet look for modules under the resource root by itself.

@@ -2,7 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/window_control.h"
-#include "state/notifier.h"
+#include "core/notifier.h"
 
 #include <QCoroTask>
 

@@ -1,6 +1,6 @@
 #include "platform/keychain_key_value_store.h"
 
-#include "state/completion.h"
+#include "core/completion.h"
 
 #include <QDebug>
 #include <QSettings>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/async_provider.h"
+#include "core/async_provider.h"
 
 #include <QString>
 

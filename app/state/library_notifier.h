@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/nullable_notifier.h"
+#include "core/nullable_notifier.h"
 #include "state/protocol_messages.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/key_value_store.h"
-#include "state/notifier.h"
+#include "core/notifier.h"
 
 #include <QString>
 #include <QStringList>

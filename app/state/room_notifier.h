@@ -1,7 +1,7 @@
 #pragma once
 
 #include "protocol/expected_field.h"
-#include "state/notifier.h"
+#include "core/notifier.h"
 #include "state/protocol_messages.h"
 
 #include <memory>

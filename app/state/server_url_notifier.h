@@ -1,8 +1,8 @@
 #pragma once
 
-#include "state/notifier.h"
+#include "core/notifier.h"
 
-#include "state/completion.h"
+#include "core/completion.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,6 +1,5 @@
 #include "state/session.h"
 
-#include "platform/key_value_store.h"
 #include "protocol/json.h"
 
 namespace korvanta {
@@ -59,26 +58,6 @@ Session Session::dev(const QString& displayName) {
     session.user.displayName = name;
     session.user.oauthProvider = QStringLiteral("dev");
     return session;
-}
-
-QCoro::Task<std::optional<Session>> loadStoredSession(KeyValueStore& store) {
-    const auto token = co_await store.read(QString::fromLatin1(kSessionTokenKey));
-    const auto userJson = co_await store.read(QString::fromLatin1(kSessionUserJsonKey));
-    if (!userJson) {
-        const auto devName = co_await store.read(QString::fromLatin1(kDevDisplayNameKey));
-        if (devName && !devName->isEmpty()) co_return Session::dev(*devName);
-        co_return std::nullopt;
-    }
-    Session session;
-    session.user = UserProfile::fromJsonText(userJson->toUtf8().toStdString());
-    session.sessionToken = token;
-    co_return session;
-}
-
-QCoro::Task<> removeStoredSession(KeyValueStore& store) {
-    co_await store.remove(QString::fromLatin1(kSessionTokenKey));
-    co_await store.remove(QString::fromLatin1(kSessionUserJsonKey));
-    co_await store.remove(QString::fromLatin1(kDevDisplayNameKey));
 }
 
 }  // namespace korvanta

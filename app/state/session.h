@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoroTask>
 #include <QString>
 
 #include <cstdint>
@@ -9,8 +8,6 @@
 #include <string_view>
 
 namespace korvanta {
-
-class KeyValueStore;
 
 // The signed-in user as the sign-in flows and the store know it.
 struct UserProfile {
@@ -37,18 +34,5 @@ struct Session {
 
     static Session dev(const QString& displayName);
 };
-
-// Keys of the stored session.
-inline constexpr auto kSessionTokenKey = "session_token";
-inline constexpr auto kSessionUserJsonKey = "session_user_json";
-inline constexpr auto kDevDisplayNameKey = "dev_display_name";
-
-// Reads the session stored by the last sign-in: a browser session (user and
-// token), a developer session (display name only) or none. Errors of
-// decoding the stored user are passed on.
-QCoro::Task<std::optional<Session>> loadStoredSession(KeyValueStore& store);
-
-// Forgets the stored session: all three keys, token first.
-QCoro::Task<> removeStoredSession(KeyValueStore& store);
 
 }  // namespace korvanta

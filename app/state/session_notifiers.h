@@ -4,7 +4,7 @@
 // library: whole lists, the master's playback report, commands addressed to
 // this device's player and the relayed states of the two browser players.
 
-#include "state/nullable_notifier.h"
+#include "core/nullable_notifier.h"
 #include "state/protocol_messages.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "ui/app_shell.h"
 
 #include "platform/full_screen_controller.h"
-#include "services/crash_reporter.h"
+#include "core/crash_reporter.h"
 #include "ui/theme.h"
 
 namespace korvanta {

@@ -1,6 +1,6 @@
 #include "ui/theme.h"
 
-#include "state/notifier.h"
+#include "core/notifier.h"
 
 #include <QPointer>
 

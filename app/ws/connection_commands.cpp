@@ -2,8 +2,6 @@
 // request with a fresh id and sends it on the socket held at that moment;
 // without a socket it sends nothing and tells nobody.
 
-#include "protocol/json.h"
-#include "services/rest_conventions.h"
 #include "state/room_notifier.h"
 #include "state/server_url_notifier.h"
 #include "state/session_notifiers.h"
@@ -16,22 +14,6 @@ namespace korvanta {
 
 using namespace protocol;
 
-namespace {
-
-// Runs on its own: nothing of the controller is touched once the request is
-// out, so the controller may be gone when the answer comes.
-QCoro::Task<> sendIgnoringAnswer(HttpTransport* http, NetRequest request) {
-    try {
-        const NetReply reply = co_await http->send(std::move(request));
-        if (!isSuccess(reply.status)) {
-            qDebug().noquote() << "[session] the server did not take the theme colour:" << reply.status;
-        }
-    } catch (const std::exception& error) {
-        qDebug().noquote() << "[session] could not send the theme colour:" << error.what();
-    }
-}
-
-}  // namespace
 
 void ConnectionController::send(const ClientToServerMessage& message) {
     if (!client_) return;
@@ -246,25 +228,6 @@ void ConnectionController::pushPlaybackState(bool playing, std::chrono::microsec
     fields.degraded = std::move(degraded);
     fields.loading = loading.value_or(false) && serverKnowsLoading;
     send(PlaybackStatePush(std::move(fields)));
-}
-
-// --- profile ---------------------------------------------------------------
-
-QCoro::Task<> ConnectionController::setThemeColor(std::uint32_t color) {
-    if (hooks_.showThemeColor) hooks_.showThemeColor(static_cast<std::int64_t>(color));
-
-    RestContext context;
-    context.transport = &http_;
-    context.base = wsUrlToHttpBase(serverUrl_.value());
-    if (state_.user) context.userId = QString::fromStdString(state_.user->id);
-    context.bearerToken = state_.bearerToken;
-    JsonWriter body;
-    body.beginObject();
-    body.integer("color", static_cast<std::int64_t>(color));
-    body.endObject();
-    return sendIgnoringAnswer(
-        &http_, jsonRequest(context, "PATCH", restUrl(context.base, QStringLiteral("/api/profile/color")),
-                            body.take()));
 }
 
 }  // namespace korvanta

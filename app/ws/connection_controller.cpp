@@ -53,14 +53,12 @@ QCoro::Task<> writeLastRoomId(KeyValueStore* store, std::optional<std::string> r
 
 }  // namespace
 
-ConnectionController::ConnectionController(Clock& clock, KeyValueStore& store, HttpTransport& http,
-                                           ServerUrlNotifier& serverUrl, DeviceIdProvider& deviceId,
+ConnectionController::ConnectionController(Clock& clock, KeyValueStore& store, ServerUrlNotifier& serverUrl, DeviceIdProvider& deviceId,
                                            AsyncProvider<std::optional<Session>>& initialSession,
                                            Notifiers notifiers, Hooks hooks, QObject* parent)
     : Notifier(parent),
       clock_(clock),
       store_(store),
-      http_(http),
       serverUrl_(serverUrl),
       deviceId_(deviceId),
       initialSession_(initialSession),
@@ -112,7 +110,7 @@ QCoro::Task<> ConnectionController::tryAutoConnect(QPointer<ConnectionController
     co_await self->loadLastRoomId();
     // A sign-in during the reads wins over the stored session.
     if (!idleWithoutSession()) co_return;
-    co_await self->connect(std::move(*session));
+    co_await self->start(std::move(*session));
 }
 
 QCoro::Task<> ConnectionController::loadLastRoomId() {
@@ -138,7 +136,7 @@ void ConnectionController::setLastRoomId(std::optional<std::string> roomId) {
 
 // --- session -------------------------------------------------------------
 
-QCoro::Task<> ConnectionController::connect(Session session) {
+QCoro::Task<> ConnectionController::start(Session session) {
     using Status = ConnectionState::Status;
     if (state_.status != Status::idle && state_.status != Status::disconnected) return nothing();
     session_ = std::move(session);
@@ -343,7 +341,7 @@ QCoro::Task<> ConnectionController::restartConnection() {
     return open(this);
 }
 
-QCoro::Task<> ConnectionController::disconnect() {
+void ConnectionController::stop() {
     // The user goes before the room: whatever the room's clearing sets off
     // then finds nobody signed in, and nothing goes out with credentials
     // that are being forgotten.
@@ -358,24 +356,7 @@ QCoro::Task<> ConnectionController::disconnect() {
     n_.roomPlayback.clear();
     n_.youtubeBridge.clear();
     n_.appleMusicBridge.clear();
-    return finishSignOut(this);
-}
-
-QCoro::Task<> ConnectionController::finishSignOut(QPointer<ConnectionController> self) {
-    try {
-        if (self->hooks_.signOut) {
-            co_await self->hooks_.signOut();
-        } else {
-            co_await removeStoredSession(self->store_);
-        }
-    } catch (const std::exception& error) {
-        qDebug().noquote() << "[session] sign-out could not clear the stored session:" << error.what();
-    }
-    if (!self) co_return;
-    self->initialSession_.invalidate();
-    // A sign-in during the sign-out already started a new session.
-    if (self->session_) co_return;
-    self->setState(ConnectionState{});
+    initialSession_.invalidate();
 }
 
 void ConnectionController::clearError() {
@@ -476,11 +457,7 @@ void ConnectionController::onError(const protocol::ErrorMsg& error) {
         setState(std::move(state));
         stopAndLeaveRoom();
         n_.roomPlayback.clear();
-        if (hooks_.signOut) {
-            hooks_.signOut();
-        } else {
-            removeStoredSession(store_);
-        }
+        if (hooks_.forgetStoredSession) hooks_.forgetStoredSession();
         initialSession_.invalidate();
         return;
     }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/clock.h"
-#include "state/async_provider.h"
+#include "core/async_provider.h"
 #include "state/connection_state.h"
-#include "state/notifier.h"
+#include "core/notifier.h"
 #include "state/protocol_messages.h"
 #include "state/session.h"
 
@@ -19,7 +19,6 @@
 
 namespace korvanta {
 
-class HttpTransport;
 class KeyValueStore;
 class ServerUrlNotifier;
 class DeviceIdProvider;
@@ -59,22 +58,18 @@ public:
     // Services of other parts of the app, each optional. Left empty, the
     // session does the nearest sound thing (noted per hook).
     struct Hooks {
-        // Forgets the stored session (sign-in service); default: removes the
-        // stored keys itself.
-        std::function<QCoro::Task<>()> signOut;
+        // Forgets the stored session when the server refuses its credentials
+        // (the session store); default: the stored session stays.
+        std::function<QCoro::Task<>()> forgetStoredSession;
         // A join from a link waits, so the remembered room is not rejoined.
         std::function<bool()> pendingJoinWaiting;
         // The running application's version; "0.0.1" when absent.
         std::function<std::optional<std::string>()> appVersion;
         // Errors nobody else handles (crash reporter).
         std::function<void(const QString&)> reportError;
-        // Shows a colour the user picked as their own (the profile colour
-        // notifier); default: only the server is told.
-        std::function<void(std::int64_t)> showThemeColor;
     };
 
-    ConnectionController(Clock& clock, KeyValueStore& store, HttpTransport& http,
-                         ServerUrlNotifier& serverUrl, DeviceIdProvider& deviceId,
+    ConnectionController(Clock& clock, KeyValueStore& store, ServerUrlNotifier& serverUrl, DeviceIdProvider& deviceId,
                          AsyncProvider<std::optional<Session>>& initialSession, Notifiers notifiers,
                          Hooks hooks = {}, QObject* parent = nullptr);
     ~ConnectionController() override;
@@ -85,10 +80,13 @@ public:
     void scheduleAutoConnect();
 
     // --- session -------------------------------------------------------
-    QCoro::Task<> connect(Session session);
+    // Keeps the session and opens the connection with it.
+    QCoro::Task<> start(Session session);
     void retryNow();
     QCoro::Task<> restartConnection();
-    QCoro::Task<> disconnect();
+    // Ends the session: no user, no room, no socket, every pushed value
+    // cleared. The stored session is the session store's to forget.
+    void stop();
     void clearError();
     // The session being kept, if any (REST clients read its credentials).
     const std::optional<Session>& session() const { return session_; }
@@ -159,20 +157,12 @@ public:
                            std::optional<std::string> degraded = std::nullopt,
                            std::optional<bool> loading = std::nullopt);
 
-    // --- profile -----------------------------------------------------------
-    // The user's colour (ARGB) is shown at once and then sent to the server
-    // over REST. The colour stays whatever the server answers, and a failed
-    // request is not reported: the pick is cosmetic and the next welcome
-    // carries the server's view anyway.
-    QCoro::Task<> setThemeColor(std::uint32_t color);
-
     // Reconnect delays, indexed by the count of reconnects so far.
     static constexpr std::int64_t kReconnectDelaysMs[] = {1000, 2000, 5000, 10000, 20000, 30000};
 
 private:
     static QCoro::Task<> tryAutoConnect(QPointer<ConnectionController> self);
     static QCoro::Task<> open(QPointer<ConnectionController> self);
-    static QCoro::Task<> finishSignOut(QPointer<ConnectionController> self);
     QCoro::Task<> loadLastRoomId();
     void setLastRoomId(std::optional<std::string> roomId);
     void handleDrop(std::optional<QString> reason);
@@ -199,7 +189,6 @@ private:
 
     Clock& clock_;
     KeyValueStore& store_;
-    HttpTransport& http_;
     ServerUrlNotifier& serverUrl_;
     DeviceIdProvider& deviceId_;
     AsyncProvider<std::optional<Session>>& initialSession_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/notifier.h"
+#include "core/notifier.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "services/api_providers.h"
+#include "services/api/api_providers.h"
 #include "fake_http_transport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "services/auth_service.h"
+#include "services/auth/auth_service.h"
 #include "fake_clock.h"
 #include "fake_http_transport.h"
 #include "platform/memory_key_value_store.h"
@@ -25,7 +25,8 @@ std::map<QString, QString> storeContents(const MemoryKeyValueStore& store) {
 
 class AuthServiceTest : public ::testing::Test {
 protected:
-    AuthService service{store, clock, http, [this](const QUrl& url) {
+    SessionStore sessions{store};
+    AuthService service{sessions, clock, http, [this](const QUrl& url) {
                             opened.push_back(url);
                             return browserWorks;
                         }};

@@ -1,4 +1,4 @@
-#include "services/library_api.h"
+#include "services/api/library_api.h"
 #include "fake_http_transport.h"
 #include "run_task.h"
 

@@ -1,4 +1,4 @@
-#include "services/playlists_api.h"
+#include "services/api/playlists_api.h"
 #include "fake_http_transport.h"
 #include "run_task.h"
 

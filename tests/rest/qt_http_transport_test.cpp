@@ -1,6 +1,6 @@
 #include "run_task.h"
 #include "protocol/humanize_error.h"
-#include "services/http_transport.h"
+#include "services/http/http_transport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

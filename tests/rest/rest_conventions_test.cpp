@@ -1,7 +1,7 @@
-#include "services/rest_conventions.h"
+#include "services/http/rest_conventions.h"
 #include "fake_http_transport.h"
 #include "run_task.h"
-#include "services/browser_url.h"
+#include "services/auth/browser_url.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,10 @@
 #include "platform/memory_key_value_store.h"
 #include "protocol/api_errors.h"
 #include "run_task.h"
-#include "services/rest_services.h"
-#include "state/app_container.h"
+#include "composition/app_container.h"
+#include "services/auth/session_controller.h"
+#include "services/library/viewed_library.h"
+#include "services/library/viewed_playlists.h"
 #include "state/library_notifier.h"
 #include "state/room_notifier.h"
 #include "state/server_url_notifier.h"
@@ -28,12 +30,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.start());
         app.serverUrl().update(server.wsUrl().toString());
-        auto session = start(app.rest().auth().signInDev("Ann"));
-        ASSERT_TRUE(waitUntil([&] { return session->done; }));
-        ASSERT_TRUE(session->value) << session->errorText();
-        app.connection().connect(*session->value);
-        ASSERT_TRUE(
-            waitUntil([&] { return app.connection().state().status == ConnectionState::Status::ready; }));
+        // One call: stored, connected and welcomed.
+        auto signedIn = finish(app.session().signInDev("Ann"));
+        ASSERT_TRUE(signedIn->value) << signedIn->errorText();
+        ASSERT_EQ(app.connection().state().status, ConnectionState::Status::ready);
         userId = QString::fromStdString(app.connection().state().user->id);
         app.connection().createRoom("Practice");
         ASSERT_TRUE(waitUntil([&] { return app.room().value() != nullptr; }));
@@ -44,7 +44,7 @@ protected:
     bool queueHas(std::size_t size) {
         return waitUntil([&] { return app.room().value() && queue().size() == size; });
     }
-    LibraryApi library() const { return *app.rest().apis().library.value(); }
+    LibraryApi library() const { return *app.apis().library.value(); }
 
     // Uploads a file into a new folder; gives (folder id, track id).
     std::pair<QString, QString> uploadInto(const QString& folderName, const QString& fileName) {
@@ -74,7 +74,7 @@ protected:
 
 TEST_F(RestEndToEnd, StartingARoundFillsTheRoomQueueWithDancesAndBreaks) {
     const auto [folderId, trackId] = uploadInto("Waltz", "Moon River.mp3");
-    const RoundsApi rounds = *app.rest().apis().rounds.value();
+    const RoundsApi rounds = *app.apis().rounds.value();
     auto round = finish(rounds.createRound("Final"));
     ASSERT_TRUE(round->value) << round->errorText();
     const QString id = QString::fromStdString(round->value->id);
@@ -120,7 +120,7 @@ TEST_F(RestEndToEnd, StartingARoundFillsTheRoomQueueWithDancesAndBreaks) {
 TEST_F(RestEndToEnd, AHeatInterleavesItsRoundsAndASocialRunsOnlyOnce) {
     const auto [folderId, trackId] = uploadInto("Latin", "Cha.mp3");
     const protocol::RoundSlotSourceTrack song{trackId.toStdString()};
-    const RoundsApi rounds = *app.rest().apis().rounds.value();
+    const RoundsApi rounds = *app.apis().rounds.value();
     const auto makeRound = [&](const QString& name, const QStringList& labels) {
         auto round = finish(rounds.createRound(name));
         const QString id = QString::fromStdString(round->value->id);
@@ -130,7 +130,7 @@ TEST_F(RestEndToEnd, AHeatInterleavesItsRoundsAndASocialRunsOnlyOnce) {
     const QString first = makeRound("Heat A", {"Samba", "Rumba"});
     const QString second = makeRound("Heat B", {"Jive"});
 
-    const HeatsApi heats = *app.rest().apis().heats.value();
+    const HeatsApi heats = *app.apis().heats.value();
     auto heat = finish(heats.createHeat("Semi-final"));
     ASSERT_TRUE(heat->value) << heat->errorText();
     const QString heatId = QString::fromStdString(heat->value->id);
@@ -154,7 +154,7 @@ TEST_F(RestEndToEnd, AHeatInterleavesItsRoundsAndASocialRunsOnlyOnce) {
     EXPECT_EQ(queue()[0].heatInstanceId, queue()[2].heatInstanceId);
     EXPECT_NE(queue()[0].roundInstanceId, queue()[1].roundInstanceId);
 
-    const SocialsApi socials = *app.rest().apis().socials.value();
+    const SocialsApi socials = *app.apis().socials.value();
     auto social = finish(socials.createSocial("Friday"));
     ASSERT_TRUE(social->value) << social->errorText();
     const QString socialId = QString::fromStdString(social->value->id);
@@ -334,7 +334,7 @@ TEST_F(RestEndToEnd, FolderEditsReanalysisCopyAndErase) {
 
 TEST_F(RestEndToEnd, RoomShareSettingsBelongToItsMembers) {
     const auto [folderId, trackId] = uploadInto("Mine", "Song.mp3");
-    const SharingApi sharing = *app.rest().apis().sharing.value();
+    const SharingApi sharing = *app.apis().sharing.value();
     auto initial = finish(sharing.fetchRoom(roomId));
     ASSERT_TRUE(initial->value) << initial->errorText();
     EXPECT_EQ(initial->value->override_.mode, ShareMode::useProfile);
@@ -368,14 +368,14 @@ TEST_F(RestEndToEnd, QueueEditsAndSignOutSendNoRestRequest) {
         return dependencies;
     }()};
     bob.serverUrl().update(server.wsUrl().toString());
-    bob.connection().connect(Session::dev("Bob"));
+    bob.connection().start(Session::dev("Bob"));
     ASSERT_TRUE(waitUntil([&] { return bob.connection().state().status == ConnectionState::Status::ready; }));
     bob.connection().joinRoom(roomId.toStdString());
     ASSERT_TRUE(waitUntil([&] { return app.room().value()->members.size() == 2; }));
     const auto settled = [&] {
-        return !app.rest().viewedSpotifyPlaylists().state().pending() &&
-               !app.rest().viewedAppleMusicPlaylists().state().pending() &&
-               !app.rest().viewedLibrary().state().pending();
+        return !app.viewedSpotifyPlaylists().state().pending() &&
+               !app.viewedAppleMusicPlaylists().state().pending() &&
+               !app.viewedLibrary().state().pending();
     };
     ASSERT_TRUE(waitUntil(settled));
     server.clearRecords();
@@ -394,11 +394,11 @@ TEST_F(RestEndToEnd, QueueEditsAndSignOutSendNoRestRequest) {
 
     // Viewing a member fetches, as it should; signing out then sends nothing
     // with the credentials being forgotten.
-    app.rest().viewedLibraryOwner().set(QString::fromStdString(bob.connection().state().user->id));
+    app.viewedLibraryOwner().set(QString::fromStdString(bob.connection().state().user->id));
     ASSERT_TRUE(waitUntil([&] { return !server.receivedRequests().isEmpty(); }));
     ASSERT_TRUE(waitUntil(settled));
     server.clearRecords();
-    ASSERT_TRUE(finish(app.connection().disconnect())->value);
+    ASSERT_TRUE(finish(app.session().signOut())->value);
     EXPECT_FALSE(app.connection().state().user);
     QTest::qWait(50);
     for (const HttpRequest& request : server.receivedRequests()) {

@@ -1,8 +1,8 @@
 #include "fake_http_transport.h"
 #include "run_task.h"
-#include "services/account_api.h"
-#include "services/sharing_api.h"
-#include "services/voice_api.h"
+#include "services/api/account_api.h"
+#include "services/api/sharing_api.h"
+#include "services/api/voice_api.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "fake_http_transport.h"
 #include "run_task.h"
-#include "services/heats_api.h"
-#include "services/rounds_api.h"
-#include "services/socials_api.h"
+#include "services/api/heats_api.h"
+#include "services/api/rounds_api.h"
+#include "services/api/socials_api.h"
 
 #include <gtest/gtest.h>
 

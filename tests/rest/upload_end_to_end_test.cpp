@@ -2,8 +2,11 @@
 #include "loopback_wait.h"
 #include "platform/memory_key_value_store.h"
 #include "run_task.h"
-#include "services/rest_services.h"
-#include "state/app_container.h"
+#include "composition/app_container.h"
+#include "services/auth/auth_service.h"
+#include "services/auth/session_controller.h"
+#include "services/auth/session_store.h"
+#include "services/library/upload_queue_controller.h"
 #include "state/library_notifier.h"
 #include "state/server_url_notifier.h"
 #include "test_server.h"
@@ -36,12 +39,12 @@ TEST(UploadEndToEnd, DeveloperSignsInUploadsTwoFilesAndSeesThemArriveAsADelta) {
     dependencies.store = std::move(store);
     AppContainer app(std::move(dependencies));
     app.serverUrl().update(server.wsUrl().toString());
-    RestServices& services = app.rest();
+    AppContainer& services = app;
 
-    auto session = start(services.auth().signInDev("Ann"));
-    ASSERT_TRUE(session->value);
-    app.connection().connect(*session->value);
-    ASSERT_TRUE(waitUntil([&] { return app.connection().state().status == ConnectionState::Status::ready; }));
+    auto signedIn = start(app.session().signInDev("Ann"));
+    ASSERT_TRUE(waitUntil([&] { return signedIn->done; }));
+    ASSERT_TRUE(signedIn->value) << signedIn->errorText();
+    EXPECT_EQ(app.connection().state().status, ConnectionState::Status::ready);
     ASSERT_TRUE(waitUntil([&] { return app.library().value() != nullptr; }));
     ASSERT_TRUE(services.apis().library.value());
     EXPECT_EQ(services.apis().library.value()->context().base, server.httpUrl().toString());
@@ -84,7 +87,8 @@ TEST(SignInEndToEnd, BrowserSignInAgainstTheServerInVirtualTime) {
     MemoryKeyValueStore store;
     QtHttpTransport transport;
     std::vector<QUrl> opened;
-    AuthService auth(store, clock, transport, [&](const QUrl& url) {
+    SessionStore sessions(store);
+    AuthService auth(sessions, clock, transport, [&](const QUrl& url) {
         opened.push_back(url);
         return true;
     });

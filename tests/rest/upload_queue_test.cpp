@@ -1,6 +1,6 @@
 #include "fake_clock.h"
 #include "fake_http_transport.h"
-#include "services/upload_queue_controller.h"
+#include "services/library/upload_queue_controller.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "state/viewed_library.h"
+#include "services/library/viewed_library.h"
 #include "fake_clock.h"
 #include "fake_http_transport.h"
 #include "state/library_notifier.h"

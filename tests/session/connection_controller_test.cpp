@@ -1,9 +1,10 @@
 #include "await_task.h"
 #include "fake_http_transport.h"
-#include "services/rest_services.h"
 #include "session_fixture.h"
 #include "state/session_notifiers.h"
-#include "state/theme_seed.h"
+#include "services/account/theme_seed.h"
+#include "services/auth/session_controller.h"
+#include "services/auth/session_store.h"
 #include "ws/is_master_notifier.h"
 
 #include <QCborArray>
@@ -88,7 +89,7 @@ TEST_F(SessionTest, RefusedCredentialsSignOutWithoutReconnecting) {
     server->refuseNextHello(QStringLiteral("invalid_session"), QStringLiteral("expired"));
     TestClient client(server->wsUrl());
     client.store->set(QStringLiteral("session_token"), QStringLiteral("token-1"));
-    client.connection().connect(
+    client.connection().start(
         Session{{QStringLiteral("u1"), {}, QStringLiteral("Ann"), QStringLiteral("google")},
                 QStringLiteral("token-1")});
     ASSERT_TRUE(client.waitForStatus(Status::idle));
@@ -442,7 +443,7 @@ TEST_F(SessionNoticeTest, FailedAutomaticRejoinIsSwallowedOnce) {
 TEST_F(SessionNoticeTest, SignOutWhileOpeningSendsNoHello) {
     TestClient client(server.wsUrl());
     client.connectAs(QStringLiteral("ann"));
-    client.connection().disconnect();
+    client.connection().stop();
     EXPECT_EQ(client.status(), ConnectionState::Status::idle);
     // The socket that was being opened is opened and closed again, unused.
     ASSERT_TRUE(waitUntil([&] { return server.connectionCount() == 1 && !server.isOpen(0); }));
@@ -517,16 +518,16 @@ TEST_F(SessionWiringTest, SignOutRemovesExactlyTheStoredSessionKeys) {
 
         if (path == Path::refusedCredentials) {
             server.refuseNextHello(QStringLiteral("invalid_session"));
-            client.connection().connect(kBrowserSession);
+            client.connection().start(kBrowserSession);
             ASSERT_TRUE(client.waitForStatus(Status::idle));
             EXPECT_EQ(client.state().lastError,
                       QStringLiteral("Your session expired — please sign in again."));
         } else {
-            client.connection().connect(kBrowserSession);
+            client.connection().start(kBrowserSession);
             ASSERT_TRUE(client.waitForStatus(Status::ready));
             client.connection().createRoom("Practice");
             ASSERT_TRUE(client.waitForRoom());
-            awaitTask(client.connection().disconnect());
+            awaitTask(client.app->session().signOut());
             EXPECT_EQ(client.status(), Status::idle);
         }
 
@@ -543,7 +544,7 @@ TEST_F(SessionWiringTest, SignOutRemovesExactlyTheStoredSessionKeys) {
         kept.sort();
         EXPECT_EQ(kept, (QStringList{QStringLiteral("device_id"), QStringLiteral("right_pane_width"),
                                      QStringLiteral("server_url")}));
-        EXPECT_FALSE(awaitTask(client.app->initialSession().get()).has_value());
+        EXPECT_FALSE(awaitTask(client.app->sessionStore().initial().get()).has_value());
     }
 }
 
@@ -556,7 +557,6 @@ TEST_F(SessionWiringTest, ThemeColourIsShownAtOnceAndPatchedWithTheSessionsCrede
     const std::vector<Case> cases = {
         {"browser session", kBrowserSession, {"Authorization", "Bearer token-1"}},
         {"developer session", Session::dev(QStringLiteral("Max")), {"X-Dev-User-Id", "max"}},
-        {"no session", std::nullopt, {"X-Dev-User-Id", ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -564,20 +564,20 @@ TEST_F(SessionWiringTest, ThemeColourIsShownAtOnceAndPatchedWithTheSessionsCrede
         FakeHttpTransport& http = *owned;
         TestClient client(server.wsUrl(), std::move(owned));
         if (c.session) {
-            client.connection().connect(*c.session);
+            client.connection().start(*c.session);
             ASSERT_TRUE(client.waitForStatus(Status::ready));
         }
-        MyThemeColorNotifier& colour = client.app->rest().myThemeColor();
+        MyThemeColorNotifier& colour = client.app->myThemeColor();
         QSignalSpy shown(&colour, &Notifier::changed);
         http.clear();
         http.holdNext();
 
-        client.connection().setThemeColor(0xFF112233u);
+        client.app->session().setThemeColor(0xFF112233u);
 
         // Shown before the server has answered.
         EXPECT_EQ(colour.value(), std::optional<std::int64_t>(0xFF112233));
         EXPECT_EQ(shown.count(), 1);
-        EXPECT_EQ(client.app->rest().activeThemeSeed().value(), 0xFF112233);
+        EXPECT_EQ(client.app->activeThemeSeed().value(), 0xFF112233);
         ASSERT_EQ(http.requests().size(), 1u);
         const NetRequest& request = http.last();
         EXPECT_EQ(request.method, "PATCH");
@@ -587,6 +587,14 @@ TEST_F(SessionWiringTest, ThemeColourIsShownAtOnceAndPatchedWithTheSessionsCrede
         EXPECT_EQ(request.body, QByteArray(R"({"color":4279312947})"));
         http.release(204);
     }
+    // Signed out there is nobody to send it for: shown, and nothing goes out.
+    auto owned = std::make_unique<FakeHttpTransport>();
+    FakeHttpTransport& http = *owned;
+    TestClient client(server.wsUrl(), std::move(owned));
+    http.clear();
+    awaitTask(client.app->session().setThemeColor(0xFF112233u));
+    EXPECT_EQ(client.app->myThemeColor().value(), std::optional<std::int64_t>(0xFF112233));
+    EXPECT_TRUE(http.requests().empty());
 }
 
 TEST_F(SessionWiringTest, FailedThemeColourRequestKeepsTheLocalColourAndShowsNothing) {
@@ -604,15 +612,15 @@ TEST_F(SessionWiringTest, FailedThemeColourRequestKeepsTheLocalColourAndShowsNot
         auto owned = std::make_unique<FakeHttpTransport>();
         FakeHttpTransport& http = *owned;
         TestClient client(server.wsUrl(), std::move(owned));
-        client.connection().connect(kBrowserSession);
+        client.connection().start(kBrowserSession);
         ASSERT_TRUE(client.waitForStatus(Status::ready));
         http.clear();
         c.script(http);
 
-        EXPECT_NO_THROW(awaitTask(client.connection().setThemeColor(0xFF00FF00u)));
+        EXPECT_NO_THROW(awaitTask(client.app->session().setThemeColor(0xFF00FF00u)));
 
         ASSERT_EQ(http.requests().size(), 1u);
-        EXPECT_EQ(client.app->rest().myThemeColor().value(), std::optional<std::int64_t>(0xFF00FF00));
+        EXPECT_EQ(client.app->myThemeColor().value(), std::optional<std::int64_t>(0xFF00FF00));
         EXPECT_FALSE(client.state().lastError.has_value());
         EXPECT_EQ(client.status(), Status::ready);
     }

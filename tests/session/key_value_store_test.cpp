@@ -1,9 +1,10 @@
 #include "await_task.h"
 #include "platform/keychain_key_value_store.h"
 #include "platform/memory_key_value_store.h"
-#include "state/async_provider.h"
+#include "core/async_provider.h"
 #include "state/device_id_provider.h"
 #include "state/server_url_notifier.h"
+#include "services/auth/session_store.h"
 #include "state/session.h"
 
 #include <QCoroTask>
@@ -134,7 +135,7 @@ TEST(StoredSession, LoadsEachStoredShape) {
         SCOPED_TRACE(c.name);
         MemoryKeyValueStore store;
         for (auto it = c.stored.begin(); it != c.stored.end(); ++it) store.set(it.key(), it.value());
-        const auto session = awaitTask(loadStoredSession(store));
+        const auto session = awaitTask(SessionStore(store).load());
         ASSERT_EQ(session.has_value(), c.expectSession);
         if (!session) continue;
         EXPECT_EQ(session->user.id, c.expectId);
@@ -146,7 +147,7 @@ TEST(StoredSession, LoadsEachStoredShape) {
 TEST(StoredSession, CorruptStoredUserFailsTheLoad) {
     MemoryKeyValueStore store;
     store.set(QStringLiteral("session_user_json"), QStringLiteral(R"({"id":"u1"})"));
-    EXPECT_ANY_THROW(awaitTask(loadStoredSession(store)));
+    EXPECT_ANY_THROW(awaitTask(SessionStore(store).load()));
 }
 
 TEST(DeviceId, StoredIdIsKeptAndBlankOneReplaced) {

@@ -2,7 +2,7 @@
 
 #include "fake_clock.h"
 #include "platform/memory_key_value_store.h"
-#include "state/app_container.h"
+#include "composition/app_container.h"
 #include "state/library_notifier.h"
 #include "state/room_notifier.h"
 #include "state/server_url_notifier.h"
@@ -52,7 +52,7 @@ struct TestClient {
     const ConnectionState& state() const { return app->connection().state(); }
     ConnectionState::Status status() const { return state().status; }
 
-    void connectAs(const QString& name) { connection().connect(Session::dev(name)); }
+    void connectAs(const QString& name) { connection().start(Session::dev(name)); }
     bool waitForStatus(ConnectionState::Status status, int timeoutMs = 5000) const {
         return waitUntil([&] { return this->status() == status; }, timeoutMs);
     }

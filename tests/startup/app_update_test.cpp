@@ -1,9 +1,9 @@
-#include "services/app_update.h"
+#include "services/update/app_update.h"
 #include "fake_clock.h"
 #include "platform/memory_key_value_store.h"
-#include "services/app_update_downloader.h"
-#include "services/app_update_provider.h"
-#include "state/app_container.h"
+#include "services/update/app_update_downloader.h"
+#include "services/update/app_update_provider.h"
+#include "composition/app_container.h"
 #include "state/app_version.h"
 #include "state/server_url_notifier.h"
 

@@ -1,4 +1,4 @@
-#include "services/crash_reporter.h"
+#include "core/crash_reporter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "services/pending_links.h"
+#include "services/links/pending_links.h"
 #include "fake_clock.h"
 #include "platform/memory_key_value_store.h"
-#include "services/deep_link_bootstrap.h"
-#include "services/deep_link_join.h"
+#include "services/links/deep_link_bootstrap.h"
+#include "services/links/deep_link_join.h"
 #include "state/server_url_notifier.h"
 #include "state/app_version.h"
 

@@ -4,8 +4,8 @@
 #include "platform/gui/crash_hooks.h"
 #include "platform/gui/global_key_filter.h"
 #include "platform/trusted_roots.h"
-#include "services/crash_reporter.h"
-#include "state/notifier.h"
+#include "core/crash_reporter.h"
+#include "core/notifier.h"
 #include "ui/app_shell.h"
 #include "ui/theme.h"
 

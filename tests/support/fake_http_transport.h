@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/http_transport.h"
+#include "services/http/http_transport.h"
 
 #include <coroutine>
 #include <deque>

@@ -1,6 +1,6 @@
 #include "crash_hooks.h"
 
-#include "services/crash_reporter.h"
+#include "core/crash_reporter.h"
 
 #include <QQmlEngine>
 #include <QQmlError>

@@ -1,0 +1,206 @@
+#include "composition/app_container.h"
+
+#include "services/account/theme_seed.h"
+#include "services/api/server_facts.h"
+#include "services/auth/session_controller.h"
+#include "services/auth/session_store.h"
+#include "services/library/upload_queue_controller.h"
+#include "services/library/viewed_library.h"
+#include "services/library/viewed_playlists.h"
+
+#include "platform/clock.h"
+#include "platform/keychain_key_value_store.h"
+#include "platform/process_launcher.h"
+#include "services/update/app_update_downloader.h"
+#include "services/update/app_update_provider.h"
+#include "services/update/app_update_verifier.h"
+#include "core/crash_reporter.h"
+#include "services/links/deep_link_bootstrap.h"
+#include "state/app_version.h"
+#include "state/device_id_provider.h"
+#include "state/library_notifier.h"
+#include "state/room_notifier.h"
+#include "state/server_url_notifier.h"
+#include "ws/connection_controller.h"
+#include "ws/is_master_notifier.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+
+namespace korvanta {
+
+namespace {
+
+// The service name under which the credential store keeps our secrets.
+constexpr auto kCredentialService = "Korvanta";
+
+}  // namespace
+
+AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject(parent) {
+    // --- platform -----------------------------------------------------
+    clock_ = dependencies.clock ? std::move(dependencies.clock) : std::make_unique<QtClock>();
+    store_ = dependencies.store
+                 ? std::move(dependencies.store)
+                 : std::make_unique<KeychainKeyValueStore>(QString::fromLatin1(kCredentialService));
+    transport_ =
+        dependencies.transport ? std::move(dependencies.transport) : std::make_unique<QtHttpTransport>();
+
+    // --- session ------------------------------------------------------
+    serverUrl_ = std::make_unique<ServerUrlNotifier>(*store_);
+    deviceId_ = std::make_unique<DeviceIdProvider>(*store_);
+    sessionStore_ = std::make_unique<SessionStore>(*store_);
+
+    // --- state the server pushes ------------------------------------------
+    room_ = std::make_unique<RoomNotifier>(*clock_);
+    roomList_ = std::make_unique<RoomListNotifier>();
+    library_ = std::make_unique<LibraryNotifier>();
+    playlists_ = std::make_unique<PlaylistsNotifier>();
+    rounds_ = std::make_unique<RoundsNotifier>();
+    heats_ = std::make_unique<HeatsNotifier>();
+    socials_ = std::make_unique<SocialsNotifier>();
+    linkedAccounts_ = std::make_unique<LinkedAccountsNotifier>();
+    roomPlayback_ = std::make_unique<RoomPlaybackNotifier>();
+    playbackCommand_ = std::make_unique<PlaybackCommandNotifier>();
+    youtubeBridgeState_ = std::make_unique<YouTubeBridgeStateNotifier>();
+    appleMusicBridgeState_ = std::make_unique<AppleMusicBridgeStateNotifier>();
+
+    // --- links, preferences and interface signals ----------------------
+    pendingJoin_ = std::make_unique<PendingJoinNotifier>();
+    pendingImportUrl_ = std::make_unique<PendingImportUrlNotifier>();
+    libraryMounted_ = std::make_unique<LibraryMountedNotifier>();
+    lastImportFolder_ = std::make_unique<LastImportFolder>(*store_);
+    rightPaneWidth_ = std::make_unique<RightPaneWidthNotifier>(*store_, *clock_);
+    libraryTileSize_ = std::make_unique<LibraryTileSizeNotifier>(*store_);
+    libraryRowDensity_ = std::make_unique<LibraryRowDensityNotifier>(*store_);
+    nowPlayingHintDismissed_ = std::make_unique<NowPlayingHintDismissedNotifier>(*store_);
+    hiddenAppleMusicPlaylistIds_ =
+        std::make_unique<HiddenPlaylistIdsNotifier>(*store_, QStringLiteral("hidden_applemusic_playlists"));
+    roomTabIndex_ = std::make_unique<RoomTabIndex>(0);
+    desktopPaneIndex_ = std::make_unique<DesktopPaneIndex>(0);
+    librarySearchActive_ = std::make_unique<LibrarySearchActive>(false);
+    librarySearchFocus_ = std::make_unique<LibrarySearchFocusSignal>(*clock_);
+    queuePanelAnchor_ = std::make_unique<QueuePanelAnchor>();
+
+    // --- the connection ---------------------------------------------------
+    ConnectionController::Hooks hooks;
+    hooks.pendingJoinWaiting = [pending = pendingJoin_.get()] { return pending->value().has_value(); };
+    hooks.appVersion = []() -> std::optional<std::string> {
+        const auto version = AppVersion::value();
+        if (!version) return std::nullopt;
+        return version->toStdString();
+    };
+    hooks.reportError = [](const QString& error) { CrashReporter::instance().report(error); };
+    hooks.forgetStoredSession = [sessions = sessionStore_.get()] { return sessions->forget(); };
+    connection_ = std::make_unique<ConnectionController>(
+        *clock_, *store_, *serverUrl_, *deviceId_, sessionStore_->initial(),
+        ConnectionController::Notifiers{*room_, *roomList_, *library_, *playlists_, *rounds_, *heats_,
+                                        *socials_, *linkedAccounts_, *roomPlayback_, *playbackCommand_,
+                                        *youtubeBridgeState_, *appleMusicBridgeState_},
+        std::move(hooks));
+    isMaster_ = std::make_unique<IsMasterNotifier>(*room_, *connection_);
+
+    // --- app update and link bootstraps ------------------------------------
+    updateDownloader_ = dependencies.updateDownloader ? std::move(dependencies.updateDownloader)
+                                                      : std::make_unique<QtUpdateDownloader>();
+    installerVerifier_ = std::make_unique<SignatureVerifier>(SignatureVerifier::configuredPublisher());
+    processLauncher_ = std::make_unique<QtProcessLauncher>();
+    appUpdate_ = std::make_unique<AppUpdateProvider>(
+        *serverUrl_,
+        AppUpdateController::Dependencies{*clock_, *store_, *updateDownloader_, *installerVerifier_,
+                                          *processLauncher_, [](int code) { QCoreApplication::exit(code); },
+                                          QDir::tempPath()},
+        dependencies.updateChecks.value_or(AppUpdateController::platformHasUpdates()));
+
+    // --- REST clients, sign-in, uploads and the viewed library -----------
+    // Who watches whom, in one place. Of the session, each value watches only
+    // what it is built from, so a notice, a reconnect step or a room push does
+    // not reach the server again.
+    ConnectionController& connection = *connection_;
+    const SessionSource session{&connection,
+                                [&connection]() -> const ConnectionState& { return connection.state(); }};
+    ServerUrlNotifier& serverUrl = *serverUrl_;
+    const ServerUrlSource url{&serverUrl, [&serverUrl] { return serverUrl.value(); }};
+
+    // The viewed owner watches the room's id.
+    viewedOwner_ = std::make_unique<ViewedLibraryOwnerNotifier>(*room_);
+    // Every client: the server URL, the user and the token; the library client
+    // also the viewed owner and the room's id (its owner context).
+    apis_ = std::make_unique<ApiProviders>(*transport_);
+    const auto clients = [this] { updateClients(); };
+    QObject::connect(&connection, &Notifier::changed, this, clients);
+    QObject::connect(&serverUrl, &Notifier::changed, this, clients);
+    QObject::connect(viewedOwner_.get(), &Notifier::changed, this, clients);
+    QObject::connect(room_.get(), &Notifier::changed, this, clients);
+    updateClients();
+
+    auth_ = std::make_unique<AuthService>(*sessionStore_, *clock_, *transport_, AuthService::BrowserOpener{});
+    // The profile colour watches the session user's colour.
+    myThemeColor_ = std::make_unique<MyThemeColorNotifier>(session);
+    session_ = std::make_unique<SessionController>(*auth_, *sessionStore_, connection, serverUrl, *myThemeColor_,
+                                                   [apis = apis_.get()] { return apis->account.value(); });
+    // Uploads read the library client when each job is queued.
+    uploadQueue_ = std::make_unique<UploadQueueController>(
+        *clock_, [apis = apis_.get()] { return apis->library.value(); });
+    // The viewed library: the user's id and name, the viewed owner, the own
+    // library and the whole room (a member's library follows the room).
+    viewedLibrary_ = std::make_unique<ViewedLibraryNotifier>(
+        session, *viewedOwner_, *library_, *room_, [apis = apis_.get()] { return apis->library.value(); });
+    // The viewed playlists: the user's id and the viewed owner; a member's
+    // also the playlists client and the room, one's own the pushed list.
+    viewedPlaylists_ =
+        std::make_unique<ViewedPlaylistsNotifier>(session, *viewedOwner_, apis_->playlists, *room_, *playlists_);
+    // The streaming playlists: the viewed owner and the playlists client; the
+    // room only while a member is viewed.
+    viewedSpotify_ = std::make_unique<ViewedSpotifyPlaylistsNotifier>(*viewedOwner_, apis_->playlists, *room_,
+                                                                       fetchSpotifyPlaylists);
+    viewedAppleMusic_ = std::make_unique<ViewedAppleMusicPlaylistsNotifier>(*viewedOwner_, apis_->playlists,
+                                                                            *room_, fetchAppleMusicPlaylists);
+    // The theme seed: the viewed owner, the user's id, the profile colour and
+    // the room's members.
+    activeThemeSeed_ = std::make_unique<ActiveThemeSeedNotifier>(session, *viewedOwner_, *myThemeColor_, *room_);
+    // Apple Music configured: the whole session, read with the server URL.
+    appleMusicConfigured_ = std::make_unique<AppleMusicConfiguredNotifier>(session, url, *transport_);
+    // The LAN origin: the server URL, the token and the user's id.
+    lanOrigin_ = std::make_unique<LanOriginNotifier>(session, url, *transport_, *clock_);
+
+    // --- the pending-join bootstrap: the join link and the session ----------
+    joinSession_ = std::make_unique<ConnectionJoinSession>(*connection_, *session_, *serverUrl_, *room_);
+    deepLink_ = std::make_unique<DeepLinkBootstrap>(*pendingJoin_, *joinSession_, *connection_);
+}
+
+AppContainer::~AppContainer() = default;
+
+void AppContainer::setBrowserOpener(AuthService::BrowserOpener openBrowser) {
+    auth_->setBrowserOpener(std::move(openBrowser));
+}
+
+void AppContainer::updateClients() {
+    const ConnectionState& state = connection_->state();
+    ApiInputs inputs;
+    inputs.serverUrl = serverUrl_->value();
+    if (state.user) inputs.userId = QString::fromStdString(state.user->id);
+    inputs.bearerToken = state.bearerToken;
+    inputs.viewedOwner = viewedOwner_->value();
+    if (room_->value()) inputs.roomId = QString::fromStdString(room_->value()->id);
+    apis_->update(inputs);
+}
+
+void AppContainer::startSession() {
+    start(this);
+}
+
+QCoro::Task<> AppContainer::start(QPointer<AppContainer> self) {
+    // Everything that talks to the server starts once the stored server URL
+    // is in place.
+    try {
+        co_await self->serverUrl_->load();
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "[server-url] could not read the stored server URL:" << error.what();
+    }
+    if (!self) co_return;
+    self->appUpdate_->start();
+    self->connection_->scheduleAutoConnect();
+}
+
+}  // namespace korvanta

@@ -1,0 +1,5 @@
+// Gives the Notifier base its meta-object (moc runs on headers that have a
+// source file of the same name).
+#include "core/notifier.h"
+
+#include "moc_notifier.cpp"

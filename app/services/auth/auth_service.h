@@ -1,0 +1,62 @@
+#pragma once
+
+#include "protocol/errors.h"
+#include "services/auth/session_store.h"
+#include "state/session.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QUrl>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace korvanta {
+
+class Clock;
+class HttpTransport;
+
+// A sign-in that did not complete; the message is written for the user.
+class SignInException : public UserFacingError {
+public:
+    explicit SignInException(std::string message) : UserFacingError(message), message(std::move(message)) {}
+
+    std::string textForm() const { return "SignInException: " + message; }
+
+    std::string message;
+};
+
+// Signs the user in (browser sign-in brokered by the server, or a developer
+// identity) and keeps the result in the store across restarts. It holds no
+// state between calls.
+class AuthService {
+public:
+    // Opens an address in the system browser; false when it could not.
+    using BrowserOpener = std::function<bool(const QUrl&)>;
+
+    static constexpr std::int64_t kPollIntervalMs = 2'000;
+    static constexpr std::int64_t kPollDeadlineMs = 300'000;
+
+    AuthService(SessionStore& sessions, Clock& clock, HttpTransport& transport, BrowserOpener openBrowser);
+
+    // The GUI's way of opening the system browser, set once at start-up.
+    void setBrowserOpener(BrowserOpener openBrowser) { openBrowser_ = std::move(openBrowser); }
+
+    QCoro::Task<std::optional<Session>> loadSession();
+    // `httpBase` is the server's REST base (see wsUrlToHttpBase).
+    QCoro::Task<Session> signInWithGoogle(QString httpBase);
+    QCoro::Task<Session> signInDev(QString displayName);
+    QCoro::Task<> signOut();
+
+private:
+    QCoro::Task<Session> signInWithGoogleDesktop(QString httpBase);
+
+    SessionStore& sessions_;
+    Clock& clock_;
+    HttpTransport& transport_;
+    BrowserOpener openBrowser_;
+};
+
+}  // namespace korvanta

@@ -1,0 +1,86 @@
+#include "services/auth/session_controller.h"
+
+#include "core/completion.h"
+#include "protocol/errors.h"
+#include "services/account/theme_seed.h"
+#include "services/api/account_api.h"
+#include "services/auth/session_store.h"
+#include "services/http/rest_conventions.h"
+#include "state/server_url_notifier.h"
+#include "ws/connection_controller.h"
+
+#include <QDebug>
+
+#include <memory>
+
+namespace korvanta {
+
+SessionController::SessionController(AuthService& auth, SessionStore& store, ConnectionController& connection,
+                                     ServerUrlNotifier& serverUrl, MyThemeColorNotifier& myThemeColor,
+                                     AccountSource account, QObject* parent)
+    : QObject(parent),
+      auth_(auth),
+      store_(store),
+      connection_(connection),
+      serverUrl_(serverUrl),
+      myThemeColor_(myThemeColor),
+      account_(std::move(account)) {}
+
+QCoro::Task<> SessionController::signInDev(QString displayName) {
+    QPointer<SessionController> self(this);
+    AuthService& auth = auth_;
+    const Session session = co_await auth.signInDev(std::move(displayName));
+    if (!self) co_return;
+    co_await startAndWait(self, session);
+}
+
+QCoro::Task<> SessionController::signInWithGoogle() {
+    QPointer<SessionController> self(this);
+    AuthService& auth = auth_;
+    const Session session = co_await auth.signInWithGoogle(wsUrlToHttpBase(serverUrl_.value()));
+    if (!self) co_return;
+    co_await startAndWait(self, session);
+}
+
+QCoro::Task<> SessionController::startAndWait(QPointer<SessionController> self, Session session) {
+    using Status = ConnectionState::Status;
+    ConnectionController* connection = &self->connection_;
+    // Settled: ready, or the session ended (refused, or given up) with a notice.
+    auto settled = Completion<std::optional<QString>>::create();
+    const auto check = [connection, settled] {
+        const ConnectionState& state = connection->state();
+        if (state.status == Status::ready) {
+            settled->complete(std::nullopt);
+        } else if (state.status == Status::disconnected ||
+                   (state.status == Status::idle && !connection->session())) {
+            settled->complete(state.lastError.value_or(QStringLiteral("Could not sign in.")));
+        }
+    };
+    const QMetaObject::Connection watch = QObject::connect(connection, &Notifier::changed, self.data(), check);
+    QObject::connect(self.data(), &QObject::destroyed, [settled] {
+        settled->complete(QStringLiteral("The app closed before the sign-in finished."));
+    });
+    co_await connection->start(std::move(session));
+    if (self) check();
+    const std::optional<QString> failure = co_await *settled;
+    QObject::disconnect(watch);
+    if (failure) throw UserFacingError(failure->toStdString());
+}
+
+QCoro::Task<> SessionController::signOut() {
+    connection_.stop();
+    try {
+        co_await store_.forget();
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "[session] sign-out could not clear the stored session:" << error.what();
+    }
+}
+
+QCoro::Task<> SessionController::setThemeColor(std::uint32_t color) {
+    myThemeColor_.set(static_cast<std::int64_t>(color));
+    const std::optional<AccountApi> account = account_ ? account_() : std::nullopt;
+    if (!account) co_return;
+    co_await account->setThemeColor(static_cast<std::int64_t>(color));
+}
+
+}  // namespace korvanta

@@ -1,0 +1,144 @@
+#include "services/http/http_transport.h"
+
+#include <QCoroNetworkReply>
+#include <QFile>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace korvanta {
+
+QByteArray NetRequest::header(const QByteArray& name) const {
+    for (const auto& [key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+    }
+    return {};
+}
+
+namespace {
+
+// Each call stands alone: a cookie set by one reply must not ride along on
+// the next request.
+class NoCookieJar final : public QNetworkCookieJar {
+public:
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+// A file name comes from the user's disk; it must not break out of its
+// quoted header value.
+QByteArray quotedHeaderValue(const QString& value) {
+    QByteArray out = value.toUtf8();
+    out.replace('\r', ' ').replace('\n', ' ').replace('"', "%22");
+    return out;
+}
+
+QHttpPart textPart(const QByteArray& name, const QByteArray& value) {
+    QHttpPart part;
+    part.setRawHeader("Content-Disposition", "form-data; name=\"" + name + "\"");
+    part.setBody(value);
+    return part;
+}
+
+std::unique_ptr<QHttpMultiPart> buildForm(const NetMultipart& form) {
+    auto multipart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
+    for (const auto& [name, value] : form.fields) multipart->append(textPart(name, value));
+
+    QHttpPart file;
+    file.setRawHeader("Content-Disposition", "form-data; name=\"" + form.file.fieldName + "\"; filename=\"" +
+                                                 quotedHeaderValue(form.file.fileName) + "\"");
+    file.setRawHeader("Content-Type", form.file.contentType);
+    if (!form.file.path.isEmpty()) {
+        // Streamed: the part reads the file while the request goes out.
+        auto* device = new QFile(form.file.path, multipart.get());
+        if (!device->open(QIODevice::ReadOnly)) {
+            throw std::runtime_error("Could not read " + form.file.fileName.toStdString() + ": " +
+                                     device->errorString().toStdString());
+        }
+        file.setBodyDevice(device);
+    } else {
+        file.setBody(form.file.bytes);
+    }
+    multipart->append(file);
+    return multipart;
+}
+
+}  // namespace
+
+std::string describeNetworkError(QNetworkReply::NetworkError error, const QString& qtText, const QString& host) {
+    QString text;
+    switch (error) {
+        case QNetworkReply::HostNotFoundError:
+            text = QStringLiteral("Failed host lookup: '%1'").arg(host);
+            break;
+        case QNetworkReply::ConnectionRefusedError:
+            text = QStringLiteral("Connection refused (%1)").arg(qtText);
+            break;
+        // The inactivity time-out ends the request as cancelled.
+        case QNetworkReply::TimeoutError:
+        case QNetworkReply::OperationCanceledError:
+            text = QStringLiteral("Connection timed out (%1)").arg(qtText);
+            break;
+        case QNetworkReply::TemporaryNetworkFailureError:
+        case QNetworkReply::NetworkSessionFailedError:
+        case QNetworkReply::UnknownNetworkError:
+        case QNetworkReply::BackgroundRequestNotAllowedError:
+            text = QStringLiteral("Network is unreachable (%1)").arg(qtText);
+            break;
+        default:
+            text = QStringLiteral("Connection failed: %1").arg(qtText);
+            break;
+    }
+    return text.toStdString();
+}
+
+QtHttpTransport::QtHttpTransport() : manager_(std::make_unique<QNetworkAccessManager>()) {
+    manager_->setCookieJar(new NoCookieJar);
+    // A redirect's own status is what the checks must see.
+    manager_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+QtHttpTransport::~QtHttpTransport() {
+    // Requests still in flight end as failures now. Deleting the manager alone
+    // would delete their replies without a "finished", and every coroutine
+    // waiting on one would hang forever with its frame and captures.
+    const auto pending = manager_->findChildren<QNetworkReply*>();
+    for (QNetworkReply* reply : pending) {
+        if (reply->isRunning()) reply->abort();
+    }
+}
+
+QCoro::Task<NetReply> QtHttpTransport::send(NetRequest request) {
+    QNetworkRequest qreq(request.url);
+    qreq.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (request.inactivityTimeoutMs > 0) qreq.setTransferTimeout(request.inactivityTimeoutMs);
+    for (const auto& [name, value] : request.headers) qreq.setRawHeader(name, value);
+
+    QNetworkReply* raw = nullptr;
+    if (request.multipart) {
+        auto form = buildForm(*request.multipart);
+        raw = manager_->sendCustomRequest(qreq, request.method, form.get());
+        form.release()->setParent(raw);
+    } else if (request.body) {
+        raw = manager_->sendCustomRequest(qreq, request.method, *request.body);
+    } else {
+        raw = manager_->sendCustomRequest(qreq, request.method);
+    }
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
+        raw, [](QNetworkReply* r) { r->deleteLater(); });
+
+    co_await reply.get();
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        throw NetworkError(describeNetworkError(reply->error(), reply->errorString(), request.url.host()));
+    }
+    NetReply out;
+    out.status = status.toInt();
+    out.body = reply->readAll();
+    out.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    co_return out;
+}
+
+}  // namespace korvanta

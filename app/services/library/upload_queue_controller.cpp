@@ -1,0 +1,150 @@
+#include "services/library/upload_queue_controller.h"
+
+#include "platform/clock.h"
+
+#include <QDebug>
+#include <QPointer>
+
+namespace korvanta {
+
+namespace {
+
+QString flag(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+void log(const QString& line) {
+    qDebug().noquote() << QStringLiteral("[upload-queue] ") + line;
+}
+
+}  // namespace
+
+UploadQueueController::UploadQueueController(Clock& clock, ApiSource api, QObject* parent)
+    : Notifier(parent), clock_(clock), api_(std::move(api)) {}
+
+UploadQueueController::~UploadQueueController() = default;
+
+void UploadQueueController::setState(UploadQueueState state) {
+    state_ = std::move(state);
+    emit changed();
+}
+
+void UploadQueueController::enqueue(std::vector<UploadJob> jobs) {
+    if (jobs.empty()) return;
+    log(QStringLiteral("enqueue %1 jobs (was running=%2, pending=%3)")
+            .arg(jobs.size())
+            .arg(flag(running_))
+            .arg(state_.pending.size()));
+    std::optional<UploadTarget> target;
+    if (auto api = api_()) target = UploadTarget{api->context().userId, api->owner()};
+    UploadQueueState next = state_;
+    for (auto& job : jobs) {
+        if (!job.target) job.target = target;
+        next.pending.push_back(std::move(job));
+    }
+    next.total += static_cast<int>(jobs.size());
+    setState(std::move(next));
+    if (!running_) drain(this);
+}
+
+void UploadQueueController::retryFailed() {
+    if (state_.failedJobs.empty() || state_.active || !state_.pending.empty()) return;
+    UploadQueueState next = state_;
+    next.pending = std::move(next.failedJobs);
+    next.failedJobs.clear();
+    next.failed = 0;
+    next.lastError.reset();
+    setState(std::move(next));
+    if (!running_) drain(this);
+}
+
+void UploadQueueController::clearError() {
+    if (!state_.lastError) return;
+    UploadQueueState next = state_;
+    next.lastError.reset();
+    setState(std::move(next));
+}
+
+void UploadQueueController::reset() {
+    if (!state_.idle()) return;
+    setState(UploadQueueState{});
+}
+
+QCoro::Task<> UploadQueueController::drain(QPointer<UploadQueueController> self) {
+    log(QStringLiteral("_drain start"));
+    self->running_ = true;
+    // The flag must drop on every way out, also when the controller goes away
+    // mid-upload (then there is nothing left to reset).
+    struct RunningGuard {
+        QPointer<UploadQueueController>& owner;
+        ~RunningGuard() {
+            log(QStringLiteral("_drain done"));
+            if (owner) owner->running_ = false;
+        }
+    } guard{self};
+
+    while (self && !self->state_.pending.empty()) {
+        std::optional<LibraryApi> api = self->api_();
+        for (int attempt = 0; !api && attempt < kSpinAttempts; ++attempt) {
+            co_await self->clock_.sleep(kSpinDelayMs);
+            if (!self) co_return;
+            api = self->api_();
+        }
+        if (!api) {
+            log(QStringLiteral("no api after spin; aborting"));
+            UploadQueueState next = self->state_;
+            const int moved = static_cast<int>(next.pending.size());
+            for (auto& job : next.pending) next.failedJobs.push_back(std::move(job));
+            next.pending.clear();
+            next.failed += moved;
+            next.lastError = QStringLiteral("No active library connection — sign in and try again.");
+            self->setState(std::move(next));
+            break;
+        }
+
+        UploadQueueState next = self->state_;
+        UploadJob job = std::move(next.pending.front());
+        next.pending.erase(next.pending.begin());
+        next.active = job;
+        self->setState(std::move(next));
+        log(QStringLiteral("uploading %1 (folderId=%2)")
+                .arg(job.name, job.folderId.value_or(QStringLiteral("null"))));
+
+        std::optional<QString> error;
+        bool duplicate = false;
+        try {
+            if (job.target && job.target->userId != api->context().userId) {
+                throw std::runtime_error("signed in as another user since the file was added.");
+            }
+            const LibraryApi target = job.target ? api->withOwner(job.target->owner) : *api;
+            UploadContent content;
+            content.path = job.path;
+            if (content.path.isEmpty()) {
+                if (!job.read) throw std::runtime_error("nothing to read.");
+                content.bytes = co_await job.read();
+            }
+            const UploadResult result =
+                co_await target.uploadFile(content, job.name, job.folderId, job.sortOrder);
+            duplicate = result.duplicate;
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        if (!self) co_return;
+
+        UploadQueueState after = self->state_;
+        after.active.reset();
+        if (error) {
+            log(QStringLiteral("upload failed %1: %2").arg(job.name, *error));
+            after.failedJobs.push_back(job);
+            after.failed += 1;
+            after.lastError = QStringLiteral("Failed to upload %1: %2").arg(job.name, *error);
+        } else {
+            log(QStringLiteral("uploaded %1 (duplicate=%2)").arg(job.name, flag(duplicate)));
+            after.completed += 1;
+            if (duplicate) after.duplicates += 1;
+        }
+        self->setState(std::move(after));
+    }
+}
+
+}  // namespace korvanta

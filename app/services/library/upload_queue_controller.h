@@ -1,0 +1,80 @@
+#pragma once
+
+#include "services/api/library_api.h"
+#include "core/notifier.h"
+
+#include <QCoroTask>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace korvanta {
+
+class Clock;
+
+// The library a job was dropped into, fixed when it is enqueued: a switch of
+// the viewed library (or of the signed-in user) during a long drain must not
+// send the file somewhere else.
+struct UploadTarget {
+    QString userId;
+    std::optional<LibraryOwnerContext> owner;  // absent: the user's own library
+};
+
+struct UploadJob {
+    QString name;
+    std::optional<QString> folderId;  // absent: the library root
+    std::optional<std::int64_t> sortOrder;
+    // A file on disk is streamed when the job's turn comes; otherwise `read`
+    // gives the bytes then.
+    QString path;
+    std::function<QCoro::Task<QByteArray>()> read;
+    std::optional<UploadTarget> target;  // set by enqueue
+};
+
+struct UploadQueueState {
+    std::vector<UploadJob> pending;
+    std::vector<UploadJob> failedJobs;
+    std::optional<UploadJob> active;
+    int completed = 0;
+    int failed = 0;
+    int duplicates = 0;
+    int total = 0;
+    std::optional<QString> lastError;
+
+    bool idle() const { return !active && pending.empty(); }
+};
+
+// Sends dropped and picked files to the library one at a time.
+class UploadQueueController final : public Notifier {
+    Q_OBJECT
+public:
+    // The library client of the moment (absent while nobody is signed in).
+    using ApiSource = std::function<std::optional<LibraryApi>()>;
+
+    static constexpr std::int64_t kSpinDelayMs = 100;
+    static constexpr int kSpinAttempts = 50;
+
+    UploadQueueController(Clock& clock, ApiSource api, QObject* parent = nullptr);
+    ~UploadQueueController() override;
+
+    const UploadQueueState& state() const { return state_; }
+    bool running() const { return running_; }
+
+    void enqueue(std::vector<UploadJob> jobs);
+    void retryFailed();
+    void clearError();
+    void reset();
+
+private:
+    static QCoro::Task<> drain(QPointer<UploadQueueController> self);
+    void setState(UploadQueueState state);
+
+    Clock& clock_;
+    ApiSource api_;
+    UploadQueueState state_;
+    bool running_ = false;
+};
+
+}  // namespace korvanta

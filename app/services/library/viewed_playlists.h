@@ -1,0 +1,64 @@
+#pragma once
+
+#include "services/api/playlists_api.h"
+#include "core/async_value.h"
+#include "core/nullable_notifier.h"
+#include "services/library/viewed_library.h"
+
+namespace korvanta {
+
+using PlaylistsApiNotifier = ValueNotifier<std::optional<PlaylistsApi>>;
+
+// The playlists of the viewed library: one's own as pushed, a member's
+// fetched with the member's id and the room's id.
+class ViewedPlaylistsNotifier final : public AsyncComputation<std::vector<protocol::Playlist>> {
+public:
+    ViewedPlaylistsNotifier(SessionSource session, ViewedLibraryOwnerNotifier& owner,
+                            PlaylistsApiNotifier& api, RoomNotifier& room,
+                            ListNotifier<protocol::Playlist>& ownPlaylists, QObject* parent = nullptr);
+    void recompute();
+
+private:
+    bool viewingOther() const;
+
+    SessionSource session_;
+    ViewedLibraryOwnerNotifier& owner_;
+    PlaylistsApiNotifier& api_;
+    RoomNotifier& room_;
+    ListNotifier<protocol::Playlist>& own_;
+    std::optional<std::string> userId_;
+};
+
+// The playlists of a linked streaming account, of the user or (inside a
+// room) of the viewed member.
+template <class T>
+class ViewedStreamingPlaylistsNotifier final : public AsyncComputation<std::vector<T>> {
+public:
+    using Fetch = QCoro::Task<std::vector<T>> (*)(PlaylistsApi, std::optional<QString>,
+                                                  std::optional<QString>);
+
+    ViewedStreamingPlaylistsNotifier(ViewedLibraryOwnerNotifier& owner, PlaylistsApiNotifier& api,
+                                     RoomNotifier& room, Fetch fetch, QObject* parent = nullptr);
+    void recompute();
+
+private:
+    ViewedLibraryOwnerNotifier& owner_;
+    PlaylistsApiNotifier& api_;
+    RoomNotifier& room_;
+    Fetch fetch_;
+};
+
+QCoro::Task<std::vector<SpotifyPlaylistSummary>> fetchSpotifyPlaylists(PlaylistsApi api,
+                                                                       std::optional<QString> owner,
+                                                                       std::optional<QString> room);
+QCoro::Task<std::vector<AppleMusicPlaylistSummary>> fetchAppleMusicPlaylists(PlaylistsApi api,
+                                                                             std::optional<QString> owner,
+                                                                             std::optional<QString> room);
+
+using ViewedSpotifyPlaylistsNotifier = ViewedStreamingPlaylistsNotifier<SpotifyPlaylistSummary>;
+using ViewedAppleMusicPlaylistsNotifier = ViewedStreamingPlaylistsNotifier<AppleMusicPlaylistSummary>;
+
+extern template class ViewedStreamingPlaylistsNotifier<SpotifyPlaylistSummary>;
+extern template class ViewedStreamingPlaylistsNotifier<AppleMusicPlaylistSummary>;
+
+}  // namespace korvanta

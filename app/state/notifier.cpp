@@ -1,5 +1,0 @@
-// Gives the Notifier base its meta-object (moc runs on headers that have a
-// source file of the same name).
-#include "state/notifier.h"
-
-#include "moc_notifier.cpp"
