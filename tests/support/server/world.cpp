@@ -1,5 +1,6 @@
 #include "world.h"
 
+#include "cbor_fields.h"
 #include "platform/clock.h"
 #include "test_server_json.h"
 
@@ -12,18 +13,10 @@ namespace korvanta::testing {
 
 namespace {
 
-QCborValue get(const QCborMap& map, const char* key) {
-    return map.value(QLatin1StringView(key));
-}
-QString text(const QCborMap& map, const char* key) {
-    return get(map, key).toString();
-}
-bool has(const QCborMap& map, const char* key) {
-    return map.contains(QLatin1StringView(key));
-}
-void put(QCborMap& map, const char* key, const QCborValue& value) {
-    map.insert(QLatin1StringView(key), value);
-}
+using cbor::get;
+using cbor::has;
+using cbor::put;
+using cbor::text;
 
 using json::ordered;
 

@@ -1,20 +1,20 @@
 // Imports: a video, Spotify or Apple Music link into the library or a room's
 // queue, and an audio file uploaded straight into a room's queue.
 
-#include <QCryptographicHash>
-#include <QUrl>
-#include <QUrlQuery>
+#include "cbor_fields.h"
 #include "rest/multipart.h"
 #include "rest/rest_support.h"
 #include "routes.h"
+
+#include <QCryptographicHash>
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace korvanta::testing::rest::imports {
 
 namespace {
 
-QString str(const QCborMap& map, const char* key) {
-    return map.value(QLatin1StringView(key)).toString();
-}
+using cbor::text;
 
 QString titleOf(const QString& fileName) {
     QString title = fileName;
@@ -54,16 +54,12 @@ QString platformName(const QString& platform) {
     return platform == u"spotify" ? QStringLiteral("Spotify") : QStringLiteral("Apple Music");
 }
 
-}  // namespace
-
-namespace {
-
 HttpReply importUrl(World& world, const HttpRequest& request) {
     const auto user = world.authenticatedUserId(request);
     if (!user) return notSignedIn();
     const auto body = objectBody(request);
     if (!body) return HttpReply::message(400, QStringLiteral("Expected a JSON object."));
-    const bool toQueue = str(*body, "target") == u"queue";
+    const bool toQueue = text(*body, "target") == u"queue";
     const QString where = toQueue ? QStringLiteral("roomId") : QStringLiteral("folderId");
     if (const QString fault =
             checkKeys(*body, {"url", "target", where, "lockToSource"}, {"url", "target", where});
@@ -71,19 +67,19 @@ HttpReply importUrl(World& world, const HttpRequest& request) {
         return HttpReply::message(400, fault);
     const QCborValue folderId = body->value(QStringLiteral("folderId"));
     const QCborValue lock = body->value(QStringLiteral("lockToSource"));
-    if (!body->value(QStringLiteral("url")).isString() || (!toQueue && str(*body, "target") != u"library") ||
+    if (!body->value(QStringLiteral("url")).isString() || (!toQueue && text(*body, "target") != u"library") ||
         (toQueue && !body->value(QStringLiteral("roomId")).isString()) ||
         (!toQueue && !isNullOr(folderId, QCborValue::String)) || !(lock.isUndefined() || lock.isTrue())) {
         return HttpReply::message(400, QStringLiteral("A field has the wrong type."));
     }
-    const QString roomId = str(*body, "roomId");
+    const QString roomId = text(*body, "roomId");
     if (toQueue && !world.inRoom(*user, roomId))
         return HttpReply::message(403, QStringLiteral("You are not in that room."));
     auto& lib = world.libraries[*user];
     if (folderId.isString() && !findRecord(lib.folders, folderId.toString()))
         return HttpReply::message(404, QStringLiteral("No such folder."));
 
-    const auto link = readLink(str(*body, "url"));
+    const auto link = readLink(text(*body, "url"));
     if (!link) return HttpReply::message(422, QStringLiteral("That link can't be imported."));
     if (link->platform != u"youtube") {
         QCborMap refusal;

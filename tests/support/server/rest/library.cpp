@@ -3,24 +3,21 @@
 // erasing. Every change is pushed to the owner as a "library_delta"; the
 // welcome's "library_state" is derived from the same store.
 
-#include <QCryptographicHash>
-#include <algorithm>
-#include <functional>
+#include "cbor_fields.h"
 #include "rest/multipart.h"
 #include "rest/rest_support.h"
 #include "routes.h"
+
+#include <QCryptographicHash>
+
+#include <algorithm>
+#include <functional>
 
 namespace korvanta::testing::rest::library {
 
 namespace {
 
-QString str(const QCborMap& map, const char* key) {
-    return map.value(QLatin1StringView(key)).toString();
-}
-
-}  // namespace
-
-namespace {
+using cbor::text;
 
 std::optional<QString> targetLibrary(World& world, const HttpRequest& request, HttpReply* refusal) {
     const auto caller = world.authenticatedUserId(request);
@@ -243,11 +240,11 @@ HttpReply syncFolder(World& world, const HttpRequest& request) {
     const QString id = request.params.value(QStringLiteral("id"));
     QCborMap* folder = findRecord(lib.folders, id);
     if (!folder) return HttpReply::message(404, QStringLiteral("No such folder."));
-    if (str(*folder, "lockedSource") != u"spotify")
+    if (text(*folder, "lockedSource") != u"spotify")
         return HttpReply::message(409, QStringLiteral("This folder is not synced with a playlist."));
 
     QCborMap reply;
-    const auto playlist = world.imports.spotifyPlaylists.constFind(str(*folder, "lockedPlaylistId"));
+    const auto playlist = world.imports.spotifyPlaylists.constFind(text(*folder, "lockedPlaylistId"));
     if (playlist == world.imports.spotifyPlaylists.constEnd()) {
         // The folder keeps its last songs.
         folder->insert(QStringLiteral("syncState"), QStringLiteral("unavailable"));
@@ -263,9 +260,9 @@ HttpReply syncFolder(World& world, const HttpRequest& request) {
     QStringList removed;
     QStringList present;
     for (const auto& track : lib.tracks) {
-        if (str(track, "folderId") != id) continue;
-        if (titles.contains(str(track, "title"))) {
-            present.append(str(track, "title"));
+        if (text(track, "folderId") != id) continue;
+        if (titles.contains(text(track, "title"))) {
+            present.append(text(track, "title"));
         } else {
             removed.append(idOf(track));
         }
@@ -320,9 +317,9 @@ HttpReply reanalyze(World& world, const HttpRequest& request) {
     QStringList tracks;
     for (const auto& track : lib.tracks) {
         const bool inScope =
-            oneTrack ? idOf(track) == id : wholeLibrary || scope.contains(str(track, "folderId"));
+            oneTrack ? idOf(track) == id : wholeLibrary || scope.contains(text(track, "folderId"));
         // Only uploaded audio can be listened to.
-        if (inScope && str(track, "source") == u"upload") tracks.append(idOf(track));
+        if (inScope && text(track, "source") == u"upload") tracks.append(idOf(track));
     }
     if (oneTrack && tracks.isEmpty())
         return HttpReply::message(404, QStringLiteral("No such uploaded track."));
@@ -346,9 +343,9 @@ HttpReply copyItems(World& world, const HttpRequest& request) {
                       {"items", "sourceOwnerId", "destOwnerId"});
         !fault.isEmpty())
         return HttpReply::message(400, fault);
-    const QString source = str(*body, "sourceOwnerId");
-    const QString dest = str(*body, "destOwnerId");
-    const QString roomId = str(*body, "roomId");
+    const QString source = text(*body, "sourceOwnerId");
+    const QString dest = text(*body, "destOwnerId");
+    const QString roomId = text(*body, "roomId");
     const auto shared = [&](const QString& owner, bool write) {
         if (owner == *user) return true;
         const auto share = world.sharing.shares.constFind(owner);
@@ -357,7 +354,7 @@ HttpReply copyItems(World& world, const HttpRequest& request) {
     };
     if (!shared(source, false) || !shared(dest, true))
         return HttpReply::message(403, QStringLiteral("You can't copy between these libraries."));
-    const QString destFolder = str(*body, "destFolderId");
+    const QString destFolder = text(*body, "destFolderId");
     if (body->contains(QStringLiteral("destFolderId")) &&
         !findRecord(world.libraries[dest].folders, destFolder))
         return HttpReply::message(404, QStringLiteral("No such destination folder."));
@@ -390,10 +387,10 @@ HttpReply copyItems(World& world, const HttpRequest& request) {
         to.folders.append(folder);
         newFolders.append(folder);
         for (const auto& track : from.tracks) {
-            if (str(track, "folderId") == oldId) copyTrack(track, id);
+            if (text(track, "folderId") == oldId) copyTrack(track, id);
         }
         for (const auto& child : from.folders) {
-            if (str(child, "parentId") == oldId) copyFolder(child, id);
+            if (text(child, "parentId") == oldId) copyFolder(child, id);
         }
     };
     // Every item is checked before anything is copied, so a bad one copies nothing.
@@ -402,8 +399,8 @@ HttpReply copyItems(World& world, const HttpRequest& request) {
         const QCborMap item = entry.toMap();
         if (!entry.isMap() || !checkKeys(item, {"kind", "id"}, {"kind", "id"}).isEmpty())
             return HttpReply::message(400, QStringLiteral("Each item is {\"kind\", \"id\"}."));
-        const QString kind = str(item, "kind");
-        const QString id = str(item, "id");
+        const QString kind = text(item, "kind");
+        const QString id = text(item, "id");
         const auto& list = kind == u"folder" ? from.folders : from.tracks;
         const auto found =
             std::find_if(list.begin(), list.end(), [&](const QCborMap& r) { return idOf(r) == id; });

@@ -23,10 +23,6 @@ std::optional<bool> writeFlag(const HttpRequest& request) {
     return body->value(QStringLiteral("write")).toBool();
 }
 
-}  // namespace
-
-namespace {
-
 HttpReply setShareDefault(World& world, const HttpRequest& request) {
     const auto user = world.authenticatedUserId(request);
     if (!user) return HttpReply::message(401, QStringLiteral("Not signed in."));

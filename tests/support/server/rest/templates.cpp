@@ -2,6 +2,7 @@
 // every change and the owner's list is pushed) and starting them in a room,
 // which resolves each slot's source and fills the room's queue.
 
+#include "cbor_fields.h"
 #include "rest/rest_support.h"
 #include "routes.h"
 
@@ -11,13 +12,8 @@ namespace korvanta::testing::rest::templates {
 
 namespace {
 
-QString str(const QCborMap& map, const char* key) {
-    return map.value(QLatin1StringView(key)).toString();
-}
-
-QCborValue get(const QCborMap& map, const char* key) {
-    return map.value(QLatin1StringView(key));
-}
+using cbor::get;
+using cbor::text;
 
 const QStringList kRoundOrder{"id",
                               "userId",
@@ -66,7 +62,7 @@ enum class Kind { text, integer, real, flag, source, fillerId, spacerMode };
 bool validSource(const QCborValue& value) {
     if (!value.isMap()) return false;
     const QCborMap source = value.toMap();
-    const QString kind = str(source, "kind");
+    const QString kind = text(source, "kind");
     if (kind == u"track")
         return checkKeys(source, {"kind", "trackId"}, {"trackId"}).isEmpty() &&
                get(source, "trackId").isString();
@@ -153,7 +149,7 @@ std::optional<QCborMap> breakItem(QCborMap item, const QCborMap& settings, const
     const qint64 ms = own > 0 ? own : get(settings, "defaultBreakMs").toInteger();
     bool anyFiller = false;
     for (const QString& key : kFillerIds) anyFiller = anyFiller || !settings.value(key).toString().isEmpty();
-    QString mode = str(settings, "defaultBreakMode");
+    QString mode = text(settings, "defaultBreakMode");
     if (mode.isEmpty()) mode = anyFiller ? QStringLiteral("filler") : QStringLiteral("silent");
     if (ms <= 0 && mode != u"clap") return std::nullopt;
     QCborMap spacer;
@@ -183,26 +179,26 @@ HttpReply playSocial(World& world, const HttpRequest& request);
 // --- resolving sources ------------------------------------------------------------------------
 
 QCborMap resolveSource(const World& world, const QString& userId, const QCborMap& source, QString* reason) {
-    const QString kind = str(source, "kind");
+    const QString kind = text(source, "kind");
     const UserLibrary lib = world.libraries.value(userId);
     if (kind == u"track") {
         for (const auto& track : lib.tracks) {
-            if (idOf(track) == str(source, "trackId")) return track;
+            if (idOf(track) == text(source, "trackId")) return track;
         }
         *reason = QStringLiteral("missing_track");
         return {};
     }
     if (kind == u"folder") {
         const bool whole = !source.contains(QStringLiteral("folderId"));
-        const QStringList tree = whole ? QStringList() : world.folderTree(userId, str(source, "folderId"));
+        const QStringList tree = whole ? QStringList() : world.folderTree(userId, text(source, "folderId"));
         for (const auto& track : lib.tracks) {
-            if (whole || tree.contains(str(track, "folderId"))) return track;
+            if (whole || tree.contains(text(track, "folderId"))) return track;
         }
         *reason = QStringLiteral("empty_folder");
         return {};
     }
     for (const auto& playlist : world.playlists.value(userId)) {
-        if (idOf(playlist) != str(source, "playlistId")) continue;
+        if (idOf(playlist) != text(source, "playlistId")) continue;
         const QCborArray items = get(playlist, "items").toArray();
         if (!items.isEmpty()) return get(items.first().toMap(), "track").toMap();
     }
@@ -438,7 +434,7 @@ HttpReply playRound(World& world, const HttpRequest& request) {
     QCborMap* round = findRecord(world.rounds[*user], request.params.value(QStringLiteral("id")));
     if (!round) return HttpReply::message(404, QStringLiteral("No such round."));
     const auto body = objectBody(request);
-    const QString roomId = body ? str(*body, "roomId") : QString();
+    const QString roomId = body ? text(*body, "roomId") : QString();
     if (auto refusal = checkStart(body, world.inRoom(*user, roomId))) return *refusal;
 
     const QString instance = world.newId("round-instance");
@@ -481,7 +477,7 @@ HttpReply playRound(World& world, const HttpRequest& request) {
             QStringLiteral("Some slots of this round can't be resolved."), QCborMap{{"warnings", warnings}});
     }
     // No break after the last dance.
-    if (str(items.last(), "kind") == u"spacer") items.removeLast();
+    if (text(items.last(), "kind") == u"spacer") items.removeLast();
     const qint64 appended = items.size();
     world.insertQueueItems(roomId, -1, items);
     QCborMap reply;
@@ -502,7 +498,7 @@ void installHeatRoutes(Router& router, World& world) {
     const auto addRef = [&world](const QString& user, QCborMap& heat, const QCborMap& body) {
         if (body.size() != 1 || !get(body, "roundTemplateId").isString())
             return HttpReply::message(400, QStringLiteral("Expected {\"roundTemplateId\"}."));
-        if (!findRecord(world.rounds[user], str(body, "roundTemplateId")))
+        if (!findRecord(world.rounds[user], text(body, "roundTemplateId")))
             return HttpReply::message(404, QStringLiteral("No such round."));
         QCborArray refs = get(heat, "rounds").toArray();
         QCborMap ref;
@@ -542,7 +538,7 @@ HttpReply playHeat(World& world, const HttpRequest& request) {
     QCborMap* heat = findRecord(world.heats[*user], request.params.value(QStringLiteral("id")));
     if (!heat) return HttpReply::message(404, QStringLiteral("No such heat."));
     const auto body = objectBody(request);
-    const QString roomId = body ? str(*body, "roomId") : QString();
+    const QString roomId = body ? text(*body, "roomId") : QString();
     if (auto refusal = checkStart(body, world.inRoom(*user, roomId))) return *refusal;
 
     // Each reference plays its round with the heat's settings laid over the round's.
@@ -556,7 +552,7 @@ HttpReply playHeat(World& world, const HttpRequest& request) {
     qsizetype longest = 0;
     for (const QCborValue& value : get(*heat, "rounds").toArray()) {
         const QCborMap ref = value.toMap();
-        const QCborMap* round = findRecord(world.rounds[*user], str(ref, "roundTemplateId"));
+        const QCborMap* round = findRecord(world.rounds[*user], text(ref, "roundTemplateId"));
         if (!round) continue;  // deleted since; the heat plays without it
         QCborMap settings = *round;
         for (auto it = ref.constBegin(); it != ref.constEnd(); ++it) {
@@ -609,7 +605,7 @@ HttpReply playHeat(World& world, const HttpRequest& request) {
             if (auto pause = breakItem(spacerBase, e.settings, slot)) items.append(*pause);
         }
     }
-    if (!items.isEmpty() && str(items.last(), "kind") == u"spacer") items.removeLast();
+    if (!items.isEmpty() && text(items.last(), "kind") == u"spacer") items.removeLast();
     if (items.isEmpty()) {
         return coded(409, QStringLiteral("nothing_to_play"),
                      QStringLiteral("Every slot of this heat is empty."), QCborMap{{"warnings", warnings}});
@@ -679,7 +675,7 @@ HttpReply playSocial(World& world, const HttpRequest& request) {
     QCborMap* social = findRecord(world.socials[*user], request.params.value(QStringLiteral("id")));
     if (!social) return HttpReply::message(404, QStringLiteral("No such social."));
     const auto body = objectBody(request);
-    const QString roomId = body ? str(*body, "roomId") : QString();
+    const QString roomId = body ? text(*body, "roomId") : QString();
     if (auto refusal = checkStart(body, world.inRoom(*user, roomId))) return *refusal;
     if (!world.findRoom(roomId)->activeSocial.isEmpty())
         return coded(409, QStringLiteral("social_already_active"),

@@ -3,8 +3,8 @@
 // queue's and items' settings. An accepted change is acked and the room
 // pushed to its members.
 
+#include "cbor_fields.h"
 #include "routes.h"
-#include "test_server_json.h"
 #include "world.h"
 
 #include <algorithm>
@@ -14,24 +14,14 @@ namespace korvanta::testing::ws::queue {
 
 namespace {
 
+using cbor::drop;
+using cbor::get;
+using cbor::has;
+using cbor::put;
+using cbor::text;
+
 Refusal accepted() {
     return {};
-}
-
-QCborValue get(const QCborMap& map, const char* key) {
-    return map.value(QLatin1StringView(key));
-}
-QString text(const QCborMap& map, const char* key) {
-    return get(map, key).toString();
-}
-bool has(const QCborMap& map, const char* key) {
-    return map.contains(QLatin1StringView(key));
-}
-void put(QCborMap& map, const char* key, const QCborValue& value) {
-    map.insert(QLatin1StringView(key), value);
-}
-void drop(QCborMap& map, const char* key) {
-    map.remove(QLatin1StringView(key));
 }
 
 QList<QCborMap> randomCandidates(const World& world, const QCborMap& source) {

@@ -2,6 +2,7 @@
 // host's hold on the room's devices (removing them, choosing the master).
 // Each answers itself: the ack must precede the pushes it causes.
 
+#include "cbor_fields.h"
 #include "routes.h"
 #include "world.h"
 
@@ -9,12 +10,8 @@ namespace korvanta::testing::ws::rooms {
 
 namespace {
 
-QString text(const QCborMap& map, const char* key) {
-    return map.value(QLatin1StringView(key)).toString();
-}
-bool has(const QCborMap& map, const char* key) {
-    return map.contains(QLatin1StringView(key));
-}
+using cbor::has;
+using cbor::text;
 
 Refusal accepted() {
     return {};

@@ -1,6 +1,7 @@
 // The handshake: a hello signs a socket in by session token or developer
 // id, and the welcome is followed by the user's state, derived from the world.
 
+#include "cbor_fields.h"
 #include "routes.h"
 #include "world.h"
 
@@ -8,18 +9,10 @@ namespace korvanta::testing::ws::session {
 
 namespace {
 
-QCborValue get(const QCborMap& map, const char* key) {
-    return map.value(QLatin1StringView(key));
-}
-QString text(const QCborMap& map, const char* key) {
-    return get(map, key).toString();
-}
-bool has(const QCborMap& map, const char* key) {
-    return map.contains(QLatin1StringView(key));
-}
-void put(QCborMap& map, const char* key, const QCborValue& value) {
-    map.insert(QLatin1StringView(key), value);
-}
+using cbor::get;
+using cbor::has;
+using cbor::put;
+using cbor::text;
 
 void sendWelcomePushes(World& world, const SocketSession& c) {
     world.send(c, world.roomListMessage());

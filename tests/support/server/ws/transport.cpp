@@ -1,6 +1,7 @@
 // Transport on the socket: the master reports playback to the room, and
 // any member's play, pause, seek or next goes to the master as a command.
 
+#include "cbor_fields.h"
 #include "routes.h"
 #include "world.h"
 
@@ -8,18 +9,12 @@ namespace korvanta::testing::ws::transport {
 
 namespace {
 
+using cbor::get;
+using cbor::has;
+using cbor::put;
+
 Refusal accepted() {
     return {};
-}
-
-QCborValue get(const QCborMap& map, const char* key) {
-    return map.value(QLatin1StringView(key));
-}
-bool has(const QCborMap& map, const char* key) {
-    return map.contains(QLatin1StringView(key));
-}
-void put(QCborMap& map, const char* key, const QCborValue& value) {
-    map.insert(QLatin1StringView(key), value);
 }
 
 Refusal transportRequest(World& world, const SocketSession& c, Room& room, const QString& type,
