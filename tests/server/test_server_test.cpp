@@ -1,5 +1,6 @@
 #include "test_server.h"
 #include "fake_clock.h"
+#include "test_server_rest.h"
 
 #include <QCborArray>
 #include <QJsonArray>
@@ -630,6 +631,51 @@ TEST_F(TestServerRestTest, AuthenticatesByBearerTokenOrDevHeader) {
     server.setDevAuthAllowed(false);
     EXPECT_FALSE(server.authenticatedUserId(request("X-Dev-User-Id", "zed")));
     EXPECT_FALSE(server.authenticatedUserId(HttpRequest{}));
+}
+
+// The socket and the API share one store: a library scripted for the welcome
+// is what the API edits, and an edit through the API is what the next
+// welcome and a queue request find, with nothing kept in sync by hand.
+TEST_F(TestServerRestTest, SocketAndApiSeeOneLibraryAndOnePlaylistList) {
+    TestServerRest rest{server};
+    server.setUserStatePush(
+        QStringLiteral("ann"),
+        QCborMap{{"type", "library_state"},
+                 {"library", QCborMap{{"userId", "ann"},
+                                      {"folders", QCborArray()},
+                                      {"tracks", QCborArray{QCborMap{{"source", "upload"},
+                                                                     {"id", "t1"},
+                                                                     {"userId", "ann"},
+                                                                     {"sortOrder", 1.0},
+                                                                     {"title", "Waltz"},
+                                                                     {"createdAt", qint64(5)}}}}}}});
+    const QList<QPair<QByteArray, QByteArray>> ann{{"X-Dev-User-Id", "ann"}};
+    EXPECT_EQ(status(sendHttp("PATCH", QStringLiteral("/api/tracks/t1"), R"({"title":"Slow Waltz"})", ann)),
+              200);
+    EXPECT_EQ(status(sendHttp("POST", QStringLiteral("/api/playlists"), R"({"name":"Mix"})", ann)), 201);
+    EXPECT_EQ(rest.library(QStringLiteral("ann"))
+                  .value(QStringLiteral("tracks"))
+                  .toArray()
+                  .at(0)
+                  .toMap()
+                  .value(QStringLiteral("title"))
+                  .toString(),
+              QStringLiteral("Slow Waltz"));
+
+    auto a = connectPeer();
+    a->helloDev(QStringLiteral("ann"), QStringLiteral("Ann"));
+    const QJsonObject library = a->next(QStringLiteral("library_state"))["library"].toObject();
+    EXPECT_EQ(library["tracks"][0]["title"].toString(), QStringLiteral("Slow Waltz"));
+    EXPECT_TRUE(a->lastRaw().contains(QStringLiteral(R"("sortOrder":1.0)")));
+    EXPECT_EQ(a->next(QStringLiteral("playlists_state"))["playlists"][0]["name"].toString(),
+              QStringLiteral("Mix"));
+
+    a->send(QStringLiteral("create_room"), QStringLiteral(R"(,"name":"Practice")"));
+    a->next(QStringLiteral("room_state"));
+    a->send(QStringLiteral("queue_add"), QStringLiteral(R"(,"trackId":"t1")"));
+    const QJsonArray queue = a->next(QStringLiteral("room_state"))["room"].toObject()["queue"].toArray();
+    ASSERT_EQ(queue.size(), 1);
+    EXPECT_EQ(queue[0]["track"]["title"].toString(), QStringLiteral("Slow Waltz"));
 }
 
 }  // namespace

@@ -1,14 +1,16 @@
 #pragma once
 
-// Small reading and writing helpers shared by the REST route files of the
-// test server. They read requests with the server's own JSON parser.
+// Reading requests and writing replies, shared by the REST route files of
+// the test server. They read requests with the server's own JSON parser.
 
-#include "test_server.h"
+#include "router.h"
 #include "test_server_json.h"
+#include "world.h"
 
 #include <QCborArray>
 #include <QCborMap>
 
+#include <functional>
 #include <optional>
 
 namespace korvanta::testing::rest {
@@ -47,6 +49,29 @@ QCborArray toArray(const List& list) {
 
 inline HttpReply notSignedIn() {
     return HttpReply::message(401, QStringLiteral("Not signed in."));
+}
+
+// A route only a signed-in caller reaches; everyone else gets 401, like
+// every real route.
+inline Router::HttpHandler authed(World& world,
+                                  std::function<HttpReply(const QString& user, const HttpRequest&)> handler) {
+    return [&world, handler = std::move(handler)](const HttpRequest& request) {
+        const auto user = world.authenticatedUserId(request);
+        if (!user) return notSignedIn();
+        return handler(*user, request);
+    };
+}
+
+inline QCborMap* findRecord(QList<QCborMap>& list, const QString& id) {
+    for (auto& record : list) {
+        if (record.value(QStringLiteral("id")).toString() == id) return &record;
+    }
+    return nullptr;
+}
+
+// A queue item's head for something a REST call puts into a room.
+inline QCborMap queueItem(World& world, const QString& addedBy, const char* kind) {
+    return world.newQueueItem(addedBy, kind, world.newId("item"));
 }
 
 inline HttpReply noContent() {

@@ -2,24 +2,18 @@
 // every change and the owner's list is pushed) and starting them in a room,
 // which resolves each slot's source and fills the room's queue.
 
-#include "test_server_rest.h"
-#include "test_server_rest_internal.h"
+#include "cbor_fields.h"
+#include "rest/rest_support.h"
+#include "routes.h"
 
 #include <algorithm>
 
-namespace korvanta::testing {
-
-using namespace rest;
+namespace korvanta::testing::rest::templates {
 
 namespace {
 
-QString str(const QCborMap& map, const char* key) {
-    return map.value(QLatin1StringView(key)).toString();
-}
-
-QCborValue get(const QCborMap& map, const char* key) {
-    return map.value(QLatin1StringView(key));
-}
+using cbor::get;
+using cbor::text;
 
 const QStringList kRoundOrder{"id",
                               "userId",
@@ -68,7 +62,7 @@ enum class Kind { text, integer, real, flag, source, fillerId, spacerMode };
 bool validSource(const QCborValue& value) {
     if (!value.isMap()) return false;
     const QCborMap source = value.toMap();
-    const QString kind = str(source, "kind");
+    const QString kind = text(source, "kind");
     if (kind == u"track")
         return checkKeys(source, {"kind", "trackId"}, {"trackId"}).isEmpty() &&
                get(source, "trackId").isString();
@@ -155,7 +149,7 @@ std::optional<QCborMap> breakItem(QCborMap item, const QCborMap& settings, const
     const qint64 ms = own > 0 ? own : get(settings, "defaultBreakMs").toInteger();
     bool anyFiller = false;
     for (const QString& key : kFillerIds) anyFiller = anyFiller || !settings.value(key).toString().isEmpty();
-    QString mode = str(settings, "defaultBreakMode");
+    QString mode = text(settings, "defaultBreakMode");
     if (mode.isEmpty()) mode = anyFiller ? QStringLiteral("filler") : QStringLiteral("silent");
     if (ms <= 0 && mode != u"clap") return std::nullopt;
     QCborMap spacer;
@@ -178,29 +172,33 @@ std::optional<QCborMap> breakItem(QCborMap item, const QCborMap& settings, const
 
 }  // namespace
 
+HttpReply playRound(World& world, const HttpRequest& request);
+HttpReply playHeat(World& world, const HttpRequest& request);
+HttpReply playSocial(World& world, const HttpRequest& request);
+
 // --- resolving sources ------------------------------------------------------------------------
 
-QCborMap TestServerRest::resolveSource(const QString& userId, const QCborMap& source, QString* reason) const {
-    const QString kind = str(source, "kind");
-    const UserLibrary lib = libraries_.value(userId);
+QCborMap resolveSource(const World& world, const QString& userId, const QCborMap& source, QString* reason) {
+    const QString kind = text(source, "kind");
+    const UserLibrary lib = world.libraries.value(userId);
     if (kind == u"track") {
         for (const auto& track : lib.tracks) {
-            if (idOf(track) == str(source, "trackId")) return track;
+            if (idOf(track) == text(source, "trackId")) return track;
         }
         *reason = QStringLiteral("missing_track");
         return {};
     }
     if (kind == u"folder") {
         const bool whole = !source.contains(QStringLiteral("folderId"));
-        const QStringList tree = whole ? QStringList() : folderTree(userId, str(source, "folderId"));
+        const QStringList tree = whole ? QStringList() : world.folderTree(userId, text(source, "folderId"));
         for (const auto& track : lib.tracks) {
-            if (whole || tree.contains(str(track, "folderId"))) return track;
+            if (whole || tree.contains(text(track, "folderId"))) return track;
         }
         *reason = QStringLiteral("empty_folder");
         return {};
     }
-    for (const auto& playlist : playlists_.value(userId)) {
-        if (idOf(playlist) != str(source, "playlistId")) continue;
+    for (const auto& playlist : world.playlists.value(userId)) {
+        if (idOf(playlist) != text(source, "playlistId")) continue;
         const QCborArray items = get(playlist, "items").toArray();
         if (!items.isEmpty()) return get(items.first().toMap(), "track").toMap();
     }
@@ -209,22 +207,6 @@ QCborMap TestServerRest::resolveSource(const QString& userId, const QCborMap& so
 }
 
 // --- shared editing ---------------------------------------------------------------------------
-
-void TestServerRest::pushTemplates(const QString& userId, const char* type, const char* key) {
-    const QString name = QLatin1StringView(key);
-    const auto& store = name == u"rounds" ? rounds_ : name == u"heats" ? heats_ : socials_;
-    QCborMap message;
-    message.insert(QStringLiteral("type"), QLatin1StringView(type));
-    message.insert(name, toArray(store.value(userId)));
-    server_.setUserStatePush(userId, message);
-    server_.pushToUser(userId, message);
-}
-
-void TestServerRest::installTemplateRoutes() {
-    installRoundRoutes();
-    installHeatRoutes();
-    installSocialRoutes();
-}
 
 namespace {
 
@@ -247,13 +229,13 @@ struct TemplateKind {
 // Shared by the three kinds: create, rename/patch, delete, and the children
 // (slots or round references) added, patched and removed.
 static void installTemplateCrud(
-    TestServer& server, TemplateKind kind, const QString& base,
+    Router& router, World& world, TemplateKind kind, const QString& base,
     const std::function<QString(QCborMap&, const QCborMap&)>& patchTemplate,
     const std::function<HttpReply(const QString&, QCborMap&, const QCborMap&)>& addChild,
     const std::function<QString(QCborMap&, const QCborMap&)>& patchChild,
     const std::function<void(const QString&)>& push, const std::function<QString(const char*)>& newId) {
     auto* store = kind.store;
-    TestServer* srv = &server;
+    World* srv = &world;
     const auto owned = [srv, store, kind](const HttpRequest& request, QString* user) -> QCborMap* {
         const auto caller = srv->authenticatedUserId(request);
         if (!caller) return nullptr;
@@ -264,7 +246,7 @@ static void installTemplateCrud(
         return nullptr;
     };
     const auto finish = [srv, kind, push](const QString& user, QCborMap& record) {
-        record.insert(QStringLiteral("updatedAt"), srv->serverTimeMs());
+        record.insert(QStringLiteral("updatedAt"), srv->epochMs());
         QCborArray children = get(record, kind.childKey).toArray();
         sortByPosition(children);
         for (qsizetype i = 0; i < children.size(); ++i)
@@ -280,7 +262,7 @@ static void installTemplateCrud(
         return HttpReply::message(404, noSuch);
     };
 
-    srv->route("POST", base, [srv, store, kind, push, newId](const HttpRequest& request) {
+    router.route("POST", base, [srv, store, kind, push, newId](const HttpRequest& request) {
         const auto user = srv->authenticatedUserId(request);
         if (!user) return notSignedIn();
         const auto body = objectBody(request);
@@ -292,26 +274,26 @@ static void installTemplateCrud(
         record.insert(QStringLiteral("name"), get(*body, "name"));
         record.insert(QStringLiteral("sortOrder"), double((*store)[*user].size() + 1));
         record.insert(QLatin1StringView(kind.childKey), QCborArray());
-        record.insert(QStringLiteral("createdAt"), srv->serverTimeMs());
-        record.insert(QStringLiteral("updatedAt"), srv->serverTimeMs());
+        record.insert(QStringLiteral("createdAt"), srv->epochMs());
+        record.insert(QStringLiteral("updatedAt"), srv->epochMs());
         (*store)[*user].append(record);
         push(*user);
         return HttpReply::json(201, record);
     });
-    srv->route("PATCH", base + "/:id",
-               [owned, finish, refuse, kind, patchTemplate](const HttpRequest& request) {
-                   QString user;
-                   QCborMap* record = owned(request, &user);
-                   if (!record) return refuse(request, kind.noSuch);
-                   const auto body = objectBody(request);
-                   if (!body) return HttpReply::message(400, QStringLiteral("Expected a JSON object."));
-                   QCborMap changed = *record;
-                   if (const QString fault = patchTemplate(changed, *body); !fault.isEmpty())
-                       return HttpReply::message(400, fault);
-                   *record = changed;
-                   return finish(user, *record);
-               });
-    srv->route("DELETE", base + "/:id", [srv, store, kind, push](const HttpRequest& request) {
+    router.route("PATCH", base + "/:id",
+                 [owned, finish, refuse, kind, patchTemplate](const HttpRequest& request) {
+                     QString user;
+                     QCborMap* record = owned(request, &user);
+                     if (!record) return refuse(request, kind.noSuch);
+                     const auto body = objectBody(request);
+                     if (!body) return HttpReply::message(400, QStringLiteral("Expected a JSON object."));
+                     QCborMap changed = *record;
+                     if (const QString fault = patchTemplate(changed, *body); !fault.isEmpty())
+                         return HttpReply::message(400, fault);
+                     *record = changed;
+                     return finish(user, *record);
+                 });
+    router.route("DELETE", base + "/:id", [srv, store, kind, push](const HttpRequest& request) {
         const auto user = srv->authenticatedUserId(request);
         if (!user) return notSignedIn();
         const QString id = request.params.value(QStringLiteral("id"));
@@ -322,7 +304,7 @@ static void installTemplateCrud(
     });
     const QString children =
         base + "/:id/" + (QLatin1StringView(kind.childKey) == u"rounds" ? "rounds" : "slots");
-    srv->route("POST", children, [owned, finish, refuse, kind, addChild](const HttpRequest& request) {
+    router.route("POST", children, [owned, finish, refuse, kind, addChild](const HttpRequest& request) {
         QString user;
         QCborMap* record = owned(request, &user);
         if (!record) return refuse(request, kind.noSuch);
@@ -340,35 +322,35 @@ static void installTemplateCrud(
         }
         return -1;
     };
-    srv->route("PATCH", children + "/:child",
-               [owned, finish, refuse, kind, patchChild, childIndex](const HttpRequest& request) {
-                   QString user;
-                   QCborMap* record = owned(request, &user);
-                   if (!record) return refuse(request, kind.noSuch);
-                   const qsizetype at = childIndex(*record, request.params.value(QStringLiteral("child")));
-                   if (at < 0) return HttpReply::message(404, QStringLiteral("No such entry."));
-                   const auto body = objectBody(request);
-                   if (!body) return HttpReply::message(400, QStringLiteral("Expected a JSON object."));
-                   QCborArray list = get(*record, kind.childKey).toArray();
-                   QCborMap child = list[at].toMap();
-                   if (const QString fault = patchChild(child, *body); !fault.isEmpty())
-                       return HttpReply::message(400, fault);
-                   list[at] = child;
-                   record->insert(QLatin1StringView(kind.childKey), list);
-                   return finish(user, *record);
-               });
-    srv->route("DELETE", children + "/:child",
-               [owned, finish, refuse, kind, childIndex](const HttpRequest& request) {
-                   QString user;
-                   QCborMap* record = owned(request, &user);
-                   if (!record) return refuse(request, kind.noSuch);
-                   const qsizetype at = childIndex(*record, request.params.value(QStringLiteral("child")));
-                   if (at < 0) return HttpReply::message(404, QStringLiteral("No such entry."));
-                   QCborArray list = get(*record, kind.childKey).toArray();
-                   list.removeAt(at);
-                   record->insert(QLatin1StringView(kind.childKey), list);
-                   return finish(user, *record);
-               });
+    router.route("PATCH", children + "/:child",
+                 [owned, finish, refuse, kind, patchChild, childIndex](const HttpRequest& request) {
+                     QString user;
+                     QCborMap* record = owned(request, &user);
+                     if (!record) return refuse(request, kind.noSuch);
+                     const qsizetype at = childIndex(*record, request.params.value(QStringLiteral("child")));
+                     if (at < 0) return HttpReply::message(404, QStringLiteral("No such entry."));
+                     const auto body = objectBody(request);
+                     if (!body) return HttpReply::message(400, QStringLiteral("Expected a JSON object."));
+                     QCborArray list = get(*record, kind.childKey).toArray();
+                     QCborMap child = list[at].toMap();
+                     if (const QString fault = patchChild(child, *body); !fault.isEmpty())
+                         return HttpReply::message(400, fault);
+                     list[at] = child;
+                     record->insert(QLatin1StringView(kind.childKey), list);
+                     return finish(user, *record);
+                 });
+    router.route("DELETE", children + "/:child",
+                 [owned, finish, refuse, kind, childIndex](const HttpRequest& request) {
+                     QString user;
+                     QCborMap* record = owned(request, &user);
+                     if (!record) return refuse(request, kind.noSuch);
+                     const qsizetype at = childIndex(*record, request.params.value(QStringLiteral("child")));
+                     if (at < 0) return HttpReply::message(404, QStringLiteral("No such entry."));
+                     QCborArray list = get(*record, kind.childKey).toArray();
+                     list.removeAt(at);
+                     record->insert(QLatin1StringView(kind.childKey), list);
+                     return finish(user, *record);
+                 });
 }
 
 namespace {
@@ -383,13 +365,13 @@ double nextPosition(const QCborArray& list) {
 
 // --- rounds ---------------------------------------------------------------------------------------
 
-void TestServerRest::installRoundRoutes() {
+void installRoundRoutes(Router& router, World& world) {
     const auto patchRound = [](QCborMap& round, const QCborMap& body) {
         QList<QPair<QString, Kind>> fields{{"name", Kind::text}, {"fadeStartAtMs", Kind::integer}};
         fields.append(breakFields());
         return applyPatch(round, body, fields, QStringList{"fadeStartAtMs"} + kBreakNullable);
     };
-    const auto addSlot = [this](const QString&, QCborMap& round, const QCborMap& body) {
+    const auto addSlot = [&world](const QString&, QCborMap& round, const QCborMap& body) {
         const QCborValue target = get(body, "targetBpm");
         if (!checkKeys(body, {"label", "breakAfterMs", "source", "targetBpm"},
                        {"label", "breakAfterMs", "source"})
@@ -401,14 +383,14 @@ void TestServerRest::installRoundRoutes() {
         }
         QCborArray slotList = get(round, "slots").toArray();
         QCborMap slot;
-        slot.insert(QStringLiteral("id"), newId("slot"));
+        slot.insert(QStringLiteral("id"), world.newId("slot"));
         slot.insert(QStringLiteral("templateId"), idOf(round));
         slot.insert(QStringLiteral("position"), nextPosition(slotList));
         slot.insert(QStringLiteral("label"), get(body, "label"));
         slot.insert(QStringLiteral("breakAfterMs"), get(body, "breakAfterMs"));
         if (isNumber(target)) slot.insert(QStringLiteral("targetBpm"), target.toDouble());
         slot.insert(QStringLiteral("source"), get(body, "source"));
-        slot.insert(QStringLiteral("createdAt"), server_.serverTimeMs());
+        slot.insert(QStringLiteral("createdAt"), world.epochMs());
         slotList.append(slot);
         round.insert(QStringLiteral("slots"), slotList);
         return HttpReply{0, {}, {}, {}};
@@ -424,13 +406,14 @@ void TestServerRest::installRoundRoutes() {
                           {"durationMs", "fadeDurationMs", "targetBpm"});
     };
     installTemplateCrud(
-        server_,
-        TemplateKind{&rounds_, "rounds_state", "rounds", &kRoundOrder, &kRoundSlotOrder, "slots",
+        router, world,
+        TemplateKind{&world.rounds, "world.roundsstate", "rounds", &kRoundOrder, &kRoundSlotOrder, "slots",
                      QStringLiteral("No such round.")},
         QStringLiteral("/api/rounds"), patchRound, addSlot, patchSlot,
-        [this](const QString& user) { pushTemplates(user, "rounds_state", "rounds"); },
-        [this](const char* prefix) { return newId(prefix); });
-    server_.route("POST", "/api/rounds/:id/play", [this](const HttpRequest& r) { return playRound(r); });
+        [&world](const QString& user) { world.pushList(user, QStringLiteral("rounds")); },
+        [&world](const char* prefix) { return world.newId(prefix); });
+    router.route("POST", "/api/rounds/:id/play",
+                 [&world](const HttpRequest& r) { return playRound(world, r); });
 }
 
 namespace {
@@ -445,28 +428,28 @@ std::optional<HttpReply> checkStart(const std::optional<QCborMap>& body, bool in
 
 }  // namespace
 
-HttpReply TestServerRest::playRound(const HttpRequest& request) {
-    const auto user = server_.authenticatedUserId(request);
+HttpReply playRound(World& world, const HttpRequest& request) {
+    const auto user = world.authenticatedUserId(request);
     if (!user) return notSignedIn();
-    QCborMap* round = findRecord(rounds_[*user], request.params.value(QStringLiteral("id")));
+    QCborMap* round = findRecord(world.rounds[*user], request.params.value(QStringLiteral("id")));
     if (!round) return HttpReply::message(404, QStringLiteral("No such round."));
     const auto body = objectBody(request);
-    const QString roomId = body ? str(*body, "roomId") : QString();
-    if (auto refusal = checkStart(body, inRoom(*user, roomId))) return *refusal;
+    const QString roomId = body ? text(*body, "roomId") : QString();
+    if (auto refusal = checkStart(body, world.inRoom(*user, roomId))) return *refusal;
 
-    const QString instance = newId("round-instance");
+    const QString instance = world.newId("round-instance");
     QList<QCborMap> items;
     QCborArray warnings;
     for (const QCborValue& entry : get(*round, "slots").toArray()) {
         const QCborMap slot = entry.toMap();
         QString reason;
-        const QCborMap track = resolveSource(*user, get(slot, "source").toMap(), &reason);
+        const QCborMap track = resolveSource(world, *user, get(slot, "source").toMap(), &reason);
         if (track.isEmpty()) {
             warnings.append(
                 QCborMap{{"slotId", idOf(slot)}, {"label", get(slot, "label")}, {"reason", reason}});
             continue;
         }
-        QCborMap item = queueItem(*user, "track");
+        QCborMap item = queueItem(world, *user, "track");
         item.insert(QStringLiteral("track"), track);
         applySpeed(item, track, get(slot, "targetBpm"));
         const QCborValue playTime = slot.contains(QStringLiteral("durationMs"))
@@ -483,7 +466,7 @@ HttpReply TestServerRest::playRound(const HttpRequest& request) {
                              {"roundName", get(*round, "name")}};
         for (auto it = group.constBegin(); it != group.constEnd(); ++it) item.insert(it.key(), it.value());
         items.append(item);
-        QCborMap spacerBase = queueItem(*user, "spacer");
+        QCborMap spacerBase = queueItem(world, *user, "spacer");
         for (auto it = group.constBegin(); it != group.constEnd(); ++it)
             spacerBase.insert(it.key(), it.value());
         if (auto pause = breakItem(spacerBase, *round, slot)) items.append(*pause);
@@ -494,9 +477,9 @@ HttpReply TestServerRest::playRound(const HttpRequest& request) {
             QStringLiteral("Some slots of this round can't be resolved."), QCborMap{{"warnings", warnings}});
     }
     // No break after the last dance.
-    if (str(items.last(), "kind") == u"spacer") items.removeLast();
+    if (text(items.last(), "kind") == u"spacer") items.removeLast();
     const qint64 appended = items.size();
-    server_.insertQueueItems(roomId, -1, items);
+    world.insertQueueItems(roomId, -1, items);
     QCborMap reply;
     reply.insert(QStringLiteral("roundInstanceId"), instance);
     reply.insert(QStringLiteral("appended"), appended);
@@ -506,20 +489,20 @@ HttpReply TestServerRest::playRound(const HttpRequest& request) {
 
 // --- heats -------------------------------------------------------------------------------------------
 
-void TestServerRest::installHeatRoutes() {
+void installHeatRoutes(Router& router, World& world) {
     const auto patchHeat = [](QCborMap& heat, const QCborMap& body) {
         if (body.size() != 1 || !get(body, "name").isString()) return QStringLiteral("Expected {\"name\"}.");
         heat.insert(QStringLiteral("name"), get(body, "name"));
         return QString();
     };
-    const auto addRef = [this](const QString& user, QCborMap& heat, const QCborMap& body) {
+    const auto addRef = [&world](const QString& user, QCborMap& heat, const QCborMap& body) {
         if (body.size() != 1 || !get(body, "roundTemplateId").isString())
             return HttpReply::message(400, QStringLiteral("Expected {\"roundTemplateId\"}."));
-        if (!findRecord(rounds_[user], str(body, "roundTemplateId")))
+        if (!findRecord(world.rounds[user], text(body, "roundTemplateId")))
             return HttpReply::message(404, QStringLiteral("No such round."));
         QCborArray refs = get(heat, "rounds").toArray();
         QCborMap ref;
-        ref.insert(QStringLiteral("id"), newId("ref"));
+        ref.insert(QStringLiteral("id"), world.newId("ref"));
         ref.insert(QStringLiteral("heatId"), idOf(heat));
         ref.insert(QStringLiteral("position"), nextPosition(refs));
         ref.insert(QStringLiteral("roundTemplateId"), get(body, "roundTemplateId"));
@@ -539,23 +522,24 @@ void TestServerRest::installHeatRoutes() {
         return applyPatch(ref, body, breakFields(), kBreakNullable);
     };
     installTemplateCrud(
-        server_,
-        TemplateKind{&heats_, "heats_state", "heats", &kHeatOrder, &kRefOrder, "rounds",
+        router, world,
+        TemplateKind{&world.heats, "world.heatsstate", "heats", &kHeatOrder, &kRefOrder, "rounds",
                      QStringLiteral("No such heat.")},
         QStringLiteral("/api/heats"), patchHeat, addRef, patchRef,
-        [this](const QString& user) { pushTemplates(user, "heats_state", "heats"); },
-        [this](const char* prefix) { return newId(prefix); });
-    server_.route("POST", "/api/heats/:id/play", [this](const HttpRequest& r) { return playHeat(r); });
+        [&world](const QString& user) { world.pushList(user, QStringLiteral("heats")); },
+        [&world](const char* prefix) { return world.newId(prefix); });
+    router.route("POST", "/api/heats/:id/play",
+                 [&world](const HttpRequest& r) { return playHeat(world, r); });
 }
 
-HttpReply TestServerRest::playHeat(const HttpRequest& request) {
-    const auto user = server_.authenticatedUserId(request);
+HttpReply playHeat(World& world, const HttpRequest& request) {
+    const auto user = world.authenticatedUserId(request);
     if (!user) return notSignedIn();
-    QCborMap* heat = findRecord(heats_[*user], request.params.value(QStringLiteral("id")));
+    QCborMap* heat = findRecord(world.heats[*user], request.params.value(QStringLiteral("id")));
     if (!heat) return HttpReply::message(404, QStringLiteral("No such heat."));
     const auto body = objectBody(request);
-    const QString roomId = body ? str(*body, "roomId") : QString();
-    if (auto refusal = checkStart(body, inRoom(*user, roomId))) return *refusal;
+    const QString roomId = body ? text(*body, "roomId") : QString();
+    if (auto refusal = checkStart(body, world.inRoom(*user, roomId))) return *refusal;
 
     // Each reference plays its round with the heat's settings laid over the round's.
     struct Entry {
@@ -568,16 +552,16 @@ HttpReply TestServerRest::playHeat(const HttpRequest& request) {
     qsizetype longest = 0;
     for (const QCborValue& value : get(*heat, "rounds").toArray()) {
         const QCborMap ref = value.toMap();
-        const QCborMap* round = findRecord(rounds_[*user], str(ref, "roundTemplateId"));
+        const QCborMap* round = findRecord(world.rounds[*user], text(ref, "roundTemplateId"));
         if (!round) continue;  // deleted since; the heat plays without it
         QCborMap settings = *round;
         for (auto it = ref.constBegin(); it != ref.constEnd(); ++it) {
             if (kRefOrder.indexOf(it.key().toString()) >= 4) settings.insert(it.key(), it.value());
         }
-        entries.append({ref, *round, settings, newId("round-instance")});
+        entries.append({ref, *round, settings, world.newId("round-instance")});
         longest = std::max(longest, get(*round, "slots").toArray().size());
     }
-    const QString instance = newId("heat-instance");
+    const QString instance = world.newId("heat-instance");
     QList<QCborMap> items;
     QCborArray warnings;
     for (qsizetype k = 0; k < longest; ++k) {
@@ -586,7 +570,7 @@ HttpReply TestServerRest::playHeat(const HttpRequest& request) {
             if (k >= slotList.size()) continue;
             const QCborMap slot = slotList[k].toMap();
             QString reason;
-            const QCborMap track = resolveSource(*user, get(slot, "source").toMap(), &reason);
+            const QCborMap track = resolveSource(world, *user, get(slot, "source").toMap(), &reason);
             if (track.isEmpty()) {
                 warnings.append(QCborMap{{"refId", idOf(e.ref)},
                                          {"roundName", get(e.round, "name")},
@@ -600,7 +584,7 @@ HttpReply TestServerRest::playHeat(const HttpRequest& request) {
                                  {"roundName", get(e.round, "name")},
                                  {"heatInstanceId", instance},
                                  {"heatName", get(*heat, "name")}};
-            QCborMap item = queueItem(*user, "track");
+            QCborMap item = queueItem(world, *user, "track");
             item.insert(QStringLiteral("track"), track);
             applySpeed(item, track, get(slot, "targetBpm"));
             const QCborValue playTime = slot.contains(QStringLiteral("durationMs"))
@@ -615,19 +599,19 @@ HttpReply TestServerRest::playHeat(const HttpRequest& request) {
             for (auto it = group.constBegin(); it != group.constEnd(); ++it)
                 item.insert(it.key(), it.value());
             items.append(item);
-            QCborMap spacerBase = queueItem(*user, "spacer");
+            QCborMap spacerBase = queueItem(world, *user, "spacer");
             for (auto it = group.constBegin(); it != group.constEnd(); ++it)
                 spacerBase.insert(it.key(), it.value());
             if (auto pause = breakItem(spacerBase, e.settings, slot)) items.append(*pause);
         }
     }
-    if (!items.isEmpty() && str(items.last(), "kind") == u"spacer") items.removeLast();
+    if (!items.isEmpty() && text(items.last(), "kind") == u"spacer") items.removeLast();
     if (items.isEmpty()) {
         return coded(409, QStringLiteral("nothing_to_play"),
                      QStringLiteral("Every slot of this heat is empty."), QCborMap{{"warnings", warnings}});
     }
     const qint64 appended = items.size();
-    server_.insertQueueItems(roomId, -1, items);
+    world.insertQueueItems(roomId, -1, items);
     QCborMap reply;
     reply.insert(QStringLiteral("heatInstanceId"), instance);
     reply.insert(QStringLiteral("appended"), appended);
@@ -637,26 +621,26 @@ HttpReply TestServerRest::playHeat(const HttpRequest& request) {
 
 // --- socials ------------------------------------------------------------------------------------------
 
-void TestServerRest::installSocialRoutes() {
+void installSocialRoutes(Router& router, World& world) {
     const auto patchSocial = [](QCborMap& social, const QCborMap& body) {
         return applyPatch(
             social, body,
             {{"name", Kind::text}, {"defaultDurationMs", Kind::integer}, {"fadeDurationMs", Kind::integer}},
             {"defaultDurationMs", "fadeDurationMs"});
     };
-    const auto addSlot = [this](const QString&, QCborMap& social, const QCborMap& body) {
+    const auto addSlot = [&world](const QString&, QCborMap& social, const QCborMap& body) {
         if (!checkKeys(body, {"label", "source"}, {"label", "source"}).isEmpty() ||
             !get(body, "label").isString() || !validSource(get(body, "source"))) {
             return HttpReply::message(400, QStringLiteral("Expected {\"label\", \"source\"}."));
         }
         QCborArray slotList = get(social, "slots").toArray();
         QCborMap slot;
-        slot.insert(QStringLiteral("id"), newId("slot"));
+        slot.insert(QStringLiteral("id"), world.newId("slot"));
         slot.insert(QStringLiteral("templateId"), idOf(social));
         slot.insert(QStringLiteral("position"), nextPosition(slotList));
         slot.insert(QStringLiteral("label"), get(body, "label"));
         slot.insert(QStringLiteral("source"), get(body, "source"));
-        slot.insert(QStringLiteral("createdAt"), server_.serverTimeMs());
+        slot.insert(QStringLiteral("createdAt"), world.epochMs());
         slotList.append(slot);
         social.insert(QStringLiteral("slots"), slotList);
         return HttpReply{0, {}, {}, {}};
@@ -675,35 +659,36 @@ void TestServerRest::installSocialRoutes() {
         return fault;
     };
     installTemplateCrud(
-        server_,
-        TemplateKind{&socials_, "socials_state", "socials", &kSocialOrder, &kSocialSlotOrder, "slots",
-                     QStringLiteral("No such social.")},
+        router, world,
+        TemplateKind{&world.socials, "world.socialsstate", "socials", &kSocialOrder, &kSocialSlotOrder,
+                     "slots", QStringLiteral("No such social.")},
         QStringLiteral("/api/socials"), patchSocial, addSlot, patchSlot,
-        [this](const QString& user) { pushTemplates(user, "socials_state", "socials"); },
-        [this](const char* prefix) { return newId(prefix); });
-    server_.route("POST", "/api/socials/:id/play", [this](const HttpRequest& r) { return playSocial(r); });
+        [&world](const QString& user) { world.pushList(user, QStringLiteral("socials")); },
+        [&world](const char* prefix) { return world.newId(prefix); });
+    router.route("POST", "/api/socials/:id/play",
+                 [&world](const HttpRequest& r) { return playSocial(world, r); });
 }
 
-HttpReply TestServerRest::playSocial(const HttpRequest& request) {
-    const auto user = server_.authenticatedUserId(request);
+HttpReply playSocial(World& world, const HttpRequest& request) {
+    const auto user = world.authenticatedUserId(request);
     if (!user) return notSignedIn();
-    QCborMap* social = findRecord(socials_[*user], request.params.value(QStringLiteral("id")));
+    QCborMap* social = findRecord(world.socials[*user], request.params.value(QStringLiteral("id")));
     if (!social) return HttpReply::message(404, QStringLiteral("No such social."));
     const auto body = objectBody(request);
-    const QString roomId = body ? str(*body, "roomId") : QString();
-    if (auto refusal = checkStart(body, inRoom(*user, roomId))) return *refusal;
-    if (server_.roomJson(roomId).contains(QStringLiteral("activeSocial")))
+    const QString roomId = body ? text(*body, "roomId") : QString();
+    if (auto refusal = checkStart(body, world.inRoom(*user, roomId))) return *refusal;
+    if (!world.findRoom(roomId)->activeSocial.isEmpty())
         return coded(409, QStringLiteral("social_already_active"),
                      QStringLiteral("A social is already running here."));
 
-    const QString instance = newId("social-instance");
+    const QString instance = world.newId("social-instance");
     QList<QCborMap> items;
     QCborArray warnings;
     const QCborArray slotList = get(*social, "slots").toArray();
     for (const QCborValue& entry : slotList) {
         const QCborMap slot = entry.toMap();
         QString reason;
-        const QCborMap track = resolveSource(*user, get(slot, "source").toMap(), &reason);
+        const QCborMap track = resolveSource(world, *user, get(slot, "source").toMap(), &reason);
         if (track.isEmpty()) {
             warnings.append(
                 QCborMap{{"slotId", idOf(slot)}, {"label", get(slot, "label")}, {"reason", reason}});
@@ -711,7 +696,7 @@ HttpReply TestServerRest::playSocial(const HttpRequest& request) {
         }
         const qint64 weight = slot.contains(QStringLiteral("weight")) ? get(slot, "weight").toInteger() : 1;
         for (qint64 n = 0; n < weight; ++n) {
-            QCborMap item = queueItem(*user, "track");
+            QCborMap item = queueItem(world, *user, "track");
             item.insert(QStringLiteral("track"), track);
             applySpeed(item, track, get(slot, "targetBpm"));
             const QCborValue playTime = slot.contains(QStringLiteral("durationMs"))
@@ -733,17 +718,23 @@ HttpReply TestServerRest::playSocial(const HttpRequest& request) {
         return coded(409, QStringLiteral("social_not_configured"),
                      QStringLiteral("Some dances can't be resolved."), QCborMap{{"warnings", warnings}});
     }
-    server_.setActiveSocial(roomId, QCborMap{{"instanceId", instance},
-                                             {"templateId", idOf(*social)},
-                                             {"name", get(*social, "name")},
-                                             {"startedByUserId", *user},
-                                             {"startedAt", server_.serverTimeMs()}});
+    world.setActiveSocial(roomId, QCborMap{{"instanceId", instance},
+                                           {"templateId", idOf(*social)},
+                                           {"name", get(*social, "name")},
+                                           {"startedByUserId", *user},
+                                           {"startedAt", world.epochMs()}});
     const qint64 appended = items.size();
-    server_.insertQueueItems(roomId, -1, items);
+    world.insertQueueItems(roomId, -1, items);
     QCborMap reply;
     reply.insert(QStringLiteral("socialInstanceId"), instance);
     reply.insert(QStringLiteral("appended"), appended);
     return HttpReply::json(200, reply);
 }
 
-}  // namespace korvanta::testing
+void install(Router& router, World& world) {
+    installRoundRoutes(router, world);
+    installHeatRoutes(router, world);
+    installSocialRoutes(router, world);
+}
+
+}  // namespace korvanta::testing::rest::templates

@@ -1,0 +1,31 @@
+// The account's own routes (export, deletion) and the facts the server
+// tells about itself (Apple Music set-up, its LAN origin).
+
+#include "rest/rest_support.h"
+#include "routes.h"
+
+namespace korvanta::testing::rest::account {
+
+void install(Router& router, World& world) {
+    router.route("GET", "/api/account/export",
+                 authed(world, [&world](const QString& user, const HttpRequest&) {
+                     QCborMap reply;
+                     reply.insert(QStringLiteral("userId"), user);
+                     reply.insert(QStringLiteral("library"), world.libraryJson(user));
+                     return HttpReply::json(200, reply);
+                 }));
+    router.route("DELETE", "/api/account",
+                 authed(world, [](const QString&, const HttpRequest&) { return noContent(); }));
+    router.route("GET", "/api/apple/config", authed(world, [](const QString&, const HttpRequest&) {
+                     QCborMap reply;
+                     reply.insert(QStringLiteral("configured"), false);
+                     return HttpReply::json(200, reply);
+                 }));
+    router.route("GET", "/api/net/lan-origin", [&world](const HttpRequest&) {
+        QCborMap reply;
+        reply.insert(QStringLiteral("origin"), world.core().httpUrl().toString());
+        return HttpReply::json(200, reply);
+    });
+}
+
+}  // namespace korvanta::testing::rest::account
