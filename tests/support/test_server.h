@@ -173,6 +173,10 @@ public:
     // reply, ahead of any route, until cleared.
     void scriptReply(const QString& method, const QString& path, int status, const QByteArray& body);
     void clearScriptedReplies();
+    // Answers requests itself on the raw socket (ranges, stalls) ahead of
+    // the routes; a handler returning false leaves the request to them.
+    using RawHandler = std::function<bool(const HttpRequest&, QTcpSocket*)>;
+    void addRawHandler(RawHandler handler) { rawHandlers_.push_back(std::move(handler)); }
     QList<HttpRequest> receivedRequests() const { return requests_; }
     // The user a request speaks for: "Authorization: Bearer <token>" with a
     // known token, or "X-Dev-User-Id" while developer sign-in is allowed.
@@ -244,6 +248,7 @@ private:
     std::vector<std::unique_ptr<Route>> routes_;
     QHash<QString, HttpReply> scripted_;  // "METHOD path" -> reply
     QList<HttpRequest> requests_;
+    std::vector<RawHandler> rawHandlers_;
 };
 
 }  // namespace korvanta::testing
