@@ -1,5 +1,8 @@
 #include "state/app_container.h"
 
+#include "audio/audio_cache.h"
+#include "audio/player_controller.h"
+#include "audio/player_wiring.h"
 #include "platform/clock.h"
 #include "platform/keychain_key_value_store.h"
 #include "platform/process_launcher.h"
@@ -8,6 +11,7 @@
 #include "services/app_update_verifier.h"
 #include "services/crash_reporter.h"
 #include "services/deep_link_bootstrap.h"
+#include "services/rest_conventions.h"
 #include "services/rest_services.h"
 #include "state/app_version.h"
 #include "state/device_id_provider.h"
@@ -119,10 +123,49 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
     // The GUI hands sign-in its browser opener once it exists.
     rest_ = std::make_unique<RestServices>(*this);
 
+    // --- playback -----------------------------------------------------------
+    // Until the browser players exist, streaming items meet stand-ins.
+    deckFactory_ = dependencies.deckFactory ? std::move(dependencies.deckFactory) : mpvDeckFactory(*clock_);
+    audioCache_ = std::make_unique<AudioCache>(dependencies.audioCacheDirectory.isEmpty()
+                                                   ? AudioCache::defaultDirectory()
+                                                   : dependencies.audioCacheDirectory,
+                                               *transport_, *clock_);
+    videoDriver_ = std::make_unique<OfflineRemoteDriver>("video");
+    appleMusicDriver_ = std::make_unique<OfflineRemoteDriver>("Apple Music");
+    videoResolver_ = std::make_unique<RestVideoResolver>(*transport_, *connection_, *serverUrl_);
+    playbackCommands_ = std::make_unique<ConnectionPlaybackCommands>(*connection_);
+    ConnectionController* connection = connection_.get();
+    ServerUrlNotifier* serverUrl = serverUrl_.get();
+    RestServices* rest = rest_.get();
+    player_ = std::make_unique<PlayerController>(PlayerController::Dependencies{
+        *clock_,
+        *room_,
+        *roomPlayback_,
+        *playbackCommand_,
+        *playbackCommands_,
+        [connection]() -> std::optional<std::string> {
+            if (const auto& id = connection->state().connId) return id->toStdString();
+            return std::nullopt;
+        },
+        [serverUrl] { return wsUrlToHttpBase(serverUrl->value()); },
+        [rest] { return rest->appleMusicConfigured().state().value.value_or(false); },
+        deckFactory_,
+        *videoDriver_,
+        *appleMusicDriver_,
+        *videoResolver_,
+        audioCache_.get(),
+        {},
+        {},
+        nullptr,
+        {}});
+
     wire();
 }
 
-AppContainer::~AppContainer() = default;
+AppContainer::~AppContainer() {
+    // The player goes first: its disposal still talks to the session.
+    player_.reset();
+}
 
 void AppContainer::wire() {}
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio_deck.h"
 #include "platform/clock.h"
 #include "platform/key_value_store.h"
 #include "services/http_transport.h"
@@ -36,6 +37,11 @@ class UpdateDownloader;
 class InstallerVerifier;
 class ProcessLauncher;
 class RestServices;
+class AudioCache;
+class PlayerController;
+class RemoteDriver;
+class VideoResolver;
+class PlaybackCommands;
 
 // Owns the application's shared state and the objects that feed it
 // ("providers"). Members are created in dependency order and destroyed in
@@ -54,6 +60,10 @@ public:
         std::unique_ptr<Clock> clock;
         std::unique_ptr<KeyValueStore> store;
         std::unique_ptr<HttpTransport> transport;
+        // Null plays through libmpv; tests pass fake decks so no engine starts.
+        AudioDeckFactory deckFactory;
+        // Empty means the user's local data folder.
+        QString audioCacheDirectory;
     };
 
     explicit AppContainer(Dependencies dependencies = {}, QObject* parent = nullptr);
@@ -115,6 +125,10 @@ public:
 
     // --- REST clients, sign-in, uploads and the viewed library -----------
     RestServices& rest() const { return *rest_; }
+
+    // --- playback -----------------------------------------------------------
+    AudioCache& audioCache() const { return *audioCache_; }
+    PlayerController& player() const { return *player_; }
 
     // "invalidate": the entry is rebuilt (or reloaded on its next read).
     enum class Entry { initialSession };
@@ -178,6 +192,15 @@ private:
 
     // --- REST clients, sign-in, uploads and the viewed library -----------
     std::unique_ptr<RestServices> rest_;
+
+    // --- playback -----------------------------------------------------------
+    AudioDeckFactory deckFactory_;
+    std::unique_ptr<AudioCache> audioCache_;
+    std::unique_ptr<RemoteDriver> videoDriver_;
+    std::unique_ptr<RemoteDriver> appleMusicDriver_;
+    std::unique_ptr<VideoResolver> videoResolver_;
+    std::unique_ptr<PlaybackCommands> playbackCommands_;
+    std::unique_ptr<PlayerController> player_;
 };
 
 }  // namespace korvanta

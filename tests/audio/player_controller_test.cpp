@@ -241,9 +241,12 @@ TEST(PlayerStall, ARemoteItemWithoutProgressIsRetriedAfterNineSecondsAndSkippedA
     h.clock.advance(1);
     EXPECT_EQ(h.state().error, "Playback stalled — retrying…");
     EXPECT_EQ(std::count(h.video.calls.begin(), h.video.calls.end(), "resume"), 1);
-    EXPECT_TRUE(h.commands.pushes.back().stalled || h.commands.pushes.size() > 0);
-    h.clock.advance(9'000);
+    h.clock.advance(1'000);
+    EXPECT_TRUE(h.commands.pushes.back().stalled);
+    EXPECT_TRUE(h.commands.selects.empty());
+    h.clock.advance(8'000);
     EXPECT_EQ(h.commands.selects, std::vector<std::string>{"w"});
+    EXPECT_EQ(h.state().itemId(), "w");
 }
 
 TEST(PlayerStall, ProgressClearsTheStall) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fake_audio_deck.h"
 #include "fake_clock.h"
 #include "platform/memory_key_value_store.h"
 #include "state/app_container.h"
@@ -10,6 +11,7 @@
 #include "ws/connection_controller.h"
 
 #include <QCborMap>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -27,6 +29,8 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 50
 struct TestClient {
     FakeClock* clock = nullptr;
     MemoryKeyValueStore* store = nullptr;  // null when the test passed its own store
+    // The audio cache of this client; gone with it.
+    std::unique_ptr<QTemporaryDir> audioCacheDir = std::make_unique<QTemporaryDir>();
     std::unique_ptr<AppContainer> app;
 
     // Without a transport, REST calls go over real HTTP to the given server.
@@ -44,6 +48,8 @@ struct TestClient {
             dependencies.store = std::move(memory);
         }
         dependencies.transport = std::move(transport);
+        dependencies.deckFactory = [] { return std::make_unique<FakeAudioDeck>(); };
+        dependencies.audioCacheDirectory = audioCacheDir->path();
         app = std::make_unique<AppContainer>(std::move(dependencies));
         app->serverUrl().update(serverUrl.toString());
     }
