@@ -29,6 +29,8 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 50
 struct TestClient {
     FakeClock* clock = nullptr;
     MemoryKeyValueStore* store = nullptr;  // null when the test passed its own store
+    // The audio decks this client made, newest last.
+    FakeAudioDeckFactory decks;
     // The audio cache of this client; gone with it.
     std::unique_ptr<QTemporaryDir> audioCacheDir = std::make_unique<QTemporaryDir>();
     std::unique_ptr<AppContainer> app;
@@ -48,7 +50,9 @@ struct TestClient {
             dependencies.store = std::move(memory);
         }
         dependencies.transport = std::move(transport);
-        dependencies.deckFactory = [] { return std::make_unique<FakeAudioDeck>(); };
+        // Decks that open at once with a three-minute file and never sound.
+        decks.autoOpenDurationMs = 180'000;
+        dependencies.deckFactory = decks.factory();
         dependencies.audioCacheDirectory = audioCacheDir->path();
         app = std::make_unique<AppContainer>(std::move(dependencies));
         app->serverUrl().update(serverUrl.toString());
