@@ -67,6 +67,10 @@ public:
 
     const PlayerState& state() const { return state_; }
     bool isMaster() const { return isMaster_; }
+    // The volume the item's fade last set (1.0 outside a fade).
+    double fadeVolume() const { return lastFadeVolume_; }
+    // The last advance found nothing after the current item.
+    bool atEndOfQueue() const { return endOfQueue_; }
 
     // --- transport (any device) -------------------------------------------
     QCoro::Task<> play();
