@@ -463,5 +463,27 @@ TEST(PlayerInterleaving, AHealthyTrackAfterASkippedStallIsNotSkippedAtItsFirstCh
     EXPECT_FALSE(h.state().error);
 }
 
+TEST(PlayerInterleaving, AVideoAfterAFadedVideoStartsAtFullVolume) {
+    PlayerHarness h;
+    h.build();
+    auto first = videoItem("v", "vid1");
+    first.fadeStartAtMs = 10'000;
+    first.fadeDurationMs = 5'000;
+    h.setRoom(PlayerHarness::makeRoom({first, videoItem("w", "vid2")}, "v"));
+    RemoteDriverState report;
+    report.ready = true;
+    report.playing = true;
+    report.durationMs = 60'000;
+    report.positionMs = 14'000;
+    h.video.report(report);
+    ASSERT_NEAR(h.video.volumes.back(), 0.2, 1e-9);
+    report.positionMs = 15'000;  // the fade ends; the next video replaces this one on the same page
+    h.video.report(report);
+    ASSERT_EQ(h.video.played, (std::vector<std::string>{"vid1", "vid2"}));
+    const auto started = std::find(h.video.calls.begin(), h.video.calls.end(), "play:vid2");
+    EXPECT_NE(std::find(started, h.video.calls.end(), "volume"), h.video.calls.end());
+    EXPECT_DOUBLE_EQ(h.video.volumes.back(), 1.0);
+}
+
 }  // namespace
 }  // namespace korvanta::testing
