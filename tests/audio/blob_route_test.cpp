@@ -26,9 +26,24 @@ QCoro::Task<> fetch(HttpTransport* http, NetRequest request, Fetched* out) {
 TEST(BlobRoute, ServesWholeBlobsAndSingleRanges) {
     TestServer server;
     ASSERT_TRUE(server.start());
+    TestServerRest rest(server);
     const QByteArray uploaded = "uploaded-bytes-0123456789";
-    TestServerBlobs blobs(server, [&] { return QList<QByteArray>{uploaded}; });
+    TestServerBlobs blobs(server, [&] { return uploadedBytes(rest); });
     const QString sha = blobs.addBlob("0123456789");
+    QtHttpTransport http;
+    NetRequest upload;
+    upload.method = "POST";
+    upload.url = QUrl(server.httpUrl().toString() + QStringLiteral("/api/upload"));
+    upload.headers.append(qMakePair(QByteArray("X-Dev-User-Id"), QByteArray("ann")));
+    NetMultipart form;
+    form.fields.append(qMakePair(QByteArray("folderId"), QByteArray()));
+    form.file.fileName = QStringLiteral("a.wav");
+    form.file.bytes = uploaded;
+    upload.multipart = form;
+    Fetched uploadedReply;
+    fetch(&http, upload, &uploadedReply);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return uploadedReply.done; }, 5000));
+    ASSERT_EQ(uploadedReply.reply.status, 201) << uploadedReply.reply.text();
     const QString uploadSha =
         QString::fromLatin1(QCryptographicHash::hash(uploaded, QCryptographicHash::Sha256).toHex());
 
@@ -49,12 +64,11 @@ TEST(BlobRoute, ServesWholeBlobsAndSingleRanges) {
         {"past the end", sha, "bytes=10-", 416, {}},
         {"unknown", QStringLiteral("nosuchblob"), {}, 404, R"({"message":"Blob not found."})"},
     };
-    QtHttpTransport http;
     for (const auto& c : cases) {
         NetRequest request;
         request.method = "GET";
         request.url = QUrl(server.httpUrl().toString() + QStringLiteral("/api/blobs/") + c.sha);
-        if (!c.range.isEmpty()) request.headers.append({"Range", c.range});
+        if (!c.range.isEmpty()) request.headers.append(qMakePair(QByteArray("Range"), c.range));
         Fetched fetched;
         fetch(&http, request, &fetched);
         ASSERT_TRUE(QTest::qWaitFor([&] { return fetched.done; }, 5000)) << c.name;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "test_server.h"
+#include "test_server_rest.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -74,5 +75,15 @@ private:
     QHash<QString, int> counts_;
     QList<QByteArray> ranges_;
 };
+
+// The bytes of every file the REST side took in so far, for
+// `TestServerBlobs blobs(server, [&] { return uploadedBytes(rest); });`.
+inline QList<QByteArray> uploadedBytes(const TestServerRest& rest) {
+    QList<QByteArray> bytes;
+    for (const ReceivedUpload& upload : rest.uploads()) {
+        if (upload.status >= 200 && upload.status < 300) bytes.append(upload.content);
+    }
+    return bytes;
+}
 
 }  // namespace korvanta::testing
