@@ -52,6 +52,8 @@ PlayerController::RoomPtr PlayerController::room() const {
 }
 
 void PlayerController::setState(PlayerState next) {
+    // A load still awaiting when the player goes finds nobody to show it to.
+    if (disposed_) return;
     state_ = std::move(next);
     emit changed();
 }
@@ -401,6 +403,8 @@ void PlayerController::clearError() {
 void PlayerController::dispose() {
     if (disposed_) return;
     disposed_ = true;
+    // Loads still awaiting are superseded by the disposal.
+    ++loadGeneration_;
     firstRoomTimer_.cancel();
     stopStatePushTimer();
     mirrorTicker_.cancel();
