@@ -1,5 +1,9 @@
 #include "composition/app_container.h"
 
+#include "audio/audio_cache.h"
+#include "audio/player_controller.h"
+#include "audio/player_wiring.h"
+
 #include "core/logging.h"
 #include "services/account/theme_seed.h"
 #include "services/api/server_facts.h"
@@ -165,12 +169,54 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
     // The LAN origin: the server URL, the token and the user's id.
     lanOrigin_ = std::make_unique<LanOriginNotifier>(session, url, *transport_, *clock_);
 
+    // --- playback -----------------------------------------------------------
+    // Until the browser players exist, streaming items meet stand-ins.
+    deckFactory_ = dependencies.deckFactory ? std::move(dependencies.deckFactory) : mpvDeckFactory(*clock_);
+    audioCache_ = std::make_unique<AudioCache>(dependencies.audioCacheDirectory.isEmpty()
+                                                   ? AudioCache::defaultDirectory()
+                                                   : dependencies.audioCacheDirectory,
+                                               *transport_, *clock_);
+    videoDriver_ = std::make_unique<OfflineRemoteDriver>("video");
+    appleMusicDriver_ = std::make_unique<OfflineRemoteDriver>("Apple Music");
+    videoResolver_ = std::make_unique<RestVideoResolver>(*transport_, *connection_, *serverUrl_);
+    playbackCommands_ = std::make_unique<ConnectionPlaybackCommands>(*connection_);
+    ServerUrlNotifier* serverUrlPtr = serverUrl_.get();
+    AppleMusicConfiguredNotifier* appleConfigured = appleMusicConfigured_.get();
+    ConnectionController* connectionPtr = connection_.get();
+    // The player watches the room, the room's playback and the commands to
+    // the master; it reads the connection id, the server and Apple Music's
+    // configuration when it acts.
+    player_ = std::make_unique<PlayerController>(PlayerController::Dependencies{
+        *clock_,
+        *room_,
+        *roomPlayback_,
+        *playbackCommand_,
+        *playbackCommands_,
+        [connectionPtr]() -> std::optional<std::string> {
+            if (const auto& id = connectionPtr->state().connId) return id->toStdString();
+            return std::nullopt;
+        },
+        [serverUrlPtr] { return wsUrlToHttpBase(serverUrlPtr->value()); },
+        [appleConfigured] { return appleConfigured->state().value.value_or(false); },
+        deckFactory_,
+        *videoDriver_,
+        *appleMusicDriver_,
+        *videoResolver_,
+        audioCache_.get(),
+        {},
+        {},
+        nullptr,
+        {}});
+
     // --- the pending-join bootstrap: the join link and the session ----------
     joinSession_ = std::make_unique<ConnectionJoinSession>(*connection_, *session_, *serverUrl_, *room_);
     deepLink_ = std::make_unique<DeepLinkBootstrap>(*pendingJoin_, *joinSession_, *connection_);
 }
 
-AppContainer::~AppContainer() = default;
+AppContainer::~AppContainer() {
+    // The player goes first: its disposal still talks to the session.
+    player_.reset();
+}
 
 void AppContainer::setBrowserOpener(AuthService::BrowserOpener openBrowser) {
     auth_->setBrowserOpener(std::move(openBrowser));

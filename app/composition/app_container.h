@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio_deck.h"
 #include "platform/clock.h"
 #include "platform/key_value_store.h"
 #include "services/api/api_providers.h"
@@ -53,6 +54,11 @@ class MyThemeColorNotifier;
 class ActiveThemeSeedNotifier;
 class AppleMusicConfiguredNotifier;
 class LanOriginNotifier;
+class AudioCache;
+class PlayerController;
+class RemoteDriver;
+class VideoResolver;
+class PlaybackCommands;
 
 // The composition root: owns the application's shared state and the objects
 // that feed it ("providers"). Members are created in dependency order and
@@ -75,6 +81,10 @@ public:
         std::unique_ptr<UpdateDownloader> updateDownloader;
         // Whether updates are checked; unset means where the platform has them.
         std::optional<bool> updateChecks;
+        // Null plays through libmpv; tests pass fake decks so no engine starts.
+        AudioDeckFactory deckFactory;
+        // Empty means the user's local data folder.
+        QString audioCacheDirectory;
     };
 
     explicit AppContainer(Dependencies dependencies = {}, QObject* parent = nullptr);
@@ -155,6 +165,10 @@ public:
     // The GUI's way of opening the system browser, handed over at start-up.
     void setBrowserOpener(AuthService::BrowserOpener openBrowser);
 
+    // --- playback -----------------------------------------------------------
+    AudioCache& audioCache() const { return *audioCache_; }
+    PlayerController& player() const { return *player_; }
+
 private:
     void updateClients();
     static QCoro::Task<> start(QPointer<AppContainer> self);
@@ -224,6 +238,15 @@ private:
     std::unique_ptr<ActiveThemeSeedNotifier> activeThemeSeed_;
     std::unique_ptr<AppleMusicConfiguredNotifier> appleMusicConfigured_;
     std::unique_ptr<LanOriginNotifier> lanOrigin_;
+
+    // --- playback -----------------------------------------------------------
+    AudioDeckFactory deckFactory_;
+    std::unique_ptr<AudioCache> audioCache_;
+    std::unique_ptr<RemoteDriver> videoDriver_;
+    std::unique_ptr<RemoteDriver> appleMusicDriver_;
+    std::unique_ptr<VideoResolver> videoResolver_;
+    std::unique_ptr<PlaybackCommands> playbackCommands_;
+    std::unique_ptr<PlayerController> player_;
 
     // --- the pending-join bootstrap -------------------------------------------
     std::unique_ptr<ConnectionJoinSession> joinSession_;

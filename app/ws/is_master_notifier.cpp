@@ -5,6 +5,10 @@
 
 namespace korvanta {
 
+bool isMasterConnection(const protocol::Room* room, const std::optional<std::string>& connId) {
+    return room && connId && !connId->empty() && !room->masterConnId.empty() && room->masterConnId == *connId;
+}
+
 IsMasterNotifier::IsMasterNotifier(RoomNotifier& room, ConnectionController& connection, QObject* parent)
     : Notifier(parent), room_(room), connection_(connection) {
     QObject::connect(&room_, &Notifier::changed, this, &IsMasterNotifier::recompute);
@@ -22,7 +26,7 @@ void IsMasterNotifier::recompute() {
     if (master == masterConnId_ && conn == connId_) return;
     masterConnId_ = std::move(master);
     connId_ = std::move(conn);
-    const bool next = masterConnId_ && connId_ && *masterConnId_ == *connId_;
+    const bool next = isMasterConnection(room_.value().get(), connId_);
     if (next == value_) return;
     value_ = next;
     Q_EMIT changed();

@@ -9,6 +9,13 @@ namespace korvanta {
 
 class RoomNotifier;
 class ConnectionController;
+namespace protocol {
+struct Room;
+}
+
+// The one rule for who leads playback: the room's master connection is
+// this session's connection.
+bool isMasterConnection(const protocol::Room* room, const std::optional<std::string>& connId);
 
 // Whether this device is the room's master: the room's master connection
 // is the connection the last welcome gave this session. Recomputed when

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fake_audio_deck.h"
 #include "fake_clock.h"
 #include "platform/memory_key_value_store.h"
 #include "composition/app_container.h"
@@ -11,6 +12,7 @@
 #include "ws/connection_controller.h"
 
 #include <QCborMap>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -22,6 +24,10 @@ namespace korvanta::testing {
 struct TestClient {
     FakeClock* clock = nullptr;
     MemoryKeyValueStore* store = nullptr;  // null when the test passed its own store
+    // The audio decks this client made, newest last.
+    FakeAudioDeckFactory decks;
+    // The audio cache of this client; gone with it.
+    std::unique_ptr<QTemporaryDir> audioCacheDir = std::make_unique<QTemporaryDir>();
     std::unique_ptr<AppContainer> app;
 
     // Without a transport, REST calls go over real HTTP to the given server.
@@ -39,6 +45,10 @@ struct TestClient {
             dependencies.store = std::move(memory);
         }
         dependencies.transport = std::move(transport);
+        // Decks that open at once with a three-minute file and never sound.
+        decks.autoOpenDurationMs = 180'000;
+        dependencies.deckFactory = decks.factory();
+        dependencies.audioCacheDirectory = audioCacheDir->path();
         app = std::make_unique<AppContainer>(std::move(dependencies));
         app->serverUrl().update(serverUrl.toString());
     }

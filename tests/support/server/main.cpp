@@ -2,6 +2,8 @@
 // app can be run against it by hand.
 
 #include "test_server.h"
+#include "test_server_blobs.h"
+#include "test_server_demo.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -28,7 +30,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption userOption(
         QStringLiteral("user"), QStringLiteral("Add a user signing in with a session token (repeatable)."),
         QStringLiteral("id:displayName:token"));
-    parser.addOptions({portOption, versionOption, devAuthOption, noDevAuthOption, userOption});
+    const QCommandLineOption demoOption(
+        QStringLiteral("demo"), QStringLiteral("Seed the developer user \"demo\" with three tone uploads."));
+    parser.addOptions({portOption, versionOption, devAuthOption, noDevAuthOption, userOption, demoOption});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -45,6 +49,8 @@ int main(int argc, char** argv) {
     }
 
     korvanta::testing::TestServer server;
+    korvanta::testing::TestServerBlobs blobs(server);
+    if (parser.isSet(demoOption)) korvanta::testing::seedDemoLibrary(server, blobs);
     server.setProtocolVersion(version > 0 ? std::optional<int>(version) : std::nullopt);
     server.setDevAuthAllowed(!parser.isSet(noDevAuthOption));
     for (const QString& entry : parser.values(userOption)) {

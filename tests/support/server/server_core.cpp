@@ -213,6 +213,13 @@ bool ServerCore::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
     r.headers = request.headers();
     r.body = request.body();
 
+    for (const auto& raw : rawHandlers_) {
+        if (!raw(r, socket)) continue;
+        requests_.append(r);
+        Q_EMIT requestReceived(r);
+        return true;
+    }
+
     HttpReply reply = HttpReply::message(404, QStringLiteral("Not found"));
     if (const auto it = scripted_.constFind(r.method + u' ' + r.path); it != scripted_.constEnd()) {
         reply = *it;

@@ -92,6 +92,10 @@ public:
     // reply, ahead of any route, until cleared.
     void scriptReply(const QString& method, const QString& path, int status, const QByteArray& body);
     void clearScriptedReplies();
+    // Answers requests itself on the raw socket (ranges, stalls) ahead of
+    // the routes; a handler returning false leaves the request to them.
+    using RawHandler = std::function<bool(const HttpRequest&, QTcpSocket*)>;
+    void addRawHandler(RawHandler handler) { rawHandlers_.push_back(std::move(handler)); }
     QList<HttpRequest> receivedRequests() const { return requests_; }
 
 Q_SIGNALS:
@@ -124,6 +128,7 @@ private:
     qsizetype waitCursor_ = 0;
     QHash<QString, HttpReply> scripted_;  // "METHOD path" -> reply
     QList<HttpRequest> requests_;
+    std::vector<RawHandler> rawHandlers_;
 };
 
 }  // namespace korvanta::testing

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "audio/player_seams.h"
+#include "platform/clock.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <cstdint>
+#include <optional>
+
+namespace korvanta {
+
+class HttpTransport;
+
+// The audio of uploaded tracks on this machine's disk, one file per blob
+// named by its content hash, so a queued upload starts from a local file
+// instead of a stream. Downloads run in the background, at most a few at a
+// time; the folder is trimmed to a size limit by last use (a file's
+// modification time, refreshed on every lookup).
+class AudioCache final : public QObject, public BlobCache {
+    Q_OBJECT
+public:
+    struct Limits {
+        std::int64_t maxBytes = 2LL * 1024 * 1024 * 1024;
+        int maxDownloads = 3;
+        // How often a waiting download looks for a free slot.
+        std::int64_t gatePollMs = 120;
+        // The whole download, not just silence: a server trickling bytes
+        // must not hold a slot for ever.
+        std::int64_t downloadDeadlineMs = 60'000;
+    };
+
+    // Creates `directory` (with its parents) when missing. A folder that
+    // cannot be made leaves the cache empty: lookups find nothing and
+    // nothing is fetched, so the player streams.
+    AudioCache(QString directory, HttpTransport& http, Clock& clock, Limits limits,
+               QObject* parent = nullptr);
+    AudioCache(QString directory, HttpTransport& http, Clock& clock, QObject* parent = nullptr)
+        : AudioCache(std::move(directory), http, clock, Limits{}, parent) {}
+
+    // The per-user local data folder plus "/audio_cache".
+    static QString defaultDirectory();
+
+    // Only such names become file names: a member's library is outside
+    // input, and "../x" would land outside the folder.
+    static bool isCacheableSha(const QString& sha);
+    // The stream URL of a blob under the server's HTTP base; any sha is one
+    // encoded path segment.
+    static QUrl blobUrl(const QString& httpBase, const QString& sha);
+
+    bool usable() const { return usable_; }
+    const QString& directory() const { return dir_; }
+
+    // The cached file's path after marking it as just used; absent when the
+    // blob is not (completely) here.
+    std::optional<QString> cachedPath(const QString& sha) override;
+    // Starts a download for each missing blob (each at most once at a time)
+    // and returns; the downloads go on in the background.
+    void ensureCached(const QStringList& shas, const QString& httpBase) override;
+
+    int activeDownloads() const { return active_; }
+    bool isInFlight(const QString& sha) const { return inFlight_.contains(sha); }
+
+signals:
+    // A download ended; `stored` tells whether the file is now cached.
+    void downloadEnded(const QString& sha, bool stored);
+
+private:
+    static QCoro::Task<> downloadGated(QPointer<AudioCache> self, QString sha, QString httpBase);
+    static QCoro::Task<bool> download(QPointer<AudioCache> self, QString sha, QString httpBase);
+    bool store(const QString& sha, const QByteArray& bytes);
+    void evictIfNeeded();
+    QString pathOf(const QString& name) const { return dir_ + u'/' + name; }
+
+    QString dir_;
+    HttpTransport& http_;
+    Clock& clock_;
+    Limits limits_;
+    bool usable_ = false;
+    QSet<QString> inFlight_;
+    int active_ = 0;
+};
+
+}  // namespace korvanta

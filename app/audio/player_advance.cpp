@@ -1,0 +1,236 @@
+// What plays next on the master: the seven play modes, the end of the
+// queue, following the room's playing flag and the look-ahead.
+
+#include "audio/player_controller.h"
+#include "audio/queue_advance.h"
+
+#include <algorithm>
+#include <random>
+
+namespace korvanta {
+
+namespace {
+
+std::vector<std::string> idsOf(const protocol::Room& room) {
+    std::vector<std::string> ids;
+    ids.reserve(room.queue.size());
+    for (const auto& item : room.queue) ids.push_back(item.id);
+    return ids;
+}
+
+bool hasActiveItem(const protocol::Room& room) {
+    if (!room.activeItemId) return false;
+    return std::any_of(room.queue.begin(), room.queue.end(),
+                       [&](const protocol::QueueItem& item) { return item.id == *room.activeItemId; });
+}
+
+}  // namespace
+
+void PlayerController::advanceForCurrentMode() {
+    const RoomPtr current = room();
+    if (!current || current->queue.empty()) return;
+    // Everything below works on this copy: a select replaces the room (and
+    // runs the room listener) before it returns.
+    const Room snapshot = *current;
+    using protocol::PlaybackMode;
+    switch (snapshot.playbackMode) {
+        case PlaybackMode::playOne:
+            restartCurrentInPlace(false);
+            break;
+        case PlaybackMode::playAll:
+            advanceLinear(snapshot, false);
+            break;
+        case PlaybackMode::playAllRepeatLast:
+            advanceLinearOrRepeatLast(snapshot);
+            break;
+        case PlaybackMode::repeatOne:
+            restartCurrentInPlace(true);
+            break;
+        case PlaybackMode::repeatAll:
+            advanceLinear(snapshot, true);
+            break;
+        case PlaybackMode::random:
+            advanceRandom(snapshot, false);
+            break;
+        case PlaybackMode::repeatRandom:
+            advanceRandom(snapshot, true);
+            break;
+    }
+}
+
+void PlayerController::advanceLinear(const Room& room, bool wrap) {
+    const auto result = audio::resolveLinearAdvance(room.activeItemId, idsOf(room), wrap);
+    if (result.kind == audio::LinearAdvanceKind::endOfQueue) {
+        endOfQueue_ = true;
+        restartCurrentInPlace(false);
+        return;
+    }
+    ensurePlayingIntent();
+    d_.commands.selectQueueItem(*result.nextId);
+}
+
+void PlayerController::advanceLinearOrRepeatLast(const Room& room) {
+    if (!audio::isAtLastItem(room.activeItemId, idsOf(room))) {
+        advanceLinear(room, false);
+        return;
+    }
+    const QueueItem& last = room.queue.back();
+    if (last.randomSource) {
+        ensurePlayingIntent();
+        rerollPendingItemId_ = last.id;
+        d_.commands.rerollRandomItem(last.id);
+        return;
+    }
+    restartCurrentInPlace(true);
+}
+
+void PlayerController::advanceRandom(const Room& room, bool repeat) {
+    const std::vector<std::string> ids = idsOf(room);
+    std::erase_if(playedIds_,
+                  [&](const std::string& id) { return std::find(ids.begin(), ids.end(), id) == ids.end(); });
+    if (room.activeItemId &&
+        std::find(playedIds_.begin(), playedIds_.end(), *room.activeItemId) == playedIds_.end()) {
+        playedIds_.push_back(*room.activeItemId);
+    }
+    const auto result = audio::resolveRandomAdvance(room.activeItemId, playedIds_, ids, repeat);
+    if (result.kind == audio::RandomAdvanceKind::endOfQueue) {
+        endOfQueue_ = true;
+        if (deck_) {
+            deck_->seek(0);
+            deck_->pause();
+        }
+        return;
+    }
+    if (result.resetPlayed) playedIds_.clear();
+    std::size_t pick = 0;
+    if (d_.random) {
+        pick = d_.random(result.candidates.size()) % result.candidates.size();
+    } else {
+        std::random_device device;
+        pick = std::uniform_int_distribution<std::size_t>(0, result.candidates.size() - 1)(device);
+    }
+    ensurePlayingIntent();
+    d_.commands.selectQueueItem(result.candidates[pick]);
+}
+
+void PlayerController::ensurePlayingIntent() {
+    expectedPlaying_.expect(true, now());
+    if (!state_.playing) update([](PlayerState& s) { s.playing = true; });
+}
+
+void PlayerController::restartCurrentInPlace(bool play) {
+    advancedThisItem_ = false;
+    lastFadeVolume_ = 1.0;
+    if (state_.support == PlaybackSupport::spacer && state_.item) {
+        const QueueItem item = *state_.item;
+        stopSpacerCountdown();
+        stopClapWait();
+        update([&](PlayerState& s) {
+            s.positionMs = 0;
+            s.playing = play;
+        });
+        if (play) {
+            const std::int64_t length = item.spacer ? item.spacer->durationMs : 0;
+            const auto mode = item.spacer ? item.spacer->mode : std::nullopt;
+            if (mode == protocol::SpacerMode::clap) {
+                startClapWait(item, length);
+            } else {
+                startSpacerCountdown(length, 0);
+                if (!mode || *mode == protocol::SpacerMode::filler) {
+                    if (FillerEngine* f = filler()) f->start(length, item, 0.0, FillerPhase::spacer);
+                }
+            }
+        } else {
+            stopFiller();
+        }
+        syncSpacerControlFlags();
+        pushState();
+        return;
+    }
+    RemoteDriver* driver = state_.support == PlaybackSupport::appleMusicRemote ? &d_.appleMusic
+                           : state_.support == PlaybackSupport::youtubeRemote  ? &d_.video
+                                                                               : nullptr;
+    if (driver) {
+        driver->seek(0);
+        driver->setVolume(1.0);
+        if (play) {
+            driver->resume();
+        } else {
+            driver->pause();
+        }
+        return;
+    }
+    if (!deck_) return;
+    deck_->seek(0);
+    deck_->setVolume(1.0);
+    if (play) {
+        // A file that played to its end is unloaded; open it again.
+        if (deck_->hasCompleted() && state_.item) {
+            ensurePlayingIntent();
+            loadItem(this, *state_.item);
+        } else {
+            deck_->play();
+        }
+    } else {
+        deck_->pause();
+    }
+}
+
+void PlayerController::syncTransport(const RoomPtr& previous, const RoomPtr& next) {
+    if (!isMaster_ || !next) return;
+    if (previous && previous->playing != next->playing) {
+        endOfQueue_ = false;
+        if (next->playing && !state_.playing) {
+            if (!state_.item) {
+                if (!next->queue.empty()) {
+                    ensurePlayingIntent();
+                    d_.commands.selectQueueItem(next->activeItemId.value_or(next->queue.front().id));
+                }
+            } else {
+                play();
+            }
+        } else if (!next->playing && state_.playing) {
+            pause();
+        }
+    }
+    maybeAutoStartOnQueueGrowth(previous, next);
+}
+
+void PlayerController::maybeAutoStartOnQueueGrowth(const RoomPtr& previous, const RoomPtr& next) {
+    if (!isMaster_ || !previous || !next || !next->playing || state_.playing || state_.loading) return;
+    if (next->queue.size() <= previous->queue.size()) return;
+    if (!hasActiveItem(*next)) {
+        endOfQueue_ = false;
+        ensurePlayingIntent();
+        d_.commands.selectQueueItem(next->queue.front().id);
+        return;
+    }
+    if (endOfQueue_) {
+        endOfQueue_ = false;
+        advanceForCurrentMode();
+    }
+}
+
+std::optional<protocol::QueueItem> PlayerController::upcomingLinearItem(const Room& room) const {
+    if (!room.activeItemId) return std::nullopt;
+    const auto it = std::find_if(room.queue.begin(), room.queue.end(),
+                                 [&](const QueueItem& item) { return item.id == *room.activeItemId; });
+    if (it == room.queue.end()) return std::nullopt;
+    using protocol::PlaybackMode;
+    std::optional<QueueItem> found;
+    if (room.playbackMode == PlaybackMode::playAll || room.playbackMode == PlaybackMode::playAllRepeatLast) {
+        if (std::next(it) != room.queue.end()) found = *std::next(it);
+    } else if (room.playbackMode == PlaybackMode::repeatAll) {
+        found = std::next(it) != room.queue.end() ? *std::next(it) : room.queue.front();
+    }
+    if (found && found->id == *room.activeItemId) return std::nullopt;
+    return found;
+}
+
+std::optional<protocol::QueueItem> PlayerController::upcomingLinearSpacer(const Room& room) const {
+    auto item = upcomingLinearItem(room);
+    if (item && (item->spacer || item->kind == protocol::QueueItemKind::spacer)) return item;
+    return std::nullopt;
+}
+
+}  // namespace korvanta

@@ -1,0 +1,429 @@
+// Roles, listeners and the transport operations of the player; loading,
+// advancing, reporting, fading and gaps live in the player_*.cpp files.
+
+#include "audio/player_controller.h"
+
+#include "audio/beep_player.h"
+#include "state/room_notifier.h"
+#include "ws/is_master_notifier.h"
+
+#include <QDebug>
+
+namespace korvanta {
+
+std::optional<std::string> trackKeyOf(const protocol::QueueItem& item) {
+    if (!item.track) return std::nullopt;
+    return (*item.track)->id;
+}
+
+PlayerController::PlayerController(Dependencies dependencies, QObject* parent)
+    : Notifier(parent), d_(std::move(dependencies)), clock_(d_.clock), fader_(d_.clock) {
+    beeps_ = d_.beeps ? d_.beeps : std::make_shared<BeepPlayer>(d_.deckFactory);
+    start();
+}
+
+PlayerController::~PlayerController() {
+    dispose();
+}
+
+void PlayerController::start() {
+    attachDeck();
+    connect(&d_.room, &Notifier::changed, this, &PlayerController::onRoomNotifierChanged);
+    connect(&d_.video, &Notifier::changed, this, &PlayerController::onVideoChanged);
+    connect(&d_.appleMusic, &Notifier::changed, this, &PlayerController::onAppleMusicChanged);
+    connect(&d_.roomPlayback, &Notifier::changed, this, &PlayerController::onRoomPlaybackChanged);
+    connect(&d_.playbackCommand, &Notifier::changed, this, &PlayerController::onPlaybackCommand);
+    lastSnapshot_ = d_.roomPlayback.value();
+    lastVideo_ = d_.video.state();
+    lastAppleMusic_ = d_.appleMusic.state();
+    // The room present now is not replayed by the listener: it is taken up
+    // once the loop runs, unless the player is gone by then.
+    firstRoomTimer_ = clock_.singleShot(0, [this] {
+        if (disposed_ || started_) return;
+        started_ = true;
+        const RoomPtr current = d_.room.value();
+        lastRoom_ = current;
+        onRoomChanged(nullptr, current);
+    });
+}
+
+PlayerController::RoomPtr PlayerController::room() const {
+    return d_.room.value();
+}
+
+void PlayerController::setState(PlayerState next) {
+    // A load still awaiting when the player goes finds nobody to show it to.
+    if (disposed_) return;
+    state_ = std::move(next);
+    emit changed();
+}
+
+void PlayerController::update(const std::function<void(PlayerState&)>& change) {
+    PlayerState next = state_;
+    change(next);
+    setState(std::move(next));
+}
+
+void PlayerController::attachDeck() {
+    deck_ = d_.deckFactory ? d_.deckFactory() : nullptr;
+    deckOpening_ = false;
+    if (!deck_) return;
+    connect(deck_.get(), &AudioDeck::positionChanged, this, &PlayerController::onDeckPosition);
+    connect(deck_.get(), &AudioDeck::durationChanged, this, &PlayerController::onDeckDuration);
+    connect(deck_.get(), &AudioDeck::playingChanged, this, &PlayerController::onDeckPlaying);
+    connect(deck_.get(), &AudioDeck::completed, this, &PlayerController::onDeckCompleted);
+}
+
+void PlayerController::detachDeck() {
+    if (deck_) disconnect(deck_.get(), nullptr, this, nullptr);
+}
+
+// --- listeners ---------------------------------------------------------------------------
+
+void PlayerController::onRoomNotifierChanged() {
+    if (disposed_) return;
+    started_ = true;
+    firstRoomTimer_.cancel();
+    RoomPtr previous = std::exchange(lastRoom_, d_.room.value());
+    onRoomChanged(std::move(previous), lastRoom_);
+}
+
+void PlayerController::onRoomChanged(RoomPtr previous, RoomPtr next) {
+    const bool wasMaster = isMaster_;
+    isMaster_ = isMasterConnection(next.get(), d_.connId ? d_.connId() : std::nullopt);
+    if (wasMaster && !isMaster_) {
+        stopSpacerCountdown();
+        stopClapWait();
+        stopFiller();
+        spacerHeld_ = false;
+        syncSpacerControlFlags();
+        switch (state_.support) {
+            case PlaybackSupport::youtubeRemote:
+                d_.video.pause();
+                break;
+            case PlaybackSupport::appleMusicRemote:
+                d_.appleMusic.pause();
+                break;
+            case PlaybackSupport::uploaded:
+                if (deck_) deck_->pause();
+                break;
+            default:
+                break;
+        }
+    }
+    if (isMaster_) {
+        ensureStatePushTimer();
+    } else {
+        stopStatePushTimer();
+    }
+    const bool roomPlaying = next ? next->playing : true;
+    const bool playlistPlaying = expectedPlaylistPlaying_.resolve(roomPlaying, now());
+    if (playlistPlaying != state_.playlistPlaying)
+        update([&](PlayerState& s) { s.playlistPlaying = playlistPlaying; });
+
+    syncToActive(this, next);
+    if (disposed_) return;
+    syncTransport(previous, next);
+    // The room may have changed again inside the steps above (a select
+    // replaces it at once); prefetch what is there now.
+    if (const RoomPtr current = room(); current && isMaster_) prefetchQueue(*current);
+}
+
+void PlayerController::onDeckPosition(qint64 positionMs) {
+    if (disposed_) return;
+    if (!state_.loading) {
+        const std::int64_t shown = expectedPosition_.resolve(positionMs, now());
+        if (shown != state_.positionMs) update([&](PlayerState& s) { s.positionMs = shown; });
+    }
+    applyUploadFade(positionMs);
+}
+
+void PlayerController::onDeckDuration(qint64 durationMs) {
+    if (disposed_ || state_.loading) return;
+    update([&](PlayerState& s) { s.durationMs = durationMs; });
+}
+
+void PlayerController::onDeckPlaying(bool playing) {
+    if (disposed_) return;
+    const bool shown = expectedPlaying_.resolve(playing, now());
+    if (shown != state_.playing) update([&](PlayerState& s) { s.playing = shown; });
+}
+
+void PlayerController::onDeckCompleted() {
+    if (disposed_) return;
+    // The end of a file being replaced: the new one is still opening, and
+    // an advance now would skip it.
+    if (deckOpening_) return;
+    advanceForCurrentMode();
+}
+
+void PlayerController::onVideoChanged() {
+    const RemoteDriverState previous = std::exchange(lastVideo_, d_.video.state());
+    const bool hadPrevious = std::exchange(haveVideo_, true);
+    if (disposed_ || !isMaster_ || state_.support != PlaybackSupport::youtubeRemote) return;
+    const RemoteDriverState& next = lastVideo_;
+    if (state_.loading && next.starting) {
+        if (next.errorMessage) {
+            update([&](PlayerState& s) {
+                s.loading = false;
+                s.playing = false;
+                s.error = next.errorMessage;
+            });
+        }
+        return;
+    }
+    const bool wasLoading = state_.loading;
+    update([&](PlayerState& s) {
+        s.loading = false;
+        s.playing = expectedPlaying_.resolve(next.playing, now());
+        s.positionMs = expectedPosition_.resolve(next.positionMs, now());
+        if (next.durationMs) s.durationMs = next.durationMs;
+        if (next.errorCode) {
+            if (next.errorMessage) s.error = next.errorMessage;
+        } else {
+            s.error.reset();
+        }
+    });
+    if (wasLoading) pushState();
+    applyRemoteFade(next.playing, next.positionMs, d_.video, PlaybackSupport::youtubeRemote,
+                    hadPrevious && previous.playing);
+}
+
+void PlayerController::onAppleMusicChanged() {
+    const RemoteDriverState previous = std::exchange(lastAppleMusic_, d_.appleMusic.state());
+    const bool hadPrevious = std::exchange(haveAppleMusic_, true);
+    if (disposed_ || !isMaster_ || state_.support != PlaybackSupport::appleMusicRemote) return;
+    const RemoteDriverState& next = lastAppleMusic_;
+    update([&](PlayerState& s) {
+        s.playing = expectedPlaying_.resolve(next.playing, now());
+        s.positionMs = expectedPosition_.resolve(next.positionMs, now());
+        if (next.durationMs) s.durationMs = next.durationMs;
+        s.error = next.errorMessage;
+    });
+    applyRemoteFade(next.playing, next.positionMs, d_.appleMusic, PlaybackSupport::appleMusicRemote,
+                    hadPrevious && previous.playing);
+}
+
+// --- transport -----------------------------------------------------------------------------
+
+QCoro::Task<> PlayerController::play() {
+    expectedPlaying_.expect(true, now());
+    update([](PlayerState& s) { s.playing = true; });
+    if (!isMaster_) {
+        d_.commands.play();
+        co_return;
+    }
+    auto run = playMaster(this);
+    co_await run;
+}
+
+QCoro::Task<> PlayerController::playMaster(QPointer<PlayerController> self) {
+    if (self->state_.support == PlaybackSupport::spacer) {
+        self->resumeSpacer();
+        self->spacerHeld_ = false;
+        self->syncSpacerControlFlags();
+        self->pushState();
+        co_return;
+    }
+    if (FillerEngine* filler = self->filler_.get(); filler && filler->phase() == FillerPhase::leadIn)
+        filler->resume();
+    const bool loadedHere = self->state_.item && self->loadedItemId_ == self->state_.item->id;
+    switch (self->state_.support) {
+        case PlaybackSupport::appleMusicRemote:
+            if (loadedHere) {
+                self->d_.appleMusic.resume();
+                self->pushState();
+                co_return;
+            }
+            break;
+        case PlaybackSupport::youtubeRemote:
+            if (loadedHere) {
+                self->d_.video.resume();
+                self->pushState();
+                co_return;
+            }
+            if (self->state_.item && self->state_.item->track) {
+                if (const auto* video = self->state_.item->track->as<protocol::YouTubeTrack>()) {
+                    auto start = self->d_.video.play(video->youtubeVideoId);
+                    co_await start;
+                    if (self) self->pushState();
+                    co_return;
+                }
+            }
+            break;
+        default:
+            if (self->state_.support != PlaybackSupport::uploaded || !self->state_.item) co_return;
+            // A file that played to its end is unloaded with it: load again.
+            if (self->deck_ && !self->deck_->hasCompleted()) {
+                self->deck_->play();
+                self->pushState();
+                co_return;
+            }
+            break;
+    }
+    if (const RoomPtr room = self->room(); room && room->activeItemId) {
+        for (const auto& item : room->queue) {
+            if (item.id != *room->activeItemId) continue;
+            auto load = loadItem(self, item);
+            co_await load;
+            break;
+        }
+    }
+    if (self) self->pushState();
+}
+
+QCoro::Task<> PlayerController::pause() {
+    expectedPlaying_.expect(false, now());
+    update([](PlayerState& s) { s.playing = false; });
+    if (!isMaster_) {
+        d_.commands.pause();
+        co_return;
+    }
+    if (state_.support == PlaybackSupport::spacer) {
+        pauseSpacer();
+    } else {
+        if (FillerEngine* filler = filler_.get()) {
+            if (filler->phase() == FillerPhase::tailOut) {
+                filler->stop();
+            } else if (filler->phase() == FillerPhase::leadIn) {
+                filler->pause();
+            }
+        }
+        if (state_.support == PlaybackSupport::youtubeRemote) {
+            d_.video.pause();
+        } else if (state_.support == PlaybackSupport::appleMusicRemote) {
+            d_.appleMusic.pause();
+        } else if (deck_) {
+            deck_->pause();
+        }
+    }
+    pushState();
+    co_return;
+}
+
+QCoro::Task<> PlayerController::togglePlayPause() {
+    const bool target = !state_.playing;
+    expectedPlaylistPlaying_.expect(target, now());
+    expectedPlaying_.expect(target, now());
+    update([&](PlayerState& s) {
+        s.playing = target;
+        s.playlistPlaying = target;
+    });
+    d_.commands.setPlaying(target);
+    if (!isMaster_) co_return;
+    endOfQueue_ = false;
+    if (target) {
+        auto run = play();
+        co_await run;
+    } else {
+        auto run = pause();
+        co_await run;
+    }
+}
+
+QCoro::Task<> PlayerController::seek(std::int64_t positionMs) {
+    positionMs = std::max<std::int64_t>(0, positionMs);
+    expectedPosition_.expect(positionMs, now());
+    update([&](PlayerState& s) { s.positionMs = positionMs; });
+    if (!isMaster_) {
+        d_.commands.seek(positionMs);
+        co_return;
+    }
+    switch (state_.support) {
+        case PlaybackSupport::spacer: {
+            const bool clap =
+                state_.item && state_.item->spacer && state_.item->spacer->mode == protocol::SpacerMode::clap;
+            if (clap) co_return;
+            if (!state_.playing) {
+                spacerOffsetMs_ = positionMs;
+            } else {
+                startSpacerCountdown(state_.durationMs.value_or(0), positionMs);
+            }
+            pushState();
+            break;
+        }
+        case PlaybackSupport::youtubeRemote:
+            d_.video.seek(positionMs);
+            pushState();
+            break;
+        case PlaybackSupport::appleMusicRemote:
+            d_.appleMusic.seek(positionMs);
+            pushState();
+            break;
+        case PlaybackSupport::uploaded:
+            if (state_.item && deck_) {
+                deck_->seek(positionMs);
+                pushState();
+            }
+            break;
+        default:
+            break;
+    }
+    co_return;
+}
+
+QCoro::Task<> PlayerController::next() {
+    if (!isMaster_) {
+        d_.commands.next();
+        co_return;
+    }
+    if (state_.support == PlaybackSupport::spacer) {
+        if (FillerEngine* filler = filler_.get();
+            filler && filler->isActive() && filler->phase() == FillerPhase::spacer) {
+            finishSpacer();
+            co_return;
+        }
+        stopClapWait();
+    }
+    advanceForCurrentMode();
+    co_return;
+}
+
+void PlayerController::stepQueue(int delta) {
+    const RoomPtr current = room();
+    if (!current || current->queue.empty()) return;
+    std::ptrdiff_t index = -1;
+    if (current->activeItemId) {
+        for (std::size_t i = 0; i < current->queue.size(); ++i) {
+            if (current->queue[i].id == *current->activeItemId) index = static_cast<std::ptrdiff_t>(i);
+        }
+    }
+    const std::ptrdiff_t target = index == -1 ? (delta > 0 ? 0 : -1) : index + delta;
+    if (target < 0 || target >= static_cast<std::ptrdiff_t>(current->queue.size())) return;
+    d_.commands.selectQueueItem(current->queue[static_cast<std::size_t>(target)].id);
+}
+
+void PlayerController::clearError() {
+    if (!state_.error) return;
+    update([](PlayerState& s) { s.error.reset(); });
+}
+
+// --- disposal ---------------------------------------------------------------------------------
+
+void PlayerController::dispose() {
+    if (disposed_) return;
+    disposed_ = true;
+    // Loads still awaiting are superseded by the disposal.
+    ++loadGeneration_;
+    firstRoomTimer_.cancel();
+    stopStatePushTimer();
+    mirrorTicker_.cancel();
+    stopSpacerCountdown();
+    stopClapWait();
+    clap_.reset();
+    if (beeps_) beeps_->dispose();
+    if (filler_) filler_->stop();
+    remoteStartTimeout_.cancel();
+    detachDeck();
+    if (deck_) deck_->stop();
+    deck_.reset();
+    filler_.reset();
+    fader_.disposeCurrent();
+    disconnect(&d_.room, nullptr, this, nullptr);
+    disconnect(&d_.video, nullptr, this, nullptr);
+    disconnect(&d_.appleMusic, nullptr, this, nullptr);
+    disconnect(&d_.roomPlayback, nullptr, this, nullptr);
+    disconnect(&d_.playbackCommand, nullptr, this, nullptr);
+}
+
+}  // namespace korvanta

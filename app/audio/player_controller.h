@@ -1,0 +1,273 @@
+#pragma once
+
+#include "audio/fade_math.h"
+#include "audio/player_seams.h"
+#include "audio/player_state.h"
+#include "audio/transition_fader.h"
+#include "platform/audio_deck.h"
+#include "platform/clock.h"
+#include "protocol/expected_field.h"
+#include "core/notifier.h"
+#include "state/session_notifiers.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace korvanta {
+
+class RoomNotifier;
+class BeepPlayer;
+
+// The playback engine. On the room's master device it plays the active
+// queue item (uploads on its own deck, streaming tracks through the browser
+// players, gaps with count-ins and filler), advances by the play mode and
+// reports to the room every second. Every other device mirrors the master's
+// report and turns transport actions into commands the server relays.
+class PlayerController final : public Notifier {
+    Q_OBJECT
+public:
+    struct Dependencies {
+        Clock& clock;
+        RoomNotifier& room;
+        RoomPlaybackNotifier& roomPlayback;
+        PlaybackCommandNotifier& playbackCommand;
+        PlaybackCommands& commands;
+        // This session's connection id (absent while not welcomed).
+        std::function<std::optional<std::string>()> connId;
+        // The server's HTTP base for blob URLs.
+        std::function<QString()> httpBase;
+        // Whether the server is set up to play Apple Music (absent counts as no).
+        std::function<bool()> appleMusicConfigured;
+        AudioDeckFactory deckFactory;
+        RemoteDriver& video;
+        RemoteDriver& appleMusic;
+        VideoResolver& resolver;
+        BlobCache* cache = nullptr;
+        // Made on first use; null means no filler music.
+        std::function<std::unique_ptr<FillerEngine>()> fillerFactory;
+        // Made on first use; null means no microphone.
+        std::function<std::unique_ptr<ClapListener>(ClapCallbacks)> clapFactory;
+        // The count-in beep; null gives a deck playing the built-in tone.
+        std::shared_ptr<BeepPlayer> beeps;
+        // Picks uniformly from [0, n); null uses a fresh random device.
+        std::function<std::size_t(std::size_t)> random;
+    };
+
+    explicit PlayerController(Dependencies dependencies, QObject* parent = nullptr);
+    ~PlayerController() override;
+
+    const PlayerState& state() const { return state_; }
+    bool isMaster() const { return isMaster_; }
+    // The volume the item's fade last set (1.0 outside a fade).
+    double fadeVolume() const { return lastFadeVolume_; }
+    // The last advance found nothing after the current item.
+    bool atEndOfQueue() const { return endOfQueue_; }
+
+    // --- transport (any device) -------------------------------------------
+    QCoro::Task<> play();
+    QCoro::Task<> pause();
+    QCoro::Task<> togglePlayPause();
+    QCoro::Task<> seek(std::int64_t positionMs);
+    QCoro::Task<> next();
+    void prev() { stepQueue(-1); }
+    void stepQueue(int delta);
+    QCoro::Task<> setSpeed(double speed);
+    void commitSpeed(double speed);
+    QCoro::Task<> resetSpeed();
+    void toggleSpacerHold();
+    void holdSpacerCountdown();
+    void resumeSpacerCountdown();
+    void clearError();
+
+    // Stops everything in a fixed order; the destructor calls it.
+    void dispose();
+
+    // How long the open of an upload may take, and a video start.
+    static constexpr std::int64_t kLoadTimeoutMs = 15'000;
+    static constexpr std::int64_t kRemoteStartTimeoutMs = 15'000;
+    static constexpr std::int64_t kPushIntervalMs = 1'000;
+    static constexpr std::int64_t kMirrorTickMs = 250;
+    static constexpr std::int64_t kSpacerTickMs = 100;
+    static constexpr std::int64_t kStallWindowMs = 9'000;
+
+private:
+    using Room = protocol::Room;
+    using RoomPtr = std::shared_ptr<const Room>;
+    using QueueItem = protocol::QueueItem;
+
+    void setState(PlayerState next);
+    // Copies the state, changes the copy and replaces the state with it.
+    void update(const std::function<void(PlayerState&)>& change);
+    std::int64_t now() const { return clock_.nowMs(); }
+    RoomPtr room() const;
+
+    // --- roles and listeners (player_controller.cpp) -------------------------
+    void start();
+    void attachDeck();
+    void detachDeck();
+    void onRoomNotifierChanged();
+    void onRoomChanged(RoomPtr previous, RoomPtr next);
+    void onDeckPosition(qint64 positionMs);
+    void onDeckDuration(qint64 durationMs);
+    void onDeckPlaying(bool playing);
+    void onDeckCompleted();
+    void onVideoChanged();
+    void onAppleMusicChanged();
+    static QCoro::Task<> playMaster(QPointer<PlayerController> self);
+
+    // --- loading (player_loading.cpp) ------------------------------------------
+    static QCoro::Task<> syncToActive(QPointer<PlayerController> self, RoomPtr room);
+    static QCoro::Task<> loadItem(QPointer<PlayerController> self, QueueItem item);
+    static QCoro::Task<> loadUpload(QPointer<PlayerController> self, QueueItem item, std::uint64_t gen,
+                                    bool wasPlaying);
+    static QCoro::Task<> loadVideo(QPointer<PlayerController> self, QueueItem item, std::uint64_t gen);
+    static QCoro::Task<> loadAppleMusic(QPointer<PlayerController> self, QueueItem item, std::uint64_t gen);
+    static QCoro::Task<> startResolvedVideo(QPointer<PlayerController> self, QueueItem item,
+                                            std::uint64_t gen, std::optional<std::string> videoId,
+                                            std::string title);
+    void loadSpacer(const QueueItem& item, bool wasPlaying);
+    void mirrorActive(const QueueItem& active);
+    void resetToIdle();
+    PlayerState remoteState(const QueueItem& item, PlaybackSupport support) const;
+    void finishVideoStart(const QueueItem& item, bool ok);
+    void armRemoteStartTimeout(const std::string& itemId);
+    bool shouldSoftFadeOutgoing(const QueueItem& next) const;
+    void retireDeckToFader();
+    void prefetchQueue(const Room& room);
+    void maybeCueNextVideo(const Room& room);
+    static QCoro::Task<> cueNext(QPointer<PlayerController> self, QueueItem item);
+    void resetStallTracking();
+    bool isCurrentLoad(std::uint64_t gen) const { return gen == loadGeneration_; }
+
+    // --- advance (player_advance.cpp) --------------------------------------------
+    void advanceForCurrentMode();
+    void advanceLinear(const Room& room, bool wrap);
+    void advanceLinearOrRepeatLast(const Room& room);
+    void advanceRandom(const Room& room, bool repeat);
+    void restartCurrentInPlace(bool play);
+    void ensurePlayingIntent();
+    void syncTransport(const RoomPtr& previous, const RoomPtr& next);
+    void maybeAutoStartOnQueueGrowth(const RoomPtr& previous, const RoomPtr& next);
+    std::optional<QueueItem> upcomingLinearItem(const Room& room) const;
+    std::optional<QueueItem> upcomingLinearSpacer(const Room& room) const;
+
+    // --- push, stall, mirror, commands (player_sync.cpp) ---------------------------
+    void pushState();
+    void ensureStatePushTimer();
+    void stopStatePushTimer();
+    void checkRemoteStall();
+    void retryRemotePlay(PlaybackSupport support);
+    std::optional<std::string> degradedContext() const;
+    void onRoomPlaybackChanged();
+    void syncMirrorTicker();
+    void tickMirror();
+    void onPlaybackCommand();
+
+    // --- fades and speed (player_fades.cpp) ----------------------------------------
+    std::optional<audio::FadeEnvelope> computeFade(std::int64_t positionMs,
+                                                   std::optional<std::int64_t> durationMs) const;
+    void applyUploadFade(std::int64_t positionMs);
+    void applyRemoteFade(bool playing, std::int64_t positionMs, RemoteDriver& driver, PlaybackSupport support,
+                         bool wasPlaying);
+    QCoro::Task<> maybeApplySpeedFromQueueItem(QueueItem item);
+
+    // --- gaps (player_spacer.cpp) -----------------------------------------------------
+    FillerEngine* filler();
+    ClapListener* clap();
+    void startSpacerCountdown(std::int64_t totalMs, std::int64_t offsetMs);
+    void stopSpacerCountdown();
+    std::int64_t pauseSpacerCountdown();
+    void tickSpacer();
+    std::int64_t spacerRemainingMs() const;
+    void setupCountdownBeeps(std::int64_t totalMs, std::int64_t offsetMs);
+    void maybeFireCountdownBeeps(std::int64_t elapsedMs);
+    void finishSpacer();
+    void startClapWait(const QueueItem& item, std::int64_t maxWaitMs);
+    static QCoro::Task<> startClapListener(QPointer<PlayerController> self, std::string itemId);
+    void stopClapWait();
+    void onClapDetected();
+    void onClapUnavailable(const QString& error);
+    void runCountInThenAdvance();
+    void syncSpacerControlFlags();
+    void maybeDriveLeadIn(std::int64_t remainingMs, double level);
+    void resumeSpacer();
+    void pauseSpacer();
+    void beep();
+    void stopFiller();
+
+    Dependencies d_;
+    Clock& clock_;
+    PlayerState state_;
+    bool disposed_ = false;
+    bool started_ = false;
+
+    std::unique_ptr<AudioDeck> deck_;
+    // True while the deck opens a source: a completion then belongs to the
+    // file being replaced.
+    bool deckOpening_ = false;
+    TransitionFader fader_;
+    std::unique_ptr<FillerEngine> filler_;
+    bool fillerMade_ = false;
+    std::unique_ptr<ClapListener> clap_;
+    bool clapMade_ = false;
+    std::shared_ptr<BeepPlayer> beeps_;
+
+    RoomPtr lastRoom_;
+    bool haveRoom_ = false;
+    std::shared_ptr<const RoomPlaybackSnapshot> lastSnapshot_;
+    RemoteDriverState lastVideo_;
+    bool haveVideo_ = false;
+    RemoteDriverState lastAppleMusic_;
+    bool haveAppleMusic_ = false;
+    TimerHandle firstRoomTimer_;
+
+    std::optional<std::string> loadedItemId_;
+    std::optional<std::string> loadedTrackKey_;
+    std::optional<std::string> rerollPendingItemId_;
+    TimerHandle statePushTimer_;
+    TimerHandle mirrorTicker_;
+    std::int64_t mirrorAnchorMs_ = 0;
+    std::int64_t mirrorAnchorAtMs_ = 0;
+    bool mirrorAnchored_ = false;
+    bool isMaster_ = false;
+    TimerHandle spacerTimer_;
+    std::int64_t spacerStartedAtMs_ = 0;
+    std::int64_t spacerOffsetMs_ = 0;
+    std::int64_t spacerTotalMs_ = 0;
+    bool spacerHeld_ = false;
+    double lastFadeVolume_ = 1.0;
+    bool advancedThisItem_ = false;
+    std::uint64_t loadGeneration_ = 0;
+    std::int64_t stallLastPositionMs_ = -1;
+    std::int64_t stallLastProgressAtMs_ = 0;
+    bool stallTracking_ = false;
+    bool stalled_ = false;
+    bool endOfQueue_ = false;
+    TimerHandle clapMaxWaitTimer_;
+    std::vector<TimerHandle> countInTimers_;
+    std::int64_t beepCount_ = 0;
+    std::int64_t beepsFired_ = 0;
+    std::int64_t beepIntervalMs_ = 800;
+    std::optional<std::string> leadInArmedItemId_;
+    std::vector<std::string> playedIds_;
+    protocol::ExpectedField<std::int64_t> expectedPosition_ = protocol::expectedPosition();
+    protocol::ExpectedField<bool> expectedPlaying_;
+    protocol::ExpectedField<bool> expectedPlaylistPlaying_;
+    protocol::ExpectedField<double> expectedSpeed_ = protocol::expectedSpeed();
+    std::optional<std::string> lastCuedKey_;
+    TimerHandle remoteStartTimeout_;
+};
+
+// The key of what an item plays: its track's library id; absent for a gap.
+std::optional<std::string> trackKeyOf(const protocol::QueueItem& item);
+
+}  // namespace korvanta

@@ -1,0 +1,515 @@
+// Bringing the player in line with the room's active item: loading it on
+// the master, rebuilding the shown state from the master's report elsewhere.
+
+#include "audio/audio_cache.h"
+#include "audio/player_controller.h"
+#include "core/completion.h"
+#include "state/room_notifier.h"
+
+#include <QDebug>
+
+#include <variant>
+
+namespace korvanta {
+
+namespace {
+
+const protocol::QueueItem* resolveActive(const protocol::Room* room) {
+    if (!room || !room->activeItemId) return nullptr;
+    for (const auto& item : room->queue) {
+        if (item.id == *room->activeItemId) return &item;
+    }
+    return nullptr;
+}
+
+bool isRemoteTrack(const protocol::QueueItem& item) {
+    return item.track && !item.track->is<protocol::UploadTrack>();
+}
+
+std::string noVideoText(const std::string& title) {
+    return "No YouTube equivalent found for \"" + title + "\". Try a different track.";
+}
+
+using OpenOutcome = std::variant<std::optional<std::int64_t>, std::string>;
+
+// Runs the deck's open into a completion that a time-out may also settle.
+QCoro::Task<> openInto(AudioDeck* deck, QString source, std::shared_ptr<Completion<OpenOutcome>> done) {
+    try {
+        auto open = deck->open(std::move(source));
+        auto duration = co_await open;
+        done->complete(duration);
+    } catch (const std::exception& e) {
+        done->complete(std::string(e.what()));
+    }
+}
+
+}  // namespace
+
+PlayerState PlayerController::remoteState(const QueueItem& item, PlaybackSupport support) const {
+    PlayerState s;
+    s.item = item;
+    s.support = support;
+    s.loading = true;
+    s.playing = true;
+    s.playlistPlaying = true;
+    s.speed = item.effectiveSpeed();
+    return s;
+}
+
+void PlayerController::resetStallTracking() {
+    // A fresh item starts a fresh stall watch; the last item's stall must
+    // not count against it.
+    stalled_ = false;
+    stallTracking_ = false;
+    stallLastPositionMs_ = -1;
+    stallLastProgressAtMs_ = 0;
+}
+
+void PlayerController::resetToIdle() {
+    PlayerState idle;
+    setState(idle);
+}
+
+QCoro::Task<> PlayerController::syncToActive(QPointer<PlayerController> self, RoomPtr room) {
+    const QueueItem* activePtr = resolveActive(room.get());
+    if (!activePtr) {
+        self->rerollPendingItemId_.reset();
+        if (!self->loadedItemId_) co_return;
+        self->loadedItemId_.reset();
+        self->loadedTrackKey_.reset();
+        self->expectedPosition_.clear();
+        self->expectedPlaying_.clear();
+        self->stopSpacerCountdown();
+        self->stopClapWait();
+        self->stopFiller();
+        self->remoteStartTimeout_.cancel();
+        if (self->deck_) self->deck_->stop();
+        if (self->isMaster_) {
+            if (self->state_.support == PlaybackSupport::youtubeRemote) self->d_.video.pause();
+            if (self->state_.support == PlaybackSupport::appleMusicRemote) self->d_.appleMusic.pause();
+        }
+        self->mirrorTicker_.cancel();
+        self->resetToIdle();
+        co_return;
+    }
+    const QueueItem active = *activePtr;
+    const bool rerollPending = self->rerollPendingItemId_ && *self->rerollPendingItemId_ == active.id;
+    if (!rerollPending && self->loadedItemId_ == active.id && self->loadedTrackKey_ == trackKeyOf(active)) {
+        auto speed = self->maybeApplySpeedFromQueueItem(active);
+        co_await speed;
+        if (!self) co_return;
+        if (const RoomPtr current = self->room()) self->maybeCueNextVideo(*current);
+        co_return;
+    }
+    if (rerollPending) self->rerollPendingItemId_.reset();
+    self->expectedPosition_.clear();
+    self->expectedPlaying_.clear();
+    self->stopSpacerCountdown();
+    self->stopClapWait();
+
+    if (FillerEngine* filler = self->filler_.get()) {
+        if (filler->isActive() && filler->phase() == FillerPhase::spacer && self->state_.playing &&
+            !active.spacer) {
+            filler->beginTailOut();
+        }
+        if (filler->phase() != FillerPhase::tailOut) {
+            const bool keepLeadIn = filler->phase() == FillerPhase::leadIn && active.spacer &&
+                                    filler->leadInItemId() == active.id;
+            if (!keepLeadIn) filler->stop();
+        }
+    }
+
+    if (!self->isMaster_) {
+        self->mirrorActive(active);
+        co_return;
+    }
+
+    const bool remoteNext = isRemoteTrack(active);
+    const bool softFade = self->shouldSoftFadeOutgoing(active);
+    if (self->state_.support == PlaybackSupport::uploaded && softFade && self->deck_ &&
+        !self->deck_->hasCompleted()) {
+        self->retireDeckToFader();
+    }
+    if (self->state_.support == PlaybackSupport::youtubeRemote && !remoteNext) {
+        if (softFade) {
+            self->d_.video.fadeOutAndPause();
+        } else {
+            self->d_.video.pause();
+        }
+    }
+    if (self->state_.support == PlaybackSupport::appleMusicRemote &&
+        !(active.track && active.track->is<protocol::AppleMusicTrack>())) {
+        if (softFade) {
+            self->d_.appleMusic.fadeOutAndPause();
+        } else {
+            self->d_.appleMusic.pause();
+        }
+    }
+    auto load = loadItem(self, active);
+    co_await load;
+    if (!self) co_return;
+    if (const RoomPtr current = self->room()) self->maybeCueNextVideo(*current);
+    self->pushState();
+}
+
+void PlayerController::mirrorActive(const QueueItem& active) {
+    loadedItemId_ = active.id;
+    loadedTrackKey_ = trackKeyOf(active);
+    PlaybackSupport support = PlaybackSupport::unsupported;
+    if (active.spacer || active.kind == protocol::QueueItemKind::spacer) {
+        support = PlaybackSupport::spacer;
+    } else if (active.track) {
+        support = active.track->is<protocol::UploadTrack>() ? PlaybackSupport::uploaded
+                                                            : PlaybackSupport::youtubeRemote;
+    }
+    const auto& snapshot = d_.roomPlayback.value();
+    mirrorAnchorMs_ = snapshot ? snapshot->positionMs : 0;
+    mirrorAnchorAtMs_ = now();
+    mirrorAnchored_ = true;
+    PlayerState s;
+    s.item = active;
+    s.support = support;
+    s.loading = snapshot ? snapshot->loading.value_or(false) : false;
+    s.playing = snapshot ? snapshot->playing : false;
+    s.playlistPlaying = true;
+    s.positionMs = snapshot ? snapshot->positionMs : 0;
+    s.durationMs = snapshot ? snapshot->durationMs : std::nullopt;
+    s.speed = state_.speed;
+    setState(std::move(s));
+    syncMirrorTicker();
+}
+
+bool PlayerController::shouldSoftFadeOutgoing(const QueueItem& next) const {
+    if (!isMaster_ || !state_.playing || advancedThisItem_) return false;
+    return next.id != loadedItemId_ || trackKeyOf(next) != loadedTrackKey_;
+}
+
+void PlayerController::retireDeckToFader() {
+    detachDeck();
+    fader_.retire(std::move(deck_));
+    attachDeck();
+}
+
+QCoro::Task<> PlayerController::loadItem(QPointer<PlayerController> self, QueueItem item) {
+    const std::uint64_t gen = ++self->loadGeneration_;
+    const bool wasPlaying = self->state_.playing;
+    self->endOfQueue_ = false;
+    self->loadedItemId_ = item.id;
+    self->loadedTrackKey_ = trackKeyOf(item);
+    self->leadInArmedItemId_.reset();
+    self->expectedSpeed_.clear();
+    self->lastCuedKey_.reset();
+    self->remoteStartTimeout_.cancel();
+    self->resetStallTracking();
+
+    if (!item.track) {
+        if (item.spacer || item.kind == protocol::QueueItemKind::spacer) {
+            self->loadSpacer(item, wasPlaying);
+        } else {
+            if (self->deck_) self->deck_->stop();
+            PlayerState s;
+            s.item = item;
+            s.support = PlaybackSupport::unsupported;
+            s.speed = self->state_.speed;
+            self->setState(std::move(s));
+        }
+        co_return;
+    }
+    const protocol::Track& track = *item.track;
+    if (track.is<protocol::UploadTrack>()) {
+        auto load = loadUpload(self, item, gen, wasPlaying);
+        co_await load;
+    } else if (track.is<protocol::YouTubeTrack>()) {
+        auto load = loadVideo(self, item, gen);
+        co_await load;
+    } else if (track.is<protocol::SpotifyTrack>()) {
+        if (self->deck_) self->deck_->stop();
+        self->lastFadeVolume_ = 1.0;
+        self->advancedThisItem_ = false;
+        self->setState(self->remoteState(item, PlaybackSupport::youtubeRemote));
+        self->d_.video.prepareStart();
+        auto resolve = self->d_.resolver.spotify(*track.as<protocol::SpotifyTrack>());
+        std::optional<std::string> videoId = co_await resolve;
+        if (!self || !self->isCurrentLoad(gen)) co_return;
+        auto start = startResolvedVideo(self, item, gen, std::move(videoId), track->title);
+        co_await start;
+    } else {
+        auto load = loadAppleMusic(self, item, gen);
+        co_await load;
+    }
+}
+
+QCoro::Task<> PlayerController::loadVideo(QPointer<PlayerController> self, QueueItem item,
+                                          std::uint64_t gen) {
+    if (self->deck_) self->deck_->stop();
+    self->lastFadeVolume_ = 1.0;
+    self->advancedThisItem_ = false;
+    self->setState(self->remoteState(item, PlaybackSupport::youtubeRemote));
+    const std::string videoId = item.track->as<protocol::YouTubeTrack>()->youtubeVideoId;
+    auto start = self->d_.video.play(videoId);
+    const bool ok = co_await start;
+    if (!self || !self->isCurrentLoad(gen)) co_return;
+    const double rate = item.effectiveSpeed();
+    if (ok && std::abs(rate - 1.0) > 0.001) self->d_.video.setPlaybackRate(rate);
+    self->finishVideoStart(item, ok);
+}
+
+QCoro::Task<> PlayerController::loadAppleMusic(QPointer<PlayerController> self, QueueItem item,
+                                               std::uint64_t gen) {
+    const auto& track = *item.track->as<protocol::AppleMusicTrack>();
+    const double rate = item.effectiveSpeed();
+    const bool configured = self->d_.appleMusicConfigured && self->d_.appleMusicConfigured();
+    if (configured && self->d_.appleMusic.state().ready) {
+        if (self->deck_) self->deck_->stop();
+        self->lastFadeVolume_ = 1.0;
+        self->advancedThisItem_ = false;
+        self->setState(self->remoteState(item, PlaybackSupport::appleMusicRemote));
+        auto start = self->d_.appleMusic.play(track.appleMusicSongId);
+        const bool ok = co_await start;
+        if (!self || !self->isCurrentLoad(gen)) co_return;
+        if (ok) {
+            if (std::abs(rate - 1.0) > 0.001) self->d_.appleMusic.setPlaybackRate(rate);
+            // A faded previous item may have left the page silent.
+            self->d_.appleMusic.setVolume(1.0);
+            self->update([](PlayerState& s) {
+                s.loading = false;
+                s.playing = true;
+                s.error.reset();
+            });
+            co_return;
+        }
+    }
+    // Through the video site instead.
+    if (self->deck_) self->deck_->stop();
+    self->d_.appleMusic.pause();
+    self->lastFadeVolume_ = 1.0;
+    self->advancedThisItem_ = false;
+    self->setState(self->remoteState(item, PlaybackSupport::youtubeRemote));
+    self->d_.video.prepareStart();
+    auto resolve = self->d_.resolver.appleMusic(track);
+    std::optional<std::string> videoId = co_await resolve;
+    if (!self || !self->isCurrentLoad(gen)) co_return;
+    auto start = startResolvedVideo(self, item, gen, std::move(videoId), track.title);
+    co_await start;
+}
+
+QCoro::Task<> PlayerController::startResolvedVideo(QPointer<PlayerController> self, QueueItem item,
+                                                   std::uint64_t gen, std::optional<std::string> videoId,
+                                                   std::string title) {
+    if (!videoId) {
+        self->d_.video.cancelStart();
+        self->update([&](PlayerState& s) {
+            s.loading = false;
+            s.playing = false;
+            s.error = noVideoText(title);
+        });
+        co_return;
+    }
+    auto start = self->d_.video.play(*videoId);
+    const bool ok = co_await start;
+    if (!self || !self->isCurrentLoad(gen)) co_return;
+    const double rate = item.effectiveSpeed();
+    if (ok && std::abs(rate - 1.0) > 0.001) self->d_.video.setPlaybackRate(rate);
+    self->finishVideoStart(item, ok);
+}
+
+void PlayerController::finishVideoStart(const QueueItem& item, bool ok) {
+    // A faded previous item may have left the page silent.
+    if (ok) d_.video.setVolume(1.0);
+    update([&](PlayerState& s) {
+        s.loading = ok;
+        s.playing = ok;
+        if (ok) {
+            s.error.reset();
+        } else if (d_.video.state().errorMessage) {
+            s.error = d_.video.state().errorMessage;
+        }
+    });
+    if (ok) armRemoteStartTimeout(item.id);
+}
+
+void PlayerController::armRemoteStartTimeout(const std::string& itemId) {
+    remoteStartTimeout_ = clock_.singleShot(kRemoteStartTimeoutMs, [this, itemId] {
+        if (state_.itemId() != itemId || !state_.loading) return;
+        update([](PlayerState& s) {
+            s.loading = false;
+            s.playing = false;
+            s.error = "YouTube didn't start playing — check the player tab, then tap play to retry.";
+        });
+        pushState();
+    });
+}
+
+QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, QueueItem item, std::uint64_t gen,
+                                           bool wasPlaying) {
+    // The deck may still sound the faded tail of the last item; silence it
+    // before the volume goes back up, or the tail plays at full volume
+    // until the new file opens.
+    if (self->deck_) self->deck_->stop();
+    self->lastFadeVolume_ = 1.0;
+    self->advancedThisItem_ = false;
+    if (self->deck_) self->deck_->setVolume(1.0);
+    const double speed = item.effectiveSpeed();
+    self->update([&](PlayerState& s) {
+        s.item = item;
+        s.support = PlaybackSupport::uploaded;
+        s.loading = true;
+        s.playing = wasPlaying;
+        s.positionMs = 0;
+        s.speed = speed;
+        s.fillerActive = false;
+        s.spacerHeld = false;
+        s.durationMs.reset();
+        s.error.reset();
+    });
+    const auto& upload = *item.track->as<protocol::UploadTrack>();
+    const QString sha = QString::fromStdString(upload.blobSha);
+    const QString url =
+        AudioCache::blobUrl(self->d_.httpBase ? self->d_.httpBase() : QString(), sha).toString();
+    std::optional<QString> path;
+    if (self->d_.cache) {
+        try {
+            path = self->d_.cache->cachedPath(sha);
+        } catch (...) {
+            path.reset();
+        }
+    }
+    const QString source = path.value_or(url);
+
+    std::optional<std::string> failure;
+    std::optional<std::int64_t> duration;
+    if (!self->deck_) {
+        failure = "no audio player";
+    } else {
+        auto done = Completion<OpenOutcome>::create();
+        TimerHandle timeout = self->clock_.singleShot(kLoadTimeoutMs, [done, source] {
+            done->complete("Timed out loading " + source.toStdString() +
+                           " after 15s — check the server is running and the blob is reachable.");
+        });
+        self->deckOpening_ = true;
+        AudioDeck* deck = self->deck_.get();
+        openInto(deck, source, done);
+        OpenOutcome outcome = co_await *done;
+        if (!self) co_return;
+        timeout.cancel();
+        if (self->deck_.get() == deck) self->deckOpening_ = false;
+        if (!self->isCurrentLoad(gen)) co_return;
+        if (auto* error = std::get_if<std::string>(&outcome)) {
+            failure = *error;
+        } else {
+            duration = std::get<std::optional<std::int64_t>>(outcome);
+        }
+    }
+    if (!failure) {
+        self->deck_->setSpeed(speed);
+        self->update([&](PlayerState& s) {
+            s.loading = false;
+            s.positionMs = 0;
+            s.durationMs = duration ? duration : self->deck_->durationMs();
+        });
+        if (wasPlaying) {
+            self->expectedPlaying_.expect(true, self->now());
+            self->update([](PlayerState& s) { s.playing = true; });
+            self->deck_->play();
+        }
+        co_return;
+    }
+    qDebug().noquote() << "[player] load failed:" << QString::fromStdString(*failure);
+    self->loadedItemId_.reset();
+    self->loadedTrackKey_.reset();
+    self->expectedPosition_.clear();
+    self->expectedPlaying_.clear();
+    self->update([&](PlayerState& s) {
+        s.loading = false;
+        s.error = "Could not load audio: " + *failure;
+    });
+}
+
+void PlayerController::loadSpacer(const QueueItem& item, bool wasPlaying) {
+    if (deck_) deck_->stop();
+    stopSpacerCountdown();
+    stopClapWait();
+    const auto mode = item.spacer ? item.spacer->mode : std::nullopt;
+    const bool clap = mode == protocol::SpacerMode::clap;
+    const bool usesFiller = !mode || *mode == protocol::SpacerMode::filler;
+    FillerEngine* engine = filler_.get();
+    const bool keepLeadIn = usesFiller && engine && engine->isLeadInFor(item.id);
+    if (!keepLeadIn) stopFiller();
+    const std::int64_t length = item.spacer ? item.spacer->durationMs : 0;
+    lastFadeVolume_ = 1.0;
+    advancedThisItem_ = false;
+    PlayerState s;
+    s.item = item;
+    s.support = PlaybackSupport::spacer;
+    s.playing = wasPlaying;
+    s.playlistPlaying = true;
+    if (!(clap && length < 1)) s.durationMs = length;
+    s.speed = state_.speed;
+    setState(std::move(s));
+    if (!wasPlaying) {
+        if (keepLeadIn) stopFiller();
+    } else if (clap) {
+        startClapWait(item, length);
+    } else {
+        startSpacerCountdown(length, 0);
+        if (keepLeadIn) {
+            engine->adoptLeadInAsSpacer();
+        } else if (usesFiller) {
+            if (FillerEngine* f = filler()) f->start(length, item, 0.0, FillerPhase::spacer);
+        }
+    }
+    spacerHeld_ = false;
+    syncSpacerControlFlags();
+    pushState();
+}
+
+void PlayerController::prefetchQueue(const Room& room) {
+    if (!d_.cache) return;
+    QStringList shas;
+    for (const auto& item : room.queue) {
+        if (!item.track) continue;
+        if (const auto* upload = item.track->as<protocol::UploadTrack>();
+            upload && !upload->blobSha.empty()) {
+            shas << QString::fromStdString(upload->blobSha);
+        }
+    }
+    if (shas.isEmpty()) return;
+    try {
+        d_.cache->ensureCached(shas, d_.httpBase ? d_.httpBase() : QString());
+    } catch (...) {
+    }
+}
+
+void PlayerController::maybeCueNextVideo(const Room& room) {
+    if (!isMaster_ || state_.support != PlaybackSupport::youtubeRemote) return;
+    const auto upcoming = upcomingLinearItem(room);
+    if (!upcoming) {
+        lastCuedKey_.reset();
+        return;
+    }
+    const std::string key = upcoming->id + "|" + trackKeyOf(*upcoming).value_or("");
+    if (key == lastCuedKey_) return;
+    lastCuedKey_ = key;
+    cueNext(this, *upcoming);
+}
+
+QCoro::Task<> PlayerController::cueNext(QPointer<PlayerController> self, QueueItem item) {
+    if (!item.track) co_return;
+    std::optional<std::string> videoId;
+    if (const auto* video = item.track->as<protocol::YouTubeTrack>()) {
+        videoId = video->youtubeVideoId;
+    } else if (const auto* spotify = item.track->as<protocol::SpotifyTrack>()) {
+        auto resolve = self->d_.resolver.spotify(*spotify);
+        videoId = co_await resolve;
+    } else if (const auto* apple = item.track->as<protocol::AppleMusicTrack>()) {
+        const bool direct = self->d_.appleMusicConfigured && self->d_.appleMusicConfigured() &&
+                            self->d_.appleMusic.state().ready;
+        if (!direct) {
+            auto resolve = self->d_.resolver.appleMusic(*apple);
+            videoId = co_await resolve;
+        }
+    }
+    if (self && videoId) self->d_.video.cueNext(*videoId);
+}
+
+}  // namespace korvanta

@@ -1,0 +1,3 @@
+#include "audio/player_seams.h"
+
+// The driver interface's signals are generated here.

@@ -1,0 +1,163 @@
+// The master's report to the room, the stall watch of remote items, the
+// mirror on every other device and the commands other devices send.
+
+#include "audio/player_controller.h"
+
+#include <cmath>
+
+namespace korvanta {
+
+void PlayerController::pushState() {
+    if (!isMaster_ || !state_.item || disposed_) return;
+    PlaybackPush push;
+    push.playing = state_.playing;
+    push.positionMs = state_.positionMs;
+    push.durationMs = state_.durationMs;
+    push.error = state_.error;
+    push.stalled = stalled_;
+    push.degraded = degradedContext();
+    push.loading = state_.loading;
+    d_.commands.pushState(push);
+}
+
+std::optional<std::string> PlayerController::degradedContext() const {
+    if (state_.support != PlaybackSupport::youtubeRemote) return std::nullopt;
+    if (!d_.video.state().ready) return "youtube_bridge_offline";
+    if (state_.item && state_.item->track && state_.item->track->is<protocol::AppleMusicTrack>()) {
+        return "apple_fallback_youtube";
+    }
+    return std::nullopt;
+}
+
+void PlayerController::ensureStatePushTimer() {
+    if (statePushTimer_.active()) return;
+    statePushTimer_ = clock_.periodic(kPushIntervalMs, [this] {
+        pushState();
+        checkRemoteStall();
+    });
+}
+
+void PlayerController::stopStatePushTimer() {
+    statePushTimer_.cancel();
+}
+
+void PlayerController::checkRemoteStall() {
+    const bool remote = state_.support == PlaybackSupport::youtubeRemote ||
+                        state_.support == PlaybackSupport::appleMusicRemote;
+    const bool applies = isMaster_ && remote && !state_.loading && !advancedThisItem_ && state_.playing;
+    if (!applies) {
+        if (remote && state_.playing) {
+            stallTracking_ = true;
+        } else {
+            stallTracking_ = false;
+            stalled_ = false;
+        }
+        return;
+    }
+    const std::int64_t at = now();
+    const std::int64_t pos = state_.positionMs;
+    if (!stallTracking_ || stallLastProgressAtMs_ == 0 || pos + 1500 < stallLastPositionMs_) {
+        stallLastPositionMs_ = pos;
+        stallLastProgressAtMs_ = at;
+        stalled_ = false;
+        stallTracking_ = true;
+        return;
+    }
+    stallTracking_ = true;
+    if (pos > stallLastPositionMs_ + 250) {
+        stallLastPositionMs_ = pos;
+        stallLastProgressAtMs_ = at;
+        stalled_ = false;
+        return;
+    }
+    if (at - stallLastProgressAtMs_ < kStallWindowMs) return;
+    if (!stalled_) {
+        stalled_ = true;
+        stallLastProgressAtMs_ = at;
+        update([](PlayerState& s) { s.error = "Playback stalled — retrying…"; });
+        retryRemotePlay(state_.support);
+        return;
+    }
+    update([](PlayerState& s) { s.error = "Couldn't play this track — skipping."; });
+    advancedThisItem_ = true;
+    advanceForCurrentMode();
+}
+
+void PlayerController::retryRemotePlay(PlaybackSupport support) {
+    if (support == PlaybackSupport::youtubeRemote) d_.video.resume();
+    if (support == PlaybackSupport::appleMusicRemote) d_.appleMusic.resume();
+}
+
+void PlayerController::onRoomPlaybackChanged() {
+    const auto previous = std::exchange(lastSnapshot_, d_.roomPlayback.value());
+    if (disposed_ || isMaster_ || !lastSnapshot_) return;
+    const RoomPlaybackSnapshot& next = *lastSnapshot_;
+    const std::optional<std::string> previousError = previous ? previous->error : std::nullopt;
+    const bool errorChanged = previousError != next.error;
+    const bool playing = expectedPlaying_.resolve(next.playing, now());
+    std::int64_t position = expectedPosition_.resolve(next.positionMs, now());
+    mirrorAnchorMs_ = next.positionMs;
+    mirrorAnchorAtMs_ = now();
+    mirrorAnchored_ = true;
+    // Small steps back are jitter of the report, not a seek.
+    const std::int64_t behind = state_.positionMs - position;
+    if (playing && behind >= 1 && behind < 1500) position = state_.positionMs;
+    update([&](PlayerState& s) {
+        s.playing = playing;
+        s.positionMs = position;
+        if (next.durationMs) s.durationMs = next.durationMs;
+        s.loading = next.loading.value_or(false);
+        if (errorChanged) s.error = next.error;
+    });
+    syncMirrorTicker();
+}
+
+void PlayerController::syncMirrorTicker() {
+    const bool run = !isMaster_ && state_.item && state_.playing && !state_.loading && !disposed_;
+    if (!run) {
+        mirrorTicker_.cancel();
+        return;
+    }
+    if (!mirrorTicker_.active()) mirrorTicker_ = clock_.periodic(kMirrorTickMs, [this] { tickMirror(); });
+}
+
+void PlayerController::tickMirror() {
+    if (isMaster_ || !state_.item || !state_.playing || state_.loading) {
+        syncMirrorTicker();
+        return;
+    }
+    if (!mirrorAnchored_) return;
+    const std::int64_t elapsed = now() - mirrorAnchorAtMs_;
+    if (elapsed < 0) return;
+    const std::int64_t estimate =
+        mirrorAnchorMs_ + static_cast<std::int64_t>(std::round(static_cast<double>(elapsed) * state_.speed));
+    std::int64_t p = expectedPosition_.resolve(estimate, now());
+    const std::int64_t behind = state_.positionMs - p;
+    if (behind >= 1 && behind < 1500) return;
+    if (state_.durationMs && *state_.durationMs > 0 && p > *state_.durationMs) p = *state_.durationMs;
+    if (p != state_.positionMs) update([&](PlayerState& s) { s.positionMs = p; });
+}
+
+void PlayerController::onPlaybackCommand() {
+    const auto event = d_.playbackCommand.value();
+    if (disposed_ || !isMaster_ || !event) return;
+    using protocol::PlaybackCommandKind;
+    switch (event->kind) {
+        case PlaybackCommandKind::play:
+            play();
+            break;
+        case PlaybackCommandKind::pause:
+            pause();
+            break;
+        case PlaybackCommandKind::seek:
+            if (event->positionMs) seek(*event->positionMs);
+            break;
+        case PlaybackCommandKind::next:
+            next();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace korvanta

@@ -1,0 +1,200 @@
+#include "audio/audio_cache.h"
+#include "fake_clock.h"
+#include "services/http/http_transport.h"
+#include "test_server.h"
+#include "test_server_blobs.h"
+#include "wav_tone.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace korvanta {
+namespace {
+
+using testing::FakeClock;
+using testing::TestServer;
+using testing::TestServerBlobs;
+
+// Real HTTP to the in-process server; only the gate and the deadline run on
+// virtual time.
+class AudioCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        ASSERT_TRUE(dir.isValid());
+        base = server.httpUrl().toString();
+        if (base.endsWith(u'/')) base.chop(1);
+    }
+
+    std::unique_ptr<AudioCache> makeCache(AudioCache::Limits limits = {}) {
+        return std::make_unique<AudioCache>(dir.path() + QStringLiteral("/audio_cache"), http, clock, limits);
+    }
+    QString cacheFile(const QString& name) const {
+        return dir.path() + QStringLiteral("/audio_cache/") + name;
+    }
+    QStringList cacheEntries() const {
+        return QDir(dir.path() + QStringLiteral("/audio_cache"))
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+    // Waits on the loop for `count` ended downloads.
+    static bool waitForEnds(QSignalSpy& spy, int count) {
+        return QTest::qWaitFor([&] { return spy.count() >= count; }, 5000);
+    }
+
+    TestServer server;
+    TestServerBlobs blobs{server};
+    QtHttpTransport http;
+    FakeClock clock;
+    QTemporaryDir dir;
+    QString base;
+};
+
+TEST_F(AudioCacheTest, AShaQueuedTwiceIsFetchedOnceAndStoredWhole) {
+    const QByteArray tone = testing::makeWavTone(200);
+    const QString sha = blobs.addBlob(tone);
+    auto cache = makeCache();
+    QSignalSpy ended(cache.get(), &AudioCache::downloadEnded);
+
+    cache->ensureCached({sha, sha}, base);
+    cache->ensureCached({sha}, base);  // an overlapping room change
+    ASSERT_TRUE(waitForEnds(ended, 1));
+    QTest::qWait(50);
+
+    EXPECT_EQ(blobs.requestCount(sha), 1);
+    ASSERT_EQ(ended.count(), 1);
+    EXPECT_TRUE(ended.first().at(1).toBool());
+    const auto path = cache->cachedPath(sha);
+    ASSERT_TRUE(path.has_value());
+    QFile file(*path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), tone);
+    EXPECT_EQ(cacheEntries(), QStringList{sha});
+}
+
+TEST_F(AudioCacheTest, AMissingOrEmptyBlobLeavesNothingBehind) {
+    const QString emptySha = QStringLiteral("emptyblob0001");
+    blobs.addBlobAs(emptySha, {});
+    const QString unknownSha = QStringLiteral("unknownblob0002");
+    auto cache = makeCache();
+    QSignalSpy ended(cache.get(), &AudioCache::downloadEnded);
+
+    cache->ensureCached({unknownSha, emptySha}, base);
+    ASSERT_TRUE(waitForEnds(ended, 2));
+
+    for (const auto& args : ended) EXPECT_FALSE(args.at(1).toBool()) << args.at(0).toString().toStdString();
+    EXPECT_TRUE(cacheEntries().isEmpty()) << cacheEntries().join(u',').toStdString();
+    EXPECT_FALSE(cache->cachedPath(unknownSha));
+    EXPECT_FALSE(cache->cachedPath(emptySha));
+}
+
+TEST_F(AudioCacheTest, AStalledDownloadIsAbandonedAtTheDeadlineAndItsLateReplyIsNotWritten) {
+    const QString sha = blobs.addBlob(testing::makeWavTone(100));
+    AudioCache::Limits limits;
+    limits.downloadDeadlineMs = 5'000;
+    auto cache = makeCache(limits);
+    QSignalSpy ended(cache.get(), &AudioCache::downloadEnded);
+    blobs.setStalling(true);
+
+    cache->ensureCached({sha}, base);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return blobs.stalledCount() == 1; }, 5000));
+    clock.advance(4'999);
+    EXPECT_EQ(ended.count(), 0);
+    clock.advance(1);
+    ASSERT_EQ(ended.count(), 1);
+    EXPECT_FALSE(ended.first().at(1).toBool());
+    EXPECT_EQ(cache->activeDownloads(), 0);
+    EXPECT_FALSE(cache->isInFlight(sha));
+
+    // The server answers after all: the abandoned download stays abandoned.
+    blobs.setStalling(false);
+    blobs.releaseStalled();
+    QTest::qWait(200);
+    EXPECT_TRUE(cacheEntries().isEmpty()) << cacheEntries().join(u',').toStdString();
+}
+
+TEST_F(AudioCacheTest, NoMoreThanThreeDownloadsRunAtOnce) {
+    QStringList shas;
+    for (int i = 0; i < 5; ++i) shas << blobs.addBlob(testing::makeWavTone(50 + i));
+    auto cache = makeCache();
+    QSignalSpy ended(cache.get(), &AudioCache::downloadEnded);
+    blobs.setStalling(true);
+
+    cache->ensureCached(shas, base);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return blobs.stalledCount() == 3; }, 5000));
+    clock.advance(1'000);  // the waiting two look again and again
+    QTest::qWait(100);
+    EXPECT_EQ(blobs.stalledCount(), 3);
+    EXPECT_EQ(cache->activeDownloads(), 3);
+
+    blobs.setStalling(false);
+    blobs.releaseStalled();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            clock.advance(120);
+            return ended.count() == 5;
+        },
+        5000));
+    EXPECT_EQ(blobs.maxOpenRequests(), 3);
+    for (const QString& sha : shas) EXPECT_TRUE(cache->cachedPath(sha)) << sha.toStdString();
+}
+
+TEST_F(AudioCacheTest, EvictionDropsTheLeastRecentlyUsedAboveTheLimitAndSparesPartsAndFolders) {
+    AudioCache::Limits limits;
+    limits.maxBytes = 2'500;
+    auto cache = makeCache(limits);
+    const auto writeAged = [&](const QString& name, qint64 size, int ageSeconds) {
+        QFile file(cacheFile(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(size, 'x'));
+        file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds),
+                         QFileDevice::FileModificationTime);
+    };
+    writeAged(QStringLiteral("oldestblob01"), 1'000, 300);
+    writeAged(QStringLiteral("olderblob002"), 1'000, 200);
+    writeAged(QStringLiteral("leftoverblob.part"), 5'000, 400);
+    ASSERT_TRUE(QDir().mkpath(cacheFile(QStringLiteral("subfolder"))));
+    writeAged(QStringLiteral("subfolder/inside"), 5'000, 500);
+    // A lookup makes the oldest the most recently used.
+    ASSERT_TRUE(cache->cachedPath(QStringLiteral("oldestblob01")));
+
+    const QString sha = blobs.addBlob(QByteArray(1'000, 'n'));
+    QSignalSpy ended(cache.get(), &AudioCache::downloadEnded);
+    cache->ensureCached({sha}, base);
+    ASSERT_TRUE(waitForEnds(ended, 1));
+
+    EXPECT_TRUE(QFileInfo::exists(cacheFile(QStringLiteral("oldestblob01"))));
+    EXPECT_FALSE(QFileInfo::exists(cacheFile(QStringLiteral("olderblob002"))));
+    EXPECT_TRUE(QFileInfo::exists(cacheFile(sha)));
+    EXPECT_TRUE(QFileInfo::exists(cacheFile(QStringLiteral("leftoverblob.part"))));
+    EXPECT_TRUE(QFileInfo::exists(cacheFile(QStringLiteral("subfolder/inside"))));
+}
+
+TEST_F(AudioCacheTest, AShaThatIsNoPlainNameNeverTouchesTheDisk) {
+    auto cache = makeCache();
+    const QString outside = dir.path() + QStringLiteral("/escaped");
+    for (const QString& sha : {QStringLiteral("../escaped"), QStringLiteral(".."), QStringLiteral("short"),
+                               QStringLiteral("with space in it"), QStringLiteral("a/b/c/d/e/f/g")}) {
+        cache->ensureCached({sha}, base);
+        EXPECT_FALSE(cache->cachedPath(sha)) << sha.toStdString();
+        EXPECT_FALSE(cache->isInFlight(sha)) << sha.toStdString();
+        // Streamed instead, the sha stays one segment of the blob path.
+        const QUrl url = AudioCache::blobUrl(base, sha);
+        const QStringList segments = url.path(QUrl::FullyEncoded).split(u'/', Qt::SkipEmptyParts);
+        ASSERT_EQ(segments.size(), 3) << url.toString().toStdString();
+        EXPECT_EQ(QUrl::fromPercentEncoding(segments[2].toUtf8()), sha);
+    }
+    QTest::qWait(100);
+    EXPECT_TRUE(blobs.ranges().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(outside));
+    EXPECT_TRUE(cacheEntries().isEmpty());
+}
+
+}  // namespace
+}  // namespace korvanta

@@ -1,0 +1,154 @@
+#include "audio/mpv_audio_deck.h"
+#include "audio/audio_cache.h"
+#include "platform/clock.h"
+#include "test_server.h"
+#include "test_server_blobs.h"
+#include "wav_tone.h"
+
+#include <QCoroTask>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <variant>
+
+namespace korvanta {
+namespace {
+
+using testing::makeWavTone;
+
+// Opens on the real engine and waits on the event loop (libmpv decodes on
+// its own thread; only the loop brings its events in).
+struct OpenResult {
+    bool done = false;
+    std::optional<std::int64_t> duration;
+    QString error;
+};
+
+QCoro::Task<> runOpen(AudioDeck* deck, QString source, OpenResult* out) {
+    try {
+        auto open = deck->open(std::move(source));
+        out->duration = co_await open;
+    } catch (const AudioDeckError& e) {
+        out->error = QString::fromStdString(e.what());
+    }
+    out->done = true;
+}
+
+OpenResult openAndWait(AudioDeck& deck, const QString& source) {
+    OpenResult result;
+    runOpen(&deck, source, &result);
+    (void)QTest::qWaitFor([&] { return result.done; }, 10000);
+    return result;
+}
+
+class MpvAudioDeckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("tone.wav"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(makeWavTone(1500));
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    QtClock clock;
+};
+
+TEST_F(MpvAudioDeckTest, OpensPausedWithItsDurationThenPlaysToOneCompletion) {
+    MpvAudioDeck deck(clock);
+    QSignalSpy positions(&deck, &AudioDeck::positionChanged);
+    QSignalSpy completions(&deck, &AudioDeck::completed);
+
+    const OpenResult opened = openAndWait(deck, path);
+    ASSERT_TRUE(opened.done);
+    ASSERT_TRUE(opened.error.isEmpty()) << opened.error.toStdString();
+    ASSERT_TRUE(opened.duration.has_value());
+    EXPECT_NEAR(static_cast<double>(*opened.duration), 1500.0, 50.0);
+    EXPECT_FALSE(deck.isPlaying());
+
+    deck.play();
+    EXPECT_TRUE(deck.isPlaying());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completions.count() > 0; }, 10000));
+    // The position moved forward while it played.
+    ASSERT_GE(positions.count(), 2);
+    EXPECT_GT(positions.last().at(0).toLongLong(), positions.first().at(0).toLongLong());
+    EXPECT_FALSE(deck.isPlaying());
+    EXPECT_TRUE(deck.hasCompleted());
+    // Nothing more arrives for the same file.
+    QTest::qWait(200);
+    EXPECT_EQ(completions.count(), 1);
+}
+
+TEST_F(MpvAudioDeckTest, AReplacedOrStoppedFileNeverCompletes) {
+    MpvAudioDeck deck(clock);
+    QSignalSpy completions(&deck, &AudioDeck::completed);
+    ASSERT_TRUE(openAndWait(deck, path).error.isEmpty());
+    deck.play();
+    // Replacing the playing file ends it, but not as a completion.
+    ASSERT_TRUE(openAndWait(deck, path).error.isEmpty());
+    deck.stop();
+    QTest::qWait(300);
+    EXPECT_EQ(completions.count(), 0);
+}
+
+TEST_F(MpvAudioDeckTest, AnUnreadableSourceFailsTheOpenWithTheEngineText) {
+    MpvAudioDeck deck(clock);
+    const OpenResult opened = openAndWait(deck, dir.filePath(QStringLiteral("missing.wav")));
+    ASSERT_TRUE(opened.done);
+    EXPECT_FALSE(opened.error.isEmpty());
+}
+
+TEST_F(MpvAudioDeckTest, VolumeReachesTheEngineOnItsCubicCurveAndSpeedAsIs) {
+    MpvAudioDeck deck(clock);
+    ASSERT_TRUE(openAndWait(deck, path).error.isEmpty());
+    struct Case {
+        double linear;
+        double engine;
+    };
+    for (const Case c :
+         {Case{1.0, 100.0}, Case{0.125, 50.0}, Case{0.0, 0.0}, Case{0.4, 100.0 * std::cbrt(0.4)}}) {
+        deck.setVolume(c.linear);
+        EXPECT_NEAR(deck.engineProperty("volume").value_or(-1), c.engine, 0.01) << c.linear;
+    }
+    deck.setSpeed(1.25);
+    EXPECT_NEAR(deck.engineProperty("speed").value_or(-1), 1.25, 1e-6);
+}
+
+TEST(MpvAudioDeckStream, ASeekPastWhatArrivedAsksTheServerForARange) {
+    testing::TestServer server;
+    ASSERT_TRUE(server.start());
+    testing::TestServerBlobs blobs(server);
+    // Two minutes of tone from a slow server: a seek near the end must not
+    // wait for everything before it.
+    const QString sha = blobs.addBlob(makeWavTone(120'000));
+    blobs.setTrickle(16 * 1024, 100);
+    QString base = server.httpUrl().toString();
+    if (base.endsWith(u'/')) base.chop(1);
+
+    QtClock clock;
+    MpvAudioDeck deck(clock);
+    const OpenResult opened = openAndWait(deck, AudioCache::blobUrl(base, sha).toString());
+    ASSERT_TRUE(opened.error.isEmpty()) << opened.error.toStdString();
+    deck.seek(100'000);
+    deck.play();
+    const bool ranged = QTest::qWaitFor(
+        [&] {
+            for (const QByteArray& range : blobs.ranges()) {
+                if (!range.isEmpty() && !range.startsWith("bytes=0-")) return true;
+            }
+            return false;
+        },
+        10000);
+    EXPECT_TRUE(ranged) << QString::fromLatin1(blobs.ranges().join(',')).toStdString();
+}
+
+}  // namespace
+}  // namespace korvanta

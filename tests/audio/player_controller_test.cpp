@@ -1,0 +1,489 @@
+#include "player_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace korvanta::testing {
+namespace {
+
+using protocol::PlaybackMode;
+using protocol::SpacerMode;
+
+// --- roles -------------------------------------------------------------------------------
+
+TEST(PlayerRoles, AStateBuiltOutsideARoomIsIdle) {
+    PlayerHarness h;
+    h.build();
+    EXPECT_EQ(h.state(), PlayerState{});
+    EXPECT_FALSE(h.state().canControlTransport());
+}
+
+TEST(PlayerRoles, AnotherDeviceSendsCommandsAndPlaysNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(PlayerController&)> act;
+        std::vector<std::string> sent;
+    };
+    const std::vector<Case> cases = {
+        {"play", [](PlayerController& p) { p.play(); }, {"play"}},
+        {"pause", [](PlayerController& p) { p.pause(); }, {"pause"}},
+        {"seek", [](PlayerController& p) { p.seek(42'000); }, {"seek:42000"}},
+        {"next", [](PlayerController& p) { p.next(); }, {"next"}},
+        {"toggle sends only the playing flag",
+         [](PlayerController& p) { p.togglePlayPause(); },
+         {"setPlaying:true"}},
+        {"prev on the first item", [](PlayerController& p) { p.prev(); }, {}},
+        {"step forward", [](PlayerController& p) { p.stepQueue(1); }, {"select:b"}},
+    };
+    for (const auto& c : cases) {
+        PlayerHarness h;
+        h.build();
+        h.setRoom(PlayerHarness::makeRoom({uploadItem("a"), uploadItem("b")}, "a", PlaybackMode::playAll,
+                                          false, "conn-other"));
+        ASSERT_FALSE(h.player->isMaster());
+        h.commands.sent.clear();
+        c.act(*h.player);
+        EXPECT_EQ(h.commands.sent, c.sent) << c.name;
+        EXPECT_TRUE(h.deck().opened.isEmpty()) << c.name;
+        EXPECT_TRUE(h.deck().calls.filter(QStringLiteral("play")).isEmpty()) << c.name;
+        EXPECT_TRUE(h.commands.pushes.empty()) << c.name;
+    }
+}
+
+TEST(PlayerRoles, HandingTheMasterRoleAwayPausesTheUploadHere) {
+    PlayerHarness h;
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({uploadItem("a")}, "a"));
+    ASSERT_TRUE(h.player->isMaster());
+    h.player->play();
+    ASSERT_TRUE(h.deck().isPlaying());
+    auto handed = *h.room.value();
+    handed.masterConnId = "conn-other";
+    h.setRoom(handed);
+    EXPECT_FALSE(h.deck().isPlaying());
+    const auto pushes = h.commands.pushes.size();
+    h.clock.advance(3'000);
+    EXPECT_EQ(h.commands.pushes.size(), pushes) << "no pushes once another device leads";
+}
+
+// --- loading -----------------------------------------------------------------------------------
+
+TEST(PlayerLoading, AnUploadOpensFromTheCacheOrStreamsFromTheServer) {
+    PlayerHarness h;
+    h.cache.files[QStringLiteral("cachedsha0001")] = QStringLiteral("/cache/cachedsha0001");
+    h.build();
+    h.setRoom(
+        PlayerHarness::makeRoom({uploadItem("a", "cachedsha0001"), uploadItem("b", "streamsha0002")}, "a"));
+    ASSERT_EQ(h.deck().opened, QStringList{QStringLiteral("/cache/cachedsha0001")});
+    EXPECT_EQ(h.state().support, PlaybackSupport::uploaded);
+    EXPECT_FALSE(h.state().loading);
+    EXPECT_EQ(h.state().durationMs, 180'000);
+    EXPECT_EQ(h.cache.prefetched,
+              (QStringList{QStringLiteral("cachedsha0001"), QStringLiteral("streamsha0002")}));
+
+    h.confirmActive("b");
+    EXPECT_EQ(h.deck().opened.last(), QStringLiteral("http://server.test/api/blobs/streamsha0002"));
+}
+
+TEST(PlayerLoading, AnOpenThatHangsFailsAfterFifteenSecondsAndIsTriedAgainOnTheNextRoomChange) {
+    PlayerHarness h;
+    h.decks.autoOpenDurationMs.reset();
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({uploadItem("a", "slowsha00001")}, "a"));
+    ASSERT_TRUE(h.state().loading);
+    h.clock.advance(14'999);
+    EXPECT_TRUE(h.state().loading);
+    h.clock.advance(1);
+    EXPECT_FALSE(h.state().loading);
+    EXPECT_EQ(h.state().error,
+              "Could not load audio: Timed out loading http://server.test/api/blobs/slowsha00001 "
+              "after 15s — check the server is running and the blob is reachable.");
+    h.setRoom(*h.room.value());
+    EXPECT_EQ(h.deck().opened.size(), 2);
+}
+
+TEST(PlayerLoading, AVideoStartThatNeverPlaysTimesOutAfterFifteenSeconds) {
+    PlayerHarness h;
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({videoItem("v", "vid1")}, "v"));
+    EXPECT_EQ(h.video.played, std::vector<std::string>{"vid1"});
+    EXPECT_EQ(h.state().support, PlaybackSupport::youtubeRemote);
+    ASSERT_TRUE(h.state().loading);
+    h.clock.advance(15'000);
+    EXPECT_FALSE(h.state().loading);
+    EXPECT_FALSE(h.state().playing);
+    EXPECT_EQ(h.state().error,
+              "YouTube didn't start playing — check the player tab, then tap play to retry.");
+}
+
+TEST(PlayerLoading, AppleMusicPlaysDirectlyOnlyWhenConfiguredAndReady) {
+    struct Case {
+        const char* name;
+        bool configured;
+        bool ready;
+        PlaybackSupport support;
+    };
+    for (const Case c : {Case{"configured and ready", true, true, PlaybackSupport::appleMusicRemote},
+                         Case{"not configured", false, true, PlaybackSupport::youtubeRemote},
+                         Case{"page not ready", true, false, PlaybackSupport::youtubeRemote}}) {
+        PlayerHarness h;
+        h.appleMusicConfigured = c.configured;
+        RemoteDriverState ready;
+        ready.ready = c.ready;
+        h.appleMusic.report(ready);
+        h.build();
+        protocol::AppleMusicTrack track;
+        track.id = "t-am";
+        track.title = "Apple";
+        track.appleMusicSongId = "123";
+        protocol::QueueItem item;
+        item.id = "am";
+        item.track = protocol::Track(track);
+        h.setRoom(PlayerHarness::makeRoom({item}, "am"));
+        EXPECT_EQ(h.state().support, c.support) << c.name;
+        if (c.support == PlaybackSupport::youtubeRemote) {
+            EXPECT_EQ(h.resolver.asked, std::vector<std::string>{"apple:123"}) << c.name;
+            h.resolver.answer(std::nullopt);
+            EXPECT_EQ(h.state().error, "No YouTube equivalent found for \"Apple\". Try a different track.")
+                << c.name;
+        } else {
+            EXPECT_EQ(h.appleMusic.played, std::vector<std::string>{"123"}) << c.name;
+        }
+    }
+}
+
+// --- advance --------------------------------------------------------------------------------
+
+TEST(PlayerAdvance, EachModeChoosesWhatFollowsTheItemThatEnded) {
+    struct Case {
+        const char* name;
+        PlaybackMode mode;
+        std::string active;
+        bool lastHasRandomSource;
+        std::vector<std::string> sent;  // commands after the completion
+        bool playingAfter;
+    };
+    const std::vector<Case> cases = {
+        {"play_one restarts paused", PlaybackMode::playOne, "b", false, {}, false},
+        {"play_all goes on", PlaybackMode::playAll, "b", false, {"select:c"}, true},
+        {"play_all at the end stops", PlaybackMode::playAll, "c", false, {}, false},
+        {"repeat_last re-rolls a random last item",
+         PlaybackMode::playAllRepeatLast,
+         "c",
+         true,
+         {"reroll:c"},
+         true},
+        {"repeat_last restarts a fixed last item", PlaybackMode::playAllRepeatLast, "c", false, {}, true},
+        {"repeat_one restarts playing", PlaybackMode::repeatOne, "b", false, {}, true},
+        {"repeat_all wraps", PlaybackMode::repeatAll, "c", false, {"select:a"}, true},
+        {"random picks an unplayed item", PlaybackMode::random, "b", false, {"select:a"}, true},
+        {"repeat_random picks an unplayed item", PlaybackMode::repeatRandom, "b", false, {"select:a"}, true},
+    };
+    for (const auto& c : cases) {
+        PlayerHarness h;
+        h.build();
+        auto last = uploadItem("c");
+        if (c.lastHasRandomSource) last.randomSource = protocol::QueueRandomSource{};
+        h.setRoom(PlayerHarness::makeRoom({uploadItem("a"), uploadItem("b"), last}, c.active, c.mode));
+        h.player->play();
+        h.commands.sent.clear();
+        h.deck().reportCompleted();
+        EXPECT_EQ(h.commands.sent, c.sent) << c.name;
+        EXPECT_EQ(h.state().playing, c.playingAfter) << c.name;
+    }
+}
+
+TEST(PlayerAdvance, TheEndOfTheQueueWaitsForNewItemsOfAPlayingRoom) {
+    PlayerHarness h;
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({uploadItem("a")}, "a"));
+    h.player->play();
+    h.deck().reportCompleted();
+    EXPECT_TRUE(h.commands.selects.empty());
+    EXPECT_FALSE(h.state().playing);
+
+    auto grown = *h.room.value();
+    grown.queue.push_back(uploadItem("b"));
+    h.setRoom(grown);
+    EXPECT_EQ(h.commands.selects, std::vector<std::string>{"b"});
+    EXPECT_TRUE(h.state().playing);
+    EXPECT_EQ(h.deck().opened.last(), QStringLiteral("http://server.test/api/blobs/shab0000000"));
+}
+
+TEST(PlayerAdvance, ThePlayingFlagTurningOnWithNothingLoadedSelectsTheFirstItem) {
+    PlayerHarness h;
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({uploadItem("a"), uploadItem("b")}, std::nullopt, PlaybackMode::playAll,
+                                      false));
+    auto playing = *h.room.value();
+    playing.playing = true;
+    h.setRoom(playing);
+    EXPECT_EQ(h.commands.selects, std::vector<std::string>{"a"});
+}
+
+// --- stall, push, mirror -------------------------------------------------------------------
+
+TEST(PlayerStall, ARemoteItemWithoutProgressIsRetriedAfterNineSecondsAndSkippedAfterEighteen) {
+    PlayerHarness h;
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({videoItem("v", "vid1"), videoItem("w", "vid2")}, "v"));
+    RemoteDriverState playing;
+    playing.ready = true;
+    playing.playing = true;
+    playing.positionMs = 5'000;
+    playing.durationMs = 200'000;
+    h.video.report(playing);  // the start begins; the position then stands still
+    ASSERT_FALSE(h.state().loading);
+
+    h.clock.advance(9'999);
+    EXPECT_FALSE(h.state().error);
+    h.clock.advance(1);
+    EXPECT_EQ(h.state().error, "Playback stalled — retrying…");
+    EXPECT_EQ(std::count(h.video.calls.begin(), h.video.calls.end(), "resume"), 1);
+    h.clock.advance(1'000);
+    EXPECT_TRUE(h.commands.pushes.back().stalled);
+    EXPECT_TRUE(h.commands.selects.empty());
+    h.clock.advance(8'000);
+    EXPECT_EQ(h.commands.selects, std::vector<std::string>{"w"});
+    EXPECT_EQ(h.state().itemId(), "w");
+}
+
+TEST(PlayerStall, ProgressClearsTheStall) {
+    PlayerHarness h;
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({videoItem("v", "vid1"), videoItem("w", "vid2")}, "v"));
+    RemoteDriverState report;
+    report.ready = true;
+    report.playing = true;
+    report.durationMs = 200'000;
+    h.video.report(report);
+    for (int second = 0; second < 30; ++second) {
+        report.positionMs += 1'000;
+        h.video.report(report);
+        h.clock.advance(1'000);
+    }
+    EXPECT_FALSE(h.state().error);
+    EXPECT_TRUE(h.commands.selects.empty());
+}
+
+TEST(PlayerMirror, ReportsAnchorThePositionAndTheTickerMovesItAtTheMirroredSpeed) {
+    PlayerHarness h;
+    h.build();
+    auto item = uploadItem("a");
+    item.speedMultiplier = 1.2;
+    h.setRoom(PlayerHarness::makeRoom({item}, "a", PlaybackMode::playAll, true, "conn-other"));
+    RoomPlaybackSnapshot report;
+    report.playing = true;
+    report.positionMs = 10'000;
+    report.durationMs = 12'000;
+    h.roomPlayback.set(report);
+    ASSERT_EQ(h.state().positionMs, 10'000);
+
+    // The speed comes from the item on the next room change.
+    h.setRoom(*h.room.value());
+    ASSERT_DOUBLE_EQ(h.state().speed, 1.2);
+    h.clock.advance(1'000);
+    EXPECT_EQ(h.state().positionMs, 11'200);
+
+    // A report 1 s behind the shown position is kept back; 2 s behind is applied.
+    report.positionMs = 10'200;
+    h.roomPlayback.set(report);
+    EXPECT_EQ(h.state().positionMs, 11'200);
+    report.positionMs = 9'000;
+    h.roomPlayback.set(report);
+    EXPECT_EQ(h.state().positionMs, 9'000);
+
+    // The wall clock jumping changes nothing: only the monotonic clock counts.
+    h.clock.shiftWallClock(3'600'000);
+    h.clock.advance(250);
+    EXPECT_EQ(h.state().positionMs, 9'300);
+
+    // Never past the end.
+    h.clock.advance(10'000);
+    EXPECT_EQ(h.state().positionMs, 12'000);
+}
+
+// --- gaps ---------------------------------------------------------------------------------
+
+TEST(PlayerSpacer, CountInBeepsSoundOverTheLastSecondsAndAPauseDoesNotReplayThem) {
+    PlayerHarness h;
+    h.build();
+    h.setRoom(
+        PlayerHarness::makeRoom({spacerItem("s", 10'000, SpacerMode::silent, 4), uploadItem("b")}, "s"));
+    h.player->play();
+    h.clock.advance(7'000);
+    EXPECT_EQ(h.beeps->at, std::vector<std::int64_t>{6'800});
+    h.player->pause();
+    h.clock.advance(5'000);  // held paused
+    EXPECT_EQ(h.state().positionMs, 7'000);
+    h.player->play();
+    h.clock.advance(3'000);
+    EXPECT_EQ(h.beeps->at, (std::vector<std::int64_t>{6'800, 12'600, 13'400, 14'200}));
+    EXPECT_EQ(h.commands.selects, std::vector<std::string>{"b"});
+}
+
+TEST(PlayerSpacer, AClapStartsAFixedCountInAndTheMaximumWaitActsAsAClap) {
+    for (const bool clapHeard : {true, false}) {
+        PlayerHarness h;
+        h.build();
+        h.setRoom(
+            PlayerHarness::makeRoom({spacerItem("s", 30'000, SpacerMode::clap, 3), uploadItem("b")}, "s"));
+        h.player->play();
+        ASSERT_TRUE(h.state().clapListening);
+        ASSERT_NE(h.clap, nullptr);
+        h.clock.advance(5'000);
+        if (clapHeard) {
+            h.clap->clap();
+        } else {
+            h.clock.advance(25'000);
+        }
+        const std::int64_t at = h.clock.nowMs();
+        EXPECT_FALSE(h.state().clapListening);
+        h.clap->clap();  // during the count-in: ignored
+        h.clock.advance(2'400);
+        EXPECT_EQ(h.beeps->at, (std::vector<std::int64_t>{at, at + 800, at + 1'600}));
+        EXPECT_EQ(h.commands.selects, std::vector<std::string>{"b"}) << clapHeard;
+    }
+}
+
+TEST(PlayerSpacer, HeldWhileItsFillerPlays) {
+    PlayerHarness h;
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({spacerItem("s", 10'000, SpacerMode::filler), uploadItem("b")}, "s"));
+    h.player->play();
+    h.clock.advance(3'000);
+    ASSERT_TRUE(h.state().fillerActive);
+    h.player->holdSpacerCountdown();
+    EXPECT_TRUE(h.state().spacerHeld);
+    h.clock.advance(60'000);
+    EXPECT_EQ(h.state().positionMs, 3'000);
+    h.player->resumeSpacerCountdown();
+    h.clock.advance(7'000);
+    EXPECT_EQ(h.commands.selects, std::vector<std::string>{"b"});
+}
+
+// --- fades ---------------------------------------------------------------------------------
+
+TEST(PlayerFade, AReplacedTrackFadesOutOnItsOldDeckFromWhereItsFadeLeftIt) {
+    PlayerHarness h;
+    h.build();
+    auto first = uploadItem("a");
+    first.fadeStartAtMs = 10'000;
+    first.fadeDurationMs = 10'000;
+    h.setRoom(PlayerHarness::makeRoom({first, uploadItem("b")}, "a"));
+    h.player->play();
+    FakeAudioDeck* old = &h.deck();
+    old->reportPosition(16'000);  // 0.4 of the way down
+    ASSERT_NEAR(old->volume(), 0.4, 1e-9);
+
+    h.player->stepQueue(1);  // replaced while playing
+    ASSERT_NE(&h.deck(), old);
+    h.clock.advance(1'500);
+    EXPECT_NEAR(old->volume(), 0.2, 0.01);
+    h.clock.advance(1'450);
+    EXPECT_NEAR(old->volume(), 0.4 / 60, 0.01);
+    // Silent at 3 s, then dropped.
+    h.clock.advance(100);
+    EXPECT_EQ(h.decks.at(0), nullptr);
+    EXPECT_TRUE(h.deck().isPlaying());
+}
+
+// --- interleavings that used to go wrong ----------------------------------------------------
+
+TEST(PlayerInterleaving, ACompletionArrivingWhileTheNextFileOpensDoesNotAdvanceAgain) {
+    PlayerHarness h;
+    h.decks.autoOpenDurationMs.reset();
+    h.build();
+    auto first = uploadItem("a");
+    first.fadeStartAtMs = 10'000;
+    first.fadeDurationMs = 5'000;
+    h.setRoom(PlayerHarness::makeRoom({first, uploadItem("b"), uploadItem("c")}, "a"));
+    h.deck().finishOpen(20'000);
+    h.player->play();
+    h.deck().reportPosition(15'000);  // the fade ends: advance to b
+    ASSERT_EQ(h.commands.selects, std::vector<std::string>{"b"});
+    ASSERT_TRUE(h.deck().openPending());
+    h.deck().reportCompleted();  // a's own end, moments later
+    h.deck().finishOpen(20'000);
+    EXPECT_EQ(h.commands.selects, std::vector<std::string>{"b"});
+    EXPECT_EQ(h.state().itemId(), "b");
+}
+
+TEST(PlayerInterleaving, ASlowLookupOfASupersededItemStartsNothing) {
+    PlayerHarness h;
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({spotifyItem("s", "spotify:track:1"), videoItem("v", "vid2")}, "s"));
+    ASSERT_EQ(h.resolver.pending.size(), 1u);
+    h.confirmActive("v");
+    ASSERT_EQ(h.video.played, std::vector<std::string>{"vid2"});
+    h.resolver.answer(std::string("vid1"));  // the lookup for the old item returns
+    EXPECT_EQ(h.video.played, std::vector<std::string>{"vid2"});
+    EXPECT_EQ(h.state().itemId(), "v");
+}
+
+TEST(PlayerInterleaving, TheFadedTailIsSilencedBeforeTheVolumeReturns) {
+    PlayerHarness h;
+    h.build();
+    auto first = uploadItem("a");
+    first.fadeStartAtMs = 10'000;
+    first.fadeDurationMs = 5'000;
+    h.setRoom(PlayerHarness::makeRoom({first, uploadItem("b")}, "a"));
+    h.player->play();
+    h.deck().calls.clear();
+    h.deck().reportPosition(15'000);  // faded to 0; advances to b on the same deck
+    const QStringList calls = h.deck().calls;
+    const auto stop = calls.indexOf(QStringLiteral("stop"));
+    const auto loud = calls.indexOf(QStringLiteral("volume:1"));
+    ASSERT_NE(stop, -1) << calls.join(u',').toStdString();
+    ASSERT_NE(loud, -1) << calls.join(u',').toStdString();
+    EXPECT_LT(stop, loud) << calls.join(u',').toStdString();
+}
+
+TEST(PlayerInterleaving, AHealthyTrackAfterASkippedStallIsNotSkippedAtItsFirstCheck) {
+    PlayerHarness h;
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom(
+        {videoItem("v", "vid1"), videoItem("w", "vid2"), videoItem("x", "vid3")}, "v"));
+    RemoteDriverState stuck;
+    stuck.ready = true;
+    stuck.playing = true;
+    stuck.durationMs = 200'000;
+    h.video.report(stuck);
+    h.clock.advance(19'000);  // retried, then skipped to w
+    ASSERT_EQ(h.commands.selects, std::vector<std::string>{"w"});
+    RemoteDriverState healthy = stuck;
+    healthy.positionMs = 100;
+    h.video.report(healthy);  // w has begun
+    h.clock.advance(1'000);
+    healthy.positionMs = 1'100;
+    h.video.report(healthy);
+    h.clock.advance(1'000);
+    EXPECT_EQ(h.commands.selects, std::vector<std::string>{"w"});
+    EXPECT_FALSE(h.state().error);
+}
+
+TEST(PlayerInterleaving, AVideoAfterAFadedVideoStartsAtFullVolume) {
+    PlayerHarness h;
+    h.build();
+    auto first = videoItem("v", "vid1");
+    first.fadeStartAtMs = 10'000;
+    first.fadeDurationMs = 5'000;
+    h.setRoom(PlayerHarness::makeRoom({first, videoItem("w", "vid2")}, "v"));
+    RemoteDriverState report;
+    report.ready = true;
+    report.playing = true;
+    report.durationMs = 60'000;
+    report.positionMs = 14'000;
+    h.video.report(report);
+    ASSERT_NEAR(h.video.volumes.back(), 0.2, 1e-9);
+    report.positionMs = 15'000;  // the fade ends; the next video replaces this one on the same page
+    h.video.report(report);
+    ASSERT_EQ(h.video.played, (std::vector<std::string>{"vid1", "vid2"}));
+    const auto started = std::find(h.video.calls.begin(), h.video.calls.end(), "play:vid2");
+    EXPECT_NE(std::find(started, h.video.calls.end(), "volume"), h.video.calls.end());
+    EXPECT_DOUBLE_EQ(h.video.volumes.back(), 1.0);
+}
+
+}  // namespace
+}  // namespace korvanta::testing

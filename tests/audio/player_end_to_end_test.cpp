@@ -1,0 +1,161 @@
+#include "audio/player_controller.h"
+#include "fake_audio_deck.h"
+#include "platform/memory_key_value_store.h"
+#include "test_client.h"
+#include "composition/app_container.h"
+#include "state/room_notifier.h"
+#include "test_server.h"
+#include "test_server_blobs.h"
+#include "wav_tone.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace korvanta::testing {
+namespace {
+
+using Status = ConnectionState::Status;
+
+QCborMap uploadTrack(const QString& id, const QString& userId, const QString& sha, const QString& title) {
+    return QCborMap{{QStringLiteral("source"), QStringLiteral("upload")},
+                    {QStringLiteral("id"), id},
+                    {QStringLiteral("userId"), userId},
+                    {QStringLiteral("sortOrder"), 1.0},
+                    {QStringLiteral("blobSha"), sha},
+                    {QStringLiteral("title"), title},
+                    {QStringLiteral("createdAt"), 1}};
+}
+
+void giveLibrary(TestServer& server, const QString& userId, const QList<QCborMap>& tracks) {
+    QCborArray list;
+    for (const auto& track : tracks) list.append(track);
+    server.setUserStatePush(
+        userId, QCborMap{{QStringLiteral("type"), QStringLiteral("library_state")},
+                         {QStringLiteral("library"), QCborMap{{QStringLiteral("userId"), userId},
+                                                              {QStringLiteral("folders"), QCborArray{}},
+                                                              {QStringLiteral("tracks"), list}}}});
+}
+
+FakeAudioDeck* deckOf(const TestClient& client) {
+    // The player's deck is the newest deck the client made.
+    return client.decks.last();
+}
+
+class PlayerEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.start()); }
+
+    std::unique_ptr<TestClient> readyClient(const QString& name) {
+        auto client = std::make_unique<TestClient>(server.wsUrl());
+        client->connectAs(name);
+        EXPECT_TRUE(client->waitForStatus(Status::ready));
+        return client;
+    }
+
+    TestServer server;
+    TestServerBlobs blobs{server};
+};
+
+TEST_F(PlayerEndToEnd, AMirrorsPauseReachesTheMasterAndComesBackAsItsReport) {
+    const QString sha = blobs.addBlob(makeWavTone(300));
+    giveLibrary(server, QStringLiteral("ann"), {uploadTrack("t1", "ann", sha, "Tone")});
+    auto master = readyClient(QStringLiteral("ann"));
+    master->connection().createRoom("Practice");
+    ASSERT_TRUE(master->waitForRoom());
+    master->connection().addToQueue("t1");
+    ASSERT_TRUE(waitUntil([&] { return master->app->player().state().item.has_value(); }));
+    ASSERT_TRUE(master->app->player().isMaster());
+
+    auto mirror = readyClient(QStringLiteral("bob"));
+    mirror->connection().joinRoom(master->app->room().value()->id);
+    ASSERT_TRUE(mirror->waitForRoom());
+    master->clock->advance(0);
+    mirror->clock->advance(0);
+
+    PlayerController& lead = master->app->player();
+    PlayerController& follower = mirror->app->player();
+    lead.togglePlayPause();
+    FakeAudioDeck* deck = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        deck = deckOf(*master);
+        return deck && deck->isPlaying();
+    }));
+    ASSERT_TRUE(waitUntil([&] { return follower.state().playing && follower.state().item; }));
+
+    // Playing: the mirror keeps near the master as both clocks run.
+    std::int64_t worst = 0;
+    for (int step = 1; step <= 40; ++step) {
+        master->clock->advance(250);
+        mirror->clock->advance(250);
+        deck->reportPosition(step * 250);
+        if (step % 4 == 0) {
+            const auto pushes = server.receivedFrames().size();
+            ASSERT_TRUE(waitUntil([&] { return server.receivedFrames().size() > pushes; }));
+            QTest::qWait(20);
+        }
+        worst =
+            std::max<std::int64_t>(worst, std::llabs(follower.state().positionMs - lead.state().positionMs));
+    }
+    EXPECT_LE(worst, 1'500);
+
+    follower.pause();
+    EXPECT_FALSE(follower.state().playing);  // shown at once
+    ASSERT_TRUE(server.waitForFrame(QStringLiteral("playback_pause")));
+    ASSERT_TRUE(waitUntil([&] { return !deck->isPlaying(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto& report = mirror->app->roomPlayback().value();
+        return report && !report->playing;
+    }));
+    mirror->clock->advance(2'000);  // past the expectation's hold: the report alone decides
+    EXPECT_FALSE(follower.state().playing);
+}
+
+// The master plays for real: libmpv decks, the server's blobs and real time.
+TEST_F(PlayerEndToEnd, AMasterOnTheEnginePlaysTwoUploadsAndItsFadeSelectsTheNextOnce) {
+    const QString first = blobs.addBlob(makeWavTone(3'000, 440));
+    const QString second = blobs.addBlob(makeWavTone(3'000, 660));
+    giveLibrary(server, QStringLiteral("ann"),
+                {uploadTrack("t1", "ann", first, "First"), uploadTrack("t2", "ann", second, "Second")});
+
+    QTemporaryDir cacheDir;
+    AppContainer::Dependencies dependencies;
+    dependencies.store = std::make_unique<MemoryKeyValueStore>();
+    dependencies.audioCacheDirectory = cacheDir.path();
+    AppContainer app(std::move(dependencies));
+    app.serverUrl().update(server.wsUrl().toString());
+    app.connection().start(Session::dev(QStringLiteral("ann")));
+    ASSERT_TRUE(waitUntil([&] { return app.connection().state().status == Status::ready; }));
+    app.connection().createRoom("Practice");
+    ASSERT_TRUE(waitUntil([&] { return app.room().value() != nullptr; }));
+    app.connection().setPlaybackMode(protocol::PlaybackMode::playAll);
+    ConnectionController::QueueDefaultsChange fade;
+    fade.fadeStartAtMs = 800;
+    fade.fadeDurationMs = 700;
+    app.connection().setQueueDefaults(fade);
+    app.connection().addToQueue("t1");
+    app.connection().addToQueue("t2");
+    ASSERT_TRUE(waitUntil([&] {
+        const auto& room = app.room().value();
+        return room && room->queue.size() == 2 && room->queueDefaults.fadeDurationMs == 700 &&
+               app.player().state().item && !app.player().state().loading;
+    }));
+
+    app.player().togglePlayPause();
+    ASSERT_TRUE(
+        waitUntil([&] { return app.player().state().itemId() == app.room().value()->queue[1].id; }, 10'000));
+    // The second fades out too and, at the end of the queue, stays.
+    QTest::qWait(2'500);
+    int selects = 0;
+    for (const auto& frame : server.receivedFrames()) selects += frame.type == u"queue_select" ? 1 : 0;
+    EXPECT_EQ(selects, 1);
+    EXPECT_EQ(app.player().state().itemId(), app.room().value()->queue[1].id);
+    EXPECT_FALSE(app.player().state().error) << *app.player().state().error;
+}
+
+}  // namespace
+}  // namespace korvanta::testing

@@ -1,0 +1,170 @@
+// korvanta-player-demo: plays a short practice session against a local test
+// server ("korvanta-test-server --demo"): three tones and a break with a
+// count-in, faded, in queue order. Prints one line per playback report and
+// exits 0 once the queue has played to its end.
+
+#include "audio/player_controller.h"
+#include "platform/memory_key_value_store.h"
+#include "composition/app_container.h"
+#include "state/room_notifier.h"
+#include "state/server_url_notifier.h"
+#include "state/session_notifiers.h"
+#include "ws/connection_controller.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include <clocale>
+#include <cstdio>
+#include <functional>
+
+using namespace korvanta;
+
+namespace {
+
+const char* supportName(PlaybackSupport support) {
+    switch (support) {
+        case PlaybackSupport::uploaded:
+            return "uploaded";
+        case PlaybackSupport::youtubeRemote:
+            return "youtubeRemote";
+        case PlaybackSupport::appleMusicRemote:
+            return "appleMusicRemote";
+        case PlaybackSupport::spacer:
+            return "spacer";
+        case PlaybackSupport::unsupported:
+            return "unsupported";
+    }
+    return "?";
+}
+
+QString itemName(const PlayerState& state) {
+    if (!state.item) return QStringLiteral("-");
+    if (state.item->track) return QString::fromStdString((*state.item->track)->title);
+    return QStringLiteral("break");
+}
+
+// Runs `step` each time `condition` may have changed, until it holds.
+void when(QObject* context, Notifier& source, std::function<bool()> condition, std::function<void()> step) {
+    auto fired = std::make_shared<bool>(false);
+    auto check = [fired, condition, step] {
+        if (*fired || !condition()) return;
+        *fired = true;
+        step();
+    };
+    QObject::connect(&source, &Notifier::changed, context, check);
+    QTimer::singleShot(0, context, check);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("korvanta-player-demo"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Plays the \"demo\" user's tones from korvanta-test-server --demo (KORVANTA_SERVER_URL)."));
+    parser.addHelpOption();
+    const QCommandLineOption silentOption(QStringLiteral("silent"), QStringLiteral("Play to no sound card."));
+    parser.addOption(silentOption);
+    parser.process(app);
+    if (parser.isSet(silentOption)) qputenv("KORVANTA_AUDIO_OUTPUT", "null");
+    // libmpv refuses to start under any other numeric locale.
+    std::setlocale(LC_NUMERIC, "C");
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QString serverUrl = qEnvironmentVariable("KORVANTA_SERVER_URL");
+    if (serverUrl.isEmpty()) serverUrl = QStringLiteral("ws://127.0.0.1:18080/ws");
+
+    QTemporaryDir cacheDir;
+    AppContainer::Dependencies dependencies;
+    dependencies.store = std::make_unique<MemoryKeyValueStore>();
+    dependencies.audioCacheDirectory = cacheDir.path();
+    AppContainer container(std::move(dependencies));
+    container.serverUrl().update(serverUrl);
+    ConnectionController& connection = container.connection();
+    PlayerController& player = container.player();
+
+    QTimer::singleShot(120'000, &app, [&] {
+        err << "[player-demo] gave up after two minutes" << Qt::endl;
+        app.exit(1);
+    });
+    QObject::connect(&connection, &Notifier::changed, &app, [&] {
+        const auto& state = connection.state();
+        if (state.status == ConnectionState::Status::disconnected) {
+            err << "[player-demo] " << state.lastError.value_or(QStringLiteral("disconnected")) << Qt::endl;
+            app.exit(1);
+        }
+    });
+
+    // 1. Sign in and make a room.
+    connection.start(Session::dev(QStringLiteral("demo")));
+    when(
+        &app, connection, [&] { return connection.state().status == ConnectionState::Status::ready; },
+        [&] {
+            out << "[player-demo] signed in; making a room" << Qt::endl;
+            connection.createRoom("Player demo");
+        });
+    // 2. Queue the tones around a break with a count-in, faded, in order.
+    when(
+        &app, container.room(), [&] { return container.room().value() != nullptr; },
+        [&] {
+            connection.setPlaybackMode(protocol::PlaybackMode::playAll);
+            ConnectionController::QueueDefaultsChange fade;
+            fade.fadeStartAtMs = 4'000;
+            fade.fadeDurationMs = 1'500;
+            connection.setQueueDefaults(fade);
+            connection.addToQueue("demo-a");
+            connection.addSpacerToQueue(4'000, protocol::SpacerMode::silent);
+            connection.addToQueue("demo-c");
+            connection.addToQueue("demo-e");
+        });
+    when(
+        &app, container.room(),
+        [&] {
+            const auto& room = container.room().value();
+            return room && room->queue.size() == 4;
+        },
+        [&] {
+            protocol::SetQueueItemSpacerFields beeps;
+            beeps.itemId = container.room().value()->queue[1].id;
+            beeps.countInBeeps = 3;
+            connection.setQueueItemSpacer(beeps);
+        });
+    // 3. Play once everything is in place.
+    when(
+        &app, container.room(),
+        [&] {
+            const auto& room = container.room().value();
+            return room && room->queue.size() == 4 && room->queue[1].spacer &&
+                   room->queue[1].spacer->countInBeeps == 3 && room->queueDefaults.fadeDurationMs > 0 &&
+                   player.state().item && !player.state().loading;
+        },
+        [&] {
+            out << "[player-demo] playing " << container.room().value()->queue.size() << " items" << Qt::endl;
+            player.togglePlayPause();
+        });
+    // 4. One line per report the room receives; done at the end of the queue.
+    bool played = false;
+    QObject::connect(&container.roomPlayback(), &Notifier::changed, &app, [&] {
+        const PlayerState& s = player.state();
+        played = played || s.playing;
+        out << QStringLiteral("%1 | %2 | %3/%4 ms | volume %5%6")
+                   .arg(itemName(s), -16)
+                   .arg(QString::fromLatin1(supportName(s.support)), -8)
+                   .arg(s.positionMs)
+                   .arg(s.durationMs ? QString::number(*s.durationMs) : QStringLiteral("-"))
+                   .arg(player.fadeVolume(), 0, 'f', 2)
+                   .arg(s.error ? QStringLiteral(" | ") + QString::fromStdString(*s.error) : QString())
+            << Qt::endl;
+        if (played && player.atEndOfQueue() && !s.playing) {
+            out << "[player-demo] end of the queue" << Qt::endl;
+            app.exit(s.error ? 1 : 0);
+        }
+    });
+    return app.exec();
+}

@@ -1,0 +1,98 @@
+#include "fake_audio_deck.h"
+
+namespace korvanta::testing {
+
+FakeAudioDeck::~FakeAudioDeck() {
+    if (pending_) std::exchange(pending_, {})->complete(QStringLiteral("The player was closed."));
+}
+
+QCoro::Task<std::optional<std::int64_t>> FakeAudioDeck::open(QString source) {
+    if (pending_) std::exchange(pending_, {})->complete(QStringLiteral("Another source was opened."));
+    opened.append(source);
+    setPlaying(false);
+    loaded_ = false;
+    completed_ = false;
+    positionMs_ = 0;
+    auto completion = Completion<Outcome>::create();
+    pending_ = completion;
+    if (autoOpenDurationMs) finishOpen(autoOpenDurationMs);
+    Outcome outcome = co_await *completion;
+    if (auto* error = std::get_if<QString>(&outcome)) throw AudioDeckError(error->toStdString());
+    co_return std::get<std::optional<std::int64_t>>(outcome);
+}
+
+void FakeAudioDeck::finishOpen(std::optional<std::int64_t> durationMs) {
+    if (!pending_) return;
+    loaded_ = true;
+    if (durationMs && durationMs != durationMs_) {
+        durationMs_ = durationMs;
+        emit durationChanged(*durationMs);
+    }
+    std::exchange(pending_, {})->complete(durationMs);
+}
+
+void FakeAudioDeck::failOpen(const QString& error) {
+    if (pending_) std::exchange(pending_, {})->complete(error);
+}
+
+void FakeAudioDeck::play() {
+    calls.append(QStringLiteral("play"));
+    if (loaded_) setPlaying(true);
+}
+
+void FakeAudioDeck::pause() {
+    calls.append(QStringLiteral("pause"));
+    setPlaying(false);
+}
+
+void FakeAudioDeck::stop() {
+    calls.append(QStringLiteral("stop"));
+    failOpen(QStringLiteral("The player was stopped."));
+    loaded_ = false;
+    setPlaying(false);
+}
+
+void FakeAudioDeck::seek(std::int64_t positionMs) {
+    calls.append(QStringLiteral("seek:%1").arg(positionMs));
+    positionMs_ = positionMs;
+    emit positionChanged(positionMs);
+}
+
+void FakeAudioDeck::setVolume(double volume) {
+    calls.append(QStringLiteral("volume:%1").arg(volume));
+    volumes.push_back(volume);
+    volume_ = volume;
+}
+
+void FakeAudioDeck::setSpeed(double speed) {
+    calls.append(QStringLiteral("speed:%1").arg(speed));
+    speed_ = speed;
+}
+
+void FakeAudioDeck::reportPosition(std::int64_t positionMs) {
+    positionMs_ = positionMs;
+    emit positionChanged(positionMs);
+}
+
+void FakeAudioDeck::reportCompleted() {
+    setPlaying(false);
+    completed_ = true;
+    emit completed();
+}
+
+void FakeAudioDeck::setPlaying(bool playing) {
+    if (playing_ == playing) return;
+    playing_ = playing;
+    emit playingChanged(playing);
+}
+
+AudioDeckFactory FakeAudioDeckFactory::factory() {
+    return [this]() -> std::unique_ptr<AudioDeck> {
+        auto deck = std::make_unique<FakeAudioDeck>();
+        deck->autoOpenDurationMs = autoOpenDurationMs;
+        decks_.emplace_back(deck.get());
+        return deck;
+    };
+}
+
+}  // namespace korvanta::testing

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/audio_deck.h"
+#include "core/completion.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace korvanta::testing {
+
+// A deck the test drives: opens wait until the test finishes or fails them
+// (or finish at once with `autoOpenDurationMs`), and position, completion
+// and playing reports are sent by hand. Every call is recorded.
+class FakeAudioDeck final : public AudioDeck {
+    Q_OBJECT
+public:
+    using AudioDeck::AudioDeck;
+    ~FakeAudioDeck() override;
+
+    QCoro::Task<std::optional<std::int64_t>> open(QString source) override;
+    void play() override;
+    void pause() override;
+    void stop() override;
+    void seek(std::int64_t positionMs) override;
+    void setVolume(double volume) override;
+    void setSpeed(double speed) override;
+
+    double volume() const override { return volume_; }
+    double speed() const override { return speed_; }
+    std::int64_t positionMs() const override { return positionMs_; }
+    std::optional<std::int64_t> durationMs() const override { return durationMs_; }
+    bool isPlaying() const override { return playing_; }
+    bool hasCompleted() const override { return completed_; }
+
+    // --- script ---------------------------------------------------------
+    // When set, an open completes at once with this duration.
+    std::optional<std::int64_t> autoOpenDurationMs;
+    bool openPending() const { return pending_ != nullptr; }
+    void finishOpen(std::optional<std::int64_t> durationMs);
+    void failOpen(const QString& error);
+    // A position report, as the engine would send while playing.
+    void reportPosition(std::int64_t positionMs);
+    // The end of the loaded file.
+    void reportCompleted();
+
+    // --- record -----------------------------------------------------------
+    QStringList opened;
+    // "play", "pause", "stop", "seek:<ms>", "volume:<v>", "speed:<s>" in order.
+    QStringList calls;
+    std::vector<double> volumes;
+
+private:
+    using Outcome = std::variant<std::optional<std::int64_t>, QString>;
+    void setPlaying(bool playing);
+
+    std::shared_ptr<Completion<Outcome>> pending_;
+    bool loaded_ = false;
+    bool playing_ = false;
+    bool completed_ = false;
+    double volume_ = 1.0;
+    double speed_ = 1.0;
+    std::int64_t positionMs_ = 0;
+    std::optional<std::int64_t> durationMs_;
+};
+
+// Hands out fake decks and keeps a pointer to each, newest last, so a test
+// reaches the deck a component made for itself.
+class FakeAudioDeckFactory {
+public:
+    AudioDeckFactory factory();
+    FakeAudioDeck* last() const { return decks_.empty() ? nullptr : decks_.back().data(); }
+    FakeAudioDeck* at(std::size_t i) const { return decks_.at(i).data(); }
+    std::size_t count() const { return decks_.size(); }
+    std::optional<std::int64_t> autoOpenDurationMs;
+
+private:
+    std::vector<QPointer<FakeAudioDeck>> decks_;
+};
+
+}  // namespace korvanta::testing
