@@ -7,6 +7,8 @@
 #include <clocale>
 
 Q_IMPORT_QML_PLUGIN(KorvantaPlugin)
+Q_IMPORT_QML_PLUGIN(KorvantaHomePlugin)
+Q_IMPORT_QML_PLUGIN(KorvantaUiPlugin)
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
