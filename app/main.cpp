@@ -1,5 +1,6 @@
 #include "composition/app_container.h"
 #include "composition/app_root.h"
+#include "composition/qml_modules.h"
 #include "core/crash_reporter.h"
 #include "platform/clock.h"
 #include "platform/full_screen_controller.h"
@@ -10,7 +11,6 @@
 #include "platform/trusted_roots.h"
 #include "state/app_version.h"
 
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QDesktopServices>
 #include <QFontDatabase>
@@ -22,10 +22,6 @@
 
 #include <clocale>
 #include <stdexcept>
-
-Q_IMPORT_QML_PLUGIN(KorvantaPlugin)
-Q_IMPORT_QML_PLUGIN(KorvantaHomePlugin)
-Q_IMPORT_QML_PLUGIN(KorvantaUiPlugin)
 
 namespace {
 
