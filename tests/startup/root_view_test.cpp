@@ -369,5 +369,44 @@ TEST(GuardedLoaderTest, BrokenViewShowsTheFallbackWhileTheRestWorks) {
     CrashReporter::instance().clearForTesting();
 }
 
+// A page wired without the model it declares would show half a screen bound
+// to nothing; it must take the fallback path like a page that fails to build.
+TEST(GuardedLoaderTest, APageHandedNoModelShowsTheFallback) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile page(dir.filePath(QStringLiteral("NeedsShell.qml")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("import QtQuick\nimport Korvanta.Ui\nItem { required property AppShell shell }\n");
+    page.close();
+
+    CrashReporter::instance().clearForTesting();
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.Ui
+        Item {
+            id: root
+            required property AppShell shell
+            GuardedLoader { objectName: "unwired"; shell: root.shell; source: "%1" }
+        })")
+                          .arg(QUrl::fromLocalFile(page.fileName()).toString())
+                          .toUtf8(),
+                      QUrl());
+    AppShell shell(nullptr, 1.0);
+    std::unique_ptr<QObject> root(
+        component.createWithInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)}}));
+    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+    QQuickItem* loader = findItem(root.get(), "unwired");
+    ASSERT_NE(loader, nullptr);
+    EXPECT_TRUE(loader->property("failed").toBool());
+    EXPECT_EQ(loader->property("item").value<QQuickItem*>(), nullptr);
+    const QStringList lines = CrashReporter::instance().lines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("NeedsShell.qml"))) << lines[0].toStdString();
+    CrashReporter::instance().clearForTesting();
+}
+
 }  // namespace
 }  // namespace korvanta
