@@ -1,5 +1,6 @@
 #include "composition/app_container.h"
 
+#include "core/logging.h"
 #include "services/account/theme_seed.h"
 #include "services/api/server_facts.h"
 #include "services/auth/session_controller.h"
@@ -196,7 +197,7 @@ QCoro::Task<> AppContainer::start(QPointer<AppContainer> self) {
     try {
         co_await self->serverUrl_->load();
     } catch (const std::exception& error) {
-        qDebug().noquote() << "[server-url] could not read the stored server URL:" << error.what();
+        qCDebug(lcSession).noquote() << "[server-url] could not read the stored server URL:" << error.what();
     }
     if (!self) co_return;
     self->appUpdate_->start();

@@ -47,7 +47,7 @@ protected:
         const unsigned generation = ++generation_;
         state_.status = AsyncValue<T>::Status::pending;
         state_.error = nullptr;
-        emit changed();
+        Q_EMIT changed();
         run(QPointer<AsyncComputation>(this), generation, std::move(task));
     }
 
@@ -59,7 +59,7 @@ private:
         state_.status = AsyncValue<T>::Status::finished;
         state_.value = std::move(value);
         state_.error = nullptr;
-        emit changed();
+        Q_EMIT changed();
     }
 
     static QCoro::Task<> run(QPointer<AsyncComputation> self, unsigned generation, QCoro::Task<T> task) {
@@ -74,7 +74,7 @@ private:
         if (error) {
             self->state_.status = AsyncValue<T>::Status::failed;
             self->state_.error = error;
-            emit self->changed();
+            Q_EMIT self->changed();
         } else {
             self->finish(std::move(*result));
         }

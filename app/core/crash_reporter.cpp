@@ -1,5 +1,6 @@
 #include "core/crash_reporter.h"
 
+#include "core/logging.h"
 #include <QDebug>
 
 #include <cstdlib>
@@ -34,12 +35,12 @@ void CrashReporter::report(const QString& error, const std::optional<QString>& s
                            const std::optional<QString>& context, bool fatal) noexcept {
     try {
         const QString line = formatLine(error, context, fatal);
-        qDebug().noquote() << line;
+        qCDebug(lcCrash).noquote() << line;
         if (stack) {
             if (context) {
-                qDebug().noquote() << *context;
+                qCDebug(lcCrash).noquote() << *context;
             }
-            qDebug().noquote() << *stack;
+            qCDebug(lcCrash).noquote() << *stack;
         }
         lines_.append(line);
         while (lines_.size() > kMaxLines) lines_.removeFirst();

@@ -15,7 +15,7 @@ class Notifier : public QObject {
 public:
     using QObject::QObject;
 
-signals:
+Q_SIGNALS:
     void changed();
 };
 
@@ -29,7 +29,7 @@ public:
     const T& value() const { return value_; }
     void set(T value) {
         value_ = std::move(value);
-        emit changed();
+        Q_EMIT changed();
     }
 
 private:

@@ -17,7 +17,7 @@ public:
     const Value& value() const { return value_; }
     void set(Value value) {
         value_ = std::move(value);
-        emit changed();
+        Q_EMIT changed();
     }
     void set(T value) { set(std::make_shared<const T>(std::move(value))); }
     void clear() { set(Value{}); }
@@ -39,7 +39,7 @@ public:
     const List& shared() const { return value_; }
     void set(std::vector<T> list) {
         value_ = std::make_shared<const std::vector<T>>(std::move(list));
-        emit changed();
+        Q_EMIT changed();
     }
     void clear() { set({}); }
 

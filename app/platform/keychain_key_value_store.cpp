@@ -1,5 +1,6 @@
 #include "platform/keychain_key_value_store.h"
 
+#include "core/logging.h"
 #include "core/completion.h"
 
 #include <QDebug>
@@ -45,7 +46,7 @@ bool KeychainKeyValueStore::isSecret(const QString& key) {
 void KeychainKeyValueStore::fallBackToMemory(const QString& reason) {
     if (secretsInMemory_) return;
     secretsInMemory_ = true;
-    qDebug().noquote() << "[store] no credential store answered (" + reason +
+    qCDebug(lcStore).noquote() << "[store] no credential store answered (" + reason +
                               "); the session is kept in memory for this run only";
 }
 

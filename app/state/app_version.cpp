@@ -1,5 +1,6 @@
 #include "state/app_version.h"
 
+#include "core/logging.h"
 #include <QDebug>
 
 #include <exception>
@@ -25,10 +26,10 @@ void AppVersion::init(const Reader& reader) {
     try {
         storage() = compose(reader());
     } catch (const std::exception& e) {
-        qDebug().noquote() << "[app-version] lookup failed:" << QString::fromUtf8(e.what());
+        qCDebug(lcApp).noquote() << "[app-version] lookup failed:" << QString::fromUtf8(e.what());
         storage().reset();
     } catch (...) {
-        qDebug().noquote() << "[app-version] lookup failed: unknown error";
+        qCDebug(lcApp).noquote() << "[app-version] lookup failed: unknown error";
         storage().reset();
     }
 }

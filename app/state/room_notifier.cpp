@@ -10,7 +10,7 @@ RoomNotifier::RoomNotifier(Clock& clock, QObject* parent) : Notifier(parent), cl
 
 void RoomNotifier::replace(Value room) {
     room_ = std::move(room);
-    emit changed();
+    Q_EMIT changed();
 }
 
 void RoomNotifier::apply(protocol::Room room) {

@@ -1,5 +1,6 @@
 #include "state/server_url_notifier.h"
 
+#include "core/logging.h"
 #include "platform/key_value_store.h"
 
 #include <QDebug>
@@ -60,7 +61,7 @@ QCoro::Task<> ServerUrlNotifier::load() {
     // A URL chosen by the user while the read ran is newer than the stored one.
     if (!updatedBeforeLoad_ && stored && !stored->trimmed().isEmpty()) {
         url_ = stored->trimmed();
-        emit changed();
+        Q_EMIT changed();
     }
     for (const auto& done : std::exchange(waiting_, {})) done->complete(failure);
     if (failure) std::rethrow_exception(failure);
@@ -69,7 +70,7 @@ QCoro::Task<> ServerUrlNotifier::load() {
 void ServerUrlNotifier::update(const QString& text) {
     url_ = normalized(text);
     updatedBeforeLoad_ = true;
-    emit changed();
+    Q_EMIT changed();
     persist(&store_, url_);
 }
 
@@ -81,7 +82,7 @@ QCoro::Task<> ServerUrlNotifier::persist(KeyValueStore* store, QString url) {
             co_await store->write(QString::fromLatin1(kServerUrlKey), url);
         }
     } catch (const std::exception& error) {
-        qDebug().noquote() << "[server-url] could not store the server URL:" << error.what();
+        qCDebug(lcSession).noquote() << "[server-url] could not store the server URL:" << error.what();
     }
 }
 

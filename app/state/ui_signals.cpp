@@ -4,7 +4,7 @@ namespace korvanta {
 
 void LibrarySearchFocusSignal::request() {
     lastRequestEpochMs_ = clock_.epochMs();
-    emit requested();
+    Q_EMIT requested();
 }
 
 bool LibrarySearchFocusSignal::hasFreshRequest() const {

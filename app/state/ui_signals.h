@@ -24,7 +24,7 @@ public:
     bool hasFreshRequest() const;
     std::int64_t lastRequestEpochMs() const { return lastRequestEpochMs_; }
 
-signals:
+Q_SIGNALS:
     void requested();
 
 private:
@@ -41,14 +41,14 @@ public:
 
     void attach(QObject* item) {
         item_ = item;
-        emit changed();
+        Q_EMIT changed();
     }
     void detach(QObject* item) {
         if (item_ == item) attach(nullptr);
     }
     QObject* item() const { return item_; }
 
-signals:
+Q_SIGNALS:
     void changed();
 
 private:

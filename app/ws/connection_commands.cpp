@@ -3,6 +3,8 @@
 // without a socket it sends nothing and tells nobody.
 
 #include "state/room_notifier.h"
+
+#include "core/logging.h"
 #include "state/server_url_notifier.h"
 #include "state/session_notifiers.h"
 #include "ws/connection_controller.h"
@@ -20,7 +22,7 @@ void ConnectionController::send(const ClientToServerMessage& message) {
     try {
         client_->send(message);
     } catch (const std::exception& error) {
-        qDebug().noquote() << "[session] could not send" << QString::fromStdString(message.type())
+        qCDebug(lcSession).noquote() << "[session] could not send" << QString::fromStdString(message.type())
                            << error.what();
     }
 }

@@ -1,5 +1,6 @@
 #include "ws/connection_controller.h"
 
+#include "core/logging.h"
 #include "platform/key_value_store.h"
 #include "protocol/humanize_error.h"
 #include "protocol/member_labels.h"
@@ -47,7 +48,7 @@ QCoro::Task<> writeLastRoomId(KeyValueStore* store, std::optional<std::string> r
             co_await store->remove(QString::fromLatin1(kLastRoomIdKey));
         }
     } catch (const std::exception& error) {
-        qDebug().noquote() << "[session] could not store the last room:" << error.what();
+        qCDebug(lcSession).noquote() << "[session] could not store the last room:" << error.what();
     }
 }
 
@@ -77,7 +78,7 @@ ConnectionController::~ConnectionController() {
 
 void ConnectionController::setState(ConnectionState state) {
     state_ = std::move(state);
-    emit changed();
+    Q_EMIT changed();
 }
 
 std::string ConnectionController::appVersionText() const {
@@ -103,7 +104,7 @@ QCoro::Task<> ConnectionController::tryAutoConnect(QPointer<ConnectionController
     try {
         session = co_await self->initialSession_.get();
     } catch (const std::exception& error) {
-        qDebug().noquote() << "[session] the stored session could not be read:" << error.what();
+        qCDebug(lcSession).noquote() << "[session] the stored session could not be read:" << error.what();
         co_return;
     }
     if (!self || !session) co_return;
@@ -193,7 +194,7 @@ QCoro::Task<> ConnectionController::open(QPointer<ConnectionController> self) {
             [controller](const protocol::ServerToClientMessage& message) { controller->onMessage(message); },
             [controller](const QString& error) { controller->onUndecodableFrame(error); },
             [controller](const QString& error) {
-                qDebug().noquote() << "[session] dropped a frame:" << error;
+                qCDebug(lcSession).noquote() << "[session] dropped a frame:" << error;
                 if (controller->hooks_.reportError) controller->hooks_.reportError(error);
             },
             [controller](const QString& error) { controller->handleDrop(error); },
@@ -490,7 +491,7 @@ void ConnectionController::onRoomExit(const protocol::RoomExit& exit) {
 void ConnectionController::onUndecodableFrame(const QString& error) {
     // Skipped, not a reason to drop: a server that repeats the frame after
     // every welcome would otherwise keep the session in a reconnect loop.
-    qDebug().noquote() << "[session] skipped a frame that could not be decoded:" << error;
+    qCDebug(lcSession).noquote() << "[session] skipped a frame that could not be decoded:" << error;
     if (hooks_.reportError) hooks_.reportError(QStringLiteral("Undecodable server frame: ") + error);
 }
 

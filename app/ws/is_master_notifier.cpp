@@ -25,7 +25,7 @@ void IsMasterNotifier::recompute() {
     const bool next = masterConnId_ && connId_ && *masterConnId_ == *connId_;
     if (next == value_) return;
     value_ = next;
-    emit changed();
+    Q_EMIT changed();
 }
 
 }  // namespace korvanta

@@ -29,7 +29,7 @@ MyThemeColorNotifier::MyThemeColorNotifier(SessionSource session, QObject* paren
 
 void MyThemeColorNotifier::set(std::optional<std::int64_t> color) {
     color_ = color;
-    emit changed();
+    Q_EMIT changed();
 }
 
 std::int64_t activeThemeSeed(const std::optional<QString>& viewedOwner,
@@ -61,7 +61,7 @@ void ActiveThemeSeedNotifier::recompute() {
     std::optional<std::string> userId;
     if (state.user) userId = state.user->id;
     value_ = activeThemeSeed(owner_.value(), userId, myColor_.value(), room_.value().get());
-    emit changed();
+    Q_EMIT changed();
 }
 
 }  // namespace korvanta

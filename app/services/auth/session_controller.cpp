@@ -1,5 +1,6 @@
 #include "services/auth/session_controller.h"
 
+#include "core/logging.h"
 #include "core/completion.h"
 #include "protocol/errors.h"
 #include "services/account/theme_seed.h"
@@ -72,7 +73,7 @@ QCoro::Task<> SessionController::signOut() {
     try {
         co_await store_.forget();
     } catch (const std::exception& error) {
-        qDebug().noquote() << "[session] sign-out could not clear the stored session:" << error.what();
+        qCDebug(lcSession).noquote() << "[session] sign-out could not clear the stored session:" << error.what();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "services/library/upload_queue_controller.h"
 
+#include "core/logging.h"
 #include "platform/clock.h"
 
 #include <QDebug>
@@ -14,7 +15,7 @@ QString flag(bool value) {
 }
 
 void log(const QString& line) {
-    qDebug().noquote() << QStringLiteral("[upload-queue] ") + line;
+    qCDebug(lcRest).noquote() << QStringLiteral("[upload-queue] ") + line;
 }
 
 }  // namespace
@@ -26,7 +27,7 @@ UploadQueueController::~UploadQueueController() = default;
 
 void UploadQueueController::setState(UploadQueueState state) {
     state_ = std::move(state);
-    emit changed();
+    Q_EMIT changed();
 }
 
 void UploadQueueController::enqueue(std::vector<UploadJob> jobs) {

@@ -34,7 +34,7 @@ ViewedLibraryOwnerNotifier::ViewedLibraryOwnerNotifier(RoomNotifier& room, QObje
 
 void ViewedLibraryOwnerNotifier::set(std::optional<QString> owner) {
     owner_ = std::move(owner);
-    emit changed();
+    Q_EMIT changed();
 }
 
 ViewedLibraryNotifier::ViewedLibraryNotifier(SessionSource session, ViewedLibraryOwnerNotifier& owner,

@@ -1,5 +1,6 @@
 #include "services/links/deep_link_bootstrap.h"
 
+#include "core/logging.h"
 #include "services/auth/session_controller.h"
 #include "state/room_notifier.h"
 #include "state/server_url_notifier.h"
@@ -74,7 +75,7 @@ QCoro::Task<> DeepLinkBootstrap::drain() {
         if (!self) co_return;
         if (failure) {
             // The join stays pending; the next change of state tries again.
-            qDebug().noquote() << "[deep-link] join step failed";
+            qCDebug(lcLinks).noquote() << "[deep-link] join step failed";
             break;
         }
     } while (again_);

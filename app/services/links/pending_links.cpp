@@ -37,7 +37,7 @@ ShareIntentBootstrap::ShareIntentBootstrap(PendingImportUrlNotifier& pendingImpo
 void ShareIntentBootstrap::maybePush() {
     if (!pendingImport_.value() || !hasLibraryClient_ || !hasLibraryClient_() || libraryMounted_.value())
         return;
-    emit openLibraryRequested();
+    Q_EMIT openLibraryRequested();
 }
 
 QString joinQrBase(const QString& httpBase, const std::optional<QString>& lanOrigin) {

@@ -80,7 +80,7 @@ public:
                          Notifier& libraryClient, std::function<bool()> hasLibraryClient,
                          QObject* parent = nullptr);
 
-signals:
+Q_SIGNALS:
     void openLibraryRequested();
 
 private:

@@ -1,5 +1,6 @@
 #include "services/update/app_update.h"
 
+#include "core/logging.h"
 #include "core/crash_reporter.h"
 #include "state/app_version.h"
 
@@ -108,7 +109,7 @@ QCoro::Task<> AppUpdateController::loadDismissed() {
         auto read = deps_.store.read(kDismissedKey);
         stored = co_await read;
     } catch (...) {
-        qDebug().noquote() << "[app-update] dismissed-version read failed:"
+        qCDebug(lcUpdate).noquote() << "[app-update] dismissed-version read failed:"
                            << CrashReporter::describe(std::current_exception());
         stored.reset();
     }
@@ -134,7 +135,7 @@ QCoro::Task<> AppUpdateController::check() {
             update([&](AppUpdateState& s) { s.available = release; });
         }
     } catch (...) {
-        qDebug().noquote() << "[app-update] check failed:"
+        qCDebug(lcUpdate).noquote() << "[app-update] check failed:"
                            << CrashReporter::describe(std::current_exception());
     }
 }
@@ -147,7 +148,7 @@ QCoro::Task<> AppUpdateController::dismiss() {
         auto write = deps_.store.write(kDismissedKey, version);
         co_await write;
     } catch (...) {
-        qDebug().noquote() << "[app-update] dismissed-version write failed:"
+        qCDebug(lcUpdate).noquote() << "[app-update] dismissed-version write failed:"
                            << CrashReporter::describe(std::current_exception());
     }
 }
@@ -184,7 +185,7 @@ QCoro::Task<std::optional<QString>> AppUpdateController::runAvailable(UpdateInfo
         failure = std::current_exception();
     }
     if (failure) {
-        qDebug().noquote() << "[app-update] update failed:" << CrashReporter::describe(failure);
+        qCDebug(lcUpdate).noquote() << "[app-update] update failed:" << CrashReporter::describe(failure);
         if (self) {
             this->update([](AppUpdateState& s) {
                 s.phase = UpdatePhase::idle;

@@ -18,7 +18,7 @@ void AppUpdateProvider::rebuild() {
     controller_ = std::make_unique<AppUpdateController>(wsUrlToHttpBase(serverUrl_.value()), deps_);
     connect(controller_.get(), &Notifier::changed, this, &Notifier::changed);
     if (checks_ && started_) controller_->start();
-    emit changed();
+    Q_EMIT changed();
 }
 
 void AppUpdateProvider::start() {

@@ -51,7 +51,7 @@ void ServerCore::acceptWebSockets() {
         });
         connect(socket, &QWebSocket::disconnected, this, [this, index] { onClosed(index); });
         if (listener_) listener_->connected(index);
-        emit clientConnected(index);
+        Q_EMIT clientConnected(index);
     }
 }
 
@@ -105,7 +105,7 @@ void ServerCore::onText(int connection, const QString& text) {
         frame.type = frame.object.value(QStringLiteral("type")).toString();
     }
     frames_.append(frame);
-    emit frameReceived(connection, frame.type, frame.object);
+    Q_EMIT frameReceived(connection, frame.type, frame.object);
     if (holding_) {
         held_.append({connection, text});
         return;
@@ -120,7 +120,7 @@ void ServerCore::onClosed(int connection) {
     if (listener_) listener_->closed(connection);
     // The socket is still inside its own signal; let it finish first.
     c.socket.release()->deleteLater();
-    emit clientDisconnected(connection);
+    Q_EMIT clientDisconnected(connection);
 }
 
 // --- recording -------------------------------------------------------------------
@@ -220,7 +220,7 @@ bool ServerCore::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
         reply = std::move(*answered);
     }
     requests_.append(r);
-    emit requestReceived(r);
+    Q_EMIT requestReceived(r);
     auto responder = makeResponder(request, socket);
     writeReply(responder, reply);
     return true;

@@ -94,7 +94,7 @@ public:
     void clearScriptedReplies();
     QList<HttpRequest> receivedRequests() const { return requests_; }
 
-signals:
+Q_SIGNALS:
     void frameReceived(int connection, const QString& type, const QJsonObject& object);
     void clientConnected(int connection);
     void clientDisconnected(int connection);

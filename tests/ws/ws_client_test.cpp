@@ -1,5 +1,6 @@
 #include "ws/ws_client.h"
-#include "await_task.h"
+#include "run_task.h"
+#include "wait_until.h"
 #include "fake_clock.h"
 #include "ws/frame_decode_chain.h"
 
@@ -18,10 +19,6 @@
 
 namespace korvanta::testing {
 namespace {
-
-bool waitUntil(const std::function<bool()>& condition) {
-    return QTest::qWaitFor(condition, 5000);
-}
 
 // A bare WebSocket peer on 127.0.0.1: sends exactly the frames a test names,
 // text or binary, valid or not.

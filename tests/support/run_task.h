@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QCoroTask>
 
 #include <exception>
@@ -75,6 +76,23 @@ inline std::shared_ptr<TaskOutcome<Unit>> start(QCoro::Task<> task) {
     auto out = std::make_shared<TaskOutcome<Unit>>();
     detail::driveVoid(std::move(task), out);
     return out;
+}
+
+// Runs a task to its end on the event loop and rethrows what it threw.
+// Only for tasks that finish on real events (a store, a socket); a task
+// waiting for virtual time must be driven by the fake clock instead.
+template <class T>
+T awaitTask(QCoro::Task<T> task) {
+    auto out = start(std::move(task));
+    while (!out->done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    if (out->error) std::rethrow_exception(out->error);
+    return std::move(*out->value);
+}
+
+inline void awaitTask(QCoro::Task<> task) {
+    auto out = start(std::move(task));
+    while (!out->done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    if (out->error) std::rethrow_exception(out->error);
 }
 
 }  // namespace korvanta::testing

@@ -1,4 +1,4 @@
-#include "await_task.h"
+#include "run_task.h"
 #include "platform/keychain_key_value_store.h"
 #include "platform/memory_key_value_store.h"
 #include "core/async_provider.h"

@@ -1,5 +1,5 @@
 #include "fake_clock.h"
-#include "loopback_wait.h"
+#include "wait_until.h"
 #include "platform/memory_key_value_store.h"
 #include "protocol/api_errors.h"
 #include "run_task.h"

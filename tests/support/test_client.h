@@ -7,6 +7,7 @@
 #include "state/room_notifier.h"
 #include "state/server_url_notifier.h"
 #include "test_server.h"
+#include "wait_until.h"
 #include "ws/connection_controller.h"
 
 #include <QCborMap>
@@ -16,12 +17,6 @@
 #include <memory>
 
 namespace korvanta::testing {
-
-// Socket events need the real event loop; only timers are virtual. This
-// waits for I/O, never for a timer.
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
-    return QTest::qWaitFor(condition, timeoutMs);
-}
 
 // One client (a whole app container on a fake clock and a memory store).
 struct TestClient {

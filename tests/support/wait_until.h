@@ -1,7 +1,7 @@
 #pragma once
 
 // Waiting on real loopback I/O: socket and HTTP events need the real event
-// loop, while timers stay virtual.
+// loop, while timers stay virtual. This waits for I/O, never for a timer.
 
 #include "run_task.h"
 
@@ -14,8 +14,8 @@
 
 namespace korvanta::testing {
 
-inline bool waitUntil(const std::function<bool()>& condition) {
-    return QTest::qWaitFor(condition, 5000);
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
+    return QTest::qWaitFor(condition, timeoutMs);
 }
 
 // Runs the event loop until the call has its reply.

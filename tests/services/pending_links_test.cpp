@@ -223,7 +223,7 @@ public:
         calls << QStringLiteral("signOut");
         state.ready = false;
         state.signedIn = false;
-        emit changes.changed();
+        Q_EMIT changes.changed();
         auto pause = clock_.sleep(100);
         co_await pause;
     }
@@ -247,7 +247,7 @@ TEST(DeepLinkBootstrapTest, ChangesDuringASignOutDoNotSignOutTwice) {
     DeepLinkBootstrap bootstrap(pending, session, session.changes);
 
     pending.set(PendingJoin{QStringLiteral("r1"), QStringLiteral("wss://there.example/ws")});
-    emit session.changes.changed();
+    Q_EMIT session.changes.changed();
     clock.advance(100);
     EXPECT_EQ(session.calls,
               (QStringList{QStringLiteral("signOut"), QStringLiteral("server wss://there.example/ws")}));
@@ -255,8 +255,8 @@ TEST(DeepLinkBootstrapTest, ChangesDuringASignOutDoNotSignOutTwice) {
     // Signed in on the new server: the join goes out once and is cleared.
     session.state.ready = true;
     session.state.signedIn = true;
-    emit session.changes.changed();
-    emit session.changes.changed();
+    Q_EMIT session.changes.changed();
+    Q_EMIT session.changes.changed();
     EXPECT_EQ(session.calls.count(QStringLiteral("join r1")), 1);
     EXPECT_FALSE(pending.value());
 }
@@ -273,16 +273,16 @@ TEST(ShareIntentBootstrapTest, OpensTheLibraryOnceSignedInUnlessOneIsOnScreen) {
     pendingImport.set(QStringLiteral("https://example.com/track"));
     EXPECT_EQ(opened, 0);  // signed out: the link waits
     hasClient = true;
-    emit libraryClient.changed();
+    Q_EMIT libraryClient.changed();
     EXPECT_EQ(opened, 1);
 
     // The library screen is up and takes the link itself.
     mounted.registerMount();
-    emit libraryClient.changed();
+    Q_EMIT libraryClient.changed();
     EXPECT_EQ(opened, 1);
     mounted.unregisterMount();
     pendingImport.clear();
-    emit libraryClient.changed();
+    Q_EMIT libraryClient.changed();
     EXPECT_EQ(opened, 1);
 }
 

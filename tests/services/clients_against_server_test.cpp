@@ -1,4 +1,4 @@
-#include "loopback_wait.h"
+#include "wait_until.h"
 #include "run_task.h"
 #include "services/api/account_api.h"
 #include "services/api/library_api.h"

@@ -1,6 +1,6 @@
-#include "await_task.h"
+#include "run_task.h"
 #include "fake_http_transport.h"
-#include "session_fixture.h"
+#include "test_client.h"
 #include "state/session_notifiers.h"
 #include "services/account/theme_seed.h"
 #include "services/auth/session_controller.h"
