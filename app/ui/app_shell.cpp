@@ -34,7 +34,7 @@ void AppShell::followSeed() {
     const QColor seed = QColor::fromRgba(static_cast<QRgb>(readSeed_() & 0xFFFFFFFF));
     if (seed == themeSeed_) return;
     themeSeed_ = seed;
-    emit themeSeedChanged();
+    Q_EMIT themeSeedChanged();
 }
 
 void AppShell::reportViewFailure(const QString& source, const QString& error) {

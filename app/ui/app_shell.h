@@ -45,7 +45,7 @@ public:
     // A view that could not be built: reported, and the caller shows the fallback.
     Q_INVOKABLE void reportViewFailure(const QString& source, const QString& error);
 
-signals:
+Q_SIGNALS:
     void fullScreenChanged();
     void themeSeedChanged();
 

@@ -54,7 +54,7 @@ void Theme::setSeed(const QColor& seed) {
     if (seed_ == seed && seed_.isValid()) return;
     seed_ = seed;
     colors_ = ThemeColors::fromSeed(seed.rgba());
-    emit seedChanged();
+    Q_EMIT seedChanged();
 }
 
 }  // namespace korvanta

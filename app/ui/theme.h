@@ -63,7 +63,7 @@ public:
     QColor primaryContainer() const { return colors_.primaryContainer; }
     QColor onPrimaryContainer() const { return colors_.onPrimaryContainer; }
 
-signals:
+Q_SIGNALS:
     void seedChanged();
 
 private:
