@@ -1,3 +1,7 @@
+#include "composition/app_container.h"
+#include "composition/app_root.h"
+#include "composition/qml_modules.h"
+#include "core/crash_reporter.h"
 #include "platform/clock.h"
 #include "platform/full_screen_controller.h"
 #include "platform/gui/crash_hooks.h"
@@ -5,14 +9,8 @@
 #include "platform/gui/qt_window_control.h"
 #include "platform/gui/text_scale.h"
 #include "platform/trusted_roots.h"
-#include "core/crash_reporter.h"
-#include "composition/app_container.h"
-#include "services/account/theme_seed.h"
 #include "state/app_version.h"
-#include "ui/app_shell.h"
-#include "ui/theme.h"
 
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QDesktopServices>
 #include <QFontDatabase>
@@ -24,8 +22,6 @@
 
 #include <clocale>
 #include <stdexcept>
-
-Q_IMPORT_QML_PLUGIN(KorvantaPlugin)
 
 namespace {
 
@@ -68,20 +64,19 @@ int startAndRun(GuardedApplication& app) {
     GlobalKeyFilter keyFilter(fullScreen);
     app.installEventFilter(&keyFilter);
 
-    AppShell::provideFullScreen(&fullScreen);
-    AppShell::provideTextScale(systemTextScale());
     loadFonts();
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
-    // The state container lives exactly as long as the root view.
+    // The state container and the root it hands QML outlive the engine, so
+    // no binding ever reads a destroyed object.
     AppContainer container;
     container.setBrowserOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
-    ActiveThemeSeedNotifier& seed = container.activeThemeSeed();
-    Theme::provideSeedSource(&seed, [&seed] { return seed.value(); });
+    AppRoot root(container, {&fullScreen, systemTextScale()});
     QQmlApplicationEngine engine;
     // Qt 6.4 does not yet look for modules under the resource root by itself.
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     installQmlErrorHook(engine);
+    engine.setInitialProperties({{QStringLiteral("appRoot"), QVariant::fromValue(&root)}});
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Main.qml")));
     auto* window =
         engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());

@@ -1,5 +1,5 @@
 import QtQuick
-import Korvanta
+import Korvanta.Ui
 
 // Stands in for a view that could not be built.
 Rectangle {

@@ -1,12 +1,14 @@
 import QtQuick
-import Korvanta
+import Korvanta.Ui
 
-// Loads a view from `source`; when it cannot be compiled or created, the
-// failure is reported and the fallback takes the view's place, while the
-// rest of the window keeps working.
+// Loads a view from `source`, handing it `initialProperties` (a page's
+// required properties); when it cannot be compiled or created, the failure
+// is reported through the shell and the fallback takes the view's place,
+// while the rest of the window keeps working.
 Item {
     id: root
 
+    required property AppShell shell
     property url source
     property var initialProperties: ({})
     readonly property alias failed: state.failed
@@ -51,7 +53,7 @@ Item {
     }
 
     function fail(message) {
-        AppShell.reportViewFailure(root.source.toString(), message.trim())
+        root.shell.reportViewFailure(root.source.toString(), message.trim())
         state.failed = true
     }
 

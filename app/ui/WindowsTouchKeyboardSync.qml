@@ -1,10 +1,6 @@
 import QtQuick
 
-// Placed once around every page, outside the playback shortcuts. On Windows
-// it hides the touch keyboard when focus leaves text fields; where it is not
-// active it shows its child unchanged.
+// A stand-in for hiding the Windows touch keyboard when focus leaves a text field.
 Item {
     id: root
-
-    readonly property bool active: Qt.platform.os === "windows"
 }

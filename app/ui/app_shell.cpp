@@ -1,38 +1,40 @@
 #include "ui/app_shell.h"
 
-#include "platform/full_screen_controller.h"
 #include "core/crash_reporter.h"
+#include "core/notifier.h"
+#include "platform/full_screen_controller.h"
 #include "ui/theme.h"
 
 namespace korvanta {
 
-namespace {
-QPointer<FullScreenController> providedFullScreen;
-double providedTextScale = 1.0;
-}  // namespace
-
-void AppShell::provideFullScreen(FullScreenController* controller) {
-    providedFullScreen = controller;
-}
-
-void AppShell::provideTextScale(double scale) {
-    providedTextScale = clampTextScale(scale);
-}
-
-AppShell::AppShell(QObject* parent) : QObject(parent), fullScreen_(providedFullScreen) {
+AppShell::AppShell(FullScreenController* fullScreen, double textScale, ThemeSeedSource seed, QObject* parent)
+    : QObject(parent),
+      fullScreen_(fullScreen),
+      textScale_(clampTextScale(textScale)),
+      themeSeed_(QColor::fromRgba(kDefaultThemeSeed)) {
     if (fullScreen_) connect(fullScreen_, &Notifier::changed, this, &AppShell::fullScreenChanged);
+    if (seed.changes && seed.read) {
+        readSeed_ = std::move(seed.read);
+        connect(seed.changes, &Notifier::changed, this, &AppShell::followSeed);
+        followSeed();
+    }
 }
 
 bool AppShell::fullScreen() const {
     return fullScreen_ && fullScreen_->isFullScreen();
 }
 
-double AppShell::textScale() const {
-    return providedTextScale;
-}
-
 void AppShell::toggleFullScreen() {
     if (fullScreen_) fullScreen_->requestToggle();
+}
+
+void AppShell::followSeed() {
+    // The notifier signals every replacement, also of an equal colour; the
+    // bindings on the seed only need to hear of a new one.
+    const QColor seed = QColor::fromRgba(static_cast<QRgb>(readSeed_() & 0xFFFFFFFF));
+    if (seed == themeSeed_) return;
+    themeSeed_ = seed;
+    Q_EMIT themeSeedChanged();
 }
 
 void AppShell::reportViewFailure(const QString& source, const QString& error) {

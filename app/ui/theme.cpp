@@ -1,9 +1,5 @@
 #include "ui/theme.h"
 
-#include "core/notifier.h"
-
-#include <QPointer>
-
 #include <algorithm>
 #include <cmath>
 
@@ -23,15 +19,7 @@ QColor tone(const QColor& seed, double lightness, double maxSaturation) {
     return QColor::fromHslF(hue < 0 ? 0 : hue, saturation, lightness);
 }
 
-QPointer<Notifier> providedSeedSource;
-std::function<std::int64_t()> providedSeedRead;
-
 }  // namespace
-
-void Theme::provideSeedSource(Notifier* source, std::function<std::int64_t()> read) {
-    providedSeedSource = source;
-    providedSeedRead = std::move(read);
-}
 
 double relativeLuminance(const QColor& color) {
     return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
@@ -60,22 +48,13 @@ ThemeColors ThemeColors::fromSeed(QRgb seed) {
 
 Theme::Theme(QObject* parent) : QObject(parent) {
     setSeed(QColor::fromRgba(kDefaultThemeSeed));
-    if (providedSeedSource && providedSeedRead) {
-        readSeed_ = providedSeedRead;
-        connect(providedSeedSource, &Notifier::changed, this, &Theme::followSource);
-        followSource();
-    }
-}
-
-void Theme::followSource() {
-    if (readSeed_) setSeed(QColor::fromRgba(static_cast<QRgb>(readSeed_() & 0xFFFFFFFF)));
 }
 
 void Theme::setSeed(const QColor& seed) {
     if (seed_ == seed && seed_.isValid()) return;
     seed_ = seed;
     colors_ = ThemeColors::fromSeed(seed.rgba());
-    emit seedChanged();
+    Q_EMIT seedChanged();
 }
 
 }  // namespace korvanta

@@ -4,12 +4,7 @@
 #include <QColor>
 #include <QObject>
 
-#include <cstdint>
-#include <functional>
-
 namespace korvanta {
-
-class Notifier;
 
 // The colours of the dark scheme around one seed colour.
 struct ThemeColors {
@@ -29,8 +24,10 @@ double clampTextScale(double scale);
 
 inline constexpr QRgb kDefaultThemeSeed = 0xFF4C1D95;
 
-// The app's palette for QML. The seed follows the member whose library is on
-// screen; surfaces stay fixed so that only the accent shifts.
+// The app's palette for QML, one per engine. The root view binds its seed to
+// the shell's, which follows the member whose library is on screen; surfaces
+// stay fixed so that only the accent shifts. A view loaded on its own gets
+// the default seed.
 class Theme : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -59,11 +56,6 @@ class Theme : public QObject {
 public:
     explicit Theme(QObject* parent = nullptr);
 
-    // Where the seed comes from: start-up hands over the notifier of the
-    // active seed (an ARGB integer) before QML loads; every change of it
-    // recolours the theme. Without one the theme keeps the default seed.
-    static void provideSeedSource(Notifier* source, std::function<std::int64_t()> read);
-
     QColor seed() const { return seed_; }
     void setSeed(const QColor& seed);
     QColor primary() const { return colors_.primary; }
@@ -71,13 +63,10 @@ public:
     QColor primaryContainer() const { return colors_.primaryContainer; }
     QColor onPrimaryContainer() const { return colors_.onPrimaryContainer; }
 
-signals:
+Q_SIGNALS:
     void seedChanged();
 
 private:
-    void followSource();
-
-    std::function<std::int64_t()> readSeed_;
     QColor seed_;
     ThemeColors colors_;
     QColor surface_{0xFF0B0B11};

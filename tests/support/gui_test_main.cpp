@@ -1,12 +1,11 @@
-#include <QtQml/qqmlextensionplugin.h>
+#include "composition/qml_modules.h"
+
 #include <QGuiApplication>
 #include <QQuickStyle>
 
 #include <gtest/gtest.h>
 
 #include <clocale>
-
-Q_IMPORT_QML_PLUGIN(KorvantaPlugin)
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,11 +1,16 @@
+#include "composition/app_container.h"
+#include "composition/app_root.h"
+#include "core/crash_reporter.h"
+#include "core/notifier.h"
 #include "fake_clock.h"
+#include "fake_http_transport.h"
 #include "fake_window.h"
 #include "platform/full_screen_controller.h"
 #include "platform/gui/crash_hooks.h"
 #include "platform/gui/global_key_filter.h"
+#include "platform/memory_key_value_store.h"
 #include "platform/trusted_roots.h"
-#include "core/crash_reporter.h"
-#include "core/notifier.h"
+#include "services/account/theme_seed.h"
 #include "ui/app_shell.h"
 #include "ui/theme.h"
 
@@ -17,6 +22,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
+#include <QSignalSpy>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
@@ -57,15 +63,40 @@ TEST(ThemeColorsTest, OnPrimaryFollowsLuminanceAndTheDefaultSeedHasFixedContaine
     EXPECT_GT(relativeLuminance(teal.onPrimaryContainer), 0.6);
 }
 
-TEST(ThemeColorsTest, ThemeFollowsTheProvidedSeed) {
+// The shell on plain notifiers, with no engine: what the root view binds to.
+TEST(AppShellTest, FollowsTheFullScreenStateAndOnlyANewSeed) {
+    testing::FakeClock clock;
+    testing::FakeWindow fakeWindow;
+    FullScreenController fullScreen(fakeWindow, clock);
     ValueNotifier<std::int64_t> seed(0xFF4C1D95);
-    Theme::provideSeedSource(&seed, [&] { return seed.value(); });
-    Theme theme;
-    Theme::provideSeedSource(nullptr, nullptr);
-    EXPECT_EQ(theme.primaryContainer().rgba(), 0xFF2E1065u);
+    AppShell shell(&fullScreen, 1.15, {&seed, [&] { return seed.value(); }});
+    QSignalSpy fullScreenChanges(&shell, &AppShell::fullScreenChanged);
+    QSignalSpy seedChanges(&shell, &AppShell::themeSeedChanged);
+    EXPECT_EQ(shell.textScale(), 1.15);
+    EXPECT_EQ(shell.themeSeed().rgba(), 0xFF4C1D95u);
+
     seed.set(0xFFFFEB3B);
-    EXPECT_EQ(theme.primary().rgba(), 0xFFFFEB3Bu);
-    EXPECT_EQ(theme.onPrimary().rgba(), 0xFF101018u);
+    EXPECT_EQ(shell.themeSeed().rgba(), 0xFFFFEB3Bu);
+    // Every replacement notifies, also of the same colour; the fade on the
+    // theme must not restart for it.
+    seed.set(0xFFFFEB3B);
+    EXPECT_EQ(seedChanges.size(), 1);
+
+    shell.toggleFullScreen();
+    EXPECT_TRUE(shell.fullScreen());
+    EXPECT_TRUE(fullScreen.isFullScreen());
+    // The window can also be switched from outside (F11): the shell follows.
+    fullScreen.requestToggle();
+    EXPECT_FALSE(shell.fullScreen());
+    EXPECT_GE(fullScreenChanges.size(), 2);
+}
+
+TEST(AppShellTest, WithoutItsSourcesItStaysWindowedOnTheDefaultSeed) {
+    AppShell shell(nullptr, 2.25);
+    shell.toggleFullScreen();
+    EXPECT_FALSE(shell.fullScreen());
+    EXPECT_EQ(shell.themeSeed().rgba(), kDefaultThemeSeed);
+    EXPECT_EQ(shell.textScale(), 1.3);
 }
 
 TEST(ThemeColorsTest, TextScaleIsClamped) {
@@ -98,21 +129,34 @@ QQuickItem* findItem(QObject* root, const char* name) {
     return root->findChild<QQuickItem*>(QString::fromLatin1(name));
 }
 
+// The root view as start-up builds it: a state container (on fakes), the
+// app root made from it, and Main.qml handed that root.
 class RootViewTest : public ::testing::Test {
 protected:
+    static AppContainer::Dependencies fakes() {
+        AppContainer::Dependencies dependencies;
+        dependencies.clock = std::make_unique<testing::FakeClock>();
+        dependencies.store = std::make_unique<MemoryKeyValueStore>();
+        dependencies.transport = std::make_unique<testing::FakeHttpTransport>();
+        dependencies.updateChecks = false;
+        return dependencies;
+    }
+
     void SetUp() override {
-        AppShell::provideFullScreen(&fullScreen);
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine.setInitialProperties({{QStringLiteral("appRoot"), QVariant::fromValue(&root)}});
         engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Main.qml")));
         ASSERT_EQ(engine.rootObjects().size(), 1);
         window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     }
-    void TearDown() override { AppShell::provideFullScreen(nullptr); }
 
     testing::FakeClock clock;
     testing::FakeWindow fakeWindow;
     FullScreenController fullScreen{fakeWindow, clock};
+    AppContainer container{fakes()};
+    AppRoot root{container, {&fullScreen, 1.0}};
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
 };
@@ -154,6 +198,52 @@ TEST_F(RootViewTest, FullScreenButtonAndKeysDriveTheWindow) {
     QTest::keyClick(window, Qt::Key_F11);
     EXPECT_TRUE(fullScreen.isFullScreen());
     qApp->removeEventFilter(&filter);
+}
+
+TEST_F(RootViewTest, ThePaletteFollowsTheSessionsSeed) {
+    auto* theme = engine.singletonInstance<Theme*>(qmlTypeId("Korvanta.Ui", 1, 0, "Theme"));
+    ASSERT_NE(theme, nullptr);
+    EXPECT_EQ(theme->primary().rgba(), kDefaultThemeSeed);
+    // One's own colour seeds the interface while no other library is open.
+    container.myThemeColor().set(0xFF009688);
+    EXPECT_EQ(theme->primary().rgba(), 0xFF009688u);
+    EXPECT_NEAR(theme->primaryContainer().hslHueF(), QColor(0xFF009688).hslHueF(), 0.01);
+    container.myThemeColor().set(std::nullopt);
+    EXPECT_EQ(theme->primary().rgba(), kDefaultThemeSeed);
+}
+
+// A page on its own, handed a shell as the root view would hand it.
+TEST(HomeScreenTest, ShowsAndDrivesTheShellsFullScreenState) {
+    testing::FakeClock clock;
+    testing::FakeWindow fakeWindow;
+    FullScreenController fullScreen(fakeWindow, clock);
+    AppShell shell(&fullScreen, 1.0);
+    QQuickWindow window;
+    window.resize(640, 400);
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Home/HomeScreen.qml")));
+    std::unique_ptr<QObject> page(
+        component.createWithInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)}}));
+    ASSERT_NE(page, nullptr) << component.errorString().toStdString();
+    auto* item = qobject_cast<QQuickItem*>(page.get());
+    ASSERT_NE(item, nullptr);
+    item->setParentItem(window.contentItem());
+    item->setSize(QSizeF(640, 400));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QQuickItem* button = findItem(item, "fullScreenButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->property("text").toString(), QStringLiteral("\ue5d0"));
+    // Full screen entered elsewhere (the F11 key) shows on the button.
+    fullScreen.requestToggle();
+    EXPECT_EQ(button->property("text").toString(), QStringLiteral("\ue5d1"));
+    QTest::mouseClick(&window, Qt::LeftButton, {},
+                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    EXPECT_FALSE(fullScreen.isFullScreen());
+    EXPECT_EQ(button->property("text").toString(), QStringLiteral("\ue5d0"));
 }
 
 TEST(GlobalKeys, EscapeWhileWindowedReachesTheFocusedView) {
@@ -215,7 +305,10 @@ TEST(GuardedLoaderTest, BrokenViewShowsTheFallbackWhileTheRestWorks) {
     broken.close();
     QFile good(dir.filePath(QStringLiteral("Good.qml")));
     ASSERT_TRUE(good.open(QIODevice::WriteOnly));
-    good.write("import QtQuick\nText { objectName: \"goodText\"; text: \"fine\" }\n");
+    // The view declares what it needs; the loader hands it over.
+    good.write(
+        "import QtQuick\nimport Korvanta.Ui\n"
+        "Text { required property AppShell shell; objectName: \"goodText\"; text: \"fine\" }\n");
     good.close();
 
     CrashReporter::instance().clearForTesting();
@@ -225,17 +318,27 @@ TEST(GuardedLoaderTest, BrokenViewShowsTheFallbackWhileTheRestWorks) {
     QQmlComponent component(&engine);
     component.setData(QStringLiteral(R"(
         import QtQuick
-        import Korvanta
+        import Korvanta.Ui
         Window {
+            id: window
+            required property AppShell shell
             width: 640; height: 240; visible: true
-            GuardedLoader { objectName: "broken"; x: 0; width: 320; height: 240; source: "%1" }
-            GuardedLoader { objectName: "good"; x: 320; width: 320; height: 240; source: "%2" }
+            GuardedLoader {
+                objectName: "broken"; x: 0; width: 320; height: 240; source: "%1"
+                shell: window.shell
+            }
+            GuardedLoader {
+                objectName: "good"; x: 320; width: 320; height: 240; source: "%2"
+                shell: window.shell; initialProperties: ({ shell: window.shell })
+            }
         })")
                           .arg(QUrl::fromLocalFile(broken.fileName()).toString(),
                                QUrl::fromLocalFile(good.fileName()).toString())
                           .toUtf8(),
                       QUrl());
-    std::unique_ptr<QObject> root(component.create());
+    AppShell shell(nullptr, 1.0);
+    std::unique_ptr<QObject> root(
+        component.createWithInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)}}));
     ASSERT_NE(root, nullptr) << component.errorString().toStdString();
     auto* window = qobject_cast<QQuickWindow*>(root.get());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -263,6 +366,45 @@ TEST(GuardedLoaderTest, BrokenViewShowsTheFallbackWhileTheRestWorks) {
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("[crash] (errorWidget) "))) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].contains(QStringLiteral("Broken.qml")));
     window->grabWindow().save(QStringLiteral(KORVANTA_TEST_OUTPUT_DIR "/guarded_loader_fallback.png"));
+    CrashReporter::instance().clearForTesting();
+}
+
+// A page wired without the model it declares would show half a screen bound
+// to nothing; it must take the fallback path like a page that fails to build.
+TEST(GuardedLoaderTest, APageHandedNoModelShowsTheFallback) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile page(dir.filePath(QStringLiteral("NeedsShell.qml")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("import QtQuick\nimport Korvanta.Ui\nItem { required property AppShell shell }\n");
+    page.close();
+
+    CrashReporter::instance().clearForTesting();
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.Ui
+        Item {
+            id: root
+            required property AppShell shell
+            GuardedLoader { objectName: "unwired"; shell: root.shell; source: "%1" }
+        })")
+                          .arg(QUrl::fromLocalFile(page.fileName()).toString())
+                          .toUtf8(),
+                      QUrl());
+    AppShell shell(nullptr, 1.0);
+    std::unique_ptr<QObject> root(
+        component.createWithInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)}}));
+    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+    QQuickItem* loader = findItem(root.get(), "unwired");
+    ASSERT_NE(loader, nullptr);
+    EXPECT_TRUE(loader->property("failed").toBool());
+    EXPECT_EQ(loader->property("item").value<QQuickItem*>(), nullptr);
+    const QStringList lines = CrashReporter::instance().lines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("NeedsShell.qml"))) << lines[0].toStdString();
     CrashReporter::instance().clearForTesting();
 }
 

@@ -1,11 +1,12 @@
 import QtQuick
 import QtQuick.Controls
-import Korvanta
+import Korvanta.Ui
 
-// The root screen. Until the sign-in, lobby and room views exist it shows
-// the product name and the full-screen button.
+// A stand-in root screen: the product name and the full-screen button.
 Page {
     id: root
+
+    required property AppShell shell
 
     background: Rectangle {
         color: Theme.surface
@@ -19,11 +20,11 @@ Page {
         anchors.margins: 8
         font.family: Theme.iconFontFamily
         font.pixelSize: 24
-        text: AppShell.fullScreen ? "\ue5d1" : "\ue5d0" // fullscreen exit / fullscreen
-        onClicked: AppShell.toggleFullScreen()
+        text: root.shell.fullScreen ? "\ue5d1" : "\ue5d0" // fullscreen exit / fullscreen
+        onClicked: root.shell.toggleFullScreen()
         ToolTip.visible: hovered
         ToolTip.delay: Theme.tooltipDelayMs
-        ToolTip.text: AppShell.fullScreen ? "Exit full screen" : "Full screen"
+        ToolTip.text: root.shell.fullScreen ? "Exit full screen" : "Full screen"
     }
 
     Column {
@@ -48,7 +49,7 @@ Page {
         Label {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Korvanta"
-            font.pixelSize: 32 * AppShell.textScale
+            font.pixelSize: 32 * root.shell.textScale
             font.weight: Font.DemiBold
             color: Theme.onSurface
         }

@@ -1,13 +1,18 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Korvanta.Ui
 import Korvanta
 
 // The root view: title, theme and the layers around every page. The pages
 // lie at the bottom; the playback web-view hosts lie above every page and
-// every dialog.
+// every dialog. Everything it shows comes from `appRoot`; each page gets
+// what it shows from there as a required property.
 ApplicationWindow {
     id: window
+
+    required property AppRoot appRoot
+
     objectName: "lumoraApp"
     title: "Korvanta"
     width: 1280
@@ -15,6 +20,13 @@ ApplicationWindow {
     visible: true
     color: Theme.surface
     locale: Qt.locale("en_US")
+
+    // The palette is the engine's; its seed is the session's.
+    Binding {
+        target: Theme
+        property: "seed"
+        value: window.appRoot.shell.themeSeed
+    }
 
     // Colour changes of the seed fade over the theme's animation time. One
     // Behavior per object: Qt 6.4 crashes on loading an object with two.
@@ -36,7 +48,7 @@ ApplicationWindow {
     Material.foreground: Theme.onSurface
 
     font.family: Theme.fontFamily
-    font.pixelSize: Math.round(14 * AppShell.textScale)
+    font.pixelSize: Math.round(14 * window.appRoot.shell.textScale)
 
     WindowsTouchKeyboardSync {
         anchors.fill: parent
@@ -60,9 +72,13 @@ ApplicationWindow {
             DeepLinkBootstrapper {
                 anchors.fill: parent
 
+                // Loaded by address, so a page that fails to build leaves
+                // the rest of the window working.
                 GuardedLoader {
                     anchors.fill: parent
-                    source: Qt.resolvedUrl("HomeScreen.qml")
+                    shell: window.appRoot.shell
+                    source: Qt.resolvedUrl("Home/HomeScreen.qml")
+                    initialProperties: ({ shell: window.appRoot.shell })
                 }
             }
         }

@@ -1,0 +1,6 @@
+import QtQuick
+
+// A stand-in for opening the library for a pending import link.
+Item {
+    id: root
+}

@@ -1,0 +1,14 @@
+#include "composition/app_root.h"
+
+#include "composition/app_container.h"
+#include "services/account/theme_seed.h"
+
+namespace korvanta {
+
+AppRoot::AppRoot(AppContainer& container, Window window, QObject* parent) : QObject(parent) {
+    ActiveThemeSeedNotifier& seed = container.activeThemeSeed();
+    shell_ = new AppShell(window.fullScreen, window.textScale,
+                          ThemeSeedSource{&seed, [&seed] { return seed.value(); }}, this);
+}
+
+}  // namespace korvanta

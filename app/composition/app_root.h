@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ui/app_shell.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+
+namespace korvanta {
+
+class AppContainer;
+class FullScreenController;
+
+// The one object QML is handed: start-up gives it to Main.qml as an initial
+// property, and the root view passes each page what it shows as a required
+// property. Its properties are constant, so a binding to one never has to
+// follow a swap; what changes lives inside the objects they hold.
+class AppRoot final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The app root is built by start-up")
+    Q_PROPERTY(korvanta::AppShell* shell READ shell CONSTANT)
+
+public:
+    // The GUI-side objects start-up makes before the root: they belong to the
+    // window, not to the state container.
+    struct Window {
+        FullScreenController* fullScreen = nullptr;
+        double textScale = 1.0;
+    };
+
+    AppRoot(AppContainer& container, Window window, QObject* parent = nullptr);
+
+    AppShell* shell() const { return shell_; }
+
+private:
+    AppShell* shell_;
+};
+
+}  // namespace korvanta

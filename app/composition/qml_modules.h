@@ -1,0 +1,11 @@
+#pragma once
+
+// Every QML module of the app is a static plugin; an executable that loads
+// the views includes this once so the linker keeps each of them. A new
+// screen area adds its plugin here.
+
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(KorvantaPlugin)
+Q_IMPORT_QML_PLUGIN(KorvantaHomePlugin)
+Q_IMPORT_QML_PLUGIN(KorvantaUiPlugin)
