@@ -38,8 +38,7 @@ TEST_F(TemplateClientsTest, PatchBodies) {
              p.name = "N";
              p.fadeStartAtMs = 5;
              p.clearFadeStart = true;
-             p.defaultBreakFillerTrackId = "t9";
-             p.clearDefaultBreakFiller = true;
+             p.defaultBreakFiller = FillerChoice::none();
              p.defaultBreakMode = "";
              p.defaultBreakBeeps = 2;
              co_await t.rounds.updateRound("r1", p);
@@ -47,6 +46,25 @@ TEST_F(TemplateClientsTest, PatchBodies) {
          "http://h/api/rounds/r1",
          R"({"name":"N","fadeStartAtMs":null,"defaultBreakFillerTrackId":"","defaultBreakFillerPlaylistId":"",)"
          R"("defaultBreakFillerFolderId":"","defaultBreakMode":"","defaultBreakBeeps":2})"},
+        {"LaterFillerPickReplacesTheEarlier",
+         [](TemplateClientsTest& t) -> QCoro::Task<> {
+             RoundPatch p;
+             p.defaultBreakFiller = FillerChoice::playlist("p1");
+             p.defaultBreakFiller = FillerChoice::track("t1");
+             co_await t.rounds.updateRound("r1", p);
+         },
+         "http://h/api/rounds/r1", R"({"defaultBreakFillerTrackId":"t1"})"},
+        {"FolderFillerSendsOnlyItsOwnId",
+         [](TemplateClientsTest& t) -> QCoro::Task<> {
+             BreakSettingsPatch p;
+             p.defaultBreakFiller = FillerChoice::folder("f1");
+             p.defaultBreakFillerSameSong = true;
+             p.defaultBreakFillerVolumePercent = 40;
+             co_await t.heats.updateRefSettings("h1", "ref1", p);
+         },
+         "http://h/api/heats/h1/rounds/ref1",
+         R"({"defaultBreakFillerFolderId":"f1","defaultBreakFillerSameSong":true,)"
+         R"("defaultBreakFillerVolumePercent":40})"},
         {"NewSlotFolderWithoutId",
          [](TemplateClientsTest& t) -> QCoro::Task<> {
              co_await t.rounds.addSlot("r1", "Waltz", protocol::RoundSlotSourceFolder{});

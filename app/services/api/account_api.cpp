@@ -1,6 +1,7 @@
 #include "services/api/account_api.h"
 
 #include "protocol/json.h"
+#include "services/http/rest_call.h"
 
 #include <QDebug>
 
@@ -8,54 +9,53 @@ namespace korvanta {
 
 namespace {
 
-void check(const std::string& label, const NetReply& reply) {
-    if (isSuccess(reply.status)) return;
-    // Without a message from the server the sentence still says what failed:
-    // a bare "HTTP 500" in the profile sheet's dialog tells a person nothing.
-    const std::string failed = label + " failed";
-    const std::string message =
-        textMessage(reply.body).value_or(failed + " (" + std::to_string(reply.status) + ")");
-    throw AccountApiException(failed, reply.status, message);
+ReplyCheck check(std::string label) {
+    return [label = std::move(label)](const NetReply& reply) {
+        if (isSuccess(reply.status)) return;
+        // Without a message from the server the sentence still says what failed:
+        // a bare "HTTP 500" in the profile sheet's dialog tells a person nothing.
+        const std::string failed = label + " failed";
+        const std::string message =
+            textMessage(reply.body).value_or(failed + " (" + std::to_string(reply.status) + ")");
+        throw AccountApiException(failed, reply.status, message);
+    };
+}
+
+// Nobody waits on the colour: a refusal is only logged.
+void logColourRefusal(const NetReply& reply) {
+    if (!isSuccess(reply.status)) {
+        qDebug().noquote() << "[session] the server did not take the theme colour:" << reply.status;
+    }
 }
 
 }  // namespace
 
 QCoro::Task<QString> AccountApi::exportData() const {
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context, authRequest(context, "GET", restUrl(context.base, QStringLiteral("/api/account/export"))));
-    check("Data export", reply);
-    co_return QString::fromUtf8(reply.body);
+    return sendRestCall(context_, authCall("GET", QStringLiteral("/api/account/export")),
+                        check("Data export"),
+                        [](const NetReply& reply) { return QString::fromUtf8(reply.body); });
 }
 
 QCoro::Task<> AccountApi::deleteAccount() const {
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context, authRequest(context, "DELETE", restUrl(context.base, QStringLiteral("/api/account"))));
-    check("Account deletion", reply);
+    return sendRestCall(context_, authCall("DELETE", QStringLiteral("/api/account")),
+                        check("Account deletion"));
 }
 
 QCoro::Task<> AccountApi::signOutEverywhere() const {
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context,
-        authRequest(context, "POST", restUrl(context.base, QStringLiteral("/api/auth/sign-out-all"))));
-    check("Sign out everywhere", reply);
+    return sendRestCall(context_, authCall("POST", QStringLiteral("/api/auth/sign-out-all")),
+                        check("Sign out everywhere"));
 }
 
 QCoro::Task<> AccountApi::setThemeColor(std::int64_t color) const {
-    const RestContext context = context_;
     protocol::JsonWriter body;
     body.beginObject();
     body.integer("color", color);
     body.endObject();
     try {
-        const auto reply = co_await sendRest(
-            context, jsonRequest(context, "PATCH", restUrl(context.base, QStringLiteral("/api/profile/color")),
-                                 body.take()));
-        if (!isSuccess(reply.status)) {
-            qDebug().noquote() << "[session] the server did not take the theme colour:" << reply.status;
-        }
+        // The context is copied before the first suspension, while this
+        // client is certainly alive.
+        co_await sendRestCall(context_, jsonCall("PATCH", QStringLiteral("/api/profile/color"), body.take()),
+                              logColourRefusal);
     } catch (const std::exception& error) {
         qDebug().noquote() << "[session] could not send the theme colour:" << error.what();
     }

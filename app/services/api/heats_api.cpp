@@ -12,14 +12,6 @@ using protocol::JsonObject;
 using rest_json::s;
 using rest_json::truncated;
 
-QString heatPath(const QString& id, const QString& rest = {}) {
-    return QStringLiteral("/api/heats/") + pathSegment(id) + rest;
-}
-
-QString refPath(const QString& heatId, const QString& refId) {
-    return heatPath(heatId, QStringLiteral("/rounds/") + pathSegment(refId));
-}
-
 HeatSlotWarning decodeWarning(const JsonObject& o) {
     o.requireString("refId");
     return {o.requireString("roundName"), truncated(o.requireReal("slotIndex")), o.requireString("slotLabel"),
@@ -35,11 +27,36 @@ std::vector<HeatSlotWarning> decodeWarnings(const JsonObject& o) {
     return out;
 }
 
-HeatTemplate decodeHeat(const NetReply& reply) {
-    return protocol::parseJsonObject(reply.text(), HeatTemplate::fromJson);
+// Only "nothing_to_play" is the heat's own refusal; an unreadable warning
+// list falls through to the generic failure.
+void heatConflicts(const NetReply& reply) {
+    if (reply.status != 409 || conflictCode(reply.body) != std::optional<std::string>("nothing_to_play"))
+        return;
+    std::optional<std::vector<HeatSlotWarning>> warnings;
+    try {
+        warnings = protocol::parseJsonObject(reply.text(), decodeWarnings);
+    } catch (const std::exception&) {
+        return;
+    }
+    throw HeatEmptyException(std::move(*warnings));
+}
+
+HeatMaterializeResult decodeStart(const NetReply& reply) {
+    return protocol::parseJsonObject(reply.text(), [](const JsonObject& json) {
+        if (json.has("heatInstanceId")) {
+            json.requireString("heatInstanceId");
+        } else {
+            json.requireString("roundInstanceId");
+        }
+        return HeatMaterializeResult{truncated(json.requireReal("appended")), decodeWarnings(json)};
+    });
 }
 
 }  // namespace
+
+HeatTemplate HeatKind::decode(const NetReply& reply) {
+    return protocol::parseJsonObject(reply.text(), HeatTemplate::fromJson);
+}
 
 std::string HeatSlotWarning::describe() const {
     const std::string subject =
@@ -51,99 +68,50 @@ std::string HeatSlotWarning::describe() const {
 }
 
 QCoro::Task<HeatTemplate> HeatsApi::createHeat(QString name) const {
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context, jsonRequest(context, "POST", restUrl(context.base, QStringLiteral("/api/heats")),
-                             oneTextBody("name", name)));
-    checkSuccessRange("POST /api/heats", reply);
-    co_return decodeHeat(reply);
+    return createTemplate(std::move(name));
 }
 
 QCoro::Task<HeatTemplate> HeatsApi::renameHeat(QString heatId, QString name) const {
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context,
-        jsonRequest(context, "PATCH", restUrl(context.base, heatPath(heatId)), oneTextBody("name", name)));
-    checkSuccessRange("PATCH /api/heats/" + s(heatId), reply);
-    co_return decodeHeat(reply);
+    return patchTemplate(std::move(heatId), oneTextBody("name", name));
 }
 
 QCoro::Task<> HeatsApi::deleteHeat(QString heatId) const {
-    const RestContext context = context_;
-    const auto reply =
-        co_await sendRest(context, authRequest(context, "DELETE", restUrl(context.base, heatPath(heatId))));
-    checkSuccessRange("DELETE /api/heats/" + s(heatId), reply);
+    return deleteTemplate(std::move(heatId));
 }
 
 QCoro::Task<HeatTemplate> HeatsApi::addRound(QString heatId, QString roundTemplateId) const {
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context,
-        jsonRequest(context, "POST", restUrl(context.base, heatPath(heatId, QStringLiteral("/rounds"))),
-                    oneTextBody("roundTemplateId", roundTemplateId)));
-    checkSuccessRange("POST /api/heats/" + s(heatId) + "/rounds", reply);
-    co_return decodeHeat(reply);
+    return addChild(std::move(heatId), oneTextBody("roundTemplateId", roundTemplateId));
 }
 
 QCoro::Task<HeatTemplate> HeatsApi::reorderRound(QString heatId, QString refId, double position) const {
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context,
-        jsonRequest(context, "PATCH", restUrl(context.base, refPath(heatId, refId)), positionBody(position)));
-    checkSuccessRange("PATCH heat round ref", reply);
-    co_return decodeHeat(reply);
+    return patchChild(std::move(heatId), std::move(refId), positionBody(position), "PATCH heat round ref");
 }
 
 QCoro::Task<HeatTemplate> HeatsApi::removeRound(QString heatId, QString refId) const {
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context, authRequest(context, "DELETE", restUrl(context.base, refPath(heatId, refId))));
-    checkSuccessRange("DELETE heat round ref", reply);
-    co_return decodeHeat(reply);
+    return removeChild(std::move(heatId), std::move(refId));
 }
 
+// A coroutine, so that an empty patch fails through the task like any other
+// failure instead of throwing at the caller.
 QCoro::Task<HeatTemplate> HeatsApi::updateRefSettings(QString heatId, QString refId,
                                                       BreakSettingsPatch patch) const {
     protocol::JsonWriter w;
     w.beginObject();
     patch.write(w);
     w.endObject();
-    const std::string body = w.take();
+    std::string body = w.take();
     if (body == "{}") {
         throw std::invalid_argument(
             "updateRefSettings called with nothing to patch — pass at least one field.");
     }
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context, jsonRequest(context, "PATCH", restUrl(context.base, refPath(heatId, refId)), body));
-    checkSuccessRange("PATCH heat ref settings", reply);
-    co_return decodeHeat(reply);
+    // Started before the first suspension: the context is copied while this
+    // client is certainly alive.
+    co_return co_await patchChild(std::move(heatId), std::move(refId), std::move(body),
+                                  "PATCH heat ref settings");
 }
 
 QCoro::Task<HeatMaterializeResult> HeatsApi::playInRoom(QString heatId, QString roomId) const {
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context,
-        jsonRequest(context, "POST", restUrl(context.base, heatPath(heatId, QStringLiteral("/play"))),
-                    oneTextBody("roomId", roomId)));
-    if (reply.status == 409 && conflictCode(reply.body) == std::optional<std::string>("nothing_to_play")) {
-        std::optional<std::vector<HeatSlotWarning>> warnings;
-        try {
-            warnings = protocol::parseJsonObject(reply.text(), decodeWarnings);
-        } catch (const std::exception&) {
-            // An unreadable warning list falls through to the generic failure.
-        }
-        if (warnings) throw HeatEmptyException(std::move(*warnings));
-    }
-    checkSuccessRange("POST /api/heats/" + s(heatId) + "/play", reply);
-    co_return protocol::parseJsonObject(reply.text(), [](const JsonObject& json) {
-        if (json.has("heatInstanceId")) {
-            json.requireString("heatInstanceId");
-        } else {
-            json.requireString("roundInstanceId");
-        }
-        return HeatMaterializeResult{truncated(json.requireReal("appended")), decodeWarnings(json)};
-    });
+    return startInRoom(std::move(heatId), std::move(roomId), heatConflicts, decodeStart);
 }
 
 }  // namespace korvanta

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/http/rest_conventions.h"
+#include "services/api/template_client.h"
 #include "services/api/template_models.h"
 #include "services/api/template_patch.h"
 
@@ -29,10 +29,17 @@ public:
     std::vector<HeatSlotWarning> warnings;
 };
 
-class HeatsApi {
+struct HeatKind {
+    using Template = protocol::HeatTemplate;
+    static constexpr const char* collection = "/api/heats";
+    static constexpr const char* children = "rounds";
+    static constexpr const char* removeChildLabel = "DELETE heat round ref";
+    static Template decode(const NetReply& reply);
+};
+
+class HeatsApi : public TemplateClient<HeatKind> {
 public:
-    explicit HeatsApi(RestContext context) : context_(std::move(context)) {}
-    const RestContext& context() const { return context_; }
+    using TemplateClient::TemplateClient;
 
     QCoro::Task<protocol::HeatTemplate> createHeat(QString name) const;
     QCoro::Task<protocol::HeatTemplate> renameHeat(QString heatId, QString name) const;
@@ -44,9 +51,6 @@ public:
     QCoro::Task<protocol::HeatTemplate> updateRefSettings(QString heatId, QString refId,
                                                           BreakSettingsPatch patch) const;
     QCoro::Task<HeatMaterializeResult> playInRoom(QString heatId, QString roomId) const;
-
-private:
-    RestContext context_;
 };
 
 }  // namespace korvanta

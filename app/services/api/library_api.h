@@ -125,8 +125,8 @@ public:
     QCoro::Task<> unlinkPlatform(QString platform) const;
 
 private:
-    QUrl mut(const QString& path) const;
-    QUrl url(const QString& path) const { return restUrl(context_.base, path); }
+    // The owner context of a change to another member's library.
+    QueryList ownerQuery() const;
 
     RestContext context_;
     std::optional<LibraryOwnerContext> owner_;

@@ -2,6 +2,7 @@
 
 #include "protocol/json.h"
 #include "services/http/lenient_json.h"
+#include "services/http/rest_call.h"
 #include "services/http/rest_json.h"
 
 namespace korvanta {
@@ -72,125 +73,20 @@ AppleMusicPlaylistTrack decodeAppleTrack(const JsonObject& o) {
             o.optString("coverUrl")};
 }
 
-}  // namespace
-
-QUrl PlaylistsApi::ownerUrl(const QString& path, const std::optional<QString>& ownerId,
-                            const std::optional<QString>& roomId) const {
-    QueryList query;
-    if (ownerId) query.append({QStringLiteral("ownerId"), *ownerId});
-    if (roomId) query.append({QStringLiteral("roomId"), *roomId});
-    return restUrl(context_.base, path, query);
+std::vector<protocol::Playlist> decodePlaylists(const NetReply& reply) {
+    return decodeArray<protocol::Playlist>(reply, protocol::Playlist::fromJson);
 }
 
-QCoro::Task<std::vector<protocol::Playlist>> PlaylistsApi::fetchPlaylists(
-    std::optional<QString> ownerId, std::optional<QString> roomId) const {
-    const RestContext context = context_;
-    const QUrl url = ownerUrl(QStringLiteral("/api/playlists"), ownerId, roomId);
-    const auto reply = co_await sendRest(context, authRequest(context, "GET", url));
-    checkSuccessRange("GET /api/playlists", reply);
-    co_return decodeArray<protocol::Playlist>(reply, protocol::Playlist::fromJson);
+std::vector<SpotifyPlaylistSummary> decodeSpotifySummaries(const NetReply& reply) {
+    return decodeArray<SpotifyPlaylistSummary>(reply, decodeSpotifySummary);
 }
 
-QCoro::Task<protocol::Playlist> PlaylistsApi::createPlaylist(QString name) const {
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context, jsonRequest(context, "POST", restUrl(context.base, QStringLiteral("/api/playlists")),
-                             oneTextBody("name", name)));
-    checkSuccessRange("POST /api/playlists", reply);
-    co_return decodePlaylist(reply);
+std::vector<AppleMusicPlaylistSummary> decodeAppleSummaries(const NetReply& reply) {
+    return decodeArray<AppleMusicPlaylistSummary>(reply, decodeAppleSummary);
 }
 
-QCoro::Task<protocol::Playlist> PlaylistsApi::renamePlaylist(QString playlistId, QString name) const {
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context, jsonRequest(context, "PATCH", restUrl(context.base, playlistPath(playlistId)),
-                             oneTextBody("name", name)));
-    checkSuccessRange("PATCH /api/playlists/" + s(playlistId), reply);
-    co_return decodePlaylist(reply);
-}
-
-QCoro::Task<> PlaylistsApi::deletePlaylist(QString playlistId) const {
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context, authRequest(context, "DELETE", restUrl(context.base, playlistPath(playlistId))));
-    checkSuccessRange("DELETE /api/playlists/" + s(playlistId), reply);
-}
-
-QCoro::Task<protocol::Playlist> PlaylistsApi::addItem(QString playlistId, QString trackId) const {
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context, jsonRequest(context, "POST",
-                             restUrl(context.base, playlistPath(playlistId, QStringLiteral("/items"))),
-                             oneTextBody("trackId", trackId)));
-    if (reply.status == 404 &&
-        readLenient(reply.body).string("code") == std::optional<std::string>("track_not_found")) {
-        throw PlaylistTrackNotFoundException();
-    }
-    checkSuccessRange("POST /api/playlists/" + s(playlistId) + "/items", reply);
-    co_return decodePlaylist(reply);
-}
-
-QCoro::Task<protocol::Playlist> PlaylistsApi::reorderItem(QString playlistId, QString itemId,
-                                                          double position) const {
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context, jsonRequest(context, "PATCH",
-                             restUrl(context.base, playlistPath(playlistId, QStringLiteral("/items/") +
-                                                                                pathSegment(itemId))),
-                             positionBody(position)));
-    checkSuccessRange("PATCH item", reply);
-    co_return decodePlaylist(reply);
-}
-
-QCoro::Task<protocol::Playlist> PlaylistsApi::removeItem(QString playlistId, QString itemId) const {
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context, authRequest(context, "DELETE",
-                             restUrl(context.base, playlistPath(playlistId, QStringLiteral("/items/") +
-                                                                                pathSegment(itemId)))));
-    checkSuccessRange("DELETE item", reply);
-    co_return decodePlaylist(reply);
-}
-
-QCoro::Task<PlayInRoomResult> PlaylistsApi::playInRoom(QString playlistId, QString roomId) const {
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context,
-        jsonRequest(context, "POST", restUrl(context.base, playlistPath(playlistId, QStringLiteral("/play"))),
-                    oneTextBody("roomId", roomId)));
-    checkSuccessRange("POST play", reply);
-    co_return decodePlay(reply);
-}
-
-QCoro::Task<std::vector<SpotifyPlaylistSummary>> PlaylistsApi::fetchSpotifyPlaylists(
-    std::optional<QString> ownerId, std::optional<QString> roomId) const {
-    const RestContext context = context_;
-    const QUrl url = ownerUrl(QStringLiteral("/api/playlists/spotify"), ownerId, roomId);
-    const auto reply = co_await sendRest(context, authRequest(context, "GET", url));
-    if (reply.status == 409) throw SpotifyNotLinkedException();
-    checkSuccessRange("GET /api/playlists/spotify", reply);
-    co_return decodeArray<SpotifyPlaylistSummary>(reply, decodeSpotifySummary);
-}
-
-QCoro::Task<std::vector<AppleMusicPlaylistSummary>> PlaylistsApi::fetchAppleMusicPlaylists(
-    std::optional<QString> ownerId, std::optional<QString> roomId) const {
-    const RestContext context = context_;
-    const QUrl url = ownerUrl(QStringLiteral("/api/playlists/appleMusic"), ownerId, roomId);
-    const auto reply = co_await sendRest(context, authRequest(context, "GET", url));
-    if (reply.status == 409) throw AppleMusicNotLinkedException();
-    checkSuccessRange("GET /api/playlists/appleMusic", reply);
-    co_return decodeArray<AppleMusicPlaylistSummary>(reply, decodeAppleSummary);
-}
-
-QCoro::Task<AppleMusicPlaylistDetail> PlaylistsApi::fetchAppleMusicPlaylist(
-    QString playlistId, std::optional<QString> ownerId, std::optional<QString> roomId) const {
-    const RestContext context = context_;
-    const QUrl url =
-        ownerUrl(QStringLiteral("/api/playlists/appleMusic/") + pathSegment(playlistId), ownerId, roomId);
-    const auto reply = co_await sendRest(context, authRequest(context, "GET", url));
-    if (reply.status == 409) throw AppleMusicNotLinkedException();
-    checkSuccessRange("GET appleMusic playlist detail", reply);
-    co_return protocol::parseJsonObject(reply.text(), [](const JsonObject& o) {
+AppleMusicPlaylistDetail decodeAppleDetail(const NetReply& reply) {
+    return protocol::parseJsonObject(reply.text(), [](const JsonObject& o) {
         o.requireString("id");
         o.optString("description");
         AppleMusicPlaylistDetail detail;
@@ -205,19 +101,119 @@ QCoro::Task<AppleMusicPlaylistDetail> PlaylistsApi::fetchAppleMusicPlaylist(
     });
 }
 
+// Without a linked account the streaming playlists answer 409.
+template <class NotLinked>
+ReplyCheck unlessLinked(std::string label) {
+    return checkBoth(
+        [](const NetReply& reply) {
+            if (reply.status == 409) throw NotLinked();
+        },
+        successRange(std::move(label)));
+}
+
+}  // namespace
+
+QueryList PlaylistsApi::ownerQuery(const std::optional<QString>& ownerId,
+                                   const std::optional<QString>& roomId) {
+    QueryList query;
+    if (ownerId) query.append({QStringLiteral("ownerId"), *ownerId});
+    if (roomId) query.append({QStringLiteral("roomId"), *roomId});
+    return query;
+}
+
+QCoro::Task<std::vector<protocol::Playlist>> PlaylistsApi::fetchPlaylists(
+    std::optional<QString> ownerId, std::optional<QString> roomId) const {
+    return sendRestCall(context_,
+                        authCall("GET", QStringLiteral("/api/playlists"), ownerQuery(ownerId, roomId)),
+                        successRange("GET /api/playlists"), decodePlaylists);
+}
+
+QCoro::Task<protocol::Playlist> PlaylistsApi::createPlaylist(QString name) const {
+    return sendRestCall(context_,
+                        jsonCall("POST", QStringLiteral("/api/playlists"), oneTextBody("name", name)),
+                        successRange("POST /api/playlists"), decodePlaylist);
+}
+
+QCoro::Task<protocol::Playlist> PlaylistsApi::renamePlaylist(QString playlistId, QString name) const {
+    return sendRestCall(context_, jsonCall("PATCH", playlistPath(playlistId), oneTextBody("name", name)),
+                        successRange("PATCH /api/playlists/" + s(playlistId)), decodePlaylist);
+}
+
+QCoro::Task<> PlaylistsApi::deletePlaylist(QString playlistId) const {
+    return sendRestCall(context_, authCall("DELETE", playlistPath(playlistId)),
+                        successRange("DELETE /api/playlists/" + s(playlistId)));
+}
+
+QCoro::Task<protocol::Playlist> PlaylistsApi::addItem(QString playlistId, QString trackId) const {
+    ReplyCheck trackNotFound = [](const NetReply& reply) {
+        if (reply.status == 404 &&
+            readLenient(reply.body).string("code") == std::optional<std::string>("track_not_found")) {
+            throw PlaylistTrackNotFoundException();
+        }
+    };
+    return sendRestCall(
+        context_,
+        jsonCall("POST", playlistPath(playlistId, QStringLiteral("/items")), oneTextBody("trackId", trackId)),
+        checkBoth(std::move(trackNotFound), successRange("POST /api/playlists/" + s(playlistId) + "/items")),
+        decodePlaylist);
+}
+
+QCoro::Task<protocol::Playlist> PlaylistsApi::reorderItem(QString playlistId, QString itemId,
+                                                          double position) const {
+    return sendRestCall(
+        context_,
+        jsonCall("PATCH", playlistPath(playlistId, QStringLiteral("/items/") + pathSegment(itemId)),
+                 positionBody(position)),
+        successRange("PATCH item"), decodePlaylist);
+}
+
+QCoro::Task<protocol::Playlist> PlaylistsApi::removeItem(QString playlistId, QString itemId) const {
+    return sendRestCall(
+        context_,
+        authCall("DELETE", playlistPath(playlistId, QStringLiteral("/items/") + pathSegment(itemId))),
+        successRange("DELETE item"), decodePlaylist);
+}
+
+QCoro::Task<PlayInRoomResult> PlaylistsApi::playInRoom(QString playlistId, QString roomId) const {
+    return sendRestCall(
+        context_,
+        jsonCall("POST", playlistPath(playlistId, QStringLiteral("/play")), oneTextBody("roomId", roomId)),
+        successRange("POST play"), decodePlay);
+}
+
+QCoro::Task<std::vector<SpotifyPlaylistSummary>> PlaylistsApi::fetchSpotifyPlaylists(
+    std::optional<QString> ownerId, std::optional<QString> roomId) const {
+    return sendRestCall(
+        context_, authCall("GET", QStringLiteral("/api/playlists/spotify"), ownerQuery(ownerId, roomId)),
+        unlessLinked<SpotifyNotLinkedException>("GET /api/playlists/spotify"), decodeSpotifySummaries);
+}
+
+QCoro::Task<std::vector<AppleMusicPlaylistSummary>> PlaylistsApi::fetchAppleMusicPlaylists(
+    std::optional<QString> ownerId, std::optional<QString> roomId) const {
+    return sendRestCall(
+        context_, authCall("GET", QStringLiteral("/api/playlists/appleMusic"), ownerQuery(ownerId, roomId)),
+        unlessLinked<AppleMusicNotLinkedException>("GET /api/playlists/appleMusic"), decodeAppleSummaries);
+}
+
+QCoro::Task<AppleMusicPlaylistDetail> PlaylistsApi::fetchAppleMusicPlaylist(
+    QString playlistId, std::optional<QString> ownerId, std::optional<QString> roomId) const {
+    return sendRestCall(
+        context_,
+        authCall("GET", QStringLiteral("/api/playlists/appleMusic/") + pathSegment(playlistId),
+                 ownerQuery(ownerId, roomId)),
+        unlessLinked<AppleMusicNotLinkedException>("GET appleMusic playlist detail"), decodeAppleDetail);
+}
+
 QCoro::Task<PlayInRoomResult> PlaylistsApi::playAppleMusicPlaylistInRoom(std::optional<QString> ownerId,
                                                                          QString playlistId,
                                                                          QString roomId) const {
-    const RestContext context = context_;
     // The room travels in the body only, never as a query.
-    const QUrl url = ownerUrl(
-        QStringLiteral("/api/playlists/appleMusic/") + pathSegment(playlistId) + QStringLiteral("/play"),
-        ownerId, std::nullopt);
-    const auto reply =
-        co_await sendRest(context, jsonRequest(context, "POST", url, oneTextBody("roomId", roomId)));
-    if (reply.status == 409) throw AppleMusicNotLinkedException();
-    checkSuccessRange("POST appleMusic play", reply);
-    co_return decodePlay(reply);
+    return sendRestCall(context_,
+                        jsonCall("POST",
+                                 QStringLiteral("/api/playlists/appleMusic/") + pathSegment(playlistId) +
+                                     QStringLiteral("/play"),
+                                 oneTextBody("roomId", roomId), ownerQuery(ownerId, std::nullopt)),
+                        unlessLinked<AppleMusicNotLinkedException>("POST appleMusic play"), decodePlay);
 }
 
 }  // namespace korvanta

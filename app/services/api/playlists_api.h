@@ -82,8 +82,7 @@ public:
                                                                QString playlistId, QString roomId) const;
 
 private:
-    QUrl ownerUrl(const QString& path, const std::optional<QString>& ownerId,
-                  const std::optional<QString>& roomId) const;
+    static QueryList ownerQuery(const std::optional<QString>& ownerId, const std::optional<QString>& roomId);
 
     RestContext context_;
 };

@@ -12,10 +12,6 @@ using protocol::RoundTemplate;
 using rest_json::s;
 using rest_json::truncated;
 
-QString roundPath(const QString& id, const QString& rest = {}) {
-    return QStringLiteral("/api/rounds/") + pathSegment(id) + rest;
-}
-
 RoundSlotWarning decodeWarning(const JsonObject& o) {
     o.requireString("slotId");
     return {o.requireString("label"), o.requireString("reason")};
@@ -30,11 +26,37 @@ std::vector<RoundSlotWarning> decodeWarnings(const JsonObject& o) {
     return out;
 }
 
-RoundTemplate decodeRound(const NetReply& reply) {
-    return protocol::parseJsonObject(reply.text(), RoundTemplate::fromJson);
+// A 409 whose code says the round cannot be resolved carries the slots that
+// failed; an unreadable warning list falls through to the generic failure.
+void roundConflicts(const NetReply& reply) {
+    if (reply.status != 409) return;
+    const auto code = conflictCode(reply.body);
+    if (code != std::optional<std::string>("round_not_configured") &&
+        code != std::optional<std::string>("nothing_to_play")) {
+        return;
+    }
+    std::optional<std::vector<RoundSlotWarning>> warnings;
+    try {
+        warnings = protocol::parseJsonObject(reply.text(), decodeWarnings);
+    } catch (const std::exception&) {
+        return;
+    }
+    throw RoundNotConfiguredException(std::move(*warnings));
+}
+
+RoundMaterializeResult decodeStart(const NetReply& reply) {
+    return protocol::parseJsonObject(reply.text(), [](const JsonObject& json) {
+        json.requireString("roundInstanceId");
+        decodeWarnings(json);
+        return RoundMaterializeResult{truncated(json.requireReal("appended"))};
+    });
 }
 
 }  // namespace
+
+RoundTemplate RoundKind::decode(const NetReply& reply) {
+    return protocol::parseJsonObject(reply.text(), RoundTemplate::fromJson);
+}
 
 std::string RoundSlotWarning::describe() const {
     const std::string quoted = "\"" + label + "\"";
@@ -50,12 +72,7 @@ RoundNotConfiguredException::RoundNotConfiguredException(std::vector<RoundSlotWa
       warnings(std::move(warnings_)) {}
 
 QCoro::Task<RoundTemplate> RoundsApi::createRound(QString name) const {
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context, jsonRequest(context, "POST", restUrl(context.base, QStringLiteral("/api/rounds")),
-                             oneTextBody("name", name)));
-    checkSuccessRange("POST /api/rounds", reply);
-    co_return decodeRound(reply);
+    return createTemplate(std::move(name));
 }
 
 QCoro::Task<RoundTemplate> RoundsApi::updateRound(QString roundId, RoundPatch patch) const {
@@ -65,18 +82,11 @@ QCoro::Task<RoundTemplate> RoundsApi::updateRound(QString roundId, RoundPatch pa
     patchInt(w, "fadeStartAtMs", patch.fadeStartAtMs, patch.clearFadeStart);
     patch.BreakSettingsPatch::write(w);
     w.endObject();
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context, jsonRequest(context, "PATCH", restUrl(context.base, roundPath(roundId)), w.take()));
-    checkSuccessRange("PATCH /api/rounds/" + s(roundId), reply);
-    co_return decodeRound(reply);
+    return patchTemplate(std::move(roundId), w.take());
 }
 
 QCoro::Task<> RoundsApi::deleteRound(QString roundId) const {
-    const RestContext context = context_;
-    const auto reply =
-        co_await sendRest(context, authRequest(context, "DELETE", restUrl(context.base, roundPath(roundId))));
-    checkSuccessRange("DELETE /api/rounds/" + s(roundId), reply);
+    return deleteTemplate(std::move(roundId));
 }
 
 QCoro::Task<RoundTemplate> RoundsApi::addSlot(QString roundId, QString label,
@@ -89,12 +99,7 @@ QCoro::Task<RoundTemplate> RoundsApi::addSlot(QString roundId, QString label,
     w.object("source", source);
     w.optReal("targetBpm", targetBpm);
     w.endObject();
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context, jsonRequest(context, "POST",
-                             restUrl(context.base, roundPath(roundId, QStringLiteral("/slots"))), w.take()));
-    checkSuccessRange("POST /api/rounds/" + s(roundId) + "/slots", reply);
-    co_return decodeRound(reply);
+    return addChild(std::move(roundId), w.take());
 }
 
 QCoro::Task<RoundTemplate> RoundsApi::updateSlot(QString roundId, QString slotId,
@@ -108,48 +113,15 @@ QCoro::Task<RoundTemplate> RoundsApi::updateSlot(QString roundId, QString slotId
     patchInt(w, "fadeDurationMs", patch.fadeDurationMs, patch.clearFadeDuration);
     patchReal(w, "targetBpm", patch.targetBpm, patch.clearTargetBpm);
     w.endObject();
-    const RestContext context = context_;
-    const QUrl url =
-        restUrl(context.base, roundPath(roundId, QStringLiteral("/slots/") + pathSegment(slotId)));
-    const auto reply = co_await sendRest(context, jsonRequest(context, "PATCH", url, w.take()));
-    checkSuccessRange("PATCH slot", reply);
-    co_return decodeRound(reply);
+    return patchChild(std::move(roundId), std::move(slotId), w.take(), "PATCH slot");
 }
 
 QCoro::Task<RoundTemplate> RoundsApi::removeSlot(QString roundId, QString slotId) const {
-    const RestContext context = context_;
-    const QUrl url =
-        restUrl(context.base, roundPath(roundId, QStringLiteral("/slots/") + pathSegment(slotId)));
-    const auto reply = co_await sendRest(context, authRequest(context, "DELETE", url));
-    checkSuccessRange("DELETE slot", reply);
-    co_return decodeRound(reply);
+    return removeChild(std::move(roundId), std::move(slotId));
 }
 
 QCoro::Task<RoundMaterializeResult> RoundsApi::playInRoom(QString roundId, QString roomId) const {
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context,
-        jsonRequest(context, "POST", restUrl(context.base, roundPath(roundId, QStringLiteral("/play"))),
-                    oneTextBody("roomId", roomId)));
-    if (reply.status == 409) {
-        const auto code = conflictCode(reply.body);
-        if (code == std::optional<std::string>("round_not_configured") ||
-            code == std::optional<std::string>("nothing_to_play")) {
-            std::optional<std::vector<RoundSlotWarning>> warnings;
-            try {
-                warnings = protocol::parseJsonObject(reply.text(), decodeWarnings);
-            } catch (const std::exception&) {
-                // An unreadable warning list falls through to the generic failure.
-            }
-            if (warnings) throw RoundNotConfiguredException(std::move(*warnings));
-        }
-    }
-    checkSuccessRange("POST /api/rounds/" + s(roundId) + "/play", reply);
-    co_return protocol::parseJsonObject(reply.text(), [](const JsonObject& json) {
-        json.requireString("roundInstanceId");
-        decodeWarnings(json);
-        return RoundMaterializeResult{truncated(json.requireReal("appended"))};
-    });
+    return startInRoom(std::move(roundId), std::move(roomId), roundConflicts, decodeStart);
 }
 
 }  // namespace korvanta

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/http/rest_conventions.h"
+#include "services/api/template_client.h"
 #include "services/api/template_models.h"
 #include "services/api/template_patch.h"
 
@@ -42,10 +42,17 @@ struct RoundSlotPatch {
     bool clearTargetBpm = false;
 };
 
-class RoundsApi {
+struct RoundKind {
+    using Template = protocol::RoundTemplate;
+    static constexpr const char* collection = "/api/rounds";
+    static constexpr const char* children = "slots";
+    static constexpr const char* removeChildLabel = "DELETE slot";
+    static Template decode(const NetReply& reply);
+};
+
+class RoundsApi : public TemplateClient<RoundKind> {
 public:
-    explicit RoundsApi(RestContext context) : context_(std::move(context)) {}
-    const RestContext& context() const { return context_; }
+    using TemplateClient::TemplateClient;
 
     QCoro::Task<protocol::RoundTemplate> createRound(QString name) const;
     QCoro::Task<protocol::RoundTemplate> updateRound(QString roundId, RoundPatch patch = {}) const;
@@ -57,9 +64,6 @@ public:
                                                     RoundSlotPatch patch = {}) const;
     QCoro::Task<protocol::RoundTemplate> removeSlot(QString roundId, QString slotId) const;
     QCoro::Task<RoundMaterializeResult> playInRoom(QString roundId, QString roomId) const;
-
-private:
-    RestContext context_;
 };
 
 }  // namespace korvanta

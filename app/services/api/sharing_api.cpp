@@ -1,6 +1,7 @@
 #include "services/api/sharing_api.h"
 
 #include "protocol/json.h"
+#include "services/http/rest_call.h"
 #include "services/http/rest_json.h"
 
 namespace korvanta {
@@ -28,8 +29,23 @@ ShareOverride decodeOverride(const JsonObject& object) {
     return {shareModeFromWire(object.requireString("mode")), literalTrue(object, "write")};
 }
 
-void check(const std::string& label, const NetReply& reply, int expected = 200) {
-    if (reply.status != expected) throw SharingApiException(label, reply.status, reply.text());
+// The exact-status check, with the sharing client's own exception.
+ReplyCheck check(std::string label, int expected = 200) {
+    return [label = std::move(label), expected](const NetReply& reply) {
+        if (reply.status != expected) throw SharingApiException(label, reply.status, reply.text());
+    };
+}
+
+ProfileShareSettings decodeProfile(const NetReply& reply) {
+    return protocol::parseJsonObject(reply.text(), [](const JsonObject& json) {
+        return ProfileShareSettings{decodeDefault(json.requireObject("default")), decodeGrants(json)};
+    });
+}
+
+RoomShareSettings decodeRoom(const NetReply& reply) {
+    return protocol::parseJsonObject(reply.text(), [](const JsonObject& json) {
+        return RoomShareSettings{decodeOverride(json.requireObject("override")), decodeGrants(json)};
+    });
 }
 
 std::string writeFlag(const char* key, bool value) {
@@ -97,88 +113,60 @@ SharingApiException::SharingApiException(std::string label_, int status_, std::s
       body(std::move(body_)) {}
 
 QCoro::Task<ProfileShareSettings> SharingApi::fetchProfile() const {
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context,
-        authRequest(context, "GET", restUrl(context.base, QStringLiteral("/api/library/share-settings"))));
-    check("GET share-settings", reply);
-    co_return protocol::parseJsonObject(reply.text(), [](const JsonObject& json) {
-        return ProfileShareSettings{decodeDefault(json.requireObject("default")), decodeGrants(json)};
-    });
+    return sendRestCall(context_, authCall("GET", QStringLiteral("/api/library/share-settings")),
+                        check("GET share-settings"), decodeProfile);
 }
 
 QCoro::Task<ShareDefault> SharingApi::setProfileDefault(ShareDefault value) const {
-    const RestContext context = context_;
     protocol::JsonWriter writer;
     writer.beginObject();
     writer.str("scope", shareScopeWire(value.scope));
     writer.flag("writeDefault", value.writeDefault);
     writer.endObject();
-    const auto reply = co_await sendRest(
-        context, jsonRequest(context, "PATCH",
-                             restUrl(context.base, QStringLiteral("/api/library/share-settings/default")),
-                             writer.take()));
-    check("PATCH share-settings/default", reply);
-    co_return protocol::parseJsonObject(reply.text(), decodeDefault);
+    return sendRestCall(
+        context_, jsonCall("PATCH", QStringLiteral("/api/library/share-settings/default"), writer.take()),
+        check("PATCH share-settings/default"),
+        [](const NetReply& reply) { return protocol::parseJsonObject(reply.text(), decodeDefault); });
 }
 
 QCoro::Task<> SharingApi::setProfileFolderShare(QString folderId, bool write) const {
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context, jsonRequest(context, "PUT", restUrl(context.base, profileFolderPath(folderId)),
-                             writeFlag("write", write)));
-    check("PUT folder share", reply);
+    return sendRestCall(context_, jsonCall("PUT", profileFolderPath(folderId), writeFlag("write", write)),
+                        check("PUT folder share"));
 }
 
 QCoro::Task<> SharingApi::deleteProfileFolderShare(QString folderId) const {
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context, authRequest(context, "DELETE", restUrl(context.base, profileFolderPath(folderId))));
-    check("DELETE folder share", reply, 204);
+    return sendRestCall(context_, authCall("DELETE", profileFolderPath(folderId)),
+                        check("DELETE folder share", 204));
 }
 
 QCoro::Task<RoomShareSettings> SharingApi::fetchRoom(QString roomId) const {
-    const RestContext context = context_;
-    const auto reply =
-        co_await sendRest(context, authRequest(context, "GET", restUrl(context.base, roomPath(roomId, {}))));
-    check("GET room share-settings", reply);
-    co_return protocol::parseJsonObject(reply.text(), [](const JsonObject& json) {
-        return RoomShareSettings{decodeOverride(json.requireObject("override")), decodeGrants(json)};
-    });
+    return sendRestCall(context_, authCall("GET", roomPath(roomId, {})), check("GET room share-settings"),
+                        decodeRoom);
 }
 
 QCoro::Task<ShareOverride> SharingApi::setRoomOverride(QString roomId, ShareOverride value) const {
-    const RestContext context = context_;
     protocol::JsonWriter writer;
     writer.beginObject();
     writer.str("mode", shareModeWire(value.mode));
     writer.flag("write", value.write);
     writer.endObject();
-    const auto reply = co_await sendRest(
-        context,
-        jsonRequest(context, "PATCH", restUrl(context.base, roomPath(roomId, QStringLiteral("/override"))),
-                    writer.take()));
-    check("PATCH room override", reply);
-    co_return protocol::parseJsonObject(reply.text(), decodeOverride);
+    return sendRestCall(
+        context_, jsonCall("PATCH", roomPath(roomId, QStringLiteral("/override")), writer.take()),
+        check("PATCH room override"),
+        [](const NetReply& reply) { return protocol::parseJsonObject(reply.text(), decodeOverride); });
 }
 
 QCoro::Task<> SharingApi::setRoomFolderShare(QString folderId, QString roomId, bool write) const {
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context, jsonRequest(context, "PUT",
-                             restUrl(context.base,
-                                     roomPath(roomId, QStringLiteral("/folders/") + pathSegment(folderId))),
-                             writeFlag("write", write)));
-    check("PUT room folder share", reply);
+    return sendRestCall(context_,
+                        jsonCall("PUT", roomPath(roomId, QStringLiteral("/folders/") + pathSegment(folderId)),
+                                 writeFlag("write", write)),
+                        check("PUT room folder share"));
 }
 
 QCoro::Task<> SharingApi::deleteRoomFolderShare(QString folderId, QString roomId) const {
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context, authRequest(context, "DELETE",
-                             restUrl(context.base,
-                                     roomPath(roomId, QStringLiteral("/folders/") + pathSegment(folderId)))));
-    check("DELETE room folder share", reply, 204);
+    return sendRestCall(
+        context_, authCall("DELETE", roomPath(roomId, QStringLiteral("/folders/") + pathSegment(folderId))),
+        check("DELETE room folder share", 204));
 }
 
 }  // namespace korvanta

@@ -12,10 +12,6 @@ using protocol::SocialTemplate;
 
 using rest_json::s;
 
-QString socialPath(const QString& id, const QString& rest = {}) {
-    return QStringLiteral("/api/socials/") + pathSegment(id) + rest;
-}
-
 std::vector<SocialSlotWarning> decodeWarnings(const JsonObject& o) {
     std::vector<SocialSlotWarning> out;
     if (auto list = o.optArray("warnings")) {
@@ -28,11 +24,32 @@ std::vector<SocialSlotWarning> decodeWarnings(const JsonObject& o) {
     return out;
 }
 
-SocialTemplate decodeSocial(const NetReply& reply) {
-    return protocol::parseJsonObject(reply.text(), SocialTemplate::fromJson);
+void socialConflicts(const NetReply& reply) {
+    if (reply.status != 409) return;
+    const auto code = conflictCode(reply.body);
+    if (code == std::optional<std::string>("social_not_configured")) {
+        // Here an unreadable warning fails the call with its own error.
+        throw SocialNotConfiguredException(protocol::parseJsonObject(reply.text(), decodeWarnings));
+    }
+    if (code == std::optional<std::string>("social_already_active")) {
+        throw SocialAlreadyActiveException(
+            readLenient(reply.body).string("message").value_or("A social is already running in this room."));
+    }
+}
+
+SocialStartResult decodeStart(const NetReply& reply) {
+    return protocol::parseJsonObject(reply.text(), [](const JsonObject& json) {
+        json.requireString("socialInstanceId");
+        json.requireReal("appended");
+        return SocialStartResult{};
+    });
 }
 
 }  // namespace
+
+SocialTemplate SocialKind::decode(const NetReply& reply) {
+    return protocol::parseJsonObject(reply.text(), SocialTemplate::fromJson);
+}
 
 std::string SocialSlotWarning::describe() const {
     const std::string quoted = "\"" + label + "\"";
@@ -47,12 +64,7 @@ SocialNotConfiguredException::SocialNotConfiguredException(std::vector<SocialSlo
       warnings(std::move(warnings_)) {}
 
 QCoro::Task<SocialTemplate> SocialsApi::createSocial(QString name) const {
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context, jsonRequest(context, "POST", restUrl(context.base, QStringLiteral("/api/socials")),
-                             oneTextBody("name", name)));
-    checkSuccessRange("POST /api/socials", reply);
-    co_return decodeSocial(reply);
+    return createTemplate(std::move(name));
 }
 
 QCoro::Task<SocialTemplate> SocialsApi::updateSocial(QString socialId, SocialPatch patch) const {
@@ -62,18 +74,11 @@ QCoro::Task<SocialTemplate> SocialsApi::updateSocial(QString socialId, SocialPat
     patchInt(w, "defaultDurationMs", patch.defaultDurationMs, patch.clearDefaultDuration);
     patchInt(w, "fadeDurationMs", patch.fadeDurationMs, patch.clearFadeDuration);
     w.endObject();
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context, jsonRequest(context, "PATCH", restUrl(context.base, socialPath(socialId)), w.take()));
-    checkSuccessRange("PATCH /api/socials/" + s(socialId), reply);
-    co_return decodeSocial(reply);
+    return patchTemplate(std::move(socialId), w.take());
 }
 
 QCoro::Task<> SocialsApi::deleteSocial(QString socialId) const {
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context, authRequest(context, "DELETE", restUrl(context.base, socialPath(socialId))));
-    checkSuccessRange("DELETE /api/socials/" + s(socialId), reply);
+    return deleteTemplate(std::move(socialId));
 }
 
 QCoro::Task<SocialTemplate> SocialsApi::addSlot(QString socialId, QString label,
@@ -83,13 +88,7 @@ QCoro::Task<SocialTemplate> SocialsApi::addSlot(QString socialId, QString label,
     w.str("label", s(label));
     w.object("source", source);
     w.endObject();
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context,
-        jsonRequest(context, "POST", restUrl(context.base, socialPath(socialId, QStringLiteral("/slots"))),
-                    w.take()));
-    checkSuccessRange("POST /api/socials/" + s(socialId) + "/slots", reply);
-    co_return decodeSocial(reply);
+    return addChild(std::move(socialId), w.take());
 }
 
 QCoro::Task<SocialTemplate> SocialsApi::updateSlot(QString socialId, QString slotId,
@@ -103,47 +102,15 @@ QCoro::Task<SocialTemplate> SocialsApi::updateSlot(QString socialId, QString slo
     patchReal(w, "targetBpm", patch.targetBpm, patch.clearTargetBpm);
     w.optObject("source", patch.source);
     w.endObject();
-    const RestContext context = context_;
-    const QUrl url =
-        restUrl(context.base, socialPath(socialId, QStringLiteral("/slots/") + pathSegment(slotId)));
-    const auto reply = co_await sendRest(context, jsonRequest(context, "PATCH", url, w.take()));
-    checkSuccessRange("PATCH social slot", reply);
-    co_return decodeSocial(reply);
+    return patchChild(std::move(socialId), std::move(slotId), w.take(), "PATCH social slot");
 }
 
 QCoro::Task<SocialTemplate> SocialsApi::removeSlot(QString socialId, QString slotId) const {
-    const RestContext context = context_;
-    const QUrl url =
-        restUrl(context.base, socialPath(socialId, QStringLiteral("/slots/") + pathSegment(slotId)));
-    const auto reply = co_await sendRest(context, authRequest(context, "DELETE", url));
-    checkSuccessRange("DELETE social slot", reply);
-    co_return decodeSocial(reply);
+    return removeChild(std::move(socialId), std::move(slotId));
 }
 
 QCoro::Task<SocialStartResult> SocialsApi::playInRoom(QString socialId, QString roomId) const {
-    const RestContext context = context_;
-    const auto reply = co_await sendRest(
-        context,
-        jsonRequest(context, "POST", restUrl(context.base, socialPath(socialId, QStringLiteral("/play"))),
-                    oneTextBody("roomId", roomId)));
-    if (reply.status == 409) {
-        const auto code = conflictCode(reply.body);
-        if (code == std::optional<std::string>("social_not_configured")) {
-            // Here an unreadable warning fails the call with its own error.
-            throw SocialNotConfiguredException(protocol::parseJsonObject(reply.text(), decodeWarnings));
-        }
-        if (code == std::optional<std::string>("social_already_active")) {
-            throw SocialAlreadyActiveException(readLenient(reply.body)
-                                                   .string("message")
-                                                   .value_or("A social is already running in this room."));
-        }
-    }
-    checkSuccessRange("POST /api/socials/" + s(socialId) + "/play", reply);
-    co_return protocol::parseJsonObject(reply.text(), [](const JsonObject& json) {
-        json.requireString("socialInstanceId");
-        json.requireReal("appended");
-        return SocialStartResult{};
-    });
+    return startInRoom(std::move(socialId), std::move(roomId), socialConflicts, decodeStart);
 }
 
 }  // namespace korvanta

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/http/rest_conventions.h"
+#include "services/api/template_client.h"
 #include "services/api/template_models.h"
 #include "services/api/template_patch.h"
 
@@ -49,10 +49,17 @@ struct SocialSlotPatch {
     std::optional<protocol::RoundSlotSource> source;
 };
 
-class SocialsApi {
+struct SocialKind {
+    using Template = protocol::SocialTemplate;
+    static constexpr const char* collection = "/api/socials";
+    static constexpr const char* children = "slots";
+    static constexpr const char* removeChildLabel = "DELETE social slot";
+    static Template decode(const NetReply& reply);
+};
+
+class SocialsApi : public TemplateClient<SocialKind> {
 public:
-    explicit SocialsApi(RestContext context) : context_(std::move(context)) {}
-    const RestContext& context() const { return context_; }
+    using TemplateClient::TemplateClient;
 
     QCoro::Task<protocol::SocialTemplate> createSocial(QString name) const;
     QCoro::Task<protocol::SocialTemplate> updateSocial(QString socialId, SocialPatch patch = {}) const;
@@ -63,9 +70,6 @@ public:
                                                      SocialSlotPatch patch = {}) const;
     QCoro::Task<protocol::SocialTemplate> removeSlot(QString socialId, QString slotId) const;
     QCoro::Task<SocialStartResult> playInRoom(QString socialId, QString roomId) const;
-
-private:
-    RestContext context_;
 };
 
 }  // namespace korvanta

@@ -4,6 +4,7 @@
 // given; a clear flag sends null for its key and wins over a value.
 
 #include "protocol/json.h"
+#include "services/api/filler_choice.h"
 #include "services/http/rest_json.h"
 
 #include <QString>
@@ -43,10 +44,8 @@ struct BreakSettingsPatch {
     bool clearFadeDuration = false;
     std::optional<std::int64_t> defaultBreakMs;
     bool clearDefaultBreak = false;
-    std::optional<QString> defaultBreakFillerTrackId;
-    std::optional<QString> defaultBreakFillerPlaylistId;
-    std::optional<QString> defaultBreakFillerFolderId;
-    bool clearDefaultBreakFiller = false;  // sends all three ids as ""
+    // Absent sends no filler id; FillerChoice::none() clears all three.
+    std::optional<FillerChoice> defaultBreakFiller;
     std::optional<bool> defaultBreakFillerSameSong;
     std::optional<std::int64_t> defaultBreakFillerVolumePercent;
     bool clearDefaultBreakFillerVolume = false;
@@ -56,14 +55,11 @@ struct BreakSettingsPatch {
     void write(protocol::JsonWriter& w) const {
         patchInt(w, "fadeDurationMs", fadeDurationMs, clearFadeDuration);
         patchInt(w, "defaultBreakMs", defaultBreakMs, clearDefaultBreak);
-        if (clearDefaultBreakFiller) {
-            w.str("defaultBreakFillerTrackId", "");
-            w.str("defaultBreakFillerPlaylistId", "");
-            w.str("defaultBreakFillerFolderId", "");
-        } else {
-            patchText(w, "defaultBreakFillerTrackId", defaultBreakFillerTrackId);
-            patchText(w, "defaultBreakFillerPlaylistId", defaultBreakFillerPlaylistId);
-            patchText(w, "defaultBreakFillerFolderId", defaultBreakFillerFolderId);
+        if (defaultBreakFiller) {
+            const FillerChoice::Ids ids = defaultBreakFiller->ids();
+            patchText(w, "defaultBreakFillerTrackId", ids.track);
+            patchText(w, "defaultBreakFillerPlaylistId", ids.playlist);
+            patchText(w, "defaultBreakFillerFolderId", ids.folder);
         }
         w.optFlag("defaultBreakFillerSameSong", defaultBreakFillerSameSong);
         patchInt(w, "defaultBreakFillerVolumePercent", defaultBreakFillerVolumePercent,

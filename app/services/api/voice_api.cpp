@@ -1,6 +1,7 @@
 #include "services/api/voice_api.h"
 
 #include "protocol/json.h"
+#include "services/http/rest_call.h"
 #include "services/http/rest_json.h"
 
 #include <QFileInfo>
@@ -53,6 +54,14 @@ VoiceInterpretResponse decodeInterpret(const JsonObject& json) {
     return out;
 }
 
+ReplyCheck voiceCheck(std::string label) {
+    return [label = std::move(label)](const NetReply& reply) {
+        if (!isSuccess(reply.status)) {
+            throw VoiceApiException(label + " failed: " + std::to_string(reply.status) + " " + reply.text());
+        }
+    };
+}
+
 QCoro::Task<std::optional<QString>> resolve(HttpTransport& transport, QString path, const char* refKey,
                                             QString ref, QString title, std::optional<QString> artist,
                                             QString httpBase, HeaderList authHeaders) {
@@ -83,28 +92,23 @@ QCoro::Task<std::optional<QString>> resolve(HttpTransport& transport, QString pa
 }  // namespace
 
 QCoro::Task<VoiceTranscriptionResponse> VoiceApi::transcribeAudio(QString recordingPath) const {
-    const RestContext context = context_;
-    NetRequest request =
-        authRequest(context, "POST", restUrl(context.base, QStringLiteral("/api/voice/transcribe")));
+    RestCall call = authCall("POST", QStringLiteral("/api/voice/transcribe"));
     NetMultipart form;
     form.file.fileName = QFileInfo(recordingPath).fileName();
     form.file.path = recordingPath;
-    request.multipart = std::move(form);
-    const auto reply = co_await sendRest(context, std::move(request));
-    if (!isSuccess(reply.status)) {
-        throw VoiceApiException("POST /api/voice/transcribe failed: " + std::to_string(reply.status) + " " +
-                                reply.text());
-    }
-    co_return protocol::parseJsonObject(reply.text(), [](const JsonObject& json) {
-        return VoiceTranscriptionResponse{literalTrue(json, "configured"),
-                                          json.optString("transcript").value_or("")};
-    });
+    call.form = std::move(form);
+    return sendRestCall(context_, std::move(call), voiceCheck("POST /api/voice/transcribe"),
+                        [](const NetReply& reply) {
+                            return protocol::parseJsonObject(reply.text(), [](const JsonObject& json) {
+                                return VoiceTranscriptionResponse{literalTrue(json, "configured"),
+                                                                  json.optString("transcript").value_or("")};
+                            });
+                        });
 }
 
 QCoro::Task<VoiceInterpretResponse> VoiceApi::interpret(QString transcript, std::optional<QString> roomId,
                                                         QString currentScreen,
                                                         std::string appStateSummary) const {
-    const RestContext context = context_;
     protocol::JsonWriter writer;
     writer.beginObject();
     writer.str("transcript", transcript.toStdString());
@@ -117,14 +121,10 @@ QCoro::Task<VoiceInterpretResponse> VoiceApi::interpret(QString transcript, std:
     writer.str("currentScreen", currentScreen.toStdString());
     writer.raw("appStateSummary", appStateSummary);
     writer.endObject();
-    const auto reply = co_await sendRest(
-        context, jsonRequest(context, "POST", restUrl(context.base, QStringLiteral("/api/voice/interpret")),
-                             writer.take()));
-    if (!isSuccess(reply.status)) {
-        throw VoiceApiException("POST /api/voice/interpret failed: " + std::to_string(reply.status) + " " +
-                                reply.text());
-    }
-    co_return protocol::parseJsonObject(reply.text(), decodeInterpret);
+    return sendRestCall(context_, jsonCall("POST", QStringLiteral("/api/voice/interpret"), writer.take()),
+                        voiceCheck("POST /api/voice/interpret"), [](const NetReply& reply) {
+                            return protocol::parseJsonObject(reply.text(), decodeInterpret);
+                        });
 }
 
 QCoro::Task<std::optional<QString>> resolveSpotifyVideoId(HttpTransport& transport, QString spotifyRef,

@@ -63,7 +63,7 @@ NetRequest jsonRequest(const RestContext& context, QByteArray method, const QUrl
     return request;
 }
 
-QCoro::Task<NetReply> sendRest(const RestContext& context, NetRequest request) {
+QCoro::Task<NetReply> sendRest(RestContext context, NetRequest request) {
     if (!context.transport) throw NetworkError("No connection to the server.");
     co_return co_await context.transport->send(std::move(request));
 }

@@ -59,7 +59,7 @@ NetRequest jsonRequest(const RestContext& context, QByteArray method, const QUrl
                        const std::string& json);
 
 // Sends through the context's transport.
-QCoro::Task<NetReply> sendRest(const RestContext& context, NetRequest request);
+QCoro::Task<NetReply> sendRest(RestContext context, NetRequest request);
 
 // Exactly `expected`, else ApiException(label, status, raw body).
 void checkExactStatus(const std::string& label, const NetReply& reply, int expected = 200);
