@@ -10,4 +10,5 @@ Q_DECLARE_LOGGING_CATEGORY(lcRest)      // korvanta.rest: REST calls and uploads
 Q_DECLARE_LOGGING_CATEGORY(lcUpdate)    // korvanta.update: the app update
 Q_DECLARE_LOGGING_CATEGORY(lcLinks)     // korvanta.links: join and import links
 Q_DECLARE_LOGGING_CATEGORY(lcCrash)     // korvanta.crash: reported errors
+Q_DECLARE_LOGGING_CATEGORY(lcAudio)     // korvanta.audio: the player, decks, cache and beeps
 Q_DECLARE_LOGGING_CATEGORY(lcApp)       // korvanta.app: start-up and the app's own facts

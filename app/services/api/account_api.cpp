@@ -1,5 +1,6 @@
 #include "services/api/account_api.h"
 
+#include "core/logging.h"
 #include "protocol/json.h"
 #include "services/http/rest_call.h"
 
@@ -24,7 +25,7 @@ ReplyCheck check(std::string label) {
 // Nobody waits on the colour: a refusal is only logged.
 void logColourRefusal(const NetReply& reply) {
     if (!isSuccess(reply.status)) {
-        qDebug().noquote() << "[session] the server did not take the theme colour:" << reply.status;
+        qCDebug(lcSession).noquote() << "[session] the server did not take the theme colour:" << reply.status;
     }
 }
 
@@ -57,7 +58,7 @@ QCoro::Task<> AccountApi::setThemeColor(std::int64_t color) const {
         co_await sendRestCall(context_, jsonCall("PATCH", QStringLiteral("/api/profile/color"), body.take()),
                               logColourRefusal);
     } catch (const std::exception& error) {
-        qDebug().noquote() << "[session] could not send the theme colour:" << error.what();
+        qCDebug(lcSession).noquote() << "[session] could not send the theme colour:" << error.what();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "services/api/library_api.h"
 
+#include "core/logging.h"
 #include "protocol/json.h"
 #include "services/auth/browser_url.h"
 #include "services/http/lenient_json.h"
@@ -150,7 +151,7 @@ struct QueuePlacementLog {
         if (!insertAt) return;
         const auto body = readLenient(reply.body);
         if (!body.isObject) return;
-        qDebug().noquote() << "[queue-upload] sent insertAt=" + QString::number(*insertAt) + " server saw=" +
+        qCDebug(lcRest).noquote() << "[queue-upload] sent insertAt=" + QString::number(*insertAt) + " server saw=" +
                                   QString::fromStdString(body.text("insertAt").value_or("null")) +
                                   " placedAt=" +
                                   QString::fromStdString(body.text("placedAt").value_or("null"));
