@@ -47,15 +47,17 @@ QString itemName(const PlayerState& state) {
     return QStringLiteral("break");
 }
 
-// Runs `step` each time `condition` may have changed, until it holds.
-void when(QObject* context, Notifier& source, std::function<bool()> condition, std::function<void()> step) {
+// Runs `step` each time `condition` may have changed (any of the sources
+// announced a change), until it holds.
+void when(QObject* context, std::initializer_list<Notifier*> sources, std::function<bool()> condition,
+          std::function<void()> step) {
     auto fired = std::make_shared<bool>(false);
     auto check = [fired, condition, step] {
         if (*fired || !condition()) return;
         *fired = true;
         step();
     };
-    QObject::connect(&source, &Notifier::changed, context, check);
+    for (Notifier* source : sources) QObject::connect(source, &Notifier::changed, context, check);
     QTimer::singleShot(0, context, check);
 }
 
@@ -104,14 +106,14 @@ int main(int argc, char** argv) {
     // 1. Sign in and make a room.
     connection.start(Session::dev(QStringLiteral("demo")));
     when(
-        &app, connection, [&] { return connection.state().status == ConnectionState::Status::ready; },
+        &app, {&connection}, [&] { return connection.state().status == ConnectionState::Status::ready; },
         [&] {
             out << "[player-demo] signed in; making a room" << Qt::endl;
             connection.createRoom("Player demo");
         });
     // 2. Queue the tones around a break with a count-in, faded, in order.
     when(
-        &app, container.room(), [&] { return container.room().value() != nullptr; },
+        &app, {&container.room()}, [&] { return container.room().value() != nullptr; },
         [&] {
             connection.setPlaybackMode(protocol::PlaybackMode::playAll);
             ConnectionController::QueueDefaultsChange fade;
@@ -124,7 +126,7 @@ int main(int argc, char** argv) {
             connection.addToQueue("demo-e");
         });
     when(
-        &app, container.room(),
+        &app, {&container.room()},
         [&] {
             const auto& room = container.room().value();
             return room && room->queue.size() == 4;
@@ -135,9 +137,9 @@ int main(int argc, char** argv) {
             beeps.countInBeeps = 3;
             connection.setQueueItemSpacer(beeps);
         });
-    // 3. Play once everything is in place.
+    // 3. Play once everything is in place and the first item has loaded.
     when(
-        &app, container.room(),
+        &app, {&container.room(), &player},
         [&] {
             const auto& room = container.room().value();
             return room && room->queue.size() == 4 && room->queue[1].spacer &&
