@@ -3,8 +3,8 @@
 // The wire format as the models see it: writing in table order with reals
 // that keep their fraction, and decoding a model from text. The strict
 // reading itself (JsonObject and its accessors) lives in json_decode.h,
-// which only the codec sources include; keeping the parser out of this
-// header keeps it out of everything built on the models.
+// which only source files that decode include; keeping the parser out of
+// this header keeps it out of everything built on the models.
 
 #include "protocol/enum_names.h"
 #include "protocol/errors.h"

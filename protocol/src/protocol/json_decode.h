@@ -1,8 +1,9 @@
 #pragma once
 
-// Strict reading of decoded JSON into models. Only the codec sources
-// include this header: it brings in the parser, which nothing built on the
-// models should have to compile.
+// Strict reading of decoded JSON into models. It brings in the parser, so
+// only source files that decode include it (the model codecs, the REST reply
+// decoders), never a header: nothing built on the models should have to
+// compile the parser. Everything else decodes through decodeJson (json.h).
 
 #include "protocol/enum_names.h"
 #include "protocol/errors.h"
