@@ -1,6 +1,6 @@
 #include "state/session.h"
 
-#include "protocol/json.h"
+#include "protocol/json_decode.h"
 
 namespace korvanta {
 

@@ -1,5 +1,5 @@
 #include "protocol/enums.h"
-#include "protocol/json.h"
+#include "protocol/json_decode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "protocol/json.h"
+#include "protocol/json_decode.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +74,19 @@ TEST(JsonReading, TextThatIsNotAJsonObjectIsRejected) {
 TEST(JsonReading, NestedParsesDoNotClobberTheOuterDocument) {
     parseJsonObject(R"({"outer":"kept"})", [](const JsonObject& outer) {
         parseJsonObject(R"({"inner":1})", [](const JsonObject& inner) { return inner.requireInt("inner"); });
+        EXPECT_EQ(outer.requireString("outer"), "kept");
+        return 0;
+    });
+}
+
+// A decoder that decodes text of its own (a stored profile inside a reply)
+// gets a parser of its own through the public entry point too.
+TEST(JsonReading, DecodingTextInsideADecoderKeepsTheOuterDocument) {
+    parseJsonObject(R"({"outer":"kept","again":"kept too"})", [](const JsonObject& outer) {
+        EXPECT_EQ(outer.requireString("outer"), "kept");
+        EXPECT_EQ(decodeJson<Point>(R"({"x":5,"weight":0.5})").x, 5);
+        EXPECT_EQ(outer.requireString("again"), "kept too");
+        EXPECT_THROW(decodeJson<Point>("{"), FormatError);
         EXPECT_EQ(outer.requireString("outer"), "kept");
         return 0;
     });

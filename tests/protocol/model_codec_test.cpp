@@ -20,7 +20,7 @@ using namespace testing::fixtures;
 // Decodes `text` as T and encodes the result again.
 template <class T>
 std::string reencode(const std::string& text) {
-    return parseJsonObject(text, [](const JsonObject& o) { return encodeJson(T::fromJson(o)); });
+    return encodeJson(decodeJson<T>(text));
 }
 
 enum class Fails { type, format, state };
@@ -270,8 +270,7 @@ TEST(ModelCodecs, NullOptionalsReadAsAbsentAndUnknownKeysAreIgnored) {
                           .with("randomSource", "null")
                           .with("speedMultiplier", "null")
                           .with("futureKey", R"({"x":[1,2]})");
-    const QueueItem decoded =
-        parseJsonObject(item.text(), [](const JsonObject& o) { return QueueItem::fromJson(o); });
+    const QueueItem decoded = decodeJson<QueueItem>(item.text());
     EXPECT_FALSE(decoded.track.has_value());
     EXPECT_FALSE(decoded.randomSource.has_value());
     EXPECT_FALSE(decoded.speedMultiplier.has_value());

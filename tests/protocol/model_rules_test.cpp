@@ -18,7 +18,7 @@ using namespace testing::fixtures;
 
 template <class T>
 T decode(const std::string& text) {
-    return parseJsonObject(text, [](const JsonObject& o) { return T::fromJson(o); });
+    return decodeJson<T>(text);
 }
 
 QueueDefaults roomDefaults(std::optional<std::int64_t> volume = 60) {

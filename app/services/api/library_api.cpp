@@ -2,6 +2,7 @@
 
 #include "core/logging.h"
 #include "protocol/json.h"
+#include "protocol/json_decode.h"
 #include "services/auth/browser_url.h"
 #include "services/http/lenient_json.h"
 #include "services/http/rest_call.h"

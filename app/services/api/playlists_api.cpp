@@ -1,6 +1,6 @@
 #include "services/api/playlists_api.h"
 
-#include "protocol/json.h"
+#include "protocol/json_decode.h"
 #include "services/http/lenient_json.h"
 #include "services/http/rest_call.h"
 #include "services/http/rest_json.h"

@@ -1,5 +1,6 @@
 #include "services/api/rounds_api.h"
 
+#include "protocol/json_decode.h"
 #include "services/http/rest_json.h"
 
 namespace korvanta {

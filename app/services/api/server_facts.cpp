@@ -1,9 +1,9 @@
 #include "services/api/server_facts.h"
 
-#include "platform/clock.h"
-#include "protocol/json.h"
-#include "services/http/rest_conventions.h"
 #include "core/completion.h"
+#include "platform/clock.h"
+#include "protocol/json_decode.h"
+#include "services/http/rest_conventions.h"
 
 namespace korvanta {
 

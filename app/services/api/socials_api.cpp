@@ -1,5 +1,6 @@
 #include "services/api/socials_api.h"
 
+#include "protocol/json_decode.h"
 #include "services/http/lenient_json.h"
 #include "services/http/rest_json.h"
 

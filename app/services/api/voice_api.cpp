@@ -1,6 +1,7 @@
 #include "services/api/voice_api.h"
 
 #include "protocol/json.h"
+#include "protocol/json_decode.h"
 #include "services/http/rest_call.h"
 #include "services/http/rest_json.h"
 

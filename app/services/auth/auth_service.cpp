@@ -2,7 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/key_value_store.h"
-#include "protocol/json.h"
+#include "protocol/json_decode.h"
 #include "services/auth/browser_url.h"
 #include "services/http/lenient_json.h"
 #include "services/http/rest_conventions.h"

@@ -1,6 +1,6 @@
 #include "services/http/lenient_json.h"
 
-#include "protocol/json.h"
+#include "protocol/json_decode.h"
 
 namespace korvanta {
 

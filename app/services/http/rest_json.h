@@ -25,7 +25,10 @@ inline std::int64_t truncated(double value) {
 }
 
 // Only the JSON literal true counts; any other value or none is false.
-inline bool literalTrue(const protocol::JsonObject& object, const char* key) {
+// A template over protocol::JsonObject so this header needs no JSON parser:
+// only the sources that decode replies (and include it) instantiate it.
+template <class Object>
+bool literalTrue(const Object& object, const char* key) {
     auto value = object.raw()[key];
     return !value.error() && value.value().is_bool() && value.value().get_bool().value();
 }

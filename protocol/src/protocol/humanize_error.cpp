@@ -2,7 +2,7 @@
 
 #include "protocol/api_errors.h"
 #include "protocol/errors.h"
-#include "protocol/json.h"
+#include "protocol/json_decode.h"
 #include "protocol/trim.h"
 
 #include <array>

@@ -1,5 +1,7 @@
 #include "protocol/library.h"
 
+#include "protocol/json_decode.h"
+
 namespace korvanta::protocol {
 
 const std::vector<std::string>& Folder::previewCovers() const {

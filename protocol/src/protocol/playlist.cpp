@@ -1,5 +1,7 @@
 #include "protocol/playlist.h"
 
+#include "protocol/json_decode.h"
+
 namespace korvanta::protocol {
 
 PlaylistItem PlaylistItem::fromJson(const JsonObject& o) {

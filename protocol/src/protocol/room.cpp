@@ -1,5 +1,7 @@
 #include "protocol/room.h"
 
+#include "protocol/json_decode.h"
+
 #include <algorithm>
 
 namespace korvanta::protocol {

@@ -1,5 +1,7 @@
 #include "protocol/server_messages.h"
 
+#include "protocol/json_decode.h"
+
 #include <array>
 #include <utility>
 

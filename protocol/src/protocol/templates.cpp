@@ -1,5 +1,7 @@
 #include "protocol/templates.h"
 
+#include "protocol/json_decode.h"
+
 namespace korvanta::protocol {
 namespace {
 

@@ -1,5 +1,7 @@
 #include "protocol/track.h"
 
+#include "protocol/json_decode.h"
+
 #include <utility>
 
 namespace korvanta::protocol {
