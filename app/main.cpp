@@ -1,3 +1,4 @@
+#include "audio/player_controller.h"
 #include "composition/app_container.h"
 #include "composition/app_root.h"
 #include "composition/qml_modules.h"
@@ -10,6 +11,8 @@
 #include "platform/gui/text_scale.h"
 #include "platform/trusted_roots.h"
 #include "state/app_version.h"
+#include "state/room_notifier.h"
+#include "ui/playback_shortcuts.h"
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QDesktopServices>
@@ -46,6 +49,24 @@ void loadFonts() {
     }
 }
 
+PlaybackShortcutTarget playbackShortcutTarget(AppContainer& container) {
+    PlaybackShortcutTarget target;
+    target.inRoom = [&container] { return container.room().value() != nullptr; };
+    target.canToggle = [&container] { return container.player().state().canControlTransport(); };
+    // The player reports its own failures; nobody awaits a key's transport.
+    target.togglePlayPause = [&container] { container.player().togglePlayPause(); };
+    target.next = [&container] { container.player().next(); };
+    target.prev = [&container] { container.player().prev(); };
+    target.focusLibrarySearch = [&container](bool inRoom) {
+        if (inRoom) {
+            container.roomTabIndex().set(1);
+            container.desktopPaneIndex().set(0);
+        }
+        container.librarySearchFocus().request();
+    };
+    return target;
+}
+
 // The start-up body, in its fixed order. A step that throws ends it; the
 // error is reported by the guard around it.
 int startAndRun(GuardedApplication& app) {
@@ -71,6 +92,10 @@ int startAndRun(GuardedApplication& app) {
     // no binding ever reads a destroyed object.
     AppContainer container;
     container.setBrowserOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
+    // Installed after the full-screen keys, so Qt asks it first; the two
+    // never share a key.
+    PlaybackShortcutFilter playbackKeys(playbackShortcutTarget(container));
+    app.installEventFilter(&playbackKeys);
     AppRoot root(container, {&fullScreen, systemTextScale()});
     QQmlApplicationEngine engine;
     // Qt 6.4 does not yet look for modules under the resource root by itself.
