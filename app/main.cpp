@@ -7,12 +7,14 @@
 #include "platform/full_screen_controller.h"
 #include "platform/gui/crash_hooks.h"
 #include "platform/gui/global_key_filter.h"
+#include "platform/gui/qt_touch_keyboard.h"
 #include "platform/gui/qt_window_control.h"
 #include "platform/gui/text_scale.h"
 #include "platform/trusted_roots.h"
 #include "state/app_version.h"
 #include "state/room_notifier.h"
 #include "ui/playback_shortcuts.h"
+#include "ui/touch_keyboard_sync.h"
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QDesktopServices>
@@ -96,6 +98,10 @@ int startAndRun(GuardedApplication& app) {
     // never share a key.
     PlaybackShortcutFilter playbackKeys(playbackShortcutTarget(container));
     app.installEventFilter(&playbackKeys);
+    // Watches presses and focus on Windows only; it consumes no event.
+    QtTouchKeyboard touchKeyboard;
+    TouchKeyboardSync touchKeyboardSync(clock, touchKeyboard, TouchKeyboardSync::activeOnThisPlatform());
+    touchKeyboardSync.install();
     AppRoot root(container, {&fullScreen, systemTextScale()});
     QQmlApplicationEngine engine;
     // Qt 6.4 does not yet look for modules under the resource root by itself.
