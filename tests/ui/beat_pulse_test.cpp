@@ -1,0 +1,118 @@
+#include "ui/beat_pulse.h"
+#include "fake_clock.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace korvanta {
+namespace {
+
+TEST(BeatPulseMath, PulseShapeAndTempoLimits) {
+    struct Case {
+        double phase;
+        double pulse;
+    };
+    // Rises to the peak over the first 12 % of the beat, then falls to 0.
+    const Case shape[] = {{0, 0}, {0.06, 0.875}, {0.12, 1}, {0.56, 0.5}, {1, 0}};
+    for (const Case& c : shape) {
+        SCOPED_TRACE(c.phase);
+        EXPECT_NEAR(beatPulseForPhase(c.phase), c.pulse, 1e-9);
+    }
+
+    struct Advance {
+        double phase;
+        double seconds;
+        double bpm;
+        double expected;
+    };
+    const Advance advances[] = {
+        {0, 0.25, 120, 0.5},
+        {0.75, 0.5, 120, 0.75},   // wraps past a beat
+        {0, 0.1, 300, 0.366667},  // held to 220
+        {0, 0.5, 20, 0.333333},   // held to 40
+    };
+    for (const Advance& a : advances) {
+        SCOPED_TRACE(a.bpm);
+        EXPECT_NEAR(advanceBeatPhase(a.phase, a.seconds, a.bpm), a.expected, 1e-6);
+    }
+}
+
+TEST(BeatPulseDriverTest, PeaksSixtyMillisecondsIntoABeatAtOneTwentyAndResetsWhenPaused) {
+    testing::FakeClock clock;
+    BeatPulseDriver driver(clock);
+    driver.setBpm(120);
+    EXPECT_FALSE(driver.running());
+    driver.setActive(true);
+    ASSERT_TRUE(driver.running());
+
+    // The first frame only takes the time; 60 ms after it the beat peaks.
+    clock.advance(BeatPulseDriver::kFrameMs);
+    EXPECT_EQ(driver.pulse(), 0);
+    double peak = 0;
+    std::int64_t peakAt = 0;
+    for (std::int64_t t = BeatPulseDriver::kFrameMs; t <= 500; t += BeatPulseDriver::kFrameMs) {
+        clock.advance(BeatPulseDriver::kFrameMs);
+        if (driver.pulse() > peak) {
+            peak = driver.pulse();
+            peakAt = t;
+        }
+    }
+    EXPECT_GT(peak, 0.95);
+    EXPECT_NEAR(static_cast<double>(peakAt), 60, BeatPulseDriver::kFrameMs);
+
+    // A tempo change carries on from the current phase.
+    const double phase = driver.phase();
+    driver.setBpm(60);
+    clock.advance(BeatPulseDriver::kFrameMs);
+    EXPECT_NEAR(driver.phase(), advanceBeatPhase(phase, 0.016, 60), 1e-9);
+
+    driver.setActive(false);
+    EXPECT_FALSE(driver.running());
+    EXPECT_EQ(driver.pulse(), 0);
+    clock.advance(1000);
+    EXPECT_EQ(driver.pulse(), 0);
+
+    // Resumed: a new beat from phase 0, moving on the second frame.
+    driver.setActive(true);
+    clock.advance(BeatPulseDriver::kFrameMs);
+    EXPECT_EQ(driver.phase(), 0);
+    clock.advance(BeatPulseDriver::kFrameMs);
+    EXPECT_NEAR(driver.phase(), 0.016, 1e-9);
+
+    // An unknown tempo stops it like a pause.
+    driver.setBpm(0);
+    EXPECT_FALSE(driver.running());
+    EXPECT_EQ(driver.pulse(), 0);
+}
+
+// The view binds its content's scale to the driver; with no tempo it stays
+// still although active.
+TEST(BeatPulseView, LoadsAndStaysStillWithoutATempo) {
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import Korvanta.Ui
+        BeatPulse {
+            width: 100; height: 100; active: true; bpm: 0
+            Rectangle { anchors.fill: parent; color: "red" }
+        })",
+                      QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+    auto* content = root->findChild<QQuickItem*>(QStringLiteral("beatPulseContent"));
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->scale(), 1.0);
+    EXPECT_EQ(content->childItems().size(), 1);
+    root->setProperty("largestScale", 1.03);
+    EXPECT_EQ(content->scale(), 1.0);
+}
+
+}  // namespace
+}  // namespace korvanta
