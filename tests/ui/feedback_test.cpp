@@ -1,6 +1,8 @@
 #include "fake_clock.h"
 #include "ui/snack_bar_controller.h"
 
+#include <QDir>
+#include <QImage>
 #include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -249,6 +251,71 @@ TEST_F(PromptTextTest, EnterGivesTheTrimmedTextAndEveryWayOutGivesNull) {
     clickItem(window, cancel);
     ASSERT_TRUE(QTest::qWaitFor([&] { return result() != QVariant(QStringLiteral("unset")); }));
     EXPECT_TRUE(result().isNull());
+}
+
+}  // namespace
+}  // namespace korvanta
+
+namespace korvanta {
+namespace {
+
+TEST(FeedbackPiecesTest, EmptyStateCardAndChipShowWhatTheyAreGiven) {
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import Korvanta.Ui
+        Window {
+            width: 900; height: 400; visible: true
+            Row {
+                spacing: 10
+                AppEmptyState { objectName: "bare"; width: 200; height: 200; iconText: "\ue030"; title: "Nothing here" }
+                AppEmptyState {
+                    objectName: "full"; width: 300; height: 260; compact: true
+                    iconText: "\ue030"; title: "Queue is empty"; message: "Add songs from Music."
+                    Button { text: "Open Music" }
+                }
+                AppCard { objectName: "outlined"; variant: "outlined"; width: 80; height: 60 }
+                AppCard { objectName: "hero"; variant: "hero"; width: 80; height: 60 }
+                AppEditableChip { objectName: "plainChip"; label: "Fade 3 s" }
+                AppEditableChip { objectName: "customChip"; label: "Fade 5 s"; customized: true; tooltip: "Fade-in" }
+            }
+        })",
+                      QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto child = [&](const char* parent, const char* name) {
+        return root->findChild<QQuickItem*>(QString::fromLatin1(parent))
+            ->findChild<QQuickItem*>(QString::fromLatin1(name));
+    };
+
+    // Without a message or actions only the disc and the title show.
+    EXPECT_TRUE(child("bare", "emptyStateTitle")->isVisible());
+    EXPECT_FALSE(child("bare", "emptyStateMessage")->isVisible());
+    EXPECT_FALSE(child("bare", "emptyStateActions")->isVisible());
+    EXPECT_EQ(child("bare", "emptyStateDisc")->width(), 72);
+    EXPECT_TRUE(child("full", "emptyStateMessage")->isVisible());
+    EXPECT_TRUE(child("full", "emptyStateActions")->isVisible());
+    EXPECT_EQ(child("full", "emptyStateDisc")->width(), 48);
+
+    EXPECT_EQ(child("outlined", "cardBox")->property("color").value<QColor>().alpha(), 0);
+    EXPECT_EQ(child("outlined", "cardBox")->property("radius").toReal(), 8);
+    EXPECT_EQ(child("hero", "cardBox")->property("radius").toReal(), 12);
+
+    auto borderWidth = [&](const char* chip) {
+        QObject* border = child(chip, "chipBox")->property("border").value<QObject*>();
+        return border->property("width").toReal();
+    };
+    EXPECT_EQ(borderWidth("plainChip"), 1.0);
+    EXPECT_EQ(borderWidth("customChip"), 1.2);
+
+    const QImage shot = window->grabWindow();
+    QDir().mkpath(QStringLiteral(KORVANTA_TEST_OUTPUT_DIR));
+    EXPECT_TRUE(shot.save(QStringLiteral(KORVANTA_TEST_OUTPUT_DIR "/feedback_pieces.png")));
 }
 
 }  // namespace
