@@ -4,6 +4,8 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,64 @@ TEST(BeatPulseView, LoadsAndStaysStillWithoutATempo) {
     EXPECT_EQ(content->childItems().size(), 1);
     root->setProperty("largestScale", 1.03);
     EXPECT_EQ(content->scale(), 1.0);
+}
+
+// Repeated items are found through the item tree, not the object tree.
+QQuickItem* findVisualItem(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findVisualItem(child, name)) return found;
+    }
+    return nullptr;
+}
+
+TEST(MotionWidgets, SkeletonRowsPopRestartAndTheGlassButtonShines) {
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import Korvanta.Ui
+        Window {
+            property int presses: 0
+            width: 500; height: 500; visible: true
+            SkeletonList { objectName: "skeleton"; width: 400; height: 400 }
+            PopScale { objectName: "pop"; x: 420; width: 50; height: 50; peakScale: 1.05 }
+            GlassActionButton {
+                objectName: "glass"; y: 420; width: 300
+                label: "Random song"; detail: "from Waltz"
+                onClicked: presses++
+            }
+        })",
+                      QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    for (int i = 0; i < 3; ++i) {
+        auto* bar = findVisualItem(window->contentItem(), QStringLiteral("skeletonTitle%1").arg(i));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->width(), 120 + 40 * i);
+    }
+
+    // A new trigger starts again from scale 1, wherever the last one was.
+    QObject* pop = root->findChild<QObject*>(QStringLiteral("pop"));
+    auto* popContent = pop->findChild<QQuickItem*>(QStringLiteral("popContent"));
+    popContent->setScale(1.04);
+    QMetaObject::invokeMethod(pop, "trigger");
+    EXPECT_EQ(popContent->scale(), 1.0);
+
+    auto* glass = root->findChild<QQuickItem*>(QStringLiteral("glass"));
+    auto* shine = glass->findChild<QQuickItem*>(QStringLiteral("glassShine"));
+    ASSERT_NE(shine, nullptr);
+    EXPECT_FALSE(shine->isVisible());
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      glass->mapToScene(QPointF(20, glass->height() / 2)).toPoint());
+    EXPECT_EQ(root->property("presses").toInt(), 1);
+    EXPECT_TRUE(shine->isVisible());
+    // The shine starts at the left, a button width and more outside.
+    EXPECT_LT(shine->x(), 0);
 }
 
 }  // namespace
