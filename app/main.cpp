@@ -4,12 +4,14 @@
 #include "composition/qml_modules.h"
 #include "core/crash_reporter.h"
 #include "platform/clock.h"
+#include "platform/desktop_drop.h"
 #include "platform/full_screen_controller.h"
 #include "platform/gui/crash_hooks.h"
 #include "platform/gui/global_key_filter.h"
 #include "platform/gui/qt_touch_keyboard.h"
 #include "platform/gui/qt_window_control.h"
 #include "platform/gui/text_scale.h"
+#include "platform/gui/window_drop_filter.h"
 #include "platform/trusted_roots.h"
 #include "state/app_version.h"
 #include "state/room_notifier.h"
@@ -113,6 +115,8 @@ int startAndRun(GuardedApplication& app) {
         engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     if (!window) throw std::runtime_error("the root view could not be loaded");
     windowControl.attach(window);
+    WindowDropFilter fileDrops(DesktopDrop::instance());
+    window->installEventFilter(&fileDrops);
     container.startSession();
 
     return app.exec();
