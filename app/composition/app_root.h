@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/app_shell.h"
+#include "ui/route_stack.h"
 #include "ui/snack_bar_controller.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -21,6 +22,7 @@ class AppRoot final : public QObject {
     QML_UNCREATABLE("The app root is built by start-up")
     Q_PROPERTY(korvanta::AppShell* shell READ shell CONSTANT)
     Q_PROPERTY(korvanta::SnackBarController* snackBars READ snackBars CONSTANT)
+    Q_PROPERTY(korvanta::RouteStack* routes READ routes CONSTANT)
 
 public:
     // The GUI-side objects start-up makes before the root: they belong to the
@@ -34,10 +36,12 @@ public:
 
     AppShell* shell() const { return shell_; }
     SnackBarController* snackBars() const { return snackBars_; }
+    RouteStack* routes() const { return routes_; }
 
 private:
     AppShell* shell_;
     SnackBarController* snackBars_;
+    RouteStack* routes_;
 };
 
 }  // namespace korvanta
