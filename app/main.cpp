@@ -1,15 +1,22 @@
+#include "audio/player_controller.h"
 #include "composition/app_container.h"
 #include "composition/app_root.h"
 #include "composition/qml_modules.h"
 #include "core/crash_reporter.h"
 #include "platform/clock.h"
+#include "platform/desktop_drop.h"
 #include "platform/full_screen_controller.h"
 #include "platform/gui/crash_hooks.h"
 #include "platform/gui/global_key_filter.h"
+#include "platform/gui/qt_touch_keyboard.h"
 #include "platform/gui/qt_window_control.h"
 #include "platform/gui/text_scale.h"
+#include "platform/gui/window_drop_filter.h"
 #include "platform/trusted_roots.h"
 #include "state/app_version.h"
+#include "state/room_notifier.h"
+#include "ui/playback_shortcuts.h"
+#include "ui/touch_keyboard_sync.h"
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QDesktopServices>
@@ -46,6 +53,24 @@ void loadFonts() {
     }
 }
 
+PlaybackShortcutTarget playbackShortcutTarget(AppContainer& container) {
+    PlaybackShortcutTarget target;
+    target.inRoom = [&container] { return container.room().value() != nullptr; };
+    target.canToggle = [&container] { return container.player().state().canControlTransport(); };
+    // The player reports its own failures; nobody awaits a key's transport.
+    target.togglePlayPause = [&container] { container.player().togglePlayPause(); };
+    target.next = [&container] { container.player().next(); };
+    target.prev = [&container] { container.player().prev(); };
+    target.focusLibrarySearch = [&container](bool inRoom) {
+        if (inRoom) {
+            container.roomTabIndex().set(1);
+            container.desktopPaneIndex().set(0);
+        }
+        container.librarySearchFocus().request();
+    };
+    return target;
+}
+
 // The start-up body, in its fixed order. A step that throws ends it; the
 // error is reported by the guard around it.
 int startAndRun(GuardedApplication& app) {
@@ -71,6 +96,14 @@ int startAndRun(GuardedApplication& app) {
     // no binding ever reads a destroyed object.
     AppContainer container;
     container.setBrowserOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
+    // Installed after the full-screen keys, so Qt asks it first; the two
+    // never share a key.
+    PlaybackShortcutFilter playbackKeys(playbackShortcutTarget(container));
+    app.installEventFilter(&playbackKeys);
+    // Watches presses and focus on Windows only; it consumes no event.
+    QtTouchKeyboard touchKeyboard;
+    TouchKeyboardSync touchKeyboardSync(clock, touchKeyboard, TouchKeyboardSync::activeOnThisPlatform());
+    touchKeyboardSync.install();
     AppRoot root(container, {&fullScreen, systemTextScale()});
     QQmlApplicationEngine engine;
     // Qt 6.4 does not yet look for modules under the resource root by itself.
@@ -82,6 +115,8 @@ int startAndRun(GuardedApplication& app) {
         engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     if (!window) throw std::runtime_error("the root view could not be loaded");
     windowControl.attach(window);
+    WindowDropFilter fileDrops(DesktopDrop::instance());
+    window->installEventFilter(&fileDrops);
     container.startSession();
 
     return app.exec();

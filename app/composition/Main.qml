@@ -65,6 +65,12 @@ ApplicationWindow {
         }
     }
 
+    // Above every page, below dialogs: one bar at a time.
+    SnackBarHost {
+        anchors.fill: parent
+        controller: window.appRoot.snackBars
+    }
+
     Component {
         id: homeComponent
 

@@ -9,6 +9,8 @@ AppRoot::AppRoot(AppContainer& container, Window window, QObject* parent) : QObj
     ActiveThemeSeedNotifier& seed = container.activeThemeSeed();
     shell_ = new AppShell(window.fullScreen, window.textScale,
                           ThemeSeedSource{&seed, [&seed] { return seed.value(); }}, this);
+    snackBars_ = new SnackBarController(container.clock(), this);
+    routes_ = new RouteStack(this);
 }
 
 }  // namespace korvanta

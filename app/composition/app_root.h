@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ui/app_shell.h"
+#include "ui/route_stack.h"
+#include "ui/snack_bar_controller.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -19,6 +21,8 @@ class AppRoot final : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("The app root is built by start-up")
     Q_PROPERTY(korvanta::AppShell* shell READ shell CONSTANT)
+    Q_PROPERTY(korvanta::SnackBarController* snackBars READ snackBars CONSTANT)
+    Q_PROPERTY(korvanta::RouteStack* routes READ routes CONSTANT)
 
 public:
     // The GUI-side objects start-up makes before the root: they belong to the
@@ -31,9 +35,13 @@ public:
     AppRoot(AppContainer& container, Window window, QObject* parent = nullptr);
 
     AppShell* shell() const { return shell_; }
+    SnackBarController* snackBars() const { return snackBars_; }
+    RouteStack* routes() const { return routes_; }
 
 private:
     AppShell* shell_;
+    SnackBarController* snackBars_;
+    RouteStack* routes_;
 };
 
 }  // namespace korvanta

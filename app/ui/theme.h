@@ -47,6 +47,25 @@ class Theme : public QObject {
     Q_PROPERTY(QColor outlineVariant MEMBER outlineVariant_ CONSTANT)
     Q_PROPERTY(QColor onSurface MEMBER onSurface_ CONSTANT)
     Q_PROPERTY(QColor onSurfaceVariant MEMBER onSurfaceVariant_ CONSTANT)
+    // Feedback and accents beside the seed: the dark Material roles.
+    Q_PROPERTY(QColor error MEMBER error_ CONSTANT)
+    Q_PROPERTY(QColor onError MEMBER onError_ CONSTANT)
+    Q_PROPERTY(QColor errorContainer MEMBER errorContainer_ CONSTANT)
+    Q_PROPERTY(QColor onErrorContainer MEMBER onErrorContainer_ CONSTANT)
+    Q_PROPERTY(QColor secondary MEMBER secondary_ CONSTANT)
+    Q_PROPERTY(QColor onSecondary MEMBER onSecondary_ CONSTANT)
+    Q_PROPERTY(QColor tertiary MEMBER tertiary_ CONSTANT)
+    Q_PROPERTY(QColor onTertiary MEMBER onTertiary_ CONSTANT)
+    // The type scale, in logical pixels.
+    Q_PROPERTY(int titleLarge MEMBER titleLarge_ CONSTANT)
+    Q_PROPERTY(int titleMedium MEMBER titleMedium_ CONSTANT)
+    Q_PROPERTY(int titleSmall MEMBER titleSmall_ CONSTANT)
+    Q_PROPERTY(int bodyLarge MEMBER bodyLarge_ CONSTANT)
+    Q_PROPERTY(int bodyMedium MEMBER bodyMedium_ CONSTANT)
+    Q_PROPERTY(int bodySmall MEMBER bodySmall_ CONSTANT)
+    Q_PROPERTY(int labelLarge MEMBER labelLarge_ CONSTANT)
+    Q_PROPERTY(int labelMedium MEMBER labelMedium_ CONSTANT)
+    Q_PROPERTY(int labelSmall MEMBER labelSmall_ CONSTANT)
     Q_PROPERTY(int colorAnimationMs MEMBER colorAnimationMs_ CONSTANT)
     Q_PROPERTY(int tooltipDelayMs MEMBER tooltipDelayMs_ CONSTANT)
     Q_PROPERTY(QString fontFamily MEMBER fontFamily_ CONSTANT)
@@ -79,6 +98,23 @@ private:
     QColor outlineVariant_{0xFF222230};
     QColor onSurface_{0xFFE9E9F0};
     QColor onSurfaceVariant_{0xFF9A9AB0};
+    QColor error_{0xFFFFB4AB};
+    QColor onError_{0xFF690005};
+    QColor errorContainer_{0xFF93000A};
+    QColor onErrorContainer_{0xFFFFDAD6};
+    QColor secondary_{0xFFCBC2DB};
+    QColor onSecondary_{0xFF332D41};
+    QColor tertiary_{0xFFEFB8C8};
+    QColor onTertiary_{0xFF492532};
+    int titleLarge_ = 22;
+    int titleMedium_ = 16;
+    int titleSmall_ = 14;
+    int bodyLarge_ = 16;
+    int bodyMedium_ = 14;
+    int bodySmall_ = 12;
+    int labelLarge_ = 14;
+    int labelMedium_ = 12;
+    int labelSmall_ = 11;
     int colorAnimationMs_ = 700;
     int tooltipDelayMs_ = 400;
     QString fontFamily_ = QStringLiteral("Inter");

@@ -2,6 +2,7 @@
 
 #include "platform/full_screen_controller.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QWindow>
 
@@ -13,6 +14,12 @@ bool GlobalKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     // too; only the first delivery counts.
     if (!qobject_cast<QWindow*>(watched)) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
+    // An editor that gives Esc a meaning of its own (cancelling an inline
+    // rename) says so with this property; full screen then stays.
+    if (key->key() == Qt::Key_Escape) {
+        const QObject* focus = QGuiApplication::focusObject();
+        if (focus && focus->property("consumesEscape").toBool()) return false;
+    }
     const KeyPhase phase = event->type() == QEvent::KeyRelease ? KeyPhase::Up
                            : key->isAutoRepeat()               ? KeyPhase::Repeat
                                                                : KeyPhase::Down;

@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import Korvanta.Ui
+
+// A compact value pill; a customised value (one that departs from its
+// default) reads stronger.
+AbstractButton {
+    id: chip
+
+    property string label: ""
+    // A Material Icons code point; empty for none.
+    property string iconText: ""
+    property int iconSize: 16
+    property bool customized: false
+    property string tooltip: ""
+
+    readonly property color foreground: customized ? Theme.onSurface : Theme.onSurfaceVariant
+
+    padding: 0
+    leftPadding: 12
+    rightPadding: 12
+    topPadding: 8
+    bottomPadding: 8
+    hoverEnabled: true
+
+    ToolTip.visible: tooltip !== "" && (hovered || pressAndHoldShown)
+    ToolTip.delay: Theme.tooltipDelayMs
+    ToolTip.text: tooltip
+    property bool pressAndHoldShown: false
+    onPressAndHold: pressAndHoldShown = true
+    onReleased: pressAndHoldShown = false
+
+    contentItem: Row {
+        spacing: 6
+        Text {
+            visible: chip.iconText !== ""
+            anchors.verticalCenter: parent.verticalCenter
+            text: chip.iconText
+            font.family: Theme.iconFontFamily
+            font.pixelSize: chip.iconSize
+            color: chip.foreground
+        }
+        Text {
+            objectName: "chipLabel"
+            anchors.verticalCenter: parent.verticalCenter
+            text: chip.label
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.labelLarge
+            font.weight: Font.DemiBold
+            color: chip.foreground
+        }
+    }
+
+    background: Rectangle {
+        objectName: "chipBox"
+        radius: 8
+        color: chip.pressed ? Qt.lighter(Theme.surfaceContainerHigh, 1.25) : Theme.surfaceContainerHigh
+        border.width: chip.customized ? 1.2 : 1
+        border.color: chip.customized ? Theme.outline : Theme.outlineVariant
+    }
+}

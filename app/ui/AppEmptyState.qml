@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Layouts
+import Korvanta.Ui
+
+// A centred panel for an empty list or screen: an icon disc, a title, an
+// optional message and optional actions (the items placed inside it).
+Item {
+    id: panel
+
+    // A Material Icons code point.
+    property string iconText: ""
+    property string title: ""
+    property string message: ""
+    property bool compact: false
+    property real maximumWidth: 360
+    default property alias actions: actionRow.data
+
+    readonly property real inset: compact ? 12 : 20
+
+    implicitWidth: Math.min(maximumWidth, column.implicitWidth + 2 * inset)
+    implicitHeight: column.implicitHeight + 2 * inset
+
+    Column {
+        id: column
+        objectName: "emptyStateColumn"
+        anchors.centerIn: parent
+        width: Math.min(panel.width, panel.maximumWidth) - 2 * panel.inset
+
+        Rectangle {
+            objectName: "emptyStateDisc"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: panel.compact ? 48 : 72
+            height: width
+            radius: width / 2
+            color: Theme.surfaceContainerHigh
+            Text {
+                anchors.centerIn: parent
+                text: panel.iconText
+                font.family: Theme.iconFontFamily
+                font.pixelSize: panel.compact ? 22 : 32
+                color: Theme.onSurfaceVariant
+            }
+        }
+        Item { width: 1; height: panel.compact ? 10 : 14 }
+        Text {
+            objectName: "emptyStateTitle"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: panel.title
+            font.family: Theme.fontFamily
+            font.pixelSize: panel.compact ? Theme.titleSmall : Theme.titleMedium
+            font.bold: true
+            font.letterSpacing: -0.2
+            color: Theme.onSurface
+        }
+        Item { visible: panel.message !== ""; width: 1; height: 6 }
+        Text {
+            objectName: "emptyStateMessage"
+            visible: panel.message !== ""
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            lineHeight: 1.4
+            text: panel.message
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.bodyMedium
+            color: Theme.onSurfaceVariant
+        }
+        Item { visible: actionRow.children.length > 0; width: 1; height: panel.compact ? 12 : 16 }
+        Flow {
+            id: actionRow
+            objectName: "emptyStateActions"
+            visible: children.length > 0
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(parent.width, implicitWidth)
+            spacing: 8
+        }
+    }
+}

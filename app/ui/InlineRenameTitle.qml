@@ -1,0 +1,125 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Korvanta.Ui
+
+// A title that becomes a text field in place when tapped. It never changes
+// its own text: the owner passes the name and updates it after `renamed`.
+Item {
+    id: title
+
+    property string text: ""
+    // Without it the title is plain text that ignores taps.
+    property bool renamable: false
+    property int pixelSize: Theme.titleMedium
+    property int fontWeight: Font.DemiBold
+    readonly property bool editing: edit.editing
+
+    signal renamed(string name)
+
+    implicitWidth: resting.implicitWidth
+    implicitHeight: Math.max(resting.implicitHeight, field.implicitHeight)
+
+    QtObject {
+        id: edit
+        property bool editing: false
+    }
+
+    function begin() {
+        if (!renamable) return
+        field.text = title.text
+        edit.editing = true
+        // The field is shown from the next frame on.
+        Qt.callLater(() => {
+            if (!edit.editing) return
+            field.forceActiveFocus()
+            field.selectAll()
+        })
+    }
+    function commit() {
+        if (!edit.editing) return
+        const name = InlineRename.committedName(title.text, field.text)
+        leave()
+        if (name !== "") title.renamed(name)
+    }
+    function cancel() {
+        leave()
+    }
+    // The hidden field must not keep the keyboard, or Esc would stay its.
+    function leave() {
+        edit.editing = false
+        if (field.activeFocus) title.forceActiveFocus()
+    }
+
+    Row {
+        id: resting
+        objectName: "renameResting"
+        visible: !edit.editing
+        width: Math.min(implicitWidth, title.width)
+        spacing: 8
+
+        Text {
+            objectName: "renameText"
+            width: Math.min(implicitWidth, title.width - (pencil.visible ? pencil.width + 8 : 0))
+            text: title.text
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            font.family: Theme.fontFamily
+            font.pixelSize: title.pixelSize
+            font.weight: title.fontWeight
+            color: Theme.onSurface
+        }
+        Text {
+            id: pencil
+            objectName: "renamePencil"
+            visible: title.renamable
+            anchors.verticalCenter: parent.verticalCenter
+            text: "\ue3c9" // edit
+            font.family: Theme.iconFontFamily
+            font.pixelSize: 16
+            color: Theme.onSurfaceVariant
+            opacity: hover.hovered ? 0.9 : 0.35
+            Behavior on opacity { NumberAnimation { duration: 120 } }
+        }
+    }
+
+    HoverHandler {
+        id: hover
+        enabled: title.renamable && !edit.editing
+        cursorShape: Qt.IBeamCursor
+    }
+    TapHandler {
+        enabled: title.renamable && !edit.editing
+        onTapped: title.begin()
+    }
+
+    TextField {
+        id: field
+        objectName: "renameField"
+        // Esc cancels the rename; the window's full-screen key leaves it be.
+        property bool consumesEscape: true
+        visible: edit.editing
+        width: title.width
+        topPadding: 0
+        bottomPadding: 2
+        leftPadding: 0
+        rightPadding: 0
+        font.family: Theme.fontFamily
+        font.pixelSize: title.pixelSize
+        font.weight: title.fontWeight
+        color: Theme.onSurface
+        background: Rectangle {
+            y: parent.height - height
+            width: parent.width
+            height: field.activeFocus ? 1.6 : 1
+            radius: 0
+            color: field.activeFocus ? Theme.primary : Theme.outline
+        }
+        onAccepted: title.commit()
+        Keys.onEscapePressed: (event) => {
+            event.accepted = true
+            title.cancel()
+        }
+        onActiveFocusChanged: if (!activeFocus && edit.editing) title.commit()
+    }
+}

@@ -1,0 +1,35 @@
+import QtQuick
+
+// Pops its content when `trigger()` is called: up to the peak over the
+// first 42 % of 220 ms, back with a slight undershoot over the rest. A new
+// trigger restarts from scale 1.
+Item {
+    id: pop
+
+    property real peakScale: 1.05
+    default property alias content: holder.data
+
+    function trigger() {
+        animation.restart()
+    }
+
+    Item {
+        id: holder
+        objectName: "popContent"
+        anchors.fill: parent
+        transformOrigin: Item.Center
+    }
+
+    SequentialAnimation {
+        id: animation
+        PropertyAction { target: holder; property: "scale"; value: 1 }
+        NumberAnimation {
+            target: holder; property: "scale"; to: pop.peakScale
+            duration: 220 * 0.42; easing.type: Easing.OutCubic
+        }
+        NumberAnimation {
+            target: holder; property: "scale"; to: 1
+            duration: 220 * 0.58; easing.type: Easing.OutBack
+        }
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/clock.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+
+#include <optional>
+
+namespace korvanta {
+
+// The tempi a pulse follows; anything outside is held to the nearest end.
+inline constexpr double kBeatPulseMinBpm = 40;
+inline constexpr double kBeatPulseMaxBpm = 220;
+
+// The pulse (0 to 1) at a phase of the beat (0 to 1): a quick rise over the
+// first 12 % of the beat, then a slow fall over the rest.
+double beatPulseForPhase(double phase);
+
+// The phase after `seconds` at `bpm` (held to the range above), wrapped.
+double advanceBeatPhase(double phase, double seconds, double bpm);
+
+// Drives one pulse from the injected clock at frame rate: it runs while
+// active with a known tempo (a tempo of 0 or less is unknown). Stopping
+// resets the pulse at once; a restart begins from phase 0, the first frame
+// only taking the time.
+class BeatPulseDriver : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(double bpm READ bpm WRITE setBpm NOTIFY bpmChanged)
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
+    Q_PROPERTY(double pulse READ pulse NOTIFY pulseChanged)
+    Q_PROPERTY(bool running READ running NOTIFY runningChanged)
+
+public:
+    static constexpr std::int64_t kFrameMs = 16;
+
+    explicit BeatPulseDriver(QObject* parent = nullptr);
+    // Tests hand a fake clock; views use the app's clock.
+    explicit BeatPulseDriver(Clock& clock, QObject* parent = nullptr);
+
+    double bpm() const { return bpm_; }
+    void setBpm(double bpm);
+    bool active() const { return active_; }
+    void setActive(bool active);
+    double pulse() const { return pulse_; }
+    double phase() const { return phase_; }
+    bool running() const { return ticker_.active(); }
+
+Q_SIGNALS:
+    void bpmChanged();
+    void activeChanged();
+    void pulseChanged();
+    void runningChanged();
+
+private:
+    void update();
+    void tick();
+
+    Clock& clock_;
+    double bpm_ = 0;
+    bool active_ = false;
+    double phase_ = 0;
+    double pulse_ = 0;
+    std::optional<std::int64_t> lastTickMs_;
+    TimerHandle ticker_;
+};
+
+}  // namespace korvanta

@@ -1,0 +1,322 @@
+#include "fake_clock.h"
+#include "ui/snack_bar_controller.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLoggingCategory>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace korvanta {
+namespace {
+
+QStringList* capturedLines = nullptr;
+
+void captureDebug(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (capturedLines) capturedLines->append(message);
+}
+
+// Collects the debug lines written while it lives.
+class LogCapture {
+public:
+    LogCapture() {
+        QLoggingCategory::setFilterRules(QStringLiteral("korvanta.*.debug=true"));
+        capturedLines = &lines;
+        previous_ = qInstallMessageHandler(captureDebug);
+    }
+    ~LogCapture() {
+        qInstallMessageHandler(previous_);
+        capturedLines = nullptr;
+    }
+    QStringList lines;
+
+private:
+    QtMessageHandler previous_;
+};
+
+TEST(SnackBarControllerTest, LogsEveryToneAndANewBarReplacesTheShownOne) {
+    testing::FakeClock clock;
+    SnackBarController bars(clock);
+    LogCapture log;
+    int undone = 0;
+
+    bars.show(QStringLiteral("Moved 2 songs"), AppToast::success, QStringLiteral("Undo"), [&] { ++undone; });
+    bars.show(QStringLiteral("Saved"));
+    bars.show(QStringLiteral("Upload failed"), AppToast::error);
+    EXPECT_EQ(log.lines, (QStringList{QStringLiteral("[snackbar/success] Moved 2 songs"),
+                                      QStringLiteral("[snackbar/info] Saved"),
+                                      QStringLiteral("[snackbar/error] Upload failed")}));
+    EXPECT_TRUE(bars.shown());
+    EXPECT_EQ(bars.message(), QStringLiteral("Upload failed"));
+    EXPECT_EQ(bars.toneName(), QStringLiteral("error"));
+    // The replaced bar's action went with it.
+    EXPECT_EQ(bars.actionLabel(), QString());
+    bars.triggerAction();
+    EXPECT_EQ(undone, 0);
+}
+
+TEST(SnackBarControllerTest, ABarWithoutActionClosesAfterThreeSecondsOneWithActionStays) {
+    testing::FakeClock clock;
+    SnackBarController bars(clock);
+
+    bars.show(QStringLiteral("first"), AppToast::error);
+    clock.advance(2000);
+    // A replacement starts its own three seconds.
+    bars.show(QStringLiteral("second"), AppToast::error);
+    clock.advance(2000);
+    EXPECT_TRUE(bars.shown());
+    clock.advance(1000);
+    EXPECT_FALSE(bars.shown());
+
+    int undone = 0;
+    bars.show(QStringLiteral("Removed"), AppToast::success, QStringLiteral("Undo"), [&] { ++undone; });
+    clock.advance(60'000);
+    ASSERT_TRUE(bars.shown());
+    EXPECT_EQ(bars.actionLabel(), QStringLiteral("Undo"));
+    bars.triggerAction();
+    bars.triggerAction();
+    EXPECT_EQ(undone, 1);
+    EXPECT_FALSE(bars.shown());
+
+    // Closed by the user: the action is not called.
+    bars.show(QStringLiteral("Removed"), AppToast::info, QStringLiteral("Undo"), [&] { ++undone; });
+    bars.dismiss();
+    bars.triggerAction();
+    EXPECT_EQ(undone, 1);
+
+    // A label without a callback adds no action, so the bar times out.
+    bars.show(QStringLiteral("no callback"), AppToast::error, QStringLiteral("Undo"));
+    EXPECT_EQ(bars.actionLabel(), QString());
+    clock.advance(SnackBarController::kDurationMs);
+    EXPECT_FALSE(bars.shown());
+}
+
+QQuickItem* findItem(QObject* root, const char* name) {
+    return root->findChild<QQuickItem*>(QString::fromLatin1(name));
+}
+
+void clickItem(QQuickWindow* window, QQuickItem* item) {
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+TEST(SnackBarHostTest, LaysOutByWindowWidthAndItsActionButtonCallsTheAction) {
+    testing::FakeClock clock;
+    SnackBarController bars(clock);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import Korvanta.Ui
+        Window {
+            required property SnackBarController bars
+            width: 600; height: 300; visible: true
+            SnackBarHost { anchors.fill: parent; controller: bars }
+        })",
+                      QUrl());
+    std::unique_ptr<QObject> root(
+        component.createWithInitialProperties({{QStringLiteral("bars"), QVariant::fromValue(&bars)}}));
+    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    QQuickItem* bar = findItem(window, "snackBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+
+    int undone = 0;
+    bars.show(QStringLiteral("Removed 3 songs"), AppToast::error, QStringLiteral("Undo"), [&] { ++undone; });
+    ASSERT_TRUE(bar->isVisible());
+    // Exactly 600 is wide.
+    EXPECT_EQ(bar->x(), 24);
+    EXPECT_EQ(bar->width(), 600 - 48);
+    EXPECT_EQ(bar->y() + bar->height(), 300 - 20);
+    window->setWidth(599);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->x() == 12; }));
+    EXPECT_EQ(bar->y() + bar->height(), 300 - 12);
+    EXPECT_EQ(findItem(window, "snackBarMessage")->property("text").toString(),
+              QStringLiteral("Removed 3 songs"));
+
+    QQuickItem* action = findItem(window, "snackBarAction");
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(action->isVisible());
+    // The row lays its button out on the next polish.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return action->width() > 0 && action->x() > 0; }));
+    EXPECT_EQ(action->property("text").toString(), QStringLiteral("Undo"));
+    clickItem(window, action);
+    EXPECT_EQ(undone, 1);
+    EXPECT_FALSE(bar->isVisible());
+
+    bars.show(QStringLiteral("Saved"), AppToast::success);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(findItem(window, "snackBarAction")->isVisible());
+    clock.advance(SnackBarController::kDurationMs);
+    EXPECT_FALSE(bar->isVisible());
+}
+
+// The prompt in a window; `finished` lands in `result`.
+class PromptTextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        component.setData(R"(
+            import QtQuick
+            import QtQuick.Controls
+            import Korvanta.Ui
+            ApplicationWindow {
+                // Not "result": the dialog has a property of that name.
+                property var answer: "unset"
+                property alias prompt: prompt
+                width: 480; height: 360; visible: true
+                PromptTextDialog {
+                    id: prompt
+                    title: "Rename heat"
+                    hint: "e.g. Friday Social"
+                    initial: "Heat 1"
+                    onFinished: (value) => answer = value
+                }
+            })",
+                          QUrl());
+        root.reset(component.create());
+        ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+        window = qobject_cast<QQuickWindow*>(root.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->requestActivate();
+        prompt = root->property("prompt").value<QObject*>();
+        ASSERT_NE(prompt, nullptr);
+    }
+
+    QQuickItem* field() { return prompt->findChild<QQuickItem*>(QStringLiteral("promptField")); }
+    QVariant result() { return root->property("answer"); }
+
+    void open() {
+        root->setProperty("answer", QStringLiteral("unset"));
+        QMetaObject::invokeMethod(prompt, "open");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompt->property("opened").toBool(); }));
+    }
+
+    QQmlEngine engine;
+    QQmlComponent component{&engine};
+    std::unique_ptr<QObject> root;
+    QQuickWindow* window = nullptr;
+    QObject* prompt = nullptr;
+};
+
+TEST_F(PromptTextTest, EnterGivesTheTrimmedTextAndEveryWayOutGivesNull) {
+    open();
+    ASSERT_NE(field(), nullptr);
+    EXPECT_EQ(field()->property("text").toString(), QStringLiteral("Heat 1"));
+    EXPECT_EQ(field()->property("placeholderText").toString(), QStringLiteral("e.g. Friday Social"));
+    // The field waits for the user's tap before it takes the keyboard.
+    EXPECT_FALSE(field()->hasActiveFocus());
+
+    struct Case {
+        const char* typed;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"  abc  ", "abc"}, Case{"   ", ""}}) {
+        SCOPED_TRACE(c.typed);
+        if (!prompt->property("opened").toBool()) open();
+        field()->setProperty("text", QString());
+        field()->forceActiveFocus();
+        for (const char ch : std::string(c.typed)) QTest::keyClick(window, ch);
+        QTest::keyClick(window, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return result() != QVariant(QStringLiteral("unset")); }));
+        EXPECT_EQ(result().toString(), QString::fromLatin1(c.expected));
+        EXPECT_FALSE(result().isNull());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !prompt->property("visible").toBool(); }));
+    }
+
+    // Esc, then Cancel.
+    open();
+    field()->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result() != QVariant(QStringLiteral("unset")); }));
+    EXPECT_TRUE(result().isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompt->property("visible").toBool(); }));
+
+    open();
+    QQuickItem* cancel = prompt->findChild<QQuickItem*>(QStringLiteral("promptCancel"));
+    ASSERT_NE(cancel, nullptr);
+    clickItem(window, cancel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result() != QVariant(QStringLiteral("unset")); }));
+    EXPECT_TRUE(result().isNull());
+}
+
+}  // namespace
+}  // namespace korvanta
+
+namespace korvanta {
+namespace {
+
+TEST(FeedbackPiecesTest, EmptyStateCardAndChipShowWhatTheyAreGiven) {
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import Korvanta.Ui
+        Window {
+            width: 900; height: 400; visible: true
+            Row {
+                spacing: 10
+                AppEmptyState { objectName: "bare"; width: 200; height: 200; iconText: "\ue030"; title: "Nothing here" }
+                AppEmptyState {
+                    objectName: "full"; width: 300; height: 260; compact: true
+                    iconText: "\ue030"; title: "Queue is empty"; message: "Add songs from Music."
+                    Button { text: "Open Music" }
+                }
+                AppCard { objectName: "outlined"; variant: "outlined"; width: 80; height: 60 }
+                AppCard { objectName: "hero"; variant: "hero"; width: 80; height: 60 }
+                AppEditableChip { objectName: "plainChip"; label: "Fade 3 s" }
+                AppEditableChip { objectName: "customChip"; label: "Fade 5 s"; customized: true; tooltip: "Fade-in" }
+            }
+        })",
+                      QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto child = [&](const char* parent, const char* name) {
+        return root->findChild<QQuickItem*>(QString::fromLatin1(parent))
+            ->findChild<QQuickItem*>(QString::fromLatin1(name));
+    };
+
+    // Without a message or actions only the disc and the title show.
+    EXPECT_TRUE(child("bare", "emptyStateTitle")->isVisible());
+    EXPECT_FALSE(child("bare", "emptyStateMessage")->isVisible());
+    EXPECT_FALSE(child("bare", "emptyStateActions")->isVisible());
+    EXPECT_EQ(child("bare", "emptyStateDisc")->width(), 72);
+    EXPECT_TRUE(child("full", "emptyStateMessage")->isVisible());
+    EXPECT_TRUE(child("full", "emptyStateActions")->isVisible());
+    EXPECT_EQ(child("full", "emptyStateDisc")->width(), 48);
+
+    EXPECT_EQ(child("outlined", "cardBox")->property("color").value<QColor>().alpha(), 0);
+    EXPECT_EQ(child("outlined", "cardBox")->property("radius").toReal(), 8);
+    EXPECT_EQ(child("hero", "cardBox")->property("radius").toReal(), 12);
+
+    auto borderWidth = [&](const char* chip) {
+        QObject* border = child(chip, "chipBox")->property("border").value<QObject*>();
+        return border->property("width").toReal();
+    };
+    EXPECT_EQ(borderWidth("plainChip"), 1.0);
+    EXPECT_EQ(borderWidth("customChip"), 1.2);
+
+    const QImage shot = window->grabWindow();
+    QDir().mkpath(QStringLiteral(KORVANTA_TEST_OUTPUT_DIR));
+    EXPECT_TRUE(shot.save(QStringLiteral(KORVANTA_TEST_OUTPUT_DIR "/feedback_pieces.png")));
+}
+
+}  // namespace
+}  // namespace korvanta
