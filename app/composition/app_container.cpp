@@ -1,6 +1,8 @@
 #include "composition/app_container.h"
 
 #include "audio/audio_cache.h"
+#include "audio/deck_filler_engine.h"
+#include "audio/pcm_clap_listener.h"
 #include "audio/player_controller.h"
 #include "audio/player_wiring.h"
 
@@ -16,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/keychain_key_value_store.h"
 #include "platform/process_launcher.h"
+#include "platform/qt_microphone.h"
 #include "services/update/app_update_downloader.h"
 #include "services/update/app_update_provider.h"
 #include "services/update/app_update_verifier.h"
@@ -183,6 +186,27 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
     ServerUrlNotifier* serverUrlPtr = serverUrl_.get();
     AppleMusicConfiguredNotifier* appleConfigured = appleMusicConfigured_.get();
     ConnectionController* connectionPtr = connection_.get();
+    // The filler reads the room, the library and the playlists when a gap
+    // starts, and asks the player whether it is the master and how much of
+    // the gap is left; the player makes it on first use, so it exists by then.
+    auto fillerFactory = [this]() -> std::unique_ptr<FillerEngine> {
+        PlayerController* player = player_.get();
+        return std::make_unique<DeckFillerEngine>(DeckFillerEngine::Dependencies{
+            *clock_,
+            deckFactory_,
+            [room = room_.get()] { return room->value(); },
+            [library = library_.get()] { return library->value(); },
+            [playlists = playlists_.get()] { return playlists->value(); },
+            [serverUrl = serverUrl_.get()] { return wsUrlToHttpBase(serverUrl->value()); },
+            [player] { return player && player->isMaster(); },
+            [player] { return player ? player->spacerRemainingMs() : std::int64_t{0}; },
+            {}});
+    };
+    auto microphone = dependencies.microphone;
+    auto clapFactory = [microphone](ClapCallbacks callbacks) -> std::unique_ptr<ClapListener> {
+        std::unique_ptr<PcmSource> source = microphone ? microphone() : std::make_unique<QtMicrophone>();
+        return std::make_unique<PcmClapListener>(std::move(source), std::move(callbacks));
+    };
     // The player watches the room, the room's playback and the commands to
     // the master; it reads the connection id, the server and Apple Music's
     // configuration when it acts.
@@ -203,8 +227,8 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
         *appleMusicDriver_,
         *videoResolver_,
         audioCache_.get(),
-        {},
-        {},
+        fillerFactory,
+        clapFactory,
         nullptr,
         {}});
 

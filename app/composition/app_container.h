@@ -48,6 +48,7 @@ class ViewedLibraryNotifier;
 class ViewedPlaylistsNotifier;
 template <class T>
 class ViewedStreamingPlaylistsNotifier;
+class PcmSource;
 struct SpotifyPlaylistSummary;
 struct AppleMusicPlaylistSummary;
 class MyThemeColorNotifier;
@@ -85,6 +86,8 @@ public:
         AudioDeckFactory deckFactory;
         // Empty means the user's local data folder.
         QString audioCacheDirectory;
+        // Null listens to the default microphone.
+        std::function<std::unique_ptr<PcmSource>()> microphone;
     };
 
     explicit AppContainer(Dependencies dependencies = {}, QObject* parent = nullptr);
