@@ -3,6 +3,7 @@
 #include "audio/audio_cache.h"
 #include "audio/deck_filler_engine.h"
 #include "audio/pcm_clap_listener.h"
+#include "audio/youtube_driver.h"
 #include "audio/player_controller.h"
 #include "audio/player_wiring.h"
 
@@ -173,13 +174,58 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
     lanOrigin_ = std::make_unique<LanOriginNotifier>(session, url, *transport_, *clock_);
 
     // --- playback -----------------------------------------------------------
-    // Until the browser players exist, streaming items meet stand-ins.
+    // Apple Music still meets a stand-in that refuses every start.
     deckFactory_ = dependencies.deckFactory ? std::move(dependencies.deckFactory) : mpvDeckFactory(*clock_);
     audioCache_ = std::make_unique<AudioCache>(dependencies.audioCacheDirectory.isEmpty()
                                                    ? AudioCache::defaultDirectory()
                                                    : dependencies.audioCacheDirectory,
                                                *transport_, *clock_);
-    videoDriver_ = std::make_unique<OfflineRemoteDriver>("video");
+    // The video-site driver reads the session when it sends, and reconsiders
+    // its interpolation when the connection or the room changes. It is built
+    // before the player and outlives it.
+    {
+        ConnectionController* connection = connection_.get();
+        ServerUrlNotifier* serverUrl = serverUrl_.get();
+        RoomNotifier* room = room_.get();
+        const QString origin = qEnvironmentVariable("KORVANTA_VIDEO_SITE_ORIGIN");
+        auto youtube = std::make_unique<YouTubeDriver>(YouTubeDriver::Dependencies{
+            *clock_,
+            *transport_,
+            *youtubeBridgeState_,
+            [connection, serverUrl]() -> std::optional<RestContext> {
+                const ConnectionState& state = connection->state();
+                if (!state.user) return std::nullopt;
+                RestContext context;
+                context.base = wsUrlToHttpBase(serverUrl->value());
+                context.userId = QString::fromStdString(state.user->id);
+                context.bearerToken = state.bearerToken;
+                return context;
+            },
+            [connection, room] {
+                const auto& r = room->value();
+                const auto& connId = connection->state().connId;
+                return r && connId && r->isMaster(connId->toStdString());
+            },
+            [connection, room] {
+                const auto& r = room->value();
+                const auto& connId = connection->state().connId;
+                if (!connection->state().user || !r || !connId || !r->isMaster(connId->toStdString()) ||
+                    !r->activeItemId)
+                    return false;
+                for (const auto& item : r->queue) {
+                    if (item.id != *r->activeItemId || !item.track) continue;
+                    return item.track->is<protocol::YouTubeTrack>() ||
+                           item.track->is<protocol::SpotifyTrack>() ||
+                           item.track->is<protocol::AppleMusicTrack>();
+                }
+                return false;
+            },
+            {connection, room},
+            [this](const QUrl& url) { return browserOpener_ ? browserOpener_(url) : false; },
+            origin.isEmpty() ? QStringLiteral("https://www.youtube.com") : origin});
+        youtubeDriver_ = youtube.get();
+        videoDriver_ = std::move(youtube);
+    }
     appleMusicDriver_ = std::make_unique<OfflineRemoteDriver>("Apple Music");
     videoResolver_ = std::make_unique<RestVideoResolver>(*transport_, *connection_, *serverUrl_);
     playbackCommands_ = std::make_unique<ConnectionPlaybackCommands>(*connection_);
@@ -243,6 +289,7 @@ AppContainer::~AppContainer() {
 }
 
 void AppContainer::setBrowserOpener(AuthService::BrowserOpener openBrowser) {
+    browserOpener_ = openBrowser;
     auth_->setBrowserOpener(std::move(openBrowser));
 }
 

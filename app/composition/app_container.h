@@ -49,6 +49,7 @@ class ViewedPlaylistsNotifier;
 template <class T>
 class ViewedStreamingPlaylistsNotifier;
 class PcmSource;
+class YouTubeDriver;
 struct SpotifyPlaylistSummary;
 struct AppleMusicPlaylistSummary;
 class MyThemeColorNotifier;
@@ -167,6 +168,8 @@ public:
     LanOriginNotifier& lanOrigin() const { return *lanOrigin_; }
     // The GUI's way of opening the system browser, handed over at start-up.
     void setBrowserOpener(AuthService::BrowserOpener openBrowser);
+    // The video-site player the screens bind to (its state, openPlayerTab).
+    YouTubeDriver& youtubeDriver() const { return *youtubeDriver_; }
 
     // --- playback -----------------------------------------------------------
     AudioCache& audioCache() const { return *audioCache_; }
@@ -246,6 +249,8 @@ private:
     AudioDeckFactory deckFactory_;
     std::unique_ptr<AudioCache> audioCache_;
     std::unique_ptr<RemoteDriver> videoDriver_;
+    YouTubeDriver* youtubeDriver_ = nullptr;
+    AuthService::BrowserOpener browserOpener_;
     std::unique_ptr<RemoteDriver> appleMusicDriver_;
     std::unique_ptr<VideoResolver> videoResolver_;
     std::unique_ptr<PlaybackCommands> playbackCommands_;
