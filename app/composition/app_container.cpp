@@ -1,5 +1,6 @@
 #include "composition/app_container.h"
 
+#include "audio/apple_music_driver.h"
 #include "audio/audio_cache.h"
 #include "audio/deck_filler_engine.h"
 #include "audio/pcm_clap_listener.h"
@@ -174,7 +175,6 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
     lanOrigin_ = std::make_unique<LanOriginNotifier>(session, url, *transport_, *clock_);
 
     // --- playback -----------------------------------------------------------
-    // Apple Music still meets a stand-in that refuses every start.
     deckFactory_ = dependencies.deckFactory ? std::move(dependencies.deckFactory) : mpvDeckFactory(*clock_);
     audioCache_ = std::make_unique<AudioCache>(dependencies.audioCacheDirectory.isEmpty()
                                                    ? AudioCache::defaultDirectory()
@@ -226,7 +226,40 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
         youtubeDriver_ = youtube.get();
         videoDriver_ = std::move(youtube);
     }
-    appleMusicDriver_ = std::make_unique<OfflineRemoteDriver>("Apple Music");
+    // The Apple Music driver: the same session reads; it interpolates only
+    // while an Apple Music item is the master's active one.
+    {
+        ConnectionController* connection = connection_.get();
+        ServerUrlNotifier* serverUrl = serverUrl_.get();
+        RoomNotifier* room = room_.get();
+        auto apple = std::make_unique<AppleMusicDriver>(AppleMusicDriver::Dependencies{
+            *clock_,
+            *transport_,
+            *appleMusicBridgeState_,
+            [connection, serverUrl]() -> std::optional<RestContext> {
+                const ConnectionState& state = connection->state();
+                if (!state.user) return std::nullopt;
+                RestContext context;
+                context.base = wsUrlToHttpBase(serverUrl->value());
+                context.userId = QString::fromStdString(state.user->id);
+                context.bearerToken = state.bearerToken;
+                return context;
+            },
+            [connection, room] {
+                const auto& r = room->value();
+                const auto& connId = connection->state().connId;
+                if (!connection->state().user || !r || !connId || !r->isMaster(connId->toStdString()) ||
+                    !r->activeItemId)
+                    return false;
+                for (const auto& item : r->queue)
+                    if (item.id == *r->activeItemId) return item.track && item.track->is<protocol::AppleMusicTrack>();
+                return false;
+            },
+            {connection, room},
+            [this](const QUrl& url) { return browserOpener_ ? browserOpener_(url) : false; }});
+        appleMusicDriverImpl_ = apple.get();
+        appleMusicDriver_ = std::move(apple);
+    }
     videoResolver_ = std::make_unique<RestVideoResolver>(*transport_, *connection_, *serverUrl_);
     playbackCommands_ = std::make_unique<ConnectionPlaybackCommands>(*connection_);
     ServerUrlNotifier* serverUrlPtr = serverUrl_.get();

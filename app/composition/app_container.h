@@ -50,6 +50,7 @@ template <class T>
 class ViewedStreamingPlaylistsNotifier;
 class PcmSource;
 class YouTubeDriver;
+class AppleMusicDriver;
 struct SpotifyPlaylistSummary;
 struct AppleMusicPlaylistSummary;
 class MyThemeColorNotifier;
@@ -170,6 +171,7 @@ public:
     void setBrowserOpener(AuthService::BrowserOpener openBrowser);
     // The video-site player the screens bind to (its state, openPlayerTab).
     YouTubeDriver& youtubeDriver() const { return *youtubeDriver_; }
+    AppleMusicDriver& appleMusicDriver() const { return *appleMusicDriverImpl_; }
 
     // --- playback -----------------------------------------------------------
     AudioCache& audioCache() const { return *audioCache_; }
@@ -252,6 +254,7 @@ private:
     YouTubeDriver* youtubeDriver_ = nullptr;
     AuthService::BrowserOpener browserOpener_;
     std::unique_ptr<RemoteDriver> appleMusicDriver_;
+    AppleMusicDriver* appleMusicDriverImpl_ = nullptr;
     std::unique_ptr<VideoResolver> videoResolver_;
     std::unique_ptr<PlaybackCommands> playbackCommands_;
     std::unique_ptr<PlayerController> player_;
