@@ -67,6 +67,8 @@ public:
 
     const PlayerState& state() const { return state_; }
     bool isMaster() const { return isMaster_; }
+    // What is left of the running gap's countdown (the filler reads it).
+    std::int64_t spacerRemainingMs() const;
     // The volume the item's fade last set (1.0 outside a fade).
     double fadeVolume() const { return lastFadeVolume_; }
     // The last advance found nothing after the current item.
@@ -187,7 +189,6 @@ private:
     void stopSpacerCountdown();
     std::int64_t pauseSpacerCountdown();
     void tickSpacer();
-    std::int64_t spacerRemainingMs() const;
     void setupCountdownBeeps(std::int64_t totalMs, std::int64_t offsetMs);
     void maybeFireCountdownBeeps(std::int64_t elapsedMs);
     void finishSpacer();

@@ -1,6 +1,10 @@
 #include "composition/app_container.h"
 
+#include "audio/apple_music_driver.h"
 #include "audio/audio_cache.h"
+#include "audio/deck_filler_engine.h"
+#include "audio/pcm_clap_listener.h"
+#include "audio/youtube_driver.h"
 #include "audio/player_controller.h"
 #include "audio/player_wiring.h"
 
@@ -16,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/keychain_key_value_store.h"
 #include "platform/process_launcher.h"
+#include "platform/qt_microphone.h"
 #include "services/update/app_update_downloader.h"
 #include "services/update/app_update_provider.h"
 #include "services/update/app_update_verifier.h"
@@ -170,19 +175,117 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
     lanOrigin_ = std::make_unique<LanOriginNotifier>(session, url, *transport_, *clock_);
 
     // --- playback -----------------------------------------------------------
-    // Until the browser players exist, streaming items meet stand-ins.
     deckFactory_ = dependencies.deckFactory ? std::move(dependencies.deckFactory) : mpvDeckFactory(*clock_);
     audioCache_ = std::make_unique<AudioCache>(dependencies.audioCacheDirectory.isEmpty()
                                                    ? AudioCache::defaultDirectory()
                                                    : dependencies.audioCacheDirectory,
                                                *transport_, *clock_);
-    videoDriver_ = std::make_unique<OfflineRemoteDriver>("video");
-    appleMusicDriver_ = std::make_unique<OfflineRemoteDriver>("Apple Music");
+    // The video-site driver reads the session when it sends, and reconsiders
+    // its interpolation when the connection or the room changes. It is built
+    // before the player and outlives it.
+    {
+        ConnectionController* connection = connection_.get();
+        ServerUrlNotifier* serverUrl = serverUrl_.get();
+        RoomNotifier* room = room_.get();
+        const QString origin = qEnvironmentVariable("KORVANTA_VIDEO_SITE_ORIGIN");
+        auto youtube = std::make_unique<YouTubeDriver>(YouTubeDriver::Dependencies{
+            *clock_,
+            *transport_,
+            *youtubeBridgeState_,
+            [connection, serverUrl]() -> std::optional<RestContext> {
+                const ConnectionState& state = connection->state();
+                if (!state.user) return std::nullopt;
+                RestContext context;
+                context.base = wsUrlToHttpBase(serverUrl->value());
+                context.userId = QString::fromStdString(state.user->id);
+                context.bearerToken = state.bearerToken;
+                return context;
+            },
+            [connection, room] {
+                const auto& r = room->value();
+                const auto& connId = connection->state().connId;
+                return r && connId && r->isMaster(connId->toStdString());
+            },
+            [connection, room] {
+                const auto& r = room->value();
+                const auto& connId = connection->state().connId;
+                if (!connection->state().user || !r || !connId || !r->isMaster(connId->toStdString()) ||
+                    !r->activeItemId)
+                    return false;
+                for (const auto& item : r->queue) {
+                    if (item.id != *r->activeItemId || !item.track) continue;
+                    return item.track->is<protocol::YouTubeTrack>() ||
+                           item.track->is<protocol::SpotifyTrack>() ||
+                           item.track->is<protocol::AppleMusicTrack>();
+                }
+                return false;
+            },
+            {connection, room},
+            [this](const QUrl& url) { return browserOpener_ ? browserOpener_(url) : false; },
+            origin.isEmpty() ? QStringLiteral("https://www.youtube.com") : origin});
+        youtubeDriver_ = youtube.get();
+        videoDriver_ = std::move(youtube);
+    }
+    // The Apple Music driver: the same session reads; it interpolates only
+    // while an Apple Music item is the master's active one.
+    {
+        ConnectionController* connection = connection_.get();
+        ServerUrlNotifier* serverUrl = serverUrl_.get();
+        RoomNotifier* room = room_.get();
+        auto apple = std::make_unique<AppleMusicDriver>(AppleMusicDriver::Dependencies{
+            *clock_,
+            *transport_,
+            *appleMusicBridgeState_,
+            [connection, serverUrl]() -> std::optional<RestContext> {
+                const ConnectionState& state = connection->state();
+                if (!state.user) return std::nullopt;
+                RestContext context;
+                context.base = wsUrlToHttpBase(serverUrl->value());
+                context.userId = QString::fromStdString(state.user->id);
+                context.bearerToken = state.bearerToken;
+                return context;
+            },
+            [connection, room] {
+                const auto& r = room->value();
+                const auto& connId = connection->state().connId;
+                if (!connection->state().user || !r || !connId || !r->isMaster(connId->toStdString()) ||
+                    !r->activeItemId)
+                    return false;
+                for (const auto& item : r->queue)
+                    if (item.id == *r->activeItemId) return item.track && item.track->is<protocol::AppleMusicTrack>();
+                return false;
+            },
+            {connection, room},
+            [this](const QUrl& url) { return browserOpener_ ? browserOpener_(url) : false; }});
+        appleMusicDriverImpl_ = apple.get();
+        appleMusicDriver_ = std::move(apple);
+    }
     videoResolver_ = std::make_unique<RestVideoResolver>(*transport_, *connection_, *serverUrl_);
     playbackCommands_ = std::make_unique<ConnectionPlaybackCommands>(*connection_);
     ServerUrlNotifier* serverUrlPtr = serverUrl_.get();
     AppleMusicConfiguredNotifier* appleConfigured = appleMusicConfigured_.get();
     ConnectionController* connectionPtr = connection_.get();
+    // The filler reads the room, the library and the playlists when a gap
+    // starts, and asks the player whether it is the master and how much of
+    // the gap is left; the player makes it on first use, so it exists by then.
+    auto fillerFactory = [this]() -> std::unique_ptr<FillerEngine> {
+        PlayerController* player = player_.get();
+        return std::make_unique<DeckFillerEngine>(DeckFillerEngine::Dependencies{
+            *clock_,
+            deckFactory_,
+            [room = room_.get()] { return room->value(); },
+            [library = library_.get()] { return library->value(); },
+            [playlists = playlists_.get()] { return playlists->value(); },
+            [serverUrl = serverUrl_.get()] { return wsUrlToHttpBase(serverUrl->value()); },
+            [player] { return player && player->isMaster(); },
+            [player] { return player ? player->spacerRemainingMs() : std::int64_t{0}; },
+            {}});
+    };
+    auto microphone = dependencies.microphone;
+    auto clapFactory = [microphone](ClapCallbacks callbacks) -> std::unique_ptr<ClapListener> {
+        std::unique_ptr<PcmSource> source = microphone ? microphone() : std::make_unique<QtMicrophone>();
+        return std::make_unique<PcmClapListener>(std::move(source), std::move(callbacks));
+    };
     // The player watches the room, the room's playback and the commands to
     // the master; it reads the connection id, the server and Apple Music's
     // configuration when it acts.
@@ -203,8 +306,8 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
         *appleMusicDriver_,
         *videoResolver_,
         audioCache_.get(),
-        {},
-        {},
+        fillerFactory,
+        clapFactory,
         nullptr,
         {}});
 
@@ -219,6 +322,7 @@ AppContainer::~AppContainer() {
 }
 
 void AppContainer::setBrowserOpener(AuthService::BrowserOpener openBrowser) {
+    browserOpener_ = openBrowser;
     auth_->setBrowserOpener(std::move(openBrowser));
 }
 

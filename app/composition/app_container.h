@@ -48,6 +48,9 @@ class ViewedLibraryNotifier;
 class ViewedPlaylistsNotifier;
 template <class T>
 class ViewedStreamingPlaylistsNotifier;
+class PcmSource;
+class YouTubeDriver;
+class AppleMusicDriver;
 struct SpotifyPlaylistSummary;
 struct AppleMusicPlaylistSummary;
 class MyThemeColorNotifier;
@@ -85,6 +88,8 @@ public:
         AudioDeckFactory deckFactory;
         // Empty means the user's local data folder.
         QString audioCacheDirectory;
+        // Null listens to the default microphone.
+        std::function<std::unique_ptr<PcmSource>()> microphone;
     };
 
     explicit AppContainer(Dependencies dependencies = {}, QObject* parent = nullptr);
@@ -164,6 +169,9 @@ public:
     LanOriginNotifier& lanOrigin() const { return *lanOrigin_; }
     // The GUI's way of opening the system browser, handed over at start-up.
     void setBrowserOpener(AuthService::BrowserOpener openBrowser);
+    // The video-site player the screens bind to (its state, openPlayerTab).
+    YouTubeDriver& youtubeDriver() const { return *youtubeDriver_; }
+    AppleMusicDriver& appleMusicDriver() const { return *appleMusicDriverImpl_; }
 
     // --- playback -----------------------------------------------------------
     AudioCache& audioCache() const { return *audioCache_; }
@@ -243,7 +251,10 @@ private:
     AudioDeckFactory deckFactory_;
     std::unique_ptr<AudioCache> audioCache_;
     std::unique_ptr<RemoteDriver> videoDriver_;
+    YouTubeDriver* youtubeDriver_ = nullptr;
+    AuthService::BrowserOpener browserOpener_;
     std::unique_ptr<RemoteDriver> appleMusicDriver_;
+    AppleMusicDriver* appleMusicDriverImpl_ = nullptr;
     std::unique_ptr<VideoResolver> videoResolver_;
     std::unique_ptr<PlaybackCommands> playbackCommands_;
     std::unique_ptr<PlayerController> player_;

@@ -1,0 +1,100 @@
+#pragma once
+
+// Plays Apple Music songs on the player page the user keeps open in the
+// system browser (signed in to Apple Music there): commands are relayed by
+// the server, the page's state comes back as bridge-state pushes. The app
+// never opens that page by itself; the user does, through openPlayerTab.
+
+#include "audio/player_seams.h"
+#include "platform/clock.h"
+#include "protocol/expected_field.h"
+#include "services/http/rest_conventions.h"
+#include "state/session_notifiers.h"
+
+#include <QUrl>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvanta {
+
+class HttpTransport;
+
+enum class AppleMusicAvailability { bridgeOffline, needsAuthorize, notSubscribed, ready };
+
+struct AppleMusicDriverState {
+    AppleMusicAvailability availability = AppleMusicAvailability::bridgeOffline;
+    std::optional<std::string> deviceId;
+    bool playing = false;
+    std::int64_t positionMs = 0;
+    std::optional<std::int64_t> durationMs;
+    std::optional<std::string> activeSongId;
+    std::optional<std::string> errorMessage;
+};
+
+class AppleMusicDriver final : public RemoteDriver {
+    Q_OBJECT
+public:
+    static constexpr std::int64_t interpolationTickMs = 100;
+    static constexpr std::int64_t fadeTickMs = 80;
+
+    struct Dependencies {
+        Clock& clock;
+        HttpTransport& transport;
+        AppleMusicBridgeStateNotifier& bridgeState;
+        // Absent while nobody is signed in.
+        std::function<std::optional<RestContext>()> context;
+        // Signed in, in a room, its master, and its active item an Apple Music track.
+        std::function<bool()> appleItemActive;
+        std::vector<Notifier*> interpolationInputs;
+        // Opens a URL in the system browser; false when it could not.
+        std::function<bool(const QUrl&)> openBrowser;
+    };
+
+    explicit AppleMusicDriver(Dependencies dependencies, QObject* parent = nullptr);
+    ~AppleMusicDriver() override;
+
+    const AppleMusicDriverState& driverState() const { return state_; }
+
+    const RemoteDriverState& state() const override { return remote_; }
+    QCoro::Task<bool> play(std::string songId) override;
+    void resume() override { resumeTask(); }
+    void pause() override { pauseTask(); }
+    void fadeOutAndPause() override;
+    void seek(std::int64_t positionMs) override { seekTask(positionMs); }
+    void setVolume(double volume) override;
+    void setPlaybackRate(double rate) override;
+
+    QCoro::Task<bool> pauseTask();
+    QCoro::Task<bool> resumeTask();
+    QCoro::Task<bool> seekTask(std::int64_t positionMs);
+    bool openPlayerTab();
+
+private:
+    QCoro::Task<bool> post(QString command, std::string body);
+    void postQuietly(QString command, std::string body);
+    void onBridgeState();
+    void reconcileInterpolation();
+    void tickInterpolation();
+    void cancelFade();
+    // Hands the state, changed in place, to the player's view of it.
+    void publish();
+    std::int64_t monoMs() const { return d_.clock.nowMs(); }
+
+    Dependencies d_;
+    AppleMusicDriverState state_;
+    RemoteDriverState remote_;
+    protocol::ExpectedField<std::int64_t> expectedPosition_ = protocol::expectedPosition();
+    protocol::ExpectedField<bool> expectedPlaying_;
+    std::int64_t anchorPositionMs_ = 0;
+    std::int64_t anchorWallMs_ = 0;
+    bool interpolating_ = false;
+    TimerHandle interpolationTimer_;
+    double rate_ = 1.0;
+    TimerHandle fadeTimer_;
+};
+
+}  // namespace korvanta

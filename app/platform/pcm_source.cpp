@@ -1,0 +1,3 @@
+#include "platform/pcm_source.h"
+
+// The source interface's signals are generated here.

@@ -1,0 +1,389 @@
+#include "audio/deck_filler_engine.h"
+
+#include "fake_audio_deck.h"
+#include "fake_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvanta {
+namespace {
+
+using protocol::Folder;
+using protocol::Library;
+using protocol::Playlist;
+using protocol::QueueItem;
+using protocol::Room;
+using protocol::SpacerMode;
+using protocol::Track;
+using protocol::UploadTrack;
+using testing::FakeAudioDeck;
+using testing::FakeAudioDeckFactory;
+using testing::FakeClock;
+
+UploadTrack upload(const std::string& id, const std::string& folder = "") {
+    UploadTrack t;
+    t.id = id;
+    t.title = id;
+    if (!folder.empty()) t.folderId = folder;
+    t.blobSha = "sha_" + id + "_0123";
+    return t;
+}
+
+Track spotify(const std::string& id) {
+    protocol::SpotifyTrack t;
+    t.id = id;
+    t.spotifyUri = "spotify:track:" + id;
+    return Track(t);
+}
+
+Folder folder(const std::string& id, std::optional<std::string> parent) {
+    Folder f;
+    f.id = id;
+    f.parentId = std::move(parent);
+    return f;
+}
+
+QueueItem spacer(std::optional<SpacerMode> mode = std::nullopt) {
+    QueueItem item;
+    item.id = "gap";
+    item.kind = protocol::QueueItemKind::spacer;
+    item.spacer = protocol::QueueItemSpacer{10000, mode, std::nullopt};
+    return item;
+}
+
+// One engine over a library of folders a ⊃ a/b, c, a playlist and a room
+// whose defaults name folder a; the pick always takes the first choice.
+struct FillerFixture : ::testing::Test {
+    FillerFixture() {
+        Library lib;
+        lib.folders = {folder("a", std::nullopt), folder("b", "a"), folder("c", std::nullopt)};
+        lib.tracks = {Track(upload("t1", "a")), Track(upload("t2", "b")), Track(upload("t3", "c")),
+                      spotify("s1")};
+        library = std::make_shared<const Library>(lib);
+        Playlist list;
+        list.id = "p1";
+        list.items = {{"i1", "p1", 0.0, spotify("s1")}, {"i2", "p1", 1.0, Track(upload("t3", "c"))}};
+        Playlist streamingOnly;
+        streamingOnly.id = "p2";
+        streamingOnly.items = {{"i3", "p2", 0.0, spotify("s1")}};
+        playlists = {list, streamingOnly};
+        Room r;
+        r.id = "room";
+        r.queueDefaults.fillerFolderId = "a";
+        room = std::make_shared<const Room>(r);
+        engine = makeEngine();
+    }
+
+    std::unique_ptr<DeckFillerEngine> makeEngine() {
+        return std::make_unique<DeckFillerEngine>(DeckFillerEngine::Dependencies{
+            clock, decks.factory(), [this] { return room; }, [this] { return library; },
+            [this] { return playlists; }, [] { return QStringLiteral("http://server"); },
+            [this] { return master; }, [this] { return spacerRemaining; },
+            [this](std::size_t n) {
+                picks.push_back(n);
+                return std::min(nextPick, n - 1);
+            }});
+    }
+
+    void setDefaults(const std::function<void(protocol::QueueDefaults&)>& change) {
+        Room r = *room;
+        change(r.queueDefaults);
+        room = std::make_shared<const Room>(r);
+    }
+
+    std::vector<std::string> resolvedIds(const QueueItem& item) const {
+        std::vector<std::string> ids;
+        for (const auto& t : engine->resolve(item).tracks) ids.push_back(t.id);
+        return ids;
+    }
+
+    FakeAudioDeck* deck() const { return decks.last(); }
+
+    FakeClock clock;
+    FakeAudioDeckFactory decks;
+    std::shared_ptr<const Room> room;
+    std::shared_ptr<const Library> library;
+    std::vector<Playlist> playlists;
+    bool master = true;
+    std::int64_t spacerRemaining = 10000;
+    std::size_t nextPick = 0;
+    std::vector<std::size_t> picks;
+    std::unique_ptr<DeckFillerEngine> engine;
+};
+
+struct ResolveCase {
+    const char* name;
+    std::function<void(QueueItem&, protocol::QueueDefaults&, bool&)> setup;
+    std::vector<std::string> tracks;
+    double scale;
+};
+
+TEST_F(FillerFixture, ResolvesTheItemsOwnSourceElseTheRoomsAndOnlyUploads) {
+    const ResolveCase cases[] = {
+        {"room default folder takes its subfolders", [](auto&, auto&, bool&) {}, {"t1", "t2"}, 1.0},
+        {"not the master", [](auto&, auto&, bool& m) { m = false; }, {}, 1.0},
+        {"silent spacer", [](QueueItem& i, auto&, bool&) { i.spacer->mode = SpacerMode::silent; }, {}, 1.0},
+        {"clap spacer", [](QueueItem& i, auto&, bool&) { i.spacer->mode = SpacerMode::clap; }, {}, 1.0},
+        {"filler spacer",
+         [](QueueItem& i, auto&, bool&) { i.spacer->mode = SpacerMode::filler; },
+         {"t1", "t2"},
+         1.0},
+        {"own track", [](QueueItem& i, auto&, bool&) { i.fillerTrackId = "t3"; }, {"t3"}, 1.0},
+        {"own track that is no upload, despite the room's folder",
+         [](QueueItem& i, auto&, bool&) { i.fillerTrackId = "s1"; },
+         {},
+         1.0},
+        {"empty own id counts as unset",
+         [](QueueItem& i, auto&, bool&) { i.fillerTrackId = ""; },
+         {"t1", "t2"},
+         1.0},
+        {"own volume over the room's source",
+         [](QueueItem& i, auto&, bool&) { i.fillerVolumePercent = 40; },
+         {"t1", "t2"},
+         0.4},
+        {"room volume",
+         [](auto&, protocol::QueueDefaults& d, bool&) { d.fillerVolumePercent = 70; },
+         {"t1", "t2"},
+         0.7},
+        {"150 % plays at full",
+         [](QueueItem& i, auto&, bool&) { i.fillerVolumePercent = 150; },
+         {"t1", "t2"},
+         1.0},
+        {"negative is silent",
+         [](QueueItem& i, auto&, bool&) { i.fillerVolumePercent = -5; },
+         {"t1", "t2"},
+         0.0},
+        {"playlist keeps only its uploads",
+         [](QueueItem& i, auto&, bool&) { i.fillerPlaylistId = "p1"; },
+         {"t3"},
+         1.0},
+        {"streaming-only playlist does not fall back to the folder",
+         [](QueueItem& i, auto&, bool&) {
+             i.fillerPlaylistId = "p2";
+             i.fillerFolderId = "c";
+         },
+         {},
+         1.0},
+        {"unknown playlist goes on with the folder",
+         [](QueueItem& i, auto&, bool&) {
+             i.fillerPlaylistId = "gone";
+             i.fillerFolderId = "c";
+         },
+         {"t3"},
+         1.0},
+        {"same song keeps one track of the tree (the shuffle's first)",
+         [](QueueItem& i, auto&, bool&) {
+             i.fillerFolderId = "a";
+             i.fillerSameSong = true;
+         },
+         {"t2"},
+         1.0},
+    };
+    const auto original = room;
+    for (const auto& c : cases) {
+        QueueItem item = spacer();
+        room = original;
+        master = true;
+        protocol::QueueDefaults defaults = room->queueDefaults;
+        c.setup(item, defaults, master);
+        setDefaults([&](protocol::QueueDefaults& d) { d = defaults; });
+        nextPick = 0;
+        std::vector<std::string> ids = resolvedIds(item);
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, c.tracks) << c.name;
+        EXPECT_DOUBLE_EQ(engine->resolve(item).volumeScale, c.tracks.empty() && !master ? 1.0 : c.scale)
+            << c.name;
+    }
+}
+
+TEST_F(FillerFixture, StartOffsetLeavesTheRestOfTheGapPlusHalfASecond) {
+    nextPick = 1'000'000'000;  // the largest pick allowed
+    // Three minutes with one left: below two minutes minus 500 ms.
+    EXPECT_EQ(engine->pickStartMs(180000, 60000), 180000 - 60000 - 500 - 1);
+    ASSERT_FALSE(picks.empty());
+    EXPECT_EQ(picks.back(), 180000u - 60000u - 500u);
+    EXPECT_EQ(engine->pickStartMs(60000, 60000), 0);
+    EXPECT_EQ(engine->pickStartMs(60500, 60000), 0);
+    EXPECT_EQ(engine->pickStartMs(400, 0), 0);
+    EXPECT_EQ(engine->pickStartMs(0, 0), 0);
+}
+
+TEST_F(FillerFixture, PlaysTheFirstTrackFromItsOffsetAtTheScaledVolume) {
+    decks.autoOpenDurationMs = 180000;
+    spacerRemaining = 60000;
+    nextPick = 5000;
+    QueueItem item = spacer();
+    item.fillerTrackId = "t3";
+    item.fillerVolumePercent = 50;
+    engine->start(60000, item, 0.0, FillerPhase::spacer);
+    ASSERT_NE(deck(), nullptr);
+    EXPECT_TRUE(engine->isActive());
+    EXPECT_EQ(engine->phase(), FillerPhase::spacer);
+    EXPECT_EQ(deck()->opened, QStringList{"http://server/api/blobs/sha_t3_0123"});
+    EXPECT_EQ(deck()->calls, (QStringList{"volume:0", "seek:5000", "play"}));
+
+    engine->setVolume(1.0);
+    EXPECT_DOUBLE_EQ(deck()->volume(), 0.5);
+}
+
+TEST_F(FillerFixture, FailedLoadsMoveOnUpToTheLimitThenStaySilent) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> folderTracks;
+        int attempts;
+    };
+    const Case cases[] = {{"one track", {"x1"}, 1}, {"three tracks", {"x1", "x2", "x3"}, 3}};
+    for (const auto& c : cases) {
+        Library lib;
+        lib.folders = {folder("f", std::nullopt)};
+        for (const auto& id : c.folderTracks) lib.tracks.push_back(Track(upload(id, "f")));
+        library = std::make_shared<const Library>(lib);
+        engine = makeEngine();
+        QueueItem item = spacer();
+        item.fillerFolderId = "f";
+        engine->start(10000, item, 0.0, FillerPhase::spacer);
+        int attempts = 0;
+        while (deck()->openPending()) {
+            ++attempts;
+            deck()->failOpen("missing blob");
+            if (attempts > 10) break;
+        }
+        EXPECT_EQ(attempts, c.attempts) << c.name;
+        EXPECT_TRUE(engine->gaveUp()) << c.name;
+        EXPECT_TRUE(engine->isActive()) << c.name;
+        EXPECT_FALSE(deck()->calls.contains("play")) << c.name;
+    }
+}
+
+TEST_F(FillerFixture, ABadBlobIdNeverReachesAUrl) {
+    Library lib;
+    UploadTrack bad = upload("bad", "f");
+    bad.blobSha = "../../etc/passwd";
+    lib.folders = {folder("f", std::nullopt)};
+    lib.tracks = {Track(bad)};
+    library = std::make_shared<const Library>(lib);
+    QueueItem item = spacer();
+    item.fillerFolderId = "f";
+    engine->start(10000, item, 1.0, FillerPhase::spacer);
+    EXPECT_TRUE(deck()->opened.isEmpty());
+    EXPECT_TRUE(engine->gaveUp());
+}
+
+TEST_F(FillerFixture, ASlowLoadPlaysAfterTenSecondsAndAStopDuringLoadStaysSilent) {
+    QueueItem item = spacer();
+    item.fillerTrackId = "t1";
+    engine->start(10000, item, 1.0, FillerPhase::spacer);
+    clock.advance(DeckFillerEngine::loadWaitMs - 1);
+    EXPECT_FALSE(deck()->calls.contains("play"));
+    clock.advance(1);
+    EXPECT_TRUE(deck()->calls.contains("play"));
+    EXPECT_FALSE(engine->gaveUp());
+
+    engine->start(10000, item, 1.0, FillerPhase::spacer);
+    deck()->calls.clear();
+    engine->stop();
+    deck()->finishOpen(200000);
+    clock.advance(DeckFillerEngine::loadWaitMs);
+    EXPECT_FALSE(deck()->calls.contains("play"));
+    EXPECT_FALSE(engine->isActive());
+}
+
+TEST_F(FillerFixture, ARestartDuringALoadIsNotCountedAsAFailure) {
+    QueueItem item = spacer();
+    item.fillerTrackId = "t1";
+    engine->start(10000, item, 1.0, FillerPhase::spacer);
+    // The deck drops the first open when the second begins.
+    engine->start(10000, item, 1.0, FillerPhase::spacer);
+    deck()->finishOpen(1000);
+    EXPECT_TRUE(deck()->calls.contains("play"));
+    EXPECT_FALSE(engine->gaveUp());
+}
+
+TEST_F(FillerFixture, CompletedTracksAdvanceAndReshuffleEachPass) {
+    decks.autoOpenDurationMs = 1000;
+    QueueItem item = spacer();
+    engine->start(10000, item, 1.0, FillerPhase::spacer);
+    ASSERT_EQ(deck()->opened.size(), 1);
+    deck()->reportCompleted();
+    deck()->reportCompleted();
+    // Two tracks in the list: the third load begins a new pass.
+    EXPECT_EQ(deck()->opened.size(), 3);
+    EXPECT_EQ(engine->phase(), FillerPhase::spacer);
+}
+
+TEST_F(FillerFixture, TailOutFadesOverThreeSecondsThenStops) {
+    decks.autoOpenDurationMs = 100000;
+    QueueItem item = spacer();
+    engine->start(10000, item, 0.8, FillerPhase::spacer);
+    engine->beginTailOut();
+    EXPECT_EQ(engine->phase(), FillerPhase::tailOut);
+    clock.advance(1500);
+    EXPECT_NEAR(deck()->volume(), 0.4, 0.02);
+    clock.advance(1400);
+    EXPECT_TRUE(engine->isActive());
+    clock.advance(100);
+    EXPECT_FALSE(engine->isActive());
+    EXPECT_EQ(engine->phase(), FillerPhase::none);
+    EXPECT_EQ(deck()->calls.last(), "stop");
+
+    // From silence there is nothing to fade.
+    engine->start(10000, item, 0.0, FillerPhase::spacer);
+    engine->beginTailOut();
+    EXPECT_EQ(engine->phase(), FillerPhase::none);
+
+    // A track ending during the tail-out ends the filler.
+    engine->start(10000, item, 1.0, FillerPhase::spacer);
+    engine->beginTailOut();
+    deck()->reportCompleted();
+    EXPECT_FALSE(engine->isActive());
+}
+
+TEST_F(FillerFixture, VolumeWritesGatherSmallStepsButAlwaysSendTheEnds) {
+    decks.autoOpenDurationMs = 100000;
+    engine->start(10000, spacer(), 0.5, FillerPhase::spacer);
+    deck()->volumes.clear();
+    engine->setVolume(0.51);
+    engine->setVolume(0.515);
+    EXPECT_TRUE(deck()->volumes.empty());
+    engine->setVolume(0.53);
+    engine->setVolume(1.0);
+    engine->setVolume(0.995);
+    engine->setVolume(0.0);
+    EXPECT_EQ(deck()->volumes, (std::vector<double>{0.53, 1.0, 0.0}));
+
+    // The gap's fade-in: 10 s fades over its first 3 s.
+    deck()->volumes.clear();
+    engine->applySpacerEnvelope(1500, 10000);
+    engine->applySpacerEnvelope(3000, 10000);
+    EXPECT_EQ(deck()->volumes, (std::vector<double>{0.5, 1.0}));
+}
+
+TEST_F(FillerFixture, AnAdoptedLeadInKeepsPlayingAtFullWithoutTheFadeIn) {
+    decks.autoOpenDurationMs = 100000;
+    QueueItem item = spacer();
+    engine->start(20000, item, 0.3, FillerPhase::leadIn);
+    EXPECT_TRUE(engine->isLeadInFor("gap"));
+    EXPECT_FALSE(engine->isLeadInFor("other"));
+    const int opens = static_cast<int>(deck()->opened.size());
+    engine->adoptLeadInAsSpacer();
+    EXPECT_FALSE(engine->isLeadInFor("gap"));
+    EXPECT_EQ(engine->phase(), FillerPhase::spacer);
+    EXPECT_DOUBLE_EQ(deck()->volume(), 1.0);
+    engine->applySpacerEnvelope(0, 10000);
+    EXPECT_DOUBLE_EQ(deck()->volume(), 1.0);
+    EXPECT_EQ(static_cast<int>(deck()->opened.size()), opens);
+
+    engine->stop();
+    EXPECT_FALSE(engine->isLeadInFor("gap"));
+    QueueItem clap = spacer(SpacerMode::clap);
+    engine->start(20000, clap, 0.3, FillerPhase::leadIn);
+    EXPECT_FALSE(engine->isActive());
+}
+
+}  // namespace
+}  // namespace korvanta
