@@ -3,6 +3,7 @@
 #include "audio/fade_math.h"
 #include "core/logging.h"
 #include "protocol/json.h"
+#include "protocol/json_decode.h"
 #include "services/http/http_transport.h"
 
 #include <QUrlQuery>
