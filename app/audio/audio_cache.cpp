@@ -108,7 +108,7 @@ QCoro::Task<> AudioCache::downloadGated(QPointer<AudioCache> self, QString sha, 
     if (!self) co_return;
     self->active_ -= 1;
     self->inFlight_.remove(sha);
-    emit self->downloadEnded(sha, stored);
+    Q_EMIT self->downloadEnded(sha, stored);
 }
 
 QCoro::Task<bool> AudioCache::download(QPointer<AudioCache> self, QString sha, QString httpBase) {

@@ -67,7 +67,7 @@ public:
     int activeDownloads() const { return active_; }
     bool isInFlight(const QString& sha) const { return inFlight_.contains(sha); }
 
-signals:
+Q_SIGNALS:
     // A download ended; `stored` tells whether the file is now cached.
     void downloadEnded(const QString& sha, bool stored);
 

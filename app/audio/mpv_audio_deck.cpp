@@ -136,7 +136,7 @@ void MpvAudioDeck::seek(std::int64_t positionMs) {
     const char* args[] = {"seek", seconds.constData(), "absolute", nullptr};
     mpv_command(handle_, args);
     positionMs_ = std::max<std::int64_t>(0, positionMs);
-    emit positionChanged(positionMs_);
+    Q_EMIT positionChanged(positionMs_);
 }
 
 void MpvAudioDeck::setVolume(double volume) {
@@ -184,7 +184,7 @@ void MpvAudioDeck::handleEvent(const mpv_event& event) {
             }
             if (duration && duration != durationMs_) {
                 durationMs_ = duration;
-                emit durationChanged(*duration);
+                Q_EMIT durationChanged(*duration);
             } else if (!duration) {
                 durationMs_.reset();
             }
@@ -206,7 +206,7 @@ void MpvAudioDeck::handleEvent(const mpv_event& event) {
                 currentEntry_ = -1;
                 setPlaying(false);
                 completed_ = true;
-                emit completed();
+                Q_EMIT completed();
             } else if (end->reason == MPV_END_FILE_REASON_ERROR) {
                 loaded_ = false;
                 setPlaying(false);
@@ -222,7 +222,7 @@ void MpvAudioDeck::handleEvent(const mpv_event& event) {
             const std::int64_t duration = std::llround(seconds * 1000.0);
             if (duration == durationMs_) break;
             durationMs_ = duration;
-            emit durationChanged(duration);
+            Q_EMIT durationChanged(duration);
             break;
         }
         case MPV_EVENT_SHUTDOWN:
@@ -237,7 +237,7 @@ void MpvAudioDeck::setPlaying(bool playing) {
     if (playing_ == playing) return;
     playing_ = playing;
     syncPoll();
-    emit playingChanged(playing);
+    Q_EMIT playingChanged(playing);
 }
 
 void MpvAudioDeck::syncPoll() {
@@ -254,7 +254,7 @@ void MpvAudioDeck::pollPosition() {
     const std::int64_t position = std::max<std::int64_t>(0, std::llround(seconds * 1000.0));
     if (position == positionMs_) return;
     positionMs_ = position;
-    emit positionChanged(position);
+    Q_EMIT positionChanged(position);
 }
 
 }  // namespace korvanta

@@ -55,7 +55,7 @@ void PlayerController::setState(PlayerState next) {
     // A load still awaiting when the player goes finds nobody to show it to.
     if (disposed_) return;
     state_ = std::move(next);
-    emit changed();
+    Q_EMIT changed();
 }
 
 void PlayerController::update(const std::function<void(PlayerState&)>& change) {

@@ -50,7 +50,7 @@ public:
     // The loaded source played to its end (cleared by the next open).
     virtual bool hasCompleted() const = 0;
 
-signals:
+Q_SIGNALS:
     // At most every 50 ms while playing, and after a seek.
     void positionChanged(qint64 positionMs);
     // Only when the value changes.

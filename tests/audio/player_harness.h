@@ -27,7 +27,7 @@ public:
     const RemoteDriverState& state() const override { return state_; }
     void report(RemoteDriverState next) {
         state_ = std::move(next);
-        emit changed();
+        Q_EMIT changed();
     }
     void prepareStart() override { calls.push_back("prepareStart"); }
     void cancelStart() override { calls.push_back("cancelStart"); }

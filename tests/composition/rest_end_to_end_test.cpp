@@ -17,9 +17,6 @@
 
 #include <gtest/gtest.h>
 
-// The template models name a member "slots", which Qt's keyword macro would erase.
-#undef slots
-
 namespace korvanta::testing {
 namespace {
 

@@ -26,7 +26,7 @@ void FakeAudioDeck::finishOpen(std::optional<std::int64_t> durationMs) {
     loaded_ = true;
     if (durationMs && durationMs != durationMs_) {
         durationMs_ = durationMs;
-        emit durationChanged(*durationMs);
+        Q_EMIT durationChanged(*durationMs);
     }
     std::exchange(pending_, {})->complete(durationMs);
 }
@@ -55,7 +55,7 @@ void FakeAudioDeck::stop() {
 void FakeAudioDeck::seek(std::int64_t positionMs) {
     calls.append(QStringLiteral("seek:%1").arg(positionMs));
     positionMs_ = positionMs;
-    emit positionChanged(positionMs);
+    Q_EMIT positionChanged(positionMs);
 }
 
 void FakeAudioDeck::setVolume(double volume) {
@@ -71,19 +71,19 @@ void FakeAudioDeck::setSpeed(double speed) {
 
 void FakeAudioDeck::reportPosition(std::int64_t positionMs) {
     positionMs_ = positionMs;
-    emit positionChanged(positionMs);
+    Q_EMIT positionChanged(positionMs);
 }
 
 void FakeAudioDeck::reportCompleted() {
     setPlaying(false);
     completed_ = true;
-    emit completed();
+    Q_EMIT completed();
 }
 
 void FakeAudioDeck::setPlaying(bool playing) {
     if (playing_ == playing) return;
     playing_ = playing;
-    emit playingChanged(playing);
+    Q_EMIT playingChanged(playing);
 }
 
 AudioDeckFactory FakeAudioDeckFactory::factory() {
