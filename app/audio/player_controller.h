@@ -4,10 +4,10 @@
 #include "audio/player_seams.h"
 #include "audio/player_state.h"
 #include "audio/transition_fader.h"
+#include "core/notifier.h"
 #include "platform/audio_deck.h"
 #include "platform/clock.h"
 #include "protocol/expected_field.h"
-#include "core/notifier.h"
 #include "state/session_notifiers.h"
 
 #include <QCoroTask>
@@ -60,6 +60,9 @@ public:
         std::shared_ptr<BeepPlayer> beeps;
         // Picks uniformly from [0, n); null uses a fresh random device.
         std::function<std::size_t(std::size_t)> random;
+        // True while a dropped session is about to join its room again;
+        // null counts as never.
+        std::function<bool()> rejoiningRoom = {};
     };
 
     explicit PlayerController(Dependencies dependencies, QObject* parent = nullptr);

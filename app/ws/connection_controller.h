@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/clock.h"
 #include "core/async_provider.h"
-#include "state/connection_state.h"
 #include "core/notifier.h"
+#include "platform/clock.h"
+#include "state/connection_state.h"
 #include "state/protocol_messages.h"
 #include "state/session.h"
 
@@ -69,9 +69,9 @@ public:
         std::function<void(const QString&)> reportError;
     };
 
-    ConnectionController(Clock& clock, KeyValueStore& store, ServerUrlNotifier& serverUrl, DeviceIdProvider& deviceId,
-                         AsyncProvider<std::optional<Session>>& initialSession, Notifiers notifiers,
-                         Hooks hooks = {}, QObject* parent = nullptr);
+    ConnectionController(Clock& clock, KeyValueStore& store, ServerUrlNotifier& serverUrl,
+                         DeviceIdProvider& deviceId, AsyncProvider<std::optional<Session>>& initialSession,
+                         Notifiers notifiers, Hooks hooks = {}, QObject* parent = nullptr);
     ~ConnectionController() override;
 
     const ConnectionState& state() const { return state_; }
@@ -90,6 +90,12 @@ public:
     void clearError();
     // The session being kept, if any (REST clients read its credentials).
     const std::optional<Session>& session() const { return session_; }
+    // A drop cleared the room and the session will join it again: the room
+    // is absent only for the gap (the master's music plays through it).
+    bool rejoiningRoom() const {
+        return !stopped_ && !disposed_ && session_.has_value() &&
+               (pendingRoomId_.has_value() || pendingJoinRequestId_.has_value());
+    }
 
     // --- room and membership ------------------------------------------
     void createRoom(const std::string& name);
