@@ -63,6 +63,10 @@ const protocol::QueueItem* itemByKind(const protocol::Room& room, bool spacer) {
     return nullptr;
 }
 
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << caseName(c);
+}
+
 class FaultAtMoment : public ::testing::TestWithParam<Case> {};
 
 TEST_P(FaultAtMoment, EveryClientResyncsAndTheMasterPlaysOn) {

@@ -56,6 +56,8 @@ std::string describe(const protocol::Room& room) {
 }  // namespace
 
 ChaosVenue::ChaosVenue() : server(&venueClock) {
+    // A dropped master gets its role back when it returns.
+    server.world().masterWaitsForReturn = true;
     // The driver stands in front of every route, the blob store's included.
     chaos = std::make_unique<ChaosDriver>(server, venueClock);
     blobs = std::make_unique<TestServerBlobs>(server);

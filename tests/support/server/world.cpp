@@ -332,7 +332,7 @@ void World::removeMember(Room& room, SocketSession& c, bool announce, bool dropp
     const QCborMap member = memberToJson(room, c);
     room.members.removeAll(c.index);
     if (room.masterConnId == c.connId) {
-        if (dropped) {
+        if (dropped && masterWaitsForReturn) {
             room.masterAwaited = true;
         } else if (room.members.isEmpty()) {
             room.masterConnId.clear();

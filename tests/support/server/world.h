@@ -102,6 +102,9 @@ public:
     QHash<QString, TestUser> users;
     QHash<QString, QString> tokens;  // token -> user id
     bool devAuthAllowed = true;
+    // When the master's socket drops, the role waits for that device to come
+    // back (as a venue's server does); otherwise it passes to the next member.
+    bool masterWaitsForReturn = false;
     std::optional<int> protocolVersion = 3;
     std::optional<Refusal> refuseNextHello;
 
