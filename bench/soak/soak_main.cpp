@@ -120,7 +120,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<Member> mirror;
     QString roomId;
     std::mt19937_64 random(parser.value(seedOption).toULongLong());
-    const long rssStart = residentKiB();
+    // Taken once the room plays and the mirror is in, so start-up is not
+    // counted as growth.
+    long rssStart = -1;
     int unexplainedStops = 0;
     int mismatches = 0;
     int checks = 0;
@@ -158,6 +160,7 @@ int main(int argc, char** argv) {
                     mirror->app->connection().joinRoom(roomId.toStdString());
             });
             setup.stop();
+            rssStart = residentKiB();
         }
     });
     setup.start(200);

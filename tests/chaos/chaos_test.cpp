@@ -171,6 +171,29 @@ TEST_P(FaultAtMoment, EveryClientResyncsAndTheMasterPlaysOn) {
     EXPECT_EQ(venue.deviceIdChanges(), std::nullopt);
 }
 
+// The master plays on through a drop only while its room can come back: a
+// room that is gone when it returns stops the music instead of leaving it
+// playing to nobody.
+TEST(ChaosRejoin, AMasterWhoseRoomVanishedWhileAwayStops) {
+    ChaosVenue venue;
+    ASSERT_EQ(venue.openRoom(), std::nullopt);
+    const int masterConnection = venue.server.openConnections().value(0, -1);
+    venue.chaos->inject({FaultKind::dropAbort, masterConnection, 0});
+    venue.run(200);
+    ASSERT_TRUE(venue.masterDeckPlaying()) << "a drop alone stopped the music";
+    auto& rooms = venue.server.world().rooms;
+    std::erase_if(rooms, [&](const auto& room) { return room->id == venue.roomId; });
+
+    ASSERT_TRUE(waitUntil([&] {
+        venue.run(500);
+        return venue.master->status() == Status::ready && !venue.master->connection().rejoiningRoom();
+    }));
+    venue.run(500);
+    EXPECT_EQ(venue.master->app->room().value(), nullptr);
+    EXPECT_FALSE(venue.master->app->player().isMaster());
+    EXPECT_FALSE(venue.masterDeckPlaying());
+}
+
 std::vector<Case> faultTable() {
     const std::vector<FaultKind> socketKinds{
         FaultKind::restartServer, FaultKind::dropAbort,    FaultKind::dropClose,
