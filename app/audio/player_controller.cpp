@@ -89,6 +89,12 @@ void PlayerController::onRoomNotifierChanged() {
 }
 
 void PlayerController::onRoomChanged(RoomPtr previous, RoomPtr next) {
+    // A network drop clears the room until the session has joined it again.
+    // The master keeps its role and its music through that gap; the room
+    // that comes back decides (the same item goes on, another one loads).
+    if (!next && isMaster_ && d_.rejoiningRoom && d_.rejoiningRoom()) {
+        return;
+    }
     const bool wasMaster = isMaster_;
     isMaster_ = isMasterConnection(next.get(), d_.connId ? d_.connId() : std::nullopt);
     if (wasMaster && !isMaster_) {

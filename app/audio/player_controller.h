@@ -60,6 +60,9 @@ public:
         std::shared_ptr<BeepPlayer> beeps;
         // Picks uniformly from [0, n); null uses a fresh random device.
         std::function<std::size_t(std::size_t)> random;
+        // True while a dropped session is about to join its room again;
+        // null counts as never.
+        std::function<bool()> rejoiningRoom = {};
     };
 
     explicit PlayerController(Dependencies dependencies, QObject* parent = nullptr);

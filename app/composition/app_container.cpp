@@ -309,7 +309,8 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
         fillerFactory,
         clapFactory,
         nullptr,
-        {}});
+        {},
+        [connectionPtr] { return connectionPtr->rejoiningRoom(); }});
 
     // --- the pending-join bootstrap: the join link and the session ----------
     joinSession_ = std::make_unique<ConnectionJoinSession>(*connection_, *session_, *serverUrl_, *room_);

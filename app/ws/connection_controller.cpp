@@ -379,6 +379,8 @@ void ConnectionController::onMessage(const protocol::ServerToClientMessage& mess
             } else if constexpr (std::is_same_v<M, ErrorMsg>) {
                 onError(m);
             } else if constexpr (std::is_same_v<M, RoomState>) {
+                // The room is back: a rejoin waits for nothing more.
+                pendingJoinRequestId_.reset();
                 setLastRoomId(m.room.id);
                 if (state_.lastErrorCode) {
                     ConnectionState state = state_;
@@ -448,6 +450,8 @@ void ConnectionController::onError(const protocol::ErrorMsg& error) {
     // A failed automatic rejoin shows no notice.
     if (error.id && pendingJoinRequestId_ && *error.id == *pendingJoinRequestId_) {
         pendingJoinRequestId_.reset();
+        // Whoever held on to the room for the rejoin learns it is not coming back.
+        n_.room.clear();
         return;
     }
     if (state_.status == ConnectionState::Status::authenticating && isFatalAuthError(error.code)) {

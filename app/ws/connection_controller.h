@@ -90,6 +90,12 @@ public:
     void clearError();
     // The session being kept, if any (REST clients read its credentials).
     const std::optional<Session>& session() const { return session_; }
+    // A drop cleared the room and the session will join it again: the room
+    // is absent only for the gap (the master's music plays through it).
+    bool rejoiningRoom() const {
+        return !stopped_ && !disposed_ && session_.has_value() &&
+               (pendingRoomId_.has_value() || pendingJoinRequestId_.has_value());
+    }
 
     // --- room and membership ------------------------------------------
     void createRoom(const std::string& name);

@@ -6,6 +6,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QMetaEnum>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QWebSocket>
@@ -68,7 +69,26 @@ QList<int> ServerCore::openConnections() const {
 }
 
 void ServerCore::pushRaw(int connection, const QString& text) {
+    if (!isOpen(connection)) return;
+    if (outgoing_ && outgoing_(connection, text)) return;
+    connections_[connection].socket->sendTextMessage(text);
+}
+
+void ServerCore::sendNow(int connection, const QString& text) {
     if (isOpen(connection)) connections_[connection].socket->sendTextMessage(text);
+}
+
+void ServerCore::closeConnection(int connection) {
+    if (isOpen(connection)) connections_[connection].socket->close(QWebSocketProtocol::CloseCodeGoingAway);
+}
+
+void ServerCore::stopListening() {
+    for (QTcpServer* server : servers()) server->close();
+    dropAll();
+}
+
+bool ServerCore::resumeListening() {
+    return listen(QHostAddress::LocalHost, port_) == port_;
 }
 
 void ServerCore::pushRawToAll(const QString& text) {

@@ -58,6 +58,7 @@ public:
 
     Router& router() { return router_; }
     void setListener(ConnectionListener* listener) { listener_ = listener; }
+    ConnectionListener* listener() const { return listener_; }
 
     // --- connections --------------------------------------------------------
     int connectionCount() const { return static_cast<int>(connections_.size()); }
@@ -68,6 +69,17 @@ public:
     void pushRawToAll(const QString& text);
     void dropConnection(int connection);  // abort: no close handshake
     void dropAll();
+    // A clean close with a close frame.
+    void closeConnection(int connection);
+    // A frame on its way out passes the filter first; a filter that returns
+    // true took it over (and may hand it to sendNow later).
+    using OutgoingFilter = std::function<bool(int connection, const QString& text)>;
+    void setOutgoingFilter(OutgoingFilter filter) { outgoing_ = std::move(filter); }
+    void sendNow(int connection, const QString& text);
+    // A crash and a restart on the same port: stops accepting, aborts every
+    // socket; resume listens again. The world's stores outlive both.
+    void stopListening();
+    bool resumeListening();
     // While holding, received frames are recorded but not answered; release
     // answers them in arrival order.
     void holdReplies();
@@ -129,6 +141,7 @@ private:
     QHash<QString, HttpReply> scripted_;  // "METHOD path" -> reply
     QList<HttpRequest> requests_;
     std::vector<RawHandler> rawHandlers_;
+    OutgoingFilter outgoing_;
 };
 
 }  // namespace korvanta::testing

@@ -218,7 +218,7 @@ void World::receivedBinary(int connection) {
 void World::closed(int connection) {
     SocketSession& c = session(connection);
     for (auto& room : rooms) {
-        if (room->members.contains(connection)) removeMember(*room, c, true);
+        if (room->members.contains(connection)) removeMember(*room, c, true, true);
     }
 }
 
@@ -315,9 +315,11 @@ void World::addMember(Room& room, SocketSession& c) {
     room.members.append(c.index);
     // A room whose master is gone gets the next device that comes in.
     const SocketSession* master = sessionByConnId(room.masterConnId);
-    if (!master || !room.members.contains(master->index)) {
+    const bool masterGone = !master || !room.members.contains(master->index);
+    if (masterGone && (!room.masterAwaited || c.deviceId == room.masterDeviceId)) {
         room.masterConnId = c.connId;
         room.masterDeviceId = c.deviceId;
+        room.masterAwaited = false;
     }
     const QCborMap presence{
         {"type", "presence"}, {"roomId", room.id}, {"kind", "joined"}, {"member", memberToJson(room, c)}};
@@ -326,11 +328,13 @@ void World::addMember(Room& room, SocketSession& c) {
     }
 }
 
-void World::removeMember(Room& room, SocketSession& c, bool announce) {
+void World::removeMember(Room& room, SocketSession& c, bool announce, bool dropped) {
     const QCborMap member = memberToJson(room, c);
     room.members.removeAll(c.index);
     if (room.masterConnId == c.connId) {
-        if (room.members.isEmpty()) {
+        if (dropped && masterWaitsForReturn) {
+            room.masterAwaited = true;
+        } else if (room.members.isEmpty()) {
             room.masterConnId.clear();
         } else {
             const SocketSession& next = *sessions_[room.members.first()];

@@ -58,6 +58,9 @@ struct Room {
     bool playing = false;
     QCborMap queueDefaults;
     QCborMap activeSocial;  // empty: none runs
+    // The master's socket dropped: the role waits for that device to come
+    // back instead of passing to whoever is left.
+    bool masterAwaited = false;
 };
 
 struct UserLibrary {
@@ -99,6 +102,9 @@ public:
     QHash<QString, TestUser> users;
     QHash<QString, QString> tokens;  // token -> user id
     bool devAuthAllowed = true;
+    // When the master's socket drops, the role waits for that device to come
+    // back (as a venue's server does); otherwise it passes to the next member.
+    bool masterWaitsForReturn = false;
     std::optional<int> protocolVersion = 3;
     std::optional<Refusal> refuseNextHello;
 
@@ -136,7 +142,8 @@ public:
     void pushRoomState(const Room& room);
     void pushRoomList();
     void addMember(Room& room, SocketSession& session);
-    void removeMember(Room& room, SocketSession& session, bool announce);
+    // A drop (`dropped`) keeps the master role for the device's return.
+    void removeMember(Room& room, SocketSession& session, bool announce, bool dropped = false);
     // Inserts items at `at`, clamped to the queue; a negative `at` appends.
     // The first becomes active when nothing is. One push for all. Gives the
     // index of the first, -1 without a room.

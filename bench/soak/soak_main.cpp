@@ -1,0 +1,231 @@
+// The soak run: the real app objects (libmpv decks on the null output) in a
+// room on the test server, with the chaos driver injecting a fault every 20
+// to 60 seconds of real time. Not a test: it prints figures for a person to
+// read (bench/README.md).
+
+#include "audio/player_controller.h"
+#include "chaos_driver.h"
+#include "composition/app_container.h"
+#include "platform/clock.h"
+#include "platform/memory_key_value_store.h"
+#include "protocol/server_messages.h"
+#include "state/room_notifier.h"
+#include "state/server_url_notifier.h"
+#include "test_server.h"
+#include "test_server_blobs.h"
+#include "test_server_json.h"
+#include "wav_tone.h"
+#include "ws/connection_controller.h"
+
+#include <QCborArray>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include <clocale>
+#include <memory>
+#include <random>
+
+using namespace korvanta;
+using namespace korvanta::testing;
+
+namespace {
+
+using Status = ConnectionState::Status;
+
+long residentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+struct Member {
+    QTemporaryDir cache;
+    std::unique_ptr<AppContainer> app;
+    int welcomes = 0;
+};
+
+std::unique_ptr<Member> member(const QUrl& url, const QString& user) {
+    auto m = std::make_unique<Member>();
+    AppContainer::Dependencies dependencies;
+    dependencies.store = std::make_unique<MemoryKeyValueStore>();
+    dependencies.audioCacheDirectory = m->cache.path();
+    m->app = std::make_unique<AppContainer>(std::move(dependencies));
+    m->app->serverUrl().update(url.toString());
+    Member* raw = m.get();
+    QObject::connect(&m->app->connection(), &Notifier::changed, [raw, last = Status::idle]() mutable {
+        const Status now = raw->app->connection().state().status;
+        if (now == Status::ready && last != Status::ready) ++raw->welcomes;
+        last = now;
+    });
+    m->app->connection().start(Session::dev(user));
+    return m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Soak run of a room under network faults."));
+    parser.addHelpOption();
+    const QCommandLineOption minutesOption(QStringLiteral("minutes"), QStringLiteral("How long to run."),
+                                           QStringLiteral("N"), QStringLiteral("60"));
+    const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Fault seed."),
+                                        QStringLiteral("S"), QStringLiteral("1"));
+    parser.addOption(minutesOption);
+    parser.addOption(seedOption);
+    parser.process(application);
+    const double minutes = parser.value(minutesOption).toDouble();
+    qputenv("KORVANTA_AUDIO_OUTPUT", "null");
+    // libmpv refuses to start under any other numeric locale.
+    std::setlocale(LC_NUMERIC, "C");
+    QTextStream out(stdout);
+
+    QtClock clock;
+    TestServer server(&clock);
+    // A dropped master gets its role back when it returns.
+    server.world().masterWaitsForReturn = true;
+    ChaosDriver chaos(server, clock);
+    TestServerBlobs blobs(server);
+    QCborArray tracks;
+    for (int i = 0; i < 3; ++i) {
+        const QString sha = blobs.addBlob(makeWavTone(90'000, 330.0 + 110.0 * i));
+        tracks.append(QCborMap{{QStringLiteral("source"), QStringLiteral("upload")},
+                               {QStringLiteral("id"), QStringLiteral("soak-%1").arg(i)},
+                               {QStringLiteral("userId"), QStringLiteral("ann")},
+                               {QStringLiteral("sortOrder"), double(i + 1)},
+                               {QStringLiteral("blobSha"), sha},
+                               {QStringLiteral("title"), QStringLiteral("Tone %1").arg(i)},
+                               {QStringLiteral("createdAt"), 1}});
+    }
+    server.setUserStatePush(
+        QStringLiteral("ann"),
+        QCborMap{{QStringLiteral("type"), QStringLiteral("library_state")},
+                 {QStringLiteral("library"), QCborMap{{QStringLiteral("userId"), QStringLiteral("ann")},
+                                                      {QStringLiteral("folders"), QCborArray{}},
+                                                      {QStringLiteral("tracks"), tracks}}}});
+    if (!server.start()) {
+        out << "[soak] the test server could not listen" << Qt::endl;
+        return 1;
+    }
+
+    auto master = member(server.wsUrl(), QStringLiteral("ann"));
+    std::unique_ptr<Member> mirror;
+    QString roomId;
+    std::mt19937_64 random(parser.value(seedOption).toULongLong());
+    // Taken once the room plays and the mirror is in, so start-up is not
+    // counted as growth.
+    long rssStart = -1;
+    int unexplainedStops = 0;
+    int mismatches = 0;
+    int checks = 0;
+    qint64 largestGapMs = 0;
+    std::string lastItem;
+    qint64 lastPosition = -1;
+    qint64 lastProgressAt = clock.nowMs();
+    bool wasPlaying = false;
+
+    // Set-up: a room, three long tones on repeat, playing; a mirror joins.
+    QTimer setup;
+    QObject::connect(&setup, &QTimer::timeout, [&] {
+        AppContainer& app = *master->app;
+        if (app.connection().state().status != Status::ready) return;
+        if (!app.room().value()) {
+            if (roomId.isEmpty()) app.connection().createRoom("Soak");
+            return;
+        }
+        if (roomId.isEmpty()) {
+            roomId = QString::fromStdString(app.room().value()->id);
+            app.connection().setPlaybackMode(protocol::PlaybackMode::repeatAll);
+            for (int i = 0; i < 3; ++i)
+                app.connection().addToQueue(QStringLiteral("soak-%1").arg(i).toStdString());
+            return;
+        }
+        if (app.player().state().item && !app.player().state().loading && !app.player().state().playing) {
+            app.player().play();
+            return;
+        }
+        if (!mirror) {
+            mirror = member(server.wsUrl(), QStringLiteral("bob"));
+            QObject::connect(&mirror->app->connection(), &Notifier::changed, [&] {
+                if (mirror->app->connection().state().status == Status::ready &&
+                    !mirror->app->room().value() && mirror->welcomes == 1)
+                    mirror->app->connection().joinRoom(roomId.toStdString());
+            });
+            setup.stop();
+            rssStart = residentKiB();
+        }
+    });
+    setup.start(200);
+
+    // The master's position, sampled: a stop nobody asked for, and the
+    // longest time the same item made no progress.
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        const PlayerState& s = master->app->player().state();
+        const std::string item = s.item ? s.item->id : std::string();
+        const qint64 now = clock.nowMs();
+        if (!setup.isActive() && wasPlaying && !s.playing && !s.loading) ++unexplainedStops;
+        if (item != lastItem || s.positionMs > lastPosition) {
+            lastItem = item;
+            lastProgressAt = now;
+        } else if (s.playing || wasPlaying) {
+            largestGapMs = std::max(largestGapMs, now - lastProgressAt);
+        }
+        lastPosition = s.positionMs;
+        if (!setup.isActive()) wasPlaying = s.playing;
+    });
+    sampler.start(250);
+
+    // One fault every 20 to 60 seconds; 10 s after it heals, every client
+    // must hold the server's room.
+    QTimer faults;
+    faults.setSingleShot(true);
+    std::function<void()> next = [&] {
+        faults.start(std::uniform_int_distribution<int>(20'000, 60'000)(random));
+    };
+    QObject::connect(&faults, &QTimer::timeout, [&] {
+        if (!setup.isActive()) {
+            Fault fault = ChaosDriver::draw(random, server.openConnections());
+            chaos.inject(fault);
+            out << "[soak] fault " << chaos.injected() << ": " << faultName(fault.kind) << Qt::endl;
+            QTimer::singleShot(fault.durationMs + 10'000, [&] {
+                if (chaos.active()) return;
+                ++checks;
+                QCborMap message{{QStringLiteral("type"), QStringLiteral("room_state")},
+                                 {QStringLiteral("room"), server.roomJson(roomId)}};
+                const auto decoded =
+                    protocol::ServerToClientMessage::fromJson(json::write(message).toStdString());
+                for (Member* m : {master.get(), mirror.get()}) {
+                    const auto& held = m ? m->app->room().value() : nullptr;
+                    if (!held || !(*held == decoded.as<protocol::RoomState>()->room)) ++mismatches;
+                }
+            });
+        }
+        next();
+    });
+    next();
+
+    QTimer::singleShot(qint64(minutes * 60'000), [&] { application.quit(); });
+    application.exec();
+    chaos.healAll();
+
+    const long rssEnd = residentKiB();
+    out << "minutes:               " << minutes << Qt::endl;
+    out << "faults:                " << chaos.injected() << " (server restarts " << chaos.restarts() << ")"
+        << Qt::endl;
+    out << "reconnects (master):   " << std::max(0, master->welcomes - 1) << Qt::endl;
+    out << "reconnects (mirror):   " << (mirror ? std::max(0, mirror->welcomes - 1) : 0) << Qt::endl;
+    out << "unexplained stops:     " << unexplainedStops << Qt::endl;
+    out << "largest position gap:  " << largestGapMs << " ms" << Qt::endl;
+    out << "mismatches after resync: " << mismatches << " of " << checks * 2 << " checks" << Qt::endl;
+    out << "resident memory:       " << rssStart << " KiB at start, " << rssEnd << " KiB at end" << Qt::endl;
+    return 0;
+}

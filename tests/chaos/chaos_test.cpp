@@ -1,0 +1,227 @@
+#include "chaos_venue.h"
+
+#include "state/room_notifier.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace korvanta::testing {
+namespace {
+
+using Status = ConnectionState::Status;
+
+// Where in a room's life the fault lands.
+enum class Moment { beforeWelcome, roomJoined, duringLoad, duringFade, duringSpacer };
+
+const char* momentName(Moment moment) {
+    switch (moment) {
+        case Moment::beforeWelcome:
+            return "before the first welcome";
+        case Moment::roomJoined:
+            return "while the room is joined";
+        case Moment::duringLoad:
+            return "during a load";
+        case Moment::duringFade:
+            return "during a fade";
+        case Moment::duringSpacer:
+            return "during a spacer count-in";
+    }
+    return "?";
+}
+
+struct Case {
+    FaultKind kind;
+    Moment moment;
+    bool onMasterOnly;
+};
+
+std::string caseName(const Case& c) {
+    std::ostringstream out;
+    out << faultName(c.kind) << (c.onMasterOnly ? " on the master " : " on every socket ")
+        << momentName(c.moment);
+    return out.str();
+}
+
+FakeAudioDeck* playingDeck(const TestClient& client) {
+    for (std::size_t i = client.decks.count(); i-- > 0;) {
+        FakeAudioDeck* deck = client.decks.at(i);
+        if (deck && deck->isPlaying()) return deck;
+    }
+    return nullptr;
+}
+
+const protocol::QueueItem* itemByKind(const protocol::Room& room, bool spacer) {
+    for (const auto& item : room.queue) {
+        if ((item.kind == protocol::QueueItemKind::spacer) == spacer) return &item;
+    }
+    return nullptr;
+}
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << caseName(c);
+}
+
+class FaultAtMoment : public ::testing::TestWithParam<Case> {};
+
+TEST_P(FaultAtMoment, EveryClientResyncsAndTheMasterPlaysOn) {
+    const Case c = GetParam();
+    SCOPED_TRACE(caseName(c));
+    ChaosVenue venue;
+    ASSERT_EQ(venue.openRoom(), std::nullopt);
+    const int masterConnection = venue.server.openConnections().value(0, -1);
+    Fault fault{c.kind, c.onMasterOnly ? masterConnection : -1,
+                c.kind == FaultKind::halfOpen ? 12'000 : 2'000};
+    bool itemMayChange = false;
+
+    switch (c.moment) {
+        case Moment::beforeWelcome:
+            // The mirror signs out and in again; the fault meets its handshake.
+            venue.mirror->connection().stop();
+            venue.run(200);
+            venue.mirror->connectAs(QStringLiteral("bob"));
+            fault.connection = -1;
+            break;
+        case Moment::roomJoined:
+            break;
+        case Moment::duringLoad: {
+            // The next open waits, so the fault lands while the track loads.
+            for (std::size_t i = 0; i < venue.master->decks.count(); ++i)
+                venue.master->decks.at(i)->autoOpenDurationMs.reset();
+            venue.master->decks.autoOpenDurationMs.reset();
+            const auto room = venue.master->app->room().value();
+            venue.device->connection().selectQueueItem(room->queue.back().id);
+            ASSERT_TRUE(waitUntil([&] {
+                venue.run(100);
+                for (std::size_t i = 0; i < venue.master->decks.count(); ++i)
+                    if (venue.master->decks.at(i)->openPending()) return true;
+                return false;
+            }));
+            itemMayChange = true;
+            break;
+        }
+        case Moment::duringFade: {
+            ConnectionController::QueueDefaultsChange fade;
+            fade.fadeStartAtMs = 1'000;
+            fade.fadeDurationMs = 60'000;
+            venue.device->connection().setQueueDefaults(fade);
+            ASSERT_EQ(venue.settle(), std::nullopt);
+            FakeAudioDeck* deck = playingDeck(*venue.master);
+            ASSERT_NE(deck, nullptr);
+            deck->reportPosition(5'000);
+            venue.run(200);
+            ASSERT_LT(venue.master->app->player().fadeVolume(), 1.0);
+            break;
+        }
+        case Moment::duringSpacer: {
+            venue.device->connection().addSpacerToQueue(4'000, protocol::SpacerMode::silent);
+            ASSERT_EQ(venue.settle(), std::nullopt);
+            const auto room = venue.device->app->room().value();
+            const auto* spacerItem = itemByKind(*room, true);
+            ASSERT_NE(spacerItem, nullptr);
+            const std::string spacerId = spacerItem->id;
+            venue.device->connection().selectQueueItem(spacerId);
+            ASSERT_TRUE(waitUntil([&] {
+                venue.run(100);
+                const auto& item = venue.master->app->player().state().item;
+                return item && item->kind == protocol::QueueItemKind::spacer;
+            }));
+            venue.run(1'000);
+            itemMayChange = true;
+            break;
+        }
+    }
+
+    const int stopsBefore = venue.masterStops();
+    const auto activeBefore = venue.serverActiveItem();
+    const bool playingBefore = venue.serverPlaying();
+    venue.chaos->inject(fault);
+    venue.run(300);
+    if (c.moment == Moment::duringLoad) {
+        for (std::size_t i = 0; i < venue.master->decks.count(); ++i) {
+            FakeAudioDeck* deck = venue.master->decks.at(i);
+            if (deck->openPending()) deck->finishOpen(180'000);
+        }
+    }
+    if (c.moment == Moment::beforeWelcome) {
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                venue.run(200);
+                return venue.mirror->status() == Status::ready && !venue.chaos->active();
+            },
+            30'000));
+        venue.mirror->connection().joinRoom(venue.roomId.toStdString());
+    }
+
+    const auto disagreement = venue.settle();
+    ASSERT_EQ(disagreement, std::nullopt);
+    if (!itemMayChange) {
+        EXPECT_EQ(venue.serverActiveItem(), activeBefore);
+        EXPECT_EQ(venue.masterStops(), stopsBefore) << "the fault stopped the master's deck";
+    }
+    if (playingBefore && c.moment != Moment::duringSpacer) {
+        EXPECT_TRUE(venue.serverPlaying());
+        EXPECT_TRUE(venue.masterDeckPlaying()) << "the music stopped";
+    }
+    EXPECT_EQ(venue.deviceIdChanges(), std::nullopt);
+}
+
+// The master plays on through a drop only while its room can come back: a
+// room that is gone when it returns stops the music instead of leaving it
+// playing to nobody.
+TEST(ChaosRejoin, AMasterWhoseRoomVanishedWhileAwayStops) {
+    ChaosVenue venue;
+    ASSERT_EQ(venue.openRoom(), std::nullopt);
+    const int masterConnection = venue.server.openConnections().value(0, -1);
+    venue.chaos->inject({FaultKind::dropAbort, masterConnection, 0});
+    venue.run(200);
+    ASSERT_TRUE(venue.masterDeckPlaying()) << "a drop alone stopped the music";
+    auto& rooms = venue.server.world().rooms;
+    std::erase_if(rooms, [&](const auto& room) { return room->id == venue.roomId; });
+
+    ASSERT_TRUE(waitUntil([&] {
+        venue.run(500);
+        return venue.master->status() == Status::ready && !venue.master->connection().rejoiningRoom();
+    }));
+    venue.run(500);
+    EXPECT_EQ(venue.master->app->room().value(), nullptr);
+    EXPECT_FALSE(venue.master->app->player().isMaster());
+    EXPECT_FALSE(venue.masterDeckPlaying());
+}
+
+std::vector<Case> faultTable() {
+    const std::vector<FaultKind> socketKinds{
+        FaultKind::restartServer, FaultKind::dropAbort,    FaultKind::dropClose,
+        FaultKind::halfOpen,      FaultKind::delayPushes,  FaultKind::duplicatePushes,
+        FaultKind::reorderPushes, FaultKind::garbageFrame, FaultKind::refuseHello};
+    std::vector<Case> cases;
+    for (Moment moment : {Moment::beforeWelcome, Moment::roomJoined, Moment::duringLoad, Moment::duringFade,
+                          Moment::duringSpacer}) {
+        for (FaultKind kind : socketKinds) {
+            cases.push_back({kind, moment, false});
+            if (moment != Moment::beforeWelcome && kind != FaultKind::restartServer)
+                cases.push_back({kind, moment, true});
+        }
+    }
+    // The blob store answering badly while the master loads the next track.
+    for (FaultKind kind : {FaultKind::restFail, FaultKind::restLate, FaultKind::restSilent})
+        cases.push_back({kind, Moment::duringLoad, false});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultAtMoment, ::testing::ValuesIn(faultTable()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             std::string name = caseName(info.param);
+                             for (char& ch : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             }
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace korvanta::testing
