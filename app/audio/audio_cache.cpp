@@ -1,8 +1,8 @@
 #include "audio/audio_cache.h"
 
+#include "core/completion.h"
 #include "services/http/http_transport.h"
 #include "services/http/rest_conventions.h"
-#include "core/completion.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/completion.h"
 #include "platform/audio_deck.h"
 #include "platform/clock.h"
-#include "core/completion.h"
 
 #include <QString>
 

@@ -4,10 +4,10 @@
 #include "audio/player_seams.h"
 #include "audio/player_state.h"
 #include "audio/transition_fader.h"
+#include "core/notifier.h"
 #include "platform/audio_deck.h"
 #include "platform/clock.h"
 #include "protocol/expected_field.h"
-#include "core/notifier.h"
 #include "state/session_notifiers.h"
 
 #include <QCoroTask>

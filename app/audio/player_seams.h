@@ -6,8 +6,8 @@
 // Each is an interface so tests put a scripted fake in its place and the
 // app can wire inert stand-ins until the real one exists.
 
-#include "protocol/track.h"
 #include "core/notifier.h"
+#include "protocol/track.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "audio/player_wiring.h"
 
 #include "audio/mpv_audio_deck.h"
-#include "services/http/rest_conventions.h"
 #include "services/api/voice_api.h"
+#include "services/http/rest_conventions.h"
 #include "state/server_url_notifier.h"
 #include "ws/connection_controller.h"
 

@@ -4,9 +4,9 @@
 #include "audio/audio_cache.h"
 #include "audio/deck_filler_engine.h"
 #include "audio/pcm_clap_listener.h"
-#include "audio/youtube_driver.h"
 #include "audio/player_controller.h"
 #include "audio/player_wiring.h"
+#include "audio/youtube_driver.h"
 
 #include "core/logging.h"
 #include "services/account/theme_seed.h"
@@ -17,15 +17,15 @@
 #include "services/library/viewed_library.h"
 #include "services/library/viewed_playlists.h"
 
+#include "core/crash_reporter.h"
 #include "platform/clock.h"
 #include "platform/keychain_key_value_store.h"
 #include "platform/process_launcher.h"
 #include "platform/qt_microphone.h"
+#include "services/links/deep_link_bootstrap.h"
 #include "services/update/app_update_downloader.h"
 #include "services/update/app_update_provider.h"
 #include "services/update/app_update_verifier.h"
-#include "core/crash_reporter.h"
-#include "services/links/deep_link_bootstrap.h"
 #include "state/app_version.h"
 #include "state/device_id_provider.h"
 #include "state/library_notifier.h"
@@ -147,8 +147,9 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
     auth_ = std::make_unique<AuthService>(*sessionStore_, *clock_, *transport_, AuthService::BrowserOpener{});
     // The profile colour watches the session user's colour.
     myThemeColor_ = std::make_unique<MyThemeColorNotifier>(session);
-    session_ = std::make_unique<SessionController>(*auth_, *sessionStore_, connection, serverUrl, *myThemeColor_,
-                                                   [apis = apis_.get()] { return apis->account.value(); });
+    session_ =
+        std::make_unique<SessionController>(*auth_, *sessionStore_, connection, serverUrl, *myThemeColor_,
+                                            [apis = apis_.get()] { return apis->account.value(); });
     // Uploads read the library client when each job is queued.
     uploadQueue_ = std::make_unique<UploadQueueController>(
         *clock_, [apis = apis_.get()] { return apis->library.value(); });
@@ -158,17 +159,18 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
         session, *viewedOwner_, *library_, *room_, [apis = apis_.get()] { return apis->library.value(); });
     // The viewed playlists: the user's id and the viewed owner; a member's
     // also the playlists client and the room, one's own the pushed list.
-    viewedPlaylists_ =
-        std::make_unique<ViewedPlaylistsNotifier>(session, *viewedOwner_, apis_->playlists, *room_, *playlists_);
+    viewedPlaylists_ = std::make_unique<ViewedPlaylistsNotifier>(session, *viewedOwner_, apis_->playlists,
+                                                                 *room_, *playlists_);
     // The streaming playlists: the viewed owner and the playlists client; the
     // room only while a member is viewed.
     viewedSpotify_ = std::make_unique<ViewedSpotifyPlaylistsNotifier>(*viewedOwner_, apis_->playlists, *room_,
-                                                                       fetchSpotifyPlaylists);
+                                                                      fetchSpotifyPlaylists);
     viewedAppleMusic_ = std::make_unique<ViewedAppleMusicPlaylistsNotifier>(*viewedOwner_, apis_->playlists,
                                                                             *room_, fetchAppleMusicPlaylists);
     // The theme seed: the viewed owner, the user's id, the profile colour and
     // the room's members.
-    activeThemeSeed_ = std::make_unique<ActiveThemeSeedNotifier>(session, *viewedOwner_, *myThemeColor_, *room_);
+    activeThemeSeed_ =
+        std::make_unique<ActiveThemeSeedNotifier>(session, *viewedOwner_, *myThemeColor_, *room_);
     // Apple Music configured: the whole session, read with the server URL.
     appleMusicConfigured_ = std::make_unique<AppleMusicConfiguredNotifier>(session, url, *transport_);
     // The LAN origin: the server URL, the token and the user's id.
@@ -252,7 +254,8 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
                     !r->activeItemId)
                     return false;
                 for (const auto& item : r->queue)
-                    if (item.id == *r->activeItemId) return item.track && item.track->is<protocol::AppleMusicTrack>();
+                    if (item.id == *r->activeItemId)
+                        return item.track && item.track->is<protocol::AppleMusicTrack>();
                 return false;
             },
             {connection, room},

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "core/async_provider.h"
 #include "platform/audio_deck.h"
 #include "platform/clock.h"
 #include "platform/key_value_store.h"
 #include "services/api/api_providers.h"
 #include "services/auth/auth_service.h"
-#include "services/update/app_update.h"
 #include "services/http/http_transport.h"
 #include "services/links/pending_links.h"
-#include "core/async_provider.h"
+#include "services/update/app_update.h"
 #include "state/preferences.h"
 #include "state/session.h"
 #include "state/session_notifiers.h"

@@ -1,7 +1,7 @@
 #include "core/crash_reporter.h"
 
-#include "core/logging.h"
 #include <QDebug>
+#include "core/logging.h"
 
 #include <cstdlib>
 #include <stdexcept>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/notifier.h"
 #include "platform/clock.h"
 #include "platform/window_control.h"
-#include "core/notifier.h"
 
 #include <QCoroTask>
 

@@ -1,7 +1,7 @@
 #include "platform/keychain_key_value_store.h"
 
-#include "core/logging.h"
 #include "core/completion.h"
+#include "core/logging.h"
 
 #include <QDebug>
 #include <QSettings>
@@ -47,7 +47,7 @@ void KeychainKeyValueStore::fallBackToMemory(const QString& reason) {
     if (secretsInMemory_) return;
     secretsInMemory_ = true;
     qCDebug(lcStore).noquote() << "[store] no credential store answered (" + reason +
-                              "); the session is kept in memory for this run only";
+                                      "); the session is kept in memory for this run only";
 }
 
 QCoro::Task<std::optional<QString>> KeychainKeyValueStore::read(QString key) {

@@ -1,7 +1,7 @@
 #include "state/app_version.h"
 
-#include "core/logging.h"
 #include <QDebug>
+#include "core/logging.h"
 
 #include <exception>
 #include <stdexcept>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/notifier.h"
 #include "platform/clock.h"
 #include "platform/key_value_store.h"
-#include "core/notifier.h"
 
 #include <QString>
 #include <QStringList>

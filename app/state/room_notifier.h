@@ -1,7 +1,7 @@
 #pragma once
 
-#include "protocol/expected_field.h"
 #include "core/notifier.h"
+#include "protocol/expected_field.h"
 #include "state/protocol_messages.h"
 
 #include <memory>

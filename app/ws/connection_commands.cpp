@@ -16,14 +16,13 @@ namespace korvanta {
 
 using namespace protocol;
 
-
 void ConnectionController::send(const ClientToServerMessage& message) {
     if (!client_) return;
     try {
         client_->send(message);
     } catch (const std::exception& error) {
         qCDebug(lcSession).noquote() << "[session] could not send" << QString::fromStdString(message.type())
-                           << error.what();
+                                     << error.what();
     }
 }
 

@@ -54,7 +54,8 @@ QCoro::Task<> writeLastRoomId(KeyValueStore* store, std::optional<std::string> r
 
 }  // namespace
 
-ConnectionController::ConnectionController(Clock& clock, KeyValueStore& store, ServerUrlNotifier& serverUrl, DeviceIdProvider& deviceId,
+ConnectionController::ConnectionController(Clock& clock, KeyValueStore& store, ServerUrlNotifier& serverUrl,
+                                           DeviceIdProvider& deviceId,
                                            AsyncProvider<std::optional<Session>>& initialSession,
                                            Notifiers notifiers, Hooks hooks, QObject* parent)
     : Notifier(parent),

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/clock.h"
 #include "core/async_provider.h"
-#include "state/connection_state.h"
 #include "core/notifier.h"
+#include "platform/clock.h"
+#include "state/connection_state.h"
 #include "state/protocol_messages.h"
 #include "state/session.h"
 
@@ -69,9 +69,9 @@ public:
         std::function<void(const QString&)> reportError;
     };
 
-    ConnectionController(Clock& clock, KeyValueStore& store, ServerUrlNotifier& serverUrl, DeviceIdProvider& deviceId,
-                         AsyncProvider<std::optional<Session>>& initialSession, Notifiers notifiers,
-                         Hooks hooks = {}, QObject* parent = nullptr);
+    ConnectionController(Clock& clock, KeyValueStore& store, ServerUrlNotifier& serverUrl,
+                         DeviceIdProvider& deviceId, AsyncProvider<std::optional<Session>>& initialSession,
+                         Notifiers notifiers, Hooks hooks = {}, QObject* parent = nullptr);
     ~ConnectionController() override;
 
     const ConnectionState& state() const { return state_; }

@@ -1,7 +1,7 @@
 #include "ws/ws_client.h"
 
-#include "platform/clock.h"
 #include "core/completion.h"
+#include "platform/clock.h"
 
 #include <QStringDecoder>
 #include <QUrl>

@@ -5,9 +5,9 @@
 
 #include "audio/beep_player.h"
 #include "audio/player_controller.h"
+#include "core/completion.h"
 #include "fake_audio_deck.h"
 #include "fake_clock.h"
-#include "core/completion.h"
 #include "state/room_notifier.h"
 #include "state/session_notifiers.h"
 

@@ -1,9 +1,8 @@
+#include "composition/app_container.h"
 #include "fake_clock.h"
-#include "wait_until.h"
 #include "platform/memory_key_value_store.h"
 #include "protocol/api_errors.h"
 #include "run_task.h"
-#include "composition/app_container.h"
 #include "services/auth/session_controller.h"
 #include "services/library/viewed_library.h"
 #include "services/library/viewed_playlists.h"
@@ -13,6 +12,7 @@
 #include "state/session_notifiers.h"
 #include "test_server.h"
 #include "test_server_rest.h"
+#include "wait_until.h"
 #include "ws/connection_controller.h"
 
 #include <gtest/gtest.h>
@@ -353,7 +353,6 @@ TEST_F(RestEndToEnd, RoomShareSettingsBelongToItsMembers) {
               "GET room share-settings failed (403): {\"message\":\"You are not in that room.\"}");
 }
 
-
 // Room pushes and sign-out replace what the REST clients are built from only
 // in part; the clients and what watches them must not go back to the server
 // for it.
@@ -371,8 +370,7 @@ TEST_F(RestEndToEnd, QueueEditsAndSignOutSendNoRestRequest) {
     ASSERT_TRUE(waitUntil([&] { return app.room().value()->members.size() == 2; }));
     const auto settled = [&] {
         return !app.viewedSpotifyPlaylists().state().pending() &&
-               !app.viewedAppleMusicPlaylists().state().pending() &&
-               !app.viewedLibrary().state().pending();
+               !app.viewedAppleMusicPlaylists().state().pending() && !app.viewedLibrary().state().pending();
     };
     ASSERT_TRUE(waitUntil(settled));
     server.clearRecords();

@@ -1,8 +1,7 @@
+#include "composition/app_container.h"
 #include "fake_clock.h"
-#include "wait_until.h"
 #include "platform/memory_key_value_store.h"
 #include "run_task.h"
-#include "composition/app_container.h"
 #include "services/auth/auth_service.h"
 #include "services/auth/session_controller.h"
 #include "services/auth/session_store.h"
@@ -11,6 +10,7 @@
 #include "state/server_url_notifier.h"
 #include "test_server.h"
 #include "test_server_rest.h"
+#include "wait_until.h"
 #include "ws/connection_controller.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // exits 0 once the queue has played to its end.
 
 #include "audio/player_controller.h"
-#include "platform/memory_key_value_store.h"
 #include "composition/app_container.h"
+#include "platform/memory_key_value_store.h"
 #include "state/room_notifier.h"
 #include "state/server_url_notifier.h"
 #include "state/session_notifiers.h"

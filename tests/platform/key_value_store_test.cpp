@@ -1,10 +1,10 @@
-#include "run_task.h"
+#include "core/async_provider.h"
 #include "platform/keychain_key_value_store.h"
 #include "platform/memory_key_value_store.h"
-#include "core/async_provider.h"
+#include "run_task.h"
+#include "services/auth/session_store.h"
 #include "state/device_id_provider.h"
 #include "state/server_url_notifier.h"
-#include "services/auth/session_store.h"
 #include "state/session.h"
 
 #include <QCoroTask>

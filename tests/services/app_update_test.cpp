@@ -1,9 +1,9 @@
 #include "services/update/app_update.h"
+#include "composition/app_container.h"
 #include "fake_clock.h"
 #include "platform/memory_key_value_store.h"
 #include "services/update/app_update_downloader.h"
 #include "services/update/app_update_provider.h"
-#include "composition/app_container.h"
 #include "state/app_version.h"
 #include "state/server_url_notifier.h"
 
@@ -407,7 +407,8 @@ TEST(UpdateDownload, AFailedDownloadLeavesNoPartialFile) {
         QtUpdateDownloader downloader;
         bool done = false;
         bool failed = false;
-        auto run = [](QtUpdateDownloader& d, QUrl url, QString path, bool& done, bool& failed) -> QCoro::Task<> {
+        auto run = [](QtUpdateDownloader& d, QUrl url, QString path, bool& done,
+                      bool& failed) -> QCoro::Task<> {
             try {
                 co_await d.download(url, path, {});
             } catch (const std::exception&) {
@@ -415,8 +416,8 @@ TEST(UpdateDownload, AFailedDownloadLeavesNoPartialFile) {
             }
             done = true;
         };
-        run(downloader, QUrl(QStringLiteral("http://127.0.0.1:%1/setup.exe").arg(server.serverPort())), target,
-            done, failed);
+        run(downloader, QUrl(QStringLiteral("http://127.0.0.1:%1/setup.exe").arg(server.serverPort())),
+            target, done, failed);
         ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
         EXPECT_TRUE(failed);
         EXPECT_FALSE(QFile::exists(target));

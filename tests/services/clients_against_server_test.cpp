@@ -1,4 +1,3 @@
-#include "wait_until.h"
 #include "run_task.h"
 #include "services/api/account_api.h"
 #include "services/api/library_api.h"
@@ -8,6 +7,7 @@
 #include "services/api/voice_api.h"
 #include "test_server.h"
 #include "test_server_rest.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 

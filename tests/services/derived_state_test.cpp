@@ -1,9 +1,9 @@
 #include "fake_clock.h"
 #include "fake_http_transport.h"
-#include "state/room_notifier.h"
-#include "services/api/server_facts.h"
 #include "services/account/theme_seed.h"
+#include "services/api/server_facts.h"
 #include "services/library/viewed_playlists.h"
+#include "state/room_notifier.h"
 
 #include <gtest/gtest.h>
 

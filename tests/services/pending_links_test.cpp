@@ -3,8 +3,8 @@
 #include "platform/memory_key_value_store.h"
 #include "services/links/deep_link_bootstrap.h"
 #include "services/links/deep_link_join.h"
-#include "state/server_url_notifier.h"
 #include "state/app_version.h"
+#include "state/server_url_notifier.h"
 
 #include <QCoroTask>
 

@@ -1,5 +1,5 @@
-#include "run_task.h"
 #include "protocol/humanize_error.h"
+#include "run_task.h"
 #include "services/http/http_transport.h"
 
 #include <QCoreApplication>
@@ -89,10 +89,14 @@ TEST_F(QtHttpTransportTest, MultipartStreamsTheFileFromDisk) {
 TEST(NetworkErrorWords, ConnectionFailuresReadAsTheSystemsOwnSentence) {
     const std::string cannotReach = "Could not reach Korvanta. Check your connection and try again.";
     const QNetworkReply::NetworkError failures[] = {
-        QNetworkReply::HostNotFoundError,      QNetworkReply::ConnectionRefusedError,
-        QNetworkReply::TimeoutError,           QNetworkReply::OperationCanceledError,
-        QNetworkReply::RemoteHostClosedError,  QNetworkReply::SslHandshakeFailedError,
-        QNetworkReply::UnknownNetworkError,    QNetworkReply::TemporaryNetworkFailureError,
+        QNetworkReply::HostNotFoundError,
+        QNetworkReply::ConnectionRefusedError,
+        QNetworkReply::TimeoutError,
+        QNetworkReply::OperationCanceledError,
+        QNetworkReply::RemoteHostClosedError,
+        QNetworkReply::SslHandshakeFailedError,
+        QNetworkReply::UnknownNetworkError,
+        QNetworkReply::TemporaryNetworkFailureError,
         QNetworkReply::ProxyConnectionRefusedError,
     };
     for (QNetworkReply::NetworkError failure : failures) {
@@ -116,8 +120,12 @@ TEST(NetworkErrorWords, NobodyListeningGivesTheSentenceEndToEnd) {
     const quint16 port = probe.serverPort();
     probe.close();
     QtHttpTransport transport;
-    auto result = start(transport.send(NetRequest{
-        "GET", QUrl(QStringLiteral("http://127.0.0.1:%1/api/library").arg(port)), {}, std::nullopt, std::nullopt}));
+    auto result =
+        start(transport.send(NetRequest{"GET",
+                                        QUrl(QStringLiteral("http://127.0.0.1:%1/api/library").arg(port)),
+                                        {},
+                                        std::nullopt,
+                                        std::nullopt}));
     waitDone(result);
     ASSERT_TRUE(result->failedWith<NetworkError>());
     EXPECT_EQ(result->errorText(), "Could not reach Korvanta. Check your connection and try again.");

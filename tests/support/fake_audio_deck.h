@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/audio_deck.h"
 #include "core/completion.h"
+#include "platform/audio_deck.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "composition/app_container.h"
 #include "fake_audio_deck.h"
 #include "fake_clock.h"
 #include "platform/memory_key_value_store.h"
-#include "composition/app_container.h"
 #include "state/library_notifier.h"
 #include "state/room_notifier.h"
 #include "state/server_url_notifier.h"

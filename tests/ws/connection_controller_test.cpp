@@ -1,10 +1,10 @@
-#include "run_task.h"
 #include "fake_http_transport.h"
-#include "test_client.h"
-#include "state/session_notifiers.h"
+#include "run_task.h"
 #include "services/account/theme_seed.h"
 #include "services/auth/session_controller.h"
 #include "services/auth/session_store.h"
+#include "state/session_notifiers.h"
+#include "test_client.h"
 #include "ws/is_master_notifier.h"
 
 #include <QCborArray>

@@ -1,7 +1,7 @@
 #include "ws/ws_client.h"
+#include "fake_clock.h"
 #include "run_task.h"
 #include "wait_until.h"
-#include "fake_clock.h"
 #include "ws/frame_decode_chain.h"
 
 #include <QCoreApplication>

@@ -13,7 +13,8 @@ ApiProviders::ApiProviders(HttpTransport& transport, QObject* parent)
 void ApiProviders::update(const ApiInputs& inputs) {
     const bool first = !current_;
     const bool sessionChanged = first || current_->serverUrl != inputs.serverUrl ||
-                                current_->userId != inputs.userId || current_->bearerToken != inputs.bearerToken;
+                                current_->userId != inputs.userId ||
+                                current_->bearerToken != inputs.bearerToken;
     const bool ownerChanged = first || libraryOwnerContext(*current_) != libraryOwnerContext(inputs);
     current_ = inputs;
     if (!inputs.userId) {

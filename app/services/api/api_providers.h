@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/notifier.h"
 #include "services/api/account_api.h"
 #include "services/api/heats_api.h"
 #include "services/api/library_api.h"
@@ -8,7 +9,6 @@
 #include "services/api/sharing_api.h"
 #include "services/api/socials_api.h"
 #include "services/api/voice_api.h"
-#include "core/notifier.h"
 
 #include <optional>
 

@@ -152,10 +152,11 @@ struct QueuePlacementLog {
         if (!insertAt) return;
         const auto body = readLenient(reply.body);
         if (!body.isObject) return;
-        qCDebug(lcRest).noquote() << "[queue-upload] sent insertAt=" + QString::number(*insertAt) + " server saw=" +
-                                  QString::fromStdString(body.text("insertAt").value_or("null")) +
-                                  " placedAt=" +
-                                  QString::fromStdString(body.text("placedAt").value_or("null"));
+        qCDebug(lcRest).noquote() << "[queue-upload] sent insertAt=" + QString::number(*insertAt) +
+                                         " server saw=" +
+                                         QString::fromStdString(body.text("insertAt").value_or("null")) +
+                                         " placedAt=" +
+                                         QString::fromStdString(body.text("placedAt").value_or("null"));
     }
 };
 

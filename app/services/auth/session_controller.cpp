@@ -1,7 +1,7 @@
 #include "services/auth/session_controller.h"
 
-#include "core/logging.h"
 #include "core/completion.h"
+#include "core/logging.h"
 #include "protocol/errors.h"
 #include "services/account/theme_seed.h"
 #include "services/api/account_api.h"
@@ -57,7 +57,8 @@ QCoro::Task<> SessionController::startAndWait(QPointer<SessionController> self, 
             settled->complete(state.lastError.value_or(QStringLiteral("Could not sign in.")));
         }
     };
-    const QMetaObject::Connection watch = QObject::connect(connection, &Notifier::changed, self.data(), check);
+    const QMetaObject::Connection watch =
+        QObject::connect(connection, &Notifier::changed, self.data(), check);
     QObject::connect(self.data(), &QObject::destroyed, [settled] {
         settled->complete(QStringLiteral("The app closed before the sign-in finished."));
     });
@@ -73,7 +74,8 @@ QCoro::Task<> SessionController::signOut() {
     try {
         co_await store_.forget();
     } catch (const std::exception& error) {
-        qCDebug(lcSession).noquote() << "[session] sign-out could not clear the stored session:" << error.what();
+        qCDebug(lcSession).noquote() << "[session] sign-out could not clear the stored session:"
+                                     << error.what();
     }
 }
 

@@ -66,7 +66,8 @@ std::unique_ptr<QHttpMultiPart> buildForm(const NetMultipart& form) {
 
 }  // namespace
 
-std::string describeNetworkError(QNetworkReply::NetworkError error, const QString& qtText, const QString& host) {
+std::string describeNetworkError(QNetworkReply::NetworkError error, const QString& qtText,
+                                 const QString& host) {
     QString text;
     switch (error) {
         case QNetworkReply::HostNotFoundError:

@@ -40,7 +40,8 @@ private:
 // The connection-failure phrase of a Qt network error, in the words the
 // room connection uses for its socket errors ("Connection refused", "Failed
 // host lookup", "Connection timed out" …). Qt's own texts are for the log.
-std::string describeNetworkError(QNetworkReply::NetworkError error, const QString& qtText, const QString& host);
+std::string describeNetworkError(QNetworkReply::NetworkError error, const QString& qtText,
+                                 const QString& host);
 
 // The file of a multipart form. With a path the content is streamed from disk
 // when the request is sent; otherwise `bytes` are sent.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/api/library_api.h"
 #include "core/notifier.h"
+#include "services/api/library_api.h"
 
 #include <QCoroTask>
 #include <QPointer>

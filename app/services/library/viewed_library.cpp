@@ -94,8 +94,8 @@ QCoro::Task<std::optional<ViewedLibraryState>> ViewedLibraryNotifier::fetch(Libr
                                                                             QString roomId,
                                                                             QString ownerName) {
     SharedLibraryFetch shared = co_await api.fetchSharedLibrary(ownerId, roomId);
-    co_return ViewedLibraryState{std::make_shared<const protocol::Library>(std::move(shared.library)), ownerId,
-                                 ownerName, shared.canWrite, false};
+    co_return ViewedLibraryState{std::make_shared<const protocol::Library>(std::move(shared.library)),
+                                 ownerId, ownerName, shared.canWrite, false};
 }
 
 }  // namespace korvanta

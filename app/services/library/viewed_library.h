@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/async_value.h"
 #include "protocol/library.h"
 #include "services/api/library_api.h"
-#include "core/async_value.h"
 #include "state/connection_state.h"
 
 #include <functional>

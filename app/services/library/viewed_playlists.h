@@ -1,8 +1,8 @@
 #pragma once
 
-#include "services/api/playlists_api.h"
 #include "core/async_value.h"
 #include "core/nullable_notifier.h"
+#include "services/api/playlists_api.h"
 #include "services/library/viewed_library.h"
 
 namespace korvanta {

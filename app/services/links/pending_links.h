@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/key_value_store.h"
 #include "core/notifier.h"
+#include "platform/key_value_store.h"
 
 #include <QCoroTask>
 #include <QString>

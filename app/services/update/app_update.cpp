@@ -1,7 +1,7 @@
 #include "services/update/app_update.h"
 
-#include "core/logging.h"
 #include "core/crash_reporter.h"
+#include "core/logging.h"
 #include "state/app_version.h"
 
 #include <QDebug>
@@ -110,7 +110,7 @@ QCoro::Task<> AppUpdateController::loadDismissed() {
         stored = co_await read;
     } catch (...) {
         qCDebug(lcUpdate).noquote() << "[app-update] dismissed-version read failed:"
-                           << CrashReporter::describe(std::current_exception());
+                                    << CrashReporter::describe(std::current_exception());
         stored.reset();
     }
     if (!self || !stored || stored->isEmpty()) co_return;
@@ -136,7 +136,7 @@ QCoro::Task<> AppUpdateController::check() {
         }
     } catch (...) {
         qCDebug(lcUpdate).noquote() << "[app-update] check failed:"
-                           << CrashReporter::describe(std::current_exception());
+                                    << CrashReporter::describe(std::current_exception());
     }
 }
 
@@ -149,7 +149,7 @@ QCoro::Task<> AppUpdateController::dismiss() {
         co_await write;
     } catch (...) {
         qCDebug(lcUpdate).noquote() << "[app-update] dismissed-version write failed:"
-                           << CrashReporter::describe(std::current_exception());
+                                    << CrashReporter::describe(std::current_exception());
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/notifier.h"
 #include "platform/clock.h"
 #include "platform/key_value_store.h"
 #include "platform/process_launcher.h"
-#include "core/notifier.h"
 
 #include <QByteArray>
 #include <QCoroTask>

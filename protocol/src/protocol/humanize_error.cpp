@@ -161,9 +161,9 @@ bool looksTechnical(std::string_view text) {
 }  // namespace detail
 
 std::string userFacingConnectionError(std::string_view reason) {
-    static constexpr std::array<std::string_view, 6> kPhrases{"failed host lookup",     "socketexception",
-                                                              "network is unreachable", "connection failed",
-                                                              "connection refused",     "connection timed out"};
+    static constexpr std::array<std::string_view, 6> kPhrases{
+        "failed host lookup", "socketexception",    "network is unreachable",
+        "connection failed",  "connection refused", "connection timed out"};
     std::string lower(reason);
     for (char& c : lower) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
