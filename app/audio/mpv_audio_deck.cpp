@@ -1,5 +1,7 @@
 #include "audio/mpv_audio_deck.h"
 
+#include "core/completion.h"
+
 #include <mpv/client.h>
 
 #include <QByteArray>

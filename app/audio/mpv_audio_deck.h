@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/completion.h"
 #include "platform/audio_deck.h"
 #include "platform/clock.h"
 
@@ -15,6 +14,9 @@ struct mpv_handle;
 struct mpv_event;
 
 namespace korvanta {
+
+template <class T>
+class Completion;
 
 // An AudioDeck on its own libmpv handle. libmpv calls back from its own
 // thread only to say "events are waiting"; the events themselves are read

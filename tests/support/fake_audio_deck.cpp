@@ -1,5 +1,7 @@
 #include "fake_audio_deck.h"
 
+#include "core/completion.h"
+
 namespace korvanta::testing {
 
 FakeAudioDeck::~FakeAudioDeck() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/completion.h"
 #include "platform/audio_deck.h"
 
 #include <QPointer>
@@ -12,6 +11,11 @@
 #include <optional>
 #include <variant>
 #include <vector>
+
+namespace korvanta {
+template <class T>
+class Completion;
+}  // namespace korvanta
 
 namespace korvanta::testing {
 
