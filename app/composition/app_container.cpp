@@ -182,27 +182,29 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
                                                    ? AudioCache::defaultDirectory()
                                                    : dependencies.audioCacheDirectory,
                                                *transport_, *clock_);
+    // Both remote drivers read the session's credentials when they send.
+    const auto driverContext = [connection = connection_.get(),
+                                serverUrl = serverUrl_.get()]() -> std::optional<RestContext> {
+        const ConnectionState& state = connection->state();
+        if (!state.user) return std::nullopt;
+        RestContext context;
+        context.base = wsUrlToHttpBase(serverUrl->value());
+        context.userId = QString::fromStdString(state.user->id);
+        context.bearerToken = state.bearerToken;
+        return context;
+    };
     // The video-site driver reads the session when it sends, and reconsiders
     // its interpolation when the connection or the room changes. It is built
     // before the player and outlives it.
     {
         ConnectionController* connection = connection_.get();
-        ServerUrlNotifier* serverUrl = serverUrl_.get();
         RoomNotifier* room = room_.get();
         const QString origin = qEnvironmentVariable("KORVANTA_VIDEO_SITE_ORIGIN");
         auto youtube = std::make_unique<YouTubeDriver>(YouTubeDriver::Dependencies{
             *clock_,
             *transport_,
             *youtubeBridgeState_,
-            [connection, serverUrl]() -> std::optional<RestContext> {
-                const ConnectionState& state = connection->state();
-                if (!state.user) return std::nullopt;
-                RestContext context;
-                context.base = wsUrlToHttpBase(serverUrl->value());
-                context.userId = QString::fromStdString(state.user->id);
-                context.bearerToken = state.bearerToken;
-                return context;
-            },
+            driverContext,
             [connection, room] {
                 const auto& r = room->value();
                 const auto& connId = connection->state().connId;
@@ -232,21 +234,12 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
     // while an Apple Music item is the master's active one.
     {
         ConnectionController* connection = connection_.get();
-        ServerUrlNotifier* serverUrl = serverUrl_.get();
         RoomNotifier* room = room_.get();
         auto apple = std::make_unique<AppleMusicDriver>(AppleMusicDriver::Dependencies{
             *clock_,
             *transport_,
             *appleMusicBridgeState_,
-            [connection, serverUrl]() -> std::optional<RestContext> {
-                const ConnectionState& state = connection->state();
-                if (!state.user) return std::nullopt;
-                RestContext context;
-                context.base = wsUrlToHttpBase(serverUrl->value());
-                context.userId = QString::fromStdString(state.user->id);
-                context.bearerToken = state.bearerToken;
-                return context;
-            },
+            driverContext,
             [connection, room] {
                 const auto& r = room->value();
                 const auto& connId = connection->state().connId;
