@@ -266,10 +266,15 @@ TEST(FeedbackPiecesTest, EmptyStateCardAndChipShowWhatTheyAreGiven) {
     component.setData(R"(
         import QtQuick
         import QtQuick.Controls
+        import QtQuick.Controls.Material
         import Korvanta.Ui
         Window {
             width: 900; height: 400; visible: true
+            // The pieces as the app shows them: on its dark surface.
+            color: Theme.surface
+            Material.theme: Material.Dark
             Row {
+                x: 16; y: 16
                 spacing: 10
                 AppEmptyState { objectName: "bare"; width: 200; height: 200; iconText: "\ue030"; title: "Nothing here" }
                 AppEmptyState {
