@@ -1,0 +1,230 @@
+import QtQuick
+import QtQuick.Controls
+import Korvanta.Ui
+
+// A list whose rows are reordered by dragging their handle
+// (DeferrableDragStartListener), by Alt+Up/Down/Home/End on a focused row, or
+// from the row's menu (right click or the menu key). The rows between the
+// lifted row's slot and the gap slide aside; on release the lifted copy
+// settles into the gap unless dropConsumedAsMove() says the release was a
+// move onto something else. The decisions are ReorderListController's.
+//
+// rowDelegate sees `index`, `model` (the view's model object for the row),
+// `modelData` and `reorderView` (this list; null in the lifted copy).
+Item {
+    id: root
+
+    property alias model: view.model
+    property Component rowDelegate
+    // Answer true to keep the gap where it is (a row over a drop target).
+    property var reorderGapDeferred: null
+    // Asked at release: true when the release was taken as a move elsewhere.
+    property var dropConsumedAsMove: function () { return false }
+    // Scrolling speed at the edges, in pixels per step at full overshoot.
+    property real autoScrollVelocity: 50
+    readonly property alias view: view
+    readonly property alias controller: ctl
+
+    signal reorderStarted(int index)
+    signal reorderEnded(int insertIndex)
+    signal reorder(int from, int to)
+
+    ReorderListController {
+        id: ctl
+        itemCount: view.count
+        reorderGapDeferred: root.reorderGapDeferred
+        dropConsumedAsMove: root.dropConsumedAsMove
+        onReorderStarted: (index) => {
+            const row = view.itemAtIndex(index)
+            proxy.rowModel = row ? row.model : null
+            proxy.rowIndex = index
+            root.reorderStarted(index)
+        }
+        onReorderEnded: (insertIndex) => root.reorderEnded(insertIndex)
+        onReordered: (from, to) => root.reorder(from, to)
+        onSettleRequested: (sceneY) => {
+            settle.from = proxy.y
+            settle.to = root.mapFromItem(null, 0, sceneY).y
+            proxy.settleY = settle.from
+            settle.restart()
+        }
+    }
+
+    ListView {
+        id: view
+        anchors.fill: parent
+        clip: true
+        interactive: !ctl.dragging
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: FocusScope {
+            id: slot
+
+            required property int index
+            required property var model
+            property int registeredIndex: -1
+
+            width: ListView.view.width
+            height: content.item ? content.item.implicitHeight : 0
+            activeFocusOnTab: true
+
+            function register() {
+                if (registeredIndex >= 0) ctl.unregisterRow(registeredIndex, slot)
+                registeredIndex = index
+                ctl.registerRow(index, slot)
+            }
+            onIndexChanged: register()
+            Component.onCompleted: register()
+            Component.onDestruction: ctl.unregisterRow(registeredIndex, slot)
+
+            function runMove(move) {
+                const target = move === "toStart" ? 0 : move === "up" ? index - 1
+                             : move === "down" ? index + 1 : ctl.itemCount - 1
+                if (ctl.movesFor(index).indexOf(move) < 0) return
+                ctl.moveRow(index, move)
+                Qt.callLater(() => {
+                    view.currentIndex = target
+                    const moved = view.itemAtIndex(target)
+                    if (moved) moved.forceActiveFocus()
+                })
+            }
+
+            Keys.onPressed: (event) => {
+                if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+                    rowMenu.popup(slot, 16, slot.height / 2)
+                    event.accepted = true
+                    return
+                }
+                if (!(event.modifiers & Qt.AltModifier)) return
+                const move = event.key === Qt.Key_Up ? "up" : event.key === Qt.Key_Down ? "down"
+                           : event.key === Qt.Key_Home ? "toStart" : event.key === Qt.Key_End ? "toEnd" : ""
+                if (move === "") return
+                event.accepted = true
+                runMove(move)
+            }
+
+            Item {
+                id: visual
+                width: slot.width
+                height: slot.height
+                y: { ctl.offsetsRevision; return ctl.offsetFor(slot.index) }
+                // The lifted row leaves its slot open.
+                opacity: ctl.dragging && ctl.dragIndex === slot.index ? 0 : 1
+                Behavior on y {
+                    enabled: ctl.dragging
+                    NumberAnimation { duration: 250; easing.type: Easing.InOutQuad }
+                }
+
+                Loader {
+                    id: content
+                    width: parent.width
+                    property int index: slot.index
+                    property var model: slot.model
+                    property var modelData: slot.model ? slot.model.modelData : undefined
+                    property var reorderView: root
+                    sourceComponent: root.rowDelegate
+                }
+
+                Rectangle {
+                    anchors.fill: parent
+                    color: "transparent"
+                    border.width: slot.activeFocus ? 2 : 0
+                    border.color: Theme.primary
+                    radius: 4
+                }
+            }
+
+            TapHandler {
+                acceptedButtons: Qt.RightButton
+                onTapped: (point) => rowMenu.popup(slot, point.position.x, point.position.y)
+            }
+
+            Menu {
+                id: rowMenu
+                property var moves: []
+                onAboutToShow: moves = ctl.movesFor(slot.index)
+                MenuItem {
+                    text: "Move to the start"
+                    enabled: rowMenu.moves.indexOf("toStart") >= 0
+                    onTriggered: slot.runMove("toStart")
+                }
+                MenuItem {
+                    text: "Move up"
+                    enabled: rowMenu.moves.indexOf("up") >= 0
+                    onTriggered: slot.runMove("up")
+                }
+                MenuItem {
+                    text: "Move down"
+                    enabled: rowMenu.moves.indexOf("down") >= 0
+                    onTriggered: slot.runMove("down")
+                }
+                MenuItem {
+                    text: "Move to the end"
+                    enabled: rowMenu.moves.indexOf("toEnd") >= 0
+                    onTriggered: slot.runMove("toEnd")
+                }
+            }
+        }
+    }
+
+    // The lifted copy of the dragged row, above the list.
+    Item {
+        id: proxy
+
+        property var rowModel: null
+        property int rowIndex: -1
+        property real settleY: 0
+
+        visible: ctl.dragging
+        z: 10
+        width: view.width
+        height: ctl.dragExtent
+        y: ctl.settling ? settleY : root.mapFromItem(null, 0, ctl.proxyY).y
+
+        Rectangle {
+            anchors.fill: parent
+            color: Theme.surfaceContainerHigh
+            border.color: Theme.outline
+            radius: 6
+        }
+        Loader {
+            width: parent.width
+            active: ctl.dragging
+            property int index: proxy.rowIndex
+            property var model: proxy.rowModel
+            property var modelData: proxy.rowModel ? proxy.rowModel.modelData : undefined
+            property var reorderView: null
+            sourceComponent: root.rowDelegate
+        }
+    }
+
+    NumberAnimation {
+        id: settle
+        target: proxy
+        property: "settleY"
+        duration: 250
+        easing.type: Easing.OutCubic
+        onFinished: ctl.completeDrop()
+    }
+
+    // Scrolls toward the edge the lifted row passes, faster the further it
+    // passes, and lets the controller re-measure after every step.
+    Timer {
+        interval: 16
+        repeat: true
+        running: ctl.dragging && !ctl.settling
+        onTriggered: {
+            const top = proxy.y - view.y
+            const bottom = top + proxy.height
+            let over = 0
+            if (bottom > view.height && !view.atYEnd) over = Math.min(bottom - view.height, 20)
+            else if (top < 0 && !view.atYBeginning) over = -Math.min(-top, 20)
+            if (over === 0) return
+            const step = root.autoScrollVelocity * over / 20
+            view.contentY = Math.max(view.originY,
+                Math.min(view.contentY + step, view.originY + view.contentHeight - view.height))
+            ctl.scrolled()
+        }
+    }
+}

@@ -1,0 +1,48 @@
+import QtQuick
+import Korvanta.Ui
+
+// The gap a list opens where dragged files would land: up to three preview
+// rows and a "+n more" line. Dimmed, it stands in for the rows while the
+// dropped files upload.
+Item {
+    id: gap
+
+    property bool shown: false
+    // Hover items, as OsDropHover.captureHoverItems() gives them.
+    property var items: []
+    property bool dimmed: false
+
+    readonly property var previewItems: OsDropHover.previewItems(items)
+
+    implicitHeight: shown ? column.implicitHeight : 0
+    height: implicitHeight
+    clip: true
+    Behavior on height { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
+
+    Column {
+        id: column
+        width: gap.width
+        opacity: gap.dimmed ? 0.55 : 1
+        Behavior on opacity { NumberAnimation { duration: 220 } }
+
+        Repeater {
+            model: gap.previewItems.slice(0, 3)
+            OsDropItemRow {
+                required property var modelData
+                width: column.width
+                item: modelData
+            }
+        }
+        Text {
+            objectName: "moreLine"
+            visible: text !== ""
+            leftPadding: 34 + 8 + 40 + 12
+            topPadding: 2
+            bottomPadding: 4
+            text: OsDropHover.moreLine(gap.previewItems.length, 3)
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.labelSmall
+            color: Theme.onSurfaceVariant
+        }
+    }
+}

@@ -1,0 +1,91 @@
+import QtQuick
+import Korvanta.Ui
+
+// One preview row of files hovering over a list: icon, name (or a pulsing
+// bar while the name is unknown) and placeholder details.
+Item {
+    id: row
+
+    // {isDir: bool, name: string}
+    property var item: ({isDir: false, name: ""})
+
+    implicitHeight: 56
+
+    Rectangle {
+        x: 34
+        width: row.width - 34
+        height: row.height - 4
+        y: 2
+        radius: 8
+        color: Theme.surfaceContainerLow
+        border.color: Theme.outlineVariant
+
+        Rectangle {
+            id: iconBox
+            x: 8
+            anchors.verticalCenter: parent.verticalCenter
+            width: 40
+            height: 40
+            radius: 6
+            color: Theme.surfaceContainerHigh
+            Text {
+                anchors.centerIn: parent
+                text: row.item.isDir ? "folder" : "music_note"
+                font.family: Theme.iconFontFamily
+                font.pixelSize: 22
+                color: Theme.onSurfaceVariant
+            }
+        }
+
+        Column {
+            anchors.left: iconBox.right
+            anchors.leftMargin: 12
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 6
+
+            Text {
+                visible: row.item.name !== ""
+                width: parent.width
+                text: row.item.name
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.bodyMedium
+                color: Theme.onSurface
+            }
+            PulseBar { visible: row.item.name === ""; width: 170; height: 14 }
+            Item {
+                width: parent.width
+                height: 16
+                PulseBar { anchors.verticalCenter: parent.verticalCenter; width: 110; height: 9 }
+                Rectangle {
+                    visible: row.item.isDir
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: folderLabel.implicitWidth + 10
+                    height: folderLabel.implicitHeight + 2
+                    radius: 6
+                    color: "transparent"
+                    border.color: Theme.outline
+                    Text {
+                        id: folderLabel
+                        anchors.centerIn: parent
+                        text: "folder"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.labelSmall
+                        color: Theme.onSurfaceVariant
+                    }
+                }
+                PulseBar {
+                    visible: !row.item.isDir
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 64
+                    height: 9
+                }
+            }
+        }
+    }
+}
