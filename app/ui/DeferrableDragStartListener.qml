@@ -1,34 +1,35 @@
 import QtQuick
 
 // The drag handle inside a reorderable row or tile: a press holds the row,
-// the first movement lifts it. `reorderView` is the DeferrableReorderableList
-// or ReorderableSliverGridView the row belongs to (none in a lifted copy,
-// where the handle does nothing).
+// the first movement lifts it. `reorderTarget` is the
+// DeferrableReorderableList or ReorderableSliverGridView the row belongs to
+// (null in a lifted copy, where the handle does nothing) and `rowIndex` the
+// row's index; a row's content sets them from its `reorderView` and `index`.
 MouseArea {
     id: handle
 
-    property var reorderView: null
-    property int index: -1
+    property var reorderTarget: null
+    property int rowIndex: -1
 
     preventStealing: true
-    cursorShape: reorderView ? (pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor) : Qt.ArrowCursor
+    cursorShape: reorderTarget ? (pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor) : Qt.ArrowCursor
 
     function scenePoint(mouse) {
         return handle.mapToItem(null, mouse.x, mouse.y)
     }
 
     onPressed: (mouse) => {
-        if (!reorderView || index < 0) {
+        if (!reorderTarget || rowIndex < 0) {
             mouse.accepted = false
             return
         }
         const p = scenePoint(mouse)
-        if (!reorderView.controller.press(index, p.x, p.y)) mouse.accepted = false
+        if (!reorderTarget.controller.press(rowIndex, p.x, p.y)) mouse.accepted = false
     }
     onPositionChanged: (mouse) => {
         const p = scenePoint(mouse)
-        reorderView.controller.move(p.x, p.y)
+        reorderTarget.controller.move(p.x, p.y)
     }
-    onReleased: reorderView.controller.release()
-    onCanceled: reorderView.controller.cancel()
+    onReleased: reorderTarget.controller.release()
+    onCanceled: reorderTarget.controller.cancel()
 }

@@ -5,6 +5,7 @@ import Korvanta.Ui
 // bar while the name is unknown) and placeholder details.
 Item {
     id: row
+    objectName: "osDropItemRow"
 
     // {isDir: bool, name: string}
     property var item: ({isDir: false, name: ""})

@@ -64,12 +64,16 @@ TEST_F(DropExpansionTest, DropsGiveJobsInDropOrderWithFoldersAndTrackNumbers) {
         const char* what;
         QStringList dropped;
         std::vector<JobView> jobs;
+        // A folder lists in whatever order the file system has; only the
+        // depth-first nesting and the drop order are fixed.
+        bool anyOrder = false;
     };
     const std::vector<Case> cases = {
         {"a folder keeps its structure and skips non-audio",
          {QStringLiteral("Latin")},
          {{QStringLiteral("Cha Cha.mp3"), {QStringLiteral("Latin")}, 1},
-          {QStringLiteral("Rumba.flac"), {QStringLiteral("Latin"), QStringLiteral("Slow")}, 2}}},
+          {QStringLiteral("Rumba.flac"), {QStringLiteral("Latin"), QStringLiteral("Slow")}, 2}},
+         true},
         {"a text file alone gives nothing", {QStringLiteral("notes.txt")}, {}},
         {"extensions match without case", {QStringLiteral("TRACK.MP3")}, {{QStringLiteral("TRACK.MP3"), {}, {}}}},
         {"only the leading number is the track",
@@ -86,8 +90,9 @@ TEST_F(DropExpansionTest, DropsGiveJobsInDropOrderWithFoldersAndTrackNumbers) {
         QStringList paths;
         for (const QString& p : c.dropped) paths << at(p);
         auto jobs = view(expandDropPaths(paths));
-        // A folder lists in whatever order the file system has; only the
-        // depth-first nesting is fixed, which this tree cannot reorder.
+        if (c.anyOrder) {
+            std::sort(jobs.begin(), jobs.end(), [](const JobView& a, const JobView& b) { return a.name < b.name; });
+        }
         EXPECT_EQ(jobs, c.jobs) << c.what;
     }
 }

@@ -123,7 +123,7 @@ TEST(GridReorderRules, ColumnsFitTilesWithSpacingBetweenThem) {
         int columns;
     };
     const Case cases[] = {{0, 100, 1},   {50, 100, 1},  {100, 100, 1}, {207, 100, 1}, {208, 100, 2},
-                          {423, 100, 3}, {424, 100, 4}, {431, 100, 4}, {1000, 0, 125}};
+                          {423, 100, 3}, {424, 100, 4}, {431, 100, 4}, {1000, 0, 126}};
     for (const Case& c : cases) {
         EXPECT_EQ(gridColumns(c.width, c.tile), c.columns) << c.width << " / " << c.tile;
         EXPECT_EQ(c.columns, std::max(1, static_cast<int>(std::floor((c.width + 8) / (c.tile + 8)))));

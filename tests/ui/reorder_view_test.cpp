@@ -1,0 +1,191 @@
+#include "screenshot.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace korvanta {
+namespace {
+
+// Loads a window offscreen and records the moves its view reports.
+class ReorderViewTest : public ::testing::Test {
+protected:
+    void load(const QByteArray& qml) {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        component = std::make_unique<QQmlComponent>(&engine);
+        component->setData(qml, QUrl());
+        root.reset(component->create());
+        ASSERT_NE(root, nullptr) << component->errorString().toStdString();
+        window = qobject_cast<QQuickWindow*>(root.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    QQuickItem* item(const char* name) { return root->findChild<QQuickItem*>(QString::fromLatin1(name)); }
+    QStringList moves() { return root->property("moves").toStringList(); }
+
+    // A press, small steps to `to` and a release, as a hand would drag.
+    void drag(QPoint from, QPoint to) {
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        const int steps = 12;
+        for (int i = 1; i <= steps; ++i) {
+            const QPoint at = from + (to - from) * i / steps;
+            QTest::mouseMove(window, at);
+        }
+        QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+    }
+
+    QQmlEngine engine;
+    std::unique_ptr<QQmlComponent> component;
+    std::unique_ptr<QObject> root;
+    QQuickWindow* window = nullptr;
+};
+
+const QByteArray kList = R"(
+    import QtQuick
+    import Korvanta.Ui
+    Window {
+        property var moves: []
+        width: 320; height: 300; visible: true; color: Theme.surface
+        DeferrableReorderableList {
+            objectName: "list"
+            anchors.fill: parent
+            model: ["Waltz", "Tango", "Foxtrot", "Quickstep", "Viennese"]
+            onReorderEnded: (i) => moves = moves.concat(["end " + i])
+            onReorder: (from, to) => moves = moves.concat([from + " to " + to])
+            rowDelegate: Rectangle {
+                implicitHeight: 50
+                color: Theme.surfaceContainer
+                Text { x: 60; anchors.verticalCenter: parent.verticalCenter; text: modelData; color: Theme.onSurface }
+                DeferrableDragStartListener {
+                    objectName: "handle" + index
+                    reorderTarget: reorderView
+                    rowIndex: index
+                    width: 48; height: parent.height
+                }
+            }
+        }
+    })";
+
+TEST_F(ReorderViewTest, DraggingRowTwoPastRowThreesMiddleMovesItThere) {
+    load(kList);
+    // Row 2 spans 100..150; holding it at 110 and moving 26 px down puts the
+    // lifted row's end at 176, past row 3's middle (175).
+    drag(QPoint(20, 110), QPoint(20, 136));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return moves().size() == 2; }, 3000)) << moves().join(", ").toStdString();
+    EXPECT_EQ(moves(), (QStringList{"end 4", "2 to 3"}));
+}
+
+TEST_F(ReorderViewTest, ARowMovesByAltArrowsOnlyWhereItCan) {
+    load(kList);
+    auto* list = item("list");
+    auto* view = qvariant_cast<QQuickItem*>(list->property("view"));
+    ASSERT_NE(view, nullptr);
+    QQuickItem* row1 = nullptr;
+    QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row1), Q_ARG(int, 1));
+    ASSERT_NE(row1, nullptr);
+    row1->forceActiveFocus();
+    ASSERT_TRUE(row1->hasActiveFocus());
+    QTest::keyClick(window, Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClick(window, Qt::Key_Down);  // without Alt: not a move
+    QQuickItem* row0 = nullptr;
+    QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row0), Q_ARG(int, 0));
+    row0->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_Up, Qt::AltModifier);    // the first row has no "up"
+    QTest::keyClick(window, Qt::Key_End, Qt::AltModifier);
+    EXPECT_EQ(moves(), (QStringList{"1 to 2", "0 to 4"}));
+}
+
+const QByteArray kGrid = R"(
+    import QtQuick
+    import Korvanta.Ui
+    Window {
+        property var moves: []
+        width: 424; height: 340; visible: true; color: Theme.surface
+        ReorderableSliverGridView {
+            objectName: "grid"
+            anchors.fill: parent
+            tileWidth: 100; tileHeight: 100
+            model: 12
+            onReorder: (from, to) => moves = moves.concat([from + " to " + to])
+            tileDelegate: Rectangle {
+                color: Theme.surfaceContainerHigh
+                radius: 8
+                Text { anchors.centerIn: parent; text: index; color: Theme.onSurface }
+                DeferrableDragStartListener { anchors.fill: parent; reorderTarget: reorderView; rowIndex: index }
+            }
+        }
+    })";
+
+TEST_F(ReorderViewTest, DraggingTileOneOntoTileSixReportsTheMove) {
+    load(kGrid);
+    auto* grid = item("grid");
+    EXPECT_EQ(qvariant_cast<QObject*>(grid->property("controller"))->property("columns").toInt(), 4);
+    // Tile 1's centre (158, 50) to tile 6's (266, 158).
+    drag(QPoint(158, 50), QPoint(266, 158));
+    EXPECT_EQ(moves(), QStringList{"1 to 6"});
+    // A release in its own slot still reports.
+    drag(QPoint(50, 50), QPoint(56, 52));
+    EXPECT_EQ(moves(), (QStringList{"1 to 6", "0 to 0"}));
+}
+
+TEST_F(ReorderViewTest, TheGridLaysOutTheColumnsItsRuleAllows) {
+    load(kGrid);
+    auto* grid = item("grid");
+    auto* view = qvariant_cast<QQuickItem*>(grid->property("view"));
+    for (const int width : {90, 207, 208, 300, 423, 424, 640}) {
+        window->setWidth(width);
+        grid->setWidth(width);
+        QTest::qWait(0);
+        const int expected = std::max(1, static_cast<int>(std::floor((width + 8.0) / 108.0)));
+        QQuickItem* last = nullptr;
+        QQuickItem* next = nullptr;
+        QMetaObject::invokeMethod(view, "forceLayout");
+        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, last), Q_ARG(int, expected - 1));
+        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, next), Q_ARG(int, expected));
+        ASSERT_NE(last, nullptr) << width;
+        ASSERT_NE(next, nullptr) << width;
+        EXPECT_EQ(last->y(), 0) << width;
+        EXPECT_GT(next->y(), 0) << width << ": a row holds more than " << expected;
+    }
+}
+
+TEST_F(ReorderViewTest, TheInsertGapPreviewsThreeItemsAndCountsTheRest) {
+    load(R"(
+        import QtQuick
+        import Korvanta.Ui
+        Window {
+            width: 400; height: 400; visible: true; color: Theme.surface
+            OsDropInsertGap {
+                objectName: "five"; width: 400; shown: true
+                items: [{isDir: true, name: "Latin"}, {isDir: false, name: "01 Waltz"},
+                        {isDir: false, name: "02 Tango"}, {isDir: false, name: "03 Jive"},
+                        {isDir: false, name: "04 Samba"}]
+            }
+            OsDropInsertGap { objectName: "empty"; y: 250; width: 400; shown: true }
+            OsDropInsertGap { objectName: "hidden"; y: 350; width: 400 }
+        })");
+    const std::function<int(QQuickItem*)> countRows = [&](QQuickItem* at) {
+        int count = at->objectName() == QStringLiteral("osDropItemRow") && at->isVisible() ? 1 : 0;
+        for (QQuickItem* child : at->childItems()) count += countRows(child);
+        return count;
+    };
+    const auto rows = [&](const char* name) { return countRows(item(name)); };
+    const auto more = [&](const char* name) {
+        return item(name)->findChild<QQuickItem*>(QStringLiteral("moreLine"))->property("text").toString();
+    };
+    EXPECT_EQ(rows("five"), 3);
+    EXPECT_EQ(more("five"), QStringLiteral("+2 more"));
+    EXPECT_EQ(rows("empty"), 1);
+    EXPECT_EQ(more("empty"), QString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item("hidden")->height() == 0 && item("five")->height() > 150; }));
+}
+
+}  // namespace
+}  // namespace korvanta
