@@ -57,8 +57,9 @@ void walk(const fs::path& folder, const QStringList& folders, std::vector<Droppe
 std::unique_ptr<QIODevice> DroppedFile::open() const {
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly)) {
-        throw DropExpansionError(
-            QStringLiteral("Could not read %1: %2").arg(QFileInfo(path).fileName(), file->errorString()).toStdString());
+        throw DropExpansionError(QStringLiteral("Could not read %1: %2")
+                                     .arg(QFileInfo(path).fileName(), file->errorString())
+                                     .toStdString());
     }
     return file;
 }
@@ -80,8 +81,8 @@ std::vector<fs::directory_entry> listFolder(const fs::path& folder) {
 
 bool isAudioFileName(const QString& fileName) {
     static const std::array<QString, 12> extensions = {
-        QStringLiteral(".mp3"),  QStringLiteral(".m4a"), QStringLiteral(".mp4"), QStringLiteral(".wav"),
-        QStringLiteral(".flac"), QStringLiteral(".ogg"), QStringLiteral(".oga"), QStringLiteral(".aac"),
+        QStringLiteral(".mp3"),  QStringLiteral(".m4a"), QStringLiteral(".mp4"),  QStringLiteral(".wav"),
+        QStringLiteral(".flac"), QStringLiteral(".ogg"), QStringLiteral(".oga"),  QStringLiteral(".aac"),
         QStringLiteral(".opus"), QStringLiteral(".wma"), QStringLiteral(".aiff"), QStringLiteral(".aif")};
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     if (dot <= 0) return false;

@@ -44,7 +44,8 @@ public:
 // std::filesystem::filesystem_error when the listing fails part-way or at
 // once; tests hand their own to inject such a failure (CI runs as root, so a
 // folder without permissions still lists there).
-using FolderLister = std::function<std::vector<std::filesystem::directory_entry>(const std::filesystem::path&)>;
+using FolderLister =
+    std::function<std::vector<std::filesystem::directory_entry>(const std::filesystem::path&)>;
 std::vector<std::filesystem::directory_entry> listFolder(const std::filesystem::path& folder);
 
 bool isAudioFileName(const QString& fileName);

@@ -126,8 +126,8 @@ QPointF ReorderGridController::offsetFor(int index) const {
     });
 }
 
-double ReorderGridController::autoScrollStep(double viewTop, double viewBottom, double offset, double minOffset,
-                                             double maxOffset) const {
+double ReorderGridController::autoScrollStep(double viewTop, double viewBottom, double offset,
+                                             double minOffset, double maxOffset) const {
     if (!dragging_) return std::numeric_limits<double>::quiet_NaN();
     const double tileTop = pointer_.y() - dragOffset_.y();
     const auto step = reorder::gridAutoScrollStep(tileTop, tileTop + dragSize_.height(), viewTop, viewBottom,

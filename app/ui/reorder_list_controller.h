@@ -2,11 +2,11 @@
 
 #include "reorder_rules.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QJSValue>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <map>

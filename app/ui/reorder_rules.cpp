@@ -90,7 +90,8 @@ QPointF gridSlotPosition(int index, int columns, double tileWidth, double tileHe
 int gridDropIndex(const std::vector<CellBox>& cells, QPointF centre, int current) {
     for (const CellBox& cell : cells) {
         const QRectF& b = cell.box;
-        if (centre.x() > b.left() && centre.x() < b.right() && centre.y() > b.top() && centre.y() < b.bottom()) {
+        if (centre.x() > b.left() && centre.x() < b.right() && centre.y() > b.top() &&
+            centre.y() < b.bottom()) {
             return cell.index;
         }
     }

@@ -75,7 +75,9 @@ TEST_F(DropExpansionTest, DropsGiveJobsInDropOrderWithFoldersAndTrackNumbers) {
           {QStringLiteral("Rumba.flac"), {QStringLiteral("Latin"), QStringLiteral("Slow")}, 2}},
          true},
         {"a text file alone gives nothing", {QStringLiteral("notes.txt")}, {}},
-        {"extensions match without case", {QStringLiteral("TRACK.MP3")}, {{QStringLiteral("TRACK.MP3"), {}, {}}}},
+        {"extensions match without case",
+         {QStringLiteral("TRACK.MP3")},
+         {{QStringLiteral("TRACK.MP3"), {}, {}}}},
         {"only the leading number is the track",
          {QStringLiteral("2024 - Final - Quickstep.mp3"), QStringLiteral("Intro.mp3")},
          {{QStringLiteral("Final - Quickstep.mp3"), {}, 2024}, {QStringLiteral("Intro.mp3"), {}, {}}}},
@@ -91,7 +93,8 @@ TEST_F(DropExpansionTest, DropsGiveJobsInDropOrderWithFoldersAndTrackNumbers) {
         for (const QString& p : c.dropped) paths << at(p);
         auto jobs = view(expandDropPaths(paths));
         if (c.anyOrder) {
-            std::sort(jobs.begin(), jobs.end(), [](const JobView& a, const JobView& b) { return a.name < b.name; });
+            std::sort(jobs.begin(), jobs.end(),
+                      [](const JobView& a, const JobView& b) { return a.name < b.name; });
         }
         EXPECT_EQ(jobs, c.jobs) << c.what;
     }
@@ -128,8 +131,9 @@ TEST_F(DropExpansionTest, AListingFailureFailsTheWholeDrop) {
 TEST_F(DropExpansionTest, TheWorkerExpansionMatchesAndJobsOpenTheirFiles) {
     const auto jobs = testing::awaitTask(expandDrop({at(QStringLiteral("Latin"))}));
     ASSERT_EQ(jobs.size(), 2u);
-    const auto rumba = std::find_if(jobs.begin(), jobs.end(),
-                                    [](const DroppedFile& j) { return j.name == QStringLiteral("Rumba.flac"); });
+    const auto rumba = std::find_if(jobs.begin(), jobs.end(), [](const DroppedFile& j) {
+        return j.name == QStringLiteral("Rumba.flac");
+    });
     ASSERT_NE(rumba, jobs.end());
     EXPECT_EQ(rumba->open()->readAll(), QByteArray("rumba"));
 

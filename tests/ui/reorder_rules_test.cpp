@@ -1,6 +1,6 @@
+#include "ui/reorder_rules.h"
 #include "ui/reorder_grid_controller.h"
 #include "ui/reorder_list_controller.h"
-#include "ui/reorder_rules.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -66,12 +66,8 @@ TEST(ListReorderRules, GapOffsetsMoveOnlyTheRowsBetweenSlotAndGap) {
         std::vector<double> offsets;  // rows 0..4
     };
     const Case cases[] = {
-        {2, 4, {0, 0, 0, -50, 0}},
-        {2, 5, {0, 0, 0, -50, -50}},
-        {3, 1, {0, 50, 50, 0, 0}},
-        {3, 0, {50, 50, 50, 0, 0}},
-        {2, 2, {0, 0, 0, 0, 0}},
-        {2, 3, {0, 0, 0, 0, 0}},
+        {2, 4, {0, 0, 0, -50, 0}},  {2, 5, {0, 0, 0, -50, -50}}, {3, 1, {0, 50, 50, 0, 0}},
+        {3, 0, {50, 50, 50, 0, 0}}, {2, 2, {0, 0, 0, 0, 0}},     {2, 3, {0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         for (int row = 0; row < 5; ++row) {
@@ -114,7 +110,8 @@ TEST(ListReorderRules, KeyboardMovesAtTheEndsAndTheirTargets) {
     EXPECT_EQ(listMove(1, rowMoveTarget(RowMove::down, 1, 5)), (std::optional<std::pair<int, int>>({1, 2})));
     EXPECT_EQ(listMove(3, rowMoveTarget(RowMove::up, 3, 5)), (std::optional<std::pair<int, int>>({3, 2})));
     EXPECT_EQ(listMove(1, rowMoveTarget(RowMove::toEnd, 1, 5)), (std::optional<std::pair<int, int>>({1, 4})));
-    EXPECT_EQ(listMove(3, rowMoveTarget(RowMove::toStart, 3, 5)), (std::optional<std::pair<int, int>>({3, 0})));
+    EXPECT_EQ(listMove(3, rowMoveTarget(RowMove::toStart, 3, 5)),
+              (std::optional<std::pair<int, int>>({3, 0})));
 }
 
 TEST(GridReorderRules, ColumnsFitTilesWithSpacingBetweenThem) {
@@ -132,11 +129,12 @@ TEST(GridReorderRules, ColumnsFitTilesWithSpacingBetweenThem) {
 
 TEST(GridReorderRules, DropIndexNeedsTheCentreStrictlyInsideACell) {
     std::vector<CellBox> cells;
-    for (int i = 0; i < 8; ++i) cells.push_back({i, QRectF(gridSlotPosition(i, 4, 100, 100), QSizeF(100, 100))});
+    for (int i = 0; i < 8; ++i)
+        cells.push_back({i, QRectF(gridSlotPosition(i, 4, 100, 100), QSizeF(100, 100))});
     EXPECT_EQ(gridDropIndex(cells, QPointF(266, 158), 1), 6);
-    EXPECT_EQ(gridDropIndex(cells, QPointF(100, 50), 1), 1);   // on tile 0's right border
-    EXPECT_EQ(gridDropIndex(cells, QPointF(104, 50), 3), 3);   // in the spacing
-    EXPECT_EQ(gridDropIndex(cells, QPointF(50, 108), 2), 2);   // on tile 4's top border
+    EXPECT_EQ(gridDropIndex(cells, QPointF(100, 50), 1), 1);  // on tile 0's right border
+    EXPECT_EQ(gridDropIndex(cells, QPointF(104, 50), 3), 3);  // in the spacing
+    EXPECT_EQ(gridDropIndex(cells, QPointF(50, 108), 2), 2);  // on tile 4's top border
     EXPECT_EQ(gridDropIndex(cells, QPointF(50, 108.5), 2), 4);
 }
 
@@ -151,9 +149,9 @@ TEST(GridReorderRules, TilesBetweenTheSlotsSlideIntoTheirNeighbours) {
         QPointF offset;
     };
     const Case cases[] = {
-        {2, 1, 6, {-108, 0}},  {4, 1, 6, {324, -108}}, {6, 1, 6, {-108, 0}}, {7, 1, 6, {0, 0}},
-        {0, 1, 6, {0, 0}},     {1, 1, 6, {0, 0}},      {5, 6, 1, {108, 0}}, {3, 6, 1, {-324, 108}},
-        {1, 6, 1, {108, 0}},   {2, 1, 1, {0, 0}},      {2, {}, 6, {0, 0}},   {11, 12, 11, {0, 0}},
+        {2, 1, 6, {-108, 0}}, {4, 1, 6, {324, -108}}, {6, 1, 6, {-108, 0}}, {7, 1, 6, {0, 0}},
+        {0, 1, 6, {0, 0}},    {1, 1, 6, {0, 0}},      {5, 6, 1, {108, 0}},  {3, 6, 1, {-324, 108}},
+        {1, 6, 1, {108, 0}},  {2, 1, 1, {0, 0}},      {2, {}, 6, {0, 0}},   {11, 12, 11, {0, 0}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(gridOffsetInDrag(c.index, c.drag, c.drop, slot), c.offset)
@@ -169,13 +167,14 @@ TEST(GridReorderRules, AutoScrollStepsAtMostFivePixelsTowardTheEdge) {
     };
     // A 100 px tile in a view from 0 to 500, scroll range 0..1000.
     const Case cases[] = {
-        {"3 px below the bottom", 403, 100, 103},   {"8 px below the bottom", 408, 100, 105},
-        {"below, at the end", 408, 1000, {}},       {"below, near the end", 408, 998, 1000},
-        {"3 px above the top", -3, 100, 97},        {"above, at the start", -8, 0, {}},
-        {"inside the view", 200, 100, {}},          {"under a pixel", 400.5, 100, {}},
+        {"3 px below the bottom", 403, 100, 103}, {"8 px below the bottom", 408, 100, 105},
+        {"below, at the end", 408, 1000, {}},     {"below, near the end", 408, 998, 1000},
+        {"3 px above the top", -3, 100, 97},      {"above, at the start", -8, 0, {}},
+        {"inside the view", 200, 100, {}},        {"under a pixel", 400.5, 100, {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(gridAutoScrollStep(c.tileTop, c.tileTop + 100, 0, 500, c.offset, 0, 1000), c.next) << c.what;
+        EXPECT_EQ(gridAutoScrollStep(c.tileTop, c.tileTop + 100, 0, 500, c.offset, 0, 1000), c.next)
+            << c.what;
     }
 }
 

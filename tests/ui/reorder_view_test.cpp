@@ -78,7 +78,8 @@ TEST_F(ReorderViewTest, DraggingRowTwoPastRowThreesMiddleMovesItThere) {
     // Row 2 spans 100..150; holding it at 110 and moving 26 px down puts the
     // lifted row's end at 176, past row 3's middle (175).
     drag(QPoint(20, 110), QPoint(20, 136));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return moves().size() == 2; }, 3000)) << moves().join(", ").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return moves().size() == 2; }, 3000))
+        << moves().join(", ").toStdString();
     EXPECT_EQ(moves(), (QStringList{"end 4", "2 to 3"}));
 }
 
@@ -97,7 +98,7 @@ TEST_F(ReorderViewTest, ARowMovesByAltArrowsOnlyWhereItCan) {
     QQuickItem* row0 = nullptr;
     QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row0), Q_ARG(int, 0));
     row0->forceActiveFocus();
-    QTest::keyClick(window, Qt::Key_Up, Qt::AltModifier);    // the first row has no "up"
+    QTest::keyClick(window, Qt::Key_Up, Qt::AltModifier);  // the first row has no "up"
     QTest::keyClick(window, Qt::Key_End, Qt::AltModifier);
     EXPECT_EQ(moves(), (QStringList{"1 to 2", "0 to 4"}));
 }
@@ -147,7 +148,8 @@ TEST_F(ReorderViewTest, TheGridLaysOutTheColumnsItsRuleAllows) {
         QQuickItem* last = nullptr;
         QQuickItem* next = nullptr;
         QMetaObject::invokeMethod(view, "forceLayout");
-        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, last), Q_ARG(int, expected - 1));
+        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, last),
+                                  Q_ARG(int, expected - 1));
         QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, next), Q_ARG(int, expected));
         ASSERT_NE(last, nullptr) << width;
         ASSERT_NE(next, nullptr) << width;
@@ -184,7 +186,8 @@ TEST_F(ReorderViewTest, TheInsertGapPreviewsThreeItemsAndCountsTheRest) {
     EXPECT_EQ(more("five"), QStringLiteral("+2 more"));
     EXPECT_EQ(rows("empty"), 1);
     EXPECT_EQ(more("empty"), QString());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return item("hidden")->height() == 0 && item("five")->height() > 150; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return item("hidden")->height() == 0 && item("five")->height() > 150; }));
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Controls
+import Korvanta.Ui
+
+// The gallery's window: an index of the pages beside the chosen one, or the
+// one page alone when --page names it.
+Window {
+    id: shell
+
+    property string current: gallery.page !== "" ? gallery.page : gallery.builtPages[0] || ""
+    readonly property bool indexShown: gallery.page === ""
+
+    width: 960
+    height: 680
+    visible: true
+    color: Theme.surface
+    title: "Korvanta interface gallery — " + current
+
+    Column {
+        id: index
+        visible: shell.indexShown
+        width: visible ? 160 : 0
+        height: parent.height
+        padding: 8
+        spacing: 2
+        Repeater {
+            model: gallery.pages
+            Button {
+                required property string modelData
+                width: 144
+                text: modelData
+                flat: modelData !== shell.current
+                enabled: gallery.builtPages.indexOf(modelData) >= 0
+                onClicked: shell.current = modelData
+            }
+        }
+    }
+
+    Loader {
+        id: pageLoader
+        anchors.left: index.right
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        source: shell.current !== "" ? gallery.pageUrl(shell.current) : ""
+        onLoaded: item.objectName = "galleryPage"
+        onStatusChanged: if (status === Loader.Error) console.error("the page " + shell.current + " failed to load")
+    }
+}

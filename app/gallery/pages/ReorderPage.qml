@@ -1,0 +1,83 @@
+import QtQuick
+import QtQuick.Controls
+import Korvanta.Ui
+
+// A reorderable list of dances: drag a row by its handle, or focus a row
+// and press Alt+Up/Down/Home/End, or open its menu with a right click.
+Rectangle {
+    id: page
+    color: Theme.surface
+
+    ListModel {
+        id: dances
+        Component.onCompleted: {
+            const names = ["Waltz", "Tango", "Viennese Waltz", "Slow Foxtrot", "Quickstep", "Samba",
+                           "Cha Cha", "Rumba", "Paso Doble", "Jive", "Salsa", "Bachata"]
+            for (let i = 0; i < names.length; ++i) append({name: names[i], bpm: 28 + (i * 7) % 32})
+        }
+    }
+
+    Text {
+        x: 24; y: 20
+        text: "Reorderable list"
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.titleLarge
+        color: Theme.onSurface
+    }
+    Text {
+        id: status
+        x: 24; y: 52
+        text: "Drag the handle, or Alt+arrows on a focused row."
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.bodySmall
+        color: Theme.onSurfaceVariant
+    }
+
+    DeferrableReorderableList {
+        x: 24; y: 80
+        width: 420
+        height: page.height - 100
+        model: dances
+        onReorder: (from, to) => {
+            dances.move(from, to, 1)
+            status.text = "Moved row " + from + " to " + to
+        }
+        rowDelegate: Rectangle {
+            implicitHeight: 52
+            color: Theme.surfaceContainer
+            border.color: Theme.outlineVariant
+            radius: 6
+            DeferrableDragStartListener {
+                id: handle
+                width: 44
+                height: parent.height
+                reorderTarget: reorderView
+                rowIndex: index
+                Text {
+                    anchors.centerIn: parent
+                    text: "\ue945"  // drag indicator
+                    font.family: Theme.iconFontFamily
+                    font.pixelSize: 22
+                    color: Theme.onSurfaceVariant
+                }
+            }
+            Text {
+                x: 48
+                anchors.verticalCenter: parent.verticalCenter
+                text: model ? model.name : ""
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.bodyLarge
+                color: Theme.onSurface
+            }
+            Text {
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                text: model ? model.bpm + " bpm" : ""
+                font.family: Theme.monoFontFamily
+                font.pixelSize: Theme.bodySmall
+                color: Theme.onSurfaceVariant
+            }
+        }
+    }
+}
