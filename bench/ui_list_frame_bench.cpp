@@ -4,6 +4,7 @@
 // Counters: median and 99th percentile of the frame time.
 #include "support/frame_timer.h"
 
+#include <QtQml/qqmlextensionplugin.h>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -11,7 +12,6 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <benchmark/benchmark.h>
 
@@ -98,7 +98,8 @@ void ListMidDragScroll(benchmark::State& state) {
     QMetaObject::invokeMethod(controller, "press", Q_RETURN_ARG(bool, pressed), Q_ARG(int, 3),
                               Q_ARG(double, handle.x()), Q_ARG(double, handle.y()));
     for (int y = 0; y <= 180; y += 20) {
-        QMetaObject::invokeMethod(controller, "move", Q_ARG(double, handle.x()), Q_ARG(double, handle.y() + y));
+        QMetaObject::invokeMethod(controller, "move", Q_ARG(double, handle.x()),
+                                  Q_ARG(double, handle.y() + y));
     }
     if (!pressed || !controller->property("dragging").toBool()) {
         state.SkipWithError("the row could not be lifted");

@@ -43,10 +43,22 @@ Item {
         onReorderEnded: (insertIndex) => root.reorderEnded(insertIndex)
         onReordered: (from, to) => root.reorder(from, to)
         onSettleRequested: (sceneY) => {
+            lifting.stop()
             settle.from = proxy.y
             settle.to = root.mapFromItem(null, 0, sceneY).y
             proxy.settleY = settle.from
             settle.restart()
+            lowering.from = proxy.lift
+            lowering.restart()
+        }
+        onDragChanged: {
+            if (dragging && !settling && !lifting.running && proxy.lift === 0) {
+                lifting.restart()
+            } else if (!dragging) {
+                lifting.stop()
+                lowering.stop()
+                proxy.lift = 0
+            }
         }
     }
 
@@ -182,6 +194,24 @@ Item {
         height: ctl.dragExtent
         y: ctl.settling ? settleY : root.mapFromItem(null, 0, ctl.proxyY).y
 
+        // 0 → 1 while the row lifts (250 ms), back while it settles.
+        property real lift: 0
+
+        // The lifted row's shadow, as layers the software renderer draws.
+        Repeater {
+            model: 4
+            Rectangle {
+                required property int index
+                readonly property real grow: (index + 1) * 3 * proxy.lift
+                x: -grow / 2
+                y: 4 * proxy.lift - grow / 2
+                width: proxy.width + grow
+                height: proxy.height + grow
+                radius: 6 + grow / 2
+                color: "black"
+                opacity: 0.08 * proxy.lift
+            }
+        }
         Rectangle {
             anchors.fill: parent
             color: Theme.surfaceContainerHigh
@@ -198,6 +228,9 @@ Item {
             sourceComponent: root.rowDelegate
         }
     }
+
+    NumberAnimation { id: lifting; target: proxy; property: "lift"; from: 0; to: 1; duration: 250 }
+    NumberAnimation { id: lowering; target: proxy; property: "lift"; to: 0; duration: 250 }
 
     NumberAnimation {
         id: settle
