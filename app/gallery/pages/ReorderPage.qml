@@ -8,6 +8,8 @@ Rectangle {
     id: page
     color: Theme.surface
 
+    property bool ready: !gallery.shooting
+
     ListModel {
         id: dances
         Component.onCompleted: {
@@ -34,6 +36,7 @@ Rectangle {
     }
 
     DeferrableReorderableList {
+        id: list
         x: 24; y: 80
         width: 420
         height: page.height - 100
@@ -78,6 +81,21 @@ Rectangle {
                 font.pixelSize: Theme.bodySmall
                 color: Theme.onSurfaceVariant
             }
+        }
+    }
+
+    // The scene of the screenshot: row 2 lifted and carried past row 4's
+    // middle, the rows between slid up into its slot.
+    Timer {
+        interval: 100
+        running: gallery.shooting
+        onTriggered: {
+            const row = list.view.itemAtIndex(2)
+            const from = row.mapToItem(null, 20, 20)
+            list.controller.press(2, from.x, from.y)
+            for (let i = 1; i <= 10; ++i) list.controller.move(from.x, from.y + 8 * i)
+            status.text = "Mid-drag: row 2 would land at " + list.controller.insertIndex
+            page.ready = true
         }
     }
 }
