@@ -154,6 +154,7 @@ Item {
 
             Menu {
                 id: rowMenu
+                objectName: "rowMenu"
                 property var moves: []
                 onAboutToShow: moves = ctl.movesFor(slot.index)
                 MenuItem {

@@ -103,6 +103,37 @@ TEST_F(ReorderViewTest, ARowMovesByAltArrowsOnlyWhereItCan) {
     EXPECT_EQ(moves(), (QStringList{"1 to 2", "0 to 4"}));
 }
 
+TEST_F(ReorderViewTest, TheRowMenuOffersTheMovesOfItsRow) {
+    load(kList);
+    auto* view = qvariant_cast<QQuickItem*>(item("list")->property("view"));
+    QQuickItem* row0 = nullptr;
+    QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row0), Q_ARG(int, 0));
+    ASSERT_NE(row0, nullptr);
+    QTest::mouseClick(window, Qt::RightButton, {}, row0->mapToScene(QPointF(150, 25)).toPoint());
+    QObject* menu = row0->findChild<QObject*>(QStringLiteral("rowMenu"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }));
+    const auto menuItem = [&](const QString& text) -> QQuickItem* {
+        for (QQuickItem* candidate : menu->findChildren<QQuickItem*>()) {
+            if (candidate->property("text").toString() == text && candidate->isVisible() &&
+                QString::fromLatin1(candidate->metaObject()->className())
+                    .contains(QStringLiteral("MenuItem"))) {
+                return candidate;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menuItem(QStringLiteral("Move down")) != nullptr; }));
+    EXPECT_FALSE(menuItem(QStringLiteral("Move to the start"))->isEnabled());
+    EXPECT_FALSE(menuItem(QStringLiteral("Move up"))->isEnabled());
+    EXPECT_TRUE(menuItem(QStringLiteral("Move to the end"))->isEnabled());
+    QQuickItem* down = menuItem(QStringLiteral("Move down"));
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      down->mapToScene(QPointF(20, down->height() / 2)).toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !moves().isEmpty(); }));
+    EXPECT_EQ(moves(), QStringList{"0 to 1"});
+}
+
 const QByteArray kGrid = R"(
     import QtQuick
     import Korvanta.Ui
@@ -134,6 +165,24 @@ TEST_F(ReorderViewTest, DraggingTileOneOntoTileSixReportsTheMove) {
     // A release in its own slot still reports.
     drag(QPoint(50, 50), QPoint(56, 52));
     EXPECT_EQ(moves(), (QStringList{"1 to 6", "0 to 0"}));
+}
+
+TEST_F(ReorderViewTest, ATileHeldBelowTheBottomScrollsTheGrid) {
+    load(kGrid);
+    window->setHeight(200);
+    auto* grid = item("grid");
+    grid->setHeight(200);
+    auto* view = qvariant_cast<QQuickItem*>(grid->property("view"));
+    QTest::qWait(0);
+    // Tile 1 lifted and carried until its bottom is 8 px past the view's.
+    QTest::mousePress(window, Qt::LeftButton, {}, QPoint(158, 50));
+    QTest::mouseMove(window, QPoint(158, 52));
+    QTest::mouseMove(window, QPoint(158, 158));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->property("contentY").toDouble() >= 20; }, 3000));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(158, 158));
+    const double stopped = view->property("contentY").toDouble();
+    QTest::qWait(100);
+    EXPECT_EQ(view->property("contentY").toDouble(), stopped) << "the scrolling outlived the drag";
 }
 
 TEST_F(ReorderViewTest, TheGridLaysOutTheColumnsItsRuleAllows) {
