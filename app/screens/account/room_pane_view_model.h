@@ -81,10 +81,10 @@ public:
     struct Dependencies {
         RoomNotifier& room;
         // This device's connection id, and the notifier announcing it.
-        std::function<std::optional<std::string>()> connId;
+        std::function<std::optional<std::string>()> connId = {};
         Notifier* connection = nullptr;
-        std::function<QString()> httpBase;
-        std::function<std::optional<QString>()> lanOrigin;
+        std::function<QString()> httpBase = {};
+        std::function<std::optional<QString>()> lanOrigin = {};
         Notifier* lanOriginChanged = nullptr;
         Notifier* serverUrlChanged = nullptr;
         RoomCommands& commands;

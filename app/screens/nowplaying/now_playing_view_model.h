@@ -86,14 +86,14 @@ public:
         PlayerPort& player;
         RoomNotifier* room = nullptr;
         ValueNotifier<bool>* hintDismissed = nullptr;
-        std::function<void()> dismissHint;
-        std::function<QString()> httpBase;
+        std::function<void()> dismissHint = {};
+        std::function<QString()> httpBase = {};
         // Footnote inputs that are not the player's own state.
-        std::function<bool()> isMaster;
-        std::function<std::optional<bool>()> appleMusicConfigured;
-        std::function<YouTubeAvailability()> youtubeAvailability;
-        std::function<AppleMusicAvailability()> appleMusicAvailability;
-        std::function<void()> openAppleMusicPlayer;
+        std::function<bool()> isMaster = {};
+        std::function<std::optional<bool>()> appleMusicConfigured = {};
+        std::function<YouTubeAvailability()> youtubeAvailability = {};
+        std::function<AppleMusicAvailability()> appleMusicAvailability = {};
+        std::function<void()> openAppleMusicPlayer = {};
         PeaksSource* peaks = nullptr;
     };
 
