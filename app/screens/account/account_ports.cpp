@@ -14,3 +14,17 @@ void ConnectionRoomCommands::setPlaying(bool playing) { connection_.setPlaying(p
 void ConnectionRoomCommands::addToQueue(const std::string& trackId) { connection_.addToQueue(trackId); }
 
 }  // namespace korvanta::account
+
+namespace korvanta::account {
+
+QString failureText(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return QString::fromStdString(error.what());
+    } catch (...) {
+        return QStringLiteral("Something went wrong. Please try again.");
+    }
+}
+
+}  // namespace korvanta::account

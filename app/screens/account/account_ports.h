@@ -94,3 +94,12 @@ public:
 
 }  // namespace account
 }  // namespace korvanta
+
+#include <exception>
+
+namespace korvanta::account {
+
+// The failure's own text (what() of an exception), as the failure states it.
+QString failureText(const std::exception_ptr& failure);
+
+}  // namespace korvanta::account

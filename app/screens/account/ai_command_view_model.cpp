@@ -112,7 +112,7 @@ QCoro::Task<> AiCommandViewModel::startRecording(QPointer<AiCommandViewModel> se
         if (path) deleteTempRecording(*path);
         if (!self) co_return;
         self->recordingPath_.reset();
-        self->error_ = QString::fromStdString(protocol::humanizeError(failure));
+        self->error_ = failureText(failure);
         self->status_.reset();
     }
     if (!self) co_return;

@@ -39,7 +39,7 @@ QCoro::Task<> SharingPart::runMutation(QPointer<SharingPart> self, Action action
     if (!self) co_return;
     if (failure) {
         // The settings shown stay as they were: no reload after a failure.
-        self->error_ = QString::fromStdString(protocol::humanizeError(failure));
+        self->error_ = failureText(failure);
     } else {
         self->refresh();
     }
