@@ -198,9 +198,16 @@ QCoro::Task<> AiCommandViewModel::submitText(QPointer<AiCommandViewModel> self) 
     Q_EMIT self->changed();
     std::exception_ptr failure;
     try {
-        auto answer = co_await voice.interpret(
-            text, room ? std::optional<QString>(QString::fromStdString(room->id)) : std::nullopt,
-            room ? QStringLiteral("room") : QStringLiteral("lobby"), voiceAppStateSummary(room.get()));
+        // Worked out before the await: GCC 12 mishandles conditionals in
+        // the arguments of an awaited call.
+        std::optional<QString> roomId;
+        QString screen = QStringLiteral("lobby");
+        if (room) {
+            roomId = QString::fromStdString(room->id);
+            screen = QStringLiteral("room");
+        }
+        std::string summary = voiceAppStateSummary(room.get());
+        auto answer = co_await voice.interpret(text, roomId, screen, summary);
         if (!self) co_return;
         self->response_ = std::move(answer);
     } catch (...) {
