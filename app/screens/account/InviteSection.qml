@@ -16,7 +16,8 @@ ColumnLayout {
     Text { visible: invite.caption; text: "Scan to join"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
     Rectangle {
         Layout.alignment: Qt.AlignHCenter
-        width: invite.qrSize; height: width
+        Layout.preferredWidth: invite.qrSize
+        Layout.preferredHeight: invite.qrSize
         radius: 12
         color: "white"
         QrCodeItem {

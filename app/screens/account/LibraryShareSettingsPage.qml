@@ -167,8 +167,13 @@ Page {
                         Button {
                             objectName: "level" + index
                             text: modelData
-                            flat: index !== folderRow.level
-                            highlighted: index === folderRow.level
+                            flat: true
+                            checked: index === folderRow.level
+                            background: Rectangle {
+                                radius: 8
+                                color: parent.checked ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.45) : "transparent"
+                                border.color: Theme.outlineVariant
+                            }
                             enabled: !grants.busy
                             onClicked: grants.levelChosen(folderRow.folderId, index)
                         }
