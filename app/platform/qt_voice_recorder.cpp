@@ -18,9 +18,13 @@ namespace korvanta {
 
 QtVoiceRecorder::QtVoiceRecorder(QObject* parent) : QObject(parent) {}
 
-QtVoiceRecorder::~QtVoiceRecorder() { stop(); }
+QtVoiceRecorder::~QtVoiceRecorder() {
+    stop();
+}
 
-bool QtVoiceRecorder::microphoneAvailable() { return !QMediaDevices::audioInputs().isEmpty(); }
+bool QtVoiceRecorder::microphoneAvailable() {
+    return !QMediaDevices::audioInputs().isEmpty();
+}
 
 QCoro::Task<> QtVoiceRecorder::start(QString path) {
     QPointer<QtVoiceRecorder> self(this);
@@ -44,10 +48,11 @@ QCoro::Task<> QtVoiceRecorder::start(QString path) {
                      [started](QMediaRecorder::RecorderState state) {
                          if (state == QMediaRecorder::RecordingState) started->complete(QString());
                      });
-    QObject::connect(recorder_.get(), &QMediaRecorder::errorOccurred, this,
-                     [started](QMediaRecorder::Error, const QString& text) {
-                         started->complete(text.isEmpty() ? QStringLiteral("Could not start recording.") : text);
-                     });
+    QObject::connect(
+        recorder_.get(), &QMediaRecorder::errorOccurred, this,
+        [started](QMediaRecorder::Error, const QString& text) {
+            started->complete(text.isEmpty() ? QStringLiteral("Could not start recording.") : text);
+        });
     abortStart_ = [started] { started->complete(QStringLiteral("Recording stopped.")); };
     recorder_->record();
     const QString error = co_await *started;

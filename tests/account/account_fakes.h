@@ -23,9 +23,13 @@ public:
     void leaveRoom() override { sent.push_back("leave_room"); }
     void closeRoom() override { sent.push_back("close_room"); }
     void disconnectOthers() override { sent.push_back("disconnect_others"); }
-    void disconnectMember(const std::string& connId) override { sent.push_back("disconnect_member " + connId); }
+    void disconnectMember(const std::string& connId) override {
+        sent.push_back("disconnect_member " + connId);
+    }
     void promoteMaster(const std::string& deviceId) override { sent.push_back("promote_master " + deviceId); }
-    void setPlaying(bool playing) override { sent.push_back(playing ? "set_playing true" : "set_playing false"); }
+    void setPlaying(bool playing) override {
+        sent.push_back(playing ? "set_playing true" : "set_playing false");
+    }
     void addToQueue(const std::string& trackId) override { sent.push_back("add_to_queue " + trackId); }
     std::vector<std::string> sent;
 };

@@ -1,10 +1,10 @@
 #include "account_fakes.h"
 #include "fake_clock.h"
-#include "standalone_view.h"
 #include "screens/account/ai_command_view_model.h"
 #include "screens/account/profile_view_model.h"
 #include "screens/account/room_pane_view_model.h"
 #include "screens/account/share_settings_view_model.h"
+#include "standalone_view.h"
 #include "state/room_notifier.h"
 
 #include <QTemporaryDir>
@@ -107,7 +107,8 @@ TEST_F(RoomViewsTest, RoomInfoDialogClosesOnItsTimer) {
     RoomPaneViewModel vm(deps());
     std::unique_ptr<QObject> timer(vm.openInfoDialogTimer());
     test::ScreenHarness harness(420, 640);
-    QQuickItem* host = harness.load(QStringLiteral(R"(
+    QQuickItem* host = harness.load(
+        QStringLiteral(R"(
         import QtQuick
         import Korvanta.Account
         Item {
@@ -117,8 +118,7 @@ TEST_F(RoomViewsTest, RoomInfoDialogClosesOnItsTimer) {
             RoomInfoDialog { objectName: "dialog"; vm: parent.vm; timer: parent.timer; windowWidth: 420 }
         }
     )"),
-                                    {{"vm", QVariant::fromValue<QObject*>(&vm)},
-                                     {"timer", QVariant::fromValue<QObject*>(timer.get())}});
+        {{"vm", QVariant::fromValue<QObject*>(&vm)}, {"timer", QVariant::fromValue<QObject*>(timer.get())}});
     QObject* dialog = openDialog(host);
     ASSERT_NE(dialog, nullptr);
     harness.screenshot("room-info");
@@ -131,8 +131,11 @@ TEST_F(RoomViewsTest, RoomInfoDialogClosesOnItsTimer) {
 class PlanVoice final : public VoiceBackend {
 public:
     bool signedIn() const override { return true; }
-    QCoro::Task<VoiceTranscriptionResponse> transcribe(QString) override { co_return VoiceTranscriptionResponse{}; }
-    QCoro::Task<VoiceInterpretResponse> interpret(QString, std::optional<QString>, QString, std::string) override {
+    QCoro::Task<VoiceTranscriptionResponse> transcribe(QString) override {
+        co_return VoiceTranscriptionResponse{};
+    }
+    QCoro::Task<VoiceInterpretResponse> interpret(QString, std::optional<QString>, QString,
+                                                  std::string) override {
         VoiceInterpretResponse response;
         response.configured = true;
         response.plan.actionType = "direct_command";
@@ -176,7 +179,9 @@ TEST_F(RoomViewsTest, AiCommandWithAPlan) {
 
 TEST(ProfileViewTest, ProfileSheet) {
     ProfileViewModel::Dependencies deps;
-    deps.user = [] { return std::optional<protocol::User>(protocol::User{"u1", "Ana Ferreira", {}, true, {}}); };
+    deps.user = [] {
+        return std::optional<protocol::User>(protocol::User{"u1", "Ana Ferreira", {}, true, {}});
+    };
     deps.themeColor = [] { return std::optional<std::int64_t>(0xFF10B981); };
     deps.availableUpdate = [] { return std::optional<QString>(QStringLiteral("1.4.0")); };
     deps.appVersion = QStringLiteral("1.3.2+118");
@@ -230,7 +235,8 @@ void runSharingPage(bool signedIn, const char* shot) {
     NullableNotifier<protocol::Library> library;
     protocol::Library lib;
     lib.folders = {folder("latin", std::nullopt, "Latin", 0), folder("rumba", "latin", "Rumba", 0),
-                   folder("slow", "rumba", "Slow rumbas", 0), folder("standard", std::nullopt, "Standard", 1)};
+                   folder("slow", "rumba", "Slow rumbas", 0),
+                   folder("standard", std::nullopt, "Standard", 1)};
     library.set(lib);
     SettledSharing sharing;
     sharing.signedInFlag = signedIn;
@@ -243,13 +249,18 @@ void runSharingPage(bool signedIn, const char* shot) {
     )"),
                                     {{"vm", QVariant::fromValue<QObject*>(&vm)}});
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->findChild<QObject*>(QStringLiteral("signedOutText"))->property("visible").toBool(), !signedIn);
+    EXPECT_EQ(page->findChild<QObject*>(QStringLiteral("signedOutText"))->property("visible").toBool(),
+              !signedIn);
     harness.screenshot(shot);
 }
 
-TEST(SharingViewTest, ThreeLevelTreeAndRoomOverride) { runSharingPage(true, "sharing-settings"); }
+TEST(SharingViewTest, ThreeLevelTreeAndRoomOverride) {
+    runSharingPage(true, "sharing-settings");
+}
 
-TEST(SharingViewTest, SignedOut) { runSharingPage(false, "sharing-signed-out"); }
+TEST(SharingViewTest, SignedOut) {
+    runSharingPage(false, "sharing-signed-out");
+}
 
 }  // namespace
 }  // namespace korvanta::account

@@ -52,8 +52,8 @@ public:
         fileExistedWhenSent = QFile::exists(path);
         co_return transcription;
     }
-    QCoro::Task<VoiceInterpretResponse> interpret(QString transcript, std::optional<QString> roomId, QString screen,
-                                                  std::string summary) override {
+    QCoro::Task<VoiceInterpretResponse> interpret(QString transcript, std::optional<QString> roomId,
+                                                  QString screen, std::string summary) override {
         interpreted.push_back(transcript);
         lastRoomId = roomId;
         lastScreen = screen;
@@ -91,7 +91,9 @@ protected:
             playerCalls.push_back("setSpeed " + QString::number(speed).toStdString());
             return []() -> QCoro::Task<> { co_return; }();
         };
-        d.commitSpeed = [this](double speed) { playerCalls.push_back("commitSpeed " + QString::number(speed).toStdString()); };
+        d.commitSpeed = [this](double speed) {
+            playerCalls.push_back("commitSpeed " + QString::number(speed).toStdString());
+        };
         d.temporaryFolder = dir.path();
         return std::make_unique<AiCommandViewModel>(d);
     }
@@ -263,7 +265,12 @@ TEST_F(AiCommandTest, PlansCarriedOut) {
         {"play_pause", "{}", false, {"set_playing true"}, {}, ""},
         {"next_track", "{}", true, {}, {"next"}, ""},
         {"queue_track", R"({"trackId":42,"id":"t9"})", true, {"add_to_queue t9"}, {}, ""},
-        {"queue_and_play_track", R"({"trackId":"t3"})", true, {"add_to_queue t3", "set_playing true"}, {}, ""},
+        {"queue_and_play_track",
+         R"({"trackId":"t3"})",
+         true,
+         {"add_to_queue t3", "set_playing true"},
+         {},
+         ""},
         {"queue_track", R"({"trackId":42})", true, {}, {}, "The plan did not include a track id."},
         {"set_speed", R"({"speed":"110%"})", true, {}, {"setSpeed 1.1", "commitSpeed 1.1"}, ""},
         {"set_speed", R"({"speed":"fast"})", true, {}, {}, "The plan did not include a valid speed."},

@@ -38,11 +38,15 @@ TEST(ProfileLogicTest, DeleteConfirmation) {
     const struct {
         std::optional<QString> answer;
         bool confirms;
-    } cases[] = {{QStringLiteral("DELETE"), true},   {QStringLiteral(" delete "), true},
-                 {QStringLiteral("DeLeTe"), true},   {QStringLiteral("DELET"), false},
-                 {QStringLiteral("DELETE!"), false}, {QString(), false},
+    } cases[] = {{QStringLiteral("DELETE"), true},
+                 {QStringLiteral(" delete "), true},
+                 {QStringLiteral("DeLeTe"), true},
+                 {QStringLiteral("DELET"), false},
+                 {QStringLiteral("DELETE!"), false},
+                 {QString(), false},
                  {std::nullopt, false}};
-    for (const auto& c : cases) EXPECT_EQ(deleteConfirmed(c.answer), c.confirms) << c.answer.value_or("<none>").toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(deleteConfirmed(c.answer), c.confirms) << c.answer.value_or("<none>").toStdString();
 }
 
 TEST(ProfileLogicTest, SwatchSelection) {

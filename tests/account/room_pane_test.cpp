@@ -15,7 +15,8 @@ namespace {
 using protocol::Member;
 using protocol::Room;
 
-Member member(std::string connId, std::string deviceId, bool master = false, std::optional<bool> online = {}) {
+Member member(std::string connId, std::string deviceId, bool master = false,
+              std::optional<bool> online = {}) {
     Member m;
     m.userId = "u-" + connId;
     m.displayName = "Name " + connId;
@@ -70,13 +71,18 @@ TEST(MemberRowTest, MenusByRoleAndPresence) {
         std::optional<std::string> self;
         std::vector<QString> labels;
     } cases[] = {
-        {"otherOnline", member("c2", "d2"), std::string("c1"),
-         {"Copy details", "Make master", "Disconnect"}},
+        {"otherOnline", member("c2", "d2"), std::string("c1"), {"Copy details", "Make master", "Disconnect"}},
         {"otherMaster", member("c2", "d2", true), std::string("c1"), {"Copy details", "Disconnect"}},
-        {"otherOffline", member("c2", "d2", false, false), std::string("c1"), {"Copy details", "Remove from room"}},
+        {"otherOffline",
+         member("c2", "d2", false, false),
+         std::string("c1"),
+         {"Copy details", "Remove from room"}},
         {"selfOnline", member("c1", "d1"), std::string("c1"), {"Copy details", "Make master"}},
         {"selfOfflineNoDisconnect", member("c1", "d1", false, false), std::string("c1"), {"Copy details"}},
-        {"unknownConnection", member("c1", "d1"), std::nullopt, {"Copy details", "Make master", "Disconnect"}},
+        {"unknownConnection",
+         member("c1", "d1"),
+         std::nullopt,
+         {"Copy details", "Make master", "Disconnect"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(menuValues(memberRowView(c.m, c.self, now)), c.labels) << c.name;
@@ -130,7 +136,9 @@ TEST(RoomPaneLogicTest, DialogWidths) {
         double info;
         double qr;
         double tile;
-    } cases[] = {{300, 260, 220, 196, 190}, {1000, 480, 320, 296, 260}, {599, 480, 320, 296, 190},
+    } cases[] = {{300, 260, 220, 196, 190},
+                 {1000, 480, 320, 296, 260},
+                 {599, 480, 320, 296, 190},
                  {600, 480, 320, 296, 260}};
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(membersDialogWidth(c.window), c.members);
@@ -170,8 +178,16 @@ TEST(QrCodeTest, SmallestVersionAtLevelL) {
 class RoomPaneViewModelTest : public ::testing::Test {
 protected:
     RoomPaneViewModel::Dependencies deps() {
-        return {rooms,  [this] { return connId; }, &connection, [] { return QStringLiteral("http://127.0.0.1:8080"); },
-                [this] { return lan; }, &lanChanged, nullptr, commands, clipboard, clock};
+        return {rooms,
+                [this] { return connId; },
+                &connection,
+                [] { return QStringLiteral("http://127.0.0.1:8080"); },
+                [this] { return lan; },
+                &lanChanged,
+                nullptr,
+                commands,
+                clipboard,
+                clock};
     }
     testing::FakeClock clock;
     RoomNotifier rooms{clock};
@@ -219,9 +235,9 @@ TEST_F(RoomPaneViewModelTest, OnlyConfirmedActionsSendAndMenusAct) {
     EXPECT_TRUE(vm.memberAction("c2", "master"));
     EXPECT_FALSE(vm.memberAction("c2", "disconnect"));
     vm.copyRoomId();
-    EXPECT_EQ(commands.sent, (std::vector<std::string>{"leave_room", "close_room", "disconnect_others",
-                                                       "promote_master d1", "promote_master d2",
-                                                       "disconnect_member c2"}));
+    EXPECT_EQ(commands.sent,
+              (std::vector<std::string>{"leave_room", "close_room", "disconnect_others", "promote_master d1",
+                                        "promote_master d2", "disconnect_member c2"}));
     ASSERT_EQ(clipboard.texts.size(), 2u);
     EXPECT_EQ(clipboard.texts[1], "room-1");
 }
@@ -262,9 +278,7 @@ TEST_F(RoomPaneViewModelTest, InfoDialogClosesAfterTenSecondsReArmedByAPress) {
 
 TEST_F(RoomPaneViewModelTest, DisposedTimerNeverFires) {
     RoomPaneViewModel vm(deps());
-    {
-        std::unique_ptr<QObject> timer(vm.openInfoDialogTimer());
-    }
+    { std::unique_ptr<QObject> timer(vm.openInfoDialogTimer()); }
     clock.advance(20'000);
     EXPECT_EQ(clock.pendingTimers(), 0u);
 }

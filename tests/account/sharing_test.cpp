@@ -28,9 +28,9 @@ std::vector<std::string> names(const std::vector<FlatFolder>& flat) {
 
 TEST(FolderFlattenTest, SortOrderThenCodeUnitNameDepthFirst) {
     const std::vector<protocol::Folder> folders{
-        folder("c", std::nullopt, "c", 1.5),  folder("b", std::nullopt, "b", 1.0),
-        folder("B", std::nullopt, "B", 1.0),  folder("b1", "b", "inner", 0.0),
-        folder("b11", "b1", "deeper", 0.0),   folder("b111", "b11", "deepest", 0.0),
+        folder("c", std::nullopt, "c", 1.5),   folder("b", std::nullopt, "b", 1.0),
+        folder("B", std::nullopt, "B", 1.0),   folder("b1", "b", "inner", 0.0),
+        folder("b11", "b1", "deeper", 0.0),    folder("b111", "b11", "deepest", 0.0),
         folder("orphan", "gone", "orphan", 0), folder("a", std::nullopt, "a", 2.0),
     };
     EXPECT_EQ(names(flattenFolders(folders)),
@@ -39,7 +39,8 @@ TEST(FolderFlattenTest, SortOrderThenCodeUnitNameDepthFirst) {
 }
 
 TEST(FolderFlattenTest, DuplicateIdsNeverLoop) {
-    const std::vector<protocol::Folder> folders{folder("a", std::nullopt, "top", 0), folder("a", "a", "again", 0)};
+    const std::vector<protocol::Folder> folders{folder("a", std::nullopt, "top", 0),
+                                                folder("a", "a", "again", 0)};
     EXPECT_EQ(flattenFolders(folders).size(), 2u);
 }
 
@@ -143,10 +144,9 @@ TEST_F(ShareSettingsTest, FolderChoicesSendOneCallEach) {
     vm.setFolderLevel("f2", 1);
     vm.setFolderLevel("f1", 0);
     vm.setFolderLevel("f2", 2);
-    EXPECT_EQ(sharing.calls,
-              (std::vector<std::string>{"setProfileFolderShare f2 read", "fetchProfile",
-                                        "deleteProfileFolderShare f1", "fetchProfile",
-                                        "setProfileFolderShare f2 write", "fetchProfile"}));
+    EXPECT_EQ(sharing.calls, (std::vector<std::string>{"setProfileFolderShare f2 read", "fetchProfile",
+                                                       "deleteProfileFolderShare f1", "fetchProfile",
+                                                       "setProfileFolderShare f2 write", "fetchProfile"}));
 }
 
 TEST_F(ShareSettingsTest, ProfileChangeReloadsBothPartsSectionChangeOnlyTheSection) {

@@ -68,7 +68,9 @@ TEST(VoicePlanTest, TrackIdMustBeANonEmptyString) {
     EXPECT_FALSE(voiceStringParam(plan("queue_track", 1, R"({"trackId":"   "})"), "trackId"));
 }
 
-TEST(VoiceSummaryTest, LobbyIsExactlyNotInRoom) { EXPECT_EQ(voiceAppStateSummary(nullptr), R"({"inRoom":false})"); }
+TEST(VoiceSummaryTest, LobbyIsExactlyNotInRoom) {
+    EXPECT_EQ(voiceAppStateSummary(nullptr), R"({"inRoom":false})");
+}
 
 TEST(VoiceSummaryTest, RoomKeysInOrderWithNulls) {
     protocol::Room room;
@@ -107,11 +109,14 @@ TEST(PlanCardTest, ChipsParametersAndTools) {
     response.configured = false;
     response.plan = plan("set_speed", 0.876, R"({"speed":1.1,"note":{"a":[1,2]}})");
     response.plan.interpretedGoal = "Speed up";
-    response.toolResults = {{"search", true, std::nullopt}, {"queue", false, "busy"}, {"play", false, std::nullopt}};
+    response.toolResults = {
+        {"search", true, std::nullopt}, {"queue", false, "busy"}, {"play", false, std::nullopt}};
     response.reviewRequest = VoiceIntentReviewRequest{"new"};
     const auto card = planCard(response);
-    EXPECT_EQ(card.chips, (QStringList{"direct_command", "88% confidence", "OpenAI not configured", "saved new"}));
-    EXPECT_EQ(card.parameters, "{\n  \"speed\": 1.1,\n  \"note\": {\n    \"a\": [\n      1,\n      2\n    ]\n  }\n}");
+    EXPECT_EQ(card.chips,
+              (QStringList{"direct_command", "88% confidence", "OpenAI not configured", "saved new"}));
+    EXPECT_EQ(card.parameters,
+              "{\n  \"speed\": 1.1,\n  \"note\": {\n    \"a\": [\n      1,\n      2\n    ]\n  }\n}");
     EXPECT_EQ(card.tools, "search: ok\nqueue: busy\nplay: failed");
     EXPECT_EQ(card.action, "set_speed");
 

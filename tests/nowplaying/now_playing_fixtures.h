@@ -9,7 +9,8 @@
 namespace korvanta::testing {
 
 inline protocol::Track uploadTrack(std::string id, std::string title, std::optional<std::string> artist = {},
-                                   std::optional<double> bpm = {}, std::optional<std::int64_t> durationMs = {}) {
+                                   std::optional<double> bpm = {},
+                                   std::optional<std::int64_t> durationMs = {}) {
     protocol::UploadTrack t;
     t.id = std::move(id);
     t.title = std::move(title);

@@ -1,5 +1,5 @@
-#include "now_playing_fixtures.h"
 #include "screens/nowplaying/now_playing_logic.h"
+#include "now_playing_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,8 @@ class BarContentTable : public ::testing::TestWithParam<BarCase> {};
 
 TEST_P(BarContentTable, PicksTheFirstRowThatHolds) {
     const BarCase& c = GetParam();
-    EXPECT_EQ(chooseBarContent(c.stage, c.dismissed, {c.embedded, c.compact, c.window}, c.content), c.expected);
+    EXPECT_EQ(chooseBarContent(c.stage, c.dismissed, {c.embedded, c.compact, c.window}, c.content),
+              c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -34,20 +35,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BarCase{"hint", BarStage::empty, false, false, false, 1200, 900, BarContent::emptyHint},
         BarCase{"dismissedNothing", BarStage::empty, true, false, false, 1200, 900, BarContent::nothing},
-        BarCase{"dismissedNothingInConsole", BarStage::empty, true, true, false, 1200, 900, BarContent::nothing},
+        BarCase{"dismissedNothingInConsole", BarStage::empty, true, true, false, 1200, 900,
+                BarContent::nothing},
         BarCase{"phone599", BarStage::track, false, false, false, 599, 575, BarContent::phoneMini},
         BarCase{"default600", BarStage::track, false, false, false, 600, 576, BarContent::regular},
         BarCase{"hero720", BarStage::track, false, true, false, 1400, 720, BarContent::hero},
         BarCase{"default719_9", BarStage::track, false, true, false, 1400, 719.9, BarContent::regular},
-        BarCase{"embeddedNarrowIsNotPhone", BarStage::track, false, true, false, 500, 476, BarContent::regular},
-        BarCase{"compactInsideConsoleIgnored", BarStage::track, false, true, true, 1400, 900, BarContent::hero},
+        BarCase{"embeddedNarrowIsNotPhone", BarStage::track, false, true, false, 500, 476,
+                BarContent::regular},
+        BarCase{"compactInsideConsoleIgnored", BarStage::track, false, true, true, 1400, 900,
+                BarContent::hero},
         BarCase{"compactSpacerInsideConsoleIgnored", BarStage::spacer, false, true, true, 1400, 900,
                 BarContent::spacer},
         BarCase{"searchCompactBeatsPhoneForTracks", BarStage::track, false, false, true, 500, 476,
                 BarContent::searchCompact},
         BarCase{"phoneBeatsCompactForSpacers", BarStage::spacer, false, false, true, 500, 476,
                 BarContent::phoneMiniSpacer},
-        BarCase{"compactSpacerWide", BarStage::spacer, false, false, true, 800, 776, BarContent::compactSpacer},
+        BarCase{"compactSpacerWide", BarStage::spacer, false, false, true, 800, 776,
+                BarContent::compactSpacer},
         BarCase{"spacerHasNoHero", BarStage::spacer, false, false, false, 1400, 1000, BarContent::spacer}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -126,9 +131,11 @@ TEST_P(PhoneSubtitleTable, JoinsItsParts) {
 INSTANTIATE_TEST_SUITE_P(
     Parts, PhoneSubtitleTable,
     ::testing::Values(
-        SubtitleCase{"labelArtistTempo", "Heat 1", {}, {}, "Ana", 28.0, 1.05, true, "Heat 1 · Ana · 29 BPM", false},
+        SubtitleCase{
+            "labelArtistTempo", "Heat 1", {}, {}, "Ana", 28.0, 1.05, true, "Heat 1 · Ana · 29 BPM", false},
         SubtitleCase{"bareUpload", {}, {}, {}, {}, {}, 1.0, true, "Uploaded audio", false},
-        SubtitleCase{"artistEqualsLabelIgnoringCase", "salsa", {}, {}, " SALSA ", {}, 1.0, true, "salsa", false},
+        SubtitleCase{
+            "artistEqualsLabelIgnoringCase", "salsa", {}, {}, " SALSA ", {}, 1.0, true, "salsa", false},
         SubtitleCase{"onlyFirstGroupLabel", "  ", "Social", "Folder", {}, {}, 1.0, true, "Social", false},
         SubtitleCase{"unavailableAlone", {}, {}, {}, {}, {}, 1.0, false, "Unavailable", true},
         SubtitleCase{"unavailableFirst", {}, {}, "Folder", {}, {}, 1.0, false, "Unavailable · Folder", true}),
@@ -170,8 +177,7 @@ TEST(ScrubTest, TotalFallsBackThroughPlayerTrackSpacer) {
     state.durationMs = 80'000;
     EXPECT_EQ(totalMs(state), 80'000);
     EXPECT_EQ(totalMs(playing(spacerItem("g", 30'000), PlaybackSupport::spacer)), 30'000);
-    EXPECT_EQ(totalMs(playing(trackItem("q2", uploadTrack("t2", "x"))))
-              , 0);
+    EXPECT_EQ(totalMs(playing(trackItem("q2", uploadTrack("t2", "x")))), 0);
     EXPECT_EQ(totalMs(PlayerState{}), 0);
 }
 
@@ -191,7 +197,7 @@ TEST(ScrubTest, UnsupportedItemIsInertEvenWithALength) {
 }
 
 TEST(ScrubTest, ShownValueAndElapsedText) {
-    EXPECT_DOUBLE_EQ(shownFraction(120'000, 100'000, std::nullopt), 1.0);  // past the end shows the end
+    EXPECT_DOUBLE_EQ(shownFraction(120'000, 100'000, std::nullopt), 1.0);      // past the end shows the end
     EXPECT_EQ(elapsedShownMs(120'000, 100'000, true, std::nullopt), 120'000);  // ...and the position itself
     EXPECT_DOUBLE_EQ(shownFraction(10'000, 100'000, 0.25), 0.25);
     EXPECT_EQ(elapsedShownMs(10'000, 100'000, true, 0.25), 25'000);
@@ -210,7 +216,8 @@ TEST(ScrubTest, SkipsClampToTheTrack) {
 
 TEST(ScrubTest, PeaksOnlyForUploads) {
     const QString base = QStringLiteral("http://h:1");
-    EXPECT_EQ(peaksUrl(base, trackItem("q", uploadTrack("t", "x"))), QStringLiteral("http://h:1/api/blobs/sha-t/peaks"));
+    EXPECT_EQ(peaksUrl(base, trackItem("q", uploadTrack("t", "x"))),
+              QStringLiteral("http://h:1/api/blobs/sha-t/peaks"));
     EXPECT_FALSE(peaksUrl(base, trackItem("q", testing::youtubeTrack("t", "x"))));
     EXPECT_FALSE(peaksUrl(base, trackItem("q", testing::spotifyTrack("t", "x"))));
     EXPECT_FALSE(peaksUrl(base, trackItem("q", testing::appleTrack("t", "x"))));
@@ -228,8 +235,8 @@ TEST(SpeedTest, TextsAndStepsAtBothEnds) {
         double speed;
         int direction;
         double expected;
-    } cases[] = {{1.30, +1, 1.30}, {0.70, -1, 0.70}, {1.00, +1, 1.01}, {1.00, -1, 0.99}, {1.295, +1, 1.30},
-                 {0.69, -1, 0.70}};
+    } cases[] = {{1.30, +1, 1.30}, {0.70, -1, 0.70},  {1.00, +1, 1.01},
+                 {1.00, -1, 0.99}, {1.295, +1, 1.30}, {0.69, -1, 0.70}};
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(steppedSpeed(c.speed, c.direction), c.expected) << c.speed;
 }
 
@@ -275,7 +282,8 @@ TEST(SpacerTest, ClapBreakTexts) {
         {4, false, "CLAP BREAK", "Waiting for a clap…", "4-beep count-in", "Waiting for a clap"},
     };
     for (const auto& c : cases) {
-        auto state = playing(spacerItem("g", 0, protocol::SpacerMode::clap, c.countIn), PlaybackSupport::spacer);
+        auto state =
+            playing(spacerItem("g", 0, protocol::SpacerMode::clap, c.countIn), PlaybackSupport::spacer);
         state.clapListening = c.listening;
         const auto view = countdownView(state);
         EXPECT_TRUE(view.clap);
@@ -335,32 +343,36 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FootnoteCase{"errorWins", footnote("Boom", PlaybackSupport::youtubeRemote, false, {}, true),
                      FootnoteKind::error, "Boom"},
-        FootnoteCase{"youtubeReady",
-                     footnote({}, PlaybackSupport::youtubeRemote, false, {}, true, {}, YouTubeAvailability::ready),
-                     FootnoteKind::youtube, "YouTube player is connected."},
+        FootnoteCase{
+            "youtubeReady",
+            footnote({}, PlaybackSupport::youtubeRemote, false, {}, true, {}, YouTubeAvailability::ready),
+            FootnoteKind::youtube, "YouTube player is connected."},
         FootnoteCase{"youtubeConnecting", footnote({}, PlaybackSupport::youtubeRemote, false, {}, true),
                      FootnoteKind::youtube, "Connecting the YouTube player…"},
         FootnoteCase{"notMasterNothing", footnote({}, PlaybackSupport::youtubeRemote, false, {}, false),
                      FootnoteKind::none, ""},
-        FootnoteCase{"appleReady",
-                     footnote({}, PlaybackSupport::appleMusicRemote, true, true, true, AppleMusicAvailability::ready),
-                     FootnoteKind::appleMusic, "Apple Music connected — playing directly."},
+        FootnoteCase{
+            "appleReady",
+            footnote({}, PlaybackSupport::appleMusicRemote, true, true, true, AppleMusicAvailability::ready),
+            FootnoteKind::appleMusic, "Apple Music connected — playing directly."},
         FootnoteCase{"appleNotSubscribed",
                      footnote({}, PlaybackSupport::youtubeRemote, true, true, true,
                               AppleMusicAvailability::notSubscribed),
-                     FootnoteKind::appleMusic, "No Apple Music subscription on the player — playing via YouTube."},
+                     FootnoteKind::appleMusic,
+                     "No Apple Music subscription on the player — playing via YouTube."},
         FootnoteCase{"appleNeedsAuthorize",
                      footnote({}, PlaybackSupport::youtubeRemote, true, true, true,
                               AppleMusicAvailability::needsAuthorize),
-                     FootnoteKind::appleMusic, "Playing via YouTube — sign in to Apple Music to play directly."},
-        FootnoteCase{"appleNotMasterNothing",
-                     footnote({}, PlaybackSupport::youtubeRemote, true, true, false), FootnoteKind::none, ""},
+                     FootnoteKind::appleMusic,
+                     "Playing via YouTube — sign in to Apple Music to play directly."},
+        FootnoteCase{"appleNotMasterNothing", footnote({}, PlaybackSupport::youtubeRemote, true, true, false),
+                     FootnoteKind::none, ""},
         FootnoteCase{"appleUnconfiguredFallsToYouTube",
                      footnote({}, PlaybackSupport::youtubeRemote, true, false, true), FootnoteKind::youtube,
                      "Connecting the YouTube player…"},
         FootnoteCase{"appleUnansweredPlaysOtherwise",
-                     footnote({}, PlaybackSupport::appleMusicRemote, true, std::nullopt, true), FootnoteKind::none,
-                     ""}),
+                     footnote({}, PlaybackSupport::appleMusicRemote, true, std::nullopt, true),
+                     FootnoteKind::none, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FootnoteTest, AppleTooltips) {
@@ -422,8 +434,8 @@ TEST(RoundIdentityTest, CountsTracksOnly) {
         return item;
     };
     auto other = trackItem("o", uploadTrack("to", "x"));
-    const auto room = roomWith({entry("1", false), entry("g1", true), entry("2", false), other, entry("g2", true),
-                                entry("3", false), entry("4", false)},
+    const auto room = roomWith({entry("1", false), entry("g1", true), entry("2", false), other,
+                                entry("g2", true), entry("3", false), entry("4", false)},
                                "3");
     auto item = entry("3", false);
     EXPECT_EQ(roundIdentity(&room, item), QStringLiteral("FINAL · 3 OF 4"));

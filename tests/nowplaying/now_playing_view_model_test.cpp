@@ -1,5 +1,5 @@
-#include "now_playing_fixtures.h"
 #include "screens/nowplaying/now_playing_view_model.h"
+#include "now_playing_fixtures.h"
 
 #include "core/completion.h"
 
@@ -31,7 +31,9 @@ public:
     void prev() override { calls.push_back("prev"); }
     void seek(std::int64_t ms) override { calls.push_back("seek " + std::to_string(ms)); }
     void setSpeed(double s) override { calls.push_back("setSpeed " + QString::number(s).toStdString()); }
-    void commitSpeed(double s) override { calls.push_back("commitSpeed " + QString::number(s).toStdString()); }
+    void commitSpeed(double s) override {
+        calls.push_back("commitSpeed " + QString::number(s).toStdString());
+    }
     void resetSpeed() override { calls.push_back("resetSpeed"); }
     void toggleSpacerHold() override { calls.push_back("hold"); }
     void clearError() override { calls.push_back("clearError"); }
@@ -46,14 +48,18 @@ private:
 class FakePeaks final : public PeaksSource {
 public:
     bool cached(const QString& url) const override { return cache.count(url) > 0; }
-    std::optional<std::vector<double>> cachedPeaks(const QString& url) const override { return cache.at(url); }
+    std::optional<std::vector<double>> cachedPeaks(const QString& url) const override {
+        return cache.at(url);
+    }
     QCoro::Task<std::optional<std::vector<double>>> fetch(QString url) override {
         requested.push_back(url);
         auto answer = Completion<std::optional<std::vector<double>>>::create();
         pending[url] = answer;
         co_return co_await *answer;
     }
-    void answer(const QString& url, std::optional<std::vector<double>> peaks) { pending.at(url)->complete(peaks); }
+    void answer(const QString& url, std::optional<std::vector<double>> peaks) {
+        pending.at(url)->complete(peaks);
+    }
     std::map<QString, std::optional<std::vector<double>>> cache;
     std::map<QString, std::shared_ptr<Completion<std::optional<std::vector<double>>>>> pending;
     std::vector<QString> requested;
@@ -68,7 +74,8 @@ protected:
         return d;
     }
     PlayerState upload(std::string item, std::string track, std::int64_t durationMs = 100'000) {
-        return playing(trackItem(std::move(item), uploadTrack(std::move(track), "Song", "Ana", 120.0, durationMs)));
+        return playing(
+            trackItem(std::move(item), uploadTrack(std::move(track), "Song", "Ana", 120.0, durationMs)));
     }
     FakePlayer player;
     FakePeaks peaks;

@@ -1,8 +1,8 @@
-#include "now_playing_fixtures.h"
 #include "fake_clock.h"
+#include "now_playing_fixtures.h"
+#include "screens/nowplaying/now_playing_view_model.h"
 #include "standalone_view.h"
 #include "state/room_notifier.h"
-#include "screens/nowplaying/now_playing_view_model.h"
 
 #include <gtest/gtest.h>
 
@@ -105,9 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
         ViewCase{"nowplaying-search-compact", songState(), false, true, 500, 90, BarContent::searchCompact},
         ViewCase{"nowplaying-gap", gap(false, true, false), true, false, 700, 300, BarContent::spacer},
         ViewCase{"nowplaying-clap-held", gap(true, false, false), true, false, 700, 300, BarContent::spacer},
-        ViewCase{"nowplaying-unsupported-error",
-                 withSupport(songState(), PlaybackSupport::unsupported, "This track cannot play on this device."),
-                 false, false, 700, 330, BarContent::regular}),
+        ViewCase{
+            "nowplaying-unsupported-error",
+            withSupport(songState(), PlaybackSupport::unsupported, "This track cannot play on this device."),
+            false, false, 700, 330, BarContent::regular}),
     [](const auto& info) {
         std::string name = info.param.shot;
         std::replace(name.begin(), name.end(), '-', '_');

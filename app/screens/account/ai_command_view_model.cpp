@@ -34,14 +34,28 @@ void AiCommandViewModel::setTranscript(const QString& text) {
     Q_EMIT changed();
 }
 
-bool AiCommandViewModel::canRunPlan() const { return response_ && voicePlanExecutable(response_->plan); }
+bool AiCommandViewModel::canRunPlan() const {
+    return response_ && voicePlanExecutable(response_->plan);
+}
 
-QStringList AiCommandViewModel::planChips() const { return response_ ? planCard(*response_).chips : QStringList(); }
-QString AiCommandViewModel::planGoal() const { return response_ ? planCard(*response_).goal : QString(); }
-QString AiCommandViewModel::planReply() const { return response_ ? planCard(*response_).reply : QString(); }
-QString AiCommandViewModel::planAction() const { return response_ ? planCard(*response_).action : QString(); }
-QString AiCommandViewModel::planParameters() const { return response_ ? planCard(*response_).parameters : QString(); }
-QString AiCommandViewModel::planTools() const { return response_ ? planCard(*response_).tools : QString(); }
+QStringList AiCommandViewModel::planChips() const {
+    return response_ ? planCard(*response_).chips : QStringList();
+}
+QString AiCommandViewModel::planGoal() const {
+    return response_ ? planCard(*response_).goal : QString();
+}
+QString AiCommandViewModel::planReply() const {
+    return response_ ? planCard(*response_).reply : QString();
+}
+QString AiCommandViewModel::planAction() const {
+    return response_ ? planCard(*response_).action : QString();
+}
+QString AiCommandViewModel::planParameters() const {
+    return response_ ? planCard(*response_).parameters : QString();
+}
+QString AiCommandViewModel::planTools() const {
+    return response_ ? planCard(*response_).tools : QString();
+}
 
 QString AiCommandViewModel::holdLabel() const {
     if (recording_) return QStringLiteral("Release to send");
@@ -50,13 +64,20 @@ QString AiCommandViewModel::holdLabel() const {
 }
 
 QString AiCommandViewModel::holdAccessibleLabel() const {
-    return recording_ ? QStringLiteral("Recording voice command. Activate to send.")
-                      : QStringLiteral("Voice command. Press and hold to talk, or activate to start recording.");
+    return recording_
+               ? QStringLiteral("Recording voice command. Activate to send.")
+               : QStringLiteral("Voice command. Press and hold to talk, or activate to start recording.");
 }
 
-void AiCommandViewModel::pressHold() { startRecording(this); }
-void AiCommandViewModel::releaseHold() { stopRecording(this, true); }
-void AiCommandViewModel::cancelHold() { stopRecording(this, false); }
+void AiCommandViewModel::pressHold() {
+    startRecording(this);
+}
+void AiCommandViewModel::releaseHold() {
+    stopRecording(this, true);
+}
+void AiCommandViewModel::cancelHold() {
+    stopRecording(this, false);
+}
 
 void AiCommandViewModel::activateHold() {
     if (recording_) {
@@ -66,8 +87,12 @@ void AiCommandViewModel::activateHold() {
     }
 }
 
-void AiCommandViewModel::submit() { submitText(this); }
-void AiCommandViewModel::runPlan() { executePlan(this); }
+void AiCommandViewModel::submit() {
+    submitText(this);
+}
+void AiCommandViewModel::runPlan() {
+    executePlan(this);
+}
 
 void AiCommandViewModel::deleteTempRecording(const QString& path) {
     if (QFile::exists(path)) QFile::remove(path);

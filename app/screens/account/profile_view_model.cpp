@@ -30,7 +30,9 @@ ProfileViewModel::ProfileViewModel(Dependencies dependencies, QObject* parent)
         if (source) connect(source, &Notifier::changed, this, &ProfileViewModel::changed);
     }
     if (!deps_.documentsFolder) {
-        deps_.documentsFolder = [] { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); };
+        deps_.documentsFolder = [] {
+            return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        };
     }
 }
 
@@ -53,14 +55,17 @@ QString ProfileViewModel::statusLine() const {
     return isAdmin() ? QStringLiteral("Signed in · Admin") : QStringLiteral("Signed in");
 }
 
-QString ProfileViewModel::menuTooltip() const { return QStringLiteral("Profile (%1)").arg(displayName()); }
+QString ProfileViewModel::menuTooltip() const {
+    return QStringLiteral("Profile (%1)").arg(displayName());
+}
 
 QVariantList ProfileViewModel::swatches() const {
     const int selected = selectedSwatch(deps_.themeColor ? deps_.themeColor() : std::nullopt);
     QVariantList list;
     for (std::size_t i = 0; i < kThemePalette.size(); ++i) {
-        list.push_back(QVariantMap{{QStringLiteral("color"), QColor::fromRgba(kThemePalette[i]).name(QColor::HexArgb)},
-                                   {QStringLiteral("selected"), static_cast<int>(i) == selected}});
+        list.push_back(
+            QVariantMap{{QStringLiteral("color"), QColor::fromRgba(kThemePalette[i]).name(QColor::HexArgb)},
+                        {QStringLiteral("selected"), static_cast<int>(i) == selected}});
     }
     return list;
 }
@@ -88,7 +93,8 @@ void ProfileViewModel::pickSwatch(int index) {
 void ProfileViewModel::openAdminPanel() {
     // The admin page signs the user in by itself: the address carries no
     // token and no user id.
-    if (deps_.openBrowser && deps_.httpBase) deps_.openBrowser(QUrl(deps_.httpBase() + QStringLiteral("/admin")));
+    if (deps_.openBrowser && deps_.httpBase)
+        deps_.openBrowser(QUrl(deps_.httpBase() + QStringLiteral("/admin")));
 }
 
 void ProfileViewModel::openLegal(const QString& page) {
@@ -98,8 +104,12 @@ void ProfileViewModel::openLegal(const QString& page) {
     deps_.openBrowser(url);
 }
 
-void ProfileViewModel::downloadMyData() { runExport(this); }
-void ProfileViewModel::signOutEverywhere() { runSignOutEverywhere(this); }
+void ProfileViewModel::downloadMyData() {
+    runExport(this);
+}
+void ProfileViewModel::signOutEverywhere() {
+    runSignOutEverywhere(this);
+}
 
 void ProfileViewModel::deleteAccount(const QVariant& answer) {
     const std::optional<QString> text =
@@ -154,9 +164,10 @@ QCoro::Task<> ProfileViewModel::runExport(QPointer<ProfileViewModel> self) {
     if (!self->sheetOpen_) co_return;
     if (!path) {
         if (self->deps_.clipboard) self->deps_.clipboard->setText(text);
-        Q_EMIT self->infoDialog(QStringLiteral("Your data was copied"),
-                                QStringLiteral("We couldn’t write a file here, so your data was copied to the "
-                                               "clipboard."));
+        Q_EMIT self->infoDialog(
+            QStringLiteral("Your data was copied"),
+            QStringLiteral("We couldn’t write a file here, so your data was copied to the "
+                           "clipboard."));
         co_return;
     }
     Q_EMIT self->exportSaved(*path);

@@ -46,7 +46,8 @@ void QrCodeItem::paint(QPainter* painter) {
     for (int y = 0; y < matrix_.size; ++y) {
         for (int x = 0; x < matrix_.size; ++x) {
             // A hair of overlap keeps seams from showing between modules.
-            if (matrix_.at(x, y)) painter->drawRect(QRectF(left + x * module, top + y * module, module + 0.5, module + 0.5));
+            if (matrix_.at(x, y))
+                painter->drawRect(QRectF(left + x * module, top + y * module, module + 0.5, module + 0.5));
         }
     }
 }

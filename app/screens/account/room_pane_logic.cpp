@@ -48,9 +48,15 @@ MemberRowView memberRowView(const Member& member, const std::optional<std::strin
     row.connId = QString::fromStdString(member.connId);
     row.deviceId = QString::fromStdString(member.deviceId);
     switch (member.deviceKind) {
-    case protocol::DeviceKind::phone: row.icon = QStringLiteral("phone"); break;
-    case protocol::DeviceKind::tablet: row.icon = QStringLiteral("tablet"); break;
-    case protocol::DeviceKind::desktop: row.icon = QStringLiteral("desktop"); break;
+        case protocol::DeviceKind::phone:
+            row.icon = QStringLiteral("phone");
+            break;
+        case protocol::DeviceKind::tablet:
+            row.icon = QStringLiteral("tablet");
+            break;
+        case protocol::DeviceKind::desktop:
+            row.icon = QStringLiteral("desktop");
+            break;
     }
     row.title = QString::fromStdString(protocol::memberTitle(member, isSelf));
     row.subtitle = QString::fromStdString(protocol::memberSubtitle(member, isSelf));
@@ -58,55 +64,73 @@ MemberRowView memberRowView(const Member& member, const std::optional<std::strin
     if (isSelf) row.badges << QStringLiteral("This device");
     if (member.isMaster) row.badges << QStringLiteral("MASTER");
     switch (member.libraryShareLevel) {
-    case protocol::MemberLibraryShareLevel::write:
-        row.shareBadge = QStringLiteral("Library R+W");
-        row.shareWrite = true;
-        break;
-    case protocol::MemberLibraryShareLevel::read: row.shareBadge = QStringLiteral("Library R"); break;
-    case protocol::MemberLibraryShareLevel::none: break;
+        case protocol::MemberLibraryShareLevel::write:
+            row.shareBadge = QStringLiteral("Library R+W");
+            row.shareWrite = true;
+            break;
+        case protocol::MemberLibraryShareLevel::read:
+            row.shareBadge = QStringLiteral("Library R");
+            break;
+        case protocol::MemberLibraryShareLevel::none:
+            break;
     }
     if (!row.online) {
         const auto age = formatLastSeen(member.lastSeenAt, nowEpochMs);
         row.offlineText = age ? QStringLiteral("offline · ") + *age : QStringLiteral("offline");
         row.opacity = 0.55;
     }
-    row.menu.push_back({QStringLiteral("copy-details"), QStringLiteral("Copy details"), QStringLiteral("copy"), false});
+    row.menu.push_back(
+        {QStringLiteral("copy-details"), QStringLiteral("Copy details"), QStringLiteral("copy"), false});
     if (row.online && !member.isMaster) {
-        row.menu.push_back({QStringLiteral("master"), QStringLiteral("Make master"), QStringLiteral("speaker"), false});
+        row.menu.push_back(
+            {QStringLiteral("master"), QStringLiteral("Make master"), QStringLiteral("speaker"), false});
     }
     if (!isSelf) {
-        row.menu.push_back(row.online ? MemberMenuEntry{QStringLiteral("disconnect"), QStringLiteral("Disconnect"),
-                                                        QStringLiteral("link-off"), true}
-                                      : MemberMenuEntry{QStringLiteral("disconnect"),
-                                                        QStringLiteral("Remove from room"),
-                                                        QStringLiteral("person-remove"), true});
+        row.menu.push_back(
+            row.online ? MemberMenuEntry{QStringLiteral("disconnect"), QStringLiteral("Disconnect"),
+                                         QStringLiteral("link-off"), true}
+                       : MemberMenuEntry{QStringLiteral("disconnect"), QStringLiteral("Remove from room"),
+                                         QStringLiteral("person-remove"), true});
     }
     return row;
 }
 
-QString joinLink(const QString& httpBase, const std::optional<QString>& lanOrigin, const std::string& roomId) {
+QString joinLink(const QString& httpBase, const std::optional<QString>& lanOrigin,
+                 const std::string& roomId) {
     return joinQrBase(httpBase, lanOrigin) + QStringLiteral("/join/") + QString::fromStdString(roomId);
 }
 
-bool compactWindow(double windowWidth) { return windowWidth < 600.0; }
+bool compactWindow(double windowWidth) {
+    return windowWidth < 600.0;
+}
 
-double qrTileMaxWidth(double windowWidth) { return compactWindow(windowWidth) ? 190.0 : 260.0; }
+double qrTileMaxWidth(double windowWidth) {
+    return compactWindow(windowWidth) ? 190.0 : 260.0;
+}
 
-double membersDialogWidth(double windowWidth) { return std::clamp(windowWidth - 88.0, 260.0, 480.0); }
+double membersDialogWidth(double windowWidth) {
+    return std::clamp(windowWidth - 88.0, 260.0, 480.0);
+}
 
-double infoDialogWidth(double windowWidth) { return std::clamp(windowWidth - 88.0, 220.0, 320.0); }
+double infoDialogWidth(double windowWidth) {
+    return std::clamp(windowWidth - 88.0, 220.0, 320.0);
+}
 
-double infoDialogQrSize(double windowWidth) { return infoDialogWidth(windowWidth) - 24.0; }
+double infoDialogQrSize(double windowWidth) {
+    return infoDialogWidth(windowWidth) - 24.0;
+}
 
 std::optional<RecoveryCard> recoveryCard(const Room& room, const std::optional<std::string>& connId) {
     if (room.members.empty() || masterMember(room)) return std::nullopt;
     if (selfMember(room, connId)) {
-        return RecoveryCard{QStringLiteral("No device is currently producing audio. Make this device master to "
-                                           "resume control."),
-                            true};
+        return RecoveryCard{
+            QStringLiteral("No device is currently producing audio. Make this device master to "
+                           "resume control."),
+            true};
     }
     return RecoveryCard{
-        QStringLiteral("No device is currently producing audio. Use a member action below to choose a master."),
+        QStringLiteral(
+            "No device is currently producing audio. Use a member action below to choose a master."),
         false};
 }
 
@@ -117,10 +141,11 @@ RoomConfirmation closeRoomConfirmation() {
 }
 
 RoomConfirmation disconnectOthersConfirmation() {
-    return {QStringLiteral("Disconnect other clients?"),
-            QStringLiteral("Every other device in this room is sent back to the lobby. They can rejoin from the "
-                           "room list or a fresh invite."),
-            QStringLiteral("Disconnect others")};
+    return {
+        QStringLiteral("Disconnect other clients?"),
+        QStringLiteral("Every other device in this room is sent back to the lobby. They can rejoin from the "
+                       "room list or a fresh invite."),
+        QStringLiteral("Disconnect others")};
 }
 
 }  // namespace korvanta::account

@@ -38,8 +38,8 @@ struct MemberRowView {
     QString icon;  // "phone", "tablet", "desktop"
     QString title;
     QString subtitle;
-    QStringList badges;      // "This device", "MASTER"
-    QString shareBadge;      // "Library R+W", "Library R" or empty
+    QStringList badges;  // "This device", "MASTER"
+    QString shareBadge;  // "Library R+W", "Library R" or empty
     bool shareWrite = false;
     bool online = true;
     std::optional<QString> offlineText;  // "offline" or "offline · <age>"
@@ -65,7 +65,8 @@ struct RecoveryCard {
     bool offersButton = false;
 };
 // Shown only when nobody is master in a room with members.
-std::optional<RecoveryCard> recoveryCard(const protocol::Room& room, const std::optional<std::string>& connId);
+std::optional<RecoveryCard> recoveryCard(const protocol::Room& room,
+                                         const std::optional<std::string>& connId);
 
 struct RoomConfirmation {
     QString title;

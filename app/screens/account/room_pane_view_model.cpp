@@ -17,36 +17,50 @@ QVariant MemberListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
     const MemberRowView& row = rows_[static_cast<std::size_t>(index.row())];
     switch (role) {
-    case ConnIdRole: return row.connId;
-    case DeviceIdRole: return row.deviceId;
-    case IconRole: return row.icon;
-    case TitleRole: return row.title;
-    case SubtitleRole: return row.subtitle;
-    case BadgesRole: return row.badges;
-    case ShareBadgeRole: return row.shareBadge;
-    case ShareWriteRole: return row.shareWrite;
-    case OnlineRole: return row.online;
-    case OfflineTextRole: return row.offlineText.value_or(QString());
-    case RowOpacityRole: return row.opacity;
-    case MenuRole: {
-        QVariantList entries;
-        for (const auto& entry : row.menu) {
-            entries.push_back(QVariantMap{{QStringLiteral("value"), entry.value},
-                                          {QStringLiteral("label"), entry.label},
-                                          {QStringLiteral("icon"), entry.icon},
-                                          {QStringLiteral("destructive"), entry.destructive}});
+        case ConnIdRole:
+            return row.connId;
+        case DeviceIdRole:
+            return row.deviceId;
+        case IconRole:
+            return row.icon;
+        case TitleRole:
+            return row.title;
+        case SubtitleRole:
+            return row.subtitle;
+        case BadgesRole:
+            return row.badges;
+        case ShareBadgeRole:
+            return row.shareBadge;
+        case ShareWriteRole:
+            return row.shareWrite;
+        case OnlineRole:
+            return row.online;
+        case OfflineTextRole:
+            return row.offlineText.value_or(QString());
+        case RowOpacityRole:
+            return row.opacity;
+        case MenuRole: {
+            QVariantList entries;
+            for (const auto& entry : row.menu) {
+                entries.push_back(QVariantMap{{QStringLiteral("value"), entry.value},
+                                              {QStringLiteral("label"), entry.label},
+                                              {QStringLiteral("icon"), entry.icon},
+                                              {QStringLiteral("destructive"), entry.destructive}});
+            }
+            return entries;
         }
-        return entries;
-    }
-    default: return {};
+        default:
+            return {};
     }
 }
 
 QHash<int, QByteArray> MemberListModel::roleNames() const {
-    return {{ConnIdRole, "connId"},       {DeviceIdRole, "deviceId"},       {IconRole, "deviceIcon"},
-            {TitleRole, "title"},         {SubtitleRole, "subtitle"},       {BadgesRole, "badges"},
-            {ShareBadgeRole, "shareBadge"}, {ShareWriteRole, "shareWrite"}, {OnlineRole, "online"},
-            {OfflineTextRole, "offlineText"}, {RowOpacityRole, "rowOpacity"}, {MenuRole, "menu"}};
+    return {{ConnIdRole, "connId"},         {DeviceIdRole, "deviceId"},
+            {IconRole, "deviceIcon"},       {TitleRole, "title"},
+            {SubtitleRole, "subtitle"},     {BadgesRole, "badges"},
+            {ShareBadgeRole, "shareBadge"}, {ShareWriteRole, "shareWrite"},
+            {OnlineRole, "online"},         {OfflineTextRole, "offlineText"},
+            {RowOpacityRole, "rowOpacity"}, {MenuRole, "menu"}};
 }
 
 namespace {
@@ -94,7 +108,9 @@ RoomPaneViewModel::RoomPaneViewModel(Dependencies dependencies, QObject* parent)
     rebuild();
 }
 
-std::shared_ptr<const protocol::Room> RoomPaneViewModel::room() const { return deps_.room.value(); }
+std::shared_ptr<const protocol::Room> RoomPaneViewModel::room() const {
+    return deps_.room.value();
+}
 
 void RoomPaneViewModel::rebuild() {
     std::vector<MemberRowView> rows;
@@ -108,13 +124,21 @@ void RoomPaneViewModel::rebuild() {
     Q_EMIT changed();
 }
 
-bool RoomPaneViewModel::hasRoom() const { return room() != nullptr; }
+bool RoomPaneViewModel::hasRoom() const {
+    return room() != nullptr;
+}
 
-QString RoomPaneViewModel::roomId() const { return room() ? QString::fromStdString(room()->id) : QString(); }
+QString RoomPaneViewModel::roomId() const {
+    return room() ? QString::fromStdString(room()->id) : QString();
+}
 
-QString RoomPaneViewModel::roomName() const { return room() ? QString::fromStdString(room()->name) : QString(); }
+QString RoomPaneViewModel::roomName() const {
+    return room() ? QString::fromStdString(room()->name) : QString();
+}
 
-int RoomPaneViewModel::memberCount() const { return room() ? static_cast<int>(room()->members.size()) : 0; }
+int RoomPaneViewModel::memberCount() const {
+    return room() ? static_cast<int>(room()->members.size()) : 0;
+}
 
 QString RoomPaneViewModel::memberCountText() const {
     return account::memberCountText(static_cast<std::size_t>(memberCount()));
@@ -141,7 +165,9 @@ QString RoomPaneViewModel::joinLink() const {
     return account::joinLink(serverBase(), deps_.lanOrigin ? deps_.lanOrigin() : std::nullopt, room()->id);
 }
 
-QString RoomPaneViewModel::serverBase() const { return deps_.httpBase ? deps_.httpBase() : QString(); }
+QString RoomPaneViewModel::serverBase() const {
+    return deps_.httpBase ? deps_.httpBase() : QString();
+}
 
 QObject* RoomPaneViewModel::openMembersDialog() {
     // The caller (the dialog's QML) takes ownership through the JS engine.
@@ -154,11 +180,17 @@ QObject* RoomPaneViewModel::openInfoDialogTimer() {
     return timer;
 }
 
-void RoomPaneViewModel::leaveRoom() { deps_.commands.leaveRoom(); }
+void RoomPaneViewModel::leaveRoom() {
+    deps_.commands.leaveRoom();
+}
 
-void RoomPaneViewModel::closeRoomConfirmed() { deps_.commands.closeRoom(); }
+void RoomPaneViewModel::closeRoomConfirmed() {
+    deps_.commands.closeRoom();
+}
 
-void RoomPaneViewModel::disconnectOthersConfirmed() { deps_.commands.disconnectOthers(); }
+void RoomPaneViewModel::disconnectOthersConfirmed() {
+    deps_.commands.disconnectOthers();
+}
 
 void RoomPaneViewModel::makeThisDeviceMaster() {
     if (!room()) return;
@@ -204,10 +236,12 @@ bool RoomPaneViewModel::memberAction(const QString& connId, const QString& value
 
 // --- MembersDialogViewModel -------------------------------------------------------
 
-MembersDialogViewModel::MembersDialogViewModel(RoomPaneViewModel& pane, std::shared_ptr<const protocol::Room> snapshot,
+MembersDialogViewModel::MembersDialogViewModel(RoomPaneViewModel& pane,
+                                               std::shared_ptr<const protocol::Room> snapshot,
                                                QObject* parent)
     : QObject(parent), pane_(pane), snapshot_(std::move(snapshot)) {
-    if (pane_.deps_.connection) connect(pane_.deps_.connection, &Notifier::changed, this, &MembersDialogViewModel::rebuild);
+    if (pane_.deps_.connection)
+        connect(pane_.deps_.connection, &Notifier::changed, this, &MembersDialogViewModel::rebuild);
     connect(&pane_, &QObject::destroyed, this, &QObject::deleteLater);
     rebuild();
 }
@@ -239,6 +273,8 @@ void InfoDialogTimer::arm() {
     timer_ = clock_.singleShot(kInfoDialogAutoCloseMs, [this] { Q_EMIT closeRequested(); });
 }
 
-void InfoDialogTimer::cancel() { timer_.cancel(); }
+void InfoDialogTimer::cancel() {
+    timer_.cancel();
+}
 
 }  // namespace korvanta::account

@@ -109,8 +109,12 @@ public:
 
     Q_INVOKABLE bool compact(double windowWidth) const { return compactWindow(windowWidth); }
     Q_INVOKABLE double qrMaxWidth(double windowWidth) const { return qrTileMaxWidth(windowWidth); }
-    Q_INVOKABLE double membersDialogWidth(double windowWidth) const { return account::membersDialogWidth(windowWidth); }
-    Q_INVOKABLE double infoDialogWidth(double windowWidth) const { return account::infoDialogWidth(windowWidth); }
+    Q_INVOKABLE double membersDialogWidth(double windowWidth) const {
+        return account::membersDialogWidth(windowWidth);
+    }
+    Q_INVOKABLE double infoDialogWidth(double windowWidth) const {
+        return account::infoDialogWidth(windowWidth);
+    }
     Q_INVOKABLE QString closeRoomTitle() const { return closeRoomConfirmation().title; }
     Q_INVOKABLE QString closeRoomMessage() const { return closeRoomConfirmation().message; }
     Q_INVOKABLE QString disconnectOthersTitle() const { return disconnectOthersConfirmation().title; }

@@ -14,11 +14,12 @@ QVariantList folderRows(const protocol::Library* library, const std::vector<Fold
     QVariantList rows;
     if (!library) return rows;
     for (const FlatFolder& flat : flattenFolders(library->folders)) {
-        rows.push_back(QVariantMap{{QStringLiteral("folderId"), QString::fromStdString(flat.folder->id)},
-                                   {QStringLiteral("name"), QString::fromStdString(flat.folder->name)},
-                                   {QStringLiteral("depth"), flat.depth},
-                                   {QStringLiteral("indent"), folderIndent(flat.depth)},
-                                   {QStringLiteral("level"), static_cast<int>(folderLevel(grants, flat.folder->id))}});
+        rows.push_back(
+            QVariantMap{{QStringLiteral("folderId"), QString::fromStdString(flat.folder->id)},
+                        {QStringLiteral("name"), QString::fromStdString(flat.folder->name)},
+                        {QStringLiteral("depth"), flat.depth},
+                        {QStringLiteral("indent"), folderIndent(flat.depth)},
+                        {QStringLiteral("level"), static_cast<int>(folderLevel(grants, flat.folder->id))}});
     }
     return rows;
 }
@@ -60,8 +61,8 @@ FolderShareLevel levelFrom(int level) {
 
 RoomShareSectionViewModel::RoomShareSectionViewModel(SharingBackend& sharing,
                                                      const NullableNotifier<protocol::Library>& library,
-                                                     QString roomId, QString roomName, ShareScope profileScope,
-                                                     QObject* parent)
+                                                     QString roomId, QString roomName,
+                                                     ShareScope profileScope, QObject* parent)
     : SharingPart(parent),
       sharing_(sharing),
       library_(library),
@@ -72,13 +73,17 @@ RoomShareSectionViewModel::RoomShareSectionViewModel(SharingBackend& sharing,
     refresh();
 }
 
-QString RoomShareSectionViewModel::useProfileSubtitle() const { return account::useProfileSubtitle(profileScope_); }
+QString RoomShareSectionViewModel::useProfileSubtitle() const {
+    return account::useProfileSubtitle(profileScope_);
+}
 
 QVariantList RoomShareSectionViewModel::folders() const {
     return settings_ ? folderRows(library_.value().get(), settings_->folderGrants) : QVariantList();
 }
 
-bool RoomShareSectionViewModel::hasFolders() const { return library_.value() && !library_.value()->folders.empty(); }
+bool RoomShareSectionViewModel::hasFolders() const {
+    return library_.value() && !library_.value()->folders.empty();
+}
 
 void RoomShareSectionViewModel::refresh() {
     loading_ = true;
@@ -87,7 +92,8 @@ void RoomShareSectionViewModel::refresh() {
     load(this, ++generation_);
 }
 
-QCoro::Task<> RoomShareSectionViewModel::load(QPointer<RoomShareSectionViewModel> self, std::uint64_t generation) {
+QCoro::Task<> RoomShareSectionViewModel::load(QPointer<RoomShareSectionViewModel> self,
+                                              std::uint64_t generation) {
     std::optional<RoomShareSettings> settings;
     std::exception_ptr failure;
     if (!self->sharing_.signedIn()) {
@@ -152,7 +158,8 @@ ShareSettingsViewModel::ShareSettingsViewModel(Dependencies dependencies, QObjec
     connect(&deps_.library, &Notifier::changed, this, &SharingPart::changed);
     // Signing in or out while the page is open loads again: signed out it
     // shows no settings rather than defaults that are not the server's.
-    if (deps_.sharingChanged) connect(deps_.sharingChanged, &Notifier::changed, this, &ShareSettingsViewModel::refresh);
+    if (deps_.sharingChanged)
+        connect(deps_.sharingChanged, &Notifier::changed, this, &ShareSettingsViewModel::refresh);
     connect(&deps_.room, &Notifier::changed, this, [this] {
         const auto room = deps_.room.value();
         const QString id = room ? QString::fromStdString(room->id) : QString();
@@ -219,8 +226,9 @@ void ShareSettingsViewModel::rebuildSection() {
     }
     const auto room = deps_.room.value();
     if (room && hasSettings()) {
-        section_ = new RoomShareSectionViewModel(deps_.sharing, deps_.library, QString::fromStdString(room->id),
-                                                 QString::fromStdString(room->name), settings_->defaults.scope, this);
+        section_ = new RoomShareSectionViewModel(
+            deps_.sharing, deps_.library, QString::fromStdString(room->id),
+            QString::fromStdString(room->name), settings_->defaults.scope, this);
     }
     Q_EMIT roomSectionChanged();
 }

@@ -71,10 +71,13 @@ class RoomShareSectionViewModel : public SharingPart {
     Q_PROPERTY(bool hasFolders READ hasFolders NOTIFY changed)
 public:
     RoomShareSectionViewModel(SharingBackend& sharing, const NullableNotifier<protocol::Library>& library,
-                              QString roomId, QString roomName, ShareScope profileScope, QObject* parent = nullptr);
+                              QString roomId, QString roomName, ShareScope profileScope,
+                              QObject* parent = nullptr);
     QString title() const { return QStringLiteral("In this room: ") + roomName_; }
     const QString& roomId() const { return roomId_; }
-    int mode() const { return static_cast<int>(settings_ ? settings_->override_.mode : ShareMode::useProfile); }
+    int mode() const {
+        return static_cast<int>(settings_ ? settings_->override_.mode : ShareMode::useProfile);
+    }
     bool write() const { return settings_ && settings_->override_.write; }
     QString useProfileSubtitle() const;
     QVariantList folders() const;

@@ -24,13 +24,12 @@ rapidjson::Document parseParameters(const VoicePlan& plan) {
     return doc;
 }
 
-
 }  // namespace
 
 bool voicePlanExecutable(const VoicePlan& plan) {
     static constexpr std::array<std::string_view, 8> kActions{
-        "play", "pause", "play_pause", "next_track", "previous_track", "queue_track", "queue_and_play_track",
-        "set_speed"};
+        "play",           "pause",       "play_pause",           "next_track",
+        "previous_track", "queue_track", "queue_and_play_track", "set_speed"};
     return plan.actionType == "direct_command" && !(plan.confidence < 0.55) && plan.suggestedActionName &&
            std::find(kActions.begin(), kActions.end(), *plan.suggestedActionName) != kActions.end();
 }
@@ -39,8 +38,8 @@ std::optional<std::string> voiceStringParam(const VoicePlan& plan, const std::st
     const auto doc = parseParameters(plan);
     const auto it = doc.FindMember(key.c_str());
     if (it == doc.MemberEnd() || !it->value.IsString()) return std::nullopt;
-    const QString value = QString::fromUtf8(it->value.GetString(), static_cast<int>(it->value.GetStringLength()))
-                              .trimmed();
+    const QString value =
+        QString::fromUtf8(it->value.GetString(), static_cast<int>(it->value.GetStringLength())).trimmed();
     if (value.isEmpty()) return std::nullopt;
     return value.toStdString();
 }
@@ -108,8 +107,9 @@ std::string voiceAppStateSummary(const protocol::Room* room) {
         std::optional<std::string> title;
         std::optional<std::string> artist;
         if (room->activeItemId) {
-            const auto it = std::find_if(room->queue.begin(), room->queue.end(),
-                                         [&](const protocol::QueueItem& item) { return item.id == *room->activeItemId; });
+            const auto it =
+                std::find_if(room->queue.begin(), room->queue.end(),
+                             [&](const protocol::QueueItem& item) { return item.id == *room->activeItemId; });
             if (it != room->queue.end() && it->track) {
                 title = (*it->track)->title;
                 artist = (*it->track)->artist;
@@ -134,10 +134,12 @@ PlanCard planCard(const VoiceInterpretResponse& response) {
     card.chips << QString::fromStdString(plan.actionType)
                << QStringLiteral("%1% confidence").arg(std::lround(plan.confidence * 100.0));
     if (!response.configured) card.chips << QStringLiteral("OpenAI not configured");
-    if (response.reviewRequest) card.chips << QStringLiteral("saved ") + QString::fromStdString(response.reviewRequest->status);
+    if (response.reviewRequest)
+        card.chips << QStringLiteral("saved ") + QString::fromStdString(response.reviewRequest->status);
     card.goal = QString::fromStdString(plan.interpretedGoal);
     card.reply = QString::fromStdString(plan.userFacingReply);
-    card.action = plan.suggestedActionName ? QString::fromStdString(*plan.suggestedActionName) : QStringLiteral("-");
+    card.action =
+        plan.suggestedActionName ? QString::fromStdString(*plan.suggestedActionName) : QStringLiteral("-");
     const auto doc = parseParameters(plan);
     rapidjson::StringBuffer buffer;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> pretty(buffer);
@@ -147,8 +149,9 @@ PlanCard planCard(const VoiceInterpretResponse& response) {
     if (parameters != QLatin1String("{}")) card.parameters = parameters;
     QStringList tools;
     for (const VoiceToolResult& result : response.toolResults) {
-        const QString outcome = result.ok ? QStringLiteral("ok")
-                                          : (result.error ? QString::fromStdString(*result.error) : QStringLiteral("failed"));
+        const QString outcome =
+            result.ok ? QStringLiteral("ok")
+                      : (result.error ? QString::fromStdString(*result.error) : QStringLiteral("failed"));
         tools << QString::fromStdString(result.toolName) + QStringLiteral(": ") + outcome;
     }
     card.tools = tools.join(QLatin1Char('\n'));

@@ -35,9 +35,9 @@ struct PlanCard {
     QStringList chips;
     QString goal;
     QString reply;
-    QString action;           // "-" without one
-    QString parameters;       // indented by two; empty for "{}"
-    QString tools;            // one line per result; empty without
+    QString action;      // "-" without one
+    QString parameters;  // indented by two; empty for "{}"
+    QString tools;       // one line per result; empty without
 };
 PlanCard planCard(const VoiceInterpretResponse& response);
 

@@ -16,7 +16,9 @@ QString trimmed(const std::optional<std::string>& text) {
     return text ? QString::fromStdString(*text).trimmed() : QString();
 }
 
-bool present(const std::optional<std::string>& text) { return text && !text->empty(); }
+bool present(const std::optional<std::string>& text) {
+    return text && !text->empty();
+}
 
 }  // namespace
 
@@ -26,23 +28,27 @@ BarStage barStage(const PlayerState& state) {
     return BarStage::track;
 }
 
-bool compactMode(const BarPlace& place) { return place.compact && !place.embedded; }
+bool compactMode(const BarPlace& place) {
+    return place.compact && !place.embedded;
+}
 
-bool phoneLayout(const BarPlace& place) { return !place.embedded && place.windowWidth < kPhoneWidth; }
+bool phoneLayout(const BarPlace& place) {
+    return !place.embedded && place.windowWidth < kPhoneWidth;
+}
 
 BarContent chooseBarContent(BarStage stage, bool hintDismissed, const BarPlace& place, double contentWidth) {
     switch (stage) {
-    case BarStage::empty:
-        return hintDismissed ? BarContent::nothing : BarContent::emptyHint;
-    case BarStage::spacer:
-        if (phoneLayout(place)) return BarContent::phoneMiniSpacer;
-        if (compactMode(place)) return BarContent::compactSpacer;
-        return BarContent::spacer;
-    case BarStage::track:
-        if (compactMode(place)) return BarContent::searchCompact;
-        if (contentWidth >= kHeroContentWidth) return BarContent::hero;
-        if (phoneLayout(place)) return BarContent::phoneMini;
-        return BarContent::regular;
+        case BarStage::empty:
+            return hintDismissed ? BarContent::nothing : BarContent::emptyHint;
+        case BarStage::spacer:
+            if (phoneLayout(place)) return BarContent::phoneMiniSpacer;
+            if (compactMode(place)) return BarContent::compactSpacer;
+            return BarContent::spacer;
+        case BarStage::track:
+            if (compactMode(place)) return BarContent::searchCompact;
+            if (contentWidth >= kHeroContentWidth) return BarContent::hero;
+            if (phoneLayout(place)) return BarContent::phoneMini;
+            return BarContent::regular;
     }
     return BarContent::nothing;
 }
@@ -64,7 +70,9 @@ double trackSwitchOpacity(double progress) {
     return 1.0 - std::pow(1.0 - x, 3.0);
 }
 
-bool flingOpensExpanded(double verticalVelocity) { return verticalVelocity < -250.0; }
+bool flingOpensExpanded(double verticalVelocity) {
+    return verticalVelocity < -250.0;
+}
 
 QString formatDuration(std::int64_t ms) {
     const std::int64_t totalSeconds = std::max<std::int64_t>(ms, 0) / 1000;
@@ -84,7 +92,8 @@ QString sourceWord(const Track& track) {
     return QStringLiteral("Uploaded audio");
 }
 
-PhoneSubtitle phoneSubtitle(const QueueItem& item, const Track& track, double speed, bool canControlTransport) {
+PhoneSubtitle phoneSubtitle(const QueueItem& item, const Track& track, double speed,
+                            bool canControlTransport) {
     QStringList parts;
     for (const auto* label : {&item.roundLabel, &item.socialLabel, &item.folderName}) {
         const QString text = trimmed(*label);
@@ -108,13 +117,15 @@ PhoneSubtitle phoneSubtitle(const QueueItem& item, const Track& track, double sp
 std::optional<StreamingPill> streamingPill(const Track& track) {
     if (track.is<protocol::SpotifyTrack>()) return StreamingPill{QStringLiteral("Spotify"), 0xFF1DB954u};
     if (track.is<protocol::YouTubeTrack>()) return StreamingPill{QStringLiteral("YouTube"), 0xFFFF0000u};
-    if (track.is<protocol::AppleMusicTrack>()) return StreamingPill{QStringLiteral("Apple Music"), 0xFFFA243Cu};
+    if (track.is<protocol::AppleMusicTrack>())
+        return StreamingPill{QStringLiteral("Apple Music"), 0xFFFA243Cu};
     return std::nullopt;
 }
 
 std::int64_t totalMs(const PlayerState& state) {
     if (state.durationMs) return *state.durationMs;
-    if (state.item && state.item->track && (*state.item->track)->durationMs) return *(*state.item->track)->durationMs;
+    if (state.item && state.item->track && (*state.item->track)->durationMs)
+        return *(*state.item->track)->durationMs;
     if (state.item && state.item->spacer) return state.item->spacer->durationMs;
     return 0;
 }
@@ -122,7 +133,8 @@ std::int64_t totalMs(const PlayerState& state) {
 PhoneProgress phoneProgress(const PlayerState& state) {
     PhoneProgress progress;
     const std::int64_t total = totalMs(state);
-    const std::int64_t position = std::clamp<std::int64_t>(state.positionMs, 0, std::max<std::int64_t>(total, 0));
+    const std::int64_t position =
+        std::clamp<std::int64_t>(state.positionMs, 0, std::max<std::int64_t>(total, 0));
     progress.fraction = total > 0 ? static_cast<double>(position) / static_cast<double>(total) : 0.0;
     if (state.loading) {
         progress.accessibleLabel = QStringLiteral("Track loading");
@@ -142,7 +154,9 @@ std::optional<QString> peaksUrl(const QString& httpBase, const std::optional<Que
            QStringLiteral("/peaks");
 }
 
-bool scrubInteractive(const PlayerState& state) { return state.canControlTransport() && totalMs(state) > 0; }
+bool scrubInteractive(const PlayerState& state) {
+    return state.canControlTransport() && totalMs(state) > 0;
+}
 
 double shownFraction(std::int64_t positionMs, std::int64_t totalMs, std::optional<double> dragValue) {
     if (dragValue) return std::clamp(*dragValue, 0.0, 1.0);
@@ -176,12 +190,18 @@ bool speedFlag(const PlayerState& state) {
 namespace {
 // Speeds travel as hundredths so that 1.005 and friends never show as a
 // readout the slider cannot reach.
-long hundredths(double speed) { return std::lround(speed * 100.0); }
+long hundredths(double speed) {
+    return std::lround(speed * 100.0);
+}
 }  // namespace
 
-QString speedReadout(double speed) { return heroSpeedLabel(speed) + QStringLiteral("×"); }
+QString speedReadout(double speed) {
+    return heroSpeedLabel(speed) + QStringLiteral("×");
+}
 
-QString speedPercentLabel(double speed) { return QStringLiteral("%1%").arg(hundredths(speed)); }
+QString speedPercentLabel(double speed) {
+    return QStringLiteral("%1%").arg(hundredths(speed));
+}
 
 QString heroSpeedLabel(double speed) {
     const long h = hundredths(speed);
@@ -226,7 +246,8 @@ QString compactSpacerTitle(const PlayerState& state) {
 QString compactSpacerStatus(const PlayerState& state) {
     if (state.spacerHeld) return QStringLiteral("Countdown held · music playing");
     if (state.item && isClapBreak(*state.item)) {
-        return state.clapListening ? QStringLiteral("Listening for a clap") : QStringLiteral("Waiting for a clap");
+        return state.clapListening ? QStringLiteral("Listening for a clap")
+                                   : QStringLiteral("Waiting for a clap");
     }
     return formatDuration(spacerRemainingMs(state)) + QStringLiteral(" remaining");
 }
@@ -240,7 +261,8 @@ QString holdButtonLabel(bool held) {
 }
 
 QString heldText(bool expanded) {
-    return expanded ? QStringLiteral("Gap held · music keeps playing") : QStringLiteral("Gap held — music keeps playing");
+    return expanded ? QStringLiteral("Gap held · music keeps playing")
+                    : QStringLiteral("Gap held — music keeps playing");
 }
 
 Footnote chooseFootnote(const FootnoteInputs& in) {
@@ -255,20 +277,21 @@ Footnote chooseFootnote(const FootnoteInputs& in) {
         if (!in.isMaster) return note;
         note.kind = FootnoteKind::appleMusic;
         switch (in.appleMusic) {
-        case AppleMusicAvailability::ready:
-            note.text = QStringLiteral("Apple Music connected — playing directly.");
-            note.positive = true;
-            note.buttonTooltip = QStringLiteral("Re-open Apple Music player");
-            break;
-        case AppleMusicAvailability::notSubscribed:
-            note.text = QStringLiteral("No Apple Music subscription on the player — playing via YouTube.");
-            note.buttonTooltip = QStringLiteral("Re-open Apple Music player");
-            break;
-        case AppleMusicAvailability::needsAuthorize:
-        case AppleMusicAvailability::bridgeOffline:
-            note.text = QStringLiteral("Playing via YouTube — sign in to Apple Music to play directly.");
-            note.buttonTooltip = QStringLiteral("Open Apple Music player & sign in");
-            break;
+            case AppleMusicAvailability::ready:
+                note.text = QStringLiteral("Apple Music connected — playing directly.");
+                note.positive = true;
+                note.buttonTooltip = QStringLiteral("Re-open Apple Music player");
+                break;
+            case AppleMusicAvailability::notSubscribed:
+                note.text =
+                    QStringLiteral("No Apple Music subscription on the player — playing via YouTube.");
+                note.buttonTooltip = QStringLiteral("Re-open Apple Music player");
+                break;
+            case AppleMusicAvailability::needsAuthorize:
+            case AppleMusicAvailability::bridgeOffline:
+                note.text = QStringLiteral("Playing via YouTube — sign in to Apple Music to play directly.");
+                note.buttonTooltip = QStringLiteral("Open Apple Music player & sign in");
+                break;
         }
         return note;
     }
@@ -309,7 +332,8 @@ std::optional<QString> roundIdentity(const protocol::Room* room, const QueueItem
     int n = 0;
     int k = 0;
     for (const QueueItem& entry : room->queue) {
-        if (entry.kind != protocol::QueueItemKind::track || entry.roundInstanceId != item.roundInstanceId) continue;
+        if (entry.kind != protocol::QueueItemKind::track || entry.roundInstanceId != item.roundInstanceId)
+            continue;
         ++n;
         if (entry.id == item.id) k = n;
     }

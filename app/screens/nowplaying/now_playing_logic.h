@@ -135,7 +135,7 @@ inline constexpr double kMaxSpeed = 1.30;
 
 // The item plays at a speed it can change.
 bool speedFlag(const PlayerState& state);
-QString speedReadout(double speed);      // "1.00×"
+QString speedReadout(double speed);       // "1.00×"
 QString speedPercentLabel(double speed);  // "105%"
 QString heroSpeedLabel(double speed);     // "1.05"
 // One hundredth up or down, kept inside the range.
@@ -148,9 +148,9 @@ std::int64_t spacerRemainingMs(const PlayerState& state);
 
 struct CountdownView {
     bool clap = false;
-    QString header;     // "GAP", "CLAP BREAK", "LISTENING"
-    QString body;       // the remaining time, or the clap prompt
-    QString countIn;    // "<n>-beep count-in", or empty
+    QString header;   // "GAP", "CLAP BREAK", "LISTENING"
+    QString body;     // the remaining time, or the clap prompt
+    QString countIn;  // "<n>-beep count-in", or empty
 };
 CountdownView countdownView(const PlayerState& state);
 
@@ -178,8 +178,8 @@ struct FootnoteInputs {
 struct Footnote {
     FootnoteKind kind = FootnoteKind::none;
     QString text;
-    bool positive = false;   // the check in the primary colour, else the info in tertiary
-    QString buttonTooltip;   // Apple Music only
+    bool positive = false;  // the check in the primary colour, else the info in tertiary
+    QString buttonTooltip;  // Apple Music only
 };
 // The first of: the error, the Apple Music line, the video-site line; the
 // two lines only on the master.

@@ -23,7 +23,8 @@ NowPlayingViewModel::NowPlayingViewModel(Dependencies dependencies, QObject* par
     : QObject(parent), deps_(std::move(dependencies)), last_(deps_.player.state()), scrub_(deps_.peaks) {
     connect(&deps_.player.notifier(), &Notifier::changed, this, &NowPlayingViewModel::onPlayerChanged);
     if (deps_.room) connect(deps_.room, &Notifier::changed, this, &NowPlayingViewModel::stageChanged);
-    if (deps_.hintDismissed) connect(deps_.hintDismissed, &Notifier::changed, this, &NowPlayingViewModel::stageChanged);
+    if (deps_.hintDismissed)
+        connect(deps_.hintDismissed, &Notifier::changed, this, &NowPlayingViewModel::stageChanged);
     connect(&scrub_, &ScrubController::changed, this, &NowPlayingViewModel::positionChanged);
     updateScrub();
 }
@@ -32,8 +33,9 @@ void NowPlayingViewModel::onPlayerChanged() {
     const PlayerState& now = state();
     const bool stage = !sameStage(last_, now);
     const bool playingFlags = last_.playing != now.playing || last_.loading != now.loading ||
-                              last_.playlistPlaying != now.playlistPlaying || last_.fillerActive != now.fillerActive ||
-                              last_.spacerHeld != now.spacerHeld || last_.clapListening != now.clapListening;
+                              last_.playlistPlaying != now.playlistPlaying ||
+                              last_.fillerActive != now.fillerActive || last_.spacerHeld != now.spacerHeld ||
+                              last_.clapListening != now.clapListening;
     const bool position = last_.positionMs != now.positionMs || last_.durationMs != now.durationMs ||
                           last_.loading != now.loading || last_.clapListening != now.clapListening ||
                           last_.spacerHeld != now.spacerHeld;
@@ -54,17 +56,21 @@ void NowPlayingViewModel::updateScrub() {
 }
 
 int NowPlayingViewModel::content(bool embedded, bool compact, double windowWidth, double contentWidth) const {
-    return static_cast<int>(chooseBarContent(barStage(state()), hintDismissed(), {embedded, compact, windowWidth},
-                                             contentWidth));
+    return static_cast<int>(
+        chooseBarContent(barStage(state()), hintDismissed(), {embedded, compact, windowWidth}, contentWidth));
 }
 
 QString NowPlayingViewModel::trackKey(const QString& prefix) const {
     return state().item ? trackRowKey(prefix, *state().item) : QString();
 }
 
-bool NowPlayingViewModel::flingOpens(double verticalVelocity) const { return flingOpensExpanded(verticalVelocity); }
+bool NowPlayingViewModel::flingOpens(double verticalVelocity) const {
+    return flingOpensExpanded(verticalVelocity);
+}
 
-int NowPlayingViewModel::stage() const { return static_cast<int>(barStage(state())); }
+int NowPlayingViewModel::stage() const {
+    return static_cast<int>(barStage(state()));
+}
 
 QString NowPlayingViewModel::itemId() const {
     return state().item ? QString::fromStdString(state().item->id) : QString();
@@ -106,24 +112,34 @@ QString NowPlayingViewModel::sourcePillColor() const {
     return pill ? QColor::fromRgba(pill->argb).name(QColor::HexArgb) : QString();
 }
 
-bool NowPlayingViewModel::speedEnabled() const { return speedFlag(state()); }
+bool NowPlayingViewModel::speedEnabled() const {
+    return speedFlag(state());
+}
 
-bool NowPlayingViewModel::isClapBreak() const { return state().item && nowplaying::isClapBreak(*state().item); }
+bool NowPlayingViewModel::isClapBreak() const {
+    return state().item && nowplaying::isClapBreak(*state().item);
+}
 
 QString NowPlayingViewModel::upNext() const {
     const protocol::Room* room = deps_.room && deps_.room->value() ? deps_.room->value().get() : nullptr;
     return upNextText(room).value_or(QString());
 }
 
-bool NowPlayingViewModel::hintDismissed() const { return deps_.hintDismissed && deps_.hintDismissed->value(); }
+bool NowPlayingViewModel::hintDismissed() const {
+    return deps_.hintDismissed && deps_.hintDismissed->value();
+}
 
 bool NowPlayingViewModel::live() const {
     return state().item && (state().playing || state().loading || state().playlistPlaying);
 }
 
-QString NowPlayingViewModel::nextTooltip() const { return spacerNextTooltip(state().fillerActive); }
+QString NowPlayingViewModel::nextTooltip() const {
+    return spacerNextTooltip(state().fillerActive);
+}
 
-QString NowPlayingViewModel::holdLabel() const { return holdButtonLabel(state().spacerHeld); }
+QString NowPlayingViewModel::holdLabel() const {
+    return holdButtonLabel(state().spacerHeld);
+}
 
 double NowPlayingViewModel::scrubValue() const {
     return shownFraction(state().positionMs, totalMs(state()), scrub_.dragValue());
@@ -134,31 +150,57 @@ QString NowPlayingViewModel::elapsedText() const {
         elapsedShownMs(state().positionMs, totalMs(state()), scrubInteractive(), scrub_.dragValue()));
 }
 
-QString NowPlayingViewModel::totalText() const { return formatDuration(totalMs(state())); }
+QString NowPlayingViewModel::totalText() const {
+    return formatDuration(totalMs(state()));
+}
 
-bool NowPlayingViewModel::scrubInteractive() const { return nowplaying::scrubInteractive(state()); }
+bool NowPlayingViewModel::scrubInteractive() const {
+    return nowplaying::scrubInteractive(state());
+}
 
-double NowPlayingViewModel::progress() const { return phoneProgress(state()).fraction; }
+double NowPlayingViewModel::progress() const {
+    return phoneProgress(state()).fraction;
+}
 
-QString NowPlayingViewModel::progressLabel() const { return phoneProgress(state()).accessibleLabel; }
+QString NowPlayingViewModel::progressLabel() const {
+    return phoneProgress(state()).accessibleLabel;
+}
 
-QString NowPlayingViewModel::progressValue() const { return phoneProgress(state()).accessibleValue; }
+QString NowPlayingViewModel::progressValue() const {
+    return phoneProgress(state()).accessibleValue;
+}
 
-QString NowPlayingViewModel::countdownHeader() const { return countdownView(state()).header; }
+QString NowPlayingViewModel::countdownHeader() const {
+    return countdownView(state()).header;
+}
 
-QString NowPlayingViewModel::countdownBody() const { return countdownView(state()).body; }
+QString NowPlayingViewModel::countdownBody() const {
+    return countdownView(state()).body;
+}
 
-QString NowPlayingViewModel::countInText() const { return countdownView(state()).countIn; }
+QString NowPlayingViewModel::countInText() const {
+    return countdownView(state()).countIn;
+}
 
-QString NowPlayingViewModel::compactSpacerTitle() const { return nowplaying::compactSpacerTitle(state()); }
+QString NowPlayingViewModel::compactSpacerTitle() const {
+    return nowplaying::compactSpacerTitle(state());
+}
 
-QString NowPlayingViewModel::compactSpacerStatus() const { return nowplaying::compactSpacerStatus(state()); }
+QString NowPlayingViewModel::compactSpacerStatus() const {
+    return nowplaying::compactSpacerStatus(state());
+}
 
-QString NowPlayingViewModel::speedReadout() const { return nowplaying::speedReadout(state().speed); }
+QString NowPlayingViewModel::speedReadout() const {
+    return nowplaying::speedReadout(state().speed);
+}
 
-QString NowPlayingViewModel::speedPercent() const { return speedPercentLabel(state().speed); }
+QString NowPlayingViewModel::speedPercent() const {
+    return speedPercentLabel(state().speed);
+}
 
-QString NowPlayingViewModel::heroSpeed() const { return heroSpeedLabel(state().speed); }
+QString NowPlayingViewModel::heroSpeed() const {
+    return heroSpeedLabel(state().speed);
+}
 
 int NowPlayingViewModel::bpm() const {
     const auto* track = trackOf(state());
@@ -167,10 +209,13 @@ int NowPlayingViewModel::bpm() const {
 
 QString NowPlayingViewModel::phoneSubtitle() const {
     const auto* track = trackOf(state());
-    return track ? nowplaying::phoneSubtitle(*state().item, *track, state().speed, canControl()).text : QString();
+    return track ? nowplaying::phoneSubtitle(*state().item, *track, state().speed, canControl()).text
+                 : QString();
 }
 
-bool NowPlayingViewModel::phoneSubtitleUnavailable() const { return hasItem() && !canControl(); }
+bool NowPlayingViewModel::phoneSubtitleUnavailable() const {
+    return hasItem() && !canControl();
+}
 
 namespace {
 Footnote footnoteFor(const PlayerState& state, const NowPlayingViewModel::Dependencies& deps) {
@@ -187,29 +232,44 @@ Footnote footnoteFor(const PlayerState& state, const NowPlayingViewModel::Depend
 }
 }  // namespace
 
-int NowPlayingViewModel::footnoteKind() const { return static_cast<int>(footnoteFor(state(), deps_).kind); }
+int NowPlayingViewModel::footnoteKind() const {
+    return static_cast<int>(footnoteFor(state(), deps_).kind);
+}
 
-QString NowPlayingViewModel::footnoteText() const { return footnoteFor(state(), deps_).text; }
+QString NowPlayingViewModel::footnoteText() const {
+    return footnoteFor(state(), deps_).text;
+}
 
-bool NowPlayingViewModel::footnotePositive() const { return footnoteFor(state(), deps_).positive; }
+bool NowPlayingViewModel::footnotePositive() const {
+    return footnoteFor(state(), deps_).positive;
+}
 
-QString NowPlayingViewModel::footnoteButtonTooltip() const { return footnoteFor(state(), deps_).buttonTooltip; }
+QString NowPlayingViewModel::footnoteButtonTooltip() const {
+    return footnoteFor(state(), deps_).buttonTooltip;
+}
 
 void NowPlayingViewModel::togglePlayPause() {
     if (canControl()) deps_.player.togglePlayPause();
 }
 
-void NowPlayingViewModel::next() { deps_.player.next(); }
+void NowPlayingViewModel::next() {
+    deps_.player.next();
+}
 
-void NowPlayingViewModel::prev() { deps_.player.prev(); }
+void NowPlayingViewModel::prev() {
+    deps_.player.prev();
+}
 
 void NowPlayingViewModel::skip(int deltaSeconds) {
-    if (const auto target = skipTarget(state().positionMs, totalMs(state()), scrubInteractive(), deltaSeconds)) {
+    if (const auto target =
+            skipTarget(state().positionMs, totalMs(state()), scrubInteractive(), deltaSeconds)) {
         deps_.player.seek(*target);
     }
 }
 
-void NowPlayingViewModel::scrubTo(double fraction) { scrub_.drag(fraction); }
+void NowPlayingViewModel::scrubTo(double fraction) {
+    scrub_.drag(fraction);
+}
 
 void NowPlayingViewModel::scrubRelease() {
     if (const auto fraction = scrub_.release()) deps_.player.seek(seekTarget(*fraction, totalMs(state())));
@@ -234,9 +294,13 @@ void NowPlayingViewModel::resetSpeed() {
     if (speedEnabled()) deps_.player.resetSpeed();
 }
 
-void NowPlayingViewModel::toggleSpacerHold() { deps_.player.toggleSpacerHold(); }
+void NowPlayingViewModel::toggleSpacerHold() {
+    deps_.player.toggleSpacerHold();
+}
 
-void NowPlayingViewModel::clearError() { deps_.player.clearError(); }
+void NowPlayingViewModel::clearError() {
+    deps_.player.clearError();
+}
 
 void NowPlayingViewModel::dismissHint() {
     if (deps_.dismissHint) deps_.dismissHint();
@@ -246,6 +310,8 @@ void NowPlayingViewModel::openAppleMusicPlayer() {
     if (deps_.openAppleMusicPlayer) deps_.openAppleMusicPlayer();
 }
 
-void NowPlayingViewModel::refreshFootnote() { Q_EMIT footnoteChanged(); }
+void NowPlayingViewModel::refreshFootnote() {
+    Q_EMIT footnoteChanged();
+}
 
 }  // namespace korvanta::nowplaying

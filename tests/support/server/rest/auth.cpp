@@ -41,7 +41,8 @@ void install(Router& router, World& world) {
                  [&world](const HttpRequest& r) { return signInPoll(world, r); });
     // Every token of the user stops working: later calls get 401 and a
     // hello with one is refused.
-    router.route("POST", "/api/auth/sign-out-all", authed(world, [&world](const QString& user, const HttpRequest&) {
+    router.route("POST", "/api/auth/sign-out-all",
+                 authed(world, [&world](const QString& user, const HttpRequest&) {
                      forgetTokensOf(world, user);
                      return noContent();
                  }));

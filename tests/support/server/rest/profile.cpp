@@ -13,7 +13,8 @@ void install(Router& router, World& world) {
                      const auto body = objectBody(request);
                      const QCborValue color = body ? body->value(QStringLiteral("color")) : QCborValue();
                      if (!color.isInteger() || color.toInteger() < 0 || color.toInteger() > 0xFFFFFFFFLL) {
-                         return HttpReply::message(400, QStringLiteral("color must be a 32-bit ARGB number."));
+                         return HttpReply::message(400,
+                                                   QStringLiteral("color must be a 32-bit ARGB number."));
                      }
                      if (world.users.contains(user)) world.users[user].colorSeed = color.toInteger();
                      return noContent();
