@@ -240,3 +240,34 @@ TEST_F(NowPlayingViewModelTest, ErrorFootnoteAndDismiss) {
 
 }  // namespace
 }  // namespace korvanta::nowplaying
+
+#include "screens/nowplaying/expanded_sheet_route.h"
+#include "ui/route_stack.h"
+
+namespace korvanta::nowplaying {
+namespace {
+
+TEST(ExpandedSheetRouteTest, ClosesWhenTheItemGoesOnlyWhileOnTop) {
+    FakePlayer player;
+    player.set(playing(trackItem("q1", uploadTrack("t1", "Song"))));
+    NowPlayingViewModel vm({player});
+    RouteStack routes;
+    ExpandedSheetRoute sheet(vm, routes);
+    QSignalSpy closed(&sheet, &ExpandedSheetRoute::closeRequested);
+
+    sheet.show();
+    const int dialog = routes.push(QStringLiteral("dialog"));
+    player.set(PlayerState{});
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(sheet.isOpen());
+
+    routes.remove(dialog);
+    player.set(playing(trackItem("q2", uploadTrack("t2", "Next"))));
+    player.set(PlayerState{});
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(sheet.isOpen());
+    EXPECT_EQ(routes.depth(), 0);
+}
+
+}  // namespace
+}  // namespace korvanta::nowplaying

@@ -41,6 +41,7 @@ void NowPlayingViewModel::onPlayerChanged() {
                           last_.spacerHeld != now.spacerHeld;
     const bool speedMoved = last_.speed != now.speed;
     const bool footnote = last_.error != now.error || last_.support != now.support;
+    const bool gone = last_.item.has_value() && !now.item.has_value();
     last_ = now;
     updateScrub();
     if (stage) Q_EMIT stageChanged();
@@ -48,6 +49,7 @@ void NowPlayingViewModel::onPlayerChanged() {
     if (stage || position) Q_EMIT positionChanged();
     if (stage || speedMoved) Q_EMIT speedChanged();
     if (stage || footnote) Q_EMIT footnoteChanged();
+    if (gone) Q_EMIT itemGone();
 }
 
 void NowPlayingViewModel::updateScrub() {

@@ -176,6 +176,8 @@ Q_SIGNALS:
     void positionChanged();
     void speedChanged();
     void footnoteChanged();
+    // The player lost its item (the queue emptied, the room was left).
+    void itemGone();
 
 private:
     const PlayerState& state() const { return deps_.player.state(); }
