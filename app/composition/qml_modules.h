@@ -9,3 +9,5 @@
 Q_IMPORT_QML_PLUGIN(KorvantaPlugin)
 Q_IMPORT_QML_PLUGIN(KorvantaHomePlugin)
 Q_IMPORT_QML_PLUGIN(KorvantaUiPlugin)
+Q_IMPORT_QML_PLUGIN(KorvantaNowPlayingPlugin)
+Q_IMPORT_QML_PLUGIN(KorvantaAccountPlugin)

@@ -14,8 +14,11 @@ void install(Router& router, World& world) {
                      reply.insert(QStringLiteral("library"), world.libraryJson(user));
                      return HttpReply::json(200, reply);
                  }));
-    router.route("DELETE", "/api/account",
-                 authed(world, [](const QString&, const HttpRequest&) { return noContent(); }));
+    router.route("DELETE", "/api/account", authed(world, [&world](const QString& user, const HttpRequest&) {
+                     // A deleted account keeps no session anywhere.
+                     forgetTokensOf(world, user);
+                     return noContent();
+                 }));
     router.route("GET", "/api/apple/config", authed(world, [](const QString&, const HttpRequest&) {
                      QCborMap reply;
                      reply.insert(QStringLiteral("configured"), false);

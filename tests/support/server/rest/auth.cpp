@@ -39,8 +39,13 @@ void install(Router& router, World& world) {
                  [&world](const HttpRequest&) { return signInStart(world); });
     router.route("GET", "/api/auth/sign-in/poll",
                  [&world](const HttpRequest& r) { return signInPoll(world, r); });
+    // Every token of the user stops working: later calls get 401 and a
+    // hello with one is refused.
     router.route("POST", "/api/auth/sign-out-all",
-                 authed(world, [](const QString&, const HttpRequest&) { return noContent(); }));
+                 authed(world, [&world](const QString& user, const HttpRequest&) {
+                     forgetTokensOf(world, user);
+                     return noContent();
+                 }));
 }
 
 }  // namespace korvanta::testing::rest::auth

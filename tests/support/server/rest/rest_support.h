@@ -74,6 +74,13 @@ inline QCborMap queueItem(World& world, const QString& addedBy, const char* kind
     return world.newQueueItem(addedBy, kind, world.newId("item"));
 }
 
+// Signs the user out on every device: their tokens are no longer known.
+inline void forgetTokensOf(World& world, const QString& userId) {
+    for (auto it = world.tokens.begin(); it != world.tokens.end();) {
+        it = it.value() == userId ? world.tokens.erase(it) : std::next(it);
+    }
+}
+
 inline HttpReply noContent() {
     return HttpReply::raw(204, {}, "application/json");
 }

@@ -1,0 +1,116 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+
+// "AI command": hold to talk or type, then send; a plan that is a direct
+// playback command can be run from here.
+Dialog {
+    id: dialog
+    required property var vm
+    modal: true
+    title: "AI command"
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(560, parent ? parent.width - 32 : 560)
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    Connections {
+        ignoreUnknownSignals: true
+        target: dialog.vm
+        function onCloseRequested() { dialog.close() }
+    }
+    contentItem: ScrollView {
+        implicitHeight: Math.min(column.implicitHeight, 520)
+        contentWidth: availableWidth
+        ColumnLayout {
+            id: column
+            width: parent.width
+            spacing: 12
+            TextArea {
+                objectName: "transcriptField"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 72
+                placeholderText: "Play a rumba"
+                text: dialog.vm.transcript
+                onTextChanged: dialog.vm.transcript = text
+                wrapMode: TextEdit.Wrap
+                Keys.onReturnPressed: dialog.vm.submit()
+            }
+            Button {
+                id: hold
+                Layout.alignment: Qt.AlignLeft
+                highlighted: true
+                enabled: dialog.vm.holdEnabled
+                text: dialog.vm.holdLabel
+                Accessible.name: dialog.vm.holdAccessibleLabel
+                Accessible.onPressAction: dialog.vm.activateHold()
+                // The button takes no taps itself: the watcher sees every pointer.
+                MouseArea {
+                    anchors.fill: parent
+                    enabled: dialog.vm.holdEnabled || dialog.vm.recording
+                    onPressed: dialog.vm.pressHold()
+                    onReleased: dialog.vm.releaseHold()
+                    onCanceled: dialog.vm.cancelHold()
+                }
+            }
+            Text { visible: text.length > 0; text: dialog.vm.statusText; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+            Text { visible: text.length > 0; Layout.fillWidth: true; wrapMode: Text.Wrap; text: dialog.vm.errorText; color: Theme.error }
+            Rectangle {
+                objectName: "planCard"
+                visible: dialog.vm.hasResponse
+                Layout.fillWidth: true
+                implicitHeight: card.implicitHeight + 24
+                radius: 12
+                color: Qt.rgba(Theme.surfaceContainerHigh.r, Theme.surfaceContainerHigh.g, Theme.surfaceContainerHigh.b, 0.55)
+                border.color: Theme.outlineVariant
+                ColumnLayout {
+                    id: card
+                    anchors.fill: parent
+                    anchors.margins: 12
+                    spacing: 6
+                    Flow {
+                        Layout.fillWidth: true
+                        spacing: 6
+                        Repeater {
+                            model: dialog.vm.planChips
+                            Rectangle {
+                                implicitWidth: chip.implicitWidth + 14; implicitHeight: 24; radius: 8
+                                color: "transparent"; border.color: Theme.outline
+                                Text { id: chip; anchors.centerIn: parent; text: modelData; font.pixelSize: Theme.labelSmall; color: Theme.onSurface }
+                            }
+                        }
+                    }
+                    Text { Layout.fillWidth: true; text: dialog.vm.planGoal; font.bold: true; wrapMode: Text.Wrap; color: Theme.onSurface }
+                    Text { visible: text.length > 0; Layout.fillWidth: true; text: dialog.vm.planReply; wrapMode: Text.Wrap; color: Theme.onSurface }
+                    PlanLine { label: "Action"; value: dialog.vm.planAction }
+                    PlanLine { visible: dialog.vm.planParameters.length > 0; label: "Parameters"; value: dialog.vm.planParameters }
+                    PlanLine { visible: dialog.vm.planTools.length > 0; label: "Tools"; value: dialog.vm.planTools }
+                }
+            }
+        }
+    }
+    footer: DialogButtonBox {
+        Button { text: "Close"; flat: true; enabled: dialog.vm.closeEnabled; onClicked: dialog.close() }
+        Button {
+            visible: dialog.vm.canRunPlan
+            text: dialog.vm.running ? "Running" : "Run plan"
+            highlighted: true
+            enabled: !dialog.vm.thinking && !dialog.vm.running
+            onClicked: dialog.vm.runPlan()
+        }
+        Button {
+            text: dialog.vm.thinking ? "Thinking" : "Send"
+            highlighted: true
+            enabled: dialog.vm.sendEnabled
+            onClicked: dialog.vm.submit()
+        }
+    }
+
+    component PlanLine: ColumnLayout {
+        property string label
+        property string value
+        Layout.fillWidth: true
+        spacing: 0
+        Text { text: label; font.pixelSize: Theme.labelSmall; font.bold: true; color: Theme.onSurfaceVariant }
+        TextEdit { Layout.fillWidth: true; readOnly: true; selectByMouse: true; text: value; font.family: Theme.monoFontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurface; wrapMode: TextEdit.Wrap }
+    }
+}

@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Account
+
+// The join link as a QR code, the room id with a copy button and the
+// server's HTTP base (always the HTTP base, even when the code carries the
+// LAN origin).
+ColumnLayout {
+    id: invite
+    property var vm
+    property real qrSize: 260
+    property bool caption: false
+    spacing: 8
+    Text { visible: invite.caption; text: "Scan to join"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
+    Rectangle {
+        Layout.alignment: Qt.AlignHCenter
+        Layout.preferredWidth: invite.qrSize
+        Layout.preferredHeight: invite.qrSize
+        radius: 12
+        color: "white"
+        QrCodeItem {
+            objectName: "qrCode"
+            anchors.fill: parent
+            anchors.margins: 12
+            text: invite.vm.joinLink
+        }
+    }
+    Text { text: "Room ID"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
+    RowLayout {
+        Layout.fillWidth: true
+        TextEdit {
+            Layout.fillWidth: true
+            readOnly: true
+            selectByMouse: true
+            text: invite.vm.roomId
+            font.family: Theme.monoFontFamily
+            color: Theme.onSurface
+        }
+        ToolButton {
+            text: "\ue14d"
+            font.family: Theme.iconFontFamily
+            ToolTip.visible: hovered
+            ToolTip.text: "Copy room ID"
+            onClicked: invite.vm.copyRoomId()
+        }
+    }
+    Text { text: "Server"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
+    TextEdit {
+        objectName: "serverText"
+        Layout.fillWidth: true
+        readOnly: true
+        selectByMouse: true
+        text: invite.vm.serverBase
+        font.family: Theme.monoFontFamily
+        color: Theme.onSurface
+    }
+}

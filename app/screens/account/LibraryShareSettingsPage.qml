@@ -1,0 +1,220 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Account
+
+// "Library sharing": the profile default, its folders, and the override of
+// the room the user is in. Every choice is one call and a fresh load.
+Page {
+    id: page
+    required property var vm
+    title: "Library sharing"
+    background: Rectangle { color: Theme.surface }
+    header: ToolBar {
+        Label { anchors.centerIn: parent; text: page.title; font.pixelSize: Theme.titleLarge }
+    }
+
+    Text {
+        objectName: "signedOutText"
+        anchors.centerIn: parent
+        visible: page.vm.signedOut
+        text: "Sign in to change library sharing."
+        color: Theme.onSurfaceVariant
+    }
+    BusyIndicator { anchors.centerIn: parent; visible: !page.vm.signedOut && page.vm.loading; running: visible }
+    Text {
+        anchors.centerIn: parent
+        visible: !page.vm.signedOut && page.vm.loadError.length > 0
+        text: page.vm.loadError
+        color: Theme.error
+    }
+
+    ScrollView {
+        anchors.fill: parent
+        anchors.margins: 16
+        visible: page.vm.hasSettings && !page.vm.loading
+        contentWidth: availableWidth
+        ColumnLayout {
+            width: parent.width
+            spacing: 12
+            Text { Layout.fillWidth: true; wrapMode: Text.Wrap; text: "When you join a room, who can see your library by default?"; color: Theme.onSurfaceVariant }
+            OptionBox {
+                options: [
+                    { value: 0, title: "Don't share", subtitle: "Other room members can't see your library.", glyph: "\ue897" },
+                    { value: 1, title: "Share whole library", subtitle: "Members of any room you join can browse it.", glyph: "\ue2c7" },
+                    { value: 2, title: "Share specific folders", subtitle: "Only the folders you pick below are visible. Subfolders are included.", glyph: "\ue2c8" }
+                ]
+                current: page.vm.scope
+                busy: page.vm.busy
+                writeUnder: 1
+                writeOn: page.vm.writeDefault
+                writeSubtitle: "Members can rename, move, and delete tracks and folders."
+                onChosen: (value) => page.vm.chooseScope(value)
+                onWriteToggled: (on) => page.vm.setWriteDefault(on)
+            }
+            Text { visible: page.vm.scope === 2; text: "Folders to share"; font.bold: true; color: Theme.onSurface }
+            FolderGrants {
+                visible: page.vm.scope === 2
+                Layout.fillWidth: true
+                rows: page.vm.folders
+                hasFolders: page.vm.hasFolders
+                busy: page.vm.busy
+                onLevelChosen: (folderId, level) => page.vm.setFolderLevel(folderId, level)
+            }
+            Loader {
+                Layout.fillWidth: true
+                active: page.vm.roomSection !== null
+                sourceComponent: RoomSection { section: page.vm.roomSection }
+            }
+            Rectangle {
+                visible: page.vm.errorText.length > 0
+                Layout.fillWidth: true
+                implicitHeight: errorRow.implicitHeight + 16
+                radius: 8
+                color: Qt.rgba(Theme.error.r, Theme.error.g, Theme.error.b, 0.12)
+                RowLayout {
+                    id: errorRow
+                    anchors.fill: parent; anchors.margins: 8
+                    AcIcon { glyph: "\ue000"; color: Theme.error }
+                    Text { objectName: "errorText"; Layout.fillWidth: true; wrapMode: Text.Wrap; text: page.vm.errorText; color: Theme.error }
+                }
+            }
+        }
+    }
+
+    component OptionBox: Rectangle {
+        id: box
+        property var options: []
+        property int current: 0
+        property bool busy: false
+        property int writeUnder: -1
+        property bool writeOn: false
+        property string writeSubtitle
+        signal chosen(int value)
+        signal writeToggled(bool on)
+        Layout.fillWidth: true
+        implicitHeight: optionColumn.implicitHeight
+        radius: 12
+        color: Theme.surfaceContainerLow
+        border.color: Theme.outlineVariant
+        ColumnLayout {
+            id: optionColumn
+            width: parent.width
+            spacing: 0
+            Repeater {
+                model: box.options
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 0
+                    Rectangle { visible: index > 0; Layout.fillWidth: true; height: 1; color: Theme.outlineVariant }
+                    RadioButton {
+                        Layout.fillWidth: true
+                        checked: box.current === modelData.value
+                        enabled: !box.busy
+                        text: modelData.title
+                        onClicked: box.chosen(modelData.value)
+                    }
+                    Text { Layout.leftMargin: 48; Layout.rightMargin: 12; Layout.bottomMargin: 8; Layout.fillWidth: true; wrapMode: Text.Wrap; text: modelData.subtitle; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                    ColumnLayout {
+                        visible: box.current === box.writeUnder && modelData.value === box.writeUnder
+                        Layout.leftMargin: 48
+                        Switch { text: "Allow others to edit"; checked: box.writeOn; enabled: !box.busy; onToggled: box.writeToggled(checked) }
+                        Text { visible: box.writeSubtitle.length > 0; text: box.writeSubtitle; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                    }
+                }
+            }
+        }
+    }
+
+    component FolderGrants: Rectangle {
+        id: grants
+        property var rows: []
+        property bool hasFolders: false
+        property bool busy: false
+        signal levelChosen(string folderId, int level)
+        implicitHeight: hasFolders ? list.implicitHeight : 56
+        radius: 12
+        color: Theme.surfaceContainerLow
+        border.color: Theme.outlineVariant
+        RowLayout {
+            visible: !grants.hasFolders
+            anchors.centerIn: parent
+            AcIcon { glyph: "\ue2cc" }
+            Text { text: "You have no folders yet — create one in the library."; color: Theme.onSurfaceVariant }
+        }
+        ListView {
+            id: list
+            visible: grants.hasFolders
+            width: parent.width
+            implicitHeight: contentHeight
+            interactive: false
+            model: grants.rows
+            delegate: RowLayout {
+                id: folderRow
+                required property var modelData
+                readonly property int level: modelData.level
+                readonly property string folderId: modelData.folderId
+                width: ListView.view.width
+                height: 48
+                Item { Layout.preferredWidth: folderRow.modelData.indent }
+                AcIcon { glyph: "\ue2c7" }
+                Text { Layout.fillWidth: true; text: folderRow.modelData.name; font.weight: Font.DemiBold; color: Theme.onSurface; elide: Text.ElideRight }
+                Row {
+                    Layout.rightMargin: 8
+                    Repeater {
+                        model: ["Off", "Read", "Write"]
+                        Button {
+                            objectName: "level" + index
+                            text: modelData
+                            flat: true
+                            checked: index === folderRow.level
+                            background: Rectangle {
+                                radius: 8
+                                color: parent.checked ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.45) : "transparent"
+                                border.color: Theme.outlineVariant
+                            }
+                            enabled: !grants.busy
+                            onClicked: grants.levelChosen(folderRow.folderId, index)
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    component RoomSection: ColumnLayout {
+        id: section
+        property var section
+        spacing: 8
+        Rectangle { Layout.fillWidth: true; height: 1; color: Theme.outlineVariant }
+        BusyIndicator { visible: section.section.loading; running: visible; Layout.topMargin: 12; Layout.bottomMargin: 12 }
+        Text { visible: section.section.loadError.length > 0; text: section.section.loadError; color: Theme.error }
+        Text { objectName: "roomTitle"; visible: !section.section.loading; text: section.section.title; font.bold: true; color: Theme.onSurface }
+        Text { visible: !section.section.loading; text: "Override your profile default just for this room."; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+        OptionBox {
+            visible: !section.section.loading && section.section.loadError.length === 0
+            options: [
+                { value: 0, title: "Use my profile default", subtitle: section.section.useProfileSubtitle, glyph: "\ue7fd" },
+                { value: 1, title: "Don't share for this room", subtitle: "Hides your library from this room only.", glyph: "\ue897" },
+                { value: 2, title: "Share whole library here", subtitle: "Visible to every member of this room.", glyph: "\ue2c7" },
+                { value: 3, title: "Share specific folders here", subtitle: "Only the folders you pick below.", glyph: "\ue2c8" }
+            ]
+            current: section.section.mode
+            busy: section.section.busy
+            writeUnder: 2
+            writeOn: section.section.write
+            onChosen: (value) => section.section.setMode(value)
+            onWriteToggled: (on) => section.section.setWrite(on)
+        }
+        FolderGrants {
+            visible: section.section.mode === 3
+            Layout.fillWidth: true
+            rows: section.section.folders
+            hasFolders: section.section.hasFolders
+            busy: section.section.busy
+            onLevelChosen: (folderId, level) => section.section.setFolderLevel(folderId, level)
+        }
+        Text { visible: section.section.errorText.length > 0; text: section.section.errorText; color: Theme.error }
+    }
+}

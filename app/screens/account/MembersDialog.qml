@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Account
+
+// The members of the room as it was when opened; confirmations of the two
+// room-wide actions come from the host through the signals.
+Dialog {
+    id: dialog
+    required property var dialogVm
+    property real windowWidth: 800
+    signal confirmCloseRoom()
+    signal confirmDisconnectOthers()
+    modal: true
+    title: dialogVm.title
+    anchors.centerIn: Overlay.overlay
+    contentItem: ListView {
+        implicitWidth: Math.max(260, Math.min(480, dialog.windowWidth - 88))
+        implicitHeight: contentHeight
+        interactive: false
+        model: dialog.dialogVm.members
+        delegate: MemberRow {
+            width: ListView.view.width
+            connId: model.connId; deviceIcon: model.deviceIcon; title: model.title; subtitle: model.subtitle
+            badges: model.badges; shareBadge: model.shareBadge; shareWrite: model.shareWrite
+            offlineText: model.offlineText; rowOpacity: model.rowOpacity; menu: model.menu
+            act: function(connId, value) { return dialog.dialogVm.memberAction(connId, value) }
+            onCloseDialog: dialog.close()
+        }
+    }
+    footer: DialogButtonBox {
+        Button { visible: dialog.dialogVm.showDisconnectOthers; text: "Disconnect others"; flat: true; onClicked: dialog.confirmDisconnectOthers() }
+        Button { text: "Close room"; flat: true; palette.buttonText: Theme.error; onClicked: dialog.confirmCloseRoom() }
+        Button { text: "Done"; flat: true; onClicked: dialog.close() }
+    }
+}

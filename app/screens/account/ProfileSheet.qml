@@ -1,0 +1,103 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+
+// Everything about the account, in one column. Items that lead elsewhere
+// are signals for the host, which closes the sheet first.
+Rectangle {
+    id: sheet
+    required property var vm
+    signal openSharing()
+    signal openLinkedAccounts()
+    signal openShortcuts()
+    signal startUpdate()
+    signal askSignOutEverywhere()
+    signal askDelete()
+    color: Theme.surfaceContainerLow
+    radius: 16
+    implicitHeight: column.implicitHeight + 32
+    Component.onCompleted: vm.sheetOpen = true
+    Component.onDestruction: vm.sheetOpen = false
+
+    ColumnLayout {
+        id: column
+        visible: sheet.vm.signedIn
+        x: 16; y: 16
+        width: parent.width - 32
+        spacing: 8
+        Rectangle { Layout.alignment: Qt.AlignHCenter; width: 36; height: 4; radius: 2; color: Theme.outlineVariant }
+        RowLayout {
+            spacing: 12
+            Rectangle {
+                width: 40; height: 40; radius: 20
+                color: Theme.surfaceContainerHighest
+                Text { anchors.centerIn: parent; text: "\ue7ff"; font.family: Theme.iconFontFamily; font.pixelSize: 28; color: Theme.onSurfaceVariant }
+            }
+            ColumnLayout {
+                spacing: 0
+                Text { text: sheet.vm.displayName; font.bold: true; color: Theme.onSurface; elide: Text.ElideRight }
+                Text { text: sheet.vm.statusLine; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+            }
+        }
+        Text { text: "Theme color"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
+        Flow {
+            Layout.fillWidth: true
+            spacing: 8
+            Repeater {
+                model: sheet.vm.swatches
+                Rectangle {
+                    objectName: "swatch" + index
+                    width: 40; height: 40; radius: 20
+                    color: modelData.color
+                    border.width: 3
+                    border.color: modelData.selected ? Theme.onSurface : "transparent"
+                    Text { anchors.centerIn: parent; visible: modelData.selected; text: "\ue5ca"; font.family: Theme.iconFontFamily; font.pixelSize: 22; color: "white" }
+                    TapHandler { onTapped: sheet.vm.pickSwatch(index) }
+                }
+            }
+        }
+        Rectangle { Layout.fillWidth: true; height: 1; color: Theme.outlineVariant }
+        SheetItem { visible: sheet.vm.updateLabel.length > 0; glyph: "\ue923"; label: sheet.vm.updateLabel; onTapped: sheet.startUpdate() }
+        SheetItem { glyph: "\ue2c9"; label: "Library sharing"; onTapped: sheet.openSharing() }
+        SheetItem { glyph: "\ue157"; label: "Linked accounts"; onTapped: sheet.openLinkedAccounts() }
+        SheetItem { visible: sheet.vm.isAdmin; glyph: "\uef3d"; label: "Admin panel"; onTapped: sheet.vm.openAdminPanel() }
+        SheetItem { glyph: "\ue312"; label: "Keyboard shortcuts"; onTapped: sheet.openShortcuts() }
+        Rectangle { Layout.fillWidth: true; height: 1; color: Theme.outlineVariant }
+        SheetItem { glyph: "\ue2c4"; label: "Download my data"; onTapped: sheet.vm.downloadMyData() }
+        SheetItem { glyph: "\ue1b1"; label: "Sign out all devices"; onTapped: sheet.askSignOutEverywhere() }
+        SheetItem { glyph: "\ue879"; label: "Disconnect"; destructive: true; onTapped: sheet.vm.signOutHere() }
+        SheetItem { glyph: "\ue92b"; label: "Delete account"; destructive: true; onTapped: sheet.askDelete() }
+        Row {
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 4
+            Button { flat: true; text: "Privacy"; onClicked: sheet.vm.openLegal("privacy") }
+            Text { text: "·"; color: Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
+            Button { flat: true; text: "Terms"; onClicked: sheet.vm.openLegal("terms") }
+            Text { text: "·"; color: Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
+            Button { flat: true; text: "Music licensing"; onClicked: sheet.vm.openLegal("licensing") }
+        }
+        Text { visible: text.length > 0; Layout.alignment: Qt.AlignHCenter; text: sheet.vm.versionText; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+    }
+
+    component SheetItem: Rectangle {
+        id: item
+        property string glyph
+        property string label
+        property bool destructive: false
+        signal tapped()
+        Layout.fillWidth: true
+        implicitHeight: 44
+        radius: 8
+        color: tap.pressed ? Theme.surfaceContainerHigh : "transparent"
+        TapHandler { id: tap; onTapped: item.tapped() }
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 8; anchors.rightMargin: 8
+            spacing: 12
+            Text { text: item.glyph; font.family: Theme.iconFontFamily; font.pixelSize: 20; color: item.destructive ? Theme.error : Theme.onSurfaceVariant }
+            Text { Layout.fillWidth: true; text: item.label; font.weight: Font.Medium; color: item.destructive ? Theme.error : Theme.onSurface }
+            Text { visible: !item.destructive; text: "\ue5cc"; font.family: Theme.iconFontFamily; font.pixelSize: 18; color: Theme.onSurfaceVariant }
+        }
+    }
+}

@@ -1,0 +1,129 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+
+// The expanded player of a phone-sized window: large art, the texts, the
+// scrub row, big transport, speed, what comes next and the footnote. The
+// host places it as a bottom sheet 92 % of the window high.
+Rectangle {
+    id: sheet
+    required property var vm
+    signal collapse()
+    color: Theme.surface
+    // Only the top corners are rounded: the bottom ones are covered.
+    radius: 12
+    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 12; color: parent.color }
+
+    readonly property real innerWidth: width - 48
+    readonly property real innerHeight: height - 12
+    readonly property real art: Math.min(innerWidth - 32, Math.max(0.42 * innerHeight, 96))
+    readonly property bool spacer: vm.stage === 2
+
+    Flickable {
+        anchors.fill: parent
+        anchors.leftMargin: 24
+        anchors.rightMargin: 24
+        anchors.bottomMargin: 12
+        contentHeight: Math.max(column.implicitHeight, height)
+        clip: true
+        ColumnLayout {
+            id: column
+            visible: sheet.vm.hasItem
+            width: parent.width
+            height: Math.max(implicitHeight, sheet.innerHeight)
+            spacing: 10
+            Item {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 44
+                Rectangle { anchors.centerIn: parent; width: 36; height: 4; radius: 2; color: Theme.outlineVariant }
+                TransportButton {
+                    anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter
+                    implicitWidth: 40; iconSize: 26; glyph: "\ue5cf"; tip: "Collapse player"
+                    onClicked: sheet.collapse()
+                }
+            }
+            Item { Layout.fillHeight: true }
+            ArtworkTile {
+                visible: !sheet.spacer
+                Layout.alignment: Qt.AlignHCenter
+                vm: sheet.vm; size: sheet.art; radius: 8
+            }
+            Rectangle {
+                visible: sheet.spacer
+                Layout.alignment: Qt.AlignHCenter
+                width: sheet.art; height: Math.min(sheet.art, 220); radius: 12
+                color: Theme.surfaceContainer
+                Column {
+                    anchors.centerIn: parent
+                    spacing: 4
+                    Text { anchors.horizontalCenter: parent.horizontalCenter; text: sheet.vm.countdownHeader; font.pixelSize: Theme.labelSmall; font.letterSpacing: 2; color: Theme.onSurfaceVariant }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: sheet.vm.countdownBody
+                        font.family: sheet.vm.isClapBreak ? Theme.fontFamily : Theme.monoFontFamily
+                        font.pixelSize: sheet.vm.isClapBreak ? Theme.bodySmall : 56
+                        font.bold: true
+                        color: Theme.primary
+                    }
+                }
+            }
+            ColumnLayout {
+                visible: !sheet.spacer
+                Layout.fillWidth: true
+                spacing: 2
+                Text { visible: sheet.vm.roundIdentity.length > 0; Layout.alignment: Qt.AlignHCenter; text: sheet.vm.roundIdentity; font.pixelSize: Theme.labelSmall; font.bold: true; color: Theme.primary }
+                Text {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: sheet.vm.title
+                    font.pixelSize: 24; font.bold: true
+                    color: Theme.onSurface
+                    wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
+                }
+                Text { visible: sheet.vm.artist.length > 0; Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter; text: sheet.vm.artist; font.pixelSize: Theme.bodyMedium; color: Theme.onSurfaceVariant; elide: Text.ElideRight }
+                Text {
+                    visible: sheet.vm.bpm > 0
+                    Layout.alignment: Qt.AlignHCenter
+                    text: sheet.vm.bpm + " BPM"
+                    font.family: Theme.monoFontFamily; font.bold: true
+                    color: Theme.primary
+                }
+            }
+            Item { Layout.fillHeight: true }
+            ScrubRow { visible: !sheet.spacer; vm: sheet.vm; Layout.fillWidth: true }
+            Row {
+                Layout.alignment: Qt.AlignHCenter
+                spacing: 16
+                TransportButton { implicitWidth: 48; iconSize: 30; glyph: "\ue045"; tip: "Previous (Ctrl+←)"; onClicked: sheet.vm.prev(); anchors.verticalCenter: parent.verticalCenter }
+                PlayPauseButton { vm: sheet.vm; size: 88 }
+                TransportButton { implicitWidth: 48; iconSize: 30; glyph: "\ue044"; tip: "Next (Ctrl+→)"; onClicked: sheet.vm.next(); anchors.verticalCenter: parent.verticalCenter }
+            }
+            Button {
+                visible: sheet.spacer && sheet.vm.fillerActive
+                Layout.alignment: Qt.AlignHCenter
+                flat: true
+                text: sheet.vm.holdLabel
+                onClicked: sheet.vm.toggleSpacerHold()
+            }
+            Text {
+                visible: sheet.spacer && sheet.vm.fillerActive && sheet.vm.spacerHeld
+                Layout.alignment: Qt.AlignHCenter
+                text: "Gap held · music keeps playing"
+                font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant
+            }
+            SpeedSlider { visible: !sheet.spacer; vm: sheet.vm; Layout.fillWidth: true }
+            Text {
+                objectName: "upNext"
+                visible: text.length > 0
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: sheet.vm.upNext
+                font.pixelSize: Theme.labelSmall
+                color: Theme.onSurfaceVariant
+                elide: Text.ElideRight
+            }
+            StatusFootnote { vm: sheet.vm; phone: true; Layout.fillWidth: true }
+        }
+    }
+}

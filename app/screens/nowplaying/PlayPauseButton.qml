@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Controls
+import Korvanta.Ui
+
+// Filled play/pause circle; disabled it is neutral and does nothing.
+AbstractButton {
+    id: button
+    property var vm
+    property real size: 64
+    readonly property bool playingNow: vm ? vm.playing : false
+    enabled: vm ? vm.canControl : false
+    implicitWidth: size
+    implicitHeight: size
+    scale: pressed && enabled ? 0.965 : 1.0
+    Behavior on scale { NumberAnimation { duration: 110; easing.type: Easing.OutCubic } }
+    ToolTip.visible: hovered
+    ToolTip.text: (playingNow ? "Pause" : "Play") + " (Space)"
+    ToolTip.delay: Theme.tooltipDelayMs
+    onClicked: vm.togglePlayPause()
+    background: Item {
+        // The glow: rings of falling opacity that the software renderer draws too.
+        Repeater {
+            model: button.enabled ? 3 : 0
+            Rectangle {
+                readonly property real reach: button.size * 0.28 * (index + 1) / 3
+                anchors.centerIn: parent
+                width: button.size + reach; height: width; radius: width / 2
+                color: "transparent"
+                border.color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.3 / (index + 2))
+                border.width: 2
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            color: button.enabled ? Theme.primary : Theme.surfaceContainerHighest
+        }
+    }
+    contentItem: NpIcon {
+        glyph: button.playingNow ? "\ue034" : "\ue037"
+        size: button.size / 2
+        color: button.enabled ? Theme.onPrimary : Theme.onSurfaceVariant
+    }
+}

@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+
+// Elapsed time, 15-second skips, the scrub track and the total. The
+// waveform strip belongs to the kit; a plain slider stands in for it.
+Item {
+    id: row
+    property var vm
+    implicitHeight: 48
+    RowLayout {
+        anchors.fill: parent
+        visible: !row.vm.loading
+        spacing: 4
+        Text {
+            Layout.preferredWidth: 52
+            horizontalAlignment: Text.AlignRight
+            text: row.vm.elapsedText
+            font.family: Theme.monoFontFamily
+            font.pixelSize: Theme.labelMedium
+            color: Theme.onSurface
+        }
+        TransportButton {
+            implicitWidth: 44; glyph: "\ue020"; iconSize: 22; tip: "Back 15 seconds"
+            enabled: row.vm.scrubInteractive; opacity: enabled ? 1 : 0.4
+            onClicked: row.vm.skip(-15)
+        }
+        Slider {
+            id: slider
+            Layout.fillWidth: true
+            from: 0; to: 1
+            value: row.vm.scrubValue
+            enabled: row.vm.scrubInteractive
+            onMoved: row.vm.scrubTo(value)
+            onPressedChanged: if (!pressed) row.vm.scrubRelease()
+        }
+        TransportButton {
+            implicitWidth: 44; glyph: "\ue01f"; iconSize: 22; tip: "Forward 15 seconds"
+            enabled: row.vm.scrubInteractive; opacity: enabled ? 1 : 0.4
+            onClicked: row.vm.skip(15)
+        }
+        Text {
+            Layout.preferredWidth: 52
+            text: row.vm.totalText
+            font.family: Theme.monoFontFamily
+            font.pixelSize: Theme.labelMedium
+            font.weight: Font.Light
+            color: Theme.onSurfaceVariant
+        }
+    }
+    RowLayout {
+        anchors.fill: parent
+        visible: row.vm.loading
+        ProgressBar { Layout.fillWidth: true; indeterminate: true }
+        Text { text: "Loading…"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
+    }
+}

@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+
+// Readout with one-percent steps over a 0.70–1.30 slider. Dragging sets the
+// speed locally; the release commits it to the room.
+ColumnLayout {
+    id: speed
+    property var vm
+    property bool hero: false
+    readonly property bool on: vm.speedEnabled
+    spacing: 2
+    RowLayout {
+        Layout.fillWidth: true
+        TransportButton {
+            implicitWidth: speed.hero ? 56 : 36; iconSize: 20; glyph: "\ue15b"; tip: "Slower (−1%)"
+            enabled: speed.on; opacity: enabled ? 1 : 0.5
+            onClicked: speed.vm.stepSpeed(-1)
+        }
+        Column {
+            Layout.fillWidth: true
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: speed.hero ? speed.vm.heroSpeed : speed.vm.speedReadout
+                font.family: Theme.monoFontFamily
+                font.bold: true
+                font.pixelSize: speed.hero ? 26 : Theme.bodyMedium
+                color: speed.on ? Theme.onSurface : Theme.onSurfaceVariant
+                ToolTip.visible: readoutTap.containsMouse
+                ToolTip.text: "Double-tap to reset to 1.00×"
+                MouseArea {
+                    id: readoutTap
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onDoubleClicked: speed.vm.resetSpeed()
+                }
+            }
+            Text {
+                visible: speed.hero
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "SPEED"
+                font.pixelSize: Theme.labelSmall
+                color: Theme.onSurfaceVariant
+            }
+        }
+        TransportButton {
+            implicitWidth: speed.hero ? 56 : 36; iconSize: 20; glyph: "\ue145"; tip: "Faster (+1%)"
+            enabled: speed.on; opacity: enabled ? 1 : 0.5
+            onClicked: speed.vm.stepSpeed(1)
+        }
+    }
+    Slider {
+        Layout.fillWidth: true
+        from: 0.7; to: 1.3; stepSize: 0.01
+        value: Math.max(0.7, Math.min(1.3, speed.vm.speed))
+        enabled: speed.on
+        onMoved: speed.vm.dragSpeed(value)
+        onPressedChanged: if (!pressed) speed.vm.releaseSpeed(value)
+        ToolTip.visible: pressed
+        ToolTip.text: speed.hero ? speed.vm.heroSpeed : speed.vm.speedPercent
+    }
+}

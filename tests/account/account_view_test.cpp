@@ -1,0 +1,266 @@
+#include "account_fakes.h"
+#include "fake_clock.h"
+#include "screens/account/ai_command_view_model.h"
+#include "screens/account/profile_view_model.h"
+#include "screens/account/room_pane_view_model.h"
+#include "screens/account/share_settings_view_model.h"
+#include "standalone_view.h"
+#include "state/room_notifier.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace korvanta::account {
+namespace {
+
+protocol::Member member(std::string connId, std::string name, protocol::DeviceKind kind, bool master,
+                        std::optional<bool> online = {}) {
+    protocol::Member m;
+    m.userId = "u-" + connId;
+    m.displayName = std::move(name);
+    m.connId = std::move(connId);
+    m.deviceId = "device-" + m.connId + "-0000";
+    m.deviceKind = kind;
+    m.isMaster = master;
+    m.online = online;
+    return m;
+}
+
+QObject* openDialog(QQuickItem* host) {
+    QObject* dialog = host ? host->findChild<QObject*>(QStringLiteral("dialog")) : nullptr;
+    EXPECT_NE(dialog, nullptr);
+    if (dialog) QMetaObject::invokeMethod(dialog, "open");
+    return dialog;
+}
+
+class RoomViewsTest : public ::testing::Test {
+protected:
+    RoomViewsTest() {
+        protocol::Room room;
+        room.id = "8f3a2c";
+        room.name = "Tuesday practice";
+        auto offline = member("c3", "Bea", protocol::DeviceKind::phone, false, false);
+        offline.lastSeenAt = clock.epochMs() - 5 * 60'000;
+        auto shared = member("c2", "Carlos", protocol::DeviceKind::tablet, false);
+        shared.libraryShareLevel = protocol::MemberLibraryShareLevel::read;
+        room.members = {member("c1", "Ana", protocol::DeviceKind::desktop, true), shared, offline};
+        rooms.apply(room);
+    }
+    RoomPaneViewModel::Dependencies deps() {
+        return {rooms,
+                [] { return std::optional<std::string>("c1"); },
+                nullptr,
+                [] { return QStringLiteral("http://127.0.0.1:8080"); },
+                [] { return std::optional<QString>(QStringLiteral("http://192.168.1.20:8080")); },
+                nullptr,
+                nullptr,
+                commands,
+                clipboard,
+                clock};
+    }
+    testing::FakeClock clock;
+    RoomNotifier rooms{clock};
+    testing::FakeRoomCommands commands;
+    testing::FakeClipboard clipboard;
+};
+
+TEST_F(RoomViewsTest, RoomPaneShowsQrAndOfflineMember) {
+    RoomPaneViewModel vm(deps());
+    test::ScreenHarness harness(420, 900);
+    QQuickItem* pane = harness.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.Account
+        RoomPane { anchors.fill: parent; anchors.margins: 16 }
+    )"),
+                                    {{"vm", QVariant::fromValue<QObject*>(&vm)}});
+    ASSERT_NE(pane, nullptr);
+    auto* qr = pane->findChild<QObject*>(QStringLiteral("qrCode"));
+    ASSERT_NE(qr, nullptr);
+    EXPECT_EQ(qr->property("text").toString(), "http://192.168.1.20:8080/join/8f3a2c");
+    EXPECT_EQ(pane->findChild<QObject*>(QStringLiteral("serverText"))->property("text").toString(),
+              "http://127.0.0.1:8080");
+    harness.screenshot("room-pane");
+}
+
+TEST_F(RoomViewsTest, MembersDialog) {
+    RoomPaneViewModel vm(deps());
+    std::unique_ptr<QObject> dialogVm(vm.openMembersDialog());
+    test::ScreenHarness harness(700, 560);
+    QQuickItem* host = harness.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.Account
+        Item {
+            required property var dialogVm
+            anchors.fill: parent
+            MembersDialog { objectName: "dialog"; dialogVm: parent.dialogVm; windowWidth: 700 }
+        }
+    )"),
+                                    {{"dialogVm", QVariant::fromValue<QObject*>(dialogVm.get())}});
+    QObject* dialog = openDialog(host);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->property("title").toString(), "Members (3)");
+    harness.screenshot("members-dialog");
+}
+
+TEST_F(RoomViewsTest, RoomInfoDialogClosesOnItsTimer) {
+    RoomPaneViewModel vm(deps());
+    std::unique_ptr<QObject> timer(vm.openInfoDialogTimer());
+    test::ScreenHarness harness(420, 640);
+    QQuickItem* host = harness.load(
+        QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.Account
+        Item {
+            required property var vm
+            required property var timer
+            anchors.fill: parent
+            RoomInfoDialog { objectName: "dialog"; vm: parent.vm; timer: parent.timer; windowWidth: 420 }
+        }
+    )"),
+        {{"vm", QVariant::fromValue<QObject*>(&vm)}, {"timer", QVariant::fromValue<QObject*>(timer.get())}});
+    QObject* dialog = openDialog(host);
+    ASSERT_NE(dialog, nullptr);
+    harness.screenshot("room-info");
+    EXPECT_TRUE(dialog->property("visible").toBool());
+    clock.advance(10'000);
+    QTest::qWait(400);
+    EXPECT_FALSE(dialog->property("visible").toBool());
+}
+
+class PlanVoice final : public VoiceBackend {
+public:
+    bool signedIn() const override { return true; }
+    QCoro::Task<VoiceTranscriptionResponse> transcribe(QString) override {
+        co_return VoiceTranscriptionResponse{};
+    }
+    QCoro::Task<VoiceInterpretResponse> interpret(QString, std::optional<QString>, QString,
+                                                  std::string) override {
+        VoiceInterpretResponse response;
+        response.configured = true;
+        response.plan.actionType = "direct_command";
+        response.plan.interpretedGoal = "Slow the music down a little";
+        response.plan.userFacingReply = "Setting the speed to 95%.";
+        response.plan.suggestedActionName = "set_speed";
+        response.plan.suggestedParameters = R"({"speed":0.95})";
+        response.plan.confidence = 0.91;
+        response.toolResults = {{"read_room_state", true, std::nullopt}};
+        co_return response;
+    }
+};
+
+class NoRecorder final : public VoiceRecorder {
+public:
+    bool microphoneAvailable() override { return false; }
+    QCoro::Task<> start(QString) override { co_return; }
+    void stop() override {}
+};
+
+TEST_F(RoomViewsTest, AiCommandWithAPlan) {
+    PlanVoice voice;
+    AiCommandViewModel vm({std::make_shared<NoRecorder>(), clock, voice, rooms, commands});
+    vm.setTranscript(QStringLiteral("a bit slower please"));
+    vm.submit();
+    ASSERT_TRUE(vm.canRunPlan());
+    test::ScreenHarness harness(640, 720);
+    QQuickItem* host = harness.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.Account
+        Item {
+            required property var vm
+            anchors.fill: parent
+            AiCommandDialog { objectName: "dialog"; vm: parent.vm }
+        }
+    )"),
+                                    {{"vm", QVariant::fromValue<QObject*>(&vm)}});
+    ASSERT_NE(openDialog(host), nullptr);
+    harness.screenshot("ai-command-plan");
+}
+
+TEST(ProfileViewTest, ProfileSheet) {
+    ProfileViewModel::Dependencies deps;
+    deps.user = [] {
+        return std::optional<protocol::User>(protocol::User{"u1", "Ana Ferreira", {}, true, {}});
+    };
+    deps.themeColor = [] { return std::optional<std::int64_t>(0xFF10B981); };
+    deps.availableUpdate = [] { return std::optional<QString>(QStringLiteral("1.4.0")); };
+    deps.appVersion = QStringLiteral("1.3.2+118");
+    ProfileViewModel vm(deps);
+    test::ScreenHarness harness(440, 860);
+    QQuickItem* sheet = harness.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.Account
+        ProfileSheet { width: parent.width }
+    )"),
+                                     {{"vm", QVariant::fromValue<QObject*>(&vm)}});
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(vm.sheetOpen());
+    harness.screenshot("profile-sheet");
+}
+
+class SettledSharing final : public SharingBackend {
+public:
+    bool signedIn() const override { return signedInFlag; }
+    QCoro::Task<ProfileShareSettings> fetchProfile() override {
+        co_return ProfileShareSettings{{ShareScope::specific, false}, {{"latin", false}, {"rumba", true}}};
+    }
+    QCoro::Task<> setProfileDefault(ShareDefault) override { co_return; }
+    QCoro::Task<> setProfileFolderShare(QString, bool) override { co_return; }
+    QCoro::Task<> deleteProfileFolderShare(QString) override { co_return; }
+    QCoro::Task<RoomShareSettings> fetchRoom(QString) override {
+        co_return RoomShareSettings{{ShareMode::all, true}, {}};
+    }
+    QCoro::Task<> setRoomOverride(QString, ShareOverride) override { co_return; }
+    QCoro::Task<> setRoomFolderShare(QString, QString, bool) override { co_return; }
+    QCoro::Task<> deleteRoomFolderShare(QString, QString) override { co_return; }
+    bool signedInFlag = true;
+};
+
+protocol::Folder folder(std::string id, std::optional<std::string> parent, std::string name, double order) {
+    protocol::Folder f;
+    f.id = std::move(id);
+    f.parentId = std::move(parent);
+    f.name = std::move(name);
+    f.sortOrder = order;
+    return f;
+}
+
+void runSharingPage(bool signedIn, const char* shot) {
+    testing::FakeClock clock;
+    RoomNotifier rooms(clock);
+    protocol::Room room;
+    room.id = "r1";
+    room.name = "Tuesday practice";
+    rooms.apply(room);
+    NullableNotifier<protocol::Library> library;
+    protocol::Library lib;
+    lib.folders = {folder("latin", std::nullopt, "Latin", 0), folder("rumba", "latin", "Rumba", 0),
+                   folder("slow", "rumba", "Slow rumbas", 0),
+                   folder("standard", std::nullopt, "Standard", 1)};
+    library.set(lib);
+    SettledSharing sharing;
+    sharing.signedInFlag = signedIn;
+    ShareSettingsViewModel vm({sharing, nullptr, rooms, library});
+    test::ScreenHarness harness(640, 1100);
+    QQuickItem* page = harness.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.Account
+        LibraryShareSettingsPage { anchors.fill: parent }
+    )"),
+                                    {{"vm", QVariant::fromValue<QObject*>(&vm)}});
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->findChild<QObject*>(QStringLiteral("signedOutText"))->property("visible").toBool(),
+              !signedIn);
+    harness.screenshot(shot);
+}
+
+TEST(SharingViewTest, ThreeLevelTreeAndRoomOverride) {
+    runSharingPage(true, "sharing-settings");
+}
+
+TEST(SharingViewTest, SignedOut) {
+    runSharingPage(false, "sharing-signed-out");
+}
+
+}  // namespace
+}  // namespace korvanta::account

@@ -1,0 +1,273 @@
+#include "screens/nowplaying/now_playing_view_model.h"
+#include "now_playing_fixtures.h"
+
+#include "core/completion.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace korvanta::nowplaying {
+namespace {
+
+using testing::playing;
+using testing::trackItem;
+using testing::uploadTrack;
+
+class FakePlayer final : public PlayerPort {
+public:
+    const PlayerState& state() const override { return state_; }
+    Notifier& notifier() override { return notifier_; }
+    void set(PlayerState next) {
+        state_ = std::move(next);
+        Q_EMIT notifier_.changed();
+    }
+    void togglePlayPause() override { calls.push_back("toggle"); }
+    void next() override { calls.push_back("next"); }
+    void prev() override { calls.push_back("prev"); }
+    void seek(std::int64_t ms) override { calls.push_back("seek " + std::to_string(ms)); }
+    void setSpeed(double s) override { calls.push_back("setSpeed " + QString::number(s).toStdString()); }
+    void commitSpeed(double s) override {
+        calls.push_back("commitSpeed " + QString::number(s).toStdString());
+    }
+    void resetSpeed() override { calls.push_back("resetSpeed"); }
+    void toggleSpacerHold() override { calls.push_back("hold"); }
+    void clearError() override { calls.push_back("clearError"); }
+    std::vector<std::string> calls;
+
+private:
+    PlayerState state_;
+    Notifier notifier_;
+};
+
+// Each fetch waits until the test answers it.
+class FakePeaks final : public PeaksSource {
+public:
+    bool cached(const QString& url) const override { return cache.count(url) > 0; }
+    std::optional<std::vector<double>> cachedPeaks(const QString& url) const override {
+        return cache.at(url);
+    }
+    QCoro::Task<std::optional<std::vector<double>>> fetch(QString url) override {
+        requested.push_back(url);
+        auto answer = Completion<std::optional<std::vector<double>>>::create();
+        pending[url] = answer;
+        co_return co_await *answer;
+    }
+    void answer(const QString& url, std::optional<std::vector<double>> peaks) {
+        pending.at(url)->complete(peaks);
+    }
+    std::map<QString, std::optional<std::vector<double>>> cache;
+    std::map<QString, std::shared_ptr<Completion<std::optional<std::vector<double>>>>> pending;
+    std::vector<QString> requested;
+};
+
+class NowPlayingViewModelTest : public ::testing::Test {
+protected:
+    NowPlayingViewModel::Dependencies deps() {
+        NowPlayingViewModel::Dependencies d{player};
+        d.httpBase = [] { return QStringLiteral("http://srv"); };
+        d.peaks = &peaks;
+        return d;
+    }
+    PlayerState upload(std::string item, std::string track, std::int64_t durationMs = 100'000) {
+        return playing(
+            trackItem(std::move(item), uploadTrack(std::move(track), "Song", "Ana", 120.0, durationMs)));
+    }
+    FakePlayer player;
+    FakePeaks peaks;
+};
+
+TEST_F(NowPlayingViewModelTest, PositionTicksDoNotRebuildTheLayout) {
+    player.set(upload("q1", "t1"));
+    NowPlayingViewModel vm(deps());
+    QSignalSpy stage(&vm, &NowPlayingViewModel::stageChanged);
+    QSignalSpy position(&vm, &NowPlayingViewModel::positionChanged);
+    QSignalSpy speed(&vm, &NowPlayingViewModel::speedChanged);
+
+    auto next = player.state();
+    next.positionMs = 1'000;
+    player.set(next);
+    EXPECT_EQ(stage.count(), 0);
+    EXPECT_EQ(speed.count(), 0);
+    EXPECT_EQ(position.count(), 1);
+    EXPECT_EQ(vm.elapsedText(), "0:01");
+
+    next.speed = 0.95;
+    player.set(next);
+    EXPECT_EQ(stage.count(), 0);
+    EXPECT_EQ(speed.count(), 1);
+    EXPECT_EQ(vm.bpm(), 114);
+
+    player.set(upload("q2", "t1"));
+    EXPECT_EQ(stage.count(), 1);
+}
+
+TEST_F(NowPlayingViewModelTest, UnsupportedItemDisablesPlayAndSpeedButNotTransport) {
+    auto state = upload("q1", "t1");
+    state.support = PlaybackSupport::unsupported;
+    player.set(state);
+    NowPlayingViewModel vm(deps());
+    EXPECT_FALSE(vm.playing());
+    EXPECT_FALSE(vm.canControl());
+    EXPECT_FALSE(vm.speedEnabled());
+    EXPECT_FALSE(vm.scrubInteractive());
+    vm.togglePlayPause();
+    vm.stepSpeed(+1);
+    vm.skip(15);
+    vm.prev();
+    vm.next();
+    EXPECT_EQ(player.calls, (std::vector<std::string>{"prev", "next"}));
+}
+
+TEST_F(NowPlayingViewModelTest, SpeedStepSetsThenCommitsAndStaysInRange) {
+    auto state = upload("q1", "t1");
+    state.speed = 1.30;
+    player.set(state);
+    NowPlayingViewModel vm(deps());
+    vm.stepSpeed(+1);
+    EXPECT_EQ(player.calls, (std::vector<std::string>{"setSpeed 1.3", "commitSpeed 1.3"}));
+    player.calls.clear();
+    vm.dragSpeed(1.07);
+    EXPECT_EQ(player.calls, (std::vector<std::string>{"setSpeed 1.07"}));
+}
+
+TEST_F(NowPlayingViewModelTest, DragSurvivesARebuildButNotANewItem) {
+    player.set(upload("q1", "t1"));
+    NowPlayingViewModel vm(deps());
+    vm.scrubTo(0.5);
+    EXPECT_EQ(vm.elapsedText(), "0:50");
+
+    auto same = player.state();
+    same.positionMs = 3'000;
+    player.set(same);
+    EXPECT_EQ(vm.scrub().dragValue(), 0.5);
+
+    player.set(upload("q2", "t1"));
+    EXPECT_FALSE(vm.scrub().dragValue());
+}
+
+TEST_F(NowPlayingViewModelTest, DragClearedWhenTheRowTurnsInert) {
+    player.set(upload("q1", "t1"));
+    NowPlayingViewModel vm(deps());
+    vm.scrubTo(0.3);
+    auto inert = player.state();
+    inert.support = PlaybackSupport::unsupported;
+    player.set(inert);
+    EXPECT_FALSE(vm.scrub().dragValue());
+}
+
+TEST_F(NowPlayingViewModelTest, ReleaseSeeksToTheDraggedTime) {
+    player.set(upload("q1", "t1", 90'000));
+    NowPlayingViewModel vm(deps());
+    vm.scrubTo(1.0 / 3.0);
+    vm.scrubRelease();
+    EXPECT_EQ(player.calls, (std::vector<std::string>{"seek 30000"}));
+    EXPECT_FALSE(vm.scrub().dragValue());
+}
+
+TEST_F(NowPlayingViewModelTest, PeaksArrivingMidDragClearTheDrag) {
+    player.set(upload("q1", "t1"));
+    NowPlayingViewModel vm(deps());
+    ASSERT_EQ(peaks.requested.size(), 1u);
+    vm.scrubTo(0.4);
+    peaks.answer(peaks.requested[0], std::vector<double>{0.1, 0.9});
+    EXPECT_TRUE(vm.scrub().peaks());
+    EXPECT_FALSE(vm.scrub().dragValue());
+}
+
+TEST_F(NowPlayingViewModelTest, LatePeaksOfThePreviousUploadAreDropped) {
+    player.set(upload("q1", "t1"));
+    NowPlayingViewModel vm(deps());
+    player.set(upload("q2", "t2"));
+    ASSERT_EQ(peaks.requested.size(), 2u);
+    peaks.answer(QStringLiteral("http://srv/api/blobs/sha-t1/peaks"), std::vector<double>{0.5});
+    EXPECT_FALSE(vm.scrub().peaks());
+    peaks.answer(QStringLiteral("http://srv/api/blobs/sha-t2/peaks"), std::vector<double>{0.7});
+    ASSERT_TRUE(vm.scrub().peaks());
+    EXPECT_EQ(vm.scrub().peaks()->front(), 0.7);
+}
+
+TEST_F(NowPlayingViewModelTest, PeaksAskedForUploadsOnlyAndCachedOnesReused) {
+    player.set(playing(trackItem("q1", testing::youtubeTrack("y", "Video")), PlaybackSupport::youtubeRemote));
+    NowPlayingViewModel vm(deps());
+    EXPECT_TRUE(peaks.requested.empty());
+    peaks.cache[QStringLiteral("http://srv/api/blobs/sha-t9/peaks")] = std::nullopt;  // a remembered failure
+    player.set(upload("q2", "t9"));
+    EXPECT_TRUE(peaks.requested.empty());
+    EXPECT_FALSE(vm.scrub().peaks());
+}
+
+TEST_F(NowPlayingViewModelTest, SameUploadOnANewItemKeepsItsPeaks) {
+    player.set(upload("q1", "t1"));
+    NowPlayingViewModel vm(deps());
+    peaks.answer(peaks.requested[0], std::vector<double>{0.2});
+    player.set(upload("q2", "t1"));
+    EXPECT_EQ(peaks.requested.size(), 1u);
+    EXPECT_TRUE(vm.scrub().peaks());
+}
+
+TEST_F(NowPlayingViewModelTest, HintDismissalHidesTheEmptyBar) {
+    ValueNotifier<bool> dismissed(false);
+    int dismissCalls = 0;
+    auto d = deps();
+    d.hintDismissed = &dismissed;
+    d.dismissHint = [&] {
+        ++dismissCalls;
+        dismissed.set(true);
+    };
+    NowPlayingViewModel vm(d);
+    EXPECT_EQ(vm.content(true, false, 1200, 900), static_cast<int>(BarContent::emptyHint));
+    vm.dismissHint();
+    EXPECT_EQ(dismissCalls, 1);
+    EXPECT_EQ(vm.content(true, false, 1200, 900), static_cast<int>(BarContent::nothing));
+    EXPECT_EQ(vm.content(false, false, 500, 476), static_cast<int>(BarContent::nothing));
+}
+
+TEST_F(NowPlayingViewModelTest, ErrorFootnoteAndDismiss) {
+    auto state = upload("q1", "t1");
+    state.error = "Could not play this track.";
+    player.set(state);
+    NowPlayingViewModel vm(deps());
+    EXPECT_EQ(vm.footnoteKind(), static_cast<int>(FootnoteKind::error));
+    EXPECT_EQ(vm.footnoteText(), "Could not play this track.");
+    vm.clearError();
+    EXPECT_EQ(player.calls, (std::vector<std::string>{"clearError"}));
+}
+
+}  // namespace
+}  // namespace korvanta::nowplaying
+
+#include "screens/nowplaying/expanded_sheet_route.h"
+#include "ui/route_stack.h"
+
+namespace korvanta::nowplaying {
+namespace {
+
+TEST(ExpandedSheetRouteTest, ClosesWhenTheItemGoesOnlyWhileOnTop) {
+    FakePlayer player;
+    player.set(playing(trackItem("q1", uploadTrack("t1", "Song"))));
+    NowPlayingViewModel vm({player});
+    RouteStack routes;
+    ExpandedSheetRoute sheet(vm, routes);
+    QSignalSpy closed(&sheet, &ExpandedSheetRoute::closeRequested);
+
+    sheet.show();
+    const int dialog = routes.push(QStringLiteral("dialog"));
+    player.set(PlayerState{});
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(sheet.isOpen());
+
+    routes.remove(dialog);
+    player.set(playing(trackItem("q2", uploadTrack("t2", "Next"))));
+    player.set(PlayerState{});
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(sheet.isOpen());
+    EXPECT_EQ(routes.depth(), 0);
+}
+
+}  // namespace
+}  // namespace korvanta::nowplaying

@@ -1,0 +1,81 @@
+#pragma once
+
+// Loads one view on its own, offscreen, in a dark window of the app's
+// surface colour, with its view model handed in as an initial property, and
+// saves screenshots of it.
+
+#include "screenshot.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace korvanta::test {
+
+class ScreenHarness {
+public:
+    ScreenHarness(int width, int height) {
+        engine_.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent windowComponent(&engine_);
+        windowComponent.setData(QStringLiteral(R"(
+            import QtQuick
+            import QtQuick.Controls
+            import QtQuick.Controls.Material
+            import Korvanta.Ui
+            ApplicationWindow {
+                visible: true
+                color: Theme.surface
+                Material.theme: Material.Dark
+                Material.accent: Theme.primary
+            })")
+                                    .toUtf8(),
+                                QUrl());
+        window_.reset(qobject_cast<QQuickWindow*>(windowComponent.create()));
+        EXPECT_NE(window_, nullptr) << windowComponent.errorString().toStdString();
+        if (window_) {
+            window_->resize(width, height);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        }
+    }
+
+    // The view, parented to the window's content; null (and a failure) when
+    // it does not load.
+    QQuickItem* load(const QString& qml, const QVariantMap& properties) {
+        if (!window_) return nullptr;
+        component_ = std::make_unique<QQmlComponent>(&engine_);
+        component_->setData(qml.toUtf8(), QUrl());
+        // Qt 6.4 crashes creating a component that did not compile.
+        if (!component_->isReady()) {
+            ADD_FAILURE() << component_->errorString().toStdString();
+            return nullptr;
+        }
+        QObject* object = component_->createWithInitialProperties(properties);
+        EXPECT_NE(object, nullptr) << component_->errorString().toStdString();
+        auto* item = qobject_cast<QQuickItem*>(object);
+        if (!item) return nullptr;
+        item->setParent(window_.get());
+        item->setParentItem(qobject_cast<QQuickWindow*>(window_.get())->contentItem());
+        return item;
+    }
+
+    QQuickWindow& window() { return *window_; }
+
+    void screenshot(const char* name) {
+        // Let layouts and loaders settle before the grab.
+        QTest::qWait(50);
+        saveScreenshot(*window_, QString::fromLatin1(name), QStringLiteral(KORVANTA_TEST_OUTPUT_DIR));
+    }
+
+private:
+    QQmlEngine engine_;
+    std::unique_ptr<QQmlComponent> component_;
+    std::unique_ptr<QQuickWindow> window_;
+};
+
+}  // namespace korvanta::test
