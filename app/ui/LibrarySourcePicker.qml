@@ -7,6 +7,7 @@ import Korvanta.Ui
 // model; dragging it away or tapping beside it dismisses it.
 Drawer {
     id: sheet
+    objectName: "librarySourcePicker"
 
     required property LibrarySourcePickerModel model
 

@@ -179,11 +179,14 @@ QCoro::Task<std::optional<LibrarySourcePick>> showLibrarySourcePicker(
     QObject::connect(sheet, &QObject::destroyed, raw, &LibrarySourcePickerModel::dismiss);
     QMetaObject::invokeMethod(sheet, "open");
     if (!raw->isFinished()) co_await qCoro(raw, &LibrarySourcePickerModel::finished);
+    const auto result = raw->result();
     if (guard) {
         QObject::disconnect(guard, &QObject::destroyed, raw, nullptr);
+        // The sheet's bindings read the model until the sheet is gone.
+        model.release()->setParent(guard);
         guard->deleteLater();
     }
-    co_return raw->result();
+    co_return result;
 }
 
 QCoro::Task<std::optional<FillerPick>> showFillerPicker(QQuickItem* host, LibrarySource& library,
