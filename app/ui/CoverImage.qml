@@ -24,6 +24,9 @@ Item {
         anchors.fill: parent
         radius: cover.radius
         visible: !picture.hasPicture
+        // Keeps the highlight inside; the corners it could show through are
+        // at 6 % white, too faint to see.
+        clip: true
         gradient: Gradient {
             orientation: Gradient.Vertical
             GradientStop { position: 0; color: Theme.surfaceContainerHigh }

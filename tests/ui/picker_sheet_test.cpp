@@ -67,7 +67,8 @@ protected:
     // The sheet has slid in all the way, so its rows take taps.
     bool sheetOpen(const char* probe) {
         return waitUntil([&] {
-            QObject* sheet = window->contentItem()->findChild<QObject*>(QStringLiteral("librarySourcePicker"));
+            QObject* sheet =
+                window->contentItem()->findChild<QObject*>(QStringLiteral("librarySourcePicker"));
             QQuickItem* item = findItem(window, QString::fromLatin1(probe));
             return sheet && sheet->property("position").toReal() >= 1.0 && item && item->isVisible();
         });
@@ -82,7 +83,8 @@ protected:
 };
 
 TEST_F(PickerSheetTest, BrowsesFollowsAPushAndEndsWithTheTappedFolder) {
-    auto outcome = start(showLibrarySourcePicker(host, library, playlists, LibrarySourcePickerConfig::addSong()));
+    auto outcome =
+        start(showLibrarySourcePicker(host, library, playlists, LibrarySourcePickerConfig::addSong()));
     ASSERT_TRUE(sheetOpen("pickerFolder0"));
     KORVANTA_SAVE_SCREENSHOT(*window, "picker-sheet");
 
