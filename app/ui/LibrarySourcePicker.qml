@@ -215,6 +215,10 @@ Drawer {
                     width: browser.width
                     spacing: 8
                     bottomPadding: 4
+                    // A list view leaves its content where it was when the
+                    // header grows (another folder's button and hint): start
+                    // at the top again, the crumbs in view.
+                    onHeightChanged: browser.positionViewAtBeginning()
 
                     Flickable {
                         objectName: "pickerBreadcrumb"

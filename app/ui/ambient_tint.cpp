@@ -174,28 +174,32 @@ void AmbientTint::setHttpBase(const QString& base) {
 
 void AmbientTint::componentComplete() {
     complete_ = true;
-    if (!service_) {
-        if (auto* services = ArtworkServices::of(this)) service_ = &services->tints();
-    }
+    if (!service_) services_ = ArtworkServices::of(this);
     refresh();
+}
+
+AmbientTintService* AmbientTint::service() const {
+    if (service_) return service_;
+    return services_ ? &services_->tints() : nullptr;
 }
 
 void AmbientTint::refresh() {
     if (!complete_) return;
+    AmbientTintService* tints = service();
     const std::optional<QString> resolved = resolveCoverUrl(coverUrl_, httpBase_);
     awaited_ = resolved;
     const std::uint64_t generation = ++generation_;
-    if (!resolved || !service_) {
+    if (!resolved || !tints) {
         show(std::nullopt);
         return;
     }
-    if (const auto cached = service_->cached(*resolved)) {
+    if (const auto cached = tints->cached(*resolved)) {
         show(*cached);
         return;
     }
     // The current tint stays until this one arrives.
     QPointer<AmbientTint> self(this);
-    service_->request(*resolved, [self, generation](Tint tint) {
+    tints->request(*resolved, [self, generation](Tint tint) {
         if (!self || self->generation_ != generation) return;
         self->show(tint);
     });

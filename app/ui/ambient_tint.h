@@ -116,7 +116,10 @@ private:
     void refresh();
     void show(const Tint& tint);
 
+    AmbientTintService* service() const;
+
     AmbientTintService* service_ = nullptr;
+    QPointer<ArtworkServices> services_;
     bool complete_ = false;
     QString coverUrl_;
     QString httpBase_;

@@ -52,15 +52,18 @@ void CoverPicture::setRadius(qreal radius) {
 void CoverPicture::componentComplete() {
     QQuickPaintedItem::componentComplete();
     complete_ = true;
-    if (!provider_) {
-        if (auto* services = ArtworkServices::of(this)) provider_ = &services->covers();
-    }
+    if (!provider_) services_ = ArtworkServices::of(this);
     reload();
 }
 
 void CoverPicture::itemChange(ItemChange change, const ItemChangeData& value) {
     QQuickPaintedItem::itemChange(change, value);
     if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged) reload();
+}
+
+CoverImageProvider* CoverPicture::provider() const {
+    if (provider_) return provider_;
+    return services_ ? &services_->covers() : nullptr;
 }
 
 void CoverPicture::reload() {
@@ -75,12 +78,13 @@ void CoverPicture::reload() {
     requestUrl_ = resolved ? coverUrlWithServerWidth(*resolved, *decodePx) : QString();
     Q_EMIT sourceChanged();
     const std::uint64_t generation = ++generation_;
-    if (!resolved || !provider_) {
+    CoverImageProvider* covers = provider();
+    if (!resolved || !covers) {
         setPicture(QImage());
         return;
     }
     QPointer<CoverPicture> self(this);
-    provider_->load(provider_->provider(*resolved, decodePx), [self, generation](const QImage& image) {
+    covers->load(covers->provider(*resolved, decodePx), [self, generation](const QImage& image) {
         if (!self || self->generation_ != generation) return;
         self->setPicture(image);
     });

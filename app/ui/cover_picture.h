@@ -2,6 +2,7 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QImage>
+#include <QPointer>
 #include <QQuickPaintedItem>
 #include <QString>
 
@@ -10,6 +11,7 @@
 namespace korvanta {
 
 class CoverImageProvider;
+class ArtworkServices;
 
 // Cover rules for QML.
 class Artwork : public QObject {
@@ -70,7 +72,11 @@ private:
     void reload();
     void setPicture(const QImage& picture);
 
+    CoverImageProvider* provider() const;
+
     CoverImageProvider* provider_ = nullptr;
+    // The engine's services, watched: views may outlive them at shutdown.
+    QPointer<ArtworkServices> services_;
     bool complete_ = false;
     QString coverUrl_;
     QString httpBase_;

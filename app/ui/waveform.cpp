@@ -104,28 +104,32 @@ void WaveformPeaks::setUrl(const QString& url) {
 
 void WaveformPeaks::componentComplete() {
     complete_ = true;
-    if (!service_) {
-        if (auto* services = ArtworkServices::of(this)) service_ = &services->peaks();
-    }
+    if (!service_) services_ = ArtworkServices::of(this);
     refresh();
+}
+
+WaveformPeaksService* WaveformPeaks::service() const {
+    if (service_) return service_;
+    return services_ ? &services_->peaks() : nullptr;
 }
 
 void WaveformPeaks::refresh() {
     if (!complete_) return;
+    WaveformPeaksService* peaks = service();
     const std::uint64_t generation = ++generation_;
-    if (url_.isEmpty() || !service_) {
+    if (url_.isEmpty() || !peaks) {
         show(false, std::nullopt);
         return;
     }
-    if (service_->isCached(url_)) {
-        show(true, service_->cached(url_));
+    if (peaks->isCached(url_)) {
+        show(true, peaks->cached(url_));
         return;
     }
     show(false, std::nullopt);
     QPointer<WaveformPeaks> self(this);
-    service_->fetch(url_, [self, generation](const Peaks& peaks) {
+    peaks->fetch(url_, [self, generation](const Peaks& result) {
         if (!self || self->generation_ != generation) return;
-        self->show(true, peaks);
+        self->show(true, result);
     });
 }
 

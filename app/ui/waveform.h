@@ -23,6 +23,7 @@
 namespace korvanta {
 
 class ArtworkFetcher;
+class ArtworkServices;
 struct NetReply;
 
 using Peaks = std::optional<std::vector<double>>;
@@ -94,7 +95,10 @@ private:
     void refresh();
     void show(bool ready, const Peaks& peaks);
 
+    WaveformPeaksService* service() const;
+
     WaveformPeaksService* service_ = nullptr;
+    QPointer<ArtworkServices> services_;
     bool complete_ = false;
     QString url_;
     std::uint64_t generation_ = 0;
