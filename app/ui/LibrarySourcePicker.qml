@@ -11,9 +11,13 @@ Drawer {
 
     required property LibrarySourcePickerModel model
 
+    // The share of the window the sheet takes: it opens at 70 % and its
+    // handle drags it between 40 % and 95 %.
+    property real heightFraction: 0.7
+
     edge: Qt.BottomEdge
     width: parent ? parent.width : 400
-    height: parent ? parent.height * 0.7 : 500
+    height: parent ? parent.height * heightFraction : 500
     modal: true
     dim: true
     interactive: true
@@ -40,16 +44,31 @@ Drawer {
     contentItem: ColumnLayout {
         spacing: 0
 
-        Rectangle {
+        Item {
             objectName: "pickerDragHandle"
-            Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 8
-            Layout.bottomMargin: 12
-            width: 32
-            height: 4
-            radius: 2
-            color: Theme.onSurfaceVariant
-            opacity: 0.4
+            Layout.fillWidth: true
+            implicitHeight: 24
+            Rectangle {
+                anchors.centerIn: parent
+                width: 32
+                height: 4
+                radius: 2
+                color: Theme.onSurfaceVariant
+                opacity: 0.4
+            }
+            MouseArea {
+                property real startY: 0
+                anchors.fill: parent
+                preventStealing: true
+                onPressed: (mouse) => { startY = mapToItem(null, mouse.x, mouse.y).y }
+                onPositionChanged: (mouse) => {
+                    if (!sheet.parent || sheet.parent.height <= 0) return
+                    const y = mapToItem(null, mouse.x, mouse.y).y
+                    sheet.heightFraction = Math.max(0.4, Math.min(0.95,
+                        sheet.heightFraction - (y - startY) / sheet.parent.height))
+                    startY = y
+                }
+            }
         }
 
         Text {

@@ -141,5 +141,24 @@ TEST_F(PickerSheetTest, PlaylistModeListsOnlyUploadOnlyPlaylistsForTheFiller) {
     EXPECT_EQ(std::get<FillerPlaylist>(**picked->value).playlist.id, "uploads");
 }
 
+TEST_F(PickerSheetTest, TheHandleDragsTheSheetBetweenFortyAndNinetyFivePercent) {
+    auto outcome =
+        start(showLibrarySourcePicker(host, library, playlists, LibrarySourcePickerConfig::addSong()));
+    ASSERT_TRUE(sheetOpen("pickerDragHandle"));
+    QObject* sheet = window->contentItem()->findChild<QObject*>(QStringLiteral("librarySourcePicker"));
+    QQuickItem* handle = findItem(window, QStringLiteral("pickerDragHandle"));
+    auto drag = [&](int dy) {
+        const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 4; ++step) QTest::mouseMove(window, from + QPoint(0, dy * step / 4));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(0, dy));
+    };
+    drag(-window->height());
+    EXPECT_NEAR(sheet->property("heightFraction").toReal(), 0.95, 1e-9);
+    drag(window->height());
+    EXPECT_NEAR(sheet->property("heightFraction").toReal(), 0.4, 1e-9);
+    EXPECT_FALSE(outcome->done);  // dragging the handle is no dismissal
+}
+
 }  // namespace
 }  // namespace korvanta
