@@ -52,6 +52,21 @@ QString coverInitials(const QString& title) {
     return first(words.at(0)) + first(words.at(1));
 }
 
+std::vector<MosaicCell> folderMosaicCells(int coverCount) {
+    switch (coverCount) {
+        case 0:
+            return {};
+        case 1:
+            return {{0, 0, 1, 1}};
+        case 2:
+            return {{0, 0, 1, 0.5}, {0, 0.5, 1, 0.5}};
+        case 3:
+            return {{0, 0, 1, 0.5}, {0, 0.5, 0.5, 0.5}, {0.5, 0.5, 0.5, 0.5}};
+        default:
+            return {{0, 0, 0.5, 0.5}, {0.5, 0, 0.5, 0.5}, {0, 0.5, 0.5, 0.5}, {0.5, 0.5, 0.5, 0.5}};
+    }
+}
+
 QImage decodeCover(const QByteArray& bytes, std::optional<int> decodePx) {
     QBuffer buffer;
     buffer.setData(bytes);

@@ -7,6 +7,7 @@
 #include "core/fifo_cache.h"
 
 #include <QImage>
+#include <QRectF>
 #include <QString>
 #include <QUrl>
 
@@ -35,6 +36,15 @@ QString coverCacheKey(const QString& url, std::optional<int> decodePx);
 // The monogram's letters: "?" for a blank title, the first letter of one
 // word, the first letters of the first two words; upper-cased.
 QString coverInitials(const QString& title);
+
+// Where the cells of a folder's mosaic go, as fractions of its square: one
+// fills it, two stack, three put the first on top and two below, four or
+// more show the first four two by two.
+struct MosaicCell {
+    double x, y, width, height;
+    bool operator==(const MosaicCell&) const = default;
+};
+std::vector<MosaicCell> folderMosaicCells(int coverCount);
 
 // One cover at one decode size. It is fetched once; its picture (or its
 // failure) stays while the provider stays in the cache.

@@ -7,11 +7,26 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QVariantMap>
 
 namespace korvanta {
 
 QString Artwork::initials(const QString& title) const {
     return coverInitials(title);
+}
+
+QVariantList Artwork::mosaicCells(const QStringList& previewUrls) const {
+    QVariantList out;
+    const auto cells = folderMosaicCells(static_cast<int>(previewUrls.size()));
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const MosaicCell& c = cells[i];
+        out.append(QVariantMap{{QStringLiteral("url"), previewUrls.at(static_cast<qsizetype>(i))},
+                               {QStringLiteral("x"), c.x},
+                               {QStringLiteral("y"), c.y},
+                               {QStringLiteral("width"), c.width},
+                               {QStringLiteral("height"), c.height}});
+    }
+    return out;
 }
 
 CoverPicture::CoverPicture(QQuickItem* parent) : QQuickPaintedItem(parent) {
@@ -45,6 +60,13 @@ void CoverPicture::setEdge(qreal edge) {
 void CoverPicture::setRadius(qreal radius) {
     if (radius == radius_) return;
     radius_ = radius;
+    Q_EMIT radiusChanged();
+    update();
+}
+
+void CoverPicture::setFrame(const QRectF& frame) {
+    if (frame == frame_) return;
+    frame_ = frame;
     Q_EMIT radiusChanged();
     update();
 }
@@ -107,7 +129,12 @@ void CoverPicture::paint(QPainter* painter) {
     const QRectF sourceRect((size.width() - shown.width()) / 2, (size.height() - shown.height()) / 2,
                             shown.width(), shown.height());
     QPainterPath clip;
-    clip.addRoundedRect(box, radius_, radius_);
+    clip.addRoundedRect(frame_.isEmpty() ? box : frame_, radius_, radius_);
+    if (!frame_.isEmpty()) {
+        QPainterPath own;
+        own.addRect(box);
+        clip = clip.intersected(own);
+    }
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setClipPath(clip);
     painter->drawImage(box, picture_, sourceRect);

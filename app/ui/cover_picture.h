@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 #include <cstdint>
 
@@ -21,6 +23,9 @@ class Artwork : public QObject {
 public:
     using QObject::QObject;
     Q_INVOKABLE QString initials(const QString& title) const;
+    // The mosaic's cells for these preview covers: maps with "url", "x",
+    // "y", "width" and "height" (fractions of the square).
+    Q_INVOKABLE QVariantList mosaicCells(const QStringList& previewUrls) const;
 };
 
 // The picture of a cover, drawn to cover its square with rounded corners
@@ -35,6 +40,10 @@ class CoverPicture : public QQuickPaintedItem {
     Q_PROPERTY(QString httpBase READ httpBase WRITE setHttpBase NOTIFY sourceChanged)
     Q_PROPERTY(qreal edge READ edge WRITE setEdge NOTIFY sourceChanged)
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
+    // The rounded square the picture is cut to, in the item's coordinates;
+    // empty: the item's own box. A mosaic's cell gives the whole mosaic, so
+    // only its outer corners are round.
+    Q_PROPERTY(QRectF frame READ frame WRITE setFrame NOTIFY radiusChanged)
     Q_PROPERTY(bool hasPicture READ hasPicture NOTIFY pictureChanged)
     // The URL asked for ("" without one): the resolved URL with the server
     // width of the decode size.
@@ -54,6 +63,8 @@ public:
     void setEdge(qreal edge);
     qreal radius() const { return radius_; }
     void setRadius(qreal radius);
+    QRectF frame() const { return frame_; }
+    void setFrame(const QRectF& frame);
     bool hasPicture() const { return !picture_.isNull(); }
     QString requestUrl() const { return requestUrl_; }
 
@@ -82,6 +93,7 @@ private:
     QString httpBase_;
     qreal edge_ = 40;
     qreal radius_ = 6;
+    QRectF frame_;
     QString requestKey_;
     QString requestUrl_;
     std::uint64_t generation_ = 0;

@@ -75,6 +75,18 @@ TEST(CoverUrlTest, Initials) {
         EXPECT_EQ(coverInitials(title), initials) << title.toStdString();
 }
 
+TEST(CoverUrlTest, MosaicCellsByCoverCount) {
+    using C = MosaicCell;
+    EXPECT_TRUE(folderMosaicCells(0).empty());
+    EXPECT_EQ(folderMosaicCells(1), (std::vector<C>{{0, 0, 1, 1}}));
+    EXPECT_EQ(folderMosaicCells(2), (std::vector<C>{{0, 0, 1, 0.5}, {0, 0.5, 1, 0.5}}));
+    EXPECT_EQ(folderMosaicCells(3),
+              (std::vector<C>{{0, 0, 1, 0.5}, {0, 0.5, 0.5, 0.5}, {0.5, 0.5, 0.5, 0.5}}));
+    const std::vector<C> grid{{0, 0, 0.5, 0.5}, {0.5, 0, 0.5, 0.5}, {0, 0.5, 0.5, 0.5}, {0.5, 0.5, 0.5, 0.5}};
+    EXPECT_EQ(folderMosaicCells(4), grid);
+    EXPECT_EQ(folderMosaicCells(5), grid);  // only the first four show
+}
+
 class ArtworkServicesTest : public ::testing::Test {
 protected:
     testing::FakeClock clock;

@@ -145,6 +145,46 @@ TEST_F(ArtworkViewTest, ANewCoverKeepsTheOldPictureUntilItIsReady) {
     EXPECT_EQ(repainted.size(), 0);  // never fell back to the monogram
 }
 
+TEST_F(ArtworkViewTest, AFolderMosaicShowsFourCoversDecodedAtItsOwnSize) {
+    QQuickWindow* window = nullptr;
+    auto root = load(R"(
+        import QtQuick
+        import Korvanta.Ui
+        Window {
+            required property string base
+            width: 200; height: 100; visible: true; color: Theme.surface
+            Row {
+                x: 16; y: 16; spacing: 16
+                FolderCoverMosaic {
+                    objectName: "five"; httpBase: base; size: 56
+                    previewUrls: ["/api/blobs/blocks/cover", "/api/blobs/photo/cover", "/api/blobs/grey/cover",
+                                  "/api/blobs/blocks/cover", "/api/blobs/fifth/cover"]
+                }
+                FolderCoverMosaic { objectName: "empty"; httpBase: base; size: 56; previewUrls: [] }
+            }
+        })",
+                     window);
+    ASSERT_NE(window, nullptr);
+    QQuickItem* five = findVisualItem(window->contentItem(), "five");
+    ASSERT_TRUE(waitUntil([&] {
+        QQuickItem* last = findVisualItem(five, "mosaicCell3");
+        return last && artwork.requestCount("/api/blobs/grey/cover?w=80") == 1 &&
+               artwork.requestCount("/api/blobs/photo/cover?w=80") == 1;
+    }));
+    EXPECT_EQ(findVisualItem(five, "mosaicCell4"), nullptr);
+    // The repeated cover is fetched once, the fifth not at all.
+    EXPECT_EQ(artwork.requestCount("/api/blobs/blocks/cover?w=80"), 1);
+    EXPECT_EQ(artwork.requestCount("/api/blobs/fifth/cover?w=80"), 0);
+    EXPECT_TRUE(
+        findVisualItem(findVisualItem(window->contentItem(), "empty"), "folderEmptyPanel")->isVisible());
+    EXPECT_FALSE(findVisualItem(five, "folderEmptyPanel")->isVisible());
+    ASSERT_TRUE(waitUntil([&] {
+        return services.covers().provider(base + "/api/blobs/photo/cover", 80)->state() ==
+               CoverSource::State::ready;
+    }));
+    KORVANTA_SAVE_SCREENSHOT(*window, "artwork-mosaic");
+}
+
 TEST_F(ArtworkViewTest, TintAndWaveformFromTheServer) {
     QQuickWindow* window = nullptr;
     auto root = load(R"(

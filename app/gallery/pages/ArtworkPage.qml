@@ -45,6 +45,15 @@ Item {
             CoverImage { coverUrl: ""; title: ""; size: 40 }
         }
 
+        Row {
+            spacing: 12
+            FolderCoverMosaic { httpBase: page.httpBase; size: 56; previewUrls: ["/api/blobs/photo/cover"] }
+            FolderCoverMosaic { httpBase: page.httpBase; size: 56; previewUrls: ["/api/blobs/photo/cover", "/api/blobs/blocks/cover"] }
+            FolderCoverMosaic { httpBase: page.httpBase; size: 56; previewUrls: ["/api/blobs/blocks/cover", "/api/blobs/photo/cover", "/api/blobs/missing/cover"] }
+            FolderCoverMosaic { httpBase: page.httpBase; size: 56; previewUrls: ["/api/blobs/photo/cover", "/api/blobs/blocks/cover", "/api/blobs/blocks/cover", "/api/blobs/photo/cover", "/api/blobs/blocks/cover"] }
+            FolderCoverMosaic { httpBase: page.httpBase; size: 56; previewUrls: [] }
+        }
+
         WaveformScrub {
             objectName: "artworkPageScrub"
             width: 388
