@@ -111,11 +111,21 @@ std::unordered_set<std::string> descendants(const Children& children, std::vecto
     return seen;
 }
 
-int countUploadsIn(const protocol::Library& library, const std::unordered_set<std::string>& folderIds) {
-    int count = 0;
+using DirectCounts = std::unordered_map<std::string, int>;
+
+// Uploads per folder they sit in directly, counted once per view.
+DirectCounts directUploadCounts(const protocol::Library& library) {
+    DirectCounts counts;
     for (const protocol::Track& track : library.tracks) {
-        if (!track.is<protocol::UploadTrack>()) continue;
-        if (track->folderId && folderIds.contains(*track->folderId)) ++count;
+        if (track.is<protocol::UploadTrack>() && track->folderId) counts[*track->folderId] += 1;
+    }
+    return counts;
+}
+
+int countUploadsIn(const DirectCounts& direct, const std::unordered_set<std::string>& folderIds) {
+    int count = 0;
+    for (const std::string& id : folderIds) {
+        if (const auto it = direct.find(id); it != direct.end()) count += it->second;
     }
     return count;
 }
@@ -168,6 +178,7 @@ PickerView computePickerView(const protocol::Library* library,
         if (folder.parentId) children[*folder.parentId].push_back(&folder);
     }
 
+    const DirectCounts direct = directUploadCounts(*library);
     std::unordered_set<std::string> hidden;
     if (config.excluding) hidden = descendants(children, {*config.excluding});
 
@@ -195,8 +206,7 @@ PickerView computePickerView(const protocol::Library* library,
         if (folder.parentId != state.folderId || hidden.contains(folder.id)) continue;
         const QString name = QString::fromStdString(folder.name);
         if (!search.isEmpty() && !name.toLower().contains(search)) continue;
-        PickerFolderRow row{
-            folder.id, name, countUploadsIn(*library, descendants(children, {folder.id})), {}};
+        PickerFolderRow row{folder.id, name, countUploadsIn(direct, descendants(children, {folder.id})), {}};
         if (config.allowTracks)
             row.detail = countNoun(row.uploadCount, QStringLiteral("track"), QStringLiteral("tracks"));
         view.folders.push_back(std::move(row));
@@ -222,7 +232,7 @@ PickerView computePickerView(const protocol::Library* library,
     }
 
     if (state.folderId) {
-        view.uploadCount = countUploadsIn(*library, descendants(children, {*state.folderId}));
+        view.uploadCount = countUploadsIn(direct, descendants(children, {*state.folderId}));
     } else {
         view.uploadCount =
             static_cast<int>(std::count_if(library->tracks.begin(), library->tracks.end(), [](const auto& t) {
