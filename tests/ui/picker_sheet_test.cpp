@@ -10,6 +10,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -132,9 +133,10 @@ TEST_F(PickerSheetTest, PlaylistModeListsOnlyUploadOnlyPlaylistsForTheFiller) {
         return row && row->isVisible();
     }));
     EXPECT_EQ(findItem(window, QStringLiteral("pickerPlaylist1")), nullptr);
-    // A press right after the segment's tap is not taken as a new click by
-    // the freshly shown list; a person's second tap comes later than this.
-    QTest::qWait(400);
+    // The new list takes presses once a frame has laid it out.
+    QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+    window->update();
+    ASSERT_TRUE(frames.wait());
     click(window, findItem(window, QStringLiteral("pickerPlaylist0")));
     ASSERT_TRUE(waitUntil([&] { return picked->done; }));
     ASSERT_TRUE(picked->value->has_value());
