@@ -15,6 +15,7 @@
 #include "platform/trusted_roots.h"
 #include "state/app_version.h"
 #include "state/room_notifier.h"
+#include "ui/artwork_services.h"
 #include "ui/playback_shortcuts.h"
 #include "ui/touch_keyboard_sync.h"
 
@@ -105,7 +106,10 @@ int startAndRun(GuardedApplication& app) {
     TouchKeyboardSync touchKeyboardSync(clock, touchKeyboard, TouchKeyboardSync::activeOnThisPlatform());
     touchKeyboardSync.install();
     AppRoot root(container, {&fullScreen, systemTextScale()});
+    // Covers, tints and waveform peaks, shared by every view of the window.
+    ArtworkServices artwork(container.transport(), container.clock());
     QQmlApplicationEngine engine;
+    artwork.attach(engine);
     // Qt 6.4 does not yet look for modules under the resource root by itself.
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     installQmlErrorHook(engine);

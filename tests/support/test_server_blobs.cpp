@@ -57,6 +57,8 @@ std::optional<QByteArray> TestServerBlobs::find(const QString& sha) const {
 bool TestServerBlobs::handle(const HttpRequest& request, QTcpSocket* socket) {
     static const QString prefix = QStringLiteral("/api/blobs/");
     if (request.method != u"GET" || !request.path.startsWith(prefix)) return false;
+    // "/api/blobs/<sha>/cover" and "/peaks" are the artwork routes'.
+    if (request.path.indexOf(QLatin1Char('/'), prefix.size()) >= 0) return false;
     Pending pending{socket, request.path.mid(prefix.size()), request.header("Range")};
     counts_[pending.sha] += 1;
     ranges_.append(pending.range);

@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Layouts
+import Korvanta.Ui
+
+// Describes the filler in effect: an icon, a title and a second text. The
+// texts come from the filler's summary (FillerSummary in C++).
+Rectangle {
+    id: card
+
+    // A Material Icons code point.
+    property string iconText: "\ue04f"
+    property string title: "Silent gap"
+    property string detail: ""
+
+    implicitWidth: 320
+    implicitHeight: content.implicitHeight + 24
+    radius: 8
+    color: Theme.surfaceContainerHigh
+
+    RowLayout {
+        id: content
+        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
+        spacing: 12
+        Text {
+            objectName: "fillerSummaryIcon"
+            Layout.alignment: Qt.AlignTop
+            text: card.iconText
+            font.family: Theme.iconFontFamily
+            font.pixelSize: 22
+            color: Theme.onSurfaceVariant
+        }
+        ColumnLayout {
+            spacing: 2
+            Layout.fillWidth: true
+            Text {
+                objectName: "fillerSummaryTitle"
+                Layout.fillWidth: true
+                text: card.title
+                maximumLineCount: 1
+                elide: Text.ElideRight
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.titleSmall
+                font.weight: Font.DemiBold
+                color: Theme.onSurface
+            }
+            Text {
+                objectName: "fillerSummaryDetail"
+                Layout.fillWidth: true
+                visible: text.length > 0
+                text: card.detail
+                maximumLineCount: 2
+                wrapMode: Text.WordWrap
+                elide: Text.ElideRight
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.bodySmall
+                color: Theme.onSurfaceVariant
+            }
+        }
+    }
+}

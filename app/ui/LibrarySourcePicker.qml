@@ -1,0 +1,482 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+
+// The source picker sheet. Everything it lists and every rule comes from its
+// model; dragging it away or tapping beside it dismisses it.
+Drawer {
+    id: sheet
+    objectName: "librarySourcePicker"
+
+    required property LibrarySourcePickerModel model
+
+    // The share of the window the sheet takes: it opens at 70 % and its
+    // handle drags it between 40 % and 95 %.
+    property real heightFraction: 0.7
+
+    edge: Qt.BottomEdge
+    width: parent ? parent.width : 400
+    height: parent ? parent.height * heightFraction : 500
+    modal: true
+    dim: true
+    interactive: true
+
+    onClosed: sheet.model.dismiss()
+
+    Connections {
+        target: sheet.model
+        function onFinished() { sheet.close() }
+        function onSearchCleared() { searchField.clear() }
+    }
+
+    background: Rectangle {
+        color: Theme.surface
+        radius: 12
+        // Only the top corners are round.
+        Rectangle {
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+            height: parent.radius
+            color: parent.color
+        }
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        Item {
+            objectName: "pickerDragHandle"
+            Layout.fillWidth: true
+            implicitHeight: 24
+            Rectangle {
+                anchors.centerIn: parent
+                width: 32
+                height: 4
+                radius: 2
+                color: Theme.onSurfaceVariant
+                opacity: 0.4
+            }
+            MouseArea {
+                property real startY: 0
+                anchors.fill: parent
+                preventStealing: true
+                onPressed: (mouse) => { startY = mapToItem(null, mouse.x, mouse.y).y }
+                onPositionChanged: (mouse) => {
+                    if (!sheet.parent || sheet.parent.height <= 0) return
+                    const y = mapToItem(null, mouse.x, mouse.y).y
+                    sheet.heightFraction = Math.max(0.4, Math.min(0.95,
+                        sheet.heightFraction - (y - startY) / sheet.parent.height))
+                    startY = y
+                }
+            }
+        }
+
+        Text {
+            objectName: "pickerTitle"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            text: sheet.model.title
+            color: Theme.onSurface
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.titleMedium
+            font.bold: true
+            elide: Text.ElideRight
+        }
+        Text {
+            objectName: "pickerSubtitle"
+            visible: text.length > 0
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: 4
+            text: sheet.model.subtitle
+            color: Theme.onSurfaceVariant
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.bodySmall
+            wrapMode: Text.WordWrap
+        }
+        Item { implicitHeight: 14 }
+
+        // "Silent gap"
+        Rectangle {
+            objectName: "pickerNoneRow"
+            visible: sheet.model.showNone
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 10
+            implicitHeight: noneRow.implicitHeight + 20
+            radius: 8
+            color: Theme.surfaceContainerHigh
+            RowLayout {
+                id: noneRow
+                anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
+                spacing: 12
+                Text {
+                    text: "\ue04f" // speaker off
+                    font.family: Theme.iconFontFamily
+                    font.pixelSize: 22
+                    color: Theme.onSurfaceVariant
+                }
+                ColumnLayout {
+                    spacing: 2
+                    Layout.fillWidth: true
+                    Text {
+                        text: "Silent gap"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.bodyLarge
+                        font.bold: true
+                        color: Theme.onSurface
+                    }
+                    Text {
+                        visible: text.length > 0
+                        text: sheet.model.noneSubtitle
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.bodySmall
+                        color: Theme.onSurfaceVariant
+                        Layout.fillWidth: true
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+            TapHandler { onTapped: sheet.model.pickNone() }
+        }
+
+        // Library / Playlist
+        Row {
+            objectName: "pickerModes"
+            visible: sheet.model.allowPlaylists
+            Layout.leftMargin: 16
+            Layout.bottomMargin: 12
+            spacing: 0
+            Repeater {
+                model: [{ label: "Library", icon: "\ue030", playlist: false },
+                        { label: "Playlist", icon: "\ue05f", playlist: true }]
+                delegate: Rectangle {
+                    required property var modelData
+                    required property int index
+                    readonly property bool selected: sheet.model.playlistMode === modelData.playlist
+                    objectName: "pickerMode" + modelData.label
+                    width: segment.implicitWidth + 32
+                    height: 36
+                    radius: 18
+                    color: selected ? Theme.surfaceContainerHighest : "transparent"
+                    border.width: 1
+                    border.color: Theme.outline
+                    Row {
+                        id: segment
+                        anchors.centerIn: parent
+                        spacing: 6
+                        Text {
+                            text: modelData.icon
+                            font.family: Theme.iconFontFamily
+                            font.pixelSize: 18
+                            color: Theme.onSurface
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Text {
+                            text: modelData.label
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.labelLarge
+                            color: Theme.onSurface
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                    }
+                    TapHandler { onTapped: sheet.model.setPlaylistMode(modelData.playlist) }
+                }
+            }
+        }
+
+        TextField {
+            id: searchField
+            objectName: "pickerSearch"
+            visible: !sheet.model.playlistMode
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 10
+            placeholderText: "Search this folder…"
+            leftPadding: 36
+            focus: false
+            onTextChanged: sheet.model.setSearch(text)
+            Text {
+                anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }
+                text: "\ue8b6" // search
+                font.family: Theme.iconFontFamily
+                font.pixelSize: 18
+                color: Theme.onSurfaceVariant
+            }
+        }
+
+        // Library mode
+        Item {
+            visible: !sheet.model.playlistMode
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                anchors.centerIn: parent
+                running: sheet.model.loading
+                visible: running
+            }
+
+            ListView {
+                id: browser
+                objectName: "pickerBrowser"
+                anchors.fill: parent
+                visible: !sheet.model.loading
+                clip: true
+                model: sheet.model.rows
+                reuseItems: true
+                footer: Item { width: 1; height: 12 }
+                header: Column {
+                    width: browser.width
+                    spacing: 8
+                    bottomPadding: 4
+                    // A list view leaves its content where it was when the
+                    // header grows (another folder's button and hint): start
+                    // at the top again, the crumbs in view.
+                    onHeightChanged: browser.positionViewAtBeginning()
+
+                    Flickable {
+                        objectName: "pickerBreadcrumb"
+                        x: 16
+                        width: parent.width - 32
+                        height: 24
+                        contentWidth: crumbRow.implicitWidth
+                        flickableDirection: Flickable.HorizontalFlick
+                        clip: true
+                        Row {
+                            id: crumbRow
+                            spacing: 4
+                            Repeater {
+                                model: sheet.model.crumbs
+                                delegate: Row {
+                                    required property string modelData
+                                    required property int index
+                                    readonly property bool last: index === sheet.model.crumbs.length - 1
+                                    spacing: 4
+                                    Text {
+                                        visible: index > 0
+                                        text: "\ue5cc" // chevron
+                                        font.family: Theme.iconFontFamily
+                                        font.pixelSize: 14
+                                        color: Theme.onSurfaceVariant
+                                        anchors.verticalCenter: parent.verticalCenter
+                                    }
+                                    Text {
+                                        objectName: "pickerCrumb" + index
+                                        text: modelData
+                                        font.family: Theme.fontFamily
+                                        font.pixelSize: Theme.labelLarge
+                                        font.weight: last ? Font.Bold : Font.DemiBold
+                                        color: last ? Theme.onSurface : Theme.onSurfaceVariant
+                                        TapHandler {
+                                            enabled: !last
+                                            onTapped: sheet.model.openCrumb(index)
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    Rectangle {
+                        objectName: "pickerFolderButton"
+                        visible: sheet.model.folderButtonShown
+                        x: 16
+                        width: parent.width - 32
+                        height: visible ? ctaColumn.implicitHeight + 20 : 0
+                        radius: 8
+                        color: Theme.primaryContainer
+                        RowLayout {
+                            anchors { fill: parent; leftMargin: 12; rightMargin: 12 }
+                            spacing: 12
+                            Text {
+                                text: sheet.model.folderButtonRandom ? "\ue043" : "\ue168"
+                                font.family: Theme.iconFontFamily
+                                font.pixelSize: 22
+                                color: Theme.onPrimaryContainer
+                            }
+                            ColumnLayout {
+                                id: ctaColumn
+                                spacing: 2
+                                Layout.fillWidth: true
+                                Text {
+                                    Layout.fillWidth: true
+                                    text: sheet.model.folderButtonLabel
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: Theme.bodyLarge
+                                    font.bold: true
+                                    color: Theme.onPrimaryContainer
+                                }
+                                Text {
+                                    Layout.fillWidth: true
+                                    visible: text.length > 0
+                                    text: sheet.model.folderButtonDetail
+                                    wrapMode: Text.WordWrap
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: Theme.bodySmall
+                                    color: Theme.onPrimaryContainer
+                                }
+                            }
+                        }
+                        TapHandler { onTapped: sheet.model.pickFolderButton() }
+                    }
+
+                    Text {
+                        objectName: "pickerEmptyHint"
+                        visible: text.length > 0
+                        x: 16
+                        width: parent.width - 32
+                        topPadding: 24
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        text: sheet.model.emptyHint
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.bodyMedium
+                        color: Theme.onSurfaceVariant
+                    }
+                }
+
+                section.property: "kind"
+                section.delegate: Text {
+                    required property string section
+                    leftPadding: 16
+                    topPadding: 10
+                    bottomPadding: 4
+                    text: section === "folder" ? "FOLDERS" : "TRACKS"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.labelSmall
+                    font.bold: true
+                    font.letterSpacing: 1.6
+                    color: Theme.onSurfaceVariant
+                }
+
+                delegate: ItemDelegate {
+                    id: row
+                    required property var modelData
+                    readonly property bool isFolder: modelData.kind === "folder"
+                    objectName: (isFolder ? "pickerFolder" : "pickerTrack") + modelData.row
+                    width: browser.width
+                    leftPadding: 16
+                    rightPadding: 16
+                    onClicked: isFolder ? sheet.model.openFolder(modelData.row)
+                                        : sheet.model.pickTrack(modelData.row)
+                    contentItem: RowLayout {
+                        spacing: 12
+                        Rectangle {
+                            width: 32
+                            height: 32
+                            radius: 6
+                            color: row.isFolder ? Theme.surfaceContainerHighest : "transparent"
+                            Text {
+                                anchors.centerIn: parent
+                                text: row.isFolder ? "\ue2c7" : "\ue405" // folder, music note
+                                font.family: Theme.iconFontFamily
+                                font.pixelSize: 20
+                                color: Theme.onSurfaceVariant
+                            }
+                        }
+                        ColumnLayout {
+                            spacing: 0
+                            Layout.fillWidth: true
+                            Text {
+                                Layout.fillWidth: true
+                                text: row.modelData.name
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.bodyLarge
+                                font.bold: row.isFolder
+                                color: Theme.onSurface
+                            }
+                            Text {
+                                Layout.fillWidth: true
+                                visible: text.length > 0
+                                text: row.modelData.detail
+                                elide: Text.ElideRight
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.bodySmall
+                                color: Theme.onSurfaceVariant
+                            }
+                        }
+                        Text {
+                            visible: row.isFolder
+                            text: "\ue5cc"
+                            font.family: Theme.iconFontFamily
+                            font.pixelSize: 20
+                            color: Theme.onSurfaceVariant
+                        }
+                    }
+                }
+            }
+        }
+
+        // Playlist mode
+        Item {
+            visible: sheet.model.playlistMode
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            Text {
+                objectName: "pickerPlaylistHint"
+                visible: text.length > 0
+                anchors { left: parent.left; right: parent.right; top: parent.top; margins: 16; topMargin: 24 }
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: sheet.model.playlistHint
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.bodyMedium
+                color: Theme.onSurfaceVariant
+            }
+
+            ListView {
+                id: playlistList
+                objectName: "pickerPlaylists"
+                anchors.fill: parent
+                clip: true
+                model: sheet.model.playlists
+                delegate: ItemDelegate {
+                    required property var modelData
+                    required property int index
+                    objectName: "pickerPlaylist" + index
+                    width: playlistList.width
+                    leftPadding: 16
+                    rightPadding: 16
+                    onClicked: sheet.model.pickPlaylist(index)
+                    contentItem: RowLayout {
+                        spacing: 12
+                        Text {
+                            text: "\ue05f"
+                            font.family: Theme.iconFontFamily
+                            font.pixelSize: 22
+                            color: Theme.onSurfaceVariant
+                        }
+                        ColumnLayout {
+                            spacing: 0
+                            Layout.fillWidth: true
+                            Text {
+                                Layout.fillWidth: true
+                                text: modelData.name
+                                elide: Text.ElideRight
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.bodyLarge
+                                color: Theme.onSurface
+                            }
+                            Text {
+                                text: modelData.detail
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.bodySmall
+                                color: Theme.onSurfaceVariant
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,122 @@
+#include "ui/cover_image_provider.h"
+
+#include "ui/artwork_fetcher.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QRegularExpression>
+
+#include <array>
+#include <cmath>
+
+namespace korvanta {
+
+std::optional<QString> resolveCoverUrl(const std::optional<QString>& url, const QString& httpBase) {
+    if (!url || url->isEmpty()) return std::nullopt;
+    if (url->startsWith(QLatin1String("http://")) || url->startsWith(QLatin1String("https://"))) return *url;
+    if (httpBase.isEmpty()) return std::nullopt;
+    return httpBase + *url;
+}
+
+int coverDecodeBucket(double logicalSize, double devicePixelRatio) {
+    static constexpr std::array<int, 5> kBuckets{80, 160, 320, 640, 1024};
+    const double wanted = std::ceil(logicalSize * devicePixelRatio);
+    for (int bucket : kBuckets) {
+        if (bucket >= wanted) return bucket;
+    }
+    return kBuckets.back();
+}
+
+QString coverUrlWithServerWidth(const QString& url, int px) {
+    if (!url.contains(QLatin1String("/api/blobs/")) || !url.contains(QLatin1String("/cover"))) return url;
+    return url + (url.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) +
+           QStringLiteral("w=") + QString::number(px);
+}
+
+QString coverCacheKey(const QString& url, std::optional<int> decodePx) {
+    return decodePx ? url + QLatin1Char('@') + QString::number(*decodePx) : url;
+}
+
+QString coverInitials(const QString& title) {
+    static const QRegularExpression kBlanks(QStringLiteral("\\s+"));
+    const QStringList words = title.trimmed().split(kBlanks);
+    if (words.isEmpty() || words.first().isEmpty()) return QStringLiteral("?");
+    // A whole character, so a title that starts with an emoji never yields
+    // half a surrogate pair.
+    auto first = [](const QString& word) {
+        const int length =
+            word.size() > 1 && word.at(0).isHighSurrogate() && word.at(1).isLowSurrogate() ? 2 : 1;
+        return word.left(length).toUpper();
+    };
+    if (words.size() == 1) return first(words.at(0));
+    return first(words.at(0)) + first(words.at(1));
+}
+
+std::vector<MosaicCell> folderMosaicCells(int coverCount) {
+    switch (coverCount) {
+        case 0:
+            return {};
+        case 1:
+            return {{0, 0, 1, 1}};
+        case 2:
+            return {{0, 0, 1, 0.5}, {0, 0.5, 1, 0.5}};
+        case 3:
+            return {{0, 0, 1, 0.5}, {0, 0.5, 0.5, 0.5}, {0.5, 0.5, 0.5, 0.5}};
+        default:
+            return {{0, 0, 0.5, 0.5}, {0.5, 0, 0.5, 0.5}, {0, 0.5, 0.5, 0.5}, {0.5, 0.5, 0.5, 0.5}};
+    }
+}
+
+QImage decodeCover(const QByteArray& bytes, std::optional<int> decodePx) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    if (decodePx && *decodePx > 0) {
+        const QSize size = reader.size();
+        if (size.isValid() && (size.width() > *decodePx || size.height() > *decodePx)) {
+            reader.setScaledSize(size.scaled(*decodePx, *decodePx, Qt::KeepAspectRatio));
+        }
+    }
+    return reader.read();
+}
+
+std::shared_ptr<CoverSource> CoverImageProvider::provider(const QString& url, std::optional<int> decodePx) {
+    const QString key = coverCacheKey(url, decodePx);
+    if (const auto* found = cache_.find(key)) return *found;
+    auto source =
+        std::make_shared<CoverSource>(decodePx ? coverUrlWithServerWidth(url, *decodePx) : url, decodePx);
+    cache_.put(key, source);
+    return source;
+}
+
+void CoverImageProvider::load(const std::shared_ptr<CoverSource>& source,
+                              std::function<void(const QImage&)> done) {
+    switch (source->state_) {
+        case CoverSource::State::ready:
+            done(source->image_);
+            return;
+        case CoverSource::State::failed:
+            done(QImage());
+            return;
+        case CoverSource::State::loading:
+            source->waiters_.push_back(std::move(done));
+            return;
+        case CoverSource::State::idle:
+            break;
+    }
+    source->state_ = CoverSource::State::loading;
+    source->waiters_.push_back(std::move(done));
+    // The source outlives its request even when the cache drops it meanwhile.
+    fetcher_.get(QUrl(source->url_), 0, [source](std::optional<NetReply> reply) {
+        QImage image;
+        if (reply && reply->status == 200) image = decodeCover(reply->body, source->decodePx_);
+        source->state_ = image.isNull() ? CoverSource::State::failed : CoverSource::State::ready;
+        source->image_ = image;
+        const auto waiters = std::exchange(source->waiters_, {});
+        for (const auto& waiter : waiters) waiter(image);
+    });
+}
+
+}  // namespace korvanta

@@ -1,0 +1,143 @@
+#include "ui/cover_picture.h"
+
+#include "ui/artwork_services.h"
+#include "ui/cover_image_provider.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QVariantMap>
+
+namespace korvanta {
+
+QString Artwork::initials(const QString& title) const {
+    return coverInitials(title);
+}
+
+QVariantList Artwork::mosaicCells(const QStringList& previewUrls) const {
+    QVariantList out;
+    const auto cells = folderMosaicCells(static_cast<int>(previewUrls.size()));
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const MosaicCell& c = cells[i];
+        out.append(QVariantMap{{QStringLiteral("url"), previewUrls.at(static_cast<qsizetype>(i))},
+                               {QStringLiteral("x"), c.x},
+                               {QStringLiteral("y"), c.y},
+                               {QStringLiteral("width"), c.width},
+                               {QStringLiteral("height"), c.height}});
+    }
+    return out;
+}
+
+CoverPicture::CoverPicture(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+}
+
+void CoverPicture::setProvider(CoverImageProvider* provider) {
+    provider_ = provider;
+    complete_ = true;
+    reload();
+}
+
+void CoverPicture::setCoverUrl(const QString& url) {
+    if (url == coverUrl_) return;
+    coverUrl_ = url;
+    reload();
+}
+
+void CoverPicture::setHttpBase(const QString& base) {
+    if (base == httpBase_) return;
+    httpBase_ = base;
+    reload();
+}
+
+void CoverPicture::setEdge(qreal edge) {
+    if (edge == edge_) return;
+    edge_ = edge;
+    reload();
+}
+
+void CoverPicture::setRadius(qreal radius) {
+    if (radius == radius_) return;
+    radius_ = radius;
+    Q_EMIT radiusChanged();
+    update();
+}
+
+void CoverPicture::setFrame(const QRectF& frame) {
+    if (frame == frame_) return;
+    frame_ = frame;
+    Q_EMIT radiusChanged();
+    update();
+}
+
+void CoverPicture::componentComplete() {
+    QQuickPaintedItem::componentComplete();
+    complete_ = true;
+    if (!provider_) services_ = ArtworkServices::of(this);
+    reload();
+}
+
+void CoverPicture::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged) reload();
+}
+
+CoverImageProvider* CoverPicture::provider() const {
+    if (provider_) return provider_;
+    return services_ ? &services_->covers() : nullptr;
+}
+
+void CoverPicture::reload() {
+    if (!complete_) return;
+    const std::optional<QString> resolved = resolveCoverUrl(coverUrl_, httpBase_);
+    const double ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const std::optional<int> decodePx =
+        resolved ? std::optional<int>(coverDecodeBucket(edge_, ratio)) : std::nullopt;
+    const QString key = resolved ? coverCacheKey(*resolved, decodePx) : QString();
+    if (key == requestKey_ && (key.isEmpty() || hasPicture())) return;
+    requestKey_ = key;
+    requestUrl_ = resolved ? coverUrlWithServerWidth(*resolved, *decodePx) : QString();
+    Q_EMIT sourceChanged();
+    const std::uint64_t generation = ++generation_;
+    CoverImageProvider* covers = provider();
+    if (!resolved || !covers) {
+        setPicture(QImage());
+        return;
+    }
+    QPointer<CoverPicture> self(this);
+    covers->load(covers->provider(*resolved, decodePx), [self, generation](const QImage& image) {
+        if (!self || self->generation_ != generation) return;
+        self->setPicture(image);
+    });
+}
+
+void CoverPicture::setPicture(const QImage& picture) {
+    const bool had = hasPicture();
+    picture_ = picture;
+    if (had != hasPicture()) Q_EMIT pictureChanged();
+    update();
+}
+
+void CoverPicture::paint(QPainter* painter) {
+    if (picture_.isNull()) return;
+    const QRectF box(0, 0, width(), height());
+    // Cover the box: scale to the larger ratio and crop what overflows.
+    const QSizeF size = picture_.size();
+    const qreal scale = std::max(box.width() / size.width(), box.height() / size.height());
+    const QSizeF shown(box.width() / scale, box.height() / scale);
+    const QRectF sourceRect((size.width() - shown.width()) / 2, (size.height() - shown.height()) / 2,
+                            shown.width(), shown.height());
+    QPainterPath clip;
+    clip.addRoundedRect(frame_.isEmpty() ? box : frame_, radius_, radius_);
+    if (!frame_.isEmpty()) {
+        QPainterPath own;
+        own.addRect(box);
+        clip = clip.intersected(own);
+    }
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setClipPath(clip);
+    painter->drawImage(box, picture_, sourceRect);
+}
+
+}  // namespace korvanta

@@ -1,0 +1,166 @@
+#include "picker_fixture.h"
+#include "run_task.h"
+#include "screenshot.h"
+#include "state/library_notifier.h"
+#include "state/session_notifiers.h"
+#include "ui/library_source_picker_model.h"
+#include "wait_until.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace korvanta {
+namespace {
+
+using testing::start;
+using testing::waitUntil;
+
+// Delegates of views and repeaters have no QObject parent: search the item
+// tree, where the sheet's overlay is too.
+QQuickItem* findVisualItem(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findVisualItem(child, name)) return found;
+    }
+    return nullptr;
+}
+
+QQuickItem* findItem(QQuickWindow* window, const QString& name) {
+    return findVisualItem(window->contentItem(), name);
+}
+
+void click(QQuickWindow* window, QQuickItem* item) {
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+// A window whose content item hosts the sheet, and the library it browses.
+class PickerSheetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import Korvanta.Ui
+            Window {
+                width: 420; height: 760; visible: true; color: Theme.surfaceContainerLowest
+                Item { objectName: "host"; anchors.fill: parent }
+            })",
+                          QUrl());
+        root.reset(component.create());
+        ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+        window = qobject_cast<QQuickWindow*>(root.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        host = findItem(window, QStringLiteral("host"));
+        library.set(test::pickerLibrary());
+        playlists.set(test::pickerPlaylists());
+    }
+
+    // The sheet has slid in all the way, so its rows take taps.
+    bool sheetOpen(const char* probe) {
+        return waitUntil([&] {
+            QObject* sheet =
+                window->contentItem()->findChild<QObject*>(QStringLiteral("librarySourcePicker"));
+            QQuickItem* item = findItem(window, QString::fromLatin1(probe));
+            return sheet && sheet->property("position").toReal() >= 1.0 && item && item->isVisible();
+        });
+    }
+
+    QQmlEngine engine;
+    std::unique_ptr<QObject> root;
+    QQuickWindow* window = nullptr;
+    QQuickItem* host = nullptr;
+    LibraryNotifier library;
+    PlaylistsNotifier playlists;
+};
+
+TEST_F(PickerSheetTest, BrowsesFollowsAPushAndEndsWithTheTappedFolder) {
+    auto outcome =
+        start(showLibrarySourcePicker(host, library, playlists, LibrarySourcePickerConfig::addSong()));
+    ASSERT_TRUE(sheetOpen("pickerFolder0"));
+    KORVANTA_SAVE_SCREENSHOT(*window, "picker-sheet");
+
+    // A push while the sheet is open adds a folder at the top.
+    auto pushed = test::pickerLibrary();
+    pushed.folders.push_back(test::folder("bachata", std::nullopt, "Bachata"));
+    library.set(pushed);
+    ASSERT_TRUE(waitUntil([&] {
+        QQuickItem* first = findItem(window, QStringLiteral("pickerFolder0"));
+        return first && first->property("modelData").toMap().value("name") == "Bachata";
+    }));
+
+    click(window, findItem(window, QStringLiteral("pickerFolder2")));  // Latin
+    ASSERT_TRUE(waitUntil([&] { return findItem(window, QStringLiteral("pickerCrumb1")) != nullptr; }));
+    click(window, findItem(window, QStringLiteral("pickerFolderButton")));
+    ASSERT_TRUE(waitUntil([&] { return outcome->done; }));
+    ASSERT_TRUE(outcome->value.has_value() && outcome->value->has_value());
+    EXPECT_EQ(**outcome->value, LibrarySourcePick(LibrarySourcePickFolder{std::string("latin"), "Latin"}));
+}
+
+TEST_F(PickerSheetTest, TheFillerPickerKeepsSameSongForTheSameFolderAndEscapeKeepsTheFiller) {
+    const FillerPick current = FillerFolder{"rumba", "Rumba", true};
+    auto picked = start(showFillerPicker(host, library, playlists, current));
+    // It opens inside the filler's folder, with the silent-gap row.
+    ASSERT_TRUE(sheetOpen("pickerNoneRow"));
+    KORVANTA_SAVE_SCREENSHOT(*window, "picker-filler");
+    click(window, findItem(window, QStringLiteral("pickerFolderButton")));
+    ASSERT_TRUE(waitUntil([&] { return picked->done; }));
+    ASSERT_TRUE(picked->value->has_value());
+    EXPECT_EQ(**picked->value, FillerPick(FillerFolder{"rumba", "Rumba", true}));
+
+    auto dismissed = start(showFillerPicker(host, library, playlists, current));
+    ASSERT_TRUE(sheetOpen("pickerNoneRow"));
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return dismissed->done; }));
+    EXPECT_FALSE(dismissed->value->has_value());
+}
+
+TEST_F(PickerSheetTest, PlaylistModeListsOnlyUploadOnlyPlaylistsForTheFiller) {
+    auto picked = start(showFillerPicker(host, library, playlists, FillerNone{}));
+    ASSERT_TRUE(sheetOpen("pickerModePlaylist"));
+    click(window, findItem(window, QStringLiteral("pickerModePlaylist")));
+    ASSERT_TRUE(waitUntil([&] {
+        QQuickItem* row = findItem(window, QStringLiteral("pickerPlaylist0"));
+        return row && row->isVisible();
+    }));
+    EXPECT_EQ(findItem(window, QStringLiteral("pickerPlaylist1")), nullptr);
+    // The new list takes presses once a frame has laid it out.
+    QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+    window->update();
+    ASSERT_TRUE(frames.wait());
+    click(window, findItem(window, QStringLiteral("pickerPlaylist0")));
+    ASSERT_TRUE(waitUntil([&] { return picked->done; }));
+    ASSERT_TRUE(picked->value->has_value());
+    EXPECT_EQ(std::get<FillerPlaylist>(**picked->value).playlist.id, "uploads");
+}
+
+TEST_F(PickerSheetTest, TheHandleDragsTheSheetBetweenFortyAndNinetyFivePercent) {
+    auto outcome =
+        start(showLibrarySourcePicker(host, library, playlists, LibrarySourcePickerConfig::addSong()));
+    ASSERT_TRUE(sheetOpen("pickerDragHandle"));
+    QObject* sheet = window->contentItem()->findChild<QObject*>(QStringLiteral("librarySourcePicker"));
+    QQuickItem* handle = findItem(window, QStringLiteral("pickerDragHandle"));
+    auto drag = [&](int dy) {
+        const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 4; ++step) QTest::mouseMove(window, from + QPoint(0, dy * step / 4));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(0, dy));
+    };
+    drag(-window->height());
+    EXPECT_NEAR(sheet->property("heightFraction").toReal(), 0.95, 1e-9);
+    drag(window->height());
+    EXPECT_NEAR(sheet->property("heightFraction").toReal(), 0.4, 1e-9);
+    EXPECT_FALSE(outcome->done);  // dragging the handle is no dismissal
+}
+
+}  // namespace
+}  // namespace korvanta
