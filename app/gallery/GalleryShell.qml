@@ -42,7 +42,17 @@ Window {
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        source: shell.current !== "" ? gallery.pageUrl(shell.current) : ""
+        // Pages that need a model are handed it as they are made.
+        function show(page) {
+            if (page === "")
+                return
+            setSource(gallery.pageUrl(page), page === "picker" ? { model: gallery.pickerModel } : {})
+        }
+        Component.onCompleted: show(shell.current)
+        Connections {
+            target: shell
+            function onCurrentChanged() { pageLoader.show(shell.current) }
+        }
         onLoaded: item.objectName = "galleryPage"
         onStatusChanged: if (status === Loader.Error) console.error("the page " + shell.current + " failed to load")
     }

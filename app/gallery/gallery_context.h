@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/picker_page_fixture.h"
 #include "platform/clock.h"
 #include "ui/library_avatar.h"
 #include "ui/snack_bar_controller.h"
@@ -21,6 +22,7 @@ class GalleryContext : public QObject {
     Q_PROPERTY(QString page READ page CONSTANT)
     Q_PROPERTY(bool shooting READ shooting CONSTANT)
     Q_PROPERTY(korvanta::LibraryAvatarDropRegistry* avatarRegistry READ avatarRegistry CONSTANT)
+    Q_PROPERTY(korvanta::LibrarySourcePickerModel* pickerModel READ pickerModel CONSTANT)
 
 public:
     GalleryContext(QStringList pages, QStringList built, QString page, bool shooting,
@@ -31,6 +33,8 @@ public:
     QString page() const { return page_; }
     bool shooting() const { return shooting_; }
     LibraryAvatarDropRegistry* avatarRegistry() { return &avatarRegistry_; }
+    // The "picker" page browses a fixture library through this model.
+    LibrarySourcePickerModel* pickerModel() const { return pickerFixture_.model(); }
 
     // A snack-bar queue of its own, so one page can show every tone at once.
     Q_INVOKABLE korvanta::SnackBarController* makeSnackBars();
@@ -44,6 +48,7 @@ private:
     bool shooting_ = false;
     QtClock clock_;
     LibraryAvatarDropRegistry avatarRegistry_;
+    gallery::PickerPageFixture pickerFixture_;
     std::vector<std::unique_ptr<SnackBarController>> snackBars_;
 };
 
