@@ -133,7 +133,8 @@ LinkedAccountsViewModel* ViewModelFactory::linkedAccounts(QObject* owner) {
     commands.unlink = [&apis](QString platform) {
         return unlinkPlatform(*apis.library.value(), std::move(platform));
     };
-    commands.openBrowser = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    commands.openBrowser =
+        openBrowser_ ? openBrowser_ : [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     commands.openAppleMusicPlayer = [&appleDriver] { appleDriver.openPlayerTab(); };
     // The video site's sign-in overlay lives in its watch view, which the
     // playback hosts place; until then the tile only notes the request.

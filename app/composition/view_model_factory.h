@@ -33,6 +33,8 @@ public:
     ViewModelFactory(AppContainer& container, SnackBarController* snackBars, QObject* parent = nullptr);
 
     void setTintMaker(TintMaker maker) { tintMaker_ = std::move(maker); }
+    // Null opens addresses with the desktop's default browser.
+    void setBrowserOpener(std::function<bool(const QUrl&)> open) { openBrowser_ = std::move(open); }
 
     Q_INVOKABLE korvanta::HomeViewModel* home(QObject* owner);
     Q_INVOKABLE korvanta::ConnectFormViewModel* connectForm(QObject* owner);
@@ -44,6 +46,7 @@ private:
     AppContainer& container_;
     QPointer<SnackBarController> snackBars_;
     TintMaker tintMaker_;
+    std::function<bool(const QUrl&)> openBrowser_;
 };
 
 }  // namespace korvanta

@@ -48,3 +48,6 @@ void install(Router& router, World& world);  // rounds, heats, socials
 namespace korvanta::testing::rest::voice {
 void install(Router& router, World& world);  // voice commands and streaming-to-video matches
 }
+namespace korvanta::testing::rest::linked_accounts {
+void install(Router& router, World& world);  // Spotify link start and consent, unlink of both platforms
+}

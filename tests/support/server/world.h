@@ -191,6 +191,10 @@ public:
         QList<QPair<int, QByteArray>> pollReplies;
         int polls = 0;
     } signIn;
+    struct Links {
+        bool spotifyConfigured = true;  // false: the link start answers 503
+        bool appleMusicConfigured = false;
+    } links;
     struct Sharing {
         QHash<QString, QPair<QString, bool>> shares;         // owner -> (room, write)
         QHash<QString, QCborMap> defaults;                   // user -> "default" object
