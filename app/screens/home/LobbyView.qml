@@ -58,56 +58,92 @@ Item {
         }
     }
 
-    Flickable {
-        id: scroll
-        anchors.fill: parent
-        contentHeight: Math.max(height, content.implicitHeight)
-        clip: true
-
+    Component {
+        id: actionsComponent
         ColumnLayout {
-            id: content
-            objectName: "lobby"
-            width: Math.min(1120, scroll.width)
-            anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 20
+            spacing: 16
+            ActionCard {
+                fieldName: "roomNameField"
+                iconText: "\ue88a"
+                title: "Start room"
+                subtitle: "This device opens the studio session."
+                fieldLabel: "Room name"
+                buttonText: "+ Create"
+                fieldText: root.lobby.roomName
+                onFieldTextChanged: root.lobby.roomName = fieldText
+                onAct: root.lobby.create()
+            }
+            ActionCard {
+                fieldName: "roomIdField"
+                iconText: "\uea77"
+                title: "Room ID"
+                subtitle: "Paste an ID or invite link."
+                fieldLabel: "Room ID or link"
+                buttonText: "Join"
+                fieldText: root.lobby.joinText
+                onFieldTextChanged: root.lobby.joinText = fieldText
+                onAct: if (root.lobby.joinById()) root.forceActiveFocus()
+            }
+        }
+    }
 
-            GridLayout {
+    // The header stays; the rooms scroll in a list that builds only the
+    // cards on screen (a studio server can list many rooms). Narrow, the
+    // action cards follow the rooms at the list's end.
+    ColumnLayout {
+        id: content
+        objectName: "lobby"
+        width: Math.min(1120, root.width)
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 20
+
+        GridLayout {
+            Layout.fillWidth: true
+            columns: root.lobby.headerIsRow ? 2 : 1
+            ColumnLayout {
                 Layout.fillWidth: true
-                columns: root.lobby.headerIsRow ? 2 : 1
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 4
-                    Label { text: "Rooms"; font.pixelSize: Theme.titleLarge; font.weight: Font.DemiBold; color: Theme.onSurface }
-                    Label { text: "Start or join a room on this studio server."; color: Theme.onSurfaceVariant }
-                }
-                Rectangle {
-                    objectName: "lobbyStatusPill"
-                    Layout.alignment: root.lobby.headerIsRow ? Qt.AlignRight | Qt.AlignTop : Qt.AlignLeft
-                    implicitWidth: pill.implicitWidth + 24
-                    implicitHeight: 32
-                    radius: 16
-                    color: Theme.surfaceContainerHigh
-                    Label {
-                        id: pill
-                        anchors.centerIn: parent
-                        text: "\ue7ef  " + root.lobby.statusPillText
-                        color: Theme.onSurface
-                    }
+                spacing: 4
+                Label { text: "Rooms"; font.pixelSize: Theme.titleLarge; font.weight: Font.DemiBold; color: Theme.onSurface }
+                Label { text: "Start or join a room on this studio server."; color: Theme.onSurfaceVariant }
+            }
+            Rectangle {
+                objectName: "lobbyStatusPill"
+                Layout.alignment: root.lobby.headerIsRow ? Qt.AlignRight | Qt.AlignTop : Qt.AlignLeft
+                implicitWidth: pill.implicitWidth + 24
+                implicitHeight: 32
+                radius: 16
+                color: Theme.surfaceContainerHigh
+                Label {
+                    id: pill
+                    anchors.centerIn: parent
+                    text: "\ue7ef  " + root.lobby.statusPillText
+                    color: Theme.onSurface
                 }
             }
+        }
 
-            GridLayout {
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 20
+
+            ListView {
+                id: roomList
+                objectName: "roomList"
                 Layout.fillWidth: true
-                columns: root.lobby.wide ? 2 : 1
-                columnSpacing: 20
-                rowSpacing: 20
-
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    Layout.alignment: Qt.AlignTop
+                Layout.fillHeight: true
+                clip: true
+                spacing: 10
+                model: root.lobby.rooms
+                reuseItems: true
+                header: ColumnLayout {
+                    width: roomList.width
                     spacing: 10
                     RowLayout {
                         Layout.fillWidth: true
+                        Layout.bottomMargin: 0
                         Label { Layout.fillWidth: true; text: "Available rooms"; font.pixelSize: Theme.titleSmall; color: Theme.onSurface }
                         Label { objectName: "roomsCount"; text: root.lobby.roomsCountText; color: Theme.onSurfaceVariant; font.family: Theme.monoFontFamily }
                     }
@@ -116,7 +152,7 @@ Item {
                         visible: root.lobby.roomCount === 0
                         variant: "outlined"
                         Layout.fillWidth: true
-                        Layout.minimumHeight: root.lobby.emptyCardMinHeight
+                        Layout.preferredHeight: root.lobby.emptyCardMinHeight
                         Column {
                             anchors.centerIn: parent
                             spacing: 6
@@ -125,67 +161,57 @@ Item {
                             Label { anchors.horizontalCenter: parent.horizontalCenter; text: "Create a room to start a session."; color: Theme.onSurfaceVariant }
                         }
                     }
-                    Repeater {
-                        model: root.lobby.rooms
-                        delegate: AppCard {
-                            required property string roomId
-                            required property string name
-                            required property string memberText
-                            required property bool live
-                            objectName: "roomCard-" + roomId
-                            variant: "filled"
-                            tappable: true
+                    Item { implicitHeight: 0 }
+                }
+                delegate: Rectangle {
+                    id: card
+                    required property string roomId
+                    required property string name
+                    required property string memberText
+                    required property bool live
+                    objectName: "roomCard-" + roomId
+                    width: roomList.width
+                    height: 64
+                    radius: 8
+                    color: tap.pressed ? Theme.surfaceContainerHigh : Theme.surfaceContainer
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.leftMargin: 16
+                        anchors.rightMargin: 16
+                        spacing: 12
+                        Text { text: "\ue7ef"; font.family: Theme.iconFontFamily; font.pixelSize: 24; color: Theme.primary }
+                        ColumnLayout {
                             Layout.fillWidth: true
+                            spacing: 2
+                            Label { Layout.fillWidth: true; text: card.name; elide: Text.ElideRight; color: Theme.onSurface; font.weight: Font.DemiBold }
                             RowLayout {
-                                width: parent.width
-                                spacing: 12
-                                Text { text: "\ue7ef"; font.family: Theme.iconFontFamily; font.pixelSize: 24; color: Theme.primary }
-                                ColumnLayout {
-                                    Layout.fillWidth: true
-                                    spacing: 2
-                                    Label { Layout.fillWidth: true; text: name; elide: Text.ElideRight; color: Theme.onSurface; font.weight: Font.DemiBold }
-                                    RowLayout {
-                                        spacing: 6
-                                        Rectangle { width: 8; height: 8; radius: 4; color: live ? "#34D399" : Theme.onSurfaceVariant }
-                                        Label { text: memberText; color: Theme.onSurfaceVariant; font.pixelSize: Theme.bodySmall }
-                                    }
-                                }
-                                Text { text: "\ue5cc"; font.family: Theme.iconFontFamily; font.pixelSize: 24; color: Theme.onSurfaceVariant }
+                                spacing: 6
+                                Rectangle { width: 8; height: 8; radius: 4; color: card.live ? "#34D399" : Theme.onSurfaceVariant }
+                                Label { text: card.memberText; color: Theme.onSurfaceVariant; font.pixelSize: Theme.bodySmall }
                             }
-                            TapHandler { onTapped: root.lobby.join(roomId) }
                         }
+                        Text { text: "\ue5cc"; font.family: Theme.iconFontFamily; font.pixelSize: 24; color: Theme.onSurfaceVariant }
+                    }
+                    TapHandler { id: tap; onTapped: root.lobby.join(card.roomId) }
+                }
+                footer: Column {
+                    width: roomList.width
+                    topPadding: root.lobby.wide ? 0 : 20
+                    Loader {
+                        width: parent.width
+                        active: !root.lobby.wide
+                        sourceComponent: actionsComponent
                     }
                 }
+            }
 
-                ColumnLayout {
-                    Layout.preferredWidth: root.lobby.wide ? 380 : -1
-                    Layout.fillWidth: !root.lobby.wide
-                    Layout.alignment: Qt.AlignTop
-                    spacing: 16
-                    ActionCard {
-                        id: createCard
-                        fieldName: "roomNameField"
-                        iconText: "\ue88a"
-                        title: "Start room"
-                        subtitle: "This device opens the studio session."
-                        fieldLabel: "Room name"
-                        buttonText: "+ Create"
-                        onFieldTextChanged: root.lobby.roomName = fieldText
-                        onAct: root.lobby.create()
-                    }
-                    ActionCard {
-                        id: joinCard
-                        fieldName: "roomIdField"
-                        iconText: "\uea77"
-                        title: "Room ID"
-                        subtitle: "Paste an ID or invite link."
-                        fieldLabel: "Room ID or link"
-                        buttonText: "Join"
-                        fieldText: root.lobby.joinText
-                        onFieldTextChanged: root.lobby.joinText = fieldText
-                        onAct: if (root.lobby.joinById()) root.forceActiveFocus()
-                    }
-                }
+            Loader {
+                objectName: "lobbyActions"
+                active: root.lobby.wide
+                visible: active
+                Layout.preferredWidth: 380
+                Layout.alignment: Qt.AlignTop
+                sourceComponent: actionsComponent
             }
         }
     }
