@@ -26,7 +26,11 @@ Item {
         signal act()
         variant: "filled"
         Layout.fillWidth: true
+        // Sized by its column, not by what it holds: the column follows the card's width.
+        implicitWidth: 320
+        implicitHeight: cardColumn.implicitHeight + 2 * inset
         ColumnLayout {
+            id: cardColumn
             width: parent.width
             spacing: 10
             RowLayout {
@@ -151,6 +155,8 @@ Item {
                         objectName: "emptyRoomsCard"
                         visible: root.lobby.roomCount === 0
                         variant: "outlined"
+                        implicitWidth: 320
+                        implicitHeight: root.lobby.emptyCardMinHeight
                         Layout.fillWidth: true
                         Layout.preferredHeight: root.lobby.emptyCardMinHeight
                         Column {
