@@ -116,7 +116,7 @@ Rectangle {
             Rectangle {
                 objectName: "railRing"
                 x: 9
-                y: root.model.railSelectedSlot * 72 + 7 + 12
+                y: root.model.railSelectedSlot * 72 + 7
                 width: 54
                 height: 54
                 radius: 27
