@@ -11,6 +11,7 @@ AppRoot::AppRoot(AppContainer& container, Window window, QObject* parent) : QObj
                           ThemeSeedSource{&seed, [&seed] { return seed.value(); }}, this);
     snackBars_ = new SnackBarController(container.clock(), this);
     routes_ = new RouteStack(this);
+    viewModels_ = new ViewModelFactory(container, snackBars_, this);
 }
 
 }  // namespace korvanta

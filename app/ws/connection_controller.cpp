@@ -460,6 +460,9 @@ void ConnectionController::onError(const protocol::ErrorMsg& error) {
         // nothing derived from the room asks the server with them again.
         ConnectionState state;
         state.lastError = kSessionExpired;
+        // Gone before anyone hears of the change: a sign-in waiting for the
+        // session to settle must see "idle, no session", or it waits forever.
+        session_.reset();
         setState(std::move(state));
         stopAndLeaveRoom();
         n_.roomPlayback.clear();

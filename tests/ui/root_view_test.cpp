@@ -132,7 +132,7 @@ QQuickItem* findItem(QObject* root, const char* name) {
 // The root view as start-up builds it: a state container (on fakes), the
 // app root made from it, and Main.qml handed that root.
 class RootViewTest : public ::testing::Test {
-protected:
+public:
     static AppContainer::Dependencies fakes() {
         AppContainer::Dependencies dependencies;
         dependencies.clock = std::make_unique<testing::FakeClock>();
@@ -142,6 +142,7 @@ protected:
         return dependencies;
     }
 
+protected:
     void SetUp() override {
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine.setInitialProperties({{QStringLiteral("appRoot"), QVariant::fromValue(&root)}});
@@ -218,14 +219,17 @@ TEST(HomeScreenTest, ShowsAndDrivesTheShellsFullScreenState) {
     testing::FakeWindow fakeWindow;
     FullScreenController fullScreen(fakeWindow, clock);
     AppShell shell(&fullScreen, 1.0);
+    AppContainer container{RootViewTest::fakes()};
+    AppRoot root(container, {&fullScreen, 1.0});
     QQuickWindow window;
     window.resize(640, 400);
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Home/HomeScreen.qml")));
-    std::unique_ptr<QObject> page(
-        component.createWithInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)}}));
+    std::unique_ptr<QObject> page(component.createWithInitialProperties(
+        {{QStringLiteral("shell"), QVariant::fromValue(&shell)},
+         {QStringLiteral("viewModels"), QVariant::fromValue(root.viewModels())}}));
     ASSERT_NE(page, nullptr) << component.errorString().toStdString();
     auto* item = qobject_cast<QQuickItem*>(page.get());
     ASSERT_NE(item, nullptr);

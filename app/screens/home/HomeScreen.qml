@@ -1,57 +1,271 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Korvanta.Ui
+import Korvanta.Room
+import Korvanta.Home
 
-// A stand-in root screen: the product name and the full-screen button.
+// The root screen: the app bar, the connection and update banners and the
+// body the connection state picks (sign-in, status cards, lobby, room).
 Page {
     id: root
 
     required property AppShell shell
+    required property var viewModels
+    readonly property HomeViewModel home: viewModels.home(root)
 
-    background: Rectangle {
-        color: Theme.surface
+    objectName: "homeScreen"
+    onWidthChanged: home.windowWidth = width
+    Component.onCompleted: home.windowWidth = width
+
+    background: Rectangle { color: Theme.surface }
+
+    function openStandIn(heading) {
+        standIn.heading = heading
+        standIn.open()
     }
 
-    ToolButton {
-        id: fullScreenButton
-        objectName: "fullScreenButton"
-        anchors.top: parent.top
-        anchors.right: parent.right
-        anchors.margins: 8
+    component BarButton: ToolButton {
+        property string tip
         font.family: Theme.iconFontFamily
-        font.pixelSize: 24
-        text: root.shell.fullScreen ? "\ue5d1" : "\ue5d0" // fullscreen exit / fullscreen
-        onClicked: root.shell.toggleFullScreen()
+        font.pixelSize: 22
         ToolTip.visible: hovered
         ToolTip.delay: Theme.tooltipDelayMs
-        ToolTip.text: root.shell.fullScreen ? "Exit full screen" : "Full screen"
+        ToolTip.text: tip
     }
 
-    Column {
-        anchors.centerIn: parent
-        spacing: 16
+    header: ToolBar {
+        objectName: "appBar"
+        background: Rectangle { color: Theme.surface }
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 12
+            anchors.rightMargin: 4
+            spacing: 8
 
-        Rectangle {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: 72
-            height: 72
-            radius: 20
-            color: Theme.primaryContainer
+            Rectangle {
+                width: 28; height: 28; radius: 7
+                color: Theme.primary
+                Text {
+                    anchors.centerIn: parent
+                    text: "\ue050"
+                    font.family: Theme.iconFontFamily
+                    font.pixelSize: 18
+                    color: Theme.onPrimary
+                }
+            }
+            Label {
+                objectName: "productName"
+                visible: !root.home.compact
+                text: "Korvanta"
+                font.pixelSize: Theme.titleMedium
+                font.weight: Font.DemiBold
+                color: Theme.onSurface
+            }
+            Label {
+                visible: root.home.inRoom && !root.home.compact
+                text: "/"
+                color: Theme.onSurfaceVariant
+            }
+            Label {
+                objectName: "roomTitle"
+                visible: root.home.inRoom
+                Layout.fillWidth: true
+                text: root.home.roomName
+                elide: Text.ElideRight
+                color: Theme.onSurface
+                font.pixelSize: Theme.titleMedium
+            }
+            BarButton {
+                objectName: "roomInfoButton"
+                visible: root.home.inRoom && !root.home.compact
+                text: "\ue88e"
+                tip: "Room info — ID + QR to join"
+                onClicked: root.openStandIn("Room info")
+            }
+            Item { visible: !root.home.inRoom; Layout.fillWidth: true }
 
-            Text {
-                anchors.centerIn: parent
-                text: "\ue405" // music note
-                font.family: Theme.iconFontFamily
-                font.pixelSize: 40
-                color: Theme.onPrimaryContainer
+            BarButton {
+                objectName: "libraryAction"
+                visible: root.home.actions.includes("library")
+                text: "\ue030"
+                tip: "Library"
+                onClicked: libraryPage.open()
+            }
+            BarButton {
+                objectName: "aiCommandAction"
+                visible: root.home.actions.includes("aiCommand")
+                text: "\ue029"
+                tip: "AI command"
+                onClicked: root.openStandIn("AI command")
+            }
+            BarButton {
+                objectName: "roomActionsMenu"
+                visible: root.home.actions.includes("roomActions")
+                text: "\ue5d4"
+                tip: "Room actions"
+                onClicked: roomMenu.popup()
+                Menu {
+                    id: roomMenu
+                    MenuItem { text: "Room info"; onTriggered: root.openStandIn("Room info") }
+                    MenuItem { text: root.home.membersTooltip; onTriggered: root.openStandIn(root.home.membersTooltip) }
+                    MenuItem {
+                        text: "Leave room"
+                        palette.windowText: Theme.error
+                        onTriggered: root.home.leaveRoom()
+                    }
+                }
+            }
+            BarButton {
+                objectName: "membersAction"
+                visible: root.home.actions.includes("members")
+                text: root.home.memberCount < 2 ? "\ue7ef" : ""
+                tip: root.home.membersTooltip
+                onClicked: root.openStandIn(root.home.membersTooltip)
+                Rectangle {
+                    objectName: "membersBadge"
+                    visible: root.home.memberCount >= 2
+                    anchors.centerIn: parent
+                    width: 24; height: 24; radius: 12
+                    color: Theme.primary
+                    Label {
+                        anchors.centerIn: parent
+                        text: root.home.memberCount
+                        font.family: Theme.monoFontFamily
+                        color: Theme.onPrimary
+                    }
+                }
+            }
+            BarButton {
+                objectName: "leaveRoomAction"
+                visible: root.home.actions.includes("leaveRoom")
+                text: "\ue879"
+                tip: "Leave room"
+                onClicked: root.home.leaveRoom()
+            }
+            BarButton {
+                objectName: "fullScreenButton"
+                text: root.shell.fullScreen ? "\ue5d1" : "\ue5d0"
+                tip: root.home.fullScreenTooltip(root.shell.fullScreen)
+                onClicked: root.shell.toggleFullScreen()
+            }
+            Button {
+                objectName: "profilePill"
+                visible: root.home.actions.includes("profile")
+                flat: true
+                text: root.home.userName
+                onClicked: root.openStandIn("Profile")
             }
         }
-        Label {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "Korvanta"
-            font.pixelSize: 32 * root.shell.textScale
-            font.weight: Font.DemiBold
-            color: Theme.onSurface
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.leftMargin: root.home.bodyInset
+        anchors.rightMargin: root.home.bodyInset
+        anchors.topMargin: root.home.compact ? 8 : 20
+        anchors.bottomMargin: root.home.compact ? 8 : 20
+        spacing: 12
+
+        ErrorBanner {
+            objectName: "noticeBanner"
+            visible: root.home.notice !== ""
+            Layout.fillWidth: true
+            message: root.home.notice
+            tone: root.home.noticeTone
+            onDismissed: root.home.clearNotice()
         }
+        UpdateBanner {
+            visible: root.home.showUpdateBanner
+            Layout.fillWidth: true
+            model: root.home
+        }
+        Loader {
+            id: body
+            objectName: "homeBody"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: {
+                switch (root.home.body) {
+                case "connect": return connectBody
+                case "reconnect": return reconnectBody
+                case "connecting": return connectingBody
+                case "authenticating": return authenticatingBody
+                case "lobby": return lobbyBody
+                default: return roomBody
+                }
+            }
+        }
+    }
+
+    footer: Loader {
+        active: root.home.showBottomNav && body.item && body.item.roomModel !== undefined
+        visible: active
+        sourceComponent: RoomBottomNav { model: body.item.roomModel }
+    }
+
+    Component { id: connectBody; ConnectForm { viewModels: root.viewModels } }
+    Component { id: reconnectBody; ReconnectCard { model: root.home } }
+    Component { id: connectingBody; StatusCard { text: "Connecting…" } }
+    Component { id: authenticatingBody; StatusCard { text: "Authenticating…" } }
+    Component { id: lobbyBody; LobbyView { viewModels: root.viewModels } }
+    Component {
+        id: roomBody
+        Item {
+            readonly property RoomViewModel roomModel: root.viewModels.room(this)
+            RoomView { anchors.fill: parent; model: parent.roomModel }
+        }
+    }
+
+    StandInDialog { id: standIn }
+
+    Dialog {
+        id: updateDialog
+        objectName: "updateDialog"
+        modal: true
+        anchors.centerIn: Overlay.overlay
+        property string text
+        Label { width: 360; wrapMode: Text.Wrap; text: updateDialog.text }
+        footer: DialogButtonBox {
+            Button { text: "Not now"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { text: "Update now"; highlighted: true; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+        }
+        // Any close but "Update now" is a no.
+        onAccepted: root.home.answerUpdate(true)
+        onRejected: root.home.answerUpdate(false)
+    }
+    Connections {
+        target: root.home
+        function onUpdateConfirmationRequested(title, text) {
+            updateDialog.title = title
+            updateDialog.text = text
+            updateDialog.open()
+        }
+    }
+
+    // The full library page slides in from the right until the library
+    // screen takes its place.
+    Rectangle {
+        id: libraryPage
+        objectName: "libraryPage"
+        parent: Overlay.overlay
+        width: parent ? parent.width : 0
+        height: parent ? parent.height : 0
+        color: Theme.surface
+        visible: x < width
+        x: width
+        z: 10
+        function open() { state = "open" }
+        states: State { name: "open"; PropertyChanges { target: libraryPage; x: 0 } }
+        transitions: [
+            Transition { to: "open"; NumberAnimation { property: "x"; duration: 260; easing.type: Easing.OutCubic } },
+            Transition { from: "open"; NumberAnimation { property: "x"; duration: 200; easing.type: Easing.OutCubic } }
+        ]
+        ToolButton {
+            text: "\ue5c4"
+            font.family: Theme.iconFontFamily
+            onClicked: libraryPage.state = ""
+        }
+        PanePlaceholder { anchors.fill: parent; title: "Library"; iconText: "\ue030" }
     }
 }

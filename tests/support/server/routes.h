@@ -51,3 +51,6 @@ void install(Router& router, World& world);  // voice commands and streaming-to-
 namespace korvanta::testing::rest::profile {
 void install(Router& router, World& world);  // the theme colour
 }
+namespace korvanta::testing::rest::linked_accounts {
+void install(Router& router, World& world);  // Spotify link start and consent, unlink of both platforms
+}

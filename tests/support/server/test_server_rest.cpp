@@ -17,6 +17,7 @@ TestServerRest::TestServerRest(TestServer& server) : world_(server.world()) {
     rest::templates::install(router, world_);
     rest::voice::install(router, world_);
     rest::profile::install(router, world_);
+    rest::linked_accounts::install(router, world_);
 }
 
 // --- sign-in ---------------------------------------------------------------------------

@@ -254,10 +254,33 @@ QCborMap World::memberToJson(const Room& room, const SocketSession& c) const {
                     {"deviceKind", c.deviceKind},
                     {"joinedAt", c.joinedAt},
                     {"isMaster", c.connId == room.masterConnId},
-                    {"libraryShareLevel", "none"}};
+                    {"libraryShareLevel", libraryShareLevel(c.userId, room.id)}};
     if (!u.pictureUrl.isEmpty()) put(member, "pictureUrl", u.pictureUrl);
     if (u.colorSeed) put(member, "colorSeed", *u.colorSeed);
     return member;
+}
+
+QString World::libraryShareLevel(const QString& userId, const QString& roomId) const {
+    const auto levelOf = [](bool write) { return write ? QStringLiteral("write") : QStringLiteral("read"); };
+    const auto fromGrants = [&levelOf](const QHash<QString, bool>& grants) {
+        if (grants.isEmpty()) return QStringLiteral("none");
+        return levelOf(std::any_of(grants.begin(), grants.end(), [](bool write) { return write; }));
+    };
+    const auto room = sharing.rooms.constFind(userId + u' ' + roomId);
+    const QString mode = room == sharing.rooms.constEnd() ? QString() : room->first.value("mode").toString();
+    if (mode == u"none") return QStringLiteral("none");
+    if (mode == u"all") return levelOf(room->first.value("write").toBool());
+    if (mode == u"specific") return fromGrants(room->second);
+    const QCborMap profile = sharing.defaults.value(userId);
+    const QString scope = profile.value("scope").toString();
+    if (scope == u"all") return levelOf(profile.value("writeDefault").toBool());
+    if (scope.isEmpty() || scope == u"none") return QStringLiteral("none");
+    return fromGrants(sharing.profileGrants.value(userId));
+}
+
+void World::pushRoomsOf(const QString& userId) {
+    for (const auto& room : rooms)
+        if (inRoom(userId, room->id)) pushRoomState(*room);
 }
 
 QCborMap World::roomToJson(const Room& room) const {

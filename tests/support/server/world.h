@@ -140,6 +140,11 @@ public:
     QCborMap memberToJson(const Room& room, const SocketSession& session) const;
     QCborMap roomListMessage() const;
     void pushRoomState(const Room& room);
+    // How far a member shares their library with this room: the room's
+    // override, else the profile's default ("none", "read" or "write").
+    QString libraryShareLevel(const QString& userId, const QString& roomId) const;
+    // After a share setting changed: each room the user is in, pushed again.
+    void pushRoomsOf(const QString& userId);
     void pushRoomList();
     void addMember(Room& room, SocketSession& session);
     // A drop (`dropped`) keeps the master role for the device's return.
@@ -191,6 +196,10 @@ public:
         QList<QPair<int, QByteArray>> pollReplies;
         int polls = 0;
     } signIn;
+    struct Links {
+        bool spotifyConfigured = true;  // false: the link start answers 503
+        bool appleMusicConfigured = false;
+    } links;
     struct Sharing {
         QHash<QString, QPair<QString, bool>> shares;         // owner -> (room, write)
         QHash<QString, QCborMap> defaults;                   // user -> "default" object

@@ -19,9 +19,9 @@ void install(Router& router, World& world) {
                      forgetTokensOf(world, user);
                      return noContent();
                  }));
-    router.route("GET", "/api/apple/config", authed(world, [](const QString&, const HttpRequest&) {
+    router.route("GET", "/api/apple/config", authed(world, [&world](const QString&, const HttpRequest&) {
                      QCborMap reply;
-                     reply.insert(QStringLiteral("configured"), false);
+                     reply.insert(QStringLiteral("configured"), world.links.appleMusicConfigured);
                      return HttpReply::json(200, reply);
                  }));
     router.route("GET", "/api/net/lan-origin", [&world](const HttpRequest&) {

@@ -32,6 +32,7 @@ HttpReply setShareDefault(World& world, const HttpRequest& request) {
         return HttpReply::message(400, QStringLiteral("Expected {\"scope\", \"writeDefault\"}."));
     }
     world.sharing.defaults.insert(*user, *body);
+    world.pushRoomsOf(*user);
     return HttpReply::json(200, *body);
 }
 
@@ -62,6 +63,7 @@ void install(Router& router, World& world) {
                      if (!ownFolder(*user, folderId))
                          return HttpReply::message(404, QStringLiteral("No such folder."));
                      world.sharing.profileGrants[*user].insert(folderId, *write);
+                     world.pushRoomsOf(*user);
                      return HttpReply::json(200, QCborMap{{"folderId", folderId}, {"write", *write}});
                  });
     router.route(
@@ -70,6 +72,7 @@ void install(Router& router, World& world) {
             if (!user) return notSignedIn();
             if (!world.sharing.profileGrants[*user].remove(request.params.value(QStringLiteral("folderId"))))
                 return HttpReply::message(404, QStringLiteral("That folder is not shared."));
+            world.pushRoomsOf(*user);
             return noContent();
         });
 
@@ -113,6 +116,7 @@ void install(Router& router, World& world) {
                          return HttpReply::message(400, QStringLiteral("Expected {\"mode\", \"write\"}."));
                      }
                      world.sharing.rooms[*key].first = *body;
+                     world.pushRoomsOf(*world.authenticatedUserId(request));
                      return HttpReply::json(200, *body);
                  });
     router.route("PUT", "/api/rooms/:roomId/library-share-settings/folders/:folderId",
@@ -126,6 +130,7 @@ void install(Router& router, World& world) {
                      if (!ownFolder(*world.authenticatedUserId(request), folderId))
                          return HttpReply::message(404, QStringLiteral("No such folder."));
                      world.sharing.rooms[*key].second.insert(folderId, *write);
+                     world.pushRoomsOf(*world.authenticatedUserId(request));
                      return HttpReply::json(200, QCborMap{{"folderId", folderId}, {"write", *write}});
                  });
     router.route(
@@ -136,6 +141,7 @@ void install(Router& router, World& world) {
             if (!key) return refusal;
             if (!world.sharing.rooms[*key].second.remove(request.params.value(QStringLiteral("folderId"))))
                 return HttpReply::message(404, QStringLiteral("That folder is not shared here."));
+            world.pushRoomsOf(*world.authenticatedUserId(request));
             return noContent();
         });
 }

@@ -1,0 +1,127 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Home
+
+// The sign-in card. Its view model belongs to this item: a sign-in that
+// finishes after the form is gone changes nothing.
+Item {
+    id: root
+
+    required property var viewModels
+    readonly property ConnectFormViewModel form: viewModels.connectForm(root)
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: Math.max(height, card.implicitHeight + 32)
+        clip: true
+
+        Rectangle {
+            id: card
+            objectName: "connectForm"
+            width: Math.min(440, root.width)
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: Math.max(16, (parent.height - implicitHeight) / 2)
+            implicitHeight: column.implicitHeight + 48
+            radius: 16
+            color: Theme.surfaceContainer
+
+            ColumnLayout {
+                id: column
+                anchors.fill: parent
+                anchors.margins: 24
+                spacing: 14
+
+                Rectangle {
+                    Layout.alignment: Qt.AlignHCenter
+                    width: 48; height: 48; radius: 12
+                    color: Theme.primary
+                    Text {
+                        anchors.centerIn: parent
+                        text: "\ue050"
+                        font.family: Theme.iconFontFamily
+                        font.pixelSize: 28
+                        color: Theme.onPrimary
+                    }
+                }
+                Label {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "Sign in to Korvanta"
+                    font.pixelSize: Theme.titleLarge
+                    font.weight: Font.DemiBold
+                    color: Theme.onSurface
+                }
+                Label {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: "Sign in to your account, then connect to a server."
+                    color: Theme.onSurfaceVariant
+                }
+                Button {
+                    objectName: "googleButton"
+                    Layout.fillWidth: true
+                    highlighted: true
+                    enabled: !root.form.busy
+                    text: "G   Continue with Google"
+                    onClicked: root.form.signInWithGoogle()
+                }
+                ErrorBanner {
+                    objectName: "formErrorBanner"
+                    visible: root.form.error !== ""
+                    Layout.fillWidth: true
+                    message: root.form.error
+                    tone: "error"
+                    onDismissed: root.form.clearError()
+                }
+                ItemDelegate {
+                    objectName: "advancedToggle"
+                    Layout.alignment: Qt.AlignHCenter
+                    text: (root.form.advanced ? "\u25b4  Hide advanced" : "\u25be  Advanced")
+                    onClicked: root.form.toggleAdvanced()
+                }
+                ColumnLayout {
+                    visible: root.form.advanced
+                    Layout.fillWidth: true
+                    spacing: 6
+                    Label { text: "Server URL"; color: Theme.onSurfaceVariant; font.pixelSize: Theme.labelMedium }
+                    TextField {
+                        objectName: "serverUrlField"
+                        Layout.fillWidth: true
+                        text: root.form.serverUrl
+                        onTextEdited: root.form.serverUrl = text
+                        onAccepted: root.form.persistServerUrl()
+                    }
+                    Label {
+                        text: "Only change this for a self-hosted server."
+                        color: Theme.onSurfaceVariant
+                        font.pixelSize: Theme.bodySmall
+                    }
+                    Label { text: "Display name (dev mode)"; color: Theme.onSurfaceVariant; font.pixelSize: Theme.labelMedium }
+                    TextField {
+                        objectName: "displayNameField"
+                        Layout.fillWidth: true
+                        text: root.form.displayName
+                        onTextEdited: root.form.displayName = text
+                        onAccepted: root.form.signInDev()
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        wrapMode: Text.Wrap
+                        text: "Bypasses sign-in. Server must allow DEV_AUTH_ENABLED."
+                        color: Theme.onSurfaceVariant
+                        font.pixelSize: Theme.bodySmall
+                    }
+                    Button {
+                        objectName: "devButton"
+                        Layout.fillWidth: true
+                        enabled: !root.form.busy
+                        text: "\u26a1 Continue as dev user"
+                        onClicked: root.form.signInDev()
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,174 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Home
+
+// Streaming accounts: Spotify (linked on the server), Apple Music (when the
+// server has it) and the video site's sign-in on this device.
+Page {
+    id: root
+
+    required property var viewModels
+    readonly property LinkedAccountsViewModel accounts: viewModels.linkedAccounts(root)
+    signal back()
+
+    objectName: "linkedAccountsPage"
+    background: Rectangle { color: Theme.surface }
+
+    header: ToolBar {
+        background: Rectangle { color: Theme.surface }
+        RowLayout {
+            anchors.fill: parent
+            ToolButton {
+                text: "\ue5c4"
+                font.family: Theme.iconFontFamily
+                onClicked: root.back()
+            }
+            Label {
+                Layout.fillWidth: true
+                text: "Linked accounts"
+                font.pixelSize: Theme.titleLarge
+                color: Theme.onSurface
+            }
+        }
+    }
+
+    component Tile: Rectangle {
+        id: tile
+        property string name
+        property string line
+        property color brand
+        property string glyph
+        property bool linked: false
+        property bool busy: false
+        property string buttonText: linked ? "Unlink" : "Link"
+        property bool tonal: false
+        signal link()
+        signal unlink()
+        Layout.fillWidth: true
+        implicitHeight: tileRow.implicitHeight + 24
+        radius: 12
+        color: Theme.surfaceContainer
+        RowLayout {
+            id: tileRow
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            spacing: 14
+            Rectangle {
+                width: 44; height: 44; radius: 22
+                color: tile.linked ? tile.brand : Theme.surfaceContainerHighest
+                Text {
+                    anchors.centerIn: parent
+                    text: tile.glyph
+                    font.pixelSize: 20
+                    font.weight: Font.Bold
+                    color: tile.linked ? "white" : Theme.onSurface
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Label { text: tile.name; font.pixelSize: Theme.titleMedium; color: Theme.onSurface }
+                Label { Layout.fillWidth: true; text: tile.line; wrapMode: Text.Wrap; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+            }
+            BusyIndicator { visible: tile.busy; implicitWidth: 20; implicitHeight: 20 }
+            Button {
+                visible: !tile.busy
+                text: tile.buttonText
+                highlighted: !tile.linked
+                onClicked: tile.linked ? tile.unlink() : tile.link()
+            }
+        }
+    }
+
+    Dialog {
+        id: unlinkDialog
+        property string platform
+        objectName: "unlinkDialog"
+        modal: true
+        anchors.centerIn: Overlay.overlay
+        title: root.accounts.unlinkTitle(platform)
+        Label {
+            width: 360
+            wrapMode: Text.Wrap
+            text: "You will need to re-link to import new songs from this platform. Previously-imported songs stay in your library."
+        }
+        footer: DialogButtonBox {
+            Button { text: "Cancel"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { text: "Unlink"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+        }
+        onAccepted: root.accounts.unlink(platform)
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: list.implicitHeight + 32
+        clip: true
+        ColumnLayout {
+            id: list
+            x: 16
+            y: 16
+            width: root.width - 32
+            spacing: 12
+            Rectangle {
+                objectName: "linkedAccountsError"
+                visible: root.accounts.error !== ""
+                Layout.fillWidth: true
+                implicitHeight: errorText.implicitHeight + 16
+                radius: 6
+                color: Theme.errorContainer
+                Label {
+                    id: errorText
+                    anchors.fill: parent
+                    anchors.leftMargin: 12
+                    anchors.rightMargin: 12
+                    anchors.topMargin: 8
+                    wrapMode: Text.Wrap
+                    text: root.accounts.error
+                    color: Theme.onErrorContainer
+                }
+            }
+            Tile {
+                objectName: "spotifyTile"
+                name: "Spotify"
+                glyph: "S"
+                brand: "#1DB954"
+                line: root.accounts.spotifyLine
+                linked: root.accounts.spotifyLinked
+                busy: root.accounts.busyPlatform === "spotify"
+                onLink: root.accounts.linkSpotify()
+                onUnlink: { unlinkDialog.platform = "spotify"; unlinkDialog.open() }
+            }
+            Tile {
+                objectName: "appleMusicTile"
+                visible: root.accounts.appleMusicShown
+                name: "Apple Music"
+                glyph: "\uf8ff"
+                brand: "#FA243C"
+                line: root.accounts.appleMusicLine
+                linked: root.accounts.appleMusicLinked
+                busy: root.accounts.busyPlatform === "appleMusic"
+                onLink: root.accounts.linkAppleMusic()
+                onUnlink: { unlinkDialog.platform = "appleMusic"; unlinkDialog.open() }
+            }
+            Tile {
+                objectName: "youtubeTile"
+                name: "YouTube playback sign-in"
+                glyph: "\u25b6"
+                line: "For videos that only play on the YouTube watch page (embedding disabled by the owner). Sign in once to use your Premium and skip ads. Stays on this device."
+                buttonText: "Sign in"
+                onLink: root.accounts.youtubeSignIn()
+            }
+            Label {
+                Layout.fillWidth: true
+                Layout.topMargin: 12
+                wrapMode: Text.Wrap
+                font.pixelSize: Theme.bodySmall
+                color: Theme.onSurfaceVariant
+                text: "Each platform opens its own consent page in your browser. Tokens stay on your lumora server and are refreshed automatically."
+            }
+        }
+    }
+}

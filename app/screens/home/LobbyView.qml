@@ -1,0 +1,224 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Home
+
+// The rooms on this server, a card to start one and a card to join by id.
+Item {
+    id: root
+
+    required property var viewModels
+    readonly property LobbyViewModel lobby: viewModels.lobby(root)
+
+    onWidthChanged: lobby.width = width
+    Component.onCompleted: lobby.width = width
+
+    component ActionCard: AppCard {
+        id: actionCard
+        property string iconText
+        property string title
+        property string subtitle
+        property string fieldLabel
+        property string buttonText
+        property alias fieldText: field.text
+        property string fieldName
+        signal act()
+        variant: "filled"
+        Layout.fillWidth: true
+        // Sized by its column, not by what it holds: the column follows the card's width.
+        implicitWidth: 320
+        implicitHeight: cardColumn.implicitHeight + 2 * inset
+        ColumnLayout {
+            id: cardColumn
+            width: parent.width
+            spacing: 10
+            RowLayout {
+                spacing: 10
+                Text { text: actionCard.iconText; font.family: Theme.iconFontFamily; font.pixelSize: 22; color: Theme.primary }
+                ColumnLayout {
+                    spacing: 0
+                    Label { text: actionCard.title; font.pixelSize: Theme.titleSmall; font.weight: Font.DemiBold; color: Theme.onSurface }
+                    Label { text: actionCard.subtitle; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                }
+            }
+            GridLayout {
+                Layout.fillWidth: true
+                columns: root.lobby.actionRowIsRow(width) ? 2 : 1
+                TextField {
+                    id: field
+                    objectName: actionCard.fieldName
+                    Layout.fillWidth: true
+                    placeholderText: actionCard.fieldLabel
+                    onAccepted: actionCard.act()
+                }
+                Button {
+                    Layout.fillWidth: parent.columns === 1
+                    highlighted: true
+                    text: actionCard.buttonText
+                    onClicked: actionCard.act()
+                }
+            }
+        }
+    }
+
+    Component {
+        id: actionsComponent
+        ColumnLayout {
+            spacing: 16
+            ActionCard {
+                fieldName: "roomNameField"
+                iconText: "\ue88a"
+                title: "Start room"
+                subtitle: "This device opens the studio session."
+                fieldLabel: "Room name"
+                buttonText: "+ Create"
+                fieldText: root.lobby.roomName
+                onFieldTextChanged: root.lobby.roomName = fieldText
+                onAct: root.lobby.create()
+            }
+            ActionCard {
+                fieldName: "roomIdField"
+                iconText: "\uea77"
+                title: "Room ID"
+                subtitle: "Paste an ID or invite link."
+                fieldLabel: "Room ID or link"
+                buttonText: "Join"
+                fieldText: root.lobby.joinText
+                onFieldTextChanged: root.lobby.joinText = fieldText
+                onAct: if (root.lobby.joinById()) root.forceActiveFocus()
+            }
+        }
+    }
+
+    // The header stays; the rooms scroll in a list that builds only the
+    // cards on screen (a studio server can list many rooms). Narrow, the
+    // action cards follow the rooms at the list's end.
+    ColumnLayout {
+        id: content
+        objectName: "lobby"
+        width: Math.min(1120, root.width)
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 20
+
+        GridLayout {
+            Layout.fillWidth: true
+            columns: root.lobby.headerIsRow ? 2 : 1
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 4
+                Label { text: "Rooms"; font.pixelSize: Theme.titleLarge; font.weight: Font.DemiBold; color: Theme.onSurface }
+                Label { text: "Start or join a room on this studio server."; color: Theme.onSurfaceVariant }
+            }
+            Rectangle {
+                objectName: "lobbyStatusPill"
+                Layout.alignment: root.lobby.headerIsRow ? Qt.AlignRight | Qt.AlignTop : Qt.AlignLeft
+                implicitWidth: pill.implicitWidth + 24
+                implicitHeight: 32
+                radius: 16
+                color: Theme.surfaceContainerHigh
+                Label {
+                    id: pill
+                    anchors.centerIn: parent
+                    text: "\ue7ef  " + root.lobby.statusPillText
+                    color: Theme.onSurface
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 20
+
+            ListView {
+                id: roomList
+                objectName: "roomList"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                spacing: 10
+                model: root.lobby.rooms
+                reuseItems: true
+                header: ColumnLayout {
+                    width: roomList.width
+                    spacing: 10
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Layout.bottomMargin: 0
+                        Label { Layout.fillWidth: true; text: "Available rooms"; font.pixelSize: Theme.titleSmall; color: Theme.onSurface }
+                        Label { objectName: "roomsCount"; text: root.lobby.roomsCountText; color: Theme.onSurfaceVariant; font.family: Theme.monoFontFamily }
+                    }
+                    AppCard {
+                        objectName: "emptyRoomsCard"
+                        visible: root.lobby.roomCount === 0
+                        variant: "outlined"
+                        implicitWidth: 320
+                        implicitHeight: root.lobby.emptyCardMinHeight
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: root.lobby.emptyCardMinHeight
+                        Column {
+                            anchors.centerIn: parent
+                            spacing: 6
+                            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "\ue7ef"; font.family: Theme.iconFontFamily; font.pixelSize: 32; color: Theme.onSurfaceVariant }
+                            Label { anchors.horizontalCenter: parent.horizontalCenter; text: "No active rooms"; color: Theme.onSurface }
+                            Label { anchors.horizontalCenter: parent.horizontalCenter; text: "Create a room to start a session."; color: Theme.onSurfaceVariant }
+                        }
+                    }
+                    Item { implicitHeight: 0 }
+                }
+                delegate: Rectangle {
+                    id: card
+                    required property string roomId
+                    required property string name
+                    required property string memberText
+                    required property bool live
+                    objectName: "roomCard-" + roomId
+                    width: roomList.width
+                    height: 64
+                    radius: 8
+                    color: tap.pressed ? Theme.surfaceContainerHigh : Theme.surfaceContainer
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.leftMargin: 16
+                        anchors.rightMargin: 16
+                        spacing: 12
+                        Text { text: "\ue7ef"; font.family: Theme.iconFontFamily; font.pixelSize: 24; color: Theme.primary }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Label { Layout.fillWidth: true; text: card.name; elide: Text.ElideRight; color: Theme.onSurface; font.weight: Font.DemiBold }
+                            RowLayout {
+                                spacing: 6
+                                Rectangle { width: 8; height: 8; radius: 4; color: card.live ? "#34D399" : Theme.onSurfaceVariant }
+                                Label { text: card.memberText; color: Theme.onSurfaceVariant; font.pixelSize: Theme.bodySmall }
+                            }
+                        }
+                        Text { text: "\ue5cc"; font.family: Theme.iconFontFamily; font.pixelSize: 24; color: Theme.onSurfaceVariant }
+                    }
+                    TapHandler { id: tap; onTapped: root.lobby.join(card.roomId) }
+                }
+                footer: Column {
+                    width: roomList.width
+                    topPadding: root.lobby.wide ? 0 : 20
+                    Loader {
+                        width: parent.width
+                        active: !root.lobby.wide
+                        sourceComponent: actionsComponent
+                    }
+                }
+            }
+
+            Loader {
+                objectName: "lobbyActions"
+                active: root.lobby.wide
+                visible: active
+                Layout.preferredWidth: 380
+                Layout.alignment: Qt.AlignTop
+                sourceComponent: actionsComponent
+            }
+        }
+    }
+}

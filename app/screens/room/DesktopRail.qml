@@ -1,0 +1,134 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Room
+
+// The 72 px column at the left of the wide room view: the pane destinations
+// and, below them, the libraries that can be browsed in this room.
+Rectangle {
+    id: root
+
+    required property RoomViewModel model
+
+    implicitWidth: 72
+    color: "transparent"
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Repeater {
+            model: [
+                { label: "Music", icon: "\ue030" },
+                { label: "Practice", icon: "\ue425" },
+                { label: "Room", icon: "\ue7ef" }
+            ]
+            delegate: ItemDelegate {
+                required property var modelData
+                required property int index
+                objectName: "rail" + modelData.label
+                Layout.preferredWidth: 72
+                Layout.preferredHeight: 64
+                readonly property bool selected: root.model.desktopPaneIndex === index
+                onClicked: root.model.desktopPaneIndex = index
+                contentItem: Column {
+                    spacing: 2
+                    Rectangle {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: 56
+                        height: 32
+                        radius: 16
+                        color: selected ? Theme.surfaceContainerHigh : "transparent"
+                        Text {
+                            anchors.centerIn: parent
+                            text: modelData.icon
+                            font.family: Theme.iconFontFamily
+                            font.pixelSize: 24
+                            color: selected ? Theme.onSurface : Theme.onSurfaceVariant
+                        }
+                    }
+                    Label {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: modelData.label
+                        font.pixelSize: Theme.labelMedium
+                        color: selected ? Theme.onSurface : Theme.onSurfaceVariant
+                    }
+                }
+            }
+        }
+
+        // The member library rail: nothing at all when nobody else shares.
+        Rectangle {
+            visible: railList.count > 0
+            Layout.fillWidth: true
+            Layout.leftMargin: 14
+            Layout.rightMargin: 14
+            Layout.topMargin: 8
+            implicitHeight: 1
+            color: Theme.outlineVariant
+        }
+        Flickable {
+            id: railArea
+            objectName: "memberRail"
+            visible: railList.count > 0
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentHeight: railList.count * 72 + 24
+            clip: true
+
+            Column {
+                y: 12
+                width: 72
+                Repeater {
+                    id: railList
+                    model: root.model.rail
+                    delegate: Item {
+                        required property string userId
+                        required property string label
+                        required property string name
+                        required property string pictureUrl
+                        required property string shareLevel
+                        required property bool own
+                        required property string dropKey
+                        required property int index
+                        objectName: dropKey
+                        width: 72
+                        height: 72
+                        LibraryAvatar {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            anchors.top: parent.top
+                            label: parent.label
+                            name: parent.name
+                            pictureUrl: parent.pictureUrl
+                            shareLevel: parent.shareLevel
+                            isSelf: parent.own
+                            selected: root.model.railSelectedSlot === parent.index
+                            ringWhenSelected: false
+                        }
+                        TapHandler {
+                            onTapped: root.model.selectLibrary(parent.userId)
+                        }
+                    }
+                }
+            }
+            // One ring that moves to the selected avatar.
+            Rectangle {
+                objectName: "railRing"
+                x: 9
+                y: root.model.railSelectedSlot * 72 + 7
+                width: 54
+                height: 54
+                radius: 27
+                color: "transparent"
+                border.width: 3
+                border.color: Theme.onSurface
+                Behavior on y { NumberAnimation { duration: 280; easing.type: Easing.OutCubic } }
+            }
+        }
+        Item {
+            visible: railList.count === 0
+            Layout.fillHeight: true
+        }
+    }
+}

@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Room
+
+// The narrow room view's tabs, placed by the home screen as its bottom bar.
+Rectangle {
+    id: root
+
+    required property RoomViewModel model
+
+    objectName: "roomBottomNav"
+    implicitHeight: 72
+    color: Theme.surfaceContainer
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+        Repeater {
+            model: [
+                { label: "Queue", icon: "\ue03d" },
+                { label: "Music", icon: "\ue030" },
+                { label: "Practice", icon: "\ue425" },
+                { label: "Room", icon: "\ue7ef" }
+            ]
+            delegate: ItemDelegate {
+                required property var modelData
+                required property int index
+                readonly property bool selected: root.model.roomTabIndex === index
+                objectName: "tab" + modelData.label
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                onClicked: root.model.roomTabIndex = index
+                contentItem: Column {
+                    spacing: 2
+                    Rectangle {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: 64
+                        height: 32
+                        radius: 16
+                        color: selected ? Theme.primaryContainer : "transparent"
+                        Text {
+                            anchors.centerIn: parent
+                            text: modelData.icon
+                            font.family: Theme.iconFontFamily
+                            font.pixelSize: 24
+                            color: selected ? Theme.onPrimaryContainer : Theme.onSurfaceVariant
+                        }
+                    }
+                    Label {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: modelData.label
+                        font.pixelSize: Theme.labelMedium
+                        color: selected ? Theme.onSurface : Theme.onSurfaceVariant
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,165 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Room
+
+// The room: wide (rail, main pane, splitter, console), wide with the queue
+// workspace, or narrow (four tabs kept alive above the now-playing bar).
+// The now-playing bar, the queue panel, the library, practice and room
+// panes are other screens' components; the slots here stand in for them.
+Item {
+    id: root
+
+    required property RoomViewModel model
+
+    onWidthChanged: model.width = width
+    Component.onCompleted: model.width = width
+
+    // --- wide ---------------------------------------------------------
+    RowLayout {
+        id: wideLayout
+        objectName: "roomWide"
+        anchors.fill: parent
+        visible: root.model.wide
+        spacing: 0
+
+        DesktopRail {
+            model: root.model
+            Layout.preferredWidth: 72
+            Layout.fillHeight: true
+        }
+        Rectangle {
+            Layout.preferredWidth: 1
+            Layout.fillHeight: true
+            color: Theme.outlineVariant
+        }
+        Loader {
+            id: mainPane
+            objectName: "mainPane"
+            visible: !root.model.showWorkspace
+            active: root.model.wide && !root.model.showWorkspace
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: root.model.desktopPaneIndex === 1 ? practicePane
+                             : root.model.desktopPaneIndex === 2 ? roomPane : libraryPane
+        }
+        DragSplitter {
+            objectName: "dragSplitter"
+            visible: !root.model.showWorkspace
+            Layout.preferredWidth: 16
+            Layout.fillHeight: true
+            onDragged: dx => root.model.drag(dx)
+        }
+        Loader {
+            objectName: "rightPane"
+            visible: !root.model.showWorkspace
+            active: root.model.wide && !root.model.showWorkspace
+            Layout.preferredWidth: root.model.rightPaneWidth
+            Layout.fillHeight: true
+            sourceComponent: consoleComponent
+        }
+        Loader {
+            objectName: "workspace"
+            visible: root.model.showWorkspace
+            active: root.model.showWorkspace
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: workspaceComponent
+        }
+    }
+
+    // --- narrow -------------------------------------------------------
+    Loader {
+        objectName: "roomNarrow"
+        anchors.fill: parent
+        active: !root.model.wide
+        visible: active
+        sourceComponent: ColumnLayout {
+            spacing: 0
+            StackLayout {
+                objectName: "roomTabs"
+                currentIndex: root.model.roomTabIndex
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                QueuePanelSlot { workspaceMode: false }
+                PanePlaceholder { objectName: "libraryPane"; title: "Music"; iconText: "\ue030" }
+                PanePlaceholder { objectName: "practicePane"; title: "Practice"; iconText: "\ue425" }
+                PanePlaceholder { objectName: "roomPane"; title: "Room"; iconText: "\ue7ef" }
+            }
+            StatusLines {
+                model: root.model
+                hideHealthy: true
+                Layout.fillWidth: true
+            }
+            Item { Layout.preferredHeight: root.model.narrowGap }
+            NowPlayingSlot {
+                embedded: false
+                compact: root.model.compactNowPlaying
+                Layout.fillWidth: true
+            }
+        }
+    }
+
+    Component {
+        id: libraryPane
+        PanePlaceholder { objectName: "libraryPane"; title: "Music"; iconText: "\ue030" }
+    }
+    Component {
+        id: practicePane
+        PanePlaceholder { objectName: "practicePane"; title: "Practice"; iconText: "\ue425" }
+    }
+    Component {
+        id: roomPane
+        PanePlaceholder { objectName: "roomPane"; title: "Room"; iconText: "\ue7ef" }
+    }
+
+    Component {
+        id: consoleComponent
+        ConsoleCard {
+            model: root.model
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
+                StatusLines { model: root.model; Layout.fillWidth: true }
+                NowPlayingSlot { embedded: true; Layout.fillWidth: true }
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 1
+                    color: Qt.alpha(Theme.outlineVariant, 0.6)
+                }
+                QueuePanelSlot {
+                    workspaceMode: false
+                    onOpenWorkspace: () => root.model.openWorkspace()
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                }
+            }
+        }
+    }
+
+    Component {
+        id: workspaceComponent
+        ConsoleCard {
+            objectName: "queueWorkspaceShell"
+            model: root.model
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
+                StatusLines { model: root.model; Layout.fillWidth: true }
+                NowPlayingSlot { embedded: true; Layout.fillWidth: true }
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 1
+                    color: Qt.alpha(Theme.outlineVariant, 0.6)
+                }
+                QueuePanelSlot {
+                    workspaceMode: true
+                    onCloseWorkspace: () => root.model.closeWorkspace()
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                }
+            }
+        }
+    }
+}

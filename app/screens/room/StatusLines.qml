@@ -1,0 +1,74 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Room
+
+// The master line, the stall hint and the degraded hint, stacked; each
+// takes no space when it has nothing to say.
+ColumnLayout {
+    id: root
+
+    required property RoomViewModel model
+    property bool hideHealthy: false
+
+    spacing: 0
+
+    component Line: RowLayout {
+        property string iconText
+        property color iconColor: Theme.onSurfaceVariant
+        property alias text: label.text
+        Layout.fillWidth: true
+        Layout.leftMargin: 18
+        Layout.rightMargin: 18
+        spacing: 6
+        Text {
+            text: parent.iconText
+            font.family: Theme.iconFontFamily
+            font.pixelSize: 12
+            color: parent.iconColor
+        }
+        Label {
+            id: label
+            Layout.fillWidth: true
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            font.pixelSize: Theme.labelSmall
+            font.weight: Font.Medium
+            font.letterSpacing: 0.2
+            color: Theme.onSurfaceVariant
+        }
+    }
+
+    Line {
+        objectName: "masterStatusLine"
+        visible: root.hideHealthy ? root.model.narrowMasterShown : root.model.masterShown
+        Layout.topMargin: 10
+        iconText: root.model.masterIcon === "speaker" ? "\ue32d" : "\ue307"
+        text: root.model.masterText
+        Button {
+            objectName: "useThisDevice"
+            visible: root.model.canPromote
+            flat: true
+            text: "Use this device"
+            font.pixelSize: Theme.labelSmall
+            onClicked: root.model.promoteMaster()
+        }
+    }
+    Line {
+        objectName: "stallHint"
+        visible: root.model.stallHintShown
+        Layout.topMargin: 8
+        iconText: "\ue88b"
+        iconColor: Theme.tertiary
+        text: root.model.stallHintText
+    }
+    Line {
+        objectName: "degradedHint"
+        visible: root.model.degradedText !== ""
+        Layout.topMargin: 8
+        iconText: "\ue88e"
+        iconColor: Theme.tertiary
+        text: root.model.degradedText
+    }
+}

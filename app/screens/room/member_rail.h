@@ -1,0 +1,66 @@
+#pragma once
+
+#include "protocol/room.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QAbstractListModel>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace korvanta {
+
+// One avatar of the member library rail.
+struct RailSlot {
+    QString userId;
+    QString label;  // "You" for the own library
+    QString name;
+    QString pictureUrl;
+    protocol::MemberLibraryShareLevel shareLevel = protocol::MemberLibraryShareLevel::none;
+    bool own = false;
+
+    QString dropKey() const { return QStringLiteral("avatar-drop-") + userId; }
+    bool operator==(const RailSlot&) const = default;
+};
+
+// The libraries that can be browsed in the room: "You" first, then each
+// other user who shares, once per user (by their first device), sorted by
+// name as plain text. Nobody sharing gives no slots at all, not even "You".
+std::vector<RailSlot> memberRailSlots(const protocol::Room* room, const std::optional<QString>& ownUserId);
+
+// The slot the ring circles: the viewed member's, or "You" (0) when the
+// viewed owner is the user, nobody, or not on the rail any more.
+int memberRailSelectedSlot(const std::vector<RailSlot>& slots, const std::optional<QString>& viewedOwner);
+
+// The rail's rows, replaced as a whole (it holds a handful of avatars).
+class MemberRailModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the room view model")
+
+public:
+    enum Role {
+        UserIdRole = Qt::UserRole + 1,
+        LabelRole,
+        NameRole,
+        PictureRole,
+        ShareLevelRole,
+        OwnRole,
+        DropKeyRole
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    void setSlots(std::vector<RailSlot> slots);
+    const std::vector<RailSlot>& slots() const { return slots_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    std::vector<RailSlot> slots_;
+};
+
+}  // namespace korvanta

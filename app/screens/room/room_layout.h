@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QColor>
+
+namespace korvanta {
+
+// The room view's width rules, all in logical pixels of the room view's own
+// width (the window less the body's insets).
+namespace room_layout {
+
+inline constexpr double kWideFrom = 900;
+inline constexpr double kMinPane = 300;
+inline constexpr double kMaxPane = 900;
+inline constexpr double kMainPaneReserve = 360 + 16;  // the main pane's minimum and the splitter
+inline constexpr double kProportionalFrom = 1400;
+inline constexpr double kProportion = 0.55;
+inline constexpr double kSlowDownWithin = 96;
+
+bool isWide(double width);
+
+// The right pane's upper bound for a room view this wide.
+double paneBound(double width);
+
+// The right pane's width for a build: the stored width (or, on a large
+// window with no explicit width, a share of the window) within the bounds.
+// The result is never written back, so a stored width beyond today's bound
+// comes back when the window grows.
+double rightPaneWidth(double width, double storedWidth, bool hasExplicitWidth);
+
+// One splitter movement: the new width from the starting width `from`. The
+// pane slows down over the last stretch before either bound.
+double dragWidth(double from, double dx, double bound);
+
+}  // namespace room_layout
+
+// The console card's colours for one state of the room's playback. Colours
+// are already blended over the surface (opaque), except the border and the
+// shadow.
+struct ConsoleCardStyle {
+    QColor fill;
+    bool hasGradient = false;
+    QColor gradientStart;  // tint over the lifted colour
+    QColor gradientMid;    // the fill
+    QColor gradientEnd;    // the base
+    QColor border;         // transparent when inactive
+    bool hasShadow = false;
+    QColor shadow;
+};
+
+// Dark themes sit the card lower than the surface around it, light ones
+// lift it.
+struct ConsoleSurfaces {
+    QColor base;
+    QColor lifted;
+};
+ConsoleSurfaces consoleSurfaces(bool dark, const QColor& surfaceContainerLowest,
+                                const QColor& surfaceContainer, const QColor& surfaceContainerHigh);
+
+ConsoleCardStyle consoleCardStyle(const QColor& tint, const ConsoleSurfaces& surfaces, bool active,
+                                  bool playing);
+
+// `over` with `color` drawn on top at `alpha`, as an opaque colour.
+QColor blendOver(const QColor& color, double alpha, const QColor& over);
+
+}  // namespace korvanta

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/notifier.h"
+
+#include <functional>
+
+namespace korvanta {
+
+// A value a view model follows: the notifier that announces a new value and
+// a way to read the current one. View models take these instead of the
+// container's concrete notifiers, so tests feed them plain ValueNotifiers.
+template <class T>
+struct Watched {
+    Notifier* changes = nullptr;
+    std::function<T()> read;
+
+    T operator()() const { return read ? read() : T{}; }
+};
+
+}  // namespace korvanta

@@ -1,0 +1,283 @@
+#include "screens/room/room_view_model.h"
+#include "screens/room/console_tint.h"
+#include "screens/room/member_rail.h"
+#include "screens/room/room_layout.h"
+
+#include "fake_clock.h"
+#include "platform/memory_key_value_store.h"
+#include "wait_until.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace korvanta {
+namespace {
+
+protocol::Member sharing(const char* user, const char* name, protocol::MemberLibraryShareLevel level,
+                         const char* conn = "") {
+    protocol::Member m;
+    m.userId = user;
+    m.displayName = name;
+    m.libraryShareLevel = level;
+    m.connId = conn[0] ? conn : user;
+    m.deviceId = std::string("d-") + m.connId;
+    return m;
+}
+
+using Level = protocol::MemberLibraryShareLevel;
+
+TEST(MemberRailTest, SharingUsersOnceEachSortedAsPlainText) {
+    protocol::Room room;
+    room.members = {
+        sharing("me", "Me", Level::none),
+        sharing("z", "zeta", Level::read),
+        sharing("b", "Beta", Level::write),
+        sharing("b", "Beta's phone", Level::none, "b-2"),  // second device of the same user
+        sharing("n", "Nora", Level::none),
+    };
+    const std::vector<RailSlot> slots = memberRailSlots(&room, QStringLiteral("me"));
+    ASSERT_EQ(slots.size(), 3u);
+    EXPECT_EQ(slots[0].label, QStringLiteral("You"));
+    EXPECT_EQ(slots[0].name, QStringLiteral("Me"));
+    EXPECT_EQ(slots[0].shareLevel, Level::write);
+    EXPECT_TRUE(slots[0].own);
+    EXPECT_EQ(slots[0].dropKey(), QStringLiteral("avatar-drop-me"));
+    EXPECT_EQ(slots[1].name, QStringLiteral("Beta")) << "capitals sort before small letters";
+    EXPECT_EQ(slots[1].dropKey(), QStringLiteral("avatar-drop-b"));
+    EXPECT_EQ(slots[2].name, QStringLiteral("zeta"));
+
+    // The first device decides: a user whose first device does not share is not listed.
+    std::swap(room.members[2], room.members[3]);
+    EXPECT_EQ(memberRailSlots(&room, QStringLiteral("me")).size(), 2u);
+
+    EXPECT_EQ(memberRailSelectedSlot(slots, std::nullopt), 0);
+    EXPECT_EQ(memberRailSelectedSlot(slots, QStringLiteral("z")), 2);
+    EXPECT_EQ(memberRailSelectedSlot(slots, QStringLiteral("n")), 0) << "not on the rail: the ring is on You";
+}
+
+TEST(MemberRailTest, NobodySharingShowsNothingNotEvenYou) {
+    protocol::Room room;
+    room.members = {sharing("me", "Me", Level::write), sharing("n", "Nora", Level::none)};
+    EXPECT_TRUE(memberRailSlots(&room, QStringLiteral("me")).empty());
+    EXPECT_TRUE(memberRailSlots(nullptr, QStringLiteral("me")).empty());
+    room.members.push_back(sharing("o", "Olga", Level::read));
+    EXPECT_TRUE(memberRailSlots(&room, std::nullopt).empty()) << "no own user id";
+    // Without an own member in the room its first member stands in.
+    const auto slots = memberRailSlots(&room, QStringLiteral("elsewhere"));
+    ASSERT_FALSE(slots.empty());
+    EXPECT_EQ(slots[0].name, QStringLiteral("Me"));
+    EXPECT_EQ(slots[0].userId, QStringLiteral("elsewhere"));
+}
+
+class FakeTint final : public ConsoleTint {
+public:
+    void setSource(const QString& cover, const QString& base) override { sources << cover + '|' + base; }
+    std::optional<QColor> tint() const override { return colour; }
+    QStringList sources;
+    std::optional<QColor> colour;
+};
+
+// The room view model on plain notifiers and a stored width.
+class RoomViewModelTest : public ::testing::Test {
+protected:
+    RoomViewModelTest() {
+        ConnectionState state;
+        state.status = ConnectionState::Status::ready;
+        state.connId = QStringLiteral("me");
+        protocol::User user;
+        user.id = "me";
+        state.user = user;
+        connection.set(state);
+    }
+
+    std::unique_ptr<RoomViewModel> make() {
+        RoomViewModel::Inputs in;
+        in.room = {&room, [this] { return room.value(); }};
+        in.connection = {&connection, [this] { return connection.value(); }};
+        in.isMaster = {&isMaster, [this] { return isMaster.value(); }};
+        in.playback = {&playback, [this] { return playback.value(); }};
+        in.player = {&player, [this] { return player.value(); }};
+        in.httpBase = {&httpBase, [this] { return httpBase.value(); }};
+        in.viewedOwner = {&viewedOwner, [this] { return viewedOwner.value(); }};
+        in.paneWidth = &paneWidth;
+        in.desktopPaneIndex = &paneIndex;
+        in.roomTabIndex = &tabIndex;
+        in.librarySearchActive = &searchActive;
+        in.clock = &clock;
+        RoomViewModel::Commands commands{
+            [this](const std::string& device) { promoted.push_back(device); },
+            [this](std::optional<QString> owner) { viewedOwner.set(std::move(owner)); },
+        };
+        return std::make_unique<RoomViewModel>(std::move(in), std::move(commands), &tint);
+    }
+
+    testing::FakeClock clock;
+    MemoryKeyValueStore store;
+    RightPaneWidthNotifier paneWidth{store, clock};
+    ValueNotifier<int> paneIndex{0};
+    ValueNotifier<int> tabIndex{0};
+    ValueNotifier<bool> searchActive{false};
+    ValueNotifier<std::shared_ptr<const protocol::Room>> room;
+    ValueNotifier<ConnectionState> connection;
+    ValueNotifier<bool> isMaster{false};
+    ValueNotifier<std::shared_ptr<const RoomPlaybackSnapshot>> playback;
+    ValueNotifier<PlayerState> player;
+    ValueNotifier<QString> httpBase{QStringLiteral("http://studio:8080")};
+    ValueNotifier<std::optional<QString>> viewedOwner;
+    FakeTint tint;
+    std::vector<std::string> promoted;
+};
+
+TEST_F(RoomViewModelTest, TheDragRuleStoresTheWidthButABuildNeverWritesItBack) {
+    auto vm = make();
+    vm->setWidth(1400);
+    EXPECT_DOUBLE_EQ(vm->rightPaneWidth(), 770) << "no explicit width: a share of a large window";
+    vm->drag(10);
+    EXPECT_TRUE(paneWidth.hasExplicitWidth());
+    EXPECT_DOUBLE_EQ(paneWidth.value(), 760) << "the first drag starts from what was shown";
+    EXPECT_DOUBLE_EQ(vm->rightPaneWidth(), 760);
+
+    paneWidth.set(1000);
+    vm->setWidth(1200);
+    EXPECT_DOUBLE_EQ(vm->rightPaneWidth(), 824);
+    vm->setWidth(1400);
+    EXPECT_DOUBLE_EQ(vm->rightPaneWidth(), 900);
+    EXPECT_DOUBLE_EQ(paneWidth.value(), 1000) << "the stored width is kept";
+
+    // The width survives a restart: stored 400 ms after the last change.
+    clock.advance(RightPaneWidthNotifier::kWriteDelayMs);
+    RightPaneWidthNotifier restarted(store, clock);
+    clock.advance(0);
+    EXPECT_TRUE(testing::waitUntil([&] { return restarted.hasExplicitWidth(); }));
+    EXPECT_DOUBLE_EQ(restarted.value(), 1000);
+}
+
+TEST_F(RoomViewModelTest, TheWorkspaceIsKeptWhileNarrowAndTheGapFollowsTheLibrarySearch) {
+    auto vm = make();
+    vm->setWidth(1200);
+    vm->openWorkspace();
+    EXPECT_TRUE(vm->showWorkspace());
+    vm->setWidth(899);
+    EXPECT_FALSE(vm->wide());
+    EXPECT_FALSE(vm->showWorkspace());
+    vm->setWidth(900);
+    EXPECT_TRUE(vm->showWorkspace()) << "widening again shows the workspace";
+    vm->closeWorkspace();
+    EXPECT_FALSE(vm->showWorkspace());
+
+    searchActive.set(true);
+    EXPECT_EQ(vm->narrowGap(), 12);
+    vm->setRoomTabIndex(1);
+    EXPECT_EQ(vm->narrowGap(), 8);
+    EXPECT_TRUE(vm->compactNowPlaying());
+    vm->setRoomTabIndex(0);
+    EXPECT_EQ(vm->narrowGap(), 12);
+    EXPECT_FALSE(vm->compactNowPlaying());
+}
+
+TEST_F(RoomViewModelTest, TheConsoleFollowsItsFourValuesButNotPositionTicks) {
+    auto vm = make();
+    QSignalSpy console(vm.get(), &RoomViewModel::consoleChanged);
+    EXPECT_FALSE(vm->consoleActive());
+    EXPECT_FALSE(vm->hasConsoleTint());
+
+    PlayerState state;
+    protocol::QueueItem item;
+    item.id = "i1";
+    state.item = item;
+    state.playing = true;
+    player.set(state);
+    EXPECT_EQ(console.size(), 1);
+    EXPECT_TRUE(vm->consoleActive());
+    EXPECT_TRUE(vm->consolePlaying());
+    for (int tick = 0; tick < 20; ++tick) {
+        state.positionMs += 250;
+        player.set(state);
+    }
+    EXPECT_EQ(console.size(), 1) << "position ticks do not redraw the card";
+
+    tint.colour = QColor(Qt::red);
+    httpBase.set(QStringLiteral("http://other:8080"));
+    EXPECT_EQ(console.size(), 2);
+    EXPECT_EQ(tint.sources.last(), QStringLiteral("|http://other:8080"));
+    EXPECT_TRUE(vm->hasConsoleTint());
+    const QVariantMap style = vm->consoleStyle(true, Qt::black, Qt::black, Qt::black, Qt::blue);
+    EXPECT_EQ(style.value("fill").value<QColor>(), blendOver(Qt::red, 0.07, Qt::black))
+        << "the tint, not primary";
+
+    // The room's own playing flag counts when its active item is set.
+    player.set(PlayerState{});
+    auto r = std::make_shared<protocol::Room>();
+    r->activeItemId = "i1";
+    r->playing = true;
+    room.set(r);
+    EXPECT_TRUE(vm->consoleActive());
+    EXPECT_TRUE(vm->consolePlaying());
+}
+
+TEST_F(RoomViewModelTest, TheRailFollowsTheViewedOwnerAndATapOpensTheMusicPane) {
+    auto r = std::make_shared<protocol::Room>();
+    r->members = {sharing("me", "Me", Level::none), sharing("b", "Beta", Level::read),
+                  sharing("z", "zeta", Level::read)};
+    room.set(r);
+    auto vm = make();
+    EXPECT_EQ(vm->rail()->rowCount(), 3);
+    paneIndex.set(1);
+    vm->selectLibrary(QStringLiteral("z"));
+    EXPECT_EQ(viewedOwner.value(), QStringLiteral("z"));
+    EXPECT_EQ(paneIndex.value(), 0);
+    EXPECT_EQ(vm->railSelectedSlot(), 2);
+
+    // zeta stops sharing: the ring goes to You, the viewed owner stays.
+    auto stopped = std::make_shared<protocol::Room>(*r);
+    stopped->members[2].libraryShareLevel = Level::none;
+    room.set(stopped);
+    EXPECT_EQ(vm->rail()->rowCount(), 2);
+    EXPECT_EQ(vm->railSelectedSlot(), 0);
+    EXPECT_EQ(viewedOwner.value(), QStringLiteral("z"));
+
+    paneIndex.set(1);
+    vm->selectLibrary(QStringLiteral("me"));
+    EXPECT_EQ(viewedOwner.value(), std::nullopt) << "one's own library is no viewed owner";
+    EXPECT_EQ(paneIndex.value(), 0);
+}
+
+TEST_F(RoomViewModelTest, UseThisDeviceSendsOnePromotion) {
+    auto r = std::make_shared<protocol::Room>();
+    r->members = {sharing("me", "Me", Level::none)};
+    room.set(r);
+    auto vm = make();
+    EXPECT_EQ(vm->masterText(), QStringLiteral("No master device — set one to control playback."));
+    EXPECT_TRUE(vm->canPromote());
+    vm->promoteMaster();
+    EXPECT_EQ(promoted, std::vector<std::string>({"d-me"}));
+}
+
+TEST_F(RoomViewModelTest, AReplacedLayoutWaitsItsOwnSixSeconds) {
+    auto r = std::make_shared<protocol::Room>();
+    r->members = {sharing("me", "Me", Level::none), sharing("m", "Master", Level::none)};
+    r->members[1].isMaster = true;
+    protocol::QueueItem track;
+    track.id = "t";
+    r->queue = {track};
+    r->activeItemId = "t";
+    room.set(r);
+    auto vm = make();
+    vm->setWidth(1200);
+    RoomPlaybackSnapshot snapshot;
+    snapshot.playing = true;
+    snapshot.positionMs = 1000;
+    playback.set(std::make_shared<const RoomPlaybackSnapshot>(snapshot));
+    clock.advance(6000);
+    playback.set(std::make_shared<const RoomPlaybackSnapshot>(snapshot));
+    EXPECT_TRUE(vm->stallHintShown());
+    vm->setWidth(800);
+    EXPECT_FALSE(vm->stallHintShown());
+    clock.advance(6000);
+    playback.set(std::make_shared<const RoomPlaybackSnapshot>(snapshot));
+    EXPECT_TRUE(vm->stallHintShown());
+}
+
+}  // namespace
+}  // namespace korvanta
