@@ -8,4 +8,5 @@
 
 Q_IMPORT_QML_PLUGIN(KorvantaPlugin)
 Q_IMPORT_QML_PLUGIN(KorvantaHomePlugin)
+Q_IMPORT_QML_PLUGIN(KorvantaQueuePlugin)
 Q_IMPORT_QML_PLUGIN(KorvantaUiPlugin)

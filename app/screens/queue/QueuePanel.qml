@@ -1,0 +1,6 @@
+import QtQuick
+
+// The room's shared queue.
+Item {
+    id: root
+}
