@@ -22,12 +22,19 @@ public:
 
     void selectQueueItem(const std::string& id) override { sent.push_back("select " + id); }
     void reorderQueue(const std::string& id, std::int64_t to) override {
-        if (room_) room_->patchQueueReorder(id, to);
-        sent.push_back("reorder " + id + " " + std::to_string(to));
+        const std::string copy = id;  // the patch replaces the room that may own `id`
+        if (room_) room_->patchQueueReorder(copy, to);
+        sent.push_back("reorder " + copy + " " + std::to_string(to));
     }
     void removeFromQueue(const std::string& id) override { sent.push_back("remove " + id); }
     void rerollRandomItem(const std::string& id) override { sent.push_back("reroll " + id); }
     void addToQueue(const std::string& id) override { sent.push_back("add " + id); }
+    void addRandomFromFolder(std::optional<std::string> folderId, std::optional<std::string> label) override {
+        sent.push_back("random-folder " + folderId.value_or("(root)") + " " + label.value_or("-"));
+    }
+    void addRandomFromPlaylist(const std::string& label, const std::string& playlistId) override {
+        sent.push_back("random-playlist " + playlistId + " " + label);
+    }
     void addSpacerToQueue(std::optional<std::int64_t> ms, std::optional<protocol::SpacerMode> mode) override {
         sent.push_back("spacer " + (ms ? std::to_string(*ms) : std::string("default")) +
                        (mode == protocol::SpacerMode::clap ? " clap" : ""));

@@ -9,8 +9,10 @@ void ConnectionQueueCommands::selectQueueItem(const std::string& itemId) {
 }
 
 void ConnectionQueueCommands::reorderQueue(const std::string& itemId, std::int64_t toIndex) {
-    room_.patchQueueReorder(itemId, toIndex);
-    connection_.reorderQueue(itemId, toIndex);
+    // The patch replaces the room, which may own the caller's id.
+    const std::string id = itemId;
+    room_.patchQueueReorder(id, toIndex);
+    connection_.reorderQueue(id, toIndex);
 }
 
 void ConnectionQueueCommands::removeFromQueue(const std::string& itemId) {

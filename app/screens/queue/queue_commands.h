@@ -28,6 +28,9 @@ public:
     virtual void removeFromQueue(const std::string& itemId) = 0;
     virtual void rerollRandomItem(const std::string& itemId) = 0;
     virtual void addToQueue(const std::string& trackId) = 0;
+    virtual void addRandomFromFolder(std::optional<std::string> folderId,
+                                     std::optional<std::string> label) = 0;
+    virtual void addRandomFromPlaylist(const std::string& label, const std::string& playlistId) = 0;
     virtual void addSpacerToQueue(std::optional<std::int64_t> durationMs = std::nullopt,
                                   std::optional<protocol::SpacerMode> mode = std::nullopt) = 0;
     virtual void clearQueue() = 0;
@@ -57,6 +60,8 @@ public:
     void removeFromQueue(const std::string& itemId) override;
     void rerollRandomItem(const std::string& itemId) override;
     void addToQueue(const std::string& trackId) override;
+    void addRandomFromFolder(std::optional<std::string> folderId, std::optional<std::string> label) override;
+    void addRandomFromPlaylist(const std::string& label, const std::string& playlistId) override;
     void addSpacerToQueue(std::optional<std::int64_t> durationMs,
                           std::optional<protocol::SpacerMode> mode) override;
     void clearQueue() override;

@@ -256,7 +256,9 @@ void QueuePanelController::moveItem(int from, int to) {
     if (!r) return;
     const int n = static_cast<int>(r->queue.size());
     if (from < 0 || from >= n || to < 0 || to >= n || from == to) return;
-    commands_.reorderQueue(r->queue[static_cast<std::size_t>(from)].id, to);
+    // A copy: the local reorder patch replaces the room this id lives in.
+    const std::string id = r->queue[static_cast<std::size_t>(from)].id;
+    commands_.reorderQueue(id, to);
 }
 
 void QueuePanelController::moveByKey(const QString& itemId, int delta) {
