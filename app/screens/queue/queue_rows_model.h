@@ -7,6 +7,7 @@
 
 #include "queue_groups.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
 #include <QString>
 #include <QVariantMap>
@@ -56,8 +57,10 @@ struct QueueRowsInput {
 std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& input);
 QVariantMap frameToMap(const FrameSpec& frame);
 
-class QueueRowsModel final : public QAbstractListModel {
+class QueueRowsModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Each queue panel owns its rows")
 public:
     enum Role {
         ItemIdRole = Qt::UserRole + 1,
@@ -93,7 +96,7 @@ public:
 
     void update(std::vector<QueueRowData> next);
     const std::vector<QueueRowData>& rows() const { return rows_; }
-    int indexOfId(const QString& id) const;
+    Q_INVOKABLE int indexOfId(const QString& id) const;
 
 private:
     static QVariant roleValue(const QueueRowData& row, int role);
