@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/queue/queue_panel_factory.h"
 #include "ui/app_shell.h"
 #include "ui/route_stack.h"
 #include "ui/snack_bar_controller.h"
@@ -23,6 +24,7 @@ class AppRoot final : public QObject {
     Q_PROPERTY(korvanta::AppShell* shell READ shell CONSTANT)
     Q_PROPERTY(korvanta::SnackBarController* snackBars READ snackBars CONSTANT)
     Q_PROPERTY(korvanta::RouteStack* routes READ routes CONSTANT)
+    Q_PROPERTY(korvanta::queue::QueuePanelFactory* queuePanels READ queuePanels CONSTANT)
 
 public:
     // The GUI-side objects start-up makes before the root: they belong to the
@@ -37,11 +39,13 @@ public:
     AppShell* shell() const { return shell_; }
     SnackBarController* snackBars() const { return snackBars_; }
     RouteStack* routes() const { return routes_; }
+    queue::QueuePanelFactory* queuePanels() const { return queuePanels_; }
 
 private:
     AppShell* shell_;
     SnackBarController* snackBars_;
     RouteStack* routes_;
+    queue::QueuePanelFactory* queuePanels_;
 };
 
 }  // namespace korvanta

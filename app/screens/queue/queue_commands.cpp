@@ -28,6 +28,13 @@ void ConnectionQueueCommands::addSpacerToQueue(std::optional<std::int64_t> durat
                                                std::optional<protocol::SpacerMode> mode) {
     connection_.addSpacerToQueue(durationMs, mode);
 }
+void ConnectionQueueCommands::addRandomFromFolder(std::optional<std::string> folderId,
+                                                  std::optional<std::string> label) {
+    connection_.addRandomFromFolder(std::move(folderId), std::move(label));
+}
+void ConnectionQueueCommands::addRandomFromPlaylist(const std::string& label, const std::string& playlistId) {
+    connection_.addRandomFromPlaylist(label, playlistId);
+}
 void ConnectionQueueCommands::clearQueue() {
     connection_.clearQueue();
 }
