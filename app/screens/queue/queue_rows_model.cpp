@@ -106,8 +106,8 @@ std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& in) {
         row.dimmed = f.dimmed;
         row.hidden = f.hidden;
         row.showsRow = f.showsRow;
-        if (f.heat) row.heatFrame = frameToMap(*f.heat);
-        if (f.inner) row.innerFrame = frameToMap(*f.inner);
+        row.heatFrame = f.heat;
+        row.innerFrame = f.inner;
         if (in.tracker) {
             row.entering = in.tracker->entering().count(item.id) > 0;
             row.exiting = in.tracker->exiting().count(item.id) > 0;
@@ -171,9 +171,9 @@ QVariant QueueRowsModel::roleValue(const QueueRowData& r, int role) {
         case ExitingRole:
             return r.exiting;
         case HeatFrameRole:
-            return r.heatFrame;
+            return r.heatFrame ? frameToMap(*r.heatFrame) : QVariantMap();
         case InnerFrameRole:
-            return r.innerFrame;
+            return r.innerFrame ? frameToMap(*r.innerFrame) : QVariantMap();
         default:
             return {};
     }

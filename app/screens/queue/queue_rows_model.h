@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,11 @@ struct QueueRowData {
     bool showsRow = true;
     bool entering = false;
     bool exiting = false;
-    QVariantMap heatFrame;
-    QVariantMap innerFrame;
+    // Kept as specs and turned into maps only when the view reads them:
+    // building two maps per row on every room state costs more than the
+    // whole rest of an update.
+    std::optional<FrameSpec> heatFrame;
+    std::optional<FrameSpec> innerFrame;
 
     bool operator==(const QueueRowData&) const = default;
 };
