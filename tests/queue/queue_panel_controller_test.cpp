@@ -320,6 +320,20 @@ TEST_F(QueuePanelUploadTest, NoAudioOrNoClientLeavesNoPlaceholders) {
     EXPECT_TRUE(http.requests().empty());
 }
 
+TEST_F(QueuePanelUploadTest, UploadsGoOnWhenThePanelCloses) {
+    open(room({track("a")}));
+    http.holdNext();
+    http.holdNext();
+    panel->filesPicked({"/m/one.mp3", "/m/two.mp3"});
+    ASSERT_TRUE(testing::waitUntil([&] { return http.heldCount() == 1; }));
+    panel.reset();
+    http.release(201);
+    ASSERT_TRUE(testing::waitUntil([&] { return http.requests().size() == 2; }));
+    http.release(201);
+    ASSERT_TRUE(testing::waitUntil([&] { return uploads->running() == 0; }));
+    EXPECT_EQ(placements(), (std::vector<std::string>{"one.mp3@end", "two.mp3@end"}));
+}
+
 TEST_F(QueuePanelUploadTest, APickAppendsWithoutPlaceholders) {
     open(room({track("a")}));
     http.reply(201);
