@@ -84,7 +84,17 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         QTest::qWait(50);
     }
-    QQuickItem* find(const char* name) { return root->findChild<QQuickItem*>(name); }
+    // Delegates hang in the visual tree only, so the search walks child items.
+    QQuickItem* find(const char* name) { return findIn(window->contentItem(), QString::fromUtf8(name)); }
+    static QQuickItem* findIn(QQuickItem* item, const QString& name) {
+        if (item->objectName() == name) return item;
+        for (auto* child : item->childItems())
+            if (auto* found = findIn(child, name)) return found;
+        for (auto* child : item->children())
+            if (auto* found = qobject_cast<QQuickItem*>(child); found && found->objectName() == name)
+                return found;
+        return nullptr;
+    }
 
     testing::FakeClock clock;
     RoomNotifier roomState{clock};
@@ -108,6 +118,25 @@ TEST_F(QueuePanelViewTest, GroupsWithACollapsedRoundDimmedRowsAndAPinnedHeader) 
     QTest::qWait(100);
     EXPECT_FALSE(controller->pinnedHeader().isEmpty());
     korvanta::test::saveScreenshot(*window, "queue_groups", KORVANTA_TEST_OUTPUT_DIR);
+}
+
+TEST_F(QueuePanelViewTest, DraggingBBetweenCAndDSendsIndexTwoAndShowsTheOrderAtOnce) {
+    show(room({track("a"), track("b"), track("c"), track("d")}), 600, 500);
+    auto* handle = find("dragHandle-b");
+    auto* target = find("dragHandle-c");
+    ASSERT_TRUE(handle && target);
+    const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+    const QPoint to = target->mapToScene(QPointF(target->width() / 2, target->height() / 2 + 10)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 10; ++step) QTest::mouseMove(window, from + (to - from) * step / 10);
+    QTest::qWait(30);
+    EXPECT_TRUE(controller->reordering());
+    korvanta::test::saveScreenshot(*window, "queue_drag", KORVANTA_TEST_OUTPUT_DIR);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+    EXPECT_EQ(commands.sent, std::vector<std::string>{"reorder b 2"});
+    QStringList shown;
+    for (const auto& r : controller->rows()->rows()) shown << r.itemId;
+    EXPECT_EQ(shown, (QStringList{"a", "c", "b", "d"})) << "before the server answers";
 }
 
 TEST_F(QueuePanelViewTest, AnEmptyQueueShowsTheEmptyState) {

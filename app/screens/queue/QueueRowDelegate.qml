@@ -35,8 +35,15 @@ Item {
     width: view ? view.width : 0
     height: hidden ? 0 : content.implicitHeight * shown
     visible: !hidden
-    clip: true
+    clip: !lifted
     opacity: (dimmed ? 0.45 : 1) * shown
+
+    // The lifted row follows the pointer over the others.
+    property bool lifted: false
+    property real liftOffset: 0
+    z: lifted ? 10 : 0
+    transform: Translate { y: row.liftOffset - (row.lifted ? 2 : 0) }
+    scale: lifted ? 1.035 : 1
 
     // Shrinks away while the removal plays and grows back if the row stays.
     property real shown: exiting ? 0 : 1
@@ -217,6 +224,35 @@ Item {
                     font.pixelSize: 18
                     color: Theme.onSurfaceVariant
                     opacity: hover.hovered || row.active ? 0.95 : 0.55
+                    // The drag starts on press; the row under the pointer at
+                    // release is the index the row moves to.
+                    MouseArea {
+                        objectName: "dragHandle-" + row.itemId
+                        anchors.centerIn: parent
+                        width: 44
+                        height: 44
+                        preventStealing: true
+                        onPressed: {
+                            row.lifted = true
+                            row.controller.reorderStarted()
+                        }
+                        onPositionChanged: function(mouse) {
+                            row.liftOffset = mapToItem(row, mouse.x, mouse.y).y - row.height / 2
+                        }
+                        onReleased: function(mouse) {
+                            const p = mapToItem(row.view.contentItem, mouse.x, mouse.y)
+                            const target = row.view.indexAt(10, p.y)
+                            row.lifted = false
+                            row.liftOffset = 0
+                            row.controller.reorderEnded()
+                            if (target >= 0) row.controller.moveItem(row.index, target)
+                        }
+                        onCanceled: {
+                            row.lifted = false
+                            row.liftOffset = 0
+                            row.controller.reorderEnded()
+                        }
+                    }
                 }
             }
         }
