@@ -139,6 +139,17 @@ TEST_F(QueuePanelViewTest, DraggingBBetweenCAndDSendsIndexTwoAndShowsTheOrderAtO
     EXPECT_EQ(shown, (QStringList{"a", "c", "b", "d"})) << "before the server answers";
 }
 
+TEST_F(QueuePanelViewTest, MoveDownByKey) {
+    show(room({track("a"), track("b"), track("c")}), 600, 500);
+    auto* rowA = find("queueRow-a");
+    ASSERT_TRUE(rowA);
+    rowA->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(commands.sent, std::vector<std::string>{"reorder a 1"});
+    QTest::keyClick(window, Qt::Key_Down);  // without Alt the key is the playback shortcuts'
+    EXPECT_EQ(commands.sent.size(), 1u);
+}
+
 TEST_F(QueuePanelViewTest, AnEmptyQueueShowsTheEmptyState) {
     show(room({}), 600, 500);
     auto* list = find("queueList");

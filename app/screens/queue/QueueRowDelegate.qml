@@ -6,6 +6,7 @@ import Korvanta.Ui
 // stay in the list at their queue index, zero high.
 Item {
     id: row
+    objectName: "queueRow-" + itemId
 
     required property int index
     required property string itemId
