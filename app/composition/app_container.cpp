@@ -13,7 +13,9 @@
 #include "services/api/server_facts.h"
 #include "services/auth/session_controller.h"
 #include "services/auth/session_store.h"
+#include "services/library/queue_upload_run.h"
 #include "services/library/upload_queue_controller.h"
+#include "state/last_fade_memory.h"
 #include "services/library/viewed_library.h"
 #include "services/library/viewed_playlists.h"
 
@@ -153,6 +155,9 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
     // Uploads read the library client when each job is queued.
     uploadQueue_ = std::make_unique<UploadQueueController>(
         *clock_, [apis = apis_.get()] { return apis->library.value(); });
+    // Queue uploads read the library client when a drop or pick starts.
+    queueUploads_ = std::make_unique<QueueUploadRun>([apis = apis_.get()] { return apis->library.value(); });
+    lastFadeMemory_ = std::make_unique<LastFadeMemory>();
     // The viewed library: the user's id and name, the viewed owner, the own
     // library and the whole room (a member's library follows the room).
     viewedLibrary_ = std::make_unique<ViewedLibraryNotifier>(

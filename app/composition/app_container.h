@@ -43,6 +43,8 @@ class ProcessLauncher;
 class SessionStore;
 class SessionController;
 class UploadQueueController;
+class QueueUploadRun;
+class LastFadeMemory;
 class ViewedLibraryOwnerNotifier;
 class ViewedLibraryNotifier;
 class ViewedPlaylistsNotifier;
@@ -154,6 +156,10 @@ public:
     // Sign-in (store, then connect) and sign-out (stop, then forget).
     SessionController& session() const { return *session_; }
     UploadQueueController& uploadQueue() const { return *uploadQueue_; }
+    // Files dropped or picked into the room's queue; outlives any queue panel.
+    QueueUploadRun& queueUploads() const { return *queueUploads_; }
+    // The queue fader's length to restore, shared by every queue panel.
+    LastFadeMemory& lastFadeMemory() const { return *lastFadeMemory_; }
     ViewedLibraryOwnerNotifier& viewedLibraryOwner() const { return *viewedOwner_; }
     ViewedLibraryNotifier& viewedLibrary() const { return *viewedLibrary_; }
     ViewedPlaylistsNotifier& viewedPlaylists() const { return *viewedPlaylists_; }
@@ -239,6 +245,8 @@ private:
     std::unique_ptr<MyThemeColorNotifier> myThemeColor_;
     std::unique_ptr<SessionController> session_;
     std::unique_ptr<UploadQueueController> uploadQueue_;
+    std::unique_ptr<QueueUploadRun> queueUploads_;
+    std::unique_ptr<LastFadeMemory> lastFadeMemory_;
     std::unique_ptr<ViewedLibraryNotifier> viewedLibrary_;
     std::unique_ptr<ViewedPlaylistsNotifier> viewedPlaylists_;
     std::unique_ptr<ViewedStreamingPlaylistsNotifier<SpotifyPlaylistSummary>> viewedSpotify_;

@@ -2,6 +2,8 @@
 
 #include "composition/app_container.h"
 #include "services/account/theme_seed.h"
+#include "services/library/queue_upload_run.h"
+#include "state/last_fade_memory.h"
 
 namespace korvanta {
 
@@ -12,6 +14,10 @@ AppRoot::AppRoot(AppContainer& container, Window window, QObject* parent) : QObj
     snackBars_ = new SnackBarController(container.clock(), this);
     routes_ = new RouteStack(this);
     viewModels_ = new ViewModelFactory(container, snackBars_, this);
+    queuePanels_ = new queue::QueuePanelFactory(
+        {container.room(), container.connection(), container.clock(), container.lastFadeMemory(),
+         &container.queueUploads(), snackBars_, &container.player()},
+        this);
 }
 
 }  // namespace korvanta

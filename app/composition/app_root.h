@@ -1,6 +1,7 @@
 #pragma once
 
 #include "composition/view_model_factory.h"
+#include "screens/queue/queue_panel_factory.h"
 #include "ui/app_shell.h"
 #include "ui/route_stack.h"
 #include "ui/snack_bar_controller.h"
@@ -25,6 +26,7 @@ class AppRoot final : public QObject {
     Q_PROPERTY(korvanta::SnackBarController* snackBars READ snackBars CONSTANT)
     Q_PROPERTY(korvanta::RouteStack* routes READ routes CONSTANT)
     Q_PROPERTY(korvanta::ViewModelFactory* viewModels READ viewModels CONSTANT)
+    Q_PROPERTY(korvanta::queue::QueuePanelFactory* queuePanels READ queuePanels CONSTANT)
 
 public:
     // The GUI-side objects start-up makes before the root: they belong to the
@@ -40,12 +42,14 @@ public:
     SnackBarController* snackBars() const { return snackBars_; }
     RouteStack* routes() const { return routes_; }
     ViewModelFactory* viewModels() const { return viewModels_; }
+    queue::QueuePanelFactory* queuePanels() const { return queuePanels_; }
 
 private:
     AppShell* shell_;
     SnackBarController* snackBars_;
     RouteStack* routes_;
     ViewModelFactory* viewModels_;
+    queue::QueuePanelFactory* queuePanels_;
 };
 
 }  // namespace korvanta

@@ -9,6 +9,7 @@
 Q_IMPORT_QML_PLUGIN(KorvantaPlugin)
 Q_IMPORT_QML_PLUGIN(KorvantaHomePlugin)
 Q_IMPORT_QML_PLUGIN(KorvantaRoomPlugin)
+Q_IMPORT_QML_PLUGIN(KorvantaQueuePlugin)
 Q_IMPORT_QML_PLUGIN(KorvantaUiPlugin)
 Q_IMPORT_QML_PLUGIN(KorvantaNowPlayingPlugin)
 Q_IMPORT_QML_PLUGIN(KorvantaAccountPlugin)

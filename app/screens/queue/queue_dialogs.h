@@ -1,0 +1,229 @@
+#pragma once
+
+// The working values of the queue's sheets and dialogs and the one command
+// each gesture or "Save" sends. They run without a view: the views bind to
+// their values and call one method per gesture.
+
+#include "queue_commands.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace korvanta::queue {
+
+// What fills a break. A stand-in for the kit's filler pick until the filler
+// picker lands: only the ids matter to what is sent.
+struct FillerChoice {
+    enum class Kind { none, track, playlist, folder };
+    Kind kind = Kind::none;
+    std::string id;
+    bool sameSong = false;
+
+    // Stored ids resolve track first, then playlist, then folder.
+    static FillerChoice fromIds(const std::optional<std::string>& folderId,
+                                const std::optional<std::string>& playlistId,
+                                const std::optional<std::string>& trackId, bool sameSong);
+    bool operator==(const FillerChoice&) const = default;
+};
+
+// The per-song settings sheet: its own fade and speed, and a swap for a
+// random pick.
+class QueueItemSettingsVM {
+public:
+    QueueItemSettingsVM(QueueCommands& commands, std::string itemId);
+
+    // A new room state: true when the sheet must close (its item left or is
+    // no longer a track).
+    bool applyRoom(const protocol::Room* room);
+    const protocol::QueueItem* item() const { return item_ ? &*item_ : nullptr; }
+
+    // Fade.
+    std::int64_t fadeStartMs() const { return localStart_; }
+    std::int64_t fadeDurationMs() const { return localDur_; }
+    bool fadeStartOverridden() const { return startOverridden_; }
+    bool fadeDurationOverridden() const { return durOverridden_; }
+    bool fadeCustom() const { return startOverridden_ || durOverridden_; }
+    std::string fadeExplanation() const;
+    std::string fadeDurationLabel() const;
+    void slideFadeStart(double seconds);
+    void endFadeStart(double seconds);
+    void slideFadeDuration(double seconds);
+    void endFadeDuration(double seconds);
+    void resetFadeStart();
+    void resetFadeDuration();
+
+    // Speed.
+    double speed() const { return local_; }
+    // The slider shows the value limited to its range.
+    double speedSliderValue() const;
+    std::string speedText() const;
+    bool speedCustom() const;
+    bool speedEnabled() const;
+    std::string speedExplanation() const;
+    std::optional<std::int64_t> targetBpm() const;
+    void slideSpeed(double multiplier);
+    void endSpeed(double multiplier);
+    void resetSpeed();
+    void bumpBpm(int delta);
+
+    void swapSong();
+    std::string swapLabel() const;
+    // The caveat under the sheet, empty for an upload.
+    std::string sourceCaveat() const;
+
+private:
+    bool isSpotify() const;
+
+    QueueCommands& commands_;
+    std::string itemId_;
+    std::optional<protocol::QueueItem> item_;
+    protocol::QueueDefaults defaults_;
+    bool seeded_ = false;
+    std::int64_t localStart_ = 0;
+    std::int64_t localDur_ = 0;
+    bool startOverridden_ = false;
+    bool durOverridden_ = false;
+    double local_ = 1.0;
+};
+
+// The queue-wide fade defaults ("Fade").
+class FadeDialogVM {
+public:
+    FadeDialogVM(QueueCommands& commands, const protocol::Room& room);
+    std::int64_t startMs() const { return start_; }
+    std::int64_t durationMs() const { return duration_; }
+    std::string durationLabel() const;
+    bool showEnableNote() const { return duration_ == 0; }
+    void setStart(double seconds);
+    void setDuration(double seconds);
+    void save();
+
+private:
+    QueueCommands& commands_;
+    std::int64_t start_;
+    std::int64_t duration_;
+};
+
+// The queue-wide break defaults ("Spacer").
+class SpacerDialogVM {
+public:
+    SpacerDialogVM(QueueCommands& commands, const protocol::Room& room);
+    std::int64_t lengthMs() const { return length_; }
+    const FillerChoice& filler() const { return filler_; }
+    std::int64_t volumePercent() const { return volume_; }
+    std::string pickButtonLabel() const;
+    void setLength(double seconds);
+    void setVolume(double percent);
+    // A pick from the filler picker replaces the choice; none when dismissed.
+    void pick(std::optional<FillerChoice> choice);
+    void clearFiller() { filler_ = {}; }
+    void save();
+
+private:
+    QueueCommands& commands_;
+    std::int64_t length_;
+    FillerChoice filler_;
+    std::int64_t volume_;
+};
+
+// The settings of one break ("Break settings").
+class BreakSettingsVM {
+public:
+    BreakSettingsVM(QueueCommands& commands, const protocol::QueueItem& item, const protocol::Room* room);
+
+    // The room's defaults while the dialog is open.
+    void applyRoom(const protocol::Room* room);
+
+    protocol::SpacerMode mode() const { return mode_; }
+    std::int64_t lengthMs() const { return length_; }
+    std::int64_t beeps() const { return beeps_; }
+    bool customVolume() const { return customVolume_; }
+    std::int64_t shownVolume() const { return customVolume_ ? volume_ : roomVolume_; }
+    bool customFiller() const { return customFiller_; }
+    const FillerChoice& filler() const { return filler_; }
+
+    std::string lengthLabel() const;
+    std::string lengthText() const;
+    std::string beepsText() const;
+    bool canFewer() const { return beeps_ > 0; }
+    bool canMore() const { return beeps_ < 8; }
+    std::string useRoomVolumeLabel() const;
+
+    void setMode(protocol::SpacerMode mode) { mode_ = mode; }
+    void setLength(double seconds);
+    void setVolume(double percent);
+    void useRoomVolume();
+    void pick(std::optional<FillerChoice> choice);
+    void useRoomFiller();
+    void fewer();
+    void more();
+    void save();
+
+private:
+    QueueCommands& commands_;
+    std::string itemId_;
+    bool itemHadVolume_ = false;
+    std::int64_t length_ = 0, lengthAtOpen_ = 0;
+    protocol::SpacerMode mode_ = protocol::SpacerMode::silent, modeAtOpen_ = protocol::SpacerMode::silent;
+    std::int64_t beeps_ = 0, beepsAtOpen_ = 0;
+    bool customVolume_ = false;
+    std::int64_t volume_ = 100;
+    std::int64_t roomVolume_ = 100;
+    bool customFiller_ = false;
+    FillerChoice filler_;
+};
+
+// Music and break lengths of every dance of one round instance.
+class RoundSheetVM {
+public:
+    RoundSheetVM(QueueCommands& commands, std::string roundId);
+
+    // A new room state: true when the sheet must close.
+    bool applyRoom(const protocol::Room* room);
+
+    std::string title() const { return title_; }
+    std::string subtitle() const;
+    bool hasTracks() const { return hasTracks_; }
+    bool hasBreaks() const { return hasBreaks_; }
+    std::int64_t musicMs() const { return music_; }
+    std::int64_t breakMs() const { return break_; }
+    std::string musicLabel() const;
+    std::string breakLabel() const;
+
+    void slideMusic(double seconds);
+    void endMusic(double seconds);
+    void slideBreak(double seconds);
+    void endBreak(double seconds);
+
+private:
+    QueueCommands& commands_;
+    std::string roundId_;
+    std::string title_ = "Round";
+    std::int64_t dances_ = 0;
+    std::int64_t totalMs_ = 0;
+    bool hasTracks_ = false;
+    bool hasBreaks_ = false;
+    bool musicVaries_ = false;
+    bool breakVaries_ = false;
+    std::int64_t music_ = 90000;
+    std::int64_t break_ = 0;
+    std::optional<std::int64_t> adoptedMusic_;
+    std::optional<std::int64_t> adoptedBreak_;
+    bool draggingMusic_ = false;
+    bool draggingBreak_ = false;
+};
+
+// Stopping the running social.
+std::string socialSheetTitle(const protocol::Room& room, const std::string& socialInstanceId);
+
+// The add-song flow's pick from the library source picker.
+struct AddSongPick {
+    enum class Kind { track, folder, playlist };
+    Kind kind = Kind::track;
+    std::optional<std::string> id;  // none: the library root
+    std::string name;
+};
+void addPickedSong(QueueCommands& commands, const AddSongPick& pick);
+
+}  // namespace korvanta::queue

@@ -1,0 +1,60 @@
+#include "queue_id_tracker.h"
+
+#include <algorithm>
+
+namespace korvanta::queue {
+
+void QueueIdTracker::snapshot(const std::vector<std::string>& ids) {
+    known_ = {ids.begin(), ids.end()};
+    ready_ = true;
+}
+
+bool QueueIdTracker::apply(const std::vector<std::string>& list) {
+    const std::set<std::string> ids(list.begin(), list.end());
+    if (!ready_) {
+        snapshot(list);
+        return false;
+    }
+    std::vector<std::string> added;
+    for (const auto& id : list)
+        if (!known_.count(id) && std::find(added.begin(), added.end(), id) == added.end())
+            added.push_back(id);
+    std::vector<std::string> gone;
+    for (const auto& id : exiting_)
+        if (!ids.count(id)) gone.push_back(id);
+
+    const auto remember = [&] {
+        known_ = ids;
+        known_.insert(exiting_.begin(), exiting_.end());
+    };
+    if (added.empty() && gone.empty()) {
+        remember();
+        return false;
+    }
+    if (!pendingDrop_ || added.empty()) {
+        entering_.insert(added.begin(), added.end());
+    } else {
+        // Arrivals take the placeholders' places instead of growing in.
+        const auto n = std::min(added.size(), pendingDrop_->names.size());
+        if (n < pendingDrop_->names.size()) {
+            pendingDrop_ = PendingDrop{
+                pendingDrop_->insertAt + static_cast<std::int64_t>(n),
+                {pendingDrop_->names.begin() + static_cast<std::ptrdiff_t>(n), pendingDrop_->names.end()}};
+        } else {
+            pendingDrop_.reset();
+        }
+    }
+    for (const auto& id : gone) exiting_.erase(id);
+    remember();
+    return true;
+}
+
+bool QueueIdTracker::startExit(const std::string& id) {
+    return exiting_.insert(id).second;
+}
+
+bool QueueIdTracker::returnRow(const std::string& id) {
+    return exiting_.erase(id) > 0;
+}
+
+}  // namespace korvanta::queue

@@ -1,0 +1,44 @@
+#pragma once
+
+// Which rows of the queue enter, which leave, and which take a drop
+// placeholder's place, as the room's queue ids change.
+
+#include "queue_drop.h"
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace korvanta::queue {
+
+class QueueIdTracker {
+public:
+    // The ids already queued when the panel opens never animate in.
+    void snapshot(const std::vector<std::string>& ids);
+    // A new list of queue ids. Returns true when entering, exiting or the
+    // pending drop changed.
+    bool apply(const std::vector<std::string>& ids);
+
+    // The user removed the row: it plays its exit. False when it already does.
+    bool startExit(const std::string& id);
+    // The server kept the row: it grows back in.
+    bool returnRow(const std::string& id);
+    void entered(const std::string& id) { entering_.erase(id); }
+
+    const std::set<std::string>& entering() const { return entering_; }
+    const std::set<std::string>& exiting() const { return exiting_; }
+    bool ready() const { return ready_; }
+
+    const std::optional<PendingDrop>& pendingDrop() const { return pendingDrop_; }
+    void setPendingDrop(std::optional<PendingDrop> drop) { pendingDrop_ = std::move(drop); }
+
+private:
+    std::set<std::string> known_;
+    bool ready_ = false;
+    std::set<std::string> entering_;
+    std::set<std::string> exiting_;
+    std::optional<PendingDrop> pendingDrop_;
+};
+
+}  // namespace korvanta::queue

@@ -1,0 +1,47 @@
+#pragma once
+
+// Makes the queue panel's controller for each of its placements (the
+// console, the narrow queue tab, the workspace): each placement has its own
+// collapse, follow and drop state, all of them share the room, the commands,
+// the uploads and the fade memory.
+
+#include "queue_commands.h"
+#include "queue_panel_controller.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+
+#include <functional>
+
+namespace korvanta {
+class PlayerController;
+}
+
+namespace korvanta::queue {
+
+class QueuePanelFactory final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by start-up")
+public:
+    struct Services {
+        RoomNotifier& room;
+        ConnectionController& connection;
+        Clock& clock;
+        LastFadeMemory& lastFade;
+        QueueUploadRun* uploads = nullptr;
+        SnackBarController* snackBars = nullptr;
+        PlayerController* player = nullptr;  // the position the groups' progress reads
+    };
+
+    explicit QueuePanelFactory(Services services, QObject* parent = nullptr);
+
+    // A controller owned by `owner` (the placement's view), so it goes with it.
+    Q_INVOKABLE korvanta::queue::QueuePanelController* create(bool workspaceMode, QObject* owner);
+
+private:
+    Services services_;
+    ConnectionQueueCommands commands_;
+};
+
+}  // namespace korvanta::queue

@@ -1,0 +1,276 @@
+#include "queue_rows_model.h"
+
+#include "queue_id_tracker.h"
+#include "queue_texts.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace korvanta::queue {
+
+namespace {
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QString argbText(std::uint32_t argb) {
+    return QStringLiteral("#%1").arg(argb, 8, 16, QLatin1Char('0'));
+}
+
+// Indices (into `seq`) of one longest strictly increasing subsequence.
+std::vector<std::size_t> longestIncreasing(const std::vector<std::size_t>& seq) {
+    std::vector<std::size_t> tails;  // index into seq of the smallest tail of each length
+    std::vector<std::ptrdiff_t> prev(seq.size(), -1);
+    for (std::size_t i = 0; i < seq.size(); ++i) {
+        const auto it = std::lower_bound(tails.begin(), tails.end(), seq[i],
+                                         [&](std::size_t t, std::size_t v) { return seq[t] < v; });
+        if (it != tails.begin()) prev[i] = static_cast<std::ptrdiff_t>(*(it - 1));
+        if (it == tails.end())
+            tails.push_back(i);
+        else
+            *it = i;
+    }
+    std::vector<std::size_t> out;
+    for (auto i = tails.empty() ? -1 : static_cast<std::ptrdiff_t>(tails.back()); i >= 0;
+         i = prev[static_cast<std::size_t>(i)])
+        out.push_back(static_cast<std::size_t>(i));
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+QVariantMap frameToMap(const FrameSpec& frame) {
+    const char* kind = frame.kind == GroupKind::round  ? "round"
+                       : frame.kind == GroupKind::heat ? "heat"
+                                                       : "social";
+    double progress = -1;
+    if (frame.collapsed && frame.progress && frame.progress->totalMs >= 1)
+        progress = std::clamp(
+            static_cast<double>(frame.progress->playedMs) / static_cast<double>(frame.progress->totalMs), 0.0,
+            1.0);
+    return {
+        {QStringLiteral("kind"), QString::fromLatin1(kind)},
+        {QStringLiteral("groupId"), q(frame.id)},
+        {QStringLiteral("isFirst"), frame.isFirst},
+        {QStringLiteral("isLast"), frame.isLast},
+        {QStringLiteral("collapsed"), frame.collapsed},
+        {QStringLiteral("isLive"), frame.isLive},
+        {QStringLiteral("title"), q(frameTitle(frame))},
+        {QStringLiteral("subtitle"), q(frameSubtitle(frame))},
+        {QStringLiteral("toggleTooltip"), q(frameToggleTooltip(frame))},
+        {QStringLiteral("removeTooltip"), q(frameRemoveTooltip(frame))},
+        {QStringLiteral("canReshuffle"), frame.canReshuffle},
+        {QStringLiteral("canSettings"), frame.canSettings},
+        {QStringLiteral("canRemove"), frame.canRemove},
+        {QStringLiteral("progress"), progress},
+    };
+}
+
+std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& in) {
+    std::vector<QueueRowData> out;
+    if (!in.room) return out;
+    static const CollapsedGroups kNone;
+    const auto& room = *in.room;
+    const auto frames = buildRowFrames(room, in.collapsed ? *in.collapsed : kNone, in.positionMs);
+    std::unordered_map<std::string, std::string> names;
+    for (const auto& m : room.members) names.emplace(m.userId, m.displayName);
+    out.reserve(room.queue.size());
+    for (std::size_t i = 0; i < room.queue.size(); ++i) {
+        const auto& item = room.queue[i];
+        QueueRowData row;
+        row.itemId = q(item.id);
+        row.isBreak = item.kind == protocol::QueueItemKind::spacer;
+        const auto name = names.find(item.addedByUserId);
+        row.addedByName = q(name != names.end() ? name->second : item.addedByUserId);
+        if (row.isBreak) {
+            row.breakText = q(breakMainText(item));
+            row.clapBreak = item.spacer && item.spacer->mode == protocol::SpacerMode::clap;
+            if (const auto beeps = breakBeepsText(item); !beeps.empty()) row.breakText += q(" · " + beeps);
+        } else if (item.track) {
+            const auto& t = item.track->common();
+            row.title = q(t.title);
+            row.coverUrl = q(t.coverUrl.value_or(""));
+            if (const auto dot = sourceDotColor(*item.track)) row.sourceDotColor = argbText(*dot);
+        }
+        row.metaText = q(metaFolderArtist(item));
+        row.bpmText = q(bpmText(item));
+        row.durationText = q(trackDurationText(item));
+        row.isRandom = item.randomSource.has_value();
+        if (row.isRandom) row.rerollTooltip = q(rerollTooltip(item));
+        row.customized = itemHasOverrides(item);
+        row.active = room.activeItemId && *room.activeItemId == item.id;
+        const auto& f = frames[i];
+        row.dimmed = f.dimmed;
+        row.hidden = f.hidden;
+        row.showsRow = f.showsRow;
+        row.heatFrame = f.heat;
+        row.innerFrame = f.inner;
+        if (in.tracker) {
+            row.entering = in.tracker->entering().count(item.id) > 0;
+            row.exiting = in.tracker->exiting().count(item.id) > 0;
+        }
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+QueueRowsModel::QueueRowsModel(QObject* parent) : QAbstractListModel(parent) {}
+
+int QueueRowsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant QueueRowsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() < 0 || index.row() >= static_cast<int>(rows_.size())) return {};
+    return roleValue(rows_[static_cast<std::size_t>(index.row())], role);
+}
+
+QVariant QueueRowsModel::roleValue(const QueueRowData& r, int role) {
+    switch (role) {
+        case ItemIdRole:
+            return r.itemId;
+        case IsBreakRole:
+            return r.isBreak;
+        case TitleRole:
+            return r.title;
+        case MetaTextRole:
+            return r.metaText;
+        case BpmTextRole:
+            return r.bpmText;
+        case DurationTextRole:
+            return r.durationText;
+        case AddedByNameRole:
+            return r.addedByName;
+        case CoverUrlRole:
+            return r.coverUrl;
+        case SourceDotColorRole:
+            return r.sourceDotColor;
+        case IsRandomRole:
+            return r.isRandom;
+        case RerollTooltipRole:
+            return r.rerollTooltip;
+        case CustomizedRole:
+            return r.customized;
+        case BreakTextRole:
+            return r.breakText;
+        case ClapBreakRole:
+            return r.clapBreak;
+        case ActiveRole:
+            return r.active;
+        case DimmedRole:
+            return r.dimmed;
+        case HiddenRole:
+            return r.hidden;
+        case ShowsRowRole:
+            return r.showsRow;
+        case EnteringRole:
+            return r.entering;
+        case ExitingRole:
+            return r.exiting;
+        case HeatFrameRole:
+            return r.heatFrame ? frameToMap(*r.heatFrame) : QVariantMap();
+        case InnerFrameRole:
+            return r.innerFrame ? frameToMap(*r.innerFrame) : QVariantMap();
+        default:
+            return {};
+    }
+}
+
+QHash<int, QByteArray> QueueRowsModel::roleNames() const {
+    return {
+        {ItemIdRole, "itemId"},
+        {IsBreakRole, "isBreak"},
+        {TitleRole, "title"},
+        {MetaTextRole, "metaText"},
+        {BpmTextRole, "bpmText"},
+        {DurationTextRole, "durationText"},
+        {AddedByNameRole, "addedByName"},
+        {CoverUrlRole, "coverUrl"},
+        {SourceDotColorRole, "sourceDotColor"},
+        {IsRandomRole, "isRandom"},
+        {RerollTooltipRole, "rerollTooltip"},
+        {CustomizedRole, "customized"},
+        {BreakTextRole, "breakText"},
+        {ClapBreakRole, "clapBreak"},
+        {ActiveRole, "active"},
+        {DimmedRole, "dimmed"},
+        {HiddenRole, "hidden"},
+        {ShowsRowRole, "showsRow"},
+        {EnteringRole, "entering"},
+        {ExitingRole, "exiting"},
+        {HeatFrameRole, "heatFrame"},
+        {InnerFrameRole, "innerFrame"},
+    };
+}
+
+int QueueRowsModel::indexOfId(const QString& id) const {
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].itemId == id) return static_cast<int>(i);
+    return -1;
+}
+
+void QueueRowsModel::update(std::vector<QueueRowData> next) {
+    std::unordered_map<QString, std::size_t> target;
+    target.reserve(next.size());
+    for (std::size_t i = 0; i < next.size(); ++i) target.emplace(next[i].itemId, i);
+
+    // Rows that left, from the bottom so the indices above stay valid.
+    for (auto i = static_cast<int>(rows_.size()) - 1; i >= 0; --i) {
+        if (target.count(rows_[static_cast<std::size_t>(i)].itemId)) continue;
+        int first = i;
+        while (first > 0 && !target.count(rows_[static_cast<std::size_t>(first - 1)].itemId)) --first;
+        beginRemoveRows({}, first, i);
+        rows_.erase(rows_.begin() + first, rows_.begin() + i + 1);
+        endRemoveRows();
+        i = first;
+    }
+
+    // The rows that keep their relative order stay put; every other row
+    // moves once, straight behind the row that precedes it in the new order,
+    // and new rows are inserted there. Placing them in the order of their new
+    // index keeps each placed row's predecessor already in place.
+    std::vector<std::size_t> targets;
+    targets.reserve(rows_.size());
+    for (const auto& r : rows_) targets.push_back(target.at(r.itemId));
+    std::unordered_set<std::size_t> stationary;
+    for (const auto i : longestIncreasing(targets)) stationary.insert(targets[i]);
+
+    const auto currentIndex = [&](const QString& id) {
+        for (std::size_t i = 0; i < rows_.size(); ++i)
+            if (rows_[i].itemId == id) return static_cast<int>(i);
+        return -1;
+    };
+    for (std::size_t t = 0; t < next.size(); ++t) {
+        if (stationary.count(t)) continue;
+        const int dest = t == 0 ? 0 : currentIndex(next[t - 1].itemId) + 1;
+        const int src = currentIndex(next[t].itemId);
+        if (src < 0) {
+            beginInsertRows({}, dest, dest);
+            rows_.insert(rows_.begin() + dest, next[t]);
+            endInsertRows();
+            continue;
+        }
+        if (src == dest || src + 1 == dest) continue;  // already right behind its predecessor
+        beginMoveRows({}, src, src, {}, dest);
+        auto row = std::move(rows_[static_cast<std::size_t>(src)]);
+        rows_.erase(rows_.begin() + src);
+        rows_.insert(rows_.begin() + (dest > src ? dest - 1 : dest), std::move(row));
+        endMoveRows();
+    }
+
+    // Same ids in the same order now; report what changed inside rows.
+    for (std::size_t i = 0; i < next.size() && i < rows_.size(); ++i) {
+        if (rows_[i] == next[i]) continue;
+        QList<int> roles;
+        for (int role = ItemIdRole; role <= InnerFrameRole; ++role)
+            if (roleValue(rows_[i], role) != roleValue(next[i], role)) roles.append(role);
+        rows_[i] = std::move(next[i]);
+        const auto idx = index(static_cast<int>(i));
+        Q_EMIT dataChanged(idx, idx, roles);
+    }
+}
+
+}  // namespace korvanta::queue

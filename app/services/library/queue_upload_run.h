@@ -1,0 +1,65 @@
+#pragma once
+
+#include "services/api/library_api.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace korvanta {
+
+// The panel side of a queue upload. The run outlives the panel that started
+// it (a panel closed mid-drop must not stop the files on their way), so it
+// reports through a guarded pointer and stops reporting once the panel is
+// gone.
+class QueueUploadSink : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // One file failed to read or upload; `placed` says the drop had an index.
+    virtual void queueUploadFailed(const QString& error, int generation, bool placed) = 0;
+    // One file settled, whatever its outcome.
+    virtual void queueUploadSettled() = 0;
+    // Every file of the run has been tried.
+    virtual void queueUploadRunEnded(int generation, bool placed) = 0;
+};
+
+struct QueueUploadFile {
+    QString name;
+    // A file on disk is streamed; otherwise `read` gives its bytes.
+    QString path;
+    std::function<QCoro::Task<QByteArray>()> read;
+};
+
+// Sends the files of one drop or pick into the room's queue, one at a time:
+// each goes right behind the previous successful one, so a failed file
+// leaves no hole. Owned by the container; runs of several drops may overlap.
+class QueueUploadRun final : public QObject {
+    Q_OBJECT
+public:
+    using ApiSource = std::function<std::optional<LibraryApi>()>;
+
+    explicit QueueUploadRun(ApiSource api, QObject* parent = nullptr);
+
+    bool canUpload() const;
+    // Files in upload order; `insertAt` none appends them to the queue.
+    void start(std::vector<QueueUploadFile> files, std::optional<std::int64_t> insertAt, QString roomId,
+               QPointer<QueueUploadSink> sink, int generation);
+
+    int running() const { return running_; }
+
+private:
+    static QCoro::Task<> run(QPointer<QueueUploadRun> self, LibraryApi api,
+                             std::vector<QueueUploadFile> files, std::optional<std::int64_t> insertAt,
+                             QString roomId, QPointer<QueueUploadSink> sink, int generation);
+
+    ApiSource api_;
+    int running_ = 0;
+};
+
+}  // namespace korvanta

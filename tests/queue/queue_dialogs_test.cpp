@@ -1,0 +1,328 @@
+#include "screens/queue/queue_dialogs.h"
+#include "queue_items.h"
+#include "recording_queue_commands.h"
+
+#include <gtest/gtest.h>
+
+namespace korvanta::queue {
+namespace {
+
+using namespace testing::queue_items;
+using testing::RecordingQueueCommands;
+using Kind = FillerChoice::Kind;
+
+protocol::QueueItem withSource(protocol::QueueItem item, protocol::Track track) {
+    item.track = std::move(track);
+    return item;
+}
+
+protocol::Room fadeRoom(protocol::QueueItem item) {
+    auto r = room({std::move(item)});
+    r.queueDefaults.fadeStartAtMs = 90000;
+    r.queueDefaults.fadeDurationMs = 5000;
+    return r;
+}
+
+TEST(QueueItemSettingsSheet, OneGestureSendsOneFadeCommandWithItsOwnFieldOnly) {
+    RecordingQueueCommands commands;
+    QueueItemSettingsVM sheet(commands, "a");
+    auto r = fadeRoom(track("a"));
+    ASSERT_FALSE(sheet.applyRoom(&r));
+    EXPECT_FALSE(sheet.fadeCustom());
+    EXPECT_EQ(sheet.fadeExplanation(),
+              "Inheriting the queue fade. Move a slider to set a custom value just for this song.");
+
+    sheet.slideFadeStart(60);
+    sheet.slideFadeStart(65);
+    EXPECT_TRUE(sheet.fadeCustom()) << "the badge turns at once";
+    EXPECT_TRUE(commands.fades.empty()) << "nothing is sent while sliding";
+    sheet.endFadeStart(70);
+    ASSERT_EQ(commands.fades.size(), 1u);
+    EXPECT_EQ(commands.fades[0].fadeStartAtMs, 70000);
+    EXPECT_FALSE(commands.fades[0].fadeDurationMs);
+    EXPECT_EQ(sheet.fadeExplanation(), "Custom fade for this song. Queue default: 1:30 start · 5.0 s.");
+
+    // An unrelated push keeps the slider where the user put it.
+    r.name = "renamed";
+    sheet.applyRoom(&r);
+    EXPECT_EQ(sheet.fadeStartMs(), 70000);
+
+    sheet.resetFadeDuration();
+    ASSERT_EQ(commands.fades.size(), 2u);
+    EXPECT_TRUE(commands.fades[1].clearFadeDuration);
+    EXPECT_FALSE(commands.fades[1].clearFadeStart);
+    EXPECT_EQ(sheet.fadeDurationMs(), 5000);
+
+    sheet.endFadeDuration(0);
+    EXPECT_EQ(sheet.fadeDurationLabel(), "Fade duration (off)");
+}
+
+TEST(QueueItemSettingsSheet, SpeedStepsAndLimits) {
+    RecordingQueueCommands commands;
+    QueueItemSettingsVM sheet(commands, "a");
+    auto item = track("a");
+    protocol::UploadTrack upload = *item.track->as<protocol::UploadTrack>();
+    upload.detectedBpm = 120;
+    item.track = protocol::Track(upload);
+    auto r = room({item});
+    sheet.applyRoom(&r);
+    EXPECT_EQ(sheet.targetBpm(), 120);
+    sheet.bumpBpm(+1);
+    ASSERT_EQ(commands.sent.size(), 1u);
+    EXPECT_DOUBLE_EQ(sheet.speed(), 121.0 / 120.0);
+    EXPECT_EQ(sheet.speedText(), "1.01×");
+    EXPECT_EQ(sheet.targetBpm(), 121);
+
+    for (int i = 0; i < 60; ++i) sheet.bumpBpm(-1);
+    EXPECT_DOUBLE_EQ(sheet.speed(), 0.7);
+    EXPECT_EQ(commands.sent.back(), "speed a 0.700000") << "a step at the limit still sends the limit";
+
+    sheet.resetSpeed();
+    EXPECT_EQ(commands.sent.back(), "speed a 1.000000") << "a reset sends 1.0, not a clear";
+
+    // A stored multiplier outside the range shows at the nearest limit.
+    r.queue[0].speedMultiplier = 1.5;
+    sheet.applyRoom(&r);
+    EXPECT_EQ(sheet.speedText(), "1.30×");
+    EXPECT_EQ(sheet.targetBpm(), 180);
+    EXPECT_TRUE(sheet.speedCustom());
+}
+
+TEST(QueueItemSettingsSheet, SourcesAndClosing) {
+    RecordingQueueCommands commands;
+    struct Case {
+        protocol::Track track;
+        bool speedEnabled;
+        const char* caveat;
+    };
+    const Case cases[] = {
+        {protocol::Track(protocol::UploadTrack{}), true, ""},
+        {protocol::Track(protocol::YouTubeTrack{}), true, "Fades ramp in the YouTube player tab."},
+        {protocol::Track(protocol::AppleMusicTrack{}), true, "Fades ramp in the YouTube player tab."},
+        {protocol::Track(protocol::SpotifyTrack{}), false,
+         "Fades ramp in the Spotify player tab. On a phone or other Connect device the fade is a hard cut "
+         "instead of a ramp."},
+    };
+    for (const auto& c : cases) {
+        QueueItemSettingsVM sheet(commands, "a");
+        auto r = room({withSource(track("a"), c.track)});
+        sheet.applyRoom(&r);
+        EXPECT_EQ(sheet.speedEnabled(), c.speedEnabled);
+        EXPECT_EQ(sheet.sourceCaveat(), c.caveat);
+    }
+    QueueItemSettingsVM sheet(commands, "r");
+    auto r = room({randomPick(track("r"), "Waltzes")});
+    EXPECT_FALSE(sheet.applyRoom(&r));
+    EXPECT_EQ(sheet.swapLabel(), "Random pick from \"Waltzes\"");
+    sheet.swapSong();
+    EXPECT_EQ(commands.sent.back(), "reroll r");
+    auto gone = room({track("x")});
+    EXPECT_TRUE(sheet.applyRoom(&gone)) << "another device removed the song";
+    auto nowABreak = room({pause("r")});
+    EXPECT_TRUE(sheet.applyRoom(&nowABreak));
+    EXPECT_TRUE(sheet.applyRoom(nullptr));
+}
+
+TEST(QueueDefaultsDialogs, FadeSendsBothValuesAndLimitsStoredOnes) {
+    RecordingQueueCommands commands;
+    auto r = room({});
+    r.queueDefaults.fadeStartAtMs = 900000;
+    r.queueDefaults.fadeDurationMs = 0;
+    FadeDialogVM dialog(commands, r);
+    EXPECT_EQ(dialog.startMs(), 600000);
+    EXPECT_EQ(dialog.durationLabel(), "Fade duration (disabled)");
+    EXPECT_TRUE(dialog.showEnableNote());
+    dialog.setDuration(2.5);
+    EXPECT_EQ(dialog.durationLabel(), "Fade duration");
+    dialog.save();
+    ASSERT_EQ(commands.defaults.size(), 1u);
+    EXPECT_EQ(commands.defaults[0].fadeStartAtMs, 600000);
+    EXPECT_EQ(commands.defaults[0].fadeDurationMs, 2500);
+}
+
+// What the break defaults dialog sends for each kind of filler.
+TEST(QueueDefaultsDialogs, SpacerSaveByFillerKind) {
+    struct Case {
+        std::optional<FillerChoice> pick;
+        const char* track;
+        const char* playlist;
+        const char* folder;
+        bool clearTrack, clearPlaylist, clearFolder;
+        std::optional<bool> sameSong;
+    };
+    const Case cases[] = {
+        {FillerChoice{}, nullptr, nullptr, nullptr, true, true, true, std::nullopt},
+        {FillerChoice{Kind::track, "t1", false}, "t1", nullptr, nullptr, false, true, true, std::nullopt},
+        {FillerChoice{Kind::playlist, "p1", false}, nullptr, "p1", nullptr, true, false, true, std::nullopt},
+        {FillerChoice{Kind::folder, "f1", true}, nullptr, nullptr, "f1", true, true, false, true},
+    };
+    for (const auto& c : cases) {
+        RecordingQueueCommands commands;
+        auto r = room({});
+        r.queueDefaults.defaultSpacerMs = 45000;
+        r.queueDefaults.fillerFolderId = "old-folder";
+        SpacerDialogVM dialog(commands, r);
+        EXPECT_EQ(dialog.filler().kind, Kind::folder);
+        EXPECT_EQ(dialog.volumePercent(), 100);
+        dialog.pick(c.pick);
+        dialog.save();
+        ASSERT_EQ(commands.defaults.size(), 1u);
+        const auto& sent = commands.defaults[0];
+        EXPECT_EQ(sent.defaultSpacerMs, 45000);
+        EXPECT_EQ(sent.fillerVolumePercent, 100);
+        EXPECT_EQ(sent.fillerTrackId, c.track ? std::optional<std::string>(c.track) : std::nullopt);
+        EXPECT_EQ(sent.fillerPlaylistId, c.playlist ? std::optional<std::string>(c.playlist) : std::nullopt);
+        EXPECT_EQ(sent.fillerFolderId, c.folder ? std::optional<std::string>(c.folder) : std::nullopt);
+        EXPECT_EQ(sent.clearFillerTrack, c.clearTrack);
+        EXPECT_EQ(sent.clearFillerPlaylist, c.clearPlaylist);
+        EXPECT_EQ(sent.clearFillerFolder, c.clearFolder);
+        EXPECT_EQ(sent.fillerSameSong, c.sameSong);
+    }
+}
+
+TEST(BreakSettingsDialog, OpeningValuesAndTexts) {
+    RecordingQueueCommands commands;
+    auto r = room({});
+    r.queueDefaults.fillerFolderId = "f";
+    auto untyped = pause("b", 0);
+    untyped.spacer->mode.reset();
+    EXPECT_EQ(BreakSettingsVM(commands, untyped, &r).mode(), protocol::SpacerMode::filler);
+    EXPECT_EQ(BreakSettingsVM(commands, untyped, nullptr).mode(), protocol::SpacerMode::silent);
+
+    BreakSettingsVM clap(commands, pause("c", 0, protocol::SpacerMode::clap), &r);
+    EXPECT_EQ(clap.lengthLabel(), "Max wait — none");
+    EXPECT_EQ(clap.lengthText(), "until clap");
+    clap.setLength(5);
+    EXPECT_EQ(clap.lengthLabel(), "Max wait");
+    EXPECT_EQ(clap.lengthText(), "0:05");
+
+    EXPECT_EQ(clap.beepsText(), "Off");
+    EXPECT_FALSE(clap.canFewer());
+    clap.more();
+    EXPECT_EQ(clap.beepsText(), "1 beep before the next song");
+    for (int i = 0; i < 10; ++i) clap.more();
+    EXPECT_EQ(clap.beeps(), 8);
+    EXPECT_FALSE(clap.canMore());
+}
+
+// What "Save" sends for one break, as the server receives it.
+TEST(BreakSettingsDialog, SavePayloads) {
+    auto r = room({});
+    r.queueDefaults.fillerVolumePercent = 60;
+    using Fields = protocol::SetQueueItemSpacerFields;
+    struct Case {
+        const char* name;
+        protocol::QueueItem item;
+        std::function<void(BreakSettingsVM&)> edit;
+        std::function<void(const Fields&)> check;
+    };
+    auto ownVolume = pause("v", 30000, protocol::SpacerMode::filler);
+    ownVolume.fillerVolumePercent = 40;
+    const Case cases[] = {
+        {"only the beeps of a silent break", pause("s", 30000, protocol::SpacerMode::silent),
+         [](BreakSettingsVM& d) { d.more(); },
+         [](const Fields& f) {
+             EXPECT_EQ(f.countInBeeps, 1);
+             EXPECT_FALSE(f.durationMs);
+             EXPECT_FALSE(f.mode);
+             EXPECT_FALSE(f.clearFillerTrack || f.clearFillerPlaylist || f.clearFillerFolder ||
+                          f.clearFillerVolume);
+         }},
+        {"an inheriting filler break clears its own ids on every save",
+         pause("f", 30000, protocol::SpacerMode::filler), [](BreakSettingsVM&) {},
+         [](const Fields& f) {
+             EXPECT_TRUE(f.clearFillerTrack && f.clearFillerPlaylist && f.clearFillerFolder);
+             EXPECT_FALSE(f.fillerVolumePercent);
+             EXPECT_FALSE(f.durationMs);
+         }},
+        {"back to the room volume", ownVolume, [](BreakSettingsVM& d) { d.useRoomVolume(); },
+         [](const Fields& f) {
+             EXPECT_TRUE(f.clearFillerVolume);
+             EXPECT_FALSE(f.fillerVolumePercent);
+         }},
+        {"a playlist pick clears the other kinds", pause("p", 30000, protocol::SpacerMode::filler),
+         [](BreakSettingsVM& d) {
+             d.pick(FillerChoice{Kind::playlist, "pl", false});
+             d.setVolume(55);
+         },
+         [](const Fields& f) {
+             EXPECT_EQ(f.fillerPlaylistId, "pl");
+             EXPECT_TRUE(f.clearFillerTrack && f.clearFillerFolder);
+             EXPECT_FALSE(f.clearFillerPlaylist);
+             EXPECT_EQ(f.fillerVolumePercent, 55);
+         }},
+        {"a clap break sends no filler values", pause("c", 0, protocol::SpacerMode::filler),
+         [](BreakSettingsVM& d) {
+             d.setMode(protocol::SpacerMode::clap);
+             d.setLength(10);
+         },
+         [](const Fields& f) {
+             EXPECT_EQ(f.mode, protocol::SpacerMode::clap);
+             EXPECT_EQ(f.durationMs, 10000);
+             EXPECT_FALSE(f.clearFillerTrack || f.fillerVolumePercent || f.clearFillerVolume);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingQueueCommands commands;
+        BreakSettingsVM dialog(commands, c.item, &r);
+        c.edit(dialog);
+        dialog.save();
+        ASSERT_EQ(commands.spacers.size(), 1u);
+        EXPECT_EQ(commands.spacers[0].itemId, c.item.id);
+        c.check(commands.spacers[0]);
+    }
+}
+
+TEST(RoundSheet, AdoptsQueueValuesOutsideADragAndSendsOneLength) {
+    RecordingQueueCommands commands;
+    RoundSheetVM sheet(commands, "R");
+    auto a = round(track("a"), "R", "Quickstep");
+    a.fadeStartAtMs = 60000;
+    auto b = round(track("b"), "R");
+    b.fadeStartAtMs = 90000;
+    auto r = room({a, round(pause("p", 20000), "R"), b});
+    ASSERT_FALSE(sheet.applyRoom(&r));
+    EXPECT_EQ(sheet.title(), "Quickstep");
+    EXPECT_EQ(sheet.subtitle(), "2 dances · 4:20");
+    EXPECT_EQ(sheet.musicLabel(), "Music length (currently varies)");
+    EXPECT_EQ(sheet.musicMs(), 60000);
+    EXPECT_EQ(sheet.breakMs(), 20000);
+
+    sheet.slideMusic(75);
+    EXPECT_EQ(sheet.musicLabel(), "Music length");
+    sheet.applyRoom(&r);
+    EXPECT_EQ(sheet.musicMs(), 75000) << "no adoption during a drag";
+    sheet.endMusic(80);
+    sheet.endBreak(0);
+    EXPECT_EQ(commands.sent, (std::vector<std::string>{"update-round R break=- music=80000",
+                                                       "update-round R break=0 music=-"}));
+
+    auto noFade = room({round(track("x"), "Q")});
+    RoundSheetVM plain(commands, "Q");
+    plain.applyRoom(&noFade);
+    EXPECT_EQ(plain.musicMs(), 90000);
+    EXPECT_FALSE(plain.hasBreaks());
+    EXPECT_EQ(plain.subtitle(), "1 dance · 2:00");
+    auto gone = room({track("x")});
+    EXPECT_TRUE(plain.applyRoom(&gone));
+}
+
+TEST(SocialSheetAndAddSong, TitlesAndCommands) {
+    auto r = room({});
+    EXPECT_EQ(socialSheetTitle(r, "S"), "Social");
+    r.activeSocial = liveSocial("S");
+    r.activeSocial->name = "Friday mix";
+    EXPECT_EQ(socialSheetTitle(r, "S"), "Friday mix");
+    EXPECT_EQ(socialSheetTitle(r, "other"), "Social");
+
+    RecordingQueueCommands commands;
+    addPickedSong(commands, {AddSongPick::Kind::folder, std::nullopt, "Library"});
+    addPickedSong(commands, {AddSongPick::Kind::playlist, "pl", "Warm-up"});
+    addPickedSong(commands, {AddSongPick::Kind::track, "t9", "Song"});
+    EXPECT_EQ(commands.sent, (std::vector<std::string>{"random-folder (root) Library",
+                                                       "random-playlist pl Warm-up", "add t9"}));
+}
+
+}  // namespace
+}  // namespace korvanta::queue

@@ -1,0 +1,164 @@
+#include "screens/queue/queue_rows_model.h"
+#include "queue_items.h"
+#include "screens/queue/queue_id_tracker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace korvanta::queue {
+namespace {
+
+using namespace testing::queue_items;
+
+// Replays the model's row signals on a plain list of ids, the way a view
+// keeps its delegates: if the replay ends on the new ids, every delegate
+// survived in its right place.
+class SignalReplay {
+public:
+    explicit SignalReplay(QueueRowsModel& model) : model_(model) {
+        for (int i = 0; i < model.rowCount(); ++i) ids_.push_back(idAt(i));
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &context_,
+                         [this](const QModelIndex&, int first, int last) {
+                             ids_.erase(ids_.begin() + first, ids_.begin() + last + 1);
+                             ++signals_;
+                         });
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &context_,
+                         [this](const QModelIndex&, int first, int last) {
+                             for (int i = first; i <= last; ++i) ids_.insert(ids_.begin() + i, idAt(i));
+                             ++signals_;
+                         });
+        QObject::connect(&model, &QAbstractItemModel::rowsMoved, &context_,
+                         [this](const QModelIndex&, int start, int end, const QModelIndex&, int dest) {
+                             std::vector<QString> moved(ids_.begin() + start, ids_.begin() + end + 1);
+                             ids_.erase(ids_.begin() + start, ids_.begin() + end + 1);
+                             const int at = dest > start ? dest - (end - start + 1) : dest;
+                             ids_.insert(ids_.begin() + at, moved.begin(), moved.end());
+                             ++signals_;
+                         });
+        QObject::connect(&model, &QAbstractItemModel::modelReset, &context_, [this] { ++resets_; });
+        QObject::connect(&model, &QAbstractItemModel::dataChanged, &context_, [this] { ++changes_; });
+    }
+
+    const std::vector<QString>& ids() const { return ids_; }
+    int structuralSignals() const { return signals_; }
+    int resets() const { return resets_; }
+    int changes() const { return changes_; }
+
+private:
+    QString idAt(int i) const { return model_.data(model_.index(i), QueueRowsModel::ItemIdRole).toString(); }
+
+    QueueRowsModel& model_;
+    QObject context_;  // ends the connections with the replay
+    std::vector<QString> ids_;
+    int signals_ = 0;
+    int resets_ = 0;
+    int changes_ = 0;
+};
+
+std::vector<QueueRowData> rowsOf(const protocol::Room& r) {
+    return buildQueueRows({&r, nullptr, 0, nullptr});
+}
+
+std::vector<QString> qids(const std::vector<std::string>& ids) {
+    std::vector<QString> out;
+    for (const auto& id : ids) out.push_back(QString::fromStdString(id));
+    return out;
+}
+
+TEST(QueueRowsModel, RandomPermutationsInsertsAndRemovesReplayOntoTheNewIds) {
+    std::mt19937 rng(17);
+    int nextId = 0;
+    std::vector<std::string> ids;
+    for (int i = 0; i < 12; ++i) ids.push_back(std::to_string(nextId++));
+    QueueRowsModel model;
+    const auto roomOf = [](const std::vector<std::string>& list) {
+        std::vector<protocol::QueueItem> q;
+        for (const auto& id : list) q.push_back(track(id));
+        return room(q);
+    };
+    model.update(rowsOf(roomOf(ids)));
+    for (int step = 0; step < 300; ++step) {
+        SignalReplay replay(model);
+        std::shuffle(ids.begin(), ids.end(), rng);
+        const int removes = std::uniform_int_distribution<int>(0, 3)(rng);
+        for (int k = 0; k < removes && !ids.empty(); ++k)
+            ids.erase(ids.begin() + std::uniform_int_distribution<std::size_t>(0, ids.size() - 1)(rng));
+        const int inserts = std::uniform_int_distribution<int>(0, 3)(rng);
+        for (int k = 0; k < inserts; ++k)
+            ids.insert(ids.begin() + std::uniform_int_distribution<std::size_t>(0, ids.size())(rng),
+                       std::to_string(nextId++));
+        model.update(rowsOf(roomOf(ids)));
+        ASSERT_EQ(replay.ids(), qids(ids)) << "step " << step;
+        ASSERT_EQ(replay.resets(), 0);
+    }
+}
+
+TEST(QueueRowsModel, OneMoveIsOneSignalAndUnchangedRowsStayQuiet) {
+    std::vector<protocol::QueueItem> q;
+    for (int i = 0; i < 50; ++i) q.push_back(track(std::to_string(i)));
+    QueueRowsModel model;
+    model.update(rowsOf(room(q)));
+
+    SignalReplay same(model);
+    model.update(rowsOf(room(q)));
+    EXPECT_EQ(same.structuralSignals(), 0);
+    EXPECT_EQ(same.changes(), 0);
+
+    // The first row to the end, the way a drag down the whole list ends.
+    auto moved = q;
+    std::rotate(moved.begin(), moved.begin() + 1, moved.end());
+    SignalReplay move(model);
+    model.update(rowsOf(room(moved)));
+    EXPECT_EQ(move.structuralSignals(), 1);
+    EXPECT_EQ(move.changes(), 0);
+
+    auto removed = moved;
+    removed.erase(removed.begin() + 20);
+    SignalReplay remove(model);
+    model.update(rowsOf(room(removed)));
+    EXPECT_EQ(remove.structuralSignals(), 1);
+    EXPECT_EQ(remove.ids(), qids(idsOf(room(removed))));
+}
+
+TEST(QueueRowsModel, ChangedRolesAreReportedOnTheirRowOnly) {
+    auto r = room({round(track("a"), "R"), round(track("b", 60000), "R"), track("c")}, "a");
+    QueueRowsModel model;
+    model.update(rowsOf(r));
+    std::vector<std::pair<int, QList<int>>> changed;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex&, const QList<int>& roles) {
+                         changed.emplace_back(from.row(), roles);
+                     });
+    r.activeItemId = "b";
+    model.update(rowsOf(r));
+    ASSERT_EQ(changed.size(), 2u);
+    EXPECT_EQ(changed[0].first, 0);
+    EXPECT_TRUE(changed[0].second.contains(QueueRowsModel::ActiveRole));
+    EXPECT_TRUE(changed[0].second.contains(QueueRowsModel::DimmedRole));
+    EXPECT_FALSE(changed[0].second.contains(QueueRowsModel::TitleRole));
+    EXPECT_EQ(changed[1].first, 1);
+}
+
+TEST(QueueRowsModel, PositionTicksReachOnlyTheCollapsedPlayingGroup) {
+    auto r =
+        room({round(track("a"), "R"), round(track("b"), "R"), round(track("c"), "S"), round(track("d"), "S")},
+             "b");
+    CollapsedGroups collapsed;
+    collapsed.toggle(GroupKind::round, "R");
+    collapsed.toggle(GroupKind::round, "S");
+    QueueRowsModel model;
+    model.update(buildQueueRows({&r, &collapsed, 1000, nullptr}));
+    std::vector<int> rows;
+    QObject::connect(
+        &model, &QAbstractItemModel::dataChanged,
+        [&](const QModelIndex& from, const QModelIndex&, const QList<int>&) { rows.push_back(from.row()); });
+    model.update(buildQueueRows({&r, &collapsed, 2000, nullptr}));
+    EXPECT_EQ(rows, std::vector<int>{0});
+    EXPECT_EQ(model.data(model.index(0), QueueRowsModel::InnerFrameRole).toMap().value("subtitle").toString(),
+              QString::fromUtf8("2 dances · 2:02 / 4:00"));
+}
+
+}  // namespace
+}  // namespace korvanta::queue
