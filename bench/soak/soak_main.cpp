@@ -25,6 +25,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <malloc.h>
 #include <clocale>
 #include <memory>
 #include <random>
@@ -36,13 +37,19 @@ namespace {
 
 using Status = ConnectionState::Status;
 
-long residentKiB() {
+// One "Name:   N kB" line of /proc/self/status; -1 where there is none.
+long statusKiB(const QByteArray& name) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLong();
     }
     return -1;
+}
+
+long residentKiB() {
+    return statusKiB("VmRSS");
 }
 
 struct Member {
@@ -79,10 +86,23 @@ int main(int argc, char** argv) {
                                            QStringLiteral("N"), QStringLiteral("60"));
     const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Fault seed."),
                                         QStringLiteral("S"), QStringLiteral("1"));
+    // Faults much closer together than a venue's tell apart growth per
+    // fault (or per reconnect) from growth per minute of play.
+    const QCommandLineOption faultGapOption(QStringLiteral("fault-gap"),
+                                            QStringLiteral("Seconds between faults, as MIN-MAX."),
+                                            QStringLiteral("MIN-MAX"), QStringLiteral("20-60"));
     parser.addOption(minutesOption);
     parser.addOption(seedOption);
+    parser.addOption(faultGapOption);
     parser.process(application);
     const double minutes = parser.value(minutesOption).toDouble();
+    const QStringList gap = parser.value(faultGapOption).split(u'-');
+    const int gapMinMs = int(gap.value(0).toDouble() * 1000);
+    const int gapMaxMs = int(gap.value(1, gap.value(0)).toDouble() * 1000);
+    if (gap.size() > 2 || gapMinMs <= 0 || gapMaxMs < gapMinMs) {
+        QTextStream(stderr) << "--fault-gap takes MIN-MAX seconds, such as 20-60" << Qt::endl;
+        return 2;
+    }
     qputenv("KORVANTA_AUDIO_OUTPUT", "null");
     // libmpv refuses to start under any other numeric locale.
     std::setlocale(LC_NUMERIC, "C");
@@ -189,15 +209,19 @@ int main(int argc, char** argv) {
     QTimer faults;
     faults.setSingleShot(true);
     std::function<void()> next = [&] {
-        faults.start(std::uniform_int_distribution<int>(20'000, 60'000)(random));
+        faults.start(std::uniform_int_distribution<int>(gapMinMs, gapMaxMs)(random));
     };
     QObject::connect(&faults, &QTimer::timeout, [&] {
         if (!setup.isActive()) {
             Fault fault = ChaosDriver::draw(random, server.openConnections());
             chaos.inject(fault);
             out << "[soak] fault " << chaos.injected() << ": " << faultName(fault.kind) << Qt::endl;
-            QTimer::singleShot(fault.durationMs + 10'000, [&] {
-                if (chaos.active()) return;
+            // A later fault that came in the meantime may be mid-reconnect:
+            // then this one is not checked (only at a venue's pace of faults
+            // does every one get its check).
+            const int injectedNow = chaos.injected();
+            QTimer::singleShot(fault.durationMs + 10'000, [&, injectedNow] {
+                if (chaos.active() || chaos.injected() != injectedNow) return;
                 ++checks;
                 QCborMap message{{QStringLiteral("type"), QStringLiteral("room_state")},
                                  {QStringLiteral("room"), server.roomJson(roomId)}};
@@ -212,6 +236,25 @@ int main(int argc, char** argv) {
         next();
     });
     next();
+
+    // Once a minute: memory, faults so far and what the server keeps of
+    // the run, so a reader can tell growth per fault from growth per minute.
+    QTimer minutely;
+    int minute = 0;
+    QObject::connect(&minutely, &QTimer::timeout, [&] {
+        // Resident memory split: anonymous pages (heap, stacks, decoder
+        // buffers) against file pages (libraries' code as paths first run),
+        // and how much of the heap malloc holds is in use.
+        const struct mallinfo2 heap = mallinfo2();
+        out << "[soak] minute " << ++minute << ": resident " << residentKiB() << " KiB (anonymous "
+            << statusKiB("RssAnon") << ", files " << statusKiB("RssFile") << "), heap in use "
+            << qulonglong(heap.uordblks + heap.hblkhd) / 1024 << " KiB of "
+            << qulonglong(heap.arena + heap.hblkhd) / 1024 << " KiB, faults " << chaos.injected()
+            << ", server keeps " << server.receivedFrames().size() << " frames, "
+            << server.receivedRequests().size() << " requests, " << server.connectionCount() << " sockets"
+            << Qt::endl;
+    });
+    minutely.start(60'000);
 
     QTimer::singleShot(qint64(minutes * 60'000), [&] { application.quit(); });
     application.exec();
