@@ -140,9 +140,11 @@ int main(int argc, char** argv) {
     std::unique_ptr<Member> mirror;
     QString roomId;
     std::mt19937_64 random(parser.value(seedOption).toULongLong());
-    // Taken once the room plays and the mirror is in, so start-up is not
-    // counted as growth.
+    // Taken as the mirror is made (the room plays by then) and once more a
+    // minute later: the mirror's first welcome, library, room and decks
+    // land in that minute, and are warm-up, not growth.
     long rssStart = -1;
+    long rssWarm = -1;
     int unexplainedStops = 0;
     int mismatches = 0;
     int checks = 0;
@@ -151,6 +153,9 @@ int main(int argc, char** argv) {
     qint64 lastPosition = -1;
     qint64 lastProgressAt = clock.nowMs();
     bool wasPlaying = false;
+
+    QTimer minutely;
+    int minute = 0;
 
     // Set-up: a room, three long tones on repeat, playing; a mirror joins.
     QTimer setup;
@@ -181,6 +186,7 @@ int main(int argc, char** argv) {
             });
             setup.stop();
             rssStart = residentKiB();
+            minutely.start(60'000);
         }
     });
     setup.start(200);
@@ -237,10 +243,9 @@ int main(int argc, char** argv) {
     });
     next();
 
-    // Once a minute: memory, faults so far and what the server keeps of
-    // the run, so a reader can tell growth per fault from growth per minute.
-    QTimer minutely;
-    int minute = 0;
+    // Once a minute: memory, faults so far and what the server recorded in
+    // that minute, so a reader can tell growth per fault from growth per
+    // minute.
     QObject::connect(&minutely, &QTimer::timeout, [&] {
         // Resident memory split: anonymous pages (heap, stacks, decoder
         // buffers) against file pages (libraries' code as paths first run),
@@ -250,11 +255,15 @@ int main(int argc, char** argv) {
             << statusKiB("RssAnon") << ", files " << statusKiB("RssFile") << "), heap in use "
             << qulonglong(heap.uordblks + heap.hblkhd) / 1024 << " KiB of "
             << qulonglong(heap.arena + heap.hblkhd) / 1024 << " KiB, faults " << chaos.injected()
-            << ", server keeps " << server.receivedFrames().size() << " frames, "
-            << server.receivedRequests().size() << " requests, " << server.connectionCount() << " sockets"
+            << ", the server recorded " << server.receivedFrames().size() << " frames and "
+            << server.receivedRequests().size() << " requests, sockets so far " << server.connectionCount()
             << Qt::endl;
+        if (minute == 1) rssWarm = residentKiB();
+        // The test server records every frame and request for tests to
+        // read; nothing reads them here, and an hour of them would be the
+        // server's growth counted as the app's.
+        server.clearRecords();
     });
-    minutely.start(60'000);
 
     QTimer::singleShot(qint64(minutes * 60'000), [&] { application.quit(); });
     application.exec();
@@ -269,6 +278,11 @@ int main(int argc, char** argv) {
     out << "unexplained stops:     " << unexplainedStops << Qt::endl;
     out << "largest position gap:  " << largestGapMs << " ms" << Qt::endl;
     out << "mismatches after resync: " << mismatches << " of " << checks * 2 << " checks" << Qt::endl;
-    out << "resident memory:       " << rssStart << " KiB at start, " << rssEnd << " KiB at end" << Qt::endl;
+    out << "resident memory:       " << rssStart << " KiB as the mirror joins, " << rssWarm
+        << " KiB a minute later, " << rssEnd << " KiB at end";
+    if (rssWarm > 0)
+        out << " (" << QString::number(100.0 * double(rssEnd - rssWarm) / double(rssWarm), 'f', 1)
+            << " % over the minute-later figure)";
+    out << Qt::endl;
     return 0;
 }
