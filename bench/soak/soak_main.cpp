@@ -52,6 +52,19 @@ long residentKiB() {
     return statusKiB("VmRSS");
 }
 
+// Resident memory split: anonymous pages (heap, stacks, decoder buffers)
+// against file pages (libraries' code as paths first run), and how much of
+// the heap malloc holds is in use.
+QString memoryLine() {
+    const struct mallinfo2 heap = mallinfo2();
+    return QStringLiteral("resident %1 KiB (anonymous %2, files %3), heap in use %4 KiB of %5 KiB")
+        .arg(residentKiB())
+        .arg(statusKiB("RssAnon"))
+        .arg(statusKiB("RssFile"))
+        .arg(qulonglong(heap.uordblks + heap.hblkhd) / 1024)
+        .arg(qulonglong(heap.arena + heap.hblkhd) / 1024);
+}
+
 struct Member {
     QTemporaryDir cache;
     std::unique_ptr<AppContainer> app;
@@ -186,6 +199,7 @@ int main(int argc, char** argv) {
             });
             setup.stop();
             rssStart = residentKiB();
+            out << "[soak] the mirror joins: " << memoryLine() << Qt::endl;
             minutely.start(60'000);
         }
     });
@@ -247,14 +261,7 @@ int main(int argc, char** argv) {
     // that minute, so a reader can tell growth per fault from growth per
     // minute.
     QObject::connect(&minutely, &QTimer::timeout, [&] {
-        // Resident memory split: anonymous pages (heap, stacks, decoder
-        // buffers) against file pages (libraries' code as paths first run),
-        // and how much of the heap malloc holds is in use.
-        const struct mallinfo2 heap = mallinfo2();
-        out << "[soak] minute " << ++minute << ": resident " << residentKiB() << " KiB (anonymous "
-            << statusKiB("RssAnon") << ", files " << statusKiB("RssFile") << "), heap in use "
-            << qulonglong(heap.uordblks + heap.hblkhd) / 1024 << " KiB of "
-            << qulonglong(heap.arena + heap.hblkhd) / 1024 << " KiB, faults " << chaos.injected()
+        out << "[soak] minute " << ++minute << ": " << memoryLine() << ", faults " << chaos.injected()
             << ", the server recorded " << server.receivedFrames().size() << " frames and "
             << server.receivedRequests().size() << " requests, sockets so far " << server.connectionCount()
             << Qt::endl;
