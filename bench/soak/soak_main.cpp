@@ -25,6 +25,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <malloc.h>
 #include <clocale>
 #include <memory>
 #include <random>
@@ -36,13 +37,32 @@ namespace {
 
 using Status = ConnectionState::Status;
 
-long residentKiB() {
+// One "Name:   N kB" line of /proc/self/status; -1 where there is none.
+long statusKiB(const QByteArray& name) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLong();
     }
     return -1;
+}
+
+long residentKiB() {
+    return statusKiB("VmRSS");
+}
+
+// Resident memory split: anonymous pages (heap, stacks, decoder buffers)
+// against file pages (libraries' code as paths first run), and how much of
+// the heap malloc holds is in use.
+QString memoryLine() {
+    const struct mallinfo2 heap = mallinfo2();
+    return QStringLiteral("resident %1 KiB (anonymous %2, files %3), heap in use %4 KiB of %5 KiB")
+        .arg(residentKiB())
+        .arg(statusKiB("RssAnon"))
+        .arg(statusKiB("RssFile"))
+        .arg(qulonglong(heap.uordblks + heap.hblkhd) / 1024)
+        .arg(qulonglong(heap.arena + heap.hblkhd) / 1024);
 }
 
 struct Member {
@@ -79,10 +99,23 @@ int main(int argc, char** argv) {
                                            QStringLiteral("N"), QStringLiteral("60"));
     const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Fault seed."),
                                         QStringLiteral("S"), QStringLiteral("1"));
+    // Faults much closer together than a venue's tell apart growth per
+    // fault (or per reconnect) from growth per minute of play.
+    const QCommandLineOption faultGapOption(QStringLiteral("fault-gap"),
+                                            QStringLiteral("Seconds between faults, as MIN-MAX."),
+                                            QStringLiteral("MIN-MAX"), QStringLiteral("20-60"));
     parser.addOption(minutesOption);
     parser.addOption(seedOption);
+    parser.addOption(faultGapOption);
     parser.process(application);
     const double minutes = parser.value(minutesOption).toDouble();
+    const QStringList gap = parser.value(faultGapOption).split(u'-');
+    const int gapMinMs = int(gap.value(0).toDouble() * 1000);
+    const int gapMaxMs = int(gap.value(1, gap.value(0)).toDouble() * 1000);
+    if (gap.size() > 2 || gapMinMs <= 0 || gapMaxMs < gapMinMs) {
+        QTextStream(stderr) << "--fault-gap takes MIN-MAX seconds, such as 20-60" << Qt::endl;
+        return 2;
+    }
     qputenv("KORVANTA_AUDIO_OUTPUT", "null");
     // libmpv refuses to start under any other numeric locale.
     std::setlocale(LC_NUMERIC, "C");
@@ -120,9 +153,11 @@ int main(int argc, char** argv) {
     std::unique_ptr<Member> mirror;
     QString roomId;
     std::mt19937_64 random(parser.value(seedOption).toULongLong());
-    // Taken once the room plays and the mirror is in, so start-up is not
-    // counted as growth.
+    // Taken as the mirror is made (the room plays by then) and once more a
+    // minute later: the mirror's first welcome, library, room and decks
+    // land in that minute, and are warm-up, not growth.
     long rssStart = -1;
+    long rssWarm = -1;
     int unexplainedStops = 0;
     int mismatches = 0;
     int checks = 0;
@@ -131,6 +166,9 @@ int main(int argc, char** argv) {
     qint64 lastPosition = -1;
     qint64 lastProgressAt = clock.nowMs();
     bool wasPlaying = false;
+
+    QTimer minutely;
+    int minute = 0;
 
     // Set-up: a room, three long tones on repeat, playing; a mirror joins.
     QTimer setup;
@@ -161,6 +199,8 @@ int main(int argc, char** argv) {
             });
             setup.stop();
             rssStart = residentKiB();
+            out << "[soak] the mirror joins: " << memoryLine() << Qt::endl;
+            minutely.start(60'000);
         }
     });
     setup.start(200);
@@ -189,15 +229,19 @@ int main(int argc, char** argv) {
     QTimer faults;
     faults.setSingleShot(true);
     std::function<void()> next = [&] {
-        faults.start(std::uniform_int_distribution<int>(20'000, 60'000)(random));
+        faults.start(std::uniform_int_distribution<int>(gapMinMs, gapMaxMs)(random));
     };
     QObject::connect(&faults, &QTimer::timeout, [&] {
         if (!setup.isActive()) {
             Fault fault = ChaosDriver::draw(random, server.openConnections());
             chaos.inject(fault);
             out << "[soak] fault " << chaos.injected() << ": " << faultName(fault.kind) << Qt::endl;
-            QTimer::singleShot(fault.durationMs + 10'000, [&] {
-                if (chaos.active()) return;
+            // A later fault that came in the meantime may be mid-reconnect:
+            // then this one is not checked (only at a venue's pace of faults
+            // does every one get its check).
+            const int injectedNow = chaos.injected();
+            QTimer::singleShot(fault.durationMs + 10'000, [&, injectedNow] {
+                if (chaos.active() || chaos.injected() != injectedNow) return;
                 ++checks;
                 QCborMap message{{QStringLiteral("type"), QStringLiteral("room_state")},
                                  {QStringLiteral("room"), server.roomJson(roomId)}};
@@ -213,6 +257,21 @@ int main(int argc, char** argv) {
     });
     next();
 
+    // Once a minute: memory, faults so far and what the server recorded in
+    // that minute, so a reader can tell growth per fault from growth per
+    // minute.
+    QObject::connect(&minutely, &QTimer::timeout, [&] {
+        out << "[soak] minute " << ++minute << ": " << memoryLine() << ", faults " << chaos.injected()
+            << ", the server recorded " << server.receivedFrames().size() << " frames and "
+            << server.receivedRequests().size() << " requests, sockets so far " << server.connectionCount()
+            << Qt::endl;
+        if (minute == 1) rssWarm = residentKiB();
+        // The test server records every frame and request for tests to
+        // read; nothing reads them here, and an hour of them would be the
+        // server's growth counted as the app's.
+        server.clearRecords();
+    });
+
     QTimer::singleShot(qint64(minutes * 60'000), [&] { application.quit(); });
     application.exec();
     chaos.healAll();
@@ -226,6 +285,11 @@ int main(int argc, char** argv) {
     out << "unexplained stops:     " << unexplainedStops << Qt::endl;
     out << "largest position gap:  " << largestGapMs << " ms" << Qt::endl;
     out << "mismatches after resync: " << mismatches << " of " << checks * 2 << " checks" << Qt::endl;
-    out << "resident memory:       " << rssStart << " KiB at start, " << rssEnd << " KiB at end" << Qt::endl;
+    out << "resident memory:       " << rssStart << " KiB as the mirror joins, " << rssWarm
+        << " KiB a minute later, " << rssEnd << " KiB at end";
+    if (rssWarm > 0)
+        out << " (" << QString::number(100.0 * double(rssEnd - rssWarm) / double(rssWarm), 'f', 1)
+            << " % over the minute-later figure)";
+    out << Qt::endl;
     return 0;
 }

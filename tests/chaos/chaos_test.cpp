@@ -1,5 +1,6 @@
 #include "chaos_venue.h"
 
+#include "services/library/upload_queue_controller.h"
 #include "state/room_notifier.h"
 
 #include <QTest>
@@ -17,7 +18,7 @@ namespace {
 using Status = ConnectionState::Status;
 
 // Where in a room's life the fault lands.
-enum class Moment { beforeWelcome, roomJoined, duringLoad, duringFade, duringSpacer };
+enum class Moment { beforeWelcome, roomJoined, duringLoad, duringFade, duringSpacer, duringUpload };
 
 const char* momentName(Moment moment) {
     switch (moment) {
@@ -31,6 +32,8 @@ const char* momentName(Moment moment) {
             return "during a fade";
         case Moment::duringSpacer:
             return "during a spacer count-in";
+        case Moment::duringUpload:
+            return "during an upload";
     }
     return "?";
 }
@@ -61,6 +64,24 @@ const protocol::QueueItem* itemByKind(const protocol::Room& room, bool spacer) {
         if ((item.kind == protocol::QueueItemKind::spacer) == spacer) return &item;
     }
     return nullptr;
+}
+
+// The file's bytes are ready only after a short while, so the request goes
+// out once the fault is in.
+QCoro::Task<QByteArray> readLater(Clock& clock) {
+    co_await clock.sleep(200);
+    co_return QByteArrayLiteral("warm-up audio, uploaded at the venue");
+}
+
+const QString kUploadName = QStringLiteral("Warm-up.wav");
+
+// Tracks of the user's library on the server that came from this upload.
+int uploadedCopies(const ChaosVenue& venue, const QString& user) {
+    int copies = 0;
+    const QCborMap library = venue.rest->library(user);
+    for (const QCborValue& track : library.value(QStringLiteral("tracks")).toArray())
+        copies += track.toMap().value(QStringLiteral("title")).toString() == u"Warm-up" ? 1 : 0;
+    return copies;
 }
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -135,6 +156,17 @@ TEST_P(FaultAtMoment, EveryClientResyncsAndTheMasterPlaysOn) {
             itemMayChange = true;
             break;
         }
+        case Moment::duringUpload: {
+            // The laptop adds a file to its library while it plays.
+            UploadJob job;
+            job.name = kUploadName;
+            job.folderId = QString();
+            Clock* clock = venue.master->clock;
+            job.read = [clock] { return readLater(*clock); };
+            venue.master->app->uploadQueue().enqueue({std::move(job)});
+            ASSERT_TRUE(venue.master->app->uploadQueue().state().active);
+            break;
+        }
     }
 
     const int stopsBefore = venue.masterStops();
@@ -160,6 +192,33 @@ TEST_P(FaultAtMoment, EveryClientResyncsAndTheMasterPlaysOn) {
 
     const auto disagreement = venue.settle();
     ASSERT_EQ(disagreement, std::nullopt);
+    if (c.moment == Moment::duringUpload) {
+        UploadQueueController& uploads = venue.master->app->uploadQueue();
+        const auto finished = [&] {
+            return waitUntil(
+                [&] {
+                    venue.run(200);
+                    return uploads.state().idle();
+                },
+                30'000);
+        };
+        ASSERT_TRUE(finished());
+        if (uploads.state().completed == 1) {
+            // Reported done: the server has it.
+            EXPECT_EQ(uploadedCopies(venue, QStringLiteral("ann")), 1);
+        } else {
+            // Reported failed, in words; the retry lands it once, even
+            // where the first try reached the server after all.
+            ASSERT_EQ(uploads.state().failed, 1);
+            EXPECT_TRUE(uploads.state().lastError);
+            uploads.retryFailed();
+            ASSERT_TRUE(finished());
+            EXPECT_EQ(uploads.state().completed, 1) << uploads.state().lastError.value_or("").toStdString();
+            EXPECT_EQ(uploadedCopies(venue, QStringLiteral("ann")), 1);
+        }
+        // The new track reaches the laptop's library, pushed or in a welcome.
+        ASSERT_EQ(venue.settle(), std::nullopt);
+    }
     if (!itemMayChange) {
         EXPECT_EQ(venue.serverActiveItem(), activeBefore);
         EXPECT_EQ(venue.masterStops(), stopsBefore) << "the fault stopped the master's deck";
@@ -201,16 +260,19 @@ std::vector<Case> faultTable() {
         FaultKind::reorderPushes, FaultKind::garbageFrame, FaultKind::refuseHello};
     std::vector<Case> cases;
     for (Moment moment : {Moment::beforeWelcome, Moment::roomJoined, Moment::duringLoad, Moment::duringFade,
-                          Moment::duringSpacer}) {
+                          Moment::duringSpacer, Moment::duringUpload}) {
         for (FaultKind kind : socketKinds) {
             cases.push_back({kind, moment, false});
             if (moment != Moment::beforeWelcome && kind != FaultKind::restartServer)
                 cases.push_back({kind, moment, true});
         }
     }
-    // The blob store answering badly while the master loads the next track.
-    for (FaultKind kind : {FaultKind::restFail, FaultKind::restLate, FaultKind::restSilent})
-        cases.push_back({kind, Moment::duringLoad, false});
+    // The REST side answering badly: the blob store while the master loads
+    // the next track, the library while a file goes up.
+    for (Moment moment : {Moment::duringLoad, Moment::duringUpload}) {
+        for (FaultKind kind : {FaultKind::restFail, FaultKind::restLate, FaultKind::restSilent})
+            cases.push_back({kind, moment, false});
+    }
     return cases;
 }
 

@@ -61,6 +61,7 @@ ChaosVenue::ChaosVenue() : server(&venueClock) {
     // The driver stands in front of every route, the blob store's included.
     chaos = std::make_unique<ChaosDriver>(server, venueClock);
     blobs = std::make_unique<TestServerBlobs>(server);
+    rest = std::make_unique<TestServerRest>(server);
     const QString sha = blobs->addBlob(makeWavTone(200));
     for (const QString& user : kUsers) {
         QCborArray tracks;

@@ -6,6 +6,7 @@
 #include "test_client.h"
 #include "test_server.h"
 #include "test_server_blobs.h"
+#include "test_server_rest.h"
 
 #include <QStringList>
 
@@ -28,6 +29,7 @@ public:
     TestServer server;
     FakeClock venueClock;  // the server's and the driver's
     std::unique_ptr<TestServerBlobs> blobs;
+    std::unique_ptr<TestServerRest> rest;  // the library's routes, uploads among them
     std::unique_ptr<ChaosDriver> chaos;
     std::unique_ptr<TestClient> master;
     std::unique_ptr<TestClient> mirror;

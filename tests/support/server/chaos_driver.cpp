@@ -80,23 +80,27 @@ ChaosDriver::ChaosDriver(TestServer& server, Clock& clock, QObject* parent)
         [this](int connection, const QString& text) { return takeOutgoing(connection, text); });
     server_.addRawHandler([this](const HttpRequest& request, QTcpSocket* socket) {
         if (!request.path.startsWith(u"/api/")) return false;
+        // A server that is down answers nobody, also not on a connection the
+        // client kept open from before: that connection is reset.
+        if (std::any_of(running_.begin(), running_.end(),
+                        [](const Running& r) { return r.fault.kind == FaultKind::restartServer; })) {
+            socket->abort();
+            return true;
+        }
         const auto it = std::find_if(running_.begin(), running_.end(), [](const Running& r) {
             return r.fault.kind == FaultKind::restFail || r.fault.kind == FaultKind::restLate ||
                    r.fault.kind == FaultKind::restSilent;
         });
         if (it == running_.end()) return false;
-        switch (it->fault.kind) {
-            case FaultKind::restFail:
-                writeRaw(socket, HttpReply::message(500, QStringLiteral("Internal error")));
-                return true;
-            case FaultKind::restSilent:
-                return true;  // the socket stays open and hears nothing
-            default: {
-                // Answered for real, at the heal.
-                heldLate_.append({QPointer<QTcpSocket>(socket), request});
-                return true;
-            }
+        if (it->fault.kind == FaultKind::restFail) {
+            writeRaw(socket, HttpReply::message(500, QStringLiteral("Internal error")));
+            return true;
         }
+        // Late: answered for real at the heal. Silent: the socket stays open
+        // and hears nothing, until the heal cuts it (a server that hangs and
+        // is then restarted), so no request waits on it for good.
+        heldRest_[it->id].append({QPointer<QTcpSocket>(socket), request});
+        return true;
     });
 }
 
@@ -160,7 +164,7 @@ void ChaosDriver::heal(int id) {
         return;
     }
     if (r.fault.kind == FaultKind::restLate || r.fault.kind == FaultKind::restSilent) {
-        for (auto& [socket, request] : heldLate_) {
+        for (auto& [socket, request] : heldRest_.take(id)) {
             if (!socket) continue;
             if (r.fault.kind == FaultKind::restSilent) {
                 socket->abort();
@@ -170,7 +174,6 @@ void ChaosDriver::heal(int id) {
             auto reply = server_.router().answer(request, segments);
             writeRaw(socket, reply ? *reply : HttpReply::message(404, QStringLiteral("Not found")));
         }
-        heldLate_.clear();
         return;
     }
     // Frames the client sent while the connection was half-open arrive now.

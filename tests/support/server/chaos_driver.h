@@ -97,8 +97,9 @@ private:
     // Frames held by a fault, per fault id, in arrival order.
     QHash<int, QList<QPair<int, QString>>> heldOut_;
     QHash<int, QList<QPair<int, QString>>> heldIn_;
-    // REST requests held by a late or silent fault, answered or cut at heal.
-    QList<QPair<QPointer<QTcpSocket>, HttpRequest>> heldLate_;
+    // REST requests held by a late or silent fault, per fault id, answered
+    // or cut at its heal.
+    QHash<int, QList<QPair<QPointer<QTcpSocket>, HttpRequest>>> heldRest_;
 };
 
 }  // namespace korvanta::testing
