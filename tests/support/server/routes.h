@@ -48,3 +48,6 @@ void install(Router& router, World& world);  // rounds, heats, socials
 namespace korvanta::testing::rest::voice {
 void install(Router& router, World& world);  // voice commands and streaming-to-video matches
 }
+namespace korvanta::testing::rest::bridges {
+void install(Router& router, World& world);  // remote players' relays, their pages, Apple Music set-up
+}

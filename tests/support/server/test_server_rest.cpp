@@ -16,6 +16,7 @@ TestServerRest::TestServerRest(TestServer& server) : world_(server.world()) {
     rest::imports::install(router, world_);
     rest::templates::install(router, world_);
     rest::voice::install(router, world_);
+    rest::bridges::install(router, world_);
 }
 
 // --- sign-in ---------------------------------------------------------------------------
