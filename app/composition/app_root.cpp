@@ -3,6 +3,11 @@
 #include "composition/app_container.h"
 #include "services/account/theme_seed.h"
 
+#include "audio/youtube_driver.h"
+#include "audio/youtube_sign_in.h"
+#include "platform/web_view_data_folder.h"
+#include "ws/is_master_notifier.h"
+
 namespace korvanta {
 
 AppRoot::AppRoot(AppContainer& container, Window window, QObject* parent) : QObject(parent) {
@@ -11,6 +16,15 @@ AppRoot::AppRoot(AppContainer& container, Window window, QObject* parent) : QObj
                           ThemeSeedSource{&seed, [&seed] { return seed.value(); }}, this);
     snackBars_ = new SnackBarController(container.clock(), this);
     routes_ = new RouteStack(this);
+    IsMasterNotifier& isMaster = container.isMaster();
+    youtubeHosts_ = new YouTubeHostsModel({container.youtubeDriver(),
+                                           container.youtubeSignIn(),
+                                           [&isMaster] { return isMaster.value(); },
+                                           {&isMaster},
+                                           container.videoSiteOrigin(),
+                                           webView2DataFolder(QStringLiteral("lumora_yt_player.WebView2")),
+                                           webView2DataFolder(QStringLiteral("lumora.WebView2"))},
+                                          this);
 }
 
 }  // namespace korvanta

@@ -3,6 +3,7 @@
 #include "ui/app_shell.h"
 #include "ui/route_stack.h"
 #include "ui/snack_bar_controller.h"
+#include "ui/webhosts/youtube_hosts_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -23,6 +24,7 @@ class AppRoot final : public QObject {
     Q_PROPERTY(korvanta::AppShell* shell READ shell CONSTANT)
     Q_PROPERTY(korvanta::SnackBarController* snackBars READ snackBars CONSTANT)
     Q_PROPERTY(korvanta::RouteStack* routes READ routes CONSTANT)
+    Q_PROPERTY(korvanta::YouTubeHostsModel* youtubeHosts READ youtubeHosts CONSTANT)
 
 public:
     // The GUI-side objects start-up makes before the root: they belong to the
@@ -37,11 +39,13 @@ public:
     AppShell* shell() const { return shell_; }
     SnackBarController* snackBars() const { return snackBars_; }
     RouteStack* routes() const { return routes_; }
+    YouTubeHostsModel* youtubeHosts() const { return youtubeHosts_; }
 
 private:
     AppShell* shell_;
     SnackBarController* snackBars_;
     RouteStack* routes_;
+    YouTubeHostsModel* youtubeHosts_;
 };
 
 }  // namespace korvanta

@@ -9,3 +9,4 @@
 Q_IMPORT_QML_PLUGIN(KorvantaPlugin)
 Q_IMPORT_QML_PLUGIN(KorvantaHomePlugin)
 Q_IMPORT_QML_PLUGIN(KorvantaUiPlugin)
+Q_IMPORT_QML_PLUGIN(KorvantaWebHostsPlugin)
