@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtWebChannel
 import QtWebEngine
 import Korvanta.WebHosts
@@ -137,6 +138,8 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: "Done"
             highlighted: true
+            Material.background: Theme.primary
+            Material.foreground: Theme.onPrimary
             onClicked: host.hosts.closeSignIn()
         }
     }

@@ -122,7 +122,11 @@ void install(Router& router, World& world) {
         const QString script =
             QStringLiteral(
                 "setTimeout(function(){var v=document.createElement('video');v.muted=true;"
-                "v.src='/test/silence.wav';v.id='late-video';document.body.appendChild(v);},%1);")
+                "v.src='/test/silence.wav';v.id='late-video';document.body.appendChild(v);},%1);"
+                // A page script reaching for the app's channel: it must not get there.
+                "try{qt.webChannelTransport.send(JSON.stringify({type:6,object:'ytWatchState',method:'report'"
+                ","
+                "args:[{positionMs:999999,durationMs:1,paused:false,ended:false}]}));}catch(e){}")
                 .arg(world.bridges->watchVideoDelayMs);
         return HttpReply::raw(200,
                               html(QStringLiteral("Watch"),
