@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtWebChannel
 import QtWebEngine
 import Korvanta.WebHosts
@@ -137,9 +136,21 @@ Item {
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             text: "Done"
-            highlighted: true
-            Material.background: Theme.primary
-            Material.foreground: Theme.onPrimary
+            // Filled by hand: the style's own fill is drawn by an effect.
+            background: Rectangle {
+                implicitWidth: 88
+                implicitHeight: 36
+                radius: 18
+                color: doneButton.down ? Qt.darker(Theme.primary, 1.2) : Theme.primary
+            }
+            contentItem: Text {
+                text: doneButton.text
+                color: Theme.onPrimary
+                font.pixelSize: Theme.labelLarge
+                font.weight: Font.DemiBold
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
             onClicked: host.hosts.closeSignIn()
         }
     }
