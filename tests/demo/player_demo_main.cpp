@@ -143,7 +143,9 @@ int main(int argc, char** argv) {
             auto* network = new QNetworkAccessManager(&app);
             QUrl online(wsUrlToHttpBase(serverUrl) + QStringLiteral("/test/youtube/page-online"));
             online.setQuery(QStringLiteral("userId=demo"));
-            network->post(QNetworkRequest(online), QByteArray());
+            QNetworkRequest request(online);
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+            network->post(request, QByteArrayLiteral("{}"));
             connection.addSpacerToQueue(6'000, protocol::SpacerMode::filler);
             connection.addToQueue("demo-video");
         });
