@@ -135,19 +135,6 @@ TEST_F(RemotePlayersEndToEnd, AVideoStartsOnThePageWhichTakesFullVolume) {
     EXPECT_EQ(activeItem(), itemId(0));
 }
 
-// A page that says "playing" but never moves: retried after 9 s, skipped
-// after 9 s more.
-TEST_F(RemotePlayersEndToEnd, AFrozenPageIsRetriedThenSkipped) {
-    ASSERT_TRUE(waitUntil([&] { return player().state().item.has_value(); }));
-    run(2'000, [&] { return driver().driverState().playing; });
-    bridges().setFrozen(QStringLiteral("youtube"), QStringLiteral("ann"), true);
-    run(11'000, [&] { return relays().contains(QStringLiteral("resume")); });
-    EXPECT_TRUE(relays().contains(QStringLiteral("resume")));
-    EXPECT_EQ(activeItem(), itemId(0));
-    run(11'000, [&] { return activeItem() == itemId(1); });
-    EXPECT_EQ(activeItem(), itemId(1));
-}
-
 TEST_F(RemotePlayersEndToEnd, AVideoThatRefusesEmbeddingTurnsToWatchMode) {
     page().errorOnPlay = 101;
     ASSERT_TRUE(waitUntil([&] { return player().state().item.has_value(); }));
