@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Korvanta.Ui
+import Korvanta.WebHosts
 import Korvanta
 
 // The root view: title, theme and the layers around every page. The pages
@@ -91,17 +92,19 @@ ApplicationWindow {
     }
 
     // The player page host, then the watch page host: in the overlay above
-    // pages and popups. Empty until the playback engine places them.
-    Item {
+    // pages and popups.
+    YouTubePlayerHost {
         objectName: "youTubePlayerHost"
         parent: Overlay.overlay
         anchors.fill: parent
         z: 1000
+        hosts: window.appRoot.youtubeHosts
     }
-    Item {
+    YouTubeWatchHost {
         objectName: "youTubeWatchHost"
         parent: Overlay.overlay
         anchors.fill: parent
         z: 1001
+        hosts: window.appRoot.youtubeHosts
     }
 }

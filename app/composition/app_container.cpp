@@ -7,6 +7,7 @@
 #include "audio/player_controller.h"
 #include "audio/player_wiring.h"
 #include "audio/youtube_driver.h"
+#include "audio/youtube_sign_in.h"
 
 #include "core/logging.h"
 #include "services/account/theme_seed.h"
@@ -205,6 +206,8 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
         ConnectionController* connection = connection_.get();
         RoomNotifier* room = room_.get();
         const QString origin = qEnvironmentVariable("KORVANTA_VIDEO_SITE_ORIGIN");
+        videoSiteOrigin_ = QUrl(origin.isEmpty() ? QStringLiteral("https://www.youtube.com") : origin);
+        youtubeSignIn_ = std::make_unique<YouTubeSignIn>();
         auto youtube = std::make_unique<YouTubeDriver>(YouTubeDriver::Dependencies{
             *clock_,
             *transport_,

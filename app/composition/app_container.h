@@ -53,6 +53,7 @@ class ViewedStreamingPlaylistsNotifier;
 class PcmSource;
 class YouTubeDriver;
 class AppleMusicDriver;
+class YouTubeSignIn;
 struct SpotifyPlaylistSummary;
 struct AppleMusicPlaylistSummary;
 class MyThemeColorNotifier;
@@ -177,6 +178,10 @@ public:
     void setBrowserOpener(AuthService::BrowserOpener openBrowser);
     // The video-site player the screens bind to (its state, openPlayerTab).
     YouTubeDriver& youtubeDriver() const { return *youtubeDriver_; }
+    // The video site's sign-in overlay: the account screens show it.
+    YouTubeSignIn& youtubeSignIn() const { return *youtubeSignIn_; }
+    // The video site's origin (KORVANTA_VIDEO_SITE_ORIGIN, else the site's own).
+    QUrl videoSiteOrigin() const { return videoSiteOrigin_; }
     AppleMusicDriver& appleMusicDriver() const { return *appleMusicDriverImpl_; }
 
     // --- playback -----------------------------------------------------------
@@ -260,6 +265,8 @@ private:
     std::unique_ptr<AudioCache> audioCache_;
     std::unique_ptr<RemoteDriver> videoDriver_;
     YouTubeDriver* youtubeDriver_ = nullptr;
+    std::unique_ptr<YouTubeSignIn> youtubeSignIn_;
+    QUrl videoSiteOrigin_;
     AuthService::BrowserOpener browserOpener_;
     std::unique_ptr<RemoteDriver> appleMusicDriver_;
     AppleMusicDriver* appleMusicDriverImpl_ = nullptr;

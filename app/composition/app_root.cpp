@@ -5,6 +5,11 @@
 #include "services/library/queue_upload_run.h"
 #include "state/last_fade_memory.h"
 
+#include "audio/youtube_driver.h"
+#include "audio/youtube_sign_in.h"
+#include "platform/web_view_data_folder.h"
+#include "ws/is_master_notifier.h"
+
 namespace korvanta {
 
 AppRoot::AppRoot(AppContainer& container, Window window, QObject* parent) : QObject(parent) {
@@ -18,6 +23,15 @@ AppRoot::AppRoot(AppContainer& container, Window window, QObject* parent) : QObj
         {container.room(), container.connection(), container.clock(), container.lastFadeMemory(),
          &container.queueUploads(), snackBars_, &container.player()},
         this);
+    IsMasterNotifier& isMaster = container.isMaster();
+    youtubeHosts_ = new YouTubeHostsModel({container.youtubeDriver(),
+                                           container.youtubeSignIn(),
+                                           [&isMaster] { return isMaster.value(); },
+                                           {&isMaster},
+                                           container.videoSiteOrigin(),
+                                           webView2DataFolder(QStringLiteral("lumora_yt_player.WebView2")),
+                                           webView2DataFolder(QStringLiteral("lumora.WebView2"))},
+                                          this);
 }
 
 }  // namespace korvanta

@@ -5,6 +5,7 @@
 #include "ui/app_shell.h"
 #include "ui/route_stack.h"
 #include "ui/snack_bar_controller.h"
+#include "ui/webhosts/youtube_hosts_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -27,6 +28,7 @@ class AppRoot final : public QObject {
     Q_PROPERTY(korvanta::RouteStack* routes READ routes CONSTANT)
     Q_PROPERTY(korvanta::ViewModelFactory* viewModels READ viewModels CONSTANT)
     Q_PROPERTY(korvanta::queue::QueuePanelFactory* queuePanels READ queuePanels CONSTANT)
+    Q_PROPERTY(korvanta::YouTubeHostsModel* youtubeHosts READ youtubeHosts CONSTANT)
 
 public:
     // The GUI-side objects start-up makes before the root: they belong to the
@@ -43,6 +45,7 @@ public:
     RouteStack* routes() const { return routes_; }
     ViewModelFactory* viewModels() const { return viewModels_; }
     queue::QueuePanelFactory* queuePanels() const { return queuePanels_; }
+    YouTubeHostsModel* youtubeHosts() const { return youtubeHosts_; }
 
 private:
     AppShell* shell_;
@@ -50,6 +53,7 @@ private:
     RouteStack* routes_;
     ViewModelFactory* viewModels_;
     queue::QueuePanelFactory* queuePanels_;
+    YouTubeHostsModel* youtubeHosts_;
 };
 
 }  // namespace korvanta

@@ -1,7 +1,13 @@
 #include "audio/deck_filler_engine.h"
 
+#include "audio/player_wiring.h"
 #include "fake_audio_deck.h"
 #include "fake_clock.h"
+#include "test_server.h"
+#include "test_server_blobs.h"
+#include "wav_tone.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -383,6 +389,50 @@ TEST_F(FillerFixture, AnAdoptedLeadInKeepsPlayingAtFullWithoutTheFadeIn) {
     QueueItem clap = spacer(SpacerMode::clap);
     engine->start(20000, clap, 0.3, FillerPhase::leadIn);
     EXPECT_FALSE(engine->isActive());
+}
+
+// The filler on the real engine: a gap with 20 s left starts two minutes of
+// music near its end, and the engine asks the server for that part by a
+// "Range" instead of reading from the start.
+TEST(DeckFillerOnTheEngine, StartsAtItsOffsetByAskingTheServerForARange) {
+    testing::TestServer server;
+    ASSERT_TRUE(server.start());
+    testing::TestServerBlobs blobs(server);
+    const QString sha = blobs.addBlob(testing::makeWavTone(120'000));
+    blobs.setTrickle(16 * 1024, 100);
+    QString base = server.httpUrl().toString();
+    if (base.endsWith(u'/')) base.chop(1);
+
+    UploadTrack track;
+    track.id = "t1";
+    track.title = "Tone";
+    track.blobSha = sha.toStdString();
+    Library lib;
+    lib.tracks = {Track(track)};
+    auto library = std::make_shared<const Library>(lib);
+    auto room = std::make_shared<const Room>();
+    QtClock clock;
+    DeckFillerEngine engine({clock, mpvDeckFactory(clock), [room] { return room; },
+                             [library] { return library; }, [] { return std::vector<Playlist>{}; },
+                             [base] { return base; }, [] { return true; },
+                             [] { return std::int64_t{20'000}; },
+                             // The largest offset allowed: 120 s - 20 s - 0.5 s.
+                             [](std::size_t n) { return n - 1; }});
+    QueueItem item = spacer(SpacerMode::filler);
+    item.fillerTrackId = "t1";
+    engine.start(20'000, item, 1.0, FillerPhase::spacer);
+    const bool ranged = QTest::qWaitFor(
+        [&] {
+            for (const QByteArray& range : blobs.ranges()) {
+                if (!range.isEmpty() && !range.startsWith("bytes=0-")) return true;
+            }
+            return false;
+        },
+        10000);
+    EXPECT_TRUE(ranged) << QString::fromLatin1(blobs.ranges().join(',')).toStdString();
+    EXPECT_TRUE(engine.isActive());
+    EXPECT_FALSE(engine.gaveUp());
+    engine.stop();
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // korvanta-player-demo: plays a short practice session against a local test
 // server ("korvanta-test-server --demo"): three tones and a break with a
 // count-in, faded, in queue order. Prints one line per playback report and
-// exits 0 once the queue has played to its end.
+// exits 0 once the queue has played to its end. With --remote a gap with
+// filler music and the demo's video-site track follow, the video on the
+// server's virtual player page.
 
 #include "audio/player_controller.h"
+#include "audio/youtube_driver.h"
 #include "composition/app_container.h"
 #include "platform/memory_key_value_store.h"
+#include "services/http/rest_conventions.h"
 #include "state/room_notifier.h"
 #include "state/server_url_notifier.h"
 #include "state/session_notifiers.h"
@@ -13,6 +17,9 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -72,7 +79,14 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     const QCommandLineOption silentOption(QStringLiteral("silent"), QStringLiteral("Play to no sound card."));
     parser.addOption(silentOption);
+    const QCommandLineOption remoteOption(
+        QStringLiteral("remote"),
+        QStringLiteral(
+            "Also play a video-site track on the server's virtual player page, then a filler gap."));
+    parser.addOption(remoteOption);
     parser.process(app);
+    const bool remote = parser.isSet(remoteOption);
+    const int queueSize = remote ? 6 : 4;
     if (parser.isSet(silentOption)) qputenv("KORVANTA_AUDIO_OUTPUT", "null");
     // libmpv refuses to start under any other numeric locale.
     std::setlocale(LC_NUMERIC, "C");
@@ -124,25 +138,44 @@ int main(int argc, char** argv) {
             connection.addSpacerToQueue(4'000, protocol::SpacerMode::silent);
             connection.addToQueue("demo-c");
             connection.addToQueue("demo-e");
+            if (!remote) return;
+            // No web view here: the demo opens the virtual player page itself.
+            auto* network = new QNetworkAccessManager(&app);
+            QUrl online(wsUrlToHttpBase(serverUrl) + QStringLiteral("/test/youtube/page-online"));
+            online.setQuery(QStringLiteral("userId=demo"));
+            QNetworkRequest request(online);
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+            network->post(request, QByteArrayLiteral("{}"));
+            connection.addSpacerToQueue(6'000, protocol::SpacerMode::filler);
+            connection.addToQueue("demo-video");
         });
     when(
         &app, {&container.room()},
         [&] {
             const auto& room = container.room().value();
-            return room && room->queue.size() == 4;
+            return room && static_cast<int>(room->queue.size()) == queueSize;
         },
         [&] {
             protocol::SetQueueItemSpacerFields beeps;
             beeps.itemId = container.room().value()->queue[1].id;
             beeps.countInBeeps = 3;
             connection.setQueueItemSpacer(beeps);
+            if (!remote) return;
+            // The gap plays one of the tones under it.
+            for (const auto& item : container.room().value()->queue) {
+                if (!item.spacer || item.spacer->mode != protocol::SpacerMode::filler) continue;
+                protocol::SetQueueItemSpacerFields filler;
+                filler.itemId = item.id;
+                filler.fillerTrackId = "demo-a";
+                connection.setQueueItemSpacer(filler);
+            }
         });
     // 3. Play once everything is in place and the first item has loaded.
     when(
         &app, {&container.room(), &player},
         [&] {
             const auto& room = container.room().value();
-            return room && room->queue.size() == 4 && room->queue[1].spacer &&
+            return room && static_cast<int>(room->queue.size()) == queueSize && room->queue[1].spacer &&
                    room->queue[1].spacer->countInBeeps == 3 && room->queueDefaults.fadeDurationMs > 0 &&
                    player.state().item && !player.state().loading;
         },
@@ -150,6 +183,30 @@ int main(int argc, char** argv) {
             out << "[player-demo] playing " << container.room().value()->queue.size() << " items" << Qt::endl;
             player.togglePlayPause();
         });
+    // With --remote: the video driver's states and the filler starting and stopping.
+    if (remote) {
+        YouTubeDriver& video = container.youtubeDriver();
+        QObject::connect(&video, &Notifier::changed, &app, [&out, &video] {
+            const YouTubeDriverState& s = video.driverState();
+            out << QStringLiteral("[youtube] %1 | %2 | %3 ms | %4%5")
+                       .arg(s.availability == YouTubeAvailability::ready ? QStringLiteral("ready")
+                                                                         : QStringLiteral("bridgeOffline"))
+                       .arg(s.playing ? QStringLiteral("playing") : QStringLiteral("paused"))
+                       .arg(s.positionMs)
+                       .arg(QString::fromStdString(s.activeVideoId.value_or("-")))
+                       .arg(s.errorMessage ? QStringLiteral(" | ") + QString::fromStdString(*s.errorMessage)
+                                           : QString())
+                << Qt::endl;
+        });
+        auto fillerWasActive = std::make_shared<bool>(false);
+        QObject::connect(&player, &Notifier::changed, &app, [&out, &player, fillerWasActive] {
+            const bool active = player.state().fillerActive;
+            if (active == *fillerWasActive) return;
+            *fillerWasActive = active;
+            out << "[filler] " << (active ? "music under the gap" : "stopped") << " | "
+                << itemName(player.state()) << Qt::endl;
+        });
+    }
     // 4. One line per report the room receives; done at the end of the queue.
     bool played = false;
     QObject::connect(&container.roomPlayback(), &Notifier::changed, &app, [&] {

@@ -1,5 +1,6 @@
 #include "composition/qml_modules.h"
 
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QGuiApplication>
 #include <QQuickStyle>
 
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QQuickStyle::setStyle(QStringLiteral("Material"));

@@ -35,6 +35,15 @@ void seedDemoLibrary(TestServer& server, TestServerBlobs& blobs) {
                                {QStringLiteral("createdAt"), 1}});
         sortOrder += 1.0;
     }
+    // A video-site track, played by the server's virtual player page.
+    tracks.append(QCborMap{{QStringLiteral("source"), QStringLiteral("youtube")},
+                           {QStringLiteral("id"), QStringLiteral("demo-video")},
+                           {QStringLiteral("userId"), user},
+                           {QStringLiteral("sortOrder"), sortOrder},
+                           {QStringLiteral("youtubeVideoId"), QStringLiteral("demo-video-1")},
+                           {QStringLiteral("title"), QStringLiteral("Video (virtual page)")},
+                           {QStringLiteral("durationMs"), 180'000},
+                           {QStringLiteral("createdAt"), 1}});
     server.setUserStatePush(
         user, QCborMap{{QStringLiteral("type"), QStringLiteral("library_state")},
                        {QStringLiteral("library"), QCborMap{{QStringLiteral("userId"), user},

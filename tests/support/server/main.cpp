@@ -4,6 +4,7 @@
 #include "test_server.h"
 #include "test_server_blobs.h"
 #include "test_server_demo.h"
+#include "test_server_rest.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
 
     korvanta::testing::TestServer server;
     korvanta::testing::TestServerBlobs blobs(server);
+    korvanta::testing::TestServerRest rest(server);
     if (parser.isSet(demoOption)) korvanta::testing::seedDemoLibrary(server, blobs);
     server.setProtocolVersion(version > 0 ? std::optional<int>(version) : std::nullopt);
     server.setDevAuthAllowed(!parser.isSet(noDevAuthOption));

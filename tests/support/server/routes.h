@@ -54,3 +54,6 @@ void install(Router& router, World& world);  // the theme colour
 namespace korvanta::testing::rest::linked_accounts {
 void install(Router& router, World& world);  // Spotify link start and consent, unlink of both platforms
 }
+namespace korvanta::testing::rest::bridges {
+void install(Router& router, World& world);  // remote players' relays, their pages, Apple Music set-up
+}

@@ -18,6 +18,7 @@ TestServerRest::TestServerRest(TestServer& server) : world_(server.world()) {
     rest::voice::install(router, world_);
     rest::profile::install(router, world_);
     rest::linked_accounts::install(router, world_);
+    rest::bridges::install(router, world_);
 }
 
 // --- sign-in ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "cbor_fields.h"
 #include "platform/clock.h"
 #include "test_server_json.h"
+#include "virtual_bridges.h"
 
 #include <QDebug>
 #include <QUuid>
@@ -76,6 +77,7 @@ World::World(ServerCore& core, Clock* clock) : core_(core), clock_(clock) {
         ownClock_ = std::make_unique<QtClock>();
         clock_ = ownClock_.get();
     }
+    bridges = std::make_unique<VirtualBridges>(*this, *clock_);
 }
 
 World::~World() = default;

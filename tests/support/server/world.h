@@ -84,6 +84,8 @@ struct ReceivedUpload {
 // from these stores, so a REST change and a queue request see the same
 // library. Route files read and change the stores directly and announce
 // changes through the push helpers here.
+class VirtualBridges;
+
 class World : public ConnectionListener {
 public:
     // Timestamps come from `clock`; without one the world keeps its own
@@ -94,6 +96,7 @@ public:
     ServerCore& core() { return core_; }
     Router& router() { return core_.router(); }
     qint64 epochMs() const;
+    Clock& clock() { return *clock_; }
     QString newUuid() const;
     // Readable ids for REST records: "<prefix>-<n>".
     QString newId(const char* prefix);
@@ -218,6 +221,8 @@ public:
     } voice;
     QHash<QString, QString> reanalysing;  // track id -> owner
     QList<ReceivedUpload> uploads;
+    // The remote players' pages behind the relays, one per user and player.
+    std::unique_ptr<VirtualBridges> bridges;
 
     // --- ConnectionListener ------------------------------------------------------
     void connected(int connection) override;

@@ -1,0 +1,1 @@
+#include "audio/youtube_sign_in.h"

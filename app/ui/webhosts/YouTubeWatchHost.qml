@@ -1,0 +1,157 @@
+import QtQuick
+import QtQuick.Controls
+import QtWebChannel
+import QtWebEngine
+import Korvanta.WebHosts
+import Korvanta.Ui
+
+// The video site's watch page for videos that refuse embedding, and the
+// same view as a sign-in overlay on the site's account page. Where it lies
+// and whether it exists comes from the model; closing is only through "Done".
+Item {
+    id: host
+
+    required property YouTubeHostsModel hosts
+
+    Binding {
+        target: host.hosts
+        property: "windowSize"
+        value: Qt.size(host.width, host.height)
+    }
+
+    // Dims the app and swallows taps: it does not close the overlay.
+    Rectangle {
+        objectName: "signInBarrier"
+        anchors.fill: parent
+        visible: host.hosts.overlayShown
+        color: "#99000000"
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            hoverEnabled: true
+            onWheel: function (wheel) { wheel.accepted = true; }
+        }
+    }
+
+    Loader {
+        id: viewLoader
+        active: host.hosts.watchViewActive
+        x: host.hosts.watchViewRect.x
+        y: host.hosts.watchViewRect.y
+        width: host.hosts.watchViewRect.width
+        height: host.hosts.watchViewRect.height
+        sourceComponent: Item {
+            WebEngineProfile {
+                id: watchProfile
+                storageName: "lumora.WebView2"
+                offTheRecord: false
+                persistentStoragePath: host.hosts.watchDataFolder
+                cachePath: host.hosts.watchDataFolder + "/cache"
+                persistentCookiesPolicy: WebEngineProfile.ForcePersistentCookies
+                httpCacheType: WebEngineProfile.DiskHttpCache
+            }
+            WebChannel {
+                id: channel
+            }
+            WebEngineView {
+                id: view
+                objectName: "yt-watch-webview"
+                anchors.fill: parent
+                enabled: host.hosts.overlayShown
+                activeFocusOnPress: host.hosts.overlayShown
+                profile: watchProfile
+                webChannel: channel
+                webChannelWorld: host.hosts.scriptWorld
+                backgroundColor: "transparent"
+                settings.javascriptEnabled: true
+                settings.javascriptCanOpenWindows: false
+                settings.localStorageEnabled: true
+                settings.playbackRequiresUserGesture: false
+
+                WebWatchController {
+                    id: controller
+                    hosts: host.hosts
+                    onScriptRequested: function (script) { view.runJavaScript(script, host.hosts.scriptWorld); }
+                    onLoadRequested: function (address) { view.url = address; }
+                }
+
+                onLoadingChanged: function (info) {
+                    if (info.status === WebEngineView.LoadSucceededStatus)
+                        host.hosts.watchPageLoaded(info.url);
+                }
+                onNewWindowRequested: function (request) {}
+
+                Component.onCompleted: {
+                    channel.registerObject("ytWatchState", controller.stateReceiver);
+                    userScripts.collection = [{
+                        name: "qwebchannel",
+                        sourceUrl: "qrc:///qtwebchannel/qwebchannel.js",
+                        injectionPoint: WebEngineScript.DocumentCreation,
+                        worldId: host.hosts.scriptWorld
+                    }];
+                    url = "about:blank";
+                    controller.viewCreated(watchProfile, host.hosts.videoSiteOrigin);
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "signInHeader"
+        visible: host.hosts.overlayShown
+        x: host.hosts.headerRect.x
+        y: host.hosts.headerRect.y
+        width: host.hosts.headerRect.width
+        height: host.hosts.headerRect.height
+        radius: 12
+        color: Theme.surfaceContainerHigh
+
+        Column {
+            anchors.left: parent.left
+            anchors.right: doneButton.left
+            anchors.leftMargin: 16
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+            Text {
+                width: parent.width
+                text: "Sign in to YouTube"
+                color: Theme.onSurface
+                font.pixelSize: Theme.titleMedium
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+            }
+            Text {
+                width: parent.width
+                text: "Log in once to use your Premium (removes ads). The session stays on this device."
+                color: Theme.onSurfaceVariant
+                font.pixelSize: Theme.bodySmall
+                elide: Text.ElideRight
+            }
+        }
+        Button {
+            id: doneButton
+            objectName: "signInDone"
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Done"
+            // Filled by hand: the style's own fill is drawn by an effect.
+            background: Rectangle {
+                implicitWidth: 88
+                implicitHeight: 36
+                radius: 18
+                color: doneButton.down ? Qt.darker(Theme.primary, 1.2) : Theme.primary
+            }
+            contentItem: Text {
+                text: doneButton.text
+                color: Theme.onPrimary
+                font.pixelSize: Theme.labelLarge
+                font.weight: Font.DemiBold
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+            onClicked: host.hosts.closeSignIn()
+        }
+    }
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QSizeF>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <functional>
+#include <vector>
+
+namespace korvanta {
+
+class Notifier;
+class WatchController;
+class YouTubeDriver;
+class YouTubeSignIn;
+
+// What the two video-site web views need decided: whether each exists (the
+// hidden player page on the master, the watch view on the master or while a
+// sign-in is asked for), where the watch view lies, which page the player
+// view opens, and the watch host's own state (its controller, whether it is
+// showing the sign-in page). The views only lay this out.
+class YouTubeHostsModel final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Built by the app root")
+    Q_PROPERTY(bool playerViewActive READ playerViewActive NOTIFY changed)
+    Q_PROPERTY(QUrl playerPageUrl READ playerPageUrl NOTIFY changed)
+    Q_PROPERTY(bool watchViewActive READ watchViewActive NOTIFY changed)
+    Q_PROPERTY(bool overlayShown READ overlayShown NOTIFY changed)
+    Q_PROPERTY(QRectF watchViewRect READ watchViewRect NOTIFY changed)
+    Q_PROPERTY(QRectF headerRect READ headerRect NOTIFY changed)
+    Q_PROPERTY(QString playerDataFolder READ playerDataFolder CONSTANT)
+    Q_PROPERTY(QString watchDataFolder READ watchDataFolder CONSTANT)
+    Q_PROPERTY(QSizeF windowSize READ windowSize WRITE setWindowSize NOTIFY changed)
+    Q_PROPERTY(double topInset READ topInset WRITE setTopInset NOTIFY changed)
+    Q_PROPERTY(QUrl videoSiteOrigin READ videoSiteOrigin CONSTANT)
+    // The script world the watch view's own scripts and its channel live in.
+    Q_PROPERTY(int scriptWorld READ scriptWorld CONSTANT)
+    Q_PROPERTY(bool environmentReady READ environmentReady WRITE setEnvironmentReady NOTIFY changed)
+
+public:
+    static constexpr double margin = 12;
+    static constexpr double headerTop = 8;
+    static constexpr double viewTop = 64;
+
+    struct Inputs {
+        YouTubeDriver& driver;
+        YouTubeSignIn& signIn;
+        std::function<bool()> isMaster;
+        // Notifiers after whose change the master role is read again.
+        std::vector<Notifier*> masterInputs;
+        // The video site's origin; the sign-in page is its "/account".
+        QUrl videoSiteOrigin;
+        QString playerDataFolder;
+        QString watchDataFolder;
+    };
+
+    explicit YouTubeHostsModel(Inputs inputs, QObject* parent = nullptr);
+    ~YouTubeHostsModel() override;
+
+    bool playerViewActive() const { return master_ && environmentReady_; }
+    // Read once when the player view is made: a later sign-in takes effect
+    // only with the next view.
+    QUrl playerPageUrl() const { return playerPageUrl_; }
+    bool watchViewActive() const { return (master_ || signInAsked_) && environmentReady_; }
+    bool overlayShown() const { return signInAsked_; }
+    QRectF watchViewRect() const;
+    QRectF headerRect() const;
+    QString playerDataFolder() const { return in_.playerDataFolder; }
+    QString watchDataFolder() const { return in_.watchDataFolder; }
+    QSizeF windowSize() const { return windowSize_; }
+    void setWindowSize(QSizeF size);
+    double topInset() const { return topInset_; }
+    void setTopInset(double inset);
+    bool environmentReady() const { return environmentReady_; }
+    void setEnvironmentReady(bool ready);
+    bool signingIn() const { return signingIn_; }
+    WatchController* controller() const { return controller_; }
+    QUrl accountUrl() const;
+    QUrl videoSiteOrigin() const { return in_.videoSiteOrigin; }
+    static int scriptWorld();
+
+    // The watch view's controller, once its consent cookie is set, and
+    // when the view goes away.
+    void attach(WatchController* controller);
+    void detach(WatchController* controller);
+    // A "ytWatchState" report of the watch page.
+    void watchState(const QVariantMap& message);
+    // A page of the watch view finished loading.
+    Q_INVOKABLE void watchPageLoaded(const QUrl& url);
+    // "Done" on the sign-in overlay.
+    Q_INVOKABLE void closeSignIn();
+    // The player page's console, into the debug log.
+    Q_INVOKABLE void playerConsoleMessage(const QString& message);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void refresh();
+    void onSignInChanged();
+    void enterSignIn();
+
+    Inputs in_;
+    bool master_ = false;
+    bool signInAsked_ = false;
+    bool environmentReady_ = true;
+    bool signingIn_ = false;
+    QUrl playerPageUrl_;
+    QSizeF windowSize_{1280, 800};
+    double topInset_ = 0;
+    WatchController* controller_ = nullptr;
+};
+
+}  // namespace korvanta

@@ -1,0 +1,188 @@
+#include "audio/youtube_driver.h"
+#include "audio/youtube_sign_in.h"
+#include "composition/app_root.h"
+#include "fake_window.h"
+#include "platform/full_screen_controller.h"
+#include "run_task.h"
+#include "screenshot.h"
+#include "test_client.h"
+#include "test_server.h"
+#include "test_server_rest.h"
+#include "ui/webhosts/web_watch_controller.h"
+#include "virtual_bridges.h"
+#include "wait_until.h"
+#include "ws/is_master_notifier.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace korvanta {
+namespace {
+
+using testing::TestClient;
+using testing::TestServer;
+using testing::TestServerRest;
+using testing::VirtualBridge;
+using testing::waitUntil;
+
+// The root view with real web views against the test server, which also
+// stands in for the video site (its watch and account pages).
+class YouTubeWebViewsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        qputenv("KORVANTA_VIDEO_SITE_ORIGIN", server.httpUrl().toString().toUtf8());
+        client = std::make_unique<TestClient>(server.wsUrl());
+        qunsetenv("KORVANTA_VIDEO_SITE_ORIGIN");
+        client->connectAs(QStringLiteral("ann"));
+        ASSERT_TRUE(client->waitForStatus(ConnectionState::Status::ready));
+        root = std::make_unique<AppRoot>(*client->app, AppRoot::Window{&fullScreen, 1.0});
+    }
+
+    void TearDown() override {
+        engine.reset();
+        root.reset();
+        client.reset();
+    }
+
+    void becomeMaster() {
+        client->connection().createRoom("Practice");
+        ASSERT_TRUE(client->waitForRoom());
+        ASSERT_TRUE(waitUntil([&] { return client->app->isMaster().value(); }));
+    }
+
+    void loadRootView() {
+        engine = std::make_unique<QQmlApplicationEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine->setInitialProperties({{QStringLiteral("appRoot"), QVariant::fromValue(root.get())}});
+        engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Main.qml")));
+        ASSERT_EQ(engine->rootObjects().size(), 1);
+        window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+
+    QQuickItem* item(const char* name) const {
+        return window->findChild<QQuickItem*>(QString::fromLatin1(name));
+    }
+    int requestsTo(const QString& path) const {
+        int n = 0;
+        for (const auto& r : server.receivedRequests()) n += r.path == path ? 1 : 0;
+        return n;
+    }
+    YouTubeDriver& driver() const { return client->app->youtubeDriver(); }
+
+    TestServer server;
+    TestServerRest rest{server};
+    testing::FakeClock windowClock;
+    testing::FakeWindow fakeWindow;
+    FullScreenController fullScreen{fakeWindow, windowClock};
+    std::unique_ptr<TestClient> client;
+    std::unique_ptr<AppRoot> root;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow* window = nullptr;
+};
+
+TEST_F(YouTubeWebViewsTest, TheMastersHiddenPlayerPageBringsTheBridgeOnline) {
+    becomeMaster();
+    loadRootView();
+    ASSERT_TRUE(waitUntil([&] { return !server.world().bridges->playerPageQueries.isEmpty(); }, 20000));
+    const QUrlQuery query = server.world().bridges->playerPageQueries.first();
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("userId")), QStringLiteral("ann"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("embedded")), QStringLiteral("1"));
+    EXPECT_TRUE(
+        waitUntil([&] { return driver().driverState().availability == YouTubeAvailability::ready; }, 20000));
+
+    QQuickItem* view = item("yt-player-webview");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->size(), QSizeF(1, 1));
+    EXPECT_TRUE(view->isVisible()) << "a hidden view's page is throttled";
+    EXPECT_FALSE(view->isEnabled());
+}
+
+TEST_F(YouTubeWebViewsTest, ANonMasterWithoutSignInBuildsNoWebView) {
+    loadRootView();
+    QTest::qWait(300);
+    EXPECT_EQ(item("yt-player-webview"), nullptr);
+    EXPECT_EQ(item("yt-watch-webview"), nullptr);
+    EXPECT_EQ(requestsTo(QStringLiteral("/youtube-player.html")), 0);
+}
+
+// A video that refuses embedding plays on the watch page: the late <video>
+// is found, a start of one second is not sought, the page's reports reach
+// the driver, and a page script cannot call the channel.
+TEST_F(YouTubeWebViewsTest, WatchPageFindsTheLateVideoAndReportsToTheDriver) {
+    becomeMaster();
+    loadRootView();
+    ASSERT_TRUE(
+        waitUntil([&] { return driver().driverState().availability == YouTubeAvailability::ready; }, 20000));
+    VirtualBridge& page = server.world().bridges->youtube(QStringLiteral("ann"));
+    page.errorOnPlay = 101;
+    server.world().bridges->watchVideoDelayMs = 2000;
+
+    auto* controller = window->findChild<WebWatchController*>();
+    ASSERT_NE(controller, nullptr);
+    QList<QVariantMap> reports;
+    QObject listening;  // ends the listening with this test
+    QObject::connect(static_cast<WatchStateReceiver*>(controller->stateReceiver()),
+                     &WatchStateReceiver::reported, &listening,
+                     [&reports](const QVariantMap& m) { reports.append(m); });
+
+    auto outcome = testing::start(driver().playAt("v1", 1000));
+    ASSERT_TRUE(waitUntil([&] { return driver().watchMode(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/watch")) == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !reports.isEmpty(); }, 20000)) << "the late video was not found";
+    EXPECT_LT(reports.first().value(QStringLiteral("positionMs")).toDouble(), 1000)
+        << "a 1 s start never seeks";
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return driver().driverState().durationMs.value_or(0) == 30000 &&
+                   driver().driverState().activeVideoId == "v1";
+        },
+        10000));
+    for (const QVariantMap& report : reports)
+        EXPECT_NE(report.value(QStringLiteral("positionMs")).toDouble(), 999999)
+            << "a page-world call got through";
+
+    // "Done" after a sign-in goes back to the watch video.
+    client->app->youtubeSignIn().show();
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/account")) == 1; }, 10000));
+    root->youtubeHosts()->closeSignIn();
+    EXPECT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/watch")) == 2; }, 10000));
+}
+
+// Asked before any watch view exists: the view is made for it, on a
+// non-master too, and opens the account page at once.
+TEST_F(YouTubeWebViewsTest, EarlySignInOpensTheAccountPageInTheOverlay) {
+    client->app->youtubeSignIn().show();
+    loadRootView();
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/account")) == 1; }, 20000));
+    EXPECT_EQ(item("yt-player-webview"), nullptr);
+    QQuickItem* view = item("yt-watch-webview");
+    ASSERT_NE(view, nullptr);
+    EXPECT_GT(view->width(), 1000);
+    QQuickItem* done = item("signInDone");
+    ASSERT_NE(done, nullptr);
+    EXPECT_TRUE(done->isVisible());
+    // Give the page time to paint before the picture.
+    QTest::qWait(1500);
+    KORVANTA_SAVE_SCREENSHOT(*window, "youtube_signin_overlay");
+
+    // A tap on the barrier does not close it; "Done" does.
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(4, window->height() - 4));
+    EXPECT_TRUE(client->app->youtubeSignIn().value());
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      done->mapToScene(QPointF(done->width() / 2, done->height() / 2)).toPoint());
+    EXPECT_TRUE(waitUntil([&] { return !client->app->youtubeSignIn().value(); }));
+    EXPECT_TRUE(waitUntil([&] { return item("yt-watch-webview") == nullptr; }))
+        << "neither master nor signing in: the view goes";
+}
+
+}  // namespace
+}  // namespace korvanta
