@@ -2,6 +2,7 @@
 
 #include "audio/apple_music_driver.h"
 #include "audio/player_controller.h"
+#include "audio/youtube_sign_in.h"
 #include "composition/app_container.h"
 #include "core/logging.h"
 #include "services/api/server_facts.h"
@@ -136,9 +137,8 @@ LinkedAccountsViewModel* ViewModelFactory::linkedAccounts(QObject* owner) {
     commands.openBrowser =
         openBrowser_ ? openBrowser_ : [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     commands.openAppleMusicPlayer = [&appleDriver] { appleDriver.openPlayerTab(); };
-    // The video site's sign-in overlay lives in its watch view, which the
-    // playback hosts place; until then the tile only notes the request.
-    commands.showYouTubeSignIn = [] { qCDebug(lcApp) << "[linked-accounts] video-site sign-in asked for"; };
+    // The overlay itself is the watch host's; the tile only asks for it.
+    commands.showYouTubeSignIn = [&signIn = container_.youtubeSignIn()] { signIn.show(); };
     return new LinkedAccountsViewModel(std::move(inputs), std::move(commands), owner);
 }
 

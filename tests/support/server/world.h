@@ -201,7 +201,6 @@ public:
     } signIn;
     struct Links {
         bool spotifyConfigured = true;  // false: the link start answers 503
-        bool appleMusicConfigured = false;
     } links;
     struct Sharing {
         QHash<QString, QPair<QString, bool>> shares;         // owner -> (room, write)

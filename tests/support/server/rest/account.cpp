@@ -19,11 +19,6 @@ void install(Router& router, World& world) {
                      forgetTokensOf(world, user);
                      return noContent();
                  }));
-    router.route("GET", "/api/apple/config", authed(world, [&world](const QString&, const HttpRequest&) {
-                     QCborMap reply;
-                     reply.insert(QStringLiteral("configured"), world.links.appleMusicConfigured);
-                     return HttpReply::json(200, reply);
-                 }));
     router.route("GET", "/api/net/lan-origin", [&world](const HttpRequest&) {
         QCborMap reply;
         reply.insert(QStringLiteral("origin"), world.core().httpUrl().toString());

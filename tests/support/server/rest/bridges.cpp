@@ -90,7 +90,7 @@ void install(Router& router, World& world) {
     installRelay(router, world, QStringLiteral("youtube"));
     installRelay(router, world, QStringLiteral("apple"));
 
-    // Later than the account routes, so this answer wins.
+    // Switched by TestServerRest::setPlatformConfigured("appleMusic", …).
     router.route("GET", "/api/apple/config", authed(world, [&world](const QString&, const HttpRequest&) {
                      QCborMap reply;
                      reply.insert(QStringLiteral("configured"),
