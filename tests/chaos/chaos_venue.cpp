@@ -184,13 +184,8 @@ std::optional<std::string> ChaosVenue::settle(std::int64_t maxMs) {
 }
 
 int ChaosVenue::masterStops() const {
-    int stops = 0;
-    for (std::size_t i = 0; i < master->decks.count(); ++i) {
-        const FakeAudioDeck* deck = master->decks.at(i);
-        if (!deck) continue;
-        for (const QString& call : deck->calls) stops += call == u"pause" || call == u"stop" ? 1 : 0;
-    }
-    return stops;
+    // Counted by the factory: a deck the player let go keeps its stops.
+    return master->decks.stops();
 }
 
 bool ChaosVenue::masterDeckPlaying() const {

@@ -5,6 +5,7 @@
 namespace korvanta::testing {
 
 FakeAudioDeck::~FakeAudioDeck() {
+    if (onDestroyed) onDestroyed(stops());
     if (pending_) std::exchange(pending_, {})->complete(QStringLiteral("The player was closed."));
 }
 
@@ -88,10 +89,25 @@ void FakeAudioDeck::setPlaying(bool playing) {
     Q_EMIT playingChanged(playing);
 }
 
+int FakeAudioDeck::stops() const {
+    int count = playing_ ? 1 : 0;
+    for (const QString& call : calls) count += call == u"pause" || call == u"stop" ? 1 : 0;
+    return count;
+}
+
+int FakeAudioDeckFactory::stops() const {
+    int count = *retiredStops_;
+    for (const auto& deck : decks_) {
+        if (deck) count += deck->stops() - (deck->isPlaying() ? 1 : 0);
+    }
+    return count;
+}
+
 AudioDeckFactory FakeAudioDeckFactory::factory() {
     return [this]() -> std::unique_ptr<AudioDeck> {
         auto deck = std::make_unique<FakeAudioDeck>();
         deck->autoOpenDurationMs = autoOpenDurationMs;
+        deck->onDestroyed = [retired = retiredStops_](int stops) { *retired += stops; };
         decks_.emplace_back(deck.get());
         return deck;
     };

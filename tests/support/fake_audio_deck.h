@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -59,6 +60,11 @@ public:
     // "play", "pause", "stop", "seek:<ms>", "volume:<v>", "speed:<s>" in order.
     QStringList calls;
     std::vector<double> volumes;
+    // Pauses and stops so far, plus one if it is destroyed while playing.
+    int stops() const;
+    // Told the deck's stops as it is destroyed, so a count over many decks
+    // does not shrink when the player lets one go.
+    std::function<void(int stops)> onDestroyed;
 
 private:
     using Outcome = std::variant<std::optional<std::int64_t>, QString>;
@@ -82,10 +88,14 @@ public:
     FakeAudioDeck* last() const { return decks_.empty() ? nullptr : decks_.back().data(); }
     FakeAudioDeck* at(std::size_t i) const { return decks_.at(i).data(); }
     std::size_t count() const { return decks_.size(); }
+    // Pauses and stops over every deck handed out, destroyed ones included.
+    int stops() const;
     std::optional<std::int64_t> autoOpenDurationMs;
 
 private:
     std::vector<QPointer<FakeAudioDeck>> decks_;
+    // Shared with the decks: the player may outlive this factory.
+    std::shared_ptr<int> retiredStops_ = std::make_shared<int>(0);
 };
 
 }  // namespace korvanta::testing
