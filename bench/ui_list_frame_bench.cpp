@@ -1,8 +1,12 @@
-// Frame times of the kit's reorderable list: 1,000 rows, a row lifted and
-// held while the list scrolls under it in fixed steps (what the edge
-// auto-scroll does), each frame polished, synced and rendered offscreen.
-// Counters: median and 99th percentile of the frame time.
+// Frame times of the kit's long lists, each frame polished, synced and
+// rendered offscreen: the reorderable list of 1,000 rows with a row lifted
+// and held while the list scrolls under it in fixed steps (what the edge
+// auto-scroll does), and the source picker browsing a folder of 5,000
+// tracks. Counters: median and 99th percentile of the frame time.
+#include "state/library_notifier.h"
+#include "state/session_notifiers.h"
 #include "support/frame_timer.h"
+#include "ui/library_source_picker_model.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QFontDatabase>
@@ -12,11 +16,13 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QtQml/QQmlContext>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 Q_IMPORT_QML_PLUGIN(KorvantaUiPlugin)
 
@@ -130,6 +136,87 @@ void ListMidDragScroll(benchmark::State& state) {
     state.counters["frames"] = stats.frames;
 }
 BENCHMARK(ListMidDragScroll)->UseManualTime()->Iterations(1200)->Unit(benchmark::kMillisecond);
+
+const QByteArray kPickerView = R"(
+    import QtQuick
+    import Korvanta.Ui
+    Window {
+        width: 480; height: 900; visible: true; color: Theme.surface
+        property alias sheet: sheet
+        LibrarySourcePicker {
+            id: sheet
+            model: pickerModel
+            enter: Transition {}
+            exit: Transition {}
+        }
+        Component.onCompleted: sheet.open()
+    })";
+
+korvanta::protocol::Library fiveThousandTracks() {
+    korvanta::protocol::Library library;
+    library.userId = "bench";
+    const char* dances[] = {"Waltz", "Tango", "Foxtrot", "Quickstep", "Samba", "Rumba", "Jive", "Cha Cha"};
+    for (int i = 0; i < 5000; ++i) {
+        korvanta::protocol::UploadTrack t;
+        t.id = "t" + std::to_string(i);
+        t.userId = "bench";
+        t.title = std::string(dances[i % 8]) + " " + std::to_string(i + 1);
+        t.artist = "Orchestra " + std::to_string(i % 37);
+        t.blobSha = "sha-" + t.id;
+        library.tracks.push_back(std::move(t));
+    }
+    return library;
+}
+
+void PickerBrowseScroll(benchmark::State& state) {
+    korvanta::LibraryNotifier library;
+    korvanta::PlaylistsNotifier playlists;
+    library.set(fiveThousandTracks());
+    playlists.set({});
+    korvanta::LibrarySourcePickerModel model(library, playlists, korvanta::LibrarySourcePickerConfig::addSong(),
+                                             std::nullopt);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.rootContext()->setContextProperty(QStringLiteral("pickerModel"), &model);
+    QQmlComponent component(&engine);
+    component.setData(kPickerView, QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    if (!window) {
+        state.SkipWithError(qPrintable(component.errorString()));
+        return;
+    }
+    FrameTimer timer(*window);
+    timer.frame();
+    timer.frame();
+    auto* view = window->contentItem()->findChild<QQuickItem*>(QStringLiteral("pickerBrowser"));
+    if (!view) {
+        state.SkipWithError("the picker's list was not found");
+        return;
+    }
+    const double maxY = view->property("contentHeight").toDouble() - view->height();
+    constexpr double kStep = 24;
+    double y = 0;
+    double direction = 1;
+    std::vector<double> frames;
+    for (auto _ : state) {
+        y += direction * kStep;
+        if (y > maxY || y < 0) {
+            direction = -direction;
+            y += 2 * direction * kStep;
+        }
+        view->setProperty("contentY", y);
+        const double ms = timer.frame();
+        frames.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    const auto stats = korvanta::bench::summarizeFrames(frames);
+    state.counters["median_ms"] = stats.medianMs;
+    state.counters["p99_ms"] = stats.p99Ms;
+    state.counters["max_ms"] = stats.maxMs;
+    state.counters["frames"] = stats.frames;
+}
+BENCHMARK(PickerBrowseScroll)->UseManualTime()->Iterations(1200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
