@@ -12,6 +12,7 @@ AppRoot::AppRoot(AppContainer& container, Window window, QObject* parent) : QObj
     snackBars_ = new SnackBarController(container.clock(), this);
     routes_ = new RouteStack(this);
     viewModels_ = new ViewModelFactory(container, snackBars_, this);
+    viewModels_->setRoutes(routes_);
 }
 
 }  // namespace korvanta
