@@ -70,16 +70,17 @@ public:
 };
 
 void loadFonts() {
-    for (const char* font : {":/fonts/opentype/inter/Inter-Regular.otf", ":/fonts/opentype/inter/Inter-Medium.otf",
-                             ":/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"}) {
+    for (const char* font :
+         {":/fonts/opentype/inter/Inter-Regular.otf", ":/fonts/opentype/inter/Inter-Medium.otf",
+          ":/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"}) {
         QFontDatabase::addApplicationFont(QString::fromLatin1(font));
     }
 }
 
-// The first scrolling area of the view, in tree order.
+// The first scrolling area of the view that the user scrolls, in tree order.
 QQuickItem* firstFlickable(QObject* root) {
     for (auto* item : root->findChildren<QQuickItem*>())
-        if (item->inherits("QQuickFlickable") && item->isVisible()) return item;
+        if (item->inherits("QQuickFlickable") && item->property("interactive").toBool()) return item;
     return nullptr;
 }
 
@@ -87,8 +88,10 @@ QQuickItem* firstFlickable(QObject* root) {
 // one timed frame per step.
 void scrollAndTime(benchmark::State& state, QQuickWindow& window, QQuickItem& view) {
     FrameTimer timer(window);
-    timer.frame();  // the first frame builds everything
-    const double maxY = std::max(0.0, view.property("contentHeight").toDouble() - view.height());
+    // The first frames build everything; the settings arrive on the loop.
+    auto scrollRange = [&] { return view.property("contentHeight").toDouble() - view.height(); };
+    for (int i = 0; i < 50 && scrollRange() <= 0; ++i) timer.frame();
+    const double maxY = std::max(0.0, scrollRange());
     if (maxY <= 0) {
         state.SkipWithError("nothing to scroll");
         return;
@@ -115,7 +118,8 @@ void scrollAndTime(benchmark::State& state, QQuickWindow& window, QQuickItem& vi
     state.counters["frames"] = stats.frames;
 }
 
-std::unique_ptr<QObject> loadWindow(QQmlEngine& engine, const char* body, QObject* vm, benchmark::State& state) {
+std::unique_ptr<QObject> loadWindow(QQmlEngine& engine, const char* body, QObject* vm,
+                                    benchmark::State& state) {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
     component.setData(QByteArray(R"(
@@ -162,16 +166,10 @@ void RoomPaneWithTwoHundredMembers(benchmark::State& state) {
     rooms.apply(room);
     NoCommands commands;
     NoClipboard clipboard;
-    account::RoomPaneViewModel vm({rooms,
-                                   [] { return std::optional<std::string>("c0"); },
-                                   nullptr,
+    account::RoomPaneViewModel vm({rooms, [] { return std::optional<std::string>("c0"); }, nullptr,
                                    [] { return QStringLiteral("http://127.0.0.1:8080"); },
-                                   [] { return std::optional<QString>(); },
-                                   nullptr,
-                                   nullptr,
-                                   commands,
-                                   clipboard,
-                                   clock});
+                                   [] { return std::optional<QString>(); }, nullptr, nullptr, commands,
+                                   clipboard, clock});
     QQmlEngine engine;
     auto root = loadWindow(engine, "RoomPane { anchors.fill: parent; vm: window.vm }", &vm, state);
     if (!root) return;
@@ -215,7 +213,8 @@ void SharingPageWithTwoThousandFolders(benchmark::State& state) {
     library.set(lib);
     account::ShareSettingsViewModel vm({sharing, nullptr, rooms, library});
     QQmlEngine engine;
-    auto root = loadWindow(engine, "LibraryShareSettingsPage { anchors.fill: parent; vm: window.vm }", &vm, state);
+    auto root =
+        loadWindow(engine, "LibraryShareSettingsPage { anchors.fill: parent; vm: window.vm }", &vm, state);
     if (!root) return;
     QCoreApplication::processEvents();
     QQuickItem* view = firstFlickable(root.get());

@@ -10,6 +10,7 @@
 #include "screenshot.h"
 #include "state/server_url_notifier.h"
 #include "ui/app_shell.h"
+#include "ui/library_avatar.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -53,7 +54,10 @@ private:
 // in place of the container-backed factory.
 class FixtureViewModels : public QObject {
     Q_OBJECT
+    Q_PROPERTY(korvanta::LibraryAvatarDropRegistry* avatarDrops READ avatarDrops CONSTANT)
 public:
+    LibraryAvatarDropRegistry drops;
+    LibraryAvatarDropRegistry* avatarDrops() { return &drops; }
     testing::FakeClock clock;
     MemoryKeyValueStore store;
     ServerUrlNotifier serverUrl{store};
@@ -303,6 +307,11 @@ TEST_F(HomeViewsTest, RoomWideNarrowAndWorkspace) {
     EXPECT_TRUE(shows("roomWide"));
     EXPECT_TRUE(shows("memberRail"));
     EXPECT_TRUE(shows("avatar-drop-cleo"));
+    // Each rail avatar is a drop zone under its user; only the write-shared
+    // one and one's own take drops.
+    std::vector<QString> zones;
+    for (const auto& entry : vms.drops.entries()) zones.push_back(entry.userId);
+    EXPECT_EQ(zones, (std::vector<QString>{QStringLiteral("me"), QStringLiteral("cleo")}));
     EXPECT_TRUE(shows("consoleCard"));
     EXPECT_TRUE(shows("queuePanel"));
     EXPECT_TRUE(shows("membersBadge"));
