@@ -197,6 +197,17 @@ TEST_F(RoomWiringEndToEnd, SignInCreateARoomThenTheBarShowsAndTheMemberCountOpen
     })) << "the member count opens the members dialog";
     EXPECT_EQ(popup("membersDialog")->property("title").toString(), QStringLiteral("Members (1)"));
     KORVANTA_SAVE_SCREENSHOT(*window, "room-members-dialog");
+    QMetaObject::invokeMethod(popup("membersDialog"), "close");
+    ASSERT_TRUE(waitUntil([&] { return popup("membersDialog") == nullptr; })) << "a closed dialog goes";
+
+    // The profile pill opens the profile sheet; its "Library sharing" goes
+    // on the window's page stack.
+    QMetaObject::invokeMethod(item("profilePill"), "clicked");
+    ASSERT_TRUE(waitUntil([&] { return shows("profileSheetContent"); }));
+    KORVANTA_SAVE_SCREENSHOT(*window, "room-profile-sheet");
+    QMetaObject::invokeMethod(item("profileSheetContent"), "openSharing");
+    ASSERT_TRUE(waitUntil([&] { return shows("librarySharingPage"); })) << "the sharing page is pushed";
+    EXPECT_FALSE(popup("profileSheet")) << "the sheet closed first";
 }
 
 }  // namespace

@@ -225,6 +225,7 @@ Page {
         viewModels: root.viewModels
         pageStack: root.pageStack
         inRoom: root.home.inRoom
+        onUpdateRequested: root.home.requestUpdate()
     }
 
     Dialog {

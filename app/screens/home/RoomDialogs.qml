@@ -19,6 +19,9 @@ Item {
 
     readonly property var pane: paneHolder.item ? paneHolder.item.vm : null
 
+    // The profile sheet's "Update to …": the home screen runs the update.
+    signal updateRequested()
+
     Loader {
         id: paneHolder
         active: host.inRoom && host.viewModels && host.viewModels.roomPane !== undefined
@@ -147,12 +150,13 @@ Item {
                 clip: true
                 ProfileSheet {
                     id: sheet
+                    objectName: "profileSheetContent"
                     width: parent.width
                     vm: sheetPopup.vm
                     onOpenSharing: { sheetPopup.close(); host.openPage(sharingPage) }
                     onOpenLinkedAccounts: { sheetPopup.close(); host.openPage(linkedAccountsPage) }
-                    onOpenShortcuts: sheetPopup.close()
-                    onStartUpdate: sheetPopup.close()
+                    onOpenShortcuts: { sheetPopup.close(); host.make(shortcutsComponent, {}) }
+                    onStartUpdate: host.updateRequested()
                     // The sheet stays open while these run; the view model
                     // closes it after a sign-out that went through.
                     onAskSignOutEverywhere: {
@@ -204,6 +208,53 @@ Item {
             footer: DialogButtonBox {
                 Button { text: "Copy path"; flat: true; onClicked: { saved.vm.copyPath(saved.path); saved.close() } }
                 Button { text: "Done"; highlighted: true; onClicked: saved.close() }
+            }
+        }
+    }
+    Component {
+        id: shortcutsComponent
+        Dialog {
+            id: shortcuts
+            objectName: "shortcutsDialog"
+            onClosed: destroy()
+            title: "Keyboard shortcuts"
+            modal: true
+            anchors.centerIn: Overlay.overlay
+            ColumnLayout {
+                spacing: 10
+                Repeater {
+                    model: [["Space", "Play / pause"], ["Ctrl + →", "Next song"], ["Ctrl + ←", "Previous song"],
+                            ["Ctrl + K", "Search the library"], ["Media keys", "Play/pause · next · previous"]]
+                    delegate: RowLayout {
+                        required property var modelData
+                        spacing: 12
+                        Rectangle {
+                            Layout.preferredWidth: Math.max(96, cap.implicitWidth + 16)
+                            Layout.preferredHeight: cap.implicitHeight + 8
+                            radius: 6
+                            color: Theme.surfaceContainerHighest
+                            Text {
+                                id: cap
+                                anchors.centerIn: parent
+                                text: modelData[0]
+                                font.family: Theme.monoFontFamily
+                                font.weight: Font.DemiBold
+                                color: Theme.onSurface
+                            }
+                        }
+                        Text { text: modelData[1]; color: Theme.onSurface }
+                    }
+                }
+                Text {
+                    Layout.preferredWidth: 360
+                    wrapMode: Text.Wrap
+                    text: "Space and Ctrl+arrows are ignored while you're typing in a text field."
+                    font.pixelSize: Theme.bodySmall
+                    color: Theme.onSurfaceVariant
+                }
+            }
+            footer: DialogButtonBox {
+                Button { text: "Close"; flat: true; onClicked: shortcuts.close() }
             }
         }
     }
