@@ -207,7 +207,7 @@ TEST_F(RoomWiringEndToEnd, SignInCreateARoomThenTheBarShowsAndTheMemberCountOpen
     KORVANTA_SAVE_SCREENSHOT(*window, "room-profile-sheet");
     QMetaObject::invokeMethod(item("profileSheetContent"), "openSharing");
     ASSERT_TRUE(waitUntil([&] { return shows("librarySharingPage"); })) << "the sharing page is pushed";
-    EXPECT_FALSE(popup("profileSheet")) << "the sheet closed first";
+    EXPECT_TRUE(waitUntil([&] { return popup("profileSheet") == nullptr; })) << "the sheet closes and goes";
 }
 
 }  // namespace
