@@ -203,7 +203,10 @@ TEST_F(RoomWiringEndToEnd, SignInCreateARoomThenTheBarShowsAndTheMemberCountOpen
     // The profile pill opens the profile sheet; its "Library sharing" goes
     // on the window's page stack.
     QMetaObject::invokeMethod(item("profilePill"), "clicked");
-    ASSERT_TRUE(waitUntil([&] { return shows("profileSheetContent"); }));
+    ASSERT_TRUE(waitUntil([&] {
+        QObject* sheet = popup("profileSheet");
+        return sheet && sheet->property("opened").toBool() && shows("profileSheetContent");
+    }));
     KORVANTA_SAVE_SCREENSHOT(*window, "room-profile-sheet");
     QMetaObject::invokeMethod(item("profileSheetContent"), "openSharing");
     ASSERT_TRUE(waitUntil([&] { return shows("librarySharingPage"); })) << "the sharing page is pushed";
