@@ -1,6 +1,7 @@
 #include "audio/player_controller.h"
 #include "composition/app_container.h"
 #include "composition/app_root.h"
+#include "composition/artwork_adapters.h"
 #include "composition/qml_modules.h"
 #include "core/crash_reporter.h"
 #include "platform/clock.h"
@@ -108,6 +109,12 @@ int startAndRun(GuardedApplication& app) {
     AppRoot root(container, {&fullScreen, systemTextScale()});
     // Covers, tints and waveform peaks, shared by every view of the window.
     ArtworkServices artwork(container.transport(), container.clock());
+    // The scrub row's peaks and the console card's tint come from the same
+    // caches as every cover and waveform of the window.
+    ServicePeaksSource peaksSource(artwork.peaks());
+    root.viewModels()->setPeaksSource(&peaksSource);
+    root.viewModels()->setTintMaker(
+        [&artwork](QObject* owner) -> ConsoleTint* { return new CoverConsoleTint(artwork.tints(), owner); });
     QQmlApplicationEngine engine;
     artwork.attach(engine);
     // Qt 6.4 does not yet look for modules under the resource root by itself.

@@ -1,12 +1,10 @@
-// The lobby with 1,000 rooms, scrolled: time per rendered frame. The goal
-// is a 99th percentile of at most 16 ms. Frames are timed here by forcing
-// each one through the scene graph (polish, sync, render) with a grab; the
-// kit's own frame timer replaces this small one where it exists.
+// The lobby with 1,000 rooms, scrolled: time per rendered frame on the
+// kit's frame timer. The goal is a 99th percentile of at most 16 ms.
 
 #include "composition/qml_modules.h"
 #include "screens/home/lobby_view_model.h"
+#include "support/frame_timer.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -31,21 +29,6 @@ public:
     Q_INVOKABLE korvanta::LobbyViewModel* lobby(QObject* owner) {
         return new LobbyViewModel({&rooms, [this] { return rooms.value(); }}, {}, owner);
     }
-};
-
-// Milliseconds per frame, kept so percentiles can be read at the end.
-class FrameTimes {
-public:
-    void add(double ms) { times_.push_back(ms); }
-    double percentile(double p) {
-        if (times_.empty()) return 0;
-        std::sort(times_.begin(), times_.end());
-        const auto index = static_cast<std::size_t>(p * static_cast<double>(times_.size() - 1));
-        return times_[index];
-    }
-
-private:
-    std::vector<double> times_;
 };
 
 void LobbyScrolledWithAThousandRooms(benchmark::State& state) {
@@ -86,31 +69,33 @@ void LobbyScrolledWithAThousandRooms(benchmark::State& state) {
         state.SkipWithError("no scrolling area in the lobby");
         return;
     }
-    window->grabWindow();  // the first frame builds everything
+    bench::FrameTimer timer(*window);
+    timer.frame();  // the first frame builds everything
 
-    FrameTimes frames;
+    std::vector<double> frames;
     double y = 0;
     for (auto _ : state) {
         const double maxY =
             std::max(0.0, flickable->property("contentHeight").toDouble() - flickable->height());
         y = y + 120 > maxY ? 0 : y + 120;
-        QElapsedTimer timer;
-        timer.start();
         flickable->setProperty("contentY", y);
-        QCoreApplication::processEvents();
-        window->grabWindow();
-        frames.add(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        const double ms = timer.frame();
+        frames.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
     }
-    state.counters["p50_ms"] = frames.percentile(0.50);
-    state.counters["p99_ms"] = frames.percentile(0.99);
+    const auto stats = bench::summarizeFrames(frames);
+    state.counters["median_ms"] = stats.medianMs;
+    state.counters["p99_ms"] = stats.p99Ms;
+    state.counters["max_ms"] = stats.maxMs;
+    state.counters["frames"] = stats.frames;
 }
-BENCHMARK(LobbyScrolledWithAThousandRooms)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(LobbyScrolledWithAThousandRooms)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvanta
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    korvanta::bench::prepareFrameTiming();
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QQuickStyle::setStyle(QStringLiteral("Material"));

@@ -85,7 +85,8 @@ ApplicationWindow {
                     anchors.fill: parent
                     shell: window.appRoot.shell
                     source: Qt.resolvedUrl("Home/HomeScreen.qml")
-                    initialProperties: ({ shell: window.appRoot.shell, viewModels: window.appRoot.viewModels })
+                    initialProperties: ({ shell: window.appRoot.shell, viewModels: window.appRoot.viewModels,
+                                          pageStack: pages })
                 }
             }
         }

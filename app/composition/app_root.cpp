@@ -32,6 +32,7 @@ AppRoot::AppRoot(AppContainer& container, Window window, QObject* parent) : QObj
                                            webView2DataFolder(QStringLiteral("lumora_yt_player.WebView2")),
                                            webView2DataFolder(QStringLiteral("lumora.WebView2"))},
                                           this);
+    viewModels_->setRoutes(routes_);
 }
 
 }  // namespace korvanta

@@ -1,10 +1,20 @@
 #pragma once
 
+#include "screens/account/ai_command_view_model.h"
+#include "screens/account/api_backends.h"
+#include "screens/account/profile_view_model.h"
+#include "screens/account/room_pane_view_model.h"
+#include "screens/account/share_settings_view_model.h"
 #include "screens/home/connect_form_view_model.h"
 #include "screens/home/home_view_model.h"
 #include "screens/home/linked_accounts_view_model.h"
 #include "screens/home/lobby_view_model.h"
+#include "screens/nowplaying/expanded_sheet_route.h"
+#include "screens/nowplaying/now_playing_view_model.h"
+#include "screens/nowplaying/player_port.h"
 #include "screens/room/room_view_model.h"
+#include "ui/library_avatar.h"
+#include "ui/route_stack.h"
 #include "ui/snack_bar_controller.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -15,6 +25,7 @@ namespace korvanta {
 
 class AppContainer;
 class ConsoleTint;
+class RouteStack;
 
 // Where QML gets its view models: each is built on the container's
 // notifiers and commands and belongs to the view item that asked for it,
@@ -24,6 +35,9 @@ class ViewModelFactory final : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Handed over by the app root")
+    // The window's avatar drop zones: the rail registers its avatars here,
+    // file drops ask it which avatar is under the pointer.
+    Q_PROPERTY(korvanta::LibraryAvatarDropRegistry* avatarDrops READ avatarDrops CONSTANT)
 
 public:
     // `tint` makes the console card's colour source for each room view;
@@ -41,10 +55,41 @@ public:
     Q_INVOKABLE korvanta::LobbyViewModel* lobby(QObject* owner);
     Q_INVOKABLE korvanta::RoomViewModel* room(QObject* owner);
     Q_INVOKABLE korvanta::LinkedAccountsViewModel* linkedAccounts(QObject* owner);
+    Q_INVOKABLE korvanta::nowplaying::NowPlayingViewModel* nowPlaying(QObject* owner);
+    // The expanded player's route for `player`; belongs to `owner` like the
+    // view models. Null until the app root hands over its route stack.
+    Q_INVOKABLE korvanta::nowplaying::ExpandedSheetRoute* expandedSheet(
+        korvanta::nowplaying::NowPlayingViewModel* player, QObject* owner);
+    Q_INVOKABLE korvanta::account::RoomPaneViewModel* roomPane(QObject* owner);
+    Q_INVOKABLE korvanta::account::AiCommandViewModel* aiCommand(QObject* owner);
+    Q_INVOKABLE korvanta::account::ProfileViewModel* profile(QObject* owner);
+    Q_INVOKABLE korvanta::account::ShareSettingsViewModel* shareSettings(QObject* owner);
+
+    LibraryAvatarDropRegistry* avatarDrops() { return &avatarDrops_; }
+
+    void setRoutes(RouteStack* routes) { routes_ = routes; }
+    // Where the scrub row finds waveform peaks; none draws the plain slider.
+    void setPeaksSource(nowplaying::PeaksSource* peaks) { peaks_ = peaks; }
+    // How a voice recorder is made; null records with the default microphone.
+    void setRecorderMaker(std::function<std::shared_ptr<VoiceRecorder>()> make) {
+        makeRecorder_ = std::move(make);
+    }
 
 private:
     AppContainer& container_;
     QPointer<SnackBarController> snackBars_;
+    QPointer<RouteStack> routes_;
+    nowplaying::PeaksSource* peaks_ = nullptr;
+    std::function<std::shared_ptr<VoiceRecorder>()> makeRecorder_;
+    // The ports the view models act through: stateless over the container,
+    // so one of each serves every view model for the factory's lifetime.
+    nowplaying::PlayerControllerPort playerPort_;
+    account::ConnectionRoomCommands roomCommands_;
+    account::ApiVoiceBackend voice_;
+    account::ApiAccountBackend account_;
+    account::ApiSharingBackend sharing_;
+    account::QtClipboard clipboard_;
+    LibraryAvatarDropRegistry avatarDrops_;
     TintMaker tintMaker_;
     std::function<bool(const QUrl&)> openBrowser_;
 };

@@ -1,13 +1,16 @@
+#include "../nowplaying/now_playing_fixtures.h"
 #include "fake_clock.h"
 #include "platform/memory_key_value_store.h"
 #include "screens/home/connect_form_view_model.h"
 #include "screens/home/home_view_model.h"
 #include "screens/home/linked_accounts_view_model.h"
 #include "screens/home/lobby_view_model.h"
+#include "screens/nowplaying/now_playing_view_model.h"
 #include "screens/room/room_view_model.h"
 #include "screenshot.h"
 #include "state/server_url_notifier.h"
 #include "ui/app_shell.h"
+#include "ui/library_avatar.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -27,11 +30,34 @@ QCoro::Task<> neverCalled(QString) {
     co_return;
 }
 
+// The player the now-playing bar reads: the fixture's state notifier.
+class FixturePlayer final : public nowplaying::PlayerPort {
+public:
+    explicit FixturePlayer(ValueNotifier<PlayerState>& state) : state_(state) {}
+    const PlayerState& state() const override { return state_.value(); }
+    Notifier& notifier() override { return state_; }
+    void togglePlayPause() override {}
+    void next() override {}
+    void prev() override {}
+    void seek(std::int64_t) override {}
+    void setSpeed(double) override {}
+    void commitSpeed(double) override {}
+    void resetSpeed() override {}
+    void toggleSpacerHold() override {}
+    void clearError() override {}
+
+private:
+    ValueNotifier<PlayerState>& state_;
+};
+
 // What the home screen asks for, built on plain notifiers the test sets,
 // in place of the container-backed factory.
 class FixtureViewModels : public QObject {
     Q_OBJECT
+    Q_PROPERTY(korvanta::LibraryAvatarDropRegistry* avatarDrops READ avatarDrops CONSTANT)
 public:
+    LibraryAvatarDropRegistry drops;
+    LibraryAvatarDropRegistry* avatarDrops() { return &drops; }
     testing::FakeClock clock;
     MemoryKeyValueStore store;
     ServerUrlNotifier serverUrl{store};
@@ -49,6 +75,8 @@ public:
     ValueNotifier<std::optional<QString>> viewedOwner;
     ValueNotifier<std::vector<protocol::LinkedAccount>> accounts;
     ValueNotifier<std::optional<bool>> apple{true};
+
+    FixturePlayer playerPort{player};
 
     QPointer<ConnectFormViewModel> lastForm;
     QPointer<RoomViewModel> lastRoom;
@@ -85,6 +113,12 @@ public:
         auto* vm = new RoomViewModel(std::move(in), {}, nullptr, owner);
         lastRoom = vm;
         return vm;
+    }
+    Q_INVOKABLE korvanta::nowplaying::NowPlayingViewModel* nowPlaying(QObject* owner) {
+        nowplaying::NowPlayingViewModel::Dependencies deps{playerPort};
+        deps.room = nullptr;
+        deps.isMaster = [this] { return isMaster.value(); };
+        return new nowplaying::NowPlayingViewModel(std::move(deps), owner);
     }
     Q_INVOKABLE korvanta::LinkedAccountsViewModel* linkedAccounts(QObject* owner) {
         LinkedAccountsViewModel::Commands commands;
@@ -187,6 +221,11 @@ protected:
         r->masterConnId = "me";
         r->masterDeviceId = "d-me";
         vms.roomState.set(r);
+        vms.isMaster.set(true);
+        auto state = testing::playing(testing::trackItem(
+            "q1", testing::uploadTrack("t1", "Quizás, Quizás, Quizás", "Ana Ferreira", 104.0, 201'000)));
+        state.positionMs = 63'400;
+        vms.player.set(state);
     }
 
     FixtureViewModels vms;
@@ -268,10 +307,17 @@ TEST_F(HomeViewsTest, RoomWideNarrowAndWorkspace) {
     EXPECT_TRUE(shows("roomWide"));
     EXPECT_TRUE(shows("memberRail"));
     EXPECT_TRUE(shows("avatar-drop-cleo"));
+    // Each rail avatar is a drop zone under its user; only the write-shared
+    // one and one's own take drops.
+    std::vector<QString> zones;
+    for (const auto& entry : vms.drops.entries()) zones.push_back(entry.userId);
+    EXPECT_EQ(zones, (std::vector<QString>{QStringLiteral("me"), QStringLiteral("cleo")}));
     EXPECT_TRUE(shows("consoleCard"));
     EXPECT_TRUE(shows("queuePanel"));
     EXPECT_TRUE(shows("membersBadge"));
     EXPECT_FALSE(shows("roomBottomNav"));
+    ASSERT_TRUE(shows("nowPlayingBar"));
+    EXPECT_GT(item("nowPlayingBar")->height(), 40.0) << "the console shows the real bar, not an empty place";
     shoot("room-wide");
 
     ASSERT_TRUE(vms.lastRoom);
@@ -286,6 +332,8 @@ TEST_F(HomeViewsTest, RoomWideNarrowAndWorkspace) {
     EXPECT_TRUE(shows("roomBottomNav"));
     EXPECT_TRUE(shows("roomTabs"));
     EXPECT_FALSE(shows("queuePanelWorkspace"));
+    ASSERT_TRUE(shows("nowPlayingBar"));
+    EXPECT_GT(item("nowPlayingBar")->height(), 40.0);
     shoot("room-narrow");
 }
 

@@ -30,13 +30,22 @@ Page {
         color: Theme.error
     }
 
-    ScrollView {
+    // One list for the whole page, so that of a long folder tree only the
+    // rows in view exist: the choices above and the room section below are
+    // its header and footer.
+    ListView {
+        id: pageList
+        objectName: "sharingList"
         anchors.fill: parent
         anchors.margins: 16
         visible: page.vm.hasSettings && !page.vm.loading
-        contentWidth: availableWidth
-        ColumnLayout {
-            width: parent.width
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+        readonly property bool showsFolders: page.vm.scope === 2 && page.vm.hasFolders
+        model: showsFolders ? page.vm.folders : []
+        header: ColumnLayout {
+            width: pageList.width
             spacing: 12
             Text { Layout.fillWidth: true; wrapMode: Text.Wrap; text: "When you join a room, who can see your library by default?"; color: Theme.onSurfaceVariant }
             OptionBox {
@@ -55,13 +64,19 @@ Page {
             }
             Text { visible: page.vm.scope === 2; text: "Folders to share"; font.bold: true; color: Theme.onSurface }
             FolderGrants {
-                visible: page.vm.scope === 2
+                visible: page.vm.scope === 2 && !page.vm.hasFolders
                 Layout.fillWidth: true
-                rows: page.vm.folders
-                hasFolders: page.vm.hasFolders
-                busy: page.vm.busy
-                onLevelChosen: (folderId, level) => page.vm.setFolderLevel(folderId, level)
+                hasFolders: false
             }
+        }
+        delegate: FolderRow {
+            width: pageList.width
+            busy: page.vm.busy
+            onLevelChosen: (folderId, level) => page.vm.setFolderLevel(folderId, level)
+        }
+        footer: ColumnLayout {
+            width: pageList.width
+            spacing: 12
             Loader {
                 Layout.fillWidth: true
                 active: page.vm.roomSection !== null
@@ -150,35 +165,10 @@ Page {
             implicitHeight: contentHeight
             interactive: false
             model: grants.rows
-            delegate: RowLayout {
-                id: folderRow
-                required property var modelData
-                readonly property int level: modelData.level
-                readonly property string folderId: modelData.folderId
+            delegate: FolderRow {
                 width: ListView.view.width
-                height: 48
-                Item { Layout.preferredWidth: folderRow.modelData.indent }
-                AcIcon { glyph: "\ue2c7" }
-                Text { Layout.fillWidth: true; text: folderRow.modelData.name; font.weight: Font.DemiBold; color: Theme.onSurface; elide: Text.ElideRight }
-                Row {
-                    Layout.rightMargin: 8
-                    Repeater {
-                        model: ["Off", "Read", "Write"]
-                        Button {
-                            objectName: "level" + index
-                            text: modelData
-                            flat: true
-                            checked: index === folderRow.level
-                            background: Rectangle {
-                                radius: 8
-                                color: parent.checked ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.45) : "transparent"
-                                border.color: Theme.outlineVariant
-                            }
-                            enabled: !grants.busy
-                            onClicked: grants.levelChosen(folderRow.folderId, index)
-                        }
-                    }
-                }
+                busy: grants.busy
+                onLevelChosen: (folderId, level) => grants.levelChosen(folderId, level)
             }
         }
     }
@@ -216,5 +206,38 @@ Page {
             onLevelChosen: (folderId, level) => section.section.setFolderLevel(folderId, level)
         }
         Text { visible: section.section.errorText.length > 0; text: section.section.errorText; color: Theme.error }
+    }
+
+    // One folder and its three levels.
+    component FolderRow: RowLayout {
+        id: folderRow
+        required property var modelData
+        property bool busy: false
+        signal levelChosen(string folderId, int level)
+        readonly property int level: modelData.level
+        readonly property string folderId: modelData.folderId
+        height: 48
+        Item { Layout.preferredWidth: folderRow.modelData.indent }
+        AcIcon { glyph: "\ue2c7" }
+        Text { Layout.fillWidth: true; text: folderRow.modelData.name; font.weight: Font.DemiBold; color: Theme.onSurface; elide: Text.ElideRight }
+        Row {
+            Layout.rightMargin: 8
+            Repeater {
+                model: ["Off", "Read", "Write"]
+                Button {
+                    objectName: "level" + index
+                    text: modelData
+                    flat: true
+                    checked: index === folderRow.level
+                    background: Rectangle {
+                        radius: 8
+                        color: parent.checked ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.45) : "transparent"
+                        border.color: Theme.outlineVariant
+                    }
+                    enabled: !folderRow.busy
+                    onClicked: folderRow.levelChosen(folderRow.folderId, index)
+                }
+            }
+        }
     }
 }

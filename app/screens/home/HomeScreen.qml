@@ -12,6 +12,8 @@ Page {
 
     required property AppShell shell
     required property var viewModels
+    // The window's page stack, where the sharing and linked-accounts pages go.
+    property var pageStack: null
     readonly property HomeViewModel home: viewModels.home(root)
 
     objectName: "homeScreen"
@@ -19,11 +21,6 @@ Page {
     Component.onCompleted: home.windowWidth = width
 
     background: Rectangle { color: Theme.surface }
-
-    function openStandIn(heading) {
-        standIn.heading = heading
-        standIn.open()
-    }
 
     component BarButton: ToolButton {
         property string tip
@@ -81,7 +78,7 @@ Page {
                 visible: root.home.inRoom && !root.home.compact
                 text: "\ue88e"
                 tip: "Room info — ID + QR to join"
-                onClicked: root.openStandIn("Room info")
+                onClicked: roomDialogs.openRoomInfo()
             }
             Item { visible: !root.home.inRoom; Layout.fillWidth: true }
 
@@ -97,7 +94,7 @@ Page {
                 visible: root.home.actions.includes("aiCommand")
                 text: "\ue029"
                 tip: "AI command"
-                onClicked: root.openStandIn("AI command")
+                onClicked: roomDialogs.openAiCommand()
             }
             BarButton {
                 objectName: "roomActionsMenu"
@@ -107,8 +104,8 @@ Page {
                 onClicked: roomMenu.popup()
                 Menu {
                     id: roomMenu
-                    MenuItem { text: "Room info"; onTriggered: root.openStandIn("Room info") }
-                    MenuItem { text: root.home.membersTooltip; onTriggered: root.openStandIn(root.home.membersTooltip) }
+                    MenuItem { text: "Room info"; onTriggered: roomDialogs.openRoomInfo() }
+                    MenuItem { text: root.home.membersTooltip; onTriggered: roomDialogs.openMembers() }
                     MenuItem {
                         text: "Leave room"
                         palette.windowText: Theme.error
@@ -121,7 +118,7 @@ Page {
                 visible: root.home.actions.includes("members")
                 text: root.home.memberCount < 2 ? "\ue7ef" : ""
                 tip: root.home.membersTooltip
-                onClicked: root.openStandIn(root.home.membersTooltip)
+                onClicked: roomDialogs.openMembers()
                 Rectangle {
                     objectName: "membersBadge"
                     visible: root.home.memberCount >= 2
@@ -154,7 +151,7 @@ Page {
                 visible: root.home.actions.includes("profile")
                 flat: true
                 text: root.home.userName
-                onClicked: root.openStandIn("Profile")
+                onClicked: roomDialogs.openProfile()
             }
         }
     }
@@ -213,11 +210,23 @@ Page {
         id: roomBody
         Item {
             readonly property RoomViewModel roomModel: root.viewModels.room(this)
-            RoomView { anchors.fill: parent; model: parent.roomModel }
+            RoomView {
+                anchors.fill: parent
+                model: parent.roomModel
+                viewModels: root.viewModels
+                onConfirmCloseRoom: roomDialogs.confirmCloseRoom()
+                onConfirmDisconnectOthers: roomDialogs.confirmDisconnectOthers()
+            }
         }
     }
 
-    StandInDialog { id: standIn }
+    RoomDialogs {
+        id: roomDialogs
+        viewModels: root.viewModels
+        pageStack: root.pageStack
+        inRoom: root.home.inRoom
+        onUpdateRequested: root.home.requestUpdate()
+    }
 
     Dialog {
         id: updateDialog

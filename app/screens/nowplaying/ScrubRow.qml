@@ -3,8 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Korvanta.Ui
 
-// Elapsed time, 15-second skips, the scrub track and the total. The
-// waveform strip belongs to the kit; a plain slider stands in for it.
+// Elapsed time, 15-second skips, the scrub track and the total. An upload
+// with waveform peaks scrubs on the kit's strip; anything else on a slider.
 Item {
     id: row
     property var vm
@@ -26,8 +26,22 @@ Item {
             enabled: row.vm.scrubInteractive; opacity: enabled ? 1 : 0.4
             onClicked: row.vm.skip(-15)
         }
+        WaveformScrub {
+            objectName: "waveformScrub"
+            visible: row.vm.peaks.length > 0
+            Layout.fillWidth: true
+            Layout.preferredHeight: 36
+            peaks: row.vm.peaks
+            progress: row.vm.scrubValue
+            interactive: row.vm.scrubInteractive
+            playedColor: Theme.primary
+            otherColor: Qt.alpha(Theme.onSurfaceVariant, 0.35)
+            onScrubbed: fraction => row.vm.scrubTo(fraction)
+            onSeekRequested: fraction => { row.vm.scrubTo(fraction); row.vm.scrubRelease() }
+        }
         Slider {
             id: slider
+            visible: row.vm.peaks.length === 0
             Layout.fillWidth: true
             from: 0; to: 1
             value: row.vm.scrubValue

@@ -96,6 +96,11 @@ QString NowPlayingViewModel::coverUrl() const {
     return (deps_.httpBase ? deps_.httpBase() : QString()) + url;
 }
 
+QList<qreal> NowPlayingViewModel::peaks() const {
+    const auto& peaks = scrub_.peaks();
+    return peaks ? QList<qreal>(peaks->begin(), peaks->end()) : QList<qreal>();
+}
+
 QString NowPlayingViewModel::roundIdentity() const {
     if (!state().item) return {};
     const protocol::Room* room = deps_.room && deps_.room->value() ? deps_.room->value().get() : nullptr;

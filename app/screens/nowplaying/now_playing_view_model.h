@@ -67,6 +67,8 @@ class NowPlayingViewModel : public QObject {
     Q_PROPERTY(QString countInText READ countInText NOTIFY positionChanged)
     Q_PROPERTY(QString compactSpacerTitle READ compactSpacerTitle NOTIFY positionChanged)
     Q_PROPERTY(QString compactSpacerStatus READ compactSpacerStatus NOTIFY positionChanged)
+    // Waveform peaks of the current upload; empty draws the plain slider.
+    Q_PROPERTY(QList<qreal> peaks READ peaks NOTIFY positionChanged)
     // --- speed (speedChanged) ---
     Q_PROPERTY(double speed READ speed NOTIFY speedChanged)
     Q_PROPERTY(QString speedReadout READ speedReadout NOTIFY speedChanged)
@@ -138,6 +140,7 @@ public:
     QString countInText() const;
     QString compactSpacerTitle() const;
     QString compactSpacerStatus() const;
+    QList<qreal> peaks() const;
     double speed() const { return state().speed; }
     QString speedReadout() const;
     QString speedPercent() const;

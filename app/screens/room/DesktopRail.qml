@@ -10,6 +10,8 @@ Rectangle {
     id: root
 
     required property RoomViewModel model
+    // Where the avatars register as drop zones for dragged files; none, no zones.
+    property var dropRegistry: null
 
     implicitWidth: 72
     color: "transparent"
@@ -95,16 +97,27 @@ Rectangle {
                         objectName: dropKey
                         width: 72
                         height: 72
-                        LibraryAvatar {
+                        // The avatar's own box is where dragged files land.
+                        AvatarDropZone {
+                            id: zone
                             anchors.horizontalCenter: parent.horizontalCenter
                             anchors.top: parent.top
-                            label: parent.label
-                            name: parent.name
-                            pictureUrl: parent.pictureUrl
+                            width: avatar.width
+                            height: avatar.height
+                            registry: root.dropRegistry
+                            userId: parent.userId
                             shareLevel: parent.shareLevel
                             isSelf: parent.own
-                            selected: root.model.railSelectedSlot === parent.index
-                            ringWhenSelected: false
+                            LibraryAvatar {
+                                id: avatar
+                                label: zone.parent.label
+                                name: zone.parent.name
+                                pictureUrl: zone.parent.pictureUrl
+                                shareLevel: zone.parent.shareLevel
+                                isSelf: zone.parent.own
+                                selected: root.model.railSelectedSlot === zone.parent.index
+                                ringWhenSelected: false
+                            }
                         }
                         TapHandler {
                             onTapped: root.model.selectLibrary(parent.userId)

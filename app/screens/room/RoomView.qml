@@ -3,15 +3,22 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Korvanta.Ui
 import Korvanta.Room
+import Korvanta.Account
 
 // The room: wide (rail, main pane, splitter, console), wide with the queue
 // workspace, or narrow (four tabs kept alive above the now-playing bar).
-// The now-playing bar, the queue panel, the library, practice and room
-// panes are other screens' components; the slots here stand in for them.
+// The now-playing bar and the room pane come from the view-model factory;
+// the queue panel, library and practice panes still have stand-ins.
 Item {
     id: root
 
     required property RoomViewModel model
+    // The view-model factory the bar and the room pane are made by; the
+    // frame alone (no factory) shows their places empty.
+    property var viewModels: null
+    // Opened by the room pane's room-wide actions; the host confirms them.
+    signal confirmCloseRoom()
+    signal confirmDisconnectOthers()
 
     onWidthChanged: model.width = width
     Component.onCompleted: model.width = width
@@ -26,6 +33,7 @@ Item {
 
         DesktopRail {
             model: root.model
+            dropRegistry: root.viewModels && root.viewModels.avatarDrops ? root.viewModels.avatarDrops : null
             Layout.preferredWidth: 72
             Layout.fillHeight: true
         }
@@ -85,7 +93,7 @@ Item {
                 QueuePanelSlot { workspaceMode: false }
                 PanePlaceholder { objectName: "libraryPane"; title: "Music"; iconText: "\ue030" }
                 PanePlaceholder { objectName: "practicePane"; title: "Practice"; iconText: "\ue425" }
-                PanePlaceholder { objectName: "roomPane"; title: "Room"; iconText: "\ue7ef" }
+                RoomPaneSlot {}
             }
             StatusLines {
                 model: root.model
@@ -94,6 +102,7 @@ Item {
             }
             Item { Layout.preferredHeight: root.model.narrowGap }
             NowPlayingSlot {
+                viewModels: root.viewModels
                 embedded: false
                 compact: root.model.compactNowPlaying
                 Layout.fillWidth: true
@@ -111,7 +120,31 @@ Item {
     }
     Component {
         id: roomPane
-        PanePlaceholder { objectName: "roomPane"; title: "Room"; iconText: "\ue7ef" }
+        RoomPaneSlot {}
+    }
+
+    // The room pane and its view model, made when the pane is shown.
+    component RoomPaneSlot: Item {
+        id: paneSlot
+        objectName: "roomPane"
+        readonly property var vm: root.viewModels && root.viewModels.roomPane ? root.viewModels.roomPane(paneSlot) : null
+        Loader {
+            anchors.fill: parent
+            sourceComponent: paneSlot.vm ? realPane : placeholder
+        }
+        Component {
+            id: realPane
+            RoomPane {
+                vm: paneSlot.vm
+                windowWidth: paneSlot.Window.width > 0 ? paneSlot.Window.width : paneSlot.width
+                onConfirmCloseRoom: root.confirmCloseRoom()
+                onConfirmDisconnectOthers: root.confirmDisconnectOthers()
+            }
+        }
+        Component {
+            id: placeholder
+            PanePlaceholder { title: "Room"; iconText: "\ue7ef" }
+        }
     }
 
     Component {
@@ -122,7 +155,7 @@ Item {
                 anchors.fill: parent
                 spacing: 0
                 StatusLines { model: root.model; Layout.fillWidth: true }
-                NowPlayingSlot { embedded: true; Layout.fillWidth: true }
+                NowPlayingSlot { viewModels: root.viewModels; embedded: true; Layout.fillWidth: true }
                 Rectangle {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 1
@@ -147,7 +180,7 @@ Item {
                 anchors.fill: parent
                 spacing: 0
                 StatusLines { model: root.model; Layout.fillWidth: true }
-                NowPlayingSlot { embedded: true; Layout.fillWidth: true }
+                NowPlayingSlot { viewModels: root.viewModels; embedded: true; Layout.fillWidth: true }
                 Rectangle {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 1

@@ -1,0 +1,217 @@
+#include "composition/app_container.h"
+#include "composition/view_model_factory.h"
+#include "screens/nowplaying/expanded_sheet_route.h"
+#include "screens/nowplaying/now_playing_view_model.h"
+#include "screenshot.h"
+#include "services/api/server_facts.h"
+#include "test_client.h"
+#include "test_server.h"
+#include "ui/app_shell.h"
+#include "ui/route_stack.h"
+#include "wait_until.h"
+#include "ws/connection_controller.h"
+#include "ws/is_master_notifier.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace korvanta::testing {
+namespace {
+
+using Make = std::function<QObject*(ViewModelFactory&, QObject*)>;
+
+struct MadeCase {
+    const char* name;
+    Make make;
+};
+void PrintTo(const MadeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The factory's screens on a whole container (no server needed to build them).
+class FactoryWiring : public ::testing::TestWithParam<MadeCase> {
+protected:
+    TestClient client{QUrl(QStringLiteral("ws://127.0.0.1:9/ws"))};
+    RouteStack routes;
+    ViewModelFactory factory{*client.app, nullptr};
+};
+
+TEST_P(FactoryWiring, AViewModelBelongsToTheItemThatAskedAndGoesWithIt) {
+    factory.setRoutes(&routes);
+    auto owner = std::make_unique<QObject>();
+    QPointer<QObject> made = GetParam().make(factory, owner.get());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->parent(), owner.get());
+    owner.reset();
+    EXPECT_FALSE(made) << "gone with its owner";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Each, FactoryWiring,
+    ::testing::Values(
+        MadeCase{"nowPlaying", [](ViewModelFactory& f, QObject* o) -> QObject* { return f.nowPlaying(o); }},
+        MadeCase{
+            "expandedSheet",
+            [](ViewModelFactory& f, QObject* o) -> QObject* { return f.expandedSheet(f.nowPlaying(o), o); }},
+        MadeCase{"roomPane", [](ViewModelFactory& f, QObject* o) -> QObject* { return f.roomPane(o); }},
+        MadeCase{"aiCommand", [](ViewModelFactory& f, QObject* o) -> QObject* { return f.aiCommand(o); }},
+        MadeCase{"profile", [](ViewModelFactory& f, QObject* o) -> QObject* { return f.profile(o); }},
+        MadeCase{"shareSettings",
+                 [](ViewModelFactory& f, QObject* o) -> QObject* { return f.shareSettings(o); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class FactoryFootnote : public ::testing::Test {
+protected:
+    TestClient client{QUrl(QStringLiteral("ws://127.0.0.1:9/ws"))};
+    ViewModelFactory factory{*client.app, nullptr};
+    QObject owner;
+};
+
+// The footnote reads the master flag and the drivers' availability besides
+// the player; each of them changing must repaint it.
+TEST_F(FactoryFootnote, EachOfItsOtherSourcesRefreshesIt) {
+    nowplaying::NowPlayingViewModel* vm = factory.nowPlaying(&owner);
+    QSignalSpy spy(vm, &nowplaying::NowPlayingViewModel::footnoteChanged);
+    const std::vector<std::pair<const char*, Notifier*>> sources{
+        {"master flag", &client.app->isMaster()},
+        {"Apple Music configured", &client.app->appleMusicConfigured()},
+        {"video-site driver", &client.app->youtubeDriver()},
+        {"Apple Music driver", &client.app->appleMusicDriver()},
+    };
+    for (const auto& [name, source] : sources) {
+        const auto before = spy.count();
+        Q_EMIT source->changed();
+        EXPECT_EQ(spy.count(), before + 1) << name;
+    }
+}
+
+TEST_F(FactoryFootnote, TheExpandedSheetTakesItsPlaceInTheRouteStack) {
+    nowplaying::NowPlayingViewModel* vm = factory.nowPlaying(&owner);
+    EXPECT_EQ(factory.expandedSheet(vm, &owner), nullptr) << "no route stack yet";
+    RouteStack routes;
+    factory.setRoutes(&routes);
+    nowplaying::ExpandedSheetRoute* sheet = factory.expandedSheet(vm, &owner);
+    ASSERT_NE(sheet, nullptr);
+    sheet->show();
+    EXPECT_EQ(routes.topName(), QStringLiteral("expanded-player"));
+    sheet->closed();
+    EXPECT_EQ(routes.depth(), 0);
+}
+
+// The home screen on the real factory and container against the test
+// server: what a user sees after signing in and opening a room.
+class RoomWiringEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        client = std::make_unique<TestClient>(server.wsUrl());
+        factory = std::make_unique<ViewModelFactory>(*client->app, nullptr);
+        factory->setRoutes(&routes);
+    }
+
+    void load(int width, int height) {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import QtQuick.Controls
+            import QtQuick.Controls.Material
+            import Korvanta.Ui
+            import Korvanta.Home
+            ApplicationWindow {
+                id: window
+                required property AppShell shell
+                required property var vms
+                visible: true
+                color: Theme.surface
+                Material.theme: Material.Dark
+                Material.primary: Theme.primary
+                Material.accent: Theme.primary
+                font.family: Theme.fontFamily
+                StackView {
+                    id: pages
+                    anchors.fill: parent
+                    initialItem: HomeScreen { shell: window.shell; viewModels: window.vms; pageStack: pages }
+                }
+            })",
+                          QUrl());
+        window.reset(qobject_cast<QQuickWindow*>(component.createWithInitialProperties(
+            {{QStringLiteral("shell"), QVariant::fromValue(&shell)},
+             {QStringLiteral("vms"), QVariant::fromValue(static_cast<QObject*>(factory.get()))}})));
+        ASSERT_NE(window, nullptr) << component.errorString().toStdString();
+        window->resize(width, height);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    static QQuickItem* findIn(QQuickItem* root, const QString& name) {
+        if (root->objectName() == name) return root;
+        for (QQuickItem* child : root->childItems())
+            if (QQuickItem* found = findIn(child, name)) return found;
+        return nullptr;
+    }
+    QQuickItem* item(const char* name) const {
+        QQuickItem* content = window->contentItem();
+        return findIn(content->parentItem() ? content->parentItem() : content, QString::fromLatin1(name));
+    }
+    bool shows(const char* name) const {
+        QQuickItem* found = item(name);
+        return found && found->isVisible();
+    }
+    QObject* popup(const char* name) const { return window->findChild<QObject*>(QString::fromLatin1(name)); }
+
+    TestServer server;
+    std::unique_ptr<TestClient> client;
+    RouteStack routes;
+    std::unique_ptr<ViewModelFactory> factory;
+    AppShell shell{nullptr, 1.0};
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+};
+
+TEST_F(RoomWiringEndToEnd, SignInCreateARoomThenTheBarShowsAndTheMemberCountOpensTheMembers) {
+    load(1400, 860);
+    client->connectAs(QStringLiteral("Anna"));
+    ASSERT_TRUE(client->waitForStatus(ConnectionState::Status::ready));
+    client->connection().createRoom("Tango");
+    ASSERT_TRUE(client->waitForRoom());
+    ASSERT_TRUE(waitUntil([&] { return shows("roomWide"); }));
+
+    ASSERT_TRUE(waitUntil([&] { return shows("nowPlayingBar"); })) << "the console holds the now-playing bar";
+    EXPECT_GT(item("nowPlayingBar")->height(), 0.0);
+
+    QQuickItem* members = item("membersAction");
+    ASSERT_NE(members, nullptr);
+    ASSERT_TRUE(members->isVisible());
+    QMetaObject::invokeMethod(members, "clicked");
+    ASSERT_TRUE(waitUntil([&] {
+        QObject* dialog = popup("membersDialog");
+        return dialog && dialog->property("opened").toBool();
+    })) << "the member count opens the members dialog";
+    EXPECT_EQ(popup("membersDialog")->property("title").toString(), QStringLiteral("Members (1)"));
+    KORVANTA_SAVE_SCREENSHOT(*window, "room-members-dialog");
+    QMetaObject::invokeMethod(popup("membersDialog"), "close");
+    ASSERT_TRUE(waitUntil([&] { return popup("membersDialog") == nullptr; })) << "a closed dialog goes";
+
+    // The profile pill opens the profile sheet; its "Library sharing" goes
+    // on the window's page stack.
+    QMetaObject::invokeMethod(item("profilePill"), "clicked");
+    ASSERT_TRUE(waitUntil([&] {
+        QObject* sheet = popup("profileSheet");
+        return sheet && sheet->property("opened").toBool() && shows("profileSheetContent");
+    }));
+    KORVANTA_SAVE_SCREENSHOT(*window, "room-profile-sheet");
+    QMetaObject::invokeMethod(item("profileSheetContent"), "openSharing");
+    ASSERT_TRUE(waitUntil([&] { return shows("librarySharingPage"); })) << "the sharing page is pushed";
+    EXPECT_TRUE(waitUntil([&] { return popup("profileSheet") == nullptr; })) << "the sheet closes and goes";
+}
+
+}  // namespace
+}  // namespace korvanta::testing
