@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace korvanta::testing {
 namespace {
@@ -80,7 +81,8 @@ TEST_P(BotShareLevelTest, MemberRowCarriesProfile) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, BotShareLevelTest,
                          ::testing::Values(ShareCase{"none", ""}, ShareCase{"read", "http://pictures/s.png"},
-                                           ShareCase{"write", "http://pictures/s.png"}));
+                                           ShareCase{"write", "http://pictures/s.png"}),
+                         [](const auto& info) { return std::string(info.param.level); });
 
 // Bots sign in with their own token, so they also work where developer
 // sign-in is off.

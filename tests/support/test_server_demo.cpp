@@ -10,6 +10,7 @@
 #include <QCborMap>
 
 #include <cmath>
+#include <numbers>
 
 namespace korvanta::testing {
 
@@ -22,8 +23,8 @@ QList<int> demoPeaks(int count, double beatsPerMinute, int durationMs) {
     const double beats = beatsPerMinute * durationMs / 60'000.0;
     for (int i = 0; i < count; ++i) {
         const double at = static_cast<double>(i) / count;
-        const double envelope = std::sin(at * M_PI);
-        const double beat = 0.5 + 0.5 * std::cos(at * beats * 2.0 * M_PI);
+        const double envelope = std::sin(at * std::numbers::pi);
+        const double beat = 0.5 + 0.5 * std::cos(at * beats * 2.0 * std::numbers::pi);
         peaks.append(static_cast<int>(std::lround(15.0 + 80.0 * envelope * (0.6 + 0.4 * beat))));
     }
     return peaks;

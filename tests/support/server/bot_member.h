@@ -16,7 +16,7 @@ class TestServer;
 struct BotProfile {
     QString userId;
     QString displayName;
-    QString pictureUrl;  // empty: none
+    QString pictureUrl = {};  // empty: none
     QString shareLevel = QStringLiteral("read");
     QString deviceKind = QStringLiteral("phone");
 };
