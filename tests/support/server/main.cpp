@@ -1,6 +1,7 @@
 // korvanta-test-server: the tests' in-process server as a program, so the
 // app can be run against it by hand.
 
+#include "rest/artwork_routes.h"
 #include "test_server.h"
 #include "test_server_blobs.h"
 #include "test_server_demo.h"
@@ -9,6 +10,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
+
+#include <memory>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -32,7 +35,9 @@ int main(int argc, char** argv) {
         QStringLiteral("user"), QStringLiteral("Add a user signing in with a session token (repeatable)."),
         QStringLiteral("id:displayName:token"));
     const QCommandLineOption demoOption(
-        QStringLiteral("demo"), QStringLiteral("Seed the developer user \"demo\" with three tone uploads."));
+        QStringLiteral("demo"),
+        QStringLiteral("Seed the developer user \"demo\" with three tone uploads (covers, peaks, tempo), "
+                       "lobby rooms with members, and a sharing member who joins each new room."));
     parser.addOptions({portOption, versionOption, devAuthOption, noDevAuthOption, userOption, demoOption});
     parser.process(app);
 
@@ -52,7 +57,12 @@ int main(int argc, char** argv) {
     korvanta::testing::TestServer server;
     korvanta::testing::TestServerBlobs blobs(server);
     korvanta::testing::TestServerRest rest(server);
-    if (parser.isSet(demoOption)) korvanta::testing::seedDemoLibrary(server, blobs);
+    korvanta::testing::TestServerArtwork artwork(server);
+    if (parser.isSet(demoOption)) {
+        korvanta::testing::seedDemoLibrary(server, blobs, &artwork);
+        // Dropped devices stay listed offline, as on a real server.
+        server.world().keepDroppedMembers = true;
+    }
     server.setProtocolVersion(version > 0 ? std::optional<int>(version) : std::nullopt);
     server.setDevAuthAllowed(!parser.isSet(noDevAuthOption));
     for (const QString& entry : parser.values(userOption)) {
@@ -67,6 +77,9 @@ int main(int argc, char** argv) {
         err << "cannot listen on 127.0.0.1:" << port << "\n";
         return 1;
     }
+    // The demo's members connect to the listening server.
+    std::unique_ptr<korvanta::testing::DemoRooms> demoRooms;
+    if (parser.isSet(demoOption)) demoRooms = std::make_unique<korvanta::testing::DemoRooms>(server, artwork);
     QTextStream(stdout) << "[test-server] listening on " << server.wsUrl().toString() << " (REST at "
                         << server.httpUrl().toString() << ")" << Qt::endl;
     return app.exec();

@@ -220,7 +220,14 @@ void World::receivedBinary(int connection) {
 void World::closed(int connection) {
     SocketSession& c = session(connection);
     for (auto& room : rooms) {
-        if (room->members.contains(connection)) removeMember(*room, c, true, true);
+        if (!room->members.contains(connection)) continue;
+        if (!keepDroppedMembers) {
+            removeMember(*room, c, true, true);
+            continue;
+        }
+        c.lastSeenAt = epochMs();
+        passMasterOn(*room, c, true);
+        pushRoomState(*room);
     }
 }
 
@@ -255,8 +262,12 @@ QCborMap World::memberToJson(const Room& room, const SocketSession& c) const {
                     {"deviceId", c.deviceId},
                     {"deviceKind", c.deviceKind},
                     {"joinedAt", c.joinedAt},
-                    {"isMaster", c.connId == room.masterConnId},
-                    {"libraryShareLevel", libraryShareLevel(c.userId, room.id)}};
+                    {"isMaster", c.connId == room.masterConnId}};
+    if (c.lastSeenAt) {
+        put(member, "online", false);
+        put(member, "lastSeenAt", *c.lastSeenAt);
+    }
+    put(member, "libraryShareLevel", libraryShareLevel(c.userId, room.id));
     if (!u.pictureUrl.isEmpty()) put(member, "pictureUrl", u.pictureUrl);
     if (u.colorSeed) put(member, "colorSeed", *u.colorSeed);
     return member;
@@ -337,6 +348,11 @@ void World::pushRoomList() {
 
 void World::addMember(Room& room, SocketSession& c) {
     c.joinedAt = epochMs();
+    // A device that comes back replaces the offline row it left behind.
+    room.members.removeIf([&](int index) {
+        const SocketSession& kept = *sessions_[index];
+        return kept.lastSeenAt && kept.userId == c.userId && kept.deviceId == c.deviceId;
+    });
     room.members.append(c.index);
     // A room whose master is gone gets the next device that comes in.
     const SocketSession* master = sessionByConnId(room.masterConnId);
@@ -356,22 +372,29 @@ void World::addMember(Room& room, SocketSession& c) {
 void World::removeMember(Room& room, SocketSession& c, bool announce, bool dropped) {
     const QCborMap member = memberToJson(room, c);
     room.members.removeAll(c.index);
-    if (room.masterConnId == c.connId) {
-        if (dropped && masterWaitsForReturn) {
-            room.masterAwaited = true;
-        } else if (room.members.isEmpty()) {
-            room.masterConnId.clear();
-        } else {
-            const SocketSession& next = *sessions_[room.members.first()];
-            room.masterConnId = next.connId;
-            room.masterDeviceId = next.deviceId;
-        }
-    }
+    passMasterOn(room, c, dropped);
     if (!announce) return;
     const QCborMap presence{{"type", "presence"}, {"roomId", room.id}, {"kind", "left"}, {"member", member}};
     for (int index : room.members) send(*sessions_[index], presence);
     pushRoomState(room);
     pushRoomList();
+}
+
+void World::passMasterOn(Room& room, const SocketSession& c, bool dropped) {
+    if (room.masterConnId != c.connId) return;
+    if (dropped && masterWaitsForReturn) {
+        room.masterAwaited = true;
+        return;
+    }
+    const auto next = std::find_if(room.members.begin(), room.members.end(), [&](int index) {
+        return index != c.index && core_.isOpen(index) && !sessions_[index]->lastSeenAt;
+    });
+    if (next == room.members.end()) {
+        room.masterConnId.clear();
+        return;
+    }
+    room.masterConnId = sessions_[*next]->connId;
+    room.masterDeviceId = sessions_[*next]->deviceId;
 }
 
 qsizetype World::insertQueueItems(const QString& roomId, qsizetype at, const QList<QCborMap>& items) {

@@ -42,6 +42,9 @@ struct SocketSession {
     QString deviceId;
     QString deviceKind;
     qint64 joinedAt = 0;  // when it joined its current room
+    // Set when the socket dropped while its row was kept: the row shows
+    // offline with this time until the device returns or is removed.
+    std::optional<qint64> lastSeenAt;
 };
 
 struct Room {
@@ -108,6 +111,10 @@ public:
     // When the master's socket drops, the role waits for that device to come
     // back (as a venue's server does); otherwise it passes to the next member.
     bool masterWaitsForReturn = false;
+    // When a socket drops, its member row stays in the room, offline with
+    // the time it was last seen, until that device joins again or someone
+    // removes it with "disconnect_member"; otherwise the row goes at once.
+    bool keepDroppedMembers = false;
     std::optional<int> protocolVersion = 3;
     std::optional<Refusal> refuseNextHello;
 
@@ -216,7 +223,11 @@ public:
     } imports;
     struct Voice {
         std::optional<QPair<QString, QCborMap>> replies;  // (transcript, plan)
-        QHash<QString, QString> videoMatches;             // reference -> video id
+        // Sent with the plan: "toolResults" as given, and "reviewRequest"
+        // when not empty.
+        QCborArray toolResults;
+        QCborMap reviewRequest;
+        QHash<QString, QString> videoMatches;  // reference -> video id
     } voice;
     QHash<QString, QString> reanalysing;  // track id -> owner
     QList<ReceivedUpload> uploads;
@@ -231,6 +242,10 @@ public:
 
 private:
     void dispatch(SocketSession& session, const QCborMap& request);
+    // The master role leaves `session`: it waits for a dropped device's
+    // return when the world says so, else passes to the first member still
+    // connected.
+    void passMasterOn(Room& room, const SocketSession& session, bool dropped);
 
     ServerCore& core_;
     Clock* clock_;

@@ -35,9 +35,12 @@ void install(Router& router, World& world) {
                                     "\"appStateSummary\"}."));
         }
         if (!world.voice.replies) return HttpReply::json(200, QCborMap{{"configured", false}});
-        return HttpReply::json(200, QCborMap{{"configured", true},
-                                             {"plan", world.voice.replies->second},
-                                             {"toolResults", QCborArray()}});
+        QCborMap reply{{"configured", true},
+                       {"plan", world.voice.replies->second},
+                       {"toolResults", world.voice.toolResults}};
+        if (!world.voice.reviewRequest.isEmpty())
+            reply.insert(QStringLiteral("reviewRequest"), world.voice.reviewRequest);
+        return HttpReply::json(200, reply);
     });
     for (const auto& [path, refKey] :
          {qMakePair(QStringLiteral("/api/resolve/spotify-youtube"), QStringLiteral("spotifyRef")),
