@@ -1,5 +1,7 @@
 #include "chaos_venue.h"
 
+#include "audio/fade_math.h"
+
 #include "services/library/upload_queue_controller.h"
 #include "state/room_notifier.h"
 
@@ -251,6 +253,24 @@ TEST(ChaosRejoin, AMasterWhoseRoomVanishedWhileAwayStops) {
     EXPECT_EQ(venue.master->app->room().value(), nullptr);
     EXPECT_FALSE(venue.master->app->player().isMaster());
     EXPECT_FALSE(venue.masterDeckPlaying());
+}
+
+// A skip fades the outgoing deck out over a few seconds and then stops it.
+// That stop belongs to the skip: the settle after it lasts until the fade is
+// over, so the next step (a fault above all) is not charged with it.
+TEST(ChaosSettle, TheOutgoingFadeOfASkipEndsInsideItsSettle) {
+    ChaosVenue venue;
+    ASSERT_EQ(venue.openRoom(), std::nullopt);
+    const auto activeBefore = venue.serverActiveItem();
+    // The master's own skip starts the fade at once, and the rooms agree
+    // well before it ends.
+    venue.master->app->player().next();
+    ASSERT_EQ(venue.settle(), std::nullopt);
+    ASSERT_NE(venue.serverActiveItem(), activeBefore);
+    const int stops = venue.masterStops();
+    venue.run(audio::kFadeOutMs + 1'000);
+    EXPECT_EQ(venue.masterStops(), stops) << "the skip's outgoing deck stopped after its settle";
+    EXPECT_TRUE(venue.masterDeckPlaying());
 }
 
 std::vector<Case> faultTable() {

@@ -1,5 +1,8 @@
 #include "chaos_venue.h"
 
+#include "audio/fade_math.h"
+#include "audio/transition_fader.h"
+
 #include "protocol/server_messages.h"
 #include "state/library_notifier.h"
 #include "state/room_notifier.h"
@@ -176,6 +179,14 @@ std::optional<std::string> ChaosVenue::settle(std::int64_t maxMs) {
         last = mismatch();
         if (!last) {
             run(1'600);
+            last = mismatch();
+            if (last) continue;
+            // An item change hands the outgoing deck to a fade that stops it
+            // a few seconds later. That stop belongs to the step that changed
+            // the item; the first agreement may even predate the change (a
+            // skip still on its way to the master), so the fade is waited
+            // out from the last agreement, not from the first.
+            run(audio::kFadeOutMs + TransitionFader::kStepMs);
             last = mismatch();
             if (!last) return std::nullopt;
         }

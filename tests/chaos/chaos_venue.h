@@ -41,8 +41,9 @@ public:
     std::optional<std::string> openRoom();
     // Advances every clock by `ms` in steps of 100 and lets sockets talk.
     void run(std::int64_t ms);
-    // Runs until every client agrees with the server, at most `maxMs` of
-    // virtual time; the last disagreement when it never did.
+    // Runs until every client agrees with the server and the master's
+    // outgoing fade, if any, has ended; at most `maxMs` of virtual time. The
+    // last disagreement when it never did.
     std::optional<std::string> settle(std::int64_t maxMs = 90'000);
     // What still differs between the clients and the server, if anything.
     std::optional<std::string> mismatch() const;
