@@ -6,6 +6,7 @@
 #include "screens/account/share_settings_view_model.h"
 #include "standalone_view.h"
 #include "state/room_notifier.h"
+#include "wait_until.h"
 
 #include <QTemporaryDir>
 
@@ -124,8 +125,8 @@ TEST_F(RoomViewsTest, RoomInfoDialogClosesOnItsTimer) {
     harness.screenshot("room-info");
     EXPECT_TRUE(dialog->property("visible").toBool());
     clock.advance(10'000);
-    QTest::qWait(400);
-    EXPECT_FALSE(dialog->property("visible").toBool());
+    // The close itself is on the clock; only its exit animation runs in real time.
+    EXPECT_TRUE(testing::waitUntil([&] { return !dialog->property("visible").toBool(); }));
 }
 
 class PlanVoice final : public VoiceBackend {

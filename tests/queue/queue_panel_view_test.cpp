@@ -115,8 +115,8 @@ TEST_F(QueuePanelViewTest, GroupsWithACollapsedRoundDimmedRowsAndAPinnedHeader) 
     EXPECT_EQ(list->property("count").toInt(), 9);
     // Scroll the heat's header just out of view: its round is pinned.
     list->setProperty("contentY", 160);
-    QTest::qWait(100);
-    EXPECT_FALSE(controller->pinnedHeader().isEmpty());
+    // The rows' geometry reaches the controller once per drawn frame.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->pinnedHeader().isEmpty(); }, 5000));
     korvanta::test::saveScreenshot(*window, "queue_groups", KORVANTA_TEST_OUTPUT_DIR);
 }
 

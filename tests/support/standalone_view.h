@@ -67,8 +67,11 @@ public:
     QQuickWindow& window() { return *window_; }
 
     void screenshot(const char* name) {
-        // Let layouts and loaders settle before the grab.
+        // Let layouts, loaders and a popup's entry settle before the grab: on
+        // a loaded machine the first frames can still be the bare window.
         QTest::qWait(50);
+        // A grab that stays one colour is reported by the save below.
+        (void)QTest::qWaitFor([this] { return !isOneColour(window_->grabWindow()); }, 3000);
         saveScreenshot(*window_, QString::fromLatin1(name), QStringLiteral(KORVANTA_TEST_OUTPUT_DIR));
     }
 
