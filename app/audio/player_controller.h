@@ -131,7 +131,10 @@ private:
 
     // --- loading (player_loading.cpp) ------------------------------------------
     static QCoro::Task<> syncToActive(QPointer<PlayerController> self, RoomPtr room);
-    static QCoro::Task<> loadItem(QPointer<PlayerController> self, QueueItem item);
+    // `wasPlaying` is whether the outgoing item was playing when the switch
+    // began; unset reads the state now.
+    static QCoro::Task<> loadItem(QPointer<PlayerController> self, QueueItem item,
+                                  std::optional<bool> wasPlaying = std::nullopt);
     static QCoro::Task<> loadUpload(QPointer<PlayerController> self, QueueItem item, std::uint64_t gen,
                                     bool wasPlaying);
     static QCoro::Task<> loadVideo(QPointer<PlayerController> self, QueueItem item, std::uint64_t gen);

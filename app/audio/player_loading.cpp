@@ -126,6 +126,9 @@ QCoro::Task<> PlayerController::syncToActive(QPointer<PlayerController> self, Ro
 
     const bool remoteNext = isRemoteTrack(active);
     const bool softFade = self->shouldSoftFadeOutgoing(active);
+    // Taken before the outgoing page is paused: a driver shows its pause at
+    // once, and the next item would then load as if the user had paused.
+    const bool wasPlaying = self->state_.playing;
     if (self->state_.support == PlaybackSupport::uploaded && softFade && self->deck_ &&
         !self->deck_->hasCompleted()) {
         self->retireDeckToFader();
@@ -145,7 +148,7 @@ QCoro::Task<> PlayerController::syncToActive(QPointer<PlayerController> self, Ro
             self->d_.appleMusic.pause();
         }
     }
-    auto load = loadItem(self, active);
+    auto load = loadItem(self, active, wasPlaying);
     co_await load;
     if (!self) co_return;
     if (const RoomPtr current = self->room()) self->maybeCueNextVideo(*current);
@@ -190,9 +193,10 @@ void PlayerController::retireDeckToFader() {
     attachDeck();
 }
 
-QCoro::Task<> PlayerController::loadItem(QPointer<PlayerController> self, QueueItem item) {
+QCoro::Task<> PlayerController::loadItem(QPointer<PlayerController> self, QueueItem item,
+                                         std::optional<bool> playingBefore) {
     const std::uint64_t gen = ++self->loadGeneration_;
-    const bool wasPlaying = self->state_.playing;
+    const bool wasPlaying = playingBefore.value_or(self->state_.playing);
     self->endOfQueue_ = false;
     self->loadedItemId_ = item.id;
     self->loadedTrackKey_ = trackKeyOf(item);

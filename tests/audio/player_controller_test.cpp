@@ -485,5 +485,66 @@ TEST(PlayerInterleaving, AVideoAfterAFadedVideoStartsAtFullVolume) {
     EXPECT_DOUBLE_EQ(h.video.volumes.back(), 1.0);
 }
 
+// The gap after a remote item that faded out plays on: the outgoing page's
+// pause must not read as the user having paused.
+struct FadedRemoteCase {
+    const char* name;
+    bool apple;
+};
+
+class PlayerGapAfterAFadedRemoteItem : public ::testing::TestWithParam<FadedRemoteCase> {};
+
+TEST_P(PlayerGapAfterAFadedRemoteItem, CountsDownWithFillerAndAdvances) {
+    PlayerHarness h;
+    h.video.pauseShowsAtOnce = true;
+    h.appleMusic.pauseShowsAtOnce = true;
+    h.appleMusicConfigured = true;
+    h.build();
+    RemoteDriverState report;
+    report.ready = true;
+    FakeRemoteDriver& driver = GetParam().apple ? h.appleMusic : h.video;
+    driver.report(report);
+    protocol::QueueItem first;
+    if (GetParam().apple) {
+        protocol::AppleMusicTrack track;
+        track.id = "t-a";
+        track.title = "Song a";
+        track.appleMusicSongId = "song1";
+        track.storefront = "us";
+        first.id = "v";
+        first.track = protocol::Track(track);
+    } else {
+        first = videoItem("v", "vid1");
+    }
+    first.fadeStartAtMs = 10'000;
+    first.fadeDurationMs = 5'000;
+    h.setRoom(PlayerHarness::makeRoom(
+        {first, spacerItem("g", 6'000, protocol::SpacerMode::filler), uploadItem("u")}, "v"));
+    ASSERT_TRUE(h.state().playing);
+    report.playing = true;
+    report.durationMs = 60'000;
+    report.positionMs = 14'000;
+    driver.report(report);
+    report.positionMs = 15'000;  // faded out: on to the gap
+    driver.report(report);
+    ASSERT_EQ(h.commands.selects, std::vector<std::string>{"g"});
+    ASSERT_EQ(h.state().support, PlaybackSupport::spacer);
+    EXPECT_TRUE(h.state().playing) << "the gap was loaded as paused";
+    ASSERT_NE(h.filler, nullptr);
+    EXPECT_EQ(h.filler->phase(), FillerPhase::spacer);
+
+    h.clock.advance(3'000);
+    EXPECT_GE(h.state().positionMs, 2'900);
+    h.clock.advance(3'100);
+    EXPECT_EQ(h.commands.selects, (std::vector<std::string>{"g", "u"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, PlayerGapAfterAFadedRemoteItem,
+                         ::testing::Values(FadedRemoteCase{"video", false},
+                                           FadedRemoteCase{"appleMusic", true}),
+                         [](const ::testing::TestParamInfo<FadedRemoteCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 }  // namespace
 }  // namespace korvanta::testing

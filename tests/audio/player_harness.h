@@ -40,7 +40,15 @@ public:
         co_return co_await *done;
     }
     void resume() override { calls.push_back("resume"); }
-    void pause() override { calls.push_back("pause"); }
+    void pause() override {
+        calls.push_back("pause");
+        // The real drivers show the pause before the page confirms it.
+        if (pauseShowsAtOnce && state_.playing) {
+            RemoteDriverState paused = state_;
+            paused.playing = false;
+            report(paused);
+        }
+    }
     void fadeOutAndPause() override { calls.push_back("fadeOutAndPause"); }
     void seek(std::int64_t positionMs) override { calls.push_back("seek:" + std::to_string(positionMs)); }
     void setVolume(double volume) override {
@@ -55,6 +63,7 @@ public:
 
     bool startsSucceed = true;
     bool holdStarts = false;
+    bool pauseShowsAtOnce = false;
     std::vector<std::shared_ptr<Completion<bool>>> pendingStarts;
     std::vector<std::string> calls;
     std::vector<std::string> played;

@@ -186,6 +186,26 @@ TEST_F(LibraryReplyTest, TypedOutcomes) {
     EXPECT_EQ(start(api.deleteFolder("f"))->errorText(), "DELETE /api/folders/f failed: 200 — {}");
 }
 
+// An import started by a caller that awaits nothing, from a client that is
+// gone before the reply: the call owns all it needs, so the late reply is
+// decoded into the call's own result and nothing freed is touched.
+TEST(LibraryImportLifetime, AFireAndForgetImportOutlivesItsClient) {
+    FakeHttpTransport http;
+    http.holdNext();
+    auto outcome = std::make_shared<std::optional<std::string>>();
+    {
+        auto forget = [](LibraryApi api, std::shared_ptr<std::optional<std::string>> out) -> QCoro::Task<> {
+            const ImportResult result = co_await api.importFromUrl(ImportTargetQueue{"r1"}, "https://x/y");
+            *out = std::get<ImportedTrack>(result).track->id;
+        };
+        LibraryApi api{RestContext{&http, "http://h", "ann", std::nullopt}};
+        forget(api, outcome);  // the task is dropped at once
+    }
+    ASSERT_EQ(http.requests().size(), 1u);
+    http.release(200, R"({"kind":"track","target":"queue","track":)" + kTrack + "}");
+    EXPECT_EQ(*outcome, std::optional<std::string>("t1"));
+}
+
 TEST_F(LibraryReplyTest, SharedLibraryWritePermission) {
     const std::pair<const char*, bool> cases[] = {
         {R"({"kind":"all","write":true})", true},
