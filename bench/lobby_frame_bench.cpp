@@ -3,7 +3,7 @@
 
 #include "composition/qml_modules.h"
 #include "screens/home/lobby_view_model.h"
-#include "support/frame_timer.h"
+#include "support/frame_bench.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -79,15 +79,9 @@ void LobbyScrolledWithAThousandRooms(benchmark::State& state) {
             std::max(0.0, flickable->property("contentHeight").toDouble() - flickable->height());
         y = y + 120 > maxY ? 0 : y + 120;
         flickable->setProperty("contentY", y);
-        const double ms = timer.frame();
-        frames.push_back(ms);
-        state.SetIterationTime(ms / 1000.0);
+        bench::timeFrame(state, timer, frames);
     }
-    const auto stats = bench::summarizeFrames(frames);
-    state.counters["median_ms"] = stats.medianMs;
-    state.counters["p99_ms"] = stats.p99Ms;
-    state.counters["max_ms"] = stats.maxMs;
-    state.counters["frames"] = stats.frames;
+    bench::reportFrames(state, std::move(frames));
 }
 BENCHMARK(LobbyScrolledWithAThousandRooms)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 

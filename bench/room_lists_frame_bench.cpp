@@ -8,7 +8,7 @@
 #include "screens/account/room_pane_view_model.h"
 #include "screens/account/share_settings_view_model.h"
 #include "state/room_notifier.h"
-#include "support/frame_timer.h"
+#include "support/frame_bench.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -96,26 +96,13 @@ void scrollAndTime(benchmark::State& state, QQuickWindow& window, QQuickItem& vi
         state.SkipWithError("nothing to scroll");
         return;
     }
-    constexpr double kStep = 24;
-    double y = 0;
-    double direction = 1;
+    bench::ScrollSweep sweep(maxY);
     std::vector<double> frames;
     for (auto _ : state) {
-        y += direction * kStep;
-        if (y > maxY || y < 0) {
-            direction = -direction;
-            y += 2 * direction * kStep;
-        }
-        view.setProperty("contentY", y);
-        const double ms = timer.frame();
-        frames.push_back(ms);
-        state.SetIterationTime(ms / 1000.0);
+        view.setProperty("contentY", sweep.next());
+        bench::timeFrame(state, timer, frames);
     }
-    const auto stats = bench::summarizeFrames(frames);
-    state.counters["median_ms"] = stats.medianMs;
-    state.counters["p99_ms"] = stats.p99Ms;
-    state.counters["max_ms"] = stats.maxMs;
-    state.counters["frames"] = stats.frames;
+    bench::reportFrames(state, std::move(frames));
 }
 
 std::unique_ptr<QObject> loadWindow(QQmlEngine& engine, const char* body, QObject* vm,

@@ -5,7 +5,7 @@
 // tracks. Counters: median and 99th percentile of the frame time.
 #include "state/library_notifier.h"
 #include "state/session_notifiers.h"
-#include "support/frame_timer.h"
+#include "support/frame_bench.h"
 #include "ui/library_source_picker_model.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -112,28 +112,15 @@ void ListMidDragScroll(benchmark::State& state) {
         return;
     }
     const double maxY = view->property("contentHeight").toDouble() - view->height();
-    constexpr double kStep = 24;  // px per frame, about 1,400 px/s at 60 Hz
-    double y = 0;
-    double direction = 1;
+    korvanta::bench::ScrollSweep sweep(maxY);
     std::vector<double> frames;
     for (auto _ : state) {
-        y += direction * kStep;
-        if (y > maxY || y < 0) {
-            direction = -direction;
-            y += 2 * direction * kStep;
-        }
-        view->setProperty("contentY", y);
+        view->setProperty("contentY", sweep.next());
         // The auto-scroller reports each step, so the gap follows the rows.
         QMetaObject::invokeMethod(controller, "scrolled");
-        const double ms = timer.frame();
-        frames.push_back(ms);
-        state.SetIterationTime(ms / 1000.0);
+        korvanta::bench::timeFrame(state, timer, frames);
     }
-    const auto stats = korvanta::bench::summarizeFrames(frames);
-    state.counters["median_ms"] = stats.medianMs;
-    state.counters["p99_ms"] = stats.p99Ms;
-    state.counters["max_ms"] = stats.maxMs;
-    state.counters["frames"] = stats.frames;
+    korvanta::bench::reportFrames(state, std::move(frames));
 }
 BENCHMARK(ListMidDragScroll)->UseManualTime()->Iterations(1200)->Unit(benchmark::kMillisecond);
 
@@ -173,8 +160,8 @@ void PickerBrowseScroll(benchmark::State& state) {
     korvanta::PlaylistsNotifier playlists;
     library.set(fiveThousandTracks());
     playlists.set({});
-    korvanta::LibrarySourcePickerModel model(library, playlists, korvanta::LibrarySourcePickerConfig::addSong(),
-                                             std::nullopt);
+    korvanta::LibrarySourcePickerModel model(library, playlists,
+                                             korvanta::LibrarySourcePickerConfig::addSong(), std::nullopt);
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.rootContext()->setContextProperty(QStringLiteral("pickerModel"), &model);
@@ -195,26 +182,13 @@ void PickerBrowseScroll(benchmark::State& state) {
         return;
     }
     const double maxY = view->property("contentHeight").toDouble() - view->height();
-    constexpr double kStep = 24;
-    double y = 0;
-    double direction = 1;
+    korvanta::bench::ScrollSweep sweep(maxY);
     std::vector<double> frames;
     for (auto _ : state) {
-        y += direction * kStep;
-        if (y > maxY || y < 0) {
-            direction = -direction;
-            y += 2 * direction * kStep;
-        }
-        view->setProperty("contentY", y);
-        const double ms = timer.frame();
-        frames.push_back(ms);
-        state.SetIterationTime(ms / 1000.0);
+        view->setProperty("contentY", sweep.next());
+        korvanta::bench::timeFrame(state, timer, frames);
     }
-    const auto stats = korvanta::bench::summarizeFrames(frames);
-    state.counters["median_ms"] = stats.medianMs;
-    state.counters["p99_ms"] = stats.p99Ms;
-    state.counters["max_ms"] = stats.maxMs;
-    state.counters["frames"] = stats.frames;
+    korvanta::bench::reportFrames(state, std::move(frames));
 }
 BENCHMARK(PickerBrowseScroll)->UseManualTime()->Iterations(1200)->Unit(benchmark::kMillisecond);
 
