@@ -52,8 +52,8 @@ Dialog {
                     onCanceled: dialog.vm.cancelHold()
                 }
             }
-            Text { visible: text.length > 0; text: dialog.vm.statusText; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
-            Text { visible: text.length > 0; Layout.fillWidth: true; wrapMode: Text.Wrap; text: dialog.vm.errorText; color: Theme.error }
+            Text { font.family: Theme.fontFamily; visible: text.length > 0; text: dialog.vm.statusText; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+            Text { font.family: Theme.fontFamily; visible: text.length > 0; Layout.fillWidth: true; wrapMode: Text.Wrap; text: dialog.vm.errorText; color: Theme.error }
             Rectangle {
                 objectName: "planCard"
                 visible: dialog.vm.hasResponse
@@ -75,12 +75,12 @@ Dialog {
                             Rectangle {
                                 implicitWidth: chip.implicitWidth + 14; implicitHeight: 24; radius: 8
                                 color: "transparent"; border.color: Theme.outline
-                                Text { id: chip; anchors.centerIn: parent; text: modelData; font.pixelSize: Theme.labelSmall; color: Theme.onSurface }
+                                Text { font.family: Theme.fontFamily; id: chip; anchors.centerIn: parent; text: modelData; font.pixelSize: Theme.labelSmall; color: Theme.onSurface }
                             }
                         }
                     }
-                    Text { Layout.fillWidth: true; text: dialog.vm.planGoal; font.bold: true; wrapMode: Text.Wrap; color: Theme.onSurface }
-                    Text { visible: text.length > 0; Layout.fillWidth: true; text: dialog.vm.planReply; wrapMode: Text.Wrap; color: Theme.onSurface }
+                    Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: dialog.vm.planGoal; font.bold: true; wrapMode: Text.Wrap; color: Theme.onSurface }
+                    Text { font.family: Theme.fontFamily; visible: text.length > 0; Layout.fillWidth: true; text: dialog.vm.planReply; wrapMode: Text.Wrap; color: Theme.onSurface }
                     PlanLine { label: "Action"; value: dialog.vm.planAction }
                     PlanLine { visible: dialog.vm.planParameters.length > 0; label: "Parameters"; value: dialog.vm.planParameters }
                     PlanLine { visible: dialog.vm.planTools.length > 0; label: "Tools"; value: dialog.vm.planTools }
@@ -110,7 +110,7 @@ Dialog {
         property string value
         Layout.fillWidth: true
         spacing: 0
-        Text { text: label; font.pixelSize: Theme.labelSmall; font.bold: true; color: Theme.onSurfaceVariant }
+        Text { font.family: Theme.fontFamily; text: label; font.pixelSize: Theme.labelSmall; font.bold: true; color: Theme.onSurfaceVariant }
         TextEdit { Layout.fillWidth: true; readOnly: true; selectByMouse: true; text: value; font.family: Theme.monoFontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurface; wrapMode: TextEdit.Wrap }
     }
 }

@@ -13,7 +13,7 @@ ColumnLayout {
     property real qrSize: 260
     property bool caption: false
     spacing: 8
-    Text { visible: invite.caption; text: "Scan to join"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
+    Text { font.family: Theme.fontFamily; visible: invite.caption; text: "Scan to join"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
     Rectangle {
         Layout.alignment: Qt.AlignHCenter
         Layout.preferredWidth: invite.qrSize
@@ -27,7 +27,7 @@ ColumnLayout {
             text: invite.vm.joinLink
         }
     }
-    Text { text: "Room ID"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
+    Text { font.family: Theme.fontFamily; text: "Room ID"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
     RowLayout {
         Layout.fillWidth: true
         TextEdit {
@@ -46,7 +46,7 @@ ColumnLayout {
             onClicked: invite.vm.copyRoomId()
         }
     }
-    Text { text: "Server"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
+    Text { font.family: Theme.fontFamily; text: "Server"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
     TextEdit {
         objectName: "serverText"
         Layout.fillWidth: true

@@ -16,6 +16,7 @@ Page {
     }
 
     Text {
+        font.family: Theme.fontFamily
         objectName: "signedOutText"
         anchors.centerIn: parent
         visible: page.vm.signedOut
@@ -24,6 +25,7 @@ Page {
     }
     BusyIndicator { anchors.centerIn: parent; visible: !page.vm.signedOut && page.vm.loading; running: visible }
     Text {
+        font.family: Theme.fontFamily
         anchors.centerIn: parent
         visible: !page.vm.signedOut && page.vm.loadError.length > 0
         text: page.vm.loadError
@@ -47,7 +49,7 @@ Page {
         header: ColumnLayout {
             width: pageList.width
             spacing: 12
-            Text { Layout.fillWidth: true; wrapMode: Text.Wrap; text: "When you join a room, who can see your library by default?"; color: Theme.onSurfaceVariant }
+            Text { font.family: Theme.fontFamily; Layout.fillWidth: true; wrapMode: Text.Wrap; text: "When you join a room, who can see your library by default?"; color: Theme.onSurfaceVariant }
             OptionBox {
                 options: [
                     { value: 0, title: "Don't share", subtitle: "Other room members can't see your library.", glyph: "\ue897" },
@@ -62,7 +64,7 @@ Page {
                 onChosen: (value) => page.vm.chooseScope(value)
                 onWriteToggled: (on) => page.vm.setWriteDefault(on)
             }
-            Text { visible: page.vm.scope === 2; text: "Folders to share"; font.bold: true; color: Theme.onSurface }
+            Text { font.family: Theme.fontFamily; visible: page.vm.scope === 2; text: "Folders to share"; font.bold: true; color: Theme.onSurface }
             FolderGrants {
                 visible: page.vm.scope === 2 && !page.vm.hasFolders
                 Layout.fillWidth: true
@@ -92,7 +94,7 @@ Page {
                     id: errorRow
                     anchors.fill: parent; anchors.margins: 8
                     AcIcon { glyph: "\ue000"; color: Theme.error }
-                    Text { objectName: "errorText"; Layout.fillWidth: true; wrapMode: Text.Wrap; text: page.vm.errorText; color: Theme.error }
+                    Text { font.family: Theme.fontFamily; objectName: "errorText"; Layout.fillWidth: true; wrapMode: Text.Wrap; text: page.vm.errorText; color: Theme.error }
                 }
             }
         }
@@ -130,12 +132,12 @@ Page {
                         text: modelData.title
                         onClicked: box.chosen(modelData.value)
                     }
-                    Text { Layout.leftMargin: 48; Layout.rightMargin: 12; Layout.bottomMargin: 8; Layout.fillWidth: true; wrapMode: Text.Wrap; text: modelData.subtitle; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                    Text { font.family: Theme.fontFamily; Layout.leftMargin: 48; Layout.rightMargin: 12; Layout.bottomMargin: 8; Layout.fillWidth: true; wrapMode: Text.Wrap; text: modelData.subtitle; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
                     ColumnLayout {
                         visible: box.current === box.writeUnder && modelData.value === box.writeUnder
                         Layout.leftMargin: 48
                         Switch { text: "Allow others to edit"; checked: box.writeOn; enabled: !box.busy; onToggled: box.writeToggled(checked) }
-                        Text { visible: box.writeSubtitle.length > 0; text: box.writeSubtitle; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                        Text { font.family: Theme.fontFamily; visible: box.writeSubtitle.length > 0; text: box.writeSubtitle; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
                     }
                 }
             }
@@ -156,7 +158,7 @@ Page {
             visible: !grants.hasFolders
             anchors.centerIn: parent
             AcIcon { glyph: "\ue2cc" }
-            Text { text: "You have no folders yet — create one in the library."; color: Theme.onSurfaceVariant }
+            Text { font.family: Theme.fontFamily; text: "You have no folders yet — create one in the library."; color: Theme.onSurfaceVariant }
         }
         ListView {
             id: list
@@ -179,9 +181,9 @@ Page {
         spacing: 8
         Rectangle { Layout.fillWidth: true; height: 1; color: Theme.outlineVariant }
         BusyIndicator { visible: section.section.loading; running: visible; Layout.topMargin: 12; Layout.bottomMargin: 12 }
-        Text { visible: section.section.loadError.length > 0; text: section.section.loadError; color: Theme.error }
-        Text { objectName: "roomTitle"; visible: !section.section.loading; text: section.section.title; font.bold: true; color: Theme.onSurface }
-        Text { visible: !section.section.loading; text: "Override your profile default just for this room."; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+        Text { font.family: Theme.fontFamily; visible: section.section.loadError.length > 0; text: section.section.loadError; color: Theme.error }
+        Text { font.family: Theme.fontFamily; objectName: "roomTitle"; visible: !section.section.loading; text: section.section.title; font.bold: true; color: Theme.onSurface }
+        Text { font.family: Theme.fontFamily; visible: !section.section.loading; text: "Override your profile default just for this room."; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
         OptionBox {
             visible: !section.section.loading && section.section.loadError.length === 0
             options: [
@@ -205,7 +207,7 @@ Page {
             busy: section.section.busy
             onLevelChosen: (folderId, level) => section.section.setFolderLevel(folderId, level)
         }
-        Text { visible: section.section.errorText.length > 0; text: section.section.errorText; color: Theme.error }
+        Text { font.family: Theme.fontFamily; visible: section.section.errorText.length > 0; text: section.section.errorText; color: Theme.error }
     }
 
     // One folder and its three levels.
@@ -219,7 +221,7 @@ Page {
         height: 48
         Item { Layout.preferredWidth: folderRow.modelData.indent }
         AcIcon { glyph: "\ue2c7" }
-        Text { Layout.fillWidth: true; text: folderRow.modelData.name; font.weight: Font.DemiBold; color: Theme.onSurface; elide: Text.ElideRight }
+        Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: folderRow.modelData.name; font.weight: Font.DemiBold; color: Theme.onSurface; elide: Text.ElideRight }
         Row {
             Layout.rightMargin: 8
             Repeater {

@@ -34,8 +34,8 @@ Item {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Text { Layout.fillWidth: true; text: row.title; color: Theme.onSurface; font.pixelSize: Theme.bodyLarge; elide: Text.ElideRight }
-            Text { Layout.fillWidth: true; text: row.subtitle; color: Theme.onSurfaceVariant; font.pixelSize: Theme.bodySmall; elide: Text.ElideRight }
+            Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: row.title; color: Theme.onSurface; font.pixelSize: Theme.bodyLarge; elide: Text.ElideRight }
+            Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: row.subtitle; color: Theme.onSurfaceVariant; font.pixelSize: Theme.bodySmall; elide: Text.ElideRight }
             Flow {
                 Layout.fillWidth: true
                 Layout.topMargin: 4
@@ -87,6 +87,7 @@ Item {
         radius: height / 2
         color: fill
         Text {
+            font.family: Theme.fontFamily
             id: label
             anchors.centerIn: parent
             font.pixelSize: 11

@@ -36,11 +36,11 @@ Rectangle {
             }
             ColumnLayout {
                 spacing: 0
-                Text { text: sheet.vm.displayName; font.bold: true; color: Theme.onSurface; elide: Text.ElideRight }
-                Text { text: sheet.vm.statusLine; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                Text { font.family: Theme.fontFamily; text: sheet.vm.displayName; font.bold: true; color: Theme.onSurface; elide: Text.ElideRight }
+                Text { font.family: Theme.fontFamily; text: sheet.vm.statusLine; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
             }
         }
-        Text { text: "Theme color"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
+        Text { font.family: Theme.fontFamily; text: "Theme color"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
         Flow {
             Layout.fillWidth: true
             spacing: 8
@@ -72,12 +72,12 @@ Rectangle {
             Layout.alignment: Qt.AlignHCenter
             spacing: 4
             Button { flat: true; text: "Privacy"; onClicked: sheet.vm.openLegal("privacy") }
-            Text { text: "·"; color: Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
+            Text { font.family: Theme.fontFamily; text: "·"; color: Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
             Button { flat: true; text: "Terms"; onClicked: sheet.vm.openLegal("terms") }
-            Text { text: "·"; color: Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
+            Text { font.family: Theme.fontFamily; text: "·"; color: Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
             Button { flat: true; text: "Music licensing"; onClicked: sheet.vm.openLegal("licensing") }
         }
-        Text { visible: text.length > 0; Layout.alignment: Qt.AlignHCenter; text: sheet.vm.versionText; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+        Text { font.family: Theme.fontFamily; visible: text.length > 0; Layout.alignment: Qt.AlignHCenter; text: sheet.vm.versionText; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
     }
 
     component SheetItem: Rectangle {
@@ -96,7 +96,7 @@ Rectangle {
             anchors.leftMargin: 8; anchors.rightMargin: 8
             spacing: 12
             Text { text: item.glyph; font.family: Theme.iconFontFamily; font.pixelSize: 20; color: item.destructive ? Theme.error : Theme.onSurfaceVariant }
-            Text { Layout.fillWidth: true; text: item.label; font.weight: Font.Medium; color: item.destructive ? Theme.error : Theme.onSurface }
+            Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: item.label; font.weight: Font.Medium; color: item.destructive ? Theme.error : Theme.onSurface }
             Text { visible: !item.destructive; text: "\ue5cc"; font.family: Theme.iconFontFamily; font.pixelSize: 18; color: Theme.onSurfaceVariant }
         }
     }

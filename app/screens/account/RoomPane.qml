@@ -15,6 +15,7 @@ Item {
     signal confirmDisconnectOthers()
 
     Text {
+        font.family: Theme.fontFamily
         anchors.centerIn: parent
         visible: !pane.vm.hasRoom
         text: "Join a room to see its members."
@@ -30,11 +31,11 @@ Item {
             spacing: 12
             RowLayout {
                 Layout.fillWidth: true
-                Text { Layout.fillWidth: true; text: pane.vm.roomName; font.pixelSize: Theme.titleLarge; font.bold: true; color: Theme.onSurface; elide: Text.ElideRight }
+                Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: pane.vm.roomName; font.pixelSize: Theme.titleLarge; font.bold: true; color: Theme.onSurface; elide: Text.ElideRight }
                 Rectangle {
                     implicitWidth: countText.implicitWidth + 16; implicitHeight: 24; radius: 12
                     color: Theme.surfaceContainerHigh
-                    Text { id: countText; anchors.centerIn: parent; text: pane.vm.memberCountText; font.pixelSize: Theme.labelMedium; color: Theme.onSurface }
+                    Text { font.family: Theme.fontFamily; id: countText; anchors.centerIn: parent; text: pane.vm.memberCountText; font.pixelSize: Theme.labelMedium; color: Theme.onSurface }
                 }
             }
             RoomActions { visible: pane.compact }
@@ -50,13 +51,13 @@ Item {
                     anchors.fill: parent
                     anchors.margins: 12
                     AcIcon { glyph: "\ue307"; size: 22 }
-                    Text { Layout.fillWidth: true; Layout.maximumWidth: 420; text: pane.vm.recoveryText; wrapMode: Text.Wrap; color: Theme.onSurface }
+                    Text { font.family: Theme.fontFamily; Layout.fillWidth: true; Layout.maximumWidth: 420; text: pane.vm.recoveryText; wrapMode: Text.Wrap; color: Theme.onSurface }
                     Button { visible: pane.vm.recoveryButton; text: "Make this device master"; highlighted: true; onClicked: pane.vm.makeThisDeviceMaster() }
                 }
             }
             RowLayout {
                 Layout.fillWidth: true
-                Text { Layout.fillWidth: true; text: "Members"; font.pixelSize: Theme.titleSmall; font.bold: true; color: Theme.onSurface }
+                Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: "Members"; font.pixelSize: Theme.titleSmall; font.bold: true; color: Theme.onSurface }
                 Button { visible: pane.vm.showDisconnectOthers; flat: true; text: "Disconnect others"; onClicked: pane.confirmDisconnectOthers() }
             }
             Repeater {
@@ -69,7 +70,7 @@ Item {
                     act: function(connId, value) { return pane.vm.memberAction(connId, value) }
                 }
             }
-            Text { text: "Invite"; font.pixelSize: Theme.titleSmall; font.bold: true; color: Theme.onSurface }
+            Text { font.family: Theme.fontFamily; text: "Invite"; font.pixelSize: Theme.titleSmall; font.bold: true; color: Theme.onSurface }
             InviteSection {
                 Layout.fillWidth: true
                 vm: pane.vm

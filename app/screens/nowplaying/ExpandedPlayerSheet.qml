@@ -57,7 +57,7 @@ Rectangle {
                 Column {
                     anchors.centerIn: parent
                     spacing: 4
-                    Text { anchors.horizontalCenter: parent.horizontalCenter; text: sheet.vm.countdownHeader; font.pixelSize: Theme.labelSmall; font.letterSpacing: 2; color: Theme.onSurfaceVariant }
+                    Text { font.family: Theme.fontFamily; anchors.horizontalCenter: parent.horizontalCenter; text: sheet.vm.countdownHeader; font.pixelSize: Theme.labelSmall; font.letterSpacing: 2; color: Theme.onSurfaceVariant }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: sheet.vm.countdownBody
@@ -72,8 +72,9 @@ Rectangle {
                 visible: !sheet.spacer
                 Layout.fillWidth: true
                 spacing: 2
-                Text { visible: sheet.vm.roundIdentity.length > 0; Layout.alignment: Qt.AlignHCenter; text: sheet.vm.roundIdentity; font.pixelSize: Theme.labelSmall; font.bold: true; color: Theme.primary }
+                Text { font.family: Theme.fontFamily; visible: sheet.vm.roundIdentity.length > 0; Layout.alignment: Qt.AlignHCenter; text: sheet.vm.roundIdentity; font.pixelSize: Theme.labelSmall; font.bold: true; color: Theme.primary }
                 Text {
+                    font.family: Theme.fontFamily
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     text: sheet.vm.title
@@ -81,7 +82,7 @@ Rectangle {
                     color: Theme.onSurface
                     wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
                 }
-                Text { visible: sheet.vm.artist.length > 0; Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter; text: sheet.vm.artist; font.pixelSize: Theme.bodyMedium; color: Theme.onSurfaceVariant; elide: Text.ElideRight }
+                Text { font.family: Theme.fontFamily; visible: sheet.vm.artist.length > 0; Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter; text: sheet.vm.artist; font.pixelSize: Theme.bodyMedium; color: Theme.onSurfaceVariant; elide: Text.ElideRight }
                 Text {
                     visible: sheet.vm.bpm > 0
                     Layout.alignment: Qt.AlignHCenter
@@ -107,6 +108,7 @@ Rectangle {
                 onClicked: sheet.vm.toggleSpacerHold()
             }
             Text {
+                font.family: Theme.fontFamily
                 visible: sheet.spacer && sheet.vm.fillerActive && sheet.vm.spacerHeld
                 Layout.alignment: Qt.AlignHCenter
                 text: "Gap held · music keeps playing"
@@ -114,6 +116,7 @@ Rectangle {
             }
             SpeedSlider { visible: !sheet.spacer; vm: sheet.vm; Layout.fillWidth: true }
             Text {
+                font.family: Theme.fontFamily
                 objectName: "upNext"
                 visible: text.length > 0
                 Layout.fillWidth: true

@@ -46,6 +46,7 @@ Item {
         property int maxTitleLines: 1
         spacing: 2
         Text {
+            font.family: Theme.fontFamily
             visible: vm.roundIdentity.length > 0
             Layout.fillWidth: true
             text: vm.roundIdentity
@@ -56,6 +57,7 @@ Item {
             elide: Text.ElideRight
         }
         Text {
+            font.family: Theme.fontFamily
             Layout.fillWidth: true
             text: vm.title
             font.pixelSize: titleSize
@@ -66,6 +68,7 @@ Item {
             elide: Text.ElideRight
         }
         Text {
+            font.family: Theme.fontFamily
             Layout.fillWidth: true
             visible: vm.artist.length > 0
             text: vm.artist
@@ -95,6 +98,7 @@ Item {
                 color: Theme.primary
             }
             Text {
+                font.family: Theme.fontFamily
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "BPM"
                 font.bold: true
@@ -118,7 +122,7 @@ Item {
             anchors.centerIn: parent
             spacing: 5
             Rectangle { width: 6; height: 6; radius: 3; color: brand; anchors.verticalCenter: parent.verticalCenter }
-            Text { text: vm.sourcePillLabel; font.pointSize: 8.6; font.weight: Font.DemiBold; color: brand }
+            Text { font.family: Theme.fontFamily; text: vm.sourcePillLabel; font.pointSize: 8.6; font.weight: Font.DemiBold; color: brand }
         }
     }
 
@@ -133,6 +137,7 @@ Item {
                 NpIcon { anchors.centerIn: parent; glyph: "\ue405"; size: 20; color: Theme.onSurfaceVariant }
             }
             Text {
+                font.family: Theme.fontFamily
                 Layout.fillWidth: true
                 text: "Add a song to the queue to cue it up."
                 font.pixelSize: Theme.bodyMedium
@@ -200,7 +205,7 @@ Item {
                             anchors.centerIn: parent
                             spacing: 4
                             NpIcon { glyph: "\ue01d"; size: 14; color: Theme.primary }
-                            Text { text: "LIVE"; font.pixelSize: Theme.labelSmall; font.weight: Font.ExtraBold; color: Theme.primary }
+                            Text { font.family: Theme.fontFamily; text: "LIVE"; font.pixelSize: Theme.labelSmall; font.weight: Font.ExtraBold; color: Theme.primary }
                         }
                     }
                     TrackTexts {
@@ -258,8 +263,9 @@ Item {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 0
-                        Text { Layout.fillWidth: true; text: bar.vm.title; font.bold: true; font.pixelSize: Theme.titleSmall; color: Theme.onSurface; elide: Text.ElideRight }
+                        Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: bar.vm.title; font.bold: true; font.pixelSize: Theme.titleSmall; color: Theme.onSurface; elide: Text.ElideRight }
                         Text {
+                            font.family: Theme.fontFamily
                             Layout.fillWidth: true
                             text: bar.vm.phoneSubtitle
                             font.pixelSize: Theme.bodySmall
@@ -293,8 +299,8 @@ Item {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 0
-                Text { Layout.fillWidth: true; text: bar.vm.title; font.bold: true; font.pixelSize: Theme.titleSmall; color: Theme.onSurface; elide: Text.ElideRight }
-                Text { Layout.fillWidth: true; text: bar.vm.artist; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant; elide: Text.ElideRight }
+                Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: bar.vm.title; font.bold: true; font.pixelSize: Theme.titleSmall; color: Theme.onSurface; elide: Text.ElideRight }
+                Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: bar.vm.artist; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant; elide: Text.ElideRight }
             }
             PlayPauseButton { vm: bar.vm; size: 44; visible: bar.vm.canControl }
         }
@@ -307,7 +313,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 6
             NpIcon { glyph: vm.isClapBreak ? "\ue925" : "\ue425"; size: 14; color: Theme.onSurfaceVariant }
-            Text { text: vm.countdownHeader; font.pixelSize: Theme.labelSmall; font.letterSpacing: 2; color: Theme.onSurfaceVariant }
+            Text { font.family: Theme.fontFamily; text: vm.countdownHeader; font.pixelSize: Theme.labelSmall; font.letterSpacing: 2; color: Theme.onSurfaceVariant }
         }
         NpIcon {
             visible: vm.isClapBreak
@@ -325,6 +331,7 @@ Item {
             color: vm.isClapBreak ? Theme.onSurface : Theme.primary
         }
         Text {
+            font.family: Theme.fontFamily
             visible: vm.countInText.length > 0
             anchors.horizontalCenter: parent.horizontalCenter
             text: vm.countInText
@@ -357,6 +364,7 @@ Item {
                     onClicked: bar.vm.toggleSpacerHold()
                 }
                 Text {
+                    font.family: Theme.fontFamily
                     visible: bar.vm.spacerHeld
                     Layout.alignment: Qt.AlignHCenter
                     text: "Gap held — music keeps playing"
@@ -378,8 +386,8 @@ Item {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 0
-            Text { Layout.fillWidth: true; text: vm.compactSpacerTitle; font.bold: true; font.pixelSize: Theme.titleSmall; color: Theme.onSurface; elide: Text.ElideRight }
-            Text { objectName: "compactStatus"; Layout.fillWidth: true; text: vm.compactSpacerStatus; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant; elide: Text.ElideRight }
+            Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: vm.compactSpacerTitle; font.bold: true; font.pixelSize: Theme.titleSmall; color: Theme.onSurface; elide: Text.ElideRight }
+            Text { font.family: Theme.fontFamily; objectName: "compactStatus"; Layout.fillWidth: true; text: vm.compactSpacerStatus; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant; elide: Text.ElideRight }
         }
         PlayPauseButton { vm: bar.vm; size: 44 }
         TransportButton { implicitWidth: 40; iconSize: 24; glyph: "\ue044"; tip: vm.nextTooltip; onClicked: vm.next() }

@@ -67,6 +67,6 @@ Item {
         anchors.fill: parent
         visible: row.vm.loading
         ProgressBar { Layout.fillWidth: true; indeterminate: true }
-        Text { text: "Loading…"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
+        Text { font.family: Theme.fontFamily; text: "Loading…"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
     }
 }

@@ -37,6 +37,7 @@ ColumnLayout {
                 }
             }
             Text {
+                font.family: Theme.fontFamily
                 visible: speed.hero
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "SPEED"

@@ -26,6 +26,7 @@ Item {
             color: note.vm.footnotePositive ? Theme.primary : Theme.tertiary
         }
         Text {
+            font.family: Theme.fontFamily
             Layout.fillWidth: true
             text: note.vm.footnoteText
             wrapMode: Text.Wrap
