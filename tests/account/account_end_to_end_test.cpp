@@ -200,8 +200,12 @@ TEST_F(AccountEndToEnd, SigningOutEverywhereReturnsToTheFormAndTheTokenIsRefused
     QtHttpTransport transport;
     AccountApi api(RestContext{&transport, server.httpUrl().toString(), "u-ann", QString("tok-ann")});
     const auto exported = finish(api.exportData());
-    EXPECT_FALSE(exported->value);
-    EXPECT_NE(exported->errorText().find("(401)"), std::string::npos) << exported->errorText();
+    ASSERT_TRUE(exported->failedWith<AccountApiException>()) << exported->errorText();
+    try {
+        std::rethrow_exception(exported->error);
+    } catch (const AccountApiException& refused) {
+        EXPECT_EQ(refused.status, 401) << refused.what();
+    }
 
     // ... and a hello with it is refused, which ends that session.
     TestClient other(server.wsUrl());

@@ -28,6 +28,33 @@ protocol::Member member(std::string connId, std::string name, protocol::DeviceKi
     return m;
 }
 
+// The QML warnings printed while it lives (binding loops, bad reads); the
+// handler before it still sees every message.
+class QmlWarnings {
+public:
+    QmlWarnings() {
+        current_ = this;
+        previous_ = qInstallMessageHandler(record);
+    }
+    ~QmlWarnings() {
+        qInstallMessageHandler(previous_);
+        current_ = nullptr;
+    }
+    const QStringList& lines() const { return lines_; }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (current_ && type == QtWarningMsg &&
+            (text.contains(QLatin1String("qml")) || text.contains(QLatin1String("QML")) ||
+             text.contains(QLatin1String("Binding loop"))))
+            current_->lines_.append(text);
+        if (current_ && current_->previous_) current_->previous_(type, context, text);
+    }
+    static inline QmlWarnings* current_ = nullptr;
+    QtMessageHandler previous_ = nullptr;
+    QStringList lines_;
+};
+
 QObject* openDialog(QQuickItem* host) {
     QObject* dialog = host ? host->findChild<QObject*>(QStringLiteral("dialog")) : nullptr;
     EXPECT_NE(dialog, nullptr);
@@ -85,6 +112,7 @@ TEST_F(RoomViewsTest, RoomPaneShowsQrAndOfflineMember) {
 }
 
 TEST_F(RoomViewsTest, MembersDialog) {
+    QmlWarnings warnings;
     RoomPaneViewModel vm(deps());
     std::unique_ptr<QObject> dialogVm(vm.openMembersDialog());
     test::ScreenHarness harness(700, 560);
@@ -102,6 +130,7 @@ TEST_F(RoomViewsTest, MembersDialog) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->property("title").toString(), "Members (3)");
     harness.screenshot("members-dialog");
+    EXPECT_TRUE(warnings.lines().isEmpty()) << warnings.lines().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(RoomViewsTest, RoomInfoDialogClosesOnItsTimer) {

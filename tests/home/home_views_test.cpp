@@ -40,7 +40,7 @@ public:
     void next() override {}
     void prev() override {}
     void seek(std::int64_t) override {}
-    void setSpeed(double) override {}
+    QCoro::Task<> setSpeed(double) override { co_return; }
     void commitSpeed(double) override {}
     void resetSpeed() override {}
     void toggleSpacerHold() override {}

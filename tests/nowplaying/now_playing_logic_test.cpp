@@ -185,7 +185,7 @@ TEST(ScrubTest, UnknownLengthIsInert) {
     const auto state = playing(trackItem("q1", uploadTrack("t1", "Song")));
     EXPECT_FALSE(scrubInteractive(state));
     EXPECT_EQ(elapsedShownMs(5'000, 0, false, std::nullopt), 0);
-    EXPECT_EQ(shownFraction(5'000, 0, std::nullopt), 0.0);
+    EXPECT_EQ(shownFraction(5'000, 0, false, std::nullopt), 0.0);
     EXPECT_FALSE(skipTarget(5'000, 0, true, 15));
 }
 
@@ -194,12 +194,15 @@ TEST(ScrubTest, UnsupportedItemIsInertEvenWithALength) {
         playing(trackItem("q1", uploadTrack("t1", "Song", {}, {}, 90'000)), PlaybackSupport::unsupported);
     EXPECT_FALSE(scrubInteractive(state));
     EXPECT_FALSE(state.canControlTransport());
+    // A third of the way in: the track and the time both say the start.
+    EXPECT_EQ(shownFraction(30'000, 90'000, false, std::nullopt), 0.0);
+    EXPECT_EQ(elapsedShownMs(30'000, 90'000, false, std::nullopt), 0);
 }
 
 TEST(ScrubTest, ShownValueAndElapsedText) {
-    EXPECT_DOUBLE_EQ(shownFraction(120'000, 100'000, std::nullopt), 1.0);      // past the end shows the end
-    EXPECT_EQ(elapsedShownMs(120'000, 100'000, true, std::nullopt), 120'000);  // ...and the position itself
-    EXPECT_DOUBLE_EQ(shownFraction(10'000, 100'000, 0.25), 0.25);
+    EXPECT_DOUBLE_EQ(shownFraction(120'000, 100'000, true, std::nullopt), 1.0);  // past the end shows the end
+    EXPECT_EQ(elapsedShownMs(120'000, 100'000, true, std::nullopt), 120'000);    // ...and the position itself
+    EXPECT_DOUBLE_EQ(shownFraction(10'000, 100'000, true, 0.25), 0.25);
     EXPECT_EQ(elapsedShownMs(10'000, 100'000, true, 0.25), 25'000);
     EXPECT_EQ(seekTarget(0.333333, 90'000), 30'000);
 }

@@ -30,7 +30,15 @@ public:
     void next() override { calls.push_back("next"); }
     void prev() override { calls.push_back("prev"); }
     void seek(std::int64_t ms) override { calls.push_back("seek " + std::to_string(ms)); }
-    void setSpeed(double s) override { calls.push_back("setSpeed " + QString::number(s).toStdString()); }
+    // Done at once unless the test holds it; a held set finishes on release.
+    QCoro::Task<> setSpeed(double s) override {
+        calls.push_back("setSpeed " + QString::number(s).toStdString());
+        if (!holdSpeed) co_return;
+        auto done = Completion<bool>::create();
+        heldSpeed = done;
+        co_await *done;
+        calls.push_back("speed set");
+    }
     void commitSpeed(double s) override {
         calls.push_back("commitSpeed " + QString::number(s).toStdString());
     }
@@ -38,6 +46,8 @@ public:
     void toggleSpacerHold() override { calls.push_back("hold"); }
     void clearError() override { calls.push_back("clearError"); }
     std::vector<std::string> calls;
+    bool holdSpeed = false;
+    std::shared_ptr<Completion<bool>> heldSpeed;
 
 private:
     PlayerState state_;
@@ -109,8 +119,11 @@ TEST_F(NowPlayingViewModelTest, PositionTicksDoNotRebuildTheLayout) {
 TEST_F(NowPlayingViewModelTest, UnsupportedItemDisablesPlayAndSpeedButNotTransport) {
     auto state = upload("q1", "t1");
     state.support = PlaybackSupport::unsupported;
+    state.positionMs = 33'000;
     player.set(state);
     NowPlayingViewModel vm(deps());
+    EXPECT_EQ(vm.scrubValue(), 0.0) << "the track agrees with the time";
+    EXPECT_EQ(vm.elapsedText(), "0:00");
     EXPECT_FALSE(vm.playing());
     EXPECT_FALSE(vm.canControl());
     EXPECT_FALSE(vm.speedEnabled());
@@ -133,6 +146,23 @@ TEST_F(NowPlayingViewModelTest, SpeedStepSetsThenCommitsAndStaysInRange) {
     player.calls.clear();
     vm.dragSpeed(1.07);
     EXPECT_EQ(player.calls, (std::vector<std::string>{"setSpeed 1.07"}));
+}
+
+TEST_F(NowPlayingViewModelTest, SpeedStepCommitsOnlyOnceTheSpeedIsSet) {
+    player.set(upload("q1", "t1"));
+    player.holdSpeed = true;
+    auto vm = std::make_unique<NowPlayingViewModel>(deps());
+    vm->stepSpeed(+1);
+    EXPECT_EQ(player.calls, (std::vector<std::string>{"setSpeed 1.01"}));
+    player.heldSpeed->complete(true);
+    EXPECT_EQ(player.calls, (std::vector<std::string>{"setSpeed 1.01", "speed set", "commitSpeed 1.01"}));
+
+    // The bar gone before the player answers: nothing is committed for it.
+    player.calls.clear();
+    vm->stepSpeed(-1);
+    vm.reset();
+    player.heldSpeed->complete(true);
+    EXPECT_EQ(player.calls, (std::vector<std::string>{"setSpeed 0.99", "speed set"}));
 }
 
 TEST_F(NowPlayingViewModelTest, DragSurvivesARebuildButNotANewItem) {

@@ -15,8 +15,11 @@ Dialog {
     modal: true
     title: dialogVm.title
     anchors.centerIn: Overlay.overlay
+    // Set here rather than taken from the list: a popup reads a Flickable's
+    // content width, which follows the list's width, which follows the
+    // popup's, and Qt reports the loop on implicitWidth.
+    contentWidth: Math.max(260, Math.min(480, dialog.windowWidth - 88))
     contentItem: ListView {
-        implicitWidth: Math.max(260, Math.min(480, dialog.windowWidth - 88))
         implicitHeight: contentHeight
         interactive: false
         model: dialog.dialogVm.members

@@ -158,7 +158,9 @@ bool scrubInteractive(const PlayerState& state) {
     return state.canControlTransport() && totalMs(state) > 0;
 }
 
-double shownFraction(std::int64_t positionMs, std::int64_t totalMs, std::optional<double> dragValue) {
+double shownFraction(std::int64_t positionMs, std::int64_t totalMs, bool interactive,
+                     std::optional<double> dragValue) {
+    if (!interactive) return 0.0;
     if (dragValue) return std::clamp(*dragValue, 0.0, 1.0);
     if (totalMs <= 0) return 0.0;
     return std::clamp(static_cast<double>(positionMs) / static_cast<double>(totalMs), 0.0, 1.0);

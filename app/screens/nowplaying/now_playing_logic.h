@@ -117,8 +117,10 @@ std::optional<QString> peaksUrl(const QString& httpBase, const std::optional<pro
 bool scrubInteractive(const PlayerState& state);
 
 // Fraction shown by the scrub track: the drag while dragging, else the
-// position (clamped; 0 without a total).
-double shownFraction(std::int64_t positionMs, std::int64_t totalMs, std::optional<double> dragValue);
+// position (clamped; 0 without a total). An inert row shows 0 like its
+// elapsed text, so the track never claims a place the time denies.
+double shownFraction(std::int64_t positionMs, std::int64_t totalMs, bool interactive,
+                     std::optional<double> dragValue);
 // The elapsed time the row shows.
 std::int64_t elapsedShownMs(std::int64_t positionMs, std::int64_t totalMs, bool interactive,
                             std::optional<double> dragValue);

@@ -149,7 +149,7 @@ QString NowPlayingViewModel::holdLabel() const {
 }
 
 double NowPlayingViewModel::scrubValue() const {
-    return shownFraction(state().positionMs, totalMs(state()), scrub_.dragValue());
+    return shownFraction(state().positionMs, totalMs(state()), scrubInteractive(), scrub_.dragValue());
 }
 
 QString NowPlayingViewModel::elapsedText() const {
@@ -292,9 +292,12 @@ void NowPlayingViewModel::releaseSpeed(double speed) {
 
 void NowPlayingViewModel::stepSpeed(int direction) {
     if (!speedEnabled()) return;
-    const double next = steppedSpeed(state().speed, direction);
-    deps_.player.setSpeed(next);
-    deps_.player.commitSpeed(next);
+    setThenCommitSpeed(this, steppedSpeed(state().speed, direction));
+}
+
+QCoro::Task<> NowPlayingViewModel::setThenCommitSpeed(QPointer<NowPlayingViewModel> self, double speed) {
+    co_await self->deps_.player.setSpeed(speed);
+    if (self) self->deps_.player.commitSpeed(speed);
 }
 
 void NowPlayingViewModel::resetSpeed() {

@@ -7,6 +7,7 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
 
@@ -185,6 +186,7 @@ Q_SIGNALS:
 private:
     const PlayerState& state() const { return deps_.player.state(); }
     void onPlayerChanged();
+    static QCoro::Task<> setThenCommitSpeed(QPointer<NowPlayingViewModel> self, double speed);
     void updateScrub();
 
     Dependencies deps_;

@@ -22,8 +22,8 @@ void PlayerControllerPort::prev() {
 void PlayerControllerPort::seek(std::int64_t positionMs) {
     player_.seek(positionMs);
 }
-void PlayerControllerPort::setSpeed(double speed) {
-    player_.setSpeed(speed);
+QCoro::Task<> PlayerControllerPort::setSpeed(double speed) {
+    return player_.setSpeed(speed);
 }
 void PlayerControllerPort::commitSpeed(double speed) {
     player_.commitSpeed(speed);

@@ -3,6 +3,8 @@
 #include "audio/player_state.h"
 #include "core/notifier.h"
 
+#include <QCoroTask>
+
 #include <cstdint>
 
 namespace korvanta {
@@ -24,7 +26,9 @@ public:
     virtual void next() = 0;
     virtual void prev() = 0;
     virtual void seek(std::int64_t positionMs) = 0;
-    virtual void setSpeed(double speed) = 0;
+    // Done once the new speed is in force here; a commit that follows
+    // must wait for it, or the room may hear of a speed not yet set.
+    virtual QCoro::Task<> setSpeed(double speed) = 0;
     virtual void commitSpeed(double speed) = 0;
     virtual void resetSpeed() = 0;
     virtual void toggleSpacerHold() = 0;
@@ -41,7 +45,7 @@ public:
     void next() override;
     void prev() override;
     void seek(std::int64_t positionMs) override;
-    void setSpeed(double speed) override;
+    QCoro::Task<> setSpeed(double speed) override;
     void commitSpeed(double speed) override;
     void resetSpeed() override;
     void toggleSpacerHold() override;

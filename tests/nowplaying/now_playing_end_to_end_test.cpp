@@ -1,0 +1,140 @@
+// The now-playing view model as the factory builds it on a real container,
+// on a device that is not the room's master, against the in-process server.
+
+#include "composition/view_model_factory.h"
+
+#include "bot_member.h"
+#include "composition/app_container.h"
+#include "composition/artwork_adapters.h"
+#include "rest/artwork_routes.h"
+#include "state/room_notifier.h"
+#include "test_client.h"
+#include "test_server.h"
+#include "test_server_blobs.h"
+#include "test_server_demo.h"
+#include "test_server_rest.h"
+#include "ui/artwork_services.h"
+#include "wait_until.h"
+#include "ws/connection_controller.h"
+#include "ws/is_master_notifier.h"
+
+#include <QCborMap>
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace korvanta::testing {
+namespace {
+
+using Status = ConnectionState::Status;
+
+// A bot hosts the room and holds the master role; the app joins it, so its
+// controls ask the master instead of playing.
+class NowPlayingEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        seedDemoLibrary(server, blobs, &artwork);
+        host = std::make_unique<BotMember>(server,
+                                           BotProfile{QStringLiteral("bot-host"), QStringLiteral("Host")});
+        host->createRoom(QStringLiteral("Practice"));
+        ASSERT_TRUE(waitUntil([&] { return !host->roomId().isEmpty(); }));
+        // Two uploads around a video-site track.
+        QList<QCborMap> items;
+        for (const char* id : {"demo-a", "demo-video", "demo-c"}) {
+            const auto track = server.world().findTrack(QString::fromLatin1(id));
+            ASSERT_TRUE(track) << id;
+            QCborMap item = server.world().newQueueItem(QStringLiteral("bot-host"), "track",
+                                                        QStringLiteral("item-") + QString::fromLatin1(id));
+            item.insert(QStringLiteral("track"), *track);
+            items.append(item);
+        }
+        server.insertQueueItems(host->roomId(), -1, items);
+
+        client = std::make_unique<TestClient>(server.wsUrl());
+        factory = std::make_unique<ViewModelFactory>(*client->app, nullptr);
+        artworkServices = std::make_unique<ArtworkServices>(client->app->transport(), client->app->clock());
+        peaksSource = std::make_unique<ServicePeaksSource>(artworkServices->peaks());
+        factory->setPeaksSource(peaksSource.get());
+        client->connectAs(QStringLiteral("Anna"));
+        ASSERT_TRUE(client->waitForStatus(Status::ready));
+        client->connection().joinRoom(host->roomId().toStdString());
+        ASSERT_TRUE(client->waitForRoom());
+        player = factory->nowPlaying(&owner);
+        ASSERT_TRUE(waitUntil([&] { return player->itemId() == QStringLiteral("item-demo-a"); }));
+    }
+
+    // Makes another item the room's active one, as the master would.
+    void activate(const QString& itemId) {
+        Room* room = server.world().findRoom(host->roomId());
+        room->activeItemId = itemId;
+        server.world().pushRoomState(*room);
+    }
+    QStringList peaksAsked() const { return artwork.requests().filter(QStringLiteral("/peaks")); }
+    QString peaksPath(const char* trackId) {
+        const auto track = server.world().findTrack(QString::fromLatin1(trackId));
+        return QStringLiteral("/api/blobs/%1/peaks").arg(track->value(QStringLiteral("blobSha")).toString());
+    }
+
+    TestServer server;
+    TestServerBlobs blobs{server};
+    TestServerRest rest{server};
+    TestServerArtwork artwork{server};
+    std::unique_ptr<BotMember> host;
+    std::unique_ptr<TestClient> client;
+    std::unique_ptr<ViewModelFactory> factory;
+    std::unique_ptr<ArtworkServices> artworkServices;
+    std::unique_ptr<ServicePeaksSource> peaksSource;
+    QObject owner;
+    nowplaying::NowPlayingViewModel* player = nullptr;
+};
+
+TEST_F(NowPlayingEndToEnd, ANonMastersTransportAsksTheRoom) {
+    ASSERT_FALSE(client->app->isMaster().value());
+    ASSERT_TRUE(player->canControl());
+    ASSERT_TRUE(waitUntil([&] { return player->scrubInteractive(); }));
+    server.clearRecords();
+
+    // Play/pause flips the room's flag, which the master follows.
+    player->togglePlayPause();
+    const auto play = server.waitForFrame(QStringLiteral("set_playing"));
+    ASSERT_TRUE(play);
+    EXPECT_EQ(play->object.value(QStringLiteral("playing")), QJsonValue(true));
+    player->togglePlayPause();
+    const auto pause = server.waitForFrame(QStringLiteral("set_playing"));
+    ASSERT_TRUE(pause);
+    EXPECT_EQ(pause->object.value(QStringLiteral("playing")), QJsonValue(false));
+    player->scrubTo(0.5);
+    player->scrubRelease();
+    const auto seek = server.waitForFrame(QStringLiteral("playback_seek"));
+    ASSERT_TRUE(seek);
+    EXPECT_EQ(seek->object.value(QStringLiteral("positionMs")).toInteger(), 3'000)
+        << "half of the six seconds";
+    player->next();
+    EXPECT_TRUE(server.waitForFrame(QStringLiteral("playback_next")));
+
+    // Nothing played here, and the flag alone carried play/pause: the
+    // master follows it, so a play or pause command would act twice.
+    for (const ReceivedFrame& frame : server.receivedFrames()) {
+        EXPECT_FALSE(
+            QStringList({"playback_play", "playback_pause", "playback_state_push"}).contains(frame.type))
+            << frame.text.toStdString();
+    }
+}
+
+TEST_F(NowPlayingEndToEnd, WaveformPeaksAreAskedForUploadsOnly) {
+    ASSERT_TRUE(waitUntil([&] { return !player->peaks().isEmpty(); }));
+    activate(QStringLiteral("item-demo-video"));
+    ASSERT_TRUE(waitUntil([&] { return player->itemId() == QStringLiteral("item-demo-video"); }));
+    EXPECT_TRUE(player->peaks().isEmpty()) << "a video draws the plain slider";
+    activate(QStringLiteral("item-demo-c"));
+    ASSERT_TRUE(waitUntil([&] { return player->itemId() == QStringLiteral("item-demo-c"); }));
+    ASSERT_TRUE(waitUntil([&] { return !player->peaks().isEmpty(); }));
+
+    EXPECT_EQ(peaksAsked(), (QStringList{peaksPath("demo-a"), peaksPath("demo-c")}));
+}
+
+}  // namespace
+}  // namespace korvanta::testing
