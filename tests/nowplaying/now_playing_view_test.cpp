@@ -142,5 +142,66 @@ TEST(ExpandedPlayerViewTest, ShowsArtTextsAndUpNext) {
     harness.screenshot("nowplaying-expanded");
 }
 
+// A phone window too low for the whole column: it scrolls, and everything
+// down to the footnote stays inside the scrolled content and the width.
+TEST(ExpandedPlayerViewTest, ANarrowWindowScrollsToTheFootnote) {
+    struct Case {
+        const char* shot;
+        PlayerState state;
+    };
+    auto failed = songState();
+    failed.error = "This track cannot play on this device.";
+    for (const Case& c : {Case{"nowplaying-expanded-narrow", failed},
+                          Case{"nowplaying-expanded-narrow-gap", [] {
+                                   auto s = playing(spacerItem("g", 30'000), PlaybackSupport::spacer);
+                                   s.positionMs = 12'300;
+                                   s.fillerActive = true;
+                                   return s;
+                               }()}}) {
+        SCOPED_TRACE(c.shot);
+        StillPlayer player(c.state);
+        NowPlayingViewModel::Dependencies deps{player};
+        NowPlayingViewModel vm(deps);
+        test::ScreenHarness harness(360, 640);
+        QQuickItem* sheet = harness.load(QStringLiteral(R"(
+            import QtQuick
+            import Korvanta.NowPlaying
+            ExpandedPlayerSheet { y: parent.height * 0.08; width: parent.width; height: parent.height * 0.92 }
+        )"),
+                                         {{"vm", QVariant::fromValue<QObject*>(&vm)}});
+        ASSERT_NE(sheet, nullptr);
+        auto* scroll = sheet->findChild<QQuickItem*>(QStringLiteral("sheetScroll"));
+        ASSERT_NE(scroll, nullptr);
+        auto* footnote = sheet->findChild<QQuickItem*>(QStringLiteral("footnote"));
+        ASSERT_NE(footnote, nullptr);
+        // A grab lays the scene out (polish) before it draws.
+        (void)harness.window().grabWindow();
+        const double contentHeight = scroll->property("contentHeight").toDouble();
+        scroll->setProperty("contentY", std::max(0.0, contentHeight - scroll->height()));
+        (void)harness.window().grabWindow();
+        // Every child of the column lies within the content and the sheet's width.
+        auto* column = sheet->findChild<QQuickItem*>(QStringLiteral("sheetColumn"));
+        ASSERT_NE(column, nullptr);
+        double bottom = 0;
+        for (QQuickItem* child : column->childItems()) {
+            if (!child->isVisible()) continue;
+            const QRectF box = child->mapRectToItem(column, child->boundingRect());
+            bottom = std::max(bottom, box.bottom());
+            EXPECT_GE(box.left(), -0.5) << child->metaObject()->className();
+            EXPECT_LE(box.right(), column->width() + 0.5) << child->metaObject()->className();
+        }
+        EXPECT_LE(bottom, contentHeight + 0.5);
+        // Nothing overlaps: each visible child starts below the one before.
+        double lastBottom = 0;
+        for (QQuickItem* child : column->childItems()) {
+            if (!child->isVisible() || child->height() <= 0) continue;
+            const QRectF box = child->mapRectToItem(column, child->boundingRect());
+            EXPECT_GE(box.top() + 0.5, lastBottom) << child->metaObject()->className();
+            lastBottom = box.bottom();
+        }
+        harness.screenshot(c.shot);
+    }
+}
+
 }  // namespace
 }  // namespace korvanta::nowplaying

@@ -7,6 +7,10 @@ BeatPulse {
     id: art
     property var vm
     property real size: 56
+    // Layouts place an item by its implicit size: without one the tile
+    // was laid out as a point and drawn over its neighbours.
+    implicitWidth: size
+    implicitHeight: size
     width: size
     height: size
     bpm: vm ? vm.bpm : 0

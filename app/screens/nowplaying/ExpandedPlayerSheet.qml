@@ -21,6 +21,7 @@ Rectangle {
     readonly property bool spacer: vm.stage === 2
 
     Flickable {
+        objectName: "sheetScroll"
         anchors.fill: parent
         anchors.leftMargin: 24
         anchors.rightMargin: 24
@@ -29,6 +30,7 @@ Rectangle {
         clip: true
         ColumnLayout {
             id: column
+            objectName: "sheetColumn"
             visible: sheet.vm.hasItem
             width: parent.width
             height: Math.max(implicitHeight, sheet.innerHeight)
@@ -52,7 +54,7 @@ Rectangle {
             Rectangle {
                 visible: sheet.spacer
                 Layout.alignment: Qt.AlignHCenter
-                width: sheet.art; height: Math.min(sheet.art, 220); radius: 12
+                implicitWidth: sheet.art; implicitHeight: Math.min(sheet.art, 220); radius: 12
                 color: Theme.surfaceContainer
                 Column {
                     anchors.centerIn: parent
@@ -126,7 +128,7 @@ Rectangle {
                 color: Theme.onSurfaceVariant
                 elide: Text.ElideRight
             }
-            StatusFootnote { vm: sheet.vm; phone: true; Layout.fillWidth: true }
+            StatusFootnote { objectName: "footnote"; vm: sheet.vm; phone: true; Layout.fillWidth: true }
         }
     }
 }
