@@ -286,6 +286,28 @@ TEST_F(QueueDialogsViewTest, OneGestureSendsOneCommand) {
     }
 }
 
+// While the thumb is dragged the value runs ahead of the server and nothing
+// is sent; the release sends the end value once.
+TEST_F(QueueDialogsViewTest, ADragSendsOnceWhenItEnds) {
+    open("openItemSettings", QStringLiteral("a"));
+    ASSERT_TRUE(shown("queueItemSettingsSheet"));
+    auto* slider = findVisual(item("speedRow"), QStringLiteral("slider"));
+    ASSERT_TRUE(slider);
+    auto* handle = slider->property("handle").value<QQuickItem*>();
+    ASSERT_TRUE(handle);
+    const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 10; ++step) QTest::mouseMove(window, from + QPoint(step * 12, 0));
+    QTest::qWait(20);
+    EXPECT_TRUE(commands.sent.empty()) << "nothing while sliding";
+    const QString bpmWhileSliding = item("targetBpm")->property("text").toString();
+    EXPECT_NE(bpmWhileSliding, QStringLiteral("120 BPM")) << "the shown tempo follows the thumb";
+    QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(120, 0));
+    ASSERT_EQ(commands.sent.size(), 1u);
+    EXPECT_EQ(commands.sent[0].rfind("speed a 1.", 0), 0u) << commands.sent[0];
+    EXPECT_EQ(item("targetBpm")->property("text").toString(), bpmWhileSliding);
+}
+
 TEST_F(QueueDialogsViewTest, CancelSendsNothingAndAnEmptyQueueAsksNothing) {
     open("openBreakSettings", QStringLiteral("f"));
     ASSERT_TRUE(shown("breakSettingsDialog"));

@@ -65,7 +65,7 @@ Drawer {
 
     Flickable {
         anchors.fill: parent
-        anchors.topMargin: 20
+        anchors.topMargin: 8
         contentHeight: content.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -83,7 +83,6 @@ Drawer {
             // A handle that says the sheet can be dragged down.
             Rectangle {
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: -12
                 width: 32; height: 4; radius: 2
                 color: Theme.outlineVariant
             }

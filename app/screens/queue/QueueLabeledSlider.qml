@@ -50,14 +50,18 @@ ColumnLayout {
             color: !row.enabled ? row.labelColor : row.overridden ? Theme.primary : Theme.onSurface
         }
         Button {
+            id: reset
             objectName: "sliderReset"
             visible: row.showReset
             flat: true
-            text: "Reset"
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.labelMedium
-            palette.buttonText: Theme.primary
             padding: 4
+            contentItem: Text {
+                text: "Reset"
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.labelLarge
+                font.weight: Font.DemiBold
+                color: Theme.primary
+            }
             onClicked: row.reset()
         }
     }
