@@ -55,8 +55,13 @@ ColumnLayout {
             visible: row.showReset
             flat: true
             padding: 4
+            topInset: 0
+            bottomInset: 0
+            implicitHeight: resetLabel.implicitHeight + 8
             contentItem: Text {
+                id: resetLabel
                 text: "Reset"
+                verticalAlignment: Text.AlignVCenter
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.labelLarge
                 font.weight: Font.DemiBold
