@@ -1,9 +1,13 @@
 #include "composition/app_root.h"
 
 #include "composition/app_container.h"
+#include "screens/queue/queue_dialog_models.h"
 #include "services/account/theme_seed.h"
+#include "services/http/rest_conventions.h"
 #include "services/library/queue_upload_run.h"
 #include "state/last_fade_memory.h"
+#include "state/library_notifier.h"
+#include "state/server_url_notifier.h"
 
 #include "audio/youtube_driver.h"
 #include "audio/youtube_sign_in.h"
@@ -23,6 +27,15 @@ AppRoot::AppRoot(AppContainer& container, Window window, QObject* parent) : QObj
         {container.room(), container.connection(), container.clock(), container.lastFadeMemory(),
          &container.queueUploads(), snackBars_, &container.player()},
         this);
+    // The queue's sheets and dialogs, reached by each panel through its controller.
+    ServerUrlNotifier& serverUrl = container.serverUrl();
+    queuePanels_->setDialogs(
+        new queue::QueueDialogsFactory({container.room(),
+                                        queuePanels_->commands(),
+                                        routes_,
+                                        {&container.library(), &container.playlists()},
+                                        [&serverUrl] { return wsUrlToHttpBase(serverUrl.value()); }},
+                                       this));
     IsMasterNotifier& isMaster = container.isMaster();
     youtubeHosts_ = new YouTubeHostsModel({container.youtubeDriver(),
                                            container.youtubeSignIn(),

@@ -1,4 +1,5 @@
 #include "screens/queue/queue_dialogs.h"
+#include "../ui/picker_fixture.h"
 #include "queue_items.h"
 #include "recording_queue_commands.h"
 
@@ -9,7 +10,6 @@ namespace {
 
 using namespace testing::queue_items;
 using testing::RecordingQueueCommands;
-using Kind = FillerChoice::Kind;
 
 protocol::QueueItem withSource(protocol::QueueItem item, protocol::Track track) {
     item.track = std::move(track);
@@ -140,10 +140,16 @@ TEST(QueueDefaultsDialogs, FadeSendsBothValuesAndLimitsStoredOnes) {
     EXPECT_EQ(commands.defaults[0].fadeDurationMs, 2500);
 }
 
-// What the break defaults dialog sends for each kind of filler.
+// What the break defaults dialog sends for each kind of filler. Stored ids
+// resolve track before playlist before folder, so each pick clears the
+// other two kinds; a filler this device cannot resolve goes back as it came.
 TEST(QueueDefaultsDialogs, SpacerSaveByFillerKind) {
+    const auto library = test::pickerLibrary();
+    const std::vector<protocol::Playlist> playlists = {test::playlist("p1", "Warm-up", {})};
     struct Case {
-        std::optional<FillerChoice> pick;
+        const char* name;
+        const char* storedFolder;
+        std::optional<FillerPick> pick;
         const char* track;
         const char* playlist;
         const char* folder;
@@ -151,18 +157,27 @@ TEST(QueueDefaultsDialogs, SpacerSaveByFillerKind) {
         std::optional<bool> sameSong;
     };
     const Case cases[] = {
-        {FillerChoice{}, nullptr, nullptr, nullptr, true, true, true, std::nullopt},
-        {FillerChoice{Kind::track, "t1", false}, "t1", nullptr, nullptr, false, true, true, std::nullopt},
-        {FillerChoice{Kind::playlist, "p1", false}, nullptr, "p1", nullptr, true, false, true, std::nullopt},
-        {FillerChoice{Kind::folder, "f1", true}, nullptr, nullptr, "f1", true, true, false, true},
+        {"cleared", "latin", FillerNone{}, nullptr, nullptr, nullptr, true, true, true, std::nullopt},
+        {"a track over a folder", "latin", FillerTrack{test::upload("oye", "chacha", "Oye")}, "oye", nullptr,
+         nullptr, false, true, true, std::nullopt},
+        {"a playlist", "latin", FillerPlaylist{playlists[0]}, nullptr, "p1", nullptr, true, false, true,
+         std::nullopt},
+        {"another folder, same song", "latin", FillerFolder{"rumba", "Rumba", true}, nullptr, nullptr,
+         "rumba", true, true, false, true},
+        {"dismissed picker keeps the stored folder", "latin", std::nullopt, nullptr, nullptr, "latin", true,
+         true, false, false},
+        {"an unknown folder is kept on an unchanged save", "old-folder", std::nullopt, nullptr, nullptr,
+         "old-folder", true, true, false, false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         RecordingQueueCommands commands;
         auto r = room({});
         r.queueDefaults.defaultSpacerMs = 45000;
-        r.queueDefaults.fillerFolderId = "old-folder";
-        SpacerDialogVM dialog(commands, r);
-        EXPECT_EQ(dialog.filler().kind, Kind::folder);
+        r.queueDefaults.fillerFolderId = c.storedFolder;
+        SpacerDialogVM dialog(commands, r, {&library, &playlists});
+        EXPECT_TRUE(dialog.hasFiller());
+        EXPECT_EQ(dialog.pickButtonLabel(), "Change…");
         EXPECT_EQ(dialog.volumePercent(), 100);
         dialog.pick(c.pick);
         dialog.save();
@@ -178,6 +193,23 @@ TEST(QueueDefaultsDialogs, SpacerSaveByFillerKind) {
         EXPECT_EQ(sent.clearFillerFolder, c.clearFolder);
         EXPECT_EQ(sent.fillerSameSong, c.sameSong);
     }
+}
+
+TEST(QueueDefaultsDialogs, SpacerSameSongChoiceAndClear) {
+    const auto library = test::pickerLibrary();
+    RecordingQueueCommands commands;
+    auto r = room({});
+    r.queueDefaults.fillerFolderId = "rumba";
+    SpacerDialogVM dialog(commands, r, {&library, nullptr});
+    EXPECT_EQ(dialog.filler(), FillerPick(FillerFolder{"rumba", "Rumba", false}));
+    dialog.setSameSong(true);
+    dialog.save();
+    EXPECT_EQ(commands.defaults.back().fillerSameSong, true);
+    dialog.clearFiller();
+    EXPECT_EQ(dialog.pickButtonLabel(), "Pick filler…");
+    dialog.save();
+    EXPECT_FALSE(commands.defaults.back().fillerFolderId);
+    EXPECT_TRUE(commands.defaults.back().clearFillerFolder);
 }
 
 TEST(BreakSettingsDialog, OpeningValuesAndTexts) {
@@ -203,6 +235,54 @@ TEST(BreakSettingsDialog, OpeningValuesAndTexts) {
     for (int i = 0; i < 10; ++i) clap.more();
     EXPECT_EQ(clap.beeps(), 8);
     EXPECT_FALSE(clap.canMore());
+}
+
+// "Inheriting the room default (…)." names the room's filler; it follows
+// the room while the dialog is open.
+TEST(BreakSettingsDialog, DescribesTheRoomFiller) {
+    const auto library = test::pickerLibrary();
+    const std::vector<protocol::Playlist> playlists = {test::playlist("p1", "Warm-up", {})};
+    struct Case {
+        const char* track;
+        const char* playlist;
+        const char* folder;
+        const char* text;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, "silent"},
+        {"moon", "p1", "latin", "Moon River"},
+        {nullptr, "p1", "latin", "from Warm-up"},
+        {nullptr, nullptr, "latin", "random from Latin"},
+        {nullptr, nullptr, "gone", "a filler not in your library"},
+    };
+    RecordingQueueCommands commands;
+    auto r = room({});
+    BreakSettingsVM dialog(commands, pause("b", 0, protocol::SpacerMode::filler), &r, {&library, &playlists});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto ids = [](const char* id) { return id ? std::optional<std::string>(id) : std::nullopt; };
+        r.queueDefaults.fillerTrackId = ids(c.track);
+        r.queueDefaults.fillerPlaylistId = ids(c.playlist);
+        r.queueDefaults.fillerFolderId = ids(c.folder);
+        dialog.applyRoom(&r, {&library, &playlists});
+        EXPECT_EQ(dialog.roomFillerText(), c.text);
+    }
+    EXPECT_FALSE(dialog.customFiller());
+
+    auto own = pause("o", 0, protocol::SpacerMode::filler);
+    own.fillerFolderId = "rumba";
+    own.fillerSameSong = true;
+    BreakSettingsVM custom(commands, own, &r, {&library, &playlists});
+    EXPECT_TRUE(custom.customFiller());
+    EXPECT_EQ(custom.filler(), FillerPick(FillerFolder{"rumba", "Rumba", true}));
+    custom.setSameSong(false);
+    custom.save();
+    EXPECT_EQ(commands.spacers.back().fillerFolderId, "rumba");
+    EXPECT_EQ(commands.spacers.back().fillerSameSong, false);
+    custom.useRoomFiller();
+    custom.save();
+    EXPECT_TRUE(commands.spacers.back().clearFillerFolder);
+    EXPECT_FALSE(commands.spacers.back().fillerFolderId);
 }
 
 // What "Save" sends for one break, as the server receives it.
@@ -242,7 +322,7 @@ TEST(BreakSettingsDialog, SavePayloads) {
          }},
         {"a playlist pick clears the other kinds", pause("p", 30000, protocol::SpacerMode::filler),
          [](BreakSettingsVM& d) {
-             d.pick(FillerChoice{Kind::playlist, "pl", false});
+             d.pick(FillerPlaylist{test::playlist("pl", "Warm-up", {})});
              d.setVolume(55);
          },
          [](const Fields& f) {
@@ -317,11 +397,14 @@ TEST(SocialSheetAndAddSong, TitlesAndCommands) {
     EXPECT_EQ(socialSheetTitle(r, "other"), "Social");
 
     RecordingQueueCommands commands;
-    addPickedSong(commands, {AddSongPick::Kind::folder, std::nullopt, "Library"});
-    addPickedSong(commands, {AddSongPick::Kind::playlist, "pl", "Warm-up"});
-    addPickedSong(commands, {AddSongPick::Kind::track, "t9", "Song"});
-    EXPECT_EQ(commands.sent, (std::vector<std::string>{"random-folder (root) Library",
-                                                       "random-playlist pl Warm-up", "add t9"}));
+    addPickedSong(commands, LibrarySourcePickFolder{std::nullopt, "Library"});
+    addPickedSong(commands, LibrarySourcePickFolder{std::string("latin"), "Latin"});
+    addPickedSong(commands, LibrarySourcePickPlaylist{test::playlist("pl", "Warm-up", {})});
+    addPickedSong(commands, LibrarySourcePickTrack{test::upload("t9", std::nullopt, "Song")});
+    addPickedSong(commands, LibrarySourcePickNone{});
+    EXPECT_EQ(commands.sent,
+              (std::vector<std::string>{"random-folder (root) Library", "random-folder latin Latin",
+                                        "random-playlist pl Warm-up", "add t9"}));
 }
 
 }  // namespace

@@ -33,16 +33,35 @@ std::int64_t percent(std::optional<std::int64_t> value) {
     return std::clamp<std::int64_t>(value.value_or(100), 0, 100);
 }
 
-}  // namespace
-
-FillerChoice FillerChoice::fromIds(const std::optional<std::string>& folderId,
-                                   const std::optional<std::string>& playlistId,
-                                   const std::optional<std::string>& trackId, bool sameSong) {
-    if (present(trackId)) return {Kind::track, *trackId, false};
-    if (present(playlistId)) return {Kind::playlist, *playlistId, false};
-    if (present(folderId)) return {Kind::folder, *folderId, sameSong};
-    return {};
+FillerPick resolve(FillerLibrary library, const std::optional<std::string>& folderId,
+                   const std::optional<std::string>& playlistId, const std::optional<std::string>& trackId,
+                   bool sameSong) {
+    static const std::vector<protocol::Playlist> kNoPlaylists;
+    return resolveFillerFromIds(library.library, library.playlists ? *library.playlists : kNoPlaylists,
+                                folderId, playlistId, trackId, sameSong);
 }
+
+// Stored ids resolve track before playlist before folder, so a filler goes
+// out as its own ids with the other kinds cleared; otherwise a folder picked
+// over a stored track would never play. A filler this device could not
+// resolve goes back with the ids it came with, so an unchanged save keeps it.
+template <class Fields>
+void putFiller(Fields& fields, const FillerPick& pick) {
+    const FillerIds ids = fillerIds(pick);
+    fields.fillerTrackId = ids.trackId;
+    fields.fillerPlaylistId = ids.playlistId;
+    fields.fillerFolderId = ids.folderId;
+    fields.clearFillerTrack = !ids.trackId;
+    fields.clearFillerPlaylist = !ids.playlistId;
+    fields.clearFillerFolder = !ids.folderId;
+    if (ids.folderId) fields.fillerSameSong = ids.sameSong;
+}
+
+void withSameSong(FillerPick& pick, bool sameSong) {
+    if (auto* folder = std::get_if<FillerFolder>(&pick)) *folder = folder->withSameSong(sameSong);
+}
+
+}  // namespace
 
 // --- the per-song sheet ---------------------------------------------------------
 
@@ -241,16 +260,15 @@ void FadeDialogVM::save() {
 
 // --- break defaults --------------------------------------------------------------
 
-SpacerDialogVM::SpacerDialogVM(QueueCommands& commands, const protocol::Room& room)
+SpacerDialogVM::SpacerDialogVM(QueueCommands& commands, const protocol::Room& room, FillerLibrary library)
     : commands_(commands),
       length_(std::clamp<std::int64_t>(room.queueDefaults.defaultSpacerMs, 0, 300000)),
-      filler_(FillerChoice::fromIds(room.queueDefaults.fillerFolderId, room.queueDefaults.fillerPlaylistId,
-                                    room.queueDefaults.fillerTrackId,
-                                    room.queueDefaults.fillerSameSong.value_or(false))),
+      filler_(resolve(library, room.queueDefaults.fillerFolderId, room.queueDefaults.fillerPlaylistId,
+                      room.queueDefaults.fillerTrackId, room.queueDefaults.fillerSameSong.value_or(false))),
       volume_(percent(room.queueDefaults.fillerVolumePercent)) {}
 
 std::string SpacerDialogVM::pickButtonLabel() const {
-    return filler_.kind == FillerChoice::Kind::none ? "Pick filler…" : "Change…";
+    return hasFiller() ? "Change…" : "Pick filler…";
 }
 
 void SpacerDialogVM::setLength(double seconds) {
@@ -261,41 +279,26 @@ void SpacerDialogVM::setVolume(double value) {
     volume_ = std::clamp<std::int64_t>(std::isfinite(value) ? std::llround(value) : 100, 0, 100);
 }
 
-void SpacerDialogVM::pick(std::optional<FillerChoice> choice) {
+void SpacerDialogVM::pick(std::optional<FillerPick> choice) {
     if (choice) filler_ = std::move(*choice);
+}
+
+void SpacerDialogVM::setSameSong(bool sameSong) {
+    withSameSong(filler_, sameSong);
 }
 
 void SpacerDialogVM::save() {
     QueueCommands::QueueDefaultsChange change;
     change.defaultSpacerMs = length_;
     change.fillerVolumePercent = volume_;
-    // Stored ids resolve track before playlist before folder, so a pick also
-    // clears the other two kinds; otherwise a folder picked over a stored
-    // track would never play.
-    using Kind = FillerChoice::Kind;
-    change.clearFillerTrack = filler_.kind != Kind::track;
-    change.clearFillerPlaylist = filler_.kind != Kind::playlist;
-    change.clearFillerFolder = filler_.kind != Kind::folder;
-    switch (filler_.kind) {
-        case Kind::none:
-            break;
-        case Kind::track:
-            change.fillerTrackId = filler_.id;
-            break;
-        case Kind::playlist:
-            change.fillerPlaylistId = filler_.id;
-            break;
-        case Kind::folder:
-            change.fillerFolderId = filler_.id;
-            change.fillerSameSong = filler_.sameSong;
-            break;
-    }
+    putFiller(change, filler_);
     commands_.setQueueDefaults(std::move(change));
 }
 
 // --- one break ----------------------------------------------------------------------
 
-BreakSettingsVM::BreakSettingsVM(QueueCommands& commands, const QueueItem& item, const protocol::Room* room)
+BreakSettingsVM::BreakSettingsVM(QueueCommands& commands, const QueueItem& item, const protocol::Room* room,
+                                 FillerLibrary library)
     : commands_(commands), itemId_(item.id) {
     length_ = lengthAtOpen_ = std::clamp<std::int64_t>(item.spacer ? item.spacer->durationMs : 0, 0, 300000);
     const bool itemFiller =
@@ -310,15 +313,29 @@ BreakSettingsVM::BreakSettingsVM(QueueCommands& commands, const QueueItem& item,
     modeAtOpen_ = mode_;
     beeps_ = beepsAtOpen_ = item.spacer ? item.spacer->countInBeeps.value_or(0) : 0;
     itemHadVolume_ = customVolume_ = item.fillerVolumePercent.has_value();
-    applyRoom(room);
+    applyRoom(room, library);
     volume_ = customVolume_ ? percent(item.fillerVolumePercent) : roomVolume_;
     customFiller_ = itemFiller;
-    filler_ = FillerChoice::fromIds(item.fillerFolderId, item.fillerPlaylistId, item.fillerTrackId,
-                                    item.fillerSameSong.value_or(false));
+    filler_ = resolve(library, item.fillerFolderId, item.fillerPlaylistId, item.fillerTrackId,
+                      item.fillerSameSong.value_or(false));
 }
 
-void BreakSettingsVM::applyRoom(const protocol::Room* room) {
+void BreakSettingsVM::applyRoom(const protocol::Room* room, FillerLibrary library) {
     roomVolume_ = room ? percent(room->queueDefaults.fillerVolumePercent) : 100;
+    const FillerPick roomFiller =
+        room ? resolve(library, room->queueDefaults.fillerFolderId, room->queueDefaults.fillerPlaylistId,
+                       room->queueDefaults.fillerTrackId, room->queueDefaults.fillerSameSong.value_or(false))
+             : FillerPick(FillerNone{});
+    if (const auto* track = std::get_if<FillerTrack>(&roomFiller))
+        roomFiller_ = track->track.title;
+    else if (const auto* playlist = std::get_if<FillerPlaylist>(&roomFiller))
+        roomFiller_ = "from " + playlist->playlist.name;
+    else if (const auto* folder = std::get_if<FillerFolder>(&roomFiller))
+        roomFiller_ = "random from " + folder->folderName.toStdString();
+    else if (std::holds_alternative<FillerUnresolved>(roomFiller))
+        roomFiller_ = "a filler not in your library";
+    else
+        roomFiller_ = "silent";
 }
 
 std::string BreakSettingsVM::lengthLabel() const {
@@ -354,15 +371,19 @@ void BreakSettingsVM::useRoomVolume() {
     volume_ = roomVolume_;
 }
 
-void BreakSettingsVM::pick(std::optional<FillerChoice> choice) {
+void BreakSettingsVM::pick(std::optional<FillerPick> choice) {
     if (!choice) return;
     filler_ = std::move(*choice);
-    customFiller_ = filler_.kind != FillerChoice::Kind::none;
+    customFiller_ = !std::holds_alternative<FillerNone>(filler_);
+}
+
+void BreakSettingsVM::setSameSong(bool sameSong) {
+    withSameSong(filler_, sameSong);
 }
 
 void BreakSettingsVM::useRoomFiller() {
     customFiller_ = false;
-    filler_ = {};
+    filler_ = FillerNone{};
 }
 
 void BreakSettingsVM::fewer() {
@@ -384,26 +405,7 @@ void BreakSettingsVM::save() {
             fields.fillerVolumePercent = volume_;
         else if (itemHadVolume_)
             fields.clearFillerVolume = true;
-        // As with the room defaults, a pick clears the other two kinds.
-        using Kind = FillerChoice::Kind;
-        const auto kind = customFiller_ ? filler_.kind : Kind::none;
-        fields.clearFillerTrack = kind != Kind::track;
-        fields.clearFillerPlaylist = kind != Kind::playlist;
-        fields.clearFillerFolder = kind != Kind::folder;
-        switch (kind) {
-            case Kind::none:
-                break;
-            case Kind::track:
-                fields.fillerTrackId = filler_.id;
-                break;
-            case Kind::playlist:
-                fields.fillerPlaylistId = filler_.id;
-                break;
-            case Kind::folder:
-                fields.fillerFolderId = filler_.id;
-                fields.fillerSameSong = filler_.sameSong;
-                break;
-        }
+        putFiller(fields, customFiller_ ? filler_ : FillerPick(FillerNone{}));
     }
     commands_.setQueueItemSpacer(std::move(fields));
 }
@@ -491,17 +493,13 @@ std::string socialSheetTitle(const protocol::Room& room, const std::string& soci
     return "Social";
 }
 
-void addPickedSong(QueueCommands& commands, const AddSongPick& pick) {
-    switch (pick.kind) {
-        case AddSongPick::Kind::playlist:
-            if (pick.id) commands.addRandomFromPlaylist(pick.name, *pick.id);
-            break;
-        case AddSongPick::Kind::folder:
-            commands.addRandomFromFolder(pick.id, pick.name);
-            break;
-        case AddSongPick::Kind::track:
-            if (pick.id) commands.addToQueue(*pick.id);
-            break;
+void addPickedSong(QueueCommands& commands, const LibrarySourcePick& pick) {
+    if (const auto* playlist = std::get_if<LibrarySourcePickPlaylist>(&pick)) {
+        commands.addRandomFromPlaylist(playlist->playlist.name, playlist->playlist.id);
+    } else if (const auto* folder = std::get_if<LibrarySourcePickFolder>(&pick)) {
+        commands.addRandomFromFolder(folder->folderId, folder->name.toStdString());
+    } else if (const auto* track = std::get_if<LibrarySourcePickTrack>(&pick)) {
+        commands.addToQueue(track->track.id);
     }
 }
 

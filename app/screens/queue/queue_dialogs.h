@@ -5,26 +5,20 @@
 // their values and call one method per gesture.
 
 #include "queue_commands.h"
+#include "ui/filler_pick.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace korvanta::queue {
 
-// What fills a break. A stand-in for the kit's filler pick until the filler
-// picker lands: only the ids matter to what is sent.
-struct FillerChoice {
-    enum class Kind { none, track, playlist, folder };
-    Kind kind = Kind::none;
-    std::string id;
-    bool sameSong = false;
-
-    // Stored ids resolve track first, then playlist, then folder.
-    static FillerChoice fromIds(const std::optional<std::string>& folderId,
-                                const std::optional<std::string>& playlistId,
-                                const std::optional<std::string>& trackId, bool sameSong);
-    bool operator==(const FillerChoice&) const = default;
+// What the filler pickers browse: the user's library (null until it has
+// loaded) and playlists. Both outlive the dialog's constructor call only.
+struct FillerLibrary {
+    const protocol::Library* library = nullptr;
+    const std::vector<protocol::Playlist>* playlists = nullptr;
 };
 
 // The per-song settings sheet: its own fade and speed, and a swap for a
@@ -108,32 +102,36 @@ private:
 // The queue-wide break defaults ("Spacer").
 class SpacerDialogVM {
 public:
-    SpacerDialogVM(QueueCommands& commands, const protocol::Room& room);
+    SpacerDialogVM(QueueCommands& commands, const protocol::Room& room, FillerLibrary library = {});
     std::int64_t lengthMs() const { return length_; }
-    const FillerChoice& filler() const { return filler_; }
+    const FillerPick& filler() const { return filler_; }
+    bool hasFiller() const { return !std::holds_alternative<FillerNone>(filler_); }
     std::int64_t volumePercent() const { return volume_; }
     std::string pickButtonLabel() const;
     void setLength(double seconds);
     void setVolume(double percent);
     // A pick from the filler picker replaces the choice; none when dismissed.
-    void pick(std::optional<FillerChoice> choice);
-    void clearFiller() { filler_ = {}; }
+    void pick(std::optional<FillerPick> choice);
+    // The same-song choice of a folder filler.
+    void setSameSong(bool sameSong);
+    void clearFiller() { filler_ = FillerNone{}; }
     void save();
 
 private:
     QueueCommands& commands_;
     std::int64_t length_;
-    FillerChoice filler_;
+    FillerPick filler_;
     std::int64_t volume_;
 };
 
 // The settings of one break ("Break settings").
 class BreakSettingsVM {
 public:
-    BreakSettingsVM(QueueCommands& commands, const protocol::QueueItem& item, const protocol::Room* room);
+    BreakSettingsVM(QueueCommands& commands, const protocol::QueueItem& item, const protocol::Room* room,
+                    FillerLibrary library = {});
 
     // The room's defaults while the dialog is open.
-    void applyRoom(const protocol::Room* room);
+    void applyRoom(const protocol::Room* room, FillerLibrary library = {});
 
     protocol::SpacerMode mode() const { return mode_; }
     std::int64_t lengthMs() const { return length_; }
@@ -141,7 +139,9 @@ public:
     bool customVolume() const { return customVolume_; }
     std::int64_t shownVolume() const { return customVolume_ ? volume_ : roomVolume_; }
     bool customFiller() const { return customFiller_; }
-    const FillerChoice& filler() const { return filler_; }
+    const FillerPick& filler() const { return filler_; }
+    // What the room's own filler is, for "Inheriting the room default (…).".
+    std::string roomFillerText() const { return roomFiller_; }
 
     std::string lengthLabel() const;
     std::string lengthText() const;
@@ -154,7 +154,8 @@ public:
     void setLength(double seconds);
     void setVolume(double percent);
     void useRoomVolume();
-    void pick(std::optional<FillerChoice> choice);
+    void pick(std::optional<FillerPick> choice);
+    void setSameSong(bool sameSong);
     void useRoomFiller();
     void fewer();
     void more();
@@ -171,7 +172,8 @@ private:
     std::int64_t volume_ = 100;
     std::int64_t roomVolume_ = 100;
     bool customFiller_ = false;
-    FillerChoice filler_;
+    FillerPick filler_;
+    std::string roomFiller_ = "silent";
 };
 
 // Music and break lengths of every dance of one round instance.
@@ -217,13 +219,9 @@ private:
 // Stopping the running social.
 std::string socialSheetTitle(const protocol::Room& room, const std::string& socialInstanceId);
 
-// The add-song flow's pick from the library source picker.
-struct AddSongPick {
-    enum class Kind { track, folder, playlist };
-    Kind kind = Kind::track;
-    std::optional<std::string> id;  // none: the library root
-    std::string name;
-};
-void addPickedSong(QueueCommands& commands, const AddSongPick& pick);
+// The add-song flow: the library source picker's pick queued as the song
+// itself or as a random pick from the folder (none: the library root) or
+// playlist, labelled with its name.
+void addPickedSong(QueueCommands& commands, const LibrarySourcePick& pick);
 
 }  // namespace korvanta::queue

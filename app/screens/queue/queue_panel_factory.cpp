@@ -1,6 +1,7 @@
 #include "queue_panel_factory.h"
 
 #include "audio/player_controller.h"
+#include "queue_dialog_models.h"
 
 namespace korvanta::queue {
 
@@ -11,6 +12,7 @@ QueuePanelController* QueuePanelFactory::create(bool workspaceMode, QObject* own
     auto* controller = new QueuePanelController({services_.room, commands_, services_.clock,
                                                  services_.lastFade, services_.uploads, services_.snackBars},
                                                 workspaceMode, owner ? owner : this);
+    if (dialogs_) dialogs_->attach(controller);
     if (auto* player = services_.player) {
         controller->setPositionMs(player->state().positionMs);
         connect(player, &Notifier::changed, controller,

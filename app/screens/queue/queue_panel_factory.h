@@ -19,6 +19,8 @@ class PlayerController;
 
 namespace korvanta::queue {
 
+class QueueDialogsFactory;
+
 class QueuePanelFactory final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -39,7 +41,12 @@ public:
     // A controller owned by `owner` (the placement's view), so it goes with it.
     Q_INVOKABLE korvanta::queue::QueuePanelController* create(bool workspaceMode, QObject* owner);
 
+    // The sheets and dialogs every panel made from here opens.
+    void setDialogs(QueueDialogsFactory* dialogs) { dialogs_ = dialogs; }
+    QueueCommands& commands() { return commands_; }
+
 private:
+    QueueDialogsFactory* dialogs_ = nullptr;
     Services services_;
     ConnectionQueueCommands commands_;
 };

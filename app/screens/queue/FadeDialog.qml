@@ -1,0 +1,87 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Queue
+
+// The queue-wide fade: its own copy of the values, sent once by "Save".
+Dialog {
+    id: dialog
+    objectName: "fadeDialog"
+
+    required property FadeDialogModel model
+
+    title: "Fade"
+    modal: true
+    anchors.centerIn: parent
+    width: Math.min(parent ? parent.width - 32 : 460, 460 + leftPadding + rightPadding)
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    // Drawn here rather than by the style, whose shadowed surface needs a
+    // shader the software renderer lacks.
+    background: Rectangle { color: Theme.surfaceContainerHigh; radius: 16 }
+    header: Text {
+        text: dialog.title
+        padding: 24
+        bottomPadding: 8
+        elide: Text.ElideRight
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.titleLarge
+        font.weight: Font.DemiBold
+        color: Theme.onSurface
+    }
+
+    onOpened: model.opened()
+    onClosed: { model.closed(); dialog.destroy() }
+    Component.onDestruction: model.release()
+    Connections {
+        target: dialog.model
+        function onCloseRequested() { dialog.close() }
+    }
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 14
+        Text {
+            Layout.fillWidth: true
+            wrapMode: Text.WordWrap
+            text: "Each track fades to silence on a timer measured from its start. Songs shorter than the fade-start point play to their natural end."
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.bodyMedium
+            color: Theme.onSurfaceVariant
+        }
+        QueueSliderField {
+            objectName: "fadeStartField"
+            Layout.fillWidth: true
+            label: "Fade start (from beginning of song)"
+            value: dialog.model.startValue
+            to: 600
+            stepSize: 5
+            valueText: dialog.model.startText
+            onMoved: v => dialog.model.setStart(v)
+        }
+        QueueSliderField {
+            objectName: "fadeDurationField"
+            Layout.fillWidth: true
+            label: dialog.model.durationLabel
+            value: dialog.model.durationValue
+            to: 15
+            stepSize: 0.5
+            valueText: dialog.model.durationText
+            onMoved: v => dialog.model.setDuration(v)
+        }
+        Text {
+            objectName: "fadeEnableNote"
+            visible: dialog.model.showEnableNote
+            text: "Set duration above 0 to enable the fade."
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.bodySmall
+            color: Theme.tertiary
+        }
+    }
+
+    footer: DialogButtonBox {
+        background: Item {}
+        Button { objectName: "cancelButton"; text: "Cancel"; flat: true; onClicked: dialog.close() }
+        Button { objectName: "saveButton"; text: "Save"; highlighted: true; onClicked: dialog.model.save() }
+    }
+}

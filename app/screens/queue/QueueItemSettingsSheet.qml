@@ -1,0 +1,261 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Queue
+
+// One song's own fade and speed, and a swap for a random pick. It shows the
+// room's latest copy of the song and closes itself when the song leaves.
+Drawer {
+    id: sheet
+    objectName: "queueItemSettingsSheet"
+
+    required property QueueItemSettingsModel model
+
+    edge: Qt.BottomEdge
+    modal: true
+    dim: true
+    width: parent ? Math.min(parent.width, 640) : 640
+    x: parent ? (parent.width - width) / 2 : 0
+    height: Math.min(content.implicitHeight + 40, parent ? parent.height * 0.9 : 800)
+    background: Rectangle {
+        color: Theme.surface
+        radius: 12
+        Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 12; color: parent.color }
+    }
+
+    onOpened: model.opened()
+    onClosed: { model.closed(); sheet.destroy() }
+    Component.onDestruction: model.release()
+    Connections {
+        target: sheet.model
+        function onCloseRequested() { sheet.close() }
+    }
+
+    component Badge: Text {
+        property bool custom
+        text: custom ? "Custom" : "Default"
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.labelSmall
+        font.weight: Font.Bold
+        color: custom ? Theme.onSurface : Theme.onSurfaceVariant
+    }
+    component Heading: RowLayout {
+        property string icon
+        property string title
+        property bool custom
+        spacing: 8
+        Text { text: parent.icon; font.family: Theme.iconFontFamily; font.pixelSize: 20; color: Theme.primary }
+        Text {
+            text: parent.title
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.titleSmall
+            font.weight: Font.Bold
+            color: Theme.onSurface
+        }
+        Badge { objectName: "badge-" + parent.title; custom: parent.custom }
+    }
+    component Note: Text {
+        Layout.fillWidth: true
+        wrapMode: Text.WordWrap
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.bodySmall
+        color: Theme.onSurfaceVariant
+    }
+
+    Flickable {
+        anchors.fill: parent
+        anchors.topMargin: 8
+        contentHeight: content.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        // A song that left shows nothing while the sheet closes.
+        Item { visible: !sheet.model.hasItem; width: 1; height: 1 }
+
+        ColumnLayout {
+            id: content
+            visible: sheet.model.hasItem
+            x: 20
+            width: parent.width - 40
+            spacing: 12
+
+            // A handle that says the sheet can be dragged down.
+            Rectangle {
+                Layout.alignment: Qt.AlignHCenter
+                width: 32; height: 4; radius: 2
+                color: Theme.outlineVariant
+            }
+
+            RowLayout {
+                spacing: 12
+                CoverImage {
+                    coverUrl: sheet.model.coverUrl
+                    httpBase: sheet.model.httpBase
+                    title: sheet.model.title
+                    size: 56
+                    radius: 8
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Text {
+                        objectName: "sheetTitle"
+                        Layout.fillWidth: true
+                        text: sheet.model.title
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.titleMedium
+                        font.weight: Font.Bold
+                        color: Theme.onSurface
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        visible: text.length > 0
+                        text: sheet.model.artist
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.bodyMedium
+                        color: Theme.onSurfaceVariant
+                    }
+                }
+            }
+
+            RowLayout {
+                visible: sheet.model.hasSwap
+                Layout.fillWidth: true
+                Text {
+                    Layout.fillWidth: true
+                    text: sheet.model.swapLabel
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.bodyMedium
+                    color: Theme.onSurface
+                }
+                Button {
+                    objectName: "swapSong"
+                    text: "\ue043  Swap song"
+                    font.family: Theme.fontFamily
+                    onClicked: sheet.model.swapSong()
+                }
+            }
+
+            Heading { icon: "\ue3a5"; title: "Fade"; custom: sheet.model.fadeCustom }
+            Note { objectName: "fadeExplanation"; text: sheet.model.fadeExplanation }
+            QueueLabeledSlider {
+                objectName: "fadeStartRow"
+                Layout.fillWidth: true
+                label: "Fade start (from beginning of song)"
+                value: sheet.model.fadeStartValue
+                to: 600
+                stepSize: 5
+                valueText: sheet.model.fadeStartText
+                overridden: sheet.model.fadeStartOverridden
+                showReset: sheet.model.fadeStartOverridden
+                onSliding: v => sheet.model.slideFadeStart(v)
+                onSlideEnded: v => sheet.model.endFadeStart(v)
+                onReset: sheet.model.resetFadeStart()
+            }
+            QueueLabeledSlider {
+                objectName: "fadeDurationRow"
+                Layout.fillWidth: true
+                label: sheet.model.fadeDurationLabel
+                value: sheet.model.fadeDurationValue
+                to: 15
+                stepSize: 0.5
+                valueText: sheet.model.fadeDurationText
+                overridden: sheet.model.fadeDurationOverridden
+                showReset: sheet.model.fadeDurationOverridden
+                onSliding: v => sheet.model.slideFadeDuration(v)
+                onSlideEnded: v => sheet.model.endFadeDuration(v)
+                onReset: sheet.model.resetFadeDuration()
+            }
+
+            Rectangle { Layout.fillWidth: true; height: 1; color: Theme.outlineVariant }
+
+            Heading { icon: "\ue9e4"; title: "Speed"; custom: sheet.model.speedCustom }
+            Note { objectName: "speedExplanation"; text: sheet.model.speedExplanation }
+            QueueLabeledSlider {
+                objectName: "speedRow"
+                Layout.fillWidth: true
+                label: "Speed multiplier"
+                value: sheet.model.speedValue
+                from: 0.7
+                to: 1.3
+                stepSize: 0.01
+                valueText: sheet.model.speedText
+                overridden: sheet.model.speedCustom
+                enabled: sheet.model.speedEnabled
+                showReset: sheet.model.speedCustom && sheet.model.speedEnabled
+                onSliding: v => sheet.model.slideSpeed(v)
+                onSlideEnded: v => sheet.model.endSpeed(v)
+                onReset: sheet.model.resetSpeed()
+            }
+            Rectangle {
+                objectName: "targetBpmRow"
+                visible: sheet.model.hasTargetBpm
+                Layout.fillWidth: true
+                implicitHeight: 56
+                radius: 12
+                color: Theme.surfaceContainerHigh
+                RowLayout {
+                    anchors { fill: parent; leftMargin: 14; rightMargin: 8 }
+                    spacing: 10
+                    Text { text: "\ue405"; font.family: Theme.iconFontFamily; font.pixelSize: 20; color: Theme.primary }
+                    Text {
+                        text: "Target tempo"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.bodyMedium
+                        color: Theme.onSurfaceVariant
+                    }
+                    Text {
+                        objectName: "targetBpm"
+                        Layout.fillWidth: true
+                        text: sheet.model.targetBpm + " BPM"
+                        font.family: Theme.monoFontFamily
+                        font.pixelSize: Theme.titleSmall
+                        font.weight: Font.Bold
+                        color: Theme.onSurface
+                    }
+                    Repeater {
+                        model: [{ name: "bpmSlower", icon: "\ue15b", tip: "Slower (−1 BPM)", delta: -1 },
+                                { name: "bpmFaster", icon: "\ue145", tip: "Faster (+1 BPM)", delta: 1 }]
+                        delegate: RoundButton {
+                            required property var modelData
+                            objectName: modelData.name
+                            implicitWidth: 40
+                            implicitHeight: 40
+                            text: modelData.icon
+                            font.family: Theme.iconFontFamily
+                            font.pixelSize: 20
+                            ToolTip.visible: hovered
+                            ToolTip.delay: Theme.tooltipDelayMs
+                            ToolTip.text: modelData.tip
+                            onClicked: sheet.model.bumpBpm(modelData.delta)
+                        }
+                    }
+                }
+            }
+
+            Rectangle {
+                objectName: "sourceCaveat"
+                visible: sheet.model.sourceCaveat.length > 0
+                Layout.fillWidth: true
+                Layout.bottomMargin: 8
+                implicitHeight: caveat.implicitHeight + 20
+                radius: 12
+                color: Theme.surfaceContainerHigh
+                RowLayout {
+                    id: caveat
+                    anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
+                    spacing: 10
+                    Text { Layout.alignment: Qt.AlignTop; text: "\ue88e"; font.family: Theme.iconFontFamily; font.pixelSize: 18; color: Theme.onSurfaceVariant }
+                    Note { text: sheet.model.sourceCaveat }
+                }
+            }
+        }
+    }
+}

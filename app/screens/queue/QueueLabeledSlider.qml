@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+
+// A slider row of the queue's sheets: label, value text, an optional "Reset",
+// and a slider whose gesture ends once per drag, tap or key step. While the
+// thumb moves only `sliding` fires; `slideEnded` fires once when it stops, so
+// the owner sends one command per gesture.
+ColumnLayout {
+    id: row
+
+    property string label
+    property bool overridden: false
+    property real value: 0
+    property real from: 0
+    property real to: 1
+    // Below or at 0: a continuous slider.
+    property real stepSize: 0
+    property string valueText
+    property bool showReset: false
+
+    signal sliding(real value)
+    signal slideEnded(real value)
+    signal reset()
+
+    spacing: 0
+
+    readonly property color labelColor: enabled ? Theme.onSurface
+                                                : Qt.rgba(Theme.onSurfaceVariant.r, Theme.onSurfaceVariant.g,
+                                                          Theme.onSurfaceVariant.b, 0.6)
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 8
+        Text {
+            Layout.fillWidth: true
+            text: row.label
+            elide: Text.ElideRight
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.bodyMedium
+            color: row.labelColor
+        }
+        Text {
+            objectName: "sliderValue"
+            text: row.valueText
+            font.family: Theme.monoFontFamily
+            font.pixelSize: Theme.bodyMedium
+            font.weight: Font.Bold
+            color: !row.enabled ? row.labelColor : row.overridden ? Theme.primary : Theme.onSurface
+        }
+        Button {
+            id: reset
+            objectName: "sliderReset"
+            visible: row.showReset
+            flat: true
+            padding: 4
+            topInset: 0
+            bottomInset: 0
+            implicitHeight: resetLabel.implicitHeight + 8
+            contentItem: Text {
+                id: resetLabel
+                text: "Reset"
+                verticalAlignment: Text.AlignVCenter
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.labelLarge
+                font.weight: Font.DemiBold
+                color: Theme.primary
+            }
+            onClicked: row.reset()
+        }
+    }
+    Slider {
+        id: slider
+        objectName: "slider"
+        Layout.fillWidth: true
+        from: row.from
+        to: row.to
+        stepSize: row.stepSize > 0 ? row.stepSize : 0
+        snapMode: row.stepSize > 0 ? Slider.SnapAlways : Slider.NoSnap
+        value: Math.max(row.from, Math.min(row.to, row.value))
+        enabled: row.enabled
+        ToolTip.visible: pressed
+        ToolTip.text: row.valueText
+        // A key step moves without a press: it is a whole gesture.
+        onMoved: pressed ? row.sliding(value) : row.slideEnded(value)
+        onPressedChanged: if (!pressed) row.slideEnded(value)
+    }
+}

@@ -1,0 +1,119 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Queue
+
+// The music length and the break between dances of every dance of one
+// round; each slide sends once when it ends. Closes itself when the round
+// leaves the queue.
+Drawer {
+    id: sheet
+    objectName: "roundSheet"
+
+    required property RoundSheetModel model
+
+    edge: Qt.BottomEdge
+    modal: true
+    dim: true
+    width: parent ? Math.min(parent.width, 640) : 640
+    x: parent ? (parent.width - width) / 2 : 0
+    height: Math.min(content.implicitHeight + 40, parent ? parent.height * 0.9 : 600)
+    background: Rectangle {
+        color: Theme.surface
+        radius: 12
+        Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 12; color: parent.color }
+    }
+
+    onOpened: model.opened()
+    onClosed: { model.closed(); sheet.destroy() }
+    Component.onDestruction: model.release()
+    Connections {
+        target: sheet.model
+        function onCloseRequested() { sheet.close() }
+    }
+
+    component Note: Text {
+        Layout.fillWidth: true
+        wrapMode: Text.WordWrap
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.bodySmall
+        color: Theme.onSurfaceVariant
+    }
+
+    ColumnLayout {
+        id: content
+        x: 20
+        y: 20
+        width: parent.width - 40
+        spacing: 12
+
+        Rectangle {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: -12
+            width: 32; height: 4; radius: 2
+            color: Theme.outlineVariant
+        }
+        RowLayout {
+            spacing: 12
+            Text { text: "\ue425"; font.family: Theme.iconFontFamily; font.pixelSize: 24; color: Theme.primary }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Text {
+                    objectName: "roundTitle"
+                    Layout.fillWidth: true
+                    text: sheet.model.title
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.titleMedium
+                    font.weight: Font.Bold
+                    color: Theme.onSurface
+                }
+                Text {
+                    objectName: "roundSubtitle"
+                    text: sheet.model.subtitle
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.bodyMedium
+                    color: Theme.onSurfaceVariant
+                }
+            }
+        }
+        Note { text: "Changes here apply to every dance in this round. For one dance, use the tune icon on its own row." }
+        QueueLabeledSlider {
+            objectName: "musicRow"
+            visible: sheet.model.hasTracks
+            Layout.fillWidth: true
+            label: sheet.model.musicLabel
+            value: sheet.model.musicValue
+            to: 600
+            stepSize: 5
+            valueText: sheet.model.musicText
+            onSliding: v => sheet.model.slideMusic(v)
+            onSlideEnded: v => sheet.model.endMusic(v)
+        }
+        Note {
+            visible: sheet.model.hasTracks
+            opacity: 0.8
+            text: "How long each song plays before its fade begins."
+        }
+        QueueLabeledSlider {
+            objectName: "breakRow"
+            visible: sheet.model.hasBreaks
+            Layout.fillWidth: true
+            label: sheet.model.breakLabel
+            value: sheet.model.breakValue
+            to: 300
+            stepSize: 5
+            valueText: sheet.model.breakText
+            onSliding: v => sheet.model.slideBreak(v)
+            onSlideEnded: v => sheet.model.endBreak(v)
+        }
+        Note {
+            visible: sheet.model.hasBreaks
+            Layout.bottomMargin: 8
+            text: "Set to 0:00 for a direct crossfade between dances."
+        }
+    }
+}

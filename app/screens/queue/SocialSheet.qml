@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Queue
+
+// Stops the social that mixes songs into the queue, optionally with its
+// songs that have not played yet.
+Drawer {
+    id: sheet
+    objectName: "socialSheet"
+
+    required property SocialSheetModel model
+
+    edge: Qt.BottomEdge
+    modal: true
+    dim: true
+    width: parent ? Math.min(parent.width, 640) : 640
+    x: parent ? (parent.width - width) / 2 : 0
+    height: content.implicitHeight + 40
+    background: Rectangle {
+        color: Theme.surface
+        radius: 12
+        Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 12; color: parent.color }
+    }
+
+    onOpened: model.opened()
+    onClosed: { model.closed(); sheet.destroy() }
+    Component.onDestruction: model.release()
+    Connections {
+        target: sheet.model
+        function onCloseRequested() { sheet.close() }
+    }
+
+    component Entry: ItemDelegate {
+        id: entry
+        property string glyph
+        property string headline
+        property string detail
+        Layout.fillWidth: true
+        contentItem: RowLayout {
+            spacing: 16
+            Text { text: entry.glyph; font.family: Theme.iconFontFamily; font.pixelSize: 24; color: Theme.onSurfaceVariant }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Text {
+                    Layout.fillWidth: true
+                    text: entry.headline
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.bodyLarge
+                    color: Theme.onSurface
+                }
+                Text {
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                    text: entry.detail
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.bodySmall
+                    color: Theme.onSurfaceVariant
+                }
+            }
+        }
+    }
+
+    ColumnLayout {
+        id: content
+        x: 12
+        y: 20
+        width: parent.width - 24
+        spacing: 4
+        Rectangle {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: -12
+            width: 32; height: 4; radius: 2
+            color: Theme.outlineVariant
+        }
+        Text {
+            objectName: "socialTitle"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            text: sheet.model.title
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.titleMedium
+            font.weight: Font.Bold
+            color: Theme.onSurface
+        }
+        Entry {
+            objectName: "stopMixing"
+            glyph: "\ue047"
+            headline: "Stop mixing"
+            detail: "No more songs are added — everything already queued plays out."
+            onClicked: sheet.model.stopMixing()
+        }
+        Entry {
+            objectName: "stopAndClear"
+            Layout.bottomMargin: 8
+            glyph: "\ue909"
+            headline: "Stop and clear upcoming songs"
+            detail: "Also removes the social songs that haven't played yet; the current song finishes."
+            onClicked: sheet.model.stopAndClearUpcoming()
+        }
+    }
+}

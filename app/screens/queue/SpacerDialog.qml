@@ -1,0 +1,126 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Queue
+
+// The queue-wide break defaults: the length the break button adds and the
+// filler music breaks play, sent once by "Save".
+Dialog {
+    id: dialog
+    objectName: "spacerDialog"
+
+    required property SpacerDialogModel model
+
+    title: "Spacer"
+    modal: true
+    anchors.centerIn: parent
+    width: Math.min(parent ? parent.width - 32 : 520, 520 + leftPadding + rightPadding)
+    height: Math.min(implicitHeight, parent ? parent.height - 32 : implicitHeight)
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    // Drawn here rather than by the style, whose shadowed surface needs a
+    // shader the software renderer lacks.
+    background: Rectangle { color: Theme.surfaceContainerHigh; radius: 16 }
+    header: Text {
+        text: dialog.title
+        padding: 24
+        bottomPadding: 8
+        elide: Text.ElideRight
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.titleLarge
+        font.weight: Font.DemiBold
+        color: Theme.onSurface
+    }
+
+    onOpened: model.opened()
+    onClosed: { model.closed(); dialog.destroy() }
+    Component.onDestruction: model.release()
+    Connections {
+        target: dialog.model
+        function onCloseRequested() { dialog.close() }
+    }
+
+    component Note: Text {
+        Layout.fillWidth: true
+        wrapMode: Text.WordWrap
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.bodyMedium
+        color: Theme.onSurfaceVariant
+    }
+
+    contentItem: Flickable {
+        implicitHeight: body.implicitHeight
+        contentHeight: body.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ColumnLayout {
+            id: body
+            width: parent.width
+            spacing: 12
+            Note { text: "Default length used when you tap the spacer button to insert a break between songs." }
+            QueueSliderField {
+                objectName: "spacerLengthField"
+                Layout.fillWidth: true
+                label: "Default duration"
+                value: dialog.model.lengthValue
+                to: 300
+                stepSize: 5
+                valueText: dialog.model.lengthText
+                onMoved: v => dialog.model.setLength(v)
+            }
+            Text {
+                text: "Filler audio"
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.titleSmall
+                font.weight: Font.Bold
+                color: Theme.onSurface
+            }
+            Note { text: "Plays during the gap instead of silence. Faded in and out so transitions stay smooth. Upload tracks only in v1." }
+            FillerSummaryCard {
+                objectName: "spacerFillerCard"
+                Layout.fillWidth: true
+                iconText: dialog.model.fillerIcon
+                title: dialog.model.fillerTitle
+                detail: dialog.model.fillerDetail
+            }
+            FillerSameSongToggle {
+                visible: dialog.model.folderFiller
+                sameSong: dialog.model.sameSong
+                onChosen: same => dialog.model.setSameSong(same)
+            }
+            QueueSliderField {
+                objectName: "spacerVolumeField"
+                visible: dialog.model.hasFiller
+                Layout.fillWidth: true
+                label: "Filler volume"
+                value: dialog.model.volumeValue
+                to: 100
+                stepSize: 5
+                valueText: dialog.model.volumeText
+                onMoved: v => dialog.model.setVolume(v)
+            }
+            RowLayout {
+                spacing: 8
+                Button {
+                    objectName: "pickFillerButton"
+                    text: dialog.model.pickButtonLabel
+                    icon.name: "library-music"
+                    onClicked: dialog.model.pickFiller(dialog.contentItem)
+                }
+                Button {
+                    objectName: "clearFillerButton"
+                    visible: dialog.model.hasFiller
+                    flat: true
+                    text: "Clear"
+                    onClicked: dialog.model.clearFiller()
+                }
+            }
+        }
+    }
+
+    footer: DialogButtonBox {
+        background: Item {}
+        Button { objectName: "cancelButton"; text: "Cancel"; flat: true; onClicked: dialog.close() }
+        Button { objectName: "saveButton"; text: "Save"; highlighted: true; onClicked: dialog.model.save() }
+    }
+}

@@ -1,0 +1,537 @@
+#include "queue_dialog_models.h"
+
+#include "queue_format.h"
+#include "state/room_notifier.h"
+#include "ui/route_stack.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QVariant>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace korvanta::queue {
+
+namespace {
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString minutesSeconds(double seconds) {
+    return qs(formatDurationSec(seconds));
+}
+
+QString oneDecimalSeconds(double seconds) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.1f s", seconds);
+    return QString::fromLatin1(buffer);
+}
+
+// The panel's controller names its dialogs' factory in this property.
+constexpr const char* kFactoryProperty = "_korvantaQueueDialogs";
+
+}  // namespace
+
+// --- the route --------------------------------------------------------------------
+
+QueueDialogRoute::QueueDialogRoute(RouteStack* routes, QString name, QObject* parent)
+    : QObject(parent), routes_(routes), name_(std::move(name)) {}
+
+QueueDialogRoute::~QueueDialogRoute() {
+    closed();
+}
+
+void QueueDialogRoute::opened() {
+    if (routeId_ != 0 || !routes_) return;
+    routeId_ = routes_->push(name_);
+}
+
+void QueueDialogRoute::closed() {
+    if (routeId_ == 0) return;
+    if (routes_) routes_->remove(routeId_);
+    routeId_ = 0;
+}
+
+void QueueDialogRoute::release() {
+    closed();
+    deleteLater();
+}
+
+void QueueDialogRoute::setSubjectPresent(bool present) {
+    gone_ = !present;
+    if (!gone_ || closePending_) return;
+    // After the frame: the view has drawn the state that took the subject
+    // away, and a close requested in the same turn by the user wins.
+    closePending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            closePending_ = false;
+            if (gone_) closeIfGone();
+        },
+        Qt::QueuedConnection);
+}
+
+void QueueDialogRoute::closeIfGone() {
+    if (routes_ && routeId_ != 0) {
+        if (!routes_->popIfTop(routeId_)) return;
+        routeId_ = 0;
+    }
+    Q_EMIT closeRequested();
+}
+
+// --- the per-song sheet ---------------------------------------------------------
+
+QueueItemSettingsModel::QueueItemSettingsModel(RoomNotifier& room, QueueCommands& commands,
+                                               RouteStack* routes, QString itemId, QString httpBase,
+                                               QObject* parent)
+    : QueueDialogRoute(routes, QStringLiteral("queue-item-settings"), parent),
+      room_(room),
+      vm_(commands, itemId.toStdString()),
+      httpBase_(std::move(httpBase)) {
+    connect(&room_, &Notifier::changed, this, &QueueItemSettingsModel::onRoom);
+    onRoom();
+}
+
+void QueueItemSettingsModel::onRoom() {
+    setSubjectPresent(!vm_.applyRoom(room_.value().get()));
+    Q_EMIT changed();
+}
+
+QString QueueItemSettingsModel::title() const {
+    return vm_.item() ? qs((*vm_.item()->track)->title) : QString();
+}
+
+QString QueueItemSettingsModel::artist() const {
+    return vm_.item() ? qs((*vm_.item()->track)->artist.value_or(std::string())) : QString();
+}
+
+QString QueueItemSettingsModel::coverUrl() const {
+    return vm_.item() ? qs((*vm_.item()->track)->coverUrl.value_or(std::string())) : QString();
+}
+
+double QueueItemSettingsModel::fadeStartValue() const {
+    return std::clamp(static_cast<double>(vm_.fadeStartMs()) / 1000.0, 0.0, 600.0);
+}
+
+QString QueueItemSettingsModel::fadeStartText() const {
+    return minutesSeconds(fadeStartValue());
+}
+
+double QueueItemSettingsModel::fadeDurationValue() const {
+    return std::clamp(static_cast<double>(vm_.fadeDurationMs()) / 1000.0, 0.0, 15.0);
+}
+
+QString QueueItemSettingsModel::fadeDurationText() const {
+    return oneDecimalSeconds(fadeDurationValue());
+}
+
+void QueueItemSettingsModel::slideFadeStart(double seconds) {
+    vm_.slideFadeStart(seconds);
+    Q_EMIT changed();
+}
+
+void QueueItemSettingsModel::endFadeStart(double seconds) {
+    vm_.endFadeStart(seconds);
+    Q_EMIT changed();
+}
+
+void QueueItemSettingsModel::resetFadeStart() {
+    vm_.resetFadeStart();
+    Q_EMIT changed();
+}
+
+void QueueItemSettingsModel::slideFadeDuration(double seconds) {
+    vm_.slideFadeDuration(seconds);
+    Q_EMIT changed();
+}
+
+void QueueItemSettingsModel::endFadeDuration(double seconds) {
+    vm_.endFadeDuration(seconds);
+    Q_EMIT changed();
+}
+
+void QueueItemSettingsModel::resetFadeDuration() {
+    vm_.resetFadeDuration();
+    Q_EMIT changed();
+}
+
+void QueueItemSettingsModel::slideSpeed(double multiplier) {
+    if (!vm_.speedEnabled()) return;
+    vm_.slideSpeed(multiplier);
+    Q_EMIT changed();
+}
+
+void QueueItemSettingsModel::endSpeed(double multiplier) {
+    vm_.endSpeed(multiplier);
+    Q_EMIT changed();
+}
+
+void QueueItemSettingsModel::resetSpeed() {
+    vm_.resetSpeed();
+    Q_EMIT changed();
+}
+
+void QueueItemSettingsModel::bumpBpm(int delta) {
+    vm_.bumpBpm(delta);
+    Q_EMIT changed();
+}
+
+void QueueItemSettingsModel::swapSong() {
+    vm_.swapSong();
+}
+
+// --- fade defaults ----------------------------------------------------------------
+
+FadeDialogModel::FadeDialogModel(QueueCommands& commands, const protocol::Room& room, RouteStack* routes,
+                                 QObject* parent)
+    : QueueDialogRoute(routes, QStringLiteral("queue-fade"), parent), vm_(commands, room) {}
+
+QString FadeDialogModel::startText() const {
+    return minutesSeconds(startValue());
+}
+
+QString FadeDialogModel::durationText() const {
+    return oneDecimalSeconds(durationValue());
+}
+
+void FadeDialogModel::setStart(double seconds) {
+    vm_.setStart(seconds);
+    Q_EMIT changed();
+}
+
+void FadeDialogModel::setDuration(double seconds) {
+    vm_.setDuration(seconds);
+    Q_EMIT changed();
+}
+
+void FadeDialogModel::save() {
+    vm_.save();
+    closed();
+    Q_EMIT closeRequested();
+}
+
+// --- break defaults --------------------------------------------------------------
+
+FillerLibrary FillerSources::snapshot() const {
+    return {library ? library->value().get() : nullptr, playlists ? &playlists->value() : nullptr};
+}
+
+SpacerDialogModel::SpacerDialogModel(QueueCommands& commands, const protocol::Room& room,
+                                     FillerSources sources, RouteStack* routes, QObject* parent)
+    : QueueDialogRoute(routes, QStringLiteral("queue-spacer"), parent),
+      vm_(commands, room, sources.snapshot()),
+      sources_(sources) {}
+
+QString SpacerDialogModel::lengthText() const {
+    return minutesSeconds(lengthValue());
+}
+
+bool SpacerDialogModel::sameSong() const {
+    const auto* folder = std::get_if<FillerFolder>(&vm_.filler());
+    return folder && folder->sameSong;
+}
+
+void SpacerDialogModel::setLength(double seconds) {
+    vm_.setLength(seconds);
+    Q_EMIT changed();
+}
+
+void SpacerDialogModel::setVolume(double percent) {
+    vm_.setVolume(percent);
+    Q_EMIT changed();
+}
+
+void SpacerDialogModel::setSameSong(bool sameSong) {
+    vm_.setSameSong(sameSong);
+    Q_EMIT changed();
+}
+
+void SpacerDialogModel::pickFiller(QQuickItem* host) {
+    runPicker(host);
+}
+
+QCoro::Task<> SpacerDialogModel::runPicker(QPointer<QQuickItem> host) {
+    if (!sources_.library || !sources_.playlists) co_return;
+    QPointer<SpacerDialogModel> self(this);
+    auto picked = co_await showFillerPicker(host, *sources_.library, *sources_.playlists, vm_.filler());
+    if (self) self->applyPick(std::move(picked));
+}
+
+void SpacerDialogModel::applyPick(std::optional<FillerPick> pick) {
+    vm_.pick(std::move(pick));
+    Q_EMIT changed();
+}
+
+void SpacerDialogModel::clearFiller() {
+    vm_.clearFiller();
+    Q_EMIT changed();
+}
+
+void SpacerDialogModel::save() {
+    vm_.save();
+    closed();
+    Q_EMIT closeRequested();
+}
+
+// --- one break ----------------------------------------------------------------------
+
+BreakSettingsModel::BreakSettingsModel(RoomNotifier& room, QueueCommands& commands,
+                                       const protocol::QueueItem& item, FillerSources sources,
+                                       RouteStack* routes, QObject* parent)
+    : QueueDialogRoute(routes, QStringLiteral("queue-break-settings"), parent),
+      room_(room),
+      vm_(commands, item, room.value().get(), sources.snapshot()),
+      sources_(sources) {
+    // The room's filler and volume follow the room and the library it names.
+    connect(&room_, &Notifier::changed, this, &BreakSettingsModel::onRoom);
+    if (sources_.library) connect(sources_.library, &Notifier::changed, this, &BreakSettingsModel::onRoom);
+    if (sources_.playlists)
+        connect(sources_.playlists, &Notifier::changed, this, &BreakSettingsModel::onRoom);
+}
+
+void BreakSettingsModel::onRoom() {
+    vm_.applyRoom(room_.value().get(), sources_.snapshot());
+    Q_EMIT changed();
+}
+
+QString BreakSettingsModel::modeDescription() const {
+    switch (vm_.mode()) {
+        case protocol::SpacerMode::silent:
+            return QStringLiteral("A timed, silent gap between songs.");
+        case protocol::SpacerMode::filler:
+            return QStringLiteral("A timed gap that plays filler music.");
+        case protocol::SpacerMode::clap:
+            break;
+    }
+    return QStringLiteral(
+        "Waits for an audible clap, then plays the next song. The master device listens on its microphone "
+        "(no "
+        "filler plays, so the clap is heard clearly).");
+}
+
+QString BreakSettingsModel::fillerNote() const {
+    if (vm_.customFiller()) return QStringLiteral("A custom song is set for this break.");
+    return QStringLiteral("Inheriting the room default (") + qs(vm_.roomFillerText()) + QStringLiteral(").");
+}
+
+bool BreakSettingsModel::sameSong() const {
+    const auto* folder = std::get_if<FillerFolder>(&vm_.filler());
+    return folder && folder->sameSong;
+}
+
+QString BreakSettingsModel::volumeLabel() const {
+    return vm_.customVolume() ? QStringLiteral("Filler volume (custom)") : QStringLiteral("Filler volume");
+}
+
+QString BreakSettingsModel::pickButtonLabel() const {
+    return vm_.customFiller() ? QStringLiteral("Change…") : QStringLiteral("Pick a song for this break…");
+}
+
+void BreakSettingsModel::setMode(int mode) {
+    if (mode < 0 || mode > static_cast<int>(protocol::SpacerMode::clap)) return;
+    vm_.setMode(static_cast<protocol::SpacerMode>(mode));
+    Q_EMIT changed();
+}
+
+void BreakSettingsModel::setLength(double seconds) {
+    vm_.setLength(seconds);
+    Q_EMIT changed();
+}
+
+void BreakSettingsModel::setVolume(double percent) {
+    vm_.setVolume(percent);
+    Q_EMIT changed();
+}
+
+void BreakSettingsModel::useRoomVolume() {
+    vm_.useRoomVolume();
+    Q_EMIT changed();
+}
+
+void BreakSettingsModel::setSameSong(bool sameSong) {
+    vm_.setSameSong(sameSong);
+    Q_EMIT changed();
+}
+
+void BreakSettingsModel::pickFiller(QQuickItem* host) {
+    runPicker(host);
+}
+
+QCoro::Task<> BreakSettingsModel::runPicker(QPointer<QQuickItem> host) {
+    if (!sources_.library || !sources_.playlists) co_return;
+    QPointer<BreakSettingsModel> self(this);
+    auto picked = co_await showFillerPicker(host, *sources_.library, *sources_.playlists, vm_.filler());
+    if (self) self->applyPick(std::move(picked));
+}
+
+void BreakSettingsModel::applyPick(std::optional<FillerPick> pick) {
+    vm_.pick(std::move(pick));
+    Q_EMIT changed();
+}
+
+void BreakSettingsModel::useRoomFiller() {
+    vm_.useRoomFiller();
+    Q_EMIT changed();
+}
+
+void BreakSettingsModel::fewer() {
+    vm_.fewer();
+    Q_EMIT changed();
+}
+
+void BreakSettingsModel::more() {
+    vm_.more();
+    Q_EMIT changed();
+}
+
+void BreakSettingsModel::save() {
+    vm_.save();
+    closed();
+    Q_EMIT closeRequested();
+}
+
+// --- one round -------------------------------------------------------------------
+
+RoundSheetModel::RoundSheetModel(RoomNotifier& room, QueueCommands& commands, RouteStack* routes,
+                                 QString roundId, QObject* parent)
+    : QueueDialogRoute(routes, QStringLiteral("queue-round"), parent),
+      room_(room),
+      vm_(commands, roundId.toStdString()) {
+    connect(&room_, &Notifier::changed, this, &RoundSheetModel::onRoom);
+    onRoom();
+}
+
+void RoundSheetModel::onRoom() {
+    setSubjectPresent(!vm_.applyRoom(room_.value().get()));
+    Q_EMIT changed();
+}
+
+QString RoundSheetModel::musicText() const {
+    return minutesSeconds(std::clamp(musicValue(), 0.0, 600.0));
+}
+
+QString RoundSheetModel::breakText() const {
+    return minutesSeconds(std::clamp(breakValue(), 0.0, 300.0));
+}
+
+void RoundSheetModel::slideMusic(double seconds) {
+    vm_.slideMusic(seconds);
+    Q_EMIT changed();
+}
+
+void RoundSheetModel::endMusic(double seconds) {
+    vm_.endMusic(seconds);
+    Q_EMIT changed();
+}
+
+void RoundSheetModel::slideBreak(double seconds) {
+    vm_.slideBreak(seconds);
+    Q_EMIT changed();
+}
+
+void RoundSheetModel::endBreak(double seconds) {
+    vm_.endBreak(seconds);
+    Q_EMIT changed();
+}
+
+// --- the social ------------------------------------------------------------------
+
+SocialSheetModel::SocialSheetModel(QueueCommands& commands, QString title, RouteStack* routes,
+                                   QObject* parent)
+    : QueueDialogRoute(routes, QStringLiteral("queue-social"), parent),
+      commands_(commands),
+      title_(std::move(title)) {}
+
+void SocialSheetModel::stopMixing() {
+    commands_.stopSocial(false);
+    closed();
+    Q_EMIT closeRequested();
+}
+
+void SocialSheetModel::stopAndClearUpcoming() {
+    commands_.stopSocial(true);
+    closed();
+    Q_EMIT closeRequested();
+}
+
+// --- the factory -----------------------------------------------------------------
+
+QueueDialogsFactory::QueueDialogsFactory(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {
+    // QML reaches it through the panels; it belongs to start-up, not to them.
+    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+}
+
+QueueItemSettingsModel* QueueDialogsFactory::itemSettings(const QString& itemId, QObject* owner) {
+    return new QueueItemSettingsModel(services_.room, services_.commands, services_.routes, itemId,
+                                      services_.httpBase ? services_.httpBase() : QString(),
+                                      owner ? owner : this);
+}
+
+BreakSettingsModel* QueueDialogsFactory::breakSettings(const QString& itemId, QObject* owner) {
+    const auto& room = services_.room.value();
+    if (!room) return nullptr;
+    const std::string id = itemId.toStdString();
+    const auto found = std::find_if(room->queue.begin(), room->queue.end(),
+                                    [&](const protocol::QueueItem& item) { return item.id == id; });
+    if (found == room->queue.end() || found->kind != protocol::QueueItemKind::spacer) return nullptr;
+    return new BreakSettingsModel(services_.room, services_.commands, *found, services_.fillers,
+                                  services_.routes, owner ? owner : this);
+}
+
+FadeDialogModel* QueueDialogsFactory::fadeDialog(QObject* owner) {
+    const auto& room = services_.room.value();
+    if (!room) return nullptr;
+    return new FadeDialogModel(services_.commands, *room, services_.routes, owner ? owner : this);
+}
+
+SpacerDialogModel* QueueDialogsFactory::spacerDialog(QObject* owner) {
+    const auto& room = services_.room.value();
+    if (!room) return nullptr;
+    return new SpacerDialogModel(services_.commands, *room, services_.fillers, services_.routes,
+                                 owner ? owner : this);
+}
+
+RoundSheetModel* QueueDialogsFactory::roundSheet(const QString& roundId, QObject* owner) {
+    return new RoundSheetModel(services_.room, services_.commands, services_.routes, roundId,
+                               owner ? owner : this);
+}
+
+SocialSheetModel* QueueDialogsFactory::socialSheet(const QString& socialId, QObject* owner) {
+    const auto& room = services_.room.value();
+    const QString title =
+        room ? qs(socialSheetTitle(*room, socialId.toStdString())) : QStringLiteral("Social");
+    return new SocialSheetModel(services_.commands, title, services_.routes, owner ? owner : this);
+}
+
+void QueueDialogsFactory::addSong(QQuickItem* host) {
+    runAddSong(host);
+}
+
+QCoro::Task<> QueueDialogsFactory::runAddSong(QPointer<QQuickItem> host) {
+    if (!services_.fillers.library || !services_.fillers.playlists) co_return;
+    QPointer<QueueDialogsFactory> self(this);
+    const auto picked = co_await showLibrarySourcePicker(
+        host, *services_.fillers.library, *services_.fillers.playlists, LibrarySourcePickerConfig::addSong());
+    // Applied only while the view that asked is still there.
+    if (!self || !host || !picked) co_return;
+    addPickedSong(self->services_.commands, *picked);
+}
+
+void QueueDialogsFactory::attach(QObject* panel) {
+    if (panel) panel->setProperty(kFactoryProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+}
+
+QueueDialogsFactory* QueueDialogsFactory::of(const QObject* panel) {
+    if (!panel) return nullptr;
+    return qobject_cast<QueueDialogsFactory*>(panel->property(kFactoryProperty).value<QObject*>());
+}
+
+QueueDialogsFactory* QueueDialogsLookup::forPanel(QObject* panel) const {
+    return QueueDialogsFactory::of(panel);
+}
+
+}  // namespace korvanta::queue

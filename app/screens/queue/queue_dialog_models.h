@@ -1,0 +1,438 @@
+#pragma once
+
+// The queue's sheets and dialogs as QML sees them: each open sheet or dialog
+// has one of these objects, made by QueueDialogsFactory and owned by the
+// view that shows it. Values are properties; every gesture is one call, and
+// the calls that send ("slide end", a step, "Save") send exactly one command.
+
+#include "queue_dialogs.h"
+#include "ui/library_source_picker_model.h"
+#include "ui/route_stack.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+
+#include <functional>
+
+namespace korvanta {
+class RoomNotifier;
+}  // namespace korvanta
+
+namespace korvanta::queue {
+
+// One open sheet's or dialog's place in the route stack. A sheet whose
+// subject left the room closes after the frame, and only while it is the top
+// route, so it never takes a dialog opened over it along.
+class QueueDialogRoute : public QObject {
+    Q_OBJECT
+    QML_ANONYMOUS
+public:
+    QueueDialogRoute(RouteStack* routes, QString name, QObject* parent);
+    ~QueueDialogRoute() override;
+
+    bool isOpen() const { return routeId_ != 0; }
+    // The view has opened.
+    Q_INVOKABLE void opened();
+    // The view closed by any gesture (Save, Cancel, Esc, the barrier).
+    Q_INVOKABLE void closed();
+    // The view that showed it is gone.
+    Q_INVOKABLE void release();
+
+Q_SIGNALS:
+    // The view closes itself.
+    void closeRequested();
+
+protected:
+    // Called on every room state: whether the subject is still in the room.
+    void setSubjectPresent(bool present);
+
+private:
+    void closeIfGone();
+
+    QPointer<RouteStack> routes_;
+    QString name_;
+    int routeId_ = 0;
+    bool gone_ = false;
+    bool closePending_ = false;
+};
+
+class QueueItemSettingsModel final : public QueueDialogRoute {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by QueueDialogsFactory")
+    Q_PROPERTY(bool hasItem READ hasItem NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString artist READ artist NOTIFY changed)
+    Q_PROPERTY(QString coverUrl READ coverUrl NOTIFY changed)
+    Q_PROPERTY(QString httpBase READ httpBase NOTIFY changed)
+    Q_PROPERTY(bool hasSwap READ hasSwap NOTIFY changed)
+    Q_PROPERTY(QString swapLabel READ swapLabel NOTIFY changed)
+    Q_PROPERTY(bool fadeCustom READ fadeCustom NOTIFY changed)
+    Q_PROPERTY(QString fadeExplanation READ fadeExplanation NOTIFY changed)
+    Q_PROPERTY(double fadeStartValue READ fadeStartValue NOTIFY changed)
+    Q_PROPERTY(QString fadeStartText READ fadeStartText NOTIFY changed)
+    Q_PROPERTY(bool fadeStartOverridden READ fadeStartOverridden NOTIFY changed)
+    Q_PROPERTY(double fadeDurationValue READ fadeDurationValue NOTIFY changed)
+    Q_PROPERTY(QString fadeDurationText READ fadeDurationText NOTIFY changed)
+    Q_PROPERTY(QString fadeDurationLabel READ fadeDurationLabel NOTIFY changed)
+    Q_PROPERTY(bool fadeDurationOverridden READ fadeDurationOverridden NOTIFY changed)
+    Q_PROPERTY(double speedValue READ speedValue NOTIFY changed)
+    Q_PROPERTY(QString speedText READ speedText NOTIFY changed)
+    Q_PROPERTY(bool speedCustom READ speedCustom NOTIFY changed)
+    Q_PROPERTY(bool speedEnabled READ speedEnabled NOTIFY changed)
+    Q_PROPERTY(QString speedExplanation READ speedExplanation NOTIFY changed)
+    Q_PROPERTY(bool hasTargetBpm READ hasTargetBpm NOTIFY changed)
+    Q_PROPERTY(int targetBpm READ targetBpm NOTIFY changed)
+    Q_PROPERTY(QString sourceCaveat READ sourceCaveat NOTIFY changed)
+
+public:
+    QueueItemSettingsModel(RoomNotifier& room, QueueCommands& commands, RouteStack* routes, QString itemId,
+                           QString httpBase, QObject* parent);
+
+    const QueueItemSettingsVM& vm() const { return vm_; }
+    bool hasItem() const { return vm_.item() != nullptr; }
+    QString title() const;
+    QString artist() const;
+    QString coverUrl() const;
+    QString httpBase() const { return httpBase_; }
+    bool hasSwap() const { return !vm_.swapLabel().empty(); }
+    QString swapLabel() const { return QString::fromStdString(vm_.swapLabel()); }
+    bool fadeCustom() const { return vm_.fadeCustom(); }
+    QString fadeExplanation() const { return QString::fromStdString(vm_.fadeExplanation()); }
+    double fadeStartValue() const;
+    QString fadeStartText() const;
+    bool fadeStartOverridden() const { return vm_.fadeStartOverridden(); }
+    double fadeDurationValue() const;
+    QString fadeDurationText() const;
+    QString fadeDurationLabel() const { return QString::fromStdString(vm_.fadeDurationLabel()); }
+    bool fadeDurationOverridden() const { return vm_.fadeDurationOverridden(); }
+    double speedValue() const { return vm_.speedSliderValue(); }
+    QString speedText() const { return QString::fromStdString(vm_.speedText()); }
+    bool speedCustom() const { return vm_.speedCustom(); }
+    bool speedEnabled() const { return vm_.speedEnabled(); }
+    QString speedExplanation() const { return QString::fromStdString(vm_.speedExplanation()); }
+    bool hasTargetBpm() const { return vm_.targetBpm().has_value(); }
+    int targetBpm() const { return static_cast<int>(vm_.targetBpm().value_or(0)); }
+    QString sourceCaveat() const { return QString::fromStdString(vm_.sourceCaveat()); }
+
+    Q_INVOKABLE void slideFadeStart(double seconds);
+    Q_INVOKABLE void endFadeStart(double seconds);
+    Q_INVOKABLE void resetFadeStart();
+    Q_INVOKABLE void slideFadeDuration(double seconds);
+    Q_INVOKABLE void endFadeDuration(double seconds);
+    Q_INVOKABLE void resetFadeDuration();
+    Q_INVOKABLE void slideSpeed(double multiplier);
+    Q_INVOKABLE void endSpeed(double multiplier);
+    Q_INVOKABLE void resetSpeed();
+    Q_INVOKABLE void bumpBpm(int delta);
+    Q_INVOKABLE void swapSong();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void onRoom();
+
+    RoomNotifier& room_;
+    QueueItemSettingsVM vm_;
+    QString httpBase_;
+};
+
+class FadeDialogModel final : public QueueDialogRoute {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by QueueDialogsFactory")
+    Q_PROPERTY(double startValue READ startValue NOTIFY changed)
+    Q_PROPERTY(QString startText READ startText NOTIFY changed)
+    Q_PROPERTY(double durationValue READ durationValue NOTIFY changed)
+    Q_PROPERTY(QString durationText READ durationText NOTIFY changed)
+    Q_PROPERTY(QString durationLabel READ durationLabel NOTIFY changed)
+    Q_PROPERTY(bool showEnableNote READ showEnableNote NOTIFY changed)
+
+public:
+    FadeDialogModel(QueueCommands& commands, const protocol::Room& room, RouteStack* routes, QObject* parent);
+
+    double startValue() const { return static_cast<double>(vm_.startMs()) / 1000.0; }
+    QString startText() const;
+    double durationValue() const { return static_cast<double>(vm_.durationMs()) / 1000.0; }
+    QString durationText() const;
+    QString durationLabel() const { return QString::fromStdString(vm_.durationLabel()); }
+    bool showEnableNote() const { return vm_.showEnableNote(); }
+
+    Q_INVOKABLE void setStart(double seconds);
+    Q_INVOKABLE void setDuration(double seconds);
+    Q_INVOKABLE void save();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    FadeDialogVM vm_;
+};
+
+// The filler pickers' sources: the user's own library and playlists.
+struct FillerSources {
+    LibrarySource* library = nullptr;
+    PlaylistSource* playlists = nullptr;
+    FillerLibrary snapshot() const;
+};
+
+class SpacerDialogModel final : public QueueDialogRoute {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by QueueDialogsFactory")
+    Q_PROPERTY(double lengthValue READ lengthValue NOTIFY changed)
+    Q_PROPERTY(QString lengthText READ lengthText NOTIFY changed)
+    Q_PROPERTY(bool hasFiller READ hasFiller NOTIFY changed)
+    Q_PROPERTY(QString fillerIcon READ fillerIcon NOTIFY changed)
+    Q_PROPERTY(QString fillerTitle READ fillerTitle NOTIFY changed)
+    Q_PROPERTY(QString fillerDetail READ fillerDetail NOTIFY changed)
+    Q_PROPERTY(bool folderFiller READ folderFiller NOTIFY changed)
+    Q_PROPERTY(bool sameSong READ sameSong NOTIFY changed)
+    Q_PROPERTY(double volumeValue READ volumeValue NOTIFY changed)
+    Q_PROPERTY(QString volumeText READ volumeText NOTIFY changed)
+    Q_PROPERTY(QString pickButtonLabel READ pickButtonLabel NOTIFY changed)
+
+public:
+    SpacerDialogModel(QueueCommands& commands, const protocol::Room& room, FillerSources sources,
+                      RouteStack* routes, QObject* parent);
+
+    const SpacerDialogVM& vm() const { return vm_; }
+    double lengthValue() const { return static_cast<double>(vm_.lengthMs()) / 1000.0; }
+    QString lengthText() const;
+    bool hasFiller() const { return vm_.hasFiller(); }
+    QString fillerIcon() const { return fillerSummary(vm_.filler()).icon; }
+    QString fillerTitle() const { return fillerSummary(vm_.filler()).title; }
+    QString fillerDetail() const { return fillerSummary(vm_.filler()).detail; }
+    bool folderFiller() const { return std::holds_alternative<FillerFolder>(vm_.filler()); }
+    bool sameSong() const;
+    double volumeValue() const { return static_cast<double>(vm_.volumePercent()); }
+    QString volumeText() const { return QString::number(vm_.volumePercent()) + QStringLiteral("%"); }
+    QString pickButtonLabel() const { return QString::fromStdString(vm_.pickButtonLabel()); }
+
+    Q_INVOKABLE void setLength(double seconds);
+    Q_INVOKABLE void setVolume(double percent);
+    Q_INVOKABLE void setSameSong(bool sameSong);
+    // Opens the filler picker over `host`'s window; a dismissed picker
+    // changes nothing.
+    Q_INVOKABLE void pickFiller(QQuickItem* host);
+    // The picker's answer, as pickFiller applies it.
+    void applyPick(std::optional<FillerPick> pick);
+    Q_INVOKABLE void clearFiller();
+    Q_INVOKABLE void save();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QCoro::Task<> runPicker(QPointer<QQuickItem> host);
+
+    SpacerDialogVM vm_;
+    FillerSources sources_;
+};
+
+class BreakSettingsModel final : public QueueDialogRoute {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by QueueDialogsFactory")
+    // 0 silent, 1 filler, 2 clap.
+    Q_PROPERTY(int mode READ mode NOTIFY changed)
+    Q_PROPERTY(QString modeDescription READ modeDescription NOTIFY changed)
+    Q_PROPERTY(QString lengthLabel READ lengthLabel NOTIFY changed)
+    Q_PROPERTY(double lengthValue READ lengthValue NOTIFY changed)
+    Q_PROPERTY(QString lengthText READ lengthText NOTIFY changed)
+    Q_PROPERTY(bool customFiller READ customFiller NOTIFY changed)
+    Q_PROPERTY(QString fillerNote READ fillerNote NOTIFY changed)
+    Q_PROPERTY(QString fillerIcon READ fillerIcon NOTIFY changed)
+    Q_PROPERTY(QString fillerTitle READ fillerTitle NOTIFY changed)
+    Q_PROPERTY(QString fillerDetail READ fillerDetail NOTIFY changed)
+    Q_PROPERTY(bool folderFiller READ folderFiller NOTIFY changed)
+    Q_PROPERTY(bool sameSong READ sameSong NOTIFY changed)
+    Q_PROPERTY(bool customVolume READ customVolume NOTIFY changed)
+    Q_PROPERTY(QString volumeLabel READ volumeLabel NOTIFY changed)
+    Q_PROPERTY(double volumeValue READ volumeValue NOTIFY changed)
+    Q_PROPERTY(QString volumeText READ volumeText NOTIFY changed)
+    Q_PROPERTY(QString useRoomVolumeLabel READ useRoomVolumeLabel NOTIFY changed)
+    Q_PROPERTY(QString pickButtonLabel READ pickButtonLabel NOTIFY changed)
+    Q_PROPERTY(int beeps READ beeps NOTIFY changed)
+    Q_PROPERTY(QString beepsText READ beepsText NOTIFY changed)
+    Q_PROPERTY(bool canFewer READ canFewer NOTIFY changed)
+    Q_PROPERTY(bool canMore READ canMore NOTIFY changed)
+
+public:
+    BreakSettingsModel(RoomNotifier& room, QueueCommands& commands, const protocol::QueueItem& item,
+                       FillerSources sources, RouteStack* routes, QObject* parent);
+
+    const BreakSettingsVM& vm() const { return vm_; }
+    int mode() const { return static_cast<int>(vm_.mode()); }
+    QString modeDescription() const;
+    QString lengthLabel() const { return QString::fromStdString(vm_.lengthLabel()); }
+    double lengthValue() const { return static_cast<double>(vm_.lengthMs()) / 1000.0; }
+    QString lengthText() const { return QString::fromStdString(vm_.lengthText()); }
+    bool customFiller() const { return vm_.customFiller(); }
+    QString fillerNote() const;
+    QString fillerIcon() const { return fillerSummary(vm_.filler()).icon; }
+    QString fillerTitle() const { return fillerSummary(vm_.filler()).title; }
+    QString fillerDetail() const { return fillerSummary(vm_.filler()).detail; }
+    bool folderFiller() const { return std::holds_alternative<FillerFolder>(vm_.filler()); }
+    bool sameSong() const;
+    bool customVolume() const { return vm_.customVolume(); }
+    QString volumeLabel() const;
+    double volumeValue() const { return static_cast<double>(vm_.shownVolume()); }
+    QString volumeText() const { return QString::number(vm_.shownVolume()) + QStringLiteral("%"); }
+    QString useRoomVolumeLabel() const { return QString::fromStdString(vm_.useRoomVolumeLabel()); }
+    QString pickButtonLabel() const;
+    int beeps() const { return static_cast<int>(vm_.beeps()); }
+    QString beepsText() const { return QString::fromStdString(vm_.beepsText()); }
+    bool canFewer() const { return vm_.canFewer(); }
+    bool canMore() const { return vm_.canMore(); }
+
+    Q_INVOKABLE void setMode(int mode);
+    Q_INVOKABLE void setLength(double seconds);
+    Q_INVOKABLE void setVolume(double percent);
+    Q_INVOKABLE void useRoomVolume();
+    Q_INVOKABLE void setSameSong(bool sameSong);
+    Q_INVOKABLE void pickFiller(QQuickItem* host);
+    void applyPick(std::optional<FillerPick> pick);
+    Q_INVOKABLE void useRoomFiller();
+    Q_INVOKABLE void fewer();
+    Q_INVOKABLE void more();
+    Q_INVOKABLE void save();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void onRoom();
+    QCoro::Task<> runPicker(QPointer<QQuickItem> host);
+
+    RoomNotifier& room_;
+    BreakSettingsVM vm_;
+    FillerSources sources_;
+};
+
+class RoundSheetModel final : public QueueDialogRoute {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by QueueDialogsFactory")
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
+    Q_PROPERTY(bool hasTracks READ hasTracks NOTIFY changed)
+    Q_PROPERTY(bool hasBreaks READ hasBreaks NOTIFY changed)
+    Q_PROPERTY(QString musicLabel READ musicLabel NOTIFY changed)
+    Q_PROPERTY(double musicValue READ musicValue NOTIFY changed)
+    Q_PROPERTY(QString musicText READ musicText NOTIFY changed)
+    Q_PROPERTY(QString breakLabel READ breakLabel NOTIFY changed)
+    Q_PROPERTY(double breakValue READ breakValue NOTIFY changed)
+    Q_PROPERTY(QString breakText READ breakText NOTIFY changed)
+
+public:
+    RoundSheetModel(RoomNotifier& room, QueueCommands& commands, RouteStack* routes, QString roundId,
+                    QObject* parent);
+
+    const RoundSheetVM& vm() const { return vm_; }
+    QString title() const { return QString::fromStdString(vm_.title()); }
+    QString subtitle() const { return QString::fromStdString(vm_.subtitle()); }
+    bool hasTracks() const { return vm_.hasTracks(); }
+    bool hasBreaks() const { return vm_.hasBreaks(); }
+    QString musicLabel() const { return QString::fromStdString(vm_.musicLabel()); }
+    double musicValue() const { return static_cast<double>(vm_.musicMs()) / 1000.0; }
+    QString musicText() const;
+    QString breakLabel() const { return QString::fromStdString(vm_.breakLabel()); }
+    double breakValue() const { return static_cast<double>(vm_.breakMs()) / 1000.0; }
+    QString breakText() const;
+
+    Q_INVOKABLE void slideMusic(double seconds);
+    Q_INVOKABLE void endMusic(double seconds);
+    Q_INVOKABLE void slideBreak(double seconds);
+    Q_INVOKABLE void endBreak(double seconds);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void onRoom();
+
+    RoomNotifier& room_;
+    RoundSheetVM vm_;
+};
+
+class SocialSheetModel final : public QueueDialogRoute {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by QueueDialogsFactory")
+    Q_PROPERTY(QString title READ title CONSTANT)
+
+public:
+    SocialSheetModel(QueueCommands& commands, QString title, RouteStack* routes, QObject* parent);
+    QString title() const { return title_; }
+
+    // Each sends "social_stop" and closes the sheet.
+    Q_INVOKABLE void stopMixing();
+    Q_INVOKABLE void stopAndClearUpcoming();
+
+private:
+    QueueCommands& commands_;
+    QString title_;
+};
+
+// Makes the sheets and dialogs of every queue panel. The panels reach it
+// through their controller (attach, then QueueDialogs.forPanel in QML).
+class QueueDialogsFactory final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by start-up")
+    Q_PROPERTY(korvanta::RouteStack* routes READ routes CONSTANT)
+
+public:
+    struct Services {
+        RoomNotifier& room;
+        QueueCommands& commands;
+        RouteStack* routes = nullptr;       // none: sheets close without the top-route check
+        FillerSources fillers;              // the add-song and filler pickers
+        std::function<QString()> httpBase;  // the REST base covers load from
+    };
+
+    explicit QueueDialogsFactory(Services services, QObject* parent = nullptr);
+
+    RouteStack* routes() const { return services_.routes; }
+
+    // Each is owned by `owner` (the view showing it). The break settings
+    // are made only for a break of the room, the room's dialogs only in a
+    // room: null otherwise.
+    Q_INVOKABLE korvanta::queue::QueueItemSettingsModel* itemSettings(const QString& itemId, QObject* owner);
+    Q_INVOKABLE korvanta::queue::BreakSettingsModel* breakSettings(const QString& itemId, QObject* owner);
+    Q_INVOKABLE korvanta::queue::FadeDialogModel* fadeDialog(QObject* owner);
+    Q_INVOKABLE korvanta::queue::SpacerDialogModel* spacerDialog(QObject* owner);
+    Q_INVOKABLE korvanta::queue::RoundSheetModel* roundSheet(const QString& roundId, QObject* owner);
+    Q_INVOKABLE korvanta::queue::SocialSheetModel* socialSheet(const QString& socialId, QObject* owner);
+    // The add-song flow: the library source picker over `host`'s window,
+    // then the pick queued while `host` is still there.
+    Q_INVOKABLE void addSong(QQuickItem* host);
+
+    // Lets `panel` (a queue panel's controller) find this factory.
+    void attach(QObject* panel);
+    static QueueDialogsFactory* of(const QObject* panel);
+
+private:
+    QCoro::Task<> runAddSong(QPointer<QQuickItem> host);
+
+    Services services_;
+};
+
+// QML's way from a panel's controller to its dialogs:
+// `QueueDialogs.forPanel(controller)`.
+class QueueDialogsLookup final : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(QueueDialogs)
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    Q_INVOKABLE korvanta::queue::QueueDialogsFactory* forPanel(QObject* panel) const;
+};
+
+}  // namespace korvanta::queue

@@ -1,0 +1,403 @@
+#include "../ui/picker_fixture.h"
+#include "fake_clock.h"
+#include "queue_items.h"
+#include "recording_queue_commands.h"
+#include "screens/queue/queue_dialog_models.h"
+#include "screens/queue/queue_panel_controller.h"
+#include "screenshot.h"
+#include "state/last_fade_memory.h"
+#include "state/library_notifier.h"
+#include "state/room_notifier.h"
+#include "state/session_notifiers.h"
+#include "ui/route_stack.h"
+#include "wait_until.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace korvanta::queue {
+namespace {
+
+using namespace testing::queue_items;
+using testing::waitUntil;
+
+protocol::QueueItem tempoTrack(protocol::QueueItem item, const char* title, const char* artist, double bpm) {
+    protocol::UploadTrack t = *item.track->as<protocol::UploadTrack>();
+    t.title = title;
+    t.artist = artist;
+    t.detectedBpm = bpm;
+    item.track = protocol::Track(t);
+    return item;
+}
+
+// A round of two dances with a break between them, a track of its own fade,
+// a break with a filler, and a live social.
+protocol::Room evening() {
+    auto own = tempoTrack(track("a", 200000), "Por Una Cabeza", "Carlos Gardel", 120);
+    own.fadeStartAtMs = 60000;
+    auto filler = pause("f", 20000, protocol::SpacerMode::filler);
+    filler.fillerFolderId = "rumba";
+    auto r = room({own, round(tempoTrack(track("r1", 90000), "Sway", "Dean Martin", 124), "R1", "Cha cha"),
+                   round(pause("rp", 20000, protocol::SpacerMode::silent), "R1"),
+                   round(tempoTrack(track("r2", 100000), "Smooth", "Santana", 116), "R1"), filler,
+                   social(track("s1"), "S1", "Late social")});
+    r.activeSocial = liveSocial("S1");
+    r.activeSocial->name = "Late social";
+    r.queueDefaults.fadeStartAtMs = 90000;
+    r.queueDefaults.fadeDurationMs = 5000;
+    r.queueDefaults.defaultSpacerMs = 30000;
+    r.queueDefaults.fillerFolderId = "latin";
+    return r;
+}
+
+// Delegates and popups hang in the item tree: search it.
+QQuickItem* findVisual(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name) return item;
+    for (auto* child : item->childItems())
+        if (auto* found = findVisual(child, name)) return found;
+    return nullptr;
+}
+
+class QueueDialogsViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        roomState.apply(evening());
+        library.set(test::pickerLibrary());
+        playlists.set({test::playlist("p1", "Warm-up", {})});
+        controller = std::make_unique<QueuePanelController>(
+            QueuePanelController::Services{roomState, commands, clock, fadeMemory, nullptr, nullptr}, false);
+        factory.attach(controller.get());
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import QtQuick.Controls.Material
+            import Korvanta.Ui
+            import Korvanta.Queue
+            Window {
+                id: w
+                required property QueuePanelController controller
+                width: 640; height: 820; visible: true
+                color: Theme.surfaceContainerLowest
+                // As the app's main window sets them.
+                Material.theme: Material.Dark
+                Material.accent: Theme.primary
+                QueueDialogHost { objectName: "host"; anchors.fill: parent; controller: w.controller }
+            }
+        )",
+                          QUrl());
+        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+        root.reset(
+            component.createWithInitialProperties({{"controller", QVariant::fromValue(controller.get())}}));
+        ASSERT_TRUE(root) << component.errorString().toStdString();
+        window = qobject_cast<QQuickWindow*>(root.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        host = findVisual(window->contentItem(), QStringLiteral("host"));
+        ASSERT_TRUE(host);
+    }
+
+    // Calls one of the host's open functions, as the panel does.
+    void open(const char* function, const QString& id = {}) {
+        QVariant ignored;
+        const bool called = id.isEmpty()
+                                ? QMetaObject::invokeMethod(host, function, Q_RETURN_ARG(QVariant, ignored))
+                                : QMetaObject::invokeMethod(host, function, Q_RETURN_ARG(QVariant, ignored),
+                                                            Q_ARG(QVariant, id));
+        ASSERT_TRUE(called) << function;
+    }
+    QObject* popup(const char* name) {
+        return window->contentItem()->findChild<QObject*>(QString::fromLatin1(name));
+    }
+    // Open and done sliding in, so its controls take input.
+    bool shown(const char* name) {
+        return waitUntil([&] {
+            QObject* view = popup(name);
+            return view && view->property("opened").toBool();
+        });
+    }
+    bool gone(const char* name) {
+        return waitUntil([&] { return popup(name) == nullptr; });
+    }
+    QQuickItem* item(const char* name) {
+        return findVisual(window->contentItem(), QString::fromLatin1(name));
+    }
+    void click(const char* name) {
+        QQuickItem* target = item(name);
+        ASSERT_TRUE(target) << name;
+        ASSERT_TRUE(target->isVisible()) << name;
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    }
+    // One key step on the slider of a slider row.
+    void stepRight(const char* row) {
+        QQuickItem* slider = findVisual(item(row), QStringLiteral("slider"));
+        ASSERT_TRUE(slider) << row;
+        slider->forceActiveFocus();
+        QTest::keyClick(window, Qt::Key_Right);
+    }
+
+    testing::FakeClock clock;
+    RoomNotifier roomState{clock};
+    testing::RecordingQueueCommands commands{&roomState};
+    LastFadeMemory fadeMemory;
+    RouteStack routes;
+    LibraryNotifier library;
+    PlaylistsNotifier playlists;
+    QueueDialogsFactory factory{{roomState, commands, &routes, {&library, &playlists}, [] {
+                                     return QStringLiteral("http://server");
+                                 }}};
+    std::unique_ptr<QueuePanelController> controller;
+    QQmlEngine engine;
+    std::unique_ptr<QObject> root;
+    QQuickWindow* window = nullptr;
+    QQuickItem* host = nullptr;
+};
+
+// Each sheet and dialog, opened from the host the way the panel opens it:
+// one gesture gives one command, as the server receives it, and "Save"
+// closes the dialog.
+TEST_F(QueueDialogsViewTest, OneGestureSendsOneCommand) {
+    using Recorded = testing::RecordingQueueCommands;
+    struct Case {
+        const char* name;
+        const char* function;
+        const char* id;
+        const char* view;
+        std::function<void()> gesture;
+        std::vector<std::string> sent;
+        std::function<void(const Recorded&)> payload;
+    };
+    const Case cases[] = {
+        {"fade start of one song, by a key step",
+         "openItemSettings",
+         "a",
+         "queueItemSettingsSheet",
+         [&] { stepRight("fadeStartRow"); },
+         {"fade a"},
+         [](const Recorded& c) {
+             EXPECT_EQ(c.fades[0].fadeStartAtMs, 65000);
+             EXPECT_FALSE(c.fades[0].fadeDurationMs || c.fades[0].clearFadeStart ||
+                          c.fades[0].clearFadeDuration);
+         }},
+        {"reset of its own fade start",
+         "openItemSettings",
+         "a",
+         "queueItemSettingsSheet",
+         [&] { click("sliderReset"); },
+         {"fade a"},
+         [](const Recorded& c) {
+             EXPECT_TRUE(c.fades[0].clearFadeStart);
+             EXPECT_FALSE(c.fades[0].fadeStartAtMs);
+         }},
+        {"one BPM faster",
+         "openItemSettings",
+         "a",
+         "queueItemSettingsSheet",
+         [&] { click("bpmFaster"); },
+         {"speed a 1.008333"},
+         {}},
+        {"fade defaults, saved unchanged",
+         "openFadeDialog",
+         "",
+         "fadeDialog",
+         [&] { click("saveButton"); },
+         {"defaults"},
+         [](const Recorded& c) {
+             EXPECT_EQ(c.defaults[0].fadeStartAtMs, 90000);
+             EXPECT_EQ(c.defaults[0].fadeDurationMs, 5000);
+             EXPECT_FALSE(c.defaults[0].defaultSpacerMs);
+         }},
+        {"break defaults, filler cleared",
+         "openSpacerDialog",
+         "",
+         "spacerDialog",
+         [&] {
+             click("clearFillerButton");
+             click("saveButton");
+         },
+         {"defaults"},
+         [](const Recorded& c) {
+             EXPECT_EQ(c.defaults[0].defaultSpacerMs, 30000);
+             EXPECT_TRUE(c.defaults[0].clearFillerTrack && c.defaults[0].clearFillerPlaylist &&
+                         c.defaults[0].clearFillerFolder);
+             EXPECT_EQ(c.defaults[0].fillerVolumePercent, 100);
+         }},
+        {"one more beep",
+         "openBreakSettings",
+         "f",
+         "breakSettingsDialog",
+         [&] {
+             click("moreBeeps");
+             click("saveButton");
+         },
+         {"spacer-settings f"},
+         [](const Recorded& c) {
+             EXPECT_EQ(c.spacers[0].countInBeeps, 1);
+             EXPECT_FALSE(c.spacers[0].durationMs || c.spacers[0].mode);
+             EXPECT_EQ(c.spacers[0].fillerFolderId, "rumba") << "its own filler stays";
+         }},
+        {"the round's music length, by a key step",
+         "openRoundSheet",
+         "R1",
+         "roundSheet",
+         [&] { stepRight("musicRow"); },
+         {"update-round R1 break=- music=95000"},
+         {}},
+        {"stop and clear the social",
+         "openSocialSheet",
+         "S1",
+         "socialSheet",
+         [&] { click("stopAndClear"); },
+         {"stop-social remove"},
+         {}},
+        {"clear the queue",
+         "confirmClearQueue",
+         "",
+         "clearQueueDialog",
+         [&] { click("clearQueueButton"); },
+         {"clear"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        commands.sent.clear();
+        commands.fades.clear();
+        commands.defaults.clear();
+        commands.spacers.clear();
+        open(c.function, QString::fromLatin1(c.id));
+        ASSERT_TRUE(shown(c.view));
+        EXPECT_EQ(routes.depth(), 1);
+        c.gesture();
+        EXPECT_EQ(commands.sent, c.sent);
+        if (c.payload && commands.sent == c.sent) c.payload(commands);
+        // Sheets stay for more gestures; dismiss what is still open.
+        if (QObject* view = popup(c.view); view && view->property("opened").toBool())
+            QMetaObject::invokeMethod(view, "close");
+        ASSERT_TRUE(gone(c.view));
+        EXPECT_EQ(routes.depth(), 0);
+    }
+}
+
+// While the thumb is dragged the value runs ahead of the server and nothing
+// is sent; the release sends the end value once.
+TEST_F(QueueDialogsViewTest, ADragSendsOnceWhenItEnds) {
+    open("openItemSettings", QStringLiteral("a"));
+    ASSERT_TRUE(shown("queueItemSettingsSheet"));
+    auto* slider = findVisual(item("speedRow"), QStringLiteral("slider"));
+    ASSERT_TRUE(slider);
+    auto* handle = slider->property("handle").value<QQuickItem*>();
+    ASSERT_TRUE(handle);
+    const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 10; ++step) QTest::mouseMove(window, from + QPoint(step * 12, 0));
+    QTest::qWait(20);
+    EXPECT_TRUE(commands.sent.empty()) << "nothing while sliding";
+    const QString bpmWhileSliding = item("targetBpm")->property("text").toString();
+    EXPECT_NE(bpmWhileSliding, QStringLiteral("120 BPM")) << "the shown tempo follows the thumb";
+    QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(120, 0));
+    ASSERT_EQ(commands.sent.size(), 1u);
+    EXPECT_EQ(commands.sent[0].rfind("speed a 1.", 0), 0u) << commands.sent[0];
+    EXPECT_EQ(item("targetBpm")->property("text").toString(), bpmWhileSliding);
+}
+
+TEST_F(QueueDialogsViewTest, CancelSendsNothingAndAnEmptyQueueAsksNothing) {
+    open("openBreakSettings", QStringLiteral("f"));
+    ASSERT_TRUE(shown("breakSettingsDialog"));
+    click("moreBeeps");
+    click("cancelButton");
+    ASSERT_TRUE(gone("breakSettingsDialog"));
+    EXPECT_TRUE(commands.sent.empty());
+
+    open("openBreakSettings", QStringLiteral("a"));  // a song, not a break
+    EXPECT_EQ(popup("breakSettingsDialog"), nullptr);
+
+    roomState.apply(room({}));
+    open("confirmClearQueue");
+    EXPECT_EQ(popup("clearQueueDialog"), nullptr);
+}
+
+// Another device removes the song or the round: its sheet closes after the
+// frame, but never while a dialog opened over it is on top.
+TEST_F(QueueDialogsViewTest, ASheetWhoseSubjectLeavesCloses) {
+    open("openItemSettings", QStringLiteral("a"));
+    ASSERT_TRUE(shown("queueItemSettingsSheet"));
+    open("openFadeDialog");
+    ASSERT_TRUE(shown("fadeDialog"));
+    auto without = evening();
+    without.queue.erase(without.queue.begin());
+    roomState.apply(without);
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    EXPECT_NE(popup("queueItemSettingsSheet"), nullptr) << "the dialog over it stays on top";
+    EXPECT_EQ(routes.depth(), 2);
+    click("cancelButton");
+    ASSERT_TRUE(gone("fadeDialog"));
+    roomState.apply(without);  // the next room state finds the sheet on top
+    ASSERT_TRUE(gone("queueItemSettingsSheet"));
+    EXPECT_EQ(routes.depth(), 0);
+
+    open("openRoundSheet", QStringLiteral("R1"));
+    ASSERT_TRUE(shown("roundSheet"));
+    auto noRound = room({track("x")});
+    roomState.apply(noRound);
+    ASSERT_TRUE(gone("roundSheet"));
+    EXPECT_EQ(routes.depth(), 0);
+    EXPECT_TRUE(commands.sent.empty());
+}
+
+TEST_F(QueueDialogsViewTest, AddSongQueuesTheLibraryRootAsARandomPick) {
+    open("openAddSong");
+    ASSERT_TRUE(waitUntil([&] {
+        QObject* sheet = window->contentItem()->findChild<QObject*>(QStringLiteral("librarySourcePicker"));
+        QQuickItem* button = item("pickerFolderButton");
+        return sheet && sheet->property("position").toReal() >= 1.0 && button && button->isVisible();
+    }));
+    click("pickerFolderButton");
+    ASSERT_TRUE(waitUntil([&] { return !commands.sent.empty(); }));
+    EXPECT_EQ(commands.sent, std::vector<std::string>{"random-folder (root) Library"});
+}
+
+TEST_F(QueueDialogsViewTest, Screenshots) {
+    // A song with its own fade start and a known tempo.
+    open("openItemSettings", QStringLiteral("a"));
+    ASSERT_TRUE(shown("queueItemSettingsSheet"));
+    EXPECT_EQ(item("targetBpm")->property("text").toString(), QStringLiteral("120 BPM"));
+    EXPECT_EQ(item("badge-Fade")->property("text").toString(), QStringLiteral("Custom"));
+    KORVANTA_SAVE_SCREENSHOT(*window, "queue_item_settings");
+    QMetaObject::invokeMethod(popup("queueItemSettingsSheet"), "close");
+    ASSERT_TRUE(gone("queueItemSettingsSheet"));
+
+    struct Shot {
+        const char* function;
+        const char* id;
+        const char* view;
+        const char* file;
+    };
+    const Shot shots[] = {
+        {"openFadeDialog", "", "fadeDialog", "queue_fade_dialog"},
+        {"openSpacerDialog", "", "spacerDialog", "queue_spacer_dialog"},
+        {"openBreakSettings", "f", "breakSettingsDialog", "queue_break_settings"},
+        {"openRoundSheet", "R1", "roundSheet", "queue_round_sheet"},
+        {"openSocialSheet", "S1", "socialSheet", "queue_social_sheet"},
+    };
+    for (const auto& s : shots) {
+        SCOPED_TRACE(s.file);
+        open(s.function, QString::fromLatin1(s.id));
+        ASSERT_TRUE(shown(s.view));
+        korvanta::test::saveScreenshot(*window, QString::fromLatin1(s.file), KORVANTA_TEST_OUTPUT_DIR);
+        QMetaObject::invokeMethod(popup(s.view), "close");
+        ASSERT_TRUE(gone(s.view));
+    }
+    EXPECT_TRUE(commands.sent.empty());
+}
+
+}  // namespace
+}  // namespace korvanta::queue
