@@ -2,6 +2,7 @@
 #include "rest/artwork_routes.h"
 #include "test_client.h"
 #include "test_server.h"
+#include "test_server_blobs.h"
 #include "wait_until.h"
 
 #include <QCborArray>
@@ -27,6 +28,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.start());
         addQueueFixtureCovers(artwork, GetParam());
+        addQueueFixtureAudio(blobs, GetParam());
         rooms = std::make_unique<QueueFixtureRooms>(server, GetParam());
         client = std::make_unique<TestClient>(server.wsUrl());
         client->connectAs(QStringLiteral("host"));
@@ -65,6 +67,7 @@ protected:
 
     TestServer server;
     TestServerArtwork artwork{server};
+    TestServerBlobs blobs{server};
     std::unique_ptr<QueueFixtureRooms> rooms;
     std::unique_ptr<TestClient> client;
     QString roomId;
@@ -123,6 +126,27 @@ TEST_P(QueueFixtureTest, CoversAreServedExceptTheMissingOnes) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_TRUE(used.count(path));
         EXPECT_EQ(status(path), missing.contains(path) ? 404 : 200);
+    }
+}
+
+// The uploads the room starts with can be played: their blobs answer.
+TEST_P(QueueFixtureTest, UploadsHaveAudio) {
+    std::set<std::string> shas;
+    for (const auto& item : room().queue) {
+        if (const auto* upload = item.track ? item.track->as<protocol::UploadTrack>() : nullptr)
+            shas.insert(upload->blobSha);
+    }
+    ASSERT_FALSE(shas.empty());
+    int checked = 0;
+    for (const auto& sha : shas) {
+        if (++checked > 12) break;  // the same tone behind every one; a dozen show the wiring
+        SCOPED_TRACE(sha);
+        QNetworkReply* reply = network.get(QNetworkRequest(
+            server.httpUrl().resolved(QUrl(QStringLiteral("/api/blobs/") + QString::fromStdString(sha)))));
+        ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        EXPECT_TRUE(reply->readAll().startsWith("RIFF"));
+        reply->deleteLater();
     }
 }
 

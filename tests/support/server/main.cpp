@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<korvanta::testing::QueueFixtureRooms> fixtureRooms;
     if (fixture) {
         korvanta::testing::addQueueFixtureCovers(artwork, *fixture);
+        korvanta::testing::addQueueFixtureAudio(blobs, *fixture);
         fixtureRooms = std::make_unique<korvanta::testing::QueueFixtureRooms>(server, *fixture);
     }
     QTextStream(stdout) << "[test-server] listening on " << server.wsUrl().toString() << " (REST at "

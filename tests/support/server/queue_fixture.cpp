@@ -4,6 +4,8 @@
 #include "cbor_fields.h"
 #include "rest/artwork_routes.h"
 #include "test_server.h"
+#include "test_server_blobs.h"
+#include "wav_tone.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -488,6 +490,17 @@ void addQueueFixtureCovers(TestServerArtwork& artwork, QueueFixture fixture) {
     const CoverStyle styles[] = {CoverStyle::blocks, CoverStyle::photo, CoverStyle::grey};
     for (int i = 0; i < kQueue1000Covers - 1; ++i)
         artwork.addCover(queue1000CoverKey(i), styles[i % 3], kEdge);
+}
+
+void addQueueFixtureAudio(TestServerBlobs& blobs, QueueFixture fixture) {
+    // One tone shared by every upload: the bytes are stored once.
+    const QByteArray tone = makeWavTone(4000, 440.0, 22050);
+    if (fixture == QueueFixture::evening) {
+        for (const TrackSpec& spec : eveningLibrary())
+            blobs.addBlobAs(QStringLiteral("blob-") + QString::fromLatin1(spec.id), tone);
+        return;
+    }
+    for (int i = 0; i < 1000; i += 4) blobs.addBlobAs(QStringLiteral("blob-q1000-%1").arg(i), tone);
 }
 
 QueueFixtureRooms::QueueFixtureRooms(TestServer& server, QueueFixture fixture, QObject* parent)

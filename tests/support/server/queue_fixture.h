@@ -16,6 +16,7 @@ namespace korvanta::testing {
 class BotMember;
 class TestServer;
 class TestServerArtwork;
+class TestServerBlobs;
 
 // Requests of this type are still recorded but neither applied nor
 // answered, as a server that drops them would.
@@ -53,6 +54,11 @@ QStringList queueFixtureCoverPaths(QueueFixture fixture);
 QStringList queueFixtureMissingCoverPaths(QueueFixture fixture);
 // Serves the fixture's covers, small generated PNGs; the missing ones stay 404.
 void addQueueFixtureCovers(TestServerArtwork& artwork, QueueFixture fixture);
+
+// Serves a short tone as the audio of every upload the fixture names, so a
+// room that starts with it can play (a few seconds each, whatever length
+// the track claims).
+void addQueueFixtureAudio(TestServerBlobs& blobs, QueueFixture fixture);
 
 // Gives every new room the fixture, as `--fixture` does: once the server
 // has made a room that a person (not a bot) created, the fixture is
