@@ -47,7 +47,7 @@ const QString kTomas = QStringLiteral("bot-tomas");
 
 // A track as the library and the queue carry it, keys in wire order
 // (upload: the blob; the others: their own reference first).
-struct TrackSpec {
+struct TrackEntry {
     const char* source;
     const char* id;
     const char* title;
@@ -57,12 +57,12 @@ struct TrackSpec {
     const char* folderId = nullptr;
 };
 
-QCborMap trackJson(const TrackSpec& spec, const QString& owner, double sortOrder, qint64 now) {
-    const QString id = QString::fromLatin1(spec.id);
-    QCborMap track{{"source", QString::fromLatin1(spec.source)}, {"id", id}, {"userId", owner}};
-    if (spec.folderId) put(track, "folderId", QString::fromLatin1(spec.folderId));
+QCborMap trackJson(const TrackEntry& entry, const QString& owner, double sortOrder, qint64 now) {
+    const QString id = QString::fromLatin1(entry.id);
+    QCborMap track{{"source", QString::fromLatin1(entry.source)}, {"id", id}, {"userId", owner}};
+    if (entry.folderId) put(track, "folderId", QString::fromLatin1(entry.folderId));
     put(track, "sortOrder", sortOrder);
-    const QString source = QString::fromLatin1(spec.source);
+    const QString source = QString::fromLatin1(entry.source);
     if (source == u"upload") {
         put(track, "blobSha", QStringLiteral("blob-") + id);
     } else if (source == u"spotify") {
@@ -73,10 +73,10 @@ QCborMap trackJson(const TrackSpec& spec, const QString& owner, double sortOrder
         put(track, "appleMusicSongId", QStringLiteral("am-") + id);
         put(track, "storefront", QStringLiteral("us"));
     }
-    put(track, "title", QString::fromUtf8(spec.title));
-    if (spec.artist) put(track, "artist", QString::fromUtf8(spec.artist));
-    put(track, "durationMs", spec.durationMs);
-    if (spec.cover) put(track, "coverUrl", coverPath(QString::fromLatin1(spec.cover)));
+    put(track, "title", QString::fromUtf8(entry.title));
+    if (entry.artist) put(track, "artist", QString::fromUtf8(entry.artist));
+    put(track, "durationMs", entry.durationMs);
+    if (entry.cover) put(track, "coverUrl", coverPath(QString::fromLatin1(entry.cover)));
     put(track, "createdAt", now);
     return track;
 }
@@ -106,8 +106,8 @@ const QList<Cover>& eveningCovers() {
 
 // The host's library: the uploads the queue plays, a folder of Latin
 // numbers the random round draws from, and the break music.
-const QList<TrackSpec>& eveningLibrary() {
-    static const QList<TrackSpec> tracks{
+const QList<TrackEntry>& eveningLibrary() {
+    static const QList<TrackEntry> tracks{
         {"upload", "evening-warmup", "Warm-up Waltz", "Studio Band", 150000, "evening-warmup"},
         {"upload", "evening-last-waltz", "Last Waltz", "Engelbert", 180000, "evening-last-waltz"},
         {"upload", "evening-cabeza", "Por una Cabeza", "Carlos Gardel", 130000, "evening-cabeza"},
@@ -125,8 +125,8 @@ const QList<TrackSpec>& eveningLibrary() {
 }
 
 // Streaming tracks of the queue; they live in nobody's library.
-const QList<TrackSpec>& eveningStreams() {
-    static const QList<TrackSpec> tracks{
+const QList<TrackEntry>& eveningStreams() {
+    static const QList<TrackEntry> tracks{
         {"spotify", "evening-moon-river", "Moon River Waltz", "Andy Williams", 120000, "evening-moon-river"},
         {"youtube", "evening-cumparsita", "La Cumparsita", "Orquesta Típica", 110000, "evening-cumparsita"},
         {"appleMusic", "evening-fly-me", "Fly Me to the Moon", "Frank Sinatra", 125000, "evening-fly-me"},
@@ -196,19 +196,19 @@ Built buildEvening(World& world, const QString& host) {
     const qint64 now = world.epochMs();
     QHash<QString, QCborMap> tracks;
     double sortOrder = 1.0;
-    for (const TrackSpec& spec : eveningLibrary()) {
-        tracks.insert(QString::fromLatin1(spec.id), trackJson(spec, host, sortOrder, now));
+    for (const TrackEntry& entry : eveningLibrary()) {
+        tracks.insert(QString::fromLatin1(entry.id), trackJson(entry, host, sortOrder, now));
         sortOrder += 1.0;
     }
-    for (const TrackSpec& spec : eveningStreams())
-        tracks.insert(QString::fromLatin1(spec.id), trackJson(spec, host, sortOrder, now));
+    for (const TrackEntry& entry : eveningStreams())
+        tracks.insert(QString::fromLatin1(entry.id), trackJson(entry, host, sortOrder, now));
 
     // The library and playlists the random round and the fillers name.
     UserLibrary& library = world.libraries[host];
     const QList<QCborMap> folders = eveningFolders(host, now);
     QList<QCborMap> libraryTracks;
-    for (const TrackSpec& spec : eveningLibrary())
-        libraryTracks.append(tracks.value(QString::fromLatin1(spec.id)));
+    for (const TrackEntry& entry : eveningLibrary())
+        libraryTracks.append(tracks.value(QString::fromLatin1(entry.id)));
     upsert(library.folders, folders);
     upsert(library.tracks, libraryTracks);
     upsert(world.playlists[host], {playlistJson(QStringLiteral("evening-playlist-practice"), host,
@@ -401,10 +401,10 @@ Built buildQueue1000(World& world, const QString& host) {
             const QByteArray id = "q1000-" + QByteArray::number(i);
             const QByteArray title = "Dance " + QByteArray::number(i + 1);
             const QByteArray cover = queue1000CoverKey(i).toLatin1();
-            const TrackSpec spec{
+            const TrackEntry song{
                 sources[i % 4],   id.constData(), title.constData(), "Band", 90000 + (i * 7919 % 90) * 1000,
                 cover.constData()};
-            put(entry, "track", trackJson(spec, host, i, now));
+            put(entry, "track", trackJson(song, host, i, now));
         }
         put(entry, "roundInstanceId", QStringLiteral("q1000-round-%1").arg(i / 10));
         put(entry, "roundName", QStringLiteral("Round %1").arg(i / 10 + 1));
@@ -496,8 +496,8 @@ void addQueueFixtureAudio(TestServerBlobs& blobs, QueueFixture fixture) {
     // One tone shared by every upload: the bytes are stored once.
     const QByteArray tone = makeWavTone(4000, 440.0, 22050);
     if (fixture == QueueFixture::evening) {
-        for (const TrackSpec& spec : eveningLibrary())
-            blobs.addBlobAs(QStringLiteral("blob-") + QString::fromLatin1(spec.id), tone);
+        for (const TrackEntry& entry : eveningLibrary())
+            blobs.addBlobAs(QStringLiteral("blob-") + QString::fromLatin1(entry.id), tone);
         return;
     }
     for (int i = 0; i < 1000; i += 4) blobs.addBlobAs(QStringLiteral("blob-q1000-%1").arg(i), tone);
