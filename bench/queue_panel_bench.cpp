@@ -2,14 +2,43 @@
 // queue list's rows, and how many row signals each kind of change costs. The
 // goal is a quarter of a 16 ms frame per update, with signals in proportion
 // to the change (none for the same queue, one for a move or a removal).
+//
+// Then the queue panel itself over the test server's "queue1000" room,
+// offscreen, a frame at a time on the kit's frame timer: the whole list
+// scrolled there and back, and a row dragged by its handle across 30 rows.
+// The goal is a 95th percentile of at most 16 ms.
 
+#include "composition/qml_modules.h"
+#include "platform/clock.h"
+#include "protocol/json.h"
+#include "queue_fixture.h"
+#include "screens/queue/queue_commands.h"
+#include "screens/queue/queue_panel_controller.h"
 #include "screens/queue/queue_rows_model.h"
+#include "state/last_fade_memory.h"
+#include "state/room_notifier.h"
+#include "support/frame_bench.h"
+#include "test_server.h"
+#include "test_server_json.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
 
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -100,11 +129,290 @@ BENCHMARK(BM_RoomStateToRows)
     ->Arg(static_cast<int>(Change::positionTick))
     ->Unit(benchmark::kMillisecond);
 
+// --- the panel, offscreen ------------------------------------------------------
+
+// What a panel sends goes nowhere, except that a reorder moves the row in
+// the local room at once, as the app's commands do.
+class LocalQueueCommands final : public queue::QueueCommands {
+public:
+    explicit LocalQueueCommands(RoomNotifier& room) : room_(room) {}
+    void selectQueueItem(const std::string&) override {}
+    void reorderQueue(const std::string& itemId, std::int64_t toIndex) override {
+        const std::string copy = itemId;  // the patch replaces the room that may own `itemId`
+        if (const auto& room = room_.value()) {
+            for (std::size_t i = 0; i < room->queue.size(); ++i)
+                if (room->queue[i].id == copy)
+                    rowsCrossed += std::abs(toIndex - static_cast<std::int64_t>(i));
+        }
+        ++reorders;
+        room_.patchQueueReorder(copy, toIndex);
+    }
+    // What the drags did: moves sent, and how far they went in all.
+    long reorders = 0;
+    std::int64_t rowsCrossed = 0;
+    void removeFromQueue(const std::string&) override {}
+    void rerollRandomItem(const std::string&) override {}
+    void addToQueue(const std::string&) override {}
+    void addRandomFromFolder(std::optional<std::string>, std::optional<std::string>) override {}
+    void addRandomFromPlaylist(const std::string&, const std::string&) override {}
+    void addSpacerToQueue(std::optional<std::int64_t>, std::optional<protocol::SpacerMode>) override {}
+    void clearQueue() override {}
+    void reshuffleRound(const std::string&) override {}
+    void removeRoundFromQueue(const std::string&) override {}
+    void removeHeatFromQueue(const std::string&) override {}
+    void removeSocialFromQueue(const std::string&) override {}
+    void stopSocial(bool) override {}
+    void updateRound(const std::string&, std::optional<std::int64_t>, std::optional<std::int64_t>) override {}
+    void setPlaybackMode(protocol::PlaybackMode) override {}
+    void setQueueDefaults(QueueDefaultsChange) override {}
+    void setQueueItemFade(protocol::SetQueueItemFadeFields) override {}
+    void setQueueItemSpeed(const std::string&, double) override {}
+    void setQueueItemSpacer(protocol::SetQueueItemSpacerFields) override {}
+
+private:
+    RoomNotifier& room_;
+};
+
+// The test server's "queue1000" room as the app decodes it from the wire.
+protocol::Room queue1000Room() {
+    testing::TestServer server;
+    auto room = std::make_unique<testing::Room>();
+    room->id = QStringLiteral("bench");
+    room->name = QStringLiteral("Bench");
+    room->hostUserId = QStringLiteral("bench");
+    server.world().rooms.push_back(std::move(room));
+    testing::installQueueFixture(server, QStringLiteral("bench"), testing::QueueFixture::queue1000);
+    const QString text = testing::json::write(server.roomJson(QStringLiteral("bench")));
+    return protocol::decodeJson<protocol::Room>(text.toStdString());
+}
+
+void loadFonts() {
+    for (const char* font :
+         {":/fonts/opentype/inter/Inter-Regular.otf", ":/fonts/opentype/inter/Inter-Medium.otf",
+          ":/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"}) {
+        QFontDatabase::addApplicationFont(QString::fromLatin1(font));
+    }
+}
+
+// The first item of that name under `root`, in the visual tree.
+QQuickItem* findItem(QQuickItem* root, const QString& name) {
+    if (root->objectName() == name) return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = findItem(child, name)) return found;
+    return nullptr;
+}
+
+// 95th percentile, nearest rank, of the frames in ms.
+double percentile95(std::vector<double> frames) {
+    if (frames.empty()) return 0;
+    std::sort(frames.begin(), frames.end());
+    const auto rank = static_cast<std::size_t>(std::ceil(0.95 * static_cast<double>(frames.size())));
+    return frames[std::max<std::size_t>(rank, 1) - 1];
+}
+
+void report(benchmark::State& state, std::vector<double> frames) {
+    state.counters["p95_ms"] = percentile95(frames);
+    bench::reportFrames(state, std::move(frames));
+}
+
+// One panel over the queue, in its own window. The panel is reached only
+// through its `controller` and its list ("queueList").
+struct PanelWindow {
+    QtClock clock;
+    RoomNotifier room{clock};
+    LocalQueueCommands commands{room};
+    LastFadeMemory fadeMemory;
+    std::unique_ptr<queue::QueuePanelController> controller;
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+    QQuickItem* list = nullptr;
+
+    bool open(int width, int height, benchmark::State& state) {
+        room.apply(queue1000Room());
+        controller = std::make_unique<queue::QueuePanelController>(
+            queue::QueuePanelController::Services{room, commands, clock, fadeMemory, nullptr, nullptr},
+            false);
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import QtQuick.Controls
+            import QtQuick.Controls.Material
+            import Korvanta.Ui
+            import Korvanta.Queue
+            ApplicationWindow {
+                id: window
+                required property QueuePanelController controller
+                visible: true
+                color: Theme.surface
+                Material.theme: Material.Dark
+                QueuePanel { anchors.fill: parent; controller: window.controller }
+            })",
+                          QUrl());
+        window.reset(qobject_cast<QQuickWindow*>(component.createWithInitialProperties(
+            {{QStringLiteral("controller"), QVariant::fromValue(controller.get())}})));
+        if (!window) {
+            state.SkipWithError(qPrintable(component.errorString()));
+            return false;
+        }
+        window->resize(width, height);
+        list = findItem(window->contentItem(), QStringLiteral("queueList"));
+        if (!list) {
+            state.SkipWithError("the panel has no \"queueList\"");
+            return false;
+        }
+        return true;
+    }
+
+    double contentY() const { return list->property("contentY").toDouble(); }
+    // The queue row under a point of the list's content, -1 between rows.
+    int indexAt(double contentX, double contentY) const {
+        int index = -1;
+        QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, index), Q_ARG(qreal, contentX),
+                                  Q_ARG(qreal, contentY));
+        return index;
+    }
+    // A row's span (top and bottom) in the list's own coordinates, found
+    // by probing the visible content every 2 px.
+    std::optional<std::pair<double, double>> rowSpan(int index) const {
+        const double top = contentY();
+        std::optional<double> first;
+        double last = 0;
+        for (double y = 0; y < list->height(); y += 2) {
+            if (indexAt(list->width() / 2, top + y) != index) {
+                if (first) break;
+                continue;
+            }
+            if (!first) first = y;
+            last = y;
+        }
+        if (!first) return std::nullopt;
+        return std::pair{*first, last};
+    }
+
+    void mouse(QEvent::Type type, QPointF inList, Qt::MouseButtons buttons) {
+        const QPointF scene = list->mapToScene(inList);
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, scene, scene, list->window()->mapToGlobal(scene), button, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &event);
+    }
+};
+
+void QueuePanelScrolledThroughAThousandItems(benchmark::State& state) {
+    PanelWindow panel;
+    if (!panel.open(1040, 800, state)) return;
+    bench::FrameTimer timer(*panel.window);
+    const auto range = [&] {
+        return panel.list->property("contentHeight").toDouble() - panel.list->height();
+    };
+    for (int i = 0; i < 50 && range() <= 0; ++i) timer.frame();
+    const double maxY = range();
+    if (maxY <= 0) {
+        state.SkipWithError("nothing to scroll");
+        return;
+    }
+    // The whole list there and back over the run's frames, never slower
+    // than a brisk flick.
+    const double step = std::max(24.0, 2 * maxY / static_cast<double>(state.max_iterations));
+    bench::ScrollSweep sweep(maxY, step);
+    std::vector<double> frames;
+    for (auto _ : state) {
+        panel.list->setProperty("contentY", sweep.next());
+        bench::timeFrame(state, timer, frames);
+    }
+    state.counters["scroll_px_per_frame"] = step;
+    report(state, std::move(frames));
+}
+BENCHMARK(QueuePanelScrolledThroughAThousandItems)
+    ->UseManualTime()
+    ->Iterations(3000)
+    ->Unit(benchmark::kMillisecond);
+
+// A row lifted by its handle and carried down across 30 rows in 60 frames
+// (a second at 60 Hz), dropped, and the next one lifted. The window is tall
+// enough to hold the 30 rows: the plain list does not scroll while a row is
+// dragged.
+void QueuePanelRowDraggedAcrossThirtyRows(benchmark::State& state) {
+    constexpr int kRows = 30;
+    constexpr int kSteps = 60;
+    PanelWindow panel;
+    if (!panel.open(1040, 2400, state)) return;
+    bench::FrameTimer timer(*panel.window);
+    for (int i = 0; i < 20; ++i) timer.frame();
+    std::vector<double> frames;
+    int step = -1;  // -1: the next frame lifts a row
+    QPointF from, to;
+    long drags = 0;
+    for (auto _ : state) {
+        if (step < 0) {
+            // The first row that starts below the top edge, and the row 30 further down.
+            const int first = panel.indexAt(panel.list->width() / 2, panel.contentY() + 40);
+            const auto start = panel.rowSpan(first);
+            const auto end = panel.rowSpan(first + kRows);
+            if (first < 0 || !start || !end) {
+                state.SkipWithError("rows not found in the list");
+                return;
+            }
+            // The handle is the row's last control, at its trailing edge; a
+            // group's first row has its header above, so look from the
+            // bottom up.
+            const auto grabbed = [&](QPointF at) {
+                panel.mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+                if (panel.controller->reordering()) return true;
+                // Not a handle: let go outside the window, so nothing is clicked.
+                panel.mouse(QEvent::MouseMove, QPointF(-100, -100), Qt::LeftButton);
+                panel.mouse(QEvent::MouseButtonRelease, QPointF(-100, -100), Qt::NoButton);
+                return false;
+            };
+            std::optional<QPointF> handle;
+            for (double y = start->second - 6; !handle && y > start->first; y -= 8) {
+                for (double x = panel.list->width() - 12; !handle && x > panel.list->width() - 120; x -= 6)
+                    if (grabbed(QPointF(x, y))) handle = QPointF(x, y);
+            }
+            if (!handle) {
+                state.SkipWithError("no drag handle at the rows' trailing edge");
+                return;
+            }
+            from = *handle;
+            // Onto the lower half of the row 30 further down.
+            to = QPointF(handle->x(), end->first + (end->second - end->first) * 0.75);
+            step = 0;
+        } else if (step < kSteps) {
+            ++step;
+            panel.mouse(QEvent::MouseMove, from + (to - from) * (static_cast<double>(step) / kSteps),
+                        Qt::LeftButton);
+        } else {
+            panel.mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+            step = -1;
+            ++drags;
+        }
+        bench::timeFrame(state, timer, frames);
+    }
+    state.counters["drags"] = static_cast<double>(drags);
+    // Each drop moves the row: 30 rows a drop when the drags land where
+    // they were aimed.
+    state.counters["moves"] = static_cast<double>(panel.commands.reorders);
+    state.counters["rows_per_move"] =
+        panel.commands.reorders ? static_cast<double>(panel.commands.rowsCrossed) / panel.commands.reorders
+                                : 0;
+    report(state, std::move(frames));
+}
+BENCHMARK(QueuePanelRowDraggedAcrossThirtyRows)
+    ->UseManualTime()
+    ->Iterations(620)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    korvanta::bench::prepareFrameTiming();
+    QGuiApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    loadFonts();
+    QQuickStyle::setStyle(QStringLiteral("Material"));
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <set>
+
 namespace korvanta::queue {
 namespace {
 
@@ -87,6 +91,231 @@ TEST_F(QueueEndToEndTest, AReorderOnOneDeviceShowsOnTheOtherAndAnIgnoredRemovalC
     EXPECT_FALSE(ann.panel->tracker().exiting().count(victim.toStdString()));
     EXPECT_EQ(ann.queueIds().size(), 4u);
     EXPECT_EQ(ben.queueIds().size(), 4u);
+}
+
+// Two devices in a room that starts with the evening's queue: heats,
+// rounds with random picks, a live social.
+class EveningEndToEndTest : public QueueEndToEndTest {
+protected:
+    struct Pair {
+        Device ann;
+        Device ben;
+    };
+
+    void SetUp() override {
+        QueueEndToEndTest::SetUp();
+        fixtureRooms = std::make_unique<testing::QueueFixtureRooms>(server, testing::QueueFixture::evening);
+    }
+
+    // A fresh room: ann made it, ben joined, both have a panel open and
+    // see the whole fixture.
+    Pair eveningRoom() {
+        Pair p{join("ann"), join("ben")};
+        p.ann.client->connection().createRoom("Evening");
+        EXPECT_TRUE(p.ann.client->waitForRoom());
+        const auto roomId = QString::fromStdString(p.ann.client->app->room().value()->id);
+        const auto serverCount = [&] {
+            return server.roomJson(roomId).value(QStringLiteral("queue")).toArray().size();
+        };
+        EXPECT_TRUE(waitUntil([&] {
+            return serverCount() > 20 && static_cast<qsizetype>(p.ann.queueIds().size()) == serverCount();
+        }));
+        p.ben.client->connection().joinRoom(roomId.toStdString());
+        // Settled: the fixture's people and ben are in, so no push of
+        // theirs can still arrive with an older queue.
+        const auto members = 2 + testing::queueFixtureMembers(testing::QueueFixture::evening).size();
+        EXPECT_TRUE(waitUntil([&] {
+            return roomOf(p.ann)->members.size() == static_cast<size_t>(members) && roomOf(p.ben) &&
+                   roomOf(p.ben)->members.size() == static_cast<size_t>(members) &&
+                   p.ben.queueIds() == p.ann.queueIds();
+        }));
+        openPanel(p.ann);
+        openPanel(p.ben);
+        return p;
+    }
+
+    static std::shared_ptr<const protocol::Room> roomOf(const Device& d) {
+        return d.client->app->room().value();
+    }
+
+    static std::vector<std::string> idsWhere(const protocol::Room& room,
+                                             const std::function<bool(const protocol::QueueItem&)>& test) {
+        std::vector<std::string> ids;
+        for (const auto& item : room.queue)
+            if (test(item)) ids.push_back(item.id);
+        return ids;
+    }
+
+    int framesOfType(const QString& type) const {
+        const auto frames = server.receivedFrames();
+        return static_cast<int>(
+            std::count_if(frames.begin(), frames.end(), [&](const auto& f) { return f.type == type; }));
+    }
+
+    std::unique_ptr<testing::QueueFixtureRooms> fixtureRooms;
+};
+
+// A drag across group borders on one device: the other device's room and
+// its panel's rows show the same order, and nothing else moved.
+TEST_F(EveningEndToEndTest, AReorderShowsInTheOtherDevicesPanel) {
+    auto [ann, ben] = eveningRoom();
+    const auto before = ann.queueIds();
+    const int from = static_cast<int>(before.size()) - 2;  // the last dance, before the closing break
+    const int to = 3;
+    ann.panel->moveItem(from, to);
+    auto expected = before;
+    const auto moved = expected[from];
+    expected.erase(expected.begin() + from);
+    expected.insert(expected.begin() + to, moved);
+    EXPECT_EQ(ann.queueIds(), expected) << "shown at once on the device that moved it";
+
+    ASSERT_TRUE(waitUntil([&] { return ben.queueIds() == expected; }));
+    EXPECT_EQ(ben.panel->rows()->indexOfId(QString::fromStdString(moved)), to);
+    EXPECT_EQ(ben.panel->rows()->rowCount(), static_cast<int>(expected.size()));
+    // The server's answer agrees with what ann showed before it.
+    ASSERT_TRUE(waitUntil([&] {
+        return server.roomJson(QString::fromStdString(roomOf(ann)->id))
+                   .value(QStringLiteral("queue"))
+                   .toArray()
+                   .at(to)
+                   .toMap()
+                   .value(QStringLiteral("id"))
+                   .toString()
+                   .toStdString() == moved;
+    }));
+    EXPECT_TRUE(waitUntil([&] { return ann.queueIds() == expected; }));
+}
+
+// Removing a row: when the server drops the request the row is back after
+// five seconds of virtual time (not a moment before) on the device that
+// removed it and was never gone on the other; when the server carries it
+// out, both lose the row for good.
+TEST_F(EveningEndToEndTest, ARemovalTheServerIgnoresComesBackAfterFiveSeconds) {
+    auto [ann, ben] = eveningRoom();
+    const auto before = ann.queueIds();
+    const auto victim = before[2];  // a heat's first dance
+    testing::ignoreRequests(server, QStringLiteral("queue_remove"));
+    const int removesBefore = framesOfType(QStringLiteral("queue_remove"));
+
+    ann.panel->removeItem(QString::fromStdString(victim));
+    ann.panel->removeItem(QString::fromStdString(victim));  // a second press starts nothing new
+    ann.client->clock->advance(QueuePanelController::kExitMs);
+    ASSERT_TRUE(waitUntil([&] { return framesOfType(QStringLiteral("queue_remove")) > removesBefore; }));
+    ann.client->clock->advance(QueuePanelController::kReturnMs - 1);
+    EXPECT_TRUE(ann.panel->tracker().exiting().count(victim)) << "still waiting for the server";
+    ann.client->clock->advance(1);
+    EXPECT_FALSE(ann.panel->tracker().exiting().count(victim)) << "back after 5 s";
+    EXPECT_EQ(framesOfType(QStringLiteral("queue_remove")), removesBefore + 1);
+    EXPECT_EQ(ann.queueIds(), before);
+    EXPECT_EQ(ben.queueIds(), before);
+}
+
+TEST_F(EveningEndToEndTest, ARemovalTheServerCarriesOutIsGoneOnBothDevices) {
+    auto [ann, ben] = eveningRoom();
+    const auto victim = ann.queueIds()[2];
+    ann.panel->removeItem(QString::fromStdString(victim));
+    ann.client->clock->advance(QueuePanelController::kExitMs);
+    const auto gone = [&](const Device& d) {
+        const auto ids = d.queueIds();
+        return std::find(ids.begin(), ids.end(), victim) == ids.end();
+    };
+    ASSERT_TRUE(waitUntil([&] { return gone(ann) && gone(ben); }));
+    EXPECT_FALSE(ann.panel->tracker().exiting().count(victim));
+    // The return timer finds nothing to bring back.
+    ann.client->clock->advance(QueuePanelController::kReturnMs);
+    EXPECT_TRUE(gone(ann));
+    EXPECT_EQ(ben.panel->rows()->indexOfId(QString::fromStdString(victim)), -1);
+}
+
+// Each group command on ann's panel reaches ben's room as the change it
+// stands for.
+TEST_F(EveningEndToEndTest, GroupCommandsReachTheOtherDevice) {
+    using protocol::QueueItem;
+    using protocol::Room;
+    struct Case {
+        const char* name;
+        std::function<void(QueuePanelController&, const Room&)> act;
+        // Holds once ben's room shows the command's effect.
+        std::function<bool(const Room& before, const Room& after)> reached;
+    };
+    const auto inGroup = [](std::optional<std::string> QueueItem::*field, std::string id) {
+        return [field, id](const QueueItem& item) { return item.*field == id; };
+    };
+    const auto noneLeft = [&](std::optional<std::string> QueueItem::*field, const char* id) {
+        return [=](const Room& before, const Room& after) {
+            const auto had = idsWhere(before, inGroup(field, id)).size();
+            return had > 0 && idsWhere(after, inGroup(field, id)).empty() &&
+                   after.queue.size() == before.queue.size() - had;
+        };
+    };
+    const auto randomRound = [](const Room& room) {
+        for (const auto& item : room.queue)
+            if (item.randomSource && item.roundInstanceId) return *item.roundInstanceId;
+        return std::string();
+    };
+    const auto tracksOf = [](const Room& room) {
+        std::vector<std::string> ids;
+        for (const auto& item : room.queue) ids.push_back(item.track ? item.track->common().id : item.id);
+        return ids;
+    };
+    const std::vector<Case> cases{
+        {"reshuffle round",
+         [&](QueuePanelController& panel, const Room& room) {
+             panel.reshuffleRound(QString::fromStdString(randomRound(room)));
+         },
+         [&](const Room& before, const Room& after) {
+             // Fresh songs for the random picks only, in the same places.
+             const auto a = tracksOf(before), b = tracksOf(after);
+             if (a.size() != b.size()) return false;
+             bool changed = false;
+             for (size_t i = 0; i < a.size(); ++i) {
+                 const bool drawn = before.queue[i].randomSource.has_value();
+                 if (!drawn && a[i] != b[i]) return false;
+                 changed = changed || (drawn && a[i] != b[i]);
+             }
+             return changed;
+         }},
+        {"remove round",
+         [](QueuePanelController& panel, const Room&) { panel.removeGroup("round", "evening-r1"); },
+         noneLeft(&QueueItem::roundInstanceId, "evening-r1")},
+        {"remove heat",
+         [](QueuePanelController& panel, const Room&) { panel.removeGroup("heat", "evening-heat-2"); },
+         noneLeft(&QueueItem::heatInstanceId, "evening-heat-2")},
+        {"remove social",
+         [](QueuePanelController& panel, const Room&) { panel.removeGroup("social", "evening-social"); },
+         noneLeft(&QueueItem::socialInstanceId, "evening-social")},
+        {"toggle fade", [](QueuePanelController& panel, const Room&) { panel.toggleFade(); },
+         [](const Room& before, const Room& after) {
+             return before.queueDefaults.fadeDurationMs > 0 && after.queueDefaults.fadeDurationMs == 0;
+         }},
+        {"add break", [](QueuePanelController& panel, const Room&) { panel.addBreak(); },
+         [](const Room& before, const Room& after) {
+             return after.queue.size() == before.queue.size() + 1 && after.queue.back().spacer &&
+                    after.queue.back().spacer->durationMs == before.queueDefaults.defaultSpacerMs;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto [ann, ben] = eveningRoom();
+        const auto before = roomOf(ben);
+        c.act(*ann.panel, *roomOf(ann));
+        EXPECT_TRUE(waitUntil([&] { return c.reached(*before, *roomOf(ben)); }));
+        EXPECT_TRUE(waitUntil([&] { return ben.queueIds() == ann.queueIds(); }));
+        EXPECT_EQ(ben.panel->queueLength(), static_cast<int>(ben.queueIds().size()));
+    }
+}
+
+// Fading off and on again: the length ann had is what comes back on
+// both devices.
+TEST_F(EveningEndToEndTest, FadeToggledOffAndOnComesBackWithItsLength) {
+    auto [ann, ben] = eveningRoom();
+    const auto length = roomOf(ann)->queueDefaults.fadeDurationMs;
+    ASSERT_GT(length, 0);
+    ann.panel->toggleFade();
+    ASSERT_TRUE(waitUntil([&] { return roomOf(ben)->queueDefaults.fadeDurationMs == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return roomOf(ann)->queueDefaults.fadeDurationMs == 0; }));
+    ann.panel->toggleFade();
+    EXPECT_TRUE(waitUntil([&] { return roomOf(ben)->queueDefaults.fadeDurationMs == length; }));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // korvanta-test-server: the tests' in-process server as a program, so the
 // app can be run against it by hand.
 
+#include "queue_fixture.h"
 #include "rest/artwork_routes.h"
 #include "test_server.h"
 #include "test_server_blobs.h"
@@ -38,7 +39,14 @@ int main(int argc, char** argv) {
         QStringLiteral("demo"),
         QStringLiteral("Seed the developer user \"demo\" with three tone uploads (covers, peaks, tempo), "
                        "lobby rooms with members, and a sharing member who joins each new room."));
-    parser.addOptions({portOption, versionOption, devAuthOption, noDevAuthOption, userOption, demoOption});
+    const QCommandLineOption fixtureOption(
+        QStringLiteral("fixture"),
+        QStringLiteral(
+            "Start every new room with this queue: \"evening\" (groups, random picks, breaks, "
+            "a live social, all track sources with covers) or \"queue1000\" (1,000 grouped items)."),
+        QStringLiteral("name"));
+    parser.addOptions(
+        {portOption, versionOption, devAuthOption, noDevAuthOption, userOption, demoOption, fixtureOption});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -52,6 +60,16 @@ int main(int argc, char** argv) {
     if (!ok || version < 0) {
         err << "--protocol-version needs a whole number, 0 or more\n";
         return 2;
+    }
+
+    std::optional<korvanta::testing::QueueFixture> fixture;
+    if (parser.isSet(fixtureOption)) {
+        fixture = korvanta::testing::queueFixtureNamed(parser.value(fixtureOption));
+        if (!fixture) {
+            err << "--fixture needs one of: "
+                << korvanta::testing::queueFixtureNames().join(QStringLiteral(", ")) << "\n";
+            return 2;
+        }
     }
 
     korvanta::testing::TestServer server;
@@ -80,6 +98,14 @@ int main(int argc, char** argv) {
     // The demo's members connect to the listening server.
     std::unique_ptr<korvanta::testing::DemoRooms> demoRooms;
     if (parser.isSet(demoOption)) demoRooms = std::make_unique<korvanta::testing::DemoRooms>(server, artwork);
+    // Made after the demo's rooms, so a new room's fixture replaces the
+    // demo's queue rather than being appended to.
+    std::unique_ptr<korvanta::testing::QueueFixtureRooms> fixtureRooms;
+    if (fixture) {
+        korvanta::testing::addQueueFixtureCovers(artwork, *fixture);
+        korvanta::testing::addQueueFixtureAudio(blobs, *fixture);
+        fixtureRooms = std::make_unique<korvanta::testing::QueueFixtureRooms>(server, *fixture);
+    }
     QTextStream(stdout) << "[test-server] listening on " << server.wsUrl().toString() << " (REST at "
                         << server.httpUrl().toString() << ")" << Qt::endl;
     return app.exec();

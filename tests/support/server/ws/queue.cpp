@@ -68,6 +68,20 @@ QList<QCborMap> randomCandidates(const World& world, const QCborMap& source) {
     return tracks;
 }
 
+// The next candidate of the item's random source after its current song
+// (the first when the song is not among them); false when there is none.
+bool drawAgain(const World& world, QCborMap& item) {
+    const QList<QCborMap> candidates = randomCandidates(world, get(item, "randomSource").toMap());
+    if (candidates.isEmpty()) return false;
+    const QString currentId = text(get(item, "track").toMap(), "id");
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        if (text(candidates[i], "id") == currentId) next = (i + 1) % candidates.size();
+    }
+    put(item, "track", candidates[next]);
+    return true;
+}
+
 Refusal queueRequest(World& world, const SocketSession& c, Room& room, const QString& type,
                      const QCborMap& request) {
     const Refusal noSuchItem{QStringLiteral("item_not_found"),
@@ -126,22 +140,19 @@ Refusal queueRequest(World& world, const SocketSession& c, Room& room, const QSt
         QCborMap& item = room.queue[target];
         if (!has(item, "randomSource"))
             return {QStringLiteral("not_random"), QStringLiteral("That item was not drawn at random.")};
-        const QList<QCborMap> candidates = randomCandidates(world, get(item, "randomSource").toMap());
-        if (candidates.isEmpty())
+        if (!drawAgain(world, item))
             return {QStringLiteral("no_tracks"), QStringLiteral("There are no songs to choose from.")};
-        const QString currentId = text(get(item, "track").toMap(), "id");
-        qsizetype next = 0;
-        for (qsizetype i = 0; i < candidates.size(); ++i) {
-            if (text(candidates[i], "id") == currentId) next = (i + 1) % candidates.size();
-        }
-        put(item, "track", candidates[next]);
     } else if (type == u"queue_reshuffle_round" || type == u"queue_update_round") {
         const QString round = text(request, "roundInstanceId");
         bool found = false;
         for (QCborMap& item : room.queue) {
             if (text(item, "roundInstanceId") != round) continue;
             found = true;
-            if (type == u"queue_reshuffle_round") continue;
+            if (type == u"queue_reshuffle_round") {
+                // Fresh songs for the round's random picks; its other items stay.
+                if (has(item, "randomSource")) drawAgain(world, item);
+                continue;
+            }
             if (text(item, "kind") == u"track" && has(request, "musicMs"))
                 put(item, "fadeStartAtMs", get(request, "musicMs"));
             if (text(item, "kind") == u"spacer" && has(request, "breakMs")) {
