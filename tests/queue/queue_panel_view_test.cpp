@@ -76,6 +76,8 @@ protected:
             }
         )",
                           QUrl());
+        // Qt 6.4 crashes creating a component that did not compile.
+        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
         root.reset(
             component.createWithInitialProperties({{"controller", QVariant::fromValue(controller.get())}}));
         ASSERT_TRUE(root) << component.errorString().toStdString();
@@ -133,6 +135,9 @@ TEST_F(QueuePanelViewTest, DraggingBBetweenCAndDSendsIndexTwoAndShowsTheOrderAtO
     EXPECT_TRUE(controller->reordering());
     korvanta::test::saveScreenshot(*window, "queue_drag", KORVANTA_TEST_OUTPUT_DIR);
     QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+    // The lifted row settles into its gap first; the move is made when it lands.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !commands.sent.empty(); }, 3000));
+    EXPECT_FALSE(controller->reordering());
     EXPECT_EQ(commands.sent, std::vector<std::string>{"reorder b 2"});
     QStringList shown;
     for (const auto& r : controller->rows()->rows()) shown << r.itemId;

@@ -1,6 +1,8 @@
 #include "queue_panel_factory.h"
 
 #include "audio/player_controller.h"
+#include "services/http/rest_conventions.h"
+#include "state/server_url_notifier.h"
 
 namespace korvanta::queue {
 
@@ -15,6 +17,11 @@ QueuePanelController* QueuePanelFactory::create(bool workspaceMode, QObject* own
         controller->setPositionMs(player->state().positionMs);
         connect(player, &Notifier::changed, controller,
                 [controller, player] { controller->setPositionMs(player->state().positionMs); });
+    }
+    if (auto* serverUrl = services_.serverUrl) {
+        controller->setHttpBase(wsUrlToHttpBase(serverUrl->value()));
+        connect(serverUrl, &Notifier::changed, controller,
+                [controller, serverUrl] { controller->setHttpBase(wsUrlToHttpBase(serverUrl->value())); });
     }
     return controller;
 }

@@ -15,7 +15,8 @@
 
 namespace korvanta {
 class PlayerController;
-}
+class ServerUrlNotifier;
+}  // namespace korvanta
 
 namespace korvanta::queue {
 
@@ -31,7 +32,8 @@ public:
         LastFadeMemory& lastFade;
         QueueUploadRun* uploads = nullptr;
         SnackBarController* snackBars = nullptr;
-        PlayerController* player = nullptr;  // the position the groups' progress reads
+        PlayerController* player = nullptr;      // the position the groups' progress reads
+        ServerUrlNotifier* serverUrl = nullptr;  // the base of the rows' cover addresses
     };
 
     explicit QueuePanelFactory(Services services, QObject* parent = nullptr);
