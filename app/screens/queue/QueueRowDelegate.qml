@@ -197,6 +197,7 @@ Item {
                 onClicked: header.rowItem.controller.reshuffleRound(header.frame.groupId)
             }
             HeaderButton {
+                objectName: "groupSettings-" + header.frame.kind + "-" + header.frame.groupId
                 visible: header.frame.canSettings === true
                 text: "\ue429"
                 tip: header.frame.kind === "social" ? "Social options — stop mixing" : "Round settings — music & break lengths"
@@ -207,6 +208,7 @@ Item {
                 }
             }
             HeaderButton {
+                objectName: "groupRemove-" + header.frame.kind + "-" + header.frame.groupId
                 visible: header.frame.canRemove === true
                 text: "\ue5cd"
                 tip: header.frame.removeTooltip || ""
@@ -241,6 +243,8 @@ Item {
         property color tint: Theme.onSurfaceVariant
         property int iconSize: 18
         property var rowItem
+        // Each row has a track and a break layout; only the shown one names its handle.
+        property bool forBreak: false
         width: 44; height: 44
         Text {
             anchors.centerIn: parent
@@ -252,7 +256,7 @@ Item {
         }
         // Pressing the handle takes the row at once (no long press).
         DeferrableDragStartListener {
-            objectName: "dragHandle-" + handle.rowItem.itemId
+            objectName: handle.forBreak === handle.rowItem.isBreak ? "dragHandle-" + handle.rowItem.itemId : ""
             anchors.fill: parent
             enabled: !handle.rowItem.lifted
             reorderTarget: handle.rowItem.reorderView
@@ -502,7 +506,7 @@ Item {
                     }
                     Item { width: 4; height: 1 }
                     RowIconButton {
-                        objectName: "settingsButton-" + row.itemId
+                        objectName: row.isBreak ? "" : "settingsButton-" + row.itemId
                         anchors.verticalCenter: parent.verticalCenter
                         glyph: "\ue429"
                         tint: row.customized ? Theme.onSurface : Theme.onSurfaceVariant
@@ -511,7 +515,7 @@ Item {
                         onClicked: if (row.owner && row.owner.dialogs) row.owner.dialogs.openItemSettings(row.itemId)
                     }
                     RowIconButton {
-                        objectName: "removeButton-" + row.itemId
+                        objectName: row.isBreak ? "" : "removeButton-" + row.itemId
                         anchors.verticalCenter: parent.verticalCenter
                         glyph: "\ue5cd"
                         opacity: face.secondary
@@ -567,7 +571,7 @@ Item {
                         ToolTip.text: "Added by " + row.addedByName
                     }
                     RowIconButton {
-                        objectName: "settingsButton-" + row.itemId
+                        objectName: row.isBreak ? "settingsButton-" + row.itemId : ""
                         anchors.verticalCenter: parent.verticalCenter
                         glyph: "\ue429"
                         tint: face.ink
@@ -575,7 +579,7 @@ Item {
                         onClicked: if (row.owner && row.owner.dialogs) row.owner.dialogs.openBreakSettings(row.itemId)
                     }
                     RowIconButton {
-                        objectName: "removeButton-" + row.itemId
+                        objectName: row.isBreak ? "removeButton-" + row.itemId : ""
                         anchors.verticalCenter: parent.verticalCenter
                         glyph: "\ue5cd"
                         tint: face.ink
@@ -585,6 +589,7 @@ Item {
                     DragHandle {
                         rowItem: row
                         anchors.verticalCenter: parent.verticalCenter
+                        forBreak: true
                         iconOpacity: 0.7
                         tint: face.ink
                         iconSize: 16

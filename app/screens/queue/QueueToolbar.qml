@@ -143,6 +143,7 @@ Item {
                         required property int index
                         required property string modelData
                         readonly property bool current: index === bar.controller.playMode
+                        objectName: "playMode-" + index
                         height: 48
                         text: modelData
                         contentItem: Row {
