@@ -92,7 +92,9 @@ std::vector<protocol::QueueItem> evening() {
     q.push_back(heat(pause("H2-break", 30000), "H2"));
     q.push_back(::korvanta::testing::queue_items::round(track("solo-1", 90000), "SOLO", "Tango"));
     q.push_back(::korvanta::testing::queue_items::round(track("solo-2", 90000), "SOLO"));
-    q.push_back(social(track("s1", 200000), "S1", "Late social"));
+    // A live social's item also carries a round id: it is the social's.
+    q.push_back(
+        social(::korvanta::testing::queue_items::round(track("s1", 200000), "R9"), "S1", "Late social"));
     return q;
 }
 

@@ -108,6 +108,7 @@ Rectangle {
                 text: "\ue258  Jump to active"
                 font.family: Theme.fontFamily
                 flat: true
+                highlighted: true
                 onClicked: side.controller.resumeFollow()
             }
             Item { width: 1; height: 18 }

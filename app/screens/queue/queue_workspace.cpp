@@ -19,7 +19,9 @@ WorkspaceSummary summarizeQueueWorkspace(const std::vector<QueueItem>& queue) {
             ++s.breaks;
         else
             ++s.tracks;
-        if (const auto* id = groupIdOf(item, GroupKind::round)) rounds.insert(*id);
+        // A live social's items also carry a round id; they are the social's.
+        if (const auto inner = innerGroupOf(item); inner && inner->kind == GroupKind::round)
+            rounds.insert(inner->id);
         if (const auto* id = groupIdOf(item, GroupKind::heat)) heats.insert(*id);
         s.totalMs += queueItemTimelineMs(item);
     }
@@ -121,7 +123,8 @@ std::vector<WorkspaceGroup> queueWorkspaceGroups(const std::vector<QueueItem>& q
                  joinParts({countText(summary.rounds, "round", "rounds"),
                             countText(summary.tracks, "dance", "dances"), timePart(summary, progress)}),
                  isActive});
-        } else if (const auto* round = groupIdOf(item, GroupKind::round)) {
+        } else if (const auto inner = innerGroupOf(item); inner && inner->kind == GroupKind::round) {
+            const std::string* round = &inner->id;
             if (!seenRounds.insert(*round).second) continue;
             const auto summary = summarizeGroup(queue, i, GroupKind::round, *round, true);
             const bool isActive = activeIn(GroupKind::round, *round);

@@ -15,7 +15,8 @@ namespace korvanta::queue {
 struct WorkspaceSummary {
     std::int64_t tracks = 0;
     std::int64_t breaks = 0;
-    // Distinct non-empty ids; rounds inside heats count too.
+    // Distinct non-empty ids; rounds inside heats count too, the round ids
+    // a social's items carry do not (those items are the social's).
     std::int64_t rounds = 0;
     std::int64_t heats = 0;
     std::int64_t totalMs = 0;
@@ -38,7 +39,8 @@ const protocol::QueueItem* nextQueueItem(const std::vector<protocol::QueueItem>&
 std::string workspaceItemTitle(const protocol::QueueItem* item);
 std::optional<std::string> workspaceItemSubtitle(const protocol::QueueItem* item);
 
-// One entry of the structure: a heat, or a round outside any heat.
+// One entry of the structure: a heat, or a round outside any heat. Socials
+// are not listed, nor the rounds their items carry.
 struct WorkspaceGroup {
     bool heat = false;
     std::string title;
