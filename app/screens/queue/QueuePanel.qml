@@ -22,6 +22,9 @@ Item {
     property var filePicker: null
 
     readonly property var rows: controller.rows
+    // The dragged items as captured when the drag came in (folders marked),
+    // shown in the hover gap.
+    property var hoverItems: []
     readonly property alias list: reorderList.view
     readonly property int sidePanelWidth: controller.sidePanelWidth(listArea.width)
 
@@ -58,6 +61,7 @@ Item {
             const names = []
             const items = OsDropHover.captureHoverItems()
             for (let i = 0; i < items.length; ++i) names.push(items[i].name)
+            panel.hoverItems = items
             panel.reportGeometry()
             panel.controller.dropEntered(localY(point), names)
         }
@@ -172,7 +176,11 @@ Item {
                 id: pinned
                 objectName: "pinnedHeader"
                 readonly property var header: panel.controller.pinnedHeader
-                visible: header.title !== undefined
+                readonly property bool pinnedNow: header.title !== undefined
+                // Fades in and out; a new offset alone only moves it.
+                opacity: pinnedNow ? 1 : 0
+                visible: opacity > 0 && header.title !== undefined
+                Behavior on opacity { NumberAnimation { duration: 220; easing.type: Easing.OutCubic } }
                 x: 0
                 y: visible ? header.offset : 0
                 width: panel.list.width

@@ -91,6 +91,8 @@ Item {
     }
     function gapItems(index) {
         if (!controller) return []
+        if (controller.dropHoverIndex === index && owner && owner.hoverItems.length === controller.dropHoverNames.length)
+            return owner.hoverItems
         const names = controller.dropHoverIndex === index ? controller.dropHoverNames : controller.pendingDropNames
         const items = []
         for (let i = 0; i < names.length; ++i) items.push({ isDir: false, name: names[i] })
@@ -119,6 +121,7 @@ Item {
     // --- group headers ---------------------------------------------------------
     component HeaderButton: ToolButton {
         property string tip
+        focusPolicy: Qt.NoFocus
         width: 40; height: 40
         font.family: Theme.iconFontFamily
         font.pixelSize: 20
@@ -220,6 +223,7 @@ Item {
     // --- the row's own parts -------------------------------------------------
     component RowIconButton: ToolButton {
         property string tip
+        focusPolicy: Qt.NoFocus
         property string glyph
         property color tint: Theme.onSurfaceVariant
         width: 44; height: 44
@@ -329,6 +333,9 @@ Item {
             height: visible ? (row.isBreak ? 46 : 62) : 0
             padding: 0
             hoverEnabled: true
+            // A tap on a row does not take the keyboard: the row keeps its
+            // move keys and the playback shortcuts keep theirs.
+            focusPolicy: Qt.NoFocus
             // The active row is not swiped; a break only towards the start.
             swipe.enabled: !row.active && !row.lifted
             swipe.left: row.isBreak ? null : playNextHint
