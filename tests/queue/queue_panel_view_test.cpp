@@ -363,7 +363,13 @@ protected:
     }
     bool gapOpenAt(int index) {
         QQuickItem* gap = find(QStringLiteral("dropGap-%1").arg(index).toUtf8().constData());
-        return gap && gap->height() > 20;
+        // Fully open: its opening animation is over.
+        return gap && gap->height() > 20 && gap->height() == gap->implicitHeight();
+    }
+
+    bool gapClosedAt(int index) {
+        QQuickItem* gap = find(QStringLiteral("dropGap-%1").arg(index).toUtf8().constData());
+        return gap && gap->height() == 0;
     }
 
     testing::FakeHttpTransport http;
@@ -391,7 +397,7 @@ TEST_F(QueuePanelDropViewTest, ThreeDraggedFilesMoveTheGapAndUploadOneBehindTheO
     // The rows moved down by the gap; the lower half of c, wherever it is now.
     drop.updated(over("queueRow-c", 0.75));
     EXPECT_EQ(controller->dropHoverIndex(), 3);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return gapOpenAt(3) && !gapOpenAt(1); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gapOpenAt(3) && gapClosedAt(1); }, 3000));
 
     http.reply(201);
     http.reply(201);

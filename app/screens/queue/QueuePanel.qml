@@ -65,7 +65,11 @@ Item {
             panel.reportGeometry()
             panel.controller.dropEntered(localY(point), names)
         }
-        onDragUpdated: (point) => panel.controller.dropMoved(localY(point))
+        // The open gap moves the rows: measure them again before each index.
+        onDragUpdated: (point) => {
+            panel.reportGeometry()
+            panel.controller.dropMoved(localY(point))
+        }
         onDragExited: panel.controller.dropExited()
         onDropped: (paths) => panel.controller.dropPaths(paths)
     }
