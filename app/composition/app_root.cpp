@@ -21,7 +21,8 @@ AppRoot::AppRoot(AppContainer& container, Window window, QObject* parent) : QObj
     viewModels_ = new ViewModelFactory(container, snackBars_, this);
     queuePanels_ = new queue::QueuePanelFactory(
         {container.room(), container.connection(), container.clock(), container.lastFadeMemory(),
-         &container.queueUploads(), snackBars_, &container.player(), &container.serverUrl()},
+         &container.queueUploads(), snackBars_, &container.player(), &container.serverUrl(),
+         &container.queuePanelAnchor()},
         this);
     IsMasterNotifier& isMaster = container.isMaster();
     youtubeHosts_ = new YouTubeHostsModel({container.youtubeDriver(),

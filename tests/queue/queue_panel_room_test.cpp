@@ -1,6 +1,8 @@
 #include "composition/app_container.h"
 #include "composition/view_model_factory.h"
 #include "screens/queue/queue_panel_factory.h"
+#include "screens/room/room_view_model.h"
+#include "state/ui_signals.h"
 #include "test_client.h"
 #include "test_server.h"
 #include "ui/app_shell.h"
@@ -32,7 +34,7 @@ protected:
         factory->setRoutes(&routes);
         queuePanels = std::make_unique<queue::QueuePanelFactory>(queue::QueuePanelFactory::Services{
             app.room(), app.connection(), app.clock(), app.lastFadeMemory(), &app.queueUploads(), nullptr,
-            &app.player(), &app.serverUrl()});
+            &app.player(), &app.serverUrl(), &app.queuePanelAnchor()});
     }
 
     void load(int width, int height) {
@@ -100,7 +102,7 @@ protected:
     std::unique_ptr<QQuickWindow> window;
 };
 
-TEST_F(QueuePanelInTheRoom, TheConsolesBreakButtonQueuesABreakThatShowsAsARow) {
+TEST_F(QueuePanelInTheRoom, ThePanelOnScreenQueuesABreakAndIsWhereTheLibraryAims) {
     load(1400, 860);
     client->connectAs(QStringLiteral("Anna"));
     ASSERT_TRUE(client->waitForStatus(ConnectionState::Status::ready));
@@ -118,6 +120,22 @@ TEST_F(QueuePanelInTheRoom, TheConsolesBreakButtonQueuesABreakThatShowsAsARow) {
     const QString id = QString::fromStdString(client->app->room().value()->queue.back().id);
     EXPECT_TRUE(waitUntil([&] { return shows(QStringLiteral("queueRow-") + id); }))
         << "the row arrives from the room state";
+
+    // The library's fly-to-queue aims at the panel on screen: the console's,
+    // then the workspace's, then the console's again.
+    AppContainer& app = *client->app;
+    auto anchoredIn = [&](const char* place) {
+        QQuickItem* slot = item(QString::fromLatin1(place));
+        auto* anchored = qobject_cast<QQuickItem*>(app.queuePanelAnchor().item());
+        return slot && anchored && slot->isAncestorOf(anchored);
+    };
+    EXPECT_TRUE(anchoredIn("queuePanel"));
+    QQuickItem* open = item(QStringLiteral("openWorkspaceButton"));
+    ASSERT_NE(open, nullptr);
+    QMetaObject::invokeMethod(open, "clicked");
+    EXPECT_TRUE(waitUntil([&] { return anchoredIn("queuePanelWorkspace"); }));
+    QMetaObject::invokeMethod(item(QStringLiteral("closeWorkspaceButton")), "clicked");
+    EXPECT_TRUE(waitUntil([&] { return anchoredIn("queuePanel"); }));
 }
 
 }  // namespace

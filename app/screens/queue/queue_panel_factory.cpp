@@ -3,6 +3,7 @@
 #include "audio/player_controller.h"
 #include "services/http/rest_conventions.h"
 #include "state/server_url_notifier.h"
+#include "state/ui_signals.h"
 
 namespace korvanta::queue {
 
@@ -24,6 +25,14 @@ QueuePanelController* QueuePanelFactory::create(bool workspaceMode, QObject* own
                 [controller, serverUrl] { controller->setHttpBase(wsUrlToHttpBase(serverUrl->value())); });
     }
     return controller;
+}
+
+void QueuePanelFactory::attachAnchor(QObject* panel) {
+    if (services_.anchor) services_.anchor->attach(panel);
+}
+
+void QueuePanelFactory::detachAnchor(QObject* panel) {
+    if (services_.anchor) services_.anchor->detach(panel);
 }
 
 }  // namespace korvanta::queue

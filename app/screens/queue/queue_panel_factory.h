@@ -15,6 +15,7 @@
 
 namespace korvanta {
 class PlayerController;
+class QueuePanelAnchor;
 class ServerUrlNotifier;
 }  // namespace korvanta
 
@@ -34,12 +35,16 @@ public:
         SnackBarController* snackBars = nullptr;
         PlayerController* player = nullptr;      // the position the groups' progress reads
         ServerUrlNotifier* serverUrl = nullptr;  // the base of the rows' cover addresses
+        QueuePanelAnchor* anchor = nullptr;      // where the library's fly-to-queue aims
     };
 
     explicit QueuePanelFactory(Services services, QObject* parent = nullptr);
 
     // A controller owned by `owner` (the placement's view), so it goes with it.
     Q_INVOKABLE korvanta::queue::QueuePanelController* create(bool workspaceMode, QObject* owner);
+    // The panel now on screen; a panel that goes takes only itself away.
+    Q_INVOKABLE void attachAnchor(QObject* panel);
+    Q_INVOKABLE void detachAnchor(QObject* panel);
 
 private:
     Services services_;

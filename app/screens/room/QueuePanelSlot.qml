@@ -29,6 +29,8 @@ Item {
         anchors.fill: parent
         sourceComponent: root.controller ? realPanel : placeholder
     }
+    // The panel on screen is where the library aims its fly-to-queue.
+    function canAnchor() { return root.queuePanels && typeof root.queuePanels.attachAnchor === "function" }
     Component {
         id: realPanel
         QueuePanel {
@@ -37,6 +39,8 @@ Item {
             closeWorkspace: root.onCloseWorkspace
             openMusic: root.onOpenMusic
             dialogs: root.dialogs
+            Component.onCompleted: if (root.canAnchor()) root.queuePanels.attachAnchor(this)
+            Component.onDestruction: if (root.canAnchor()) root.queuePanels.detachAnchor(this)
         }
     }
     Component {
