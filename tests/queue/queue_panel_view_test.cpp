@@ -330,6 +330,10 @@ TEST_F(QueuePanelViewTest, WorkspaceSidePanelBesideTheListFromItsWidth) {
             3000))
             << c.width;
     }
+    // A queue that empties leaves the list area to the empty state.
+    roomState.apply(room({}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !side->isVisible(); }, 3000));
+
     click("closeWorkspaceButton");
     EXPECT_FALSE(root->property("workspaceOpen").toBool());
 }

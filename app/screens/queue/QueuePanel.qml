@@ -26,7 +26,11 @@ Item {
     // shown in the hover gap.
     property var hoverItems: []
     readonly property alias list: reorderList.view
-    readonly property int sidePanelWidth: controller.sidePanelWidth(listArea.width)
+    // Read again when the queue empties or fills, not only with the width.
+    readonly property int sidePanelWidth: {
+        controller.queueEmpty
+        return controller.sidePanelWidth(listArea.width)
+    }
 
     function pickFiles() {
         const picker = filePicker ? filePicker : defaultPicker.item
