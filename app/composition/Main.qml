@@ -86,7 +86,8 @@ ApplicationWindow {
                     shell: window.appRoot.shell
                     source: Qt.resolvedUrl("Home/HomeScreen.qml")
                     initialProperties: ({ shell: window.appRoot.shell, viewModels: window.appRoot.viewModels,
-                                          pageStack: pages })
+                                          pageStack: pages,
+                                          queuePanels: window.appRoot.queuePanels })
                 }
             }
         }

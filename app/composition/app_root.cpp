@@ -25,7 +25,8 @@ AppRoot::AppRoot(AppContainer& container, Window window, QObject* parent) : QObj
     viewModels_ = new ViewModelFactory(container, snackBars_, this);
     queuePanels_ = new queue::QueuePanelFactory(
         {container.room(), container.connection(), container.clock(), container.lastFadeMemory(),
-         &container.queueUploads(), snackBars_, &container.player()},
+         &container.queueUploads(), snackBars_, &container.player(), &container.serverUrl(),
+         &container.queuePanelAnchor()},
         this);
     // The queue's sheets and dialogs, reached by each panel through its controller.
     ServerUrlNotifier& serverUrl = container.serverUrl();

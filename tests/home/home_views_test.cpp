@@ -1,4 +1,6 @@
 #include "../nowplaying/now_playing_fixtures.h"
+#include "../queue/queue_items.h"
+#include "../queue/recording_queue_commands.h"
 #include "fake_clock.h"
 #include "platform/memory_key_value_store.h"
 #include "screens/home/connect_form_view_model.h"
@@ -6,8 +8,11 @@
 #include "screens/home/linked_accounts_view_model.h"
 #include "screens/home/lobby_view_model.h"
 #include "screens/nowplaying/now_playing_view_model.h"
+#include "screens/queue/queue_panel_controller.h"
 #include "screens/room/room_view_model.h"
 #include "screenshot.h"
+#include "state/last_fade_memory.h"
+#include "state/room_notifier.h"
 #include "state/server_url_notifier.h"
 #include "ui/app_shell.h"
 #include "ui/library_avatar.h"
@@ -129,6 +134,29 @@ public:
     }
 };
 
+// The queue places' controllers, as the app's panel factory makes them, on a
+// room notifier of their own and commands that are only recorded.
+class FixtureQueuePanels : public QObject {
+    Q_OBJECT
+public:
+    testing::FakeClock clock;
+    RoomNotifier room{clock};
+    testing::RecordingQueueCommands commands{&room};
+    LastFadeMemory fade;
+    std::vector<QPointer<queue::QueuePanelController>> made;
+
+    Q_INVOKABLE korvanta::queue::QueuePanelController* create(bool workspaceMode, QObject* owner) {
+        auto* controller = new queue::QueuePanelController({room, commands, clock, fade, nullptr, nullptr},
+                                                           workspaceMode, owner);
+        made.push_back(controller);
+        return controller;
+    }
+    int alive() const {
+        return static_cast<int>(
+            std::count_if(made.begin(), made.end(), [](const auto& c) { return !c.isNull(); }));
+    }
+};
+
 ConnectionState readyAs(const char* userId, const char* name) {
     ConnectionState state;
     state.status = ConnectionState::Status::ready;
@@ -169,18 +197,23 @@ protected:
                 id: window
                 required property AppShell shell
                 required property var vms
+                required property var queuePanels
                 visible: true
                 color: Theme.surface
                 Material.theme: Material.Dark
                 Material.primary: Theme.primary
                 Material.accent: Theme.primary
                 font.family: Theme.fontFamily
-                HomeScreen { anchors.fill: parent; shell: window.shell; viewModels: window.vms }
+                HomeScreen {
+                    anchors.fill: parent; shell: window.shell; viewModels: window.vms
+                    queuePanels: window.queuePanels
+                }
             })",
                           QUrl());
         window.reset(qobject_cast<QQuickWindow*>(component.createWithInitialProperties(
             {{QStringLiteral("shell"), QVariant::fromValue(&shell)},
-             {QStringLiteral("vms"), QVariant::fromValue(static_cast<QObject*>(&vms))}})));
+             {QStringLiteral("vms"), QVariant::fromValue(static_cast<QObject*>(&vms))},
+             {QStringLiteral("queuePanels"), QVariant::fromValue(static_cast<QObject*>(&queuePanels))}})));
         ASSERT_NE(window, nullptr) << component.errorString().toStdString();
         window->resize(width, height);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -229,6 +262,7 @@ protected:
     }
 
     FixtureViewModels vms;
+    FixtureQueuePanels queuePanels;
     AppShell shell{nullptr, 1.0};
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
@@ -303,6 +337,8 @@ TEST_F(HomeViewsTest, LobbyWideCompactAndWithTheUpdateBanner) {
 
 TEST_F(HomeViewsTest, RoomWideNarrowAndWorkspace) {
     enterRoom(true);
+    using namespace testing::queue_items;
+    queuePanels.room.apply(room({track("q0"), track("q1"), pause("q2"), track("q3")}, "q1"));
     load(1400, 860);
     EXPECT_TRUE(shows("roomWide"));
     EXPECT_TRUE(shows("memberRail"));
@@ -318,14 +354,32 @@ TEST_F(HomeViewsTest, RoomWideNarrowAndWorkspace) {
     EXPECT_FALSE(shows("roomBottomNav"));
     ASSERT_TRUE(shows("nowPlayingBar"));
     EXPECT_GT(item("nowPlayingBar")->height(), 40.0) << "the console shows the real bar, not an empty place";
+    // The console's queue place shows the room's queue, not a stand-in.
+    EXPECT_TRUE(shows("queueRow-q1"));
+    EXPECT_TRUE(shows("queueRow-q3"));
     shoot("room-wide");
 
+    // The console's panel opens the workspace through the room.
     ASSERT_TRUE(vms.lastRoom);
+    ASSERT_TRUE(shows("openWorkspaceButton"));
+    QMetaObject::invokeMethod(item("openWorkspaceButton"), "clicked");
+    settle();
+    EXPECT_TRUE(vms.lastRoom->property("showWorkspace").toBool());
+    EXPECT_TRUE(shows("queuePanelWorkspace"));
+    EXPECT_TRUE(shows("queueRow-q3"));
+    EXPECT_FALSE(shows("dragSplitter"));
+    EXPECT_FALSE(shows("openWorkspaceButton"));
+    // One controller per place: the console's went with the console.
+    EXPECT_EQ(queuePanels.alive(), 1);
+    shoot("room-workspace");
+
+    ASSERT_TRUE(shows("closeWorkspaceButton"));
+    QMetaObject::invokeMethod(item("closeWorkspaceButton"), "clicked");
+    settle();
+    EXPECT_FALSE(vms.lastRoom->property("showWorkspace").toBool());
+    EXPECT_TRUE(shows("consoleCard"));
     vms.lastRoom->openWorkspace();
     settle();
-    EXPECT_TRUE(shows("queuePanelWorkspace"));
-    EXPECT_FALSE(shows("dragSplitter"));
-    shoot("room-workspace");
 
     window->resize(800, 860);
     settle();
@@ -334,6 +388,9 @@ TEST_F(HomeViewsTest, RoomWideNarrowAndWorkspace) {
     EXPECT_FALSE(shows("queuePanelWorkspace"));
     ASSERT_TRUE(shows("nowPlayingBar"));
     EXPECT_GT(item("nowPlayingBar")->height(), 40.0);
+    // The narrow queue tab has its own panel over the same queue.
+    EXPECT_TRUE(shows("queueRow-q0"));
+    EXPECT_TRUE(shows("queueRow-q3"));
     shoot("room-narrow");
 }
 

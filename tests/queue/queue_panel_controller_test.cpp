@@ -9,6 +9,12 @@
 #include "ui/snack_bar_controller.h"
 #include "wait_until.h"
 
+#include <QCoroSignal>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
 #include <gtest/gtest.h>
 
 namespace korvanta::queue {
@@ -342,6 +348,115 @@ TEST_F(QueuePanelUploadTest, APickAppendsWithoutPlaceholders) {
     EXPECT_EQ(panel->pendingDropIndex(), -1);
     ASSERT_TRUE(testing::waitUntil([&] { return panel->uploadsRunning() == 0; }));
     EXPECT_EQ(placements(), (std::vector<std::string>{"a.ogg@end", "b.flac@end"}));
+}
+
+// Drops from the file manager are walked for their audio files first; the
+// walk happens off the interface thread, so another drop can overtake it.
+class QueueDropExpansionTest : public QueuePanelUploadTest {
+protected:
+    void hoverAt(double y, QStringList names) {
+        panel->dropEntered(y, std::move(names));
+        panel->dropExited();
+    }
+    // An expander that waits for `gate` and then fails the way an unreadable
+    // folder does.
+    static QueuePanelController::DropExpander failingAfter(Notifier* gate) {
+        return [gate](QStringList) -> QCoro::Task<std::vector<DroppedFile>> {
+            co_await qCoro(gate, &Notifier::changed);
+            throw DropExpansionError("Could not read the folder Album.");
+        };
+    }
+};
+
+TEST_F(QueueDropExpansionTest, FoldersAreWalkedAndUploadedLooseFilesFirstThenByTrackNumber) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir(dir.path()).mkdir("Album");
+    for (const char* name :
+         {"Album/02 - b.mp3", "Album/01 - a.mp3", "Album/c.mp3", "Album/cover.jpg", "z.mp3"}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ID3");
+    }
+    open(room({track("x"), track("y")}));
+    layOut(2);
+    for (int i = 0; i < 4; ++i) http.reply(201);
+    hoverAt(10, {"Album", "z.mp3"});
+    panel->dropPaths({dir.filePath("Album"), dir.filePath("z.mp3")});
+    EXPECT_EQ(panel->pendingDropIndex(), 0) << "the placeholders show while the folder is walked";
+    ASSERT_TRUE(
+        testing::waitUntil([&] { return http.requests().size() == 4 && panel->uploadsRunning() == 0; }));
+    EXPECT_EQ(placements(), (std::vector<std::string>{"z.mp3@0", "a.mp3@1", "b.mp3@2", "c.mp3@3"}));
+    EXPECT_TRUE(panel->errorText().isEmpty());
+}
+
+TEST_F(QueueDropExpansionTest, AFailedWalkReportsItAndClearsOnlyItsOwnPlaceholders) {
+    open(room({track("a"), track("b")}));
+    layOut(2);
+
+    Notifier gate;
+    panel->setDropExpander(failingAfter(&gate));
+    hoverAt(70, {"Album"});
+    panel->dropPaths({"/m/Album"});
+    EXPECT_EQ(panel->pendingDropNames(), QStringList{"Album"});
+    gate.changed();
+    ASSERT_TRUE(testing::waitUntil([&] { return !panel->errorText().isEmpty(); }));
+    EXPECT_EQ(panel->errorText(), "Upload failed: Could not read the folder Album.");
+    EXPECT_EQ(panel->pendingDropIndex(), -1) << "no placeholders stand for files that never upload";
+    EXPECT_EQ(panel->uploadsRunning(), 0);
+    EXPECT_TRUE(http.requests().empty());
+
+    // A slow walk that fails after a later drop began leaves the later
+    // drop's placeholders alone.
+    Notifier slowGate;
+    panel->setDropExpander(failingAfter(&slowGate));
+    hoverAt(10, {"Album"});
+    panel->dropPaths({"/m/Album"});
+    http.holdNext();
+    panel->setDropExpander({});  // the real walk for the next drop
+    hoverAt(100, {"one.mp3"});
+    QTemporaryDir dir;
+    QFile f(dir.filePath("one.mp3"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    panel->dropPaths({dir.filePath("one.mp3")});
+    ASSERT_TRUE(testing::waitUntil([&] { return http.heldCount() == 1; }));
+    EXPECT_EQ(panel->pendingDropIndex(), 2);
+    slowGate.changed();
+    ASSERT_TRUE(testing::waitUntil([&] { return panel->errorText().startsWith("Upload failed: "); }));
+    EXPECT_EQ(panel->pendingDropIndex(), 2);
+    EXPECT_EQ(panel->pendingDropNames(), QStringList{"one"});
+    http.release(201);
+    ASSERT_TRUE(testing::waitUntil([&] { return panel->uploadsRunning() == 0; }));
+    EXPECT_EQ(placements(), (std::vector<std::string>{"one.mp3@2"}));
+}
+
+TEST_F(QueueDropExpansionTest, AWalkWithNoAudioSaysSo) {
+    open(room({track("a")}));
+    layOut(1);
+    QTemporaryDir dir;
+    QFile f(dir.filePath("notes.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    hoverAt(10, {"notes.txt"});
+    panel->dropPaths({dir.filePath("notes.txt")});
+    ASSERT_TRUE(testing::waitUntil([&] { return !panel->errorText().isEmpty(); }));
+    EXPECT_EQ(panel->errorText(), "Dropped items contain no recognized audio.");
+    EXPECT_EQ(panel->pendingDropIndex(), -1);
+}
+
+TEST_F(QueuePanelUploadTest, TheFileDialogsAddressesAreReadAsFiles) {
+    QTemporaryDir dir;
+    QFile f(dir.filePath("a.mp3"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("ID3");
+    f.close();
+    open(room({track("x")}));
+    http.reply(201);
+    panel->filesPickedAt({QUrl::fromLocalFile(dir.filePath("a.mp3"))});
+    ASSERT_TRUE(testing::waitUntil([&] { return panel->uploadsRunning() == 0; }));
+    EXPECT_TRUE(panel->errorText().isEmpty()) << panel->errorText().toStdString();
+    EXPECT_EQ(placements(), (std::vector<std::string>{"a.mp3@end"}));
 }
 
 }  // namespace

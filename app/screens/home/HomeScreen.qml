@@ -14,6 +14,8 @@ Page {
     required property var viewModels
     // The window's page stack, where the sharing and linked-accounts pages go.
     property var pageStack: null
+    // The queue panel factory the room's queue places use.
+    property var queuePanels: null
     readonly property HomeViewModel home: viewModels.home(root)
 
     objectName: "homeScreen"
@@ -214,6 +216,7 @@ Page {
                 anchors.fill: parent
                 model: parent.roomModel
                 viewModels: root.viewModels
+                queuePanels: root.queuePanels
                 onConfirmCloseRoom: roomDialogs.confirmCloseRoom()
                 onConfirmDisconnectOthers: roomDialogs.confirmDisconnectOthers()
             }

@@ -2,63 +2,140 @@ import QtQuick
 import QtQuick.Controls
 import Korvanta.Ui
 
-// One queue row inside its group frames. Hidden rows of a collapsed group
-// stay in the list at their queue index, zero high.
+// One queue row inside its group frames, with the drop gap above it (and,
+// for the last row, below it). Hidden rows of a collapsed group stay in the
+// list at their queue index, zero high. In the reorderable list's lifted
+// copy `reorderView` is null: the copy shows the row without its gaps and
+// takes no part in drops or geometry.
 Item {
     id: row
-    objectName: "queueRow-" + itemId
 
-    required property int index
-    required property string itemId
-    required property bool isBreak
-    required property string title
-    required property string metaText
-    required property string bpmText
-    required property string durationText
-    required property string addedByName
-    required property string sourceDotColor
-    required property bool isRandom
-    required property bool customized
-    required property string breakText
-    required property bool clapBreak
-    required property bool active
-    required property bool dimmed
-    required property bool hidden
-    required property bool showsRow
-    required property bool exiting
-    required property var heatFrame
-    required property var innerFrame
+    property var rowModel: null
+    property int rowIndex: -1
+    property var reorderView: null
+    property var owner: null
 
-    readonly property int rowIndex: hidden ? -1 : index
-    readonly property var view: ListView.view
-    readonly property var controller: view ? view.parent.parent.controller : null
+    readonly property var controller: owner ? owner.controller : null
+    readonly property bool lifted: reorderView === null
 
-    width: view ? view.width : 0
-    height: hidden ? 0 : content.implicitHeight * shown
+    readonly property string itemId: rowModel ? rowModel.itemId : ""
+    readonly property bool isBreak: rowModel ? rowModel.isBreak : false
+    readonly property string title: rowModel ? rowModel.title : ""
+    readonly property string metaText: rowModel ? rowModel.metaText : ""
+    readonly property string bpmText: rowModel ? rowModel.bpmText : ""
+    readonly property string durationText: rowModel ? rowModel.durationText : ""
+    readonly property string addedByName: rowModel ? rowModel.addedByName : ""
+    readonly property string coverUrl: rowModel ? rowModel.coverUrl : ""
+    readonly property string sourceDotColor: rowModel ? rowModel.sourceDotColor : ""
+    readonly property bool isRandom: rowModel ? rowModel.isRandom : false
+    readonly property string rerollTooltip: rowModel ? rowModel.rerollTooltip : ""
+    readonly property bool customized: rowModel ? rowModel.customized : false
+    readonly property string breakText: rowModel ? rowModel.breakText : ""
+    readonly property bool clapBreak: rowModel ? rowModel.clapBreak : false
+    readonly property bool active: rowModel ? rowModel.active : false
+    readonly property bool dimmed: rowModel ? rowModel.dimmed : false
+    readonly property bool hidden: rowModel ? rowModel.hidden : true
+    readonly property bool showsRow: rowModel ? rowModel.showsRow : false
+    readonly property bool entering: rowModel ? rowModel.entering : false
+    readonly property bool exiting: rowModel ? rowModel.exiting : false
+    readonly property var heatFrame: rowModel ? rowModel.heatFrame : ({})
+    readonly property var innerFrame: rowModel ? rowModel.innerFrame : ({})
+
+    // The framed row without its gaps: what the drop index and the pinned
+    // header measure.
+    readonly property Item framed: content
+
+    objectName: lifted ? "" : "queueRow-" + itemId
+    width: parent ? parent.width : 0
+    implicitHeight: hidden ? 0 : (gapAbove.height + content.implicitHeight * shown + gapBelow.height)
     visible: !hidden
-    clip: !lifted
-    opacity: (dimmed ? 0.45 : 1) * shown
+    clip: true
 
-    // The lifted row follows the pointer over the others.
-    property bool lifted: false
-    property real liftOffset: 0
-    z: lifted ? 10 : 0
-    transform: Translate { y: row.liftOffset - (row.lifted ? 2 : 0) }
+    // The lifted copy grows a little and rises over the others.
     scale: lifted ? 1.035 : 1
+    transform: Translate { y: row.lifted ? -2 : 0 }
 
-    // Shrinks away while the removal plays and grows back if the row stays.
-    property real shown: exiting ? 0 : 1
-    Behavior on shown { NumberAnimation { duration: 260; easing.type: row.exiting ? Easing.InCubic : Easing.OutCubic } }
+    // 0 hidden, 1 shown: new rows grow in, removed rows shrink away and
+    // grow back when the server keeps them.
+    property real shown: 1
+    Behavior on shown {
+        enabled: !row.lifted
+        NumberAnimation { duration: 260; easing.type: row.exiting ? Easing.InCubic : Easing.OutCubic }
+    }
+    onExitingChanged: if (!lifted) shown = exiting ? 0 : 1
+    Component.onCompleted: {
+        if (lifted) return
+        if (exiting) {
+            shown = 0
+        } else if (entering) {
+            // Starts hidden without the behaviour, then grows.
+            shownStart.start()
+        }
+        if (owner) owner.registerRow(row)
+    }
+    Component.onDestruction: if (owner) owner.unregisterRow(row)
+    SequentialAnimation {
+        id: shownStart
+        PropertyAction { target: row; property: "shown"; value: 0 }
+        NumberAnimation { target: row; property: "shown"; to: 1; duration: 260; easing.type: Easing.OutCubic }
+        ScriptAction { script: if (row.controller) row.controller.rowEntered(row.itemId) }
+    }
 
-    Keys.onPressed: function(event) {
-        if (!(event.modifiers & Qt.AltModifier)) return
-        if (event.key === Qt.Key_Down) { controller.moveByKey(itemId, 1); event.accepted = true }
-        else if (event.key === Qt.Key_Up) { controller.moveByKey(itemId, -1); event.accepted = true }
+    onRowIndexChanged: if (owner && !lifted) owner.scheduleGeometry()
+    onHeightChanged: if (owner && !lifted) owner.scheduleGeometry()
+
+    // --- drop gaps -----------------------------------------------------------
+    function gapShows(index) {
+        if (!controller || lifted) return false
+        return controller.dropHoverIndex === index || controller.pendingDropIndex === index
+    }
+    function gapItems(index) {
+        if (!controller) return []
+        if (controller.dropHoverIndex === index && owner && owner.hoverItems.length === controller.dropHoverNames.length)
+            return owner.hoverItems
+        const names = controller.dropHoverIndex === index ? controller.dropHoverNames : controller.pendingDropNames
+        const items = []
+        for (let i = 0; i < names.length; ++i) items.push({ isDir: false, name: names[i] })
+        return items
+    }
+
+    OsDropInsertGap {
+        id: gapAbove
+        objectName: "dropGap-" + row.rowIndex
+        width: row.width
+        shown: row.gapShows(row.rowIndex)
+        items: shown ? row.gapItems(row.rowIndex) : []
+        dimmed: shown && row.controller.dropHoverIndex !== row.rowIndex
+    }
+    OsDropInsertGap {
+        id: gapBelow
+        readonly property int gapIndex: row.controller ? row.controller.queueLength : -1
+        objectName: "dropGap-" + gapIndex
+        y: gapAbove.height + content.implicitHeight * row.shown
+        width: row.width
+        shown: row.rowIndex === gapIndex - 1 && row.gapShows(gapIndex)
+        items: shown ? row.gapItems(gapIndex) : []
+        dimmed: shown && row.controller.dropHoverIndex !== gapIndex
+    }
+
+    // --- group headers ---------------------------------------------------------
+    component HeaderButton: ToolButton {
+        property string tip
+        focusPolicy: Qt.NoFocus
+        width: 40; height: 40
+        font.family: Theme.iconFontFamily
+        font.pixelSize: 20
+        opacity: 0.85
+        ToolTip.visible: hovered
+        ToolTip.delay: Theme.tooltipDelayMs
+        ToolTip.text: tip
     }
 
     component FrameHeader: Rectangle {
         id: header
         property var frame
+        // Inline components do not see this file's ids: the row is handed in.
+        property var rowItem
         readonly property bool heat: frame.kind === "heat"
         width: parent.width
         height: 48
@@ -76,13 +153,12 @@ Item {
         Row {
             anchors { left: parent.left; leftMargin: 6; verticalCenter: parent.verticalCenter }
             spacing: 6
-            ToolButton {
-                width: 40; height: 40
+            HeaderButton {
+                objectName: "toggle-" + header.frame.kind + "-" + header.frame.groupId
                 text: header.frame.collapsed === true ? "\ue5cc" : "\ue5cf"
-                font.family: Theme.iconFontFamily
-                onClicked: row.controller.toggleGroup(header.frame.kind, header.frame.groupId)
-                ToolTip.visible: hovered
-                ToolTip.text: header.frame.toggleTooltip || ""
+                opacity: 1
+                tip: header.frame.toggleTooltip || ""
+                onClicked: header.rowItem.controller.toggleGroup(header.frame.kind, header.frame.groupId)
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
@@ -94,41 +170,153 @@ Item {
             Column {
                 anchors.verticalCenter: parent.verticalCenter
                 width: header.width - 190
-                Text { width: parent.width; text: header.frame.title || ""; elide: Text.ElideRight; font.pixelSize: Theme.titleMedium; font.weight: header.heat ? Font.ExtraBold : Font.Bold; color: Theme.onSurface }
-                Text { width: parent.width; text: header.frame.subtitle || ""; elide: Text.ElideRight; font.pixelSize: Theme.bodySmall; color: Theme.onSurface; opacity: 0.7; visible: text !== "" }
+                Text {
+                    width: parent.width
+                    text: header.frame.title || ""
+                    elide: Text.ElideRight
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.titleMedium
+                    font.weight: header.heat ? Font.ExtraBold : Font.Bold
+                    color: Theme.onSurface
+                }
+                Text {
+                    width: parent.width
+                    text: header.frame.subtitle || ""
+                    elide: Text.ElideRight
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.bodySmall
+                    color: Theme.onSurface
+                    opacity: 0.7
+                    visible: text !== ""
+                }
             }
         }
         Row {
             anchors { right: parent.right; rightMargin: 4; verticalCenter: parent.verticalCenter }
-            ToolButton {
+            HeaderButton {
                 visible: header.frame.canReshuffle === true
-                text: "\ue043"; font.family: Theme.iconFontFamily; opacity: 0.85
-                onClicked: row.controller.reshuffleRound(header.frame.groupId)
-                ToolTip.visible: hovered; ToolTip.text: "Re-shuffle round — pick fresh songs"
+                text: "\ue043"
+                tip: "Re-shuffle round — pick fresh songs"
+                onClicked: header.rowItem.controller.reshuffleRound(header.frame.groupId)
             }
-            ToolButton {
+            HeaderButton {
+                objectName: "groupSettings-" + header.frame.kind + "-" + header.frame.groupId
                 visible: header.frame.canSettings === true
-                text: "\ue429"; font.family: Theme.iconFontFamily; opacity: 0.85
-                ToolTip.visible: hovered
-                ToolTip.text: header.frame.kind === "social" ? "Social options — stop mixing" : "Round settings — music & break lengths"
+                text: "\ue429"
+                tip: header.frame.kind === "social" ? "Social options — stop mixing" : "Round settings — music & break lengths"
+                onClicked: {
+                    if (!header.rowItem.owner || !header.rowItem.owner.dialogs) return
+                    if (header.frame.kind === "social") header.rowItem.owner.dialogs.openSocialSheet(header.frame.groupId)
+                    else header.rowItem.owner.dialogs.openRoundSheet(header.frame.groupId)
+                }
             }
-            ToolButton {
+            HeaderButton {
+                objectName: "groupRemove-" + header.frame.kind + "-" + header.frame.groupId
                 visible: header.frame.canRemove === true
-                text: "\ue5cd"; font.family: Theme.iconFontFamily; opacity: 0.85
-                onClicked: row.controller.removeGroup(header.frame.kind, header.frame.groupId)
-                ToolTip.visible: hovered; ToolTip.text: header.frame.removeTooltip || ""
+                text: "\ue5cd"
+                tip: header.frame.removeTooltip || ""
+                onClicked: header.rowItem.controller.removeGroup(header.frame.kind, header.frame.groupId)
+            }
+        }
+    }
+
+    // --- the row's own parts -------------------------------------------------
+    component RowIconButton: ToolButton {
+        property string tip
+        focusPolicy: Qt.NoFocus
+        property string glyph
+        property color tint: Theme.onSurfaceVariant
+        width: 44; height: 44
+        padding: 0
+        contentItem: Text {
+            text: parent.glyph
+            font.family: Theme.iconFontFamily
+            font.pixelSize: 22
+            color: parent.tint
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+        ToolTip.visible: hovered && tip !== ""
+        ToolTip.delay: Theme.tooltipDelayMs
+        ToolTip.text: tip
+    }
+
+    component DragHandle: Item {
+        id: handle
+        property real iconOpacity: 1
+        property color tint: Theme.onSurfaceVariant
+        property int iconSize: 18
+        property var rowItem
+        // Each row has a track and a break layout; only the shown one names its handle.
+        property bool forBreak: false
+        width: 44; height: 44
+        Text {
+            anchors.centerIn: parent
+            text: "\ue945"
+            font.family: Theme.iconFontFamily
+            font.pixelSize: handle.iconSize
+            color: handle.tint
+            opacity: handle.iconOpacity
+        }
+        // Pressing the handle takes the row at once (no long press).
+        DeferrableDragStartListener {
+            objectName: handle.forBreak === handle.rowItem.isBreak ? "dragHandle-" + handle.rowItem.itemId : ""
+            anchors.fill: parent
+            enabled: !handle.rowItem.lifted
+            reorderTarget: handle.rowItem.reorderView
+            rowIndex: handle.rowItem.rowIndex
+            hoverEnabled: true
+            ToolTip.visible: containsMouse && !pressed
+            ToolTip.delay: Theme.tooltipDelayMs
+            ToolTip.text: "Drag to reorder"
+        }
+    }
+
+    // Behind a swiped row: what letting go does.
+    component SwipeHint: Rectangle {
+        id: hint
+        property bool remove: true
+        // The theme has no tertiary container: the tertiary tone over the
+        // raised surface stands in for it.
+        readonly property color ink: remove ? Theme.onErrorContainer : Qt.lighter(Theme.tertiary, 1.35)
+        radius: 8
+        color: remove ? Theme.errorContainer : Qt.tint(Theme.surfaceContainerHigh, Qt.alpha(Theme.tertiary, 0.32))
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.right: hint.remove ? parent.right : undefined
+            anchors.left: hint.remove ? undefined : parent.left
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            spacing: 8
+            Text {
+                text: hint.remove ? "\ue92e" : "\ue05f"
+                font.family: Theme.iconFontFamily
+                font.pixelSize: 20
+                color: hint.ink
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                text: hint.remove ? "Remove" : "Play next"
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.labelMedium
+                font.weight: Font.Bold
+                color: hint.ink
+                anchors.verticalCenter: parent.verticalCenter
             }
         }
     }
 
     Column {
         id: content
+        y: gapAbove.height
         width: parent.width
+        opacity: (row.dimmed ? 0.45 : 1) * row.shown
         readonly property bool inHeat: row.heatFrame.kind !== undefined
         readonly property bool inInner: row.innerFrame.kind !== undefined
 
-        FrameHeader { visible: content.inHeat && row.heatFrame.isFirst; height: visible ? 48 : 0; frame: row.heatFrame }
+        FrameHeader { rowItem: row; visible: content.inHeat && row.heatFrame.isFirst; height: visible ? 48 : 0; frame: row.heatFrame }
         FrameHeader {
+            rowItem: row
             visible: content.inInner && row.innerFrame.isFirst
             height: visible ? 48 : 0
             x: content.inHeat ? 8 : 0
@@ -136,123 +324,282 @@ Item {
             frame: row.innerFrame
         }
 
-        Rectangle {
+        SwipeDelegate {
             id: body
+            objectName: "rowBody-" + row.itemId
             visible: row.showsRow
-            x: (content.inHeat ? 8 : 0) + (content.inInner ? 4 : 0)
-            width: parent.width - x - (content.inHeat ? 4 : 0)
+            x: (content.inHeat ? 8 : 0) + (content.inInner ? 4 : 0) + 4
+            width: parent.width - x - (content.inHeat ? 4 : 0) - 4
             height: visible ? (row.isBreak ? 46 : 62) : 0
-            radius: 8
-            color: row.active ? Qt.tint(Theme.surfaceContainer, Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.16))
-                              : (hover.hovered ? Theme.surfaceContainerLow : "transparent")
-            HoverHandler { id: hover }
+            padding: 0
+            hoverEnabled: true
+            // A tap on a row does not take the keyboard: the row keeps its
+            // move keys and the playback shortcuts keep theirs.
+            focusPolicy: Qt.NoFocus
+            // The active row is not swiped; a break only towards the start.
+            swipe.enabled: !row.active && !row.lifted
+            swipe.left: row.isBreak ? null : playNextHint
+            swipe.right: removeHint
+            // A swipe past the threshold acts and the row slides back: the
+            // exit animation or the move does the rest.
+            swipe.onCompleted: {
+                if (swipe.position > 0) row.controller.playNext(row.itemId)
+                else row.controller.removeItem(row.itemId)
+                swipe.close()
+            }
+            Component {
+                id: playNextHint
+                SwipeHint { objectName: "playNextHint"; remove: false; width: body.width; height: body.height }
+            }
+            Component {
+                id: removeHint
+                SwipeHint { objectName: "removeHint"; remove: true; width: body.width; height: body.height; x: 0 }
+            }
 
-            // The group's rail beside rows that are not its first.
-            Rectangle { visible: content.inInner || content.inHeat; x: -3; width: 2; height: parent.height; color: Theme.outlineVariant }
-            Rectangle { visible: row.active; x: 0; y: 8; width: 3; height: parent.height - 16; radius: 2; color: Theme.primary }
+            background: Item {}
+            contentItem: Rectangle {
+                id: face
+                readonly property real secondary: body.hovered || row.active ? 0.95 : 0.55
+                readonly property color ink: row.active ? Theme.onSurface : Theme.onSurfaceVariant
+                radius: row.isBreak ? 6 : 8
+                color: row.active ? Qt.tint(Theme.surfaceContainer, Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.16))
+                     : row.isBreak ? Theme.surfaceContainerLow
+                     : body.hovered ? Theme.surfaceContainerLow : Theme.surface
+                Behavior on color { ColorAnimation { duration: row.active ? 220 : 120 } }
 
-            Row {
-                anchors { left: parent.left; leftMargin: 8; right: parent.right; rightMargin: 4; verticalCenter: parent.verticalCenter }
-                spacing: 8
-
+                // The group's rail beside its rows.
+                Rectangle { visible: content.inInner || content.inHeat; x: -7; width: 2; height: parent.height; color: Theme.outlineVariant }
+                // The active bar.
                 Rectangle {
+                    x: 0
+                    y: row.isBreak ? 7 : 8
+                    width: row.active ? (row.isBreak ? 2 : 3) : 0
+                    height: parent.height - 2 * y
+                    radius: 2
+                    color: Theme.primary
+                    Behavior on width { NumberAnimation { duration: 220; easing.type: Easing.OutBack } }
+                }
+
+                // --- a track ---
+                Row {
                     visible: !row.isBreak
-                    width: 40; height: 40; radius: 6
-                    color: Theme.surfaceContainerHighest
-                    anchors.verticalCenter: parent.verticalCenter
+                    anchors { left: parent.left; leftMargin: 4; right: parent.right; rightMargin: 4; verticalCenter: parent.verticalCenter }
+                    spacing: 0
+
+                    Item {
+                        id: coverButton
+                        objectName: "coverButton-" + row.itemId
+                        width: 44; height: 44
+                        anchors.verticalCenter: parent.verticalCenter
+                        CoverImage {
+                            anchors.centerIn: parent
+                            size: 40
+                            radius: 6
+                            coverUrl: row.coverUrl
+                            httpBase: row.controller ? row.controller.httpBase : ""
+                            title: row.title
+                        }
+                        Rectangle {
+                            anchors.centerIn: parent
+                            width: 40; height: 40; radius: 6
+                            color: "black"
+                            opacity: row.active ? 0.40 : 0.16
+                        }
+                        Rectangle {
+                            anchors.centerIn: parent
+                            width: 26; height: 26; radius: 13
+                            color: row.active ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.2) : Qt.rgba(0, 0, 0, 0.58)
+                            Text {
+                                anchors.centerIn: parent
+                                text: row.active ? "\ue01d" : "\ue037"
+                                font.family: Theme.iconFontFamily
+                                font.pixelSize: 20
+                                color: row.active ? Theme.primary : "white"
+                            }
+                        }
+                        Rectangle {
+                            visible: !row.active && row.sourceDotColor !== ""
+                            width: 10; height: 10; radius: 5
+                            x: 34; y: 34
+                            color: row.sourceDotColor === "" ? "transparent" : row.sourceDotColor
+                            border.width: 1.5; border.color: Theme.surface
+                        }
+                        // The swap badge, reaching past the cover's corner.
+                        Rectangle {
+                            objectName: "rerollBadge-" + row.itemId
+                            visible: row.isRandom
+                            x: -4; y: 30
+                            width: 17; height: 17; radius: 8.5
+                            color: Theme.primary
+                            border.width: 1.5; border.color: Theme.surface
+                            z: 2
+                            Text {
+                                anchors.centerIn: parent
+                                text: "\ue043"
+                                font.family: Theme.iconFontFamily
+                                font.pixelSize: 9
+                                color: Theme.onPrimary
+                            }
+                            TapHandler { onTapped: row.controller.reroll(row.itemId) }
+                            HoverHandler { id: badgeHover }
+                            ToolTip.visible: badgeHover.hovered
+                            ToolTip.text: "Swap song"
+                        }
+                        HoverHandler { id: coverHover }
+                        ToolTip.visible: coverHover.hovered && !badgeHover.hovered
+                        ToolTip.delay: Theme.tooltipDelayMs
+                        ToolTip.text: row.active ? "Now playing" : "Start here"
+                        TapHandler { enabled: !row.active && !row.lifted; onTapped: row.controller.startHere(row.itemId) }
+                    }
+                    Item { width: 10; height: 1 }
+                    Column {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: face.width - 8 - 44 - 10 - 8 - 14 - 4 - 3 * 44
+                        spacing: 2
+                        Row {
+                            spacing: 4
+                            width: parent.width
+                            Text {
+                                id: shuffleIcon
+                                visible: row.isRandom
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "\ue043"
+                                font.family: Theme.iconFontFamily
+                                font.pixelSize: 13
+                                color: Theme.primary
+                                padding: 4
+                                TapHandler { onTapped: row.controller.reroll(row.itemId) }
+                                HoverHandler { id: shuffleHover }
+                                ToolTip.visible: shuffleHover.hovered
+                                ToolTip.text: row.rerollTooltip
+                            }
+                            Text {
+                                width: parent.width - (shuffleIcon.visible ? shuffleIcon.width + 4 : 0)
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: row.title
+                                elide: Text.ElideRight
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.titleSmall
+                                font.letterSpacing: -0.1
+                                font.weight: row.active ? Font.Bold : Font.DemiBold
+                                color: row.active ? Theme.onSurface : Theme.onSurfaceVariant
+                            }
+                        }
+                        Row {
+                            width: parent.width
+                            Text {
+                                width: parent.width - 100
+                                text: row.metaText
+                                elide: Text.ElideRight
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.bodySmall
+                                color: Theme.onSurfaceVariant
+                            }
+                            Text { width: 56; horizontalAlignment: Text.AlignRight; text: row.bpmText; font.family: Theme.monoFontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                            Text { width: 44; horizontalAlignment: Text.AlignRight; text: row.durationText; font.family: Theme.monoFontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                        }
+                    }
+                    Item { width: 8; height: 1 }
                     Text {
-                        anchors.centerIn: parent
-                        text: row.active ? "\ue01d" : "\ue037"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "\ue7fd"
                         font.family: Theme.iconFontFamily
-                        font.pixelSize: 20
-                        color: row.active ? Theme.primary : "white"
+                        font.pixelSize: 14
+                        color: Theme.onSurfaceVariant
+                        opacity: face.secondary
+                        HoverHandler { id: personHover }
+                        ToolTip.visible: personHover.hovered
+                        ToolTip.text: "Added by " + row.addedByName
                     }
-                    Rectangle {
-                        visible: !row.active && row.sourceDotColor !== ""
-                        width: 10; height: 10; radius: 5
-                        x: 32; y: 32
-                        color: row.sourceDotColor === "" ? "transparent" : row.sourceDotColor
-                        border.width: 1.5; border.color: Theme.surface
+                    Item { width: 4; height: 1 }
+                    RowIconButton {
+                        objectName: row.isBreak ? "" : "settingsButton-" + row.itemId
+                        anchors.verticalCenter: parent.verticalCenter
+                        glyph: "\ue429"
+                        tint: row.customized ? Theme.onSurface : Theme.onSurfaceVariant
+                        opacity: row.customized ? 1 : face.secondary
+                        tip: row.customized ? "Song settings (customized)" : "Song settings"
+                        onClicked: if (row.owner && row.owner.dialogs) row.owner.dialogs.openItemSettings(row.itemId)
                     }
-                    TapHandler { enabled: !row.active; onTapped: row.controller.startHere(row.itemId) }
+                    RowIconButton {
+                        objectName: row.isBreak ? "" : "removeButton-" + row.itemId
+                        anchors.verticalCenter: parent.verticalCenter
+                        glyph: "\ue5cd"
+                        opacity: face.secondary
+                        tip: "Remove from queue"
+                        onClicked: row.controller.removeItem(row.itemId)
+                    }
+                    DragHandle {
+                        rowItem: row
+                        anchors.verticalCenter: parent.verticalCenter
+                        iconOpacity: face.secondary
+                    }
                 }
-                Text {
+
+                // --- a break ---
+                Row {
                     visible: row.isBreak
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: row.clapBreak ? "\ue936" : "\ue425"
-                    font.family: Theme.iconFontFamily
-                    font.pixelSize: 14
-                    color: row.active ? Theme.onSurface : Theme.onSurfaceVariant
-                }
-                Column {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: body.width - 236
+                    anchors { left: parent.left; leftMargin: 4; right: parent.right; rightMargin: 4; verticalCenter: parent.verticalCenter }
+                    RowIconButton {
+                        objectName: "startBreak-" + row.itemId
+                        anchors.verticalCenter: parent.verticalCenter
+                        glyph: row.active ? "\ue01d" : "\ue037"
+                        tint: row.active ? Theme.primary : face.ink
+                        tip: row.active ? "Active break" : "Start break here"
+                        onClicked: if (!row.active) row.controller.startHere(row.itemId)
+                    }
                     Text {
-                        width: parent.width
-                        text: row.isBreak ? row.breakText : (row.isRandom ? "\u21c4 " : "") + row.title
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: row.clapBreak ? "\ue936" : "\ue425"
+                        font.family: Theme.iconFontFamily
+                        font.pixelSize: 13
+                        color: face.ink
+                    }
+                    Item { width: 6; height: 1 }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: face.width - 8 - 44 - 13 - 6 - 12 - 3 * 44
+                        text: row.breakText
                         elide: Text.ElideRight
-                        font.pixelSize: row.isBreak ? Theme.bodySmall : Theme.titleSmall
-                        font.weight: row.active ? Font.Bold : Font.DemiBold
-                        color: row.active ? Theme.onSurface : Theme.onSurfaceVariant
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.bodySmall
+                        font.weight: row.active ? Font.DemiBold : Font.Normal
+                        color: face.ink
                     }
-                    Row {
-                        visible: !row.isBreak
-                        spacing: 0
-                        Text { width: parent.parent.width - 100; text: row.metaText; elide: Text.ElideRight; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
-                        Text { width: 56; horizontalAlignment: Text.AlignRight; text: row.bpmText; font.family: Theme.monoFontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
-                        Text { width: 44; horizontalAlignment: Text.AlignRight; text: row.durationText; font.family: Theme.monoFontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "\ue7fd"
+                        font.family: Theme.iconFontFamily
+                        font.pixelSize: 12
+                        color: face.ink
+                        opacity: 0.7
+                        HoverHandler { id: breakPersonHover }
+                        ToolTip.visible: breakPersonHover.hovered
+                        ToolTip.text: "Added by " + row.addedByName
                     }
-                }
-                ToolButton {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "\ue429"; font.family: Theme.iconFontFamily
-                    opacity: row.customized ? 1 : (hover.hovered || row.active ? 0.95 : 0.55)
-                    ToolTip.visible: hovered
-                    ToolTip.text: row.isBreak ? "Break settings" : (row.customized ? "Song settings (customized)" : "Song settings")
-                }
-                ToolButton {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "\ue5cd"; font.family: Theme.iconFontFamily
-                    opacity: hover.hovered || row.active ? 0.95 : 0.55
-                    onClicked: row.controller.removeItem(row.itemId)
-                    ToolTip.visible: hovered
-                    ToolTip.text: row.isBreak ? "Remove break" : "Remove from queue"
-                }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "\ue945"
-                    font.family: Theme.iconFontFamily
-                    font.pixelSize: 18
-                    color: Theme.onSurfaceVariant
-                    opacity: hover.hovered || row.active ? 0.95 : 0.55
-                    // The drag starts on press; the row under the pointer at
-                    // release is the index the row moves to.
-                    MouseArea {
-                        objectName: "dragHandle-" + row.itemId
-                        anchors.centerIn: parent
-                        width: 44
-                        height: 44
-                        preventStealing: true
-                        onPressed: {
-                            row.lifted = true
-                            row.controller.reorderStarted()
-                        }
-                        onPositionChanged: function(mouse) {
-                            row.liftOffset = mapToItem(row, mouse.x, mouse.y).y - row.height / 2
-                        }
-                        onReleased: function(mouse) {
-                            const p = mapToItem(row.view.contentItem, mouse.x, mouse.y)
-                            const target = row.view.indexAt(10, p.y)
-                            row.lifted = false
-                            row.liftOffset = 0
-                            row.controller.reorderEnded()
-                            if (target >= 0) row.controller.moveItem(row.index, target)
-                        }
-                        onCanceled: {
-                            row.lifted = false
-                            row.liftOffset = 0
-                            row.controller.reorderEnded()
-                        }
+                    RowIconButton {
+                        objectName: row.isBreak ? "settingsButton-" + row.itemId : ""
+                        anchors.verticalCenter: parent.verticalCenter
+                        glyph: "\ue429"
+                        tint: face.ink
+                        tip: "Break settings"
+                        onClicked: if (row.owner && row.owner.dialogs) row.owner.dialogs.openBreakSettings(row.itemId)
+                    }
+                    RowIconButton {
+                        objectName: row.isBreak ? "removeButton-" + row.itemId : ""
+                        anchors.verticalCenter: parent.verticalCenter
+                        glyph: "\ue5cd"
+                        tint: face.ink
+                        tip: "Remove break"
+                        onClicked: row.controller.removeItem(row.itemId)
+                    }
+                    DragHandle {
+                        rowItem: row
+                        anchors.verticalCenter: parent.verticalCenter
+                        forBreak: true
+                        iconOpacity: 0.7
+                        tint: face.ink
+                        iconSize: 16
                     }
                 }
             }

@@ -3,6 +3,7 @@
 #include "queue_commands.h"
 #include "queue_follow.h"
 #include "queue_texts.h"
+#include "queue_workspace.h"
 
 #include "platform/clock.h"
 #include "state/last_fade_memory.h"
@@ -11,6 +12,7 @@
 
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -143,10 +145,17 @@ void QueuePanelController::onRoomChanged() {
     rebuildRows();
     recomputePinned();
     Q_EMIT stateChanged();
+    Q_EMIT workspaceChanged();
 }
 
 void QueuePanelController::rebuildRows() {
     rows_.update(buildQueueRows({room(), &collapsed_, positionMs_, &tracker_}));
+}
+
+void QueuePanelController::setHttpBase(const QString& base) {
+    if (base == httpBase_) return;
+    httpBase_ = base;
+    Q_EMIT httpBaseChanged();
 }
 
 void QueuePanelController::setPositionMs(std::int64_t positionMs) {
@@ -154,6 +163,7 @@ void QueuePanelController::setPositionMs(std::int64_t positionMs) {
     if (whole == positionMs_) return;
     positionMs_ = whole;
     rebuildRows();
+    Q_EMIT workspaceChanged();
     if (pinned_) Q_EMIT pinnedChanged();
 }
 
@@ -425,13 +435,13 @@ void QueuePanelController::dropExited() {
     Q_EMIT stateChanged();
 }
 
-void QueuePanelController::dropReleased(const QStringList& localFiles) {
+std::optional<std::int64_t> QueuePanelController::beginDrop(qsizetype itemCount) {
     const auto insertAt = lastDropIndex_;
     lastDropIndex_.reset();
     qCDebug(lcQueuePanel).noquote() << QStringLiteral("[queue-drop] released at insertAt=%1 files=%2")
                                            .arg(insertAt ? QString::number(*insertAt)
                                                          : QStringLiteral("null"))
-                                           .arg(localFiles.size());
+                                           .arg(itemCount);
     if (insertAt) {
         ++dropGeneration_;
         std::vector<std::string> names;
@@ -442,6 +452,60 @@ void QueuePanelController::dropReleased(const QStringList& localFiles) {
     dropHoverIndex_.reset();
     dropHoverNames_.clear();
     Q_EMIT stateChanged();
+    return insertAt;
+}
+
+void QueuePanelController::dropPaths(const QStringList& paths) {
+    const auto insertAt = beginDrop(paths.size());
+    DropExpander expand =
+        expand_ ? expand_ : DropExpander([](QStringList p) { return expandDrop(std::move(p)); });
+    expandAndUpload(this, std::move(expand), paths, insertAt, dropGeneration_);
+}
+
+QCoro::Task<> QueuePanelController::expandAndUpload(QPointer<QueuePanelController> self, DropExpander expand,
+                                                    QStringList paths, std::optional<std::int64_t> insertAt,
+                                                    int generation) {
+    std::vector<DroppedFile> jobs;
+    try {
+        jobs = co_await expand(std::move(paths));
+    } catch (const std::exception& e) {
+        if (self) self->expansionFailed(QString::fromUtf8(e.what()), insertAt, generation);
+        co_return;
+    }
+    if (!self) co_return;
+    std::stable_sort(jobs.begin(), jobs.end(), [](const DroppedFile& a, const DroppedFile& b) {
+        auto key = [](const DroppedFile& f) {
+            UploadJobKey k;
+            for (const auto& folder : f.relativeFolders) k.relativeFolders.push_back(folder.toStdString());
+            k.trackNumber = f.trackNumber;
+            k.name = f.name.toStdString();
+            return k;
+        };
+        return uploadJobBefore(key(a), key(b));
+    });
+    std::vector<QueueUploadFile> files;
+    files.reserve(jobs.size());
+    for (const auto& job : jobs) files.push_back(QueueUploadFile{job.name, job.path, {}});
+    if (files.empty()) {
+        self->errorText_ = QStringLiteral("Dropped items contain no recognized audio.");
+        if (generation == self->dropGeneration_) self->tracker_.setPendingDrop(std::nullopt);
+        Q_EMIT self->stateChanged();
+        co_return;
+    }
+    self->uploadFilesOf(std::move(files), insertAt, generation);
+}
+
+void QueuePanelController::expansionFailed(const QString& error, std::optional<std::int64_t> insertAt,
+                                           int generation) {
+    // Without this the drop's placeholders would stand for files that never
+    // upload; a later drop's placeholders are not this drop's to clear.
+    errorText_ = QStringLiteral("Upload failed: ") + error;
+    if (insertAt && generation == dropGeneration_) tracker_.setPendingDrop(std::nullopt);
+    Q_EMIT stateChanged();
+}
+
+void QueuePanelController::dropReleased(const QStringList& localFiles) {
+    const auto insertAt = beginDrop(localFiles.size());
 
     std::vector<QueueUploadFile> files;
     std::vector<UploadJobKey> keys;
@@ -470,13 +534,29 @@ void QueuePanelController::filesPicked(const QStringList& localFiles) {
     dropReleased(localFiles);
 }
 
+void QueuePanelController::filesPickedAt(const QVariantList& files) {
+    QStringList paths;
+    for (const auto& file : files) {
+        const QUrl url = file.toUrl();
+        paths << (url.isLocalFile() ? url.toLocalFile() : file.toString());
+    }
+    filesPicked(paths);
+}
+
 void QueuePanelController::uploadFiles(std::vector<QueueUploadFile> files,
                                        std::optional<std::int64_t> insertAt) {
-    const int generation = dropGeneration_;
+    uploadFilesOf(std::move(files), insertAt, dropGeneration_);
+}
+
+void QueuePanelController::uploadFilesOf(std::vector<QueueUploadFile> files,
+                                         std::optional<std::int64_t> insertAt, int generation) {
+    // A drop whose folders took a while to walk may have been overtaken by a
+    // later one: the placeholders then belong to the later drop.
+    const bool current = generation == dropGeneration_;
     const auto* r = room();
     if (!uploads_ || !uploads_->canUpload() || !r) {
         // Signed out or no room: nothing is uploaded and nothing is said.
-        if (tracker_.pendingDrop()) {
+        if (current && tracker_.pendingDrop()) {
             tracker_.setPendingDrop(std::nullopt);
             Q_EMIT stateChanged();
         }
@@ -488,7 +568,7 @@ void QueuePanelController::uploadFiles(std::vector<QueueUploadFile> files,
                                                          : QStringLiteral("null"));
     uploadsRunning_ += static_cast<int>(files.size());
     errorText_.clear();
-    if (insertAt) {
+    if (insertAt && current) {
         std::vector<std::string> names;
         for (const auto& f : files) names.push_back(placeholderName(f.name.toStdString()));
         tracker_.setPendingDrop(PendingDrop{*insertAt, std::move(names)});
@@ -527,6 +607,66 @@ void QueuePanelController::dismissError() {
 }
 
 // --- toolbar -------------------------------------------------------------------
+
+// --- workspace -----------------------------------------------------------------
+
+int QueuePanelController::sidePanelWidth(double availableWidth) const {
+    return workspaceSidePanelWidth(workspaceMode_, availableWidth, queueEmpty());
+}
+
+QVariantList QueuePanelController::workspaceMetrics() const {
+    QVariantList out;
+    if (!room()) return out;
+    for (const auto& m : queue::workspaceMetrics(summarizeQueueWorkspace(room()->queue)))
+        out.append(QVariantMap{{QStringLiteral("icon"), q(m.icon)}, {QStringLiteral("text"), q(m.text)}});
+    return out;
+}
+
+QVariantMap QueuePanelController::workspaceCards() const {
+    const auto* r = room();
+    if (!r) return {};
+    const int active = activeIndex();
+    const protocol::QueueItem* now = active >= 0 ? &r->queue[static_cast<std::size_t>(active)]
+                                                 : (r->queue.empty() ? nullptr : &r->queue.front());
+    const protocol::QueueItem* next = nextQueueItem(r->queue, active);
+    return {
+        {QStringLiteral("nowLabel"), active >= 0 ? QStringLiteral("Now") : QStringLiteral("Ready")},
+        {QStringLiteral("nowHighlighted"), active >= 0},
+        {QStringLiteral("nowTitle"), q(workspaceItemTitle(now))},
+        {QStringLiteral("nowSubtitle"), q(workspaceItemSubtitle(now).value_or(""))},
+        {QStringLiteral("nextTitle"), q(workspaceItemTitle(next))},
+        {QStringLiteral("nextSubtitle"), q(workspaceItemSubtitle(next).value_or(""))},
+        {QStringLiteral("canJump"), active >= 0},
+    };
+}
+
+QVariantList QueuePanelController::workspaceGroups() const {
+    QVariantList out;
+    const auto* r = room();
+    if (!r) return out;
+    const auto groups = queueWorkspaceGroups(r->queue, r->activeItemId, positionMs_);
+    for (std::size_t i = 0; i < groups.size() && i < kWorkspaceGroupsShown; ++i)
+        out.append(QVariantMap{{QStringLiteral("heat"), groups[i].heat},
+                               {QStringLiteral("title"), q(groups[i].title)},
+                               {QStringLiteral("detail"), q(groups[i].detail)},
+                               {QStringLiteral("active"), groups[i].active}});
+    return out;
+}
+
+QString QueuePanelController::workspaceMoreText() const {
+    const auto* r = room();
+    if (!r) return {};
+    const auto count = queueWorkspaceGroups(r->queue, r->activeItemId, positionMs_).size();
+    if (count <= kWorkspaceGroupsShown) return {};
+    return QStringLiteral("+ %1 more").arg(count - kWorkspaceGroupsShown);
+}
+
+QStringList QueuePanelController::playModeLabels() {
+    QStringList labels;
+    for (int mode = 0; mode <= static_cast<int>(protocol::PlaybackMode::repeatRandom); ++mode)
+        labels << q(playbackModeLabel(static_cast<protocol::PlaybackMode>(mode)));
+    return labels;
+}
 
 QString QueuePanelController::playModeLabel() const {
     return room() ? q(playbackModeLabel(room()->playbackMode)) : QString();

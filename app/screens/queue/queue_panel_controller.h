@@ -6,6 +6,7 @@
 // line. It watches the room and the player position at whole seconds and
 // sends every change through QueueCommands; QML only lays it out.
 
+#include "platform/drop_expansion.h"
 #include "queue_drop.h"
 #include "queue_groups.h"
 #include "queue_id_tracker.h"
@@ -19,6 +20,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -66,6 +68,16 @@ class QueuePanelController final : public QueueUploadSink {
     Q_PROPERTY(QString breakTooltip READ breakTooltip NOTIFY stateChanged)
     Q_PROPERTY(QString breakSettingsText READ breakSettingsText NOTIFY stateChanged)
     Q_PROPERTY(QString clearQueueMessage READ clearQueueMessage NOTIFY stateChanged)
+    // Where relative cover addresses resolve (the server's HTTP base).
+    Q_PROPERTY(QString httpBase READ httpBase NOTIFY httpBaseChanged)
+    // The workspace: the summary bar's pills ({icon, text}), the now/next
+    // cards and the structure ({heat, title, detail, active}, at most 12).
+    Q_PROPERTY(QVariantList workspaceMetrics READ workspaceMetrics NOTIFY stateChanged)
+    Q_PROPERTY(QVariantMap workspaceCards READ workspaceCards NOTIFY workspaceChanged)
+    Q_PROPERTY(QVariantList workspaceGroups READ workspaceGroups NOTIFY workspaceChanged)
+    Q_PROPERTY(QString workspaceMoreText READ workspaceMoreText NOTIFY stateChanged)
+    // The play types' labels in their order (the menu's entries).
+    Q_PROPERTY(QStringList playModeLabels READ playModeLabels CONSTANT)
 
 public:
     static constexpr std::int64_t kExitMs = 260;
@@ -115,6 +127,16 @@ public:
     const QueueIdTracker& tracker() const { return tracker_; }
     std::optional<std::int64_t> lastDropIndex() const { return lastDropIndex_; }
 
+    QString httpBase() const { return httpBase_; }
+    static QStringList playModeLabels();
+    QVariantList workspaceMetrics() const;
+    QVariantMap workspaceCards() const;
+    QVariantList workspaceGroups() const;
+    QString workspaceMoreText() const;
+    // The side panel's width beside a list area this wide; 0 hides it.
+    Q_INVOKABLE int sidePanelWidth(double availableWidth) const;
+    void setHttpBase(const QString& base);
+
     // The player's position; the panel keeps whole seconds only.
     void setPositionMs(std::int64_t positionMs);
 
@@ -154,7 +176,12 @@ public:
     Q_INVOKABLE void dropMoved(double y);
     Q_INVOKABLE void dropExited();
     Q_INVOKABLE void dropReleased(const QStringList& localFiles);
+    // A drop from the file manager: folders are walked for their audio
+    // files (off the interface thread) before the uploads start.
+    Q_INVOKABLE void dropPaths(const QStringList& paths);
     Q_INVOKABLE void filesPicked(const QStringList& localFiles);
+    // The file dialog's answer: file addresses (or plain paths).
+    Q_INVOKABLE void filesPickedAt(const QVariantList& files);
     Q_INVOKABLE void dismissError();
 
     // Toolbar.
@@ -169,8 +196,15 @@ public:
     // them over; `insertAt` none appends.
     void uploadFiles(std::vector<QueueUploadFile> files, std::optional<std::int64_t> insertAt);
 
+    // How dropped paths become upload jobs; tests hand their own.
+    using DropExpander = std::function<QCoro::Task<std::vector<DroppedFile>>(QStringList)>;
+    void setDropExpander(DropExpander expand) { expand_ = std::move(expand); }
+
 Q_SIGNALS:
     void stateChanged();
+    void httpBaseChanged();
+    // The room or the position (in whole seconds) changed.
+    void workspaceChanged();
     void pinnedChanged();
     // The view scrolls to the anchor row (by a jump when not animated).
     void scrollToActiveRequested(bool animate);
@@ -184,6 +218,14 @@ protected:
 
 private:
     void onRoomChanged();
+    // The drop's bookkeeping: its index, generation and placeholders.
+    std::optional<std::int64_t> beginDrop(qsizetype itemCount);
+    void uploadFilesOf(std::vector<QueueUploadFile> files, std::optional<std::int64_t> insertAt,
+                       int generation);
+    void expansionFailed(const QString& error, std::optional<std::int64_t> insertAt, int generation);
+    static QCoro::Task<> expandAndUpload(QPointer<QueuePanelController> self, DropExpander expand,
+                                         QStringList paths, std::optional<std::int64_t> insertAt,
+                                         int generation);
     void rebuildRows();
     void recomputePinned();
     void rowExited(const std::string& itemId);
@@ -196,6 +238,8 @@ private:
     QPointer<QueueUploadRun> uploads_;
     QPointer<SnackBarController> snackBars_;
     bool workspaceMode_;
+    QString httpBase_;
+    DropExpander expand_;
 
     QueueRowsModel rows_;
     QueueIdTracker tracker_;

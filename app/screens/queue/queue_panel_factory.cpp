@@ -2,6 +2,9 @@
 
 #include "audio/player_controller.h"
 #include "queue_dialog_models.h"
+#include "services/http/rest_conventions.h"
+#include "state/server_url_notifier.h"
+#include "state/ui_signals.h"
 
 namespace korvanta::queue {
 
@@ -18,7 +21,20 @@ QueuePanelController* QueuePanelFactory::create(bool workspaceMode, QObject* own
         connect(player, &Notifier::changed, controller,
                 [controller, player] { controller->setPositionMs(player->state().positionMs); });
     }
+    if (auto* serverUrl = services_.serverUrl) {
+        controller->setHttpBase(wsUrlToHttpBase(serverUrl->value()));
+        connect(serverUrl, &Notifier::changed, controller,
+                [controller, serverUrl] { controller->setHttpBase(wsUrlToHttpBase(serverUrl->value())); });
+    }
     return controller;
+}
+
+void QueuePanelFactory::attachAnchor(QObject* panel) {
+    if (services_.anchor) services_.anchor->attach(panel);
+}
+
+void QueuePanelFactory::detachAnchor(QObject* panel) {
+    if (services_.anchor) services_.anchor->detach(panel);
 }
 
 }  // namespace korvanta::queue

@@ -15,7 +15,9 @@
 
 namespace korvanta {
 class PlayerController;
-}
+class QueuePanelAnchor;
+class ServerUrlNotifier;
+}  // namespace korvanta
 
 namespace korvanta::queue {
 
@@ -33,13 +35,18 @@ public:
         LastFadeMemory& lastFade;
         QueueUploadRun* uploads = nullptr;
         SnackBarController* snackBars = nullptr;
-        PlayerController* player = nullptr;  // the position the groups' progress reads
+        PlayerController* player = nullptr;      // the position the groups' progress reads
+        ServerUrlNotifier* serverUrl = nullptr;  // the base of the rows' cover addresses
+        QueuePanelAnchor* anchor = nullptr;      // where the library's fly-to-queue aims
     };
 
     explicit QueuePanelFactory(Services services, QObject* parent = nullptr);
 
     // A controller owned by `owner` (the placement's view), so it goes with it.
     Q_INVOKABLE korvanta::queue::QueuePanelController* create(bool workspaceMode, QObject* owner);
+    // The panel now on screen; a panel that goes takes only itself away.
+    Q_INVOKABLE void attachAnchor(QObject* panel);
+    Q_INVOKABLE void detachAnchor(QObject* panel);
 
     // The sheets and dialogs every panel made from here opens.
     void setDialogs(QueueDialogsFactory* dialogs) { dialogs_ = dialogs; }

@@ -1,17 +1,50 @@
 import QtQuick
+import Korvanta.Ui
+import Korvanta.Queue
 
-// Where the room's queue panel sits: in the console, in the narrow queue
-// tab and in the workspace. The queue screen's `QueuePanel` takes this
-// slot's place with the same settings.
-PanePlaceholder {
+// The room's queue panel in one of its places: the console, the narrow
+// queue tab or the workspace. Each place has its own controller (collapse,
+// follow and drop state), made by the panel factory and owned by this slot,
+// so it goes when the place does. Without a factory (the frame shown on its
+// own) the place shows its name.
+Item {
     id: root
 
     property bool workspaceMode: false
     // Given in the console (opens the workspace) and in the workspace (closes it).
     property var onOpenWorkspace: null
     property var onCloseWorkspace: null
+    // Shows the room's music (the narrow layout's Music tab).
+    property var onOpenMusic: null
+    // The queue panel factory (`create(workspaceMode, owner)`), or null.
+    property var queuePanels: null
+    // The queue's dialogs and sheets host, handed on to the panel.
+    property var dialogs: null
+
+    readonly property var controller: queuePanels ? queuePanels.create(workspaceMode, root) : null
 
     objectName: workspaceMode ? "queuePanelWorkspace" : "queuePanel"
-    title: "Queue"
-    iconText: "\ue03d"
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: root.controller ? realPanel : placeholder
+    }
+    // The panel on screen is where the library aims its fly-to-queue.
+    function canAnchor() { return root.queuePanels && typeof root.queuePanels.attachAnchor === "function" }
+    Component {
+        id: realPanel
+        QueuePanel {
+            controller: root.controller
+            openWorkspace: root.onOpenWorkspace
+            closeWorkspace: root.onCloseWorkspace
+            openMusic: root.onOpenMusic
+            dialogs: root.dialogs
+            Component.onCompleted: if (root.canAnchor()) root.queuePanels.attachAnchor(this)
+            Component.onDestruction: if (root.canAnchor()) root.queuePanels.detachAnchor(this)
+        }
+    }
+    Component {
+        id: placeholder
+        PanePlaceholder { title: "Queue"; iconText: "\ue03d" }
+    }
 }

@@ -16,6 +16,10 @@ Item {
     // The view-model factory the bar and the room pane are made by; the
     // frame alone (no factory) shows their places empty.
     property var viewModels: null
+    // The queue panel factory each queue place makes its controller with,
+    // and the host of the queue's dialogs and sheets.
+    property var queuePanels: null
+    property var queueDialogs: null
     // Opened by the room pane's room-wide actions; the host confirms them.
     signal confirmCloseRoom()
     signal confirmDisconnectOthers()
@@ -90,7 +94,12 @@ Item {
                 currentIndex: root.model.roomTabIndex
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                QueuePanelSlot { workspaceMode: false }
+                QueuePanelSlot {
+                    workspaceMode: false
+                    queuePanels: root.queuePanels
+                    dialogs: root.queueDialogs
+                    onOpenMusic: () => { root.model.roomTabIndex = 1 }
+                }
                 PanePlaceholder { objectName: "libraryPane"; title: "Music"; iconText: "\ue030" }
                 PanePlaceholder { objectName: "practicePane"; title: "Practice"; iconText: "\ue425" }
                 RoomPaneSlot {}
@@ -163,6 +172,8 @@ Item {
                 }
                 QueuePanelSlot {
                     workspaceMode: false
+                    queuePanels: root.queuePanels
+                    dialogs: root.queueDialogs
                     onOpenWorkspace: () => root.model.openWorkspace()
                     Layout.fillWidth: true
                     Layout.fillHeight: true
@@ -188,6 +199,8 @@ Item {
                 }
                 QueuePanelSlot {
                     workspaceMode: true
+                    queuePanels: root.queuePanels
+                    dialogs: root.queueDialogs
                     onCloseWorkspace: () => root.model.closeWorkspace()
                     Layout.fillWidth: true
                     Layout.fillHeight: true

@@ -1,0 +1,177 @@
+import QtQuick
+import QtQuick.Controls
+import Korvanta.Ui
+import Korvanta.Queue
+
+// Beside the workspace's list: where the queue stands, quick adds and the
+// heats and rounds it holds.
+Rectangle {
+    id: side
+
+    required property QueuePanelController controller
+    signal addSong()
+    signal pickFiles()
+
+    readonly property var cards: controller.workspaceCards
+
+    radius: 8
+    color: Qt.alpha(Theme.surfaceContainerLow, 0.64)
+    border.width: 1
+    border.color: Qt.alpha(Theme.outlineVariant, 0.7)
+    clip: true
+
+    component Header: Row {
+        property string icon
+        property string label
+        spacing: 7
+        Text { text: parent.icon; font.family: Theme.iconFontFamily; font.pixelSize: 17; color: Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
+        Text { text: parent.label; font.family: Theme.fontFamily; font.pixelSize: Theme.labelLarge; font.bold: true; color: Theme.onSurface; anchors.verticalCenter: parent.verticalCenter }
+    }
+
+    component Card: Rectangle {
+        id: card
+        property string label
+        property string title
+        property string subtitle
+        property bool highlighted: false
+        width: parent.width
+        height: Math.max(40, cardText.implicitHeight + 16)
+        radius: 8
+        color: highlighted ? Qt.alpha(Theme.primary, 0.11) : Qt.alpha(Theme.surfaceContainerHigh, 0.68)
+        border.width: 1
+        border.color: highlighted ? Qt.alpha(Theme.primary, 0.42) : Qt.alpha(Theme.outlineVariant, 0.72)
+        Text {
+            x: 10
+            width: 46
+            anchors.verticalCenter: parent.verticalCenter
+            text: card.label
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.labelMedium
+            font.bold: true
+            color: card.highlighted ? Theme.primary : Theme.onSurfaceVariant
+        }
+        Column {
+            id: cardText
+            x: 10 + 46 + 8
+            width: card.width - x - 10
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+            Text { width: parent.width; elide: Text.ElideRight; text: card.title; font.family: Theme.fontFamily; font.pixelSize: Theme.bodyMedium; font.weight: Font.DemiBold; color: Theme.onSurface }
+            Text { width: parent.width; elide: Text.ElideRight; visible: text !== ""; text: card.subtitle; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+        }
+    }
+
+    component AddButton: Button {
+        property string glyph
+        flat: true
+        font.family: Theme.fontFamily
+        contentItem: Row {
+            spacing: 6
+            Text { text: parent.parent.glyph; font.family: Theme.iconFontFamily; font.pixelSize: 17; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
+            Text { text: parent.parent.text; font.family: Theme.fontFamily; font.pixelSize: Theme.labelLarge; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
+        }
+        background: Rectangle { radius: height / 2; color: "transparent"; border.width: 1; border.color: Theme.outline }
+    }
+
+    Flickable {
+        anchors.fill: parent
+        anchors.margins: 12
+        contentHeight: column.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: column
+            width: parent.width
+
+            Header { icon: "\ue01d"; label: "Live queue" }
+            Item { width: 1; height: 10 }
+            Card {
+                objectName: "workspaceNowCard"
+                label: side.cards.nowLabel || ""
+                title: side.cards.nowTitle || ""
+                subtitle: side.cards.nowSubtitle || ""
+                highlighted: side.cards.nowHighlighted === true
+            }
+            Item { width: 1; height: 8 }
+            Card {
+                objectName: "workspaceNextCard"
+                label: "Next"
+                title: side.cards.nextTitle || ""
+                subtitle: side.cards.nextSubtitle || ""
+            }
+            Item { width: 1; height: 10; visible: jump.visible }
+            Button {
+                id: jump
+                objectName: "jumpToActiveButton"
+                visible: side.cards.canJump === true
+                text: "\ue258  Jump to active"
+                font.family: Theme.fontFamily
+                flat: true
+                highlighted: true
+                onClicked: side.controller.resumeFollow()
+            }
+            Item { width: 1; height: 18 }
+            Header { icon: "\ue147"; label: "Add" }
+            Item { width: 1; height: 10 }
+            Flow {
+                width: parent.width
+                spacing: 8
+                AddButton { objectName: "workspaceAddSong"; glyph: "\ue02e"; text: "Song"; onClicked: side.addSong() }
+                AddButton { objectName: "workspaceAddFiles"; glyph: "\ueb82"; text: "Files"; onClicked: side.pickFiles() }
+                AddButton { objectName: "workspaceAddBreak"; glyph: "\ue425"; text: "Break"; onClicked: side.controller.addBreak() }
+            }
+            Item { width: 1; height: 18 }
+            Header { icon: "\ue97a"; label: "Structure" }
+            Item { width: 1; height: 10 }
+            Text {
+                visible: side.controller.workspaceGroups.length === 0
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: "No rounds or heats in this queue."
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.bodySmall
+                color: Theme.onSurfaceVariant
+            }
+            Repeater {
+                model: side.controller.workspaceGroups
+                Item {
+                    required property var modelData
+                    width: column.width
+                    height: groupRow.height + 6
+                    Rectangle {
+                        id: groupRow
+                        width: parent.width
+                        height: 48
+                        radius: 8
+                        color: modelData.active ? Qt.alpha(Theme.primary, 0.10) : Qt.alpha(Theme.surfaceContainerHigh, 0.45)
+                        border.width: 1
+                        border.color: modelData.active ? Qt.alpha(Theme.primary, 0.36) : Qt.alpha(Theme.outlineVariant, 0.55)
+                        Text {
+                            x: 10
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: modelData.heat ? "\ue871" : "\ue878"
+                            font.family: Theme.iconFontFamily
+                            font.pixelSize: 17
+                            color: modelData.active ? Theme.primary : Theme.onSurfaceVariant
+                        }
+                        Column {
+                            x: 10 + 17 + 8
+                            width: parent.width - x - 10
+                            anchors.verticalCenter: parent.verticalCenter
+                            Text { width: parent.width; elide: Text.ElideRight; text: modelData.title; font.family: Theme.fontFamily; font.pixelSize: Theme.bodyMedium; font.weight: modelData.active ? Font.Bold : Font.DemiBold; color: Theme.onSurface }
+                            Text { width: parent.width; elide: Text.ElideRight; text: modelData.detail; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                        }
+                    }
+                }
+            }
+            Text {
+                visible: text !== ""
+                text: side.controller.workspaceMoreText
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.labelMedium
+                color: Theme.onSurfaceVariant
+            }
+        }
+    }
+}

@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Controls
+import Korvanta.Ui
+import Korvanta.Queue
+
+// Above the workspace's toolbar: the queue's counts and total time, and the
+// way back to the compact console.
+Item {
+    id: summary
+    objectName: "queueWorkspaceSummaryBar"
+
+    required property QueuePanelController controller
+    property var closeWorkspace: null
+
+    implicitHeight: Math.max(36, metrics.height)
+    height: visible ? implicitHeight : 0
+
+    readonly property var metricIcons: ({ track: "\ue405", break: "\ue425", round: "\ue878", heat: "\ue871", time: "\ue8b5" })
+
+    Rectangle {
+        id: tile
+        width: 36; height: 36; radius: 10
+        anchors.verticalCenter: parent.verticalCenter
+        color: Theme.surfaceContainerHigh
+        border.width: 1
+        border.color: Theme.outlineVariant
+        Text { anchors.centerIn: parent; text: "\uf101"; font.family: Theme.iconFontFamily; font.pixelSize: 20; color: Theme.onSurfaceVariant }
+    }
+    Text {
+        id: heading
+        anchors { left: tile.right; leftMargin: 10; verticalCenter: parent.verticalCenter }
+        text: "Queue workspace"
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.titleMedium
+        font.bold: true
+        color: Theme.onSurface
+    }
+    Flow {
+        id: metrics
+        anchors { left: heading.right; leftMargin: 14; right: closeButton.visible ? closeButton.left : parent.right; rightMargin: 6; verticalCenter: parent.verticalCenter }
+        spacing: 6
+        Repeater {
+            model: summary.controller.workspaceMetrics
+            Rectangle {
+                required property var modelData
+                objectName: "workspaceMetric-" + modelData.icon
+                height: 28
+                width: metricRow.implicitWidth + 20
+                radius: 14
+                color: Qt.alpha(Theme.surfaceContainerHigh, 0.78)
+                border.width: 1
+                border.color: Qt.alpha(Theme.outlineVariant, 0.8)
+                Row {
+                    id: metricRow
+                    anchors.centerIn: parent
+                    spacing: 5
+                    Text { text: summary.metricIcons[modelData.icon]; font.family: Theme.iconFontFamily; font.pixelSize: 14; color: Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
+                    Text { text: modelData.text; font.family: Theme.fontFamily; font.pixelSize: Theme.labelMedium; color: Theme.onSurface; anchors.verticalCenter: parent.verticalCenter }
+                }
+            }
+        }
+    }
+    ToolButton {
+        id: closeButton
+        objectName: "closeWorkspaceButton"
+        anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+        visible: typeof summary.closeWorkspace === "function"
+        text: "\uf1cf"
+        font.family: Theme.iconFontFamily
+        font.pixelSize: 20
+        onClicked: summary.closeWorkspace()
+        ToolTip.visible: hovered
+        ToolTip.delay: Theme.tooltipDelayMs
+        ToolTip.text: "Return to compact console"
+    }
+}

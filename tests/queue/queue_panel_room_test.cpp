@@ -1,0 +1,142 @@
+#include "composition/app_container.h"
+#include "composition/view_model_factory.h"
+#include "screens/queue/queue_panel_factory.h"
+#include "screens/room/room_view_model.h"
+#include "state/ui_signals.h"
+#include "test_client.h"
+#include "test_server.h"
+#include "ui/app_shell.h"
+#include "ui/route_stack.h"
+#include "wait_until.h"
+#include "ws/connection_controller.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace korvanta::testing {
+namespace {
+
+// The home screen on the real factories and container against the test
+// server: the room's console holds the queue panel, whose controls reach the
+// server through the app's own commands and whose rows follow the room.
+class QueuePanelInTheRoom : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        client = std::make_unique<TestClient>(server.wsUrl());
+        AppContainer& app = *client->app;
+        factory = std::make_unique<ViewModelFactory>(app, nullptr);
+        factory->setRoutes(&routes);
+        queuePanels = std::make_unique<queue::QueuePanelFactory>(queue::QueuePanelFactory::Services{
+            app.room(), app.connection(), app.clock(), app.lastFadeMemory(), &app.queueUploads(), nullptr,
+            &app.player(), &app.serverUrl(), &app.queuePanelAnchor()});
+    }
+
+    void load(int width, int height) {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import QtQuick.Controls
+            import QtQuick.Controls.Material
+            import Korvanta.Ui
+            import Korvanta.Home
+            ApplicationWindow {
+                id: window
+                required property AppShell shell
+                required property var vms
+                required property var queuePanels
+                visible: true
+                color: Theme.surface
+                Material.theme: Material.Dark
+                font.family: Theme.fontFamily
+                StackView {
+                    id: pages
+                    anchors.fill: parent
+                    initialItem: HomeScreen {
+                        shell: window.shell; viewModels: window.vms; pageStack: pages
+                        queuePanels: window.queuePanels
+                    }
+                }
+            })",
+                          QUrl());
+        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+        window.reset(qobject_cast<QQuickWindow*>(component.createWithInitialProperties(
+            {{QStringLiteral("shell"), QVariant::fromValue(&shell)},
+             {QStringLiteral("vms"), QVariant::fromValue(static_cast<QObject*>(factory.get()))},
+             {QStringLiteral("queuePanels"),
+              QVariant::fromValue(static_cast<QObject*>(queuePanels.get()))}})));
+        ASSERT_NE(window, nullptr) << component.errorString().toStdString();
+        window->resize(width, height);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    static QQuickItem* findIn(QQuickItem* root, const QString& name) {
+        if (root->objectName() == name) return root;
+        for (QQuickItem* child : root->childItems())
+            if (QQuickItem* found = findIn(child, name)) return found;
+        return nullptr;
+    }
+    QQuickItem* item(const QString& name) const { return findIn(window->contentItem(), name); }
+    bool shows(const QString& name) const {
+        QQuickItem* found = item(name);
+        return found && found->isVisible();
+    }
+    std::size_t queueLength() const {
+        const auto room = client->app->room().value();
+        return room ? room->queue.size() : 0;
+    }
+
+    TestServer server;
+    std::unique_ptr<TestClient> client;
+    RouteStack routes;
+    std::unique_ptr<ViewModelFactory> factory;
+    std::unique_ptr<queue::QueuePanelFactory> queuePanels;
+    AppShell shell{nullptr, 1.0};
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+};
+
+TEST_F(QueuePanelInTheRoom, ThePanelOnScreenQueuesABreakAndIsWhereTheLibraryAims) {
+    load(1400, 860);
+    client->connectAs(QStringLiteral("Anna"));
+    ASSERT_TRUE(client->waitForStatus(ConnectionState::Status::ready));
+    client->connection().createRoom("Tango");
+    ASSERT_TRUE(client->waitForRoom());
+    ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("queueToolbar")); }))
+        << "the console holds the panel";
+    const std::size_t before = queueLength();
+
+    QQuickItem* add = item(QStringLiteral("breakButtonMain"));
+    ASSERT_NE(add, nullptr);
+    QTest::mouseClick(window.get(), Qt::LeftButton, {},
+                      add->mapToScene(QPointF(add->width() / 2, add->height() / 2)).toPoint());
+    ASSERT_TRUE(waitUntil([&] { return queueLength() == before + 1; })) << "the server added the break";
+    const QString id = QString::fromStdString(client->app->room().value()->queue.back().id);
+    EXPECT_TRUE(waitUntil([&] { return shows(QStringLiteral("queueRow-") + id); }))
+        << "the row arrives from the room state";
+
+    // The library's fly-to-queue aims at the panel on screen: the console's,
+    // then the workspace's, then the console's again.
+    AppContainer& app = *client->app;
+    auto anchoredIn = [&](const char* place) {
+        QQuickItem* slot = item(QString::fromLatin1(place));
+        auto* anchored = qobject_cast<QQuickItem*>(app.queuePanelAnchor().item());
+        return slot && anchored && slot->isAncestorOf(anchored);
+    };
+    EXPECT_TRUE(anchoredIn("queuePanel"));
+    QQuickItem* open = item(QStringLiteral("openWorkspaceButton"));
+    ASSERT_NE(open, nullptr);
+    QMetaObject::invokeMethod(open, "clicked");
+    EXPECT_TRUE(waitUntil([&] { return anchoredIn("queuePanelWorkspace"); }));
+    QMetaObject::invokeMethod(item(QStringLiteral("closeWorkspaceButton")), "clicked");
+    EXPECT_TRUE(waitUntil([&] { return anchoredIn("queuePanel"); }));
+}
+
+}  // namespace
+}  // namespace korvanta::testing
