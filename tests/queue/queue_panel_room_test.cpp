@@ -1,5 +1,6 @@
 #include "composition/app_container.h"
 #include "composition/view_model_factory.h"
+#include "screens/queue/queue_dialog_models.h"
 #include "screens/queue/queue_panel_factory.h"
 #include "screens/room/room_view_model.h"
 #include "state/ui_signals.h"
@@ -35,6 +36,16 @@ protected:
         queuePanels = std::make_unique<queue::QueuePanelFactory>(queue::QueuePanelFactory::Services{
             app.room(), app.connection(), app.clock(), app.lastFadeMemory(), &app.queueUploads(), nullptr,
             &app.player(), &app.serverUrl(), &app.queuePanelAnchor()});
+        // As start-up makes it: the panel's rows and toolbar open these.
+        dialogs = std::make_unique<queue::QueueDialogsFactory>(queue::QueueDialogsFactory::Services{
+            app.room(), queuePanels->commands(), &routes, {&app.library(), &app.playlists()}, {}});
+        queuePanels->setDialogs(dialogs.get());
+    }
+
+    void click(QQuickItem* target) {
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(window.get(), Qt::LeftButton, {},
+                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
     }
 
     void load(int width, int height) {
@@ -97,6 +108,7 @@ protected:
     RouteStack routes;
     std::unique_ptr<ViewModelFactory> factory;
     std::unique_ptr<queue::QueuePanelFactory> queuePanels;
+    std::unique_ptr<queue::QueueDialogsFactory> dialogs;
     AppShell shell{nullptr, 1.0};
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
@@ -136,6 +148,45 @@ TEST_F(QueuePanelInTheRoom, ThePanelOnScreenQueuesABreakAndIsWhereTheLibraryAims
     EXPECT_TRUE(waitUntil([&] { return anchoredIn("queuePanelWorkspace"); }));
     QMetaObject::invokeMethod(item(QStringLiteral("closeWorkspaceButton")), "clicked");
     EXPECT_TRUE(waitUntil([&] { return anchoredIn("queuePanel"); }));
+}
+
+// A break row's settings button in the room opens the real dialog, and its
+// "Save" reaches the server.
+TEST_F(QueuePanelInTheRoom, ABreakRowOpensItsSettingsAndSaveChangesTheRoom) {
+    load(1400, 860);
+    client->connectAs(QStringLiteral("Anna"));
+    ASSERT_TRUE(client->waitForStatus(ConnectionState::Status::ready));
+    client->connection().createRoom("Tango");
+    ASSERT_TRUE(client->waitForRoom());
+    const std::size_t before = queueLength();
+    client->connection().addSpacerToQueue(20000, protocol::SpacerMode::silent);
+    client->connection().addSpacerToQueue(20000, protocol::SpacerMode::silent);
+    ASSERT_TRUE(waitUntil([&] { return queueLength() == before + 2; }));
+    const QString id = QString::fromStdString(client->app->room().value()->queue.back().id);
+    // A row that arrives slides in first; its buttons take clicks once it has landed.
+    ASSERT_TRUE(waitUntil([&] {
+        QQuickItem* row = item(QStringLiteral("queueRow-") + id);
+        return row && row->isVisible() && row->property("shown").toDouble() == 1.0;
+    }));
+
+    // Popups are objects in the window's tree, not items.
+    auto dialogOpen = [&] {
+        QObject* view = window->contentItem()->findChild<QObject*>(QStringLiteral("breakSettingsDialog"));
+        return view && view->property("opened").toBool();
+    };
+    click(item(QStringLiteral("settingsButton-") + id));
+    ASSERT_TRUE(waitUntil(dialogOpen)) << "the dialog host is the panel's";
+    click(item(QStringLiteral("breakMode-Clap")));
+    click(item(QStringLiteral("saveButton")));
+
+    EXPECT_TRUE(waitUntil([&] {
+        const auto& room = client->app->room().value();
+        if (!room) return false;
+        for (const auto& queued : room->queue)
+            if (queued.id == id.toStdString()) return queued.spacer && queued.spacer->mode == protocol::SpacerMode::clap;
+        return false;
+    })) << "the server keeps the break's new type";
+    EXPECT_TRUE(waitUntil([&] { return !dialogOpen(); })) << "Save closes";
 }
 
 }  // namespace

@@ -18,8 +18,6 @@ Item {
     property var onOpenMusic: null
     // The queue panel factory (`create(workspaceMode, owner)`), or null.
     property var queuePanels: null
-    // The queue's dialogs and sheets host, handed on to the panel.
-    property var dialogs: null
 
     readonly property var controller: queuePanels ? queuePanels.create(workspaceMode, root) : null
 
@@ -38,7 +36,6 @@ Item {
             openWorkspace: root.onOpenWorkspace
             closeWorkspace: root.onCloseWorkspace
             openMusic: root.onOpenMusic
-            dialogs: root.dialogs
             Component.onCompleted: if (root.canAnchor()) root.queuePanels.attachAnchor(this)
             Component.onDestruction: if (root.canAnchor()) root.queuePanels.detachAnchor(this)
         }

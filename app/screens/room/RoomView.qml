@@ -16,10 +16,8 @@ Item {
     // The view-model factory the bar and the room pane are made by; the
     // frame alone (no factory) shows their places empty.
     property var viewModels: null
-    // The queue panel factory each queue place makes its controller with,
-    // and the host of the queue's dialogs and sheets.
+    // The queue panel factory each queue place makes its controller with.
     property var queuePanels: null
-    property var queueDialogs: null
     // Opened by the room pane's room-wide actions; the host confirms them.
     signal confirmCloseRoom()
     signal confirmDisconnectOthers()
@@ -97,7 +95,6 @@ Item {
                 QueuePanelSlot {
                     workspaceMode: false
                     queuePanels: root.queuePanels
-                    dialogs: root.queueDialogs
                     onOpenMusic: () => { root.model.roomTabIndex = 1 }
                 }
                 PanePlaceholder { objectName: "libraryPane"; title: "Music"; iconText: "\ue030" }
@@ -173,7 +170,6 @@ Item {
                 QueuePanelSlot {
                     workspaceMode: false
                     queuePanels: root.queuePanels
-                    dialogs: root.queueDialogs
                     onOpenWorkspace: () => root.model.openWorkspace()
                     Layout.fillWidth: true
                     Layout.fillHeight: true
@@ -200,7 +196,6 @@ Item {
                 QueuePanelSlot {
                     workspaceMode: true
                     queuePanels: root.queuePanels
-                    dialogs: root.queueDialogs
                     onCloseWorkspace: () => root.model.closeWorkspace()
                     Layout.fillWidth: true
                     Layout.fillHeight: true
