@@ -2,6 +2,7 @@
 #include "../queue/queue_items.h"
 #include "../queue/recording_queue_commands.h"
 #include "fake_clock.h"
+#include "home_window.h"
 #include "platform/memory_key_value_store.h"
 #include "screens/home/connect_form_view_model.h"
 #include "screens/home/home_view_model.h"
@@ -185,55 +186,14 @@ protocol::Member member(const char* user, const char* name, bool master,
 class HomeViewsTest : public ::testing::Test {
 protected:
     void load(int width, int height) {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(R"(
-            import QtQuick
-            import QtQuick.Controls
-            import QtQuick.Controls.Material
-            import Korvanta.Ui
-            import Korvanta.Home
-            ApplicationWindow {
-                id: window
-                required property AppShell shell
-                required property var vms
-                required property var queuePanels
-                visible: true
-                color: Theme.surface
-                Material.theme: Material.Dark
-                Material.primary: Theme.primary
-                Material.accent: Theme.primary
-                font.family: Theme.fontFamily
-                HomeScreen {
-                    anchors.fill: parent; shell: window.shell; viewModels: window.vms
-                    queuePanels: window.queuePanels
-                }
-            })",
-                          QUrl());
-        window.reset(qobject_cast<QQuickWindow*>(component.createWithInitialProperties(
-            {{QStringLiteral("shell"), QVariant::fromValue(&shell)},
-             {QStringLiteral("vms"), QVariant::fromValue(static_cast<QObject*>(&vms))},
-             {QStringLiteral("queuePanels"), QVariant::fromValue(static_cast<QObject*>(&queuePanels))}})));
-        ASSERT_NE(window, nullptr) << component.errorString().toStdString();
-        window->resize(width, height);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window = test::loadHomeWindow(engine, {&shell, &vms, &queuePanels, false}, width, height);
+        ASSERT_NE(window, nullptr);
         settle();
     }
 
     void settle() { QTest::qWait(120); }
 
-    // By the visual tree: a repeater's rows are not the repeater's QObject children.
-    static QQuickItem* findIn(QQuickItem* root, const QString& name) {
-        if (root->objectName() == name) return root;
-        for (QQuickItem* child : root->childItems())
-            if (QQuickItem* found = findIn(child, name)) return found;
-        return nullptr;
-    }
-    QQuickItem* item(const char* name) const {
-        return findIn(
-            window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem(),
-            QString::fromLatin1(name));
-    }
+    QQuickItem* item(const char* name) const { return test::findVisual(*window, QString::fromLatin1(name)); }
     bool shows(const char* name) const {
         QQuickItem* found = item(name);
         return found && found->isVisible();

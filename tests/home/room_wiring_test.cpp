@@ -1,5 +1,6 @@
 #include "composition/app_container.h"
 #include "composition/view_model_factory.h"
+#include "home_window.h"
 #include "screens/nowplaying/expanded_sheet_route.h"
 #include "screens/nowplaying/now_playing_view_model.h"
 #include "screenshot.h"
@@ -118,49 +119,11 @@ protected:
     }
 
     void load(int width, int height) {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(R"(
-            import QtQuick
-            import QtQuick.Controls
-            import QtQuick.Controls.Material
-            import Korvanta.Ui
-            import Korvanta.Home
-            ApplicationWindow {
-                id: window
-                required property AppShell shell
-                required property var vms
-                visible: true
-                color: Theme.surface
-                Material.theme: Material.Dark
-                Material.primary: Theme.primary
-                Material.accent: Theme.primary
-                font.family: Theme.fontFamily
-                StackView {
-                    id: pages
-                    anchors.fill: parent
-                    initialItem: HomeScreen { shell: window.shell; viewModels: window.vms; pageStack: pages }
-                }
-            })",
-                          QUrl());
-        window.reset(qobject_cast<QQuickWindow*>(component.createWithInitialProperties(
-            {{QStringLiteral("shell"), QVariant::fromValue(&shell)},
-             {QStringLiteral("vms"), QVariant::fromValue(static_cast<QObject*>(factory.get()))}})));
-        ASSERT_NE(window, nullptr) << component.errorString().toStdString();
-        window->resize(width, height);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window = test::loadHomeWindow(engine, {&shell, factory.get(), nullptr, true}, width, height);
+        ASSERT_NE(window, nullptr);
     }
 
-    static QQuickItem* findIn(QQuickItem* root, const QString& name) {
-        if (root->objectName() == name) return root;
-        for (QQuickItem* child : root->childItems())
-            if (QQuickItem* found = findIn(child, name)) return found;
-        return nullptr;
-    }
-    QQuickItem* item(const char* name) const {
-        QQuickItem* content = window->contentItem();
-        return findIn(content->parentItem() ? content->parentItem() : content, QString::fromLatin1(name));
-    }
+    QQuickItem* item(const char* name) const { return test::findVisual(*window, QString::fromLatin1(name)); }
     bool shows(const char* name) const {
         QQuickItem* found = item(name);
         return found && found->isVisible();

@@ -29,25 +29,16 @@ namespace {
 using namespace testing::queue_items;
 using testing::waitUntil;
 
-protocol::QueueItem tempoTrack(protocol::QueueItem item, const char* title, const char* artist, double bpm) {
-    protocol::UploadTrack t = *item.track->as<protocol::UploadTrack>();
-    t.title = title;
-    t.artist = artist;
-    t.detectedBpm = bpm;
-    item.track = protocol::Track(t);
-    return item;
-}
-
 // A round of two dances with a break between them, a track of its own fade,
 // a break with a filler, and a live social.
 protocol::Room evening() {
-    auto own = tempoTrack(track("a", 200000), "Por Una Cabeza", "Carlos Gardel", 120);
+    auto own = titled(track("a", 200000), "Por Una Cabeza", "Carlos Gardel", 120);
     own.fadeStartAtMs = 60000;
     auto filler = pause("f", 20000, protocol::SpacerMode::filler);
     filler.fillerFolderId = "rumba";
-    auto r = room({own, round(tempoTrack(track("r1", 90000), "Sway", "Dean Martin", 124), "R1", "Cha cha"),
+    auto r = room({own, round(titled(track("r1", 90000), "Sway", "Dean Martin", 124), "R1", "Cha cha"),
                    round(pause("rp", 20000, protocol::SpacerMode::silent), "R1"),
-                   round(tempoTrack(track("r2", 100000), "Smooth", "Santana", 116), "R1"), filler,
+                   round(titled(track("r2", 100000), "Smooth", "Santana", 116), "R1"), filler,
                    social(track("s1"), "S1", "Late social")});
     r.activeSocial = liveSocial("S1");
     r.activeSocial->name = "Late social";

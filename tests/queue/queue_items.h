@@ -24,6 +24,17 @@ inline protocol::QueueItem track(std::string id, std::int64_t durationMs = 12000
     return item;
 }
 
+// An upload track of `item` with its title, artist and tempo.
+inline protocol::QueueItem titled(protocol::QueueItem item, const char* title, const char* artist,
+                                  double bpm) {
+    protocol::UploadTrack t = *item.track->as<protocol::UploadTrack>();
+    t.title = title;
+    t.artist = artist;
+    t.detectedBpm = bpm;
+    item.track = protocol::Track(t);
+    return item;
+}
+
 inline protocol::QueueItem pause(std::string id, std::int64_t durationMs = 30000,
                                  std::optional<protocol::SpacerMode> mode = std::nullopt) {
     protocol::QueueItem item;

@@ -7,6 +7,7 @@
 #include "state/last_fade_memory.h"
 #include "state/room_notifier.h"
 #include "ui/snack_bar_controller.h"
+#include "upload_placements.h"
 #include "wait_until.h"
 
 #include <QCoroSignal>
@@ -232,16 +233,7 @@ protected:
             return std::optional<LibraryApi>(LibraryApi(RestContext{&http, "http://h", "ann", QString("t")}));
         });
     }
-    std::vector<std::string> placements() const {
-        std::vector<std::string> out;
-        for (const auto& r : http.requests()) {
-            std::string at = "end";
-            for (const auto& f : r.multipart->fields)
-                if (f.first == "insertAt") at = f.second.toStdString();
-            out.push_back(r.multipart->file.fileName.toStdString() + "@" + at);
-        }
-        return out;
-    }
+    std::vector<std::string> placements() const { return testing::uploadPlacements(http); }
     // Row geometry of `n` rows, 60 px each from y = 0.
     void layOut(int n) {
         QVariantList rows;

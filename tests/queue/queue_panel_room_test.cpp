@@ -1,5 +1,6 @@
 #include "composition/app_container.h"
 #include "composition/view_model_factory.h"
+#include "home_window.h"
 #include "screens/queue/queue_dialog_models.h"
 #include "screens/queue/queue_panel_factory.h"
 #include "screens/room/room_view_model.h"
@@ -49,51 +50,12 @@ protected:
     }
 
     void load(int width, int height) {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(R"(
-            import QtQuick
-            import QtQuick.Controls
-            import QtQuick.Controls.Material
-            import Korvanta.Ui
-            import Korvanta.Home
-            ApplicationWindow {
-                id: window
-                required property AppShell shell
-                required property var vms
-                required property var queuePanels
-                visible: true
-                color: Theme.surface
-                Material.theme: Material.Dark
-                font.family: Theme.fontFamily
-                StackView {
-                    id: pages
-                    anchors.fill: parent
-                    initialItem: HomeScreen {
-                        shell: window.shell; viewModels: window.vms; pageStack: pages
-                        queuePanels: window.queuePanels
-                    }
-                }
-            })",
-                          QUrl());
-        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-        window.reset(qobject_cast<QQuickWindow*>(component.createWithInitialProperties(
-            {{QStringLiteral("shell"), QVariant::fromValue(&shell)},
-             {QStringLiteral("vms"), QVariant::fromValue(static_cast<QObject*>(factory.get()))},
-             {QStringLiteral("queuePanels"),
-              QVariant::fromValue(static_cast<QObject*>(queuePanels.get()))}})));
-        ASSERT_NE(window, nullptr) << component.errorString().toStdString();
-        window->resize(width, height);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window =
+            test::loadHomeWindow(engine, {&shell, factory.get(), queuePanels.get(), true}, width, height);
+        ASSERT_NE(window, nullptr);
     }
 
-    static QQuickItem* findIn(QQuickItem* root, const QString& name) {
-        if (root->objectName() == name) return root;
-        for (QQuickItem* child : root->childItems())
-            if (QQuickItem* found = findIn(child, name)) return found;
-        return nullptr;
-    }
-    QQuickItem* item(const QString& name) const { return findIn(window->contentItem(), name); }
+    QQuickItem* item(const QString& name) const { return test::findVisual(*window, name); }
     bool shows(const QString& name) const {
         QQuickItem* found = item(name);
         return found && found->isVisible();
@@ -183,7 +145,8 @@ TEST_F(QueuePanelInTheRoom, ABreakRowOpensItsSettingsAndSaveChangesTheRoom) {
         const auto& room = client->app->room().value();
         if (!room) return false;
         for (const auto& queued : room->queue)
-            if (queued.id == id.toStdString()) return queued.spacer && queued.spacer->mode == protocol::SpacerMode::clap;
+            if (queued.id == id.toStdString())
+                return queued.spacer && queued.spacer->mode == protocol::SpacerMode::clap;
         return false;
     })) << "the server keeps the break's new type";
     EXPECT_TRUE(waitUntil([&] { return !dialogOpen(); })) << "Save closes";

@@ -8,6 +8,7 @@
 #include "services/library/queue_upload_run.h"
 #include "state/last_fade_memory.h"
 #include "state/room_notifier.h"
+#include "upload_placements.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,15 +26,6 @@ namespace {
 
 using namespace testing::queue_items;
 
-protocol::QueueItem named(protocol::QueueItem item, const char* title, const char* artist, double bpm) {
-    protocol::UploadTrack t = *item.track->as<protocol::UploadTrack>();
-    t.title = title;
-    t.artist = artist;
-    t.detectedBpm = bpm;
-    item.track = protocol::Track(t);
-    return item;
-}
-
 // An evening: a finished warm-up, a heat of two rounds, a live social.
 protocol::Room evening() {
     auto yt = track("v1", 150000);
@@ -41,20 +33,20 @@ protocol::Room evening() {
     video.title = "Cumbia Sampuesana";
     video.durationMs = 150000;
     yt.track = protocol::Track(video);
-    auto r =
-        room({named(track("w1", 140000), "Moon River", "Andy Williams", 84),
-              named(track("w2", 150000), "Fly Me to the Moon", "Frank Sinatra", 120),
-              heat(round(named(track("h1", 90000), "Por Una Cabeza", "Carlos Gardel", 64), "R1", "Tango"),
-                   "H1", "Heat A"),
-              heat(round(pause("hp", 20000, protocol::SpacerMode::silent), "R1"), "H1"),
-              heat(round(randomPick(named(track("h2", 95000), "Libertango", "Astor Piazzolla", 66), "Tangos"),
-                         "R1"),
-                   "H1"),
-              heat(round(named(track("h3", 100000), "Sway", "Dean Martin", 124), "R2", "Cha cha"), "H1"),
-              heat(round(named(track("h4", 110000), "Smooth", "Santana", 116), "R2"), "H1"),
-              social(round(yt, "R9"), "S1", "Late social"),
-              social(named(track("s2", 200000), "Despacito", "Luis Fonsi", 89), "S1")},
-             "h2");
+    auto r = room(
+        {titled(track("w1", 140000), "Moon River", "Andy Williams", 84),
+         titled(track("w2", 150000), "Fly Me to the Moon", "Frank Sinatra", 120),
+         heat(round(titled(track("h1", 90000), "Por Una Cabeza", "Carlos Gardel", 64), "R1", "Tango"), "H1",
+              "Heat A"),
+         heat(round(pause("hp", 20000, protocol::SpacerMode::silent), "R1"), "H1"),
+         heat(round(randomPick(titled(track("h2", 95000), "Libertango", "Astor Piazzolla", 66), "Tangos"),
+                    "R1"),
+              "H1"),
+         heat(round(titled(track("h3", 100000), "Sway", "Dean Martin", 124), "R2", "Cha cha"), "H1"),
+         heat(round(titled(track("h4", 110000), "Smooth", "Santana", 116), "R2"), "H1"),
+         social(round(yt, "R9"), "S1", "Late social"),
+         social(titled(track("s2", 200000), "Despacito", "Luis Fonsi", 89), "S1")},
+        "h2");
     r.activeSocial = liveSocial("S1");
     r.queueDefaults.fadeStartAtMs = 90000;
     r.queueDefaults.fadeDurationMs = 5000;
@@ -355,16 +347,7 @@ protected:
         f.write("ID3");
         return path;
     }
-    std::vector<std::string> placements() const {
-        std::vector<std::string> out;
-        for (const auto& r : http.requests()) {
-            std::string at = "end";
-            for (const auto& f : r.multipart->fields)
-                if (f.first == "insertAt") at = f.second.toStdString();
-            out.push_back(r.multipart->file.fileName.toStdString() + "@" + at);
-        }
-        return out;
-    }
+    std::vector<std::string> placements() const { return testing::uploadPlacements(http); }
     bool gapOpenAt(int index) {
         QQuickItem* gap = find(QStringLiteral("dropGap-%1").arg(index).toUtf8().constData());
         // Fully open: its opening animation is over.
