@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -290,6 +291,17 @@ struct PanelWindow {
         return std::pair{*first, last};
     }
 
+    // The centre of a row's drag handle in the list's coordinates.
+    std::optional<QPointF> handleOf(int index) const {
+        QAbstractItemModel* rows = controller->rows();
+        const int role = rows->roleNames().key("itemId", -1);
+        if (role < 0) return std::nullopt;
+        const QString id = rows->data(rows->index(index, 0), role).toString();
+        QQuickItem* handle = findItem(window->contentItem(), QStringLiteral("dragHandle-") + id);
+        if (!handle) return std::nullopt;
+        return list->mapFromItem(handle, QPointF(handle->width() / 2, handle->height() / 2));
+    }
+
     void mouse(QEvent::Type type, QPointF inList, Qt::MouseButtons buttons) {
         const QPointF scene = list->mapToScene(inList);
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -354,26 +366,13 @@ void QueuePanelRowDraggedAcrossThirtyRows(benchmark::State& state) {
                 state.SkipWithError("rows not found in the list");
                 return;
             }
-            // The handle is the row's last control, at its trailing edge; a
-            // group's first row has its header above, so look from the
-            // bottom up.
-            const auto grabbed = [&](QPointF at) {
-                panel.mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
-                if (panel.controller->reordering()) return true;
-                // Not a handle: let go outside the window, so nothing is clicked.
-                panel.mouse(QEvent::MouseMove, QPointF(-100, -100), Qt::LeftButton);
-                panel.mouse(QEvent::MouseButtonRelease, QPointF(-100, -100), Qt::NoButton);
-                return false;
-            };
-            std::optional<QPointF> handle;
-            for (double y = start->second - 6; !handle && y > start->first; y -= 8) {
-                for (double x = panel.list->width() - 12; !handle && x > panel.list->width() - 120; x -= 6)
-                    if (grabbed(QPointF(x, y))) handle = QPointF(x, y);
-            }
+            // The row's handle, by the name the panel gives it.
+            const std::optional<QPointF> handle = panel.handleOf(first);
             if (!handle) {
-                state.SkipWithError("no drag handle at the rows' trailing edge");
+                state.SkipWithError("no drag handle on the row");
                 return;
             }
+            panel.mouse(QEvent::MouseButtonPress, *handle, Qt::LeftButton);
             from = *handle;
             // Onto the lower half of the row 30 further down.
             to = QPointF(handle->x(), end->first + (end->second - end->first) * 0.75);
@@ -386,6 +385,15 @@ void QueuePanelRowDraggedAcrossThirtyRows(benchmark::State& state) {
             panel.mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
             step = -1;
             ++drags;
+            // The dropped row glides into its gap (250 ms) and the move is sent
+            // when it lands: drawn, but not counted as dragging frames.
+            QElapsedTimer landing;
+            landing.start();
+            while (panel.commands.reorders < drags && landing.elapsed() < 3000) timer.frame();
+            if (panel.commands.reorders < drags) {
+                state.SkipWithError("the dropped row never landed");
+                return;
+            }
         }
         bench::timeFrame(state, timer, frames);
     }
