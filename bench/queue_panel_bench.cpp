@@ -106,16 +106,16 @@ void BM_RoomStateToRows(benchmark::State& state) {
     queue::CollapsedGroups collapsed;
     collapsed.toggle(queue::GroupKind::round, "r50");  // the playing round, so ticks reach its header
     queue::QueueRowsModel model;
-    model.update(queue::buildQueueRows({&base, &collapsed, 1000, nullptr}));
+    model.update(queue::buildQueueRows({&base, &collapsed, 1000, nullptr, {}}));
     Counting counting(model);
     // Each update goes back and forth between the two states, so every one
     // is the change measured (a removal's way back is an insertion).
     bool toOther = true;
     for (auto _ : state) {
         if (toOther)
-            model.update(queue::buildQueueRows({&other, &collapsed, otherPosition, nullptr}));
+            model.update(queue::buildQueueRows({&other, &collapsed, otherPosition, nullptr, {}}));
         else
-            model.update(queue::buildQueueRows({&base, &collapsed, 1000, nullptr}));
+            model.update(queue::buildQueueRows({&base, &collapsed, 1000, nullptr, {}}));
         toOther = !toOther;
         benchmark::DoNotOptimize(model.rowCount());
     }

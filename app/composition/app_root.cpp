@@ -26,7 +26,7 @@ AppRoot::AppRoot(AppContainer& container, Window window, QObject* parent) : QObj
     queuePanels_ = new queue::QueuePanelFactory(
         {container.room(), container.connection(), container.clock(), container.lastFadeMemory(),
          &container.queueUploads(), snackBars_, &container.player(), &container.serverUrl(),
-         &container.queuePanelAnchor()},
+         &container.queuePanelAnchor(), &container.library(), &container.playlists()},
         this);
     // The queue's sheets and dialogs, reached by each panel through its controller.
     ServerUrlNotifier& serverUrl = container.serverUrl();

@@ -1,11 +1,14 @@
 #include "screens/queue/queue_panel_controller.h"
+#include "../ui/picker_fixture.h"
 #include "fake_clock.h"
 #include "fake_http_transport.h"
 #include "queue_items.h"
 #include "recording_queue_commands.h"
 #include "services/library/queue_upload_run.h"
 #include "state/last_fade_memory.h"
+#include "state/library_notifier.h"
 #include "state/room_notifier.h"
+#include "state/session_notifiers.h"
 #include "ui/snack_bar_controller.h"
 #include "upload_placements.h"
 #include "wait_until.h"
@@ -171,6 +174,19 @@ TEST_F(QueuePanelControllerTest, FaderRemembersTheLengthAcrossPanels) {
     QueuePanelController other({roomState, commands, clock, fadeMemory, nullptr, nullptr}, true);
     other.toggleFade();
     EXPECT_EQ(commands.defaults[2].fadeDurationMs, 8000);
+}
+
+// The library arrives after the room: the break row names its filler then.
+TEST_F(QueuePanelControllerTest, ABreakRowNamesItsFillerOnceTheLibraryArrives) {
+    auto r = room({pause("b")});
+    r.queueDefaults.fillerFolderId = "rumba";
+    open(r);
+    LibraryNotifier library;
+    PlaylistsNotifier playlists;
+    panel->setFillerSources(&library, &playlists);
+    EXPECT_EQ(row("b").breakText, QString::fromUtf8("Break · 0:30"));
+    library.set(test::pickerLibrary());
+    EXPECT_EQ(row("b").breakText, QString::fromUtf8("Break · 0:30 · from Rumba"));
 }
 
 TEST_F(QueuePanelControllerTest, ToolbarAndGroupCommands) {

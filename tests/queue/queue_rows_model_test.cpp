@@ -1,4 +1,5 @@
 #include "screens/queue/queue_rows_model.h"
+#include "../ui/picker_fixture.h"
 #include "queue_items.h"
 #include "screens/queue/queue_id_tracker.h"
 
@@ -58,7 +59,7 @@ private:
 };
 
 std::vector<QueueRowData> rowsOf(const protocol::Room& r) {
-    return buildQueueRows({&r, nullptr, 0, nullptr});
+    return buildQueueRows({&r, nullptr, 0, nullptr, {}});
 }
 
 std::vector<QString> qids(const std::vector<std::string>& ids) {
@@ -149,15 +150,53 @@ TEST(QueueRowsModel, PositionTicksReachOnlyTheCollapsedPlayingGroup) {
     collapsed.toggle(GroupKind::round, "R");
     collapsed.toggle(GroupKind::round, "S");
     QueueRowsModel model;
-    model.update(buildQueueRows({&r, &collapsed, 1000, nullptr}));
+    model.update(buildQueueRows({&r, &collapsed, 1000, nullptr, {}}));
     std::vector<int> rows;
     QObject::connect(
         &model, &QAbstractItemModel::dataChanged,
         [&](const QModelIndex& from, const QModelIndex&, const QList<int>&) { rows.push_back(from.row()); });
-    model.update(buildQueueRows({&r, &collapsed, 2000, nullptr}));
+    model.update(buildQueueRows({&r, &collapsed, 2000, nullptr, {}}));
     EXPECT_EQ(rows, std::vector<int>{0});
     EXPECT_EQ(model.data(model.index(0), QueueRowsModel::InnerFrameRole).toMap().value("subtitle").toString(),
               QString::fromUtf8("2 dances · 2:02 / 4:00"));
+}
+
+// A break row names the filler it plays: its own, else the room's default,
+// and none for a silent or clap break or a filler this library lacks.
+TEST(QueueRowsModel, BreakRowsNameTheirFiller) {
+    const protocol::Library library = test::pickerLibrary();
+    const std::vector<protocol::Playlist> playlists = test::pickerPlaylists();
+    struct Case {
+        const char* name;
+        std::optional<protocol::SpacerMode> mode;
+        std::optional<std::string> ownTrack, ownPlaylist, ownFolder;
+        const char* expected;
+    };
+    const std::vector<Case> cases{
+        {"own track", std::nullopt, "moon", {}, {}, "Break · 0:30 · Moon River"},
+        {"own playlist", protocol::SpacerMode::filler, {}, "uploads", {}, "Break · 0:30 · from Uploads"},
+        {"own folder", std::nullopt, {}, {}, "rumba", "Break · 0:30 · from Rumba"},
+        {"the room's default", std::nullopt, {}, {}, {}, "Break · 0:30 · from Cha-cha"},
+        {"empty ids fall back to the room's", std::nullopt, "", "", "", "Break · 0:30 · from Cha-cha"},
+        {"silent", protocol::SpacerMode::silent, "moon", {}, {}, "Break · 0:30"},
+        {"clap", protocol::SpacerMode::clap, "moon", {}, {}, "Clap break · max 0:30"},
+        {"not in this library", std::nullopt, "gone", {}, {}, "Break · 0:30"},
+    };
+    for (const auto& c : cases) {
+        auto item = pause("b", 30000, c.mode);
+        item.fillerTrackId = c.ownTrack;
+        item.fillerPlaylistId = c.ownPlaylist;
+        item.fillerFolderId = c.ownFolder;
+        auto r = room({item});
+        r.queueDefaults.fillerFolderId = "chacha";
+        const auto rows = buildQueueRows({&r, nullptr, 0, nullptr, {&library, &playlists}});
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].breakText, QString::fromUtf8(c.expected)) << c.name;
+    }
+    // Before the library has loaded, nothing is named.
+    auto r = room({pause("b")});
+    r.queueDefaults.fillerFolderId = "chacha";
+    EXPECT_EQ(buildQueueRows({&r, nullptr, 0, nullptr, {}})[0].breakText, QString::fromUtf8("Break · 0:30"));
 }
 
 }  // namespace

@@ -149,7 +149,20 @@ void QueuePanelController::onRoomChanged() {
 }
 
 void QueuePanelController::rebuildRows() {
-    rows_.update(buildQueueRows({room(), &collapsed_, positionMs_, &tracker_}));
+    const FillerLibrary fillers{library_ ? library_->value().get() : nullptr,
+                                playlists_ ? &playlists_->value() : nullptr};
+    rows_.update(buildQueueRows({room(), &collapsed_, positionMs_, &tracker_, fillers}));
+}
+
+void QueuePanelController::setFillerSources(LibrarySource* library, PlaylistSource* playlists) {
+    if (library_) disconnect(library_, nullptr, this, nullptr);
+    if (playlists_) disconnect(playlists_, nullptr, this, nullptr);
+    library_ = library;
+    playlists_ = playlists;
+    // A break's filler is named by title or name, which arrive with these.
+    if (library_) connect(library_, &Notifier::changed, this, &QueuePanelController::rebuildRows);
+    if (playlists_) connect(playlists_, &Notifier::changed, this, &QueuePanelController::rebuildRows);
+    rebuildRows();
 }
 
 void QueuePanelController::setHttpBase(const QString& base) {

@@ -13,6 +13,7 @@
 #include "queue_pinned.h"
 #include "queue_rows_model.h"
 #include "services/library/queue_upload_run.h"
+#include "ui/library_source_picker_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QPointer>
@@ -136,6 +137,9 @@ public:
     // The side panel's width beside a list area this wide; 0 hides it.
     Q_INVOKABLE int sidePanelWidth(double availableWidth) const;
     void setHttpBase(const QString& base);
+
+    // Where break rows find the filler they name; watched while set.
+    void setFillerSources(LibrarySource* library, PlaylistSource* playlists);
 
     // The player's position; the panel keeps whole seconds only.
     void setPositionMs(std::int64_t positionMs);
@@ -263,6 +267,8 @@ private:
     std::map<std::string, std::unique_ptr<TimerHandle>> returnTimers_;
     std::vector<std::unique_ptr<TimerHandle>> placeholderExpiry_;
     std::shared_ptr<const protocol::Room> heldRoom_;
+    QPointer<LibrarySource> library_;
+    QPointer<PlaylistSource> playlists_;
 };
 
 }  // namespace korvanta::queue

@@ -16,6 +16,8 @@ QueuePanelController* QueuePanelFactory::create(bool workspaceMode, QObject* own
                                                  services_.lastFade, services_.uploads, services_.snackBars},
                                                 workspaceMode, owner ? owner : this);
     if (dialogs_) dialogs_->attach(controller);
+    if (services_.library || services_.playlists)
+        controller->setFillerSources(services_.library, services_.playlists);
     if (auto* player = services_.player) {
         controller->setPositionMs(player->state().positionMs);
         connect(player, &Notifier::changed, controller,

@@ -38,6 +38,8 @@ public:
         PlayerController* player = nullptr;      // the position the groups' progress reads
         ServerUrlNotifier* serverUrl = nullptr;  // the base of the rows' cover addresses
         QueuePanelAnchor* anchor = nullptr;      // where the library's fly-to-queue aims
+        LibrarySource* library = nullptr;        // what break rows name their filler from
+        PlaylistSource* playlists = nullptr;
     };
 
     explicit QueuePanelFactory(Services services, QObject* parent = nullptr);

@@ -69,6 +69,33 @@ QVariantMap frameToMap(const FrameSpec& frame) {
     };
 }
 
+namespace {
+
+bool named(const std::optional<std::string>& id) {
+    return id && !id->empty();
+}
+
+// The filler a break plays, as its row names it: its own ids when it has
+// any, else the room's defaults; nothing for a silent or clap break.
+std::string breakFillerText(const protocol::QueueItem& item, const protocol::Room& room,
+                            const FillerLibrary& fillers) {
+    if (!breakShowsFiller(item)) return {};
+    const bool own = named(item.fillerTrackId) || named(item.fillerPlaylistId) || named(item.fillerFolderId);
+    const auto& d = room.queueDefaults;
+    static const std::vector<protocol::Playlist> kNoPlaylists;
+    const FillerPick pick = resolveFillerFromIds(
+        fillers.library, fillers.playlists ? *fillers.playlists : kNoPlaylists,
+        own ? item.fillerFolderId : d.fillerFolderId, own ? item.fillerPlaylistId : d.fillerPlaylistId,
+        own ? item.fillerTrackId : d.fillerTrackId);
+    if (const auto* track = std::get_if<FillerTrack>(&pick)) return track->track.title;
+    if (const auto* playlist = std::get_if<FillerPlaylist>(&pick)) return "from " + playlist->playlist.name;
+    if (const auto* folder = std::get_if<FillerFolder>(&pick))
+        return "from " + folder->folderName.toStdString();
+    return {};
+}
+
+}  // namespace
+
 std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& in) {
     std::vector<QueueRowData> out;
     if (!in.room) return out;
@@ -89,6 +116,8 @@ std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& in) {
             row.breakText = q(breakMainText(item));
             row.clapBreak = item.spacer && item.spacer->mode == protocol::SpacerMode::clap;
             if (const auto beeps = breakBeepsText(item); !beeps.empty()) row.breakText += q(" · " + beeps);
+            if (const auto filler = breakFillerText(item, room, in.fillers); !filler.empty())
+                row.breakText += q(" · " + filler);
         } else if (item.track) {
             const auto& t = item.track->common();
             row.title = q(t.title);

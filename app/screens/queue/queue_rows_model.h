@@ -5,6 +5,7 @@
 // report dataChanged), never as a reset: a reset would rebuild every delegate
 // and lose the running enter and exit animations and the scroll position.
 
+#include "queue_dialogs.h"
 #include "queue_groups.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -56,6 +57,8 @@ struct QueueRowsInput {
     const CollapsedGroups* collapsed = nullptr;
     std::int64_t positionMs = 0;
     const QueueIdTracker* tracker = nullptr;
+    // What break rows name their filler from; nothing loaded names none.
+    FillerLibrary fillers;
 };
 
 std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& input);
