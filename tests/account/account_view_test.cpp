@@ -58,7 +58,10 @@ private:
 QObject* openDialog(QQuickItem* host) {
     QObject* dialog = host ? host->findChild<QObject*>(QStringLiteral("dialog")) : nullptr;
     EXPECT_NE(dialog, nullptr);
-    if (dialog) QMetaObject::invokeMethod(dialog, "open");
+    if (!dialog) return nullptr;
+    QMetaObject::invokeMethod(dialog, "open");
+    // Its entry transition over, so a picture shows it as the user reads it.
+    EXPECT_TRUE(QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }, 3000));
     return dialog;
 }
 

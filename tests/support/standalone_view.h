@@ -33,6 +33,8 @@ public:
                 color: Theme.surface
                 Material.theme: Material.Dark
                 Material.accent: Theme.primary
+                // As the app's main window sets it: controls take the window's font.
+                font.family: Theme.fontFamily
             })")
                                     .toUtf8(),
                                 QUrl());

@@ -5,7 +5,7 @@ import Korvanta.Ui
 
 // "AI command": hold to talk or type, then send; a plan that is a direct
 // playback command can be run from here.
-Dialog {
+AppDialog {
     id: dialog
     required property var vm
     modal: true
@@ -89,6 +89,7 @@ Dialog {
         }
     }
     footer: DialogButtonBox {
+        background: Item {}
         Button { text: "Close"; flat: true; enabled: dialog.vm.closeEnabled; onClicked: dialog.close() }
         Button {
             visible: dialog.vm.canRunPlan

@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Korvanta.Ui
 import Korvanta.Account
 
 // The members of the room as it was when opened; confirmations of the two
 // room-wide actions come from the host through the signals.
-Dialog {
+AppDialog {
     id: dialog
     required property var dialogVm
     property real windowWidth: 800
@@ -33,8 +34,9 @@ Dialog {
         }
     }
     footer: DialogButtonBox {
+        background: Item {}
         Button { visible: dialog.dialogVm.showDisconnectOthers; text: "Disconnect others"; flat: true; onClicked: dialog.confirmDisconnectOthers() }
-        Button { text: "Close room"; flat: true; palette.buttonText: Theme.error; onClicked: dialog.confirmCloseRoom() }
+        Button { text: "Close room"; flat: true; Material.foreground: Theme.error; onClicked: dialog.confirmCloseRoom() }
         Button { text: "Done"; flat: true; onClicked: dialog.close() }
     }
 }

@@ -6,7 +6,7 @@ import Korvanta.Account
 
 // The room's invite on its own. It closes itself 10 s after the last press
 // inside it; the press still reaches the controls.
-Dialog {
+AppDialog {
     id: dialog
     required property var vm
     // Made with the dialog: vm.openInfoDialogTimer().
@@ -35,6 +35,7 @@ Dialog {
         }
     }
     footer: DialogButtonBox {
+        background: Item {}
         Button { text: "Close"; flat: true; onClicked: dialog.close() }
     }
 }

@@ -6,7 +6,7 @@ import Korvanta.Queue
 
 // One break's type, length or clap wait, its own filler and volume, and its
 // count-in beeps, sent once by "Save".
-Dialog {
+AppDialog {
     id: dialog
     objectName: "breakSettingsDialog"
 
@@ -18,19 +18,6 @@ Dialog {
     width: Math.min(parent ? parent.width - 32 : 480, 480 + leftPadding + rightPadding)
     height: Math.min(implicitHeight, parent ? parent.height - 32 : implicitHeight)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    // Drawn here rather than by the style, whose shadowed surface needs a
-    // shader the software renderer lacks.
-    background: Rectangle { color: Theme.surfaceContainerHigh; radius: 16 }
-    header: Text {
-        text: dialog.title
-        padding: 24
-        bottomPadding: 8
-        elide: Text.ElideRight
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.titleLarge
-        font.weight: Font.DemiBold
-        color: Theme.onSurface
-    }
 
     onOpened: model.opened()
     onClosed: { model.closed(); dialog.destroy() }

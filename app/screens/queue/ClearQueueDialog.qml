@@ -4,7 +4,7 @@ import Korvanta.Ui
 import Korvanta.Queue
 
 // "Clear the queue?": yes clears through the panel, anything else keeps it.
-Dialog {
+AppDialog {
     id: dialog
     objectName: "clearQueueDialog"
 
@@ -19,19 +19,6 @@ Dialog {
     anchors.centerIn: parent
     width: Math.min(parent ? parent.width - 32 : 400, 400)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    // Drawn here rather than by the style, whose shadowed surface needs a
-    // shader the software renderer lacks.
-    background: Rectangle { color: Theme.surfaceContainerHigh; radius: 16 }
-    header: Text {
-        text: dialog.title
-        padding: 24
-        bottomPadding: 8
-        elide: Text.ElideRight
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.titleLarge
-        font.weight: Font.DemiBold
-        color: Theme.onSurface
-    }
 
     onOpened: if (routes) routeId = routes.push("queue-clear")
     onClosed: {

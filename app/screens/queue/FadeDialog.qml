@@ -5,7 +5,7 @@ import Korvanta.Ui
 import Korvanta.Queue
 
 // The queue-wide fade: its own copy of the values, sent once by "Save".
-Dialog {
+AppDialog {
     id: dialog
     objectName: "fadeDialog"
 
@@ -16,19 +16,6 @@ Dialog {
     anchors.centerIn: parent
     width: Math.min(parent ? parent.width - 32 : 460, 460 + leftPadding + rightPadding)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    // Drawn here rather than by the style, whose shadowed surface needs a
-    // shader the software renderer lacks.
-    background: Rectangle { color: Theme.surfaceContainerHigh; radius: 16 }
-    header: Text {
-        text: dialog.title
-        padding: 24
-        bottomPadding: 8
-        elide: Text.ElideRight
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.titleLarge
-        font.weight: Font.DemiBold
-        color: Theme.onSurface
-    }
 
     onOpened: model.opened()
     onClosed: { model.closed(); dialog.destroy() }
