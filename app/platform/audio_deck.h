@@ -59,6 +59,10 @@ Q_SIGNALS:
     // The current source played to its end: once per source, never for a
     // source that was replaced or stopped.
     void completed();
+    // The engine cannot sound the open source (its audio output would not
+    // open, or the stream broke off): the deck has stopped, and the text is
+    // the engine's own reason in a sentence.
+    void failed(const QString& message);
 };
 
 // Makes a fresh deck; the controller replaces its deck when it retires one

@@ -79,14 +79,56 @@ void FakeAudioDeck::reportPosition(std::int64_t positionMs) {
 
 void FakeAudioDeck::reportCompleted() {
     setPlaying(false);
+    loaded_ = false;
     completed_ = true;
     Q_EMIT completed();
+}
+
+void FakeAudioDeck::reportFailure(const QString& message) {
+    loaded_ = false;
+    setPlaying(false);
+    Q_EMIT failed(message);
+}
+
+void FakeAudioDeck::setClock(Clock* clock) {
+    clock_ = clock;
+    syncTicker();
 }
 
 void FakeAudioDeck::setPlaying(bool playing) {
     if (playing_ == playing) return;
     playing_ = playing;
+    syncTicker();
     Q_EMIT playingChanged(playing);
+}
+
+void FakeAudioDeck::syncTicker() {
+    if (!clock_ || !playing_) {
+        ticker_.cancel();
+        return;
+    }
+    if (ticker_.active()) return;
+    tickedAtMs_ = clock_->nowMs();
+    carryMs_ = 0;
+    // The engine's own report rate.
+    ticker_ = clock_->periodic(50, [this] { tick(); });
+}
+
+void FakeAudioDeck::tick() {
+    if (!playing_ || !clock_) return;
+    const std::int64_t at = clock_->nowMs();
+    carryMs_ += static_cast<double>(at - tickedAtMs_) * speed_;
+    tickedAtMs_ = at;
+    const auto step = static_cast<std::int64_t>(carryMs_);
+    carryMs_ -= static_cast<double>(step);
+    positionMs_ += step;
+    if (durationMs_ && positionMs_ >= *durationMs_) {
+        positionMs_ = *durationMs_;
+        Q_EMIT positionChanged(positionMs_);
+        reportCompleted();
+        return;
+    }
+    Q_EMIT positionChanged(positionMs_);
 }
 
 int FakeAudioDeck::stops() const {
@@ -107,6 +149,7 @@ AudioDeckFactory FakeAudioDeckFactory::factory() {
     return [this]() -> std::unique_ptr<AudioDeck> {
         auto deck = std::make_unique<FakeAudioDeck>();
         deck->autoOpenDurationMs = autoOpenDurationMs;
+        deck->setClock(clock);
         deck->onDestroyed = [retired = retiredStops_](int stops) { *retired += stops; };
         decks_.emplace_back(deck.get());
         return deck;

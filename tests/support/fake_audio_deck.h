@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio_deck.h"
+#include "platform/clock.h"
 
 #include <QPointer>
 #include <QString>
@@ -54,6 +55,13 @@ public:
     void reportPosition(std::int64_t positionMs);
     // The end of the loaded file.
     void reportCompleted();
+    // The engine gives up on the loaded source (e.g. no audio output).
+    void reportFailure(const QString& message);
+    // With a clock the deck plays in virtual time: its position follows the
+    // clock (times its speed) while playing, and it completes on its own at
+    // its duration, as a real engine would. Without one, only the test moves
+    // it.
+    void setClock(Clock* clock);
 
     // --- record -----------------------------------------------------------
     QStringList opened;
@@ -69,6 +77,13 @@ public:
 private:
     using Outcome = std::variant<std::optional<std::int64_t>, QString>;
     void setPlaying(bool playing);
+    void syncTicker();
+    void tick();
+
+    Clock* clock_ = nullptr;
+    TimerHandle ticker_;
+    std::int64_t tickedAtMs_ = 0;
+    double carryMs_ = 0;
 
     std::shared_ptr<Completion<Outcome>> pending_;
     bool loaded_ = false;
@@ -91,6 +106,8 @@ public:
     // Pauses and stops over every deck handed out, destroyed ones included.
     int stops() const;
     std::optional<std::int64_t> autoOpenDurationMs;
+    // Handed to every deck made from now on (see FakeAudioDeck::setClock).
+    Clock* clock = nullptr;
 
 private:
     std::vector<QPointer<FakeAudioDeck>> decks_;
