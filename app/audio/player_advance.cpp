@@ -28,7 +28,13 @@ bool hasActiveItem(const protocol::Room& room) {
 
 void PlayerController::advanceForCurrentMode() {
     const RoomPtr current = room();
-    if (!current || current->queue.empty()) return;
+    if (!current) {
+        // The session is rejoining: a select now would be refused, and the
+        // end would be lost. It is carried out once the room is back.
+        if (rejoining_ && isMaster_) holdAdvance();
+        return;
+    }
+    if (current->queue.empty()) return;
     // Everything below works on this copy: a select replaces the room (and
     // runs the room listener) before it returns.
     const Room snapshot = *current;
@@ -165,7 +171,7 @@ void PlayerController::restartCurrentInPlace(bool play) {
     deck_->setVolume(1.0);
     if (play) {
         // A file that played to its end is unloaded; open it again.
-        if (deck_->hasCompleted() && state_.item) {
+        if (state_.item && (deck_->hasCompleted() || deckItemId_ != state_.item->id)) {
             ensurePlayingIntent();
             loadItem(this, *state_.item);
         } else {

@@ -67,6 +67,7 @@ void PlayerController::update(const std::function<void(PlayerState&)>& change) {
 void PlayerController::attachDeck() {
     deck_ = d_.deckFactory ? d_.deckFactory() : nullptr;
     deckOpening_ = false;
+    deckItemId_.reset();
     if (!deck_) return;
     connect(deck_.get(), &AudioDeck::positionChanged, this, &PlayerController::onDeckPosition);
     connect(deck_.get(), &AudioDeck::durationChanged, this, &PlayerController::onDeckDuration);
@@ -76,6 +77,11 @@ void PlayerController::attachDeck() {
 
 void PlayerController::detachDeck() {
     if (deck_) disconnect(deck_.get(), nullptr, this, nullptr);
+}
+
+void PlayerController::stopDeck() {
+    deckItemId_.reset();
+    if (deck_) deck_->stop();
 }
 
 // --- listeners ---------------------------------------------------------------------------
@@ -88,35 +94,30 @@ void PlayerController::onRoomNotifierChanged() {
     onRoomChanged(std::move(previous), lastRoom_);
 }
 
+PlayerController::RoomPtr PlayerController::playbackRoom() const {
+    if (RoomPtr current = room()) return current;
+    return rejoining_ ? knownRoom_ : nullptr;
+}
+
 void PlayerController::onRoomChanged(RoomPtr previous, RoomPtr next) {
     // A network drop clears the room until the session has joined it again.
     // The master keeps its role and its music through that gap; the room
     // that comes back decides (the same item goes on, another one loads).
     if (!next && isMaster_ && d_.rejoiningRoom && d_.rejoiningRoom()) {
+        rejoining_ = true;
         return;
     }
+    const bool returned = std::exchange(rejoining_, false) && next;
+    knownRoom_ = next;
+    const std::optional<std::string> roomBefore = lastRoomId_;
+    if (next) lastRoomId_ = next->id;
     const bool wasMaster = isMaster_;
     isMaster_ = isMasterConnection(next.get(), d_.connId ? d_.connId() : std::nullopt);
-    if (wasMaster && !isMaster_) {
-        stopSpacerCountdown();
-        stopClapWait();
-        stopFiller();
-        spacerHeld_ = false;
-        syncSpacerControlFlags();
-        switch (state_.support) {
-            case PlaybackSupport::youtubeRemote:
-                d_.video.pause();
-                break;
-            case PlaybackSupport::appleMusicRemote:
-                d_.appleMusic.pause();
-                break;
-            case PlaybackSupport::uploaded:
-                if (deck_) deck_->pause();
-                break;
-            default:
-                break;
-        }
-    }
+    if (wasMaster && !isMaster_) handOverMaster();
+    // Only a role that moves inside the room is taken over; a device that
+    // enters a room as its master starts as any load does.
+    LoadStart start;
+    if (!wasMaster && isMaster_ && roomBefore == next->id) start = takeOverMaster(*next);
     if (isMaster_) {
         ensureStatePushTimer();
     } else {
@@ -127,12 +128,85 @@ void PlayerController::onRoomChanged(RoomPtr previous, RoomPtr next) {
     if (playlistPlaying != state_.playlistPlaying)
         update([&](PlayerState& s) { s.playlistPlaying = playlistPlaying; });
 
-    syncToActive(this, next);
+    syncToActive(this, next, start);
     if (disposed_) return;
     syncTransport(previous, next);
     // The room may have changed again inside the steps above (a select
     // replaces it at once); prefetch what is there now.
     if (const RoomPtr current = room(); current && isMaster_) prefetchQueue(*current);
+    if (returned && isMaster_) {
+        // The room is back: the first report follows it, then an end that
+        // came meanwhile is carried out.
+        pushState();
+        if (const RoomPtr current = room()) releaseHeldAdvance(*current);
+    } else {
+        heldAdvanceFor_.reset();
+    }
+}
+
+PlayerController::LoadStart PlayerController::takeOverMaster(const Room& next) {
+    LoadStart start;
+    start.playing = next.playing;
+    // Where the mirror has the music now is where the room is.
+    start.atMs = state_.positionMs;
+    const bool sameItem = state_.item && next.activeItemId && state_.item->id == *next.activeItemId;
+    if (!sameItem) start.atMs = 0;
+    const bool deckHolds = sameItem && state_.support == PlaybackSupport::uploaded && deck_ &&
+                           deckItemId_ == state_.item->id && !deck_->hasCompleted() && !deckOpening_;
+    if (!deckHolds) {
+        loadedItemId_.reset();
+        loadedTrackKey_.reset();
+        return start;
+    }
+    // A former master's paused deck still holds the item: go on from the
+    // room's position instead of opening it again.
+    if (start.atMs > 0) deck_->seek(start.atMs);
+    if (next.playing) {
+        expectedPlaying_.expect(true, now());
+        update([](PlayerState& s) { s.playing = true; });
+        deck_->play();
+    }
+    return start;
+}
+
+void PlayerController::handOverMaster() {
+    // Loads still awaiting belong to the role this device no longer has.
+    ++loadGeneration_;
+    remoteStartTimeout_.cancel();
+    heldAdvanceFor_.reset();
+    stopSpacerCountdown();
+    stopClapWait();
+    stopFiller();
+    spacerHeld_ = false;
+    syncSpacerControlFlags();
+    switch (state_.support) {
+        case PlaybackSupport::youtubeRemote:
+            d_.video.pause();
+            break;
+        case PlaybackSupport::appleMusicRemote:
+            d_.appleMusic.pause();
+            break;
+        default:
+            break;
+    }
+    // Whatever the deck plays, an item or the fade of a retired one, stops
+    // here; the new master sounds from now on.
+    if (deck_) deck_->pause();
+    fader_.disposeCurrent();
+    // From now on this device shows the master's report.
+    loadedItemId_.reset();
+    loadedTrackKey_.reset();
+}
+
+void PlayerController::holdAdvance() {
+    if (!heldAdvanceFor_) heldAdvanceFor_ = state_.itemId();
+}
+
+void PlayerController::releaseHeldAdvance(const Room& current) {
+    const auto held = std::exchange(heldAdvanceFor_, std::nullopt);
+    // Somebody else moved the room on meanwhile: that choice stands.
+    if (!held || current.activeItemId != held) return;
+    advanceForCurrentMode();
 }
 
 void PlayerController::onDeckPosition(qint64 positionMs) {
@@ -157,6 +231,7 @@ void PlayerController::onDeckPlaying(bool playing) {
 
 void PlayerController::onDeckCompleted() {
     if (disposed_) return;
+    if (!deckOpening_) deckItemId_.reset();
     // The end of a file being replaced: the new one is still opening, and
     // an advance now would skip it.
     if (deckOpening_) return;
@@ -259,8 +334,11 @@ QCoro::Task<> PlayerController::playMaster(QPointer<PlayerController> self) {
             break;
         default:
             if (self->state_.support != PlaybackSupport::uploaded || !self->state_.item) co_return;
-            // A file that played to its end is unloaded with it: load again.
-            if (self->deck_ && !self->deck_->hasCompleted()) {
+            // Play only what the deck really holds: a file that played to its
+            // end is unloaded with it, and a device that took the master role
+            // over has only mirrored the item.
+            if (self->deck_ && self->deckItemId_ == self->state_.item->id && !self->deck_->hasCompleted() &&
+                !self->deckOpening_) {
                 self->deck_->play();
                 self->pushState();
                 co_return;
@@ -421,7 +499,7 @@ void PlayerController::dispose() {
     if (filler_) filler_->stop();
     remoteStartTimeout_.cancel();
     detachDeck();
-    if (deck_) deck_->stop();
+    stopDeck();
     deck_.reset();
     filler_.reset();
     fader_.disposeCurrent();

@@ -27,6 +27,13 @@ namespace korvanta {
 class RoomNotifier;
 class BeepPlayer;
 
+// Where a load starts: a device taking over the master role joins the room's
+// music where the room is, and plays only if the room does.
+struct PlayerLoadStart {
+    std::optional<bool> playing;
+    std::int64_t atMs = 0;
+};
+
 // The playback engine. On the room's master device it plays the active
 // queue item (uploads on its own deck, streaming tracks through the browser
 // players, gaps with count-ins and filler), advances by the play mode and
@@ -114,11 +121,16 @@ private:
     void update(const std::function<void(PlayerState&)>& change);
     std::int64_t now() const { return clock_.nowMs(); }
     RoomPtr room() const;
+    // The room the music follows: the joined room, or while a dropped session
+    // rejoins it as master, the last one it knew (the music and its fade go
+    // on through that gap).
+    RoomPtr playbackRoom() const;
 
     // --- roles and listeners (player_controller.cpp) -------------------------
     void start();
     void attachDeck();
     void detachDeck();
+    void stopDeck();
     void onRoomNotifierChanged();
     void onRoomChanged(RoomPtr previous, RoomPtr next);
     void onDeckPosition(qint64 positionMs);
@@ -130,19 +142,30 @@ private:
     static QCoro::Task<> playMaster(QPointer<PlayerController> self);
 
     // --- loading (player_loading.cpp) ------------------------------------------
-    static QCoro::Task<> syncToActive(QPointer<PlayerController> self, RoomPtr room);
-    // `wasPlaying` is whether the outgoing item was playing when the switch
-    // began; unset reads the state now.
-    static QCoro::Task<> loadItem(QPointer<PlayerController> self, QueueItem item,
-                                  std::optional<bool> wasPlaying = std::nullopt);
+    using LoadStart = PlayerLoadStart;
+    static QCoro::Task<> syncToActive(QPointer<PlayerController> self, RoomPtr room, LoadStart start = {});
+    // `start.playing` is whether the outgoing item was playing when the
+    // switch began; unset reads the state now.
+    static QCoro::Task<> loadItem(QPointer<PlayerController> self, QueueItem item, LoadStart start = {});
     static QCoro::Task<> loadUpload(QPointer<PlayerController> self, QueueItem item, std::uint64_t gen,
-                                    bool wasPlaying);
-    static QCoro::Task<> loadVideo(QPointer<PlayerController> self, QueueItem item, std::uint64_t gen);
-    static QCoro::Task<> loadAppleMusic(QPointer<PlayerController> self, QueueItem item, std::uint64_t gen);
+                                    bool wasPlaying, std::int64_t startAtMs);
+    static QCoro::Task<> loadVideo(QPointer<PlayerController> self, QueueItem item, std::uint64_t gen,
+                                   std::int64_t startAtMs);
+    static QCoro::Task<> loadAppleMusic(QPointer<PlayerController> self, QueueItem item, std::uint64_t gen,
+                                        std::int64_t startAtMs);
     static QCoro::Task<> startResolvedVideo(QPointer<PlayerController> self, QueueItem item,
                                             std::uint64_t gen, std::optional<std::string> videoId,
-                                            std::string title);
-    void loadSpacer(const QueueItem& item, bool wasPlaying);
+                                            std::string title, std::int64_t startAtMs);
+    void loadSpacer(const QueueItem& item, bool wasPlaying, std::int64_t startAtMs);
+    // The master role came to this device: what mirroring recorded is what
+    // the room plays, not what this device's deck holds.
+    LoadStart takeOverMaster(const Room& room);
+    // The role went elsewhere: silence this device and drop its pending work.
+    void handOverMaster();
+    // An advance asked for while the room is out of reach: carried out once
+    // the room is back, unless the room moved on meanwhile.
+    void holdAdvance();
+    void releaseHeldAdvance(const Room& room);
     void mirrorActive(const QueueItem& active);
     void resetToIdle();
     PlayerState remoteState(const QueueItem& item, PlaybackSupport support) const;
@@ -154,7 +177,8 @@ private:
     void maybeCueNextVideo(const Room& room);
     static QCoro::Task<> cueNext(QPointer<PlayerController> self, QueueItem item);
     void resetStallTracking();
-    bool isCurrentLoad(std::uint64_t gen) const { return gen == loadGeneration_; }
+    // A load still counts while nothing newer started and the role is ours.
+    bool isCurrentLoad(std::uint64_t gen) const { return gen == loadGeneration_ && isMaster_ && !disposed_; }
 
     // --- advance (player_advance.cpp) --------------------------------------------
     void advanceForCurrentMode();
@@ -229,7 +253,17 @@ private:
     std::shared_ptr<BeepPlayer> beeps_;
 
     RoomPtr lastRoom_;
-    bool haveRoom_ = false;
+    // The last room this device was in (kept through a rejoin).
+    RoomPtr knownRoom_;
+    // The room this device was last in, kept while it is out of it.
+    std::optional<std::string> lastRoomId_;
+    // The session dropped and rejoins; this device plays on as master.
+    bool rejoining_ = false;
+    // The item whose end came while the room was out of reach.
+    std::optional<std::string> heldAdvanceFor_;
+    // The item whose source is open on the upload deck (a paused former
+    // master's deck still holds it); cleared when the deck lets it go.
+    std::optional<std::string> deckItemId_;
     std::shared_ptr<const RoomPlaybackSnapshot> lastSnapshot_;
     RemoteDriverState lastVideo_;
     bool haveVideo_ = false;
@@ -276,5 +310,8 @@ private:
 
 // The key of what an item plays: its track's library id; absent for a gap.
 std::optional<std::string> trackKeyOf(const protocol::QueueItem& item);
+// An item's length as the queue knows it: a gap's own, a track's from the
+// library; absent for a clap gap without a limit or a track of unknown length.
+std::optional<std::int64_t> ownLengthOf(const protocol::QueueItem& item);
 
 }  // namespace korvanta

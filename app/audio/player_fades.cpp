@@ -9,7 +9,8 @@ namespace korvanta {
 
 std::optional<audio::FadeEnvelope> PlayerController::computeFade(
     std::int64_t positionMs, std::optional<std::int64_t> durationMs) const {
-    const RoomPtr current = room();
+    // Through a rejoin the fade goes on by the room last known.
+    const RoomPtr current = playbackRoom();
     if (!current) return std::nullopt;
     const protocol::QueueDefaults& defaults = current->queueDefaults;
     std::int64_t fadeStart = defaults.fadeStartAtMs;

@@ -2,12 +2,14 @@
 // the master, rebuilding the shown state from the master's report elsewhere.
 
 #include "audio/audio_cache.h"
+#include "audio/load_decision.h"
 #include "audio/player_controller.h"
 #include "core/completion.h"
 #include "state/room_notifier.h"
 
 #include <QDebug>
 
+#include <algorithm>
 #include <variant>
 
 namespace korvanta {
@@ -70,10 +72,12 @@ void PlayerController::resetToIdle() {
     setState(idle);
 }
 
-QCoro::Task<> PlayerController::syncToActive(QPointer<PlayerController> self, RoomPtr room) {
+QCoro::Task<> PlayerController::syncToActive(QPointer<PlayerController> self, RoomPtr room, LoadStart start) {
     const QueueItem* activePtr = resolveActive(room.get());
     if (!activePtr) {
         self->rerollPendingItemId_.reset();
+        // A load still awaiting has nothing to play any more.
+        ++self->loadGeneration_;
         if (!self->loadedItemId_) co_return;
         self->loadedItemId_.reset();
         self->loadedTrackKey_.reset();
@@ -83,7 +87,7 @@ QCoro::Task<> PlayerController::syncToActive(QPointer<PlayerController> self, Ro
         self->stopClapWait();
         self->stopFiller();
         self->remoteStartTimeout_.cancel();
-        if (self->deck_) self->deck_->stop();
+        self->stopDeck();
         if (self->isMaster_) {
             if (self->state_.support == PlaybackSupport::youtubeRemote) self->d_.video.pause();
             if (self->state_.support == PlaybackSupport::appleMusicRemote) self->d_.appleMusic.pause();
@@ -94,7 +98,8 @@ QCoro::Task<> PlayerController::syncToActive(QPointer<PlayerController> self, Ro
     }
     const QueueItem active = *activePtr;
     const bool rerollPending = self->rerollPendingItemId_ && *self->rerollPendingItemId_ == active.id;
-    if (!rerollPending && self->loadedItemId_ == active.id && self->loadedTrackKey_ == trackKeyOf(active)) {
+    if (audio::decideLoad(active.id, trackKeyOf(active), self->loadedItemId_, self->loadedTrackKey_,
+                          self->rerollPendingItemId_) == audio::LoadDecision::keep) {
         auto speed = self->maybeApplySpeedFromQueueItem(active);
         co_await speed;
         if (!self) co_return;
@@ -128,7 +133,7 @@ QCoro::Task<> PlayerController::syncToActive(QPointer<PlayerController> self, Ro
     const bool softFade = self->shouldSoftFadeOutgoing(active);
     // Taken before the outgoing page is paused: a driver shows its pause at
     // once, and the next item would then load as if the user had paused.
-    const bool wasPlaying = self->state_.playing;
+    if (!start.playing) start.playing = self->state_.playing;
     if (self->state_.support == PlaybackSupport::uploaded && softFade && self->deck_ &&
         !self->deck_->hasCompleted()) {
         self->retireDeckToFader();
@@ -148,14 +153,28 @@ QCoro::Task<> PlayerController::syncToActive(QPointer<PlayerController> self, Ro
             self->d_.appleMusic.pause();
         }
     }
-    auto load = loadItem(self, active, wasPlaying);
+    auto load = loadItem(self, active, start);
     co_await load;
     if (!self) co_return;
     if (const RoomPtr current = self->room()) self->maybeCueNextVideo(*current);
     self->pushState();
 }
 
+std::optional<std::int64_t> ownLengthOf(const protocol::QueueItem& item) {
+    if (item.spacer) {
+        if (item.spacer->mode == protocol::SpacerMode::clap && item.spacer->durationMs < 1)
+            return std::nullopt;
+        return item.spacer->durationMs;
+    }
+    if (item.track) return (*item.track)->durationMs;
+    return std::nullopt;
+}
+
 void PlayerController::mirrorActive(const QueueItem& active) {
+    // The master's report carries no item: when the room moves on from an
+    // item this device showed, the report still describes that item until
+    // the master speaks again.
+    const bool movedOn = state_.item.has_value();
     loadedItemId_ = active.id;
     loadedTrackKey_ = trackKeyOf(active);
     PlaybackSupport support = PlaybackSupport::unsupported;
@@ -166,7 +185,8 @@ void PlayerController::mirrorActive(const QueueItem& active) {
                                                             : PlaybackSupport::youtubeRemote;
     }
     const auto& snapshot = d_.roomPlayback.value();
-    mirrorAnchorMs_ = snapshot ? snapshot->positionMs : 0;
+    const std::int64_t position = snapshot && !movedOn ? snapshot->positionMs : 0;
+    mirrorAnchorMs_ = position;
     mirrorAnchorAtMs_ = now();
     mirrorAnchored_ = true;
     PlayerState s;
@@ -175,8 +195,9 @@ void PlayerController::mirrorActive(const QueueItem& active) {
     s.loading = snapshot ? snapshot->loading.value_or(false) : false;
     s.playing = snapshot ? snapshot->playing : false;
     s.playlistPlaying = true;
-    s.positionMs = snapshot ? snapshot->positionMs : 0;
-    s.durationMs = snapshot ? snapshot->durationMs : std::nullopt;
+    s.positionMs = position;
+    s.durationMs = ownLengthOf(active);
+    if (!s.durationMs && snapshot && !movedOn) s.durationMs = snapshot->durationMs;
     s.speed = state_.speed;
     setState(std::move(s));
     syncMirrorTicker();
@@ -193,10 +214,10 @@ void PlayerController::retireDeckToFader() {
     attachDeck();
 }
 
-QCoro::Task<> PlayerController::loadItem(QPointer<PlayerController> self, QueueItem item,
-                                         std::optional<bool> playingBefore) {
+QCoro::Task<> PlayerController::loadItem(QPointer<PlayerController> self, QueueItem item, LoadStart start) {
     const std::uint64_t gen = ++self->loadGeneration_;
-    const bool wasPlaying = playingBefore.value_or(self->state_.playing);
+    const bool wasPlaying = start.playing.value_or(self->state_.playing);
+    const std::int64_t at = std::max<std::int64_t>(0, start.atMs);
     self->endOfQueue_ = false;
     self->loadedItemId_ = item.id;
     self->loadedTrackKey_ = trackKeyOf(item);
@@ -208,9 +229,9 @@ QCoro::Task<> PlayerController::loadItem(QPointer<PlayerController> self, QueueI
 
     if (!item.track) {
         if (item.spacer || item.kind == protocol::QueueItemKind::spacer) {
-            self->loadSpacer(item, wasPlaying);
+            self->loadSpacer(item, wasPlaying, at);
         } else {
-            if (self->deck_) self->deck_->stop();
+            self->stopDeck();
             PlayerState s;
             s.item = item;
             s.support = PlaybackSupport::unsupported;
@@ -221,13 +242,13 @@ QCoro::Task<> PlayerController::loadItem(QPointer<PlayerController> self, QueueI
     }
     const protocol::Track& track = *item.track;
     if (track.is<protocol::UploadTrack>()) {
-        auto load = loadUpload(self, item, gen, wasPlaying);
+        auto load = loadUpload(self, item, gen, wasPlaying, at);
         co_await load;
     } else if (track.is<protocol::YouTubeTrack>()) {
-        auto load = loadVideo(self, item, gen);
+        auto load = loadVideo(self, item, gen, at);
         co_await load;
     } else if (track.is<protocol::SpotifyTrack>()) {
-        if (self->deck_) self->deck_->stop();
+        self->stopDeck();
         self->lastFadeVolume_ = 1.0;
         self->advancedThisItem_ = false;
         self->setState(self->remoteState(item, PlaybackSupport::youtubeRemote));
@@ -235,17 +256,17 @@ QCoro::Task<> PlayerController::loadItem(QPointer<PlayerController> self, QueueI
         auto resolve = self->d_.resolver.spotify(*track.as<protocol::SpotifyTrack>());
         std::optional<std::string> videoId = co_await resolve;
         if (!self || !self->isCurrentLoad(gen)) co_return;
-        auto start = startResolvedVideo(self, item, gen, std::move(videoId), track->title);
-        co_await start;
+        auto begin = startResolvedVideo(self, item, gen, std::move(videoId), track->title, at);
+        co_await begin;
     } else {
-        auto load = loadAppleMusic(self, item, gen);
+        auto load = loadAppleMusic(self, item, gen, at);
         co_await load;
     }
 }
 
-QCoro::Task<> PlayerController::loadVideo(QPointer<PlayerController> self, QueueItem item,
-                                          std::uint64_t gen) {
-    if (self->deck_) self->deck_->stop();
+QCoro::Task<> PlayerController::loadVideo(QPointer<PlayerController> self, QueueItem item, std::uint64_t gen,
+                                          std::int64_t startAtMs) {
+    self->stopDeck();
     self->lastFadeVolume_ = 1.0;
     self->advancedThisItem_ = false;
     self->setState(self->remoteState(item, PlaybackSupport::youtubeRemote));
@@ -255,16 +276,17 @@ QCoro::Task<> PlayerController::loadVideo(QPointer<PlayerController> self, Queue
     if (!self || !self->isCurrentLoad(gen)) co_return;
     const double rate = item.effectiveSpeed();
     if (ok && std::abs(rate - 1.0) > 0.001) self->d_.video.setPlaybackRate(rate);
+    if (ok && startAtMs > 0) self->d_.video.seek(startAtMs);
     self->finishVideoStart(item, ok);
 }
 
 QCoro::Task<> PlayerController::loadAppleMusic(QPointer<PlayerController> self, QueueItem item,
-                                               std::uint64_t gen) {
+                                               std::uint64_t gen, std::int64_t startAtMs) {
     const auto& track = *item.track->as<protocol::AppleMusicTrack>();
     const double rate = item.effectiveSpeed();
     const bool configured = self->d_.appleMusicConfigured && self->d_.appleMusicConfigured();
     if (configured && self->d_.appleMusic.state().ready) {
-        if (self->deck_) self->deck_->stop();
+        self->stopDeck();
         self->lastFadeVolume_ = 1.0;
         self->advancedThisItem_ = false;
         self->setState(self->remoteState(item, PlaybackSupport::appleMusicRemote));
@@ -273,6 +295,7 @@ QCoro::Task<> PlayerController::loadAppleMusic(QPointer<PlayerController> self, 
         if (!self || !self->isCurrentLoad(gen)) co_return;
         if (ok) {
             if (std::abs(rate - 1.0) > 0.001) self->d_.appleMusic.setPlaybackRate(rate);
+            if (startAtMs > 0) self->d_.appleMusic.seek(startAtMs);
             // A faded previous item may have left the page silent.
             self->d_.appleMusic.setVolume(1.0);
             self->update([](PlayerState& s) {
@@ -284,7 +307,7 @@ QCoro::Task<> PlayerController::loadAppleMusic(QPointer<PlayerController> self, 
         }
     }
     // Through the video site instead.
-    if (self->deck_) self->deck_->stop();
+    self->stopDeck();
     self->d_.appleMusic.pause();
     self->lastFadeVolume_ = 1.0;
     self->advancedThisItem_ = false;
@@ -293,13 +316,13 @@ QCoro::Task<> PlayerController::loadAppleMusic(QPointer<PlayerController> self, 
     auto resolve = self->d_.resolver.appleMusic(track);
     std::optional<std::string> videoId = co_await resolve;
     if (!self || !self->isCurrentLoad(gen)) co_return;
-    auto start = startResolvedVideo(self, item, gen, std::move(videoId), track.title);
-    co_await start;
+    auto begin = startResolvedVideo(self, item, gen, std::move(videoId), track.title, startAtMs);
+    co_await begin;
 }
 
 QCoro::Task<> PlayerController::startResolvedVideo(QPointer<PlayerController> self, QueueItem item,
                                                    std::uint64_t gen, std::optional<std::string> videoId,
-                                                   std::string title) {
+                                                   std::string title, std::int64_t startAtMs) {
     if (!videoId) {
         self->d_.video.cancelStart();
         self->update([&](PlayerState& s) {
@@ -314,6 +337,7 @@ QCoro::Task<> PlayerController::startResolvedVideo(QPointer<PlayerController> se
     if (!self || !self->isCurrentLoad(gen)) co_return;
     const double rate = item.effectiveSpeed();
     if (ok && std::abs(rate - 1.0) > 0.001) self->d_.video.setPlaybackRate(rate);
+    if (ok && startAtMs > 0) self->d_.video.seek(startAtMs);
     self->finishVideoStart(item, ok);
 }
 
@@ -345,11 +369,11 @@ void PlayerController::armRemoteStartTimeout(const std::string& itemId) {
 }
 
 QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, QueueItem item, std::uint64_t gen,
-                                           bool wasPlaying) {
+                                           bool wasPlaying, std::int64_t startAtMs) {
     // The deck may still sound the faded tail of the last item; silence it
     // before the volume goes back up, or the tail plays at full volume
     // until the new file opens.
-    if (self->deck_) self->deck_->stop();
+    self->stopDeck();
     self->lastFadeVolume_ = 1.0;
     self->advancedThisItem_ = false;
     if (self->deck_) self->deck_->setVolume(1.0);
@@ -405,13 +429,16 @@ QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, Queu
         }
     }
     if (!failure) {
+        self->deckItemId_ = item.id;
         self->deck_->setSpeed(speed);
+        if (startAtMs > 0) self->deck_->seek(startAtMs);
         self->update([&](PlayerState& s) {
             s.loading = false;
-            s.positionMs = 0;
+            s.positionMs = startAtMs;
             s.durationMs = duration ? duration : self->deck_->durationMs();
         });
-        if (wasPlaying) {
+        // A pause that came while the file opened stands.
+        if (wasPlaying && self->state_.playing) {
             self->expectedPlaying_.expect(true, self->now());
             self->update([](PlayerState& s) { s.playing = true; });
             self->deck_->play();
@@ -429,8 +456,8 @@ QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, Queu
     });
 }
 
-void PlayerController::loadSpacer(const QueueItem& item, bool wasPlaying) {
-    if (deck_) deck_->stop();
+void PlayerController::loadSpacer(const QueueItem& item, bool wasPlaying, std::int64_t startAtMs) {
+    stopDeck();
     stopSpacerCountdown();
     stopClapWait();
     const auto mode = item.spacer ? item.spacer->mode : std::nullopt;
@@ -442,24 +469,28 @@ void PlayerController::loadSpacer(const QueueItem& item, bool wasPlaying) {
     const std::int64_t length = item.spacer ? item.spacer->durationMs : 0;
     lastFadeVolume_ = 1.0;
     advancedThisItem_ = false;
+    const std::int64_t offset = clap ? 0 : std::clamp<std::int64_t>(startAtMs, 0, length);
     PlayerState s;
     s.item = item;
     s.support = PlaybackSupport::spacer;
     s.playing = wasPlaying;
     s.playlistPlaying = true;
+    s.positionMs = offset;
     if (!(clap && length < 1)) s.durationMs = length;
     s.speed = state_.speed;
     setState(std::move(s));
+    spacerOffsetMs_ = offset;
+    spacerTotalMs_ = length;
     if (!wasPlaying) {
         if (keepLeadIn) stopFiller();
     } else if (clap) {
         startClapWait(item, length);
     } else {
-        startSpacerCountdown(length, 0);
+        startSpacerCountdown(length, offset);
         if (keepLeadIn) {
             engine->adoptLeadInAsSpacer();
         } else if (usesFiller) {
-            if (FillerEngine* f = filler()) f->start(length, item, 0.0, FillerPhase::spacer);
+            if (FillerEngine* f = filler()) f->start(length - offset, item, 0.0, FillerPhase::spacer);
         }
     }
     spacerHeld_ = false;

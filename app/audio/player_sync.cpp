@@ -8,7 +8,9 @@
 namespace korvanta {
 
 void PlayerController::pushState() {
-    if (!isMaster_ || !state_.item || disposed_) return;
+    // Only a joined room takes a report: while the session rejoins, the
+    // server would refuse it and the user would read "not in a room".
+    if (!isMaster_ || !state_.item || disposed_ || !room()) return;
     PlaybackPush push;
     push.playing = state_.playing;
     push.positionMs = state_.positionMs;
@@ -42,6 +44,13 @@ void PlayerController::stopStatePushTimer() {
 }
 
 void PlayerController::checkRemoteStall() {
+    if (rejoining_) {
+        // The page's reports come through the server: with the session down
+        // the position looks frozen. The watch starts afresh on return.
+        stallTracking_ = false;
+        stalled_ = false;
+        return;
+    }
     const bool remote = state_.support == PlaybackSupport::youtubeRemote ||
                         state_.support == PlaybackSupport::appleMusicRemote;
     const bool applies = isMaster_ && remote && !state_.loading && !advancedThisItem_ && state_.playing;
@@ -105,7 +114,9 @@ void PlayerController::onRoomPlaybackChanged() {
     update([&](PlayerState& s) {
         s.playing = playing;
         s.positionMs = position;
-        if (next.durationMs) s.durationMs = next.durationMs;
+        // A break's length is its own; a report may still be of the item
+        // before it.
+        if (next.durationMs && s.support != PlaybackSupport::spacer) s.durationMs = next.durationMs;
         s.loading = next.loading.value_or(false);
         if (errorChanged) s.error = next.error;
     });
