@@ -2,12 +2,11 @@
 // advancing, reporting, fading and gaps live in the player_*.cpp files.
 
 #include "audio/player_controller.h"
+#include "core/logging.h"
 
 #include "audio/beep_player.h"
 #include "state/room_notifier.h"
 #include "ws/is_master_notifier.h"
-
-#include <QDebug>
 
 namespace korvanta {
 
@@ -73,6 +72,7 @@ void PlayerController::attachDeck() {
     connect(deck_.get(), &AudioDeck::durationChanged, this, &PlayerController::onDeckDuration);
     connect(deck_.get(), &AudioDeck::playingChanged, this, &PlayerController::onDeckPlaying);
     connect(deck_.get(), &AudioDeck::completed, this, &PlayerController::onDeckCompleted);
+    connect(deck_.get(), &AudioDeck::failed, this, &PlayerController::onDeckFailed);
 }
 
 void PlayerController::detachDeck() {
@@ -236,6 +236,20 @@ void PlayerController::onDeckCompleted() {
     // an advance now would skip it.
     if (deckOpening_) return;
     advanceForCurrentMode();
+}
+
+void PlayerController::onDeckFailed(const QString& message) {
+    if (disposed_ || deckOpening_) return;
+    qCDebug(lcAudio).noquote() << "[player] deck failed:" << message;
+    // The deck let its source go: the next play opens it again.
+    deckItemId_.reset();
+    expectedPlaying_.clear();
+    update([&](PlayerState& s) {
+        s.playing = false;
+        s.loading = false;
+        s.error = "Could not play audio: " + message.toStdString();
+    });
+    pushState();
 }
 
 void PlayerController::onVideoChanged() {

@@ -137,6 +137,7 @@ private:
     void onDeckDuration(qint64 durationMs);
     void onDeckPlaying(bool playing);
     void onDeckCompleted();
+    void onDeckFailed(const QString& message);
     void onVideoChanged();
     void onAppleMusicChanged();
     static QCoro::Task<> playMaster(QPointer<PlayerController> self);

@@ -5,6 +5,7 @@
 #include "audio/load_decision.h"
 #include "audio/player_controller.h"
 #include "core/completion.h"
+#include "core/logging.h"
 #include "state/room_notifier.h"
 
 #include <QDebug>
@@ -445,7 +446,7 @@ QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, Queu
         }
         co_return;
     }
-    qDebug().noquote() << "[player] load failed:" << QString::fromStdString(*failure);
+    qCDebug(lcAudio).noquote() << "[player] load failed:" << QString::fromStdString(*failure);
     self->loadedItemId_.reset();
     self->loadedTrackKey_.reset();
     self->expectedPosition_.clear();

@@ -103,6 +103,27 @@ TEST(PlayerLoading, AnOpenThatHangsFailsAfterFifteenSecondsAndIsTriedAgainOnTheN
     EXPECT_EQ(h.deck().opened.size(), 2);
 }
 
+TEST(PlayerLoading, ADeckThatCannotSoundSaysSoAndTheMasterReportsItStopped) {
+    PlayerHarness h;
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({uploadItem("a")}, "a"));
+    h.player->play();
+    ASSERT_TRUE(h.state().playing);
+    h.deck().reportFailure(QStringLiteral("The audio output could not be opened."));
+    EXPECT_FALSE(h.state().playing);
+    EXPECT_EQ(h.state().error, "Could not play audio: The audio output could not be opened.");
+    ASSERT_FALSE(h.commands.pushes.empty());
+    EXPECT_FALSE(h.commands.pushes.back().playing);
+    EXPECT_EQ(h.commands.pushes.back().error, h.state().error);
+    h.clock.advance(3'000);
+    EXPECT_FALSE(h.commands.pushes.back().playing) << "the reports go on saying so";
+
+    // Play tries again: the deck let the file go, so it is opened anew.
+    h.player->play();
+    EXPECT_EQ(h.deck().opened.size(), 2);
+    EXPECT_TRUE(h.deck().isPlaying());
+}
+
 TEST(PlayerLoading, AVideoStartThatNeverPlaysTimesOutAfterFifteenSeconds) {
     PlayerHarness h;
     h.build();
