@@ -16,7 +16,11 @@ std::optional<std::string> trackKeyOf(const protocol::QueueItem& item) {
 }
 
 PlayerController::PlayerController(Dependencies dependencies, QObject* parent)
-    : Notifier(parent), d_(std::move(dependencies)), clock_(d_.clock), fader_(d_.clock) {
+    : Notifier(parent),
+      d_(std::move(dependencies)),
+      clock_(d_.clock),
+      fader_(d_.clock),
+      standby_(d_.deckFactory) {
     beeps_ = d_.beeps ? d_.beeps : std::make_shared<BeepPlayer>(d_.deckFactory);
     start();
 }
@@ -63,8 +67,8 @@ void PlayerController::update(const std::function<void(PlayerState&)>& change) {
     setState(std::move(next));
 }
 
-void PlayerController::attachDeck() {
-    deck_ = d_.deckFactory ? d_.deckFactory() : nullptr;
+void PlayerController::attachDeck(std::unique_ptr<AudioDeck> deck) {
+    deck_ = deck ? std::move(deck) : d_.deckFactory ? d_.deckFactory() : nullptr;
     deckOpening_ = false;
     deckItemId_.reset();
     if (!deck_) return;
@@ -134,6 +138,7 @@ void PlayerController::onRoomChanged(RoomPtr previous, RoomPtr next) {
     // The room may have changed again inside the steps above (a select
     // replaces it at once); prefetch what is there now.
     if (const RoomPtr current = room(); current && isMaster_) prefetchQueue(*current);
+    refreshStandby();
     if (returned && isMaster_) {
         // The room is back: the first report follows it, then an end that
         // came meanwhile is carried out.
@@ -193,6 +198,7 @@ void PlayerController::handOverMaster() {
     // here; the new master sounds from now on.
     if (deck_) deck_->pause();
     fader_.disposeCurrent();
+    standby_.drop();
     // From now on this device shows the master's report.
     loadedItemId_.reset();
     loadedTrackKey_.reset();
@@ -515,6 +521,7 @@ void PlayerController::dispose() {
     detachDeck();
     stopDeck();
     deck_.reset();
+    standby_.drop();
     filler_.reset();
     fader_.disposeCurrent();
     disconnect(&d_.room, nullptr, this, nullptr);

@@ -3,6 +3,7 @@
 #include "audio/fade_math.h"
 #include "audio/player_seams.h"
 #include "audio/player_state.h"
+#include "audio/standby_deck.h"
 #include "audio/transition_fader.h"
 #include "core/notifier.h"
 #include "platform/audio_deck.h"
@@ -83,6 +84,9 @@ public:
     double fadeVolume() const { return lastFadeVolume_; }
     // The last advance found nothing after the current item.
     bool atEndOfQueue() const { return endOfQueue_; }
+    // The deck the current upload plays on (the next one may be open ahead
+    // on another).
+    AudioDeck* uploadDeck() const { return deck_.get(); }
 
     // --- transport (any device) -------------------------------------------
     QCoro::Task<> play();
@@ -128,7 +132,8 @@ private:
 
     // --- roles and listeners (player_controller.cpp) -------------------------
     void start();
-    void attachDeck();
+    // Makes `deck` (or a fresh one) the upload deck and listens to it.
+    void attachDeck(std::unique_ptr<AudioDeck> deck = nullptr);
     void detachDeck();
     void stopDeck();
     void onRoomNotifierChanged();
@@ -158,6 +163,14 @@ private:
                                             std::uint64_t gen, std::optional<std::string> videoId,
                                             std::string title, std::int64_t startAtMs);
     void loadSpacer(const QueueItem& item, bool wasPlaying, std::int64_t startAtMs);
+    // Where an upload's file is read from: the cache, else the server.
+    QString uploadSource(const protocol::UploadTrack& upload) const;
+    // Starts the upload opened ahead for `item`, if there is one; false when
+    // the file has to be opened now.
+    bool startFromStandby(const QueueItem& item, bool wasPlaying);
+    // Keeps the next linear upload open ahead while an upload plays on the
+    // master, and nothing otherwise.
+    void refreshStandby();
     // The master role came to this device: what mirroring recorded is what
     // the room plays, not what this device's deck holds.
     LoadStart takeOverMaster(const Room& room);
@@ -247,6 +260,7 @@ private:
     // file being replaced.
     bool deckOpening_ = false;
     TransitionFader fader_;
+    StandbyDeck standby_;
     std::unique_ptr<FillerEngine> filler_;
     bool fillerMade_ = false;
     std::unique_ptr<ClapListener> clap_;

@@ -379,6 +379,7 @@ QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, Queu
     self->advancedThisItem_ = false;
     if (self->deck_) self->deck_->setVolume(1.0);
     const double speed = item.effectiveSpeed();
+    if (startAtMs == 0 && self->startFromStandby(item, wasPlaying)) co_return;
     self->update([&](PlayerState& s) {
         s.item = item;
         s.support = PlaybackSupport::uploaded;
@@ -391,19 +392,7 @@ QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, Queu
         s.durationMs.reset();
         s.error.reset();
     });
-    const auto& upload = *item.track->as<protocol::UploadTrack>();
-    const QString sha = QString::fromStdString(upload.blobSha);
-    const QString url =
-        AudioCache::blobUrl(self->d_.httpBase ? self->d_.httpBase() : QString(), sha).toString();
-    std::optional<QString> path;
-    if (self->d_.cache) {
-        try {
-            path = self->d_.cache->cachedPath(sha);
-        } catch (...) {
-            path.reset();
-        }
-    }
-    const QString source = path.value_or(url);
+    const QString source = self->uploadSource(*item.track->as<protocol::UploadTrack>());
 
     std::optional<std::string> failure;
     std::optional<std::int64_t> duration;
@@ -444,6 +433,7 @@ QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, Queu
             self->update([](PlayerState& s) { s.playing = true; });
             self->deck_->play();
         }
+        self->refreshStandby();
         co_return;
     }
     qCDebug(lcAudio).noquote() << "[player] load failed:" << QString::fromStdString(*failure);
@@ -455,6 +445,69 @@ QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, Queu
         s.loading = false;
         s.error = "Could not load audio: " + *failure;
     });
+}
+
+QString PlayerController::uploadSource(const protocol::UploadTrack& upload) const {
+    const QString sha = QString::fromStdString(upload.blobSha);
+    if (d_.cache) {
+        try {
+            if (auto path = d_.cache->cachedPath(sha)) return *path;
+        } catch (...) {
+            // A cache that fails counts as not holding the file.
+        }
+    }
+    return AudioCache::blobUrl(d_.httpBase ? d_.httpBase() : QString(), sha).toString();
+}
+
+namespace {
+
+std::string standbyKeyOf(const protocol::QueueItem& item) {
+    return item.id + "|" + trackKeyOf(item).value_or("");
+}
+
+}  // namespace
+
+bool PlayerController::startFromStandby(const QueueItem& item, bool wasPlaying) {
+    std::unique_ptr<AudioDeck> ready = standby_.take(standbyKeyOf(item));
+    if (!ready) return false;
+    // The finished (or retired) deck goes quiet before the next one sounds.
+    detachDeck();
+    stopDeck();
+    attachDeck(std::move(ready));
+    deckItemId_ = item.id;
+    const double speed = item.effectiveSpeed();
+    deck_->setSpeed(speed);
+    update([&](PlayerState& s) {
+        s.item = item;
+        s.support = PlaybackSupport::uploaded;
+        s.loading = false;
+        s.playing = wasPlaying;
+        s.positionMs = 0;
+        s.durationMs = deck_->durationMs();
+        s.speed = speed;
+        s.fillerActive = false;
+        s.spacerHeld = false;
+        s.error.reset();
+    });
+    if (wasPlaying) {
+        expectedPlaying_.expect(true, now());
+        deck_->play();
+    }
+    refreshStandby();
+    return true;
+}
+
+void PlayerController::refreshStandby() {
+    const RoomPtr current = room();
+    const bool uploadPlaysHere =
+        isMaster_ && current && state_.item && state_.support == PlaybackSupport::uploaded && !disposed_;
+    const auto next = uploadPlaysHere ? upcomingLinearItem(*current) : std::nullopt;
+    const auto* upload = next && next->track ? next->track->as<protocol::UploadTrack>() : nullptr;
+    if (!upload) {
+        standby_.drop();
+        return;
+    }
+    standby_.prepare(standbyKeyOf(*next), uploadSource(*upload), next->effectiveSpeed());
 }
 
 void PlayerController::loadSpacer(const QueueItem& item, bool wasPlaying, std::int64_t startAtMs) {

@@ -348,7 +348,8 @@ struct PlayerHarness {
     }
 
     const PlayerState& state() const { return player->state(); }
-    FakeAudioDeck& deck() const { return *decks.last(); }
+    // The player's own deck (the next upload may be open ahead on another).
+    FakeAudioDeck& deck() const { return *static_cast<FakeAudioDeck*>(player->uploadDeck()); }
 };
 
 }  // namespace korvanta::testing
