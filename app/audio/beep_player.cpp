@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <utility>
 
 namespace korvanta {
 
@@ -22,7 +23,12 @@ void put(QByteArray& out, std::uint32_t value, int bytes) {
 BeepPlayer::BeepPlayer(AudioDeckFactory deckFactory, QObject* parent)
     : QObject(parent), deckFactory_(std::move(deckFactory)) {}
 
-BeepPlayer::~BeepPlayer() = default;
+BeepPlayer::~BeepPlayer() {
+    // A tone still opening fails as its deck goes; the load that wakes up
+    // then must find the deck already gone, not half torn down.
+    const std::unique_ptr<AudioDeck> player = std::move(player_);
+    wanted_ = false;
+}
 
 QByteArray BeepPlayer::toneWav() {
     constexpr int kRate = 22050;
