@@ -14,6 +14,12 @@ void PlayerController::pushState() {
     PlaybackPush push;
     push.playing = state_.playing;
     push.positionMs = state_.positionMs;
+    // Where the engine is at this moment, not at its last report: the
+    // mirrors anchor on it.
+    if (state_.support == PlaybackSupport::uploaded && !state_.loading && deck_ && deck_->isPlaying() &&
+        deckItemId_ == state_.itemId()) {
+        push.positionMs = expectedPosition_.resolve(deck_->positionMs(), now());
+    }
     push.durationMs = state_.durationMs;
     push.error = state_.error;
     push.stalled = stalled_;
