@@ -299,9 +299,10 @@ QCoro::Task<> PlayerController::loadAppleMusic(QPointer<PlayerController> self, 
             if (startAtMs > 0) self->d_.appleMusic.seek(startAtMs);
             // A faded previous item may have left the page silent.
             self->d_.appleMusic.setVolume(1.0);
+            // The state already shows the start as playing; a pause pressed
+            // while the page answered stands.
             self->update([](PlayerState& s) {
                 s.loading = false;
-                s.playing = true;
                 s.error.reset();
             });
             co_return;

@@ -288,6 +288,30 @@ TEST(PlayerInterleaving, APauseFromAnotherDeviceWhileARepeatReopensTheFileStands
     EXPECT_FALSE(h.deck().isPlaying());
 }
 
+TEST(PlayerInterleaving, APausePressedWhileAppleMusicStartsStands) {
+    PlayerHarness h;
+    h.appleMusicConfigured = true;
+    h.appleMusic.holdStarts = true;
+    RemoteDriverState ready;
+    ready.ready = true;
+    h.appleMusic.report(ready);
+    h.build();
+    protocol::AppleMusicTrack track;
+    track.id = "t-am";
+    track.title = "Apple";
+    track.appleMusicSongId = "123";
+    protocol::QueueItem item;
+    item.id = "am";
+    item.track = protocol::Track(track);
+    h.setRoom(PlayerHarness::makeRoom({item}, "am"));
+    ASSERT_TRUE(h.state().playing);
+    h.player->pause();
+    h.appleMusic.pendingStarts.front()->complete(true);
+    EXPECT_FALSE(h.state().playing);
+    EXPECT_FALSE(h.state().loading);
+    EXPECT_FALSE(h.commands.pushes.back().playing);
+}
+
 // --- what a mirror shows -------------------------------------------------------------------------
 
 TEST(PlayerMirror, ATrackAfterABreakShowsItsOwnLengthNotTheBreaksReport) {
