@@ -125,31 +125,21 @@ void PlayerController::ensurePlayingIntent() {
 }
 
 void PlayerController::restartCurrentInPlace(bool play) {
-    advancedThisItem_ = false;
-    lastFadeVolume_ = 1.0;
+    fade_.resetForItem();
     if (state_.support == PlaybackSupport::spacer && state_.item) {
         const QueueItem item = *state_.item;
-        stopSpacerCountdown();
-        stopClapWait();
+        spacer_.stopCountdown();
+        spacer_.stopClapWait();
         update([&](PlayerState& s) {
             s.positionMs = 0;
             s.playing = play;
         });
         if (play) {
-            const std::int64_t length = item.spacer ? item.spacer->durationMs : 0;
-            const auto mode = item.spacer ? item.spacer->mode : std::nullopt;
-            if (mode == protocol::SpacerMode::clap) {
-                startClapWait(item, length);
-            } else {
-                startSpacerCountdown(length, 0);
-                if (!mode || *mode == protocol::SpacerMode::filler) {
-                    if (FillerEngine* f = filler()) f->start(length, item, 0.0, FillerPhase::spacer);
-                }
-            }
+            spacer_.begin(item, 0, false);
         } else {
-            stopFiller();
+            spacer_.stopFiller();
         }
-        syncSpacerControlFlags();
+        spacer_.syncFlags();
         pushState();
         return;
     }

@@ -20,8 +20,11 @@ PlayerController::PlayerController(Dependencies dependencies, QObject* parent)
       d_(std::move(dependencies)),
       clock_(d_.clock),
       fader_(d_.clock),
-      standby_(d_.deckFactory) {
-    beeps_ = d_.beeps ? d_.beeps : std::make_shared<BeepPlayer>(d_.deckFactory);
+      standby_(d_.deckFactory),
+      spacer_(
+          d_.clock, *this,
+          SpacerRunner::Dependencies{d_.fillerFactory, d_.clapFactory,
+                                     d_.beeps ? d_.beeps : std::make_shared<BeepPlayer>(d_.deckFactory)}) {
     start();
 }
 
@@ -179,11 +182,10 @@ void PlayerController::handOverMaster() {
     ++loadGeneration_;
     remoteStartTimeout_.cancel();
     heldAdvanceFor_.reset();
-    stopSpacerCountdown();
-    stopClapWait();
-    stopFiller();
-    spacerHeld_ = false;
-    syncSpacerControlFlags();
+    spacer_.stopCountdown();
+    spacer_.stopClapWait();
+    spacer_.stopFiller();
+    spacer_.clearHold();
     switch (state_.support) {
         case PlaybackSupport::youtubeRemote:
             d_.video.pause();
@@ -258,6 +260,11 @@ void PlayerController::onDeckFailed(const QString& message) {
     pushState();
 }
 
+std::optional<protocol::QueueItem> PlayerController::upcomingGap() const {
+    const RoomPtr current = room();
+    return current ? upcomingLinearSpacer(*current) : std::nullopt;
+}
+
 void PlayerController::onVideoChanged() {
     const RemoteDriverState previous = std::exchange(lastVideo_, d_.video.state());
     const bool hadPrevious = std::exchange(haveVideo_, true);
@@ -320,13 +327,12 @@ QCoro::Task<> PlayerController::play() {
 
 QCoro::Task<> PlayerController::playMaster(QPointer<PlayerController> self) {
     if (self->state_.support == PlaybackSupport::spacer) {
-        self->resumeSpacer();
-        self->spacerHeld_ = false;
-        self->syncSpacerControlFlags();
+        self->spacer_.resume();
         self->pushState();
         co_return;
     }
-    if (FillerEngine* filler = self->filler_.get(); filler && filler->phase() == FillerPhase::leadIn)
+    if (FillerEngine* filler = self->spacer_.currentFiller();
+        filler && filler->phase() == FillerPhase::leadIn)
         filler->resume();
     const bool loadedHere = self->state_.item && self->loadedItemId_ == self->state_.item->id;
     switch (self->state_.support) {
@@ -384,9 +390,9 @@ QCoro::Task<> PlayerController::pause() {
         co_return;
     }
     if (state_.support == PlaybackSupport::spacer) {
-        pauseSpacer();
+        spacer_.pause();
     } else {
-        if (FillerEngine* filler = filler_.get()) {
+        if (FillerEngine* filler = spacer_.currentFiller()) {
             if (filler->phase() == FillerPhase::tailOut) {
                 filler->stop();
             } else if (filler->phase() == FillerPhase::leadIn) {
@@ -438,11 +444,7 @@ QCoro::Task<> PlayerController::seek(std::int64_t positionMs) {
             const bool clap =
                 state_.item && state_.item->spacer && state_.item->spacer->mode == protocol::SpacerMode::clap;
             if (clap) co_return;
-            if (!state_.playing) {
-                spacerOffsetMs_ = positionMs;
-            } else {
-                startSpacerCountdown(state_.durationMs.value_or(0), positionMs);
-            }
+            spacer_.moveTo(positionMs);
             pushState();
             break;
         }
@@ -472,12 +474,12 @@ QCoro::Task<> PlayerController::next() {
         co_return;
     }
     if (state_.support == PlaybackSupport::spacer) {
-        if (FillerEngine* filler = filler_.get();
+        if (FillerEngine* filler = spacer_.currentFiller();
             filler && filler->isActive() && filler->phase() == FillerPhase::spacer) {
-            finishSpacer();
+            spacer_.finish();
             co_return;
         }
-        stopClapWait();
+        spacer_.stopClapWait();
     }
     advanceForCurrentMode();
     co_return;
@@ -511,18 +513,14 @@ void PlayerController::dispose() {
     ++loadGeneration_;
     firstRoomTimer_.cancel();
     stopStatePushTimer();
-    mirrorTicker_.cancel();
-    stopSpacerCountdown();
-    stopClapWait();
-    clap_.reset();
-    if (beeps_) beeps_->dispose();
-    if (filler_) filler_->stop();
+    mirror_.stop();
+    spacer_.dispose();
     remoteStartTimeout_.cancel();
     detachDeck();
     stopDeck();
     deck_.reset();
     standby_.drop();
-    filler_.reset();
+    spacer_.releaseFiller();
     fader_.disposeCurrent();
     disconnect(&d_.room, nullptr, this, nullptr);
     disconnect(&d_.video, nullptr, this, nullptr);

@@ -84,16 +84,16 @@ QCoro::Task<> PlayerController::syncToActive(QPointer<PlayerController> self, Ro
         self->loadedTrackKey_.reset();
         self->expectedPosition_.clear();
         self->expectedPlaying_.clear();
-        self->stopSpacerCountdown();
-        self->stopClapWait();
-        self->stopFiller();
+        self->spacer_.stopCountdown();
+        self->spacer_.stopClapWait();
+        self->spacer_.stopFiller();
         self->remoteStartTimeout_.cancel();
         self->stopDeck();
         if (self->isMaster_) {
             if (self->state_.support == PlaybackSupport::youtubeRemote) self->d_.video.pause();
             if (self->state_.support == PlaybackSupport::appleMusicRemote) self->d_.appleMusic.pause();
         }
-        self->mirrorTicker_.cancel();
+        self->mirror_.stop();
         self->resetToIdle();
         co_return;
     }
@@ -110,10 +110,10 @@ QCoro::Task<> PlayerController::syncToActive(QPointer<PlayerController> self, Ro
     if (rerollPending) self->rerollPendingItemId_.reset();
     self->expectedPosition_.clear();
     self->expectedPlaying_.clear();
-    self->stopSpacerCountdown();
-    self->stopClapWait();
+    self->spacer_.stopCountdown();
+    self->spacer_.stopClapWait();
 
-    if (FillerEngine* filler = self->filler_.get()) {
+    if (FillerEngine* filler = self->spacer_.currentFiller()) {
         if (filler->isActive() && filler->phase() == FillerPhase::spacer && self->state_.playing &&
             !active.spacer) {
             filler->beginTailOut();
@@ -161,51 +161,14 @@ QCoro::Task<> PlayerController::syncToActive(QPointer<PlayerController> self, Ro
     self->pushState();
 }
 
-std::optional<std::int64_t> ownLengthOf(const protocol::QueueItem& item) {
-    if (item.spacer) {
-        if (item.spacer->mode == protocol::SpacerMode::clap && item.spacer->durationMs < 1)
-            return std::nullopt;
-        return item.spacer->durationMs;
-    }
-    if (item.track) return (*item.track)->durationMs;
-    return std::nullopt;
-}
-
 void PlayerController::mirrorActive(const QueueItem& active) {
-    // The master's report carries no item: when the room moves on from an
-    // item this device showed, the report still describes that item until
-    // the master speaks again.
-    const bool movedOn = state_.item.has_value();
     loadedItemId_ = active.id;
     loadedTrackKey_ = trackKeyOf(active);
-    PlaybackSupport support = PlaybackSupport::unsupported;
-    if (active.spacer || active.kind == protocol::QueueItemKind::spacer) {
-        support = PlaybackSupport::spacer;
-    } else if (active.track) {
-        support = active.track->is<protocol::UploadTrack>() ? PlaybackSupport::uploaded
-                                                            : PlaybackSupport::youtubeRemote;
-    }
-    const auto& snapshot = d_.roomPlayback.value();
-    const std::int64_t position = snapshot && !movedOn ? snapshot->positionMs : 0;
-    mirrorAnchorMs_ = position;
-    mirrorAnchorAtMs_ = now();
-    mirrorAnchored_ = true;
-    PlayerState s;
-    s.item = active;
-    s.support = support;
-    s.loading = snapshot ? snapshot->loading.value_or(false) : false;
-    s.playing = snapshot ? snapshot->playing : false;
-    s.playlistPlaying = true;
-    s.positionMs = position;
-    s.durationMs = ownLengthOf(active);
-    if (!s.durationMs && snapshot && !movedOn) s.durationMs = snapshot->durationMs;
-    s.speed = state_.speed;
-    setState(std::move(s));
-    syncMirrorTicker();
+    mirror_.show(active, d_.roomPlayback.value());
 }
 
 bool PlayerController::shouldSoftFadeOutgoing(const QueueItem& next) const {
-    if (!isMaster_ || !state_.playing || advancedThisItem_) return false;
+    if (!isMaster_ || !state_.playing || fade_.advanced()) return false;
     return next.id != loadedItemId_ || trackKeyOf(next) != loadedTrackKey_;
 }
 
@@ -222,7 +185,7 @@ QCoro::Task<> PlayerController::loadItem(QPointer<PlayerController> self, QueueI
     self->endOfQueue_ = false;
     self->loadedItemId_ = item.id;
     self->loadedTrackKey_ = trackKeyOf(item);
-    self->leadInArmedItemId_.reset();
+    self->spacer_.forgetLeadIn();
     self->expectedSpeed_.clear();
     self->lastCuedKey_.reset();
     self->remoteStartTimeout_.cancel();
@@ -250,8 +213,7 @@ QCoro::Task<> PlayerController::loadItem(QPointer<PlayerController> self, QueueI
         co_await load;
     } else if (track.is<protocol::SpotifyTrack>()) {
         self->stopDeck();
-        self->lastFadeVolume_ = 1.0;
-        self->advancedThisItem_ = false;
+        self->fade_.resetForItem();
         self->setState(self->remoteState(item, PlaybackSupport::youtubeRemote));
         self->d_.video.prepareStart();
         auto resolve = self->d_.resolver.spotify(*track.as<protocol::SpotifyTrack>());
@@ -268,8 +230,7 @@ QCoro::Task<> PlayerController::loadItem(QPointer<PlayerController> self, QueueI
 QCoro::Task<> PlayerController::loadVideo(QPointer<PlayerController> self, QueueItem item, std::uint64_t gen,
                                           std::int64_t startAtMs) {
     self->stopDeck();
-    self->lastFadeVolume_ = 1.0;
-    self->advancedThisItem_ = false;
+    self->fade_.resetForItem();
     self->setState(self->remoteState(item, PlaybackSupport::youtubeRemote));
     const std::string videoId = item.track->as<protocol::YouTubeTrack>()->youtubeVideoId;
     auto start = self->d_.video.play(videoId);
@@ -288,8 +249,7 @@ QCoro::Task<> PlayerController::loadAppleMusic(QPointer<PlayerController> self, 
     const bool configured = self->d_.appleMusicConfigured && self->d_.appleMusicConfigured();
     if (configured && self->d_.appleMusic.state().ready) {
         self->stopDeck();
-        self->lastFadeVolume_ = 1.0;
-        self->advancedThisItem_ = false;
+        self->fade_.resetForItem();
         self->setState(self->remoteState(item, PlaybackSupport::appleMusicRemote));
         auto start = self->d_.appleMusic.play(track.appleMusicSongId);
         const bool ok = co_await start;
@@ -311,8 +271,7 @@ QCoro::Task<> PlayerController::loadAppleMusic(QPointer<PlayerController> self, 
     // Through the video site instead.
     self->stopDeck();
     self->d_.appleMusic.pause();
-    self->lastFadeVolume_ = 1.0;
-    self->advancedThisItem_ = false;
+    self->fade_.resetForItem();
     self->setState(self->remoteState(item, PlaybackSupport::youtubeRemote));
     self->d_.video.prepareStart();
     auto resolve = self->d_.resolver.appleMusic(track);
@@ -376,8 +335,7 @@ QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, Queu
     // before the volume goes back up, or the tail plays at full volume
     // until the new file opens.
     self->stopDeck();
-    self->lastFadeVolume_ = 1.0;
-    self->advancedThisItem_ = false;
+    self->fade_.resetForItem();
     if (self->deck_) self->deck_->setVolume(1.0);
     const double speed = item.effectiveSpeed();
     if (startAtMs == 0 && self->startFromStandby(item, wasPlaying)) co_return;
@@ -513,17 +471,16 @@ void PlayerController::refreshStandby() {
 
 void PlayerController::loadSpacer(const QueueItem& item, bool wasPlaying, std::int64_t startAtMs) {
     stopDeck();
-    stopSpacerCountdown();
-    stopClapWait();
+    spacer_.stopCountdown();
+    spacer_.stopClapWait();
     const auto mode = item.spacer ? item.spacer->mode : std::nullopt;
     const bool clap = mode == protocol::SpacerMode::clap;
     const bool usesFiller = !mode || *mode == protocol::SpacerMode::filler;
-    FillerEngine* engine = filler_.get();
+    FillerEngine* engine = spacer_.currentFiller();
     const bool keepLeadIn = usesFiller && engine && engine->isLeadInFor(item.id);
-    if (!keepLeadIn) stopFiller();
+    if (!keepLeadIn) spacer_.stopFiller();
     const std::int64_t length = item.spacer ? item.spacer->durationMs : 0;
-    lastFadeVolume_ = 1.0;
-    advancedThisItem_ = false;
+    fade_.resetForItem();
     const std::int64_t offset = clap ? 0 : std::clamp<std::int64_t>(startAtMs, 0, length);
     PlayerState s;
     s.item = item;
@@ -534,22 +491,14 @@ void PlayerController::loadSpacer(const QueueItem& item, bool wasPlaying, std::i
     if (!(clap && length < 1)) s.durationMs = length;
     s.speed = state_.speed;
     setState(std::move(s));
-    spacerOffsetMs_ = offset;
-    spacerTotalMs_ = length;
+    spacer_.prepare(length, offset);
     if (!wasPlaying) {
-        if (keepLeadIn) stopFiller();
-    } else if (clap) {
-        startClapWait(item, length);
+        // A paused room keeps no lead-in running for its gap.
+        if (keepLeadIn) spacer_.stopFiller();
     } else {
-        startSpacerCountdown(length, offset);
-        if (keepLeadIn) {
-            engine->adoptLeadInAsSpacer();
-        } else if (usesFiller) {
-            if (FillerEngine* f = filler()) f->start(length - offset, item, 0.0, FillerPhase::spacer);
-        }
+        spacer_.begin(item, offset, keepLeadIn);
     }
-    spacerHeld_ = false;
-    syncSpacerControlFlags();
+    spacer_.clearHold();
     pushState();
 }
 
