@@ -1,6 +1,5 @@
 #include "audio/apple_music_driver.h"
 
-#include "audio/fade_math.h"
 #include "protocol/json.h"
 #include "services/http/http_transport.h"
 
@@ -25,7 +24,7 @@ std::string jsonBody(const std::function<void(protocol::JsonWriter&)>& fill) {
 }  // namespace
 
 AppleMusicDriver::AppleMusicDriver(Dependencies dependencies, QObject* parent)
-    : RemoteDriver(parent), d_(std::move(dependencies)) {
+    : RemoteDriver(parent), d_(std::move(dependencies)), fade_(d_.clock, fadeTickMs) {
     publish();
     // The value present now is old news: only later pushes are reports.
     connect(&d_.bridgeState, &Notifier::changed, this, [this] {
@@ -38,7 +37,7 @@ AppleMusicDriver::AppleMusicDriver(Dependencies dependencies, QObject* parent)
 
 AppleMusicDriver::~AppleMusicDriver() {
     interpolationTimer_.cancel();
-    fadeTimer_.cancel();
+    fade_.cancel();
 }
 
 void AppleMusicDriver::publish() {
@@ -91,6 +90,7 @@ void AppleMusicDriver::postQuietly(QString command, std::string body) {
 
 QCoro::Task<bool> AppleMusicDriver::play(std::string songId) {
     QPointer<AppleMusicDriver> self = this;
+    const std::uint64_t generation = supersede();
     cancelFade();
     rate_ = 1.0;
     expectedPlaying_.expect(true, monoMs());
@@ -104,12 +104,15 @@ QCoro::Task<bool> AppleMusicDriver::play(std::string songId) {
                                       w.integer("positionMs", 0);
                                   }));
     if (!self) co_return false;
-    // The page keeps the volume of the last song, which may have faded out.
-    if (ok) setVolume(1.0);
+    // The page keeps the volume of the last song, which may have faded out;
+    // but once a later command took over, full volume is no longer ours to
+    // set (it would cut into a fade that began meanwhile).
+    if (ok && generation == generation_) setVolume(1.0);
     co_return ok;
 }
 
 QCoro::Task<bool> AppleMusicDriver::pauseTask() {
+    supersede();
     cancelFade();
     expectedPlaying_.expect(false, monoMs());
     state_.playing = false;
@@ -118,6 +121,7 @@ QCoro::Task<bool> AppleMusicDriver::pauseTask() {
 }
 
 QCoro::Task<bool> AppleMusicDriver::resumeTask() {
+    supersede();
     cancelFade();
     expectedPlaying_.expect(true, monoMs());
     state_.playing = true;
@@ -126,6 +130,7 @@ QCoro::Task<bool> AppleMusicDriver::resumeTask() {
 }
 
 QCoro::Task<bool> AppleMusicDriver::seekTask(std::int64_t positionMs) {
+    supersede();
     cancelFade();
     expectedPosition_.expect(positionMs, monoMs());
     state_.positionMs = positionMs;
@@ -146,27 +151,23 @@ void AppleMusicDriver::setPlaybackRate(double rate) {
 }
 
 void AppleMusicDriver::cancelFade() {
-    if (!fadeTimer_.active()) return;
-    fadeTimer_.cancel();
     // A fade cut short would leave the page quiet for whatever plays next.
-    setVolume(1.0);
+    if (fade_.cancel()) setVolume(1.0);
 }
 
 void AppleMusicDriver::fadeOutAndPause() {
+    supersede();
     cancelFade();
     if (state_.availability == AppleMusicAvailability::bridgeOffline) return;
-    const std::int64_t startedAt = monoMs();
-    fadeTimer_ = d_.clock.periodic(fadeTickMs, [this, startedAt] {
-        const std::int64_t elapsed = monoMs() - startedAt;
-        setVolume(audio::linearFadeOutVolume(elapsed));
-        if (elapsed > 2999) {
-            fadeTimer_.cancel();
+    fade_.start(
+        1.0, [this](double volume) { setVolume(volume); },
+        [this] {
             [](QPointer<AppleMusicDriver> self) -> QCoro::Task<> {
                 co_await self->pauseTask();
-                if (self) self->setVolume(1.0);
+                // Back to full for the next song, unless a newer fade runs.
+                if (self && !self->fade_.running()) self->setVolume(1.0);
             }(this);
-        }
-    });
+        });
 }
 
 bool AppleMusicDriver::openPlayerTab() {
@@ -214,7 +215,7 @@ void AppleMusicDriver::onBridgeState() {
     state_.errorMessage = b.errorMessage;
     publish();
     anchorPositionMs_ = positionMs;
-    anchorWallMs_ = d_.clock.epochMs();
+    anchorAtMs_ = monoMs();
     interpolating_ = playing;
     reconcileInterpolation();
 }
@@ -232,7 +233,7 @@ void AppleMusicDriver::reconcileInterpolation() {
 
 void AppleMusicDriver::tickInterpolation() {
     if (!interpolating_) return;
-    const std::int64_t elapsed = d_.clock.epochMs() - anchorWallMs_;
+    const std::int64_t elapsed = monoMs() - anchorAtMs_;
     if (elapsed < 0) return;
     std::int64_t candidate =
         anchorPositionMs_ + static_cast<std::int64_t>(std::llround(static_cast<double>(elapsed) * rate_));

@@ -5,6 +5,7 @@
 // the server, the page's state comes back as bridge-state pushes. The app
 // never opens that page by itself; the user does, through openPlayerTab.
 
+#include "audio/fade_out.h"
 #include "audio/player_seams.h"
 #include "platform/clock.h"
 #include "protocol/expected_field.h"
@@ -80,6 +81,9 @@ private:
     void reconcileInterpolation();
     void tickInterpolation();
     void cancelFade();
+    // Every command but volume and rate replaces the one before; an earlier
+    // command that wakes up later finds its generation gone.
+    std::uint64_t supersede() { return ++generation_; }
     // Hands the state, changed in place, to the player's view of it.
     void publish();
     std::int64_t monoMs() const { return d_.clock.nowMs(); }
@@ -90,11 +94,13 @@ private:
     protocol::ExpectedField<std::int64_t> expectedPosition_ = protocol::expectedPosition();
     protocol::ExpectedField<bool> expectedPlaying_;
     std::int64_t anchorPositionMs_ = 0;
-    std::int64_t anchorWallMs_ = 0;
+    // Monotonic: a wall clock set by minutes would make a song look over.
+    std::int64_t anchorAtMs_ = 0;
     bool interpolating_ = false;
     TimerHandle interpolationTimer_;
     double rate_ = 1.0;
-    TimerHandle fadeTimer_;
+    FadeOut fade_;
+    std::uint64_t generation_ = 0;
 };
 
 }  // namespace korvanta

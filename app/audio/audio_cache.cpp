@@ -1,11 +1,11 @@
 #include "audio/audio_cache.h"
 
 #include "core/completion.h"
+#include "core/logging.h"
 #include "services/http/http_transport.h"
 #include "services/http/rest_conventions.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,7 +28,7 @@ namespace {
 const QString kPartSuffix = QStringLiteral(".part");
 
 void log(const QString& line) {
-    qDebug().noquote() << "[audio-cache]" << line;
+    qCDebug(lcAudio).noquote() << "[audio-cache]" << line;
 }
 
 // The transport's reply, or nothing for a failure or the deadline.
@@ -115,11 +115,19 @@ QCoro::Task<bool> AudioCache::download(QPointer<AudioCache> self, QString sha, Q
     NetRequest request;
     request.method = "GET";
     request.url = blobUrl(httpBase, sha);
+    const auto abort = std::make_shared<NetAbort>();
+    request.abort = abort;
     auto done = Completion<FetchOutcome>::create();
-    // The deadline and the reply race; the first one decides. A reply that
-    // comes after the deadline finds the download already given up.
-    TimerHandle deadline =
-        self->clock_.singleShot(self->limits_.downloadDeadlineMs, [done] { done->complete(std::nullopt); });
+    // The deadline and the reply race; the first one decides. The deadline
+    // ends the GET itself: left running, it would hold a connection and the
+    // body, and the sha would be free for a second GET of the same blob
+    // next to it. Completing here too keeps the deadline in charge even if
+    // the GET does not end at once.
+    TimerHandle deadline = self->clock_.singleShot(self->limits_.downloadDeadlineMs, [done, abort, sha] {
+        log(QStringLiteral("%1 passed its deadline; aborting the download").arg(sha));
+        abort->abort();
+        done->complete(std::nullopt);
+    });
     fetch(&self->http_, std::move(request), done);
     const FetchOutcome outcome = co_await *done;
     if (!self) co_return false;

@@ -32,7 +32,8 @@ public:
         // How often a waiting download looks for a free slot.
         std::int64_t gatePollMs = 120;
         // The whole download, not just silence: a server trickling bytes
-        // must not hold a slot for ever.
+        // must not hold a slot for ever. At the deadline the GET is aborted
+        // and the blob is free to be asked for again.
         std::int64_t downloadDeadlineMs = 60'000;
     };
 

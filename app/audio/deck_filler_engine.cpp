@@ -18,15 +18,19 @@ using protocol::UploadTrack;
 
 using OpenOutcome = std::variant<std::optional<std::int64_t>, std::string>;
 
+// Completes `opened` with the open's outcome, and `settled` with true once
+// it has, unless the load's wait settled it first.
 QCoro::Task<> openInto(QPointer<AudioDeck> deck, QString source,
-                       std::shared_ptr<Completion<OpenOutcome>> done) {
+                       std::shared_ptr<Completion<OpenOutcome>> opened,
+                       std::shared_ptr<Completion<bool>> settled) {
     try {
         auto open = deck->open(std::move(source));
         auto duration = co_await open;
-        done->complete(duration);
+        opened->complete(duration);
     } catch (const std::exception& e) {
-        done->complete(std::string(e.what()));
+        opened->complete(std::string(e.what()));
     }
+    settled->complete(true);
 }
 
 bool isSet(const std::optional<std::string>& id) {
@@ -154,7 +158,7 @@ void DeckFillerEngine::start(std::int64_t msUntilEnd, const QueueItem& item, dou
 
     if (!deck_ && d_.deckFactory) deck_ = d_.deckFactory();
     if (!deck_) {
-        qCDebug(lcApp).noquote() << "[filler] no audio player";
+        qCDebug(lcAudio).noquote() << "[filler] no audio player";
         return;
     }
     QObject::disconnect(completion_);
@@ -187,21 +191,30 @@ QCoro::Task<> DeckFillerEngine::loadCurrent(QPointer<DeckFillerEngine> self, std
         const QString url =
             AudioCache::blobUrl(self->d_.httpBase ? self->d_.httpBase() : QString(), sha).toString();
         QPointer<AudioDeck> deck = self->deck_.get();
-        auto done = Completion<OpenOutcome>::create();
-        // A slow load is not a failure: after the wait it plays with what
-        // the deck knows by then.
-        TimerHandle wait = self->d_.clock.singleShot(loadWaitMs, [done] { done->complete(std::nullopt); });
-        openInto(deck, url, done);
-        OpenOutcome outcome = co_await *done;
+        auto opened = Completion<OpenOutcome>::create();
+        auto settled = Completion<bool>::create();
+        // A slow load is not a failure.
+        TimerHandle wait = self->d_.clock.singleShot(loadWaitMs, [settled] { settled->complete(false); });
+        openInto(deck, url, opened, settled);
+        const bool openedInTime = co_await *settled;
         if (!self || generation != self->generation_ || !deck || deck != self->deck_.get()) co_return;
         wait.cancel();
+        // After the wait, the start goes by what the deck knows by then.
+        std::optional<std::int64_t> offset;
+        if (!openedInTime) offset = self->pickStartMs(deck->durationMs().value_or(0), remaining);
+        // A deck sounds only once its source is open, so a slow one plays
+        // when it gets there; an open that then fails is a failed track
+        // like any other.
+        OpenOutcome outcome = co_await *opened;
+        if (!self || generation != self->generation_ || !deck || deck != self->deck_.get()) co_return;
         if (const auto* error = std::get_if<std::string>(&outcome)) {
             failure = *error;
         } else {
-            const auto reported = std::get<std::optional<std::int64_t>>(outcome);
-            const std::int64_t duration = reported.value_or(deck->durationMs().value_or(0));
-            const std::int64_t offset = self->pickStartMs(duration, remaining);
-            if (offset > 0) deck->seek(offset);
+            if (!offset) {
+                const auto reported = std::get<std::optional<std::int64_t>>(outcome);
+                offset = self->pickStartMs(reported.value_or(deck->durationMs().value_or(0)), remaining);
+            }
+            if (*offset > 0) deck->seek(*offset);
             if (!self->active_) co_return;
             self->failures_ = 0;
             deck->play();
@@ -209,7 +222,7 @@ QCoro::Task<> DeckFillerEngine::loadCurrent(QPointer<DeckFillerEngine> self, std
         }
     }
     if (generation != self->generation_) co_return;
-    qCDebug(lcApp).noquote() << "[filler] could not load" << sha << ":" << QString::fromStdString(*failure);
+    qCDebug(lcAudio).noquote() << "[filler] could not load" << sha << ":" << QString::fromStdString(*failure);
     ++self->failures_;
     if (self->failures_ >= failureLimit(self->tracks_.size())) {
         // Silent until stopped: retrying a list that never loads would only

@@ -28,7 +28,13 @@ bool hasActiveItem(const protocol::Room& room) {
 
 void PlayerController::advanceForCurrentMode() {
     const RoomPtr current = room();
-    if (!current || current->queue.empty()) return;
+    if (!current) {
+        // The session is rejoining: a select now would be refused, and the
+        // end would be lost. It is carried out once the room is back.
+        if (rejoining_ && isMaster_) holdAdvance();
+        return;
+    }
+    if (current->queue.empty()) return;
     // Everything below works on this copy: a select replaces the room (and
     // runs the room listener) before it returns.
     const Room snapshot = *current;
@@ -119,31 +125,21 @@ void PlayerController::ensurePlayingIntent() {
 }
 
 void PlayerController::restartCurrentInPlace(bool play) {
-    advancedThisItem_ = false;
-    lastFadeVolume_ = 1.0;
+    fade_.resetForItem();
     if (state_.support == PlaybackSupport::spacer && state_.item) {
         const QueueItem item = *state_.item;
-        stopSpacerCountdown();
-        stopClapWait();
+        spacer_.stopCountdown();
+        spacer_.stopClapWait();
         update([&](PlayerState& s) {
             s.positionMs = 0;
             s.playing = play;
         });
         if (play) {
-            const std::int64_t length = item.spacer ? item.spacer->durationMs : 0;
-            const auto mode = item.spacer ? item.spacer->mode : std::nullopt;
-            if (mode == protocol::SpacerMode::clap) {
-                startClapWait(item, length);
-            } else {
-                startSpacerCountdown(length, 0);
-                if (!mode || *mode == protocol::SpacerMode::filler) {
-                    if (FillerEngine* f = filler()) f->start(length, item, 0.0, FillerPhase::spacer);
-                }
-            }
+            spacer_.begin(item, 0, false);
         } else {
-            stopFiller();
+            spacer_.stopFiller();
         }
-        syncSpacerControlFlags();
+        spacer_.syncFlags();
         pushState();
         return;
     }
@@ -165,7 +161,7 @@ void PlayerController::restartCurrentInPlace(bool play) {
     deck_->setVolume(1.0);
     if (play) {
         // A file that played to its end is unloaded; open it again.
-        if (deck_->hasCompleted() && state_.item) {
+        if (state_.item && (deck_->hasCompleted() || deckItemId_ != state_.item->id)) {
             ensurePlayingIntent();
             loadItem(this, *state_.item);
         } else {

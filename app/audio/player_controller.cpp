@@ -2,12 +2,11 @@
 // advancing, reporting, fading and gaps live in the player_*.cpp files.
 
 #include "audio/player_controller.h"
+#include "core/logging.h"
 
 #include "audio/beep_player.h"
 #include "state/room_notifier.h"
 #include "ws/is_master_notifier.h"
-
-#include <QDebug>
 
 namespace korvanta {
 
@@ -17,8 +16,15 @@ std::optional<std::string> trackKeyOf(const protocol::QueueItem& item) {
 }
 
 PlayerController::PlayerController(Dependencies dependencies, QObject* parent)
-    : Notifier(parent), d_(std::move(dependencies)), clock_(d_.clock), fader_(d_.clock) {
-    beeps_ = d_.beeps ? d_.beeps : std::make_shared<BeepPlayer>(d_.deckFactory);
+    : Notifier(parent),
+      d_(std::move(dependencies)),
+      clock_(d_.clock),
+      fader_(d_.clock),
+      standby_(d_.deckFactory),
+      spacer_(
+          d_.clock, *this,
+          SpacerRunner::Dependencies{d_.fillerFactory, d_.clapFactory,
+                                     d_.beeps ? d_.beeps : std::make_shared<BeepPlayer>(d_.deckFactory)}) {
     start();
 }
 
@@ -64,18 +70,25 @@ void PlayerController::update(const std::function<void(PlayerState&)>& change) {
     setState(std::move(next));
 }
 
-void PlayerController::attachDeck() {
-    deck_ = d_.deckFactory ? d_.deckFactory() : nullptr;
+void PlayerController::attachDeck(std::unique_ptr<AudioDeck> deck) {
+    deck_ = deck ? std::move(deck) : d_.deckFactory ? d_.deckFactory() : nullptr;
     deckOpening_ = false;
+    deckItemId_.reset();
     if (!deck_) return;
     connect(deck_.get(), &AudioDeck::positionChanged, this, &PlayerController::onDeckPosition);
     connect(deck_.get(), &AudioDeck::durationChanged, this, &PlayerController::onDeckDuration);
     connect(deck_.get(), &AudioDeck::playingChanged, this, &PlayerController::onDeckPlaying);
     connect(deck_.get(), &AudioDeck::completed, this, &PlayerController::onDeckCompleted);
+    connect(deck_.get(), &AudioDeck::failed, this, &PlayerController::onDeckFailed);
 }
 
 void PlayerController::detachDeck() {
     if (deck_) disconnect(deck_.get(), nullptr, this, nullptr);
+}
+
+void PlayerController::stopDeck() {
+    deckItemId_.reset();
+    if (deck_) deck_->stop();
 }
 
 // --- listeners ---------------------------------------------------------------------------
@@ -88,35 +101,30 @@ void PlayerController::onRoomNotifierChanged() {
     onRoomChanged(std::move(previous), lastRoom_);
 }
 
+PlayerController::RoomPtr PlayerController::playbackRoom() const {
+    if (RoomPtr current = room()) return current;
+    return rejoining_ ? knownRoom_ : nullptr;
+}
+
 void PlayerController::onRoomChanged(RoomPtr previous, RoomPtr next) {
     // A network drop clears the room until the session has joined it again.
     // The master keeps its role and its music through that gap; the room
     // that comes back decides (the same item goes on, another one loads).
     if (!next && isMaster_ && d_.rejoiningRoom && d_.rejoiningRoom()) {
+        rejoining_ = true;
         return;
     }
+    const bool returned = std::exchange(rejoining_, false) && next;
+    knownRoom_ = next;
+    const std::optional<std::string> roomBefore = lastRoomId_;
+    if (next) lastRoomId_ = next->id;
     const bool wasMaster = isMaster_;
     isMaster_ = isMasterConnection(next.get(), d_.connId ? d_.connId() : std::nullopt);
-    if (wasMaster && !isMaster_) {
-        stopSpacerCountdown();
-        stopClapWait();
-        stopFiller();
-        spacerHeld_ = false;
-        syncSpacerControlFlags();
-        switch (state_.support) {
-            case PlaybackSupport::youtubeRemote:
-                d_.video.pause();
-                break;
-            case PlaybackSupport::appleMusicRemote:
-                d_.appleMusic.pause();
-                break;
-            case PlaybackSupport::uploaded:
-                if (deck_) deck_->pause();
-                break;
-            default:
-                break;
-        }
-    }
+    if (wasMaster && !isMaster_) handOverMaster();
+    // Only a role that moves inside the room is taken over; a device that
+    // enters a room as its master starts as any load does.
+    LoadStart start;
+    if (!wasMaster && isMaster_ && roomBefore == next->id) start = takeOverMaster(*next);
     if (isMaster_) {
         ensureStatePushTimer();
     } else {
@@ -127,12 +135,86 @@ void PlayerController::onRoomChanged(RoomPtr previous, RoomPtr next) {
     if (playlistPlaying != state_.playlistPlaying)
         update([&](PlayerState& s) { s.playlistPlaying = playlistPlaying; });
 
-    syncToActive(this, next);
+    syncToActive(this, next, start);
     if (disposed_) return;
     syncTransport(previous, next);
     // The room may have changed again inside the steps above (a select
     // replaces it at once); prefetch what is there now.
     if (const RoomPtr current = room(); current && isMaster_) prefetchQueue(*current);
+    refreshStandby();
+    if (returned && isMaster_) {
+        // The room is back: the first report follows it, then an end that
+        // came meanwhile is carried out.
+        pushState();
+        if (const RoomPtr current = room()) releaseHeldAdvance(*current);
+    } else {
+        heldAdvanceFor_.reset();
+    }
+}
+
+PlayerController::LoadStart PlayerController::takeOverMaster(const Room& next) {
+    LoadStart start;
+    start.playing = next.playing;
+    // Where the mirror has the music now is where the room is.
+    start.atMs = state_.positionMs;
+    const bool sameItem = state_.item && next.activeItemId && state_.item->id == *next.activeItemId;
+    if (!sameItem) start.atMs = 0;
+    const bool deckHolds = sameItem && state_.support == PlaybackSupport::uploaded && deck_ &&
+                           deckItemId_ == state_.item->id && !deck_->hasCompleted() && !deckOpening_;
+    if (!deckHolds) {
+        loadedItemId_.reset();
+        loadedTrackKey_.reset();
+        return start;
+    }
+    // A former master's paused deck still holds the item: go on from the
+    // room's position instead of opening it again.
+    if (start.atMs > 0) deck_->seek(start.atMs);
+    if (next.playing) {
+        expectedPlaying_.expect(true, now());
+        update([](PlayerState& s) { s.playing = true; });
+        deck_->play();
+    }
+    return start;
+}
+
+void PlayerController::handOverMaster() {
+    // Loads still awaiting belong to the role this device no longer has.
+    ++loadGeneration_;
+    remoteStartTimeout_.cancel();
+    heldAdvanceFor_.reset();
+    spacer_.stopCountdown();
+    spacer_.stopClapWait();
+    spacer_.stopFiller();
+    spacer_.clearHold();
+    switch (state_.support) {
+        case PlaybackSupport::youtubeRemote:
+            d_.video.pause();
+            break;
+        case PlaybackSupport::appleMusicRemote:
+            d_.appleMusic.pause();
+            break;
+        default:
+            break;
+    }
+    // Whatever the deck plays, an item or the fade of a retired one, stops
+    // here; the new master sounds from now on.
+    if (deck_) deck_->pause();
+    fader_.disposeCurrent();
+    standby_.drop();
+    // From now on this device shows the master's report.
+    loadedItemId_.reset();
+    loadedTrackKey_.reset();
+}
+
+void PlayerController::holdAdvance() {
+    if (!heldAdvanceFor_) heldAdvanceFor_ = state_.itemId();
+}
+
+void PlayerController::releaseHeldAdvance(const Room& current) {
+    const auto held = std::exchange(heldAdvanceFor_, std::nullopt);
+    // Somebody else moved the room on meanwhile: that choice stands.
+    if (!held || current.activeItemId != held) return;
+    advanceForCurrentMode();
 }
 
 void PlayerController::onDeckPosition(qint64 positionMs) {
@@ -157,10 +239,30 @@ void PlayerController::onDeckPlaying(bool playing) {
 
 void PlayerController::onDeckCompleted() {
     if (disposed_) return;
+    if (!deckOpening_) deckItemId_.reset();
     // The end of a file being replaced: the new one is still opening, and
     // an advance now would skip it.
     if (deckOpening_) return;
     advanceForCurrentMode();
+}
+
+void PlayerController::onDeckFailed(const QString& message) {
+    if (disposed_ || deckOpening_) return;
+    qCDebug(lcAudio).noquote() << "[player] deck failed:" << message;
+    // The deck let its source go: the next play opens it again.
+    deckItemId_.reset();
+    expectedPlaying_.clear();
+    update([&](PlayerState& s) {
+        s.playing = false;
+        s.loading = false;
+        s.error = "Could not play audio: " + message.toStdString();
+    });
+    pushState();
+}
+
+std::optional<protocol::QueueItem> PlayerController::upcomingGap() const {
+    const RoomPtr current = room();
+    return current ? upcomingLinearSpacer(*current) : std::nullopt;
 }
 
 void PlayerController::onVideoChanged() {
@@ -225,13 +327,12 @@ QCoro::Task<> PlayerController::play() {
 
 QCoro::Task<> PlayerController::playMaster(QPointer<PlayerController> self) {
     if (self->state_.support == PlaybackSupport::spacer) {
-        self->resumeSpacer();
-        self->spacerHeld_ = false;
-        self->syncSpacerControlFlags();
+        self->spacer_.resume();
         self->pushState();
         co_return;
     }
-    if (FillerEngine* filler = self->filler_.get(); filler && filler->phase() == FillerPhase::leadIn)
+    if (FillerEngine* filler = self->spacer_.currentFiller();
+        filler && filler->phase() == FillerPhase::leadIn)
         filler->resume();
     const bool loadedHere = self->state_.item && self->loadedItemId_ == self->state_.item->id;
     switch (self->state_.support) {
@@ -259,8 +360,11 @@ QCoro::Task<> PlayerController::playMaster(QPointer<PlayerController> self) {
             break;
         default:
             if (self->state_.support != PlaybackSupport::uploaded || !self->state_.item) co_return;
-            // A file that played to its end is unloaded with it: load again.
-            if (self->deck_ && !self->deck_->hasCompleted()) {
+            // Play only what the deck really holds: a file that played to its
+            // end is unloaded with it, and a device that took the master role
+            // over has only mirrored the item.
+            if (self->deck_ && self->deckItemId_ == self->state_.item->id && !self->deck_->hasCompleted() &&
+                !self->deckOpening_) {
                 self->deck_->play();
                 self->pushState();
                 co_return;
@@ -286,9 +390,9 @@ QCoro::Task<> PlayerController::pause() {
         co_return;
     }
     if (state_.support == PlaybackSupport::spacer) {
-        pauseSpacer();
+        spacer_.pause();
     } else {
-        if (FillerEngine* filler = filler_.get()) {
+        if (FillerEngine* filler = spacer_.currentFiller()) {
             if (filler->phase() == FillerPhase::tailOut) {
                 filler->stop();
             } else if (filler->phase() == FillerPhase::leadIn) {
@@ -340,11 +444,7 @@ QCoro::Task<> PlayerController::seek(std::int64_t positionMs) {
             const bool clap =
                 state_.item && state_.item->spacer && state_.item->spacer->mode == protocol::SpacerMode::clap;
             if (clap) co_return;
-            if (!state_.playing) {
-                spacerOffsetMs_ = positionMs;
-            } else {
-                startSpacerCountdown(state_.durationMs.value_or(0), positionMs);
-            }
+            spacer_.moveTo(positionMs);
             pushState();
             break;
         }
@@ -374,12 +474,12 @@ QCoro::Task<> PlayerController::next() {
         co_return;
     }
     if (state_.support == PlaybackSupport::spacer) {
-        if (FillerEngine* filler = filler_.get();
+        if (FillerEngine* filler = spacer_.currentFiller();
             filler && filler->isActive() && filler->phase() == FillerPhase::spacer) {
-            finishSpacer();
+            spacer_.finish();
             co_return;
         }
-        stopClapWait();
+        spacer_.stopClapWait();
     }
     advanceForCurrentMode();
     co_return;
@@ -413,17 +513,14 @@ void PlayerController::dispose() {
     ++loadGeneration_;
     firstRoomTimer_.cancel();
     stopStatePushTimer();
-    mirrorTicker_.cancel();
-    stopSpacerCountdown();
-    stopClapWait();
-    clap_.reset();
-    if (beeps_) beeps_->dispose();
-    if (filler_) filler_->stop();
+    mirror_.stop();
+    spacer_.dispose();
     remoteStartTimeout_.cancel();
     detachDeck();
-    if (deck_) deck_->stop();
+    stopDeck();
     deck_.reset();
-    filler_.reset();
+    standby_.drop();
+    spacer_.releaseFiller();
     fader_.disposeCurrent();
     disconnect(&d_.room, nullptr, this, nullptr);
     disconnect(&d_.video, nullptr, this, nullptr);

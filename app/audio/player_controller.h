@@ -1,8 +1,12 @@
 #pragma once
 
+#include "audio/fade_controller.h"
 #include "audio/fade_math.h"
+#include "audio/mirror_sync.h"
 #include "audio/player_seams.h"
 #include "audio/player_state.h"
+#include "audio/spacer_runner.h"
+#include "audio/standby_deck.h"
 #include "audio/transition_fader.h"
 #include "core/notifier.h"
 #include "platform/audio_deck.h"
@@ -27,12 +31,22 @@ namespace korvanta {
 class RoomNotifier;
 class BeepPlayer;
 
+// Where a load starts: a device taking over the master role joins the room's
+// music where the room is, and plays only if the room does.
+struct PlayerLoadStart {
+    std::optional<bool> playing;
+    std::int64_t atMs = 0;
+};
+
 // The playback engine. On the room's master device it plays the active
 // queue item (uploads on its own deck, streaming tracks through the browser
 // players, gaps with count-ins and filler), advances by the play mode and
 // reports to the room every second. Every other device mirrors the master's
 // report and turns transport actions into commands the server relays.
-class PlayerController final : public Notifier {
+class PlayerController final : public Notifier,
+                               private SpacerRunner::Host,
+                               private FadeController::Host,
+                               private MirrorSync::Host {
     Q_OBJECT
 public:
     struct Dependencies {
@@ -71,11 +85,14 @@ public:
     const PlayerState& state() const { return state_; }
     bool isMaster() const { return isMaster_; }
     // What is left of the running gap's countdown (the filler reads it).
-    std::int64_t spacerRemainingMs() const;
+    std::int64_t spacerRemainingMs() const { return spacer_.remainingMs(); }
     // The volume the item's fade last set (1.0 outside a fade).
-    double fadeVolume() const { return lastFadeVolume_; }
+    double fadeVolume() const { return fade_.volume(); }
     // The last advance found nothing after the current item.
     bool atEndOfQueue() const { return endOfQueue_; }
+    // The deck the current upload plays on (the next one may be open ahead
+    // on another).
+    AudioDeck* uploadDeck() const { return deck_.get(); }
 
     // --- transport (any device) -------------------------------------------
     QCoro::Task<> play();
@@ -88,9 +105,9 @@ public:
     QCoro::Task<> setSpeed(double speed);
     void commitSpeed(double speed);
     QCoro::Task<> resetSpeed();
-    void toggleSpacerHold();
-    void holdSpacerCountdown();
-    void resumeSpacerCountdown();
+    void toggleSpacerHold() { spacer_.toggleHold(); }
+    void holdSpacerCountdown() { spacer_.hold(); }
+    void resumeSpacerCountdown() { spacer_.resumeHold(); }
     void clearError();
 
     // Stops everything in a fixed order; the destructor calls it.
@@ -100,8 +117,8 @@ public:
     static constexpr std::int64_t kLoadTimeoutMs = 15'000;
     static constexpr std::int64_t kRemoteStartTimeoutMs = 15'000;
     static constexpr std::int64_t kPushIntervalMs = 1'000;
-    static constexpr std::int64_t kMirrorTickMs = 250;
-    static constexpr std::int64_t kSpacerTickMs = 100;
+    static constexpr std::int64_t kMirrorTickMs = MirrorSync::kTickMs;
+    static constexpr std::int64_t kSpacerTickMs = SpacerRunner::kTickMs;
     static constexpr std::int64_t kStallWindowMs = 9'000;
 
 private:
@@ -114,35 +131,61 @@ private:
     void update(const std::function<void(PlayerState&)>& change);
     std::int64_t now() const { return clock_.nowMs(); }
     RoomPtr room() const;
+    // The room the music follows: the joined room, or while a dropped session
+    // rejoins it as master, the last one it knew (the music and its fade go
+    // on through that gap).
+    RoomPtr playbackRoom() const;
 
     // --- roles and listeners (player_controller.cpp) -------------------------
     void start();
-    void attachDeck();
+    // Makes `deck` (or a fresh one) the upload deck and listens to it.
+    void attachDeck(std::unique_ptr<AudioDeck> deck = nullptr);
     void detachDeck();
+    void stopDeck();
     void onRoomNotifierChanged();
     void onRoomChanged(RoomPtr previous, RoomPtr next);
     void onDeckPosition(qint64 positionMs);
     void onDeckDuration(qint64 durationMs);
     void onDeckPlaying(bool playing);
     void onDeckCompleted();
+    void onDeckFailed(const QString& message);
     void onVideoChanged();
     void onAppleMusicChanged();
     static QCoro::Task<> playMaster(QPointer<PlayerController> self);
 
     // --- loading (player_loading.cpp) ------------------------------------------
-    static QCoro::Task<> syncToActive(QPointer<PlayerController> self, RoomPtr room);
-    // `wasPlaying` is whether the outgoing item was playing when the switch
-    // began; unset reads the state now.
-    static QCoro::Task<> loadItem(QPointer<PlayerController> self, QueueItem item,
-                                  std::optional<bool> wasPlaying = std::nullopt);
+    using LoadStart = PlayerLoadStart;
+    static QCoro::Task<> syncToActive(QPointer<PlayerController> self, RoomPtr room, LoadStart start = {});
+    // `start.playing` is whether the outgoing item was playing when the
+    // switch began; unset reads the state now.
+    static QCoro::Task<> loadItem(QPointer<PlayerController> self, QueueItem item, LoadStart start = {});
     static QCoro::Task<> loadUpload(QPointer<PlayerController> self, QueueItem item, std::uint64_t gen,
-                                    bool wasPlaying);
-    static QCoro::Task<> loadVideo(QPointer<PlayerController> self, QueueItem item, std::uint64_t gen);
-    static QCoro::Task<> loadAppleMusic(QPointer<PlayerController> self, QueueItem item, std::uint64_t gen);
+                                    bool wasPlaying, std::int64_t startAtMs);
+    static QCoro::Task<> loadVideo(QPointer<PlayerController> self, QueueItem item, std::uint64_t gen,
+                                   std::int64_t startAtMs);
+    static QCoro::Task<> loadAppleMusic(QPointer<PlayerController> self, QueueItem item, std::uint64_t gen,
+                                        std::int64_t startAtMs);
     static QCoro::Task<> startResolvedVideo(QPointer<PlayerController> self, QueueItem item,
                                             std::uint64_t gen, std::optional<std::string> videoId,
-                                            std::string title);
-    void loadSpacer(const QueueItem& item, bool wasPlaying);
+                                            std::string title, std::int64_t startAtMs);
+    void loadSpacer(const QueueItem& item, bool wasPlaying, std::int64_t startAtMs);
+    // Where an upload's file is read from: the cache, else the server.
+    QString uploadSource(const protocol::UploadTrack& upload) const;
+    // Starts the upload opened ahead for `item`, if there is one; false when
+    // the file has to be opened now.
+    bool startFromStandby(const QueueItem& item, bool wasPlaying);
+    // Keeps the next linear upload open ahead while an upload plays on the
+    // master, and nothing otherwise.
+    void refreshStandby();
+    // The master role came to this device: what mirroring recorded is what
+    // the room plays, not what this device's deck holds.
+    LoadStart takeOverMaster(const Room& room);
+    // The role went elsewhere: silence this device and drop its pending work.
+    void handOverMaster();
+    // An advance asked for while the room is out of reach: carried out once
+    // the room is back, unless the room moved on meanwhile.
+    void holdAdvance();
+    void releaseHeldAdvance(const Room& room);
     void mirrorActive(const QueueItem& active);
     void resetToIdle();
     PlayerState remoteState(const QueueItem& item, PlaybackSupport support) const;
@@ -154,7 +197,8 @@ private:
     void maybeCueNextVideo(const Room& room);
     static QCoro::Task<> cueNext(QPointer<PlayerController> self, QueueItem item);
     void resetStallTracking();
-    bool isCurrentLoad(std::uint64_t gen) const { return gen == loadGeneration_; }
+    // A load still counts while nothing newer started and the role is ours.
+    bool isCurrentLoad(std::uint64_t gen) const { return gen == loadGeneration_ && isMaster_ && !disposed_; }
 
     // --- advance (player_advance.cpp) --------------------------------------------
     void advanceForCurrentMode();
@@ -176,40 +220,32 @@ private:
     void retryRemotePlay(PlaybackSupport support);
     std::optional<std::string> degradedContext() const;
     void onRoomPlaybackChanged();
-    void syncMirrorTicker();
-    void tickMirror();
     void onPlaybackCommand();
 
     // --- fades and speed (player_fades.cpp) ----------------------------------------
-    std::optional<audio::FadeEnvelope> computeFade(std::int64_t positionMs,
-                                                   std::optional<std::int64_t> durationMs) const;
     void applyUploadFade(std::int64_t positionMs);
     void applyRemoteFade(bool playing, std::int64_t positionMs, RemoteDriver& driver, PlaybackSupport support,
                          bool wasPlaying);
     QCoro::Task<> maybeApplySpeedFromQueueItem(QueueItem item);
 
-    // --- gaps (player_spacer.cpp) -----------------------------------------------------
-    FillerEngine* filler();
-    ClapListener* clap();
-    void startSpacerCountdown(std::int64_t totalMs, std::int64_t offsetMs);
-    void stopSpacerCountdown();
-    std::int64_t pauseSpacerCountdown();
-    void tickSpacer();
-    void setupCountdownBeeps(std::int64_t totalMs, std::int64_t offsetMs);
-    void maybeFireCountdownBeeps(std::int64_t elapsedMs);
-    void finishSpacer();
-    void startClapWait(const QueueItem& item, std::int64_t maxWaitMs);
-    static QCoro::Task<> startClapListener(QPointer<PlayerController> self, std::string itemId);
-    void stopClapWait();
-    void onClapDetected();
-    void onClapUnavailable(const QString& error);
-    void runCountInThenAdvance();
-    void syncSpacerControlFlags();
-    void maybeDriveLeadIn(std::int64_t remainingMs, double level);
-    void resumeSpacer();
-    void pauseSpacer();
-    void beep();
-    void stopFiller();
+    // --- what the gaps need of the player ----------------------------------------------
+    const PlayerState& shownState() const override { return state_; }
+    void changeState(const std::function<void(PlayerState&)>& change) override { update(change); }
+    bool playsHere() const override { return isMaster_; }
+    void reportState() override { pushState(); }
+    void advanceQueue() override { advanceForCurrentMode(); }
+    std::optional<QueueItem> upcomingGap() const override;
+    // --- what the mirror needs of the player ---------------------------------------------
+    void showState(PlayerState next) override { setState(std::move(next)); }
+    bool resolvePlaying(bool reported) override { return expectedPlaying_.resolve(reported, now()); }
+    std::int64_t resolvePosition(std::int64_t reported) override {
+        return expectedPosition_.resolve(reported, now());
+    }
+    // --- what the fade needs of the player -----------------------------------------------
+    std::shared_ptr<const protocol::Room> fadeRoom() const override { return playbackRoom(); }
+    void driveLeadIn(std::int64_t remainingMs, double level) override {
+        spacer_.driveLeadIn(remainingMs, level);
+    }
 
     Dependencies d_;
     Clock& clock_;
@@ -222,14 +258,23 @@ private:
     // file being replaced.
     bool deckOpening_ = false;
     TransitionFader fader_;
-    std::unique_ptr<FillerEngine> filler_;
-    bool fillerMade_ = false;
-    std::unique_ptr<ClapListener> clap_;
-    bool clapMade_ = false;
-    std::shared_ptr<BeepPlayer> beeps_;
+    StandbyDeck standby_;
+    SpacerRunner spacer_;
+    FadeController fade_{*this};
+    MirrorSync mirror_{clock_, *this};
 
     RoomPtr lastRoom_;
-    bool haveRoom_ = false;
+    // The last room this device was in (kept through a rejoin).
+    RoomPtr knownRoom_;
+    // The room this device was last in, kept while it is out of it.
+    std::optional<std::string> lastRoomId_;
+    // The session dropped and rejoins; this device plays on as master.
+    bool rejoining_ = false;
+    // The item whose end came while the room was out of reach.
+    std::optional<std::string> heldAdvanceFor_;
+    // The item whose source is open on the upload deck (a paused former
+    // master's deck still holds it); cleared when the deck lets it go.
+    std::optional<std::string> deckItemId_;
     std::shared_ptr<const RoomPlaybackSnapshot> lastSnapshot_;
     RemoteDriverState lastVideo_;
     bool haveVideo_ = false;
@@ -241,30 +286,13 @@ private:
     std::optional<std::string> loadedTrackKey_;
     std::optional<std::string> rerollPendingItemId_;
     TimerHandle statePushTimer_;
-    TimerHandle mirrorTicker_;
-    std::int64_t mirrorAnchorMs_ = 0;
-    std::int64_t mirrorAnchorAtMs_ = 0;
-    bool mirrorAnchored_ = false;
     bool isMaster_ = false;
-    TimerHandle spacerTimer_;
-    std::int64_t spacerStartedAtMs_ = 0;
-    std::int64_t spacerOffsetMs_ = 0;
-    std::int64_t spacerTotalMs_ = 0;
-    bool spacerHeld_ = false;
-    double lastFadeVolume_ = 1.0;
-    bool advancedThisItem_ = false;
     std::uint64_t loadGeneration_ = 0;
     std::int64_t stallLastPositionMs_ = -1;
     std::int64_t stallLastProgressAtMs_ = 0;
     bool stallTracking_ = false;
     bool stalled_ = false;
     bool endOfQueue_ = false;
-    TimerHandle clapMaxWaitTimer_;
-    std::vector<TimerHandle> countInTimers_;
-    std::int64_t beepCount_ = 0;
-    std::int64_t beepsFired_ = 0;
-    std::int64_t beepIntervalMs_ = 800;
-    std::optional<std::string> leadInArmedItemId_;
     std::vector<std::string> playedIds_;
     protocol::ExpectedField<std::int64_t> expectedPosition_ = protocol::expectedPosition();
     protocol::ExpectedField<bool> expectedPlaying_;

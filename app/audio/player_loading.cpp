@@ -2,12 +2,15 @@
 // the master, rebuilding the shown state from the master's report elsewhere.
 
 #include "audio/audio_cache.h"
+#include "audio/load_decision.h"
 #include "audio/player_controller.h"
 #include "core/completion.h"
+#include "core/logging.h"
 #include "state/room_notifier.h"
 
 #include <QDebug>
 
+#include <algorithm>
 #include <variant>
 
 namespace korvanta {
@@ -70,31 +73,34 @@ void PlayerController::resetToIdle() {
     setState(idle);
 }
 
-QCoro::Task<> PlayerController::syncToActive(QPointer<PlayerController> self, RoomPtr room) {
+QCoro::Task<> PlayerController::syncToActive(QPointer<PlayerController> self, RoomPtr room, LoadStart start) {
     const QueueItem* activePtr = resolveActive(room.get());
     if (!activePtr) {
         self->rerollPendingItemId_.reset();
+        // A load still awaiting has nothing to play any more.
+        ++self->loadGeneration_;
         if (!self->loadedItemId_) co_return;
         self->loadedItemId_.reset();
         self->loadedTrackKey_.reset();
         self->expectedPosition_.clear();
         self->expectedPlaying_.clear();
-        self->stopSpacerCountdown();
-        self->stopClapWait();
-        self->stopFiller();
+        self->spacer_.stopCountdown();
+        self->spacer_.stopClapWait();
+        self->spacer_.stopFiller();
         self->remoteStartTimeout_.cancel();
-        if (self->deck_) self->deck_->stop();
+        self->stopDeck();
         if (self->isMaster_) {
             if (self->state_.support == PlaybackSupport::youtubeRemote) self->d_.video.pause();
             if (self->state_.support == PlaybackSupport::appleMusicRemote) self->d_.appleMusic.pause();
         }
-        self->mirrorTicker_.cancel();
+        self->mirror_.stop();
         self->resetToIdle();
         co_return;
     }
     const QueueItem active = *activePtr;
     const bool rerollPending = self->rerollPendingItemId_ && *self->rerollPendingItemId_ == active.id;
-    if (!rerollPending && self->loadedItemId_ == active.id && self->loadedTrackKey_ == trackKeyOf(active)) {
+    if (audio::decideLoad(active.id, trackKeyOf(active), self->loadedItemId_, self->loadedTrackKey_,
+                          self->rerollPendingItemId_) == audio::LoadDecision::keep) {
         auto speed = self->maybeApplySpeedFromQueueItem(active);
         co_await speed;
         if (!self) co_return;
@@ -104,10 +110,10 @@ QCoro::Task<> PlayerController::syncToActive(QPointer<PlayerController> self, Ro
     if (rerollPending) self->rerollPendingItemId_.reset();
     self->expectedPosition_.clear();
     self->expectedPlaying_.clear();
-    self->stopSpacerCountdown();
-    self->stopClapWait();
+    self->spacer_.stopCountdown();
+    self->spacer_.stopClapWait();
 
-    if (FillerEngine* filler = self->filler_.get()) {
+    if (FillerEngine* filler = self->spacer_.currentFiller()) {
         if (filler->isActive() && filler->phase() == FillerPhase::spacer && self->state_.playing &&
             !active.spacer) {
             filler->beginTailOut();
@@ -128,7 +134,7 @@ QCoro::Task<> PlayerController::syncToActive(QPointer<PlayerController> self, Ro
     const bool softFade = self->shouldSoftFadeOutgoing(active);
     // Taken before the outgoing page is paused: a driver shows its pause at
     // once, and the next item would then load as if the user had paused.
-    const bool wasPlaying = self->state_.playing;
+    if (!start.playing) start.playing = self->state_.playing;
     if (self->state_.support == PlaybackSupport::uploaded && softFade && self->deck_ &&
         !self->deck_->hasCompleted()) {
         self->retireDeckToFader();
@@ -148,7 +154,7 @@ QCoro::Task<> PlayerController::syncToActive(QPointer<PlayerController> self, Ro
             self->d_.appleMusic.pause();
         }
     }
-    auto load = loadItem(self, active, wasPlaying);
+    auto load = loadItem(self, active, start);
     co_await load;
     if (!self) co_return;
     if (const RoomPtr current = self->room()) self->maybeCueNextVideo(*current);
@@ -158,32 +164,11 @@ QCoro::Task<> PlayerController::syncToActive(QPointer<PlayerController> self, Ro
 void PlayerController::mirrorActive(const QueueItem& active) {
     loadedItemId_ = active.id;
     loadedTrackKey_ = trackKeyOf(active);
-    PlaybackSupport support = PlaybackSupport::unsupported;
-    if (active.spacer || active.kind == protocol::QueueItemKind::spacer) {
-        support = PlaybackSupport::spacer;
-    } else if (active.track) {
-        support = active.track->is<protocol::UploadTrack>() ? PlaybackSupport::uploaded
-                                                            : PlaybackSupport::youtubeRemote;
-    }
-    const auto& snapshot = d_.roomPlayback.value();
-    mirrorAnchorMs_ = snapshot ? snapshot->positionMs : 0;
-    mirrorAnchorAtMs_ = now();
-    mirrorAnchored_ = true;
-    PlayerState s;
-    s.item = active;
-    s.support = support;
-    s.loading = snapshot ? snapshot->loading.value_or(false) : false;
-    s.playing = snapshot ? snapshot->playing : false;
-    s.playlistPlaying = true;
-    s.positionMs = snapshot ? snapshot->positionMs : 0;
-    s.durationMs = snapshot ? snapshot->durationMs : std::nullopt;
-    s.speed = state_.speed;
-    setState(std::move(s));
-    syncMirrorTicker();
+    mirror_.show(active, d_.roomPlayback.value());
 }
 
 bool PlayerController::shouldSoftFadeOutgoing(const QueueItem& next) const {
-    if (!isMaster_ || !state_.playing || advancedThisItem_) return false;
+    if (!isMaster_ || !state_.playing || fade_.advanced()) return false;
     return next.id != loadedItemId_ || trackKeyOf(next) != loadedTrackKey_;
 }
 
@@ -193,14 +178,14 @@ void PlayerController::retireDeckToFader() {
     attachDeck();
 }
 
-QCoro::Task<> PlayerController::loadItem(QPointer<PlayerController> self, QueueItem item,
-                                         std::optional<bool> playingBefore) {
+QCoro::Task<> PlayerController::loadItem(QPointer<PlayerController> self, QueueItem item, LoadStart start) {
     const std::uint64_t gen = ++self->loadGeneration_;
-    const bool wasPlaying = playingBefore.value_or(self->state_.playing);
+    const bool wasPlaying = start.playing.value_or(self->state_.playing);
+    const std::int64_t at = std::max<std::int64_t>(0, start.atMs);
     self->endOfQueue_ = false;
     self->loadedItemId_ = item.id;
     self->loadedTrackKey_ = trackKeyOf(item);
-    self->leadInArmedItemId_.reset();
+    self->spacer_.forgetLeadIn();
     self->expectedSpeed_.clear();
     self->lastCuedKey_.reset();
     self->remoteStartTimeout_.cancel();
@@ -208,9 +193,9 @@ QCoro::Task<> PlayerController::loadItem(QPointer<PlayerController> self, QueueI
 
     if (!item.track) {
         if (item.spacer || item.kind == protocol::QueueItemKind::spacer) {
-            self->loadSpacer(item, wasPlaying);
+            self->loadSpacer(item, wasPlaying, at);
         } else {
-            if (self->deck_) self->deck_->stop();
+            self->stopDeck();
             PlayerState s;
             s.item = item;
             s.support = PlaybackSupport::unsupported;
@@ -221,33 +206,31 @@ QCoro::Task<> PlayerController::loadItem(QPointer<PlayerController> self, QueueI
     }
     const protocol::Track& track = *item.track;
     if (track.is<protocol::UploadTrack>()) {
-        auto load = loadUpload(self, item, gen, wasPlaying);
+        auto load = loadUpload(self, item, gen, wasPlaying, at);
         co_await load;
     } else if (track.is<protocol::YouTubeTrack>()) {
-        auto load = loadVideo(self, item, gen);
+        auto load = loadVideo(self, item, gen, at);
         co_await load;
     } else if (track.is<protocol::SpotifyTrack>()) {
-        if (self->deck_) self->deck_->stop();
-        self->lastFadeVolume_ = 1.0;
-        self->advancedThisItem_ = false;
+        self->stopDeck();
+        self->fade_.resetForItem();
         self->setState(self->remoteState(item, PlaybackSupport::youtubeRemote));
         self->d_.video.prepareStart();
         auto resolve = self->d_.resolver.spotify(*track.as<protocol::SpotifyTrack>());
         std::optional<std::string> videoId = co_await resolve;
         if (!self || !self->isCurrentLoad(gen)) co_return;
-        auto start = startResolvedVideo(self, item, gen, std::move(videoId), track->title);
-        co_await start;
+        auto begin = startResolvedVideo(self, item, gen, std::move(videoId), track->title, at);
+        co_await begin;
     } else {
-        auto load = loadAppleMusic(self, item, gen);
+        auto load = loadAppleMusic(self, item, gen, at);
         co_await load;
     }
 }
 
-QCoro::Task<> PlayerController::loadVideo(QPointer<PlayerController> self, QueueItem item,
-                                          std::uint64_t gen) {
-    if (self->deck_) self->deck_->stop();
-    self->lastFadeVolume_ = 1.0;
-    self->advancedThisItem_ = false;
+QCoro::Task<> PlayerController::loadVideo(QPointer<PlayerController> self, QueueItem item, std::uint64_t gen,
+                                          std::int64_t startAtMs) {
+    self->stopDeck();
+    self->fade_.resetForItem();
     self->setState(self->remoteState(item, PlaybackSupport::youtubeRemote));
     const std::string videoId = item.track->as<protocol::YouTubeTrack>()->youtubeVideoId;
     auto start = self->d_.video.play(videoId);
@@ -255,51 +238,52 @@ QCoro::Task<> PlayerController::loadVideo(QPointer<PlayerController> self, Queue
     if (!self || !self->isCurrentLoad(gen)) co_return;
     const double rate = item.effectiveSpeed();
     if (ok && std::abs(rate - 1.0) > 0.001) self->d_.video.setPlaybackRate(rate);
+    if (ok && startAtMs > 0) self->d_.video.seek(startAtMs);
     self->finishVideoStart(item, ok);
 }
 
 QCoro::Task<> PlayerController::loadAppleMusic(QPointer<PlayerController> self, QueueItem item,
-                                               std::uint64_t gen) {
+                                               std::uint64_t gen, std::int64_t startAtMs) {
     const auto& track = *item.track->as<protocol::AppleMusicTrack>();
     const double rate = item.effectiveSpeed();
     const bool configured = self->d_.appleMusicConfigured && self->d_.appleMusicConfigured();
     if (configured && self->d_.appleMusic.state().ready) {
-        if (self->deck_) self->deck_->stop();
-        self->lastFadeVolume_ = 1.0;
-        self->advancedThisItem_ = false;
+        self->stopDeck();
+        self->fade_.resetForItem();
         self->setState(self->remoteState(item, PlaybackSupport::appleMusicRemote));
         auto start = self->d_.appleMusic.play(track.appleMusicSongId);
         const bool ok = co_await start;
         if (!self || !self->isCurrentLoad(gen)) co_return;
         if (ok) {
             if (std::abs(rate - 1.0) > 0.001) self->d_.appleMusic.setPlaybackRate(rate);
+            if (startAtMs > 0) self->d_.appleMusic.seek(startAtMs);
             // A faded previous item may have left the page silent.
             self->d_.appleMusic.setVolume(1.0);
+            // The state already shows the start as playing; a pause pressed
+            // while the page answered stands.
             self->update([](PlayerState& s) {
                 s.loading = false;
-                s.playing = true;
                 s.error.reset();
             });
             co_return;
         }
     }
     // Through the video site instead.
-    if (self->deck_) self->deck_->stop();
+    self->stopDeck();
     self->d_.appleMusic.pause();
-    self->lastFadeVolume_ = 1.0;
-    self->advancedThisItem_ = false;
+    self->fade_.resetForItem();
     self->setState(self->remoteState(item, PlaybackSupport::youtubeRemote));
     self->d_.video.prepareStart();
     auto resolve = self->d_.resolver.appleMusic(track);
     std::optional<std::string> videoId = co_await resolve;
     if (!self || !self->isCurrentLoad(gen)) co_return;
-    auto start = startResolvedVideo(self, item, gen, std::move(videoId), track.title);
-    co_await start;
+    auto begin = startResolvedVideo(self, item, gen, std::move(videoId), track.title, startAtMs);
+    co_await begin;
 }
 
 QCoro::Task<> PlayerController::startResolvedVideo(QPointer<PlayerController> self, QueueItem item,
                                                    std::uint64_t gen, std::optional<std::string> videoId,
-                                                   std::string title) {
+                                                   std::string title, std::int64_t startAtMs) {
     if (!videoId) {
         self->d_.video.cancelStart();
         self->update([&](PlayerState& s) {
@@ -314,6 +298,7 @@ QCoro::Task<> PlayerController::startResolvedVideo(QPointer<PlayerController> se
     if (!self || !self->isCurrentLoad(gen)) co_return;
     const double rate = item.effectiveSpeed();
     if (ok && std::abs(rate - 1.0) > 0.001) self->d_.video.setPlaybackRate(rate);
+    if (ok && startAtMs > 0) self->d_.video.seek(startAtMs);
     self->finishVideoStart(item, ok);
 }
 
@@ -345,15 +330,15 @@ void PlayerController::armRemoteStartTimeout(const std::string& itemId) {
 }
 
 QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, QueueItem item, std::uint64_t gen,
-                                           bool wasPlaying) {
+                                           bool wasPlaying, std::int64_t startAtMs) {
     // The deck may still sound the faded tail of the last item; silence it
     // before the volume goes back up, or the tail plays at full volume
     // until the new file opens.
-    if (self->deck_) self->deck_->stop();
-    self->lastFadeVolume_ = 1.0;
-    self->advancedThisItem_ = false;
+    self->stopDeck();
+    self->fade_.resetForItem();
     if (self->deck_) self->deck_->setVolume(1.0);
     const double speed = item.effectiveSpeed();
+    if (startAtMs == 0 && self->startFromStandby(item, wasPlaying)) co_return;
     self->update([&](PlayerState& s) {
         s.item = item;
         s.support = PlaybackSupport::uploaded;
@@ -366,19 +351,7 @@ QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, Queu
         s.durationMs.reset();
         s.error.reset();
     });
-    const auto& upload = *item.track->as<protocol::UploadTrack>();
-    const QString sha = QString::fromStdString(upload.blobSha);
-    const QString url =
-        AudioCache::blobUrl(self->d_.httpBase ? self->d_.httpBase() : QString(), sha).toString();
-    std::optional<QString> path;
-    if (self->d_.cache) {
-        try {
-            path = self->d_.cache->cachedPath(sha);
-        } catch (...) {
-            path.reset();
-        }
-    }
-    const QString source = path.value_or(url);
+    const QString source = self->uploadSource(*item.track->as<protocol::UploadTrack>());
 
     std::optional<std::string> failure;
     std::optional<std::int64_t> duration;
@@ -405,20 +378,24 @@ QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, Queu
         }
     }
     if (!failure) {
+        self->deckItemId_ = item.id;
         self->deck_->setSpeed(speed);
+        if (startAtMs > 0) self->deck_->seek(startAtMs);
         self->update([&](PlayerState& s) {
             s.loading = false;
-            s.positionMs = 0;
+            s.positionMs = startAtMs;
             s.durationMs = duration ? duration : self->deck_->durationMs();
         });
-        if (wasPlaying) {
+        // A pause that came while the file opened stands.
+        if (wasPlaying && self->state_.playing) {
             self->expectedPlaying_.expect(true, self->now());
             self->update([](PlayerState& s) { s.playing = true; });
             self->deck_->play();
         }
+        self->refreshStandby();
         co_return;
     }
-    qDebug().noquote() << "[player] load failed:" << QString::fromStdString(*failure);
+    qCDebug(lcAudio).noquote() << "[player] load failed:" << QString::fromStdString(*failure);
     self->loadedItemId_.reset();
     self->loadedTrackKey_.reset();
     self->expectedPosition_.clear();
@@ -429,41 +406,99 @@ QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, Queu
     });
 }
 
-void PlayerController::loadSpacer(const QueueItem& item, bool wasPlaying) {
-    if (deck_) deck_->stop();
-    stopSpacerCountdown();
-    stopClapWait();
+QString PlayerController::uploadSource(const protocol::UploadTrack& upload) const {
+    const QString sha = QString::fromStdString(upload.blobSha);
+    if (d_.cache) {
+        try {
+            if (auto path = d_.cache->cachedPath(sha)) return *path;
+        } catch (...) {
+            // A cache that fails counts as not holding the file.
+        }
+    }
+    return AudioCache::blobUrl(d_.httpBase ? d_.httpBase() : QString(), sha).toString();
+}
+
+namespace {
+
+std::string standbyKeyOf(const protocol::QueueItem& item) {
+    return item.id + "|" + trackKeyOf(item).value_or("");
+}
+
+}  // namespace
+
+bool PlayerController::startFromStandby(const QueueItem& item, bool wasPlaying) {
+    std::unique_ptr<AudioDeck> ready = standby_.take(standbyKeyOf(item));
+    if (!ready) return false;
+    // The finished (or retired) deck goes quiet before the next one sounds.
+    detachDeck();
+    stopDeck();
+    attachDeck(std::move(ready));
+    deckItemId_ = item.id;
+    const double speed = item.effectiveSpeed();
+    deck_->setSpeed(speed);
+    update([&](PlayerState& s) {
+        s.item = item;
+        s.support = PlaybackSupport::uploaded;
+        s.loading = false;
+        s.playing = wasPlaying;
+        s.positionMs = 0;
+        s.durationMs = deck_->durationMs();
+        s.speed = speed;
+        s.fillerActive = false;
+        s.spacerHeld = false;
+        s.error.reset();
+    });
+    if (wasPlaying) {
+        expectedPlaying_.expect(true, now());
+        deck_->play();
+    }
+    refreshStandby();
+    return true;
+}
+
+void PlayerController::refreshStandby() {
+    const RoomPtr current = room();
+    const bool uploadPlaysHere =
+        isMaster_ && current && state_.item && state_.support == PlaybackSupport::uploaded && !disposed_;
+    const auto next = uploadPlaysHere ? upcomingLinearItem(*current) : std::nullopt;
+    const auto* upload = next && next->track ? next->track->as<protocol::UploadTrack>() : nullptr;
+    if (!upload) {
+        standby_.drop();
+        return;
+    }
+    standby_.prepare(standbyKeyOf(*next), uploadSource(*upload), next->effectiveSpeed());
+}
+
+void PlayerController::loadSpacer(const QueueItem& item, bool wasPlaying, std::int64_t startAtMs) {
+    stopDeck();
+    spacer_.stopCountdown();
+    spacer_.stopClapWait();
     const auto mode = item.spacer ? item.spacer->mode : std::nullopt;
     const bool clap = mode == protocol::SpacerMode::clap;
     const bool usesFiller = !mode || *mode == protocol::SpacerMode::filler;
-    FillerEngine* engine = filler_.get();
+    FillerEngine* engine = spacer_.currentFiller();
     const bool keepLeadIn = usesFiller && engine && engine->isLeadInFor(item.id);
-    if (!keepLeadIn) stopFiller();
+    if (!keepLeadIn) spacer_.stopFiller();
     const std::int64_t length = item.spacer ? item.spacer->durationMs : 0;
-    lastFadeVolume_ = 1.0;
-    advancedThisItem_ = false;
+    fade_.resetForItem();
+    const std::int64_t offset = clap ? 0 : std::clamp<std::int64_t>(startAtMs, 0, length);
     PlayerState s;
     s.item = item;
     s.support = PlaybackSupport::spacer;
     s.playing = wasPlaying;
     s.playlistPlaying = true;
+    s.positionMs = offset;
     if (!(clap && length < 1)) s.durationMs = length;
     s.speed = state_.speed;
     setState(std::move(s));
+    spacer_.prepare(length, offset);
     if (!wasPlaying) {
-        if (keepLeadIn) stopFiller();
-    } else if (clap) {
-        startClapWait(item, length);
+        // A paused room keeps no lead-in running for its gap.
+        if (keepLeadIn) spacer_.stopFiller();
     } else {
-        startSpacerCountdown(length, 0);
-        if (keepLeadIn) {
-            engine->adoptLeadInAsSpacer();
-        } else if (usesFiller) {
-            if (FillerEngine* f = filler()) f->start(length, item, 0.0, FillerPhase::spacer);
-        }
+        spacer_.begin(item, offset, keepLeadIn);
     }
-    spacerHeld_ = false;
-    syncSpacerControlFlags();
+    spacer_.clearHold();
     pushState();
 }
 

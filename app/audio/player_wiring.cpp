@@ -1,4 +1,5 @@
 #include "audio/player_wiring.h"
+#include "core/logging.h"
 
 #include "audio/mpv_audio_deck.h"
 #include "services/api/voice_api.h"
@@ -98,7 +99,7 @@ AudioDeckFactory mpvDeckFactory(Clock& clock) {
         try {
             return std::make_unique<MpvAudioDeck>(clock);
         } catch (const AudioDeckError& e) {
-            qDebug().noquote() << "[player] no audio engine:" << e.what();
+            qCDebug(lcAudio).noquote() << "[player] no audio engine:" << e.what();
             return nullptr;
         }
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/fade_out.h"
 #include "platform/audio_deck.h"
 #include "platform/clock.h"
 
@@ -13,7 +14,7 @@ namespace korvanta {
 // stops the earlier one at once.
 class TransitionFader {
 public:
-    explicit TransitionFader(Clock& clock) : clock_(clock) {}
+    explicit TransitionFader(Clock& clock) : fade_(clock, kStepMs) {}
     ~TransitionFader() { disposeCurrent(); }
     TransitionFader(const TransitionFader&) = delete;
     TransitionFader& operator=(const TransitionFader&) = delete;
@@ -25,13 +26,8 @@ public:
     static constexpr std::int64_t kStepMs = 50;
 
 private:
-    void step();
-
-    Clock& clock_;
     std::unique_ptr<AudioDeck> deck_;
-    TimerHandle timer_;
-    double startVolume_ = 1.0;
-    std::int64_t startedAtMs_ = 0;
+    FadeOut fade_;
 };
 
 }  // namespace korvanta

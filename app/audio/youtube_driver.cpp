@@ -1,6 +1,5 @@
 #include "audio/youtube_driver.h"
 
-#include "audio/fade_math.h"
 #include "core/logging.h"
 #include "protocol/json.h"
 #include "protocol/json_decode.h"
@@ -33,7 +32,7 @@ bool isEmbeddingRefused(std::int64_t code) {
 }  // namespace
 
 YouTubeDriver::YouTubeDriver(Dependencies dependencies, QObject* parent)
-    : RemoteDriver(parent), d_(std::move(dependencies)) {
+    : RemoteDriver(parent), d_(std::move(dependencies)), fade_(d_.clock, fadeTickMs) {
     set(state_);
     // The value present now is old news: only later pushes are reports.
     connect(&d_.bridgeState, &Notifier::changed, this, [this] {
@@ -46,7 +45,7 @@ YouTubeDriver::YouTubeDriver(Dependencies dependencies, QObject* parent)
 
 YouTubeDriver::~YouTubeDriver() {
     interpolationTimer_.cancel();
-    fadeTimer_.cancel();
+    fade_.cancel();
 }
 
 void YouTubeDriver::set(YouTubeDriverState next) {
@@ -171,18 +170,32 @@ bool YouTubeDriver::openPlayerTab() {
     return d_.openBrowser(*url);
 }
 
-QCoro::Task<bool> YouTubeDriver::waitForReady() {
+std::uint64_t YouTubeDriver::supersede() {
+    if (startWaiting_) {
+        // Sent later, it would play the old video under whatever came next.
+        startWaiting_ = false;
+        pendingStartVideoId_.reset();
+        if (state_.starting) {
+            YouTubeDriverState s = state_;
+            s.starting = false;
+            set(std::move(s));
+        }
+    }
+    return ++generation_;
+}
+
+QCoro::Task<bool> YouTubeDriver::waitForReady(std::uint64_t generation) {
     QPointer<YouTubeDriver> self = this;
     const std::int64_t deadline = monoMs() + readyWaitMs;
     while (monoMs() < deadline) {
         if (state_.availability == YouTubeAvailability::ready) co_return true;
         co_await d_.clock.sleep(readyPollMs);
-        if (!self) co_return false;
+        if (!self || !current(generation)) co_return false;
     }
     co_return state_.availability == YouTubeAvailability::ready;
 }
 
-QCoro::Task<bool> YouTubeDriver::openTabAndWait() {
+QCoro::Task<bool> YouTubeDriver::openTabAndWait(std::uint64_t generation) {
     QPointer<YouTubeDriver> self = this;
     const bool master = d_.isMaster && d_.isMaster();
     if (!master && !openPlayerTab()) {
@@ -196,8 +209,9 @@ QCoro::Task<bool> YouTubeDriver::openTabAndWait() {
         }
         co_return false;
     }
-    const bool ready = co_await waitForReady();
-    if (!self) co_return false;
+    const bool ready = co_await waitForReady(generation);
+    // A later command owns the state now; a wait it cut short failed nothing.
+    if (!self || !current(generation)) co_return false;
     if (!ready) {
         YouTubeDriverState s = state_;
         s.errorCode = "bridge_offline";
@@ -212,20 +226,31 @@ QCoro::Task<bool> YouTubeDriver::openTabAndWait() {
 
 QCoro::Task<bool> YouTubeDriver::playAt(std::string videoId, std::int64_t positionMs) {
     QPointer<YouTubeDriver> self = this;
+    const std::uint64_t generation = supersede();
+    startGeneration_ = generation;
     cancelFade();
     exitWatchMode();
     lastVideoId_ = videoId;
     lastPositionMs_ = positionMs;
+    lastStartTaken_ = false;
     rate_ = 1.0;
     cuedVideoId_.reset();
     pendingStartVideoId_ = videoId;
     interpolating_ = false;
     interpolationTimer_.cancel();
+    // Fails the start unless it is still the current command.
+    const auto giveUp = [this, generation] {
+        if (!current(generation)) return;
+        startWaiting_ = false;
+        cancelStart();
+    };
     if (state_.availability == YouTubeAvailability::bridgeOffline) {
-        const bool up = co_await openTabAndWait();
-        if (!self) co_return false;
+        startWaiting_ = true;
+        const bool up = co_await openTabAndWait(generation);
+        if (!self || !current(generation)) co_return false;
+        startWaiting_ = false;
         if (!up) {
-            cancelStart();
+            giveUp();
             co_return false;
         }
     }
@@ -244,18 +269,25 @@ QCoro::Task<bool> YouTubeDriver::playAt(std::string videoId, std::int64_t positi
     });
     bool ok = co_await post(QStringLiteral("play"), body);
     if (!self) co_return false;
+    // Still a fact about the last video after a pause, not after another start.
+    if (startGeneration_ == generation) lastStartTaken_ = ok;
+    if (!current(generation)) co_return false;
     if (!ok && state_.errorCode == "bridge_offline") {
-        const bool up = co_await openTabAndWait();
-        if (!self) co_return false;
+        startWaiting_ = true;
+        const bool up = co_await openTabAndWait(generation);
+        if (!self || !current(generation)) co_return false;
+        startWaiting_ = false;
         if (!up) {
-            cancelStart();
+            giveUp();
             co_return false;
         }
         ok = co_await post(QStringLiteral("play"), body);
         if (!self) co_return false;
+        if (startGeneration_ == generation) lastStartTaken_ = ok;
+        if (!current(generation)) co_return false;
     }
     if (!ok) {
-        cancelStart();
+        giveUp();
         co_return false;
     }
     // The page keeps the volume of the last item, which may have faded out.
@@ -263,11 +295,18 @@ QCoro::Task<bool> YouTubeDriver::playAt(std::string videoId, std::int64_t positi
     co_return true;
 }
 
-QCoro::Task<YouTubeDriver::Recovery> YouTubeDriver::recoverBridge(std::int64_t positionMs) {
+bool YouTubeDriver::needsRecovery() const {
+    return state_.availability != YouTubeAvailability::ready || (lastVideoId_ && !lastStartTaken_);
+}
+
+QCoro::Task<YouTubeDriver::Recovery> YouTubeDriver::recoverBridge(std::int64_t positionMs,
+                                                                  std::uint64_t generation) {
     QPointer<YouTubeDriver> self = this;
-    const bool up = co_await openTabAndWait();
-    if (!self || !up) co_return Recovery::failed;
-    if (lastVideoId_ && lastVideoId_ == state_.activeVideoId) co_return Recovery::carryOn;
+    if (state_.availability != YouTubeAvailability::ready) {
+        const bool up = co_await openTabAndWait(generation);
+        if (!self || !current(generation) || !up) co_return Recovery::failed;
+    }
+    if (lastVideoId_ && lastStartTaken_ && lastVideoId_ == state_.activeVideoId) co_return Recovery::carryOn;
     if (lastVideoId_) {
         const double rate = rate_;
         const bool ok = co_await playAt(*lastVideoId_, positionMs);
@@ -283,6 +322,7 @@ QCoro::Task<YouTubeDriver::Recovery> YouTubeDriver::recoverBridge(std::int64_t p
 }
 
 QCoro::Task<bool> YouTubeDriver::pauseTask() {
+    supersede();
     cancelFade();
     expectedPlaying_.expect(false, monoMs());
     YouTubeDriverState s = state_;
@@ -298,6 +338,7 @@ QCoro::Task<bool> YouTubeDriver::pauseTask() {
 
 QCoro::Task<bool> YouTubeDriver::resumeTask() {
     QPointer<YouTubeDriver> self = this;
+    const std::uint64_t generation = supersede();
     cancelFade();
     if (watchMode_) {
         expectedPlaying_.expect(true, monoMs());
@@ -307,8 +348,10 @@ QCoro::Task<bool> YouTubeDriver::resumeTask() {
         runWatch(kVideo + QStringLiteral("if(v){var p=v.play();if(p&&p.catch)p.catch(function(){});}"));
         co_return true;
     }
-    if (state_.availability != YouTubeAvailability::ready) {
-        const Recovery recovery = co_await recoverBridge(state_.positionMs);
+    if (needsRecovery()) {
+        // A start the page never took begins where it was asked to.
+        const std::int64_t from = lastStartTaken_ ? state_.positionMs : lastPositionMs_;
+        const Recovery recovery = co_await recoverBridge(from, generation);
         if (!self) co_return false;
         if (recovery != Recovery::carryOn) co_return recovery == Recovery::succeeded;
     }
@@ -321,6 +364,7 @@ QCoro::Task<bool> YouTubeDriver::resumeTask() {
 
 QCoro::Task<bool> YouTubeDriver::seekTask(std::int64_t positionMs) {
     QPointer<YouTubeDriver> self = this;
+    const std::uint64_t generation = supersede();
     cancelFade();
     if (watchMode_) {
         expectedPosition_.expect(positionMs, monoMs());
@@ -331,8 +375,8 @@ QCoro::Task<bool> YouTubeDriver::seekTask(std::int64_t positionMs) {
                  QStringLiteral("if(v)v.currentTime=%1;").arg(static_cast<double>(positionMs) / 1000.0));
         co_return true;
     }
-    if (state_.availability != YouTubeAvailability::ready) {
-        const Recovery recovery = co_await recoverBridge(positionMs);
+    if (needsRecovery()) {
+        const Recovery recovery = co_await recoverBridge(positionMs, generation);
         if (!self) co_return false;
         if (recovery != Recovery::carryOn) co_return recovery == Recovery::succeeded;
     }
@@ -365,28 +409,24 @@ void YouTubeDriver::setPlaybackRate(double rate) {
 }
 
 void YouTubeDriver::cancelFade() {
-    if (!fadeTimer_.active()) return;
-    fadeTimer_.cancel();
     // A fade cut short would leave the page quiet for whatever plays next.
-    setVolume(1.0);
+    if (fade_.cancel()) setVolume(1.0);
 }
 
 void YouTubeDriver::fadeOutAndPause() {
+    supersede();
     cancelFade();
     if (state_.availability == YouTubeAvailability::bridgeOffline && !watchMode_) return;
-    const std::int64_t startedAt = monoMs();
-    fadeTimer_ = d_.clock.periodic(fadeTickMs, [this, startedAt] {
-        const std::int64_t elapsed = monoMs() - startedAt;
-        setVolume(audio::linearFadeOutVolume(elapsed));
-        if (elapsed > 2999) {
-            fadeTimer_.cancel();
+    fade_.start(
+        1.0, [this](double volume) { setVolume(volume); },
+        [this] {
             [](QPointer<YouTubeDriver> self) -> QCoro::Task<> {
                 co_await self->pauseTask();
-                // Back to full, or the next video starts silent.
-                if (self) self->setVolume(1.0);
+                // Back to full, or the next video starts silent; unless a
+                // newer fade runs by now.
+                if (self && !self->fade_.running()) self->setVolume(1.0);
             }(this);
-        }
-    });
+        });
 }
 
 void YouTubeDriver::cueNext(std::string videoId) {
@@ -401,6 +441,7 @@ void YouTubeDriver::cueNext(std::string videoId) {
 }
 
 void YouTubeDriver::prepareStart() {
+    supersede();
     pendingStartVideoId_ = kPendingPlaceholder;
     interpolating_ = false;
     interpolationTimer_.cancel();
@@ -412,6 +453,7 @@ void YouTubeDriver::prepareStart() {
 }
 
 void YouTubeDriver::cancelStart() {
+    supersede();
     pendingStartVideoId_.reset();
     YouTubeDriverState s = state_;
     s.starting = false;
@@ -485,7 +527,7 @@ void YouTubeDriver::onBridgeState() {
     }
     set(std::move(s));
     anchorPositionMs_ = positionMs;
-    anchorWallMs_ = wallMs();
+    anchorAtMs_ = monoMs();
     interpolating_ = playing && !buffering;
     reconcileInterpolation();
 }
@@ -510,7 +552,7 @@ void YouTubeDriver::reconcileInterpolation() {
 
 void YouTubeDriver::tickInterpolation() {
     if (!interpolating_) return;
-    const std::int64_t elapsed = wallMs() - anchorWallMs_;
+    const std::int64_t elapsed = monoMs() - anchorAtMs_;
     if (elapsed < 0) return;
     const std::int64_t candidate = expectedPosition_.resolve(
         anchorPositionMs_ + static_cast<std::int64_t>(std::llround(static_cast<double>(elapsed) * rate_)),
@@ -599,7 +641,7 @@ void YouTubeDriver::onWatchState(const QVariantMap& message) {
     s.errorMessage.reset();
     set(std::move(s));
     anchorPositionMs_ = positionMs;
-    anchorWallMs_ = wallMs();
+    anchorAtMs_ = monoMs();
     interpolating_ = !paused;
     reconcileInterpolation();
 }

@@ -5,6 +5,7 @@
 // the page's state comes back as bridge-state pushes. Videos whose owner
 // forbids embedding play on the site's own watch page in a web view instead.
 
+#include "audio/fade_out.h"
 #include "audio/player_seams.h"
 #include "platform/clock.h"
 #include "protocol/expected_field.h"
@@ -117,9 +118,17 @@ private:
 
     QCoro::Task<bool> post(QString command, std::string body);
     void postQuietly(QString command, std::string body);
-    QCoro::Task<bool> openTabAndWait();
-    QCoro::Task<bool> waitForReady();
-    QCoro::Task<Recovery> recoverBridge(std::int64_t positionMs);
+    // Every command but volume, rate and cue-next replaces the one before:
+    // a start still waiting for its page is dropped, and an earlier
+    // command that wakes up later finds its generation gone.
+    std::uint64_t supersede();
+    bool current(std::uint64_t generation) const { return generation == generation_; }
+    QCoro::Task<bool> openTabAndWait(std::uint64_t generation);
+    QCoro::Task<bool> waitForReady(std::uint64_t generation);
+    QCoro::Task<Recovery> recoverBridge(std::int64_t positionMs, std::uint64_t generation);
+    // The page should get the last requested video again: it is gone from
+    // the page, or the page never took it.
+    bool needsRecovery() const;
     void onBridgeState();
     std::int64_t smoothedReportPosition(std::int64_t reported, bool playing, bool sameVideo);
     void reconcileInterpolation();
@@ -130,7 +139,6 @@ private:
     void runWatch(const QString& script);
     void set(YouTubeDriverState next);
     void cancelFade();
-    std::int64_t wallMs() const { return d_.clock.epochMs(); }
     std::int64_t monoMs() const { return d_.clock.nowMs(); }
 
     Dependencies d_;
@@ -139,11 +147,19 @@ private:
     protocol::ExpectedField<std::int64_t> expectedPosition_ = protocol::expectedPosition();
     protocol::ExpectedField<bool> expectedPlaying_;
     std::int64_t anchorPositionMs_ = 0;
-    std::int64_t anchorWallMs_ = 0;
+    // Monotonic: a wall clock set by minutes would make a track look over.
+    std::int64_t anchorAtMs_ = 0;
     bool interpolating_ = false;
     TimerHandle interpolationTimer_;
     double rate_ = 1.0;
-    TimerHandle fadeTimer_;
+    FadeOut fade_;
+    std::uint64_t generation_ = 0;
+    // A start is waiting for a page to come up before it can be sent.
+    bool startWaiting_ = false;
+    // The page answered the start of lastVideoId_, sent by the start of
+    // this generation.
+    bool lastStartTaken_ = false;
+    std::uint64_t startGeneration_ = 0;
     std::optional<std::string> pendingStartVideoId_;
     std::optional<std::string> cuedVideoId_;
     std::optional<std::string> lastVideoId_;

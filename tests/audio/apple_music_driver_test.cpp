@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -147,6 +148,34 @@ TEST_F(AppleFixture, InterpolationHoldsBackwardStepsUnderTwoSeconds) {
     }
 }
 
+TEST_F(AppleFixture, AWallClockStepDoesNotMoveTheInterpolatedPosition) {
+    for (const std::int64_t shiftMs : {5 * 60'000LL, -5 * 60'000LL}) {
+        bridge.set(page(true, true, true, 10000));
+        clock.shiftWallClock(shiftMs);
+        clock.advance(1000);
+        EXPECT_EQ(state().positionMs, 11000) << shiftMs;
+    }
+}
+
+TEST_F(AppleFixture, ASongAnsweredAfterAFadeBeganLeavesTheFadeAlone) {
+    bridge.set(page(true, true, true));
+    http.holdNext();
+    auto start = testing::start(driver->play("s1"));
+    driver->fadeOutAndPause();
+    clock.advance(1000);
+    http.clear();
+    http.release(204);
+    ASSERT_TRUE(start->done);
+    EXPECT_TRUE(*start->value);
+    for (const auto& r : http.requests())
+        EXPECT_NE(r.body.value_or(QByteArray()).toStdString(), R"({"volume":1.0})");
+    clock.advance(2100);
+    const auto& requests = http.requests();
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[requests.size() - 2].url.path(), "/api/apple/playback/pause");
+    EXPECT_EQ(requests.back().body, R"({"volume":1.0})");
+}
+
 TEST_F(AppleFixture, FadePausesAfterThreeSecondsAndOnlyWithAPage) {
     driver->fadeOutAndPause();
     clock.advance(4000);
@@ -160,6 +189,32 @@ TEST_F(AppleFixture, FadePausesAfterThreeSecondsAndOnlyWithAPage) {
     EXPECT_EQ(requests[requests.size() - 3].body, R"({"volume":0.0})");
     EXPECT_EQ(requests[requests.size() - 2].url.path(), "/api/apple/playback/pause");
     EXPECT_EQ(requests.back().body, R"({"volume":1.0})");
+}
+
+TEST_F(AppleFixture, ACommandDuringTheFadeEndsItSoItNeverPausesWhatComesNext) {
+    struct Case {
+        const char* name;
+        std::function<void(AppleMusicDriver&)> command;
+    };
+    const Case cases[] = {
+        {"another song", [](AppleMusicDriver& d) { d.play("s2"); }},
+        {"resume", [](AppleMusicDriver& d) { d.resume(); }},
+        {"seek", [](AppleMusicDriver& d) { d.seek(30000); }},
+    };
+    for (const auto& c : cases) {
+        bridge.set(page(true, true, true));
+        driver->fadeOutAndPause();
+        clock.advance(1000);
+        http.clear();
+        c.command(*driver);
+        clock.advance(5000);
+        for (const auto& r : http.requests()) {
+            EXPECT_NE(r.url.path(), "/api/apple/playback/pause") << c.name;
+            if (r.url.path().endsWith("/volume")) {
+                EXPECT_EQ(r.body.value_or(QByteArray()).toStdString(), R"({"volume":1.0})") << c.name;
+            }
+        }
+    }
 }
 
 TEST_F(AppleFixture, OpenPlayerTab) {

@@ -1,5 +1,6 @@
 #include "audio/audio_cache.h"
 #include "fake_clock.h"
+#include "fake_http_transport.h"
 #include "services/http/http_transport.h"
 #include "test_server.h"
 #include "test_server_blobs.h"
@@ -15,10 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace korvanta {
 namespace {
 
 using testing::FakeClock;
+using testing::FakeHttpTransport;
 using testing::TestServer;
 using testing::TestServerBlobs;
 
@@ -194,6 +198,115 @@ TEST_F(AudioCacheTest, AShaThatIsNoPlainNameNeverTouchesTheDisk) {
     EXPECT_TRUE(blobs.ranges().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(outside));
     EXPECT_TRUE(cacheEntries().isEmpty());
+}
+
+// The scripted transport: each download is a request the test holds,
+// answers or fails, and the deadline passes in virtual time.
+class AudioCacheFetchTest : public ::testing::Test {
+protected:
+    static constexpr std::int64_t kDeadlineMs = 5'000;
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        AudioCache::Limits limits;
+        limits.downloadDeadlineMs = kDeadlineMs;
+        cache = std::make_unique<AudioCache>(folder(), http, clock, limits);
+    }
+    QString folder() const { return dir.path() + QStringLiteral("/audio_cache"); }
+    QStringList cacheEntries() const {
+        return QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
+    const QString sha = QStringLiteral("slowblob0001");
+    const QString base = QStringLiteral("http://music.example");
+    FakeHttpTransport http;
+    FakeClock clock;
+    QTemporaryDir dir;
+    std::unique_ptr<AudioCache> cache;
+};
+
+TEST_F(AudioCacheFetchTest, TheDeadlineAbortsTheDownloadAndWritesNothing) {
+    QSignalSpy ended(cache.get(), &AudioCache::downloadEnded);
+    http.holdNext();
+    cache->ensureCached({sha}, base);
+    ASSERT_EQ(http.heldCount(), 1);
+    ASSERT_TRUE(http.last().abort);
+
+    clock.advance(kDeadlineMs - 1);
+    EXPECT_EQ(http.abortedCount(), 0);
+    EXPECT_TRUE(cache->isInFlight(sha));
+
+    clock.advance(1);
+    EXPECT_EQ(http.abortedCount(), 1);
+    EXPECT_EQ(http.heldCount(), 0) << "the GET runs on after the deadline";
+    ASSERT_EQ(ended.count(), 1);
+    EXPECT_FALSE(ended.first().at(1).toBool());
+    EXPECT_FALSE(cache->isInFlight(sha));
+    EXPECT_EQ(cache->activeDownloads(), 0);
+    EXPECT_TRUE(cacheEntries().isEmpty()) << cacheEntries().join(u',').toStdString();
+    EXPECT_FALSE(cache->cachedPath(sha));
+}
+
+TEST_F(AudioCacheFetchTest, ABlobBeingFetchedIsAskedForOnce) {
+    QSignalSpy ended(cache.get(), &AudioCache::downloadEnded);
+    http.holdNext();
+    cache->ensureCached({sha}, base);
+    // Room changes while the blob is still on its way.
+    cache->ensureCached({sha}, base);
+    clock.advance(kDeadlineMs / 2);
+    cache->ensureCached({QStringLiteral("otherblob002"), sha}, base);
+    EXPECT_FALSE(cache->cachedPath(sha)) << "a blob on its way is not cached yet";
+
+    ASSERT_EQ(http.requests().size(), 2u);
+    EXPECT_EQ(http.requests()[0].url, AudioCache::blobUrl(base, sha));
+    EXPECT_EQ(http.requests()[1].url, AudioCache::blobUrl(base, QStringLiteral("otherblob002")));
+
+    http.release(200, "RIFF-whole-blob");
+    EXPECT_EQ(http.requests().size(), 2u);
+    ASSERT_EQ(ended.count(), 2);
+    const auto path = cache->cachedPath(sha);
+    ASSERT_TRUE(path);
+    QFile file(*path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "RIFF-whole-blob");
+}
+
+// A fetch that ended without the blob leaves the sha free, and the next
+// room change asks for it again.
+TEST_F(AudioCacheFetchTest, AFetchThatEndedEmptyHandedIsTriedAgain) {
+    struct Case {
+        const char* sha;
+        std::function<void(FakeHttpTransport&)> script;
+    };
+    const Case cases[] = {
+        {"pastdeadline01", [](FakeHttpTransport& http) { http.holdNext(); }},
+        {"networkerror01", [](FakeHttpTransport& http) { http.failNext("Connection refused"); }},
+        {"notfoundblob01", [](FakeHttpTransport& http) { http.reply(404, R"({"message":"no"})"); }},
+        {"emptybodyblob1", [](FakeHttpTransport& http) { http.reply(200, {}); }},
+    };
+    for (const Case& c : cases) {
+        const QString blob = QString::fromLatin1(c.sha);
+        SCOPED_TRACE(c.sha);
+        http.clear();
+        QSignalSpy ended(cache.get(), &AudioCache::downloadEnded);
+
+        c.script(http);
+        cache->ensureCached({blob}, base);
+        clock.advance(kDeadlineMs);
+        ASSERT_EQ(ended.count(), 1);
+        EXPECT_FALSE(ended.first().at(1).toBool());
+        EXPECT_EQ(http.heldCount(), 0);
+        EXPECT_TRUE(cacheEntries().isEmpty()) << cacheEntries().join(u',').toStdString();
+
+        http.reply(200, "RIFF-second-try");
+        cache->ensureCached({blob}, base);
+        ASSERT_EQ(http.requests().size(), 2u);
+        ASSERT_EQ(ended.count(), 2);
+        EXPECT_TRUE(ended.last().at(1).toBool());
+        EXPECT_TRUE(cache->cachedPath(blob));
+        EXPECT_EQ(cacheEntries(), QStringList{blob});
+        ASSERT_TRUE(QFile::remove(cache->cachedPath(blob).value()));
+    }
 }
 
 }  // namespace

@@ -247,6 +247,14 @@ TEST(QtMicrophone, NoInputDeviceIsARefusal) {
     EXPECT_FALSE(microphone.isRecording());
 }
 
+std::vector<std::int16_t> samples16(const QByteArray& pcm) {
+    std::vector<std::int16_t> samples;
+    for (qsizetype at = 0; at + 1 < pcm.size(); at += 2)
+        samples.push_back(static_cast<std::int16_t>(static_cast<std::uint8_t>(pcm[at]) |
+                                                    (static_cast<std::uint8_t>(pcm[at + 1]) << 8)));
+    return samples;
+}
+
 TEST(QtMicrophone, DeviceFormatsAreConvertedTo16kMono) {
     // 48 kHz stereo floats: left 0.5, right -0.25 gives mono 0.125.
     QAudioFormat format;
@@ -254,17 +262,96 @@ TEST(QtMicrophone, DeviceFormatsAreConvertedTo16kMono) {
     format.setChannelCount(2);
     format.setSampleFormat(QAudioFormat::Float);
     QByteArray input;
-    for (int i = 0; i < 480; ++i) {
+    for (int i = 0; i < 48000; ++i) {
         const float frame[2] = {0.5f, -0.25f};
         input.append(reinterpret_cast<const char*>(frame), sizeof frame);
     }
-    double phase = 0.0;
+    const QByteArray whole = Pcm16kConverter(format).convert(input);
     // In two uneven halves, as the device hands it over.
-    QByteArray out = convertToPcm16Mono16k(input.left(8 * 241), format, phase);
-    out += convertToPcm16Mono16k(input.mid(8 * 241), format, phase);
-    ASSERT_EQ(out.size(), 160 * 2);
-    const auto first = static_cast<std::int16_t>(static_cast<std::uint8_t>(out[0]) | (out[1] << 8));
-    EXPECT_EQ(first, 4096);
+    Pcm16kConverter converter(format);
+    QByteArray out = converter.convert(input.left(8 * 241));
+    out += converter.convert(input.mid(8 * 241));
+    EXPECT_EQ(out, whole);
+    // One second in, one second out, less the filter's millisecond.
+    const std::vector<std::int16_t> samples = samples16(out);
+    EXPECT_NEAR(static_cast<double>(samples.size()), 16000.0, 20.0);
+    for (const std::int16_t sample : samples) ASSERT_EQ(sample, 4096);
+}
+
+double zeroCrossingRate(const std::vector<std::int16_t>& samples) {
+    int crossings = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i) crossings += (samples[i] >= 0) != (samples[i - 1] >= 0);
+    return samples.empty() ? 0.0 : static_cast<double>(crossings) / static_cast<double>(samples.size());
+}
+
+double rootMeanSquare(const std::vector<std::int16_t>& samples) {
+    double sum = 0.0;
+    for (const std::int16_t s : samples) sum += (s / 32768.0) * (s / 32768.0);
+    return samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
+}
+
+// A device at its own rate: what the detector hears of a sound above 8 kHz
+// must not be its fold-back into the band.
+TEST(QtMicrophone, DownsamplingKeepsSoundAbove8kHzOutOfTheBand) {
+    struct Tone {
+        double hz;
+        double amplitude;
+    };
+    struct Case {
+        const char* name;
+        int rate;
+        std::vector<Tone> tones;
+        double rms;
+        double zeroCrossingRate;
+    };
+    // What a tone of amplitude 0.5 leaves, alone or under a whistle.
+    const double halfScaleToneRms = 0.5 / std::sqrt(2.0);
+    const Case cases[] = {
+        // A 150 Hz tone crosses zero 300 times a second: 0.019 per sample.
+        {"a dull thump with a 12 kHz whistle, 48 kHz",
+         48000,
+         {{150, 0.5}, {12000, 0.3}},
+         halfScaleToneRms,
+         0.019},
+        {"a dull thump with a 12 kHz whistle, 44.1 kHz",
+         44100,
+         {{150, 0.5}, {12000, 0.3}},
+         halfScaleToneRms,
+         0.019},
+        {"a dull thump with a 9 kHz whistle, 96 kHz",
+         96000,
+         {{150, 0.5}, {9000, 0.3}},
+         halfScaleToneRms,
+         0.019},
+        {"a 12 kHz whistle alone, 48 kHz", 48000, {{12000, 0.5}}, 0.0, -1},
+        {"a bright 2 kHz tone passes, 48 kHz", 48000, {{2000, 0.5}}, halfScaleToneRms, 0.25},
+        {"a bright 2 kHz tone passes, 44.1 kHz", 44100, {{2000, 0.5}}, halfScaleToneRms, 0.25},
+        {"a 5 kHz tone passes, 48 kHz", 48000, {{5000, 0.5}}, halfScaleToneRms, 0.625},
+    };
+    for (const Case& c : cases) {
+        QAudioFormat format;
+        format.setSampleRate(c.rate);
+        format.setChannelCount(1);
+        format.setSampleFormat(QAudioFormat::Float);
+        QByteArray input;
+        for (int i = 0; i < c.rate / 4; ++i) {
+            double x = 0.0;
+            // Off their zero crossings, so no tone is picked only at its zeros.
+            for (const Tone& tone : c.tones)
+                x += tone.amplitude * std::sin(2.0 * std::numbers::pi * tone.hz * i / c.rate + 0.3);
+            const auto sample = static_cast<float>(x);
+            input.append(reinterpret_cast<const char*>(&sample), sizeof sample);
+        }
+        const std::vector<std::int16_t> out = samples16(Pcm16kConverter(format).convert(input));
+        ASSERT_GT(out.size(), 3000u) << c.name;
+        EXPECT_NEAR(rootMeanSquare(out), c.rms, 0.05 * halfScaleToneRms) << c.name;
+        if (c.zeroCrossingRate >= 0) {
+            EXPECT_NEAR(zeroCrossingRate(out), c.zeroCrossingRate, 0.01) << c.name;
+            EXPECT_EQ(zeroCrossingRate(out) > ClapDetector::onsetZeroCrossingRate,
+                      c.zeroCrossingRate > ClapDetector::onsetZeroCrossingRate)
+                << c.name;
+        }
+    }
 }
 
 }  // namespace

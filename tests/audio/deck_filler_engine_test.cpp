@@ -280,23 +280,40 @@ TEST_F(FillerFixture, ABadBlobIdNeverReachesAUrl) {
     EXPECT_TRUE(engine->gaveUp());
 }
 
-TEST_F(FillerFixture, ASlowLoadPlaysAfterTenSecondsAndAStopDuringLoadStaysSilent) {
+// A deck sounds only once its source is open: a load that outlasts the wait
+// must still start the music when it gets there.
+TEST_F(FillerFixture, ASlowLoadSoundsOnceOpenAndAStopDuringLoadStaysSilent) {
+    decks.clock = &clock;
     QueueItem item = spacer();
     item.fillerTrackId = "t1";
     engine->start(10000, item, 1.0, FillerPhase::spacer);
-    clock.advance(DeckFillerEngine::loadWaitMs - 1);
-    EXPECT_FALSE(deck()->calls.contains("play"));
-    clock.advance(1);
-    EXPECT_TRUE(deck()->calls.contains("play"));
+    clock.advance(DeckFillerEngine::loadWaitMs + 2000);
+    EXPECT_FALSE(deck()->isPlaying());
+    deck()->finishOpen(200000);
+    EXPECT_TRUE(deck()->isPlaying());
     EXPECT_FALSE(engine->gaveUp());
+    clock.advance(1000);
+    EXPECT_EQ(deck()->positionMs(), 1000);
 
     engine->start(10000, item, 1.0, FillerPhase::spacer);
-    deck()->calls.clear();
     engine->stop();
     deck()->finishOpen(200000);
     clock.advance(DeckFillerEngine::loadWaitMs);
-    EXPECT_FALSE(deck()->calls.contains("play"));
+    EXPECT_FALSE(deck()->isPlaying());
     EXPECT_FALSE(engine->isActive());
+}
+
+TEST_F(FillerFixture, ASlowLoadThatFinallyFailsMovesOnToTheNextTrack) {
+    decks.clock = &clock;
+    // The room's folder holds two tracks.
+    engine->start(10000, spacer(), 1.0, FillerPhase::spacer);
+    ASSERT_EQ(deck()->opened.size(), 1);
+    clock.advance(DeckFillerEngine::loadWaitMs + 2000);
+    deck()->failOpen("missing blob");
+    EXPECT_EQ(deck()->opened.size(), 2);
+    EXPECT_FALSE(engine->gaveUp());
+    deck()->finishOpen(200000);
+    EXPECT_TRUE(deck()->isPlaying());
 }
 
 TEST_F(FillerFixture, ARestartDuringALoadIsNotCountedAsAFailure) {

@@ -5,6 +5,8 @@
 #include "test_server_blobs.h"
 #include "wav_tone.h"
 
+#include <mpv/client.h>
+
 #include <QCoroTask>
 #include <QFile>
 #include <QSignalSpy>
@@ -13,8 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <variant>
 
 namespace korvanta {
@@ -120,6 +126,70 @@ TEST_F(MpvAudioDeckTest, VolumeReachesTheEngineOnItsCubicCurveAndSpeedAsIs) {
     }
     deck.setSpeed(1.25);
     EXPECT_NEAR(deck.engineProperty("speed").value_or(-1), 1.25, 1e-6);
+}
+
+// A machine without a sound card: libmpv only logs that it has no sound and
+// ends the file (or plays on in silence), so the deck has to say it.
+TEST_F(MpvAudioDeckTest, AnAudioOutputThatWillNotOpenStopsTheDeckAndSaysSo) {
+    MpvAudioDeck deck(clock, QByteArrayLiteral("korvanta-no-such-output"));
+    QSignalSpy failures(&deck, &AudioDeck::failed);
+    QSignalSpy playing(&deck, &AudioDeck::playingChanged);
+
+    const OpenResult opened = openAndWait(deck, path);
+    ASSERT_TRUE(opened.done);
+    ASSERT_TRUE(opened.error.isEmpty()) << opened.error.toStdString();
+    deck.play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failures.count() > 0; }, 10000));
+    EXPECT_EQ(failures.count(), 1);
+    const QString message = failures.first().at(0).toString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The audio output could not be opened: ")))
+        << message.toStdString();
+    EXPECT_FALSE(deck.isPlaying());
+    if (!playing.isEmpty()) {
+        EXPECT_FALSE(playing.last().at(0).toBool());
+    }
+    EXPECT_FALSE(deck.hasCompleted());
+
+    // It does not claim to play what it cannot sound.
+    deck.play();
+    EXPECT_FALSE(deck.isPlaying());
+}
+
+// libmpv's shutdown waits for every client of the engine; a second client
+// that holds on stands for an engine slow to stop (an audio driver
+// draining, a stalled stream). The deck's owner must not wait for it.
+TEST(MpvAudioDeckTeardown, TheOwnerNeverWaitsForTheEngineToShutDown) {
+    QtClock clock;
+    auto deck = std::make_unique<MpvAudioDeck>(clock);
+    mpv_handle* watcher = mpv_create_client(deck->engineHandle(), "watcher");
+    ASSERT_NE(watcher, nullptr);
+
+    std::mutex mutex;
+    std::condition_variable released;
+    bool ownerDone = false;
+    bool ownerDoneWhileEngineWaited = false;
+    std::thread watch([&] {
+        for (;;) {
+            const mpv_event* event = mpv_wait_event(watcher, 30.0);
+            if (event->event_id == MPV_EVENT_SHUTDOWN || event->event_id == MPV_EVENT_NONE) break;
+        }
+        std::unique_lock lock(mutex);
+        // Letting go of the engine only after the owner is through would
+        // block forever if the owner waited for the engine: a bound ends it.
+        ownerDoneWhileEngineWaited =
+            released.wait_for(lock, std::chrono::seconds(10), [&] { return ownerDone; });
+        lock.unlock();
+        mpv_destroy(watcher);
+    });
+
+    deck.reset();
+    {
+        const std::lock_guard lock(mutex);
+        ownerDone = true;
+    }
+    released.notify_all();
+    watch.join();
+    EXPECT_TRUE(ownerDoneWhileEngineWaited);
 }
 
 TEST(MpvAudioDeckStream, ASeekPastWhatArrivedAsksTheServerForARange) {

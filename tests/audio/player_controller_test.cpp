@@ -103,6 +103,27 @@ TEST(PlayerLoading, AnOpenThatHangsFailsAfterFifteenSecondsAndIsTriedAgainOnTheN
     EXPECT_EQ(h.deck().opened.size(), 2);
 }
 
+TEST(PlayerLoading, ADeckThatCannotSoundSaysSoAndTheMasterReportsItStopped) {
+    PlayerHarness h;
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({uploadItem("a")}, "a"));
+    h.player->play();
+    ASSERT_TRUE(h.state().playing);
+    h.deck().reportFailure(QStringLiteral("The audio output could not be opened."));
+    EXPECT_FALSE(h.state().playing);
+    EXPECT_EQ(h.state().error, "Could not play audio: The audio output could not be opened.");
+    ASSERT_FALSE(h.commands.pushes.empty());
+    EXPECT_FALSE(h.commands.pushes.back().playing);
+    EXPECT_EQ(h.commands.pushes.back().error, h.state().error);
+    h.clock.advance(3'000);
+    EXPECT_FALSE(h.commands.pushes.back().playing) << "the reports go on saying so";
+
+    // Play tries again: the deck let the file go, so it is opened anew.
+    h.player->play();
+    EXPECT_EQ(h.deck().opened.size(), 2);
+    EXPECT_TRUE(h.deck().isPlaying());
+}
+
 TEST(PlayerLoading, AVideoStartThatNeverPlaysTimesOutAfterFifteenSeconds) {
     PlayerHarness h;
     h.build();
@@ -220,6 +241,78 @@ TEST(PlayerAdvance, ThePlayingFlagTurningOnWithNothingLoadedSelectsTheFirstItem)
     playing.playing = true;
     h.setRoom(playing);
     EXPECT_EQ(h.commands.selects, std::vector<std::string>{"a"});
+}
+
+// --- the next upload opened ahead -------------------------------------------------------------
+
+TEST(PlayerStandby, TheNextUploadWaitsOpenAndStartsTheMomentTheFirstEnds) {
+    PlayerHarness h;
+    h.decks.autoOpenDurationMs = 20'000;
+    h.build();
+    auto next = uploadItem("b");
+    next.speedMultiplier = 1.1;
+    h.setRoom(PlayerHarness::makeRoom({uploadItem("a"), next}, "a"));
+    h.player->play();
+    FakeAudioDeck* ahead = h.decks.last();
+    ASSERT_NE(ahead, &h.deck());
+    EXPECT_EQ(ahead->opened, QStringList{QStringLiteral("http://server.test/api/blobs/shab0000000")});
+    EXPECT_FALSE(ahead->isPlaying());
+    EXPECT_DOUBLE_EQ(ahead->volume(), 1.0);
+    EXPECT_DOUBLE_EQ(ahead->speed(), 1.1);
+
+    h.clock.advance(20'000);  // a's end
+    EXPECT_EQ(&h.deck(), ahead);
+    EXPECT_TRUE(ahead->isPlaying());
+    EXPECT_EQ(ahead->opened.size(), 1) << "started, not opened again";
+    EXPECT_EQ(h.state().itemId(), "b");
+    EXPECT_FALSE(h.state().loading);
+    EXPECT_EQ(h.commands.selects, std::vector<std::string>{"b"});
+    h.clock.advance(1'000);
+    EXPECT_NEAR(static_cast<double>(h.state().positionMs), 1'100, 60);
+}
+
+TEST(PlayerStandby, WhatIsOpenedAheadFollowsTheQueueTheModeAndTheRole) {
+    struct Case {
+        const char* name;
+        std::function<void(protocol::Room&)> change;
+        // The upload opened ahead afterwards, if any.
+        std::optional<QString> ahead;
+    };
+    const QString b = QStringLiteral("http://server.test/api/blobs/shab0000000");
+    const QString c = QStringLiteral("http://server.test/api/blobs/shac0000000");
+    const std::vector<Case> cases = {
+        {"an edit after the next item keeps it",
+         [](protocol::Room& r) { r.queue.push_back(uploadItem("d")); }, b},
+        {"another item moved in next",
+         [](protocol::Room& r) { r.queue.insert(r.queue.begin() + 1, uploadItem("c")); }, c},
+        {"the next item removed", [](protocol::Room& r) { r.queue.pop_back(); }, std::nullopt},
+        {"a play mode without a next item",
+         [](protocol::Room& r) { r.playbackMode = PlaybackMode::repeatOne; }, std::nullopt},
+        {"a break next",
+         [](protocol::Room& r) { r.queue.insert(r.queue.begin() + 1, spacerItem("s", 5'000)); },
+         std::nullopt},
+        {"the role handed away", [](protocol::Room& r) { r.masterConnId = "conn-other"; }, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        PlayerHarness h;
+        h.build();
+        h.setRoom(PlayerHarness::makeRoom({uploadItem("a"), uploadItem("b")}, "a"));
+        h.player->play();
+        ASSERT_EQ(h.decks.count(), 2u) << c.name;
+        auto room = *h.room.value();
+        c.change(room);
+        h.setRoom(room);
+        std::vector<QString> open;
+        for (std::size_t i = 0; i < h.decks.count(); ++i) {
+            FakeAudioDeck* deck = h.decks.at(i);
+            if (deck && deck != &h.deck() && !deck->opened.isEmpty()) open.push_back(deck->opened.last());
+        }
+        if (c.ahead) {
+            EXPECT_EQ(open, std::vector<QString>{*c.ahead}) << c.name;
+        } else {
+            EXPECT_TRUE(open.empty()) << c.name;
+        }
+    }
 }
 
 // --- stall, push, mirror -------------------------------------------------------------------
@@ -423,21 +516,40 @@ TEST(PlayerInterleaving, ASlowLookupOfASupersededItemStartsNothing) {
 }
 
 TEST(PlayerInterleaving, TheFadedTailIsSilencedBeforeTheVolumeReturns) {
-    PlayerHarness h;
-    h.build();
-    auto first = uploadItem("a");
-    first.fadeStartAtMs = 10'000;
-    first.fadeDurationMs = 5'000;
-    h.setRoom(PlayerHarness::makeRoom({first, uploadItem("b")}, "a"));
-    h.player->play();
-    h.deck().calls.clear();
-    h.deck().reportPosition(15'000);  // faded to 0; advances to b on the same deck
-    const QStringList calls = h.deck().calls;
-    const auto stop = calls.indexOf(QStringLiteral("stop"));
-    const auto loud = calls.indexOf(QStringLiteral("volume:1"));
-    ASSERT_NE(stop, -1) << calls.join(u',').toStdString();
-    ASSERT_NE(loud, -1) << calls.join(u',').toStdString();
-    EXPECT_LT(stop, loud) << calls.join(u',').toStdString();
+    // With the next file opened ahead it starts on its own deck; without, it
+    // opens on the faded one. Either way the faded deck is stopped before any
+    // deck sounds at full volume.
+    for (const bool openedAhead : {true, false}) {
+        PlayerHarness h;
+        if (!openedAhead) h.decks.autoOpenDurationMs.reset();
+        h.build();
+        auto first = uploadItem("a");
+        first.fadeStartAtMs = 10'000;
+        first.fadeDurationMs = 5'000;
+        h.setRoom(PlayerHarness::makeRoom({first, uploadItem("b")}, "a"));
+        if (!openedAhead) h.deck().finishOpen(180'000);
+        h.player->play();
+        QPointer<FakeAudioDeck> faded = &h.deck();
+        faded->calls.clear();
+        const int stopsBefore = h.decks.stops();
+        faded->reportPosition(15'000);  // faded to 0; advances to b
+        if (openedAhead) {
+            // The faded deck was stopped and let go; b sounds on its own deck,
+            // which waited at full volume.
+            EXPECT_TRUE(faded.isNull());
+            EXPECT_GT(h.decks.stops(), stopsBefore);
+            EXPECT_TRUE(h.deck().isPlaying());
+            EXPECT_DOUBLE_EQ(h.deck().volume(), 1.0);
+            EXPECT_EQ(h.deck().opened.size(), 1);
+        } else {
+            const QStringList calls = faded->calls;
+            const auto stop = calls.indexOf(QStringLiteral("stop"));
+            const auto loud = calls.indexOf(QStringLiteral("volume:1"));
+            ASSERT_NE(stop, -1) << calls.join(u',').toStdString();
+            ASSERT_NE(loud, -1) << calls.join(u',').toStdString();
+            EXPECT_LT(stop, loud) << calls.join(u',').toStdString();
+        }
+    }
 }
 
 TEST(PlayerInterleaving, AHealthyTrackAfterASkippedStallIsNotSkippedAtItsFirstCheck) {

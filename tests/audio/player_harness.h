@@ -271,9 +271,15 @@ struct PlayerHarness {
     FakeClap* clap = nullptr;
     std::string connId = "conn-me";
     bool appleMusicConfigured = false;
+    // The session dropped and is joining its room again.
+    bool rejoining = false;
     std::unique_ptr<PlayerController> player;
 
-    PlayerHarness() { decks.autoOpenDurationMs = 180'000; }
+    PlayerHarness() {
+        decks.autoOpenDurationMs = 180'000;
+        // Decks play in virtual time and end on their own, as the engine does.
+        decks.clock = &clock;
+    }
 
     void build() {
         PlayerController::Dependencies d{clock,
@@ -292,7 +298,8 @@ struct PlayerHarness {
                                          {},
                                          {},
                                          nullptr,
-                                         {}};
+                                         {},
+                                         [this] { return rejoining; }};
         d.fillerFactory = [this]() -> std::unique_ptr<FillerEngine> {
             auto made = std::make_unique<FakeFiller>();
             filler = made.get();
@@ -323,6 +330,16 @@ struct PlayerHarness {
         return r;
     }
     void setRoom(protocol::Room r) { room.apply(std::move(r)); }
+    // The network drops: the session clears the room while it rejoins.
+    void dropRoom() {
+        rejoining = true;
+        room.clear();
+    }
+    // The session has joined again and the server sends the room.
+    void rejoin(protocol::Room r) {
+        rejoining = false;
+        room.apply(std::move(r));
+    }
     // The server confirms a select: the same room with a new active item.
     void confirmActive(const std::string& id) {
         protocol::Room r = *room.value();
@@ -331,7 +348,8 @@ struct PlayerHarness {
     }
 
     const PlayerState& state() const { return player->state(); }
-    FakeAudioDeck& deck() const { return *decks.last(); }
+    // The player's own deck (the next upload may be open ahead on another).
+    FakeAudioDeck& deck() const { return *static_cast<FakeAudioDeck*>(player->uploadDeck()); }
 };
 
 }  // namespace korvanta::testing

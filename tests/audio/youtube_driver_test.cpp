@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,6 +90,12 @@ struct DriverHarness {
         push(online(std::nullopt, false));
         ASSERT_TRUE(play(video, positionMs));
         push(online(video, true, positionMs));
+    }
+    std::vector<std::string> playBodies() const {
+        std::vector<std::string> out;
+        for (const auto& r : http.requests())
+            if (r.url.path().endsWith("/play")) out.push_back(r.body.value_or(QByteArray()).toStdString());
+        return out;
     }
     const YouTubeDriverState& state() const { return driver->driverState(); }
 
@@ -297,6 +304,16 @@ TEST_F(DriverFixture, InterpolatesAtTheRateAndDropsSmallBackwardSteps) {
     EXPECT_EQ(state().positionMs, 28500);
 }
 
+TEST(YouTubeDriverInterpolation, AWallClockStepDoesNotMoveThePosition) {
+    for (const std::int64_t shiftMs : {5 * 60'000LL, -5 * 60'000LL}) {
+        DriverHarness f;
+        f.playing("v1", 10000);
+        f.clock.shiftWallClock(shiftMs);
+        f.clock.advance(1000);
+        EXPECT_EQ(f.state().positionMs, 11000) << shiftMs;
+    }
+}
+
 TEST_F(DriverFixture, AStartThePageTookSetsFullVolume) {
     push(online(std::nullopt, false));
     ASSERT_TRUE(play("v1"));
@@ -324,6 +341,75 @@ TEST_F(DriverFixture, NoPageOnTheMasterWaitsTwelveSecondsThenFails) {
     EXPECT_EQ(state().errorCode, "bridge_offline");
     EXPECT_EQ(state().errorMessage, "Connecting the YouTube player… try again in a moment.");
     EXPECT_FALSE(state().starting);
+}
+
+TEST(YouTubeDriverStart, ACommandWhileAStartWaitsForThePageDropsThatStart) {
+    struct Case {
+        const char* name;
+        std::function<void(YouTubeDriver&)> command;
+        // The starts the page gets once it is up.
+        std::vector<std::string> plays;
+        bool startingAfter;
+    };
+    const Case cases[] = {
+        {"pause", [](YouTubeDriver& d) { d.pause(); }, {}, false},
+        {"fade-out", [](YouTubeDriver& d) { d.fadeOutAndPause(); }, {}, false},
+        {"cancel", [](YouTubeDriver& d) { d.cancelStart(); }, {}, false},
+        {"a start being resolved", [](YouTubeDriver& d) { d.prepareStart(); }, {}, true},
+        {"another video",
+         [](YouTubeDriver& d) { d.play("v2"); },
+         {R"({"videoId":"v2","positionMs":0})"},
+         true},
+        {"seek", [](YouTubeDriver& d) { d.seek(30000); }, {R"({"videoId":"v1","positionMs":30000})"}, true},
+        {"resume", [](YouTubeDriver& d) { d.resume(); }, {R"({"videoId":"v1","positionMs":5000})"}, true},
+    };
+    for (const auto& c : cases) {
+        DriverHarness f;
+        auto first = testing::start(f.driver->playAt("v1", 5000));
+        f.clock.advance(3000);
+        c.command(*f.driver);
+        f.clock.advance(1000);
+        f.push(online(std::nullopt, false));
+        f.clock.advance(13000);
+        ASSERT_TRUE(first->done) << c.name;
+        EXPECT_FALSE(*first->value) << c.name;
+        EXPECT_EQ(f.playBodies(), c.plays) << c.name;
+        EXPECT_EQ(f.state().starting, c.startingAfter) << c.name;
+        // The dropped wait had nothing to report.
+        EXPECT_FALSE(f.state().errorMessage) << c.name;
+    }
+}
+
+TEST_F(DriverFixture, ResumeSendsAStartThatWasDroppedBeforeThePageHadIt) {
+    auto first = testing::start(driver->playAt("v1", 5000));
+    driver->pause();
+    push(online(std::nullopt, false));
+    clock.advance(1000);
+    ASSERT_TRUE(http.requests().empty());
+
+    // The page is up but never got v1: a bare resume would play nothing.
+    auto resume = testing::start(driver->resumeTask());
+    ASSERT_TRUE(resume->done);
+    EXPECT_TRUE(*resume->value);
+    EXPECT_EQ(playBodies(), std::vector<std::string>{R"({"videoId":"v1","positionMs":5000})"});
+    EXPECT_EQ(paths(), (std::vector<QString>{"play", "volume"}));
+}
+
+TEST_F(DriverFixture, AStartAnsweredAfterAFadeBeganLeavesTheFadeAlone) {
+    playing("v0", 0);
+    http.holdNext();
+    auto start = testing::start(driver->playAt("v1", 0));
+    driver->fadeOutAndPause();
+    clock.advance(1000);
+    http.clear();
+    http.release(204);
+    ASSERT_TRUE(start->done);
+    // The next item owns the page now: no full volume in the middle of the fade.
+    for (const auto& r : http.requests())
+        EXPECT_NE(r.body.value_or(QByteArray()).toStdString(), R"({"volume":1.0})");
+    clock.advance(2100);
+    EXPECT_EQ(paths().back(), "volume");
+    EXPECT_EQ(http.requests()[http.requests().size() - 2].url.path(), "/api/youtube/playback/pause");
 }
 
 TEST_F(DriverFixture, AnOfflineAnswerWaitsForThePageAndRetriesPlayOnce) {
@@ -406,6 +492,33 @@ TEST_F(DriverFixture, FadeEndsSilentThenPausesAndRestoresFullVolume) {
     http.clear();
     clock.advance(3000);
     EXPECT_TRUE(http.requests().empty());
+}
+
+TEST(YouTubeDriverFade, ACommandDuringTheFadeEndsItSoItNeverPausesWhatComesNext) {
+    struct Case {
+        const char* name;
+        std::function<void(YouTubeDriver&)> command;
+    };
+    const Case cases[] = {
+        {"another video", [](YouTubeDriver& d) { d.play("v2"); }},
+        {"resume", [](YouTubeDriver& d) { d.resume(); }},
+        {"seek", [](YouTubeDriver& d) { d.seek(30000); }},
+    };
+    for (const auto& c : cases) {
+        DriverHarness f;
+        f.playing("v1", 0);
+        f.driver->fadeOutAndPause();
+        f.clock.advance(1000);
+        f.http.clear();
+        c.command(*f.driver);
+        f.clock.advance(5000);
+        for (const auto& r : f.http.requests()) {
+            EXPECT_NE(r.url.path(), "/api/youtube/playback/pause") << c.name;
+            if (r.url.path().endsWith("/volume")) {
+                EXPECT_EQ(r.body.value_or(QByteArray()).toStdString(), R"({"volume":1.0})") << c.name;
+            }
+        }
+    }
 }
 
 TEST_F(DriverFixture, CueNextSendsEachNewVideoOnceWhileAPageIsThere) {

@@ -7,7 +7,9 @@
 #include <QEventLoop>
 #include <QHttpServer>
 #include <QHttpServerResponse>
+#include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryFile>
 
 #include <gtest/gtest.h>
@@ -82,6 +84,55 @@ TEST_F(QtHttpTransportTest, MultipartStreamsTheFileFromDisk) {
     EXPECT_TRUE(body.contains("filename=\"we%22ird.mp3\""));
     EXPECT_TRUE(body.contains("Content-Type: application/octet-stream"));
     EXPECT_TRUE(body.contains("RIFF-audio-bytes"));
+}
+
+// A blob on a slow link: the server sends the head and the first bytes of a
+// long body, then goes quiet. The caller's abort ends the request there and
+// then, and the connection goes with it.
+TEST_F(QtHttpTransportTest, AbortEndsASlowGetAtOnceAndDropsItsConnection) {
+    QTcpServer slow;
+    ASSERT_TRUE(slow.listen(QHostAddress::LocalHost, 0));
+    QPointer<QTcpSocket> peer;
+    bool headSent = false;
+    QObject::connect(&slow, &QTcpServer::newConnection, [&] {
+        peer = slow.nextPendingConnection();
+        QObject::connect(peer, &QTcpSocket::readyRead, peer, [&] {
+            if (!peer->readAll().contains("\r\n\r\n") || headSent) return;
+            peer->write("HTTP/1.1 200 OK\r\nContent-Type: audio/wav\r\nContent-Length: 1000000\r\n\r\nRIFF");
+            peer->flush();
+            headSent = true;
+        });
+    });
+
+    NetRequest request{"GET",
+                       QUrl(QStringLiteral("http://127.0.0.1:%1/api/blobs/slow").arg(slow.serverPort())),
+                       {},
+                       std::nullopt,
+                       std::nullopt};
+    request.abort = std::make_shared<NetAbort>();
+    auto result = start(transport.send(request));
+    QElapsedTimer bound;
+    bound.start();
+    while (!(headSent && peer && peer->bytesToWrite() == 0) && bound.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(headSent);
+    ASSERT_FALSE(result->done);
+
+    request.abort->abort();
+    EXPECT_TRUE(result->done) << "the abort waits for the event loop";
+    EXPECT_TRUE(result->failedWith<RequestAborted>()) << result->errorText();
+    EXPECT_EQ(result->errorText(), "Request aborted");
+
+    while (peer && peer->state() == QAbstractSocket::ConnectedState && bound.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(!peer || peer->state() != QAbstractSocket::ConnectedState) << "the connection stays open";
+
+    // Aborted before it went out, a request never reaches the server.
+    auto early = start(transport.send(request));
+    EXPECT_TRUE(early->done);
+    EXPECT_TRUE(early->failedWith<RequestAborted>()) << early->errorText();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(slow.hasPendingConnections());
 }
 
 // A person reads the same sentence for a REST call that cannot reach the

@@ -1,9 +1,18 @@
 #include "fake_http_transport.h"
 
+#include <QScopeGuard>
+
+#include <algorithm>
+
 namespace korvanta::testing {
 
 QCoro::Task<NetReply> FakeHttpTransport::send(NetRequest request) {
     requests_.push_back(request);
+    const std::shared_ptr<NetAbort> abort = request.abort;
+    if (abort && abort->aborted()) {
+        ++aborted_;
+        throw RequestAborted();
+    }
     Outcome outcome{404, "no scripted reply", std::nullopt, false};
     if (!queued_.empty()) {
         outcome = queued_.front();
@@ -19,9 +28,17 @@ QCoro::Task<NetReply> FakeHttpTransport::send(NetRequest request) {
     if (outcome.hold) {
         auto held = std::make_shared<Held>();
         held_.push_back(held);
+        if (abort)
+            abort->setHook([this, weak = std::weak_ptr<Held>(held)] {
+                if (auto running = weak.lock()) abortHeld(running);
+            });
+        const auto unhook = qScopeGuard([&abort] {
+            if (abort) abort->setHook({});
+        });
         co_await HeldAwaiter{held.get()};
         outcome = *held->outcome;
     }
+    if (outcome.aborted) throw RequestAborted();
     if (outcome.error) throw NetworkError(*outcome.error);
     co_return NetReply{outcome.status, outcome.body, "application/json"};
 }
@@ -51,6 +68,15 @@ void FakeHttpTransport::resolve(Outcome outcome) {
     auto held = held_.front();
     held_.pop_front();
     held->outcome = std::move(outcome);
+    if (held->waiter) held->waiter.resume();
+}
+
+void FakeHttpTransport::abortHeld(const std::shared_ptr<Held>& held) {
+    const auto it = std::find(held_.begin(), held_.end(), held);
+    if (it == held_.end()) return;
+    held_.erase(it);
+    ++aborted_;
+    held->outcome = Outcome{0, {}, std::nullopt, false, true};
     if (held->waiter) held->waiter.resume();
 }
 

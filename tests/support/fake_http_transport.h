@@ -14,7 +14,8 @@ namespace korvanta::testing {
 // Records every request and answers from a script: queued one-off outcomes
 // first (in order), then standing replies per method and path, else 404.
 // A held request waits until the test releases it, so tests decide when a
-// reply lands relative to other events.
+// reply lands relative to other events. A held request whose caller aborts
+// it ends then, with RequestAborted, and leaves the held list.
 class FakeHttpTransport final : public HttpTransport {
 public:
     QCoro::Task<NetReply> send(NetRequest request) override;
@@ -26,6 +27,8 @@ public:
     void always(const QByteArray& method, const QString& path, int status, QByteArray body = {});
 
     int heldCount() const;
+    // Requests their callers aborted before a reply.
+    int abortedCount() const { return aborted_; }
     // Answers the oldest held request.
     void release(int status, QByteArray body = {});
     void releaseWithError(std::string message);
@@ -40,6 +43,7 @@ private:
         QByteArray body;
         std::optional<std::string> error;
         bool hold = false;
+        bool aborted = false;
     };
     struct Held {
         std::coroutine_handle<> waiter;
@@ -59,11 +63,13 @@ private:
         Outcome outcome;
     };
     void resolve(Outcome outcome);
+    void abortHeld(const std::shared_ptr<Held>& held);
 
     std::vector<NetRequest> requests_;
     std::deque<Outcome> queued_;
     std::vector<Standing> standing_;
     std::deque<std::shared_ptr<Held>> held_;
+    int aborted_ = 0;
 };
 
 }  // namespace korvanta::testing

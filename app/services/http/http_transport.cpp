@@ -7,6 +7,8 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
+#include <QScopeGuard>
 
 namespace korvanta {
 
@@ -111,6 +113,8 @@ QtHttpTransport::~QtHttpTransport() {
 }
 
 QCoro::Task<NetReply> QtHttpTransport::send(NetRequest request) {
+    const std::shared_ptr<NetAbort> abort = request.abort;
+    if (abort && abort->aborted()) throw RequestAborted();
     QNetworkRequest qreq(request.url);
     qreq.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (request.inactivityTimeoutMs > 0) qreq.setTransferTimeout(request.inactivityTimeoutMs);
@@ -128,8 +132,18 @@ QCoro::Task<NetReply> QtHttpTransport::send(NetRequest request) {
     }
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
         raw, [](QNetworkReply* r) { r->deleteLater(); });
+    // Qt's abort finishes the reply on the spot, which resumes this frame
+    // right away; the frame then drops the reply and the body.
+    if (abort)
+        abort->setHook([running = QPointer<QNetworkReply>(raw)] {
+            if (running) running->abort();
+        });
+    const auto unhook = qScopeGuard([&abort] {
+        if (abort) abort->setHook({});
+    });
 
     co_await reply.get();
+    if (abort && abort->aborted()) throw RequestAborted();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {

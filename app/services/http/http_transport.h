@@ -14,10 +14,12 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 class QNetworkAccessManager;
 
@@ -35,6 +37,38 @@ public:
 
 private:
     std::string reason_;
+};
+
+// The request was ended by its own caller before a reply arrived. Nobody
+// failed: the caller gave up (a deadline, a page closed) and says why itself.
+class RequestAborted : public NetworkError {
+public:
+    RequestAborted() : NetworkError("Request aborted") {}
+};
+
+// Lets the caller of one request end it early. The caller keeps a shared
+// pointer and calls abort(); the transport serving the request hooks in
+// while the request runs. An aborted request ends at once with
+// RequestAborted, lets go of its reply and body, and never delivers a reply
+// after that, even one that was already on its way.
+class NetAbort {
+public:
+    void abort() {
+        if (aborted_) return;
+        aborted_ = true;
+        // Taken out first: ending the request may drop the last owner of
+        // this object.
+        if (auto hook = std::exchange(hook_, {})) hook();
+    }
+    bool aborted() const { return aborted_; }
+
+    // For transports: what ends the running request. One request at a time;
+    // an empty function unhooks when the request ends by itself.
+    void setHook(std::function<void()> hook) { hook_ = std::move(hook); }
+
+private:
+    bool aborted_ = false;
+    std::function<void()> hook_;
 };
 
 // The connection-failure phrase of a Qt network error, in the words the
@@ -68,6 +102,8 @@ struct NetRequest {
     // default. A server that takes a request and never answers must not hold
     // a caller (the serial upload queue above all) forever.
     int inactivityTimeoutMs = 60'000;
+    // Set by a caller that may want to end the request before its reply.
+    std::shared_ptr<NetAbort> abort = nullptr;
 
     QByteArray header(const QByteArray& name) const;
 };
@@ -84,7 +120,8 @@ class HttpTransport {
 public:
     virtual ~HttpTransport() = default;
     // Completes with the reply as the server sent it (redirects are not
-    // followed); throws NetworkError when no status arrived.
+    // followed); throws NetworkError when no status arrived, RequestAborted
+    // when the request's NetAbort ended it first.
     virtual QCoro::Task<NetReply> send(NetRequest request) = 0;
 };
 

@@ -1,0 +1,345 @@
+// The music through the moments a venue's network and people make hard: a
+// drop while a track or a break ends, the master role moving between
+// devices, and a pause that lands while a file opens.
+
+#include "player_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace korvanta::testing {
+namespace {
+
+using protocol::PlaybackMode;
+using protocol::SpacerMode;
+
+int count(const std::vector<std::string>& calls, const std::string& call) {
+    return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+}
+
+RemoteDriverState playingAt(std::int64_t positionMs, std::int64_t durationMs) {
+    RemoteDriverState report;
+    report.ready = true;
+    report.playing = true;
+    report.positionMs = positionMs;
+    report.durationMs = durationMs;
+    return report;
+}
+
+// --- a drop while something ends ----------------------------------------------------------------
+
+TEST(PlayerRejoin, AnEndDuringTheRejoinIsCarriedOutOnceWhenTheRoomIsBack) {
+    struct Case {
+        const char* name;
+        std::vector<protocol::QueueItem> queue;
+        // Brings the first item to its end while the room is away.
+        std::function<void(PlayerHarness&)> end;
+    };
+    const std::vector<Case> cases = {
+        {"an upload plays to its end",
+         {uploadItem("a"), uploadItem("b")},
+         [](PlayerHarness& h) { h.clock.advance(20'000); }},
+        {"a break counts down to its end",
+         {spacerItem("a", 5'000), uploadItem("b")},
+         [](PlayerHarness& h) { h.clock.advance(6'000); }},
+        {"a video reaches its last half second",
+         {videoItem("a", "vid1"), uploadItem("b")},
+         [](PlayerHarness& h) { h.video.report(playingAt(199'700, 200'000)); }},
+    };
+    for (const auto& c : cases) {
+        PlayerHarness h;
+        h.decks.autoOpenDurationMs = 20'000;
+        h.build();
+        const auto room = PlayerHarness::makeRoom(c.queue, "a");
+        h.setRoom(room);
+        h.player->play();
+        h.video.report(playingAt(1'000, 200'000));
+        h.clock.advance(1'000);
+        ASSERT_TRUE(h.state().playing) << c.name;
+
+        h.dropRoom();
+        const auto pushes = h.commands.pushes.size();
+        c.end(h);
+        h.clock.advance(3'000);
+        EXPECT_TRUE(h.commands.selects.empty()) << c.name << ": nothing is sent into a dropped session";
+        EXPECT_EQ(h.commands.pushes.size(), pushes) << c.name << ": no report while out of the room";
+
+        h.rejoin(room);
+        EXPECT_EQ(h.commands.selects, std::vector<std::string>{"b"}) << c.name;
+        EXPECT_EQ(h.state().itemId(), "b") << c.name;
+        EXPECT_TRUE(h.state().playing) << c.name;
+        h.clock.advance(5'000);
+        EXPECT_EQ(h.commands.selects, std::vector<std::string>{"b"}) << c.name << ": sent once";
+    }
+}
+
+TEST(PlayerRejoin, AnEndIsDroppedWhenTheRoomMovedOnMeanwhile) {
+    PlayerHarness h;
+    h.decks.autoOpenDurationMs = 20'000;
+    h.build();
+    auto room = PlayerHarness::makeRoom({uploadItem("a"), uploadItem("b"), uploadItem("c")}, "a");
+    h.setRoom(room);
+    h.player->play();
+    h.dropRoom();
+    h.clock.advance(25'000);
+    room.activeItemId = "c";  // somebody skipped to c while this device was away
+    h.rejoin(room);
+    EXPECT_TRUE(h.commands.selects.empty());
+    EXPECT_EQ(h.state().itemId(), "c");
+}
+
+TEST(PlayerRejoin, AFadeGoesOnThroughTheDropAndTheFirstReportFollowsTheRoom) {
+    PlayerHarness h;
+    h.decks.autoOpenDurationMs = 60'000;
+    h.build();
+    auto first = uploadItem("a");
+    first.fadeStartAtMs = 10'000;
+    first.fadeDurationMs = 10'000;
+    const auto room = PlayerHarness::makeRoom({first, uploadItem("b")}, "a");
+    h.setRoom(room);
+    h.player->play();
+    h.clock.advance(12'000);
+    h.dropRoom();
+    h.clock.advance(4'000);  // 16 s: 0.4 of the way down
+    EXPECT_NEAR(h.deck().volume(), 0.4, 0.02);
+    EXPECT_TRUE(std::none_of(h.deck().volumes.end() - 3, h.deck().volumes.end(), [](double v) {
+        return v > 0.5;
+    })) << "the fade never jumps back to full volume";
+
+    const auto pushes = h.commands.pushes.size();
+    h.rejoin(room);
+    ASSERT_EQ(h.commands.pushes.size(), pushes + 1);
+    EXPECT_TRUE(h.commands.pushes.back().playing);
+    EXPECT_NEAR(static_cast<double>(h.commands.pushes.back().positionMs), 16'000, 100);
+}
+
+TEST(PlayerRejoin, AFrozenRemotePositionDuringTheDropIsNoStall) {
+    PlayerHarness h;
+    h.build();
+    const auto room = PlayerHarness::makeRoom({videoItem("v", "vid1"), videoItem("w", "vid2")}, "v");
+    h.setRoom(room);
+    h.video.report(playingAt(5'000, 200'000));
+    h.dropRoom();
+    h.clock.advance(25'000);  // the page's reports cannot come through
+    h.rejoin(room);
+    h.video.report(playingAt(31'000, 200'000));
+    h.clock.advance(5'000);
+    EXPECT_FALSE(h.state().error);
+    EXPECT_TRUE(h.commands.selects.empty());
+    EXPECT_EQ(count(h.video.calls, "resume"), 0);
+}
+
+// --- the master role moves -----------------------------------------------------------------------
+
+// A device mirroring the room while another device leads.
+PlayerHarness& mirrorAt(PlayerHarness& h, std::vector<protocol::QueueItem> queue, std::int64_t positionMs,
+                        bool playing = true) {
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom(std::move(queue), "a", PlaybackMode::playAll, playing, "conn-other"));
+    RoomPlaybackSnapshot report;
+    report.playing = playing;
+    report.positionMs = positionMs;
+    h.roomPlayback.set(report);
+    return h;
+}
+
+void promoteMe(PlayerHarness& h) {
+    auto room = *h.room.value();
+    room.masterConnId = "conn-me";
+    h.setRoom(room);
+}
+
+TEST(PlayerTakeOver, ADeviceGainingTheRoleMidTrackSoundsFromTheRoomsPosition) {
+    PlayerHarness h;
+    mirrorAt(h, {uploadItem("a"), uploadItem("b")}, 30'000);
+    h.clock.advance(2'000);  // the mirror's ticker has the music at 32 s
+    ASSERT_TRUE(h.deck().opened.isEmpty());
+
+    promoteMe(h);
+    ASSERT_TRUE(h.player->isMaster());
+    EXPECT_EQ(h.deck().opened.size(), 1);
+    EXPECT_TRUE(h.deck().calls.contains(QStringLiteral("seek:32000")));
+    EXPECT_TRUE(h.deck().isPlaying());
+    h.clock.advance(1'000);
+    EXPECT_GE(h.deck().positionMs(), 33'000);
+    ASSERT_FALSE(h.commands.pushes.empty());
+    EXPECT_TRUE(h.commands.pushes.back().playing);
+    EXPECT_GE(h.commands.pushes.back().positionMs, 32'900);
+}
+
+TEST(PlayerTakeOver, ARoomThatIsPausedIsTakenOverPaused) {
+    PlayerHarness h;
+    mirrorAt(h, {uploadItem("a")}, 30'000, false);
+    promoteMe(h);
+    EXPECT_EQ(h.deck().opened.size(), 1);
+    EXPECT_FALSE(h.deck().isPlaying());
+    EXPECT_FALSE(h.state().playing);
+    // Play then goes on from there, on the file already open.
+    h.player->play();
+    EXPECT_TRUE(h.deck().isPlaying());
+    EXPECT_EQ(h.deck().opened.size(), 1);
+}
+
+TEST(PlayerTakeOver, AFormerMasterWhosePausedDeckHoldsTheFileGoesOnFromTheRoomsPosition) {
+    PlayerHarness h;
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({uploadItem("a")}, "a"));
+    h.player->play();
+    h.clock.advance(10'000);
+    auto handed = *h.room.value();
+    handed.masterConnId = "conn-other";
+    h.setRoom(handed);
+    ASSERT_FALSE(h.deck().isPlaying());
+
+    RoomPlaybackSnapshot report;
+    report.playing = true;
+    report.positionMs = 50'000;
+    h.roomPlayback.set(report);
+    promoteMe(h);
+    EXPECT_EQ(h.deck().opened.size(), 1) << "the file it holds is not opened again";
+    EXPECT_TRUE(h.deck().calls.contains(QStringLiteral("seek:50000")));
+    EXPECT_TRUE(h.deck().isPlaying());
+}
+
+TEST(PlayerTakeOver, ABreakGoesOnCountingFromWhereTheRoomIs) {
+    PlayerHarness h;
+    mirrorAt(h, {spacerItem("a", 10'000), uploadItem("b")}, 4'000);
+    promoteMe(h);
+    EXPECT_EQ(h.state().positionMs, 4'000);
+    h.clock.advance(5'900);
+    EXPECT_TRUE(h.commands.selects.empty());
+    h.clock.advance(200);
+    EXPECT_EQ(h.commands.selects, std::vector<std::string>{"b"});
+}
+
+TEST(PlayerTakeOver, AVideoStartsOnThisDevicesPageAtTheRoomsPosition) {
+    PlayerHarness h;
+    mirrorAt(h, {videoItem("a", "vid1")}, 30'000);
+    promoteMe(h);
+    EXPECT_EQ(h.video.played, std::vector<std::string>{"vid1"});
+    EXPECT_EQ(count(h.video.calls, "seek:30000"), 1);
+    EXPECT_TRUE(h.state().playing);
+}
+
+TEST(PlayerHandOver, LosingTheRoleSupersedesEveryPendingStart) {
+    struct Case {
+        const char* name;
+        protocol::QueueItem item;
+        // Moves the room on so that this device no longer plays.
+        std::function<void(PlayerHarness&)> leave;
+        // Lets the pending start finish.
+        std::function<void(PlayerHarness&)> finish;
+    };
+    auto handAway = [](PlayerHarness& h) {
+        auto room = *h.room.value();
+        room.masterConnId = "conn-other";
+        h.setRoom(room);
+    };
+    auto emptyQueue = [](PlayerHarness& h) {
+        auto room = *h.room.value();
+        room.queue.clear();
+        room.activeItemId.reset();
+        h.setRoom(room);
+    };
+    auto openFile = [](PlayerHarness& h) { h.decks.at(0)->finishOpen(180'000); };
+    auto startPage = [](PlayerHarness& h) { h.video.pendingStarts.front()->complete(true); };
+    const std::vector<Case> cases = {
+        {"an upload opening, role handed away", uploadItem("a"), handAway, openFile},
+        {"an upload opening, queue emptied", uploadItem("a"), emptyQueue, openFile},
+        {"a video starting, role handed away", videoItem("a", "vid1"), handAway, startPage},
+    };
+    for (const auto& c : cases) {
+        PlayerHarness h;
+        h.decks.autoOpenDurationMs.reset();
+        h.video.holdStarts = true;
+        h.build();
+        h.setRoom(PlayerHarness::makeRoom({c.item}, "a"));
+        c.leave(h);
+        c.finish(h);
+        h.clock.advance(1'000);
+        for (std::size_t i = 0; i < h.decks.count(); ++i) {
+            if (h.decks.at(i)) {
+                EXPECT_FALSE(h.decks.at(i)->isPlaying()) << c.name;
+            }
+        }
+        EXPECT_EQ(count(h.video.calls, "volume"), 0) << c.name << ": a stale start touches nothing";
+        EXPECT_FALSE(h.state().loading && h.player->isMaster()) << c.name;
+    }
+}
+
+// --- a pause while a file opens ------------------------------------------------------------------
+
+TEST(PlayerInterleaving, APauseFromAnotherDeviceWhileARepeatReopensTheFileStands) {
+    PlayerHarness h;
+    h.decks.autoOpenDurationMs = 4'000;
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({uploadItem("a")}, "a", PlaybackMode::repeatOne));
+    h.player->play();
+    h.decks.autoOpenDurationMs.reset();
+    h.deck().autoOpenDurationMs.reset();
+    h.clock.advance(4'000);  // the end: the file opens again for the repeat
+    ASSERT_TRUE(h.deck().openPending());
+    h.commandEvents.set(PlaybackCommandEvent{protocol::PlaybackCommandKind::pause, std::nullopt});
+    h.deck().finishOpen(4'000);
+    EXPECT_FALSE(h.deck().isPlaying());
+    EXPECT_FALSE(h.state().playing);
+    h.clock.advance(10'000);
+    EXPECT_FALSE(h.deck().isPlaying());
+}
+
+TEST(PlayerInterleaving, APausePressedWhileAppleMusicStartsStands) {
+    PlayerHarness h;
+    h.appleMusicConfigured = true;
+    h.appleMusic.holdStarts = true;
+    RemoteDriverState ready;
+    ready.ready = true;
+    h.appleMusic.report(ready);
+    h.build();
+    protocol::AppleMusicTrack track;
+    track.id = "t-am";
+    track.title = "Apple";
+    track.appleMusicSongId = "123";
+    protocol::QueueItem item;
+    item.id = "am";
+    item.track = protocol::Track(track);
+    h.setRoom(PlayerHarness::makeRoom({item}, "am"));
+    ASSERT_TRUE(h.state().playing);
+    h.player->pause();
+    h.appleMusic.pendingStarts.front()->complete(true);
+    EXPECT_FALSE(h.state().playing);
+    EXPECT_FALSE(h.state().loading);
+    EXPECT_FALSE(h.commands.pushes.back().playing);
+}
+
+// --- what a mirror shows -------------------------------------------------------------------------
+
+TEST(PlayerMirror, ATrackAfterABreakShowsItsOwnLengthNotTheBreaksReport) {
+    PlayerHarness h;
+    auto song = uploadItem("b", "", 120'000);
+    mirrorAt(h, {spacerItem("a", 15'000), song}, 15'000);
+    RoomPlaybackSnapshot report;
+    report.playing = true;
+    report.positionMs = 15'000;
+    report.durationMs = 15'000;
+    h.roomPlayback.set(report);
+    ASSERT_EQ(h.state().durationMs, 15'000);
+
+    // The room moves on before the master has reported the song.
+    h.confirmActive("b");
+    EXPECT_EQ(h.state().durationMs, 120'000);
+    EXPECT_EQ(h.state().positionMs, 0);
+    RoomPlaybackSnapshot loading;
+    loading.playing = true;
+    loading.loading = true;
+    h.roomPlayback.set(loading);
+    loading.loading = false;
+    loading.positionMs = 20'000;
+    h.roomPlayback.set(loading);
+    h.clock.advance(1'000);
+    EXPECT_EQ(h.state().durationMs, 120'000);
+    EXPECT_EQ(h.state().positionMs, 21'000) << "not held at the break's length";
+}
+
+}  // namespace
+}  // namespace korvanta::testing
