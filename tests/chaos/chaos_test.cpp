@@ -333,6 +333,36 @@ TEST(ChaosRejoin, AMasterWhoseRoomVanishedWhileAwayStops) {
     EXPECT_FALSE(venue.masterDeckPlaying());
 }
 
+// A master cut off without knowing it (a half-open socket) moves on at its
+// track's end on its own. The room it hears when the connection comes back
+// was sent before its move reached the server (another device edited the
+// queue meanwhile); the move stands, and the music is not cut off.
+TEST(ChaosHalfOpen, AnAdvanceMadeWhileCutOffStandsWhenTheRoomSentMeanwhileArrives) {
+    ChaosVenue venue;
+    ASSERT_EQ(venue.openRoom(), std::nullopt);
+    TestClient& master = *venue.master;
+    const std::string ending = *venue.serverActiveItem();
+    std::vector<std::string> shown;
+    QObject::connect(&master.app->player(), &Notifier::changed, [&] {
+        const auto id = master.app->player().state().itemId();
+        if (id && (shown.empty() || shown.back() != *id)) shown.push_back(*id);
+    });
+    const int endsBefore = venue.trackEnds();
+    master.app->player().seek(ChaosVenue::kTrackMs - kEndAfterFaultMs);
+    venue.chaos->inject({FaultKind::halfOpen, venue.server.openConnections().value(0, -1), 12'000});
+    venue.run(2'000);
+    ASSERT_EQ(venue.trackEnds(), endsBefore + 1);
+    venue.device->connection().addToQueue("cid-t1");
+
+    ASSERT_EQ(venue.settle(), std::nullopt);
+    EXPECT_EQ(venue.soundFault(), std::nullopt);
+    EXPECT_EQ(venue.interruptions(), 0) << venue.interruptionsSince(0);
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), ending), 1)
+        << "the master went back to the track that had ended";
+    EXPECT_NE(venue.serverActiveItem(), ending);
+}
+
 // A skip fades the outgoing deck out over a few seconds and then stops it.
 // That stop belongs to the skip: the settle after it lasts until the fade is
 // over, so the next step (a fault above all) is not charged with it.

@@ -175,13 +175,13 @@ void ChaosVenue::run(std::int64_t ms) {
         const std::int64_t step = std::min<std::int64_t>(100, ms - done);
         venueClock.advance(step);
         for (TestClient* c : clients()) {
-            // A running countdown is seen by what is left of it: it shrinks
-            // while the clock moves. Sockets only talk after the clocks.
             Watch& watch = watches_[c];
-            const std::int64_t before = c->app->player().spacerRemainingMs();
             // What the timers do in this step, the device does with what it
-            // heard by the last one.
+            // heard by the last one: sockets only talk after the clocks.
             watch.reachedBeforeStep = inReach(*c);
+            // A running countdown is seen by what is left of it: it shrinks
+            // while the clock moves.
+            const std::int64_t before = c->app->player().spacerRemainingMs();
             c->clock->advance(step);
             watch.gapRan = c->app->player().spacerRemainingMs() < before;
         }
@@ -198,25 +198,21 @@ void ChaosVenue::observe() {
         for (; watch.decksSeen < c->decks.count(); ++watch.decksSeen) {
             FakeAudioDeck* deck = c->decks.at(watch.decksSeen);
             if (!deck) continue;
-            // The factory outlives the decks it made. The venue's own
-            // teardown is no event of the room.
-            const FakeAudioDeckFactory* decks = &c->decks;
-            QObject::connect(deck, &AudioDeck::completed, deck, [this, decks, deck] {
-                if (closing_ || isBeepDeck(*deck)) return;
-                for (std::size_t i = decks->count(); i-- > 0;) {
-                    const FakeAudioDeck* newest = decks->at(i);
-                    if (!newest || isBeepDeck(*newest)) continue;
-                    trackEnds_ += newest == deck ? 1 : 0;
-                    break;
-                }
-            });
+            // A deck falls silent at its track's end just before it says it
+            // completed, and a player may let go of it on hearing that; so
+            // the end is counted here. The venue's own teardown is no event
+            // of the room.
             const std::string where = watch.name + "'s deck " + std::to_string(watch.decksSeen);
             QObject::connect(deck, &AudioDeck::playingChanged, deck, [this, deck, where](bool playing) {
-                const bool atEnd = deck->durationMs() && deck->positionMs() >= *deck->durationMs();
-                if (closing_ || playing || atEnd || deck->volume() <= 0 || isBeepDeck(*deck)) return;
-                interruptions_.push_back(
-                    where + " at " + seconds(nowMs()) + " after " +
-                    deck->calls.mid(std::max<qsizetype>(0, deck->calls.size() - 4)).join(u' ').toStdString());
+                if (closing_ || playing || isBeepDeck(*deck)) return;
+                if (deck->durationMs() && deck->positionMs() >= *deck->durationMs()) {
+                    ++trackEnds_;
+                } else if (deck->volume() > 0) {
+                    interruptions_.push_back(where + " at " + seconds(nowMs()) + " after " +
+                                             deck->calls.mid(std::max<qsizetype>(0, deck->calls.size() - 4))
+                                                 .join(u' ')
+                                                 .toStdString());
+                }
             });
         }
         watch.beepPlaysSeen.resize(c->decks.count(), 0);
@@ -241,6 +237,16 @@ std::string ChaosVenue::interruptionsSince(int count) const {
 }
 
 void ChaosVenue::checkRule() {
+    breachedNow_.clear();
+    checkRuleNow();
+    for (Breach& breach : breaches_) {
+        if (!breach.untilMs &&
+            std::find(breachedNow_.begin(), breachedNow_.end(), breach.what) == breachedNow_.end())
+            breach.untilMs = nowMs();
+    }
+}
+
+void ChaosVenue::checkRuleNow() {
     const QCborMap room = server.roomJson(roomId);
     bool roomPlays = !room.isEmpty() && room.value(QStringLiteral("playing")).toBool();
     if (roomPlays) {
@@ -250,6 +256,8 @@ void ChaosVenue::checkRule() {
             return !active.isEmpty() && item.toMap().value(QStringLiteral("id")).toString() == active;
         });
     }
+    std::string meantToSound;
+    bool anySounds = false;
     for (TestClient* c : clients()) {
         const PlayerController& player = c->app->player();
         Watch& watch = watches_[c];
@@ -263,29 +271,43 @@ void ChaosVenue::checkRule() {
         // out of reach goes by what the room last heard from its master.
         const bool meant = master && roomPlays && !player.atEndOfQueue() &&
                            (reached ? player.state().playing : reports_->playing().value_or(false));
-        watch.silentWhileMaster = meant && !sounds ? watch.silentWhileMaster + 1 : 0;
+        if (meant)
+            meantToSound +=
+                (meantToSound.empty() ? "" : ", ") + nameOf(*c) + (reached ? "" : " (out of reach)");
+        anySounds = anySounds || sounds;
+        // The master that hears the server sounds, whoever else does.
+        watch.silentWhileMaster = reached && meant && !sounds ? watch.silentWhileMaster + 1 : 0;
         if (watch.silentWhileMaster > kSilentStepsAllowed)
-            fail(nameOf(*c) + " is the master and the room plays, but nothing sounds");
+            fail(nameOf(*c) + " hears that it is the master and the room plays, but it is silent");
         const bool toldNotMaster = reached && !believesMaster(*c);
         watch.soundingWhileNotMaster = sounds && toldNotMaster ? watch.soundingWhileNotMaster + 1 : 0;
         if (watch.soundingWhileNotMaster > kSilentStepsAllowed)
             fail(nameOf(*c) + " still sounds (" + whatSounds(*c) +
                  "), although it hears the server and the room names another master");
     }
+    // And the room hears music: a master out of reach keeps it going while
+    // nobody else can.
+    silentSteps_ = !meantToSound.empty() && !anySounds ? silentSteps_ + 1 : 0;
+    if (silentSteps_ > kSilentStepsAllowed)
+        fail("the room plays and nothing sounds; master by what it knows: " + meantToSound);
 }
 
 void ChaosVenue::fail(const std::string& what) {
-    // Each breach once, when it began; the next steps repeat it.
+    breachedNow_.push_back(what);
+    // Each breach once, when it began, and when it ended.
     const bool known = std::any_of(breaches_.begin(), breaches_.end(),
-                                   [&](const auto& breach) { return breach.first == what; });
-    if (known) return;
-    breaches_.push_back({what, "at " + seconds(nowMs()) + ": " + what + "\n" + describeDevices()});
+                                   [&](const Breach& breach) { return breach.what == what; });
+    if (!known) breaches_.push_back({what, nowMs(), std::nullopt, describeDevices()});
 }
 
 std::optional<std::string> ChaosVenue::soundFault() const {
     if (breaches_.empty()) return std::nullopt;
     std::string all;
-    for (const auto& breach : breaches_) all += (all.empty() ? "" : "\n") + breach.second;
+    for (const Breach& breach : breaches_) {
+        all += (all.empty() ? "" : "\n") + std::string("at ") + seconds(breach.fromMs) +
+               (breach.untilMs ? " until " + seconds(*breach.untilMs) : std::string(" and on")) + ": " +
+               breach.what + "\n" + breach.devices;
+    }
     return all;
 }
 
@@ -320,14 +342,10 @@ bool ChaosVenue::deckPlaying() const {
 
 std::string ChaosVenue::whatSounds(const TestClient& c) const {
     std::string what;
-    bool newest = true;
-    for (std::size_t i = c.decks.count(); i-- > 0;) {
+    for (std::size_t i = 0; i < c.decks.count(); ++i) {
         const FakeAudioDeck* deck = c.decks.at(i);
-        if (!deck || isBeepDeck(*deck)) continue;
-        if (deck->isPlaying() && deck->volume() > 0)
-            what += (what.empty() ? "" : ", ") + std::string("deck ") + std::to_string(i) +
-                    (newest ? " of its player" : " fading out the last item");
-        newest = false;
+        if (!deck || isBeepDeck(*deck) || !deck->isPlaying() || deck->volume() <= 0) continue;
+        what += (what.empty() ? "" : ", ") + std::string("deck ") + std::to_string(i);
     }
     if (sound(c).gap) what += std::string(what.empty() ? "" : ", ") + "its gap's countdown";
     return what;

@@ -73,8 +73,9 @@ public:
 
     // Master signs in, makes the room, queues `tracks` of its tracks and
     // plays; the others join. False (with a reason) when the room never got
-    // there. The sound check runs from the moment the master plays.
-    std::optional<std::string> openRoom(int tracks = 2);
+    // there. The sound check runs from the moment the master plays. With
+    // three tracks the last is not the next one, which a master opens ahead.
+    std::optional<std::string> openRoom(int tracks = 3);
     // Advances every clock by `ms` in steps of 100 and lets sockets talk;
     // the sound check looks at the room after every step.
     void run(std::int64_t ms);
@@ -113,23 +114,22 @@ public:
     bool openPending(const TestClient& client) const;
 
     // The rule of the room's sound, checked at the end of every step while
-    // it is on, for each device by what that device knows. While the
-    // server's room plays an item, the device that is master sounds: one
-    // whose room names it master, unless its user paused it or its queue
-    // ran out; or one that cannot hear the server (dropped, rejoining, its
-    // frames held) and still plays as master, while the room last heard it
-    // playing: the music must not stop for a network fault. And a device
-    // that hears the server and holds a room naming another master is
-    // silent. Each may take `kSilentStepsAllowed` steps from the moment it
-    // knows: a hand-over reaches each device in its own time, and the time
-    // between the two arrivals is the network's, not the player's. The
-    // breaches, each with what every device did when it began.
+    // it is on, by what each device knows. While the server's room plays an
+    // item, the device whose room names it master sounds, unless its user
+    // paused it or its queue ran out; and some device sounds while one is
+    // master by what it knows, also one that cannot hear the server
+    // (dropped, rejoining, its frames held) and still plays for the room as
+    // the room last heard it: the music must not stop for a network fault.
+    // And a device that hears the server and holds a room naming another
+    // master is silent. Each may take `kSilentStepsAllowed` steps from the
+    // moment it knows: a hand-over reaches each device in its own time, and
+    // the time between the two arrivals is the network's, not the player's.
+    // The breaches, each with what every device did when it began.
     std::optional<std::string> soundFault() const;
     void checkSound(bool on) { checkSound_ = on; }
     // Every count-in beep so far, in order.
     const std::vector<HeardBeep>& beeps() const { return beeps_; }
-    // Tracks that played to their end on the deck the player plays on (its
-    // newest one that is not the beep's; an older one is fading out).
+    // Tracks that played to their end, on any device's deck.
     int trackEnds() const { return trackEnds_; }
     // Times a deck on any device fell silent while it was audible and
     // before its track's end: a pause, a stop or a reload cutting the music
@@ -158,6 +158,7 @@ private:
     // After a step: new decks, beeps, the active item and the sound rule.
     void observe();
     void checkRule();
+    void checkRuleNow();
     bool believesMaster(const TestClient& client) const;
     void fail(const std::string& what);
     std::string whatSounds(const TestClient& client) const;
@@ -165,9 +166,18 @@ private:
     std::unique_ptr<PlaybackReports> reports_;
     std::map<const TestClient*, Watch> watches_;
     bool checkSound_ = false;
+    int silentSteps_ = 0;
     bool closing_ = false;
-    // What broke the rule, once each, with the devices' doings then.
-    std::vector<std::pair<std::string, std::string>> breaches_;
+    // What broke the rule, once each: from when (it is found a step late:
+    // the steps it may take) until when, with what the devices did then.
+    struct Breach {
+        std::string what;
+        std::int64_t fromMs = 0;
+        std::optional<std::int64_t> untilMs;
+        std::string devices;
+    };
+    std::vector<Breach> breaches_;
+    std::vector<std::string> breachedNow_;
     std::vector<HeardBeep> beeps_;
     int trackEnds_ = 0;
     std::vector<std::string> interruptions_;

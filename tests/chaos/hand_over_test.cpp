@@ -89,7 +89,7 @@ TEST_P(HandOverAtMoment, OneDeviceSoundsThroughout) {
     ChaosVenue venue;
     if (c.how == HandOver::masterDrops) venue.server.world().masterWaitsForReturn = false;
     // Three tracks, so a second advance would show as a skip.
-    ASSERT_EQ(venue.openRoom(3), std::nullopt);
+    ASSERT_EQ(venue.openRoom(), std::nullopt);
     TestClient& from = *venue.master;
     TestClient& to = *venue.mirror;
     std::optional<std::int64_t> gapStartMs;
