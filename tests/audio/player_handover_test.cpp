@@ -290,20 +290,10 @@ TEST(PlayerInterleaving, APauseFromAnotherDeviceWhileARepeatReopensTheFileStands
 
 TEST(PlayerInterleaving, APausePressedWhileAppleMusicStartsStands) {
     PlayerHarness h;
-    h.appleMusicConfigured = true;
+    h.appleMusicPage(true, true);
     h.appleMusic.holdStarts = true;
-    RemoteDriverState ready;
-    ready.ready = true;
-    h.appleMusic.report(ready);
     h.build();
-    protocol::AppleMusicTrack track;
-    track.id = "t-am";
-    track.title = "Apple";
-    track.appleMusicSongId = "123";
-    protocol::QueueItem item;
-    item.id = "am";
-    item.track = protocol::Track(track);
-    h.setRoom(PlayerHarness::makeRoom({item}, "am"));
+    h.setRoom(PlayerHarness::makeRoom({appleMusicItem("am", "123")}, "am"));
     ASSERT_TRUE(h.state().playing);
     h.player->pause();
     h.appleMusic.pendingStarts.front()->complete(true);
