@@ -18,10 +18,8 @@ namespace korvanta {
 // (or a browser player reached its last half second).
 class FadeController {
 public:
-    class Host {
+    class Host : public PlayerStateHost {
     public:
-        virtual ~Host() = default;
-        virtual const PlayerState& shownState() const = 0;
         // The room whose fade settings count (kept through a rejoin).
         virtual std::shared_ptr<const protocol::Room> fadeRoom() const = 0;
         virtual void advanceQueue() = 0;

@@ -16,11 +16,8 @@ namespace korvanta {
 // plays, so the position runs smoothly although reports come once a second.
 class MirrorSync {
 public:
-    class Host {
+    class Host : public PlayerStateHost {
     public:
-        virtual ~Host() = default;
-        virtual const PlayerState& shownState() const = 0;
-        virtual void changeState(const std::function<void(PlayerState&)>& change) = 0;
         virtual void showState(PlayerState next) = 0;
         virtual bool playsHere() const = 0;
         // A reported value unless the user just asked for another.

@@ -27,11 +27,8 @@ class SpacerRunner final : public QObject {
     Q_OBJECT
 public:
     // What the runner needs of the player that owns it.
-    class Host {
+    class Host : public PlayerStateHost {
     public:
-        virtual ~Host() = default;
-        virtual const PlayerState& shownState() const = 0;
-        virtual void changeState(const std::function<void(PlayerState&)>& change) = 0;
         // This device plays the room's music.
         virtual bool playsHere() const = 0;
         virtual void reportState() = 0;

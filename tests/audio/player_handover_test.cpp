@@ -271,39 +271,45 @@ TEST(PlayerHandOver, LosingTheRoleSupersedesEveryPendingStart) {
 // --- a pause while a file opens ------------------------------------------------------------------
 
 TEST(PlayerInterleaving, APauseFromAnotherDeviceWhileARepeatReopensTheFileStands) {
-    PlayerHarness h;
-    h.decks.autoOpenDurationMs = 4'000;
-    h.build();
-    h.setRoom(PlayerHarness::makeRoom({uploadItem("a")}, "a", PlaybackMode::repeatOne));
-    h.player->play();
-    h.decks.autoOpenDurationMs.reset();
-    h.deck().autoOpenDurationMs.reset();
-    h.clock.advance(4'000);  // the end: the file opens again for the repeat
-    ASSERT_TRUE(h.deck().openPending());
-    h.commandEvents.set(PlaybackCommandEvent{protocol::PlaybackCommandKind::pause, std::nullopt});
-    h.deck().finishOpen(4'000);
-    EXPECT_FALSE(h.deck().isPlaying());
-    EXPECT_FALSE(h.state().playing);
-    h.clock.advance(10'000);
-    EXPECT_FALSE(h.deck().isPlaying());
+    // Another device pauses by the master's pause command or by the room's
+    // playing flag; both land while a short track on repeat opens again.
+    const std::vector<std::pair<const char*, std::function<void(PlayerHarness&)>>> pauses = {
+        {"pause command",
+         [](PlayerHarness& h) {
+             h.commandEvents.set(PlaybackCommandEvent{protocol::PlaybackCommandKind::pause, std::nullopt});
+         }},
+        {"room's playing flag",
+         [](PlayerHarness& h) {
+             auto room = *h.room.value();
+             room.playing = false;
+             h.setRoom(room);
+         }},
+    };
+    for (const auto& [name, pause] : pauses) {
+        PlayerHarness h;
+        h.decks.autoOpenDurationMs = 4'000;
+        h.build();
+        h.setRoom(PlayerHarness::makeRoom({uploadItem("a")}, "a", PlaybackMode::repeatOne));
+        h.player->play();
+        h.decks.autoOpenDurationMs.reset();
+        h.deck().autoOpenDurationMs.reset();
+        h.clock.advance(4'000);  // the end: the file opens again for the repeat
+        ASSERT_TRUE(h.deck().openPending()) << name;
+        pause(h);
+        h.deck().finishOpen(4'000);
+        EXPECT_FALSE(h.deck().isPlaying()) << name;
+        EXPECT_FALSE(h.state().playing) << name;
+        h.clock.advance(10'000);
+        EXPECT_FALSE(h.deck().isPlaying()) << name;
+    }
 }
 
 TEST(PlayerInterleaving, APausePressedWhileAppleMusicStartsStands) {
     PlayerHarness h;
-    h.appleMusicConfigured = true;
+    h.appleMusicPage(true, true);
     h.appleMusic.holdStarts = true;
-    RemoteDriverState ready;
-    ready.ready = true;
-    h.appleMusic.report(ready);
     h.build();
-    protocol::AppleMusicTrack track;
-    track.id = "t-am";
-    track.title = "Apple";
-    track.appleMusicSongId = "123";
-    protocol::QueueItem item;
-    item.id = "am";
-    item.track = protocol::Track(track);
-    h.setRoom(PlayerHarness::makeRoom({item}, "am"));
+    h.setRoom(PlayerHarness::makeRoom({appleMusicItem("am", "123")}, "am"));
     ASSERT_TRUE(h.state().playing);
     h.player->pause();
     h.appleMusic.pendingStarts.front()->complete(true);
