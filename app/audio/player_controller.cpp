@@ -4,6 +4,8 @@
 #include "audio/player_controller.h"
 #include "core/logging.h"
 
+#include <algorithm>
+
 #include "audio/beep_player.h"
 #include "state/room_notifier.h"
 #include "ws/is_master_notifier.h"
@@ -115,6 +117,24 @@ void PlayerController::onRoomChanged(RoomPtr previous, RoomPtr next) {
         return;
     }
     const bool returned = std::exchange(rejoining_, false) && next;
+    if (returned && std::exchange(selectOnReturn_, false) && pendingAdvance_ &&
+        isMasterConnection(next.get(), d_.connId ? d_.connId() : std::nullopt) &&
+        next->activeItemId == pendingAdvance_->from &&
+        std::any_of(next->queue.begin(), next->queue.end(),
+                    [&](const QueueItem& item) { return item.id == pendingAdvance_->to; })) {
+        // The music moved on while the session was away: the room follows
+        // it now. The select shows the chosen item at once, and that room
+        // change does the rest.
+        const std::string to = pendingAdvance_->to;
+        d_.commands.selectQueueItem(to);
+        if (room() != next) {
+            pushState();
+            return;
+        }
+        auto chosen = std::make_shared<Room>(*next);
+        chosen->activeItemId = to;
+        next = chosen;
+    }
     knownRoom_ = next;
     const std::optional<std::string> roomBefore = lastRoomId_;
     if (next) lastRoomId_ = next->id;
@@ -180,6 +200,8 @@ PlayerController::LoadStart PlayerController::takeOverMaster(const Room& next) {
 void PlayerController::handOverMaster() {
     // Loads still awaiting belong to the role this device no longer has.
     ++loadGeneration_;
+    pendingAdvance_.reset();
+    selectOnReturn_ = false;
     remoteStartTimeout_.cancel();
     heldAdvanceFor_.reset();
     spacer_.stopCountdown();
@@ -486,6 +508,8 @@ QCoro::Task<> PlayerController::next() {
 }
 
 void PlayerController::stepQueue(int delta) {
+    // The user's own choice here is no stale room.
+    pendingAdvance_.reset();
     const RoomPtr current = room();
     if (!current || current->queue.empty()) return;
     std::ptrdiff_t index = -1;

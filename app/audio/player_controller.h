@@ -120,6 +120,9 @@ public:
     static constexpr std::int64_t kMirrorTickMs = MirrorSync::kTickMs;
     static constexpr std::int64_t kSpacerTickMs = SpacerRunner::kTickMs;
     static constexpr std::int64_t kStallWindowMs = 9'000;
+    // How long a room naming the item an advance left is taken as older than
+    // the advance's select.
+    static constexpr std::int64_t kPendingAdvanceMs = 30'000;
 
 private:
     using Room = protocol::Room;
@@ -202,6 +205,8 @@ private:
 
     // --- advance (player_advance.cpp) --------------------------------------------
     void advanceForCurrentMode();
+    // Moves the room (or, while it rejoins, this device) on to `itemId`.
+    void advanceTo(const std::string& itemId);
     void advanceLinear(const Room& room, bool wrap);
     void advanceLinearOrRepeatLast(const Room& room);
     void advanceRandom(const Room& room, bool repeat);
@@ -270,8 +275,20 @@ private:
     std::optional<std::string> lastRoomId_;
     // The session dropped and rejoins; this device plays on as master.
     bool rejoining_ = false;
-    // The item whose end came while the room was out of reach.
+    // The item whose end came while the room was out of reach and which
+    // needs the server to go on (a re-roll).
     std::optional<std::string> heldAdvanceFor_;
+    // The last advance this master made, until a room shows its choice: a
+    // room the server sent before it took the select still names the item
+    // that ended, and must not start that item again.
+    struct PendingAdvance {
+        std::optional<std::string> from;
+        std::string to;
+        std::int64_t atMs = 0;
+    };
+    std::optional<PendingAdvance> pendingAdvance_;
+    // An advance made while rejoining waits to be sent.
+    bool selectOnReturn_ = false;
     // The item whose source is open on the upload deck (a paused former
     // master's deck still holds it); cleared when the deck lets it go.
     std::optional<std::string> deckItemId_;

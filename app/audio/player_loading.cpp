@@ -98,6 +98,12 @@ QCoro::Task<> PlayerController::syncToActive(QPointer<PlayerController> self, Ro
         co_return;
     }
     const QueueItem active = *activePtr;
+    // The server settles an advance once it sends its choice, or anything but
+    // the item it left (somebody moved the room on).
+    if (self->pendingAdvance_ && self->room()) {
+        const auto& server = self->d_.room.serverActiveItemId();
+        if (server && *server != self->pendingAdvance_->from) self->pendingAdvance_.reset();
+    }
     const bool rerollPending = self->rerollPendingItemId_ && *self->rerollPendingItemId_ == active.id;
     if (audio::decideLoad(active.id, trackKeyOf(active), self->loadedItemId_, self->loadedTrackKey_,
                           self->rerollPendingItemId_) == audio::LoadDecision::keep) {
@@ -106,6 +112,14 @@ QCoro::Task<> PlayerController::syncToActive(QPointer<PlayerController> self, Ro
         if (!self) co_return;
         if (const RoomPtr current = self->room()) self->maybeCueNextVideo(*current);
         co_return;
+    }
+    if (self->isMaster_ && self->pendingAdvance_) {
+        const PendingAdvance& advance = *self->pendingAdvance_;
+        const bool older = active.id == advance.from && self->loadedItemId_ == advance.to &&
+                           self->now() - advance.atMs < kPendingAdvanceMs;
+        // A room sent before the server took the advance: the music stays on
+        // what it moved to.
+        if (older) co_return;
     }
     if (rerollPending) self->rerollPendingItemId_.reset();
     self->expectedPosition_.clear();
@@ -457,9 +471,12 @@ bool PlayerController::startFromStandby(const QueueItem& item, bool wasPlaying) 
 }
 
 void PlayerController::refreshStandby() {
-    const RoomPtr current = room();
+    const RoomPtr current = playbackRoom();
     const bool uploadPlaysHere =
         isMaster_ && current && state_.item && state_.support == PlaybackSupport::uploaded && !disposed_;
+    // While the room and the music disagree for a moment (a select on its
+    // way), what is open ahead stays.
+    if (uploadPlaysHere && current->activeItemId != loadedItemId_) return;
     const auto next = uploadPlaysHere ? upcomingLinearItem(*current) : std::nullopt;
     const auto* upload = next && next->track ? next->track->as<protocol::UploadTrack>() : nullptr;
     if (!upload) {
