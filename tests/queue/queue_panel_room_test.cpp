@@ -9,6 +9,7 @@
 #include "test_server.h"
 #include "ui/app_shell.h"
 #include "ui/route_stack.h"
+#include "view_teardown.h"
 #include "wait_until.h"
 #include "ws/connection_controller.h"
 
@@ -42,6 +43,8 @@ protected:
             app.room(), queuePanels->commands(), &routes, {&app.library(), &app.playlists()}, {}});
         queuePanels->setDialogs(dialogs.get());
     }
+
+    void TearDown() override { closeView(window); }
 
     void click(QQuickItem* target) {
         ASSERT_NE(target, nullptr);
