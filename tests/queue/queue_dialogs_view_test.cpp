@@ -363,13 +363,16 @@ TEST_F(QueueDialogsViewTest, AnOpenDialogOutlivesItsPanel) {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_NE(popup(c.view), nullptr);
-        ASSERT_NE(popup(c.view)->property("model").value<QObject*>(), nullptr);
+        QPointer<QObject> model = popup(c.view)->property("model").value<QObject*>();
+        ASSERT_TRUE(model);
+        EXPECT_EQ(model->parent(), popup(c.view)) << "the view is its one owner";
         EXPECT_EQ(routes.depth(), 1);
         c.gesture();
         EXPECT_EQ(commands.sent, c.sent);
         if (QObject* view = popup(c.view); view && view->property("opened").toBool())
             QMetaObject::invokeMethod(view, "close");
         ASSERT_TRUE(gone(c.view));
+        EXPECT_FALSE(model) << "gone with its view";
         EXPECT_EQ(routes.depth(), 0);
     }
 }
