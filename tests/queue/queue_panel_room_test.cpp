@@ -115,6 +115,29 @@ TEST_F(QueuePanelInTheRoom, ThePanelOnScreenQueuesABreakAndIsWhereTheLibraryAims
     EXPECT_TRUE(waitUntil([&] { return anchoredIn("queuePanel"); }));
 }
 
+// Each place of the panel has one controller, made once: the place losing
+// its factory and getting it back makes no second one beside the first.
+TEST_F(QueuePanelInTheRoom, APlaceMakesItsControllerOnce) {
+    load(1400, 860);
+    client->connectAs(QStringLiteral("Anna"));
+    ASSERT_TRUE(client->waitForStatus(ConnectionState::Status::ready));
+    client->connection().createRoom("Tango");
+    ASSERT_TRUE(client->waitForRoom());
+    ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("queueToolbar")); }));
+    QQuickItem* place = item(QStringLiteral("queuePanel"));
+    ASSERT_NE(place, nullptr);
+    auto controllers = [&] {
+        return place->findChildren<queue::QueuePanelController*>(QString(), Qt::FindDirectChildrenOnly)
+            .size();
+    };
+    EXPECT_EQ(controllers(), 1);
+    QObject* made = place->property("controller").value<QObject*>();
+    place->setProperty("queuePanels", QVariant::fromValue<QObject*>(nullptr));
+    place->setProperty("queuePanels", QVariant::fromValue<QObject*>(queuePanels.get()));
+    EXPECT_EQ(controllers(), 1);
+    EXPECT_EQ(place->property("controller").value<QObject*>(), made);
+}
+
 // A break row's settings button in the room opens the real dialog, and its
 // "Save" reaches the server.
 TEST_F(QueuePanelInTheRoom, ABreakRowOpensItsSettingsAndSaveChangesTheRoom) {
