@@ -443,10 +443,13 @@ std::string standbyKeyOf(const protocol::QueueItem& item) {
 bool PlayerController::startFromStandby(const QueueItem& item, bool wasPlaying) {
     std::unique_ptr<AudioDeck> ready = standby_.take(standbyKeyOf(item));
     if (!ready) return false;
-    // The finished (or retired) deck goes quiet before the next one sounds.
+    // The finished (or retired) deck goes quiet before the next one sounds,
+    // and then opens the file after next.
     detachDeck();
     stopDeck();
+    std::unique_ptr<AudioDeck> finished = std::move(deck_);
     attachDeck(std::move(ready));
+    standby_.recycle(std::move(finished));
     deckItemId_ = item.id;
     const double speed = item.effectiveSpeed();
     deck_->setSpeed(speed);

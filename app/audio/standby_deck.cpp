@@ -29,16 +29,20 @@ StandbyDeck::StandbyDeck(AudioDeckFactory factory, QObject* parent)
 
 StandbyDeck::~StandbyDeck() {
     drop();
+    spare_.reset();
 }
 
 void StandbyDeck::prepare(const std::string& key, const QString& source, double speed) {
     if (key_ == key) return;
     drop();
-    if (!factory_) return;
-    try {
-        deck_ = factory_();
-    } catch (const std::exception& e) {
-        qCDebug(lcAudio).noquote() << "[player] no deck to open ahead:" << e.what();
+    if (spare_) {
+        deck_ = std::move(spare_);
+    } else if (factory_) {
+        try {
+            deck_ = factory_();
+        } catch (const std::exception& e) {
+            qCDebug(lcAudio).noquote() << "[player] no deck to open ahead:" << e.what();
+        }
     }
     if (!deck_) return;
     key_ = key;
@@ -64,7 +68,16 @@ void StandbyDeck::drop() {
     ++generation_;
     ready_ = false;
     key_.reset();
-    if (auto deck = std::move(deck_)) deck->stop();
+    if (auto deck = std::move(deck_)) {
+        deck->stop();
+        spare_ = std::move(deck);
+    }
+}
+
+void StandbyDeck::recycle(std::unique_ptr<AudioDeck> deck) {
+    if (!deck || spare_) return;
+    deck->stop();
+    spare_ = std::move(deck);
 }
 
 std::unique_ptr<AudioDeck> StandbyDeck::take(const std::string& key) {

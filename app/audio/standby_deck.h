@@ -25,6 +25,10 @@ public:
     // else was held is dropped.
     void prepare(const std::string& key, const QString& source, double speed);
     void drop();
+    // A deck the player is done with (the file it played ended): it opens
+    // the next file ahead, so an evening of changes does not make a new
+    // engine per track (each one let go keeps some memory).
+    void recycle(std::unique_ptr<AudioDeck> deck);
     // The deck, once it holds `key` and its source is open; the standby is
     // empty afterwards. Null otherwise (the caller opens the file itself).
     std::unique_ptr<AudioDeck> take(const std::string& key);
@@ -36,6 +40,8 @@ private:
 
     AudioDeckFactory factory_;
     std::unique_ptr<AudioDeck> deck_;
+    // A stopped deck kept for the next prepare.
+    std::unique_ptr<AudioDeck> spare_;
     std::optional<std::string> key_;
     bool ready_ = false;
     std::uint64_t generation_ = 0;

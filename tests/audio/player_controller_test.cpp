@@ -241,8 +241,9 @@ TEST(PlayerStandby, TheNextUploadWaitsOpenAndStartsTheMomentTheFirstEnds) {
     h.build();
     auto next = uploadItem("b");
     next.speedMultiplier = 1.1;
-    h.setRoom(PlayerHarness::makeRoom({uploadItem("a"), next}, "a"));
+    h.setRoom(PlayerHarness::makeRoom({uploadItem("a"), next, uploadItem("c")}, "a"));
     h.player->play();
+    FakeAudioDeck* first = &h.deck();
     FakeAudioDeck* ahead = h.decks.last();
     ASSERT_NE(ahead, &h.deck());
     EXPECT_EQ(ahead->opened, QStringList{QStringLiteral("http://server.test/api/blobs/shab0000000")});
@@ -259,6 +260,11 @@ TEST(PlayerStandby, TheNextUploadWaitsOpenAndStartsTheMomentTheFirstEnds) {
     EXPECT_EQ(h.commands.selects, std::vector<std::string>{"b"});
     h.clock.advance(1'000);
     EXPECT_NEAR(static_cast<double>(h.state().positionMs), 1'100, 60);
+    // The two decks take turns: a's opens c ahead, and an evening of changes
+    // makes no new engine per track.
+    EXPECT_EQ(first->opened.last(), QStringLiteral("http://server.test/api/blobs/shac0000000"));
+    EXPECT_FALSE(first->isPlaying());
+    EXPECT_EQ(h.decks.count(), 2u);
 }
 
 TEST(PlayerStandby, WhatIsOpenedAheadFollowsTheQueueTheModeAndTheRole) {
@@ -295,7 +301,9 @@ TEST(PlayerStandby, WhatIsOpenedAheadFollowsTheQueueTheModeAndTheRole) {
         std::vector<QString> open;
         for (std::size_t i = 0; i < h.decks.count(); ++i) {
             FakeAudioDeck* deck = h.decks.at(i);
-            if (deck && deck != &h.deck() && !deck->opened.isEmpty()) open.push_back(deck->opened.last());
+            // A deck the player stopped is kept for later, not open ahead.
+            const bool stopped = !deck || deck->calls.isEmpty() || deck->calls.last() == u"stop";
+            if (deck != &h.deck() && !stopped && !deck->opened.isEmpty()) open.push_back(deck->opened.last());
         }
         if (c.ahead) {
             EXPECT_EQ(open, std::vector<QString>{*c.ahead}) << c.name;
@@ -524,9 +532,16 @@ TEST(PlayerInterleaving, TheFadedTailIsSilencedBeforeTheVolumeReturns) {
         const int stopsBefore = h.decks.stops();
         faded->reportPosition(15'000);  // faded to 0; advances to b
         if (openedAhead) {
-            // The faded deck was stopped and let go; b sounds on its own deck,
-            // which waited at full volume.
-            EXPECT_TRUE(faded.isNull());
+            // The faded deck was stopped (and kept for a later file); b sounds
+            // on its own deck, which waited at full volume.
+            ASSERT_FALSE(faded.isNull());
+            EXPECT_NE(faded.data(), &h.deck());
+            EXPECT_FALSE(faded->isPlaying());
+            // Full volume again only once stopped, for the file it opens later.
+            const auto stop = faded->calls.indexOf(QStringLiteral("stop"));
+            const auto loud = faded->calls.indexOf(QStringLiteral("volume:1"));
+            ASSERT_NE(stop, -1) << faded->calls.join(u',').toStdString();
+            EXPECT_TRUE(loud == -1 || stop < loud) << faded->calls.join(u',').toStdString();
             EXPECT_GT(h.decks.stops(), stopsBefore);
             EXPECT_TRUE(h.deck().isPlaying());
             EXPECT_DOUBLE_EQ(h.deck().volume(), 1.0);
