@@ -2,11 +2,17 @@
 
 // Times the change from one file to the next as a listener hears it, on the
 // real decks: every deck a factory makes is watched, and each change runs
-// from the moment the ending file's position reaches its length (worked out
-// from its last position report, which the deck reads fresh from the engine)
-// to the next file's first moving position. The deck's own end report comes
-// later than that moment (the engine drains its output first), so timing
-// from it would hide part of the silence.
+// from the moment the ending file's position reaches its length to the next
+// file's first moving position. libmpv reports the end of a file while the
+// last ~0.4 s of it is still in the output's buffers, so timing from the
+// deck's end report would count that tail as silence.
+//
+// The end is worked out from the ending file's last positions. The engine
+// moves its position in steps (about 50 ms on the null output at 44.1 kHz)
+// and a deck reads it every 50 ms, so a read can be up to a step behind the
+// sound, the same amount for a whole file. Given a way to read the engine,
+// the timeline reads each playing deck every 2 ms and takes the moment each
+// step lands instead, where the position is exact to those 2 ms.
 //
 // Shared by playback_timing and the soak run; header only, so the bench
 // folder's one-program-per-source rule leaves it alone.
@@ -48,22 +54,29 @@ struct DeckChange {
     // 10 ms), and that position.
     double firstMoveAt = 0;
     double firstMovePositionMs = 0;
-    double speed = 1.0;
+    // When the next file's sound began: from the engine's first step past
+    // 10 ms where the engine is read, else from the first moving report.
+    double soundAt = 0;
     // The next file opened on the deck that had just ended: nothing had it
     // open ahead.
     bool sameDeck = false;
 
-    // What the player itself sees: the gap up to the first moving report.
+    // What the player itself sees: the gap up to the first moving report
+    // (which comes up to one 50 ms read after the sound it shows).
     double gapToReportMs() const { return firstMoveAt - nominalEndAt; }
-    // The gap up to the next file's first sound, taken back from that report
-    // (the deck reads its position every 50 ms, so the report comes up to
-    // 50 ms after the sound starts).
-    double gapToSoundMs() const { return firstMoveAt - firstMovePositionMs / speed - nominalEndAt; }
+    // The silence a listener hears.
+    double gapToSoundMs() const { return soundAt - nominalEndAt; }
 };
 
 class DeckTimeline {
 public:
-    explicit DeckTimeline(Clock& clock) : clock_(clock) {}
+    // Reads a deck's engine position in ms; negative when there is none.
+    using EngineRead = std::function<double(AudioDeck&)>;
+
+    explicit DeckTimeline(Clock& clock, EngineRead readEngine = {})
+        : clock_(clock), readEngine_(std::move(readEngine)) {
+        if (readEngine_) engineReads_ = clock_.periodic(kEngineReadMs, [this] { readEngines(); });
+    }
     DeckTimeline(const DeckTimeline&) = delete;
     DeckTimeline& operator=(const DeckTimeline&) = delete;
 
@@ -100,18 +113,59 @@ private:
         QPointer<AudioDeck> deck;
         double lastAt = -1;
         std::int64_t lastPositionMs = -1;
-        // The last reports above 0 while playing: the file's own progress.
-        std::vector<std::pair<double, std::int64_t>> moves;
+        // The file's own progress: its last moving positions, as (when,
+        // where); engine steps where the engine is read, else reports.
+        std::vector<std::pair<double, double>> moves;
+        double lastEngineMs = -1;
     };
     struct Pending {
         DeckChange change;
         const AudioDeck* ended = nullptr;
+        bool reported = false;
+        bool sounded = false;
     };
 
     static constexpr std::size_t kEndReports = 5;
-    static constexpr std::int64_t kMovedMs = 10;
+    // A file started from its beginning first shows where its first frame
+    // landed (0 to 2 ms) before it moves.
+    static constexpr double kMovedMs = 10;
+    static constexpr std::int64_t kEngineReadMs = 2;
 
     double now() const { return static_cast<double>(clock_.nowMs()); }
+
+    static void keepMove(Watch& w, double at, double positionMs) {
+        w.moves.emplace_back(at, positionMs);
+        if (w.moves.size() > kEndReports) w.moves.erase(w.moves.begin());
+    }
+
+    void finishIfComplete() {
+        if (!pending_ || !pending_->reported || !pending_->sounded) return;
+        const DeckChange change = pending_->change;
+        pending_.reset();
+        changes_.push_back(change);
+        if (onChange) onChange(change);
+    }
+
+    void readEngines() {
+        for (const auto& w : watches_) {
+            if (!w->deck || !w->deck->isPlaying()) {
+                if (w->deck) w->lastEngineMs = -1;
+                continue;
+            }
+            const double positionMs = readEngine_(*w->deck);
+            if (positionMs < 0 || positionMs == w->lastEngineMs) continue;
+            const bool step = w->lastEngineMs >= 0 && positionMs > w->lastEngineMs;
+            w->lastEngineMs = positionMs;
+            if (!step || positionMs <= kMovedMs) continue;
+            const double at = now();
+            keepMove(*w, at, positionMs);
+            if (pending_ && !pending_->sounded) {
+                pending_->change.soundAt = at - positionMs / w->deck->speed();
+                pending_->sounded = true;
+                finishIfComplete();
+            }
+        }
+    }
 
     void watch(AudioDeck* deck) {
         std::erase_if(watches_, [](const auto& w) { return !w->deck; });
@@ -123,22 +177,22 @@ private:
             const double at = now();
             w->lastAt = at;
             w->lastPositionMs = positionMs;
-            // A seek reports its target at once, paused or not, and a file
-            // started from its beginning first shows where its first frame
-            // landed (0 to 2 ms) before it moves: only a playing deck's
-            // reports past that are the file moving.
-            if (positionMs <= kMovedMs || !w->deck || !w->deck->isPlaying()) return;
-            w->moves.emplace_back(at, positionMs);
-            if (w->moves.size() > kEndReports) w->moves.erase(w->moves.begin());
-            if (!pending_) return;
-            DeckChange change = pending_->change;
+            // A seek reports its target at once, paused or not: only a
+            // playing deck's reports past the first frame are the file moving.
+            const auto position = static_cast<double>(positionMs);
+            if (position <= kMovedMs || !w->deck || !w->deck->isPlaying()) return;
+            if (!readEngine_) keepMove(*w, at, position);
+            if (!pending_ || pending_->reported) return;
+            DeckChange& change = pending_->change;
             change.firstMoveAt = at;
-            change.firstMovePositionMs = static_cast<double>(positionMs);
-            change.speed = w->deck->speed();
+            change.firstMovePositionMs = position;
             change.sameDeck = pending_->ended == w->deck.data();
-            pending_.reset();
-            changes_.push_back(change);
-            if (onChange) onChange(change);
+            pending_->reported = true;
+            if (!readEngine_) {
+                change.soundAt = at - position / w->deck->speed();
+                pending_->sounded = true;
+            }
+            finishIfComplete();
         });
         QObject::connect(deck, &AudioDeck::playingChanged, &context_, [this](bool playing) {
             if (playing && pending_ && pending_->change.playAt < 0) pending_->change.playAt = now();
@@ -146,16 +200,16 @@ private:
         QObject::connect(deck, &AudioDeck::completed, &context_, [this, w] {
             const double at = now();
             const auto moves = std::exchange(w->moves, {});
+            w->lastEngineMs = -1;
             if (!w->deck || moves.empty()) return;
             const auto duration = w->deck->durationMs();
             if (!duration) return;
             const double speed = w->deck->speed() > 0 ? w->deck->speed() : 1.0;
-            // Each of the last reports says when the end would come; the
-            // engine's position moves in steps, so one report alone can be
-            // a step behind.
+            // Each of the last positions says when the end would come; the
+            // median stands against one position read off its step.
             std::vector<double> ends;
-            for (const auto& [reportAt, positionMs] : moves)
-                ends.push_back(reportAt + static_cast<double>(*duration - positionMs) / speed);
+            for (const auto& [movedAt, positionMs] : moves)
+                ends.push_back(movedAt + (static_cast<double>(*duration) - positionMs) / speed);
             Pending p;
             p.change.completedAt = at;
             p.change.nominalEndAt = percentile(ends, 0.5);
@@ -165,6 +219,8 @@ private:
     }
 
     Clock& clock_;
+    EngineRead readEngine_;
+    TimerHandle engineReads_;
     // Owns the connections: they end with the timeline.
     QObject context_;
     std::vector<std::unique_ptr<Watch>> watches_;

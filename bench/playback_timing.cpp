@@ -8,6 +8,10 @@
 //    first moving position (test server, one whole app container), with the
 //    next file opened ahead (play all) and without (random order, where
 //    nothing is opened ahead).
+//  - StopAfterEnd: how long stopping a deck that has just reported its end
+//    holds the calling thread.
+//  - DeckChurn: what making, playing and letting go of a libmpv deck per
+//    file leaves in the process's memory.
 //  - BeepLatency: the real count-in beep player on libmpv decks, from the
 //    beep() call to the tone's first moving position.
 //  - DueTimes: when a fade's end, a break's end and its count-in beeps
@@ -41,6 +45,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <clocale>
@@ -115,9 +121,26 @@ void setLibrary(testing::TestServer& server, const QCborArray& tracks) {
                                                       {QStringLiteral("tracks"), tracks}}}});
 }
 
+// One "Name:   N kB" line of /proc/self/status; -1 where there is none.
+long statusKiB(const QByteArray& name) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
 double engineMs(const MpvAudioDeck& deck) {
     const auto seconds = deck.engineProperty("time-pos");
     return seconds ? *seconds * 1000.0 : -1;
+}
+
+// For the change-of-file timeline: every deck here is a libmpv one.
+double engineMsOf(AudioDeck& deck) {
+    const auto* engine = dynamic_cast<MpvAudioDeck*>(&deck);
+    return engine ? engineMs(*engine) : -1;
 }
 
 void MirrorPositionError(benchmark::State& state) {
@@ -285,7 +308,7 @@ void UploadGap(benchmark::State& state, protocol::PlaybackMode mode) {
     constexpr double kBeatMs = 5;
     for (auto _ : state) {
         QtClock clock;
-        bench::DeckTimeline decks(clock);
+        bench::DeckTimeline decks(clock, engineMsOf);
         testing::TestServer server;
         server.start();
         testing::TestServerBlobs blobs(server);
@@ -438,6 +461,57 @@ void StopAfterEnd(benchmark::State& state) {
         state.counters["stop_held_median_ms"] = percentile(stopHeld, 0.5);
         state.counters["stop_held_max_ms"] = percentile(stopHeld, 1.0);
         state.counters["files"] = static_cast<double>(stopHeld.size());
+    }
+}
+
+// A fresh libmpv deck per file, as the standby deck makes one for each next
+// upload: what each deck made, played and let go leaves in the process.
+// Resident memory and malloc's arenas, before and after.
+void DeckChurn(benchmark::State& state) {
+    constexpr int kDecks = 60;
+    for (auto _ : state) {
+        QtClock clock;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tone.wav"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(testing::makeWavTone(2'000, 440, 44100)) < 0) {
+            state.SkipWithError("no file");
+            return;
+        }
+        file.close();
+        const auto cycle = [&] {
+            auto deck = std::make_unique<MpvAudioDeck>(clock);
+            auto open = deck->open(path);
+            if (!spinUntil(
+                    clock, [&] { return open.isReady(); }, 5'000))
+                return;
+            deck->play();
+            spinFor(clock, 300);
+            deck->stop();
+        };
+        // The first few decks load libraries and warm the engine up.
+        for (int i = 0; i < 5; ++i) cycle();
+        spinFor(clock, 1'000);
+        const long residentBefore = statusKiB("VmRSS");
+        const auto heapBefore = mallinfo2();
+        for (int i = 0; i < kDecks; ++i) cycle();
+        // The engines shut down on threads of their own.
+        spinFor(clock, 2'000);
+        const long residentAfter = statusKiB("VmRSS");
+        const auto heapAfter = mallinfo2();
+        state.counters["decks"] = kDecks;
+        state.counters["resident_before_kib"] = static_cast<double>(residentBefore);
+        state.counters["resident_after_kib"] = static_cast<double>(residentAfter);
+        state.counters["resident_per_deck_kib"] =
+            static_cast<double>(residentAfter - residentBefore) / kDecks;
+        state.counters["heap_in_use_before_kib"] =
+            static_cast<double>(heapBefore.uordblks + heapBefore.hblkhd) / 1024;
+        state.counters["heap_in_use_after_kib"] =
+            static_cast<double>(heapAfter.uordblks + heapAfter.hblkhd) / 1024;
+        state.counters["heap_held_before_kib"] =
+            static_cast<double>(heapBefore.arena + heapBefore.hblkhd) / 1024;
+        state.counters["heap_held_after_kib"] =
+            static_cast<double>(heapAfter.arena + heapAfter.hblkhd) / 1024;
     }
 }
 
@@ -652,7 +726,7 @@ void DueTimes(benchmark::State& state) {
         OfflineRemoteDriver appleMusic("Apple Music");
         NoResolver resolver;
         auto beeps = std::make_shared<RecordedBeeps>(clock);
-        bench::DeckTimeline timeline(clock);
+        bench::DeckTimeline timeline(clock, engineMsOf);
 
         // The first deck to play is the faded upload's.
         double fadedStart = -1;
@@ -754,6 +828,7 @@ BENCHMARK_CAPTURE(UploadGap, opened_on_change, protocol::PlaybackMode::random)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(StopAfterEnd)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(DeckChurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BeepLatency)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(DueTimes)->Iterations(1)->Unit(benchmark::kMillisecond);
 

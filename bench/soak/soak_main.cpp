@@ -4,6 +4,7 @@
 // read (bench/README.md): the silence at every change of track, resident
 // memory once a minute, reconnects, stops and room mismatches.
 
+#include "audio/mpv_audio_deck.h"
 #include "audio/player_controller.h"
 #include "audio/player_wiring.h"
 #include "chaos_driver.h"
@@ -66,6 +67,26 @@ QString memoryLine() {
         .arg(statusKiB("RssFile"))
         .arg(qulonglong(heap.uordblks + heap.hblkhd) / 1024)
         .arg(qulonglong(heap.arena + heap.hblkhd) / 1024);
+}
+
+// Which of the room's fields differ, for a mismatch's line.
+QString roomDifference(const protocol::Room& held, const protocol::Room& truth) {
+    QStringList fields;
+    const auto check = [&](bool same, const char* name) {
+        if (!same) fields << QString::fromLatin1(name);
+    };
+    check(held.id == truth.id && held.name == truth.name && held.hostUserId == truth.hostUserId &&
+              held.createdAt == truth.createdAt,
+          "identity");
+    check(held.masterDeviceId == truth.masterDeviceId && held.masterConnId == truth.masterConnId, "master");
+    check(held.members == truth.members, "members");
+    check(held.queue == truth.queue, "queue");
+    check(held.activeItemId == truth.activeItemId, "active item");
+    check(held.playbackMode == truth.playbackMode, "play mode");
+    check(held.playing == truth.playing, "playing");
+    check(held.queueDefaults == truth.queueDefaults, "queue defaults");
+    check(held.activeSocial == truth.activeSocial, "social");
+    return QStringLiteral("a room that differs in: ") + fields.join(QStringLiteral(", "));
 }
 
 struct Member {
@@ -165,7 +186,11 @@ int main(int argc, char** argv) {
     }
 
     // Every change of track on the master, timed on its decks.
-    bench::DeckTimeline masterDecks(clock);
+    bench::DeckTimeline masterDecks(clock, [](AudioDeck& deck) {
+        const auto* engine = dynamic_cast<MpvAudioDeck*>(&deck);
+        const auto seconds = engine ? engine->engineProperty("time-pos") : std::nullopt;
+        return seconds ? *seconds * 1000.0 : -1.0;
+    });
     auto master = member(server.wsUrl(), QStringLiteral("ann"), masterDecks.wrap(mpvDeckFactory(clock)));
     std::unique_ptr<Member> mirror;
     QString roomId;
@@ -295,9 +320,14 @@ int main(int argc, char** argv) {
                                  {QStringLiteral("room"), server.roomJson(roomId)}};
                 const auto decoded =
                     protocol::ServerToClientMessage::fromJson(json::write(message).toStdString());
+                const protocol::Room& truth = decoded.as<protocol::RoomState>()->room;
                 for (Member* m : {master.get(), mirror.get()}) {
                     const auto& held = m ? m->app->room().value() : nullptr;
-                    if (!held || !(*held == decoded.as<protocol::RoomState>()->room)) ++mismatches;
+                    if (held && *held == truth) continue;
+                    ++mismatches;
+                    out << "[soak] after fault " << injectedNow << ", "
+                        << (m == master.get() ? "the master" : "the mirror") << " holds "
+                        << (held ? roomDifference(*held, truth) : QStringLiteral("no room")) << Qt::endl;
                 }
             }));
         }
