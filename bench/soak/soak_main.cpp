@@ -203,6 +203,8 @@ int main(int argc, char** argv) {
     int unexplainedStops = 0;
     int mismatches = 0;
     int checks = 0;
+    // Checks that differed at first and were looked at again.
+    int rechecked = 0;
     qint64 largestGapMs = 0;
     std::string lastItem;
     qint64 lastPosition = -1;
@@ -295,6 +297,23 @@ int main(int argc, char** argv) {
 
     // One fault every 20 to 60 seconds; 10 s after it heals, every client
     // must hold the server's room.
+    // The members whose room is not the server's, each told on a line.
+    const auto membersDifferingFromServer = [&](int fault, bool again) {
+        QCborMap message{{QStringLiteral("type"), QStringLiteral("room_state")},
+                         {QStringLiteral("room"), server.roomJson(roomId)}};
+        const auto decoded = protocol::ServerToClientMessage::fromJson(json::write(message).toStdString());
+        const protocol::Room& truth = decoded.as<protocol::RoomState>()->room;
+        QList<Member*> differing;
+        for (Member* m : {master.get(), mirror.get()}) {
+            const auto& held = m ? m->app->room().value() : nullptr;
+            if (held && *held == truth) continue;
+            differing << m;
+            out << "[soak] " << (again ? "2 s later" : "10 s") << " after fault " << fault << ", "
+                << (m == master.get() ? "the master" : "the mirror") << " holds "
+                << (held ? roomDifference(*held, truth) : QStringLiteral("no room")) << Qt::endl;
+        }
+        return differing;
+    };
     TimerHandle faults;
     std::vector<TimerHandle> resyncChecks;
     std::function<void()> injectFault;
@@ -316,19 +335,16 @@ int main(int argc, char** argv) {
             resyncChecks.push_back(clock.singleShot(fault.durationMs + 10'000, [&, injectedNow] {
                 if (chaos.active() || chaos.injected() != injectedNow) return;
                 ++checks;
-                QCborMap message{{QStringLiteral("type"), QStringLiteral("room_state")},
-                                 {QStringLiteral("room"), server.roomJson(roomId)}};
-                const auto decoded =
-                    protocol::ServerToClientMessage::fromJson(json::write(message).toStdString());
-                const protocol::Room& truth = decoded.as<protocol::RoomState>()->room;
-                for (Member* m : {master.get(), mirror.get()}) {
-                    const auto& held = m ? m->app->room().value() : nullptr;
-                    if (held && *held == truth) continue;
-                    ++mismatches;
-                    out << "[soak] after fault " << injectedNow << ", "
-                        << (m == master.get() ? "the master" : "the mirror") << " holds "
-                        << (held ? roomDifference(*held, truth) : QStringLiteral("no room")) << Qt::endl;
-                }
+                const QList<Member*> differing = membersDifferingFromServer(injectedNow, false);
+                if (differing.isEmpty()) return;
+                // A change of track may be in flight (the master shows its
+                // choice before the server has it): only a room that still
+                // differs 2 s later is a mismatch.
+                resyncChecks.push_back(clock.singleShot(2'000, [&, injectedNow] {
+                    const QList<Member*> still = membersDifferingFromServer(injectedNow, true);
+                    mismatches += int(still.size());
+                    rechecked += 1;
+                }));
             }));
         }
         next();
@@ -363,7 +379,8 @@ int main(int argc, char** argv) {
     out << "reconnects (mirror):   " << (mirror ? std::max(0, mirror->welcomes - 1) : 0) << Qt::endl;
     out << "unexplained stops:     " << unexplainedStops << Qt::endl;
     out << "largest position gap:  " << largestGapMs << " ms" << Qt::endl;
-    out << "mismatches after resync: " << mismatches << " of " << checks * 2 << " checks" << Qt::endl;
+    out << "mismatches after resync: " << mismatches << " of " << checks * 2 << " checks (" << rechecked
+        << " differed at first and were checked again 2 s later)" << Qt::endl;
     out << "resident memory:       " << rssStart << " KiB as the mirror joins, " << rssWarm
         << " KiB a minute later, " << rssEnd << " KiB at end";
     if (rssWarm > 0)
