@@ -387,6 +387,13 @@ void MpvAudioDeck::syncPoll() {
     }
 }
 
+std::int64_t MpvAudioDeck::positionMs() const {
+    if (!playing_ || !handle_) return positionMs_;
+    double seconds = 0;
+    if (mpv_get_property(handle_, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0) return positionMs_;
+    return std::max<std::int64_t>(0, std::llround(seconds * 1000.0));
+}
+
 void MpvAudioDeck::pollPosition() {
     double seconds = 0;
     if (mpv_get_property(handle_, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0) return;

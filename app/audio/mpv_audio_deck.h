@@ -50,7 +50,9 @@ public:
 
     double volume() const override { return volume_; }
     double speed() const override { return speed_; }
-    std::int64_t positionMs() const override { return positionMs_; }
+    // Read from the engine while it plays (a report should say where the
+    // music is now, not at the last poll); the last known position otherwise.
+    std::int64_t positionMs() const override;
     std::optional<std::int64_t> durationMs() const override { return durationMs_; }
     bool isPlaying() const override { return playing_; }
     bool hasCompleted() const override { return completed_; }

@@ -27,14 +27,9 @@ bool hasActiveItem(const protocol::Room& room) {
 }  // namespace
 
 void PlayerController::advanceForCurrentMode() {
-    const RoomPtr current = room();
-    if (!current) {
-        // The session is rejoining: a select now would be refused, and the
-        // end would be lost. It is carried out once the room is back.
-        if (rejoining_ && isMaster_) holdAdvance();
-        return;
-    }
-    if (current->queue.empty()) return;
+    // While the session rejoins, the music goes on by the room last known.
+    const RoomPtr current = playbackRoom();
+    if (!current || current->queue.empty()) return;
     // Everything below works on this copy: a select replaces the room (and
     // runs the room listener) before it returns.
     const Room snapshot = *current;
@@ -71,8 +66,7 @@ void PlayerController::advanceLinear(const Room& room, bool wrap) {
         restartCurrentInPlace(false);
         return;
     }
-    ensurePlayingIntent();
-    d_.commands.selectQueueItem(*result.nextId);
+    advanceTo(*result.nextId);
 }
 
 void PlayerController::advanceLinearOrRepeatLast(const Room& room) {
@@ -82,6 +76,11 @@ void PlayerController::advanceLinearOrRepeatLast(const Room& room) {
     }
     const QueueItem& last = room.queue.back();
     if (last.randomSource) {
+        // Only the server draws the new pick: without it the end waits.
+        if (!this->room()) {
+            holdAdvance();
+            return;
+        }
         ensurePlayingIntent();
         rerollPendingItemId_ = last.id;
         d_.commands.rerollRandomItem(last.id);
@@ -115,8 +114,27 @@ void PlayerController::advanceRandom(const Room& room, bool repeat) {
         std::random_device device;
         pick = std::uniform_int_distribution<std::size_t>(0, result.candidates.size() - 1)(device);
     }
+    advanceTo(result.candidates[pick]);
+}
+
+void PlayerController::advanceTo(const std::string& itemId) {
     ensurePlayingIntent();
-    d_.commands.selectQueueItem(result.candidates[pick]);
+    const RoomPtr current = room();
+    const RoomPtr from = current ? current : knownRoom_;
+    pendingAdvance_ = PendingAdvance{from ? from->activeItemId : std::nullopt, itemId, now()};
+    if (current) {
+        d_.commands.selectQueueItem(itemId);
+        return;
+    }
+    // The session is rejoining and the server would refuse the select: the
+    // music moves on here by the room last known, and the room is told once
+    // it is back.
+    if (!knownRoom_) return;
+    auto moved = std::make_shared<Room>(*knownRoom_);
+    moved->activeItemId = itemId;
+    knownRoom_ = moved;
+    selectOnReturn_ = true;
+    syncToActive(this, moved);
 }
 
 void PlayerController::ensurePlayingIntent() {
@@ -125,31 +143,21 @@ void PlayerController::ensurePlayingIntent() {
 }
 
 void PlayerController::restartCurrentInPlace(bool play) {
-    advancedThisItem_ = false;
-    lastFadeVolume_ = 1.0;
+    fade_.resetForItem();
     if (state_.support == PlaybackSupport::spacer && state_.item) {
         const QueueItem item = *state_.item;
-        stopSpacerCountdown();
-        stopClapWait();
+        spacer_.stopCountdown();
+        spacer_.stopClapWait();
         update([&](PlayerState& s) {
             s.positionMs = 0;
             s.playing = play;
         });
         if (play) {
-            const std::int64_t length = item.spacer ? item.spacer->durationMs : 0;
-            const auto mode = item.spacer ? item.spacer->mode : std::nullopt;
-            if (mode == protocol::SpacerMode::clap) {
-                startClapWait(item, length);
-            } else {
-                startSpacerCountdown(length, 0);
-                if (!mode || *mode == protocol::SpacerMode::filler) {
-                    if (FillerEngine* f = filler()) f->start(length, item, 0.0, FillerPhase::spacer);
-                }
-            }
+            spacer_.begin(item, 0, false);
         } else {
-            stopFiller();
+            spacer_.stopFiller();
         }
-        syncSpacerControlFlags();
+        spacer_.syncFlags();
         pushState();
         return;
     }

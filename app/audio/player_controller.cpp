@@ -4,6 +4,8 @@
 #include "audio/player_controller.h"
 #include "core/logging.h"
 
+#include <algorithm>
+
 #include "audio/beep_player.h"
 #include "state/room_notifier.h"
 #include "ws/is_master_notifier.h"
@@ -20,8 +22,11 @@ PlayerController::PlayerController(Dependencies dependencies, QObject* parent)
       d_(std::move(dependencies)),
       clock_(d_.clock),
       fader_(d_.clock),
-      standby_(d_.deckFactory) {
-    beeps_ = d_.beeps ? d_.beeps : std::make_shared<BeepPlayer>(d_.deckFactory);
+      standby_(d_.deckFactory),
+      spacer_(
+          d_.clock, *this,
+          SpacerRunner::Dependencies{d_.fillerFactory, d_.clapFactory,
+                                     d_.beeps ? d_.beeps : std::make_shared<BeepPlayer>(d_.deckFactory)}) {
     start();
 }
 
@@ -112,6 +117,24 @@ void PlayerController::onRoomChanged(RoomPtr previous, RoomPtr next) {
         return;
     }
     const bool returned = std::exchange(rejoining_, false) && next;
+    if (returned && std::exchange(selectOnReturn_, false) && pendingAdvance_ &&
+        isMasterConnection(next.get(), d_.connId ? d_.connId() : std::nullopt) &&
+        next->activeItemId == pendingAdvance_->from &&
+        std::any_of(next->queue.begin(), next->queue.end(),
+                    [&](const QueueItem& item) { return item.id == pendingAdvance_->to; })) {
+        // The music moved on while the session was away: the room follows
+        // it now. The select shows the chosen item at once, and that room
+        // change does the rest.
+        const std::string to = pendingAdvance_->to;
+        d_.commands.selectQueueItem(to);
+        if (room() != next) {
+            pushState();
+            return;
+        }
+        auto chosen = std::make_shared<Room>(*next);
+        chosen->activeItemId = to;
+        next = chosen;
+    }
     knownRoom_ = next;
     const std::optional<std::string> roomBefore = lastRoomId_;
     if (next) lastRoomId_ = next->id;
@@ -177,13 +200,14 @@ PlayerController::LoadStart PlayerController::takeOverMaster(const Room& next) {
 void PlayerController::handOverMaster() {
     // Loads still awaiting belong to the role this device no longer has.
     ++loadGeneration_;
+    pendingAdvance_.reset();
+    selectOnReturn_ = false;
     remoteStartTimeout_.cancel();
     heldAdvanceFor_.reset();
-    stopSpacerCountdown();
-    stopClapWait();
-    stopFiller();
-    spacerHeld_ = false;
-    syncSpacerControlFlags();
+    spacer_.stopCountdown();
+    spacer_.stopClapWait();
+    spacer_.stopFiller();
+    spacer_.clearHold();
     switch (state_.support) {
         case PlaybackSupport::youtubeRemote:
             d_.video.pause();
@@ -258,6 +282,11 @@ void PlayerController::onDeckFailed(const QString& message) {
     pushState();
 }
 
+std::optional<protocol::QueueItem> PlayerController::upcomingGap() const {
+    const RoomPtr current = room();
+    return current ? upcomingLinearSpacer(*current) : std::nullopt;
+}
+
 void PlayerController::onVideoChanged() {
     const RemoteDriverState previous = std::exchange(lastVideo_, d_.video.state());
     const bool hadPrevious = std::exchange(haveVideo_, true);
@@ -320,13 +349,12 @@ QCoro::Task<> PlayerController::play() {
 
 QCoro::Task<> PlayerController::playMaster(QPointer<PlayerController> self) {
     if (self->state_.support == PlaybackSupport::spacer) {
-        self->resumeSpacer();
-        self->spacerHeld_ = false;
-        self->syncSpacerControlFlags();
+        self->spacer_.resume();
         self->pushState();
         co_return;
     }
-    if (FillerEngine* filler = self->filler_.get(); filler && filler->phase() == FillerPhase::leadIn)
+    if (FillerEngine* filler = self->spacer_.currentFiller();
+        filler && filler->phase() == FillerPhase::leadIn)
         filler->resume();
     const bool loadedHere = self->state_.item && self->loadedItemId_ == self->state_.item->id;
     switch (self->state_.support) {
@@ -384,9 +412,9 @@ QCoro::Task<> PlayerController::pause() {
         co_return;
     }
     if (state_.support == PlaybackSupport::spacer) {
-        pauseSpacer();
+        spacer_.pause();
     } else {
-        if (FillerEngine* filler = filler_.get()) {
+        if (FillerEngine* filler = spacer_.currentFiller()) {
             if (filler->phase() == FillerPhase::tailOut) {
                 filler->stop();
             } else if (filler->phase() == FillerPhase::leadIn) {
@@ -438,11 +466,7 @@ QCoro::Task<> PlayerController::seek(std::int64_t positionMs) {
             const bool clap =
                 state_.item && state_.item->spacer && state_.item->spacer->mode == protocol::SpacerMode::clap;
             if (clap) co_return;
-            if (!state_.playing) {
-                spacerOffsetMs_ = positionMs;
-            } else {
-                startSpacerCountdown(state_.durationMs.value_or(0), positionMs);
-            }
+            spacer_.moveTo(positionMs);
             pushState();
             break;
         }
@@ -472,18 +496,20 @@ QCoro::Task<> PlayerController::next() {
         co_return;
     }
     if (state_.support == PlaybackSupport::spacer) {
-        if (FillerEngine* filler = filler_.get();
+        if (FillerEngine* filler = spacer_.currentFiller();
             filler && filler->isActive() && filler->phase() == FillerPhase::spacer) {
-            finishSpacer();
+            spacer_.finish();
             co_return;
         }
-        stopClapWait();
+        spacer_.stopClapWait();
     }
     advanceForCurrentMode();
     co_return;
 }
 
 void PlayerController::stepQueue(int delta) {
+    // The user's own choice here is no stale room.
+    pendingAdvance_.reset();
     const RoomPtr current = room();
     if (!current || current->queue.empty()) return;
     std::ptrdiff_t index = -1;
@@ -511,18 +537,14 @@ void PlayerController::dispose() {
     ++loadGeneration_;
     firstRoomTimer_.cancel();
     stopStatePushTimer();
-    mirrorTicker_.cancel();
-    stopSpacerCountdown();
-    stopClapWait();
-    clap_.reset();
-    if (beeps_) beeps_->dispose();
-    if (filler_) filler_->stop();
+    mirror_.stop();
+    spacer_.dispose();
     remoteStartTimeout_.cancel();
     detachDeck();
     stopDeck();
     deck_.reset();
     standby_.drop();
-    filler_.reset();
+    spacer_.releaseFiller();
     fader_.disposeCurrent();
     disconnect(&d_.room, nullptr, this, nullptr);
     disconnect(&d_.video, nullptr, this, nullptr);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "audio/fade_controller.h"
 #include "audio/fade_math.h"
+#include "audio/mirror_sync.h"
 #include "audio/player_seams.h"
 #include "audio/player_state.h"
+#include "audio/spacer_runner.h"
 #include "audio/standby_deck.h"
 #include "audio/transition_fader.h"
 #include "core/notifier.h"
@@ -40,7 +43,10 @@ struct PlayerLoadStart {
 // players, gaps with count-ins and filler), advances by the play mode and
 // reports to the room every second. Every other device mirrors the master's
 // report and turns transport actions into commands the server relays.
-class PlayerController final : public Notifier {
+class PlayerController final : public Notifier,
+                               private SpacerRunner::Host,
+                               private FadeController::Host,
+                               private MirrorSync::Host {
     Q_OBJECT
 public:
     struct Dependencies {
@@ -79,9 +85,9 @@ public:
     const PlayerState& state() const { return state_; }
     bool isMaster() const { return isMaster_; }
     // What is left of the running gap's countdown (the filler reads it).
-    std::int64_t spacerRemainingMs() const;
+    std::int64_t spacerRemainingMs() const { return spacer_.remainingMs(); }
     // The volume the item's fade last set (1.0 outside a fade).
-    double fadeVolume() const { return lastFadeVolume_; }
+    double fadeVolume() const { return fade_.volume(); }
     // The last advance found nothing after the current item.
     bool atEndOfQueue() const { return endOfQueue_; }
     // The deck the current upload plays on (the next one may be open ahead
@@ -99,9 +105,9 @@ public:
     QCoro::Task<> setSpeed(double speed);
     void commitSpeed(double speed);
     QCoro::Task<> resetSpeed();
-    void toggleSpacerHold();
-    void holdSpacerCountdown();
-    void resumeSpacerCountdown();
+    void toggleSpacerHold() { spacer_.toggleHold(); }
+    void holdSpacerCountdown() { spacer_.hold(); }
+    void resumeSpacerCountdown() { spacer_.resumeHold(); }
     void clearError();
 
     // Stops everything in a fixed order; the destructor calls it.
@@ -111,9 +117,12 @@ public:
     static constexpr std::int64_t kLoadTimeoutMs = 15'000;
     static constexpr std::int64_t kRemoteStartTimeoutMs = 15'000;
     static constexpr std::int64_t kPushIntervalMs = 1'000;
-    static constexpr std::int64_t kMirrorTickMs = 250;
-    static constexpr std::int64_t kSpacerTickMs = 100;
+    static constexpr std::int64_t kMirrorTickMs = MirrorSync::kTickMs;
+    static constexpr std::int64_t kSpacerTickMs = SpacerRunner::kTickMs;
     static constexpr std::int64_t kStallWindowMs = 9'000;
+    // How long a room naming the item an advance left is taken as older than
+    // the advance's select.
+    static constexpr std::int64_t kPendingAdvanceMs = 30'000;
 
 private:
     using Room = protocol::Room;
@@ -196,6 +205,8 @@ private:
 
     // --- advance (player_advance.cpp) --------------------------------------------
     void advanceForCurrentMode();
+    // Moves the room (or, while it rejoins, this device) on to `itemId`.
+    void advanceTo(const std::string& itemId);
     void advanceLinear(const Room& room, bool wrap);
     void advanceLinearOrRepeatLast(const Room& room);
     void advanceRandom(const Room& room, bool repeat);
@@ -214,40 +225,32 @@ private:
     void retryRemotePlay(PlaybackSupport support);
     std::optional<std::string> degradedContext() const;
     void onRoomPlaybackChanged();
-    void syncMirrorTicker();
-    void tickMirror();
     void onPlaybackCommand();
 
     // --- fades and speed (player_fades.cpp) ----------------------------------------
-    std::optional<audio::FadeEnvelope> computeFade(std::int64_t positionMs,
-                                                   std::optional<std::int64_t> durationMs) const;
     void applyUploadFade(std::int64_t positionMs);
     void applyRemoteFade(bool playing, std::int64_t positionMs, RemoteDriver& driver, PlaybackSupport support,
                          bool wasPlaying);
     QCoro::Task<> maybeApplySpeedFromQueueItem(QueueItem item);
 
-    // --- gaps (player_spacer.cpp) -----------------------------------------------------
-    FillerEngine* filler();
-    ClapListener* clap();
-    void startSpacerCountdown(std::int64_t totalMs, std::int64_t offsetMs);
-    void stopSpacerCountdown();
-    std::int64_t pauseSpacerCountdown();
-    void tickSpacer();
-    void setupCountdownBeeps(std::int64_t totalMs, std::int64_t offsetMs);
-    void maybeFireCountdownBeeps(std::int64_t elapsedMs);
-    void finishSpacer();
-    void startClapWait(const QueueItem& item, std::int64_t maxWaitMs);
-    static QCoro::Task<> startClapListener(QPointer<PlayerController> self, std::string itemId);
-    void stopClapWait();
-    void onClapDetected();
-    void onClapUnavailable(const QString& error);
-    void runCountInThenAdvance();
-    void syncSpacerControlFlags();
-    void maybeDriveLeadIn(std::int64_t remainingMs, double level);
-    void resumeSpacer();
-    void pauseSpacer();
-    void beep();
-    void stopFiller();
+    // --- what the gaps need of the player ----------------------------------------------
+    const PlayerState& shownState() const override { return state_; }
+    void changeState(const std::function<void(PlayerState&)>& change) override { update(change); }
+    bool playsHere() const override { return isMaster_; }
+    void reportState() override { pushState(); }
+    void advanceQueue() override { advanceForCurrentMode(); }
+    std::optional<QueueItem> upcomingGap() const override;
+    // --- what the mirror needs of the player ---------------------------------------------
+    void showState(PlayerState next) override { setState(std::move(next)); }
+    bool resolvePlaying(bool reported) override { return expectedPlaying_.resolve(reported, now()); }
+    std::int64_t resolvePosition(std::int64_t reported) override {
+        return expectedPosition_.resolve(reported, now());
+    }
+    // --- what the fade needs of the player -----------------------------------------------
+    std::shared_ptr<const protocol::Room> fadeRoom() const override { return playbackRoom(); }
+    void driveLeadIn(std::int64_t remainingMs, double level) override {
+        spacer_.driveLeadIn(remainingMs, level);
+    }
 
     Dependencies d_;
     Clock& clock_;
@@ -261,11 +264,9 @@ private:
     bool deckOpening_ = false;
     TransitionFader fader_;
     StandbyDeck standby_;
-    std::unique_ptr<FillerEngine> filler_;
-    bool fillerMade_ = false;
-    std::unique_ptr<ClapListener> clap_;
-    bool clapMade_ = false;
-    std::shared_ptr<BeepPlayer> beeps_;
+    SpacerRunner spacer_;
+    FadeController fade_{*this};
+    MirrorSync mirror_{clock_, *this};
 
     RoomPtr lastRoom_;
     // The last room this device was in (kept through a rejoin).
@@ -274,8 +275,20 @@ private:
     std::optional<std::string> lastRoomId_;
     // The session dropped and rejoins; this device plays on as master.
     bool rejoining_ = false;
-    // The item whose end came while the room was out of reach.
+    // The item whose end came while the room was out of reach and which
+    // needs the server to go on (a re-roll).
     std::optional<std::string> heldAdvanceFor_;
+    // The last advance this master made, until a room shows its choice: a
+    // room the server sent before it took the select still names the item
+    // that ended, and must not start that item again.
+    struct PendingAdvance {
+        std::optional<std::string> from;
+        std::string to;
+        std::int64_t atMs = 0;
+    };
+    std::optional<PendingAdvance> pendingAdvance_;
+    // An advance made while rejoining waits to be sent.
+    bool selectOnReturn_ = false;
     // The item whose source is open on the upload deck (a paused former
     // master's deck still holds it); cleared when the deck lets it go.
     std::optional<std::string> deckItemId_;
@@ -290,30 +303,13 @@ private:
     std::optional<std::string> loadedTrackKey_;
     std::optional<std::string> rerollPendingItemId_;
     TimerHandle statePushTimer_;
-    TimerHandle mirrorTicker_;
-    std::int64_t mirrorAnchorMs_ = 0;
-    std::int64_t mirrorAnchorAtMs_ = 0;
-    bool mirrorAnchored_ = false;
     bool isMaster_ = false;
-    TimerHandle spacerTimer_;
-    std::int64_t spacerStartedAtMs_ = 0;
-    std::int64_t spacerOffsetMs_ = 0;
-    std::int64_t spacerTotalMs_ = 0;
-    bool spacerHeld_ = false;
-    double lastFadeVolume_ = 1.0;
-    bool advancedThisItem_ = false;
     std::uint64_t loadGeneration_ = 0;
     std::int64_t stallLastPositionMs_ = -1;
     std::int64_t stallLastProgressAtMs_ = 0;
     bool stallTracking_ = false;
     bool stalled_ = false;
     bool endOfQueue_ = false;
-    TimerHandle clapMaxWaitTimer_;
-    std::vector<TimerHandle> countInTimers_;
-    std::int64_t beepCount_ = 0;
-    std::int64_t beepsFired_ = 0;
-    std::int64_t beepIntervalMs_ = 800;
-    std::optional<std::string> leadInArmedItemId_;
     std::vector<std::string> playedIds_;
     protocol::ExpectedField<std::int64_t> expectedPosition_ = protocol::expectedPosition();
     protocol::ExpectedField<bool> expectedPlaying_;
@@ -325,8 +321,5 @@ private:
 
 // The key of what an item plays: its track's library id; absent for a gap.
 std::optional<std::string> trackKeyOf(const protocol::QueueItem& item);
-// An item's length as the queue knows it: a gap's own, a track's from the
-// library; absent for a clap gap without a limit or a track of unknown length.
-std::optional<std::int64_t> ownLengthOf(const protocol::QueueItem& item);
 
 }  // namespace korvanta

@@ -84,20 +84,26 @@ QCoro::Task<> PlayerController::syncToActive(QPointer<PlayerController> self, Ro
         self->loadedTrackKey_.reset();
         self->expectedPosition_.clear();
         self->expectedPlaying_.clear();
-        self->stopSpacerCountdown();
-        self->stopClapWait();
-        self->stopFiller();
+        self->spacer_.stopCountdown();
+        self->spacer_.stopClapWait();
+        self->spacer_.stopFiller();
         self->remoteStartTimeout_.cancel();
         self->stopDeck();
         if (self->isMaster_) {
             if (self->state_.support == PlaybackSupport::youtubeRemote) self->d_.video.pause();
             if (self->state_.support == PlaybackSupport::appleMusicRemote) self->d_.appleMusic.pause();
         }
-        self->mirrorTicker_.cancel();
+        self->mirror_.stop();
         self->resetToIdle();
         co_return;
     }
     const QueueItem active = *activePtr;
+    // The server settles an advance once it sends its choice, or anything but
+    // the item it left (somebody moved the room on).
+    if (self->pendingAdvance_ && self->room()) {
+        const auto& server = self->d_.room.serverActiveItemId();
+        if (server && *server != self->pendingAdvance_->from) self->pendingAdvance_.reset();
+    }
     const bool rerollPending = self->rerollPendingItemId_ && *self->rerollPendingItemId_ == active.id;
     if (audio::decideLoad(active.id, trackKeyOf(active), self->loadedItemId_, self->loadedTrackKey_,
                           self->rerollPendingItemId_) == audio::LoadDecision::keep) {
@@ -107,13 +113,21 @@ QCoro::Task<> PlayerController::syncToActive(QPointer<PlayerController> self, Ro
         if (const RoomPtr current = self->room()) self->maybeCueNextVideo(*current);
         co_return;
     }
+    if (self->isMaster_ && self->pendingAdvance_) {
+        const PendingAdvance& advance = *self->pendingAdvance_;
+        const bool older = active.id == advance.from && self->loadedItemId_ == advance.to &&
+                           self->now() - advance.atMs < kPendingAdvanceMs;
+        // A room sent before the server took the advance: the music stays on
+        // what it moved to.
+        if (older) co_return;
+    }
     if (rerollPending) self->rerollPendingItemId_.reset();
     self->expectedPosition_.clear();
     self->expectedPlaying_.clear();
-    self->stopSpacerCountdown();
-    self->stopClapWait();
+    self->spacer_.stopCountdown();
+    self->spacer_.stopClapWait();
 
-    if (FillerEngine* filler = self->filler_.get()) {
+    if (FillerEngine* filler = self->spacer_.currentFiller()) {
         if (filler->isActive() && filler->phase() == FillerPhase::spacer && self->state_.playing &&
             !active.spacer) {
             filler->beginTailOut();
@@ -161,51 +175,14 @@ QCoro::Task<> PlayerController::syncToActive(QPointer<PlayerController> self, Ro
     self->pushState();
 }
 
-std::optional<std::int64_t> ownLengthOf(const protocol::QueueItem& item) {
-    if (item.spacer) {
-        if (item.spacer->mode == protocol::SpacerMode::clap && item.spacer->durationMs < 1)
-            return std::nullopt;
-        return item.spacer->durationMs;
-    }
-    if (item.track) return (*item.track)->durationMs;
-    return std::nullopt;
-}
-
 void PlayerController::mirrorActive(const QueueItem& active) {
-    // The master's report carries no item: when the room moves on from an
-    // item this device showed, the report still describes that item until
-    // the master speaks again.
-    const bool movedOn = state_.item.has_value();
     loadedItemId_ = active.id;
     loadedTrackKey_ = trackKeyOf(active);
-    PlaybackSupport support = PlaybackSupport::unsupported;
-    if (active.spacer || active.kind == protocol::QueueItemKind::spacer) {
-        support = PlaybackSupport::spacer;
-    } else if (active.track) {
-        support = active.track->is<protocol::UploadTrack>() ? PlaybackSupport::uploaded
-                                                            : PlaybackSupport::youtubeRemote;
-    }
-    const auto& snapshot = d_.roomPlayback.value();
-    const std::int64_t position = snapshot && !movedOn ? snapshot->positionMs : 0;
-    mirrorAnchorMs_ = position;
-    mirrorAnchorAtMs_ = now();
-    mirrorAnchored_ = true;
-    PlayerState s;
-    s.item = active;
-    s.support = support;
-    s.loading = snapshot ? snapshot->loading.value_or(false) : false;
-    s.playing = snapshot ? snapshot->playing : false;
-    s.playlistPlaying = true;
-    s.positionMs = position;
-    s.durationMs = ownLengthOf(active);
-    if (!s.durationMs && snapshot && !movedOn) s.durationMs = snapshot->durationMs;
-    s.speed = state_.speed;
-    setState(std::move(s));
-    syncMirrorTicker();
+    mirror_.show(active, d_.roomPlayback.value());
 }
 
 bool PlayerController::shouldSoftFadeOutgoing(const QueueItem& next) const {
-    if (!isMaster_ || !state_.playing || advancedThisItem_) return false;
+    if (!isMaster_ || !state_.playing || fade_.advanced()) return false;
     return next.id != loadedItemId_ || trackKeyOf(next) != loadedTrackKey_;
 }
 
@@ -222,7 +199,7 @@ QCoro::Task<> PlayerController::loadItem(QPointer<PlayerController> self, QueueI
     self->endOfQueue_ = false;
     self->loadedItemId_ = item.id;
     self->loadedTrackKey_ = trackKeyOf(item);
-    self->leadInArmedItemId_.reset();
+    self->spacer_.forgetLeadIn();
     self->expectedSpeed_.clear();
     self->lastCuedKey_.reset();
     self->remoteStartTimeout_.cancel();
@@ -250,8 +227,7 @@ QCoro::Task<> PlayerController::loadItem(QPointer<PlayerController> self, QueueI
         co_await load;
     } else if (track.is<protocol::SpotifyTrack>()) {
         self->stopDeck();
-        self->lastFadeVolume_ = 1.0;
-        self->advancedThisItem_ = false;
+        self->fade_.resetForItem();
         self->setState(self->remoteState(item, PlaybackSupport::youtubeRemote));
         self->d_.video.prepareStart();
         auto resolve = self->d_.resolver.spotify(*track.as<protocol::SpotifyTrack>());
@@ -268,8 +244,7 @@ QCoro::Task<> PlayerController::loadItem(QPointer<PlayerController> self, QueueI
 QCoro::Task<> PlayerController::loadVideo(QPointer<PlayerController> self, QueueItem item, std::uint64_t gen,
                                           std::int64_t startAtMs) {
     self->stopDeck();
-    self->lastFadeVolume_ = 1.0;
-    self->advancedThisItem_ = false;
+    self->fade_.resetForItem();
     self->setState(self->remoteState(item, PlaybackSupport::youtubeRemote));
     const std::string videoId = item.track->as<protocol::YouTubeTrack>()->youtubeVideoId;
     auto start = self->d_.video.play(videoId);
@@ -288,8 +263,7 @@ QCoro::Task<> PlayerController::loadAppleMusic(QPointer<PlayerController> self, 
     const bool configured = self->d_.appleMusicConfigured && self->d_.appleMusicConfigured();
     if (configured && self->d_.appleMusic.state().ready) {
         self->stopDeck();
-        self->lastFadeVolume_ = 1.0;
-        self->advancedThisItem_ = false;
+        self->fade_.resetForItem();
         self->setState(self->remoteState(item, PlaybackSupport::appleMusicRemote));
         auto start = self->d_.appleMusic.play(track.appleMusicSongId);
         const bool ok = co_await start;
@@ -299,9 +273,10 @@ QCoro::Task<> PlayerController::loadAppleMusic(QPointer<PlayerController> self, 
             if (startAtMs > 0) self->d_.appleMusic.seek(startAtMs);
             // A faded previous item may have left the page silent.
             self->d_.appleMusic.setVolume(1.0);
+            // The state already shows the start as playing; a pause pressed
+            // while the page answered stands.
             self->update([](PlayerState& s) {
                 s.loading = false;
-                s.playing = true;
                 s.error.reset();
             });
             co_return;
@@ -310,8 +285,7 @@ QCoro::Task<> PlayerController::loadAppleMusic(QPointer<PlayerController> self, 
     // Through the video site instead.
     self->stopDeck();
     self->d_.appleMusic.pause();
-    self->lastFadeVolume_ = 1.0;
-    self->advancedThisItem_ = false;
+    self->fade_.resetForItem();
     self->setState(self->remoteState(item, PlaybackSupport::youtubeRemote));
     self->d_.video.prepareStart();
     auto resolve = self->d_.resolver.appleMusic(track);
@@ -375,8 +349,7 @@ QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, Queu
     // before the volume goes back up, or the tail plays at full volume
     // until the new file opens.
     self->stopDeck();
-    self->lastFadeVolume_ = 1.0;
-    self->advancedThisItem_ = false;
+    self->fade_.resetForItem();
     if (self->deck_) self->deck_->setVolume(1.0);
     const double speed = item.effectiveSpeed();
     if (startAtMs == 0 && self->startFromStandby(item, wasPlaying)) co_return;
@@ -498,9 +471,12 @@ bool PlayerController::startFromStandby(const QueueItem& item, bool wasPlaying) 
 }
 
 void PlayerController::refreshStandby() {
-    const RoomPtr current = room();
+    const RoomPtr current = playbackRoom();
     const bool uploadPlaysHere =
         isMaster_ && current && state_.item && state_.support == PlaybackSupport::uploaded && !disposed_;
+    // While the room and the music disagree for a moment (a select on its
+    // way), what is open ahead stays.
+    if (uploadPlaysHere && current->activeItemId != loadedItemId_) return;
     const auto next = uploadPlaysHere ? upcomingLinearItem(*current) : std::nullopt;
     const auto* upload = next && next->track ? next->track->as<protocol::UploadTrack>() : nullptr;
     if (!upload) {
@@ -512,17 +488,16 @@ void PlayerController::refreshStandby() {
 
 void PlayerController::loadSpacer(const QueueItem& item, bool wasPlaying, std::int64_t startAtMs) {
     stopDeck();
-    stopSpacerCountdown();
-    stopClapWait();
+    spacer_.stopCountdown();
+    spacer_.stopClapWait();
     const auto mode = item.spacer ? item.spacer->mode : std::nullopt;
     const bool clap = mode == protocol::SpacerMode::clap;
     const bool usesFiller = !mode || *mode == protocol::SpacerMode::filler;
-    FillerEngine* engine = filler_.get();
+    FillerEngine* engine = spacer_.currentFiller();
     const bool keepLeadIn = usesFiller && engine && engine->isLeadInFor(item.id);
-    if (!keepLeadIn) stopFiller();
+    if (!keepLeadIn) spacer_.stopFiller();
     const std::int64_t length = item.spacer ? item.spacer->durationMs : 0;
-    lastFadeVolume_ = 1.0;
-    advancedThisItem_ = false;
+    fade_.resetForItem();
     const std::int64_t offset = clap ? 0 : std::clamp<std::int64_t>(startAtMs, 0, length);
     PlayerState s;
     s.item = item;
@@ -533,22 +508,14 @@ void PlayerController::loadSpacer(const QueueItem& item, bool wasPlaying, std::i
     if (!(clap && length < 1)) s.durationMs = length;
     s.speed = state_.speed;
     setState(std::move(s));
-    spacerOffsetMs_ = offset;
-    spacerTotalMs_ = length;
+    spacer_.prepare(length, offset);
     if (!wasPlaying) {
-        if (keepLeadIn) stopFiller();
-    } else if (clap) {
-        startClapWait(item, length);
+        // A paused room keeps no lead-in running for its gap.
+        if (keepLeadIn) spacer_.stopFiller();
     } else {
-        startSpacerCountdown(length, offset);
-        if (keepLeadIn) {
-            engine->adoptLeadInAsSpacer();
-        } else if (usesFiller) {
-            if (FillerEngine* f = filler()) f->start(length - offset, item, 0.0, FillerPhase::spacer);
-        }
+        spacer_.begin(item, offset, keepLeadIn);
     }
-    spacerHeld_ = false;
-    syncSpacerControlFlags();
+    spacer_.clearHold();
     pushState();
 }
 

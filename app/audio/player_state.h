@@ -3,6 +3,7 @@
 #include "protocol/room.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -36,6 +37,15 @@ struct PlayerState {
     }
 
     bool operator==(const PlayerState&) const = default;
+};
+
+// The player's shown state as its parts (the gap runner, the item fade, the
+// mirror) read and change it.
+class PlayerStateHost {
+public:
+    virtual ~PlayerStateHost() = default;
+    virtual const PlayerState& shownState() const = 0;
+    virtual void changeState(const std::function<void(PlayerState&)>& change) = 0;
 };
 
 }  // namespace korvanta

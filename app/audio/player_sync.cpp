@@ -1,5 +1,5 @@
 // The master's report to the room, the stall watch of remote items, the
-// mirror on every other device and the commands other devices send.
+// reports reaching the mirror and the commands other devices send.
 
 #include "audio/player_controller.h"
 
@@ -14,6 +14,12 @@ void PlayerController::pushState() {
     PlaybackPush push;
     push.playing = state_.playing;
     push.positionMs = state_.positionMs;
+    // Where the engine is at this moment, not at its last report: the
+    // mirrors anchor on it.
+    if (state_.support == PlaybackSupport::uploaded && !state_.loading && deck_ && deck_->isPlaying() &&
+        deckItemId_ == state_.itemId()) {
+        push.positionMs = expectedPosition_.resolve(deck_->positionMs(), now());
+    }
     push.durationMs = state_.durationMs;
     push.error = state_.error;
     push.stalled = stalled_;
@@ -53,7 +59,7 @@ void PlayerController::checkRemoteStall() {
     }
     const bool remote = state_.support == PlaybackSupport::youtubeRemote ||
                         state_.support == PlaybackSupport::appleMusicRemote;
-    const bool applies = isMaster_ && remote && !state_.loading && !advancedThisItem_ && state_.playing;
+    const bool applies = isMaster_ && remote && !state_.loading && !fade_.advanced() && state_.playing;
     if (!applies) {
         if (remote && state_.playing) {
             stallTracking_ = true;
@@ -88,7 +94,7 @@ void PlayerController::checkRemoteStall() {
         return;
     }
     update([](PlayerState& s) { s.error = "Couldn't play this track — skipping."; });
-    advancedThisItem_ = true;
+    fade_.markAdvanced();
     advanceForCurrentMode();
 }
 
@@ -100,53 +106,7 @@ void PlayerController::retryRemotePlay(PlaybackSupport support) {
 void PlayerController::onRoomPlaybackChanged() {
     const auto previous = std::exchange(lastSnapshot_, d_.roomPlayback.value());
     if (disposed_ || isMaster_ || !lastSnapshot_) return;
-    const RoomPlaybackSnapshot& next = *lastSnapshot_;
-    const std::optional<std::string> previousError = previous ? previous->error : std::nullopt;
-    const bool errorChanged = previousError != next.error;
-    const bool playing = expectedPlaying_.resolve(next.playing, now());
-    std::int64_t position = expectedPosition_.resolve(next.positionMs, now());
-    mirrorAnchorMs_ = next.positionMs;
-    mirrorAnchorAtMs_ = now();
-    mirrorAnchored_ = true;
-    // Small steps back are jitter of the report, not a seek.
-    const std::int64_t behind = state_.positionMs - position;
-    if (playing && behind >= 1 && behind < 1500) position = state_.positionMs;
-    update([&](PlayerState& s) {
-        s.playing = playing;
-        s.positionMs = position;
-        // A break's length is its own; a report may still be of the item
-        // before it.
-        if (next.durationMs && s.support != PlaybackSupport::spacer) s.durationMs = next.durationMs;
-        s.loading = next.loading.value_or(false);
-        if (errorChanged) s.error = next.error;
-    });
-    syncMirrorTicker();
-}
-
-void PlayerController::syncMirrorTicker() {
-    const bool run = !isMaster_ && state_.item && state_.playing && !state_.loading && !disposed_;
-    if (!run) {
-        mirrorTicker_.cancel();
-        return;
-    }
-    if (!mirrorTicker_.active()) mirrorTicker_ = clock_.periodic(kMirrorTickMs, [this] { tickMirror(); });
-}
-
-void PlayerController::tickMirror() {
-    if (isMaster_ || !state_.item || !state_.playing || state_.loading) {
-        syncMirrorTicker();
-        return;
-    }
-    if (!mirrorAnchored_) return;
-    const std::int64_t elapsed = now() - mirrorAnchorAtMs_;
-    if (elapsed < 0) return;
-    const std::int64_t estimate =
-        mirrorAnchorMs_ + static_cast<std::int64_t>(std::round(static_cast<double>(elapsed) * state_.speed));
-    std::int64_t p = expectedPosition_.resolve(estimate, now());
-    const std::int64_t behind = state_.positionMs - p;
-    if (behind >= 1 && behind < 1500) return;
-    if (state_.durationMs && *state_.durationMs > 0 && p > *state_.durationMs) p = *state_.durationMs;
-    if (p != state_.positionMs) update([&](PlayerState& s) { s.positionMs = p; });
+    mirror_.onReport(previous, *lastSnapshot_);
 }
 
 void PlayerController::onPlaybackCommand() {

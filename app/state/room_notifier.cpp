@@ -15,6 +15,7 @@ void RoomNotifier::replace(Value room) {
 
 void RoomNotifier::apply(protocol::Room room) {
     const std::int64_t now = clock_.nowMs();
+    serverActiveItemId_ = room.activeItemId;
     room.activeItemId = expectedActiveItemId_.resolve(room.activeItemId, now);
     room.playbackMode = expectedPlaybackMode_.resolve(room.playbackMode, now);
     replace(std::make_shared<const protocol::Room>(std::move(room)));
@@ -53,6 +54,7 @@ void RoomNotifier::patchQueueReorder(const std::string& itemId, std::int64_t toI
 }
 
 void RoomNotifier::clear() {
+    serverActiveItemId_.reset();
     expectedActiveItemId_.clear();
     expectedPlaybackMode_.clear();
     replace(nullptr);

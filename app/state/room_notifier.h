@@ -23,6 +23,9 @@ public:
     explicit RoomNotifier(Clock& clock, QObject* parent = nullptr);
 
     const Value& value() const { return room_; }
+    // The active item as the server last sent it, before an expected one is
+    // laid over it: whether the server has taken a select yet.
+    const std::optional<std::string>& serverActiveItemId() const { return serverActiveItemId_; }
 
     // A room from the server, with the held expectations laid over it.
     void apply(protocol::Room room);
@@ -37,6 +40,7 @@ private:
 
     Clock& clock_;
     Value room_;
+    std::optional<std::string> serverActiveItemId_;
     protocol::ExpectedField<std::optional<std::string>> expectedActiveItemId_;
     protocol::ExpectedField<protocol::PlaybackMode> expectedPlaybackMode_;
 };

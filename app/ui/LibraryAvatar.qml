@@ -45,22 +45,24 @@ Item {
         Text {
             objectName: "avatarInitials"
             anchors.centerIn: parent
-            visible: picture.status !== Image.Ready
+            visible: !picture.hasPicture
             text: LibraryAvatars.initials(avatar.name)
             color: avatar.baseColor
             font.family: Theme.fontFamily
             font.pixelSize: 15
             font.bold: true
         }
-        // Square picture inside the ring; a failed load leaves the fill.
-        Image {
+        // Round inside the ring; a failed load leaves the fill. The address
+        // comes from other users: without a server base only a web address
+        // is fetched, through the covers' fetch path and cache.
+        CoverPicture {
             id: picture
+            objectName: "avatarPicture"
             anchors.fill: parent
             anchors.margins: 3
-            visible: status === Image.Ready
-            source: avatar.pictureUrl
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
+            coverUrl: avatar.pictureUrl
+            edge: width
+            radius: width / 2
         }
         Rectangle {
             objectName: "avatarWriteBadge"

@@ -13,9 +13,14 @@ DropTarget::~DropTarget() {
 }
 
 void DropTarget::handle(const DropEvent& event) {
-    // Not laid out yet, or switched off: the event is not for it.
-    if (!window() || width() <= 0 || height() <= 0 || !isEnabled()) return;
     const QPointF point = event.position;
+    // Not laid out yet, switched off, or not on screen (a hidden tab keeps
+    // its box under the one shown): the event is not for it, and a drag it
+    // was following leaves it.
+    if (!window() || width() <= 0 || height() <= 0 || !isEnabled() || !isVisible()) {
+        if (status_ != Status::idle) moveTo(Status::idle, point);
+        return;
+    }
     const QPointF local = mapFromScene(point);
     const bool inside = local.x() >= 0 && local.y() >= 0 && local.x() < width() && local.y() < height();
     switch (event.type) {

@@ -10,7 +10,8 @@ namespace korvanta {
 // An area that files dragged from the operating system can be dropped on.
 // Every target hears every event and decides by its own box, so targets
 // that overlap each react (a QML DropArea would hand the drag to one). The
-// points it reports are window coordinates.
+// points it reports are window coordinates. A target that is not shown
+// (itself or a parent hidden) takes nothing.
 class DropTarget : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT

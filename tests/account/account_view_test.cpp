@@ -1,5 +1,6 @@
 #include "account_fakes.h"
 #include "fake_clock.h"
+#include "home_window.h"
 #include "screens/account/ai_command_view_model.h"
 #include "screens/account/profile_view_model.h"
 #include "screens/account/room_pane_view_model.h"
@@ -8,6 +9,7 @@
 #include "state/room_notifier.h"
 #include "wait_until.h"
 
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -117,18 +119,17 @@ TEST_F(RoomViewsTest, RoomPaneShowsQrAndOfflineMember) {
 TEST_F(RoomViewsTest, MembersDialog) {
     QmlWarnings warnings;
     RoomPaneViewModel vm(deps());
-    std::unique_ptr<QObject> dialogVm(vm.openMembersDialog());
     test::ScreenHarness harness(700, 560);
     QQuickItem* host = harness.load(QStringLiteral(R"(
         import QtQuick
         import Korvanta.Account
         Item {
-            required property var dialogVm
+            required property RoomPaneViewModel vm
             anchors.fill: parent
-            MembersDialog { objectName: "dialog"; dialogVm: parent.dialogVm; windowWidth: 700 }
+            MembersDialog { objectName: "dialog"; pane: parent.vm; windowWidth: 700 }
         }
     )"),
-                                    {{"dialogVm", QVariant::fromValue<QObject*>(dialogVm.get())}});
+                                    {{"vm", QVariant::fromValue<QObject*>(&vm)}});
     QObject* dialog = openDialog(host);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->property("title").toString(), "Members (3)");
@@ -138,20 +139,17 @@ TEST_F(RoomViewsTest, MembersDialog) {
 
 TEST_F(RoomViewsTest, RoomInfoDialogClosesOnItsTimer) {
     RoomPaneViewModel vm(deps());
-    std::unique_ptr<QObject> timer(vm.openInfoDialogTimer());
     test::ScreenHarness harness(420, 640);
-    QQuickItem* host = harness.load(
-        QStringLiteral(R"(
+    QQuickItem* host = harness.load(QStringLiteral(R"(
         import QtQuick
         import Korvanta.Account
         Item {
-            required property var vm
-            required property var timer
+            required property RoomPaneViewModel vm
             anchors.fill: parent
-            RoomInfoDialog { objectName: "dialog"; vm: parent.vm; timer: parent.timer; windowWidth: 420 }
+            RoomInfoDialog { objectName: "dialog"; vm: parent.vm; windowWidth: 420 }
         }
     )"),
-        {{"vm", QVariant::fromValue<QObject*>(&vm)}, {"timer", QVariant::fromValue<QObject*>(timer.get())}});
+                                    {{"vm", QVariant::fromValue<QObject*>(&vm)}});
     QObject* dialog = openDialog(host);
     ASSERT_NE(dialog, nullptr);
     harness.screenshot("room-info");
@@ -159,6 +157,128 @@ TEST_F(RoomViewsTest, RoomInfoDialogClosesOnItsTimer) {
     clock.advance(10'000);
     // The close itself is on the clock; only its exit animation runs in real time.
     EXPECT_TRUE(testing::waitUntil([&] { return !dialog->property("visible").toBool(); }));
+}
+
+// The room's dialogs as the app bar opens them, over the room pane's model.
+class RoomDialogsTest : public RoomViewsTest {
+protected:
+    void SetUp() override {
+        dialogs = harness.load(QStringLiteral(R"(
+            import QtQuick
+            import Korvanta.Ui
+            import Korvanta.Home
+            RoomDialogs {
+                id: dialogs
+                required property var paneVm
+                readonly property color errorColour: Theme.error
+                anchors.fill: parent
+                inRoom: true
+                viewModels: ({ roomPane: owner => dialogs.paneVm })
+            }
+        )"),
+                               {{"paneVm", QVariant::fromValue<QObject*>(&pane)}});
+        ASSERT_NE(dialogs, nullptr);
+    }
+
+    QObject* popup(const char* name) {
+        return harness.window().findChild<QObject*>(QString::fromLatin1(name));
+    }
+    bool shown(const char* name) {
+        return testing::waitUntil([&] {
+            QObject* view = popup(name);
+            return view && view->property("opened").toBool();
+        });
+    }
+    bool gone(const char* name) {
+        return testing::waitUntil([&] { return popup(name) == nullptr; });
+    }
+    QQuickItem* button(const char* name) {
+        return test::findVisual(harness.window(), QString::fromLatin1(name));
+    }
+    void click(const char* name) {
+        QQuickItem* target = button(name);
+        ASSERT_TRUE(target && target->isVisible()) << name;
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
+                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    }
+    void open(const char* function) {
+        QVariant ignored;
+        ASSERT_TRUE(QMetaObject::invokeMethod(dialogs, function, Q_RETURN_ARG(QVariant, ignored)))
+            << function;
+    }
+
+    RoomPaneViewModel pane{deps()};
+    test::ScreenHarness harness{800, 640};
+    QQuickItem* dialogs = nullptr;
+};
+
+// A room-wide action from the members dialog asks first, with the action's
+// own name on its red yes: "Cancel" leaves the room and the members dialog
+// as they were, the yes sends once and then closes the members dialog.
+TEST_F(RoomDialogsTest, ARoomWideActionAsksAndTheMembersDialogClosesOnlyAfterAYes) {
+    struct Case {
+        const char* action;
+        const char* title;
+        const char* yes;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"membersCloseRoom", "Close this room?", "Close room", "close_room"},
+        {"membersDisconnectOthers", "Disconnect other clients?", "Disconnect others", "disconnect_others"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        commands.sent.clear();
+        open("openMembers");
+        ASSERT_TRUE(shown("membersDialog"));
+        click(c.action);
+        ASSERT_TRUE(shown("confirmDialog"));
+        EXPECT_EQ(popup("confirmDialog")->property("title").toString(), QString::fromUtf8(c.title));
+        QQuickItem* yes = button("confirmYes");
+        ASSERT_NE(yes, nullptr);
+        EXPECT_EQ(yes->property("text").toString(), QString::fromUtf8(c.yes));
+        auto* label = yes->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->property("color").value<QColor>(), dialogs->property("errorColour").value<QColor>());
+        if (c.sent == std::string("close_room")) harness.screenshot("room-confirm-close");
+
+        click("confirmCancel");
+        ASSERT_TRUE(gone("confirmDialog"));
+        EXPECT_TRUE(commands.sent.empty());
+        EXPECT_TRUE(popup("membersDialog") && popup("membersDialog")->property("visible").toBool())
+            << "a no leaves the members dialog open";
+
+        click(c.action);
+        ASSERT_TRUE(shown("confirmDialog"));
+        click("confirmYes");
+        ASSERT_TRUE(gone("confirmDialog"));
+        EXPECT_EQ(commands.sent, std::vector<std::string>{c.sent});
+        EXPECT_TRUE(gone("membersDialog")) << "a yes closes the members dialog";
+    }
+}
+
+// The members dialog's model and the information dialog's timer belong to
+// their dialog and go with it.
+TEST_F(RoomDialogsTest, ADialogsModelGoesWithIt) {
+    struct Case {
+        const char* function;
+        const char* view;
+        const char* model;
+    };
+    for (const Case& c : {Case{"openMembers", "membersDialog", "dialogVm"},
+                          Case{"openRoomInfo", "roomInfoDialog", "timer"}}) {
+        SCOPED_TRACE(c.view);
+        open(c.function);
+        ASSERT_TRUE(shown(c.view));
+        QObject* view = popup(c.view);
+        QPointer<QObject> model = view->property(c.model).value<QObject*>();
+        ASSERT_TRUE(model);
+        EXPECT_EQ(model->parent(), view);
+        QMetaObject::invokeMethod(view, "close");
+        ASSERT_TRUE(gone(c.view));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(model) << "gone with its dialog";
+    }
 }
 
 class PlanVoice final : public VoiceBackend {

@@ -245,9 +245,8 @@ TEST_F(RoomPaneViewModelTest, OnlyConfirmedActionsSendAndMenusAct) {
 TEST_F(RoomPaneViewModelTest, MembersDialogShowsItsSnapshot) {
     RoomPaneViewModel vm(deps());
     rooms.apply(room({member("c1", "d1"), member("c2", "d2"), member("c3", "d3")}));
-    std::unique_ptr<QObject> dialog(vm.openMembersDialog());
-    auto* members = qobject_cast<MembersDialogViewModel*>(dialog.get());
-    ASSERT_NE(members, nullptr);
+    auto members = std::make_unique<MembersDialogViewModel>();
+    members->setPane(&vm);
     rooms.apply(room({member("c1", "d1")}));
     EXPECT_EQ(members->title(), "Members (3)");
     EXPECT_EQ(members->members()->count(), 3);
@@ -258,11 +257,27 @@ TEST_F(RoomPaneViewModelTest, MembersDialogShowsItsSnapshot) {
     EXPECT_EQ(members->members()->rows()[2].badges, QStringList{"This device"});
 }
 
+// Leaving the room takes the pane away under an open members dialog: the
+// dialog keeps its rows until it closes, and its menu sends nothing.
+TEST_F(RoomPaneViewModelTest, MembersDialogOutlivesItsPane) {
+    auto vm = std::make_unique<RoomPaneViewModel>(deps());
+    rooms.apply(room({member("c1", "d1"), member("c2", "d2")}));
+    MembersDialogViewModel members;
+    members.setPane(vm.get());
+    vm.reset();
+    EXPECT_EQ(members.pane(), nullptr);
+    EXPECT_EQ(members.members()->count(), 2);
+    EXPECT_FALSE(members.memberAction("c2", "master"));
+    Q_EMIT connection.changed();
+    EXPECT_EQ(members.members()->count(), 2);
+    EXPECT_TRUE(commands.sent.empty());
+}
+
 TEST_F(RoomPaneViewModelTest, InfoDialogClosesAfterTenSecondsReArmedByAPress) {
     RoomPaneViewModel vm(deps());
-    std::unique_ptr<QObject> object(vm.openInfoDialogTimer());
-    auto* timer = qobject_cast<InfoDialogTimer*>(object.get());
-    QSignalSpy closed(timer, &InfoDialogTimer::closeRequested);
+    auto timer = std::make_unique<InfoDialogTimer>();
+    timer->setPane(&vm);
+    QSignalSpy closed(timer.get(), &InfoDialogTimer::closeRequested);
     clock.advance(9'000);
     timer->press();
     clock.advance(9'999);
@@ -270,15 +285,19 @@ TEST_F(RoomPaneViewModelTest, InfoDialogClosesAfterTenSecondsReArmedByAPress) {
     clock.advance(1);
     EXPECT_EQ(closed.count(), 1);
 
-    std::unique_ptr<QObject> second(vm.openInfoDialogTimer());
-    QSignalSpy secondClosed(qobject_cast<InfoDialogTimer*>(second.get()), &InfoDialogTimer::closeRequested);
+    InfoDialogTimer second;
+    second.setPane(&vm);
+    QSignalSpy secondClosed(&second, &InfoDialogTimer::closeRequested);
     clock.advance(10'000);
     EXPECT_EQ(secondClosed.count(), 1);
 }
 
 TEST_F(RoomPaneViewModelTest, DisposedTimerNeverFires) {
     RoomPaneViewModel vm(deps());
-    { std::unique_ptr<QObject> timer(vm.openInfoDialogTimer()); }
+    {
+        InfoDialogTimer timer;
+        timer.setPane(&vm);
+    }
     clock.advance(20'000);
     EXPECT_EQ(clock.pendingTimers(), 0u);
 }

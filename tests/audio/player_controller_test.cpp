@@ -149,19 +149,9 @@ TEST(PlayerLoading, AppleMusicPlaysDirectlyOnlyWhenConfiguredAndReady) {
                          Case{"not configured", false, true, PlaybackSupport::youtubeRemote},
                          Case{"page not ready", true, false, PlaybackSupport::youtubeRemote}}) {
         PlayerHarness h;
-        h.appleMusicConfigured = c.configured;
-        RemoteDriverState ready;
-        ready.ready = c.ready;
-        h.appleMusic.report(ready);
+        h.appleMusicPage(c.configured, c.ready);
         h.build();
-        protocol::AppleMusicTrack track;
-        track.id = "t-am";
-        track.title = "Apple";
-        track.appleMusicSongId = "123";
-        protocol::QueueItem item;
-        item.id = "am";
-        item.track = protocol::Track(track);
-        h.setRoom(PlayerHarness::makeRoom({item}, "am"));
+        h.setRoom(PlayerHarness::makeRoom({appleMusicItem("am", "123")}, "am"));
         EXPECT_EQ(h.state().support, c.support) << c.name;
         if (c.support == PlaybackSupport::youtubeRemote) {
             EXPECT_EQ(h.resolver.asked, std::vector<std::string>{"apple:123"}) << c.name;

@@ -101,7 +101,9 @@ TEST_F(PlayerEndToEnd, AMirrorsPauseReachesTheMasterAndComesBackAsItsReport) {
         worst =
             std::max<std::int64_t>(worst, std::llabs(follower.state().positionMs - lead.state().positionMs));
     }
-    EXPECT_LE(worst, 1'500);
+    // Pushes come once a second; only the mirror's own ticker keeps it this
+    // close between them.
+    EXPECT_LE(worst, 300);
 
     follower.pause();
     EXPECT_FALSE(follower.state().playing);  // shown at once

@@ -29,7 +29,7 @@ RemoteDriverState playingAt(std::int64_t positionMs, std::int64_t durationMs) {
 
 // --- a drop while something ends ----------------------------------------------------------------
 
-TEST(PlayerRejoin, AnEndDuringTheRejoinIsCarriedOutOnceWhenTheRoomIsBack) {
+TEST(PlayerRejoin, AnEndDuringTheRejoinMovesOnHereAndTheRoomFollowsOnceItIsBack) {
     struct Case {
         const char* name;
         std::vector<protocol::QueueItem> queue;
@@ -64,6 +64,9 @@ TEST(PlayerRejoin, AnEndDuringTheRejoinIsCarriedOutOnceWhenTheRoomIsBack) {
         h.clock.advance(3'000);
         EXPECT_TRUE(h.commands.selects.empty()) << c.name << ": nothing is sent into a dropped session";
         EXPECT_EQ(h.commands.pushes.size(), pushes) << c.name << ": no report while out of the room";
+        // The music went on meanwhile, by the room this device knew.
+        EXPECT_EQ(h.state().itemId(), "b") << c.name;
+        EXPECT_TRUE(h.deck().isPlaying()) << c.name;
 
         h.rejoin(room);
         EXPECT_EQ(h.commands.selects, std::vector<std::string>{"b"}) << c.name;
@@ -74,7 +77,7 @@ TEST(PlayerRejoin, AnEndDuringTheRejoinIsCarriedOutOnceWhenTheRoomIsBack) {
     }
 }
 
-TEST(PlayerRejoin, AnEndIsDroppedWhenTheRoomMovedOnMeanwhile) {
+TEST(PlayerRejoin, TheRoomsOwnChoiceWinsWhenItMovedOnMeanwhile) {
     PlayerHarness h;
     h.decks.autoOpenDurationMs = 20'000;
     h.build();
@@ -128,6 +131,38 @@ TEST(PlayerRejoin, AFrozenRemotePositionDuringTheDropIsNoStall) {
     EXPECT_FALSE(h.state().error);
     EXPECT_TRUE(h.commands.selects.empty());
     EXPECT_EQ(count(h.video.calls, "resume"), 0);
+}
+
+TEST(PlayerRejoin, ARoomSentBeforeTheServerTookAnAdvanceDoesNotStartTheEndedTrackAgain) {
+    PlayerHarness h;
+    h.decks.autoOpenDurationMs = 20'000;
+    h.build();
+    const auto room = PlayerHarness::makeRoom({uploadItem("a"), uploadItem("b"), uploadItem("c")}, "a");
+    h.setRoom(room);
+    h.player->play();
+    h.clock.advance(20'000);  // a ends: b plays, the select is on its way
+    ASSERT_EQ(h.commands.selects, std::vector<std::string>{"b"});
+    FakeAudioDeck* playing = &h.deck();
+    ASSERT_TRUE(playing->isPlaying());
+    const auto opened = h.decks.count();
+
+    h.clock.advance(2'000);
+    h.setRoom(room);  // held up on the way, it still names a
+    EXPECT_EQ(&h.deck(), playing);
+    EXPECT_TRUE(playing->isPlaying());
+    EXPECT_EQ(h.state().itemId(), "b");
+    EXPECT_EQ(h.decks.count(), opened) << "a is not opened again";
+
+    auto confirmed = room;
+    confirmed.activeItemId = "b";
+    h.setRoom(confirmed);
+    EXPECT_EQ(&h.deck(), playing);
+    EXPECT_TRUE(playing->isPlaying());
+
+    // Once the server has taken b, a later choice of a (somebody's
+    // "previous") is the room's own.
+    h.setRoom(room);
+    EXPECT_EQ(h.state().itemId(), "a");
 }
 
 // --- the master role moves -----------------------------------------------------------------------
@@ -271,21 +306,51 @@ TEST(PlayerHandOver, LosingTheRoleSupersedesEveryPendingStart) {
 // --- a pause while a file opens ------------------------------------------------------------------
 
 TEST(PlayerInterleaving, APauseFromAnotherDeviceWhileARepeatReopensTheFileStands) {
+    // Another device pauses by the master's pause command or by the room's
+    // playing flag; both land while a short track on repeat opens again.
+    const std::vector<std::pair<const char*, std::function<void(PlayerHarness&)>>> pauses = {
+        {"pause command",
+         [](PlayerHarness& h) {
+             h.commandEvents.set(PlaybackCommandEvent{protocol::PlaybackCommandKind::pause, std::nullopt});
+         }},
+        {"room's playing flag",
+         [](PlayerHarness& h) {
+             auto room = *h.room.value();
+             room.playing = false;
+             h.setRoom(room);
+         }},
+    };
+    for (const auto& [name, pause] : pauses) {
+        PlayerHarness h;
+        h.decks.autoOpenDurationMs = 4'000;
+        h.build();
+        h.setRoom(PlayerHarness::makeRoom({uploadItem("a")}, "a", PlaybackMode::repeatOne));
+        h.player->play();
+        h.decks.autoOpenDurationMs.reset();
+        h.deck().autoOpenDurationMs.reset();
+        h.clock.advance(4'000);  // the end: the file opens again for the repeat
+        ASSERT_TRUE(h.deck().openPending()) << name;
+        pause(h);
+        h.deck().finishOpen(4'000);
+        EXPECT_FALSE(h.deck().isPlaying()) << name;
+        EXPECT_FALSE(h.state().playing) << name;
+        h.clock.advance(10'000);
+        EXPECT_FALSE(h.deck().isPlaying()) << name;
+    }
+}
+
+TEST(PlayerInterleaving, APausePressedWhileAppleMusicStartsStands) {
     PlayerHarness h;
-    h.decks.autoOpenDurationMs = 4'000;
+    h.appleMusicPage(true, true);
+    h.appleMusic.holdStarts = true;
     h.build();
-    h.setRoom(PlayerHarness::makeRoom({uploadItem("a")}, "a", PlaybackMode::repeatOne));
-    h.player->play();
-    h.decks.autoOpenDurationMs.reset();
-    h.deck().autoOpenDurationMs.reset();
-    h.clock.advance(4'000);  // the end: the file opens again for the repeat
-    ASSERT_TRUE(h.deck().openPending());
-    h.commandEvents.set(PlaybackCommandEvent{protocol::PlaybackCommandKind::pause, std::nullopt});
-    h.deck().finishOpen(4'000);
-    EXPECT_FALSE(h.deck().isPlaying());
+    h.setRoom(PlayerHarness::makeRoom({appleMusicItem("am", "123")}, "am"));
+    ASSERT_TRUE(h.state().playing);
+    h.player->pause();
+    h.appleMusic.pendingStarts.front()->complete(true);
     EXPECT_FALSE(h.state().playing);
-    h.clock.advance(10'000);
-    EXPECT_FALSE(h.deck().isPlaying());
+    EXPECT_FALSE(h.state().loading);
+    EXPECT_FALSE(h.commands.pushes.back().playing);
 }
 
 // --- what a mirror shows -------------------------------------------------------------------------

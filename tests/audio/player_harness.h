@@ -241,6 +241,17 @@ inline protocol::QueueItem spotifyItem(const std::string& id, const std::string&
     return item;
 }
 
+inline protocol::QueueItem appleMusicItem(const std::string& id, const std::string& songId) {
+    protocol::AppleMusicTrack track;
+    track.id = "t-" + id;
+    track.title = "Apple";
+    track.appleMusicSongId = songId;
+    protocol::QueueItem item;
+    item.id = id;
+    item.track = protocol::Track(track);
+    return item;
+}
+
 inline protocol::QueueItem spacerItem(const std::string& id, std::int64_t durationMs,
                                       std::optional<protocol::SpacerMode> mode = protocol::SpacerMode::silent,
                                       std::int64_t beeps = 0) {
@@ -330,6 +341,13 @@ struct PlayerHarness {
         return r;
     }
     void setRoom(protocol::Room r) { room.apply(std::move(r)); }
+    // The Apple Music page is up (or not) before the player starts.
+    void appleMusicPage(bool configured, bool ready) {
+        appleMusicConfigured = configured;
+        RemoteDriverState report;
+        report.ready = ready;
+        appleMusic.report(report);
+    }
     // The network drops: the session clears the room while it rejoins.
     void dropRoom() {
         rejoining = true;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -20,7 +21,30 @@ namespace {
 using Status = ConnectionState::Status;
 
 // Where in a room's life the fault lands.
-enum class Moment { beforeWelcome, roomJoined, duringLoad, duringFade, duringSpacer, duringUpload };
+enum class Moment {
+    beforeWelcome,
+    roomJoined,
+    duringLoad,
+    duringFade,
+    nearTrackEnd,
+    duringSpacer,
+    duringUpload
+};
+
+// The track of the near-end moment ends this long after the fault: inside
+// every fault's window (a dropped socket is back a second later at the
+// earliest).
+constexpr std::int64_t kEndAfterFaultMs = 700;
+
+// The gap of the spacer moment: four count-in beeps share its 2 s, so one
+// comes every 400 ms and the last 400 ms before the gap ends. The fault
+// strikes halfway, between the second beep and the third, so two beeps and
+// the gap's end fall inside it (a dropped socket's reconnect starts a second
+// later).
+constexpr std::int64_t kGapMs = 2'000;
+constexpr int kGapBeeps = 4;
+const std::vector<std::int64_t> kBeepsAtMs{400, 800, 1'200, 1'600};
+constexpr std::int64_t kFaultIntoGapMs = 1'000;
 
 const char* momentName(Moment moment) {
     switch (moment) {
@@ -32,6 +56,8 @@ const char* momentName(Moment moment) {
             return "during a load";
         case Moment::duringFade:
             return "during a fade";
+        case Moment::nearTrackEnd:
+            return "near a track's end";
         case Moment::duringSpacer:
             return "during a spacer count-in";
         case Moment::duringUpload:
@@ -90,6 +116,41 @@ void PrintTo(const Case& c, std::ostream* out) {
     *out << caseName(c);
 }
 
+// The beeps heard, as times into the gap.
+std::vector<std::int64_t> beepsIntoGap(const ChaosVenue& venue, std::int64_t gapStartMs) {
+    std::vector<std::int64_t> at;
+    for (const HeardBeep& beep : venue.beeps()) at.push_back(beep.atMs - gapStartMs);
+    return at;
+}
+
+std::string listed(const std::vector<std::int64_t>& values) {
+    std::ostringstream out;
+    for (std::int64_t v : values) out << v << ' ';
+    return out.str();
+}
+
+// Every change of the server's active item from `from` on goes to the next
+// item in queue order (the venue plays in repeat-all), and there are
+// `expected` of them: the room moves on at ends, never at a fault.
+void expectAdvancesOnly(const ChaosVenue& venue, std::size_t from, std::size_t expected) {
+    const auto& seen = venue.activeItems();
+    ASSERT_GE(seen.size(), from) << "the history lost items";
+    std::vector<std::string> queue;
+    for (const QCborValue& item :
+         venue.server.roomJson(venue.roomId).value(QStringLiteral("queue")).toArray())
+        queue.push_back(item.toMap().value(QStringLiteral("id")).toString().toStdString());
+    std::ostringstream history;
+    for (std::size_t i = from == 0 ? 0 : from - 1; i < seen.size(); ++i)
+        history << seen[i].substr(0, 6) << ' ';
+    EXPECT_EQ(seen.size() - from, expected) << "active items since the fault: " << history.str();
+    for (std::size_t i = std::max<std::size_t>(from, 1); i < seen.size(); ++i) {
+        const auto at = std::find(queue.begin(), queue.end(), seen[i - 1]);
+        if (at == queue.end()) continue;
+        const auto next = std::next(at) == queue.end() ? queue.begin() : std::next(at);
+        EXPECT_EQ(seen[i], *next) << "the room skipped from " << seen[i - 1] << "; " << history.str();
+    }
+}
+
 class FaultAtMoment : public ::testing::TestWithParam<Case> {};
 
 TEST_P(FaultAtMoment, EveryClientResyncsAndTheMasterPlaysOn) {
@@ -100,7 +161,7 @@ TEST_P(FaultAtMoment, EveryClientResyncsAndTheMasterPlaysOn) {
     const int masterConnection = venue.server.openConnections().value(0, -1);
     Fault fault{c.kind, c.onMasterOnly ? masterConnection : -1,
                 c.kind == FaultKind::halfOpen ? 12'000 : 2'000};
-    bool itemMayChange = false;
+    std::optional<std::int64_t> gapStartMs;
 
     switch (c.moment) {
         case Moment::beforeWelcome:
@@ -114,18 +175,13 @@ TEST_P(FaultAtMoment, EveryClientResyncsAndTheMasterPlaysOn) {
             break;
         case Moment::duringLoad: {
             // The next open waits, so the fault lands while the track loads.
-            for (std::size_t i = 0; i < venue.master->decks.count(); ++i)
-                venue.master->decks.at(i)->autoOpenDurationMs.reset();
-            venue.master->decks.autoOpenDurationMs.reset();
+            venue.holdOpens(*venue.master);
             const auto room = venue.master->app->room().value();
             venue.device->connection().selectQueueItem(room->queue.back().id);
             ASSERT_TRUE(waitUntil([&] {
                 venue.run(100);
-                for (std::size_t i = 0; i < venue.master->decks.count(); ++i)
-                    if (venue.master->decks.at(i)->openPending()) return true;
-                return false;
+                return venue.openPending(*venue.master);
             }));
-            itemMayChange = true;
             break;
         }
         case Moment::duringFade: {
@@ -141,21 +197,31 @@ TEST_P(FaultAtMoment, EveryClientResyncsAndTheMasterPlaysOn) {
             ASSERT_LT(venue.master->app->player().fadeVolume(), 1.0);
             break;
         }
+        case Moment::nearTrackEnd:
+            // The laptop's user jumps to the last moments of the track.
+            venue.master->app->player().seek(ChaosVenue::kTrackMs - kEndAfterFaultMs);
+            break;
         case Moment::duringSpacer: {
-            venue.device->connection().addSpacerToQueue(4'000, protocol::SpacerMode::silent);
+            venue.device->connection().addSpacerToQueue(kGapMs, protocol::SpacerMode::silent);
             ASSERT_EQ(venue.settle(), std::nullopt);
-            const auto room = venue.device->app->room().value();
-            const auto* spacerItem = itemByKind(*room, true);
+            const auto* spacerItem = itemByKind(*venue.device->app->room().value(), true);
             ASSERT_NE(spacerItem, nullptr);
             const std::string spacerId = spacerItem->id;
+            protocol::SetQueueItemSpacerFields beeps;
+            beeps.itemId = spacerId;
+            beeps.countInBeeps = kGapBeeps;
+            venue.device->connection().setQueueItemSpacer(beeps);
+            ASSERT_EQ(venue.settle(), std::nullopt);
+            ASSERT_EQ(itemByKind(*venue.master->app->room().value(), true)->spacer->countInBeeps, kGapBeeps);
             venue.device->connection().selectQueueItem(spacerId);
             ASSERT_TRUE(waitUntil([&] {
                 venue.run(100);
-                const auto& item = venue.master->app->player().state().item;
-                return item && item->kind == protocol::QueueItemKind::spacer;
+                return venue.master->app->player().state().itemId() == spacerId;
             }));
-            venue.run(1'000);
-            itemMayChange = true;
+            // The countdown ticks from the gap's start, so what it shows
+            // gone tells when that was.
+            gapStartMs = venue.nowMs() - venue.master->app->player().state().positionMs;
+            venue.run(kFaultIntoGapMs);
             break;
         }
         case Moment::duringUpload: {
@@ -171,17 +237,13 @@ TEST_P(FaultAtMoment, EveryClientResyncsAndTheMasterPlaysOn) {
         }
     }
 
-    const int stopsBefore = venue.masterStops();
-    const auto activeBefore = venue.serverActiveItem();
+    const int interruptionsBefore = venue.interruptions();
+    const int endsBefore = venue.trackEnds();
+    const std::size_t itemsBefore = venue.activeItems().size();
     const bool playingBefore = venue.serverPlaying();
     venue.chaos->inject(fault);
     venue.run(300);
-    if (c.moment == Moment::duringLoad) {
-        for (std::size_t i = 0; i < venue.master->decks.count(); ++i) {
-            FakeAudioDeck* deck = venue.master->decks.at(i);
-            if (deck->openPending()) deck->finishOpen(180'000);
-        }
-    }
+    if (c.moment == Moment::duringLoad) venue.releaseOpens(*venue.master);
     if (c.moment == Moment::beforeWelcome) {
         ASSERT_TRUE(waitUntil(
             [&] {
@@ -221,13 +283,29 @@ TEST_P(FaultAtMoment, EveryClientResyncsAndTheMasterPlaysOn) {
         // The new track reaches the laptop's library, pushed or in a welcome.
         ASSERT_EQ(venue.settle(), std::nullopt);
     }
-    if (!itemMayChange) {
-        EXPECT_EQ(venue.serverActiveItem(), activeBefore);
-        EXPECT_EQ(venue.masterStops(), stopsBefore) << "the fault stopped the master's deck";
+    EXPECT_EQ(venue.soundFault(), std::nullopt);
+    // Tracks end on their own; the fault itself moves the room on nowhere
+    // and cuts off no deck. The gap's end is one more advance.
+    const int ends = venue.trackEnds() - endsBefore + (c.moment == Moment::duringSpacer ? 1 : 0);
+    expectAdvancesOnly(venue, itemsBefore, static_cast<std::size_t>(ends));
+    EXPECT_EQ(venue.interruptions(), interruptionsBefore)
+        << "the fault cut the music off: " << venue.interruptionsSince(interruptionsBefore);
+    if (c.moment == Moment::nearTrackEnd) {
+        EXPECT_GE(ends, 1) << "the track never ended";
     }
-    if (playingBefore && c.moment != Moment::duringSpacer) {
+    if (gapStartMs) {
+        // Every count-in beep sounded once, on time, fault or not: the
+        // master's countdown goes on through it. One step of the venue is
+        // the resolution.
+        const auto heard = beepsIntoGap(venue, *gapStartMs);
+        ASSERT_EQ(heard.size(), kBeepsAtMs.size()) << "beeps at " << listed(heard);
+        for (std::size_t i = 0; i < heard.size(); ++i)
+            EXPECT_NEAR(heard[i], kBeepsAtMs[i], 100) << "beeps at " << listed(heard);
+        for (const HeardBeep& beep : venue.beeps()) EXPECT_EQ(beep.device, "ann");
+    }
+    if (playingBefore) {
         EXPECT_TRUE(venue.serverPlaying());
-        EXPECT_TRUE(venue.masterDeckPlaying()) << "the music stopped";
+        EXPECT_TRUE(venue.masterDeckPlaying()) << "the music stopped\n" << venue.describeDevices();
     }
     EXPECT_EQ(venue.deviceIdChanges(), std::nullopt);
 }
@@ -255,6 +333,36 @@ TEST(ChaosRejoin, AMasterWhoseRoomVanishedWhileAwayStops) {
     EXPECT_FALSE(venue.masterDeckPlaying());
 }
 
+// A master cut off without knowing it (a half-open socket) moves on at its
+// track's end on its own. The room it hears when the connection comes back
+// was sent before its move reached the server (another device edited the
+// queue meanwhile); the move stands, and the music is not cut off.
+TEST(ChaosHalfOpen, AnAdvanceMadeWhileCutOffStandsWhenTheRoomSentMeanwhileArrives) {
+    ChaosVenue venue;
+    ASSERT_EQ(venue.openRoom(), std::nullopt);
+    TestClient& master = *venue.master;
+    const std::string ending = *venue.serverActiveItem();
+    std::vector<std::string> shown;
+    QObject::connect(&master.app->player(), &Notifier::changed, [&] {
+        const auto id = master.app->player().state().itemId();
+        if (id && (shown.empty() || shown.back() != *id)) shown.push_back(*id);
+    });
+    const int endsBefore = venue.trackEnds();
+    master.app->player().seek(ChaosVenue::kTrackMs - kEndAfterFaultMs);
+    venue.chaos->inject({FaultKind::halfOpen, venue.server.openConnections().value(0, -1), 12'000});
+    venue.run(2'000);
+    ASSERT_EQ(venue.trackEnds(), endsBefore + 1);
+    venue.device->connection().addToQueue("cid-t1");
+
+    ASSERT_EQ(venue.settle(), std::nullopt);
+    EXPECT_EQ(venue.soundFault(), std::nullopt);
+    EXPECT_EQ(venue.interruptions(), 0) << venue.interruptionsSince(0);
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), ending), 1)
+        << "the master went back to the track that had ended";
+    EXPECT_NE(venue.serverActiveItem(), ending);
+}
+
 // A skip fades the outgoing deck out over a few seconds and then stops it.
 // That stop belongs to the skip: the settle after it lasts until the fade is
 // over, so the next step (a fault above all) is not charged with it.
@@ -280,7 +388,7 @@ std::vector<Case> faultTable() {
         FaultKind::reorderPushes, FaultKind::garbageFrame, FaultKind::refuseHello};
     std::vector<Case> cases;
     for (Moment moment : {Moment::beforeWelcome, Moment::roomJoined, Moment::duringLoad, Moment::duringFade,
-                          Moment::duringSpacer, Moment::duringUpload}) {
+                          Moment::nearTrackEnd, Moment::duringSpacer, Moment::duringUpload}) {
         for (FaultKind kind : socketKinds) {
             cases.push_back({kind, moment, false});
             if (moment != Moment::beforeWelcome && kind != FaultKind::restartServer)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <random>
 #include <sstream>
@@ -35,7 +36,7 @@ protected:
         const auto room = venue.device->app->room().value();
         if (!room) return "nothing (no room)";
         ConnectionController& steer = venue.device->connection();
-        switch (pick(8)) {
+        switch (pick(9)) {
             case 0: {
                 if (room->queue.size() >= 8) return "nothing (queue full)";
                 const QString id = venue.trackIds(QStringLiteral("cid")).value(pick(4));
@@ -76,6 +77,12 @@ protected:
                 if (room->queue.size() >= 8) return "nothing (queue full)";
                 steer.addSpacerToQueue(2'000 + pick(4) * 1'000, protocol::SpacerMode::silent);
                 return "device adds a spacer";
+            case 7: {
+                TestClient* to =
+                    std::array{venue.master.get(), venue.mirror.get(), venue.device.get()}[pick(3)];
+                steer.promoteMaster(venue.deviceIdOf(*to).toStdString());
+                return "device hands the master role to " + venue.nameOf(*to);
+            }
             default:
                 venue.master->app->player().togglePlayPause();
                 return "master toggles play";
@@ -93,8 +100,9 @@ TEST_P(SeededScript, FaultsBetweenUserActionsNeverDivergeOrStopTheMusic) {
         std::ostringstream where;
         where << "seed " << seed << " step " << step << ": ";
         const bool fault = std::uniform_int_distribution<int>(0, 9)(random) < 6;
-        const int stopsBefore = venue.masterStops();
-        const bool playingBefore = venue.masterDeckPlaying();
+        const int interruptionsBefore = venue.interruptions();
+        const int endsBefore = venue.trackEnds();
+        const bool playingBefore = venue.deckPlaying();
         const auto activeBefore = venue.serverActiveItem();
         if (fault) {
             const Fault f = ChaosDriver::draw(random, venue.server.openConnections());
@@ -118,18 +126,30 @@ TEST_P(SeededScript, FaultsBetweenUserActionsNeverDivergeOrStopTheMusic) {
         }
         const auto disagreement = venue.settle();
         ASSERT_EQ(disagreement, std::nullopt) << where.str();
-        // Only the script, the end of the queue or an advance stops the
+        ASSERT_EQ(venue.soundFault(), std::nullopt) << where.str();
+        // Only the script, a track's end or the end of the queue stops the
         // music; a fault on its own never does.
-        if (fault && venue.serverActiveItem() == activeBefore) {
-            ASSERT_EQ(venue.masterStops(), stopsBefore)
-                << where.str() << ": the fault stopped the master's deck";
-            if (playingBefore) {
-                ASSERT_TRUE(venue.masterDeckPlaying()) << where.str() << ": the music went silent";
+        if (fault) {
+            ASSERT_EQ(venue.interruptions(), interruptionsBefore)
+                << where.str()
+                << ": the fault cut the music off: " << venue.interruptionsSince(interruptionsBefore);
+            if (playingBefore && venue.trackEnds() == endsBefore &&
+                venue.serverActiveItem() == activeBefore) {
+                ASSERT_TRUE(venue.deckPlaying()) << where.str() << ": the music went silent\n"
+                                                 << venue.describeDevices();
             }
         }
         ASSERT_EQ(venue.deviceIdChanges(), std::nullopt) << where.str();
     }
     EXPECT_GE(faults, kSteps / 3);
+
+    // The laptop takes the role back before the device signs out: a master
+    // that signs out stops the room's music, which is not what this part is
+    // about.
+    if (venue.holder() == venue.device.get()) {
+        venue.device->connection().promoteMaster(venue.deviceIdOf(*venue.master).toStdString());
+        ASSERT_EQ(venue.settle(), std::nullopt) << "seed " << seed << " handing the role back";
+    }
 
     // Signed out, the device stays away through a restart: nothing it sends
     // carries the credentials it gave up.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace korvanta {
 namespace {
 
@@ -20,11 +22,21 @@ TEST(LobbyTextsTest, CountsAndBreakpoints) {
         EXPECT_EQ(lobby::statusPillText(c.rooms), QString::fromUtf8(c.pill));
         EXPECT_EQ(lobby::roomsCountText(c.rooms), QString::fromUtf8(c.count));
     }
-    EXPECT_EQ(lobby::memberCountText(0), QStringLiteral("0 users connected"));
-    EXPECT_EQ(lobby::memberCountText(1), QStringLiteral("1 user connected"));
-    EXPECT_EQ(lobby::memberCountText(2), QStringLiteral("2 users connected"));
-    EXPECT_FALSE(lobby::hasMembersDot(0));
-    EXPECT_TRUE(lobby::hasMembersDot(1));
+    struct Members {
+        std::int64_t count;
+        const char* text;
+        bool dot;
+    };
+    // A negative count from the server is bad input: it reads as nobody.
+    const Members members[] = {{-1, "0 users connected", false},
+                               {0, "0 users connected", false},
+                               {1, "1 user connected", true},
+                               {2, "2 users connected", true}};
+    for (const Members& m : members) {
+        SCOPED_TRACE(m.count);
+        EXPECT_EQ(lobby::memberCountText(m.count), QString::fromUtf8(m.text));
+        EXPECT_EQ(lobby::hasMembersDot(m.count), m.dot);
+    }
 
     EXPECT_TRUE(lobby::isWide(900));
     EXPECT_FALSE(lobby::isWide(899));
@@ -96,6 +108,17 @@ TEST_F(LobbyTest, JoinTakesAnIdOrInviteLinkThenClearsTheField) {
     EXPECT_EQ(joined.back(), "r-1");
     EXPECT_EQ(lobbyModel.roomName(), QStringLiteral("kept")) << "a card tap touches neither field";
     EXPECT_EQ(lobbyModel.joinText(), QStringLiteral("   "));
+}
+
+TEST_F(LobbyTest, ARoomCardWithANegativeMemberCountShowsNobody) {
+    RoomListModel* model = lobbyModel.rooms();
+    rooms.set({summary("a", "Alpha", -1)});
+    ASSERT_EQ(model->rowCount(), 1);
+    const QModelIndex card = model->index(0);
+    EXPECT_EQ(model->data(card, RoomListModel::MemberTextRole).toString(),
+              QStringLiteral("0 users connected"));
+    EXPECT_EQ(model->data(card, RoomListModel::MemberCountRole).toInt(), 0);
+    EXPECT_FALSE(model->data(card, RoomListModel::LiveRole).toBool());
 }
 
 TEST_F(LobbyTest, TheRoomListUpdatesRowsByIdInTheServersOrder) {

@@ -1,4 +1,5 @@
 #include "screens/room/room_view_model.h"
+#include "screens/room/console_palette.h"
 #include "screens/room/console_tint.h"
 #include "screens/room/member_rail.h"
 #include "screens/room/room_layout.h"
@@ -179,8 +180,18 @@ TEST_F(RoomViewModelTest, TheWorkspaceIsKeptWhileNarrowAndTheGapFollowsTheLibrar
 TEST_F(RoomViewModelTest, TheConsoleFollowsItsFourValuesButNotPositionTicks) {
     auto vm = make();
     QSignalSpy console(vm.get(), &RoomViewModel::consoleChanged);
+    // The card's colours, set up once as the card does and never asked again.
+    ConsolePalette palette;
+    palette.setSurfaceContainerLowest(Qt::black);
+    palette.setSurfaceContainer(Qt::black);
+    palette.setSurfaceContainerHigh(Qt::black);
+    palette.setPrimary(Qt::blue);
+    palette.setModel(vm.get());
+    QSignalSpy repainted(&palette, &ConsolePalette::changed);
     EXPECT_FALSE(vm->consoleActive());
     EXPECT_FALSE(vm->hasConsoleTint());
+    EXPECT_EQ(palette.fill(), QColor(Qt::black));
+    EXPECT_EQ(palette.border().alpha(), 0) << "idle: no border";
 
     PlayerState state;
     protocol::QueueItem item;
@@ -196,15 +207,16 @@ TEST_F(RoomViewModelTest, TheConsoleFollowsItsFourValuesButNotPositionTicks) {
         player.set(state);
     }
     EXPECT_EQ(console.size(), 1) << "position ticks do not redraw the card";
+    EXPECT_EQ(repainted.size(), 1);
+    EXPECT_EQ(palette.fill(), blendOver(Qt::blue, 0.07, Qt::black)) << "playing, on the primary colour";
+    EXPECT_NEAR(palette.border().alphaF(), 0.34, 0.01);
 
     tint.colour = QColor(Qt::red);
     httpBase.set(QStringLiteral("http://other:8080"));
     EXPECT_EQ(console.size(), 2);
     EXPECT_EQ(tint.sources.last(), QStringLiteral("|http://other:8080"));
     EXPECT_TRUE(vm->hasConsoleTint());
-    const QVariantMap style = vm->consoleStyle(true, Qt::black, Qt::black, Qt::black, Qt::blue);
-    EXPECT_EQ(style.value("fill").value<QColor>(), blendOver(Qt::red, 0.07, Qt::black))
-        << "the tint, not primary";
+    EXPECT_EQ(palette.fill(), blendOver(Qt::red, 0.07, Qt::black)) << "the tint, not primary";
 
     // The room's own playing flag counts when its active item is set.
     player.set(PlayerState{});

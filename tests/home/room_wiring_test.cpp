@@ -3,16 +3,22 @@
 #include "home_window.h"
 #include "screens/nowplaying/expanded_sheet_route.h"
 #include "screens/nowplaying/now_playing_view_model.h"
+#include "screens/room/room_layout.h"
 #include "screenshot.h"
 #include "services/api/server_facts.h"
 #include "test_client.h"
 #include "test_server.h"
+#include "test_server_blobs.h"
 #include "ui/app_shell.h"
 #include "ui/route_stack.h"
+#include "ui/theme.h"
 #include "wait_until.h"
+#include "wav_tone.h"
 #include "ws/connection_controller.h"
 #include "ws/is_master_notifier.h"
 
+#include <QCborArray>
+#include <QCborMap>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -131,6 +137,7 @@ protected:
     QObject* popup(const char* name) const { return window->findChild<QObject*>(QString::fromLatin1(name)); }
 
     TestServer server;
+    TestServerBlobs blobs{server};
     std::unique_ptr<TestClient> client;
     RouteStack routes;
     std::unique_ptr<ViewModelFactory> factory;
@@ -174,6 +181,84 @@ TEST_F(RoomWiringEndToEnd, SignInCreateARoomThenTheBarShowsAndTheMemberCountOpen
     QMetaObject::invokeMethod(item("profileSheetContent"), "openSharing");
     ASSERT_TRUE(waitUntil([&] { return shows("librarySharingPage"); })) << "the sharing page is pushed";
     EXPECT_TRUE(waitUntil([&] { return popup("profileSheet") == nullptr; })) << "the sheet closes and goes";
+}
+
+// The console card on the room's playback as it changes under a loaded
+// room: idle, then playing, then paused. Its colours come from the room's
+// state over the theme's surfaces, tinted by the theme's primary colour
+// (this factory makes no cover tint).
+TEST_F(RoomWiringEndToEnd, TheConsoleCardFollowsPlaybackFromIdleToPlayingToPaused) {
+    const QString sha = blobs.addBlob(makeWavTone(300));
+    server.setUserStatePush(
+        QStringLiteral("Anna"),
+        QCborMap{{QStringLiteral("type"), QStringLiteral("library_state")},
+                 {QStringLiteral("library"),
+                  QCborMap{{QStringLiteral("userId"), QStringLiteral("Anna")},
+                           {QStringLiteral("folders"), QCborArray{}},
+                           {QStringLiteral("tracks"),
+                            QCborArray{QCborMap{{QStringLiteral("source"), QStringLiteral("upload")},
+                                                {QStringLiteral("id"), QStringLiteral("t1")},
+                                                {QStringLiteral("userId"), QStringLiteral("Anna")},
+                                                {QStringLiteral("sortOrder"), 1.0},
+                                                {QStringLiteral("blobSha"), sha},
+                                                {QStringLiteral("title"), QStringLiteral("Tone")},
+                                                {QStringLiteral("createdAt"), 1}}}}}}});
+    load(1400, 860);
+    client->connectAs(QStringLiteral("Anna"));
+    ASSERT_TRUE(client->waitForStatus(ConnectionState::Status::ready));
+    client->connection().createRoom("Tango");
+    ASSERT_TRUE(client->waitForRoom());
+    ASSERT_TRUE(waitUntil([&] { return shows("consoleCard"); }));
+
+    const Theme theme;
+    const auto surface = [&theme](const char* name) { return theme.property(name).value<QColor>(); };
+    const ConsoleSurfaces surfaces =
+        consoleSurfaces(true, surface("surfaceContainerLowest"), surface("surfaceContainer"),
+                        surface("surfaceContainerHigh"));
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool active;
+        bool playing;
+    };
+    // The bar's button, once the bar shows one that acts.
+    const auto pressPlayPause = [this] {
+        ASSERT_TRUE(waitUntil([&] {
+            client->clock->advance(0);
+            QQuickItem* button = item("playPauseButton");
+            return button && button->isVisible() && button->isEnabled();
+        }));
+        QMetaObject::invokeMethod(item("playPauseButton"), "clicked");
+    };
+    const std::vector<Step> steps{
+        {"idle", [] {}, false, false},
+        {"playing",
+         [&] {
+             client->connection().addToQueue("t1");
+             pressPlayPause();
+         },
+         true, true},
+        {"paused", pressPlayPause, true, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        if (HasFatalFailure()) return;
+        const ConsoleCardStyle style = consoleCardStyle(theme.primary(), surfaces, step.active, step.playing);
+        QQuickItem* card = item("consoleCard");
+        ASSERT_NE(card, nullptr);
+        // Past the card's colour animation.
+        EXPECT_TRUE(waitUntil([&] {
+            client->clock->advance(0);
+            return card->property("color").value<QColor>() == style.fill &&
+                   card->property("border").value<QObject*>()->property("color").value<QColor>() ==
+                       style.border;
+        })) << "fill "
+            << card->property("color").value<QColor>().name(QColor::HexArgb).toStdString() << ", not "
+            << style.fill.name(QColor::HexArgb).toStdString();
+        test::saveScreenshot(*window, QStringLiteral("room-console-") + QLatin1String(step.name),
+                             QStringLiteral(KORVANTA_TEST_OUTPUT_DIR));
+    }
 }
 
 }  // namespace

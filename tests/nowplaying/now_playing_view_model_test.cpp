@@ -1,5 +1,6 @@
 #include "screens/nowplaying/now_playing_view_model.h"
 #include "now_playing_fixtures.h"
+#include "screens/nowplaying/bar_layout.h"
 
 #include "core/completion.h"
 
@@ -250,11 +251,51 @@ TEST_F(NowPlayingViewModelTest, HintDismissalHidesTheEmptyBar) {
         dismissed.set(true);
     };
     NowPlayingViewModel vm(d);
-    EXPECT_EQ(vm.content(true, false, 1200, 900), static_cast<int>(BarContent::emptyHint));
+    EXPECT_EQ(vm.content({true, false, 1200}, 900), BarContent::emptyHint);
     vm.dismissHint();
     EXPECT_EQ(dismissCalls, 1);
-    EXPECT_EQ(vm.content(true, false, 1200, 900), static_cast<int>(BarContent::nothing));
-    EXPECT_EQ(vm.content(false, false, 500, 476), static_cast<int>(BarContent::nothing));
+    EXPECT_EQ(vm.content({true, false, 1200}, 900), BarContent::nothing);
+    EXPECT_EQ(vm.content({false, false, 500}, 476), BarContent::nothing);
+}
+
+// A bar's layout is set up once by its view and must then follow the
+// player and the hint on its own: a song starting, a break, a dismissal.
+TEST_F(NowPlayingViewModelTest, ABarLayoutFollowsTheStageAndItsPlace) {
+    ValueNotifier<bool> dismissed(false);
+    auto d = deps();
+    d.hintDismissed = &dismissed;
+    NowPlayingViewModel vm(d);
+    BarLayout layout;
+    layout.setPlayer(&vm);
+    layout.setEmbedded(true);
+    layout.setWindowWidth(1200);
+    layout.setWidth(700);
+    QSignalSpy switched(&layout, &BarLayout::contentChanged);
+    EXPECT_EQ(layout.content(), static_cast<int>(BarContent::emptyHint));
+
+    const auto shows = [&](BarContent content) { return layout.content() == static_cast<int>(content); };
+    player.set(upload("q1", "t1"));
+    EXPECT_TRUE(shows(BarContent::regular)) << "the hint goes when a song starts";
+    player.set(playing(testing::spacerItem("g", 30'000), PlaybackSupport::spacer));
+    EXPECT_TRUE(shows(BarContent::spacer));
+    layout.setWidth(1000);
+    EXPECT_TRUE(shows(BarContent::spacer)) << "a break keeps its layout at any width";
+    player.set(upload("q2", "t2"));
+    EXPECT_TRUE(shows(BarContent::hero)) << "wide enough for the large layout";
+    EXPECT_EQ(switched.count(), 3);
+
+    // Out of the console on a phone: the phone row, with the tight insets.
+    layout.setEmbedded(false);
+    layout.setWindowWidth(390);
+    layout.setWidth(366);
+    EXPECT_TRUE(shows(BarContent::phoneMini));
+    EXPECT_EQ(layout.horizontalInset(), 12);
+    EXPECT_EQ(layout.verticalInset(), 10);
+
+    player.set(PlayerState{});
+    EXPECT_TRUE(shows(BarContent::emptyHint));
+    dismissed.set(true);
+    EXPECT_TRUE(shows(BarContent::nothing)) << "a dismissal elsewhere hides this bar too";
 }
 
 TEST_F(NowPlayingViewModelTest, ErrorFootnoteAndDismiss) {

@@ -1,7 +1,12 @@
 #include "screens/queue/queue_dialogs.h"
 #include "../ui/picker_fixture.h"
+#include "fake_clock.h"
 #include "queue_items.h"
 #include "recording_queue_commands.h"
+#include "screens/queue/queue_dialog_models.h"
+#include "state/room_notifier.h"
+
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -405,6 +410,26 @@ TEST(SocialSheetAndAddSong, TitlesAndCommands) {
     EXPECT_EQ(commands.sent,
               (std::vector<std::string>{"random-folder (root) Library", "random-folder latin Latin",
                                         "random-playlist pl Warm-up", "add t9"}));
+}
+
+// The question names the count when it was asked; its yes clears once and
+// closes it, and a queue emptied meanwhile sends nothing.
+TEST(ClearQueueQuestion, CountsTheSongsAndClearsOnce) {
+    testing::FakeClock clock;
+    RoomNotifier roomState{clock};
+    RecordingQueueCommands commands;
+    roomState.apply(room({track("a"), track("b"), track("c")}));
+    ClearQueueModel question(roomState, commands, nullptr, nullptr);
+    EXPECT_EQ(question.message(), "This removes all 3 songs from the play queue.");
+    QSignalSpy closing(&question, &QueueDialogRoute::closeRequested);
+    question.clear();
+    EXPECT_EQ(commands.sent, std::vector<std::string>{"clear"});
+    EXPECT_EQ(closing.count(), 1);
+
+    ClearQueueModel late(roomState, commands, nullptr, nullptr);
+    roomState.apply(room({}));
+    late.clear();
+    EXPECT_EQ(commands.sent, std::vector<std::string>{"clear"});
 }
 
 }  // namespace

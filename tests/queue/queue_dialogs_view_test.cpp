@@ -10,8 +10,10 @@
 #include "state/room_notifier.h"
 #include "state/session_notifiers.h"
 #include "ui/route_stack.h"
+#include "view_teardown.h"
 #include "wait_until.h"
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -81,7 +83,12 @@ protected:
                 // As the app's main window sets them.
                 Material.theme: Material.Dark
                 Material.accent: Theme.primary
-                QueueDialogHost { objectName: "host"; anchors.fill: parent; controller: w.controller }
+                // The panel, rebuilt as a resize across a layout's width rebuilds it.
+                Loader {
+                    objectName: "panel"
+                    anchors.fill: parent
+                    sourceComponent: QueueDialogHost { objectName: "host"; controller: w.controller }
+                }
             }
         )",
                           QUrl());
@@ -91,6 +98,20 @@ protected:
         ASSERT_TRUE(root) << component.errorString().toStdString();
         window = qobject_cast<QQuickWindow*>(root.get());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        host = findVisual(window->contentItem(), QStringLiteral("host"));
+        ASSERT_TRUE(host);
+    }
+
+    void TearDown() override { testing::closeView(root); }
+
+    // The panel goes and a new one takes its place, its dialog host with it.
+    void rebuildPanel() {
+        QQuickItem* panel = item("panel");
+        ASSERT_TRUE(panel);
+        QPointer<QQuickItem> old(host);
+        panel->setProperty("active", false);
+        ASSERT_TRUE(waitUntil([&] { return old.isNull(); }));
+        panel->setProperty("active", true);
         host = findVisual(window->contentItem(), QStringLiteral("host"));
         ASSERT_TRUE(host);
     }
@@ -297,6 +318,63 @@ TEST_F(QueueDialogsViewTest, ADragSendsOnceWhenItEnds) {
     ASSERT_EQ(commands.sent.size(), 1u);
     EXPECT_EQ(commands.sent[0].rfind("speed a 1.", 0), 0u) << commands.sent[0];
     EXPECT_EQ(item("targetBpm")->property("text").toString(), bpmWhileSliding);
+}
+
+// A resize or full screen across the layout's width rebuilds the panel while
+// a sheet or dialog of it is open: the open one keeps working and sends.
+TEST_F(QueueDialogsViewTest, AnOpenDialogOutlivesItsPanel) {
+    struct Case {
+        const char* function;
+        const char* id;
+        const char* view;
+        std::function<void()> gesture;
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {
+        {"openItemSettings",
+         "a",
+         "queueItemSettingsSheet",
+         [&] { click("bpmFaster"); },
+         {"speed a 1.008333"}},
+        {"openFadeDialog", "", "fadeDialog", [&] { click("saveButton"); }, {"defaults"}},
+        {"openSpacerDialog", "", "spacerDialog", [&] { click("saveButton"); }, {"defaults"}},
+        {"openBreakSettings",
+         "f",
+         "breakSettingsDialog",
+         [&] {
+             click("moreBeeps");
+             click("saveButton");
+         },
+         {"spacer-settings f"}},
+        {"openRoundSheet",
+         "R1",
+         "roundSheet",
+         [&] { stepRight("musicRow"); },
+         {"update-round R1 break=- music=95000"}},
+        {"openSocialSheet", "S1", "socialSheet", [&] { click("stopMixing"); }, {"stop-social"}},
+        {"confirmClearQueue", "", "clearQueueDialog", [&] { click("clearQueueButton"); }, {"clear"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.view);
+        commands.sent.clear();
+        open(c.function, QString::fromLatin1(c.id));
+        ASSERT_TRUE(shown(c.view));
+        rebuildPanel();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_NE(popup(c.view), nullptr);
+        QPointer<QObject> model = popup(c.view)->property("model").value<QObject*>();
+        ASSERT_TRUE(model);
+        EXPECT_EQ(model->parent(), popup(c.view)) << "the view is its one owner";
+        EXPECT_EQ(routes.depth(), 1);
+        c.gesture();
+        EXPECT_EQ(commands.sent, c.sent);
+        if (QObject* view = popup(c.view); view && view->property("opened").toBool())
+            QMetaObject::invokeMethod(view, "close");
+        ASSERT_TRUE(gone(c.view));
+        EXPECT_FALSE(model) << "gone with its view";
+        EXPECT_EQ(routes.depth(), 0);
+    }
 }
 
 TEST_F(QueueDialogsViewTest, CancelSendsNothingAndAnEmptyQueueAsksNothing) {

@@ -195,16 +195,14 @@ TEST_F(QueuePanelControllerTest, ToolbarAndGroupCommands) {
     panel->addClapBreak();
     panel->choosePlaybackMode(4);
     panel->choosePlaybackMode(42);  // out of range: nothing
-    panel->clearQueue();
     panel->reshuffleRound("R");
     panel->removeGroup("round", "R");
     panel->removeGroup("heat", "H");
     panel->removeGroup("social", "S");
     panel->removeGroup("planet", "X");
     EXPECT_EQ(commands.sent,
-              (std::vector<std::string>{"spacer default", "spacer 0 clap", "mode 4", "clear", "reshuffle R",
+              (std::vector<std::string>{"spacer default", "spacer 0 clap", "mode 4", "reshuffle R",
                                         "remove-round R", "remove-heat H", "remove-social S"}));
-    EXPECT_EQ(panel->clearQueueMessage(), "This removes all 3 songs from the play queue.");
 }
 
 TEST_F(QueuePanelControllerTest, CollapsingAGroupHidesItsRowsAndMovesTheAnchor) {

@@ -9,6 +9,7 @@
 #include "test_server.h"
 #include "ui/app_shell.h"
 #include "ui/route_stack.h"
+#include "view_teardown.h"
 #include "wait_until.h"
 #include "ws/connection_controller.h"
 
@@ -42,6 +43,8 @@ protected:
             app.room(), queuePanels->commands(), &routes, {&app.library(), &app.playlists()}, {}});
         queuePanels->setDialogs(dialogs.get());
     }
+
+    void TearDown() override { closeView(window); }
 
     void click(QQuickItem* target) {
         ASSERT_NE(target, nullptr);
@@ -110,6 +113,29 @@ TEST_F(QueuePanelInTheRoom, ThePanelOnScreenQueuesABreakAndIsWhereTheLibraryAims
     EXPECT_TRUE(waitUntil([&] { return anchoredIn("queuePanelWorkspace"); }));
     QMetaObject::invokeMethod(item(QStringLiteral("closeWorkspaceButton")), "clicked");
     EXPECT_TRUE(waitUntil([&] { return anchoredIn("queuePanel"); }));
+}
+
+// Each place of the panel has one controller, made once: the place losing
+// its factory and getting it back makes no second one beside the first.
+TEST_F(QueuePanelInTheRoom, APlaceMakesItsControllerOnce) {
+    load(1400, 860);
+    client->connectAs(QStringLiteral("Anna"));
+    ASSERT_TRUE(client->waitForStatus(ConnectionState::Status::ready));
+    client->connection().createRoom("Tango");
+    ASSERT_TRUE(client->waitForRoom());
+    ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("queueToolbar")); }));
+    QQuickItem* place = item(QStringLiteral("queuePanel"));
+    ASSERT_NE(place, nullptr);
+    auto controllers = [&] {
+        return place->findChildren<queue::QueuePanelController*>(QString(), Qt::FindDirectChildrenOnly)
+            .size();
+    };
+    EXPECT_EQ(controllers(), 1);
+    QObject* made = place->property("controller").value<QObject*>();
+    place->setProperty("queuePanels", QVariant::fromValue<QObject*>(nullptr));
+    place->setProperty("queuePanels", QVariant::fromValue<QObject*>(queuePanels.get()));
+    EXPECT_EQ(controllers(), 1);
+    EXPECT_EQ(place->property("controller").value<QObject*>(), made);
 }
 
 // A break row's settings button in the room opens the real dialog, and its

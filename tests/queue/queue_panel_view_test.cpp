@@ -9,6 +9,7 @@
 #include "state/last_fade_memory.h"
 #include "state/room_notifier.h"
 #include "upload_placements.h"
+#include "view_teardown.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,6 +114,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         QTest::qWait(50);
     }
+    void TearDown() override { testing::closeView(root); }
     QString calls() const { return root->property("calls").toString(); }
     QPoint centreOf(QQuickItem* item) const {
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();

@@ -195,7 +195,11 @@ TEST(LibraryImportLifetime, AFireAndForgetImportOutlivesItsClient) {
     auto outcome = std::make_shared<std::optional<std::string>>();
     {
         auto forget = [](LibraryApi api, std::shared_ptr<std::optional<std::string>> out) -> QCoro::Task<> {
-            const ImportResult result = co_await api.importFromUrl(ImportTargetQueue{"r1"}, "https://x/y");
+            // Named, not a temporary inside the co_await: GCC 12 frees such a
+            // temporary twice when the frame outlives the full expression.
+            const ImportTarget target = ImportTargetQueue{"r1"};
+            auto import = api.importFromUrl(target, "https://x/y");
+            const ImportResult result = co_await import;
             *out = std::get<ImportedTrack>(result).track->id;
         };
         LibraryApi api{RestContext{&http, "http://h", "ann", std::nullopt}};

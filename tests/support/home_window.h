@@ -1,8 +1,10 @@
 #pragma once
 
 // The real home screen offscreen in an application window, as the root view
-// shows it, and a search of a window's visual tree by object name.
+// shows it, and a search of a window's visual tree by object name. A QML
+// warning from loading until the window goes fails the test.
 
+#include "qml_warnings.h"
 #include "ui/app_shell.h"
 
 #include <QQmlComponent>
@@ -33,6 +35,12 @@ inline QQuickItem* findVisual(QQuickWindow& window, const QString& name) {
     return findVisual(content->parentItem() ? content->parentItem() : content, name);
 }
 
+// Belongs to the window, so it sees the window's teardown as well.
+class WindowQmlWarnings : public QObject {
+public:
+    QmlWarningGuard guard;
+};
+
 struct HomeWindowOptions {
     AppShell* shell = nullptr;
     QObject* viewModels = nullptr;
@@ -44,6 +52,7 @@ struct HomeWindowOptions {
 // not load.
 inline std::unique_ptr<QQuickWindow> loadHomeWindow(QQmlEngine& engine, const HomeWindowOptions& options,
                                                     int width, int height) {
+    auto warnings = std::make_unique<WindowQmlWarnings>();
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     const char* screen = options.withPageStack ? R"(StackView {
                     id: pages
@@ -93,6 +102,7 @@ inline std::unique_ptr<QQuickWindow> loadHomeWindow(QQmlEngine& engine, const Ho
         ADD_FAILURE() << component.errorString().toStdString();
         return nullptr;
     }
+    warnings.release()->setParent(window.get());
     window->resize(width, height);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     return window;

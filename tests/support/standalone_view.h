@@ -2,8 +2,10 @@
 
 // Loads one view on its own, offscreen, in a dark window of the app's
 // surface colour, with its view model handed in as an initial property, and
-// saves screenshots of it.
+// saves screenshots of it. A QML warning from loading to teardown fails the
+// test.
 
+#include "qml_warnings.h"
 #include "screenshot.h"
 
 #include <QQmlComponent>
@@ -57,12 +59,17 @@ public:
             ADD_FAILURE() << component_->errorString().toStdString();
             return nullptr;
         }
-        QObject* object = component_->createWithInitialProperties(properties);
+        // In the window before its bindings first run, as a Loader places
+        // what it loads: a view that reads its parent finds one.
+        QObject* object = component_->beginCreate(engine_.rootContext());
         EXPECT_NE(object, nullptr) << component_->errorString().toStdString();
+        if (!object) return nullptr;
+        component_->setInitialProperties(object, properties);
         auto* item = qobject_cast<QQuickItem*>(object);
-        if (!item) return nullptr;
-        item->setParent(window_.get());
-        item->setParentItem(qobject_cast<QQuickWindow*>(window_.get())->contentItem());
+        object->setParent(window_.get());
+        if (item) item->setParentItem(window_->contentItem());
+        component_->completeCreate();
+        EXPECT_FALSE(component_->isError()) << component_->errorString().toStdString();
         return item;
     }
 
@@ -78,6 +85,8 @@ public:
     }
 
 private:
+    // First, so that it outlives the window and sees its teardown too.
+    QmlWarningGuard warnings_;
     QQmlEngine engine_;
     std::unique_ptr<QQmlComponent> component_;
     std::unique_ptr<QQuickWindow> window_;

@@ -45,8 +45,10 @@ struct TestClient {
             dependencies.store = std::move(memory);
         }
         dependencies.transport = std::move(transport);
-        // Decks that open at once with a three-minute file and never sound.
+        // Decks that open at once with a three-minute file and play it in
+        // the client's virtual time, to its end.
         decks.autoOpenDurationMs = 180'000;
+        decks.clock = clock;
         dependencies.deckFactory = decks.factory();
         dependencies.audioCacheDirectory = audioCacheDir->path();
         app = std::make_unique<AppContainer>(std::move(dependencies));

@@ -12,6 +12,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -251,6 +252,45 @@ TEST_F(ArtworkViewTest, AFailedPeaksUrlIsNotAskedAgainAndAHeldOneTimesOut) {
     EXPECT_EQ(answers, 4);
     EXPECT_FALSE(got);
     EXPECT_EQ(artwork.requestCount("/api/blobs/song/peaks"), 1);
+}
+
+// A member's picture comes from the server's room state: it is fetched
+// through the covers' one path and cache, from the web only; any other
+// address leaves the initials.
+TEST_F(ArtworkViewTest, AnAvatarFetchesItsPictureFromTheWebOnly) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString local = dir.filePath(QStringLiteral("face.png"));
+    QImage face(64, 64, QImage::Format_RGB32);
+    face.fill(Qt::red);
+    ASSERT_TRUE(face.save(local));
+
+    QQuickWindow* window = nullptr;
+    auto root = load(R"(
+        import QtQuick
+        import Korvanta.Ui
+        Window {
+            required property string base
+            width: 200; height: 90; visible: true; color: Theme.surface
+            Row {
+                x: 16; y: 16; spacing: 16
+                LibraryAvatar { objectName: "web"; label: "Ana"; name: "Ana"; pictureUrl: base + "/api/blobs/photo/cover" }
+                LibraryAvatar { objectName: "file"; label: "Bob"; name: "Bob" }
+            }
+        })",
+                     window);
+    ASSERT_NE(window, nullptr);
+    QQuickItem* web = findVisualItem(window->contentItem(), "web");
+    QQuickItem* file = findVisualItem(window->contentItem(), "file");
+    ASSERT_TRUE(web && file);
+    file->setProperty("pictureUrl", QUrl::fromLocalFile(local).toString());
+    ASSERT_TRUE(waitUntil([&] { return !findVisualItem(web, "avatarInitials")->isVisible(); }));
+    EXPECT_EQ(artwork.requestCount("/api/blobs/photo/cover?w=80"), 1);
+    EXPECT_TRUE(services.covers().contains(coverCacheKey(base + "/api/blobs/photo/cover", 80)));
+    // The local file decodes long before a reply crosses the loopback.
+    QTest::qWait(50);
+    EXPECT_TRUE(findVisualItem(file, "avatarInitials")->isVisible());
+    KORVANTA_SAVE_SCREENSHOT(*window, "artwork-avatars");
 }
 
 TEST(WaveformScrubTest, DragsReportFractionsAndLetGoReportsTheLastOne) {

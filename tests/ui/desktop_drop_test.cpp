@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -94,6 +95,45 @@ TEST_F(DropTargetTest, StateMachineEdgeCases) {
     EXPECT_TRUE(logA.isEmpty());
     EXPECT_EQ(a->status(), DropTarget::Status::idle);
     EXPECT_EQ(b->status(), DropTarget::Status::idle);
+}
+
+// A tab that is not shown keeps its size and stays enabled: hidden, by
+// itself or by a parent, it takes nothing dropped over its box.
+TEST_F(DropTargetTest, AHiddenTargetTakesNoDrop) {
+    QQuickItem tab(window.contentItem());
+    tab.setSize(QSizeF(400, 300));
+    DropTarget inTab(drop, &tab);
+    inTab.setSize(QSizeF(400, 300));
+    QStringList logTab;
+    record(inTab, logTab);
+    struct Case {
+        const char* name;
+        std::function<void(bool)> show;
+    };
+    const Case cases[] = {
+        {"the target itself", [&](bool shown) { inTab.setVisible(shown); }},
+        {"a parent of it", [&](bool shown) { tab.setVisible(shown); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logTab.clear();
+        c.show(false);
+        drop.entered(QPointF(350, 50));
+        drop.performOperation({QStringLiteral("/x.mp3")});
+        EXPECT_TRUE(logTab.isEmpty());
+        EXPECT_EQ(inTab.status(), DropTarget::Status::idle);
+
+        // Hidden in the middle of a drag: it lets the drag go, and the drop
+        // is not its.
+        c.show(true);
+        drop.entered(QPointF(350, 50));
+        c.show(false);
+        drop.updated(QPointF(360, 50));
+        drop.performOperation({QStringLiteral("/y.mp3")});
+        EXPECT_EQ(logTab, (QStringList{"enter 350", "exit 360"}));
+        EXPECT_EQ(inTab.status(), DropTarget::Status::idle);
+        c.show(true);
+    }
 }
 
 TEST(DesktopDropTest, AThrowingOrRemovedListenerDoesNotStopTheOthers) {

@@ -6,10 +6,13 @@ import Korvanta.Ui
 import Korvanta.Account
 
 // The members of the room as it was when opened; confirmations of the two
-// room-wide actions come from the host through the signals.
+// room-wide actions come from the host through the signals, and the host
+// closes the dialog after a yes.
 AppDialog {
     id: dialog
-    required property var dialogVm
+    required property RoomPaneViewModel pane
+    // Its own: it goes with the dialog.
+    readonly property MembersDialogViewModel dialogVm: MembersDialogViewModel { pane: dialog.pane }
     property real windowWidth: 800
     signal confirmCloseRoom()
     signal confirmDisconnectOthers()
@@ -35,8 +38,8 @@ AppDialog {
     }
     footer: DialogButtonBox {
         background: Item {}
-        Button { visible: dialog.dialogVm.showDisconnectOthers; text: "Disconnect others"; flat: true; onClicked: dialog.confirmDisconnectOthers() }
-        Button { text: "Close room"; flat: true; Material.foreground: Theme.error; onClicked: dialog.confirmCloseRoom() }
-        Button { text: "Done"; flat: true; onClicked: dialog.close() }
+        Button { objectName: "membersDisconnectOthers"; visible: dialog.dialogVm.showDisconnectOthers; text: "Disconnect others"; flat: true; onClicked: dialog.confirmDisconnectOthers() }
+        Button { objectName: "membersCloseRoom"; text: "Close room"; flat: true; Material.foreground: Theme.error; onClicked: dialog.confirmCloseRoom() }
+        Button { objectName: "membersDone"; text: "Done"; flat: true; onClicked: dialog.close() }
     }
 }

@@ -8,9 +8,9 @@ import Korvanta.Account
 // inside it; the press still reaches the controls.
 AppDialog {
     id: dialog
-    required property var vm
-    // Made with the dialog: vm.openInfoDialogTimer().
-    required property var timer
+    required property RoomPaneViewModel vm
+    // Its own, armed as the dialog is made; it goes with the dialog.
+    readonly property InfoDialogTimer timer: InfoDialogTimer { pane: dialog.vm }
     property real windowWidth: 800
     readonly property real boxWidth: Math.max(220, Math.min(320, windowWidth - 88))
     modal: true

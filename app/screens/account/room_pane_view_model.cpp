@@ -169,17 +169,6 @@ QString RoomPaneViewModel::serverBase() const {
     return deps_.httpBase ? deps_.httpBase() : QString();
 }
 
-QObject* RoomPaneViewModel::openMembersDialog() {
-    // The caller (the dialog's QML) takes ownership through the JS engine.
-    return new MembersDialogViewModel(*this, room());
-}
-
-QObject* RoomPaneViewModel::openInfoDialogTimer() {
-    auto* timer = new InfoDialogTimer(deps_.clock);
-    timer->arm();
-    return timer;
-}
-
 void RoomPaneViewModel::leaveRoom() {
     deps_.commands.leaveRoom();
 }
@@ -236,14 +225,20 @@ bool RoomPaneViewModel::memberAction(const QString& connId, const QString& value
 
 // --- MembersDialogViewModel -------------------------------------------------------
 
-MembersDialogViewModel::MembersDialogViewModel(RoomPaneViewModel& pane,
-                                               std::shared_ptr<const protocol::Room> snapshot,
-                                               QObject* parent)
-    : QObject(parent), pane_(pane), snapshot_(std::move(snapshot)) {
-    if (pane_.deps_.connection)
-        connect(pane_.deps_.connection, &Notifier::changed, this, &MembersDialogViewModel::rebuild);
-    connect(&pane_, &QObject::destroyed, this, &QObject::deleteLater);
-    rebuild();
+MembersDialogViewModel::MembersDialogViewModel(QObject* parent) : QObject(parent) {}
+
+void MembersDialogViewModel::setPane(RoomPaneViewModel* pane) {
+    if (pane == pane_) return;
+    QObject::disconnect(connectionWatch_);
+    pane_ = pane;
+    if (pane_) {
+        snapshot_ = pane_->room();
+        if (pane_->deps_.connection)
+            connectionWatch_ =
+                connect(pane_->deps_.connection, &Notifier::changed, this, &MembersDialogViewModel::rebuild);
+        rebuild();
+    }
+    Q_EMIT changed();
 }
 
 QString MembersDialogViewModel::title() const {
@@ -251,26 +246,39 @@ QString MembersDialogViewModel::title() const {
 }
 
 void MembersDialogViewModel::rebuild() {
+    if (!pane_) return;
     std::vector<MemberRowView> rows;
     if (snapshot_) {
-        const auto connId = pane_.deps_.connId ? pane_.deps_.connId() : std::nullopt;
+        const auto connId = pane_->deps_.connId ? pane_->deps_.connId() : std::nullopt;
         for (const auto& member : snapshot_->members) {
-            rows.push_back(memberRowView(member, connId, pane_.deps_.clock.epochMs()));
+            rows.push_back(memberRowView(member, connId, pane_->deps_.clock.epochMs()));
         }
     }
     members_.setRows(std::move(rows));
 }
 
 bool MembersDialogViewModel::memberAction(const QString& connId, const QString& value) {
-    return runMemberAction(snapshot_.get(), connId, value, pane_.deps_.commands, pane_.deps_.clipboard);
+    if (!pane_) return false;
+    return runMemberAction(snapshot_.get(), connId, value, pane_->deps_.commands, pane_->deps_.clipboard);
 }
 
 // --- InfoDialogTimer ---------------------------------------------------------------
 
-InfoDialogTimer::InfoDialogTimer(Clock& clock, QObject* parent) : QObject(parent), clock_(clock) {}
+InfoDialogTimer::InfoDialogTimer(QObject* parent) : QObject(parent) {}
+
+void InfoDialogTimer::setPane(RoomPaneViewModel* pane) {
+    if (pane == pane_) return;
+    pane_ = pane;
+    if (pane_ && !clock_) {
+        clock_ = &pane_->deps_.clock;
+        arm();
+    }
+    Q_EMIT paneChanged();
+}
 
 void InfoDialogTimer::arm() {
-    timer_ = clock_.singleShot(kInfoDialogAutoCloseMs, [this] { Q_EMIT closeRequested(); });
+    if (!clock_) return;
+    timer_ = clock_->singleShot(kInfoDialogAutoCloseMs, [this] { Q_EMIT closeRequested(); });
 }
 
 void InfoDialogTimer::cancel() {

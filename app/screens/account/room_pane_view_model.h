@@ -9,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -117,14 +118,12 @@ public:
     }
     Q_INVOKABLE QString closeRoomTitle() const { return closeRoomConfirmation().title; }
     Q_INVOKABLE QString closeRoomMessage() const { return closeRoomConfirmation().message; }
+    Q_INVOKABLE QString closeRoomActionLabel() const { return closeRoomConfirmation().actionLabel; }
     Q_INVOKABLE QString disconnectOthersTitle() const { return disconnectOthersConfirmation().title; }
     Q_INVOKABLE QString disconnectOthersMessage() const { return disconnectOthersConfirmation().message; }
-
-    // The room value a members dialog shows; the rows still follow this
-    // device's connection id.
-    Q_INVOKABLE QObject* openMembersDialog();
-    // The information dialog's auto-close timer, armed at once.
-    Q_INVOKABLE QObject* openInfoDialogTimer();
+    Q_INVOKABLE QString disconnectOthersActionLabel() const {
+        return disconnectOthersConfirmation().actionLabel;
+    }
 
 public Q_SLOTS:
     void leaveRoom();
@@ -141,6 +140,7 @@ Q_SIGNALS:
 
 private:
     friend class MembersDialogViewModel;
+    friend class InfoDialogTimer;
     std::shared_ptr<const protocol::Room> room() const;
     void rebuild();
 
@@ -148,48 +148,63 @@ private:
     MemberListModel members_;
 };
 
-// The members dialog: the room as it was when opened.
+// The members dialog: the room as it was when the dialog got its pane. The
+// dialog declares it, so it goes with the dialog. Once the pane is gone (the
+// room left) the rows stay as they were and the actions send nothing.
 class MembersDialogViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Opened by the room pane")
-    Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(bool showDisconnectOthers READ showDisconnectOthers CONSTANT)
+    Q_PROPERTY(korvanta::account::RoomPaneViewModel* pane READ pane WRITE setPane NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(bool showDisconnectOthers READ showDisconnectOthers NOTIFY changed)
     Q_PROPERTY(MemberListModel* members READ members CONSTANT)
 public:
-    MembersDialogViewModel(RoomPaneViewModel& pane, std::shared_ptr<const protocol::Room> snapshot,
-                           QObject* parent = nullptr);
+    explicit MembersDialogViewModel(QObject* parent = nullptr);
+    RoomPaneViewModel* pane() const { return pane_; }
+    // A pane takes its room as the one shown; none keeps what is shown.
+    void setPane(RoomPaneViewModel* pane);
     QString title() const;
     bool showDisconnectOthers() const { return snapshot_ && snapshot_->members.size() >= 2; }
     MemberListModel* members() { return &members_; }
     // True when the dialog closes afterwards.
     Q_INVOKABLE bool memberAction(const QString& connId, const QString& value);
 
+Q_SIGNALS:
+    void changed();
+
 private:
     void rebuild();
-    RoomPaneViewModel& pane_;
+    QPointer<RoomPaneViewModel> pane_;
+    QMetaObject::Connection connectionWatch_;
     std::shared_ptr<const protocol::Room> snapshot_;
     MemberListModel members_;
 };
 
 // The room information dialog closes itself 10 s after the last press
-// inside it; it closes that dialog only, whatever is on top.
+// inside it; it closes that dialog only, whatever is on top. The dialog
+// declares it; it runs on the pane's clock from the moment it has a pane,
+// and stops when the dialog goes.
 class InfoDialogTimer : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made with its dialog")
+    Q_PROPERTY(korvanta::account::RoomPaneViewModel* pane READ pane WRITE setPane NOTIFY paneChanged)
 public:
-    explicit InfoDialogTimer(Clock& clock, QObject* parent = nullptr);
+    explicit InfoDialogTimer(QObject* parent = nullptr);
+    RoomPaneViewModel* pane() const { return pane_; }
+    // The first pane arms it.
+    void setPane(RoomPaneViewModel* pane);
     Q_INVOKABLE void arm();
     Q_INVOKABLE void press() { arm(); }
     Q_INVOKABLE void cancel();
     bool armed() const { return timer_.active(); }
 
 Q_SIGNALS:
+    void paneChanged();
     void closeRequested();
 
 private:
-    Clock& clock_;
+    QPointer<RoomPaneViewModel> pane_;
+    Clock* clock_ = nullptr;
     TimerHandle timer_;
 };
 

@@ -19,8 +19,9 @@ Page {
     readonly property HomeViewModel home: viewModels.home(root)
 
     objectName: "homeScreen"
-    onWidthChanged: home.windowWidth = width
-    Component.onCompleted: home.windowWidth = width
+    // The window's width, never the page's own: until the page is placed its
+    // width follows its implicit width, which the layout picked here changes.
+    Binding { target: root.home; property: "windowWidth"; value: root.Window.width }
 
     background: Rectangle { color: Theme.surface }
 

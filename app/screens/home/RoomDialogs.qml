@@ -1,5 +1,7 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Korvanta.Ui
 import Korvanta.Account
@@ -40,11 +42,11 @@ Item {
 
     function openMembers() {
         if (!pane) return null
-        return make(membersComponent, { dialogVm: pane.openMembersDialog(), windowWidth: host.Window.width })
+        return make(membersComponent, { pane: pane, windowWidth: host.Window.width })
     }
     function openRoomInfo() {
         if (!pane) return null
-        return make(infoComponent, { vm: pane, timer: pane.openInfoDialogTimer(), windowWidth: host.Window.width })
+        return make(infoComponent, { vm: pane, windowWidth: host.Window.width })
     }
     function openAiCommand() {
         return make(aiComponent, {})
@@ -52,15 +54,21 @@ Item {
     function openProfile() {
         return make(profileComponent, {})
     }
-    function confirmCloseRoom() {
+    // The room-wide actions ask first; `closeAfterYes` (the members dialog
+    // that asked) closes only once the action is confirmed.
+    function confirmCloseRoom(closeAfterYes) {
         if (!pane) return
         make(confirmComponent, { title: pane.closeRoomTitle(), text: pane.closeRoomMessage(),
-                                 action: () => pane.closeRoomConfirmed() })
+                                 yesLabel: pane.closeRoomActionLabel(), destructive: true,
+                                 closeAfterYes: closeAfterYes || null,
+                                 action: () => { if (host.pane) host.pane.closeRoomConfirmed() } })
     }
-    function confirmDisconnectOthers() {
+    function confirmDisconnectOthers(closeAfterYes) {
         if (!pane) return
         make(confirmComponent, { title: pane.disconnectOthersTitle(), text: pane.disconnectOthersMessage(),
-                                 action: () => pane.disconnectOthersConfirmed() })
+                                 yesLabel: pane.disconnectOthersActionLabel(), destructive: true,
+                                 closeAfterYes: closeAfterYes || null,
+                                 action: () => { if (host.pane) host.pane.disconnectOthersConfirmed() } })
     }
     function openPage(component) {
         if (host.pageStack) {
@@ -73,10 +81,11 @@ Item {
     Component {
         id: membersComponent
         MembersDialog {
+            id: members
             objectName: "membersDialog"
             onClosed: destroy()
-            onConfirmCloseRoom: { close(); host.confirmCloseRoom() }
-            onConfirmDisconnectOthers: { close(); host.confirmDisconnectOthers() }
+            onConfirmCloseRoom: host.confirmCloseRoom(members)
+            onConfirmDisconnectOthers: host.confirmDisconnectOthers(members)
         }
     }
     Component {
@@ -93,24 +102,41 @@ Item {
             vm: host.viewModels.aiCommand(ai)
         }
     }
-    // A question: any close but the yes button is a no.
+    // A question: any close but the yes button is a no. A destructive yes
+    // is a text button in the error colour, any other a filled one.
     Component {
         id: confirmComponent
-        Dialog {
+        AppDialog {
             id: confirm
-            property string text
-            property string yesLabel: "OK"
-            property var action
+            required property string text
+            required property string yesLabel
+            required property var action
+            property bool destructive: false
+            property T.Popup closeAfterYes: null
             objectName: "confirmDialog"
             onClosed: destroy()
             modal: true
             anchors.centerIn: Overlay.overlay
-            Label { width: 360; wrapMode: Text.Wrap; text: confirm.text }
+            // Set, not taken from the text: the title follows the dialog's
+            // width, and a width from the content would loop through it.
+            width: Math.min(parent ? parent.width - 32 : 420, 420)
+            Label { width: parent.width; wrapMode: Text.Wrap; text: confirm.text; color: Theme.onSurfaceVariant }
             footer: DialogButtonBox {
-                Button { text: "Cancel"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-                Button { text: confirm.yesLabel; highlighted: true; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+                background: Item {}
+                Button { objectName: "confirmCancel"; text: "Cancel"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+                Button {
+                    objectName: "confirmYes"
+                    text: confirm.yesLabel
+                    flat: confirm.destructive
+                    highlighted: !confirm.destructive
+                    Material.foreground: confirm.destructive ? Theme.error : Theme.onSurface
+                    DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                }
             }
-            onAccepted: confirm.action()
+            onAccepted: {
+                confirm.action()
+                if (confirm.closeAfterYes) confirm.closeAfterYes.close()
+            }
         }
     }
     Component {

@@ -17,8 +17,13 @@ QString roomsCountText(int roomCount) {
     return roomCount == 0 ? QStringLiteral("Standby") : QStringLiteral("%1 live").arg(roomCount);
 }
 
+std::int64_t shownMemberCount(std::int64_t memberCount) {
+    return std::max<std::int64_t>(memberCount, 0);
+}
+
 QString memberCountText(std::int64_t memberCount) {
-    return QStringLiteral("%1 %2 connected").arg(memberCount).arg(memberCount == 1 ? "user" : "users");
+    const std::int64_t shown = shownMemberCount(memberCount);
+    return QStringLiteral("%1 %2 connected").arg(shown).arg(shown == 1 ? "user" : "users");
 }
 
 bool hasMembersDot(std::int64_t memberCount) {
@@ -88,7 +93,7 @@ QVariant RoomListModel::data(const QModelIndex& index, int role) const {
         case NameRole:
             return QString::fromStdString(room.name);
         case MemberCountRole:
-            return static_cast<int>(room.memberCount);
+            return static_cast<int>(lobby::shownMemberCount(room.memberCount));
         case MemberTextRole:
             return lobby::memberCountText(room.memberCount);
         case LiveRole:

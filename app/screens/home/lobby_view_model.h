@@ -17,8 +17,10 @@ namespace korvanta {
 
 // The lobby's texts and breakpoints (widths of the lobby body).
 namespace lobby {
-QString statusPillText(int roomCount);              // "No active rooms", "1 active room", "3 active rooms"
-QString roomsCountText(int roomCount);              // "Standby", "2 live"
+QString statusPillText(int roomCount);  // "No active rooms", "1 active room", "3 active rooms"
+QString roomsCountText(int roomCount);  // "Standby", "2 live"
+// A negative count is bad input from the server and counts as nobody.
+std::int64_t shownMemberCount(std::int64_t memberCount);
 QString memberCountText(std::int64_t memberCount);  // "1 user connected"
 bool hasMembersDot(std::int64_t memberCount);
 inline constexpr QRgb kLiveDot = 0xFF34D399;

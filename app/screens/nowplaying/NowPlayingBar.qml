@@ -2,22 +2,32 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Korvanta.Ui
+import Korvanta.NowPlaying
 
 // What the room plays and its transport. The place that shows the bar fixes
-// `embedded` and `compact`; the layout comes from the view model.
+// `embedded` and `compact`; the layout comes from the bar's BarLayout, which
+// follows the player.
 Item {
     id: bar
-    required property var vm
+    objectName: "nowPlayingBarView"
+    required property NowPlayingViewModel vm
     property bool embedded: false
     property bool compact: false
     property real windowWidth: width
     // Emitted by the phone layouts; the room view opens the expanded player.
     signal openExpanded()
 
-    readonly property bool tight: (compact && !embedded) || (!embedded && windowWidth < 600)
-    readonly property real insetH: tight ? 12 : 18
-    readonly property real insetV: tight ? 10 : 14
-    readonly property int content: vm.content(embedded, compact, windowWidth, Math.max(0, width - 2 * insetH))
+    BarLayout {
+        id: layout
+        player: bar.vm
+        embedded: bar.embedded
+        compact: bar.compact
+        windowWidth: bar.windowWidth
+        width: bar.width
+    }
+    readonly property real insetH: layout.horizontalInset
+    readonly property real insetV: layout.verticalInset
+    readonly property int content: layout.content
 
     implicitHeight: content === 0 ? 0 : loader.implicitHeight + 2 * insetV
     visible: content !== 0
@@ -171,7 +181,7 @@ Item {
                     Layout.alignment: Qt.AlignHCenter
                     TransportButton { glyph: "\ue045"; tip: "Previous (Ctrl+←)"; onClicked: bar.vm.prev(); anchors.verticalCenter: parent.verticalCenter }
                     PlayPauseButton { vm: bar.vm; size: 64 }
-                    TransportButton { glyph: "\ue044"; tip: "Next (Ctrl+→)"; onClicked: bar.vm.next(); anchors.verticalCenter: parent.verticalCenter }
+                    TransportButton { objectName: "nextButton"; glyph: "\ue044"; tip: "Next (Ctrl+→)"; onClicked: bar.vm.next(); anchors.verticalCenter: parent.verticalCenter }
                 }
                 SpeedSlider { vm: bar.vm; Layout.fillWidth: true }
             }
@@ -230,7 +240,7 @@ Item {
                 spacing: 8
                 TransportButton { glyph: "\ue045"; tip: "Previous (Ctrl+←)"; onClicked: bar.vm.prev() }
                 PlayPauseButton { vm: bar.vm; size: 88 }
-                TransportButton { glyph: "\ue044"; tip: "Next (Ctrl+→)"; onClicked: bar.vm.next() }
+                TransportButton { objectName: "nextButton"; glyph: "\ue044"; tip: "Next (Ctrl+→)"; onClicked: bar.vm.next() }
                 SpeedSlider { vm: bar.vm; hero: true; Layout.fillWidth: true }
             }
             StatusFootnote { vm: bar.vm; Layout.fillWidth: true }
@@ -274,7 +284,7 @@ Item {
                         }
                     }
                     PlayPauseButton { vm: bar.vm; size: 44 }
-                    TransportButton { implicitWidth: 44; iconSize: 24; glyph: "\ue044"; tip: "Next (Ctrl+→)"; onClicked: bar.vm.next() }
+                    TransportButton { objectName: "nextButton"; implicitWidth: 44; iconSize: 24; glyph: "\ue044"; tip: "Next (Ctrl+→)"; onClicked: bar.vm.next() }
                 }
                 ProgressBar {
                     objectName: "phoneProgress"
@@ -350,7 +360,7 @@ Item {
                 spacing: 8
                 TransportButton { glyph: "\ue045"; tip: "Previous (Ctrl+←)"; onClicked: bar.vm.prev(); anchors.verticalCenter: parent.verticalCenter }
                 PlayPauseButton { vm: bar.vm; size: 64 }
-                TransportButton { glyph: "\ue044"; tip: bar.vm.nextTooltip; onClicked: bar.vm.next(); anchors.verticalCenter: parent.verticalCenter }
+                TransportButton { objectName: "nextButton"; glyph: "\ue044"; tip: bar.vm.nextTooltip; onClicked: bar.vm.next(); anchors.verticalCenter: parent.verticalCenter }
             }
             ColumnLayout {
                 visible: bar.vm.fillerActive
@@ -390,7 +400,7 @@ Item {
             Text { font.family: Theme.fontFamily; objectName: "compactStatus"; Layout.fillWidth: true; text: vm.compactSpacerStatus; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant; elide: Text.ElideRight }
         }
         PlayPauseButton { vm: bar.vm; size: 44 }
-        TransportButton { implicitWidth: 40; iconSize: 24; glyph: "\ue044"; tip: vm.nextTooltip; onClicked: vm.next() }
+        TransportButton { objectName: "nextButton"; implicitWidth: 40; iconSize: 24; glyph: "\ue044"; tip: vm.nextTooltip; onClicked: vm.next() }
     }
 
     Component {

@@ -5,6 +5,7 @@ import Korvanta.Ui
 // Filled play/pause circle; disabled it is neutral and does nothing.
 AbstractButton {
     id: button
+    objectName: "playPauseButton"
     property var vm
     property real size: 64
     readonly property bool playingNow: vm ? vm.playing : false

@@ -57,9 +57,8 @@ void NowPlayingViewModel::updateScrub() {
     scrub_.update({state().itemId(), nowplaying::scrubInteractive(state()), peaksUrl(base, state().item)});
 }
 
-int NowPlayingViewModel::content(bool embedded, bool compact, double windowWidth, double contentWidth) const {
-    return static_cast<int>(
-        chooseBarContent(barStage(state()), hintDismissed(), {embedded, compact, windowWidth}, contentWidth));
+BarContent NowPlayingViewModel::content(const BarPlace& place, double contentWidth) const {
+    return chooseBarContent(barStage(state()), hintDismissed(), place, contentWidth);
 }
 
 QString NowPlayingViewModel::trackKey(const QString& prefix) const {

@@ -102,8 +102,9 @@ public:
 
     explicit NowPlayingViewModel(Dependencies dependencies, QObject* parent = nullptr);
 
-    // The layout for one place of the bar (see BarContent).
-    Q_INVOKABLE int content(bool embedded, bool compact, double windowWidth, double contentWidth) const;
+    // The layout for one place of the bar; QML reads it through that bar's
+    // BarLayout, which follows stageChanged.
+    BarContent content(const BarPlace& place, double contentWidth) const;
     Q_INVOKABLE QString trackKey(const QString& prefix) const;
     Q_INVOKABLE bool flingOpens(double verticalVelocity) const;
 

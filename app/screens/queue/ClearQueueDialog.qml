@@ -3,16 +3,12 @@ import QtQuick.Controls
 import Korvanta.Ui
 import Korvanta.Queue
 
-// "Clear the queue?": yes clears through the panel, anything else keeps it.
+// "Clear the queue?": yes clears the room's queue, anything else keeps it.
 AppDialog {
     id: dialog
     objectName: "clearQueueDialog"
 
-    required property QueuePanelController controller
-    // The count when the question was asked.
-    required property string message
-    property RouteStack routes: null
-    property int routeId: 0
+    required property ClearQueueModel model
 
     title: "Clear the queue?"
     modal: true
@@ -20,16 +16,18 @@ AppDialog {
     width: Math.min(parent ? parent.width - 32 : 400, 400)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
-    onOpened: if (routes) routeId = routes.push("queue-clear")
-    onClosed: {
-        if (routes && routeId !== 0) routes.remove(routeId)
-        dialog.destroy()
+    onOpened: model.opened()
+    // Once closed it goes, and its model with it.
+    onClosed: model.closed()
+    Connections {
+        target: dialog.model
+        function onCloseRequested() { dialog.close() }
     }
 
     Text {
         width: parent.width
         wrapMode: Text.WordWrap
-        text: dialog.message
+        text: dialog.model.message
         font.family: Theme.fontFamily
         font.pixelSize: Theme.bodyMedium
         color: Theme.onSurfaceVariant
@@ -43,11 +41,7 @@ AppDialog {
             text: "Clear queue"
             palette.button: Theme.errorContainer
             palette.buttonText: Theme.onErrorContainer
-            onClicked: {
-                dialog.close()
-                // The panel goes with its view; a panel that left sends nothing.
-                if (dialog.controller) dialog.controller.clearQueue()
-            }
+            onClicked: dialog.model.clear()
         }
     }
 }

@@ -18,8 +18,8 @@ AppDialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     onOpened: model.opened()
-    onClosed: { model.closed(); dialog.destroy() }
-    Component.onDestruction: model.release()
+    // Once closed it goes, and its model with it.
+    onClosed: model.closed()
     Connections {
         target: dialog.model
         function onCloseRequested() { dialog.close() }

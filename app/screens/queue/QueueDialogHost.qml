@@ -3,8 +3,9 @@ import Korvanta.Ui
 import Korvanta.Queue
 
 // Opens the queue panel's sheets and dialogs over the window. The panel
-// calls one function per action; each view gets its own model from the
-// panel's dialogs factory and goes away when it closes.
+// calls one function per action; the panel's dialogs factory opens each
+// view with a model the view owns. An open view stays when the panel is
+// rebuilt (a resize across a layout's width), and goes when it closes.
 Item {
     id: host
     objectName: "queueDialogHost"
@@ -12,57 +13,28 @@ Item {
     required property QueuePanelController controller
     readonly property QueueDialogsFactory factory: QueueDialogs.forPanel(controller)
 
-    // Popups sit in the window's overlay, above every page.
-    function _open(component, properties) {
-        const view = component.createObject(host.Window.window ? host.Window.window.contentItem : host,
-                                            properties)
-        if (view === null) {
-            console.warn("[queue] a dialog did not load:", component.errorString())
-            return null
-        }
-        view.open()
-        return view
-    }
-    function _withModel(component, model) {
-        if (!model) return null
-        // The view releases its model when it goes.
-        const view = _open(component, { model: model })
-        if (view === null) model.release()
-        return view
-    }
-
     function openItemSettings(itemId) {
-        return factory ? _withModel(itemSettingsSheet, factory.itemSettings(itemId, host)) : null
+        return factory ? factory.openItemSettings(itemId, host) : null
     }
     function openBreakSettings(itemId) {
-        return factory ? _withModel(breakSettingsDialog, factory.breakSettings(itemId, host)) : null
+        return factory ? factory.openBreakSettings(itemId, host) : null
     }
     function openFadeDialog() {
-        return factory ? _withModel(fadeDialog, factory.fadeDialog(host)) : null
+        return factory ? factory.openFadeDialog(host) : null
     }
     function openSpacerDialog() {
-        return factory ? _withModel(spacerDialog, factory.spacerDialog(host)) : null
+        return factory ? factory.openSpacerDialog(host) : null
     }
     function openRoundSheet(roundId) {
-        return factory ? _withModel(roundSheet, factory.roundSheet(roundId, host)) : null
+        return factory ? factory.openRoundSheet(roundId, host) : null
     }
     function openSocialSheet(socialId) {
-        return factory ? _withModel(socialSheet, factory.socialSheet(socialId, host)) : null
+        return factory ? factory.openSocialSheet(socialId, host) : null
     }
     function openAddSong() {
         if (factory) factory.addSong(host)
     }
     function confirmClearQueue() {
-        if (controller.queueLength === 0) return null
-        return _open(clearQueueDialog, { controller: controller, message: controller.clearQueueMessage,
-                                         routes: factory ? factory.routes : null })
+        return factory ? factory.openClearQueue(host) : null
     }
-
-    Component { id: itemSettingsSheet; QueueItemSettingsSheet {} }
-    Component { id: breakSettingsDialog; BreakSettingsDialog {} }
-    Component { id: fadeDialog; FadeDialog {} }
-    Component { id: spacerDialog; SpacerDialog {} }
-    Component { id: roundSheet; RoundSheet {} }
-    Component { id: socialSheet; SocialSheet {} }
-    Component { id: clearQueueDialog; ClearQueueDialog {} }
 }

@@ -26,8 +26,8 @@ Drawer {
     }
 
     onOpened: model.opened()
-    onClosed: { model.closed(); sheet.destroy() }
-    Component.onDestruction: model.release()
+    // Once closed it goes, and its model with it.
+    onClosed: model.closed()
     Connections {
         target: sheet.model
         function onCloseRequested() { sheet.close() }

@@ -1,7 +1,9 @@
 #include "queue_dialog_models.h"
 
 #include "queue_format.h"
+#include "queue_texts.h"
 #include "state/room_notifier.h"
+#include "ui/popup_with_model.h"
 #include "ui/route_stack.h"
 
 #include <QQmlEngine>
@@ -52,11 +54,6 @@ void QueueDialogRoute::closed() {
     if (routeId_ == 0) return;
     if (routes_) routes_->remove(routeId_);
     routeId_ = 0;
-}
-
-void QueueDialogRoute::release() {
-    closed();
-    deleteLater();
 }
 
 void QueueDialogRoute::setSubjectPresent(bool present) {
@@ -457,12 +454,51 @@ void SocialSheetModel::stopAndClearUpcoming() {
     Q_EMIT closeRequested();
 }
 
+// --- the question --------------------------------------------------------------
+
+ClearQueueModel::ClearQueueModel(RoomNotifier& room, QueueCommands& commands, RouteStack* routes,
+                                 QObject* parent)
+    : QueueDialogRoute(routes, QStringLiteral("queue-clear"), parent), room_(room), commands_(commands) {
+    const auto& current = room_.value();
+    message_ = qs(clearQueueMessage(current ? current->queue.size() : 0));
+}
+
+void ClearQueueModel::clear() {
+    const auto& current = room_.value();
+    if (current && !current->queue.empty()) commands_.clearQueue();
+    closed();
+    Q_EMIT closeRequested();
+}
+
 // --- the factory -----------------------------------------------------------------
+
+namespace {
+
+QUrl viewUrl(const char* file) {
+    return QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Queue/") + QLatin1String(file));
+}
+
+}  // namespace
 
 QueueDialogsFactory::QueueDialogsFactory(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
     // QML reaches it through the panels; it belongs to start-up, not to them.
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+}
+
+std::optional<protocol::QueueItem> QueueDialogsFactory::breakItem(const QString& itemId) const {
+    const auto& room = services_.room.value();
+    if (!room) return std::nullopt;
+    const std::string id = itemId.toStdString();
+    const auto found = std::find_if(room->queue.begin(), room->queue.end(),
+                                    [&](const protocol::QueueItem& item) { return item.id == id; });
+    if (found == room->queue.end() || found->kind != protocol::QueueItemKind::spacer) return std::nullopt;
+    return *found;
+}
+
+QString QueueDialogsFactory::socialTitle(const QString& socialId) const {
+    const auto& room = services_.room.value();
+    return room ? qs(socialSheetTitle(*room, socialId.toStdString())) : QStringLiteral("Social");
 }
 
 QueueItemSettingsModel* QueueDialogsFactory::itemSettings(const QString& itemId, QObject* owner) {
@@ -472,13 +508,9 @@ QueueItemSettingsModel* QueueDialogsFactory::itemSettings(const QString& itemId,
 }
 
 BreakSettingsModel* QueueDialogsFactory::breakSettings(const QString& itemId, QObject* owner) {
-    const auto& room = services_.room.value();
-    if (!room) return nullptr;
-    const std::string id = itemId.toStdString();
-    const auto found = std::find_if(room->queue.begin(), room->queue.end(),
-                                    [&](const protocol::QueueItem& item) { return item.id == id; });
-    if (found == room->queue.end() || found->kind != protocol::QueueItemKind::spacer) return nullptr;
-    return new BreakSettingsModel(services_.room, services_.commands, *found, services_.fillers,
+    const auto item = breakItem(itemId);
+    if (!item) return nullptr;
+    return new BreakSettingsModel(services_.room, services_.commands, *item, services_.fillers,
                                   services_.routes, owner ? owner : this);
 }
 
@@ -501,10 +533,49 @@ RoundSheetModel* QueueDialogsFactory::roundSheet(const QString& roundId, QObject
 }
 
 SocialSheetModel* QueueDialogsFactory::socialSheet(const QString& socialId, QObject* owner) {
+    return new SocialSheetModel(services_.commands, socialTitle(socialId), services_.routes,
+                                owner ? owner : this);
+}
+
+QObject* QueueDialogsFactory::openItemSettings(const QString& itemId, QQuickItem* over) {
+    return openPopupWithModel(over, viewUrl("QueueItemSettingsSheet.qml"),
+                              [&](QObject* view) { return itemSettings(itemId, view); });
+}
+
+QObject* QueueDialogsFactory::openBreakSettings(const QString& itemId, QQuickItem* over) {
+    if (!breakItem(itemId)) return nullptr;
+    return openPopupWithModel(over, viewUrl("BreakSettingsDialog.qml"),
+                              [&](QObject* view) { return breakSettings(itemId, view); });
+}
+
+QObject* QueueDialogsFactory::openFadeDialog(QQuickItem* over) {
+    if (!services_.room.value()) return nullptr;
+    return openPopupWithModel(over, viewUrl("FadeDialog.qml"),
+                              [&](QObject* view) { return fadeDialog(view); });
+}
+
+QObject* QueueDialogsFactory::openSpacerDialog(QQuickItem* over) {
+    if (!services_.room.value()) return nullptr;
+    return openPopupWithModel(over, viewUrl("SpacerDialog.qml"),
+                              [&](QObject* view) { return spacerDialog(view); });
+}
+
+QObject* QueueDialogsFactory::openRoundSheet(const QString& roundId, QQuickItem* over) {
+    return openPopupWithModel(over, viewUrl("RoundSheet.qml"),
+                              [&](QObject* view) { return roundSheet(roundId, view); });
+}
+
+QObject* QueueDialogsFactory::openSocialSheet(const QString& socialId, QQuickItem* over) {
+    return openPopupWithModel(over, viewUrl("SocialSheet.qml"),
+                              [&](QObject* view) { return socialSheet(socialId, view); });
+}
+
+QObject* QueueDialogsFactory::openClearQueue(QQuickItem* over) {
     const auto& room = services_.room.value();
-    const QString title =
-        room ? qs(socialSheetTitle(*room, socialId.toStdString())) : QStringLiteral("Social");
-    return new SocialSheetModel(services_.commands, title, services_.routes, owner ? owner : this);
+    if (!room || room->queue.empty()) return nullptr;
+    return openPopupWithModel(over, viewUrl("ClearQueueDialog.qml"), [&](QObject* view) {
+        return new ClearQueueModel(services_.room, services_.commands, services_.routes, view);
+    });
 }
 
 void QueueDialogsFactory::addSong(QQuickItem* host) {

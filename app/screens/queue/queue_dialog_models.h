@@ -39,8 +39,6 @@ public:
     Q_INVOKABLE void opened();
     // The view closed by any gesture (Save, Cancel, Esc, the barrier).
     Q_INVOKABLE void closed();
-    // The view that showed it is gone.
-    Q_INVOKABLE void release();
 
 Q_SIGNALS:
     // The view closes itself.
@@ -380,6 +378,26 @@ private:
     QString title_;
 };
 
+// "Clear the queue?": the count when it was asked, and the yes.
+class ClearQueueModel final : public QueueDialogRoute {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by QueueDialogsFactory")
+    Q_PROPERTY(QString message READ message CONSTANT)
+
+public:
+    ClearQueueModel(RoomNotifier& room, QueueCommands& commands, RouteStack* routes, QObject* parent);
+    QString message() const { return message_; }
+
+    // Clears the queue (a queue emptied meanwhile sends nothing) and closes.
+    Q_INVOKABLE void clear();
+
+private:
+    RoomNotifier& room_;
+    QueueCommands& commands_;
+    QString message_;
+};
+
 // Makes the sheets and dialogs of every queue panel. The panels reach it
 // through their controller (attach, then QueueDialogs.forPanel in QML).
 class QueueDialogsFactory final : public QObject {
@@ -401,18 +419,31 @@ public:
 
     RouteStack* routes() const { return services_.routes; }
 
-    // Each is owned by `owner` (the view showing it). The break settings
-    // are made only for a break of the room, the room's dialogs only in a
-    // room: null otherwise.
-    Q_INVOKABLE korvanta::queue::QueueItemSettingsModel* itemSettings(const QString& itemId, QObject* owner);
-    Q_INVOKABLE korvanta::queue::BreakSettingsModel* breakSettings(const QString& itemId, QObject* owner);
-    Q_INVOKABLE korvanta::queue::FadeDialogModel* fadeDialog(QObject* owner);
-    Q_INVOKABLE korvanta::queue::SpacerDialogModel* spacerDialog(QObject* owner);
-    Q_INVOKABLE korvanta::queue::RoundSheetModel* roundSheet(const QString& roundId, QObject* owner);
-    Q_INVOKABLE korvanta::queue::SocialSheetModel* socialSheet(const QString& socialId, QObject* owner);
+    // Each opens its sheet or dialog over the window of `over` with a model
+    // that the view owns, and returns the view. The view outlives `over` (a
+    // panel rebuilt while it is open) and goes when it closes. The break
+    // settings open only for a break of the room, the room's dialogs only
+    // in a room, the question only for a queue with songs: null otherwise.
+    Q_INVOKABLE QObject* openItemSettings(const QString& itemId, QQuickItem* over);
+    Q_INVOKABLE QObject* openBreakSettings(const QString& itemId, QQuickItem* over);
+    Q_INVOKABLE QObject* openFadeDialog(QQuickItem* over);
+    Q_INVOKABLE QObject* openSpacerDialog(QQuickItem* over);
+    Q_INVOKABLE QObject* openRoundSheet(const QString& roundId, QQuickItem* over);
+    Q_INVOKABLE QObject* openSocialSheet(const QString& socialId, QQuickItem* over);
+    Q_INVOKABLE QObject* openClearQueue(QQuickItem* over);
     // The add-song flow: the library source picker over `host`'s window,
     // then the pick queued while `host` is still there.
     Q_INVOKABLE void addSong(QQuickItem* host);
+
+    // The models on their own, owned by `owner` (the factory when none).
+    // The break settings are made only for a break of the room, the room's
+    // dialogs only in a room: null otherwise.
+    QueueItemSettingsModel* itemSettings(const QString& itemId, QObject* owner);
+    BreakSettingsModel* breakSettings(const QString& itemId, QObject* owner);
+    FadeDialogModel* fadeDialog(QObject* owner);
+    SpacerDialogModel* spacerDialog(QObject* owner);
+    RoundSheetModel* roundSheet(const QString& roundId, QObject* owner);
+    SocialSheetModel* socialSheet(const QString& socialId, QObject* owner);
 
     // Lets `panel` (a queue panel's controller) find this factory.
     void attach(QObject* panel);
@@ -420,6 +451,9 @@ public:
 
 private:
     QCoro::Task<> runAddSong(QPointer<QQuickItem> host);
+    // The break of the room with this id, if there is one.
+    std::optional<protocol::QueueItem> breakItem(const QString& itemId) const;
+    QString socialTitle(const QString& socialId) const;
 
     Services services_;
 };

@@ -709,10 +709,6 @@ QString QueuePanelController::breakSettingsText() const {
     return room() ? q(breakSettingsMenuText(room()->queueDefaults)) : QString();
 }
 
-QString QueuePanelController::clearQueueMessage() const {
-    return q(queue::clearQueueMessage(static_cast<std::size_t>(queueLength())));
-}
-
 void QueuePanelController::choosePlaybackMode(int mode) {
     if (mode < 0 || mode > static_cast<int>(protocol::PlaybackMode::repeatRandom)) return;
     commands_.setPlaybackMode(static_cast<protocol::PlaybackMode>(mode));
@@ -737,11 +733,6 @@ void QueuePanelController::addBreak() {
 
 void QueuePanelController::addClapBreak() {
     commands_.addSpacerToQueue(0, protocol::SpacerMode::clap);
-}
-
-void QueuePanelController::clearQueue() {
-    if (queueLength() == 0) return;
-    commands_.clearQueue();
 }
 
 }  // namespace korvanta::queue

@@ -68,7 +68,6 @@ class QueuePanelController final : public QueueUploadSink {
     Q_PROPERTY(QString faderTooltip READ faderTooltip NOTIFY stateChanged)
     Q_PROPERTY(QString breakTooltip READ breakTooltip NOTIFY stateChanged)
     Q_PROPERTY(QString breakSettingsText READ breakSettingsText NOTIFY stateChanged)
-    Q_PROPERTY(QString clearQueueMessage READ clearQueueMessage NOTIFY stateChanged)
     // Where relative cover addresses resolve (the server's HTTP base).
     Q_PROPERTY(QString httpBase READ httpBase NOTIFY httpBaseChanged)
     // The workspace: the summary bar's pills ({icon, text}), the now/next
@@ -122,7 +121,6 @@ public:
     QString faderTooltip() const;
     QString breakTooltip() const;
     QString breakSettingsText() const;
-    QString clearQueueMessage() const;
 
     const CollapsedGroups& collapsed() const { return collapsed_; }
     const QueueIdTracker& tracker() const { return tracker_; }
@@ -193,8 +191,6 @@ public:
     Q_INVOKABLE void toggleFade();
     Q_INVOKABLE void addBreak();
     Q_INVOKABLE void addClapBreak();
-    // After the confirmation said yes.
-    Q_INVOKABLE void clearQueue();
 
     // Uploads of files already expanded and sorted, as a drop or pick hands
     // them over; `insertAt` none appends.

@@ -11,8 +11,14 @@ Item {
     required property RoomViewModel model
     default property alias content: holder.data
 
-    readonly property var style: model.consoleStyle(true, Theme.surfaceContainerLowest, Theme.surfaceContainer,
-                                                    Theme.surfaceContainerHigh, Theme.primary)
+    ConsolePalette {
+        id: palette
+        model: root.model
+        surfaceContainerLowest: Theme.surfaceContainerLowest
+        surfaceContainer: Theme.surfaceContainer
+        surfaceContainerHigh: Theme.surfaceContainerHigh
+        primary: Theme.primary
+    }
 
     Rectangle {
         id: card
@@ -20,17 +26,17 @@ Item {
         anchors.fill: parent
         radius: 12
         clip: true
-        color: root.style.fill
+        color: palette.fill
         border.width: 1
-        border.color: root.style.border
+        border.color: palette.border
         Behavior on color { ColorAnimation { duration: 700; easing.type: Easing.InOutCubic } }
         Behavior on border.color { ColorAnimation { duration: 700; easing.type: Easing.InOutCubic } }
 
         gradient: Gradient {
             orientation: Gradient.Vertical
-            GradientStop { position: 0; color: root.style.gradientStart }
-            GradientStop { position: 0.42; color: root.style.gradientMid }
-            GradientStop { position: 1; color: root.style.gradientEnd }
+            GradientStop { position: 0; color: palette.gradientStart }
+            GradientStop { position: 0.42; color: palette.gradientMid }
+            GradientStop { position: 1; color: palette.gradientEnd }
         }
 
         Item {

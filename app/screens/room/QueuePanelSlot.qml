@@ -19,7 +19,21 @@ Item {
     // The queue panel factory (`create(workspaceMode, owner)`), or null.
     property var queuePanels: null
 
-    readonly property var controller: queuePanels ? queuePanels.create(workspaceMode, root) : null
+    // Made once, by a call and not in a binding (a binding makes another
+    // one each time what it reads changes), from the first factory the
+    // place has once it is complete (its mode set); the place owns it.
+    readonly property QueuePanelController controller: made.controller
+    QtObject {
+        id: made
+        property bool complete: false
+        property QueuePanelController controller: null
+    }
+    function makeController() {
+        if (made.complete && !made.controller && root.queuePanels)
+            made.controller = root.queuePanels.create(root.workspaceMode, root)
+    }
+    Component.onCompleted: { made.complete = true; makeController() }
+    onQueuePanelsChanged: makeController()
 
     objectName: workspaceMode ? "queuePanelWorkspace" : "queuePanel"
 

@@ -135,23 +135,6 @@ void RoomViewModel::updateConsole() {
     Q_EMIT consoleChanged();
 }
 
-QVariantMap RoomViewModel::consoleStyle(bool dark, const QColor& surfaceContainerLowest,
-                                        const QColor& surfaceContainer, const QColor& surfaceContainerHigh,
-                                        const QColor& primary) const {
-    const ConsoleCardStyle style = consoleCardStyle(
-        tint_.value_or(primary),
-        consoleSurfaces(dark, surfaceContainerLowest, surfaceContainer, surfaceContainerHigh), consoleActive_,
-        consolePlaying_);
-    return {{QStringLiteral("fill"), style.fill},
-            {QStringLiteral("hasGradient"), style.hasGradient},
-            {QStringLiteral("gradientStart"), style.hasGradient ? style.gradientStart : style.fill},
-            {QStringLiteral("gradientMid"), style.hasGradient ? style.gradientMid : style.fill},
-            {QStringLiteral("gradientEnd"), style.hasGradient ? style.gradientEnd : style.fill},
-            {QStringLiteral("border"), style.border},
-            {QStringLiteral("hasShadow"), style.hasShadow},
-            {QStringLiteral("shadow"), style.hasShadow ? style.shadow : QColor(0, 0, 0, 0)}};
-}
-
 QString RoomViewModel::masterIcon() const {
     switch (master_.icon) {
         case MasterStatusLine::Icon::speaker:

@@ -14,7 +14,6 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
-#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -124,11 +123,6 @@ public:
     Q_INVOKABLE void promoteMaster();
     // A rail avatar: its library in the Music pane.
     Q_INVOKABLE void selectLibrary(const QString& userId);
-    // The console card's colours for the current state, on the theme's
-    // surfaces; the primary colour stands in for a missing tint.
-    Q_INVOKABLE QVariantMap consoleStyle(bool dark, const QColor& surfaceContainerLowest,
-                                         const QColor& surfaceContainer, const QColor& surfaceContainerHigh,
-                                         const QColor& primary) const;
 
 Q_SIGNALS:
     void layoutChanged();

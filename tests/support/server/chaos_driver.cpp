@@ -148,6 +148,21 @@ void ChaosDriver::inject(const Fault& fault) {
     running_.push_back(std::move(r));
 }
 
+bool ChaosDriver::holdsBack(int connection) const {
+    return std::any_of(running_.begin(), running_.end(), [&](const Running& r) {
+        switch (r.fault.kind) {
+            case FaultKind::restartServer:
+                return true;
+            case FaultKind::halfOpen:
+            case FaultKind::delayPushes:
+            case FaultKind::reorderPushes:
+                return applies(r.fault, connection);
+            default:
+                return false;
+        }
+    });
+}
+
 void ChaosDriver::healAll() {
     while (!running_.empty()) heal(running_.front().id);
 }
@@ -176,17 +191,19 @@ void ChaosDriver::heal(int id) {
         }
         return;
     }
-    // Frames the client sent while the connection was half-open arrive now.
-    for (const auto& [connection, text] : heldIn_.take(id)) {
-        if (server_.isOpen(connection) && world_) world_->received(connection, text);
-    }
     QList<QPair<int, QString>> out = heldOut_.take(id);
     if (r.fault.kind == FaultKind::reorderPushes) {
         // Kinds overtake each other; within a kind the order stays.
         std::stable_sort(out.begin(), out.end(),
                          [](const auto& a, const auto& b) { return typeOf(a.second) > typeOf(b.second); });
     }
+    // What the server wrote while nothing got through reaches the client
+    // first: it was on the wire before any answer to what the client sent.
     for (const auto& [connection, text] : out) server_.sendNow(connection, text);
+    // Frames the client sent while the connection was half-open arrive now.
+    for (const auto& [connection, text] : heldIn_.take(id)) {
+        if (server_.isOpen(connection) && world_) world_->received(connection, text);
+    }
 }
 
 bool ChaosDriver::takeOutgoing(int connection, const QString& text) {

@@ -59,6 +59,9 @@ public:
     // Heals every running fault at once.
     void healAll();
     bool active() const { return !running_.empty(); }
+    // Whether a running fault keeps what the server says from reaching this
+    // connection for now: its frames are held, or the server is down.
+    bool holdsBack(int connection) const;
 
     // A fault drawn from every kind (or the given ones) with a duration past
     // the client's time-outs where the kind has one.

@@ -222,7 +222,15 @@ bool ServerCore::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
             upgrade = true;
     }
     // Qt takes the socket over for the WebSocket only when nothing is written.
-    if (upgrade) return path == u"/ws";
+    if (upgrade) {
+        if (path != u"/ws") return false;
+        // Each frame leaves at once. Held for the acknowledgement of the
+        // last one, a push waited up to the kernel's 40 ms, many steps of a
+        // test's virtual time, and one device heard a change long after
+        // another.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        return true;
+    }
 
     HttpRequest r;
     r.method = QString::fromLatin1(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "audio/player_state.h"
+#include "platform/clock.h"
+#include "protocol/room.h"
+#include "state/session_notifiers.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace korvanta {
+
+// What a device that does not play the room's music shows: the master's
+// last report, moved on between reports by a ticker at the speed the music
+// plays, so the position runs smoothly although reports come once a second.
+class MirrorSync {
+public:
+    class Host : public PlayerStateHost {
+    public:
+        virtual void showState(PlayerState next) = 0;
+        virtual bool playsHere() const = 0;
+        // A reported value unless the user just asked for another.
+        virtual bool resolvePlaying(bool reported) = 0;
+        virtual std::int64_t resolvePosition(std::int64_t reported) = 0;
+    };
+
+    MirrorSync(Clock& clock, Host& host) : clock_(clock), host_(host) {}
+
+    // The room's active item, shown from the master's last report `report`.
+    void show(const protocol::QueueItem& active, const std::shared_ptr<const RoomPlaybackSnapshot>& report);
+    // A new report of the master.
+    void onReport(const std::shared_ptr<const RoomPlaybackSnapshot>& previous,
+                  const RoomPlaybackSnapshot& next);
+    // Runs the ticker while a mirrored item plays, stops it otherwise.
+    void sync();
+    void stop();
+
+    static constexpr std::int64_t kTickMs = 250;
+
+private:
+    void tick();
+
+    Clock& clock_;
+    Host& host_;
+    TimerHandle ticker_;
+    std::int64_t anchorMs_ = 0;
+    std::int64_t anchorAtMs_ = 0;
+    bool anchored_ = false;
+};
+
+// An item's length as the queue knows it: a gap's own, a track's from the
+// library; absent for a clap gap without a limit or a track of unknown length.
+std::optional<std::int64_t> ownLengthOf(const protocol::QueueItem& item);
+
+}  // namespace korvanta

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "now_playing_logic.h"
+#include "now_playing_view_model.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QPointer>
+
+namespace korvanta::nowplaying {
+
+// One bar's layout: the place the bar sits in (in the console or not,
+// compact, the window's width and its own) and the player's stage give the
+// content and the insets around it. Each bar declares its own, since the
+// same player can show in two places at once. It follows the player's
+// stage signal, so a break, a first song or a dismissed hint switches the
+// layout the moment it happens.
+class BarLayout : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(
+        korvanta::nowplaying::NowPlayingViewModel* player READ player WRITE setPlayer NOTIFY playerChanged)
+    Q_PROPERTY(bool embedded READ embedded WRITE setEmbedded NOTIFY placeChanged)
+    Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY placeChanged)
+    Q_PROPERTY(double windowWidth READ windowWidth WRITE setWindowWidth NOTIFY placeChanged)
+    // The bar's whole width; the content gets it less the insets.
+    Q_PROPERTY(double width READ width WRITE setWidth NOTIFY placeChanged)
+    Q_PROPERTY(double horizontalInset READ horizontalInset NOTIFY placeChanged)
+    Q_PROPERTY(double verticalInset READ verticalInset NOTIFY placeChanged)
+    // A BarContent, as QML indexes its layouts by it.
+    Q_PROPERTY(int content READ content NOTIFY contentChanged)
+
+public:
+    explicit BarLayout(QObject* parent = nullptr);
+
+    NowPlayingViewModel* player() const { return player_; }
+    void setPlayer(NowPlayingViewModel* player);
+    bool embedded() const { return place_.embedded; }
+    void setEmbedded(bool embedded);
+    bool compact() const { return place_.compact; }
+    void setCompact(bool compact);
+    double windowWidth() const { return place_.windowWidth; }
+    void setWindowWidth(double width);
+    double width() const { return width_; }
+    void setWidth(double width);
+
+    double horizontalInset() const { return barInsets(place_).horizontal; }
+    double verticalInset() const { return barInsets(place_).vertical; }
+    int content() const { return static_cast<int>(content_); }
+
+Q_SIGNALS:
+    void playerChanged();
+    void placeChanged();
+    void contentChanged();
+
+private:
+    void placeMoved();
+    void update();
+
+    QPointer<NowPlayingViewModel> player_;
+    QMetaObject::Connection stage_;
+    BarPlace place_;
+    double width_ = 0;
+    BarContent content_ = BarContent::nothing;
+};
+
+}  // namespace korvanta::nowplaying

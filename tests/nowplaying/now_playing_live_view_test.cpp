@@ -1,0 +1,223 @@
+// The now-playing bar in its room slot, with the view model the factory
+// makes on a whole client, on the room's master and on a mirror, while the
+// room moves on after the views have loaded: the hint, a song, a gap, a
+// clap break, the next song.
+
+#include "composition/app_container.h"
+#include "composition/view_model_factory.h"
+#include "home_window.h"
+#include "screens/nowplaying/now_playing_logic.h"
+#include "standalone_view.h"
+#include "test_client.h"
+#include "test_server.h"
+#include "test_server_blobs.h"
+#include "wait_until.h"
+#include "wav_tone.h"
+#include "ws/connection_controller.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace korvanta::testing {
+namespace {
+
+using nowplaying::BarContent;
+
+QCborMap uploadTrack(const QString& id, const QString& sha, const QString& title) {
+    return QCborMap{{QStringLiteral("source"), QStringLiteral("upload")},
+                    {QStringLiteral("id"), id},
+                    {QStringLiteral("userId"), QStringLiteral("ann")},
+                    {QStringLiteral("sortOrder"), 1.0},
+                    {QStringLiteral("blobSha"), sha},
+                    {QStringLiteral("title"), title},
+                    {QStringLiteral("artist"), QStringLiteral("Ana Ferreira")},
+                    {QStringLiteral("createdAt"), 1}};
+}
+
+// The texts a person sees in the item: every visible text under it.
+void collectShownTexts(QQuickItem* item, QStringList& texts) {
+    if (!item || !item->isVisible() || item->opacity() <= 0) return;
+    if (item->inherits("QQuickText")) texts.append(item->property("text").toString());
+    for (QQuickItem* child : item->childItems()) collectShownTexts(child, texts);
+}
+
+struct Place {
+    const char* name;
+    int width;
+    int height;
+    bool embedded;
+};
+
+// One device's bar: a window holding the room's slot, which asks the
+// device's factory for its view model as the room view does.
+struct DeviceBar {
+    DeviceBar(AppContainer& app, const Place& place)
+        : factory(app, nullptr), view(place.width, place.height), name(place.name) {
+        slot = view.load(QStringLiteral(R"(
+            import QtQuick
+            import Korvanta.Room
+            NowPlayingSlot { x: 12; y: 12; width: parent.width - 24 }
+        )"),
+                         {{QStringLiteral("viewModels"), QVariant::fromValue<QObject*>(&factory)},
+                          {QStringLiteral("embedded"), place.embedded}});
+    }
+    QQuickItem* bar() const { return test::findVisual(slot, QStringLiteral("nowPlayingBarView")); }
+    int content() const { return bar() ? bar()->property("content").toInt() : -1; }
+    QStringList shownTexts() const {
+        QStringList texts;
+        collectShownTexts(slot, texts);
+        return texts;
+    }
+    QQuickItem* nextButton() const {
+        QQuickItem* found = test::findVisual(slot, QStringLiteral("nextButton"));
+        return found && found->isVisible() ? found : nullptr;
+    }
+
+    ViewModelFactory factory;
+    test::ScreenHarness view;
+    const char* name;
+    QQuickItem* slot = nullptr;
+};
+
+class NowPlayingLiveView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        const QString sha = blobs.addBlob(makeWavTone(300));
+        server.setUserStatePush(
+            QStringLiteral("ann"),
+            QCborMap{
+                {QStringLiteral("type"), QStringLiteral("library_state")},
+                {QStringLiteral("library"),
+                 QCborMap{{QStringLiteral("userId"), QStringLiteral("ann")},
+                          {QStringLiteral("folders"), QCborArray{}},
+                          {QStringLiteral("tracks"), QCborArray{uploadTrack("t1", sha, "Quizás, Quizás"),
+                                                                uploadTrack("t2", sha, "Bésame mucho")}}}}});
+        master = readyClient(QStringLiteral("ann"));
+        master->connection().createRoom("Practice");
+        ASSERT_TRUE(master->waitForRoom());
+        mirror = readyClient(QStringLiteral("bob"));
+        mirror->connection().joinRoom(master->app->room().value()->id);
+        ASSERT_TRUE(mirror->waitForRoom());
+        // The master's bar in the console of a wide window; the mirror's
+        // under the tabs of a phone.
+        masterBar = std::make_unique<DeviceBar>(*master->app, Place{"master", 1000, 420, true});
+        mirrorBar = std::make_unique<DeviceBar>(*mirror->app, Place{"mirror", 390, 150, false});
+        ASSERT_NE(masterBar->slot, nullptr);
+        ASSERT_NE(mirrorBar->slot, nullptr);
+    }
+
+    std::unique_ptr<TestClient> readyClient(const QString& name) {
+        auto client = std::make_unique<TestClient>(server.wsUrl());
+        client->connectAs(name);
+        EXPECT_TRUE(client->waitForStatus(ConnectionState::Status::ready));
+        return client;
+    }
+
+    // Until the bar shows that layout; the clients' timers due now run too.
+    bool shows(const DeviceBar& device, BarContent content) {
+        return waitUntil([&] {
+            master->clock->advance(0);
+            mirror->clock->advance(0);
+            return device.content() == static_cast<int>(content);
+        });
+    }
+
+    TestServer server;
+    TestServerBlobs blobs{server};
+    std::unique_ptr<TestClient> master;
+    std::unique_ptr<TestClient> mirror;
+    std::unique_ptr<DeviceBar> masterBar;
+    std::unique_ptr<DeviceBar> mirrorBar;
+};
+
+TEST_F(NowPlayingLiveView, TheBarsFollowTheRoomFromTheHintThroughABreakToTheNextSong) {
+    struct Expected {
+        BarContent content;
+        // Shown, among others; "a|b" takes either.
+        QStringList texts;
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        Expected master;
+        Expected mirror;
+        QString masterNextTip;  // empty: not checked
+    };
+    const auto pressNext = [this] {
+        QQuickItem* next = masterBar->nextButton();
+        ASSERT_NE(next, nullptr);
+        QMetaObject::invokeMethod(next, "clicked");
+    };
+    const QString hint = QStringLiteral("Add a song to the queue to cue it up.");
+    const std::vector<Step> steps{
+        {"hint", [] {}, {BarContent::emptyHint, {hint}}, {BarContent::emptyHint, {hint}}, {}},
+        {"song",
+         [this] {
+             ConnectionController& room = master->connection();
+             room.addToQueue("t1");
+             room.addSpacerToQueue(30'000);
+             room.addSpacerToQueue(0, protocol::SpacerMode::clap);
+             room.addToQueue("t2");
+         },
+         {BarContent::hero, {QStringLiteral("Quizás, Quizás"), QStringLiteral("Ana Ferreira")}},
+         {BarContent::phoneMini, {QStringLiteral("Quizás, Quizás")}},
+         QStringLiteral("Next (Ctrl+→)")},
+        {"gap",
+         pressNext,
+         {BarContent::spacer, {QStringLiteral("GAP"), QStringLiteral("0:30")}},
+         {BarContent::phoneMiniSpacer, {QStringLiteral("Gap")}},
+         QStringLiteral("Skip gap")},
+        {"clap",
+         pressNext,
+         // With a microphone the master listens at once.
+         {BarContent::spacer,
+          {QStringLiteral("CLAP BREAK|LISTENING"),
+           QStringLiteral("Waiting for a clap…|Clap to start the next song")}},
+         {BarContent::phoneMiniSpacer, {QStringLiteral("Clap break")}},
+         QStringLiteral("Skip gap")},
+        {"next-song",
+         pressNext,
+         {BarContent::hero, {QStringLiteral("Bésame mucho")}},
+         {BarContent::phoneMini, {QStringLiteral("Bésame mucho")}},
+         QStringLiteral("Next (Ctrl+→)")},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        if (::testing::Test::HasFatalFailure()) return;
+        for (const auto& [device, expected] :
+             {std::pair{masterBar.get(), step.master}, std::pair{mirrorBar.get(), step.mirror}}) {
+            SCOPED_TRACE(device->name);
+            ASSERT_TRUE(shows(*device, expected.content))
+                << "shows layout " << device->content() << ", not " << static_cast<int>(expected.content);
+            const QStringList shown = device->shownTexts();
+            for (const QString& text : expected.texts) {
+                const QStringList either = text.split(QLatin1Char('|'));
+                EXPECT_TRUE(std::any_of(either.begin(), either.end(),
+                                        [&shown](const QString& one) { return shown.contains(one); }))
+                    << text.toStdString() << " not among " << shown.join(QStringLiteral(" / ")).toStdString();
+            }
+            EXPECT_GT(device->slot->height(), 0.0) << "the slot makes room for the bar";
+            device->view.screenshot(QStringLiteral("nowplaying-live-%1-%2")
+                                        .arg(QLatin1String(step.name), QLatin1String(device->name))
+                                        .toLatin1()
+                                        .constData());
+        }
+        if (!step.masterNextTip.isEmpty()) {
+            QQuickItem* next = masterBar->nextButton();
+            ASSERT_NE(next, nullptr);
+            EXPECT_EQ(next->property("tip").toString(), step.masterNextTip);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace korvanta::testing

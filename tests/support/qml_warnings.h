@@ -1,0 +1,83 @@
+#pragma once
+
+// Fails the running test on any QML warning printed while a guard lives: a
+// binding loop, a read through null, an unknown property. A view that
+// prints one is wrong somewhere its picture may not show. The view
+// harnesses hold one, so every view test checks this without asking.
+
+#include <QtCore/QMutex>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QtGlobal>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace korvanta::test {
+
+class QmlWarningGuard {
+public:
+    QmlWarningGuard() {
+        Hub& hub = Hub::instance();
+        const QMutexLocker lock(&hub.mutex);
+        hub.guards.push_back(this);
+        // Again for each guard: a test's own handler, set and restored in
+        // between, may have taken the hub's place.
+        const QtMessageHandler old = qInstallMessageHandler(&Hub::handle);
+        if (old != &Hub::handle) hub.previous = old;
+    }
+    ~QmlWarningGuard() {
+        {
+            Hub& hub = Hub::instance();
+            const QMutexLocker lock(&hub.mutex);
+            hub.guards.erase(std::remove(hub.guards.begin(), hub.guards.end(), this), hub.guards.end());
+        }
+        EXPECT_TRUE(lines_.isEmpty()) << "QML warnings:\n" << lines_.join(QLatin1Char('\n')).toStdString();
+    }
+    QmlWarningGuard(const QmlWarningGuard&) = delete;
+    QmlWarningGuard& operator=(const QmlWarningGuard&) = delete;
+
+    // The engine's own lines ("<file>:<line>:<column>: …", a view loaded
+    // from text being "<Unknown File>"), QML's console and Qt Quick's
+    // categories.
+    static bool isQmlWarning(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtDebugMsg || type == QtInfoMsg) return false;
+        static const QRegularExpression engineLine(
+            QStringLiteral(R"(^(<Unknown File>|\S+\.(qml|js|mjs)):\d+(:\d+)?: )"));
+        const QLatin1String category(context.category ? context.category : "");
+        return category == QLatin1String("qml") || category == QLatin1String("js") ||
+               category.startsWith(QLatin1String("qt.qml")) ||
+               category.startsWith(QLatin1String("qt.quick")) || engineLine.match(text).hasMatch() ||
+               text.contains(QLatin1String("Binding loop"));
+    }
+
+private:
+    // One message handler for the process, kept once installed: guards come
+    // and go in any order, and every message still reaches the handler that
+    // was there before.
+    struct Hub {
+        static Hub& instance() {
+            static Hub hub;
+            return hub;
+        }
+        static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            Hub& hub = instance();
+            if (isQmlWarning(type, context, text)) {
+                const QMutexLocker lock(&hub.mutex);
+                for (QmlWarningGuard* guard : hub.guards) guard->lines_.append(text);
+            }
+            // Qt hands back its default handler when none was set before.
+            if (hub.previous) hub.previous(type, context, text);
+        }
+        QMutex mutex;
+        std::vector<QmlWarningGuard*> guards;
+        QtMessageHandler previous = nullptr;
+    };
+
+    QStringList lines_;
+};
+
+}  // namespace korvanta::test
