@@ -2,21 +2,35 @@
 // output) and the real clock:
 //  - MirrorPositionError: a second device's shown position against the
 //    master's, sampled every 50 ms while a long upload plays (test server,
-//    two whole app containers).
+//    two whole app containers), and what the master's reports carry.
+//  - UploadGap: the silence between uploads played one after the other, from
+//    the moment one file's position reaches its length to the next one's
+//    first moving position (test server, one whole app container), with the
+//    next file opened ahead (play all) and without (random order, where
+//    nothing is opened ahead).
+//  - StopAfterEnd: how long stopping a deck that has just reported its end
+//    holds the calling thread.
+//  - DeckChurn: what making, playing and letting go of a libmpv deck per
+//    file leaves in the process's memory.
+//  - BeepLatency: the real count-in beep player on libmpv decks, from the
+//    beep() call to the tone's first moving position.
 //  - DueTimes: when a fade's end, a break's end and its count-in beeps
 //    happen against when they were due, and the gap between two cached
-//    uploads played one after the other (one player, local files).
+//    uploads (one player, local files, a server that confirms at once).
 // Figures and the command are in bench/README.md.
 
 #include "audio/audio_cache.h"
 #include "audio/beep_player.h"
 #include "audio/count_in.h"
+#include "audio/mpv_audio_deck.h"
 #include "audio/player_controller.h"
 #include "audio/player_wiring.h"
 #include "composition/app_container.h"
+#include "deck_timeline.h"
 #include "platform/memory_key_value_store.h"
 #include "state/room_notifier.h"
 #include "state/server_url_notifier.h"
+#include "state/session_notifiers.h"
 #include "test_server.h"
 #include "test_server_blobs.h"
 #include "wav_tone.h"
@@ -25,13 +39,14 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonObject>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <clocale>
@@ -40,35 +55,30 @@
 #include <vector>
 
 using namespace korvanta;
+using bench::percentile;
 
 namespace {
 
+bool tracing() {
+    return qEnvironmentVariableIsSet("KORVANTA_BENCH_TRACE");
+}
+
 // Runs the loop until `done` or `timeoutMs`; true when done.
-bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
+bool spinUntil(Clock& clock, const std::function<bool()>& done, std::int64_t timeoutMs) {
+    if (done()) return true;
+    const std::int64_t start = clock.nowMs();
     QEventLoop loop;
-    QTimer poll;
-    poll.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || timer.elapsed() > timeoutMs) loop.quit();
+    const TimerHandle poll = clock.periodic(5, [&] {
+        if (done() || clock.nowMs() - start > timeoutMs) loop.quit();
     });
-    poll.start(5);
-    if (!done()) loop.exec();
+    loop.exec();
     return done();
 }
 
-void spinFor(int ms) {
+void spinFor(Clock& clock, std::int64_t ms) {
     QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    const TimerHandle stop = clock.singleShot(ms, [&] { loop.quit(); });
     loop.exec();
-}
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(std::lround(p * static_cast<double>(values.size() - 1)));
-    return values[index];
 }
 
 int benchSeconds() {
@@ -77,53 +87,93 @@ int benchSeconds() {
     return ok && seconds > 0 ? seconds : 60;
 }
 
-std::unique_ptr<AppContainer> makeClient(const QUrl& server, const QString& cacheDir) {
+std::unique_ptr<AppContainer> makeClient(const QUrl& server, const QString& cacheDir,
+                                         AudioDeckFactory decks = {}) {
     AppContainer::Dependencies dependencies;
     dependencies.store = std::make_unique<MemoryKeyValueStore>();
     dependencies.audioCacheDirectory = cacheDir;
+    dependencies.deckFactory = std::move(decks);
     auto app = std::make_unique<AppContainer>(std::move(dependencies));
     app->serverUrl().update(server.toString());
     return app;
 }
 
+bool ready(AppContainer& app) {
+    return app.connection().state().status == ConnectionState::Status::ready;
+}
+
+QCborMap uploadTrack(const QString& id, const QString& sha, double sortOrder) {
+    return QCborMap{{QStringLiteral("source"), QStringLiteral("upload")},
+                    {QStringLiteral("id"), id},
+                    {QStringLiteral("userId"), QStringLiteral("ann")},
+                    {QStringLiteral("sortOrder"), sortOrder},
+                    {QStringLiteral("blobSha"), sha},
+                    {QStringLiteral("title"), id},
+                    {QStringLiteral("createdAt"), 1}};
+}
+
+void setLibrary(testing::TestServer& server, const QCborArray& tracks) {
+    server.setUserStatePush(
+        QStringLiteral("ann"),
+        QCborMap{{QStringLiteral("type"), QStringLiteral("library_state")},
+                 {QStringLiteral("library"), QCborMap{{QStringLiteral("userId"), QStringLiteral("ann")},
+                                                      {QStringLiteral("folders"), QCborArray{}},
+                                                      {QStringLiteral("tracks"), tracks}}}});
+}
+
+// One "Name:   N kB" line of /proc/self/status; -1 where there is none.
+long statusKiB(const QByteArray& name) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+double engineMs(const MpvAudioDeck& deck) {
+    const auto seconds = deck.engineProperty("time-pos");
+    return seconds ? *seconds * 1000.0 : -1;
+}
+
+// For the change-of-file timeline: every deck here is a libmpv one.
+double engineMsOf(AudioDeck& deck) {
+    const auto* engine = dynamic_cast<MpvAudioDeck*>(&deck);
+    return engine ? engineMs(*engine) : -1;
+}
+
 void MirrorPositionError(benchmark::State& state) {
     const int seconds = benchSeconds();
     for (auto _ : state) {
+        QtClock clock;
+        bench::DeckTimeline masterDecks(clock);
         testing::TestServer server;
         server.start();
         testing::TestServerBlobs blobs(server);
-        const QString sha = blobs.addBlob(testing::makeWavTone((seconds + 15) * 1000));
-        QCborArray tracks{QCborMap{{QStringLiteral("source"), QStringLiteral("upload")},
-                                   {QStringLiteral("id"), QStringLiteral("long")},
-                                   {QStringLiteral("userId"), QStringLiteral("ann")},
-                                   {QStringLiteral("sortOrder"), 1.0},
-                                   {QStringLiteral("blobSha"), sha},
-                                   {QStringLiteral("title"), QStringLiteral("Long tone")},
-                                   {QStringLiteral("createdAt"), 1}}};
-        server.setUserStatePush(
-            QStringLiteral("ann"),
-            QCborMap{{QStringLiteral("type"), QStringLiteral("library_state")},
-                     {QStringLiteral("library"), QCborMap{{QStringLiteral("userId"), QStringLiteral("ann")},
-                                                          {QStringLiteral("folders"), QCborArray{}},
-                                                          {QStringLiteral("tracks"), tracks}}}});
+        // At 44.1 kHz, as most music is: the null output moves the engine's
+        // position in steps of about 50 ms at that rate (100 ms at 22.05 kHz,
+        // 150 ms at 8 kHz).
+        const QString sha = blobs.addBlob(testing::makeWavTone((seconds + 15) * 1000, 440.0, 44100));
+        setLibrary(server, QCborArray{uploadTrack(QStringLiteral("long"), sha, 1.0)});
         QTemporaryDir masterCache;
         QTemporaryDir mirrorCache;
-        auto master = makeClient(server.wsUrl(), masterCache.path());
+        auto master = makeClient(server.wsUrl(), masterCache.path(), masterDecks.wrap(mpvDeckFactory(clock)));
         auto mirror = makeClient(server.wsUrl(), mirrorCache.path());
-        const auto ready = [](AppContainer& app) {
-            return app.connection().state().status == ConnectionState::Status::ready;
-        };
         master->connection().start(Session::dev(QStringLiteral("ann")));
         mirror->connection().start(Session::dev(QStringLiteral("bob")));
-        if (!spinUntil([&] { return ready(*master) && ready(*mirror); }, 10'000)) {
+        if (!spinUntil(
+                clock, [&] { return ready(*master) && ready(*mirror); }, 10'000)) {
             state.SkipWithError("no session");
             return;
         }
         master->connection().createRoom("Bench");
-        spinUntil([&] { return master->room().value() != nullptr; }, 5'000);
+        spinUntil(
+            clock, [&] { return master->room().value() != nullptr; }, 5'000);
         mirror->connection().joinRoom(master->room().value()->id);
         master->connection().addToQueue("long");
         if (!spinUntil(
+                clock,
                 [&] {
                     return mirror->room().value() && master->player().state().item &&
                            !master->player().state().loading && mirror->player().state().item;
@@ -133,21 +183,450 @@ void MirrorPositionError(benchmark::State& state) {
             return;
         }
         master->player().togglePlayPause();
-        spinUntil([&] { return mirror->player().state().playing; }, 5'000);
-        spinFor(1'500);
+        spinUntil(
+            clock, [&] { return mirror->player().state().playing; }, 5'000);
+        spinFor(clock, 1'500);
 
-        std::vector<double> errors;
-        QElapsedTimer run;
-        run.start();
-        while (run.elapsed() < seconds * 1000) {
-            spinFor(50);
-            errors.push_back(std::fabs(static_cast<double>(mirror->player().state().positionMs -
-                                                           master->player().state().positionMs)));
+        const auto masterEngine = [&]() -> MpvAudioDeck* {
+            return dynamic_cast<MpvAudioDeck*>(masterDecks.playingDeck());
+        };
+        // The engine is read before the clock, so a read never looks newer
+        // than it is.
+        struct Read {
+            double engineMs = -1;
+            double at = 0;
+        };
+        const auto readMaster = [&] {
+            Read r;
+            if (MpvAudioDeck* deck = masterEngine()) r.engineMs = engineMs(*deck);
+            r.at = static_cast<double>(clock.nowMs());
+            return r;
+        };
+        // Each report as the server takes it, the engine read then, and
+        // whether it is the deck's last position report.
+        struct Push {
+            double positionMs;
+            Read engine;
+        };
+        std::vector<Push> pushes;
+        int pushesOfLastReport = 0;
+        QObject::connect(&server, &testing::ServerCore::frameReceived,
+                         [&](int, const QString& type, const QJsonObject& frame) {
+                             if (type != u"playback_state_push") return;
+                             const Read engine = readMaster();
+                             if (engine.engineMs < 0) return;
+                             const double pushed = frame.value(QStringLiteral("positionMs")).toDouble();
+                             pushes.push_back({pushed, engine});
+                             const auto last = masterDecks.lastReport(masterEngine());
+                             if (last && static_cast<double>(last->second) == pushed) ++pushesOfLastReport;
+                         });
+        // The mirror's last report and when it landed: what a mirror that
+        // moved its position continuously would show.
+        double reportMs = -1;
+        double reportAt = 0;
+        QObject::connect(&mirror->roomPlayback(), &Notifier::changed, [&] {
+            if (const auto& report = mirror->roomPlayback().value()) {
+                reportMs = static_cast<double>(report->positionMs);
+                reportAt = static_cast<double>(clock.nowMs());
+            }
+        });
+
+        struct Sample {
+            Read engine;
+            double mirrorShown;
+            double masterShown;
+            double continuous;
+        };
+        std::vector<Sample> samples;
+        {
+            QEventLoop loop;
+            const std::int64_t start = clock.nowMs();
+            const TimerHandle sampler = clock.periodic(50, [&] {
+                Sample s;
+                s.engine = readMaster();
+                s.mirrorShown = static_cast<double>(mirror->player().state().positionMs);
+                s.masterShown = static_cast<double>(master->player().state().positionMs);
+                s.continuous = reportMs < 0 ? -1 : reportMs + s.engine.at - reportAt;
+                samples.push_back(s);
+                if (clock.nowMs() - start >= seconds * 1000) loop.quit();
+            });
+            loop.exec();
         }
-        state.counters["median_ms"] = percentile(errors, 0.5);
-        state.counters["p95_ms"] = percentile(errors, 0.95);
-        state.counters["max_ms"] = percentile(errors, 1.0);
-        state.counters["samples"] = static_cast<double>(errors.size());
+        // The master's engine as a line: its reads lag the sound by up to a
+        // step, so the reads that lag least (the 1st percentile of
+        // clock - position) place the line; speed is 1.
+        std::vector<double> offsets;
+        for (const Sample& s : samples) {
+            if (s.engine.engineMs >= 0) offsets.push_back(s.engine.at - s.engine.engineMs);
+        }
+        for (const Push& p : pushes) offsets.push_back(p.engine.at - p.engine.engineMs);
+        const double startedAt = percentile(offsets, 0.01);
+        const auto sounding = [&](double at) { return at - startedAt; };
+
+        std::vector<double> shownErrors;
+        std::vector<double> againstSound;
+        std::vector<double> continuousAgainstSound;
+        for (const Sample& s : samples) {
+            shownErrors.push_back(std::fabs(s.mirrorShown - s.masterShown));
+            againstSound.push_back(std::fabs(s.mirrorShown - sounding(s.engine.at)));
+            if (s.continuous >= 0)
+                continuousAgainstSound.push_back(std::fabs(s.continuous - sounding(s.engine.at)));
+        }
+        std::vector<double> pushBehindEngine;
+        std::vector<double> pushBehindSound;
+        for (const Push& p : pushes) {
+            pushBehindEngine.push_back(p.engine.engineMs - p.positionMs);
+            pushBehindSound.push_back(sounding(p.engine.at) - p.positionMs);
+        }
+        // What the goal reads: the two devices' shown positions.
+        state.counters["median_ms"] = percentile(shownErrors, 0.5);
+        state.counters["p95_ms"] = percentile(shownErrors, 0.95);
+        state.counters["max_ms"] = percentile(shownErrors, 1.0);
+        state.counters["samples"] = static_cast<double>(shownErrors.size());
+        // The mirror's shown position against the master's engine as a line.
+        state.counters["vs_master_sound_median_ms"] = percentile(againstSound, 0.5);
+        state.counters["vs_master_sound_p95_ms"] = percentile(againstSound, 0.95);
+        // A mirror that moved on every frame from its last report.
+        state.counters["continuous_median_ms"] = percentile(continuousAgainstSound, 0.5);
+        state.counters["continuous_p95_ms"] = percentile(continuousAgainstSound, 0.95);
+        state.counters["pushes"] = static_cast<double>(pushes.size());
+        state.counters["pushes_of_last_report"] = pushesOfLastReport;
+        // How far each report's position is behind the engine read as it
+        // arrives, and behind the engine's line.
+        state.counters["push_behind_engine_median_ms"] = percentile(pushBehindEngine, 0.5);
+        state.counters["push_behind_engine_p95_ms"] = percentile(pushBehindEngine, 0.95);
+        state.counters["push_behind_sound_median_ms"] = percentile(pushBehindSound, 0.5);
+        state.counters["push_behind_sound_p95_ms"] = percentile(pushBehindSound, 0.95);
+    }
+}
+
+// --- uploads one after the other ------------------------------------------------------
+
+void UploadGap(benchmark::State& state, protocol::PlaybackMode mode) {
+    constexpr int kItems = 22;
+    constexpr int kItemMs = 2'000;
+    constexpr double kBeatMs = 5;
+    for (auto _ : state) {
+        QtClock clock;
+        bench::DeckTimeline decks(clock, engineMsOf);
+        testing::TestServer server;
+        server.start();
+        testing::TestServerBlobs blobs(server);
+        QCborArray tracks;
+        for (int i = 0; i < kItems; ++i) {
+            const QString sha = blobs.addBlob(testing::makeWavTone(kItemMs, 330.0 + 20.0 * i, 22050));
+            tracks.append(uploadTrack(QStringLiteral("gap-%1").arg(i), sha, i + 1.0));
+        }
+        setLibrary(server, tracks);
+        QTemporaryDir cache;
+        auto app = makeClient(server.wsUrl(), cache.path(), decks.wrap(mpvDeckFactory(clock)));
+        app->connection().start(Session::dev(QStringLiteral("ann")));
+        if (!spinUntil(
+                clock, [&] { return ready(*app); }, 10'000)) {
+            state.SkipWithError("no session");
+            return;
+        }
+        app->connection().createRoom("Bench");
+        spinUntil(
+            clock, [&] { return app->room().value() != nullptr; }, 5'000);
+        app->connection().setPlaybackMode(mode);
+        for (int i = 0; i < kItems; ++i)
+            app->connection().addToQueue(QStringLiteral("gap-%1").arg(i).toStdString());
+        if (!spinUntil(
+                clock,
+                [&] {
+                    const auto& room = app->room().value();
+                    return room && room->queue.size() == std::size_t{kItems} && room->playbackMode == mode &&
+                           app->player().state().item && !app->player().state().loading;
+                },
+                10'000)) {
+            state.SkipWithError("no queue");
+            return;
+        }
+        // The cache fetches every upload meanwhile, so both orders play local files.
+        spinFor(clock, 2'000);
+        std::vector<double> selectsAt;
+        QObject::connect(&server, &testing::ServerCore::frameReceived,
+                         [&](int, const QString& type, const QJsonObject&) {
+                             if (type == u"queue_select")
+                                 selectsAt.push_back(static_cast<double>(clock.nowMs()));
+                         });
+        // The event loop's heartbeat: a beat that comes late is time the UI
+        // thread stood still.
+        std::vector<std::pair<double, double>> stalls;  // (when it ended, how long)
+        double lastBeat = static_cast<double>(clock.nowMs());
+        const TimerHandle heartbeat = clock.periodic(kBeatMs, [&] {
+            const auto at = static_cast<double>(clock.nowMs());
+            if (at - lastBeat > 2 * kBeatMs) stalls.emplace_back(at, at - lastBeat - kBeatMs);
+            lastBeat = at;
+        });
+        app->player().play();
+        if (!spinUntil(
+                clock,
+                [&] {
+                    return decks.changes().size() >= std::size_t{kItems - 1} || app->player().atEndOfQueue();
+                },
+                kItems * (kItemMs + 2'000))) {
+            state.SkipWithError("the queue did not finish");
+            return;
+        }
+        std::vector<double> toReport;
+        std::vector<double> toSound;
+        std::vector<double> endReportLate;
+        std::vector<double> completedToPlay;
+        std::vector<double> completedToSelect;
+        std::vector<double> playToReport;
+        std::vector<double> changeStalls;
+        int openedAhead = 0;
+        for (const bench::DeckChange& c : decks.changes()) {
+            double stall = 0;
+            for (const auto& [endedAt, ms] : stalls) {
+                if (endedAt >= c.completedAt && endedAt - ms <= c.firstMoveAt) stall = std::max(stall, ms);
+            }
+            changeStalls.push_back(stall);
+            toReport.push_back(c.gapToReportMs());
+            toSound.push_back(c.gapToSoundMs());
+            endReportLate.push_back(c.completedAt - c.nominalEndAt);
+            if (c.playAt >= 0) {
+                completedToPlay.push_back(c.playAt - c.completedAt);
+                playToReport.push_back(c.firstMoveAt - c.playAt);
+            }
+            const auto select = std::find_if(selectsAt.begin(), selectsAt.end(),
+                                             [&](double at) { return at >= c.completedAt; });
+            if (select != selectsAt.end()) completedToSelect.push_back(*select - c.completedAt);
+            if (!c.sameDeck) ++openedAhead;
+            if (tracing())
+                qInfo(
+                    "change: end reported %+.0f, play %+.0f, first report %+.0f at %.0f ms (sound %+.0f), "
+                    "loop stood still %.0f ms%s",
+                    c.completedAt - c.nominalEndAt, c.playAt - c.nominalEndAt, c.gapToReportMs(),
+                    c.firstMovePositionMs, c.gapToSoundMs(), stall, c.sameDeck ? ", same deck" : "");
+        }
+        state.counters["changes"] = static_cast<double>(toReport.size());
+        state.counters["opened_ahead"] = openedAhead;
+        state.counters["gap_median_ms"] = percentile(toReport, 0.5);
+        state.counters["gap_p95_ms"] = percentile(toReport, 0.95);
+        state.counters["gap_max_ms"] = percentile(toReport, 1.0);
+        state.counters["to_sound_median_ms"] = percentile(toSound, 0.5);
+        state.counters["to_sound_p95_ms"] = percentile(toSound, 0.95);
+        state.counters["end_reported_after_ms"] = percentile(endReportLate, 0.5);
+        state.counters["end_report_to_select_ms"] = percentile(completedToSelect, 0.5);
+        state.counters["end_report_to_play_ms"] = percentile(completedToPlay, 0.5);
+        state.counters["play_to_report_ms"] = percentile(playToReport, 0.5);
+        state.counters["loop_still_median_ms"] = percentile(changeStalls, 0.5);
+        state.counters["loop_still_max_ms"] = percentile(changeStalls, 1.0);
+    }
+}
+
+// A deck that has just said its file ended is stopped, as the player does
+// before the next file: how long the call holds the calling (UI) thread.
+void StopAfterEnd(benchmark::State& state) {
+    constexpr int kFiles = 5;
+    for (auto _ : state) {
+        QtClock clock;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tone.wav"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(testing::makeWavTone(2'000, 440, 22050)) < 0) {
+            state.SkipWithError("no file");
+            return;
+        }
+        file.close();
+        MpvAudioDeck deck(clock);
+        std::vector<double> playedFor;
+        std::vector<double> stopHeld;
+        bool ended = false;
+        std::int64_t playAt = 0;
+        QObject::connect(&deck, &AudioDeck::completed, [&] {
+            const std::int64_t at = clock.nowMs();
+            playedFor.push_back(static_cast<double>(at - playAt));
+            deck.stop();
+            stopHeld.push_back(static_cast<double>(clock.nowMs() - at));
+            ended = true;
+        });
+        for (int i = 0; i < kFiles; ++i) {
+            ended = false;
+            auto open = deck.open(path);
+            if (!spinUntil(
+                    clock, [&] { return open.isReady(); }, 5'000))
+                break;
+            playAt = clock.nowMs();
+            deck.play();
+            if (!spinUntil(
+                    clock, [&] { return ended; }, 10'000))
+                break;
+        }
+        // The file is 2,000 ms long: the end comes this much before it has played.
+        state.counters["end_after_play_ms"] = percentile(playedFor, 0.5);
+        state.counters["stop_held_median_ms"] = percentile(stopHeld, 0.5);
+        state.counters["stop_held_max_ms"] = percentile(stopHeld, 1.0);
+        state.counters["files"] = static_cast<double>(stopHeld.size());
+    }
+}
+
+// A fresh libmpv deck per file, as the standby deck makes one for each next
+// upload: what each deck made, played and let go leaves in the process.
+// Resident memory and malloc's arenas, before and after.
+void DeckChurn(benchmark::State& state) {
+    constexpr int kDecks = 60;
+    for (auto _ : state) {
+        QtClock clock;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tone.wav"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(testing::makeWavTone(2'000, 440, 44100)) < 0) {
+            state.SkipWithError("no file");
+            return;
+        }
+        file.close();
+        const auto cycle = [&] {
+            auto deck = std::make_unique<MpvAudioDeck>(clock);
+            auto open = deck->open(path);
+            if (!spinUntil(
+                    clock, [&] { return open.isReady(); }, 5'000))
+                return;
+            deck->play();
+            spinFor(clock, 300);
+            deck->stop();
+        };
+        // The first few decks load libraries and warm the engine up.
+        for (int i = 0; i < 5; ++i) cycle();
+        spinFor(clock, 1'000);
+        const long residentBefore = statusKiB("VmRSS");
+        const auto heapBefore = mallinfo2();
+        for (int i = 0; i < kDecks; ++i) cycle();
+        // The engines shut down on threads of their own.
+        spinFor(clock, 2'000);
+        const long residentAfter = statusKiB("VmRSS");
+        const auto heapAfter = mallinfo2();
+        state.counters["decks"] = kDecks;
+        state.counters["resident_before_kib"] = static_cast<double>(residentBefore);
+        state.counters["resident_after_kib"] = static_cast<double>(residentAfter);
+        state.counters["resident_per_deck_kib"] =
+            static_cast<double>(residentAfter - residentBefore) / kDecks;
+        state.counters["heap_in_use_before_kib"] =
+            static_cast<double>(heapBefore.uordblks + heapBefore.hblkhd) / 1024;
+        state.counters["heap_in_use_after_kib"] =
+            static_cast<double>(heapAfter.uordblks + heapAfter.hblkhd) / 1024;
+        state.counters["heap_held_before_kib"] =
+            static_cast<double>(heapBefore.arena + heapBefore.hblkhd) / 1024;
+        state.counters["heap_held_after_kib"] =
+            static_cast<double>(heapAfter.arena + heapAfter.hblkhd) / 1024;
+    }
+}
+
+// --- the count-in beep ----------------------------------------------------------------
+
+void BeepLatency(benchmark::State& state) {
+    constexpr int kBeeps = 21;
+    constexpr int kIntervalMs = 800;
+    constexpr double kToneMs = static_cast<double>(BeepPlayer::toneMs);
+    struct Beep {
+        double askedAt = -1;
+        // The engine's position read every millisecond after the call: the
+        // first read in the tone, and that position.
+        double engineMovingAt = -1;
+        double engineMovingMs = 0;
+        double restMs = -1;
+        // The deck's own first report in the tone.
+        double reportAt = -1;
+    };
+    for (auto _ : state) {
+        QtClock clock;
+        std::vector<Beep> beeps(kBeeps);
+        int current = -1;
+        MpvAudioDeck* engine = nullptr;
+        const auto now = [&] { return static_cast<double>(clock.nowMs()); };
+        // A position in the tone, read after the beep's seek back to 0: the
+        // paused deck before it stands past the tone's end.
+        const auto inTone = [&](double ms) { return ms > 0 && ms < kToneMs; };
+        AudioDeckFactory factory = [&]() -> std::unique_ptr<AudioDeck> {
+            std::unique_ptr<MpvAudioDeck> deck;
+            try {
+                deck = std::make_unique<MpvAudioDeck>(clock);
+            } catch (const AudioDeckError&) {
+                return nullptr;
+            }
+            engine = deck.get();
+            QObject::connect(deck.get(), &AudioDeck::positionChanged, [&, d = deck.get()](qint64 ms) {
+                if (tracing() && current >= 0)
+                    qInfo("  report %lld at +%.0f playing %d", static_cast<long long>(ms),
+                          now() - beeps[current].askedAt, d->isPlaying());
+                if (current < 0 || beeps[current].reportAt >= 0 || !d->isPlaying()) return;
+                if (inTone(static_cast<double>(ms))) beeps[current].reportAt = now();
+            });
+            return deck;
+        };
+        auto player = std::make_unique<BeepPlayer>(factory);
+        TimerHandle watch;
+        const auto ask = [&] {
+            ++current;
+            Beep& beep = beeps[current];
+            beep.askedAt = now();
+            player->beep();
+            watch = clock.periodic(1, [&beep, &watch, &engine, now] {
+                if (engine && beep.engineMovingAt < 0) {
+                    // A seek to 0 can land a fraction of a millisecond in:
+                    // moving means rising clearly past the first read in
+                    // the tone.
+                    if (const double ms = engineMs(*engine); ms >= 0 && ms < kToneMs) {
+                        if (beep.restMs < 0) {
+                            beep.restMs = ms;
+                        } else if (ms > beep.restMs + 1.0) {
+                            beep.engineMovingAt = now();
+                            beep.engineMovingMs = ms;
+                        }
+                    }
+                }
+                if ((beep.engineMovingAt >= 0 && beep.reportAt >= 0) || now() - beep.askedAt > 600)
+                    watch.cancel();
+            });
+        };
+        {
+            QEventLoop loop;
+            ask();
+            const TimerHandle ticks = clock.periodic(kIntervalMs, [&] {
+                if (current + 1 < kBeeps) {
+                    ask();
+                } else {
+                    loop.quit();
+                }
+            });
+            loop.exec();
+        }
+        watch.cancel();
+        player.reset();
+        std::vector<double> engineDelay;
+        std::vector<double> soundDelay;
+        std::vector<double> reportDelay;
+        int missed = 0;
+        for (int k = 1; k < kBeeps; ++k) {
+            const Beep& b = beeps[k];
+            if (b.engineMovingAt < 0 || b.reportAt < 0) {
+                ++missed;
+                continue;
+            }
+            engineDelay.push_back(b.engineMovingAt - b.askedAt);
+            soundDelay.push_back(b.engineMovingAt - b.engineMovingMs - b.askedAt);
+            reportDelay.push_back(b.reportAt - b.askedAt);
+        }
+        if (tracing()) {
+            for (const Beep& b : beeps)
+                qInfo("beep: engine moving +%.0f ms at %.1f ms, deck report +%.0f ms",
+                      b.engineMovingAt - b.askedAt, b.engineMovingMs, b.reportAt - b.askedAt);
+        }
+        const Beep& first = beeps[0];
+        state.counters["first_engine_ms"] = first.engineMovingAt - first.askedAt;
+        state.counters["first_sound_ms"] = first.engineMovingAt - first.engineMovingMs - first.askedAt;
+        state.counters["first_report_ms"] = first.reportAt - first.askedAt;
+        state.counters["beeps"] = static_cast<double>(engineDelay.size());
+        state.counters["missed"] = missed;
+        state.counters["engine_median_ms"] = percentile(engineDelay, 0.5);
+        state.counters["engine_p95_ms"] = percentile(engineDelay, 0.95);
+        state.counters["sound_median_ms"] = percentile(soundDelay, 0.5);
+        state.counters["sound_p95_ms"] = percentile(soundDelay, 0.95);
+        state.counters["report_median_ms"] = percentile(reportDelay, 0.5);
+        state.counters["report_p95_ms"] = percentile(reportDelay, 0.95);
     }
 }
 
@@ -177,17 +656,17 @@ public:
 // Selects at once, as a server that confirms instantly would.
 class InstantCommands final : public PlaybackCommands {
 public:
-    InstantCommands(RoomNotifier& room, QElapsedTimer& wall) : room_(room), wall_(wall) {}
+    InstantCommands(RoomNotifier& room, Clock& clock) : room_(room), clock_(clock) {}
     void play() override {}
     void pause() override {}
     void seek(std::int64_t) override {}
     void next() override {}
     void setPlaying(bool) override {}
     void selectQueueItem(const std::string& itemId) override {
-        selectedAt[itemId] = static_cast<double>(wall_.nsecsElapsed()) / 1e6;
+        selectedAt[itemId] = static_cast<double>(clock_.nowMs());
         protocol::Room next = *room_.value();
         next.activeItemId = itemId;
-        QTimer::singleShot(0, [this, next]() mutable { room_.apply(std::move(next)); });
+        confirms_.push_back(clock_.singleShot(0, [this, next]() mutable { room_.apply(std::move(next)); }));
     }
     void rerollRandomItem(const std::string&) override {}
     void setQueueItemSpeed(const std::string&, double) override {}
@@ -196,18 +675,19 @@ public:
 
 private:
     RoomNotifier& room_;
-    QElapsedTimer& wall_;
+    Clock& clock_;
+    std::vector<TimerHandle> confirms_;
 };
 
 class RecordedBeeps final : public BeepPlayer {
 public:
-    explicit RecordedBeeps(QElapsedTimer& wall) : BeepPlayer(nullptr), wall_(wall) {}
-    void beep() override { at.push_back(static_cast<double>(wall_.nsecsElapsed()) / 1e6); }
+    explicit RecordedBeeps(Clock& clock) : BeepPlayer(nullptr), clock_(clock) {}
+    void beep() override { at.push_back(static_cast<double>(clock_.nowMs())); }
     void dispose() override {}
     std::vector<double> at;
 
 private:
-    QElapsedTimer& wall_;
+    Clock& clock_;
 };
 
 protocol::QueueItem upload(const std::string& id, const std::string& sha) {
@@ -237,28 +717,25 @@ void DueTimes(benchmark::State& state) {
         write(QStringLiteral("secondcached"), 2'000, 659);
 
         QtClock clock;
-        QElapsedTimer wall;
-        wall.start();
+        const auto now = [&] { return static_cast<double>(clock.nowMs()); };
         RoomNotifier room(clock);
         RoomPlaybackNotifier roomPlayback;
         PlaybackCommandNotifier commandEvents;
-        InstantCommands commands(room, wall);
+        InstantCommands commands(room, clock);
         OfflineRemoteDriver video("video");
         OfflineRemoteDriver appleMusic("Apple Music");
         NoResolver resolver;
-        auto beeps = std::make_shared<RecordedBeeps>(wall);
+        auto beeps = std::make_shared<RecordedBeeps>(clock);
+        bench::DeckTimeline timeline(clock, engineMsOf);
 
-        // Every deck reports when it starts playing and when a file ends.
-        std::vector<std::pair<double, bool>> deckEvents;  // (ms, started) / (ms, completed)
-        AudioDeckFactory engine = mpvDeckFactory(clock);
+        // The first deck to play is the faded upload's.
+        double fadedStart = -1;
+        AudioDeckFactory engine = timeline.wrap(mpvDeckFactory(clock));
         AudioDeckFactory decks = [&]() -> std::unique_ptr<AudioDeck> {
             auto deck = engine();
             if (!deck) return deck;
             QObject::connect(deck.get(), &AudioDeck::playingChanged, [&](bool playing) {
-                if (playing) deckEvents.emplace_back(static_cast<double>(wall.nsecsElapsed()) / 1e6, true);
-            });
-            QObject::connect(deck.get(), &AudioDeck::completed, [&] {
-                deckEvents.emplace_back(static_cast<double>(wall.nsecsElapsed()) / 1e6, false);
+                if (playing && fadedStart < 0) fadedStart = now();
             });
             return deck;
         };
@@ -300,21 +777,21 @@ void DueTimes(benchmark::State& state) {
         QObject::connect(&player, &Notifier::changed, [&] {
             if (spacerStartedAt == 0 && player.state().support == PlaybackSupport::spacer &&
                 player.state().playing)
-                spacerStartedAt = static_cast<double>(wall.nsecsElapsed()) / 1e6;
+                spacerStartedAt = now();
         });
         room.apply(r);
-        spinUntil([&] { return player.state().item && !player.state().loading; }, 5'000);
+        spinUntil(
+            clock, [&] { return player.state().item && !player.state().loading; }, 5'000);
         player.play();
-        if (!spinUntil([&] { return player.atEndOfQueue(); }, 30'000)) {
+        if (!spinUntil(
+                clock, [&] { return player.atEndOfQueue(); }, 30'000)) {
             state.SkipWithError("the queue did not finish");
             return;
         }
-        if (deckEvents.size() < 4) {
+        if (fadedStart < 0 || timeline.changes().empty()) {
             state.SkipWithError("missing deck events");
             return;
         }
-        // deckEvents: faded starts, first starts, first completes, second starts, second completes.
-        const double fadedStart = deckEvents[0].first;
         const double fadeError = commands.selectedAt["gap"] - (fadedStart + 3'000);
         const double gapStart = spacerStartedAt;
         const double gapEndError = commands.selectedAt["first"] - (gapStart + 3'000);
@@ -325,19 +802,10 @@ void DueTimes(benchmark::State& state) {
             const double due = gapStart + 3'000 - static_cast<double>(3 - k) * interval;
             worstBeep = std::max(worstBeep, std::fabs(beeps->at[k] - due));
         }
-        double firstEnd = 0;
-        double secondStart = 0;
-        for (std::size_t i = 1; i < deckEvents.size(); ++i) {
-            if (!deckEvents[i].second && firstEnd == 0) firstEnd = deckEvents[i].first;
-            if (firstEnd > 0 && deckEvents[i].second && deckEvents[i].first > firstEnd) {
-                secondStart = deckEvents[i].first;
-                break;
-            }
-        }
-        if (qEnvironmentVariableIsSet("KORVANTA_BENCH_TRACE")) {
+        // The last change is the first cached upload's into the second.
+        const bench::DeckChange& change = timeline.changes().back();
+        if (tracing()) {
             for (double at : beeps->at) qInfo("beep at +%.1f ms", at - gapStart);
-            for (const auto& [at, started] : deckEvents)
-                qInfo("deck %s at %.1f ms", started ? "starts" : "ends", at);
             for (const auto& [id, at] : commands.selectedAt) qInfo("select %s at %.1f ms", id.c_str(), at);
             qInfo("gap started at %.1f ms", gapStart);
         }
@@ -345,13 +813,23 @@ void DueTimes(benchmark::State& state) {
         state.counters["gap_end_late_ms"] = gapEndError;
         state.counters["beeps"] = static_cast<double>(beeps->at.size());
         state.counters["beep_worst_ms"] = worstBeep;
-        state.counters["upload_gap_ms"] = secondStart > 0 ? secondStart - firstEnd : -1;
+        state.counters["upload_gap_ms"] = change.gapToReportMs();
+        state.counters["upload_gap_to_sound_ms"] = change.gapToSoundMs();
     }
 }
 
 }  // namespace
 
 BENCHMARK(MirrorPositionError)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(UploadGap, opened_ahead, protocol::PlaybackMode::playAll)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(UploadGap, opened_on_change, protocol::PlaybackMode::random)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(StopAfterEnd)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(DeckChurn)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BeepLatency)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(DueTimes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
