@@ -20,6 +20,8 @@
 #include "platform/audio_deck.h"
 #include "platform/clock.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QObject>
 #include <QPointer>
 
@@ -33,6 +35,17 @@
 #include <vector>
 
 namespace korvanta::bench {
+
+// One "Name:   N kB" line of /proc/self/status; -1 where there is none.
+inline long statusKiB(const QByteArray& name) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
 
 // Nearest rank over a copy; 0 for no values.
 inline double percentile(std::vector<double> values, double p) {

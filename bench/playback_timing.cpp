@@ -59,6 +59,8 @@ using bench::percentile;
 
 namespace {
 
+using korvanta::bench::statusKiB;
+
 bool tracing() {
     return qEnvironmentVariableIsSet("KORVANTA_BENCH_TRACE");
 }
@@ -119,17 +121,6 @@ void setLibrary(testing::TestServer& server, const QCborArray& tracks) {
                  {QStringLiteral("library"), QCborMap{{QStringLiteral("userId"), QStringLiteral("ann")},
                                                       {QStringLiteral("folders"), QCborArray{}},
                                                       {QStringLiteral("tracks"), tracks}}}});
-}
-
-// One "Name:   N kB" line of /proc/self/status; -1 where there is none.
-long statusKiB(const QByteArray& name) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(name + ':'))
-            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
 }
 
 double engineMs(const MpvAudioDeck& deck) {

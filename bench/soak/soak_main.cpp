@@ -39,18 +39,9 @@ using namespace korvanta::testing;
 
 namespace {
 
-using Status = ConnectionState::Status;
+using korvanta::bench::statusKiB;
 
-// One "Name:   N kB" line of /proc/self/status; -1 where there is none.
-long statusKiB(const QByteArray& name) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(name + ':'))
-            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
+using Status = ConnectionState::Status;
 
 long residentKiB() {
     return statusKiB("VmRSS");

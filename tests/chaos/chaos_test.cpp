@@ -406,11 +406,7 @@ std::vector<Case> faultTable() {
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultAtMoment, ::testing::ValuesIn(faultTable()),
                          [](const ::testing::TestParamInfo<Case>& info) {
-                             std::string name = caseName(info.param);
-                             for (char& ch : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             }
-                             return name;
+                             return testNameOf(caseName(info.param));
                          });
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <QStringList>
 
+#include <cctype>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +19,14 @@
 #include <vector>
 
 namespace korvanta::testing {
+
+// A case's description as a test name: letters and digits, the rest '_'.
+inline std::string testNameOf(std::string description) {
+    for (char& ch : description) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    }
+    return description;
+}
 
 class PlaybackReports;
 

@@ -208,11 +208,7 @@ std::vector<Case> handOverTable() {
 
 INSTANTIATE_TEST_SUITE_P(HandOvers, HandOverAtMoment, ::testing::ValuesIn(handOverTable()),
                          [](const ::testing::TestParamInfo<Case>& info) {
-                             std::string name = caseName(info.param);
-                             for (char& ch : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             }
-                             return name;
+                             return testNameOf(caseName(info.param));
                          });
 
 }  // namespace
