@@ -6,6 +6,7 @@
 #include "state/connection_state.h"
 #include "state/protocol_messages.h"
 #include "state/session.h"
+#include "ws/room_commands.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -36,7 +37,7 @@ class NullableNotifier;
 // through drops with a back-off, dispatches every push to its notifier and
 // offers one method per room, queue and transport request. Its state tells
 // every screen the phase of the session and which notice to show.
-class ConnectionController final : public Notifier {
+class ConnectionController final : public Notifier, public RoomCommands {
     Q_OBJECT
 public:
     // The notifiers the session fills and clears.
@@ -98,70 +99,56 @@ public:
     }
 
     // --- room and membership ------------------------------------------
-    void createRoom(const std::string& name);
-    void joinRoom(const std::string& roomId);
-    void leaveRoom();
-    void closeRoom(std::optional<std::string> roomId = std::nullopt);
-    void disconnectMember(const std::string& connId);
-    void disconnectOthers();
-    void promoteMaster(const std::string& deviceId);
+    void createRoom(const std::string& name) override;
+    void joinRoom(const std::string& roomId) override;
+    void leaveRoom() override;
+    void closeRoom(std::optional<std::string> roomId = std::nullopt) override;
+    void disconnectMember(const std::string& connId) override;
+    void disconnectOthers() override;
+    void promoteMaster(const std::string& deviceId) override;
 
     // --- queue content --------------------------------------------------
-    void addToQueue(const std::string& trackId);
+    void addToQueue(const std::string& trackId) override;
     void addRandomFromFolder(std::optional<std::string> folderId = std::nullopt,
                              std::optional<std::string> label = std::nullopt,
-                             std::optional<std::string> ownerId = std::nullopt);
-    void addRandomFromPlaylist(const std::string& label, const std::string& playlistId);
-    void addRandomFromTrackPool(const std::string& label, const std::vector<protocol::RandomPoolTrack>& pool);
-    void rerollRandomItem(const std::string& itemId);
+                             std::optional<std::string> ownerId = std::nullopt) override;
+    void addRandomFromPlaylist(const std::string& label, const std::string& playlistId) override;
+    void addRandomFromTrackPool(const std::string& label, const std::vector<protocol::RandomPoolTrack>& pool) override;
+    void rerollRandomItem(const std::string& itemId) override;
     void addSpacerToQueue(std::optional<std::int64_t> durationMs = std::nullopt,
-                          std::optional<protocol::SpacerMode> mode = std::nullopt);
-    void removeFromQueue(const std::string& itemId);
-    void clearQueue();
-    void removeRoundFromQueue(const std::string& roundInstanceId);
-    void removeHeatFromQueue(const std::string& heatInstanceId);
-    void removeSocialFromQueue(const std::string& socialInstanceId);
-    void stopSocial(bool removeUpcoming = false);
-    void reshuffleRound(const std::string& roundInstanceId);
+                          std::optional<protocol::SpacerMode> mode = std::nullopt) override;
+    void removeFromQueue(const std::string& itemId) override;
+    void clearQueue() override;
+    void removeRoundFromQueue(const std::string& roundInstanceId) override;
+    void removeHeatFromQueue(const std::string& heatInstanceId) override;
+    void removeSocialFromQueue(const std::string& socialInstanceId) override;
+    void stopSocial(bool removeUpcoming = false) override;
+    void reshuffleRound(const std::string& roundInstanceId) override;
     void updateRound(const std::string& roundInstanceId, std::optional<std::int64_t> breakMs,
-                     std::optional<std::int64_t> musicMs);
-    void reorderQueue(const std::string& itemId, std::int64_t toIndex);
-    void selectQueueItem(const std::string& itemId);
+                     std::optional<std::int64_t> musicMs) override;
+    void reorderQueue(const std::string& itemId, std::int64_t toIndex) override;
+    void selectQueueItem(const std::string& itemId) override;
 
     // --- item and queue settings ---------------------------------------
-    void setQueueItemFade(protocol::SetQueueItemFadeFields fields);
-    void setQueueItemSpeed(const std::string& itemId, double speedMultiplier);
-    void setQueueItemSpacer(protocol::SetQueueItemSpacerFields fields);
-    // A set clear flag sends its filler id as "" (which clears it), in place
-    // of any id given.
-    struct QueueDefaultsChange {
-        std::optional<std::int64_t> fadeStartAtMs{};
-        std::optional<std::int64_t> fadeDurationMs{};
-        std::optional<std::int64_t> defaultSpacerMs{};
-        std::optional<std::string> fillerTrackId{};
-        std::optional<std::string> fillerPlaylistId{};
-        std::optional<std::string> fillerFolderId{};
-        bool clearFillerTrack = false;
-        bool clearFillerPlaylist = false;
-        bool clearFillerFolder = false;
-        std::optional<bool> fillerSameSong{};
-        std::optional<std::int64_t> fillerVolumePercent{};
-    };
-    void setQueueDefaults(QueueDefaultsChange change);
-    void setPlaybackMode(protocol::PlaybackMode mode);
+    void setQueueItemFade(protocol::SetQueueItemFadeFields fields) override;
+    void setQueueItemSpeed(const std::string& itemId, double speedMultiplier) override;
+    void setQueueItemSpacer(protocol::SetQueueItemSpacerFields fields) override;
+    using QueueDefaultsChange = korvanta::QueueDefaultsChange;
+    void setQueueDefaults(QueueDefaultsChange change) override;
+    void setPlaybackMode(protocol::PlaybackMode mode) override;
 
     // --- playback --------------------------------------------------------
-    void setPlaying(bool playing);
-    void playbackPlay();
-    void playbackPause();
-    void playbackSeek(std::int64_t positionMs);
-    void playbackNext();
+    void setPlaying(bool playing) override;
+    void playbackPlay() override;
+    void playbackPause() override;
+    void playbackSeek(std::int64_t positionMs) override;
+    void playbackNext() override;
     void pushPlaybackState(bool playing, std::chrono::microseconds position,
                            std::optional<std::chrono::microseconds> duration = std::nullopt,
                            std::optional<std::string> error = std::nullopt,
                            std::optional<bool> stalled = std::nullopt,
                            std::optional<std::string> degraded = std::nullopt,
-                           std::optional<bool> loading = std::nullopt);
+                           std::optional<bool> loading = std::nullopt) override;
 
     // Reconnect delays, indexed by the count of reconnects so far.
     static constexpr std::int64_t kReconnectDelaysMs[] = {1000, 2000, 5000, 10000, 20000, 30000};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/room/watched.h"
+#include "core/watched.h"
 #include "state/session.h"
 
 #include <QtQml/qqmlregistration.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "protocol/library.h"
-#include "screens/room/watched.h"
+#include "core/watched.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>

@@ -5,7 +5,7 @@
 #include "protocol/room.h"
 #include "screens/room/master_status.h"
 #include "screens/room/member_rail.h"
-#include "screens/room/watched.h"
+#include "core/watched.h"
 #include "state/connection_state.h"
 #include "state/preferences.h"
 #include "state/session_notifiers.h"
