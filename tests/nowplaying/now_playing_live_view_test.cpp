@@ -1,16 +1,17 @@
-// The now-playing bar in its room slot, with the view model the factory
+// The now-playing bar in its room slot, with the view model the app's root
 // makes on a whole client, on the room's master and on a mirror, while the
 // room moves on after the views have loaded: the hint, a song, a gap, a
-// clap break, the next song.
+// clap break, the next song; and the phone's expanded player.
 
 #include "composition/app_container.h"
-#include "composition/view_model_factory.h"
+#include "composition/app_root.h"
 #include "home_window.h"
 #include "screens/nowplaying/now_playing_logic.h"
 #include "standalone_view.h"
 #include "test_client.h"
 #include "test_server.h"
 #include "test_server_blobs.h"
+#include "ui/route_stack.h"
 #include "wait_until.h"
 #include "wav_tone.h"
 #include "ws/connection_controller.h"
@@ -18,6 +19,7 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <QQuickItem>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -56,16 +58,15 @@ struct Place {
 };
 
 // One device's bar: a window holding the room's slot, which asks the
-// device's factory for its view model as the room view does.
+// device's view models for its own as the room view does.
 struct DeviceBar {
-    DeviceBar(AppContainer& app, const Place& place)
-        : factory(app, nullptr), view(place.width, place.height), name(place.name) {
+    DeviceBar(AppContainer& app, const Place& place) : root(app, {}), view(place.width, place.height), name(place.name) {
         slot = view.load(QStringLiteral(R"(
             import QtQuick
             import Korvanta.Room
             NowPlayingSlot { x: 12; y: 12; width: parent.width - 24 }
         )"),
-                         {{QStringLiteral("viewModels"), QVariant::fromValue<QObject*>(&factory)},
+                         {{QStringLiteral("viewModels"), QVariant::fromValue<QObject*>(root.viewModels())},
                           {QStringLiteral("embedded"), place.embedded}});
     }
     QQuickItem* bar() const { return test::findVisual(slot, QStringLiteral("nowPlayingBarView")); }
@@ -80,7 +81,7 @@ struct DeviceBar {
         return found && found->isVisible() ? found : nullptr;
     }
 
-    ViewModelFactory factory;
+    AppRoot root;
     test::ScreenHarness view;
     const char* name;
     QQuickItem* slot = nullptr;
@@ -217,6 +218,40 @@ TEST_F(NowPlayingLiveView, TheBarsFollowTheRoomFromTheHintThroughABreakToTheNext
             EXPECT_EQ(next->property("tip").toString(), step.masterNextTip);
         }
     }
+}
+
+// A tap on the phone's bar opens the expanded player on the window's route
+// stack; the queue emptying on the master closes it on the phone.
+TEST_F(NowPlayingLiveView, ThePhonesExpandedPlayerOpensOnATapAndClosesWhenTheQueueEmpties) {
+    master->connection().addToQueue("t1");
+    ASSERT_TRUE(shows(*mirrorBar, BarContent::phoneMini));
+    RouteStack& routes = *mirrorBar->root.routes();
+    QQuickWindow& window = mirrorBar->view.window();
+    const auto sheet = [&]() -> QObject* {
+        return window.findChild<QObject*>(QStringLiteral("expandedPlayer"));
+    };
+    ASSERT_NE(sheet(), nullptr);
+    EXPECT_FALSE(sheet()->property("visible").toBool());
+
+    // The cover is no button: the tap goes to the row, which opens the sheet.
+    QQuickItem* cover = test::findVisual(mirrorBar->slot, QStringLiteral("nowPlayingCover"));
+    ASSERT_NE(cover, nullptr);
+    const QPoint onCover = cover->mapToScene(QPointF(cover->width() / 2, cover->height() / 2)).toPoint();
+    QTest::mouseClick(&window, Qt::LeftButton, {}, onCover);
+    ASSERT_TRUE(waitUntil([&] { return sheet()->property("opened").toBool(); }));
+    EXPECT_EQ(routes.topName(), QStringLiteral("expanded-player"));
+    QStringList shown;
+    collectShownTexts(qobject_cast<QQuickItem*>(sheet()->property("contentItem").value<QObject*>()), shown);
+    EXPECT_TRUE(shown.contains(QStringLiteral("Quizás, Quizás"))) << shown.join(QStringLiteral(" / ")).toStdString();
+    mirrorBar->view.screenshot("nowplaying-live-expanded-mirror");
+
+    master->connection().clearQueue();
+    EXPECT_TRUE(waitUntil([&] {
+        master->clock->advance(0);
+        mirror->clock->advance(0);
+        return !sheet()->property("visible").toBool();
+    })) << "the sheet closes itself when the player loses its item";
+    EXPECT_EQ(routes.depth(), 0);
 }
 
 }  // namespace

@@ -72,21 +72,13 @@ TEST(BarInsetsTest, PhoneAndCompactAreTighter) {
     EXPECT_EQ(barInsets({false, false, 600}).vertical, 14);
 }
 
-TEST(TrackSwitchTest, KeyHoldsTheItemSoTheSameTrackStillSwitches) {
-    const auto a = trackItem("q1", uploadTrack("t1", "Song"));
-    const auto b = trackItem("q2", uploadTrack("t1", "Song"));
-    EXPECT_EQ(trackRowKey("track-", a), "track-q1-t1");
-    EXPECT_NE(trackRowKey("hero-meta-", a), trackRowKey("hero-meta-", b));
-}
-
-TEST(TrackSwitchTest, RowsNeverShowTogether) {
-    for (double t = 0; t <= 1.0001; t += 0.05) {
-        const double incoming = trackSwitchOpacity(t);
-        const double outgoing = trackSwitchOpacity(1.0 - t);
-        EXPECT_TRUE(incoming == 0.0 || outgoing == 0.0) << "at " << t;
-    }
-    EXPECT_EQ(trackSwitchOpacity(0.5), 0.0);
-    EXPECT_DOUBLE_EQ(trackSwitchOpacity(1.0), 1.0);
+// The default layout's row: the speed slider beside the transport from
+// 520 px, under it below.
+TEST(SpeedPlacementTest, BesideTheTransportFrom520) {
+    EXPECT_TRUE(speedBesideTransport(520));
+    EXPECT_TRUE(speedBesideTransport(900));
+    EXPECT_FALSE(speedBesideTransport(519.9));
+    EXPECT_FALSE(speedBesideTransport(0));
 }
 
 TEST(FlingTest, OnlyAQuickUpwardFlingOpens) {
@@ -241,6 +233,12 @@ TEST(SpeedTest, TextsAndStepsAtBothEnds) {
     } cases[] = {{1.30, +1, 1.30}, {0.70, -1, 0.70},  {1.00, +1, 1.01},
                  {1.00, -1, 0.99}, {1.295, +1, 1.30}, {0.69, -1, 0.70}};
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(steppedSpeed(c.speed, c.direction), c.expected) << c.speed;
+}
+
+TEST(SpeedTest, TheSliderKeepsItsThumbInsideTheRange) {
+    EXPECT_DOUBLE_EQ(sliderSpeed(1.05), 1.05);
+    EXPECT_DOUBLE_EQ(sliderSpeed(1.6), kMaxSpeed);
+    EXPECT_DOUBLE_EQ(sliderSpeed(0.5), kMinSpeed);
 }
 
 TEST(SpeedTest, FlagFollowsHowTheItemPlays) {
@@ -427,6 +425,32 @@ TEST(ArtSizeTest, WidthHeightAndFloor) {
     EXPECT_DOUBLE_EQ(expandedArtSize(300 - 48, 1000), 220);
     EXPECT_DOUBLE_EQ(expandedArtSize(800, 100), 96);
     EXPECT_DOUBLE_EQ(expandedArtSize(100, 100), 68);
+}
+
+// The sheet of a 640 px window is 92 % of it high; its content is inset 24
+// px at the sides and 12 px at the bottom.
+TEST(ArtSizeTest, TheSheetsArtAndCountdownBox) {
+    struct Case {
+        double width;
+        double height;
+        double art;
+        double box;
+    };
+    const Case cases[] = {
+        {360, 640 * 0.92, 0.42 * (640 * 0.92 - 12), 220},  // the height decides
+        {300, 1000, 220, 220},                             // the width decides
+        {360, 150, 96, 96},                                // a low window keeps the floor
+        {100, 600, 20, 20},                                // unless the width allows less
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
+        const ExpandedSheetGeometry g = expandedSheetGeometry(c.width, c.height);
+        EXPECT_NEAR(g.artSize, c.art, 1e-9);
+        EXPECT_NEAR(g.countdownBoxHeight, c.box, 1e-9);
+        EXPECT_EQ(g.sideInset, 24);
+        EXPECT_EQ(g.bottomInset, 12);
+        EXPECT_NEAR(g.innerHeight, c.height - 12, 1e-9);
+    }
 }
 
 TEST(RoundIdentityTest, CountsTracksOnly) {

@@ -1,5 +1,6 @@
 #include "screens/nowplaying/now_playing_view_model.h"
 #include "now_playing_fixtures.h"
+#include "recording_player_commands.h"
 #include "screens/nowplaying/bar_layout.h"
 
 #include "core/completion.h"
@@ -18,42 +19,6 @@ namespace {
 using testing::playing;
 using testing::trackItem;
 using testing::uploadTrack;
-
-class FakePlayer final : public PlayerPort {
-public:
-    const PlayerState& state() const override { return state_; }
-    Notifier& notifier() override { return notifier_; }
-    void set(PlayerState next) {
-        state_ = std::move(next);
-        Q_EMIT notifier_.changed();
-    }
-    void togglePlayPause() override { calls.push_back("toggle"); }
-    void next() override { calls.push_back("next"); }
-    void prev() override { calls.push_back("prev"); }
-    void seek(std::int64_t ms) override { calls.push_back("seek " + std::to_string(ms)); }
-    // Done at once unless the test holds it; a held set finishes on release.
-    QCoro::Task<> setSpeed(double s) override {
-        calls.push_back("setSpeed " + QString::number(s).toStdString());
-        if (!holdSpeed) co_return;
-        auto done = Completion<bool>::create();
-        heldSpeed = done;
-        co_await *done;
-        calls.push_back("speed set");
-    }
-    void commitSpeed(double s) override {
-        calls.push_back("commitSpeed " + QString::number(s).toStdString());
-    }
-    void resetSpeed() override { calls.push_back("resetSpeed"); }
-    void toggleSpacerHold() override { calls.push_back("hold"); }
-    void clearError() override { calls.push_back("clearError"); }
-    std::vector<std::string> calls;
-    bool holdSpeed = false;
-    std::shared_ptr<Completion<bool>> heldSpeed;
-
-private:
-    PlayerState state_;
-    Notifier notifier_;
-};
 
 // Each fetch waits until the test answers it.
 class FakePeaks final : public PeaksSource {
@@ -76,42 +41,60 @@ public:
     std::vector<QString> requested;
 };
 
+// The view model on plain notifiers the test sets, and recorded commands.
 class NowPlayingViewModelTest : public ::testing::Test {
 protected:
-    NowPlayingViewModel::Dependencies deps() {
-        NowPlayingViewModel::Dependencies d{player};
-        d.httpBase = [] { return QStringLiteral("http://srv"); };
-        d.peaks = &peaks;
-        return d;
+    NowPlayingViewModel::Inputs inputs() {
+        return {
+            .player = {&player, [this] { return player.value(); }},
+            .room = {&room, [this] { return room.value(); }},
+            .hintDismissed = {&hintDismissed, [this] { return hintDismissed.value(); }},
+            .httpBase = {&httpBase, [this] { return httpBase.value(); }},
+            .isMaster = {&isMaster, [this] { return isMaster.value(); }},
+            .appleMusicConfigured = {&appleConfigured, [this] { return appleConfigured.value(); }},
+            .youtube = {&youtube, [this] { return youtube.value(); }},
+            .appleMusic = {&appleMusic, [this] { return appleMusic.value(); }},
+        };
+    }
+    std::unique_ptr<NowPlayingViewModel> make() {
+        return std::make_unique<NowPlayingViewModel>(inputs(), commands, &peaks);
     }
     PlayerState upload(std::string item, std::string track, std::int64_t durationMs = 100'000) {
         return playing(
             trackItem(std::move(item), uploadTrack(std::move(track), "Song", "Ana", 120.0, durationMs)));
     }
-    FakePlayer player;
+    ValueNotifier<PlayerState> player;
+    ValueNotifier<std::shared_ptr<const protocol::Room>> room;
+    ValueNotifier<bool> hintDismissed{false};
+    ValueNotifier<QString> httpBase{QStringLiteral("http://srv")};
+    ValueNotifier<bool> isMaster{false};
+    ValueNotifier<std::optional<bool>> appleConfigured;
+    ValueNotifier<YouTubeAvailability> youtube{YouTubeAvailability::bridgeOffline};
+    ValueNotifier<AppleMusicAvailability> appleMusic{AppleMusicAvailability::bridgeOffline};
+    testing::RecordingPlayerCommands commands;
     FakePeaks peaks;
 };
 
 TEST_F(NowPlayingViewModelTest, PositionTicksDoNotRebuildTheLayout) {
     player.set(upload("q1", "t1"));
-    NowPlayingViewModel vm(deps());
-    QSignalSpy stage(&vm, &NowPlayingViewModel::stageChanged);
-    QSignalSpy position(&vm, &NowPlayingViewModel::positionChanged);
-    QSignalSpy speed(&vm, &NowPlayingViewModel::speedChanged);
+    auto vm = make();
+    QSignalSpy stage(vm.get(), &NowPlayingViewModel::stageChanged);
+    QSignalSpy position(vm.get(), &NowPlayingViewModel::positionChanged);
+    QSignalSpy speed(vm.get(), &NowPlayingViewModel::speedChanged);
 
-    auto next = player.state();
+    auto next = player.value();
     next.positionMs = 1'000;
     player.set(next);
     EXPECT_EQ(stage.count(), 0);
     EXPECT_EQ(speed.count(), 0);
     EXPECT_EQ(position.count(), 1);
-    EXPECT_EQ(vm.elapsedText(), "0:01");
+    EXPECT_EQ(vm->elapsedText(), "0:01");
 
     next.speed = 0.95;
     player.set(next);
     EXPECT_EQ(stage.count(), 0);
     EXPECT_EQ(speed.count(), 1);
-    EXPECT_EQ(vm.bpm(), 114);
+    EXPECT_EQ(vm->bpm(), 114);
 
     player.set(upload("q2", "t1"));
     EXPECT_EQ(stage.count(), 1);
@@ -122,160 +105,155 @@ TEST_F(NowPlayingViewModelTest, UnsupportedItemDisablesPlayAndSpeedButNotTranspo
     state.support = PlaybackSupport::unsupported;
     state.positionMs = 33'000;
     player.set(state);
-    NowPlayingViewModel vm(deps());
-    EXPECT_EQ(vm.scrubValue(), 0.0) << "the track agrees with the time";
-    EXPECT_EQ(vm.elapsedText(), "0:00");
-    EXPECT_FALSE(vm.playing());
-    EXPECT_FALSE(vm.canControl());
-    EXPECT_FALSE(vm.speedEnabled());
-    EXPECT_FALSE(vm.scrubInteractive());
-    vm.togglePlayPause();
-    vm.stepSpeed(+1);
-    vm.skip(15);
-    vm.prev();
-    vm.next();
-    EXPECT_EQ(player.calls, (std::vector<std::string>{"prev", "next"}));
+    auto vm = make();
+    EXPECT_EQ(vm->scrubValue(), 0.0) << "the track agrees with the time";
+    EXPECT_EQ(vm->elapsedText(), "0:00");
+    EXPECT_FALSE(vm->playing());
+    EXPECT_FALSE(vm->canControl());
+    EXPECT_FALSE(vm->speedEnabled());
+    EXPECT_FALSE(vm->scrubInteractive());
+    vm->togglePlayPause();
+    vm->stepSpeed(+1);
+    vm->skip(15);
+    vm->prev();
+    vm->next();
+    EXPECT_EQ(commands.calls, (std::vector<std::string>{"prev", "next"}));
 }
 
 TEST_F(NowPlayingViewModelTest, SpeedStepSetsThenCommitsAndStaysInRange) {
     auto state = upload("q1", "t1");
     state.speed = 1.30;
     player.set(state);
-    NowPlayingViewModel vm(deps());
-    vm.stepSpeed(+1);
-    EXPECT_EQ(player.calls, (std::vector<std::string>{"setSpeed 1.3", "commitSpeed 1.3"}));
-    player.calls.clear();
-    vm.dragSpeed(1.07);
-    EXPECT_EQ(player.calls, (std::vector<std::string>{"setSpeed 1.07"}));
+    auto vm = make();
+    vm->stepSpeed(+1);
+    EXPECT_EQ(commands.calls, (std::vector<std::string>{"setSpeed 1.3", "commitSpeed 1.3"}));
+    commands.calls.clear();
+    vm->dragSpeed(1.07);
+    EXPECT_EQ(commands.calls, (std::vector<std::string>{"setSpeed 1.07"}));
 }
 
 TEST_F(NowPlayingViewModelTest, SpeedStepCommitsOnlyOnceTheSpeedIsSet) {
     player.set(upload("q1", "t1"));
-    player.holdSpeed = true;
-    auto vm = std::make_unique<NowPlayingViewModel>(deps());
+    commands.holdSpeed = true;
+    auto vm = make();
     vm->stepSpeed(+1);
-    EXPECT_EQ(player.calls, (std::vector<std::string>{"setSpeed 1.01"}));
-    player.heldSpeed->complete(true);
-    EXPECT_EQ(player.calls, (std::vector<std::string>{"setSpeed 1.01", "speed set", "commitSpeed 1.01"}));
+    EXPECT_EQ(commands.calls, (std::vector<std::string>{"setSpeed 1.01"}));
+    commands.heldSpeed->complete(true);
+    EXPECT_EQ(commands.calls, (std::vector<std::string>{"setSpeed 1.01", "speed set", "commitSpeed 1.01"}));
 
     // The bar gone before the player answers: nothing is committed for it.
-    player.calls.clear();
+    commands.calls.clear();
     vm->stepSpeed(-1);
     vm.reset();
-    player.heldSpeed->complete(true);
-    EXPECT_EQ(player.calls, (std::vector<std::string>{"setSpeed 0.99", "speed set"}));
+    commands.heldSpeed->complete(true);
+    EXPECT_EQ(commands.calls, (std::vector<std::string>{"setSpeed 0.99", "speed set"}));
 }
 
 TEST_F(NowPlayingViewModelTest, DragSurvivesARebuildButNotANewItem) {
     player.set(upload("q1", "t1"));
-    NowPlayingViewModel vm(deps());
-    vm.scrubTo(0.5);
-    EXPECT_EQ(vm.elapsedText(), "0:50");
+    auto vm = make();
+    vm->scrubTo(0.5);
+    EXPECT_EQ(vm->elapsedText(), "0:50");
 
-    auto same = player.state();
+    auto same = player.value();
     same.positionMs = 3'000;
     player.set(same);
-    EXPECT_EQ(vm.scrub().dragValue(), 0.5);
+    EXPECT_EQ(vm->scrub().dragValue(), 0.5);
 
     player.set(upload("q2", "t1"));
-    EXPECT_FALSE(vm.scrub().dragValue());
+    EXPECT_FALSE(vm->scrub().dragValue());
 }
 
 TEST_F(NowPlayingViewModelTest, DragClearedWhenTheRowTurnsInert) {
     player.set(upload("q1", "t1"));
-    NowPlayingViewModel vm(deps());
-    vm.scrubTo(0.3);
-    auto inert = player.state();
+    auto vm = make();
+    vm->scrubTo(0.3);
+    auto inert = player.value();
     inert.support = PlaybackSupport::unsupported;
     player.set(inert);
-    EXPECT_FALSE(vm.scrub().dragValue());
+    EXPECT_FALSE(vm->scrub().dragValue());
 }
 
 TEST_F(NowPlayingViewModelTest, ReleaseSeeksToTheDraggedTime) {
     player.set(upload("q1", "t1", 90'000));
-    NowPlayingViewModel vm(deps());
-    vm.scrubTo(1.0 / 3.0);
-    vm.scrubRelease();
-    EXPECT_EQ(player.calls, (std::vector<std::string>{"seek 30000"}));
-    EXPECT_FALSE(vm.scrub().dragValue());
+    auto vm = make();
+    vm->scrubTo(1.0 / 3.0);
+    vm->scrubRelease();
+    EXPECT_EQ(commands.calls, (std::vector<std::string>{"seek 30000"}));
+    EXPECT_FALSE(vm->scrub().dragValue());
 }
 
 TEST_F(NowPlayingViewModelTest, PeaksArrivingMidDragClearTheDrag) {
     player.set(upload("q1", "t1"));
-    NowPlayingViewModel vm(deps());
+    auto vm = make();
     ASSERT_EQ(peaks.requested.size(), 1u);
-    vm.scrubTo(0.4);
+    vm->scrubTo(0.4);
     peaks.answer(peaks.requested[0], std::vector<double>{0.1, 0.9});
-    EXPECT_TRUE(vm.scrub().peaks());
-    EXPECT_FALSE(vm.scrub().dragValue());
+    EXPECT_TRUE(vm->scrub().peaks());
+    EXPECT_FALSE(vm->scrub().dragValue());
 }
 
 TEST_F(NowPlayingViewModelTest, LatePeaksOfThePreviousUploadAreDropped) {
     player.set(upload("q1", "t1"));
-    NowPlayingViewModel vm(deps());
+    auto vm = make();
     player.set(upload("q2", "t2"));
     ASSERT_EQ(peaks.requested.size(), 2u);
     peaks.answer(QStringLiteral("http://srv/api/blobs/sha-t1/peaks"), std::vector<double>{0.5});
-    EXPECT_FALSE(vm.scrub().peaks());
+    EXPECT_FALSE(vm->scrub().peaks());
     peaks.answer(QStringLiteral("http://srv/api/blobs/sha-t2/peaks"), std::vector<double>{0.7});
-    ASSERT_TRUE(vm.scrub().peaks());
-    EXPECT_EQ(vm.scrub().peaks()->front(), 0.7);
+    ASSERT_TRUE(vm->scrub().peaks());
+    EXPECT_EQ(vm->scrub().peaks()->front(), 0.7);
 }
 
 TEST_F(NowPlayingViewModelTest, PeaksAskedForUploadsOnlyAndCachedOnesReused) {
     player.set(playing(trackItem("q1", testing::youtubeTrack("y", "Video")), PlaybackSupport::youtubeRemote));
-    NowPlayingViewModel vm(deps());
+    auto vm = make();
     EXPECT_TRUE(peaks.requested.empty());
     peaks.cache[QStringLiteral("http://srv/api/blobs/sha-t9/peaks")] = std::nullopt;  // a remembered failure
     player.set(upload("q2", "t9"));
     EXPECT_TRUE(peaks.requested.empty());
-    EXPECT_FALSE(vm.scrub().peaks());
+    EXPECT_FALSE(vm->scrub().peaks());
 }
 
 TEST_F(NowPlayingViewModelTest, SameUploadOnANewItemKeepsItsPeaks) {
     player.set(upload("q1", "t1"));
-    NowPlayingViewModel vm(deps());
+    auto vm = make();
     peaks.answer(peaks.requested[0], std::vector<double>{0.2});
     player.set(upload("q2", "t1"));
     EXPECT_EQ(peaks.requested.size(), 1u);
-    EXPECT_TRUE(vm.scrub().peaks());
+    EXPECT_TRUE(vm->scrub().peaks());
 }
 
 TEST_F(NowPlayingViewModelTest, HintDismissalHidesTheEmptyBar) {
-    ValueNotifier<bool> dismissed(false);
-    int dismissCalls = 0;
-    auto d = deps();
-    d.hintDismissed = &dismissed;
-    d.dismissHint = [&] {
-        ++dismissCalls;
-        dismissed.set(true);
-    };
-    NowPlayingViewModel vm(d);
-    EXPECT_EQ(vm.content({true, false, 1200}, 900), BarContent::emptyHint);
-    vm.dismissHint();
-    EXPECT_EQ(dismissCalls, 1);
-    EXPECT_EQ(vm.content({true, false, 1200}, 900), BarContent::nothing);
-    EXPECT_EQ(vm.content({false, false, 500}, 476), BarContent::nothing);
+    commands.onDismissHint = [this] { hintDismissed.set(true); };
+    auto vm = make();
+    QSignalSpy hint(vm.get(), &NowPlayingViewModel::hintChanged);
+    EXPECT_EQ(vm->content({true, false, 1200}, 900), BarContent::emptyHint);
+    vm->dismissHint();
+    EXPECT_EQ(commands.calls, (std::vector<std::string>{"dismissHint"}));
+    EXPECT_EQ(hint.count(), 1);
+    EXPECT_TRUE(vm->hintDismissed());
+    EXPECT_EQ(vm->content({true, false, 1200}, 900), BarContent::nothing);
+    EXPECT_EQ(vm->content({false, false, 500}, 476), BarContent::nothing);
 }
 
 // A bar's layout is set up once by its view and must then follow the
 // player and the hint on its own: a song starting, a break, a dismissal.
 TEST_F(NowPlayingViewModelTest, ABarLayoutFollowsTheStageAndItsPlace) {
-    ValueNotifier<bool> dismissed(false);
-    auto d = deps();
-    d.hintDismissed = &dismissed;
-    NowPlayingViewModel vm(d);
+    auto vm = make();
     BarLayout layout;
-    layout.setPlayer(&vm);
+    layout.setPlayer(vm.get());
     layout.setEmbedded(true);
     layout.setWindowWidth(1200);
     layout.setWidth(700);
     QSignalSpy switched(&layout, &BarLayout::contentChanged);
     EXPECT_EQ(layout.content(), static_cast<int>(BarContent::emptyHint));
+    EXPECT_TRUE(layout.shown());
 
     const auto shows = [&](BarContent content) { return layout.content() == static_cast<int>(content); };
     player.set(upload("q1", "t1"));
     EXPECT_TRUE(shows(BarContent::regular)) << "the hint goes when a song starts";
+    EXPECT_TRUE(layout.speedBeside()) << "664 px of row: the speed slider beside the transport";
     player.set(playing(testing::spacerItem("g", 30'000), PlaybackSupport::spacer));
     EXPECT_TRUE(shows(BarContent::spacer));
     layout.setWidth(1000);
@@ -291,22 +269,98 @@ TEST_F(NowPlayingViewModelTest, ABarLayoutFollowsTheStageAndItsPlace) {
     EXPECT_TRUE(shows(BarContent::phoneMini));
     EXPECT_EQ(layout.horizontalInset(), 12);
     EXPECT_EQ(layout.verticalInset(), 10);
+    EXPECT_FALSE(layout.speedBeside()) << "342 px of row: the slider goes under the transport";
 
     player.set(PlayerState{});
     EXPECT_TRUE(shows(BarContent::emptyHint));
-    dismissed.set(true);
+    hintDismissed.set(true);
     EXPECT_TRUE(shows(BarContent::nothing)) << "a dismissal elsewhere hides this bar too";
+    EXPECT_FALSE(layout.shown());
+}
+
+// Each concern has its own signal: the room's queue changes the identity
+// line and "Up next", nothing of the layout or the transport; the server's
+// address moves the cover and the waveform.
+TEST_F(NowPlayingViewModelTest, EachInputWakesOnlyWhatShowsIt) {
+    protocol::UploadTrack track;
+    track.id = "t1";
+    track.title = "Song";
+    track.blobSha = "sha-t1";
+    track.durationMs = 100'000;
+    track.coverUrl = "/covers/t1.jpg";
+    auto item = trackItem("q1", protocol::Track(track));
+    item.roundInstanceId = "r";
+    player.set(playing(item));
+    auto vm = make();
+    QSignalSpy stage(vm.get(), &NowPlayingViewModel::stageChanged);
+    QSignalSpy playingFlags(vm.get(), &NowPlayingViewModel::playingChanged);
+    QSignalSpy queue(vm.get(), &NowPlayingViewModel::queueChanged);
+    QSignalSpy cover(vm.get(), &NowPlayingViewModel::coverChanged);
+    QSignalSpy footnote(vm.get(), &NowPlayingViewModel::footnoteChanged);
+
+    auto r = std::make_shared<protocol::Room>();
+    r->queue = {item, trackItem("q2", uploadTrack("t2", "Bésame mucho"))};
+    r->activeItemId = "q1";
+    room.set(r);
+    EXPECT_EQ(queue.count(), 1);
+    EXPECT_EQ(vm->upNext(), QStringLiteral("Up next · Bésame mucho"));
+    EXPECT_EQ(vm->roundIdentity(), QStringLiteral("ROUND · 1 OF 1"));
+    EXPECT_EQ(stage.count() + playingFlags.count() + cover.count(), 0);
+
+    EXPECT_EQ(vm->coverUrl(), QStringLiteral("http://srv/covers/t1.jpg"));
+    httpBase.set(QStringLiteral("http://studio:8080"));
+    EXPECT_EQ(cover.count(), 1);
+    EXPECT_EQ(vm->coverUrl(), QStringLiteral("http://studio:8080/covers/t1.jpg"));
+    EXPECT_EQ(peaks.requested.back(), QStringLiteral("http://studio:8080/api/blobs/sha-t1/peaks"))
+        << "the waveform comes from the new server";
+    EXPECT_EQ(stage.count(), 0);
+
+    for (Notifier* source : std::initializer_list<Notifier*>{&isMaster, &appleConfigured, &youtube, &appleMusic})
+        Q_EMIT source->changed();
+    EXPECT_EQ(footnote.count(), 4) << "the footnote's other sources each repaint it";
+    EXPECT_EQ(stage.count(), 0);
+}
+
+// The texts and icons the views show are decided here, not in QML.
+TEST_F(NowPlayingViewModelTest, TooltipsAndIconsFollowThePlayer) {
+    player.set(upload("q1", "t1"));
+    auto vm = make();
+    EXPECT_EQ(vm->previousTooltip(), QStringLiteral("Previous (Ctrl+←)"));
+    EXPECT_EQ(vm->nextTooltip(), QStringLiteral("Next (Ctrl+→)"));
+    EXPECT_EQ(vm->playPauseTooltip(), QStringLiteral("Pause (Space)"));
+    const QString pauseGlyph = vm->playPauseGlyph();
+    auto paused = player.value();
+    paused.playing = false;
+    player.set(paused);
+    EXPECT_EQ(vm->playPauseTooltip(), QStringLiteral("Play (Space)"));
+    EXPECT_NE(vm->playPauseGlyph(), pauseGlyph);
+
+    auto gap = playing(testing::spacerItem("g", 30'000), PlaybackSupport::spacer);
+    player.set(gap);
+    EXPECT_TRUE(vm->spacerStage());
+    EXPECT_EQ(vm->spacerNextTooltip(), QStringLiteral("Skip gap"));
+    const QString timer = vm->spacerGlyph();
+    gap.fillerActive = true;
+    player.set(gap);
+    EXPECT_EQ(vm->spacerNextTooltip(), QStringLiteral("Fade to next song"));
+    player.set(playing(testing::spacerItem("c", 0, protocol::SpacerMode::clap), PlaybackSupport::spacer));
+    EXPECT_NE(vm->spacerGlyph(), timer) << "a clap break shows the hand";
+
+    auto fast = upload("q2", "t2");
+    fast.speed = 1.6;
+    player.set(fast);
+    EXPECT_DOUBLE_EQ(vm->sliderSpeed(), kMaxSpeed);
 }
 
 TEST_F(NowPlayingViewModelTest, ErrorFootnoteAndDismiss) {
     auto state = upload("q1", "t1");
     state.error = "Could not play this track.";
     player.set(state);
-    NowPlayingViewModel vm(deps());
-    EXPECT_EQ(vm.footnoteKind(), static_cast<int>(FootnoteKind::error));
-    EXPECT_EQ(vm.footnoteText(), "Could not play this track.");
-    vm.clearError();
-    EXPECT_EQ(player.calls, (std::vector<std::string>{"clearError"}));
+    auto vm = make();
+    EXPECT_EQ(vm->footnoteKind(), static_cast<int>(FootnoteKind::error));
+    EXPECT_EQ(vm->footnoteText(), "Could not play this track.");
+    vm->clearError();
+    EXPECT_EQ(commands.calls, (std::vector<std::string>{"clearError"}));
 }
 
 }  // namespace
@@ -319,9 +373,10 @@ namespace korvanta::nowplaying {
 namespace {
 
 TEST(ExpandedSheetRouteTest, ClosesWhenTheItemGoesOnlyWhileOnTop) {
-    FakePlayer player;
+    ValueNotifier<PlayerState> player;
+    testing::RecordingPlayerCommands commands;
     player.set(playing(trackItem("q1", uploadTrack("t1", "Song"))));
-    NowPlayingViewModel vm({player});
+    NowPlayingViewModel vm({.player = {&player, [&player] { return player.value(); }}}, commands);
     RouteStack routes;
     ExpandedSheetRoute sheet(vm, routes);
     QSignalSpy closed(&sheet, &ExpandedSheetRoute::closeRequested);

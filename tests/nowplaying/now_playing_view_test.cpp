@@ -1,8 +1,13 @@
-#include "fake_clock.h"
+// The bar and the expanded player on their own, offscreen, on a player
+// state the test replaces after the view has loaded: each layout, each
+// text, and the sheet turning from a song into a gap.
+
 #include "now_playing_fixtures.h"
+#include "recording_player_commands.h"
 #include "screens/nowplaying/now_playing_view_model.h"
 #include "standalone_view.h"
-#include "state/room_notifier.h"
+
+#include <QQuickItem>
 
 #include <gtest/gtest.h>
 
@@ -16,27 +21,6 @@ using testing::spacerItem;
 using testing::trackItem;
 using testing::uploadTrack;
 
-class StillPlayer final : public PlayerPort {
-public:
-    explicit StillPlayer(PlayerState s) : state_(std::move(s)) {}
-    const PlayerState& state() const override { return state_; }
-    Notifier& notifier() override { return notifier_; }
-    void togglePlayPause() override {}
-    void next() override { ++nexts; }
-    void prev() override {}
-    void seek(std::int64_t) override {}
-    QCoro::Task<> setSpeed(double) override { co_return; }
-    void commitSpeed(double) override {}
-    void resetSpeed() override {}
-    void toggleSpacerHold() override {}
-    void clearError() override {}
-    int nexts = 0;
-
-private:
-    PlayerState state_;
-    Notifier notifier_;
-};
-
 PlayerState songState() {
     auto item = trackItem("q1", uploadTrack("t1", "Quizás, Quizás, Quizás", "Ana Ferreira", 104.0, 201'000));
     item.roundInstanceId = "r";
@@ -47,16 +31,6 @@ PlayerState songState() {
     state.speed = 1.05;
     return state;
 }
-
-struct ViewCase {
-    const char* shot;
-    PlayerState state;
-    bool embedded;
-    bool compact;
-    int width;
-    int height;
-    BarContent content;
-};
 
 PlayerState withSupport(PlayerState s, PlaybackSupport support, std::optional<std::string> error = {}) {
     s.support = support;
@@ -74,102 +48,244 @@ PlayerState gap(bool clap, bool filler, bool held) {
     return state;
 }
 
+// Every visible text under the item.
+void collectShownTexts(QQuickItem* item, QStringList& texts) {
+    if (!item || !item->isVisible() || item->opacity() <= 0) return;
+    if (item->inherits("QQuickText")) texts.append(item->property("text").toString());
+    for (QQuickItem* child : item->childItems()) collectShownTexts(child, texts);
+}
+
+QQuickItem* findVisible(QQuickItem* root, const QString& name) {
+    if (!root || !root->isVisible()) return nullptr;
+    if (root->objectName() == name) return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = findVisible(child, name)) return found;
+    return nullptr;
+}
+
+// The player the views read: a notifier the test replaces, and the
+// commands they send, recorded.
+struct Player {
+    ValueNotifier<PlayerState> state;
+    ValueNotifier<std::shared_ptr<const protocol::Room>> room;
+    testing::RecordingPlayerCommands commands;
+    NowPlayingViewModel vm{{.player = {&state, [this] { return state.value(); }},
+                            .room = {&room, [this] { return room.value(); }}},
+                           commands};
+};
+
+struct ViewCase {
+    const char* shot;
+    PlayerState state;
+    bool embedded;
+    bool compact;
+    int width;
+    int height;
+    BarContent content;
+    QStringList texts;  // shown, among others
+};
+
 class NowPlayingViewTable : public ::testing::TestWithParam<ViewCase> {};
 
+// The bar loads on an empty player (the hint) and then follows the state.
 TEST_P(NowPlayingViewTable, ShowsItsLayout) {
     const auto& c = GetParam();
-    StillPlayer player(c.state);
-    NowPlayingViewModel::Dependencies deps{player};
-    NowPlayingViewModel vm(deps);
+    Player player;
     test::ScreenHarness harness(c.width, c.height);
-    QObject* bar = harness.load(QStringLiteral(R"(
+    QQuickItem* bar = harness.load(QStringLiteral(R"(
         import QtQuick
         import Korvanta.NowPlaying
         NowPlayingBar { x: 12; y: 12; width: parent.width - 24 }
     )"),
-                                {{"vm", QVariant::fromValue<QObject*>(&vm)},
-                                 {"embedded", c.embedded},
-                                 {"compact", c.compact},
-                                 {"windowWidth", c.width}});
+                                   {{"vm", QVariant::fromValue<QObject*>(&player.vm)},
+                                    {"embedded", c.embedded},
+                                    {"compact", c.compact},
+                                    {"windowWidth", c.width}});
     ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->property("content").toInt(), static_cast<int>(BarContent::emptyHint));
+
+    player.state.set(c.state);
     EXPECT_EQ(bar->property("content").toInt(), static_cast<int>(c.content));
+    QStringList shown;
+    collectShownTexts(bar, shown);
+    for (const QString& text : c.texts)
+        EXPECT_TRUE(shown.contains(text)) << text.toStdString() << " not among "
+                                          << shown.join(QStringLiteral(" / ")).toStdString();
     harness.screenshot(c.shot);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, NowPlayingViewTable,
     ::testing::Values(
-        ViewCase{"nowplaying-default", songState(), false, false, 700, 330, BarContent::regular},
-        ViewCase{"nowplaying-hero", songState(), true, false, 1000, 400, BarContent::hero},
-        ViewCase{"nowplaying-phone", songState(), false, false, 390, 120, BarContent::phoneMini},
-        ViewCase{"nowplaying-search-compact", songState(), false, true, 500, 90, BarContent::searchCompact},
-        ViewCase{"nowplaying-gap", gap(false, true, false), true, false, 700, 300, BarContent::spacer},
-        ViewCase{"nowplaying-clap-held", gap(true, false, false), true, false, 700, 300, BarContent::spacer},
-        ViewCase{
-            "nowplaying-unsupported-error",
-            withSupport(songState(), PlaybackSupport::unsupported, "This track cannot play on this device."),
-            false, false, 700, 330, BarContent::regular}),
+        ViewCase{"nowplaying-default",
+                 songState(),
+                 false,
+                 false,
+                 700,
+                 330,
+                 BarContent::regular,
+                 {"Quizás, Quizás, Quizás", "Ana Ferreira", "1:03", "3:21", "1.05×"}},
+        ViewCase{"nowplaying-hero", songState(), true, false, 1000, 400, BarContent::hero, {"LIVE", "1.05"}},
+        ViewCase{"nowplaying-phone",
+                 songState(),
+                 false,
+                 false,
+                 390,
+                 120,
+                 BarContent::phoneMini,
+                 {"Rumba · Ana Ferreira · 109 BPM"}},
+        ViewCase{"nowplaying-search-compact", songState(), false, true, 500, 90, BarContent::searchCompact,
+                 {"Ana Ferreira"}},
+        ViewCase{"nowplaying-gap",
+                 gap(false, true, false),
+                 true,
+                 false,
+                 700,
+                 300,
+                 BarContent::spacer,
+                 {"GAP", "0:17", "Pause countdown"}},
+        ViewCase{"nowplaying-gap-held",
+                 gap(false, true, true),
+                 true,
+                 false,
+                 700,
+                 300,
+                 BarContent::spacer,
+                 {"Resume countdown", "Gap held — music keeps playing"}},
+        ViewCase{"nowplaying-clap", gap(true, false, false), true, false, 700, 300, BarContent::spacer,
+                 {"CLAP BREAK", "Waiting for a clap…", "4-beep count-in"}},
+        ViewCase{"nowplaying-unsupported-error",
+                 withSupport(songState(), PlaybackSupport::unsupported, "This track cannot play on this device."),
+                 false,
+                 false,
+                 700,
+                 330,
+                 BarContent::regular,
+                 {"This track cannot play on this device."}}),
     [](const auto& info) {
         std::string name = info.param.shot;
         std::replace(name.begin(), name.end(), '-', '_');
         return name;
     });
 
-TEST(ExpandedPlayerViewTest, ShowsArtTextsAndUpNext) {
-    StillPlayer player(songState());
-    testing::FakeClock clock;
-    RoomNotifier rooms(clock);
-    protocol::Room room;
-    room.id = "r";
-    room.queue = {*songState().item, trackItem("q2", uploadTrack("t2", "Bésame mucho"))};
-    room.activeItemId = "q1";
-    rooms.apply(room);
-    NowPlayingViewModel::Dependencies deps{player};
-    deps.room = &rooms;
-    NowPlayingViewModel vm(deps);
-    test::ScreenHarness harness(360, 640);
-    QObject* sheet = harness.load(QStringLiteral(R"(
+// The default layout places the speed slider by its row's width: beside the
+// transport from 520 px, under it below; the window's resize moves it.
+TEST(NowPlayingViewTest, TheSpeedSliderMovesUnderTheTransportInANarrowRow) {
+    Player player;
+    player.state.set(songState());
+    test::ScreenHarness harness(700, 420);
+    QQuickItem* bar = harness.load(QStringLiteral(R"(
         import QtQuick
         import Korvanta.NowPlaying
-        ExpandedPlayerSheet { y: parent.height * 0.08; width: parent.width; height: parent.height * 0.92 }
+        NowPlayingBar { x: 12; y: 12; width: parent.width - 24; windowWidth: 700 }
     )"),
-                                  {{"vm", QVariant::fromValue<QObject*>(&vm)}});
+                                   {{"vm", QVariant::fromValue<QObject*>(&player.vm)}});
+    ASSERT_NE(bar, nullptr);
+    const auto sliderBelowPlay = [&] {
+        (void)harness.window().grabWindow();  // lays the rows out
+        QQuickItem* play = findVisible(bar, QStringLiteral("playPauseButton"));
+        QQuickItem* speed = findVisible(bar, QStringLiteral("speedControl"));
+        EXPECT_TRUE(play && speed);
+        if (!play || !speed) return false;
+        return speed->mapToItem(bar, QPointF(0, 0)).y() >= play->mapToItem(bar, QPointF(0, play->height())).y();
+    };
+    // 676 px less 2 × 18 of inset: 640 px of row.
+    EXPECT_FALSE(sliderBelowPlay());
+    bar->setWidth(550);  // 514 px of row
+    EXPECT_TRUE(sliderBelowPlay());
+    harness.screenshot("nowplaying-default-narrow-row");
+}
+
+// A control sends its one command, whatever the bar shows around it.
+TEST(NowPlayingViewTest, TheControlsSendTheirCommands) {
+    Player player;
+    test::ScreenHarness harness(700, 330);
+    QQuickItem* bar = harness.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.NowPlaying
+        NowPlayingBar { x: 12; y: 12; width: parent.width - 24; windowWidth: 700 }
+    )"),
+                                   {{"vm", QVariant::fromValue<QObject*>(&player.vm)}});
+    ASSERT_NE(bar, nullptr);
+    player.state.set(withSupport(songState(), PlaybackSupport::uploaded, "Could not play this track."));
+    for (const char* name : {"playPauseButton", "nextButton", "dismissErrorButton"}) {
+        QQuickItem* button = findVisible(bar, QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        QMetaObject::invokeMethod(button, "clicked");
+    }
+    EXPECT_EQ(player.commands.calls, (std::vector<std::string>{"toggle", "next", "clearError"}));
+    EXPECT_EQ(findVisible(bar, QStringLiteral("nextButton"))->property("tip").toString(),
+              QStringLiteral("Next (Ctrl+→)"));
+}
+
+class ExpandedPlayerViewTest : public ::testing::Test {
+protected:
+    QQuickItem* load() {
+        return harness.load(QStringLiteral(R"(
+            import QtQuick
+            import Korvanta.NowPlaying
+            ExpandedPlayerSheet { y: parent.height * 0.08; width: parent.width; height: parent.height * 0.92 }
+        )"),
+                            {{"vm", QVariant::fromValue<QObject*>(&player.vm)}});
+    }
+    Player player;
+    test::ScreenHarness harness{360, 640};
+};
+
+// Loaded on a song, the sheet then follows the room: a gap takes the art's
+// place with the countdown, and the queue moving on changes "Up next".
+TEST_F(ExpandedPlayerViewTest, FollowsASongIntoAGap) {
+    auto room = std::make_shared<protocol::Room>();
+    room->id = "r";
+    room->queue = {*songState().item, spacerItem("g", 30'000), trackItem("q2", uploadTrack("t2", "Bésame mucho"))};
+    room->activeItemId = "q1";
+    player.room.set(room);
+    player.state.set(songState());
+    QQuickItem* sheet = load();
     ASSERT_NE(sheet, nullptr);
-    auto* upNext = sheet->findChild<QObject*>(QStringLiteral("upNext"));
+    auto* upNext = sheet->findChild<QQuickItem*>(QStringLiteral("upNext"));
     ASSERT_NE(upNext, nullptr);
-    EXPECT_EQ(upNext->property("text").toString(), QStringLiteral("Up next · Bésame mucho"));
+    EXPECT_EQ(upNext->property("text").toString(), QStringLiteral("Up next · Break"));
     EXPECT_NEAR(sheet->property("art").toDouble(), 0.42 * (640 * 0.92 - 12), 1.0);
+    EXPECT_TRUE(findVisible(sheet, QStringLiteral("nowPlayingCover")));
+    EXPECT_FALSE(findVisible(sheet, QStringLiteral("countdownBox")));
     harness.screenshot("nowplaying-expanded");
+
+    auto moved = std::make_shared<protocol::Room>(*room);
+    moved->activeItemId = "g";
+    player.room.set(moved);
+    auto held = gap(false, true, true);
+    player.state.set(held);
+    EXPECT_EQ(upNext->property("text").toString(), QStringLiteral("Up next · Bésame mucho"));
+    EXPECT_FALSE(findVisible(sheet, QStringLiteral("nowPlayingCover")));
+    QQuickItem* box = findVisible(sheet, QStringLiteral("countdownBox"));
+    ASSERT_NE(box, nullptr) << "the countdown takes the art's place";
+    EXPECT_NEAR(box->implicitHeight(), 220, 0.5);
+    QStringList shown;
+    collectShownTexts(sheet, shown);
+    EXPECT_TRUE(shown.contains(QStringLiteral("0:17")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Gap held · music keeps playing")));
+    QQuickItem* next = findVisible(sheet, QStringLiteral("sheetNextButton"));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->property("tip").toString(), QStringLiteral("Next (Ctrl+→)")) << "the sheet keeps its tooltip";
+    harness.screenshot("nowplaying-expanded-gap");
 }
 
 // A phone window too low for the whole column: it scrolls, and everything
 // down to the footnote stays inside the scrolled content and the width.
-TEST(ExpandedPlayerViewTest, ANarrowWindowScrollsToTheFootnote) {
+TEST_F(ExpandedPlayerViewTest, ANarrowWindowScrollsToTheFootnote) {
     struct Case {
         const char* shot;
         PlayerState state;
     };
     auto failed = songState();
     failed.error = "This track cannot play on this device.";
+    QQuickItem* sheet = load();
+    ASSERT_NE(sheet, nullptr);
     for (const Case& c : {Case{"nowplaying-expanded-narrow", failed},
-                          Case{"nowplaying-expanded-narrow-gap", [] {
-                                   auto s = playing(spacerItem("g", 30'000), PlaybackSupport::spacer);
-                                   s.positionMs = 12'300;
-                                   s.fillerActive = true;
-                                   return s;
-                               }()}}) {
+                          Case{"nowplaying-expanded-narrow-gap", gap(false, true, false)}}) {
         SCOPED_TRACE(c.shot);
-        StillPlayer player(c.state);
-        NowPlayingViewModel::Dependencies deps{player};
-        NowPlayingViewModel vm(deps);
-        test::ScreenHarness harness(360, 640);
-        QQuickItem* sheet = harness.load(QStringLiteral(R"(
-            import QtQuick
-            import Korvanta.NowPlaying
-            ExpandedPlayerSheet { y: parent.height * 0.08; width: parent.width; height: parent.height * 0.92 }
-        )"),
-                                         {{"vm", QVariant::fromValue<QObject*>(&vm)}});
-        ASSERT_NE(sheet, nullptr);
+        player.state.set(c.state);
         auto* scroll = sheet->findChild<QQuickItem*>(QStringLiteral("sheetScroll"));
         ASSERT_NE(scroll, nullptr);
         auto* footnote = sheet->findChild<QQuickItem*>(QStringLiteral("footnote"));

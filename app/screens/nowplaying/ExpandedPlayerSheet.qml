@@ -2,30 +2,34 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Korvanta.Ui
+import Korvanta.NowPlaying
 
 // The expanded player of a phone-sized window: large art, the texts, the
 // scrub row, big transport, speed, what comes next and the footnote. The
 // host places it as a bottom sheet 92 % of the window high.
 Rectangle {
     id: sheet
-    required property var vm
+    required property NowPlayingViewModel vm
     signal collapse()
     color: Theme.surface
     // Only the top corners are rounded: the bottom ones are covered.
     radius: 12
     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 12; color: parent.color }
 
-    readonly property real innerWidth: width - 48
-    readonly property real innerHeight: height - 12
-    readonly property real art: Math.min(innerWidth - 32, Math.max(0.42 * innerHeight, 96))
-    readonly property bool spacer: vm.stage === 2
+    ExpandedSheetLayout {
+        id: layout
+        width: sheet.width
+        height: sheet.height
+    }
+    readonly property real art: layout.artSize
+    readonly property bool spacer: vm.spacerStage
 
     Flickable {
         objectName: "sheetScroll"
         anchors.fill: parent
-        anchors.leftMargin: 24
-        anchors.rightMargin: 24
-        anchors.bottomMargin: 12
+        anchors.leftMargin: layout.sideInset
+        anchors.rightMargin: layout.sideInset
+        anchors.bottomMargin: layout.bottomInset
         contentHeight: Math.max(column.implicitHeight, height)
         clip: true
         ColumnLayout {
@@ -33,7 +37,7 @@ Rectangle {
             objectName: "sheetColumn"
             visible: sheet.vm.hasItem
             width: parent.width
-            height: Math.max(implicitHeight, sheet.innerHeight)
+            height: Math.max(implicitHeight, layout.innerHeight)
             spacing: 10
             Item {
                 Layout.fillWidth: true
@@ -52,9 +56,10 @@ Rectangle {
                 vm: sheet.vm; size: sheet.art; radius: 8
             }
             Rectangle {
+                objectName: "countdownBox"
                 visible: sheet.spacer
                 Layout.alignment: Qt.AlignHCenter
-                implicitWidth: sheet.art; implicitHeight: Math.min(sheet.art, 220); radius: 12
+                implicitWidth: sheet.art; implicitHeight: layout.countdownBoxHeight; radius: 12
                 color: Theme.surfaceContainer
                 Column {
                     anchors.centerIn: parent
@@ -98,9 +103,9 @@ Rectangle {
             Row {
                 Layout.alignment: Qt.AlignHCenter
                 spacing: 16
-                TransportButton { implicitWidth: 48; iconSize: 30; glyph: "\ue045"; tip: "Previous (Ctrl+←)"; onClicked: sheet.vm.prev(); anchors.verticalCenter: parent.verticalCenter }
+                TransportButton { implicitWidth: 48; iconSize: 30; glyph: "\ue045"; tip: sheet.vm.previousTooltip; onClicked: sheet.vm.prev(); anchors.verticalCenter: parent.verticalCenter }
                 PlayPauseButton { vm: sheet.vm; size: 88 }
-                TransportButton { implicitWidth: 48; iconSize: 30; glyph: "\ue044"; tip: "Next (Ctrl+→)"; onClicked: sheet.vm.next(); anchors.verticalCenter: parent.verticalCenter }
+                TransportButton { objectName: "sheetNextButton"; implicitWidth: 48; iconSize: 30; glyph: "\ue044"; tip: sheet.vm.nextTooltip; onClicked: sheet.vm.next(); anchors.verticalCenter: parent.verticalCenter }
             }
             Button {
                 visible: sheet.spacer && sheet.vm.fillerActive
@@ -113,7 +118,7 @@ Rectangle {
                 font.family: Theme.fontFamily
                 visible: sheet.spacer && sheet.vm.fillerActive && sheet.vm.spacerHeld
                 Layout.alignment: Qt.AlignHCenter
-                text: "Gap held · music keeps playing"
+                text: sheet.vm.expandedHeldText
                 font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant
             }
             SpeedSlider { visible: !sheet.spacer; vm: sheet.vm; Layout.fillWidth: true }

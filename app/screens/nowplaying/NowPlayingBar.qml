@@ -6,7 +6,7 @@ import Korvanta.NowPlaying
 
 // What the room plays and its transport. The place that shows the bar fixes
 // `embedded` and `compact`; the layout comes from the bar's BarLayout, which
-// follows the player.
+// follows the player. Without a view model the bar shows nothing.
 Item {
     id: bar
     objectName: "nowPlayingBarView"
@@ -28,9 +28,11 @@ Item {
     readonly property real insetH: layout.horizontalInset
     readonly property real insetV: layout.verticalInset
     readonly property int content: layout.content
+    // Whether the bar takes any space; its place follows this, not `visible`.
+    readonly property bool shown: layout.shown
 
-    implicitHeight: content === 0 ? 0 : loader.implicitHeight + 2 * insetV
-    visible: content !== 0
+    implicitHeight: shown ? loader.implicitHeight + 2 * insetV : 0
+    visible: shown
     layer.enabled: true
 
     Rectangle {
@@ -51,7 +53,7 @@ Item {
     }
 
     component TrackTexts: ColumnLayout {
-        property var vm
+        required property NowPlayingViewModel vm
         property int titleSize: 22
         property int maxTitleLines: 1
         spacing: 2
@@ -89,7 +91,7 @@ Item {
     }
 
     component BpmBadge: Rectangle {
-        property var vm
+        required property NowPlayingViewModel vm
         property bool heroForm: false
         visible: vm.bpm > 0
         implicitWidth: Math.max(heroForm ? 132 : 70, badgeColumn.implicitWidth + 20)
@@ -119,7 +121,7 @@ Item {
     }
 
     component SourcePill: Rectangle {
-        property var vm
+        required property NowPlayingViewModel vm
         visible: vm.sourcePillLabel.length > 0
         readonly property color brand: vm.sourcePillColor.length > 0 ? vm.sourcePillColor : "transparent"
         implicitWidth: pillRow.implicitWidth + 16
@@ -175,15 +177,15 @@ Item {
             GridLayout {
                 id: transportRow
                 Layout.fillWidth: true
-                columns: width >= 520 ? 2 : 1
+                columns: layout.speedBeside ? 2 : 1
                 Row {
                     spacing: 8
                     Layout.alignment: Qt.AlignHCenter
-                    TransportButton { glyph: "\ue045"; tip: "Previous (Ctrl+←)"; onClicked: bar.vm.prev(); anchors.verticalCenter: parent.verticalCenter }
+                    TransportButton { glyph: "\ue045"; tip: bar.vm.previousTooltip; onClicked: bar.vm.prev(); anchors.verticalCenter: parent.verticalCenter }
                     PlayPauseButton { vm: bar.vm; size: 64 }
-                    TransportButton { objectName: "nextButton"; glyph: "\ue044"; tip: "Next (Ctrl+→)"; onClicked: bar.vm.next(); anchors.verticalCenter: parent.verticalCenter }
+                    TransportButton { objectName: "nextButton"; glyph: "\ue044"; tip: bar.vm.nextTooltip; onClicked: bar.vm.next(); anchors.verticalCenter: parent.verticalCenter }
                 }
-                SpeedSlider { vm: bar.vm; Layout.fillWidth: true }
+                SpeedSlider { objectName: "speedControl"; vm: bar.vm; Layout.fillWidth: true }
             }
             StatusFootnote { vm: bar.vm; Layout.fillWidth: true }
         }
@@ -238,9 +240,9 @@ Item {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 8
-                TransportButton { glyph: "\ue045"; tip: "Previous (Ctrl+←)"; onClicked: bar.vm.prev() }
+                TransportButton { glyph: "\ue045"; tip: bar.vm.previousTooltip; onClicked: bar.vm.prev() }
                 PlayPauseButton { vm: bar.vm; size: 88 }
-                TransportButton { objectName: "nextButton"; glyph: "\ue044"; tip: "Next (Ctrl+→)"; onClicked: bar.vm.next() }
+                TransportButton { objectName: "nextButton"; glyph: "\ue044"; tip: bar.vm.nextTooltip; onClicked: bar.vm.next() }
                 SpeedSlider { vm: bar.vm; hero: true; Layout.fillWidth: true }
             }
             StatusFootnote { vm: bar.vm; Layout.fillWidth: true }
@@ -252,18 +254,8 @@ Item {
         ColumnLayout {
             spacing: 4
             StatusFootnote { vm: bar.vm; phone: true; Layout.fillWidth: true }
-            Item {
+            OpenPlayerArea {
                 Layout.fillWidth: true
-                implicitHeight: 52
-                Accessible.role: Accessible.Button
-                Accessible.name: "Open full-screen player"
-                TapHandler { onTapped: bar.openExpanded() }
-                DragHandler {
-                    target: null
-                    yAxis.enabled: true
-                    xAxis.enabled: false
-                    onActiveChanged: if (!active && bar.vm.flingOpens(centroid.velocity.y)) bar.openExpanded()
-                }
                 RowLayout {
                     objectName: "trackRow"
                     width: parent.width
@@ -284,7 +276,7 @@ Item {
                         }
                     }
                     PlayPauseButton { vm: bar.vm; size: 44 }
-                    TransportButton { objectName: "nextButton"; implicitWidth: 44; iconSize: 24; glyph: "\ue044"; tip: "Next (Ctrl+→)"; onClicked: bar.vm.next() }
+                    TransportButton { objectName: "nextButton"; implicitWidth: 44; iconSize: 24; glyph: "\ue044"; tip: bar.vm.nextTooltip; onClicked: bar.vm.next() }
                 }
                 ProgressBar {
                     objectName: "phoneProgress"
@@ -317,18 +309,18 @@ Item {
     }
 
     component Countdown: Column {
-        property var vm
+        required property NowPlayingViewModel vm
         spacing: 4
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 6
-            NpIcon { glyph: vm.isClapBreak ? "\ue925" : "\ue425"; size: 14; color: Theme.onSurfaceVariant }
+            NpIcon { glyph: vm.spacerGlyph; size: 14; color: Theme.onSurfaceVariant }
             Text { font.family: Theme.fontFamily; text: vm.countdownHeader; font.pixelSize: Theme.labelSmall; font.letterSpacing: 2; color: Theme.onSurfaceVariant }
         }
         NpIcon {
             visible: vm.isClapBreak
             anchors.horizontalCenter: parent.horizontalCenter
-            glyph: "\ue925"; size: 52
+            glyph: vm.spacerGlyph; size: 52
             color: vm.clapListening ? Theme.primary : Theme.onSurfaceVariant
         }
         Text {
@@ -358,9 +350,9 @@ Item {
             Row {
                 Layout.alignment: Qt.AlignHCenter
                 spacing: 8
-                TransportButton { glyph: "\ue045"; tip: "Previous (Ctrl+←)"; onClicked: bar.vm.prev(); anchors.verticalCenter: parent.verticalCenter }
+                TransportButton { glyph: "\ue045"; tip: bar.vm.previousTooltip; onClicked: bar.vm.prev(); anchors.verticalCenter: parent.verticalCenter }
                 PlayPauseButton { vm: bar.vm; size: 64 }
-                TransportButton { objectName: "nextButton"; glyph: "\ue044"; tip: bar.vm.nextTooltip; onClicked: bar.vm.next(); anchors.verticalCenter: parent.verticalCenter }
+                TransportButton { objectName: "nextButton"; glyph: "\ue044"; tip: bar.vm.spacerNextTooltip; onClicked: bar.vm.next(); anchors.verticalCenter: parent.verticalCenter }
             }
             ColumnLayout {
                 visible: bar.vm.fillerActive
@@ -377,7 +369,7 @@ Item {
                     font.family: Theme.fontFamily
                     visible: bar.vm.spacerHeld
                     Layout.alignment: Qt.AlignHCenter
-                    text: "Gap held — music keeps playing"
+                    text: bar.vm.heldText
                     font.pixelSize: Theme.labelSmall
                     color: Theme.onSurfaceVariant
                 }
@@ -386,12 +378,12 @@ Item {
     }
 
     component CompactSpacerRow: RowLayout {
-        property var vm
+        required property NowPlayingViewModel vm
         spacing: 10
         Rectangle {
             width: 40; height: 40; radius: 8
             color: Theme.surfaceContainerHighest
-            NpIcon { anchors.centerIn: parent; glyph: vm.isClapBreak ? "\ue925" : "\ue425"; size: 20; color: Theme.onSurfaceVariant }
+            NpIcon { anchors.centerIn: parent; glyph: vm.spacerGlyph; size: 20; color: Theme.onSurfaceVariant }
         }
         ColumnLayout {
             Layout.fillWidth: true
@@ -400,7 +392,7 @@ Item {
             Text { font.family: Theme.fontFamily; objectName: "compactStatus"; Layout.fillWidth: true; text: vm.compactSpacerStatus; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant; elide: Text.ElideRight }
         }
         PlayPauseButton { vm: bar.vm; size: 44 }
-        TransportButton { objectName: "nextButton"; implicitWidth: 40; iconSize: 24; glyph: "\ue044"; tip: vm.nextTooltip; onClicked: vm.next() }
+        TransportButton { objectName: "nextButton"; implicitWidth: 40; iconSize: 24; glyph: "\ue044"; tip: vm.spacerNextTooltip; onClicked: vm.next() }
     }
 
     Component {
@@ -410,12 +402,23 @@ Item {
 
     Component {
         id: phoneSpacer
-        Item {
-            implicitHeight: 52
-            Accessible.role: Accessible.Button
-            Accessible.name: "Open full-screen player"
-            TapHandler { onTapped: bar.openExpanded() }
+        OpenPlayerArea {
             CompactSpacerRow { vm: bar.vm; anchors.centerIn: parent; width: parent.width }
+        }
+    }
+
+    // The phone forms' touch area: a tap that no inner button takes, or a
+    // quick upward fling, opens the expanded player.
+    component OpenPlayerArea: Item {
+        implicitHeight: 52
+        Accessible.role: Accessible.Button
+        Accessible.name: "Open full-screen player"
+        TapHandler { onTapped: bar.openExpanded() }
+        DragHandler {
+            target: null
+            yAxis.enabled: true
+            xAxis.enabled: false
+            onActiveChanged: if (!active && bar.vm.flingOpens(centroid.velocity.y)) bar.openExpanded()
         }
     }
 }

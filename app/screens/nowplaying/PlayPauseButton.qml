@@ -1,21 +1,21 @@
 import QtQuick
 import QtQuick.Controls
 import Korvanta.Ui
+import Korvanta.NowPlaying
 
 // Filled play/pause circle; disabled it is neutral and does nothing.
 AbstractButton {
     id: button
     objectName: "playPauseButton"
-    property var vm
+    required property NowPlayingViewModel vm
     property real size: 64
-    readonly property bool playingNow: vm ? vm.playing : false
-    enabled: vm ? vm.canControl : false
+    enabled: vm.canControl
     implicitWidth: size
     implicitHeight: size
     scale: pressed && enabled ? 0.965 : 1.0
     Behavior on scale { NumberAnimation { duration: 110; easing.type: Easing.OutCubic } }
     ToolTip.visible: hovered
-    ToolTip.text: (playingNow ? "Pause" : "Play") + " (Space)"
+    ToolTip.text: vm.playPauseTooltip
     ToolTip.delay: Theme.tooltipDelayMs
     onClicked: vm.togglePlayPause()
     background: Item {
@@ -23,6 +23,7 @@ AbstractButton {
         Repeater {
             model: button.enabled ? 3 : 0
             Rectangle {
+                required property int index
                 readonly property real reach: button.size * 0.28 * (index + 1) / 3
                 anchors.centerIn: parent
                 width: button.size + reach; height: width; radius: width / 2
@@ -38,7 +39,7 @@ AbstractButton {
         }
     }
     contentItem: NpIcon {
-        glyph: button.playingNow ? "\ue034" : "\ue037"
+        glyph: button.vm.playPauseGlyph
         size: button.size / 2
         color: button.enabled ? Theme.onPrimary : Theme.onSurfaceVariant
     }

@@ -2,12 +2,13 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Korvanta.Ui
+import Korvanta.NowPlaying
 
 // Elapsed time, 15-second skips, the scrub track and the total. An upload
 // with waveform peaks scrubs on the kit's strip; anything else on a slider.
 Item {
     id: row
-    property var vm
+    required property NowPlayingViewModel vm
     implicitHeight: 48
     RowLayout {
         anchors.fill: parent
@@ -28,7 +29,7 @@ Item {
         }
         WaveformScrub {
             objectName: "waveformScrub"
-            visible: row.vm.peaks.length > 0
+            visible: row.vm.hasPeaks
             Layout.fillWidth: true
             Layout.preferredHeight: 36
             peaks: row.vm.peaks
@@ -40,8 +41,8 @@ Item {
             onSeekRequested: fraction => { row.vm.scrubTo(fraction); row.vm.scrubRelease() }
         }
         Slider {
-            id: slider
-            visible: row.vm.peaks.length === 0
+            objectName: "scrubSlider"
+            visible: !row.vm.hasPeaks
             Layout.fillWidth: true
             from: 0; to: 1
             value: row.vm.scrubValue

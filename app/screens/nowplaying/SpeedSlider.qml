@@ -2,12 +2,13 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Korvanta.Ui
+import Korvanta.NowPlaying
 
-// Readout with one-percent steps over a 0.70–1.30 slider. Dragging sets the
+// Readout with one-percent steps over the speed slider. Dragging sets the
 // speed locally; the release commits it to the room.
 ColumnLayout {
     id: speed
-    property var vm
+    required property NowPlayingViewModel vm
     property bool hero: false
     readonly property bool on: vm.speedEnabled
     spacing: 2
@@ -21,6 +22,7 @@ ColumnLayout {
         Column {
             Layout.fillWidth: true
             Text {
+                objectName: "speedReadout"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: speed.hero ? speed.vm.heroSpeed : speed.vm.speedReadout
                 font.family: Theme.monoFontFamily
@@ -52,9 +54,10 @@ ColumnLayout {
         }
     }
     Slider {
+        objectName: "speedSlider"
         Layout.fillWidth: true
-        from: 0.7; to: 1.3; stepSize: 0.01
-        value: Math.max(0.7, Math.min(1.3, speed.vm.speed))
+        from: speed.vm.minSpeed; to: speed.vm.maxSpeed; stepSize: speed.vm.speedStep
+        value: speed.vm.sliderSpeed
         enabled: speed.on
         onMoved: speed.vm.dragSpeed(value)
         onPressedChanged: if (!pressed) speed.vm.releaseSpeed(value)

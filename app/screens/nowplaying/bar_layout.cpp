@@ -9,8 +9,12 @@ BarLayout::BarLayout(QObject* parent) : QObject(parent) {}
 void BarLayout::setPlayer(NowPlayingViewModel* player) {
     if (player == player_) return;
     disconnect(stage_);
+    disconnect(hint_);
     player_ = player;
-    if (player_) stage_ = connect(player_, &NowPlayingViewModel::stageChanged, this, &BarLayout::update);
+    if (player_) {
+        stage_ = connect(player_, &NowPlayingViewModel::stageChanged, this, &BarLayout::update);
+        hint_ = connect(player_, &NowPlayingViewModel::hintChanged, this, &BarLayout::update);
+    }
     Q_EMIT playerChanged();
     update();
 }
@@ -44,9 +48,12 @@ void BarLayout::placeMoved() {
     update();
 }
 
+double BarLayout::contentWidth() const {
+    return std::max(0.0, width_ - 2 * horizontalInset());
+}
+
 void BarLayout::update() {
-    const double contentWidth = std::max(0.0, width_ - 2 * horizontalInset());
-    const BarContent content = player_ ? player_->content(place_, contentWidth) : BarContent::nothing;
+    const BarContent content = player_ ? player_->content(place_, contentWidth()) : BarContent::nothing;
     if (content == content_) return;
     content_ = content;
     Q_EMIT contentChanged();

@@ -13,8 +13,8 @@ namespace korvanta::nowplaying {
 // compact, the window's width and its own) and the player's stage give the
 // content and the insets around it. Each bar declares its own, since the
 // same player can show in two places at once. It follows the player's
-// stage signal, so a break, a first song or a dismissed hint switches the
-// layout the moment it happens.
+// stage and hint signals, so a break, a first song or a dismissed hint
+// switches the layout the moment it happens.
 class BarLayout : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -29,6 +29,11 @@ class BarLayout : public QObject {
     Q_PROPERTY(double verticalInset READ verticalInset NOTIFY placeChanged)
     // A BarContent, as QML indexes its layouts by it.
     Q_PROPERTY(int content READ content NOTIFY contentChanged)
+    // Whether the bar takes any space at all.
+    Q_PROPERTY(bool shown READ shown NOTIFY contentChanged)
+    // The default layout's speed slider sits beside the transport, not
+    // under it.
+    Q_PROPERTY(bool speedBeside READ speedBeside NOTIFY placeChanged)
 
 public:
     explicit BarLayout(QObject* parent = nullptr);
@@ -47,6 +52,8 @@ public:
     double horizontalInset() const { return barInsets(place_).horizontal; }
     double verticalInset() const { return barInsets(place_).vertical; }
     int content() const { return static_cast<int>(content_); }
+    bool shown() const { return content_ != BarContent::nothing; }
+    bool speedBeside() const { return speedBesideTransport(contentWidth()); }
 
 Q_SIGNALS:
     void playerChanged();
@@ -56,9 +63,11 @@ Q_SIGNALS:
 private:
     void placeMoved();
     void update();
+    double contentWidth() const;
 
     QPointer<NowPlayingViewModel> player_;
     QMetaObject::Connection stage_;
+    QMetaObject::Connection hint_;
     BarPlace place_;
     double width_ = 0;
     BarContent content_ = BarContent::nothing;

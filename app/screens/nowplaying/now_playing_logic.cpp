@@ -58,16 +58,8 @@ BarInsets barInsets(const BarPlace& place) {
     return {18, 14};
 }
 
-QString trackRowKey(const QString& prefix, const QueueItem& item) {
-    const QString trackId = item.track ? QString::fromStdString((*item.track)->id) : QString();
-    return prefix + QString::fromStdString(item.id) + QLatin1Char('-') + trackId;
-}
-
-double trackSwitchOpacity(double progress) {
-    const double t = std::clamp(progress, 0.0, 1.0);
-    if (t <= 0.5) return 0.0;
-    const double x = (t - 0.5) * 2.0;
-    return 1.0 - std::pow(1.0 - x, 3.0);
+bool speedBesideTransport(double rowWidth) {
+    return rowWidth >= kSpeedBesideWidth;
 }
 
 bool flingOpensExpanded(double verticalVelocity) {
@@ -215,6 +207,10 @@ double steppedSpeed(double speed, int direction) {
     return static_cast<double>(next) / 100.0;
 }
 
+double sliderSpeed(double speed) {
+    return std::clamp(speed, kMinSpeed, kMaxSpeed);
+}
+
 bool isClapBreak(const QueueItem& item) {
     return item.spacer && item.spacer->mode == protocol::SpacerMode::clap;
 }
@@ -327,6 +323,16 @@ std::optional<QString> upNextText(const protocol::Room* room) {
 
 double expandedArtSize(double availableWidth, double availableHeight) {
     return std::min(availableWidth - 32.0, std::max(0.42 * availableHeight, 96.0));
+}
+
+ExpandedSheetGeometry expandedSheetGeometry(double sheetWidth, double sheetHeight) {
+    ExpandedSheetGeometry g;
+    g.sideInset = 24;
+    g.bottomInset = 12;
+    g.innerHeight = std::max(0.0, sheetHeight - g.bottomInset);
+    g.artSize = std::max(0.0, expandedArtSize(sheetWidth - 2 * g.sideInset, g.innerHeight));
+    g.countdownBoxHeight = std::min(g.artSize, 220.0);
+    return g;
 }
 
 std::optional<QString> roundIdentity(const protocol::Room* room, const QueueItem& item) {

@@ -39,8 +39,10 @@ BarStage barStage(const PlayerState& state);
 // bar's content takes the hero layout.
 inline constexpr double kPhoneWidth = 600.0;
 inline constexpr double kHeroContentWidth = 720.0;
-// Row width from which the speed slider sits beside the transport.
+// Row width from which the default layout's speed slider sits beside the
+// transport; a narrower row stacks it under the transport.
 inline constexpr double kSpeedBesideWidth = 520.0;
+bool speedBesideTransport(double rowWidth);
 
 struct BarPlace {
     bool embedded = false;
@@ -60,16 +62,6 @@ struct BarInsets {
     double vertical;
 };
 BarInsets barInsets(const BarPlace& place);
-
-// The key of a layout's track row: a new item switches the row even when it
-// holds the same track.
-QString trackRowKey(const QString& prefix, const protocol::QueueItem& item);
-
-// Opacity of a row during the 450 ms track switch at progress 0..1 (the
-// outgoing row runs it backwards): nothing for the first half, then an
-// ease-out rise, so the two rows never show together.
-double trackSwitchOpacity(double progress);
-inline constexpr int kTrackSwitchMs = 450;
 
 // A quick upward fling on the phone row opens the expanded player.
 bool flingOpensExpanded(double verticalVelocity);
@@ -134,6 +126,7 @@ std::int64_t seekTarget(double fraction, std::int64_t totalMs);
 
 inline constexpr double kMinSpeed = 0.70;
 inline constexpr double kMaxSpeed = 1.30;
+inline constexpr double kSpeedStep = 0.01;
 
 // The item plays at a speed it can change.
 bool speedFlag(const PlayerState& state);
@@ -142,6 +135,8 @@ QString speedPercentLabel(double speed);  // "105%"
 QString heroSpeedLabel(double speed);     // "1.05"
 // One hundredth up or down, kept inside the range.
 double steppedSpeed(double speed, int direction);
+// Where the slider's thumb sits: the speed kept inside the range.
+double sliderSpeed(double speed);
 
 // --- spacer ---------------------------------------------------------------
 
@@ -195,6 +190,18 @@ inline constexpr double kFootnoteHeight = 44.0;
 std::optional<QString> upNextText(const protocol::Room* room);
 // The art's side for the available inner width and height.
 double expandedArtSize(double availableWidth, double availableHeight);
+
+// The expanded sheet's content: inset left and right and at the bottom,
+// the art's side, and the countdown box that takes the art's place during
+// a gap (as wide as the art, at most 220 px high).
+struct ExpandedSheetGeometry {
+    double sideInset = 0;
+    double bottomInset = 0;
+    double innerHeight = 0;
+    double artSize = 0;
+    double countdownBoxHeight = 0;
+};
+ExpandedSheetGeometry expandedSheetGeometry(double sheetWidth, double sheetHeight);
 
 // --- identity ---------------------------------------------------------------
 

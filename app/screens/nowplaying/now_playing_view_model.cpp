@@ -1,13 +1,21 @@
 #include "now_playing_view_model.h"
 
 #include "now_playing_logic.h"
-#include "state/room_notifier.h"
+#include "ui/playback_shortcuts.h"
 
 #include <QColor>
 
 namespace korvanta::nowplaying {
 
 namespace {
+
+// Material icons by code point.
+const QString kIconClapHand = QStringLiteral("\ue925");
+const QString kIconTimer = QStringLiteral("\ue425");
+const QString kIconPlay = QStringLiteral("\ue037");
+const QString kIconPause = QStringLiteral("\ue034");
+const QString kIconCheckCircle = QStringLiteral("\ue86c");
+const QString kIconInfo = QStringLiteral("\ue88e");
 
 const protocol::Track* trackOf(const PlayerState& state) {
     return state.item && state.item->track ? &*state.item->track : nullptr;
@@ -17,34 +25,48 @@ bool sameStage(const PlayerState& a, const PlayerState& b) {
     return a.item == b.item && a.support == b.support;
 }
 
+template <class T>
+void follow(const Watched<T>& watched, QObject* receiver, std::function<void()> slot) {
+    if (watched.changes) QObject::connect(watched.changes, &Notifier::changed, receiver, std::move(slot));
+}
+
 }  // namespace
 
-NowPlayingViewModel::NowPlayingViewModel(Dependencies dependencies, QObject* parent)
-    : QObject(parent), deps_(std::move(dependencies)), last_(deps_.player.state()), scrub_(deps_.peaks) {
-    connect(&deps_.player.notifier(), &Notifier::changed, this, &NowPlayingViewModel::onPlayerChanged);
-    if (deps_.room) connect(deps_.room, &Notifier::changed, this, &NowPlayingViewModel::stageChanged);
-    if (deps_.hintDismissed)
-        connect(deps_.hintDismissed, &Notifier::changed, this, &NowPlayingViewModel::stageChanged);
+NowPlayingViewModel::NowPlayingViewModel(Inputs inputs, PlayerCommands& commands, PeaksSource* peaks,
+                                         QObject* parent)
+    : QObject(parent), in_(std::move(inputs)), commands_(commands), state_(in_.player()), scrub_(peaks) {
+    follow(in_.player, this, [this] { onPlayerChanged(); });
+    follow(in_.room, this, [this] { Q_EMIT queueChanged(); });
+    follow(in_.hintDismissed, this, [this] { Q_EMIT hintChanged(); });
+    follow(in_.httpBase, this, [this] { onHttpBaseChanged(); });
+    for (Notifier* source : {in_.isMaster.changes, in_.appleMusicConfigured.changes, in_.youtube.changes,
+                             in_.appleMusic.changes}) {
+        if (source) connect(source, &Notifier::changed, this, &NowPlayingViewModel::footnoteChanged);
+    }
     connect(&scrub_, &ScrubController::changed, this, &NowPlayingViewModel::positionChanged);
     updateScrub();
 }
 
 void NowPlayingViewModel::onPlayerChanged() {
-    const PlayerState& now = state();
-    const bool stage = !sameStage(last_, now);
-    const bool playingFlags = last_.playing != now.playing || last_.loading != now.loading ||
-                              last_.playlistPlaying != now.playlistPlaying ||
-                              last_.fillerActive != now.fillerActive || last_.spacerHeld != now.spacerHeld ||
-                              last_.clapListening != now.clapListening;
-    const bool position = last_.positionMs != now.positionMs || last_.durationMs != now.durationMs ||
-                          last_.loading != now.loading || last_.clapListening != now.clapListening ||
-                          last_.spacerHeld != now.spacerHeld;
-    const bool speedMoved = last_.speed != now.speed;
-    const bool footnote = last_.error != now.error || last_.support != now.support;
-    const bool gone = last_.item.has_value() && !now.item.has_value();
-    last_ = now;
+    PlayerState now = in_.player();
+    const PlayerState& was = state_;
+    const bool stage = !sameStage(was, now);
+    const bool playingFlags = was.playing != now.playing || was.loading != now.loading ||
+                              was.playlistPlaying != now.playlistPlaying || was.fillerActive != now.fillerActive ||
+                              was.spacerHeld != now.spacerHeld || was.clapListening != now.clapListening;
+    const bool position = was.positionMs != now.positionMs || was.durationMs != now.durationMs ||
+                          was.loading != now.loading || was.clapListening != now.clapListening ||
+                          was.spacerHeld != now.spacerHeld;
+    const bool speedMoved = was.speed != now.speed;
+    const bool footnote = was.error != now.error || was.support != now.support;
+    const bool gone = was.item.has_value() && !now.item.has_value();
+    state_ = std::move(now);
     updateScrub();
-    if (stage) Q_EMIT stageChanged();
+    if (stage) {
+        Q_EMIT stageChanged();
+        Q_EMIT coverChanged();
+        Q_EMIT queueChanged();
+    }
     if (stage || playingFlags) Q_EMIT playingChanged();
     if (stage || position) Q_EMIT positionChanged();
     if (stage || speedMoved) Q_EMIT speedChanged();
@@ -52,17 +74,17 @@ void NowPlayingViewModel::onPlayerChanged() {
     if (gone) Q_EMIT itemGone();
 }
 
+void NowPlayingViewModel::onHttpBaseChanged() {
+    updateScrub();
+    Q_EMIT coverChanged();
+}
+
 void NowPlayingViewModel::updateScrub() {
-    const QString base = deps_.httpBase ? deps_.httpBase() : QString();
-    scrub_.update({state().itemId(), nowplaying::scrubInteractive(state()), peaksUrl(base, state().item)});
+    scrub_.update({state_.itemId(), nowplaying::scrubInteractive(state_), peaksUrl(in_.httpBase(), state_.item)});
 }
 
 BarContent NowPlayingViewModel::content(const BarPlace& place, double contentWidth) const {
-    return chooseBarContent(barStage(state()), hintDismissed(), place, contentWidth);
-}
-
-QString NowPlayingViewModel::trackKey(const QString& prefix) const {
-    return state().item ? trackRowKey(prefix, *state().item) : QString();
+    return chooseBarContent(barStage(state_), hintDismissed(), place, contentWidth);
 }
 
 bool NowPlayingViewModel::flingOpens(double verticalVelocity) const {
@@ -70,29 +92,29 @@ bool NowPlayingViewModel::flingOpens(double verticalVelocity) const {
 }
 
 int NowPlayingViewModel::stage() const {
-    return static_cast<int>(barStage(state()));
+    return static_cast<int>(barStage(state_));
 }
 
 QString NowPlayingViewModel::itemId() const {
-    return state().item ? QString::fromStdString(state().item->id) : QString();
+    return state_.item ? QString::fromStdString(state_.item->id) : QString();
 }
 
 QString NowPlayingViewModel::title() const {
-    const auto* track = trackOf(state());
+    const auto* track = trackOf(state_);
     return track ? QString::fromStdString((*track)->title) : QString();
 }
 
 QString NowPlayingViewModel::artist() const {
-    const auto* track = trackOf(state());
+    const auto* track = trackOf(state_);
     return track && (*track)->artist ? QString::fromStdString(*(*track)->artist) : QString();
 }
 
 QString NowPlayingViewModel::coverUrl() const {
-    const auto* track = trackOf(state());
+    const auto* track = trackOf(state_);
     if (!track || !(*track)->coverUrl || (*track)->coverUrl->empty()) return {};
     const QString url = QString::fromStdString(*(*track)->coverUrl);
     if (url.startsWith(QLatin1String("http://")) || url.startsWith(QLatin1String("https://"))) return url;
-    return (deps_.httpBase ? deps_.httpBase() : QString()) + url;
+    return in_.httpBase() + url;
 }
 
 QList<qreal> NowPlayingViewModel::peaks() const {
@@ -101,175 +123,179 @@ QList<qreal> NowPlayingViewModel::peaks() const {
 }
 
 QString NowPlayingViewModel::roundIdentity() const {
-    if (!state().item) return {};
-    const protocol::Room* room = deps_.room && deps_.room->value() ? deps_.room->value().get() : nullptr;
-    return nowplaying::roundIdentity(room, *state().item).value_or(QString());
+    if (!state_.item) return {};
+    const auto room = in_.room();
+    return nowplaying::roundIdentity(room.get(), *state_.item).value_or(QString());
 }
 
 QString NowPlayingViewModel::sourcePillLabel() const {
-    const auto* track = trackOf(state());
+    const auto* track = trackOf(state_);
     const auto pill = track ? streamingPill(*track) : std::nullopt;
     return pill ? pill->label : QString();
 }
 
 QString NowPlayingViewModel::sourcePillColor() const {
-    const auto* track = trackOf(state());
+    const auto* track = trackOf(state_);
     const auto pill = track ? streamingPill(*track) : std::nullopt;
     return pill ? QColor::fromRgba(pill->argb).name(QColor::HexArgb) : QString();
 }
 
 bool NowPlayingViewModel::speedEnabled() const {
-    return speedFlag(state());
+    return speedFlag(state_);
 }
 
 bool NowPlayingViewModel::isClapBreak() const {
-    return state().item && nowplaying::isClapBreak(*state().item);
+    return state_.item && nowplaying::isClapBreak(*state_.item);
+}
+
+QString NowPlayingViewModel::spacerGlyph() const {
+    return isClapBreak() ? kIconClapHand : kIconTimer;
 }
 
 QString NowPlayingViewModel::upNext() const {
-    const protocol::Room* room = deps_.room && deps_.room->value() ? deps_.room->value().get() : nullptr;
-    return upNextText(room).value_or(QString());
-}
-
-bool NowPlayingViewModel::hintDismissed() const {
-    return deps_.hintDismissed && deps_.hintDismissed->value();
+    const auto room = in_.room();
+    return upNextText(room.get()).value_or(QString());
 }
 
 bool NowPlayingViewModel::live() const {
-    return state().item && (state().playing || state().loading || state().playlistPlaying);
+    return state_.item && (state_.playing || state_.loading || state_.playlistPlaying);
 }
 
-QString NowPlayingViewModel::nextTooltip() const {
-    return spacerNextTooltip(state().fillerActive);
+QString NowPlayingViewModel::playPauseTooltip() const {
+    return tooltipWithShortcut(playing() ? QStringLiteral("Pause") : QStringLiteral("Play"),
+                               QStringLiteral("Space"));
+}
+
+QString NowPlayingViewModel::playPauseGlyph() const {
+    return playing() ? kIconPause : kIconPlay;
+}
+
+QString NowPlayingViewModel::spacerNextTooltip() const {
+    return nowplaying::spacerNextTooltip(state_.fillerActive);
 }
 
 QString NowPlayingViewModel::holdLabel() const {
-    return holdButtonLabel(state().spacerHeld);
+    return holdButtonLabel(state_.spacerHeld);
+}
+
+QString NowPlayingViewModel::previousTooltip() const {
+    return tooltipWithShortcut(QStringLiteral("Previous"), QStringLiteral("Ctrl+←"));
+}
+
+QString NowPlayingViewModel::nextTooltip() const {
+    return tooltipWithShortcut(QStringLiteral("Next"), QStringLiteral("Ctrl+→"));
 }
 
 double NowPlayingViewModel::scrubValue() const {
-    return shownFraction(state().positionMs, totalMs(state()), scrubInteractive(), scrub_.dragValue());
+    return shownFraction(state_.positionMs, totalMs(state_), scrubInteractive(), scrub_.dragValue());
 }
 
 QString NowPlayingViewModel::elapsedText() const {
-    return formatDuration(
-        elapsedShownMs(state().positionMs, totalMs(state()), scrubInteractive(), scrub_.dragValue()));
+    return formatDuration(elapsedShownMs(state_.positionMs, totalMs(state_), scrubInteractive(), scrub_.dragValue()));
 }
 
 QString NowPlayingViewModel::totalText() const {
-    return formatDuration(totalMs(state()));
+    return formatDuration(totalMs(state_));
 }
 
 bool NowPlayingViewModel::scrubInteractive() const {
-    return nowplaying::scrubInteractive(state());
+    return nowplaying::scrubInteractive(state_);
 }
 
 double NowPlayingViewModel::progress() const {
-    return phoneProgress(state()).fraction;
+    return phoneProgress(state_).fraction;
 }
 
 QString NowPlayingViewModel::progressLabel() const {
-    return phoneProgress(state()).accessibleLabel;
+    return phoneProgress(state_).accessibleLabel;
 }
 
 QString NowPlayingViewModel::progressValue() const {
-    return phoneProgress(state()).accessibleValue;
+    return phoneProgress(state_).accessibleValue;
 }
 
 QString NowPlayingViewModel::countdownHeader() const {
-    return countdownView(state()).header;
+    return countdownView(state_).header;
 }
 
 QString NowPlayingViewModel::countdownBody() const {
-    return countdownView(state()).body;
+    return countdownView(state_).body;
 }
 
 QString NowPlayingViewModel::countInText() const {
-    return countdownView(state()).countIn;
+    return countdownView(state_).countIn;
 }
 
 QString NowPlayingViewModel::compactSpacerTitle() const {
-    return nowplaying::compactSpacerTitle(state());
+    return nowplaying::compactSpacerTitle(state_);
 }
 
 QString NowPlayingViewModel::compactSpacerStatus() const {
-    return nowplaying::compactSpacerStatus(state());
+    return nowplaying::compactSpacerStatus(state_);
+}
+
+double NowPlayingViewModel::sliderSpeed() const {
+    return nowplaying::sliderSpeed(state_.speed);
 }
 
 QString NowPlayingViewModel::speedReadout() const {
-    return nowplaying::speedReadout(state().speed);
+    return nowplaying::speedReadout(state_.speed);
 }
 
 QString NowPlayingViewModel::speedPercent() const {
-    return speedPercentLabel(state().speed);
+    return speedPercentLabel(state_.speed);
 }
 
 QString NowPlayingViewModel::heroSpeed() const {
-    return heroSpeedLabel(state().speed);
+    return heroSpeedLabel(state_.speed);
 }
 
 int NowPlayingViewModel::bpm() const {
-    const auto* track = trackOf(state());
-    return track ? effectiveBpm(*track, state().speed).value_or(0) : 0;
+    const auto* track = trackOf(state_);
+    return track ? effectiveBpm(*track, state_.speed).value_or(0) : 0;
 }
 
 QString NowPlayingViewModel::phoneSubtitle() const {
-    const auto* track = trackOf(state());
-    return track ? nowplaying::phoneSubtitle(*state().item, *track, state().speed, canControl()).text
-                 : QString();
+    const auto* track = trackOf(state_);
+    return track ? nowplaying::phoneSubtitle(*state_.item, *track, state_.speed, canControl()).text : QString();
 }
 
 bool NowPlayingViewModel::phoneSubtitleUnavailable() const {
     return hasItem() && !canControl();
 }
 
-namespace {
-Footnote footnoteFor(const PlayerState& state, const NowPlayingViewModel::Dependencies& deps) {
+Footnote NowPlayingViewModel::footnote() const {
     FootnoteInputs in;
-    in.error = state.error;
-    in.support = state.support;
-    const auto* track = trackOf(state);
+    in.error = state_.error;
+    in.support = state_.support;
+    const auto* track = trackOf(state_);
     in.isAppleMusicTrack = track && track->is<protocol::AppleMusicTrack>();
-    in.appleMusicConfigured = deps.appleMusicConfigured ? deps.appleMusicConfigured() : std::nullopt;
-    in.isMaster = deps.isMaster && deps.isMaster();
-    if (deps.youtubeAvailability) in.youtube = deps.youtubeAvailability();
-    if (deps.appleMusicAvailability) in.appleMusic = deps.appleMusicAvailability();
+    in.appleMusicConfigured = in_.appleMusicConfigured();
+    in.isMaster = in_.isMaster();
+    if (in_.youtube.read) in.youtube = in_.youtube();
+    if (in_.appleMusic.read) in.appleMusic = in_.appleMusic();
     return chooseFootnote(in);
 }
-}  // namespace
 
-int NowPlayingViewModel::footnoteKind() const {
-    return static_cast<int>(footnoteFor(state(), deps_).kind);
-}
-
-QString NowPlayingViewModel::footnoteText() const {
-    return footnoteFor(state(), deps_).text;
-}
-
-bool NowPlayingViewModel::footnotePositive() const {
-    return footnoteFor(state(), deps_).positive;
-}
-
-QString NowPlayingViewModel::footnoteButtonTooltip() const {
-    return footnoteFor(state(), deps_).buttonTooltip;
+QString NowPlayingViewModel::footnoteGlyph() const {
+    return footnote().positive ? kIconCheckCircle : kIconInfo;
 }
 
 void NowPlayingViewModel::togglePlayPause() {
-    if (canControl()) deps_.player.togglePlayPause();
+    if (canControl()) commands_.togglePlayPause();
 }
 
 void NowPlayingViewModel::next() {
-    deps_.player.next();
+    commands_.next();
 }
 
 void NowPlayingViewModel::prev() {
-    deps_.player.prev();
+    commands_.prev();
 }
 
 void NowPlayingViewModel::skip(int deltaSeconds) {
-    if (const auto target =
-            skipTarget(state().positionMs, totalMs(state()), scrubInteractive(), deltaSeconds)) {
-        deps_.player.seek(*target);
+    if (const auto target = skipTarget(state_.positionMs, totalMs(state_), scrubInteractive(), deltaSeconds)) {
+        commands_.seek(*target);
     }
 }
 
@@ -278,49 +304,45 @@ void NowPlayingViewModel::scrubTo(double fraction) {
 }
 
 void NowPlayingViewModel::scrubRelease() {
-    if (const auto fraction = scrub_.release()) deps_.player.seek(seekTarget(*fraction, totalMs(state())));
+    if (const auto fraction = scrub_.release()) commands_.seek(seekTarget(*fraction, totalMs(state_)));
 }
 
 void NowPlayingViewModel::dragSpeed(double speed) {
-    if (speedEnabled()) deps_.player.setSpeed(speed);
+    if (speedEnabled()) commands_.setSpeed(speed);
 }
 
 void NowPlayingViewModel::releaseSpeed(double speed) {
-    if (speedEnabled()) deps_.player.commitSpeed(speed);
+    if (speedEnabled()) commands_.commitSpeed(speed);
 }
 
 void NowPlayingViewModel::stepSpeed(int direction) {
     if (!speedEnabled()) return;
-    setThenCommitSpeed(this, steppedSpeed(state().speed, direction));
+    setThenCommitSpeed(this, steppedSpeed(state_.speed, direction));
 }
 
 QCoro::Task<> NowPlayingViewModel::setThenCommitSpeed(QPointer<NowPlayingViewModel> self, double speed) {
-    co_await self->deps_.player.setSpeed(speed);
-    if (self) self->deps_.player.commitSpeed(speed);
+    co_await self->commands_.setSpeed(speed);
+    if (self) self->commands_.commitSpeed(speed);
 }
 
 void NowPlayingViewModel::resetSpeed() {
-    if (speedEnabled()) deps_.player.resetSpeed();
+    if (speedEnabled()) commands_.resetSpeed();
 }
 
 void NowPlayingViewModel::toggleSpacerHold() {
-    deps_.player.toggleSpacerHold();
+    commands_.toggleSpacerHold();
 }
 
 void NowPlayingViewModel::clearError() {
-    deps_.player.clearError();
+    commands_.clearError();
 }
 
 void NowPlayingViewModel::dismissHint() {
-    if (deps_.dismissHint) deps_.dismissHint();
+    commands_.dismissHint();
 }
 
 void NowPlayingViewModel::openAppleMusicPlayer() {
-    if (deps_.openAppleMusicPlayer) deps_.openAppleMusicPlayer();
-}
-
-void NowPlayingViewModel::refreshFootnote() {
-    Q_EMIT footnoteChanged();
+    commands_.openAppleMusicPlayer();
 }
 
 }  // namespace korvanta::nowplaying

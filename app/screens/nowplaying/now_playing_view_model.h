@@ -1,31 +1,29 @@
 #pragma once
 
+#include "audio/apple_music_driver.h"
 #include "audio/player_state.h"
-#include "core/notifier.h"
-#include "player_port.h"
+#include "audio/youtube_driver.h"
+#include "core/watched.h"
+#include "player_commands.h"
+#include "protocol/room.h"
 #include "scrub_controller.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
 
 #include "now_playing_logic.h"
 
-#include <functional>
+#include <memory>
 #include <optional>
 
-namespace korvanta {
+namespace korvanta::nowplaying {
 
-class RoomNotifier;
-
-namespace nowplaying {
-
-// The bar, its controls and the expanded player read one object. It mirrors
-// nothing: every property is computed from the player's state when asked,
-// and the notifications are split so that a position tick repaints only the
-// times and a speed change only the speed readouts.
+// The bar, its controls and the expanded player read one object. Every
+// property is computed from the player's state and the other inputs when
+// asked, and the notifications are split by concern, so that a position
+// tick repaints only the times and a speed change only the speed readouts.
 class NowPlayingViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -34,18 +32,25 @@ class NowPlayingViewModel : public QObject {
     // --- stage and item (stageChanged) ---
     Q_PROPERTY(int stage READ stage NOTIFY stageChanged)
     Q_PROPERTY(bool hasItem READ hasItem NOTIFY stageChanged)
+    // The item is a gap or a clap break.
+    Q_PROPERTY(bool spacerStage READ spacerStage NOTIFY stageChanged)
     Q_PROPERTY(QString itemId READ itemId NOTIFY stageChanged)
     Q_PROPERTY(QString title READ title NOTIFY stageChanged)
     Q_PROPERTY(QString artist READ artist NOTIFY stageChanged)
-    Q_PROPERTY(QString coverUrl READ coverUrl NOTIFY stageChanged)
-    Q_PROPERTY(QString roundIdentity READ roundIdentity NOTIFY stageChanged)
     Q_PROPERTY(QString sourcePillLabel READ sourcePillLabel NOTIFY stageChanged)
     Q_PROPERTY(QString sourcePillColor READ sourcePillColor NOTIFY stageChanged)
     Q_PROPERTY(bool canControl READ canControl NOTIFY stageChanged)
     Q_PROPERTY(bool speedEnabled READ speedEnabled NOTIFY stageChanged)
     Q_PROPERTY(bool isClapBreak READ isClapBreak NOTIFY stageChanged)
-    Q_PROPERTY(QString upNext READ upNext NOTIFY stageChanged)
-    Q_PROPERTY(bool hintDismissed READ hintDismissed NOTIFY stageChanged)
+    // The hand of a clap break, else the timer.
+    Q_PROPERTY(QString spacerGlyph READ spacerGlyph NOTIFY stageChanged)
+    // --- cover (coverChanged): the item's, resolved against the server ---
+    Q_PROPERTY(QString coverUrl READ coverUrl NOTIFY coverChanged)
+    // --- what the room's queue says about the item (queueChanged) ---
+    Q_PROPERTY(QString roundIdentity READ roundIdentity NOTIFY queueChanged)
+    Q_PROPERTY(QString upNext READ upNext NOTIFY queueChanged)
+    // --- the empty bar's hint (hintChanged) ---
+    Q_PROPERTY(bool hintDismissed READ hintDismissed NOTIFY hintChanged)
     // --- playing flags (playingChanged) ---
     Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY playingChanged)
@@ -53,7 +58,10 @@ class NowPlayingViewModel : public QObject {
     Q_PROPERTY(bool fillerActive READ fillerActive NOTIFY playingChanged)
     Q_PROPERTY(bool spacerHeld READ spacerHeld NOTIFY playingChanged)
     Q_PROPERTY(bool clapListening READ clapListening NOTIFY playingChanged)
-    Q_PROPERTY(QString nextTooltip READ nextTooltip NOTIFY playingChanged)
+    Q_PROPERTY(QString playPauseTooltip READ playPauseTooltip NOTIFY playingChanged)
+    Q_PROPERTY(QString playPauseGlyph READ playPauseGlyph NOTIFY playingChanged)
+    // The next button of the gap's own contents.
+    Q_PROPERTY(QString spacerNextTooltip READ spacerNextTooltip NOTIFY playingChanged)
     Q_PROPERTY(QString holdLabel READ holdLabel NOTIFY playingChanged)
     // --- position (positionChanged) ---
     Q_PROPERTY(double scrubValue READ scrubValue NOTIFY positionChanged)
@@ -68,10 +76,13 @@ class NowPlayingViewModel : public QObject {
     Q_PROPERTY(QString countInText READ countInText NOTIFY positionChanged)
     Q_PROPERTY(QString compactSpacerTitle READ compactSpacerTitle NOTIFY positionChanged)
     Q_PROPERTY(QString compactSpacerStatus READ compactSpacerStatus NOTIFY positionChanged)
-    // Waveform peaks of the current upload; empty draws the plain slider.
+    // Waveform peaks of the current upload; none draws the plain slider.
     Q_PROPERTY(QList<qreal> peaks READ peaks NOTIFY positionChanged)
+    Q_PROPERTY(bool hasPeaks READ hasPeaks NOTIFY positionChanged)
     // --- speed (speedChanged) ---
     Q_PROPERTY(double speed READ speed NOTIFY speedChanged)
+    // The speed as the slider places it, inside the slider's range.
+    Q_PROPERTY(double sliderSpeed READ sliderSpeed NOTIFY speedChanged)
     Q_PROPERTY(QString speedReadout READ speedReadout NOTIFY speedChanged)
     Q_PROPERTY(QString speedPercent READ speedPercent NOTIFY speedChanged)
     Q_PROPERTY(QString heroSpeed READ heroSpeed NOTIFY speedChanged)
@@ -80,36 +91,51 @@ class NowPlayingViewModel : public QObject {
     Q_PROPERTY(bool phoneSubtitleUnavailable READ phoneSubtitleUnavailable NOTIFY speedChanged)
     // --- footnote (footnoteChanged) ---
     Q_PROPERTY(int footnoteKind READ footnoteKind NOTIFY footnoteChanged)
+    Q_PROPERTY(bool footnoteShown READ footnoteShown NOTIFY footnoteChanged)
+    Q_PROPERTY(bool footnoteIsError READ footnoteIsError NOTIFY footnoteChanged)
+    // The Apple Music line's button that opens the player page.
+    Q_PROPERTY(bool footnoteOpensPlayer READ footnoteOpensPlayer NOTIFY footnoteChanged)
     Q_PROPERTY(QString footnoteText READ footnoteText NOTIFY footnoteChanged)
     Q_PROPERTY(bool footnotePositive READ footnotePositive NOTIFY footnoteChanged)
+    Q_PROPERTY(QString footnoteGlyph READ footnoteGlyph NOTIFY footnoteChanged)
     Q_PROPERTY(QString footnoteButtonTooltip READ footnoteButtonTooltip NOTIFY footnoteChanged)
+    // --- fixed texts and measures of every form ---
+    Q_PROPERTY(QString previousTooltip READ previousTooltip CONSTANT)
+    Q_PROPERTY(QString nextTooltip READ nextTooltip CONSTANT)
+    Q_PROPERTY(QString heldText READ heldText CONSTANT)
+    Q_PROPERTY(QString expandedHeldText READ expandedHeldText CONSTANT)
+    Q_PROPERTY(double minSpeed READ minSpeed CONSTANT)
+    Q_PROPERTY(double maxSpeed READ maxSpeed CONSTANT)
+    Q_PROPERTY(double speedStep READ speedStep CONSTANT)
+    // The regular footnote keeps this height whatever it shows.
+    Q_PROPERTY(double footnoteHeight READ footnoteHeight CONSTANT)
 
 public:
-    struct Dependencies {
-        PlayerPort& player;
-        RoomNotifier* room = nullptr;
-        ValueNotifier<bool>* hintDismissed = nullptr;
-        std::function<void()> dismissHint = {};
-        std::function<QString()> httpBase = {};
-        // Footnote inputs that are not the player's own state.
-        std::function<bool()> isMaster = {};
-        std::function<std::optional<bool>()> appleMusicConfigured = {};
-        std::function<YouTubeAvailability()> youtubeAvailability = {};
-        std::function<AppleMusicAvailability()> appleMusicAvailability = {};
-        std::function<void()> openAppleMusicPlayer = {};
-        PeaksSource* peaks = nullptr;
+    struct Inputs {
+        Watched<PlayerState> player = {};
+        Watched<std::shared_ptr<const protocol::Room>> room = {};
+        Watched<bool> hintDismissed = {};
+        Watched<QString> httpBase = {};
+        // What the master's footnote says about the player pages.
+        Watched<bool> isMaster = {};
+        Watched<std::optional<bool>> appleMusicConfigured = {};  // absent until the server answers
+        Watched<YouTubeAvailability> youtube = {};
+        Watched<AppleMusicAvailability> appleMusic = {};
     };
 
-    explicit NowPlayingViewModel(Dependencies dependencies, QObject* parent = nullptr);
+    // `peaks`: where the scrub row finds waveforms; none draws the slider.
+    NowPlayingViewModel(Inputs inputs, PlayerCommands& commands, PeaksSource* peaks = nullptr,
+                        QObject* parent = nullptr);
 
     // The layout for one place of the bar; QML reads it through that bar's
-    // BarLayout, which follows stageChanged.
+    // BarLayout, which follows stageChanged and hintChanged.
     BarContent content(const BarPlace& place, double contentWidth) const;
-    Q_INVOKABLE QString trackKey(const QString& prefix) const;
+    // A fling's vertical velocity in logical pixels per second.
     Q_INVOKABLE bool flingOpens(double verticalVelocity) const;
 
     int stage() const;
-    bool hasItem() const { return state().item.has_value(); }
+    bool hasItem() const { return state_.item.has_value(); }
+    bool spacerStage() const { return barStage(state_) == BarStage::spacer; }
     QString itemId() const;
     QString title() const;
     QString artist() const;
@@ -117,18 +143,21 @@ public:
     QString roundIdentity() const;
     QString sourcePillLabel() const;
     QString sourcePillColor() const;
-    bool canControl() const { return state().canControlTransport(); }
+    bool canControl() const { return state_.canControlTransport(); }
     bool speedEnabled() const;
     bool isClapBreak() const;
+    QString spacerGlyph() const;
     QString upNext() const;
-    bool hintDismissed() const;
-    bool playing() const { return canControl() && state().playing; }
-    bool loading() const { return state().loading; }
+    bool hintDismissed() const { return in_.hintDismissed(); }
+    bool playing() const { return canControl() && state_.playing; }
+    bool loading() const { return state_.loading; }
     bool live() const;
-    bool fillerActive() const { return state().fillerActive; }
-    bool spacerHeld() const { return state().spacerHeld; }
-    bool clapListening() const { return state().clapListening; }
-    QString nextTooltip() const;
+    bool fillerActive() const { return state_.fillerActive; }
+    bool spacerHeld() const { return state_.spacerHeld; }
+    bool clapListening() const { return state_.clapListening; }
+    QString playPauseTooltip() const;
+    QString playPauseGlyph() const;
+    QString spacerNextTooltip() const;
     QString holdLabel() const;
     double scrubValue() const;
     QString elapsedText() const;
@@ -143,17 +172,31 @@ public:
     QString compactSpacerTitle() const;
     QString compactSpacerStatus() const;
     QList<qreal> peaks() const;
-    double speed() const { return state().speed; }
+    bool hasPeaks() const { return scrub_.peaks() && !scrub_.peaks()->empty(); }
+    double speed() const { return state_.speed; }
+    double sliderSpeed() const;
     QString speedReadout() const;
     QString speedPercent() const;
     QString heroSpeed() const;
     int bpm() const;  // 0 without a source tempo
     QString phoneSubtitle() const;
     bool phoneSubtitleUnavailable() const;
-    int footnoteKind() const;
-    QString footnoteText() const;
-    bool footnotePositive() const;
-    QString footnoteButtonTooltip() const;
+    int footnoteKind() const { return static_cast<int>(footnote().kind); }
+    bool footnoteShown() const { return footnote().kind != FootnoteKind::none; }
+    bool footnoteIsError() const { return footnote().kind == FootnoteKind::error; }
+    bool footnoteOpensPlayer() const { return footnote().kind == FootnoteKind::appleMusic; }
+    QString footnoteText() const { return footnote().text; }
+    bool footnotePositive() const { return footnote().positive; }
+    QString footnoteGlyph() const;
+    QString footnoteButtonTooltip() const { return footnote().buttonTooltip; }
+    QString previousTooltip() const;
+    QString nextTooltip() const;
+    QString heldText() const { return nowplaying::heldText(false); }
+    QString expandedHeldText() const { return nowplaying::heldText(true); }
+    double minSpeed() const { return kMinSpeed; }
+    double maxSpeed() const { return kMaxSpeed; }
+    double speedStep() const { return kSpeedStep; }
+    double footnoteHeight() const { return kFootnoteHeight; }
 
     ScrubController& scrub() { return scrub_; }
 
@@ -172,11 +215,12 @@ public Q_SLOTS:
     void clearError();
     void dismissHint();
     void openAppleMusicPlayer();
-    // The footnote reads other sources too; their owners call this.
-    void refreshFootnote();
 
 Q_SIGNALS:
     void stageChanged();
+    void coverChanged();
+    void queueChanged();
+    void hintChanged();
     void playingChanged();
     void positionChanged();
     void speedChanged();
@@ -185,15 +229,18 @@ Q_SIGNALS:
     void itemGone();
 
 private:
-    const PlayerState& state() const { return deps_.player.state(); }
     void onPlayerChanged();
+    void onHttpBaseChanged();
+    Footnote footnote() const;
     static QCoro::Task<> setThenCommitSpeed(QPointer<NowPlayingViewModel> self, double speed);
     void updateScrub();
 
-    Dependencies deps_;
-    PlayerState last_;
+    Inputs in_;
+    PlayerCommands& commands_;
+    // The player's state as last announced: one copy per announcement, read
+    // by every property.
+    PlayerState state_;
     ScrubController scrub_;
 };
 
-}  // namespace nowplaying
-}  // namespace korvanta
+}  // namespace korvanta::nowplaying

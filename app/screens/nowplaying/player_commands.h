@@ -1,27 +1,24 @@
 #pragma once
 
-#include "audio/player_state.h"
-#include "core/notifier.h"
-
 #include <QCoroTask>
 
 #include <cstdint>
 
 namespace korvanta {
 
+class AppleMusicDriver;
+class NowPlayingHintDismissedNotifier;
 class PlayerController;
 
 namespace nowplaying {
 
-// What the now-playing views need of the player: its state, the notifier
-// that announces each replacement, and the operations the controls call.
-// The player decides what an operation means on this device; the views
-// never do.
-class PlayerPort {
+// Everything the now-playing bar, its controls and the expanded player ask
+// for. The player decides what an operation means on this device (local
+// playback on the master, a room request elsewhere); the views never do.
+class PlayerCommands {
 public:
-    virtual ~PlayerPort() = default;
-    virtual const PlayerState& state() const = 0;
-    virtual Notifier& notifier() = 0;
+    virtual ~PlayerCommands() = default;
+
     virtual void togglePlayPause() = 0;
     virtual void next() = 0;
     virtual void prev() = 0;
@@ -33,14 +30,19 @@ public:
     virtual void resetSpeed() = 0;
     virtual void toggleSpacerHold() = 0;
     virtual void clearError() = 0;
+    // The empty bar's hint stays away from then on, also after a restart.
+    virtual void dismissHint() = 0;
+    virtual void openAppleMusicPlayer() = 0;
 };
 
-// The container's player behind the port.
-class PlayerControllerPort final : public PlayerPort {
+// The app's player, the stored hint dismissal and the Apple Music page
+// behind the commands.
+class PlayerControllerCommands final : public PlayerCommands {
 public:
-    explicit PlayerControllerPort(PlayerController& player) : player_(player) {}
-    const PlayerState& state() const override;
-    Notifier& notifier() override;
+    PlayerControllerCommands(PlayerController& player, NowPlayingHintDismissedNotifier& hint,
+                             AppleMusicDriver& appleMusic)
+        : player_(player), hint_(hint), appleMusic_(appleMusic) {}
+
     void togglePlayPause() override;
     void next() override;
     void prev() override;
@@ -50,9 +52,13 @@ public:
     void resetSpeed() override;
     void toggleSpacerHold() override;
     void clearError() override;
+    void dismissHint() override;
+    void openAppleMusicPlayer() override;
 
 private:
     PlayerController& player_;
+    NowPlayingHintDismissedNotifier& hint_;
+    AppleMusicDriver& appleMusic_;
 };
 
 }  // namespace nowplaying

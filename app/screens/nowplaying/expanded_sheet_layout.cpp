@@ -1,0 +1,22 @@
+#include "expanded_sheet_layout.h"
+
+namespace korvanta::nowplaying {
+
+void ExpandedSheetLayout::setWidth(double width) {
+    if (width == width_) return;
+    width_ = width;
+    update();
+}
+
+void ExpandedSheetLayout::setHeight(double height) {
+    if (height == height_) return;
+    height_ = height;
+    update();
+}
+
+void ExpandedSheetLayout::update() {
+    geometry_ = expandedSheetGeometry(width_, height_);
+    Q_EMIT changed();
+}
+
+}  // namespace korvanta::nowplaying

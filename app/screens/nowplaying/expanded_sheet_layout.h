@@ -1,0 +1,50 @@
+#pragma once
+
+#include "now_playing_logic.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+
+namespace korvanta::nowplaying {
+
+// The expanded sheet's measures for its own width and height: the insets,
+// the art's side and the countdown box of a gap. The sheet declares one and
+// binds its size to it.
+class ExpandedSheetLayout : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(double width READ width WRITE setWidth NOTIFY changed)
+    Q_PROPERTY(double height READ height WRITE setHeight NOTIFY changed)
+    Q_PROPERTY(double sideInset READ sideInset NOTIFY changed)
+    Q_PROPERTY(double bottomInset READ bottomInset NOTIFY changed)
+    // The least height of the content column: the sheet less the bottom inset.
+    Q_PROPERTY(double innerHeight READ innerHeight NOTIFY changed)
+    Q_PROPERTY(double artSize READ artSize NOTIFY changed)
+    Q_PROPERTY(double countdownBoxHeight READ countdownBoxHeight NOTIFY changed)
+
+public:
+    using QObject::QObject;
+
+    double width() const { return width_; }
+    void setWidth(double width);
+    double height() const { return height_; }
+    void setHeight(double height);
+
+    double sideInset() const { return geometry_.sideInset; }
+    double bottomInset() const { return geometry_.bottomInset; }
+    double innerHeight() const { return geometry_.innerHeight; }
+    double artSize() const { return geometry_.artSize; }
+    double countdownBoxHeight() const { return geometry_.countdownBoxHeight; }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void update();
+
+    double width_ = 0;
+    double height_ = 0;
+    ExpandedSheetGeometry geometry_ = expandedSheetGeometry(0, 0);
+};
+
+}  // namespace korvanta::nowplaying
