@@ -64,10 +64,12 @@ QCoro::Task<> setThemeColorQuietly(QPointer<SessionController> session, std::uin
 }  // namespace
 
 ViewModelFactory::ViewModelFactory(AppContainer& container, SnackBarController* snackBars, QObject* parent)
-    : QObject(parent),
+    : RoomViewModels(parent),
       container_(container),
       snackBars_(snackBars),
-      playerPort_(container.player()),
+      playerCommands_(container.player(), container.nowPlayingHintDismissed(), container.appleMusicDriver()),
+      roomViewCommands_({container.connection(), container.viewedLibraryOwner(), container.desktopPaneIndex(),
+                         container.roomTabIndex(), container.rightPaneWidth()}),
       roomCommands_(container.connection()),
       voice_(container.apis().voice),
       account_(container.apis().account),
@@ -129,25 +131,29 @@ RoomViewModel* ViewModelFactory::room(QObject* owner) {
     PlayerController& player = c.player();
     ServerUrlNotifier& serverUrl = c.serverUrl();
     ViewedLibraryOwnerNotifier& viewed = c.viewedLibraryOwner();
-    RoomViewModel::Inputs inputs;
-    inputs.room = {&room, [&room] { return room.value(); }};
-    inputs.connection = {&connection, [&connection] { return connection.state(); }};
-    inputs.isMaster = {&isMaster, [&isMaster] { return isMaster.value(); }};
-    inputs.playback = {&playback, [&playback] { return playback.value(); }};
-    inputs.player = {&player, [&player] { return player.state(); }};
-    inputs.httpBase = {&serverUrl, [&serverUrl] { return wsUrlToHttpBase(serverUrl.value()); }};
-    inputs.viewedOwner = {&viewed, [&viewed] { return viewed.value(); }};
-    inputs.paneWidth = &c.rightPaneWidth();
-    inputs.desktopPaneIndex = &c.desktopPaneIndex();
-    inputs.roomTabIndex = &c.roomTabIndex();
-    inputs.librarySearchActive = &c.librarySearchActive();
-    inputs.clock = &c.clock();
-    RoomViewModel::Commands commands{
-        [&connection](const std::string& deviceId) { connection.promoteMaster(deviceId); },
-        [&viewed](std::optional<QString> owner) { viewed.set(std::move(owner)); },
+    RightPaneWidthNotifier& paneWidth = c.rightPaneWidth();
+    DesktopPaneIndex& pane = c.desktopPaneIndex();
+    RoomTabIndex& tab = c.roomTabIndex();
+    LibrarySearchActive& search = c.librarySearchActive();
+    RoomViewModel::Inputs inputs{
+        .room = {&room, [&room] { return room.value(); }},
+        .connection = {&connection, [&connection] { return connection.state(); }},
+        .isMaster = {&isMaster, [&isMaster] { return isMaster.value(); }},
+        .playback = {&playback, [&playback] { return playback.value(); }},
+        .player = {&player, [&player] { return player.state(); }},
+        .httpBase = {&serverUrl, [&serverUrl] { return wsUrlToHttpBase(serverUrl.value()); }},
+        .viewedOwner = {&viewed, [&viewed] { return viewed.value(); }},
+        .paneWidth = {&paneWidth,
+                      [&paneWidth] {
+                          return paneWidth.hasExplicitWidth() ? std::optional<double>(paneWidth.value())
+                                                              : std::nullopt;
+                      }},
+        .desktopPaneIndex = {&pane, [&pane] { return pane.value(); }},
+        .roomTabIndex = {&tab, [&tab] { return tab.value(); }},
+        .librarySearchActive = {&search, [&search] { return search.value(); }},
     };
-    return new RoomViewModel(std::move(inputs), std::move(commands), tintMaker_ ? tintMaker_(owner) : nullptr,
-                             owner);
+    return new RoomViewModel(std::move(inputs), roomViewCommands_, c.clock(),
+                             tintMaker_ ? tintMaker_(owner) : nullptr, owner);
 }
 
 LinkedAccountsViewModel* ViewModelFactory::linkedAccounts(QObject* owner) {
@@ -179,32 +185,28 @@ LinkedAccountsViewModel* ViewModelFactory::linkedAccounts(QObject* owner) {
 
 nowplaying::NowPlayingViewModel* ViewModelFactory::nowPlaying(QObject* owner) {
     AppContainer& c = container_;
+    PlayerController& player = c.player();
+    RoomNotifier& room = c.room();
+    NowPlayingHintDismissedNotifier& hint = c.nowPlayingHintDismissed();
+    ServerUrlNotifier& serverUrl = c.serverUrl();
     IsMasterNotifier& isMaster = c.isMaster();
     AppleMusicConfiguredNotifier& apple = c.appleMusicConfigured();
     YouTubeDriver& youtube = c.youtubeDriver();
     AppleMusicDriver& appleDriver = c.appleMusicDriver();
-    ServerUrlNotifier& serverUrl = c.serverUrl();
-    NowPlayingHintDismissedNotifier& hint = c.nowPlayingHintDismissed();
-    nowplaying::NowPlayingViewModel::Dependencies deps{playerPort_};
-    deps.room = &c.room();
-    deps.hintDismissed = &hint;
-    deps.dismissHint = [&hint] { hint.dismiss(); };
-    deps.httpBase = [&serverUrl] { return wsUrlToHttpBase(serverUrl.value()); };
-    deps.isMaster = [&isMaster] { return isMaster.value(); };
-    deps.appleMusicConfigured = [&apple]() -> std::optional<bool> {
-        return apple.state().finished() ? apple.state().value : std::nullopt;
+    nowplaying::NowPlayingViewModel::Inputs inputs{
+        .player = {&player, [&player] { return player.state(); }},
+        .room = {&room, [&room] { return room.value(); }},
+        .hintDismissed = {&hint, [&hint] { return hint.value(); }},
+        .httpBase = {&serverUrl, [&serverUrl] { return wsUrlToHttpBase(serverUrl.value()); }},
+        .isMaster = {&isMaster, [&isMaster] { return isMaster.value(); }},
+        .appleMusicConfigured = {&apple,
+                                 [&apple]() -> std::optional<bool> {
+                                     return apple.state().finished() ? apple.state().value : std::nullopt;
+                                 }},
+        .youtube = {&youtube, [&youtube] { return youtube.driverState().availability; }},
+        .appleMusic = {&appleDriver, [&appleDriver] { return appleDriver.driverState().availability; }},
     };
-    deps.youtubeAvailability = [&youtube] { return youtube.driverState().availability; };
-    deps.appleMusicAvailability = [&appleDriver] { return appleDriver.driverState().availability; };
-    deps.openAppleMusicPlayer = [&appleDriver] { appleDriver.openPlayerTab(); };
-    deps.peaks = peaks_;
-    auto* vm = new nowplaying::NowPlayingViewModel(std::move(deps), owner);
-    // The footnote's other inputs: the master flag and the drivers'
-    // availability.
-    for (Notifier* source : std::initializer_list<Notifier*>{&isMaster, &apple, &youtube, &appleDriver}) {
-        connect(source, &Notifier::changed, vm, &nowplaying::NowPlayingViewModel::refreshFootnote);
-    }
-    return vm;
+    return new nowplaying::NowPlayingViewModel(std::move(inputs), playerCommands_, peaks_, owner);
 }
 
 nowplaying::ExpandedSheetRoute* ViewModelFactory::expandedSheet(nowplaying::NowPlayingViewModel* player,

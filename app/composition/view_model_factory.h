@@ -11,8 +11,10 @@
 #include "screens/home/lobby_view_model.h"
 #include "screens/nowplaying/expanded_sheet_route.h"
 #include "screens/nowplaying/now_playing_view_model.h"
-#include "screens/nowplaying/player_port.h"
+#include "screens/nowplaying/player_commands.h"
+#include "screens/room/room_view_commands.h"
 #include "screens/room/room_view_model.h"
+#include "screens/room/room_view_models.h"
 #include "ui/library_avatar.h"
 #include "ui/route_stack.h"
 #include "ui/snack_bar_controller.h"
@@ -31,13 +33,10 @@ class RouteStack;
 // notifiers and commands and belongs to the view item that asked for it,
 // so it goes away with that view (a sign-in form gone mid sign-in writes
 // nothing).
-class ViewModelFactory final : public QObject {
+class ViewModelFactory final : public RoomViewModels {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Handed over by the app root")
-    // The window's avatar drop zones: the rail registers its avatars here,
-    // file drops ask it which avatar is under the pointer.
-    Q_PROPERTY(korvanta::LibraryAvatarDropRegistry* avatarDrops READ avatarDrops CONSTANT)
 
 public:
     // `tint` makes the console card's colour source for each room view;
@@ -53,19 +52,18 @@ public:
     Q_INVOKABLE korvanta::HomeViewModel* home(QObject* owner);
     Q_INVOKABLE korvanta::ConnectFormViewModel* connectForm(QObject* owner);
     Q_INVOKABLE korvanta::LobbyViewModel* lobby(QObject* owner);
-    Q_INVOKABLE korvanta::RoomViewModel* room(QObject* owner);
+    korvanta::RoomViewModel* room(QObject* owner) override;
     Q_INVOKABLE korvanta::LinkedAccountsViewModel* linkedAccounts(QObject* owner);
-    Q_INVOKABLE korvanta::nowplaying::NowPlayingViewModel* nowPlaying(QObject* owner);
-    // The expanded player's route for `player`; belongs to `owner` like the
-    // view models. Null until the app root hands over its route stack.
-    Q_INVOKABLE korvanta::nowplaying::ExpandedSheetRoute* expandedSheet(
-        korvanta::nowplaying::NowPlayingViewModel* player, QObject* owner);
-    Q_INVOKABLE korvanta::account::RoomPaneViewModel* roomPane(QObject* owner);
+    korvanta::nowplaying::NowPlayingViewModel* nowPlaying(QObject* owner) override;
+    // Null until the app root hands over its route stack.
+    korvanta::nowplaying::ExpandedSheetRoute* expandedSheet(korvanta::nowplaying::NowPlayingViewModel* player,
+                                                            QObject* owner) override;
+    korvanta::account::RoomPaneViewModel* roomPane(QObject* owner) override;
     Q_INVOKABLE korvanta::account::AiCommandViewModel* aiCommand(QObject* owner);
     Q_INVOKABLE korvanta::account::ProfileViewModel* profile(QObject* owner);
     Q_INVOKABLE korvanta::account::ShareSettingsViewModel* shareSettings(QObject* owner);
 
-    LibraryAvatarDropRegistry* avatarDrops() { return &avatarDrops_; }
+    LibraryAvatarDropRegistry* avatarDrops() override { return &avatarDrops_; }
 
     void setRoutes(RouteStack* routes) { routes_ = routes; }
     // Where the scrub row finds waveform peaks; none draws the plain slider.
@@ -83,7 +81,8 @@ private:
     std::function<std::shared_ptr<VoiceRecorder>()> makeRecorder_;
     // The ports the view models act through: stateless over the container,
     // so one of each serves every view model for the factory's lifetime.
-    nowplaying::PlayerControllerPort playerPort_;
+    nowplaying::PlayerControllerCommands playerCommands_;
+    AppRoomViewCommands roomViewCommands_;
     account::ConnectionRoomCommands roomCommands_;
     account::ApiVoiceBackend voice_;
     account::ApiAccountBackend account_;

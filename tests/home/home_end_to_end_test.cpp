@@ -114,36 +114,5 @@ TEST_F(HomeEndToEnd, ARefusedDeveloperSignInLeavesTheFormUnderTheNotice) {
     EXPECT_FALSE(form->error().isEmpty());
 }
 
-TEST_F(HomeEndToEnd, AMemberWhoSharesWithTheRoomAppearsOnTheRailAndLeavesIt) {
-    TestServerRest rest(server);
-    Screen anna(server.wsUrl());
-    signIn(anna, QStringLiteral("Anna"));
-    QObject lobbyOwner;
-    LobbyViewModel* lobby = anna.factory.lobby(&lobbyOwner);
-    lobby->setRoomName(QStringLiteral("Tango"));
-    lobby->create();
-    ASSERT_TRUE(waitUntil([&] { return anna.home->bodyName() == QStringLiteral("room"); }));
-    const QString roomId = QString::fromStdString(anna.client.app->room().value()->id);
-
-    Screen ben(server.wsUrl());
-    signIn(ben, QStringLiteral("Ben"));
-    ben.client.connection().joinRoom(roomId.toStdString());
-    ASSERT_TRUE(waitUntil([&] { return anna.home->memberCount() == 2; }));
-    QObject roomOwner;
-    RoomViewModel* annaRoom = anna.factory.room(&roomOwner);
-    EXPECT_EQ(annaRoom->rail()->rowCount(), 0) << "nobody shares yet: no rail, not even You";
-
-    ASSERT_TRUE(waitUntil([&] { return ben.client.app->apis().sharing.value().has_value(); }));
-    const SharingApi benSharing = *ben.client.app->apis().sharing.value();
-    ASSERT_TRUE(finish(benSharing.setRoomOverride(roomId, ShareOverride{ShareMode::all, false}))->value);
-    ASSERT_TRUE(waitUntil([&] { return annaRoom->rail()->rowCount() == 2; })) << "the change is pushed";
-    annaRoom->selectLibrary(QString::fromStdString(ben.client.state().user->id));
-    EXPECT_EQ(annaRoom->railSelectedSlot(), 1);
-
-    ASSERT_TRUE(finish(benSharing.setRoomOverride(roomId, ShareOverride{ShareMode::none, false}))->value);
-    ASSERT_TRUE(waitUntil([&] { return annaRoom->rail()->rowCount() == 0; }));
-    EXPECT_EQ(annaRoom->railSelectedSlot(), 0);
-}
-
 }  // namespace
 }  // namespace korvanta::testing

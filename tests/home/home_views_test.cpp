@@ -1,4 +1,3 @@
-#include "../nowplaying/now_playing_fixtures.h"
 #include "../queue/queue_items.h"
 #include "../queue/recording_queue_commands.h"
 #include "fake_clock.h"
@@ -8,9 +7,7 @@
 #include "screens/home/home_view_model.h"
 #include "screens/home/linked_accounts_view_model.h"
 #include "screens/home/lobby_view_model.h"
-#include "screens/nowplaying/now_playing_view_model.h"
 #include "screens/queue/queue_panel_controller.h"
-#include "screens/room/room_view_model.h"
 #include "screenshot.h"
 #include "state/last_fade_memory.h"
 #include "state/room_notifier.h"
@@ -36,26 +33,6 @@ QCoro::Task<> neverCalled(QString) {
     co_return;
 }
 
-// The player the now-playing bar reads: the fixture's state notifier.
-class FixturePlayer final : public nowplaying::PlayerPort {
-public:
-    explicit FixturePlayer(ValueNotifier<PlayerState>& state) : state_(state) {}
-    const PlayerState& state() const override { return state_.value(); }
-    Notifier& notifier() override { return state_; }
-    void togglePlayPause() override {}
-    void next() override {}
-    void prev() override {}
-    void seek(std::int64_t) override {}
-    QCoro::Task<> setSpeed(double) override { co_return; }
-    void commitSpeed(double) override {}
-    void resetSpeed() override {}
-    void toggleSpacerHold() override {}
-    void clearError() override {}
-
-private:
-    ValueNotifier<PlayerState>& state_;
-};
-
 // What the home screen asks for, built on plain notifiers the test sets,
 // in place of the container-backed factory.
 class FixtureViewModels : public QObject {
@@ -67,25 +44,14 @@ public:
     testing::FakeClock clock;
     MemoryKeyValueStore store;
     ServerUrlNotifier serverUrl{store};
-    RightPaneWidthNotifier paneWidth{store, clock};
-    ValueNotifier<int> paneIndex{0};
-    ValueNotifier<int> tabIndex{0};
-    ValueNotifier<bool> searchActive{false};
     ValueNotifier<ConnectionState> connection;
     ValueNotifier<std::shared_ptr<const protocol::Room>> roomState;
     ValueNotifier<AppUpdateState> update;
     ValueNotifier<std::vector<protocol::RoomSummary>> rooms;
-    ValueNotifier<bool> isMaster{false};
-    ValueNotifier<std::shared_ptr<const RoomPlaybackSnapshot>> playback;
-    ValueNotifier<PlayerState> player;
-    ValueNotifier<std::optional<QString>> viewedOwner;
     ValueNotifier<std::vector<protocol::LinkedAccount>> accounts;
     ValueNotifier<std::optional<bool>> apple{true};
 
-    FixturePlayer playerPort{player};
-
     QPointer<ConnectFormViewModel> lastForm;
-    QPointer<RoomViewModel> lastRoom;
 
     Q_INVOKABLE korvanta::HomeViewModel* home(QObject* owner) {
         return new HomeViewModel({{&connection, [this] { return connection.value(); }},
@@ -102,29 +68,6 @@ public:
     }
     Q_INVOKABLE korvanta::LobbyViewModel* lobby(QObject* owner) {
         return new LobbyViewModel({&rooms, [this] { return rooms.value(); }}, {}, owner);
-    }
-    Q_INVOKABLE korvanta::RoomViewModel* room(QObject* owner) {
-        RoomViewModel::Inputs in;
-        in.room = {&roomState, [this] { return roomState.value(); }};
-        in.connection = {&connection, [this] { return connection.value(); }};
-        in.isMaster = {&isMaster, [this] { return isMaster.value(); }};
-        in.playback = {&playback, [this] { return playback.value(); }};
-        in.player = {&player, [this] { return player.value(); }};
-        in.viewedOwner = {&viewedOwner, [this] { return viewedOwner.value(); }};
-        in.paneWidth = &paneWidth;
-        in.desktopPaneIndex = &paneIndex;
-        in.roomTabIndex = &tabIndex;
-        in.librarySearchActive = &searchActive;
-        in.clock = &clock;
-        auto* vm = new RoomViewModel(std::move(in), {}, nullptr, owner);
-        lastRoom = vm;
-        return vm;
-    }
-    Q_INVOKABLE korvanta::nowplaying::NowPlayingViewModel* nowPlaying(QObject* owner) {
-        nowplaying::NowPlayingViewModel::Dependencies deps{playerPort};
-        deps.room = nullptr;
-        deps.isMaster = [this] { return isMaster.value(); };
-        return new nowplaying::NowPlayingViewModel(std::move(deps), owner);
     }
     Q_INVOKABLE korvanta::LinkedAccountsViewModel* linkedAccounts(QObject* owner) {
         LinkedAccountsViewModel::Commands commands;
@@ -169,18 +112,6 @@ ConnectionState readyAs(const char* userId, const char* name) {
     return state;
 }
 
-protocol::Member member(const char* user, const char* name, bool master,
-                        protocol::MemberLibraryShareLevel level = protocol::MemberLibraryShareLevel::none) {
-    protocol::Member m;
-    m.userId = user;
-    m.connId = user;
-    m.deviceId = std::string("d-") + user;
-    m.displayName = name;
-    m.isMaster = master;
-    m.libraryShareLevel = level;
-    return m;
-}
-
 // The real home screen offscreen in an application window, as the root
 // view shows it.
 class HomeViewsTest : public ::testing::Test {
@@ -201,24 +132,6 @@ protected:
     void shoot(const char* name) {
         settle();
         test::saveScreenshot(*window, QString::fromLatin1(name), QStringLiteral(KORVANTA_TEST_OUTPUT_DIR));
-    }
-
-    void enterRoom(bool sharingMember) {
-        vms.connection.set(readyAs("me", "Anna"));
-        auto r = std::make_shared<protocol::Room>();
-        r->id = "r-1";
-        r->name = "Tango";
-        r->members = {member("me", "Anna", true), member("ben", "Ben", false)};
-        if (sharingMember)
-            r->members.push_back(member("cleo", "Cleo", false, protocol::MemberLibraryShareLevel::write));
-        r->masterConnId = "me";
-        r->masterDeviceId = "d-me";
-        vms.roomState.set(r);
-        vms.isMaster.set(true);
-        auto state = testing::playing(testing::trackItem(
-            "q1", testing::uploadTrack("t1", "Quizás, Quizás, Quizás", "Ana Ferreira", 104.0, 201'000)));
-        state.positionMs = 63'400;
-        vms.player.set(state);
     }
 
     FixtureViewModels vms;
@@ -293,65 +206,6 @@ TEST_F(HomeViewsTest, LobbyWideCompactAndWithTheUpdateBanner) {
     EXPECT_EQ(item("updateBannerText")->property("text").toString(),
               QStringLiteral("Update available — Korvanta 2.1.0"));
     shoot("home-update-banner");
-}
-
-TEST_F(HomeViewsTest, RoomWideNarrowAndWorkspace) {
-    enterRoom(true);
-    using namespace testing::queue_items;
-    queuePanels.room.apply(room({track("q0"), track("q1"), pause("q2"), track("q3")}, "q1"));
-    load(1400, 860);
-    EXPECT_TRUE(shows("roomWide"));
-    EXPECT_TRUE(shows("memberRail"));
-    EXPECT_TRUE(shows("avatar-drop-cleo"));
-    // Each rail avatar is a drop zone under its user; only the write-shared
-    // one and one's own take drops.
-    std::vector<QString> zones;
-    for (const auto& entry : vms.drops.entries()) zones.push_back(entry.userId);
-    EXPECT_EQ(zones, (std::vector<QString>{QStringLiteral("me"), QStringLiteral("cleo")}));
-    EXPECT_TRUE(shows("consoleCard"));
-    EXPECT_TRUE(shows("queuePanel"));
-    EXPECT_TRUE(shows("membersBadge"));
-    EXPECT_FALSE(shows("roomBottomNav"));
-    ASSERT_TRUE(shows("nowPlayingBar"));
-    EXPECT_GT(item("nowPlayingBar")->height(), 40.0) << "the console shows the real bar, not an empty place";
-    // The console's queue place shows the room's queue, not a stand-in.
-    EXPECT_TRUE(shows("queueRow-q1"));
-    EXPECT_TRUE(shows("queueRow-q3"));
-    shoot("room-wide");
-
-    // The console's panel opens the workspace through the room.
-    ASSERT_TRUE(vms.lastRoom);
-    ASSERT_TRUE(shows("openWorkspaceButton"));
-    QMetaObject::invokeMethod(item("openWorkspaceButton"), "clicked");
-    settle();
-    EXPECT_TRUE(vms.lastRoom->property("showWorkspace").toBool());
-    EXPECT_TRUE(shows("queuePanelWorkspace"));
-    EXPECT_TRUE(shows("queueRow-q3"));
-    EXPECT_FALSE(shows("dragSplitter"));
-    EXPECT_FALSE(shows("openWorkspaceButton"));
-    // One controller per place: the console's went with the console.
-    EXPECT_EQ(queuePanels.alive(), 1);
-    shoot("room-workspace");
-
-    ASSERT_TRUE(shows("closeWorkspaceButton"));
-    QMetaObject::invokeMethod(item("closeWorkspaceButton"), "clicked");
-    settle();
-    EXPECT_FALSE(vms.lastRoom->property("showWorkspace").toBool());
-    EXPECT_TRUE(shows("consoleCard"));
-    vms.lastRoom->openWorkspace();
-    settle();
-
-    window->resize(800, 860);
-    settle();
-    EXPECT_TRUE(shows("roomBottomNav"));
-    EXPECT_TRUE(shows("roomTabs"));
-    EXPECT_FALSE(shows("queuePanelWorkspace"));
-    ASSERT_TRUE(shows("nowPlayingBar"));
-    EXPECT_GT(item("nowPlayingBar")->height(), 40.0);
-    // The narrow queue tab has its own panel over the same queue.
-    EXPECT_TRUE(shows("queueRow-q0"));
-    EXPECT_TRUE(shows("queueRow-q3"));
-    shoot("room-narrow");
 }
 
 TEST_F(HomeViewsTest, LinkedAccountsPage) {

@@ -60,7 +60,8 @@ struct Place {
 // One device's bar: a window holding the room's slot, which asks the
 // device's view models for its own as the room view does.
 struct DeviceBar {
-    DeviceBar(AppContainer& app, const Place& place) : root(app, {}), view(place.width, place.height), name(place.name) {
+    DeviceBar(AppContainer& app, const Place& place)
+        : root(app, {}), view(place.width, place.height), name(place.name) {
         slot = view.load(QStringLiteral(R"(
             import QtQuick
             import Korvanta.Room
@@ -242,7 +243,8 @@ TEST_F(NowPlayingLiveView, ThePhonesExpandedPlayerOpensOnATapAndClosesWhenTheQue
     EXPECT_EQ(routes.topName(), QStringLiteral("expanded-player"));
     QStringList shown;
     collectShownTexts(qobject_cast<QQuickItem*>(sheet()->property("contentItem").value<QObject*>()), shown);
-    EXPECT_TRUE(shown.contains(QStringLiteral("Quizás, Quizás"))) << shown.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Quizás, Quizás")))
+        << shown.join(QStringLiteral(" / ")).toStdString();
     mirrorBar->view.screenshot("nowplaying-live-expanded-mirror");
 
     master->connection().clearQueue();

@@ -315,7 +315,8 @@ TEST_F(NowPlayingViewModelTest, EachInputWakesOnlyWhatShowsIt) {
         << "the waveform comes from the new server";
     EXPECT_EQ(stage.count(), 0);
 
-    for (Notifier* source : std::initializer_list<Notifier*>{&isMaster, &appleConfigured, &youtube, &appleMusic})
+    for (Notifier* source :
+         std::initializer_list<Notifier*>{&isMaster, &appleConfigured, &youtube, &appleMusic})
         Q_EMIT source->changed();
     EXPECT_EQ(footnote.count(), 4) << "the footnote's other sources each repaint it";
     EXPECT_EQ(stage.count(), 0);

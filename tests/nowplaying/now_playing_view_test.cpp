@@ -109,8 +109,8 @@ TEST_P(NowPlayingViewTable, ShowsItsLayout) {
     QStringList shown;
     collectShownTexts(bar, shown);
     for (const QString& text : c.texts)
-        EXPECT_TRUE(shown.contains(text)) << text.toStdString() << " not among "
-                                          << shown.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_TRUE(shown.contains(text))
+            << text.toStdString() << " not among " << shown.join(QStringLiteral(" / ")).toStdString();
     harness.screenshot(c.shot);
 }
 
@@ -134,7 +134,13 @@ INSTANTIATE_TEST_SUITE_P(
                  120,
                  BarContent::phoneMini,
                  {"Rumba · Ana Ferreira · 109 BPM"}},
-        ViewCase{"nowplaying-search-compact", songState(), false, true, 500, 90, BarContent::searchCompact,
+        ViewCase{"nowplaying-search-compact",
+                 songState(),
+                 false,
+                 true,
+                 500,
+                 90,
+                 BarContent::searchCompact,
                  {"Ana Ferreira"}},
         ViewCase{"nowplaying-gap",
                  gap(false, true, false),
@@ -152,16 +158,23 @@ INSTANTIATE_TEST_SUITE_P(
                  300,
                  BarContent::spacer,
                  {"Resume countdown", "Gap held — music keeps playing"}},
-        ViewCase{"nowplaying-clap", gap(true, false, false), true, false, 700, 300, BarContent::spacer,
-                 {"CLAP BREAK", "Waiting for a clap…", "4-beep count-in"}},
-        ViewCase{"nowplaying-unsupported-error",
-                 withSupport(songState(), PlaybackSupport::unsupported, "This track cannot play on this device."),
-                 false,
+        ViewCase{"nowplaying-clap",
+                 gap(true, false, false),
+                 true,
                  false,
                  700,
-                 330,
-                 BarContent::regular,
-                 {"This track cannot play on this device."}}),
+                 300,
+                 BarContent::spacer,
+                 {"CLAP BREAK", "Waiting for a clap…", "4-beep count-in"}},
+        ViewCase{
+            "nowplaying-unsupported-error",
+            withSupport(songState(), PlaybackSupport::unsupported, "This track cannot play on this device."),
+            false,
+            false,
+            700,
+            330,
+            BarContent::regular,
+            {"This track cannot play on this device."}}),
     [](const auto& info) {
         std::string name = info.param.shot;
         std::replace(name.begin(), name.end(), '-', '_');
@@ -187,7 +200,8 @@ TEST(NowPlayingViewTest, TheSpeedSliderMovesUnderTheTransportInANarrowRow) {
         QQuickItem* speed = findVisible(bar, QStringLiteral("speedControl"));
         EXPECT_TRUE(play && speed);
         if (!play || !speed) return false;
-        return speed->mapToItem(bar, QPointF(0, 0)).y() >= play->mapToItem(bar, QPointF(0, play->height())).y();
+        return speed->mapToItem(bar, QPointF(0, 0)).y() >=
+               play->mapToItem(bar, QPointF(0, play->height())).y();
     };
     // 676 px less 2 × 18 of inset: 640 px of row.
     EXPECT_FALSE(sliderBelowPlay());
@@ -237,7 +251,8 @@ protected:
 TEST_F(ExpandedPlayerViewTest, FollowsASongIntoAGap) {
     auto room = std::make_shared<protocol::Room>();
     room->id = "r";
-    room->queue = {*songState().item, spacerItem("g", 30'000), trackItem("q2", uploadTrack("t2", "Bésame mucho"))};
+    room->queue = {*songState().item, spacerItem("g", 30'000),
+                   trackItem("q2", uploadTrack("t2", "Bésame mucho"))};
     room->activeItemId = "q1";
     player.room.set(room);
     player.state.set(songState());
@@ -267,7 +282,8 @@ TEST_F(ExpandedPlayerViewTest, FollowsASongIntoAGap) {
     EXPECT_TRUE(shown.contains(QStringLiteral("Gap held · music keeps playing")));
     QQuickItem* next = findVisible(sheet, QStringLiteral("sheetNextButton"));
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->property("tip").toString(), QStringLiteral("Next (Ctrl+→)")) << "the sheet keeps its tooltip";
+    EXPECT_EQ(next->property("tip").toString(), QStringLiteral("Next (Ctrl+→)"))
+        << "the sheet keeps its tooltip";
     harness.screenshot("nowplaying-expanded-gap");
 }
 

@@ -36,7 +36,9 @@ public:
         co_await *done;
         calls.push_back("speed set");
     }
-    void commitSpeed(double s) override { calls.push_back("commitSpeed " + QString::number(s).toStdString()); }
+    void commitSpeed(double s) override {
+        calls.push_back("commitSpeed " + QString::number(s).toStdString());
+    }
     void resetSpeed() override { calls.push_back("resetSpeed"); }
     void toggleSpacerHold() override { calls.push_back("hold"); }
     void clearError() override { calls.push_back("clearError"); }

@@ -1,5 +1,6 @@
 #include "screens/room/room_layout.h"
 #include "screens/room/drag_splitter_tracker.h"
+#include "screens/room/member_rail.h"
 
 #include <QSignalSpy>
 
@@ -32,6 +33,21 @@ TEST(RoomLayoutTest, RightPaneWidthsByRoomViewWidth) {
     }
     EXPECT_TRUE(isWide(900));
     EXPECT_FALSE(isWide(899));
+}
+
+TEST(RoomLayoutTest, ThePaneIndexPicksTheMainPane) {
+    const std::pair<int, MainPane> cases[] = {
+        {0, MainPane::library}, {1, MainPane::practice}, {2, MainPane::room},
+        {3, MainPane::library}, {-1, MainPane::library},
+    };
+    for (const auto& [index, pane] : cases) EXPECT_EQ(mainPaneOf(index), pane) << index;
+}
+
+TEST(RoomLayoutTest, TheMemberRailsMeasures) {
+    EXPECT_DOUBLE_EQ(memberRailHeight(4), 312) << "three members and You";
+    EXPECT_DOUBLE_EQ(memberRailHeight(2), 168);
+    EXPECT_DOUBLE_EQ(memberRailRingY(0), 7);
+    EXPECT_DOUBLE_EQ(memberRailRingY(3), 223);
 }
 
 TEST(RoomLayoutTest, DragSlowsDownNearEitherBoundAndStopsThere) {

@@ -57,6 +57,66 @@ TEST(MemberRailTest, SharingUsersOnceEachSortedAsPlainText) {
     EXPECT_EQ(memberRailSelectedSlot(slots, QStringLiteral("n")), 0) << "not on the rail: the ring is on You";
 }
 
+// A push changes only the avatars it concerns: a kept avatar stays the same
+// row (its drop zone and picture stay), whatever moves around it.
+TEST(MemberRailTest, TheModelUpdatesItsRowsByUserId) {
+    const auto slot = [](const char* user, const char* name) {
+        RailSlot s;
+        s.userId = QString::fromLatin1(user);
+        s.name = QString::fromLatin1(name);
+        s.label = s.name;
+        s.shareLevel = Level::read;
+        return s;
+    };
+    MemberRailModel model;
+    model.setSlots({slot("me", "You"), slot("b", "Beta"), slot("z", "zeta")});
+    const QPersistentModelIndex beta = model.index(1);
+    const QPersistentModelIndex zeta = model.index(2);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    struct Step {
+        const char* name;
+        std::vector<RailSlot> slots;
+        int inserted, removed, moved, changed;
+    };
+    const std::vector<Step> steps{
+        {"the same push again", {slot("me", "You"), slot("b", "Beta"), slot("z", "zeta")}, 0, 0, 0, 0},
+        {"a newcomer in the middle",
+         {slot("me", "You"), slot("b", "Beta"), slot("d", "Dora"), slot("z", "zeta")},
+         1,
+         0,
+         0,
+         0},
+        {"a rename moves Beta after Dora",
+         {slot("me", "You"), slot("d", "Dora"), slot("b", "Eve"), slot("z", "zeta")},
+         0,
+         0,
+         1,
+         1},
+        {"Dora stops sharing", {slot("me", "You"), slot("b", "Eve"), slot("z", "zeta")}, 0, 1, 0, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        for (QSignalSpy* spy : {&inserted, &removed, &moved, &changed}) spy->clear();
+        model.setSlots(step.slots);
+        EXPECT_EQ(inserted.count(), step.inserted);
+        EXPECT_EQ(removed.count(), step.removed);
+        EXPECT_EQ(moved.count(), step.moved);
+        EXPECT_EQ(changed.count(), step.changed);
+        EXPECT_EQ(model.slots(), step.slots);
+        ASSERT_TRUE(zeta.isValid());
+        EXPECT_EQ(zeta.data(MemberRailModel::UserIdRole).toString(), QStringLiteral("z"))
+            << "zeta kept its row";
+    }
+    EXPECT_EQ(reset.count(), 0) << "never the whole rail at once";
+    ASSERT_TRUE(beta.isValid());
+    EXPECT_EQ(beta.data(MemberRailModel::NameRole).toString(), QStringLiteral("Eve"));
+}
+
 TEST(MemberRailTest, NobodySharingShowsNothingNotEvenYou) {
     protocol::Room room;
     room.members = {sharing("me", "Me", Level::write), sharing("n", "Nora", Level::none)};
@@ -79,6 +139,41 @@ public:
     std::optional<QColor> colour;
 };
 
+// Records what the room view asks for, and writes the view choices into
+// the test's notifiers as the app's commands write the shared ones.
+class RecordingRoomViewCommands final : public RoomViewCommands {
+public:
+    RecordingRoomViewCommands(ValueNotifier<std::optional<QString>>& viewedOwner, ValueNotifier<int>& pane,
+                              ValueNotifier<int>& tab, RightPaneWidthNotifier& paneWidth)
+        : viewedOwner_(viewedOwner), pane_(pane), tab_(tab), paneWidth_(paneWidth) {}
+
+    std::vector<std::string> sent;
+
+    void promoteMaster(const std::string& deviceId) override { sent.push_back("promote " + deviceId); }
+    void showLibraryOf(std::optional<QString> owner) override {
+        sent.push_back("library " + owner.value_or(QStringLiteral("(own)")).toStdString());
+        viewedOwner_.set(std::move(owner));
+    }
+    void setDesktopPane(int index) override {
+        sent.push_back("pane " + std::to_string(index));
+        pane_.set(index);
+    }
+    void setRoomTab(int index) override {
+        sent.push_back("tab " + std::to_string(index));
+        tab_.set(index);
+    }
+    void setRightPaneWidth(double width) override {
+        sent.push_back("width " + QString::number(width).toStdString());
+        paneWidth_.set(width);
+    }
+
+private:
+    ValueNotifier<std::optional<QString>>& viewedOwner_;
+    ValueNotifier<int>& pane_;
+    ValueNotifier<int>& tab_;
+    RightPaneWidthNotifier& paneWidth_;
+};
+
 // The room view model on plain notifiers and a stored width.
 class RoomViewModelTest : public ::testing::Test {
 protected:
@@ -93,24 +188,24 @@ protected:
     }
 
     std::unique_ptr<RoomViewModel> make() {
-        RoomViewModel::Inputs in;
-        in.room = {&room, [this] { return room.value(); }};
-        in.connection = {&connection, [this] { return connection.value(); }};
-        in.isMaster = {&isMaster, [this] { return isMaster.value(); }};
-        in.playback = {&playback, [this] { return playback.value(); }};
-        in.player = {&player, [this] { return player.value(); }};
-        in.httpBase = {&httpBase, [this] { return httpBase.value(); }};
-        in.viewedOwner = {&viewedOwner, [this] { return viewedOwner.value(); }};
-        in.paneWidth = &paneWidth;
-        in.desktopPaneIndex = &paneIndex;
-        in.roomTabIndex = &tabIndex;
-        in.librarySearchActive = &searchActive;
-        in.clock = &clock;
-        RoomViewModel::Commands commands{
-            [this](const std::string& device) { promoted.push_back(device); },
-            [this](std::optional<QString> owner) { viewedOwner.set(std::move(owner)); },
+        RoomViewModel::Inputs in{
+            .room = {&room, [this] { return room.value(); }},
+            .connection = {&connection, [this] { return connection.value(); }},
+            .isMaster = {&isMaster, [this] { return isMaster.value(); }},
+            .playback = {&playback, [this] { return playback.value(); }},
+            .player = {&player, [this] { return player.value(); }},
+            .httpBase = {&httpBase, [this] { return httpBase.value(); }},
+            .viewedOwner = {&viewedOwner, [this] { return viewedOwner.value(); }},
+            .paneWidth = {&paneWidth,
+                          [this] {
+                              return paneWidth.hasExplicitWidth() ? std::optional<double>(paneWidth.value())
+                                                                  : std::nullopt;
+                          }},
+            .desktopPaneIndex = {&paneIndex, [this] { return paneIndex.value(); }},
+            .roomTabIndex = {&tabIndex, [this] { return tabIndex.value(); }},
+            .librarySearchActive = {&searchActive, [this] { return searchActive.value(); }},
         };
-        return std::make_unique<RoomViewModel>(std::move(in), std::move(commands), &tint);
+        return std::make_unique<RoomViewModel>(std::move(in), commands, clock, &tint);
     }
 
     testing::FakeClock clock;
@@ -126,8 +221,8 @@ protected:
     ValueNotifier<PlayerState> player;
     ValueNotifier<QString> httpBase{QStringLiteral("http://studio:8080")};
     ValueNotifier<std::optional<QString>> viewedOwner;
+    RecordingRoomViewCommands commands{viewedOwner, paneIndex, tabIndex, paneWidth};
     FakeTint tint;
-    std::vector<std::string> promoted;
 };
 
 TEST_F(RoomViewModelTest, TheDragRuleStoresTheWidthButABuildNeverWritesItBack) {
@@ -255,6 +350,79 @@ TEST_F(RoomViewModelTest, TheRailFollowsTheViewedOwnerAndATapOpensTheMusicPane) 
     EXPECT_EQ(paneIndex.value(), 0);
 }
 
+// Three listed members: the ring circles the selected avatar and the
+// scrolled area is four slots and the insets high.
+TEST_F(RoomViewModelTest, TheRailsRingAndHeightFollowTheSlots) {
+    auto r = std::make_shared<protocol::Room>();
+    r->members = {sharing("me", "Me", Level::none), sharing("b", "Beta", Level::read),
+                  sharing("c", "Cleo", Level::write), sharing("z", "zeta", Level::read)};
+    room.set(r);
+    auto vm = make();
+    QSignalSpy rail(vm.get(), &RoomViewModel::railChanged);
+    EXPECT_TRUE(vm->railShown());
+    EXPECT_DOUBLE_EQ(vm->railHeight(), 312);
+    EXPECT_DOUBLE_EQ(vm->railRingY(), 7);
+    viewedOwner.set(QStringLiteral("c"));
+    EXPECT_EQ(rail.count(), 1);
+    EXPECT_DOUBLE_EQ(vm->railRingY(), 2 * 72 + 7);
+
+    auto nobody = std::make_shared<protocol::Room>(*r);
+    for (auto& member : nobody->members) member.libraryShareLevel = Level::none;
+    room.set(nobody);
+    EXPECT_FALSE(vm->railShown());
+    EXPECT_EQ(rail.count(), 2);
+}
+
+// The pane and the tab go through the commands only when they change, and
+// the pane index names the main pane.
+TEST_F(RoomViewModelTest, PanesAndTabsAreWrittenOnlyWhenTheyChange) {
+    auto vm = make();
+    QSignalSpy panes(vm.get(), &RoomViewModel::panesChanged);
+    EXPECT_EQ(vm->mainPane(), QStringLiteral("library"));
+    vm->setDesktopPaneIndex(0);
+    vm->setDesktopPaneIndex(2);
+    EXPECT_EQ(vm->mainPane(), QStringLiteral("room"));
+    vm->setDesktopPaneIndex(1);
+    EXPECT_EQ(vm->mainPane(), QStringLiteral("practice"));
+    vm->openMusicTab();
+    vm->openMusicTab();
+    EXPECT_EQ(commands.sent, (std::vector<std::string>{"pane 2", "pane 1", "tab 1"}));
+    EXPECT_EQ(panes.count(), 3);
+    paneIndex.set(7);
+    EXPECT_EQ(vm->mainPane(), QStringLiteral("library")) << "any other index shows the library";
+}
+
+// The master's position reports come several times a second; the lines
+// above the bar change only when what they say does.
+TEST_F(RoomViewModelTest, PositionReportsWakeNoLineThatStaysTheSame) {
+    auto r = std::make_shared<protocol::Room>();
+    r->members = {sharing("me", "Me", Level::none), sharing("m", "Master", Level::none)};
+    r->members[1].isMaster = true;
+    protocol::QueueItem track;
+    track.id = "t";
+    r->queue = {track};
+    r->activeItemId = "t";
+    room.set(r);
+    auto vm = make();
+    QSignalSpy master(vm.get(), &RoomViewModel::masterChanged);
+    QSignalSpy hints(vm.get(), &RoomViewModel::hintsChanged);
+    RoomPlaybackSnapshot snapshot;
+    snapshot.playing = true;
+    for (int tick = 0; tick < 20; ++tick) {
+        snapshot.positionMs += 250;
+        clock.advance(250);
+        playback.set(std::make_shared<const RoomPlaybackSnapshot>(snapshot));
+    }
+    EXPECT_EQ(master.count(), 0);
+    EXPECT_EQ(hints.count(), 0);
+
+    snapshot.degraded = "youtube_signin_required";
+    playback.set(std::make_shared<const RoomPlaybackSnapshot>(snapshot));
+    EXPECT_EQ(hints.count(), 1);
+    EXPECT_TRUE(vm->degradedShown());
+    EXPECT_EQ(master.count(), 0);
+}
+
 TEST_F(RoomViewModelTest, UseThisDeviceSendsOnePromotion) {
     auto r = std::make_shared<protocol::Room>();
     r->members = {sharing("me", "Me", Level::none)};
@@ -263,7 +431,7 @@ TEST_F(RoomViewModelTest, UseThisDeviceSendsOnePromotion) {
     EXPECT_EQ(vm->masterText(), QStringLiteral("No master device — set one to control playback."));
     EXPECT_TRUE(vm->canPromote());
     vm->promoteMaster();
-    EXPECT_EQ(promoted, std::vector<std::string>({"d-me"}));
+    EXPECT_EQ(commands.sent, std::vector<std::string>({"promote d-me"}));
 }
 
 TEST_F(RoomViewModelTest, AReplacedLayoutWaitsItsOwnSixSeconds) {

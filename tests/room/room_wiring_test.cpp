@@ -1,4 +1,5 @@
 #include "composition/app_container.h"
+#include "composition/app_root.h"
 #include "composition/view_model_factory.h"
 #include "home_window.h"
 #include "screens/nowplaying/expanded_sheet_route.h"
@@ -6,6 +7,8 @@
 #include "screens/room/room_layout.h"
 #include "screenshot.h"
 #include "services/api/server_facts.h"
+#include "services/library/viewed_library.h"
+#include "state/preferences.h"
 #include "test_client.h"
 #include "test_server.h"
 #include "test_server_blobs.h"
@@ -64,6 +67,7 @@ TEST_P(FactoryWiring, AViewModelBelongsToTheItemThatAskedAndGoesWithIt) {
 INSTANTIATE_TEST_SUITE_P(
     Each, FactoryWiring,
     ::testing::Values(
+        MadeCase{"room", [](ViewModelFactory& f, QObject* o) -> QObject* { return f.room(o); }},
         MadeCase{"nowPlaying", [](ViewModelFactory& f, QObject* o) -> QObject* { return f.nowPlaying(o); }},
         MadeCase{
             "expandedSheet",
@@ -113,19 +117,45 @@ TEST_F(FactoryFootnote, TheExpandedSheetTakesItsPlaceInTheRouteStack) {
     EXPECT_EQ(routes.depth(), 0);
 }
 
-// The home screen on the real factory and container against the test
-// server: what a user sees after signing in and opening a room.
+// What the room view and the bar choose lands in the app's shared
+// preferences, where every other view of them reads it.
+TEST_F(FactoryFootnote, TheViewsChoicesLandInTheAppsPreferences) {
+    AppContainer& app = *client.app;
+    RoomViewModel* room = factory.room(&owner);
+    room->setWidth(1200);
+    room->setDesktopPaneIndex(2);
+    EXPECT_EQ(app.desktopPaneIndex().value(), 2);
+    room->openMusicTab();
+    EXPECT_EQ(app.roomTabIndex().value(), 1);
+    room->drag(10);
+    EXPECT_TRUE(app.rightPaneWidth().hasExplicitWidth());
+    EXPECT_DOUBLE_EQ(app.rightPaneWidth().value(), 450);
+    EXPECT_DOUBLE_EQ(room->rightPaneWidth(), 450);
+    room->selectLibrary(QStringLiteral("someone"));
+    EXPECT_EQ(app.viewedLibraryOwner().value(), QStringLiteral("someone"));
+    EXPECT_EQ(app.desktopPaneIndex().value(), 0);
+
+    nowplaying::NowPlayingViewModel* bar = factory.nowPlaying(&owner);
+    EXPECT_FALSE(bar->hintDismissed());
+    bar->dismissHint();
+    EXPECT_TRUE(app.nowPlayingHintDismissed().value());
+    EXPECT_TRUE(bar->hintDismissed());
+}
+
+// The home screen on what the app's root builds on a real container,
+// against the test server: what a user sees after signing in and opening a
+// room.
 class RoomWiringEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start());
         client = std::make_unique<TestClient>(server.wsUrl());
-        factory = std::make_unique<ViewModelFactory>(*client->app, nullptr);
-        factory->setRoutes(&routes);
+        root = std::make_unique<AppRoot>(*client->app, AppRoot::Window{});
     }
 
     void load(int width, int height) {
-        window = test::loadHomeWindow(engine, {&shell, factory.get(), nullptr, true}, width, height);
+        window = test::loadHomeWindow(engine, {root->shell(), root->viewModels(), root->queuePanels(), true},
+                                      width, height);
         ASSERT_NE(window, nullptr);
     }
 
@@ -139,9 +169,7 @@ protected:
     TestServer server;
     TestServerBlobs blobs{server};
     std::unique_ptr<TestClient> client;
-    RouteStack routes;
-    std::unique_ptr<ViewModelFactory> factory;
-    AppShell shell{nullptr, 1.0};
+    std::unique_ptr<AppRoot> root;
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
 };

@@ -52,8 +52,9 @@ void NowPlayingViewModel::onPlayerChanged() {
     const PlayerState& was = state_;
     const bool stage = !sameStage(was, now);
     const bool playingFlags = was.playing != now.playing || was.loading != now.loading ||
-                              was.playlistPlaying != now.playlistPlaying || was.fillerActive != now.fillerActive ||
-                              was.spacerHeld != now.spacerHeld || was.clapListening != now.clapListening;
+                              was.playlistPlaying != now.playlistPlaying ||
+                              was.fillerActive != now.fillerActive || was.spacerHeld != now.spacerHeld ||
+                              was.clapListening != now.clapListening;
     const bool position = was.positionMs != now.positionMs || was.durationMs != now.durationMs ||
                           was.loading != now.loading || was.clapListening != now.clapListening ||
                           was.spacerHeld != now.spacerHeld;
@@ -80,7 +81,8 @@ void NowPlayingViewModel::onHttpBaseChanged() {
 }
 
 void NowPlayingViewModel::updateScrub() {
-    scrub_.update({state_.itemId(), nowplaying::scrubInteractive(state_), peaksUrl(in_.httpBase(), state_.item)});
+    scrub_.update(
+        {state_.itemId(), nowplaying::scrubInteractive(state_), peaksUrl(in_.httpBase(), state_.item)});
 }
 
 BarContent NowPlayingViewModel::content(const BarPlace& place, double contentWidth) const {
@@ -191,7 +193,8 @@ double NowPlayingViewModel::scrubValue() const {
 }
 
 QString NowPlayingViewModel::elapsedText() const {
-    return formatDuration(elapsedShownMs(state_.positionMs, totalMs(state_), scrubInteractive(), scrub_.dragValue()));
+    return formatDuration(
+        elapsedShownMs(state_.positionMs, totalMs(state_), scrubInteractive(), scrub_.dragValue()));
 }
 
 QString NowPlayingViewModel::totalText() const {
@@ -257,7 +260,8 @@ int NowPlayingViewModel::bpm() const {
 
 QString NowPlayingViewModel::phoneSubtitle() const {
     const auto* track = trackOf(state_);
-    return track ? nowplaying::phoneSubtitle(*state_.item, *track, state_.speed, canControl()).text : QString();
+    return track ? nowplaying::phoneSubtitle(*state_.item, *track, state_.speed, canControl()).text
+                 : QString();
 }
 
 bool NowPlayingViewModel::phoneSubtitleUnavailable() const {
@@ -294,7 +298,8 @@ void NowPlayingViewModel::prev() {
 }
 
 void NowPlayingViewModel::skip(int deltaSeconds) {
-    if (const auto target = skipTarget(state_.positionMs, totalMs(state_), scrubInteractive(), deltaSeconds)) {
+    if (const auto target =
+            skipTarget(state_.positionMs, totalMs(state_), scrubInteractive(), deltaSeconds)) {
         commands_.seek(*target);
     }
 }

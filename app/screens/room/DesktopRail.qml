@@ -11,7 +11,7 @@ Rectangle {
 
     required property RoomViewModel model
     // Where the avatars register as drop zones for dragged files; none, no zones.
-    property var dropRegistry: null
+    required property LibraryAvatarDropRegistry dropRegistry
 
     implicitWidth: 72
     color: "transparent"
@@ -62,7 +62,7 @@ Rectangle {
 
         // The member library rail: nothing at all when nobody else shares.
         Rectangle {
-            visible: railList.count > 0
+            visible: root.model.railShown
             Layout.fillWidth: true
             Layout.leftMargin: 14
             Layout.rightMargin: 14
@@ -73,10 +73,10 @@ Rectangle {
         Flickable {
             id: railArea
             objectName: "memberRail"
-            visible: railList.count > 0
+            visible: root.model.railShown
             Layout.fillWidth: true
             Layout.fillHeight: true
-            contentHeight: railList.count * 72 + 24
+            contentHeight: root.model.railHeight
             clip: true
 
             Column {
@@ -117,10 +117,9 @@ Rectangle {
                                 isSelf: zone.parent.own
                                 selected: root.model.railSelectedSlot === zone.parent.index
                                 ringWhenSelected: false
+                                // The avatar takes its own taps.
+                                onTapped: root.model.selectLibrary(zone.parent.userId)
                             }
-                        }
-                        TapHandler {
-                            onTapped: root.model.selectLibrary(parent.userId)
                         }
                     }
                 }
@@ -129,7 +128,7 @@ Rectangle {
             Rectangle {
                 objectName: "railRing"
                 x: 9
-                y: root.model.railSelectedSlot * 72 + 7
+                y: root.model.railRingY
                 width: 54
                 height: 54
                 radius: 27
@@ -140,7 +139,7 @@ Rectangle {
             }
         }
         Item {
-            visible: railList.count === 0
+            visible: !root.model.railShown
             Layout.fillHeight: true
         }
     }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Korvanta.Ui
 import Korvanta.NowPlaying
+import Korvanta.Room
 
 // The now-playing bar in its place in the room, with the flags the place
 // fixes, and the expanded player it opens as a bottom sheet. The bar's
@@ -9,35 +10,45 @@ import Korvanta.NowPlaying
 Item {
     id: root
 
-    // The view-model factory; without one (a frame shown on its own) the
-    // slot stays empty.
-    property var viewModels: null
+    // Where the slot's view model and route come from; none (a frame shown
+    // on its own) leaves the slot empty.
+    required property RoomViewModels viewModels
     property bool embedded: true
     property bool compact: false
 
-    readonly property var vm: viewModels && viewModels.nowPlaying ? viewModels.nowPlaying(root) : null
-    readonly property var sheetRoute: vm && viewModels.expandedSheet ? viewModels.expandedSheet(vm, root) : null
+    // Made once, by a call and not in a binding (a binding makes another
+    // one each time what it reads changes), when the slot is complete.
+    readonly property NowPlayingViewModel vm: made.vm
+    readonly property ExpandedSheetRoute sheetRoute: made.sheetRoute
+    QtObject {
+        id: made
+        property NowPlayingViewModel vm: null
+        property ExpandedSheetRoute sheetRoute: null
+    }
+    Component.onCompleted: {
+        if (!root.viewModels)
+            return
+        made.vm = root.viewModels.nowPlaying(root)
+        made.sheetRoute = root.viewModels.expandedSheet(made.vm, root)
+    }
 
     objectName: "nowPlayingBar"
-    implicitHeight: bar.item ? bar.item.implicitHeight : 0
+    implicitHeight: bar.implicitHeight
     // The bar's own layout choice, not its visibility: that follows ours.
-    visible: bar.item !== null && bar.item.content !== 0
+    visible: bar.shown
 
-    Loader {
+    NowPlayingBar {
         id: bar
         anchors.fill: parent
-        active: root.vm !== null
-        sourceComponent: NowPlayingBar {
-            vm: root.vm
-            embedded: root.embedded
-            compact: root.compact
-            windowWidth: root.Window.width > 0 ? root.Window.width : root.width
-            onOpenExpanded: if (root.sheetRoute) root.sheetRoute.show()
-            // Embedded, the bar draws no surface of its own: the console
-            // card's tint shows through, which an offscreen layer (opaque
-            // on some renderers) would hide.
-            layer.enabled: !root.embedded
-        }
+        vm: root.vm
+        embedded: root.embedded
+        compact: root.compact
+        windowWidth: root.Window.width > 0 ? root.Window.width : root.width
+        onOpenExpanded: if (root.sheetRoute) root.sheetRoute.show()
+        // Embedded, the bar draws no surface of its own: the console
+        // card's tint shows through, which an offscreen layer (opaque
+        // on some renderers) would hide.
+        layer.enabled: !root.embedded
     }
 
     Popup {
@@ -50,13 +61,15 @@ Item {
         y: parent ? parent.height * 0.08 : 0
         width: parent ? parent.width : 0
         height: parent ? parent.height * 0.92 : 0
-        visible: root.sheetRoute !== null && root.sheetRoute.open
+        // The route decides: it opens on a tap of the phone row and closes
+        // itself when the player loses its item while it is on top.
+        visible: root.sheetRoute ? root.sheetRoute.open : false
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         background: null
         // Any close by the user (outside tap, Escape, the chevron) ends the route.
-        onClosed: if (root.sheetRoute && root.sheetRoute.open) root.sheetRoute.closed()
+        onClosed: if (root.sheetRoute) root.sheetRoute.closed()
         contentItem: Loader {
-            active: sheetPopup.visible && root.vm !== null
+            active: sheetPopup.visible
             sourceComponent: ExpandedPlayerSheet {
                 vm: root.vm
                 onCollapse: sheetPopup.close()

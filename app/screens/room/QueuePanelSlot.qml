@@ -10,30 +10,26 @@ import Korvanta.Queue
 Item {
     id: root
 
+    required property QueuePanelFactory queuePanels
     property bool workspaceMode: false
     // Given in the console (opens the workspace) and in the workspace (closes it).
     property var onOpenWorkspace: null
     property var onCloseWorkspace: null
     // Shows the room's music (the narrow layout's Music tab).
     property var onOpenMusic: null
-    // The queue panel factory (`create(workspaceMode, owner)`), or null.
-    property var queuePanels: null
 
     // Made once, by a call and not in a binding (a binding makes another
-    // one each time what it reads changes), from the first factory the
-    // place has once it is complete (its mode set); the place owns it.
+    // one each time what it reads changes), once the place is complete (its
+    // mode set); the place owns it.
     readonly property QueuePanelController controller: made.controller
     QtObject {
         id: made
-        property bool complete: false
         property QueuePanelController controller: null
     }
-    function makeController() {
-        if (made.complete && !made.controller && root.queuePanels)
+    Component.onCompleted: {
+        if (root.queuePanels)
             made.controller = root.queuePanels.create(root.workspaceMode, root)
     }
-    Component.onCompleted: { made.complete = true; makeController() }
-    onQueuePanelsChanged: makeController()
 
     objectName: workspaceMode ? "queuePanelWorkspace" : "queuePanel"
 
@@ -41,8 +37,6 @@ Item {
         anchors.fill: parent
         sourceComponent: root.controller ? realPanel : placeholder
     }
-    // The panel on screen is where the library aims its fly-to-queue.
-    function canAnchor() { return root.queuePanels && typeof root.queuePanels.attachAnchor === "function" }
     Component {
         id: realPanel
         QueuePanel {
@@ -50,8 +44,9 @@ Item {
             openWorkspace: root.onOpenWorkspace
             closeWorkspace: root.onCloseWorkspace
             openMusic: root.onOpenMusic
-            Component.onCompleted: if (root.canAnchor()) root.queuePanels.attachAnchor(this)
-            Component.onDestruction: if (root.canAnchor()) root.queuePanels.detachAnchor(this)
+            // The panel on screen is where the library aims its fly-to-queue.
+            Component.onCompleted: root.queuePanels.attachAnchor(this)
+            Component.onDestruction: root.queuePanels.detachAnchor(this)
         }
     }
     Component {

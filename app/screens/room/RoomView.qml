@@ -4,20 +4,23 @@ import QtQuick.Layouts
 import Korvanta.Ui
 import Korvanta.Room
 import Korvanta.Account
+import Korvanta.Queue
 
 // The room: wide (rail, main pane, splitter, console), wide with the queue
 // workspace, or narrow (four tabs kept alive above the now-playing bar).
-// The now-playing bar and the room pane come from the view-model factory;
-// the queue panel, library and practice panes still have stand-ins.
+// The now-playing bar and the room pane come from the view models' source,
+// the queue panels from their factory; the library and practice panes
+// still have stand-ins.
 Item {
     id: root
 
     required property RoomViewModel model
-    // The view-model factory the bar and the room pane are made by; the
-    // frame alone (no factory) shows their places empty.
-    property var viewModels: null
-    // The queue panel factory each queue place makes its controller with.
-    property var queuePanels: null
+    // What the bar and the room pane are made by; none (the frame alone)
+    // shows their places empty.
+    required property RoomViewModels viewModels
+    // What each queue place makes its controller with; none shows the
+    // places' names.
+    required property QueuePanelFactory queuePanels
     // Opened by the room pane's room-wide actions; the host confirms them.
     signal confirmCloseRoom()
     signal confirmDisconnectOthers()
@@ -35,7 +38,7 @@ Item {
 
         DesktopRail {
             model: root.model
-            dropRegistry: root.viewModels && root.viewModels.avatarDrops ? root.viewModels.avatarDrops : null
+            dropRegistry: root.viewModels ? root.viewModels.avatarDrops : null
             Layout.preferredWidth: 72
             Layout.fillHeight: true
         }
@@ -51,8 +54,7 @@ Item {
             active: root.model.wide && !root.model.showWorkspace
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: root.model.desktopPaneIndex === 1 ? practicePane
-                             : root.model.desktopPaneIndex === 2 ? roomPane : libraryPane
+            sourceComponent: ({ library: libraryPane, practice: practicePane, room: roomPane })[root.model.mainPane]
         }
         DragSplitter {
             objectName: "dragSplitter"
@@ -95,7 +97,7 @@ Item {
                 QueuePanelSlot {
                     workspaceMode: false
                     queuePanels: root.queuePanels
-                    onOpenMusic: () => { root.model.roomTabIndex = 1 }
+                    onOpenMusic: () => root.model.openMusicTab()
                 }
                 PanePlaceholder { objectName: "libraryPane"; title: "Music"; iconText: "\ue030" }
                 PanePlaceholder { objectName: "practicePane"; title: "Practice"; iconText: "\ue425" }
@@ -129,11 +131,20 @@ Item {
         RoomPaneSlot {}
     }
 
-    // The room pane and its view model, made when the pane is shown.
+    // The room pane and its view model, made once the pane is shown; the
+    // pane owns it.
     component RoomPaneSlot: Item {
         id: paneSlot
         objectName: "roomPane"
-        readonly property var vm: root.viewModels && root.viewModels.roomPane ? root.viewModels.roomPane(paneSlot) : null
+        readonly property RoomPaneViewModel vm: made.vm
+        QtObject {
+            id: made
+            property RoomPaneViewModel vm: null
+        }
+        Component.onCompleted: {
+            if (root.viewModels)
+                made.vm = root.viewModels.roomPane(paneSlot)
+        }
         Loader {
             anchors.fill: parent
             sourceComponent: paneSlot.vm ? realPane : placeholder

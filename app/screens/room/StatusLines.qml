@@ -44,7 +44,7 @@ ColumnLayout {
         objectName: "masterStatusLine"
         visible: root.hideHealthy ? root.model.narrowMasterShown : root.model.masterShown
         Layout.topMargin: 10
-        iconText: root.model.masterIcon === "speaker" ? "\ue32d" : "\ue307"
+        iconText: root.model.masterGlyph
         text: root.model.masterText
         Button {
             objectName: "useThisDevice"
@@ -65,7 +65,7 @@ ColumnLayout {
     }
     Line {
         objectName: "degradedHint"
-        visible: root.model.degradedText !== ""
+        visible: root.model.degradedShown
         Layout.topMargin: 8
         iconText: "\ue88e"
         iconColor: Theme.tertiary

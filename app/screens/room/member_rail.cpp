@@ -73,11 +73,49 @@ int memberRailSelectedSlot(const std::vector<RailSlot>& slots, const std::option
     return 0;
 }
 
+double memberRailHeight(std::size_t slotCount) {
+    return static_cast<double>(slotCount) * kRailSlotHeight + 24;
+}
+
+double memberRailRingY(int selectedSlot) {
+    return selectedSlot * kRailSlotHeight + 7;
+}
+
 void MemberRailModel::setSlots(std::vector<RailSlot> slots) {
-    if (slots == slots_) return;
-    beginResetModel();
-    slots_ = std::move(slots);
-    endResetModel();
+    // Slots gone leave, kept ones move to their new place and change in
+    // place, new ones are inserted where they belong.
+    for (int row = static_cast<int>(slots_.size()) - 1; row >= 0; --row) {
+        const QString& id = slots_[static_cast<std::size_t>(row)].userId;
+        const bool kept =
+            std::any_of(slots.begin(), slots.end(), [&](const RailSlot& s) { return s.userId == id; });
+        if (kept) continue;
+        beginRemoveRows({}, row, row);
+        slots_.erase(slots_.begin() + row);
+        endRemoveRows();
+    }
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const int row = static_cast<int>(i);
+        const auto found = std::find_if(slots_.begin() + row, slots_.end(),
+                                        [&](const RailSlot& s) { return s.userId == slots[i].userId; });
+        if (found == slots_.end()) {
+            beginInsertRows({}, row, row);
+            slots_.insert(slots_.begin() + row, slots[i]);
+            endInsertRows();
+            continue;
+        }
+        const int from = static_cast<int>(found - slots_.begin());
+        if (from != row) {
+            beginMoveRows({}, from, from, {}, row);
+            RailSlot moved = std::move(*found);
+            slots_.erase(found);
+            slots_.insert(slots_.begin() + row, std::move(moved));
+            endMoveRows();
+        }
+        if (!(slots_[i] == slots[i])) {
+            slots_[i] = slots[i];
+            Q_EMIT dataChanged(index(row), index(row));
+        }
+    }
 }
 
 int MemberRailModel::rowCount(const QModelIndex& parent) const {

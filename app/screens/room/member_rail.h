@@ -33,7 +33,17 @@ std::vector<RailSlot> memberRailSlots(const protocol::Room* room, const std::opt
 // viewed owner is the user, nobody, or not on the rail any more.
 int memberRailSelectedSlot(const std::vector<RailSlot>& slots, const std::optional<QString>& viewedOwner);
 
-// The rail's rows, replaced as a whole (it holds a handful of avatars).
+// Each avatar's slot is this high; the column of slots is inset 12 px at the
+// top and bottom, and the selection ring sits 7 px into its slot.
+inline constexpr double kRailSlotHeight = 72;
+// The scrolled area's height for this many slots ("You" counts).
+double memberRailHeight(std::size_t slotCount);
+// Where the selection ring's top is for the selected slot.
+double memberRailRingY(int selectedSlot);
+
+// The rail's rows, kept by user id: a push changes, moves, adds or removes
+// only the avatars it concerns, so the others keep their drop zones and
+// loaded pictures.
 class MemberRailModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT

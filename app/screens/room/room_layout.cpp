@@ -28,6 +28,17 @@ double dragWidth(double from, double dx, double bound) {
     return std::clamp(from - dx * factor, kMinPane, std::max(kMinPane, bound));
 }
 
+MainPane mainPaneOf(int desktopPaneIndex) {
+    switch (desktopPaneIndex) {
+        case 1:
+            return MainPane::practice;
+        case 2:
+            return MainPane::room;
+        default:
+            return MainPane::library;
+    }
+}
+
 }  // namespace room_layout
 
 QColor blendOver(const QColor& color, double alpha, const QColor& over) {

@@ -31,6 +31,14 @@ double rightPaneWidth(double width, double storedWidth, bool hasExplicitWidth);
 // pane slows down over the last stretch before either bound.
 double dragWidth(double from, double dx, double bound);
 
+// The wide layout's main pane by the shared pane index: 1 practice, 2 the
+// room, any other value the library.
+enum class MainPane { library, practice, room };
+MainPane mainPaneOf(int desktopPaneIndex);
+inline constexpr int kLibraryPane = 0;
+// The narrow layout's tabs: 0 queue, 1 music (the library), 2 practice, 3 room.
+inline constexpr int kLibraryTab = 1;
+
 }  // namespace room_layout
 
 // The console card's colours for one state of the room's playback. Colours

@@ -7,6 +7,11 @@ namespace korvanta {
 
 namespace {
 
+// Material icons by code point; the outlined cast has no glyph of its own
+// in the icon font, so the warning line draws the plain one.
+const QString kIconSpeaker = QStringLiteral("\ue32d");
+const QString kIconCast = QStringLiteral("\ue307");
+
 template <class T>
 void follow(const Watched<T>& watched, QObject* receiver, std::function<void()> slot) {
     if (watched.changes) QObject::connect(watched.changes, &Notifier::changed, receiver, std::move(slot));
@@ -14,30 +19,33 @@ void follow(const Watched<T>& watched, QObject* receiver, std::function<void()> 
 
 }  // namespace
 
-RoomViewModel::RoomViewModel(Inputs inputs, Commands commands, ConsoleTint* tint, QObject* parent)
+RoomViewModel::RoomViewModel(Inputs inputs, RoomViewCommands& commands, Clock& clock, ConsoleTint* tint,
+                             QObject* parent)
     : QObject(parent),
       in_(std::move(inputs)),
-      commands_(std::move(commands)),
+      commands_(commands),
+      clock_(clock),
       tintSource_(tint),
-      stall_(std::make_unique<StallHintTracker>(*in_.clock)),
+      stall_(std::make_unique<StallHintTracker>(clock_)),
       rail_(new MemberRailModel(this)) {
     follow(in_.player, this, [this] { updateConsole(); });
     follow(in_.httpBase, this, [this] { updateConsole(); });
     follow(in_.room, this, [this] {
         updateConsole();
-        updateStatus();
+        updateMaster();
+        updateHints();
         updateRail();
     });
     follow(in_.connection, this, [this] {
-        updateStatus();
+        updateMaster();
         updateRail();
     });
-    follow(in_.isMaster, this, [this] { updateStatus(); });
-    follow(in_.playback, this, [this] { updateStatus(); });
+    follow(in_.isMaster, this, [this] { updateHints(); });
+    follow(in_.playback, this, [this] { updateHints(); });
     follow(in_.viewedOwner, this, [this] { updateRail(); });
-    if (in_.paneWidth) connect(in_.paneWidth, &Notifier::changed, this, &RoomViewModel::layoutChanged);
+    follow(in_.paneWidth, this, [this] { Q_EMIT layoutChanged(); });
     for (Notifier* n :
-         std::initializer_list<Notifier*>{in_.desktopPaneIndex, in_.roomTabIndex, in_.librarySearchActive})
+         {in_.desktopPaneIndex.changes, in_.roomTabIndex.changes, in_.librarySearchActive.changes})
         if (n) connect(n, &Notifier::changed, this, &RoomViewModel::panesChanged);
     if (tintSource_)
         connect(tintSource_, &ConsoleTint::changed, this, [this] {
@@ -45,7 +53,8 @@ RoomViewModel::RoomViewModel(Inputs inputs, Commands commands, ConsoleTint* tint
             Q_EMIT consoleChanged();
         });
     updateConsole();
-    updateStatus();
+    updateMaster();
+    updateHints();
     updateRail();
 }
 
@@ -57,8 +66,8 @@ void RoomViewModel::setWidth(double width) {
     width_ = width;
     // A view placed anew waits its own 6 s before calling playback stalled.
     if (wide() != wasWide) {
-        stall_ = std::make_unique<StallHintTracker>(*in_.clock);
-        updateStatus();
+        stall_ = std::make_unique<StallHintTracker>(clock_);
+        updateHints();
     }
     Q_EMIT layoutChanged();
 }
@@ -71,30 +80,39 @@ double RoomViewModel::paneBound() const {
 }
 
 double RoomViewModel::rightPaneWidth() const {
-    if (!in_.paneWidth) return room_layout::rightPaneWidth(width_, RightPaneWidthNotifier::kDefault, false);
-    return room_layout::rightPaneWidth(width_, in_.paneWidth->value(), in_.paneWidth->hasExplicitWidth());
+    const std::optional<double> stored = in_.paneWidth();
+    return room_layout::rightPaneWidth(width_, stored.value_or(RightPaneWidthNotifier::kDefault),
+                                       stored.has_value());
 }
 
-int RoomViewModel::desktopPaneIndex() const {
-    return in_.desktopPaneIndex ? in_.desktopPaneIndex->value() : 0;
-}
 void RoomViewModel::setDesktopPaneIndex(int index) {
-    if (in_.desktopPaneIndex && in_.desktopPaneIndex->value() != index) in_.desktopPaneIndex->set(index);
+    if (desktopPaneIndex() != index) commands_.setDesktopPane(index);
 }
-int RoomViewModel::roomTabIndex() const {
-    return in_.roomTabIndex ? in_.roomTabIndex->value() : 0;
+
+QString RoomViewModel::mainPane() const {
+    switch (room_layout::mainPaneOf(desktopPaneIndex())) {
+        case room_layout::MainPane::practice:
+            return QStringLiteral("practice");
+        case room_layout::MainPane::room:
+            return QStringLiteral("room");
+        case room_layout::MainPane::library:
+            break;
+    }
+    return QStringLiteral("library");
 }
+
 void RoomViewModel::setRoomTabIndex(int index) {
-    if (in_.roomTabIndex && in_.roomTabIndex->value() != index) in_.roomTabIndex->set(index);
+    if (roomTabIndex() != index) commands_.setRoomTab(index);
 }
+
 bool RoomViewModel::compactNowPlaying() const {
-    return roomTabIndex() == 1 && in_.librarySearchActive && in_.librarySearchActive->value();
+    return roomTabIndex() == room_layout::kLibraryTab && in_.librarySearchActive();
 }
 
 void RoomViewModel::drag(double dx) {
-    if (dx == 0 || !in_.paneWidth) return;
-    const double from = in_.paneWidth->hasExplicitWidth() ? in_.paneWidth->value() : rightPaneWidth();
-    in_.paneWidth->set(room_layout::dragWidth(from, dx, paneBound()));
+    if (dx == 0) return;
+    const double from = in_.paneWidth().value_or(rightPaneWidth());
+    commands_.setRightPaneWidth(room_layout::dragWidth(from, dx, paneBound()));
 }
 
 void RoomViewModel::openWorkspace() {
@@ -107,6 +125,10 @@ void RoomViewModel::closeWorkspace() {
     if (!workspaceOpen_) return;
     workspaceOpen_ = false;
     Q_EMIT layoutChanged();
+}
+
+void RoomViewModel::openMusicTab() {
+    setRoomTabIndex(room_layout::kLibraryTab);
 }
 
 void RoomViewModel::updateConsole() {
@@ -135,38 +157,37 @@ void RoomViewModel::updateConsole() {
     Q_EMIT consoleChanged();
 }
 
-QString RoomViewModel::masterIcon() const {
-    switch (master_.icon) {
-        case MasterStatusLine::Icon::speaker:
-            return QStringLiteral("speaker");
-        case MasterStatusLine::Icon::cast:
-            return QStringLiteral("cast");
-        case MasterStatusLine::Icon::castOutlined:
-            return QStringLiteral("castOutlined");
-    }
-    return QStringLiteral("cast");
+QString RoomViewModel::masterGlyph() const {
+    return master_.icon == MasterStatusLine::Icon::speaker ? kIconSpeaker : kIconCast;
 }
 
-int RoomViewModel::memberCount() const {
+void RoomViewModel::updateMaster() {
     const auto room = in_.room();
-    return room ? static_cast<int>(room->members.size()) : 0;
+    const std::optional<QString> connId = in_.connection().connId;
+    MasterStatusLine master = masterStatusLine(room.get(), connId, false);
+    MasterStatusLine narrow = masterStatusLine(room.get(), connId, true);
+    if (master == master_ && narrow == narrowMaster_) return;
+    master_ = std::move(master);
+    narrowMaster_ = std::move(narrow);
+    Q_EMIT masterChanged();
 }
 
-void RoomViewModel::updateStatus() {
+void RoomViewModel::updateHints() {
     const auto room = in_.room();
-    const ConnectionState connection = in_.connection();
-    const bool isMaster = in_.isMaster();
     const auto snapshot = in_.playback();
-    master_ = masterStatusLine(room.get(), connection.connId, false);
-    narrowMaster_ = masterStatusLine(room.get(), connection.connId, true);
-    stallHint_ = stall_->evaluate(room.get(), isMaster, snapshot.get());
-    stallHintText_ = korvanta::stallHintText(room.get());
-    degraded_ = degradedHintText(snapshot.get(), isMaster);
-    Q_EMIT statusChanged();
+    const bool isMaster = in_.isMaster();
+    const bool stall = stall_->evaluate(room.get(), isMaster, snapshot.get());
+    QString stallText = korvanta::stallHintText(room.get());
+    std::optional<QString> degraded = degradedHintText(snapshot.get(), isMaster);
+    if (stall == stallHint_ && stallText == stallHintText_ && degraded == degraded_) return;
+    stallHint_ = stall;
+    stallHintText_ = std::move(stallText);
+    degraded_ = std::move(degraded);
+    Q_EMIT hintsChanged();
 }
 
 void RoomViewModel::promoteMaster() {
-    if (master_.promoteDeviceId && commands_.promoteMaster) commands_.promoteMaster(*master_.promoteDeviceId);
+    if (master_.promoteDeviceId) commands_.promoteMaster(*master_.promoteDeviceId);
 }
 
 void RoomViewModel::updateRail() {
@@ -175,18 +196,18 @@ void RoomViewModel::updateRail() {
         connection.user ? std::optional<QString>(QString::fromStdString(connection.user->id)) : std::nullopt;
     rail_->setSlots(memberRailSlots(in_.room().get(), ownId));
     const int selected = memberRailSelectedSlot(rail_->slots(), in_.viewedOwner());
-    if (selected != railSelected_) {
-        railSelected_ = selected;
-        Q_EMIT railChanged();
-    }
+    const std::size_t count = rail_->slots().size();
+    if (selected == railSelected_ && count == railCount_) return;
+    railSelected_ = selected;
+    railCount_ = count;
+    Q_EMIT railChanged();
 }
 
 void RoomViewModel::selectLibrary(const QString& userId) {
     const ConnectionState connection = in_.connection();
     const bool own = connection.user && QString::fromStdString(connection.user->id) == userId;
-    if (commands_.setViewedOwner)
-        commands_.setViewedOwner(own ? std::nullopt : std::optional<QString>(userId));
-    setDesktopPaneIndex(0);
+    commands_.showLibraryOf(own ? std::nullopt : std::optional<QString>(userId));
+    setDesktopPaneIndex(room_layout::kLibraryPane);
 }
 
 }  // namespace korvanta

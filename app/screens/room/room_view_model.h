@@ -1,13 +1,13 @@
 #pragma once
 
 #include "audio/player_state.h"
+#include "core/watched.h"
 #include "platform/clock.h"
 #include "protocol/room.h"
 #include "screens/room/master_status.h"
 #include "screens/room/member_rail.h"
-#include "core/watched.h"
+#include "screens/room/room_view_commands.h"
 #include "state/connection_state.h"
-#include "state/preferences.h"
 #include "state/session_notifiers.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -15,7 +15,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,62 +23,75 @@ namespace korvanta {
 class ConsoleTint;
 
 // The room view's decisions: wide or narrow by its own width, the right
-// pane's width and the splitter's drag rule, the pane and tab indexes, the
+// pane's width and the splitter's drag rule, the pane and tab shown, the
 // console card's state, the status lines above the now-playing bar and the
 // member library rail. QML lays these out and places the other screens'
-// components in the slots.
+// components in the slots. Each concern has its own signal, and a signal
+// fires only when what it announces has changed, so the master's position
+// reports repaint nothing here.
 class RoomViewModel final : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the view-model factory")
+    // --- layout (layoutChanged) ---
     Q_PROPERTY(double width READ width WRITE setWidth NOTIFY layoutChanged)
     Q_PROPERTY(bool wide READ wide NOTIFY layoutChanged)
     Q_PROPERTY(double paneBound READ paneBound NOTIFY layoutChanged)
     Q_PROPERTY(double rightPaneWidth READ rightPaneWidth NOTIFY layoutChanged)
     Q_PROPERTY(bool workspaceOpen READ workspaceOpen NOTIFY layoutChanged)
     Q_PROPERTY(bool showWorkspace READ showWorkspace NOTIFY layoutChanged)
+    // --- panes and tabs (panesChanged) ---
     Q_PROPERTY(int desktopPaneIndex READ desktopPaneIndex WRITE setDesktopPaneIndex NOTIFY panesChanged)
+    // The wide layout's main pane: "library", "practice" or "room".
+    Q_PROPERTY(QString mainPane READ mainPane NOTIFY panesChanged)
     Q_PROPERTY(int roomTabIndex READ roomTabIndex WRITE setRoomTabIndex NOTIFY panesChanged)
     Q_PROPERTY(bool compactNowPlaying READ compactNowPlaying NOTIFY panesChanged)
     Q_PROPERTY(int narrowGap READ narrowGap NOTIFY panesChanged)
+    // --- console card (consoleChanged) ---
     Q_PROPERTY(bool consoleActive READ consoleActive NOTIFY consoleChanged)
     Q_PROPERTY(bool consolePlaying READ consolePlaying NOTIFY consoleChanged)
     Q_PROPERTY(QString coverUrl READ coverUrl NOTIFY consoleChanged)
     Q_PROPERTY(QColor consoleTint READ consoleTint NOTIFY consoleChanged)
     Q_PROPERTY(bool hasConsoleTint READ hasConsoleTint NOTIFY consoleChanged)
-    Q_PROPERTY(QString masterText READ masterText NOTIFY statusChanged)
-    Q_PROPERTY(QString masterIcon READ masterIcon NOTIFY statusChanged)
-    Q_PROPERTY(bool masterShown READ masterShown NOTIFY statusChanged)
-    Q_PROPERTY(bool narrowMasterShown READ narrowMasterShown NOTIFY statusChanged)
-    Q_PROPERTY(bool canPromote READ canPromote NOTIFY statusChanged)
-    Q_PROPERTY(bool stallHintShown READ stallHintShown NOTIFY statusChanged)
-    Q_PROPERTY(QString stallHintText READ stallHintText NOTIFY statusChanged)
-    Q_PROPERTY(QString degradedText READ degradedText NOTIFY statusChanged)
+    // --- master line (masterChanged) ---
+    Q_PROPERTY(QString masterText READ masterText NOTIFY masterChanged)
+    Q_PROPERTY(QString masterGlyph READ masterGlyph NOTIFY masterChanged)
+    Q_PROPERTY(bool masterShown READ masterShown NOTIFY masterChanged)
+    Q_PROPERTY(bool narrowMasterShown READ narrowMasterShown NOTIFY masterChanged)
+    Q_PROPERTY(bool canPromote READ canPromote NOTIFY masterChanged)
+    // --- remote playback hints (hintsChanged) ---
+    Q_PROPERTY(bool stallHintShown READ stallHintShown NOTIFY hintsChanged)
+    Q_PROPERTY(QString stallHintText READ stallHintText NOTIFY hintsChanged)
+    Q_PROPERTY(bool degradedShown READ degradedShown NOTIFY hintsChanged)
+    Q_PROPERTY(QString degradedText READ degradedText NOTIFY hintsChanged)
+    // --- member library rail (railChanged; its rows change in the model) ---
     Q_PROPERTY(korvanta::MemberRailModel* rail READ rail CONSTANT)
+    Q_PROPERTY(bool railShown READ railShown NOTIFY railChanged)
     Q_PROPERTY(int railSelectedSlot READ railSelectedSlot NOTIFY railChanged)
-    Q_PROPERTY(int memberCount READ memberCount NOTIFY statusChanged)
+    Q_PROPERTY(double railHeight READ railHeight NOTIFY railChanged)
+    Q_PROPERTY(double railRingY READ railRingY NOTIFY railChanged)
 
 public:
     struct Inputs {
-        Watched<std::shared_ptr<const protocol::Room>> room;
-        Watched<ConnectionState> connection;
-        Watched<bool> isMaster;
-        Watched<std::shared_ptr<const RoomPlaybackSnapshot>> playback;
-        Watched<PlayerState> player;
-        Watched<QString> httpBase;
-        Watched<std::optional<QString>> viewedOwner;
-        RightPaneWidthNotifier* paneWidth = nullptr;
-        ValueNotifier<int>* desktopPaneIndex = nullptr;
-        ValueNotifier<int>* roomTabIndex = nullptr;
-        ValueNotifier<bool>* librarySearchActive = nullptr;
-        Clock* clock = nullptr;
-    };
-    struct Commands {
-        std::function<void(const std::string& deviceId)> promoteMaster;
-        std::function<void(std::optional<QString> owner)> setViewedOwner;
+        Watched<std::shared_ptr<const protocol::Room>> room = {};
+        Watched<ConnectionState> connection = {};
+        Watched<bool> isMaster = {};
+        Watched<std::shared_ptr<const RoomPlaybackSnapshot>> playback = {};
+        Watched<PlayerState> player = {};
+        Watched<QString> httpBase = {};
+        Watched<std::optional<QString>> viewedOwner = {};
+        // The right pane's width as the user left it; none until a drag or
+        // a stored width.
+        Watched<std::optional<double>> paneWidth = {};
+        Watched<int> desktopPaneIndex = {};
+        Watched<int> roomTabIndex = {};
+        Watched<bool> librarySearchActive = {};
     };
 
-    RoomViewModel(Inputs inputs, Commands commands, ConsoleTint* tint = nullptr, QObject* parent = nullptr);
+    // `tint`: where the console card's colour comes from; none uses the
+    // theme's primary colour.
+    RoomViewModel(Inputs inputs, RoomViewCommands& commands, Clock& clock, ConsoleTint* tint = nullptr,
+                  QObject* parent = nullptr);
     ~RoomViewModel() override;
 
     double width() const { return width_; }
@@ -90,9 +102,10 @@ public:
     bool workspaceOpen() const { return workspaceOpen_; }
     bool showWorkspace() const { return wide() && workspaceOpen_; }
 
-    int desktopPaneIndex() const;
+    int desktopPaneIndex() const { return in_.desktopPaneIndex(); }
     void setDesktopPaneIndex(int index);
-    int roomTabIndex() const;
+    QString mainPane() const;
+    int roomTabIndex() const { return in_.roomTabIndex(); }
     void setRoomTabIndex(int index);
     bool compactNowPlaying() const;
     int narrowGap() const { return compactNowPlaying() ? 8 : 12; }
@@ -104,22 +117,27 @@ public:
     bool hasConsoleTint() const { return tint_.has_value(); }
 
     QString masterText() const { return master_.text; }
-    QString masterIcon() const;
+    QString masterGlyph() const;
     bool masterShown() const { return master_.shown; }
     bool narrowMasterShown() const { return narrowMaster_.shown; }
     bool canPromote() const { return master_.promoteDeviceId.has_value(); }
     bool stallHintShown() const { return stallHint_; }
     QString stallHintText() const { return stallHintText_; }
+    bool degradedShown() const { return degraded_.has_value(); }
     QString degradedText() const { return degraded_.value_or(QString()); }
-    int memberCount() const;
 
     MemberRailModel* rail() const { return rail_; }
+    bool railShown() const { return rail_->rowCount() > 0; }
     int railSelectedSlot() const { return railSelected_; }
+    double railHeight() const { return memberRailHeight(rail_->slots().size()); }
+    double railRingY() const { return memberRailRingY(railSelected_); }
 
     // The splitter's callback.
     Q_INVOKABLE void drag(double dx);
     Q_INVOKABLE void openWorkspace();
     Q_INVOKABLE void closeWorkspace();
+    // The narrow queue panel's way to the room's music.
+    Q_INVOKABLE void openMusicTab();
     Q_INVOKABLE void promoteMaster();
     // A rail avatar: its library in the Music pane.
     Q_INVOKABLE void selectLibrary(const QString& userId);
@@ -128,16 +146,19 @@ Q_SIGNALS:
     void layoutChanged();
     void panesChanged();
     void consoleChanged();
-    void statusChanged();
+    void masterChanged();
+    void hintsChanged();
     void railChanged();
 
 private:
     void updateConsole();
-    void updateStatus();
+    void updateMaster();
+    void updateHints();
     void updateRail();
 
     Inputs in_;
-    Commands commands_;
+    RoomViewCommands& commands_;
+    Clock& clock_;
     QPointer<ConsoleTint> tintSource_;
     double width_ = 0;
     bool workspaceOpen_ = false;
@@ -157,6 +178,7 @@ private:
 
     MemberRailModel* rail_;
     int railSelected_ = 0;
+    std::size_t railCount_ = 0;
 };
 
 }  // namespace korvanta

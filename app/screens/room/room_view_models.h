@@ -1,0 +1,39 @@
+#pragma once
+
+#include "screens/account/room_pane_view_model.h"
+#include "screens/nowplaying/expanded_sheet_route.h"
+#include "screens/nowplaying/now_playing_view_model.h"
+#include "screens/room/room_view_model.h"
+#include "ui/library_avatar.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+
+namespace korvanta {
+
+// What the room view and its places ask the app for: a view model for each
+// place, which belongs to the item that asked for it and goes with it, and
+// the window's avatar drop zones. The app's view-model factory is the one
+// implementation; the room's pages declare this type, so they never depend
+// on how the app is put together.
+class RoomViewModels : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The app's view-model factory")
+    // The rail registers its avatars here; file drops ask it which avatar is
+    // under the pointer.
+    Q_PROPERTY(korvanta::LibraryAvatarDropRegistry* avatarDrops READ avatarDrops CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE virtual korvanta::RoomViewModel* room(QObject* owner) = 0;
+    Q_INVOKABLE virtual korvanta::nowplaying::NowPlayingViewModel* nowPlaying(QObject* owner) = 0;
+    // The expanded player's route for `player`, owned by `owner`.
+    Q_INVOKABLE virtual korvanta::nowplaying::ExpandedSheetRoute* expandedSheet(
+        korvanta::nowplaying::NowPlayingViewModel* player, QObject* owner) = 0;
+    Q_INVOKABLE virtual korvanta::account::RoomPaneViewModel* roomPane(QObject* owner) = 0;
+    virtual LibraryAvatarDropRegistry* avatarDrops() = 0;
+};
+
+}  // namespace korvanta

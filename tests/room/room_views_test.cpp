@@ -1,0 +1,189 @@
+// The room view in the real home screen, on the view models and queue
+// panels the app's root builds on a whole client, against the test server:
+// loaded before the room exists, then following the room as a member
+// starts sharing, a song is queued, the workspace opens and the window
+// narrows and widens again.
+
+#include "composition/app_container.h"
+#include "composition/app_root.h"
+#include "home_window.h"
+#include "run_task.h"
+#include "screenshot.h"
+#include "services/api/sharing_api.h"
+#include "services/library/viewed_library.h"
+#include "state/preferences.h"
+#include "state/room_notifier.h"
+#include "test_client.h"
+#include "test_server.h"
+#include "test_server_blobs.h"
+#include "test_server_rest.h"
+#include "wait_until.h"
+#include "wav_tone.h"
+#include "ws/connection_controller.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace korvanta::testing {
+namespace {
+
+using Status = ConnectionState::Status;
+
+class RoomViewsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        const QString sha = blobs.addBlob(makeWavTone(300));
+        server.setUserStatePush(
+            QStringLiteral("Anna"),
+            QCborMap{{QStringLiteral("type"), QStringLiteral("library_state")},
+                     {QStringLiteral("library"),
+                      QCborMap{{QStringLiteral("userId"), QStringLiteral("Anna")},
+                               {QStringLiteral("folders"), QCborArray{}},
+                               {QStringLiteral("tracks"),
+                                QCborArray{QCborMap{{QStringLiteral("source"), QStringLiteral("upload")},
+                                                    {QStringLiteral("id"), QStringLiteral("t1")},
+                                                    {QStringLiteral("userId"), QStringLiteral("Anna")},
+                                                    {QStringLiteral("sortOrder"), 1.0},
+                                                    {QStringLiteral("blobSha"), sha},
+                                                    {QStringLiteral("title"), QStringLiteral("Tone")},
+                                                    {QStringLiteral("createdAt"), 1}}}}}}});
+        anna = std::make_unique<TestClient>(server.wsUrl());
+        root = std::make_unique<AppRoot>(*anna->app, AppRoot::Window{});
+        window = test::loadHomeWindow(engine, {root->shell(), root->viewModels(), root->queuePanels(), false},
+                                      1400, 860);
+        ASSERT_NE(window, nullptr);
+    }
+
+    QQuickItem* item(const QString& name) const { return test::findVisual(*window, name); }
+    QQuickItem* item(const char* name) const { return item(QString::fromLatin1(name)); }
+    bool shows(const char* name) const {
+        QQuickItem* found = item(name);
+        return found && found->isVisible();
+    }
+    // Until the view shows (or hides) it; timers due now run too.
+    bool becomes(const char* name, bool shown = true) {
+        return waitUntil([&] {
+            anna->clock->advance(0);
+            return shows(name) == shown;
+        });
+    }
+    QStringList shownTexts(const char* name) const {
+        QStringList texts;
+        collect(item(name), texts);
+        return texts;
+    }
+    static void collect(QQuickItem* at, QStringList& texts) {
+        if (!at || !at->isVisible()) return;
+        if (at->inherits("QQuickText")) texts.append(at->property("text").toString());
+        for (QQuickItem* child : at->childItems()) collect(child, texts);
+    }
+    void click(QQuickItem* target) {
+        ASSERT_NE(target, nullptr);
+        (void)window->grabWindow();  // lays the scene out, so the target is where it shows
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    void shoot(const char* name) {
+        (void)window->grabWindow();
+        test::saveScreenshot(*window, QString::fromLatin1(name), QStringLiteral(KORVANTA_TEST_OUTPUT_DIR));
+    }
+
+    TestServer server;
+    TestServerBlobs blobs{server};
+    TestServerRest rest{server};
+    std::unique_ptr<TestClient> anna;
+    std::unique_ptr<AppRoot> root;
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+};
+
+TEST_F(RoomViewsTest, TheRoomFollowsItsMembersItsQueueAndTheWindowsWidth) {
+    anna->connectAs(QStringLiteral("Anna"));
+    ASSERT_TRUE(anna->waitForStatus(Status::ready));
+    anna->connection().createRoom("Tango");
+    ASSERT_TRUE(anna->waitForRoom());
+    const std::string roomId = anna->app->room().value()->id;
+
+    // Wide: the console with the master line, the bar's hint and the queue;
+    // nobody shares yet, so no member rail.
+    ASSERT_TRUE(becomes("roomWide"));
+    EXPECT_TRUE(becomes("consoleCard"));
+    EXPECT_TRUE(becomes("nowPlayingBar"));
+    EXPECT_TRUE(shows("queuePanel"));
+    EXPECT_TRUE(shows("dragSplitter"));
+    EXPECT_FALSE(shows("memberRail"));
+    EXPECT_FALSE(shows("roomBottomNav"));
+    ASSERT_TRUE(becomes("masterStatusLine"));
+    EXPECT_TRUE(shownTexts("masterStatusLine")
+                    .contains(QStringLiteral("Master: This device · You control playback")));
+
+    // Ben joins and shares his library: his avatar comes onto the rail.
+    TestClient ben(server.wsUrl());
+    ben.connectAs(QStringLiteral("Ben"));
+    ASSERT_TRUE(ben.waitForStatus(Status::ready));
+    ben.connection().joinRoom(roomId);
+    ASSERT_TRUE(ben.waitForRoom());
+    ASSERT_TRUE(waitUntil([&] { return ben.app->apis().sharing.value().has_value(); }));
+    const SharingApi benSharing = *ben.app->apis().sharing.value();
+    ASSERT_TRUE(finish(benSharing.setRoomOverride(QString::fromStdString(roomId),
+                                                  ShareOverride{ShareMode::all, false}))
+                    ->value);
+    const QString benId = QString::fromStdString(ben.state().user->id);
+    ASSERT_TRUE(becomes("memberRail"));
+    ASSERT_TRUE(waitUntil([&] { return shows(("avatar-drop-" + benId).toLatin1().constData()); }));
+    QQuickItem* ring = item("railRing");
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->y(), 7) << "the ring starts on You";
+
+    // A tap on his avatar shows his library in the Music pane.
+    anna->app->desktopPaneIndex().set(2);
+    ASSERT_TRUE(waitUntil([&] { return shows("roomPane"); }));
+    click(item(QStringLiteral("avatar-drop-") + benId));
+    ASSERT_TRUE(waitUntil([&] { return anna->app->viewedLibraryOwner().value() == benId; }));
+    EXPECT_EQ(anna->app->desktopPaneIndex().value(), 0);
+    EXPECT_TRUE(waitUntil([&] { return shows("libraryPane"); }));
+    EXPECT_TRUE(waitUntil([&] { return ring->y() == 72 + 7; })) << "the ring moves to Ben";
+
+    // A song queued: the bar and the console's queue show it.
+    anna->connection().addToQueue("t1");
+    ASSERT_TRUE(waitUntil([&] {
+        anna->clock->advance(0);
+        return shows("nowPlayingCover") && shows("trackRow");
+    }));
+    shoot("room-wide");
+
+    // The console's panel opens the workspace; the splitter and the main
+    // pane give way.
+    ASSERT_TRUE(shows("openWorkspaceButton"));
+    QMetaObject::invokeMethod(item("openWorkspaceButton"), "clicked");
+    ASSERT_TRUE(becomes("queuePanelWorkspace"));
+    EXPECT_FALSE(shows("dragSplitter"));
+    EXPECT_FALSE(shows("mainPane"));
+    shoot("room-workspace");
+
+    // Narrow: the tabs and the bottom navigation; the workspace waits.
+    window->resize(800, 860);
+    ASSERT_TRUE(becomes("roomBottomNav"));
+    EXPECT_TRUE(shows("roomTabs"));
+    EXPECT_FALSE(shows("queuePanelWorkspace"));
+    EXPECT_TRUE(becomes("nowPlayingBar"));
+    EXPECT_FALSE(shows("masterStatusLine")) << "the narrow layout shows only the warnings";
+    QMetaObject::invokeMethod(item("tabMusic"), "clicked");
+    EXPECT_TRUE(waitUntil([&] { return anna->app->roomTabIndex().value() == 1; }));
+    shoot("room-narrow");
+
+    window->resize(1400, 860);
+    EXPECT_TRUE(becomes("queuePanelWorkspace")) << "widening again shows the workspace left open";
+}
+
+}  // namespace
+}  // namespace korvanta::testing
