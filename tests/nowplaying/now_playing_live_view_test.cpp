@@ -241,6 +241,8 @@ TEST_F(NowPlayingLiveView, ThePhonesExpandedPlayerOpensOnATapAndClosesWhenTheQue
     QTest::mouseClick(&window, Qt::LeftButton, {}, onCover);
     ASSERT_TRUE(waitUntil([&] { return sheet()->property("opened").toBool(); }));
     EXPECT_EQ(routes.topName(), QStringLiteral("expanded-player"));
+    EXPECT_NEAR(sheet()->property("height").toDouble(), 0.92 * window.height(), 0.5);
+    EXPECT_NEAR(sheet()->property("y").toDouble(), 0.08 * window.height(), 0.5);
     QStringList shown;
     collectShownTexts(qobject_cast<QQuickItem*>(sheet()->property("contentItem").value<QObject*>()), shown);
     EXPECT_TRUE(shown.contains(QStringLiteral("Quizás, Quizás")))

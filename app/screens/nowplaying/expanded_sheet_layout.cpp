@@ -14,6 +14,12 @@ void ExpandedSheetLayout::setHeight(double height) {
     update();
 }
 
+void ExpandedSheetLayout::setWindowHeight(double height) {
+    if (height == windowHeight_) return;
+    windowHeight_ = height;
+    Q_EMIT changed();
+}
+
 void ExpandedSheetLayout::update() {
     geometry_ = expandedSheetGeometry(width_, height_);
     Q_EMIT changed();

@@ -7,14 +7,19 @@
 
 namespace korvanta::nowplaying {
 
-// The expanded sheet's measures for its own width and height: the insets,
-// the art's side and the countdown box of a gap. The sheet declares one and
-// binds its size to it.
+// The expanded sheet's measures: where it sits in the window, and for its
+// own width and height the insets, the art's side and the countdown box of
+// a gap. The sheet's host places it by the window's height; the sheet
+// declares one of its own for its content.
 class ExpandedSheetLayout : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double width READ width WRITE setWidth NOTIFY changed)
     Q_PROPERTY(double height READ height WRITE setHeight NOTIFY changed)
+    Q_PROPERTY(double windowHeight READ windowHeight WRITE setWindowHeight NOTIFY changed)
+    // The sheet's place in a window that high.
+    Q_PROPERTY(double sheetTop READ sheetTop NOTIFY changed)
+    Q_PROPERTY(double sheetHeight READ sheetHeight NOTIFY changed)
     Q_PROPERTY(double sideInset READ sideInset NOTIFY changed)
     Q_PROPERTY(double bottomInset READ bottomInset NOTIFY changed)
     // The least height of the content column: the sheet less the bottom inset.
@@ -29,6 +34,11 @@ public:
     void setWidth(double width);
     double height() const { return height_; }
     void setHeight(double height);
+    double windowHeight() const { return windowHeight_; }
+    void setWindowHeight(double height);
+
+    double sheetHeight() const { return kExpandedSheetHeightShare * windowHeight_; }
+    double sheetTop() const { return windowHeight_ - sheetHeight(); }
 
     double sideInset() const { return geometry_.sideInset; }
     double bottomInset() const { return geometry_.bottomInset; }
@@ -44,6 +54,7 @@ private:
 
     double width_ = 0;
     double height_ = 0;
+    double windowHeight_ = 0;
     ExpandedSheetGeometry geometry_ = expandedSheetGeometry(0, 0);
 };
 

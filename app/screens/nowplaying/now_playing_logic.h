@@ -202,6 +202,8 @@ struct ExpandedSheetGeometry {
     double countdownBoxHeight = 0;
 };
 ExpandedSheetGeometry expandedSheetGeometry(double sheetWidth, double sheetHeight);
+// The sheet takes the lower 92 % of the window's height.
+inline constexpr double kExpandedSheetHeightShare = 0.92;
 
 // --- identity ---------------------------------------------------------------
 

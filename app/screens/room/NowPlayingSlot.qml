@@ -58,9 +58,13 @@ Item {
         modal: true
         padding: 0
         x: 0
-        y: parent ? parent.height * 0.08 : 0
+        y: sheetPlace.sheetTop
         width: parent ? parent.width : 0
-        height: parent ? parent.height * 0.92 : 0
+        height: sheetPlace.sheetHeight
+        ExpandedSheetLayout {
+            id: sheetPlace
+            windowHeight: sheetPopup.parent ? sheetPopup.parent.height : 0
+        }
         // The route decides: it opens on a tap of the phone row and closes
         // itself when the player loses its item while it is on top.
         visible: root.sheetRoute ? root.sheetRoute.open : false
