@@ -8,7 +8,7 @@ import Korvanta.Account
 // the room the user is in. Every choice is one call and a fresh load.
 Page {
     id: page
-    required property var vm
+    required property ShareSettingsViewModel vm
     title: "Library sharing"
     background: Rectangle { color: Theme.surface }
     header: ToolBar {
@@ -45,12 +45,13 @@ Page {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
         readonly property bool showsFolders: page.vm.scope === 2 && page.vm.hasFolders
-        model: showsFolders ? page.vm.folders : []
+        model: showsFolders ? page.vm.folders : null
         header: ColumnLayout {
             width: pageList.width
             spacing: 12
             Text { font.family: Theme.fontFamily; Layout.fillWidth: true; wrapMode: Text.Wrap; text: "When you join a room, who can see your library by default?"; color: Theme.onSurfaceVariant }
             OptionBox {
+                optionName: "scopeOption"
                 options: [
                     { value: 0, title: "Don't share", subtitle: "Other room members can't see your library.", glyph: "\ue897" },
                     { value: 1, title: "Share whole library", subtitle: "Members of any room you join can browse it.", glyph: "\ue2c7" },
@@ -103,6 +104,7 @@ Page {
     component OptionBox: Rectangle {
         id: box
         property var options: []
+        property string optionName
         property int current: 0
         property bool busy: false
         property int writeUnder: -1
@@ -126,6 +128,7 @@ Page {
                     spacing: 0
                     Rectangle { visible: index > 0; Layout.fillWidth: true; height: 1; color: Theme.outlineVariant }
                     RadioButton {
+                        objectName: box.optionName + modelData.value
                         Layout.fillWidth: true
                         checked: box.current === modelData.value
                         enabled: !box.busy
@@ -146,7 +149,7 @@ Page {
 
     component FolderGrants: Rectangle {
         id: grants
-        property var rows: []
+        property FolderGrantListModel rows: null
         property bool hasFolders: false
         property bool busy: false
         signal levelChosen(string folderId, int level)
@@ -177,14 +180,15 @@ Page {
 
     component RoomSection: ColumnLayout {
         id: section
-        property var section
+        required property RoomShareSectionViewModel section
         spacing: 8
         Rectangle { Layout.fillWidth: true; height: 1; color: Theme.outlineVariant }
         BusyIndicator { visible: section.section.loading; running: visible; Layout.topMargin: 12; Layout.bottomMargin: 12 }
         Text { font.family: Theme.fontFamily; visible: section.section.loadError.length > 0; text: section.section.loadError; color: Theme.error }
-        Text { font.family: Theme.fontFamily; objectName: "roomTitle"; visible: !section.section.loading; text: section.section.title; font.bold: true; color: Theme.onSurface }
+        Text { font.family: Theme.fontFamily; objectName: "roomSectionTitle"; visible: !section.section.loading; text: section.section.title; font.bold: true; color: Theme.onSurface }
         Text { font.family: Theme.fontFamily; visible: !section.section.loading; text: "Override your profile default just for this room."; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
         OptionBox {
+            optionName: "modeOption"
             visible: !section.section.loading && section.section.loadError.length === 0
             options: [
                 { value: 0, title: "Use my profile default", subtitle: section.section.useProfileSubtitle, glyph: "\ue7fd" },
@@ -213,15 +217,17 @@ Page {
     // One folder and its three levels.
     component FolderRow: RowLayout {
         id: folderRow
-        required property var modelData
+        required property string folderId
+        required property string name
+        required property real indent
+        required property int level
         property bool busy: false
         signal levelChosen(string folderId, int level)
-        readonly property int level: modelData.level
-        readonly property string folderId: modelData.folderId
+        objectName: "folderRow-" + folderId
         height: 48
-        Item { Layout.preferredWidth: folderRow.modelData.indent }
+        Item { Layout.preferredWidth: folderRow.indent }
         AcIcon { glyph: "\ue2c7" }
-        Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: folderRow.modelData.name; font.weight: Font.DemiBold; color: Theme.onSurface; elide: Text.ElideRight }
+        Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: folderRow.name; font.weight: Font.DemiBold; color: Theme.onSurface; elide: Text.ElideRight }
         Row {
             Layout.rightMargin: 8
             Repeater {
