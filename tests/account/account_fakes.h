@@ -83,6 +83,7 @@ public:
 
     QCoro::Task<ProfileShareSettings> fetchProfileSharing() override {
         calls.push_back("fetchProfile");
+        if (sharingFetchFailure) throw std::runtime_error(*sharingFetchFailure);
         co_return ProfileShareSettings(profileSharing);
     }
     QCoro::Task<> setProfileDefault(ShareDefault value) override {
@@ -160,6 +161,7 @@ public:
 
     // Sharing.
     bool refuseSharing = false;
+    std::optional<std::string> sharingFetchFailure;
     ProfileShareSettings profileSharing{{ShareScope::specific, false}, {{"f1", false}}};
     RoomShareSettings roomSharing;
 

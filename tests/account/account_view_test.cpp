@@ -337,6 +337,33 @@ TEST_F(RoomDialogsTest, TheProfileSheetFollowsTheColourAndTheUpdate) {
     harness.screenshot("profile-sheet");
 }
 
+// What the sheet leads to opens on the route stack: the shortcuts once the
+// sheet has closed, the export's answer over the open sheet.
+TEST_F(RoomDialogsTest, TheSheetsDialogsTakeTheirPlaceOnTheRouteStack) {
+    open("openProfile");
+    ASSERT_TRUE(isShown("profileSheet"));
+    QMetaObject::invokeMethod(visual(QStringLiteral("profileSheetContent")), "openShortcuts");
+    ASSERT_TRUE(isShown("shortcutsDialog"));
+    EXPECT_TRUE(gone("profileSheet"));
+    EXPECT_EQ(anna->routes().topName(), QStringLiteral("shortcuts"));
+    EXPECT_EQ(anna->routes().depth(), 1);
+    QMetaObject::invokeMethod(popup("shortcutsDialog"), "close");
+    ASSERT_TRUE(gone("shortcutsDialog"));
+
+    // An export the server refuses: its message over the open sheet.
+    server.scriptReply(QStringLiteral("GET"), QStringLiteral("/api/account/export"), 500, "down");
+    open("openProfile");
+    ASSERT_TRUE(isShown("profileSheet"));
+    auto* profile = popup("profileSheet")->property("vm").value<ProfileViewModel*>();
+    ASSERT_NE(profile, nullptr);
+    profile->downloadMyData();
+    ASSERT_TRUE(isShown("infoDialog"));
+    EXPECT_EQ(popup("infoDialog")->property("title").toString(), QStringLiteral("Couldn't export your data"));
+    EXPECT_EQ(anna->routes().topName(), QStringLiteral("message"));
+    EXPECT_EQ(anna->routes().depth(), 2) << "the sheet stays under the answer";
+    harness.screenshot("profile-export-failed");
+}
+
 // Anna's library has a three-level tree; she shares one folder by choosing
 // its level, and the page shows what the server then holds.
 class SharingPageTest : public ::testing::Test {

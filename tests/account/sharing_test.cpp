@@ -184,5 +184,47 @@ TEST_F(ShareSettingsTest, SigningOutWhileOpenDropsTheSettings) {
     EXPECT_EQ(vm.roomSection(), nullptr);
 }
 
+// What the page shows follows the chosen scope and the library: the grants
+// only for specific folders, the rows or, without a folder, the empty box.
+TEST_F(ShareSettingsTest, TheGrantsShowOnlyForSpecificFolders) {
+    struct Case {
+        ShareScope scope;
+        bool folders;
+        bool grants;
+        bool list;
+        bool empty;
+    };
+    const Case cases[] = {{ShareScope::none, true, false, false, false},
+                          {ShareScope::all, true, false, false, false},
+                          {ShareScope::specific, true, true, true, false},
+                          {ShareScope::specific, false, true, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shareScopeWire(c.scope) + std::string(c.folders ? " with folders" : " without"));
+        sharing.profileSharing.defaults.scope = c.scope;
+        auto lib = std::make_shared<protocol::Library>();
+        if (c.folders) lib->folders = {folder("f1", std::nullopt, "Latin", 0)};
+        library.set(lib);
+        ShareSettingsViewModel vm(inputs(), sharing);
+        EXPECT_TRUE(vm.settingsShown());
+        EXPECT_FALSE(vm.progressShown());
+        EXPECT_EQ(vm.grantsShown(), c.grants);
+        EXPECT_EQ(vm.folderListShown(), c.list);
+        EXPECT_EQ(vm.emptyFoldersShown(), c.empty);
+    }
+}
+
+TEST_F(ShareSettingsTest, AFailedLoadShowsItsTextInPlaceOfTheSettings) {
+    sharing.sharingFetchFailure = "The server is busy.";
+    ShareSettingsViewModel vm(inputs(), sharing);
+    EXPECT_TRUE(vm.loadErrorShown());
+    EXPECT_FALSE(vm.settingsShown());
+    EXPECT_TRUE(vm.loadError().startsWith(QStringLiteral("Couldn't load sharing settings: ")));
+    sharing.sharingFetchFailure.reset();
+    QSignalSpy load(&vm, &SharingPart::loadChanged);
+    signedIn.set(false);
+    EXPECT_GE(load.count(), 1);
+    EXPECT_FALSE(vm.loadErrorShown()) << "signed out, the page says so instead";
+}
+
 }  // namespace
 }  // namespace korvanta::account

@@ -162,6 +162,15 @@ TEST_F(HomeViewsTest, TheLobbyFollowsTheRoomsTheWindowAndTheUpdate) {
     ASSERT_TRUE(showsSoon("updateBanner"));
     EXPECT_EQ(textOf("updateBannerText"), QStringLiteral("Update available — Korvanta 2.1.0"));
     shoot("home-update-banner");
+    // "Update" asks first, on the route stack like every dialog.
+    click("updateButton");
+    ASSERT_TRUE(waitUntil([&] { return anna->routes().topName() == QStringLiteral("update"); }));
+    QObject* dialog = window->findChild<QObject*>(QStringLiteral("updateDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->property("title").toString(), QStringLiteral("Update Korvanta?"));
+    QMetaObject::invokeMethod(dialog, "reject");
+    EXPECT_TRUE(waitUntil([&] { return anna->routes().depth() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return !dialog->property("visible").toBool(); }));
 
     // A tap on the card joins the room: the room body takes the lobby's place.
     QQuickItem* target = test::findVisual(*window, card);
@@ -205,9 +214,16 @@ TEST_F(HomeViewsTest, TheRoomFollowsItsMembersAndTheWindow) {
     EXPECT_TRUE(waitUntil([&] { return textOf("memberCountPill") == QStringLiteral("1 member"); }));
     EXPECT_TRUE(waitUntil([&] { return !shows("membersBadge"); }));
 
-    // Leaving from the app bar's menu, the lobby comes back without the bar.
+    // Narrow, the room's actions are a menu on the route stack; leaving,
+    // the lobby comes back without the bottom bar.
     window->resize(500, 860);
     ASSERT_TRUE(showsSoon("roomActionsMenu"));
+    click("roomActionsMenu");
+    ASSERT_TRUE(waitUntil([&] { return anna->routes().topName() == QStringLiteral("room-actions"); }));
+    QObject* menu = window->findChild<QObject*>(QStringLiteral("roomActionsMenuPopup"));
+    ASSERT_NE(menu, nullptr);
+    QMetaObject::invokeMethod(menu, "close");
+    ASSERT_TRUE(waitUntil([&] { return anna->routes().depth() == 0; }));
     anna->client.connection().leaveRoom();
     EXPECT_TRUE(showsSoon("lobby"));
     EXPECT_FALSE(shows("footerSlot"));

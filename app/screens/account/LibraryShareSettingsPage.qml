@@ -23,11 +23,11 @@ Page {
         text: "Sign in to change library sharing."
         color: Theme.onSurfaceVariant
     }
-    BusyIndicator { anchors.centerIn: parent; visible: !page.vm.signedOut && page.vm.loading; running: visible }
+    BusyIndicator { anchors.centerIn: parent; visible: page.vm.progressShown; running: visible }
     Text {
         font.family: Theme.fontFamily
         anchors.centerIn: parent
-        visible: !page.vm.signedOut && page.vm.loadError.length > 0
+        visible: page.vm.loadErrorShown
         text: page.vm.loadError
         color: Theme.error
     }
@@ -40,12 +40,11 @@ Page {
         objectName: "sharingList"
         anchors.fill: parent
         anchors.margins: 16
-        visible: page.vm.hasSettings && !page.vm.loading
+        visible: page.vm.settingsShown
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
-        readonly property bool showsFolders: page.vm.scope === 2 && page.vm.hasFolders
-        model: showsFolders ? page.vm.folders : null
+        model: page.vm.folderListShown ? page.vm.folders : null
         header: ColumnLayout {
             width: pageList.width
             spacing: 12
@@ -65,9 +64,10 @@ Page {
                 onChosen: (value) => page.vm.chooseScope(value)
                 onWriteToggled: (on) => page.vm.setWriteDefault(on)
             }
-            Text { font.family: Theme.fontFamily; visible: page.vm.scope === 2; text: "Folders to share"; font.bold: true; color: Theme.onSurface }
+            Text { font.family: Theme.fontFamily; visible: page.vm.grantsShown; text: "Folders to share"; font.bold: true; color: Theme.onSurface }
             FolderGrants {
-                visible: page.vm.scope === 2 && !page.vm.hasFolders
+                objectName: "emptyFolders"
+                visible: page.vm.emptyFoldersShown
                 Layout.fillWidth: true
                 hasFolders: false
             }
@@ -189,7 +189,7 @@ Page {
         Text { font.family: Theme.fontFamily; visible: !section.section.loading; text: "Override your profile default just for this room."; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
         OptionBox {
             optionName: "modeOption"
-            visible: !section.section.loading && section.section.loadError.length === 0
+            visible: section.section.optionsShown
             options: [
                 { value: 0, title: "Use my profile default", subtitle: section.section.useProfileSubtitle, glyph: "\ue7fd" },
                 { value: 1, title: "Don't share for this room", subtitle: "Hides your library from this room only.", glyph: "\ue897" },
@@ -204,7 +204,7 @@ Page {
             onWriteToggled: (on) => section.section.setWrite(on)
         }
         FolderGrants {
-            visible: section.section.mode === 3
+            visible: section.section.grantsShown
             Layout.fillWidth: true
             rows: section.section.folders
             hasFolders: section.section.hasFolders

@@ -71,6 +71,11 @@ class SharingPart : public QObject {
     Q_PROPERTY(bool busy READ busy NOTIFY changeChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changeChanged)
     Q_PROPERTY(bool hasFolders READ hasFolders NOTIFY foldersChanged)
+    // While specific folders are chosen the grants show: the folder rows,
+    // or the empty box in their place when there is no folder.
+    Q_PROPERTY(bool grantsShown READ grantsShown NOTIFY foldersChanged)
+    Q_PROPERTY(bool folderListShown READ folderListShown NOTIFY foldersChanged)
+    Q_PROPERTY(bool emptyFoldersShown READ emptyFoldersShown NOTIFY foldersChanged)
     Q_PROPERTY(korvanta::account::FolderGrantListModel* folders READ folders CONSTANT)
 public:
     SharingPart(SharingInputs inputs, AccountCommands& commands, QObject* parent);
@@ -80,6 +85,9 @@ public:
     QString errorText() const { return error_.value_or(QString()); }
     // The library has a folder to list.
     bool hasFolders() const;
+    bool grantsShown() const { return specificFolders(); }
+    bool folderListShown() const { return specificFolders() && hasFolders(); }
+    bool emptyFoldersShown() const { return specificFolders() && !hasFolders(); }
     FolderGrantListModel* folders() { return &folders_; }
 
 Q_SIGNALS:
@@ -97,6 +105,8 @@ protected:
     virtual void refresh() = 0;
     // The grants the rows show; none before a load.
     virtual const std::vector<FolderShareGrant>* grants() const = 0;
+    // Specific folders are chosen: the grant list is part of the page.
+    virtual bool specificFolders() const = 0;
     void rebuildFolders();
 
     SharingInputs in_;
@@ -117,6 +127,8 @@ class RoomShareSectionViewModel : public SharingPart {
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(int mode READ mode NOTIFY settingsChanged)
     Q_PROPERTY(bool write READ write NOTIFY settingsChanged)
+    // The mode options show once loaded without a failure.
+    Q_PROPERTY(bool optionsShown READ optionsShown NOTIFY loadChanged)
     Q_PROPERTY(QString useProfileSubtitle READ useProfileSubtitle CONSTANT)
 public:
     RoomShareSectionViewModel(SharingInputs inputs, AccountCommands& commands, QString roomId,
@@ -128,6 +140,7 @@ public:
     }
     bool write() const { return settings_ && settings_->override_.write; }
     QString useProfileSubtitle() const;
+    bool optionsShown() const { return !loading_ && !loadError_; }
     const std::optional<RoomShareSettings>& settings() const { return settings_; }
 
 public Q_SLOTS:
@@ -142,6 +155,9 @@ protected:
     void refresh() override;
     const std::vector<FolderShareGrant>* grants() const override {
         return settings_ ? &settings_->folderGrants : nullptr;
+    }
+    bool specificFolders() const override {
+        return settings_ && settings_->override_.mode == ShareMode::specific;
     }
 
 private:
@@ -161,6 +177,11 @@ class ShareSettingsViewModel : public SharingPart {
     Q_PROPERTY(bool hasSettings READ hasSettings NOTIFY settingsChanged)
     Q_PROPERTY(int scope READ scope NOTIFY settingsChanged)
     Q_PROPERTY(bool writeDefault READ writeDefault NOTIFY settingsChanged)
+    // What the page shows: the progress while a load runs, the load's
+    // failure, or the settings.
+    Q_PROPERTY(bool progressShown READ progressShown NOTIFY loadChanged)
+    Q_PROPERTY(bool loadErrorShown READ loadErrorShown NOTIFY loadChanged)
+    Q_PROPERTY(bool settingsShown READ settingsShown NOTIFY loadChanged)
     Q_PROPERTY(
         korvanta::account::RoomShareSectionViewModel* roomSection READ roomSection NOTIFY roomSectionChanged)
 public:
@@ -170,6 +191,9 @@ public:
     bool hasSettings() const { return settings_.has_value() && !signedOut(); }
     int scope() const { return static_cast<int>(settings_ ? settings_->defaults.scope : ShareScope::none); }
     bool writeDefault() const { return settings_ && settings_->defaults.writeDefault; }
+    bool progressShown() const { return !signedOut() && loading_; }
+    bool loadErrorShown() const { return !signedOut() && loadError_.has_value(); }
+    bool settingsShown() const { return hasSettings() && !loading_; }
     RoomShareSectionViewModel* roomSection() const { return section_; }
     const std::optional<ProfileShareSettings>& settings() const { return settings_; }
 
@@ -186,6 +210,9 @@ protected:
     void refresh() override;
     const std::vector<FolderShareGrant>* grants() const override {
         return settings_ ? &settings_->folderGrants : nullptr;
+    }
+    bool specificFolders() const override {
+        return settings_ && settings_->defaults.scope == ShareScope::specific;
     }
 
 private:

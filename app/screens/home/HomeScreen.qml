@@ -252,15 +252,19 @@ Page {
         onUpdateRequested: root.home.requestUpdate()
     }
 
-    Dialog {
+    AppDialog {
         id: updateDialog
         objectName: "updateDialog"
         readonly property DialogRoute route: root.viewModels.dialogRoute("update", updateDialog)
         modal: true
         anchors.centerIn: Overlay.overlay
         property string text
-        Label { width: 360; wrapMode: Text.Wrap; text: updateDialog.text }
+        // Given, not taken from the wrapped text, whose width follows the
+        // dialog's: Qt reports that loop on the dialog's implicit width.
+        contentWidth: 360
+        Label { width: parent.width; wrapMode: Text.Wrap; text: updateDialog.text; color: Theme.onSurfaceVariant }
         footer: DialogButtonBox {
+            background: Item {}
             Button { text: "Not now"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
             Button { text: "Update now"; highlighted: true; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
         }

@@ -119,7 +119,10 @@ Item {
             onClosed: destroy()
             modal: true
             anchors.centerIn: Overlay.overlay
-            Label { objectName: "infoDialogText"; width: 360; wrapMode: Text.Wrap; text: message.text; color: Theme.onSurfaceVariant }
+            // Given, not taken from the wrapped text, whose width follows the
+            // dialog's: Qt reports that loop on the dialog's implicit width.
+            contentWidth: 360
+            Label { objectName: "infoDialogText"; width: parent.width; wrapMode: Text.Wrap; text: message.text; color: Theme.onSurfaceVariant }
             footer: DialogButtonBox {
                 background: Item {}
                 Button { text: "OK"; highlighted: true; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
@@ -184,8 +187,10 @@ Item {
             title: "Your data was saved"
             modal: true
             anchors.centerIn: Overlay.overlay
+            contentWidth: 360
             TextEdit {
-                width: 360
+                objectName: "exportPath"
+                width: parent.width
                 readOnly: true
                 selectByMouse: true
                 wrapMode: Text.WrapAnywhere
