@@ -70,9 +70,11 @@ TEST_F(AccountViewsTest, TheRoomPaneFollowsMembersJoiningAndLeaving) {
     test::ScreenHarness harness(420, 900);
     QQuickItem* host = harness.load(QStringLiteral(R"(
         import QtQuick
+        import Korvanta.Ui
         import Korvanta.Account
         Item {
             required property QtObject vms
+            readonly property color errorColour: Theme.error
             anchors.fill: parent
             RoomPane {
                 id: pane
@@ -94,6 +96,12 @@ TEST_F(AccountViewsTest, TheRoomPaneFollowsMembersJoiningAndLeaving) {
     EXPECT_TRUE(qr->property("text").toString().endsWith(QStringLiteral("/join/") +
                                                          QString::fromStdString(anna->roomId())));
     EXPECT_TRUE(shown(findIn(host, QStringLiteral("roomActionsTop")))) << "a 420 px window is compact";
+    QQuickItem* closeRoom =
+        findIn(findIn(host, QStringLiteral("roomActionsTop")), QStringLiteral("paneCloseRoom"));
+    ASSERT_NE(closeRoom, nullptr);
+    EXPECT_EQ(closeRoom->property("contentItem").value<QQuickItem*>()->property("color").value<QColor>(),
+              host->property("errorColour").value<QColor>())
+        << "\"Close room\" in the error colour";
     EXPECT_FALSE(shown(findIn(host, QStringLiteral("roomActionsBottom"))));
 
     benJoins();
