@@ -21,18 +21,30 @@
 namespace korvanta {
 namespace {
 
-// Hands the lobby view its view model the way the app's factory does.
-class BenchViewModels : public QObject {
-    Q_OBJECT
+// The lobby only scrolls here: no command is sent.
+class NoHomeCommands final : public HomeCommands {
 public:
-    ValueNotifier<std::vector<protocol::RoomSummary>> rooms;
-    Q_INVOKABLE korvanta::LobbyViewModel* lobby(QObject* owner) {
-        return new LobbyViewModel({&rooms, [this] { return rooms.value(); }}, {}, owner);
-    }
+    void clearError() override {}
+    void retryNow() override {}
+    void storeServerUrl(const QString&) override {}
+    QCoro::Task<std::optional<Session>> loadStoredSession() override { co_return std::nullopt; }
+    QCoro::Task<> signInWithGoogle(QString) override { co_return; }
+    QCoro::Task<> signInDev(QString) override { co_return; }
+    void createRoom(const std::string&) override {}
+    void joinRoom(const std::string&) override {}
+    void leaveRoom() override {}
+    QCoro::Task<std::optional<QString>> runUpdate() override { co_return std::nullopt; }
+    void dismissUpdate() override {}
+    QCoro::Task<QUrl> startSpotifyLink() override { co_return QUrl(); }
+    QCoro::Task<> unlinkPlatform(QString) override { co_return; }
+    bool openBrowser(const QUrl&) override { return false; }
+    void openAppleMusicPlayer() override {}
+    void showYouTubeSignIn() override {}
 };
 
 void LobbyScrolledWithAThousandRooms(benchmark::State& state) {
-    BenchViewModels vms;
+    ValueNotifier<std::vector<protocol::RoomSummary>> roomList;
+    NoHomeCommands commands;
     std::vector<protocol::RoomSummary> rooms;
     for (int i = 0; i < 1000; ++i) {
         protocol::RoomSummary room;
@@ -41,7 +53,8 @@ void LobbyScrolledWithAThousandRooms(benchmark::State& state) {
         room.memberCount = i % 7;
         rooms.push_back(room);
     }
-    vms.rooms.set(std::move(rooms));
+    roomList.set(std::move(rooms));
+    LobbyViewModel lobby({&roomList, [&roomList] { return roomList.value(); }}, commands);
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -52,13 +65,13 @@ void LobbyScrolledWithAThousandRooms(benchmark::State& state) {
         import Korvanta.Home
         ApplicationWindow {
             id: window
-            required property var vms
+            required property LobbyViewModel lobby
             width: 1280; height: 800; visible: true
-            LobbyView { anchors.fill: parent; viewModels: window.vms }
+            LobbyView { anchors.fill: parent; lobby: window.lobby }
         })",
                       QUrl());
     std::unique_ptr<QObject> root(component.createWithInitialProperties(
-        {{QStringLiteral("vms"), QVariant::fromValue<QObject*>(&vms)}}));
+        {{QStringLiteral("lobby"), QVariant::fromValue<QObject*>(&lobby)}}));
     auto* window = qobject_cast<QQuickWindow*>(root.get());
     if (!window) {
         state.SkipWithError(component.errorString().toStdString().c_str());
@@ -98,5 +111,3 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     return 0;
 }
-
-#include "lobby_frame_bench.moc"

@@ -4,6 +4,7 @@
 // percentile of at most 16 ms.
 
 #include "composition/qml_modules.h"
+#include "core/nullable_notifier.h"
 #include "platform/clock.h"
 #include "screens/account/room_pane_view_model.h"
 #include "screens/account/share_settings_view_model.h"
@@ -31,8 +32,11 @@ namespace {
 
 using bench::FrameTimer;
 
-class NoCommands final : public account::RoomCommands {
+// Sends nothing; the sharing calls answer at once, the profile sharing
+// every folder the library has.
+class BenchAccountCommands final : public account::AccountCommands {
 public:
+    std::vector<std::string> folderIds;
     void leaveRoom() override {}
     void closeRoom() override {}
     void disconnectOthers() override {}
@@ -40,19 +44,19 @@ public:
     void promoteMaster(const std::string&) override {}
     void setPlaying(bool) override {}
     void addToQueue(const std::string&) override {}
-};
-
-class NoClipboard final : public account::Clipboard {
-public:
-    void setText(const QString&) override {}
-};
-
-// Answers at once, the profile sharing every folder the library has.
-class SettledSharing final : public account::SharingBackend {
-public:
-    std::vector<std::string> folderIds;
-    bool signedIn() const override { return true; }
-    QCoro::Task<ProfileShareSettings> fetchProfile() override {
+    void nextTrack() override {}
+    void previousTrack() override {}
+    QCoro::Task<> setSpeed(double) override { co_return; }
+    void commitSpeed(double) override {}
+    QCoro::Task<VoiceTranscriptionResponse> transcribe(QString) override { co_return {}; }
+    QCoro::Task<VoiceInterpretResponse> interpret(QString, std::optional<QString>, QString,
+                                                  std::string) override {
+        co_return {};
+    }
+    QCoro::Task<QString> exportData() override { co_return QString(); }
+    QCoro::Task<> signOutEverywhere() override { co_return; }
+    QCoro::Task<> deleteAccount() override { co_return; }
+    QCoro::Task<ProfileShareSettings> fetchProfileSharing() override {
         ProfileShareSettings settings{{ShareScope::specific, false}, {}};
         for (std::size_t i = 0; i < folderIds.size(); ++i)
             settings.folderGrants.push_back({folderIds[i], i % 3 == 0});
@@ -61,12 +65,16 @@ public:
     QCoro::Task<> setProfileDefault(ShareDefault) override { co_return; }
     QCoro::Task<> setProfileFolderShare(QString, bool) override { co_return; }
     QCoro::Task<> deleteProfileFolderShare(QString) override { co_return; }
-    QCoro::Task<RoomShareSettings> fetchRoom(QString) override {
+    QCoro::Task<RoomShareSettings> fetchRoomSharing(QString) override {
         co_return RoomShareSettings{{ShareMode::useProfile, false}, {}};
     }
     QCoro::Task<> setRoomOverride(QString, ShareOverride) override { co_return; }
     QCoro::Task<> setRoomFolderShare(QString, QString, bool) override { co_return; }
     QCoro::Task<> deleteRoomFolderShare(QString, QString) override { co_return; }
+    void signOut() override {}
+    void setThemeColor(std::uint32_t) override {}
+    void copyText(const QString&) override {}
+    bool openBrowser(const QUrl&) override { return false; }
 };
 
 void loadFonts() {
@@ -117,7 +125,7 @@ std::unique_ptr<QObject> loadWindow(QQmlEngine& engine, const char* body, QObjec
         import Korvanta.Account
         ApplicationWindow {
             id: window
-            required property var vm
+            required property QtObject vm
             width: 480; height: 800; visible: true
             color: Theme.surface
             Material.theme: Material.Dark
@@ -151,12 +159,12 @@ void RoomPaneWithTwoHundredMembers(benchmark::State& state) {
     }
     room.masterConnId = "c0";
     rooms.apply(room);
-    NoCommands commands;
-    NoClipboard clipboard;
-    account::RoomPaneViewModel vm({rooms, [] { return std::optional<std::string>("c0"); }, nullptr,
-                                   [] { return QStringLiteral("http://127.0.0.1:8080"); },
-                                   [] { return std::optional<QString>(); }, nullptr, nullptr, commands,
-                                   clipboard, clock});
+    BenchAccountCommands commands;
+    account::RoomPaneViewModel vm({{&rooms, [&rooms] { return rooms.value(); }},
+                                   {nullptr, [] { return std::optional<std::string>("c0"); }},
+                                   {nullptr, [] { return QStringLiteral("http://127.0.0.1:8080"); }},
+                                   {nullptr, [] { return std::optional<QString>(); }}},
+                                  commands, clock, nullptr);
     QQmlEngine engine;
     auto root = loadWindow(engine, "RoomPane { anchors.fill: parent; vm: window.vm }", &vm, state);
     if (!root) return;
@@ -178,7 +186,7 @@ void SharingPageWithTwoThousandFolders(benchmark::State& state) {
     rooms.apply(room);
     NullableNotifier<protocol::Library> library;
     protocol::Library lib;
-    SettledSharing sharing;
+    BenchAccountCommands sharing;
     // 100 top folders of 19 children each: 2,000 in all.
     for (int top = 0; top < 100; ++top) {
         protocol::Folder parent;
@@ -198,7 +206,10 @@ void SharingPageWithTwoThousandFolders(benchmark::State& state) {
         }
     }
     library.set(lib);
-    account::ShareSettingsViewModel vm({sharing, nullptr, rooms, library});
+    account::ShareSettingsViewModel vm({{nullptr, [] { return true; }},
+                                        {&rooms, [&rooms] { return rooms.value(); }},
+                                        {&library, [&library] { return library.value(); }}},
+                                       sharing);
     QQmlEngine engine;
     auto root =
         loadWindow(engine, "LibraryShareSettingsPage { anchors.fill: parent; vm: window.vm }", &vm, state);

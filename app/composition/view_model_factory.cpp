@@ -29,40 +29,6 @@
 
 namespace korvanta {
 
-namespace {
-
-QCoro::Task<QUrl> startSpotifyLink(LibraryApi api) {
-    co_return co_await api.startPlatformLink();
-}
-QCoro::Task<> unlinkPlatform(LibraryApi api, QString platform) {
-    co_await api.unlinkPlatform(std::move(platform));
-}
-QCoro::Task<std::optional<QString>> runUpdate(QPointer<AppUpdateProvider> provider) {
-    if (!provider) co_return std::nullopt;
-    co_return co_await provider->controller().run();
-}
-
-// Nobody awaits these; a failure is logged, and the session reports its
-// own state changes.
-QCoro::Task<> signOutQuietly(QPointer<SessionController> session) {
-    if (!session) co_return;
-    try {
-        co_await session->signOut();
-    } catch (const std::exception& e) {
-        qCWarning(lcApp) << "[profile] sign-out failed:" << e.what();
-    }
-}
-QCoro::Task<> setThemeColorQuietly(QPointer<SessionController> session, std::uint32_t color) {
-    if (!session) co_return;
-    try {
-        co_await session->setThemeColor(color);
-    } catch (const std::exception& e) {
-        qCWarning(lcApp) << "[profile] theme colour not saved:" << e.what();
-    }
-}
-
-}  // namespace
-
 ViewModelFactory::ViewModelFactory(AppContainer& container, SnackBarController* snackBars, QObject* parent)
     : RoomViewModels(parent),
       container_(container),
@@ -70,10 +36,16 @@ ViewModelFactory::ViewModelFactory(AppContainer& container, SnackBarController* 
       playerCommands_(container.player(), container.nowPlayingHintDismissed(), container.appleMusicDriver()),
       roomViewCommands_({container.connection(), container.viewedLibraryOwner(), container.desktopPaneIndex(),
                          container.roomTabIndex(), container.rightPaneWidth()}),
-      roomCommands_(container.connection()),
-      voice_(container.apis().voice),
-      account_(container.apis().account),
-      sharing_(container.apis().sharing) {}
+      homeCommands_({container.connection(), container.connection(), container.session(),
+                     container.sessionStore(), container.serverUrl(), container.appUpdate(), container.apis(),
+                     container.appleMusicDriver(), container.youtubeSignIn(),
+                     [this](const QUrl& url) { return openBrowser(url); }}),
+      accountCommands_({container.connection(), container.player(), container.apis(), container.session(),
+                        [this](const QUrl& url) { return openBrowser(url); }}) {}
+
+bool ViewModelFactory::openBrowser(const QUrl& url) const {
+    return openBrowser_ ? openBrowser_(url) : QDesktopServices::openUrl(url);
+}
 
 HomeViewModel* ViewModelFactory::home(QObject* owner) {
     AppContainer& c = container_;
@@ -85,41 +57,18 @@ HomeViewModel* ViewModelFactory::home(QObject* owner) {
         {&room, [&room] { return room.value(); }},
         {&update, [&update] { return update.controller().value(); }},
     };
-    HomeViewModel::Commands commands{
-        [&connection] { connection.clearError(); },
-        [&connection] { connection.leaveRoom(); },
-        [&connection] { connection.retryNow(); },
-        [provider = QPointer<AppUpdateProvider>(&update)] { return runUpdate(provider); },
-        [&update] { update.controller().dismiss(); },
-    };
-    return new HomeViewModel(std::move(inputs), std::move(commands), snackBars_, owner);
+    return new HomeViewModel(std::move(inputs), homeCommands_, snackBars_, owner);
 }
 
 ConnectFormViewModel* ViewModelFactory::connectForm(QObject* owner) {
-    AppContainer& c = container_;
-    ServerUrlNotifier& serverUrl = c.serverUrl();
-    SessionStore& store = c.sessionStore();
-    SessionController& session = c.session();
-    ConnectFormViewModel::Inputs inputs{
-        {&serverUrl, [&serverUrl] { return serverUrl.value(); }},
-        [&store] { return store.load(); },
-    };
-    ConnectFormViewModel::Commands commands{
-        [&serverUrl](const QString& url) { serverUrl.update(url); },
-        // The session derives the same HTTP base from the URL just stored.
-        [&session](QString) { return session.signInWithGoogle(); },
-        [&session](QString name) { return session.signInDev(std::move(name)); },
-    };
-    return new ConnectFormViewModel(std::move(inputs), std::move(commands), owner);
+    ServerUrlNotifier& serverUrl = container_.serverUrl();
+    return new ConnectFormViewModel({&serverUrl, [&serverUrl] { return serverUrl.value(); }}, homeCommands_,
+                                    owner);
 }
 
 LobbyViewModel* ViewModelFactory::lobby(QObject* owner) {
     RoomListNotifier& rooms = container_.roomList();
-    ConnectionController& connection = container_.connection();
-    return new LobbyViewModel({&rooms, [&rooms] { return rooms.value(); }},
-                              {[&connection](const std::string& name) { connection.createRoom(name); },
-                               [&connection](const std::string& id) { connection.joinRoom(id); }},
-                              owner);
+    return new LobbyViewModel({&rooms, [&rooms] { return rooms.value(); }}, homeCommands_, owner);
 }
 
 RoomViewModel* ViewModelFactory::room(QObject* owner) {
@@ -161,26 +110,15 @@ LinkedAccountsViewModel* ViewModelFactory::linkedAccounts(QObject* owner) {
     LinkedAccountsNotifier& accounts = c.linkedAccounts();
     AppleMusicConfiguredNotifier& apple = c.appleMusicConfigured();
     ApiProviders& apis = c.apis();
-    AppleMusicDriver& appleDriver = c.appleMusicDriver();
     LinkedAccountsViewModel::Inputs inputs{
         {&accounts, [&accounts] { return accounts.value(); }},
         {&apple,
          [&apple]() -> std::optional<bool> {
              return apple.state().finished() ? apple.state().value : std::nullopt;
          }},
+        {&apis.library, [&apis] { return apis.library.value().has_value(); }},
     };
-    LinkedAccountsViewModel::Commands commands;
-    commands.signedIn = [&apis] { return apis.library.value().has_value(); };
-    commands.startSpotifyLink = [&apis] { return startSpotifyLink(*apis.library.value()); };
-    commands.unlink = [&apis](QString platform) {
-        return unlinkPlatform(*apis.library.value(), std::move(platform));
-    };
-    commands.openBrowser =
-        openBrowser_ ? openBrowser_ : [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    commands.openAppleMusicPlayer = [&appleDriver] { appleDriver.openPlayerTab(); };
-    // The overlay itself is the watch host's; the tile only asks for it.
-    commands.showYouTubeSignIn = [&signIn = container_.youtubeSignIn()] { signIn.show(); };
-    return new LinkedAccountsViewModel(std::move(inputs), std::move(commands), owner);
+    return new LinkedAccountsViewModel(std::move(inputs), homeCommands_, routes_, owner);
 }
 
 nowplaying::NowPlayingViewModel* ViewModelFactory::nowPlaying(QObject* owner) {
@@ -215,47 +153,58 @@ nowplaying::ExpandedSheetRoute* ViewModelFactory::expandedSheet(nowplaying::NowP
     return new nowplaying::ExpandedSheetRoute(*player, *routes_, owner);
 }
 
-account::RoomPaneViewModel* ViewModelFactory::roomPane(QObject* owner) {
+account::RoomPaneInputs ViewModelFactory::roomPaneInputs() {
     AppContainer& c = container_;
+    RoomNotifier& room = c.room();
     ConnectionController& connection = c.connection();
     ServerUrlNotifier& serverUrl = c.serverUrl();
     LanOriginNotifier& lan = c.lanOrigin();
-    account::RoomPaneViewModel::Dependencies deps{.room = c.room(),
-                                                  .connId = {},
-                                                  .connection = &connection,
-                                                  .httpBase = {},
-                                                  .lanOrigin = {},
-                                                  .lanOriginChanged = &lan,
-                                                  .serverUrlChanged = &serverUrl,
-                                                  .commands = roomCommands_,
-                                                  .clipboard = clipboard_,
-                                                  .clock = c.clock()};
-    deps.connId = [&connection]() -> std::optional<std::string> {
-        const auto& id = connection.state().connId;
-        return id ? std::optional<std::string>(id->toStdString()) : std::nullopt;
+    return {
+        {&room, [&room] { return room.value(); }},
+        {&connection,
+         [&connection]() -> std::optional<std::string> {
+             const auto& id = connection.state().connId;
+             return id ? std::optional<std::string>(id->toStdString()) : std::nullopt;
+         }},
+        {&serverUrl, [&serverUrl] { return wsUrlToHttpBase(serverUrl.value()); }},
+        {&lan,
+         [&lan]() -> std::optional<QString> {
+             return lan.state().finished() && lan.state().value ? *lan.state().value
+                                                                : std::optional<QString>{};
+         }},
     };
-    deps.httpBase = [&serverUrl] { return wsUrlToHttpBase(serverUrl.value()); };
-    deps.lanOrigin = [&lan]() -> std::optional<QString> {
-        return lan.state().finished() && lan.state().value ? *lan.state().value : std::optional<QString>{};
-    };
-    return new account::RoomPaneViewModel(std::move(deps), owner);
+}
+
+account::RoomPaneViewModel* ViewModelFactory::roomPane(QObject* owner) {
+    return new account::RoomPaneViewModel(roomPaneInputs(), accountCommands_, container_.clock(), routes_,
+                                          owner);
+}
+
+account::MembersDialogViewModel* ViewModelFactory::membersDialog(QObject* owner) {
+    return new account::MembersDialogViewModel(roomPaneInputs(), accountCommands_, container_.clock(),
+                                               routes_, owner);
+}
+
+account::RoomInfoDialogModel* ViewModelFactory::roomInfoDialog(QObject* owner) {
+    return new account::RoomInfoDialogModel(roomPaneInputs(), accountCommands_, container_.clock(), routes_,
+                                            owner);
+}
+
+account::ConfirmationModel* ViewModelFactory::confirmation(const QString& kind, QObject* asker,
+                                                           QObject* owner) {
+    return account::makeConfirmation(kind, asker, accountCommands_, routes_, owner);
 }
 
 account::AiCommandViewModel* ViewModelFactory::aiCommand(QObject* owner) {
     AppContainer& c = container_;
-    PlayerController& player = c.player();
+    RoomNotifier& room = c.room();
+    ApiProviders& apis = c.apis();
     std::shared_ptr<VoiceRecorder> recorder =
         makeRecorder_ ? makeRecorder_() : std::make_shared<QtVoiceRecorder>();
-    account::AiCommandViewModel::Dependencies deps{.recorder = std::move(recorder),
-                                                   .clock = c.clock(),
-                                                   .voice = voice_,
-                                                   .room = c.room(),
-                                                   .commands = roomCommands_};
-    deps.next = [&player] { player.next(); };
-    deps.prev = [&player] { player.prev(); };
-    deps.setSpeed = [&player](double speed) { return player.setSpeed(speed); };
-    deps.commitSpeed = [&player](double speed) { player.commitSpeed(speed); };
-    return new account::AiCommandViewModel(std::move(deps), owner);
+    return new account::AiCommandViewModel(
+        {{&room, [&room] { return room.value(); }},
+         {&apis.voice, [&apis] { return apis.voice.value().has_value(); }}},
+        accountCommands_, {std::move(recorder), c.clock()}, routes_, owner);
 }
 
 account::ProfileViewModel* ViewModelFactory::profile(QObject* owner) {
@@ -264,34 +213,37 @@ account::ProfileViewModel* ViewModelFactory::profile(QObject* owner) {
     MyThemeColorNotifier& color = c.myThemeColor();
     AppUpdateProvider& update = c.appUpdate();
     ServerUrlNotifier& serverUrl = c.serverUrl();
-    QPointer<SessionController> session(&c.session());
-    account::ProfileViewModel::Dependencies deps;
-    deps.user = [&connection] { return connection.state().user; };
-    deps.userChanged = &connection;
-    deps.themeColor = [&color] { return color.value(); };
-    deps.themeColorChanged = &color;
-    deps.setThemeColor = [session](std::uint32_t argb) { setThemeColorQuietly(session, argb); };
-    deps.availableUpdate = [&update]() -> std::optional<QString> {
-        const auto& state = update.controller().value();
-        return state.available ? std::optional<QString>(state.available->version) : std::nullopt;
+    ApiProviders& apis = c.apis();
+    account::ProfileViewModel::Inputs inputs{
+        {&connection, [&connection] { return connection.state().user; }},
+        {&color, [&color] { return color.value(); }},
+        {&update,
+         [&update]() -> std::optional<QString> {
+             const auto& state = update.controller().value();
+             return state.available ? std::optional<QString>(state.available->version) : std::nullopt;
+         }},
+        {&serverUrl, [&serverUrl] { return wsUrlToHttpBase(serverUrl.value()); }},
+        {&apis.account, [&apis] { return apis.account.value().has_value(); }},
+        AppVersion::value(),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
     };
-    deps.updateChanged = &update;
-    deps.appVersion = AppVersion::value();
-    deps.httpBase = [&serverUrl] { return wsUrlToHttpBase(serverUrl.value()); };
-    deps.openBrowser =
-        openBrowser_ ? openBrowser_ : [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    deps.documentsFolder = [] { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); };
-    deps.account = &account_;
-    deps.clipboard = &clipboard_;
-    deps.disconnect = [session] { signOutQuietly(session); };
-    return new account::ProfileViewModel(std::move(deps), owner);
+    return new account::ProfileViewModel(std::move(inputs), accountCommands_, routes_, owner);
 }
 
 account::ShareSettingsViewModel* ViewModelFactory::shareSettings(QObject* owner) {
     AppContainer& c = container_;
-    account::ShareSettingsViewModel::Dependencies deps{
-        .sharing = sharing_, .sharingChanged = &c.apis().sharing, .room = c.room(), .library = c.library()};
-    return new account::ShareSettingsViewModel(std::move(deps), owner);
+    ApiProviders& apis = c.apis();
+    RoomNotifier& room = c.room();
+    LibraryNotifier& library = c.library();
+    return new account::ShareSettingsViewModel(
+        {{&apis.sharing, [&apis] { return apis.sharing.value().has_value(); }},
+         {&room, [&room] { return room.value(); }},
+         {&library, [&library] { return library.value(); }}},
+        accountCommands_, owner);
+}
+
+account::DialogRoute* ViewModelFactory::dialogRoute(const QString& name, QObject* owner) {
+    return new account::DialogRoute(routes_, name, owner);
 }
 
 }  // namespace korvanta

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "screens/account/ai_command_view_model.h"
-#include "screens/account/api_backends.h"
+#include "screens/account/confirmation_model.h"
+#include "screens/account/dialog_route.h"
 #include "screens/account/profile_view_model.h"
 #include "screens/account/room_pane_view_model.h"
+#include "screens/account/service_account_commands.h"
 #include "screens/account/share_settings_view_model.h"
 #include "screens/home/connect_form_view_model.h"
 #include "screens/home/home_view_model.h"
 #include "screens/home/linked_accounts_view_model.h"
 #include "screens/home/lobby_view_model.h"
+#include "screens/home/service_home_commands.h"
 #include "screens/nowplaying/expanded_sheet_route.h"
 #include "screens/nowplaying/now_playing_view_model.h"
 #include "screens/nowplaying/player_commands.h"
@@ -59,9 +62,20 @@ public:
     korvanta::nowplaying::ExpandedSheetRoute* expandedSheet(korvanta::nowplaying::NowPlayingViewModel* player,
                                                             QObject* owner) override;
     korvanta::account::RoomPaneViewModel* roomPane(QObject* owner) override;
+    // The dialogs' own models below belong to the dialog (`owner`) and are
+    // its place on the route stack.
+    Q_INVOKABLE korvanta::account::MembersDialogViewModel* membersDialog(QObject* owner);
+    Q_INVOKABLE korvanta::account::RoomInfoDialogModel* roomInfoDialog(QObject* owner);
+    // "close-room", "disconnect-others" (`asker`: the members dialog that
+    // asked, closed after a yes) or "sign-out-everywhere" (`asker`: the
+    // profile sheet's model).
+    Q_INVOKABLE korvanta::account::ConfirmationModel* confirmation(const QString& kind, QObject* asker,
+                                                                   QObject* owner);
     Q_INVOKABLE korvanta::account::AiCommandViewModel* aiCommand(QObject* owner);
     Q_INVOKABLE korvanta::account::ProfileViewModel* profile(QObject* owner);
     Q_INVOKABLE korvanta::account::ShareSettingsViewModel* shareSettings(QObject* owner);
+    // The route of any other popup of the home screen (a message, a menu).
+    Q_INVOKABLE korvanta::account::DialogRoute* dialogRoute(const QString& name, QObject* owner);
 
     LibraryAvatarDropRegistry* avatarDrops() override { return &avatarDrops_; }
 
@@ -79,15 +93,15 @@ private:
     QPointer<RouteStack> routes_;
     nowplaying::PeaksSource* peaks_ = nullptr;
     std::function<std::shared_ptr<VoiceRecorder>()> makeRecorder_;
+    bool openBrowser(const QUrl& url) const;
+    account::RoomPaneInputs roomPaneInputs();
+
     // The ports the view models act through: stateless over the container,
     // so one of each serves every view model for the factory's lifetime.
     nowplaying::PlayerControllerCommands playerCommands_;
     AppRoomViewCommands roomViewCommands_;
-    account::ConnectionRoomCommands roomCommands_;
-    account::ApiVoiceBackend voice_;
-    account::ApiAccountBackend account_;
-    account::ApiSharingBackend sharing_;
-    account::QtClipboard clipboard_;
+    ServiceHomeCommands homeCommands_;
+    account::ServiceAccountCommands accountCommands_;
     LibraryAvatarDropRegistry avatarDrops_;
     TintMaker tintMaker_;
     std::function<bool(const QUrl&)> openBrowser_;

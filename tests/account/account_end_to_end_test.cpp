@@ -98,7 +98,11 @@ TEST_F(AccountEndToEnd, ClosingTheRoomSendsBothToTheLobbyAndTellsTheOther) {
     QObject paneOwner;
     account::RoomPaneViewModel* pane = anna->factory.roomPane(&paneOwner);
     ASSERT_TRUE(pane->hasRoom());
-    pane->closeRoomConfirmed();
+    QObject dialogOwner;
+    account::ConfirmationModel* confirm =
+        anna->factory.confirmation(QStringLiteral("close-room"), nullptr, &dialogOwner);
+    ASSERT_NE(confirm, nullptr);
+    confirm->confirm();
 
     ASSERT_TRUE(waitUntil([&] { return anna->home->bodyName() == QStringLiteral("lobby"); }));
     ASSERT_TRUE(waitUntil([&] { return ben->home->bodyName() == QStringLiteral("lobby"); }));
@@ -137,6 +141,7 @@ TEST_F(AccountEndToEnd, RunningAPausePlanStopsTheRoomAndClosesTheDialog) {
     auto anna = inNewRoom(QStringLiteral("Anna"), "Tango");
     QObject owner;
     account::AiCommandViewModel* voice = anna->factory.aiCommand(&owner);
+    voice->opened();
     int closes = 0;
     QObject::connect(voice, &account::AiCommandViewModel::closeRequested, [&] { ++closes; });
 

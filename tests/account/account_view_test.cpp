@@ -1,213 +1,178 @@
-#include "account_fakes.h"
-#include "fake_clock.h"
+// The room pane, the room's dialogs, the voice dialog, the profile sheet and
+// the sharing page as the app shows them: their models from the real
+// view-model factory on a whole container signed in to the test server.
+// Each test changes the state after the view has loaded (a member joins or
+// leaves, a colour is picked, a level is chosen) and checks what the view
+// shows then.
+
+#include "../home/signed_in_app.h"
 #include "home_window.h"
-#include "screens/account/ai_command_view_model.h"
 #include "screens/account/profile_view_model.h"
-#include "screens/account/room_pane_view_model.h"
-#include "screens/account/share_settings_view_model.h"
+#include "services/update/app_update_provider.h"
 #include "standalone_view.h"
 #include "state/room_notifier.h"
-#include "wait_until.h"
+#include "test_server_rest.h"
 
+#include <QCborMap>
 #include <QPointer>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace korvanta::account {
 namespace {
 
-protocol::Member member(std::string connId, std::string name, protocol::DeviceKind kind, bool master,
-                        std::optional<bool> online = {}) {
-    protocol::Member m;
-    m.userId = "u-" + connId;
-    m.displayName = std::move(name);
-    m.connId = std::move(connId);
-    m.deviceId = "device-" + m.connId + "-0000";
-    m.deviceKind = kind;
-    m.isMaster = master;
-    m.online = online;
-    return m;
+using testing::SignedInApp;
+using testing::waitUntil;
+
+QQuickItem* findIn(QQuickItem* root, const QString& name) {
+    return test::findVisual(root, name);
 }
 
-// The QML warnings printed while it lives (binding loops, bad reads); the
-// handler before it still sees every message.
-class QmlWarnings {
-public:
-    QmlWarnings() {
-        current_ = this;
-        previous_ = qInstallMessageHandler(record);
-    }
-    ~QmlWarnings() {
-        qInstallMessageHandler(previous_);
-        current_ = nullptr;
-    }
-    const QStringList& lines() const { return lines_; }
-
-private:
-    static void record(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (current_ && type == QtWarningMsg &&
-            (text.contains(QLatin1String("qml")) || text.contains(QLatin1String("QML")) ||
-             text.contains(QLatin1String("Binding loop"))))
-            current_->lines_.append(text);
-        if (current_ && current_->previous_) current_->previous_(type, context, text);
-    }
-    static inline QmlWarnings* current_ = nullptr;
-    QtMessageHandler previous_ = nullptr;
-    QStringList lines_;
-};
-
-QObject* openDialog(QQuickItem* host) {
-    QObject* dialog = host ? host->findChild<QObject*>(QStringLiteral("dialog")) : nullptr;
-    EXPECT_NE(dialog, nullptr);
-    if (!dialog) return nullptr;
-    QMetaObject::invokeMethod(dialog, "open");
-    // Its entry transition over, so a picture shows it as the user reads it.
-    EXPECT_TRUE(QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }, 3000));
-    return dialog;
+bool shown(QQuickItem* item) {
+    return item && item->isVisible();
 }
 
-class RoomViewsTest : public ::testing::Test {
-protected:
-    RoomViewsTest() {
-        protocol::Room room;
-        room.id = "8f3a2c";
-        room.name = "Tuesday practice";
-        auto offline = member("c3", "Bea", protocol::DeviceKind::phone, false, false);
-        offline.lastSeenAt = clock.epochMs() - 5 * 60'000;
-        auto shared = member("c2", "Carlos", protocol::DeviceKind::tablet, false);
-        shared.libraryShareLevel = protocol::MemberLibraryShareLevel::read;
-        room.members = {member("c1", "Ana", protocol::DeviceKind::desktop, true), shared, offline};
-        rooms.apply(room);
-    }
-    RoomPaneViewModel::Dependencies deps() {
-        return {rooms,
-                [] { return std::optional<std::string>("c1"); },
-                nullptr,
-                [] { return QStringLiteral("http://127.0.0.1:8080"); },
-                [] { return std::optional<QString>(QStringLiteral("http://192.168.1.20:8080")); },
-                nullptr,
-                nullptr,
-                commands,
-                clipboard,
-                clock};
-    }
-    testing::FakeClock clock;
-    RoomNotifier rooms{clock};
-    testing::FakeRoomCommands commands;
-    testing::FakeClipboard clipboard;
-};
-
-TEST_F(RoomViewsTest, RoomPaneShowsQrAndOfflineMember) {
-    RoomPaneViewModel vm(deps());
-    test::ScreenHarness harness(420, 900);
-    QQuickItem* pane = harness.load(QStringLiteral(R"(
-        import QtQuick
-        import Korvanta.Account
-        RoomPane { anchors.fill: parent; anchors.margins: 16 }
-    )"),
-                                    {{"vm", QVariant::fromValue<QObject*>(&vm)}});
-    ASSERT_NE(pane, nullptr);
-    auto* qr = pane->findChild<QObject*>(QStringLiteral("qrCode"));
-    ASSERT_NE(qr, nullptr);
-    EXPECT_EQ(qr->property("text").toString(), "http://192.168.1.20:8080/join/8f3a2c");
-    EXPECT_EQ(pane->findChild<QObject*>(QStringLiteral("serverText"))->property("text").toString(),
-              "http://127.0.0.1:8080");
-    harness.screenshot("room-pane");
+void click(QQuickWindow& window, QQuickItem* target) {
+    ASSERT_TRUE(target && target->isVisible() && target->isEnabled()) << "nothing to click";
+    QTest::mouseClick(&window, Qt::LeftButton, {},
+                      target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
 }
 
-TEST_F(RoomViewsTest, MembersDialog) {
-    QmlWarnings warnings;
-    RoomPaneViewModel vm(deps());
-    test::ScreenHarness harness(700, 560);
-    QQuickItem* host = harness.load(QStringLiteral(R"(
-        import QtQuick
-        import Korvanta.Account
-        Item {
-            required property RoomPaneViewModel vm
-            anchors.fill: parent
-            MembersDialog { objectName: "dialog"; pane: parent.vm; windowWidth: 700 }
-        }
-    )"),
-                                    {{"vm", QVariant::fromValue<QObject*>(&vm)}});
-    QObject* dialog = openDialog(host);
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->property("title").toString(), "Members (3)");
-    harness.screenshot("members-dialog");
-    EXPECT_TRUE(warnings.lines().isEmpty()) << warnings.lines().join(QLatin1Char('\n')).toStdString();
-}
-
-TEST_F(RoomViewsTest, RoomInfoDialogClosesOnItsTimer) {
-    RoomPaneViewModel vm(deps());
-    test::ScreenHarness harness(420, 640);
-    QQuickItem* host = harness.load(QStringLiteral(R"(
-        import QtQuick
-        import Korvanta.Account
-        Item {
-            required property RoomPaneViewModel vm
-            anchors.fill: parent
-            RoomInfoDialog { objectName: "dialog"; vm: parent.vm; windowWidth: 420 }
-        }
-    )"),
-                                    {{"vm", QVariant::fromValue<QObject*>(&vm)}});
-    QObject* dialog = openDialog(host);
-    ASSERT_NE(dialog, nullptr);
-    harness.screenshot("room-info");
-    EXPECT_TRUE(dialog->property("visible").toBool());
-    clock.advance(10'000);
-    // The close itself is on the clock; only its exit animation runs in real time.
-    EXPECT_TRUE(testing::waitUntil([&] { return !dialog->property("visible").toBool(); }));
-}
-
-// The room's dialogs as the app bar opens them, over the room pane's model.
-class RoomDialogsTest : public RoomViewsTest {
+// Anna in a room "Tango" on the test server, her factory ready for views.
+class AccountViewsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(server.start());
+        anna = std::make_unique<SignedInApp>(server);
+        ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+        ASSERT_TRUE(anna->createRoom("Tango"));
+    }
+    // Ben joins Anna's room; the test waits until Anna's room shows him.
+    void benJoins() {
+        ben = std::make_unique<SignedInApp>(server);
+        ASSERT_TRUE(ben->signIn(QStringLiteral("Ben")));
+        ASSERT_TRUE(ben->join(*anna));
+        ASSERT_TRUE(waitUntil([&] { return anna->memberCount() == 2; }));
+    }
+    void benLeaves() {
+        ben->client.connection().leaveRoom();
+        ASSERT_TRUE(waitUntil([&] { return anna->memberCount() == 1; }));
+    }
+    QObject* factory() { return &anna->factory(); }
+
+    testing::TestServer server;
+    testing::TestServerRest rest{server};
+    std::unique_ptr<SignedInApp> anna;
+    std::unique_ptr<SignedInApp> ben;
+};
+
+TEST_F(AccountViewsTest, TheRoomPaneFollowsMembersJoiningAndLeaving) {
+    test::ScreenHarness harness(420, 900);
+    QQuickItem* host = harness.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.Ui
+        import Korvanta.Account
+        Item {
+            required property QtObject vms
+            readonly property color errorColour: Theme.error
+            anchors.fill: parent
+            RoomPane {
+                id: pane
+                anchors.fill: parent
+                anchors.margins: 16
+                windowWidth: Window.width
+                vm: parent.vms.roomPane(pane)
+            }
+        }
+    )"),
+                                    {{"vms", QVariant::fromValue(factory())}});
+    ASSERT_NE(host, nullptr);
+    QQuickItem* count = findIn(host, QStringLiteral("memberCountPill"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->property("text").toString(), "1 member");
+    EXPECT_FALSE(shown(findIn(host, QStringLiteral("paneDisconnectOthers"))));
+    QQuickItem* qr = findIn(host, QStringLiteral("qrCode"));
+    ASSERT_NE(qr, nullptr);
+    EXPECT_TRUE(qr->property("text").toString().endsWith(QStringLiteral("/join/") +
+                                                         QString::fromStdString(anna->roomId())));
+    EXPECT_TRUE(shown(findIn(host, QStringLiteral("roomActionsTop")))) << "a 420 px window is compact";
+    QQuickItem* closeRoom =
+        findIn(findIn(host, QStringLiteral("roomActionsTop")), QStringLiteral("paneCloseRoom"));
+    ASSERT_NE(closeRoom, nullptr);
+    EXPECT_EQ(closeRoom->property("contentItem").value<QQuickItem*>()->property("color").value<QColor>(),
+              host->property("errorColour").value<QColor>())
+        << "\"Close room\" in the error colour";
+    EXPECT_FALSE(shown(findIn(host, QStringLiteral("roomActionsBottom"))));
+
+    benJoins();
+    const QString benRow = QStringLiteral("memberRow-") + ben->connId();
+    ASSERT_TRUE(waitUntil([&] { return shown(findIn(host, benRow)); }));
+    EXPECT_EQ(count->property("text").toString(), "2 members");
+    EXPECT_TRUE(shown(findIn(host, QStringLiteral("paneDisconnectOthers"))));
+    harness.screenshot("room-pane");
+
+    benLeaves();
+    EXPECT_TRUE(waitUntil([&] { return findIn(host, benRow) == nullptr; }));
+    EXPECT_EQ(count->property("text").toString(), "1 member");
+    EXPECT_FALSE(shown(findIn(host, QStringLiteral("paneDisconnectOthers"))));
+
+    harness.window().resize(700, 900);
+    EXPECT_TRUE(waitUntil([&] { return shown(findIn(host, QStringLiteral("roomActionsBottom"))); }));
+    EXPECT_FALSE(shown(findIn(host, QStringLiteral("roomActionsTop"))));
+}
+
+// The room's dialogs as the app bar opens them, on the home screen's model.
+class RoomDialogsTest : public AccountViewsTest {
+protected:
+    void SetUp() override {
+        AccountViewsTest::SetUp();
+        if (HasFatalFailure()) return;
         dialogs = harness.load(QStringLiteral(R"(
             import QtQuick
             import Korvanta.Ui
             import Korvanta.Home
             RoomDialogs {
                 id: dialogs
-                required property var paneVm
                 readonly property color errorColour: Theme.error
                 anchors.fill: parent
-                inRoom: true
-                viewModels: ({ roomPane: owner => dialogs.paneVm })
+                home: viewModels.home(dialogs)
             }
         )"),
-                               {{"paneVm", QVariant::fromValue<QObject*>(&pane)}});
+                               {{"viewModels", QVariant::fromValue(factory())}});
         ASSERT_NE(dialogs, nullptr);
     }
 
     QObject* popup(const char* name) {
         return harness.window().findChild<QObject*>(QString::fromLatin1(name));
     }
-    bool shown(const char* name) {
-        return testing::waitUntil([&] {
+    bool isShown(const char* name) {
+        return waitUntil([&] {
             QObject* view = popup(name);
             return view && view->property("opened").toBool();
         });
     }
     bool gone(const char* name) {
-        return testing::waitUntil([&] { return popup(name) == nullptr; });
+        return waitUntil([&] { return popup(name) == nullptr; });
     }
-    QQuickItem* button(const char* name) {
-        return test::findVisual(harness.window(), QString::fromLatin1(name));
-    }
-    void click(const char* name) {
-        QQuickItem* target = button(name);
-        ASSERT_TRUE(target && target->isVisible()) << name;
-        QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
-                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
-    }
-    void open(const char* function) {
+    QQuickItem* visual(const QString& name) { return test::findVisual(harness.window(), name); }
+    void click(const QString& name) { account::click(harness.window(), visual(name)); }
+    void open(const char* function, QVariant argument = {}) {
         QVariant ignored;
-        ASSERT_TRUE(QMetaObject::invokeMethod(dialogs, function, Q_RETURN_ARG(QVariant, ignored)))
-            << function;
+        const bool invoked =
+            argument.isValid()
+                ? QMetaObject::invokeMethod(dialogs, function, Q_RETURN_ARG(QVariant, ignored),
+                                            Q_ARG(QVariant, argument))
+                : QMetaObject::invokeMethod(dialogs, function, Q_RETURN_ARG(QVariant, ignored));
+        ASSERT_TRUE(invoked) << function;
+    }
+    // Frames of `type` the server has had from Anna's connection.
+    qsizetype framesFromAnna(const char* type) {
+        qsizetype count = 0;
+        for (const auto& frame : server.receivedFrames())
+            if (frame.type == QLatin1String(type) && frame.connection == 0) ++count;
+        return count;
     }
 
-    RoomPaneViewModel pane{deps()};
     test::ScreenHarness harness{800, 640};
     QQuickItem* dialogs = nullptr;
 };
@@ -216,25 +181,28 @@ protected:
 // own name on its red yes: "Cancel" leaves the room and the members dialog
 // as they were, the yes sends once and then closes the members dialog.
 TEST_F(RoomDialogsTest, ARoomWideActionAsksAndTheMembersDialogClosesOnlyAfterAYes) {
+    benJoins();
     struct Case {
         const char* action;
         const char* title;
         const char* yes;
         const char* sent;
     };
+    // Disconnecting the others first: closing the room ends the test's room.
     const Case cases[] = {
-        {"membersCloseRoom", "Close this room?", "Close room", "close_room"},
         {"membersDisconnectOthers", "Disconnect other clients?", "Disconnect others", "disconnect_others"},
+        {"membersCloseRoom", "Close this room?", "Close room", "close_room"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
-        commands.sent.clear();
         open("openMembers");
-        ASSERT_TRUE(shown("membersDialog"));
-        click(c.action);
-        ASSERT_TRUE(shown("confirmDialog"));
+        ASSERT_TRUE(isShown("membersDialog"));
+        click(QString::fromLatin1(c.action));
+        ASSERT_TRUE(isShown("confirmDialog"));
         EXPECT_EQ(popup("confirmDialog")->property("title").toString(), QString::fromUtf8(c.title));
-        QQuickItem* yes = button("confirmYes");
+        EXPECT_EQ(anna->routes().depth(), 2) << "the members dialog and its question";
+        EXPECT_EQ(anna->routes().topName(), QStringLiteral("confirmation"));
+        QQuickItem* yes = visual(QStringLiteral("confirmYes"));
         ASSERT_NE(yes, nullptr);
         EXPECT_EQ(yes->property("text").toString(), QString::fromUtf8(c.yes));
         auto* label = yes->property("contentItem").value<QQuickItem*>();
@@ -242,177 +210,241 @@ TEST_F(RoomDialogsTest, ARoomWideActionAsksAndTheMembersDialogClosesOnlyAfterAYe
         EXPECT_EQ(label->property("color").value<QColor>(), dialogs->property("errorColour").value<QColor>());
         if (c.sent == std::string("close_room")) harness.screenshot("room-confirm-close");
 
-        click("confirmCancel");
+        click(QStringLiteral("confirmCancel"));
         ASSERT_TRUE(gone("confirmDialog"));
-        EXPECT_TRUE(commands.sent.empty());
         EXPECT_TRUE(popup("membersDialog") && popup("membersDialog")->property("visible").toBool())
             << "a no leaves the members dialog open";
+        EXPECT_EQ(anna->routes().topName(), QStringLiteral("members"));
 
-        click(c.action);
-        ASSERT_TRUE(shown("confirmDialog"));
-        click("confirmYes");
+        click(QString::fromLatin1(c.action));
+        ASSERT_TRUE(isShown("confirmDialog"));
+        click(QStringLiteral("confirmYes"));
         ASSERT_TRUE(gone("confirmDialog"));
-        EXPECT_EQ(commands.sent, std::vector<std::string>{c.sent});
         EXPECT_TRUE(gone("membersDialog")) << "a yes closes the members dialog";
+        ASSERT_TRUE(server.waitForFrame(QString::fromLatin1(c.sent)));
+        EXPECT_EQ(framesFromAnna(c.sent), 1) << "the no sent nothing, the yes once";
+        EXPECT_EQ(anna->routes().depth(), 0);
     }
+    EXPECT_TRUE(waitUntil([&] { return anna->roomId().empty(); })) << "the room was closed";
 }
 
-// The members dialog's model and the information dialog's timer belong to
-// their dialog and go with it.
-TEST_F(RoomDialogsTest, ADialogsModelGoesWithIt) {
+// The dialog opened with the room as it was: Ben leaving keeps his row
+// until the dialog closes; making him master from his menu closes it.
+TEST_F(RoomDialogsTest, TheMembersDialogKeepsItsRoomAndAMasterChoiceClosesIt) {
+    benJoins();
+    open("openMembers");
+    ASSERT_TRUE(isShown("membersDialog"));
+    EXPECT_EQ(popup("membersDialog")->property("title").toString(), "Members (2)");
+    harness.screenshot("members-dialog");
+
+    const QString benRow = QStringLiteral("memberRow-") + ben->connId();
+    ASSERT_TRUE(visual(benRow));
+    account::click(harness.window(), findIn(visual(benRow), QStringLiteral("memberMenuButton")));
+    ASSERT_TRUE(waitUntil([&] { return anna->routes().topName() == QStringLiteral("member-actions"); }));
+    EXPECT_EQ(anna->routes().depth(), 2) << "the dialog and the row's menu";
+    ASSERT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("memberAction-master"))); }));
+    click(QStringLiteral("memberAction-master"));
+    ASSERT_TRUE(server.waitForFrame(QStringLiteral("promote_master")));
+    EXPECT_TRUE(gone("membersDialog")) << "making a master closes the dialog";
+    EXPECT_EQ(anna->routes().depth(), 0);
+
+    open("openMembers");
+    ASSERT_TRUE(isShown("membersDialog"));
+    benLeaves();
+    EXPECT_EQ(popup("membersDialog")->property("title").toString(), "Members (2)");
+    EXPECT_TRUE(visual(benRow)) << "the row stays until the dialog closes";
+}
+
+// Each popup's model belongs to it: made with it, on the route stack while
+// it shows, and gone with it.
+TEST_F(RoomDialogsTest, APopupsModelGoesWithIt) {
     struct Case {
         const char* function;
         const char* view;
         const char* model;
+        const char* route;
     };
-    for (const Case& c : {Case{"openMembers", "membersDialog", "dialogVm"},
-                          Case{"openRoomInfo", "roomInfoDialog", "timer"}}) {
+    for (const Case& c : {Case{"openMembers", "membersDialog", "model", "members"},
+                          Case{"openRoomInfo", "roomInfoDialog", "model", "room-info"},
+                          Case{"openAiCommand", "aiCommandDialog", "vm", "ai-command"},
+                          Case{"openProfile", "profileSheet", "vm", "profile-sheet"}}) {
         SCOPED_TRACE(c.view);
         open(c.function);
-        ASSERT_TRUE(shown(c.view));
+        ASSERT_TRUE(isShown(c.view));
         QObject* view = popup(c.view);
         QPointer<QObject> model = view->property(c.model).value<QObject*>();
         ASSERT_TRUE(model);
         EXPECT_EQ(model->parent(), view);
+        EXPECT_EQ(anna->routes().topName(), QString::fromLatin1(c.route));
         QMetaObject::invokeMethod(view, "close");
         ASSERT_TRUE(gone(c.view));
+        EXPECT_EQ(anna->routes().depth(), 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_FALSE(model) << "gone with its dialog";
+        EXPECT_FALSE(model) << "gone with its popup";
     }
 }
 
-class PlanVoice final : public VoiceBackend {
-public:
-    bool signedIn() const override { return true; }
-    QCoro::Task<VoiceTranscriptionResponse> transcribe(QString) override {
-        co_return VoiceTranscriptionResponse{};
-    }
-    QCoro::Task<VoiceInterpretResponse> interpret(QString, std::optional<QString>, QString,
-                                                  std::string) override {
-        VoiceInterpretResponse response;
-        response.configured = true;
-        response.plan.actionType = "direct_command";
-        response.plan.interpretedGoal = "Slow the music down a little";
-        response.plan.userFacingReply = "Setting the speed to 95%.";
-        response.plan.suggestedActionName = "set_speed";
-        response.plan.suggestedParameters = R"({"speed":0.95})";
-        response.plan.confidence = 0.91;
-        response.toolResults = {{"read_room_state", true, std::nullopt}};
-        co_return response;
-    }
-};
+TEST_F(RoomDialogsTest, TheRoomInfoDialogClosesOnItsTimer) {
+    open("openRoomInfo");
+    ASSERT_TRUE(isShown("roomInfoDialog"));
+    QObject* dialog = popup("roomInfoDialog");
+    EXPECT_EQ(dialog->property("title").toString(), "Tango");
+    harness.screenshot("room-info");
+    anna->client.clock->advance(9'999);
+    EXPECT_TRUE(dialog->property("visible").toBool());
+    anna->client.clock->advance(1);
+    // The close itself is on the clock; only its exit animation runs in real time.
+    EXPECT_TRUE(gone("roomInfoDialog"));
+}
 
-class NoRecorder final : public VoiceRecorder {
-public:
-    bool microphoneAvailable() override { return false; }
-    QCoro::Task<> start(QString) override { co_return; }
-    void stop() override {}
-};
-
-TEST_F(RoomViewsTest, AiCommandWithAPlan) {
-    PlanVoice voice;
-    AiCommandViewModel vm({std::make_shared<NoRecorder>(), clock, voice, rooms, commands});
-    vm.setTranscript(QStringLiteral("a bit slower please"));
-    vm.submit();
-    ASSERT_TRUE(vm.canRunPlan());
-    test::ScreenHarness harness(640, 720);
-    QQuickItem* host = harness.load(QStringLiteral(R"(
-        import QtQuick
-        import Korvanta.Account
-        Item {
-            required property var vm
-            anchors.fill: parent
-            AiCommandDialog { objectName: "dialog"; vm: parent.vm }
-        }
-    )"),
-                                    {{"vm", QVariant::fromValue<QObject*>(&vm)}});
-    ASSERT_NE(openDialog(host), nullptr);
+// The voice dialog asks the server, shows the plan it got, and running the
+// plan pauses the room and closes the dialog.
+TEST_F(RoomDialogsTest, TheVoiceDialogShowsThePlanAndRunsIt) {
+    rest.setVoiceReplies(QStringLiteral("pause"),
+                         QCborMap{{QStringLiteral("actionType"), QStringLiteral("direct_command")},
+                                  {QStringLiteral("interpretedGoal"), QStringLiteral("Pause the music")},
+                                  {QStringLiteral("suggestedActionName"), QStringLiteral("pause")},
+                                  {QStringLiteral("suggestedParameters"), QCborMap{}},
+                                  {QStringLiteral("confidence"), 0.9},
+                                  {QStringLiteral("userFacingReply"), QStringLiteral("Pausing.")}});
+    open("openAiCommand");
+    ASSERT_TRUE(isShown("aiCommandDialog"));
+    EXPECT_FALSE(shown(visual(QStringLiteral("planCard"))));
+    visual(QStringLiteral("transcriptField"))->setProperty("text", QStringLiteral("pause"));
+    click(QStringLiteral("sendButton"));
+    ASSERT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("planCard"))); }));
+    ASSERT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("runPlanButton"))); }));
     harness.screenshot("ai-command-plan");
+    click(QStringLiteral("runPlanButton"));
+    const auto frame = server.waitForFrame(QStringLiteral("set_playing"));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->object.value(QStringLiteral("playing")), QJsonValue(false));
+    EXPECT_TRUE(gone("aiCommandDialog"));
 }
 
-TEST(ProfileViewTest, ProfileSheet) {
-    ProfileViewModel::Dependencies deps;
-    deps.user = [] {
-        return std::optional<protocol::User>(protocol::User{"u1", "Ana Ferreira", {}, true, {}});
-    };
-    deps.themeColor = [] { return std::optional<std::int64_t>(0xFF10B981); };
-    deps.availableUpdate = [] { return std::optional<QString>(QStringLiteral("1.4.0")); };
-    deps.appVersion = QStringLiteral("1.3.2+118");
-    ProfileViewModel vm(deps);
-    test::ScreenHarness harness(440, 860);
-    QQuickItem* sheet = harness.load(QStringLiteral(R"(
-        import QtQuick
-        import Korvanta.Account
-        ProfileSheet { width: parent.width }
-    )"),
-                                     {{"vm", QVariant::fromValue<QObject*>(&vm)}});
-    ASSERT_NE(sheet, nullptr);
-    EXPECT_TRUE(vm.sheetOpen());
+// The sheet follows the account while it is open: a swatch moves the check
+// mark at once, an update that becomes available adds its item.
+TEST_F(RoomDialogsTest, TheProfileSheetFollowsTheColourAndTheUpdate) {
+    open("openProfile");
+    ASSERT_TRUE(isShown("profileSheet"));
+    EXPECT_EQ(visual(QStringLiteral("profileName"))->property("text").toString(), "Anna");
+    QQuickItem* third = visual(QStringLiteral("swatch3"));
+    ASSERT_NE(third, nullptr);
+    EXPECT_FALSE(shown(findIn(third, QStringLiteral("swatchCheck"))));
+    EXPECT_TRUE(shown(findIn(visual(QStringLiteral("swatch0")), QStringLiteral("swatchCheck"))));
+    EXPECT_FALSE(shown(visual(QStringLiteral("updateItem"))));
+
+    account::click(harness.window(), third);
+    EXPECT_TRUE(waitUntil([&] { return shown(findIn(third, QStringLiteral("swatchCheck"))); }));
+    EXPECT_FALSE(shown(findIn(visual(QStringLiteral("swatch0")), QStringLiteral("swatchCheck"))));
+
+    AppUpdateState offer;
+    offer.available = UpdateInfo{QStringLiteral("2.1.0"), QStringLiteral("/downloads/korvanta-2.1.0.exe")};
+    anna->app().appUpdate().controller().set(offer);
+    ASSERT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("updateItem"))); }));
     harness.screenshot("profile-sheet");
 }
 
-class SettledSharing final : public SharingBackend {
-public:
-    bool signedIn() const override { return signedInFlag; }
-    QCoro::Task<ProfileShareSettings> fetchProfile() override {
-        co_return ProfileShareSettings{{ShareScope::specific, false}, {{"latin", false}, {"rumba", true}}};
+// What the sheet leads to opens on the route stack: the shortcuts once the
+// sheet has closed, the export's answer over the open sheet.
+TEST_F(RoomDialogsTest, TheSheetsDialogsTakeTheirPlaceOnTheRouteStack) {
+    open("openProfile");
+    ASSERT_TRUE(isShown("profileSheet"));
+    QMetaObject::invokeMethod(visual(QStringLiteral("profileSheetContent")), "openShortcuts");
+    ASSERT_TRUE(isShown("shortcutsDialog"));
+    EXPECT_TRUE(gone("profileSheet"));
+    EXPECT_EQ(anna->routes().topName(), QStringLiteral("shortcuts"));
+    EXPECT_EQ(anna->routes().depth(), 1);
+    QMetaObject::invokeMethod(popup("shortcutsDialog"), "close");
+    ASSERT_TRUE(gone("shortcutsDialog"));
+
+    // An export the server refuses: its message over the open sheet.
+    server.scriptReply(QStringLiteral("GET"), QStringLiteral("/api/account/export"), 500, "down");
+    open("openProfile");
+    ASSERT_TRUE(isShown("profileSheet"));
+    auto* profile = popup("profileSheet")->property("vm").value<ProfileViewModel*>();
+    ASSERT_NE(profile, nullptr);
+    profile->downloadMyData();
+    ASSERT_TRUE(isShown("infoDialog"));
+    EXPECT_EQ(popup("infoDialog")->property("title").toString(), QStringLiteral("Couldn't export your data"));
+    EXPECT_EQ(anna->routes().topName(), QStringLiteral("message"));
+    EXPECT_EQ(anna->routes().depth(), 2) << "the sheet stays under the answer";
+    harness.screenshot("profile-export-failed");
+}
+
+// Anna's library has a three-level tree; she shares one folder by choosing
+// its level, and the page shows what the server then holds.
+class SharingPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        server.setUserStatePush(
+            QStringLiteral("anna"),
+            testing::libraryWithFolders(QStringLiteral("anna"), {{"latin", "", "Latin"},
+                                                                 {"rumba", "latin", "Rumba"},
+                                                                 {"slow", "rumba", "Slow rumbas"},
+                                                                 {"standard", "", "Standard"}}));
+        anna = std::make_unique<SignedInApp>(server);
     }
-    QCoro::Task<> setProfileDefault(ShareDefault) override { co_return; }
-    QCoro::Task<> setProfileFolderShare(QString, bool) override { co_return; }
-    QCoro::Task<> deleteProfileFolderShare(QString) override { co_return; }
-    QCoro::Task<RoomShareSettings> fetchRoom(QString) override {
-        co_return RoomShareSettings{{ShareMode::all, true}, {}};
+    QQuickItem* load() {
+        return harness.load(QStringLiteral(R"(
+            import QtQuick
+            import Korvanta.Account
+            Item {
+                required property QtObject vms
+                anchors.fill: parent
+                LibraryShareSettingsPage { id: page; anchors.fill: parent; vm: parent.vms.shareSettings(page) }
+            }
+        )"),
+                            {{"vms", QVariant::fromValue(static_cast<QObject*>(&anna->factory()))}});
     }
-    QCoro::Task<> setRoomOverride(QString, ShareOverride) override { co_return; }
-    QCoro::Task<> setRoomFolderShare(QString, QString, bool) override { co_return; }
-    QCoro::Task<> deleteRoomFolderShare(QString, QString) override { co_return; }
-    bool signedInFlag = true;
+    QQuickItem* visual(const QString& name) { return test::findVisual(harness.window(), name); }
+
+    testing::TestServer server;
+    testing::TestServerRest rest{server};
+    std::unique_ptr<SignedInApp> anna;
+    test::ScreenHarness harness{640, 1100};
 };
 
-protocol::Folder folder(std::string id, std::optional<std::string> parent, std::string name, double order) {
-    protocol::Folder f;
-    f.id = std::move(id);
-    f.parentId = std::move(parent);
-    f.name = std::move(name);
-    f.sortOrder = order;
-    return f;
-}
-
-void runSharingPage(bool signedIn, const char* shot) {
-    testing::FakeClock clock;
-    RoomNotifier rooms(clock);
-    protocol::Room room;
-    room.id = "r1";
-    room.name = "Tuesday practice";
-    rooms.apply(room);
-    NullableNotifier<protocol::Library> library;
-    protocol::Library lib;
-    lib.folders = {folder("latin", std::nullopt, "Latin", 0), folder("rumba", "latin", "Rumba", 0),
-                   folder("slow", "rumba", "Slow rumbas", 0),
-                   folder("standard", std::nullopt, "Standard", 1)};
-    library.set(lib);
-    SettledSharing sharing;
-    sharing.signedInFlag = signedIn;
-    ShareSettingsViewModel vm({sharing, nullptr, rooms, library});
-    test::ScreenHarness harness(640, 1100);
-    QQuickItem* page = harness.load(QStringLiteral(R"(
-        import QtQuick
-        import Korvanta.Account
-        LibraryShareSettingsPage { anchors.fill: parent }
-    )"),
-                                    {{"vm", QVariant::fromValue<QObject*>(&vm)}});
+TEST_F(SharingPageTest, ChoosingAFolderLevelShowsTheServersAnswer) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    ASSERT_TRUE(anna->createRoom("Tango"));
+    ASSERT_TRUE(waitUntil([&] { return anna->app().library().value() != nullptr; }));
+    QQuickItem* page = load();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->findChild<QObject*>(QStringLiteral("signedOutText"))->property("visible").toBool(),
-              !signedIn);
-    harness.screenshot(shot);
+    EXPECT_FALSE(shown(visual(QStringLiteral("signedOutText"))));
+
+    // "Share specific folders" lists the tree.
+    ASSERT_TRUE(waitUntil([&] {
+        QQuickItem* option = visual(QStringLiteral("scopeOption2"));
+        return shown(option) && option->isEnabled();
+    }));
+    account::click(harness.window(), visual(QStringLiteral("scopeOption2")));
+    ASSERT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("folderRow-slow"))); }));
+    QQuickItem* rumba = visual(QStringLiteral("folderRow-rumba"));
+    ASSERT_NE(rumba, nullptr);
+    EXPECT_TRUE(findIn(rumba, QStringLiteral("level0"))->property("checked").toBool());
+
+    account::click(harness.window(), findIn(rumba, QStringLiteral("level1")));
+    ASSERT_TRUE(waitUntil([&] {
+        QQuickItem* row = visual(QStringLiteral("folderRow-rumba"));
+        return row && findIn(row, QStringLiteral("level1"))->property("checked").toBool();
+    })) << "read, as the server now has it";
+    EXPECT_FALSE(findIn(visual(QStringLiteral("folderRow-rumba")), QStringLiteral("level0"))
+                     ->property("checked")
+                     .toBool());
+    EXPECT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("roomSectionTitle"))); }));
+    harness.screenshot("sharing-settings");
 }
 
-TEST(SharingViewTest, ThreeLevelTreeAndRoomOverride) {
-    runSharingPage(true, "sharing-settings");
-}
-
-TEST(SharingViewTest, SignedOut) {
-    runSharingPage(false, "sharing-signed-out");
+TEST_F(SharingPageTest, SignedOutSaysSoAndSigningInLoads) {
+    QQuickItem* page = load();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(shown(visual(QStringLiteral("signedOutText"))));
+    harness.screenshot("sharing-signed-out");
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    EXPECT_TRUE(waitUntil([&] { return !shown(visual(QStringLiteral("signedOutText"))); }));
+    EXPECT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("scopeOption0"))); }));
 }
 
 }  // namespace

@@ -44,35 +44,6 @@ public:
     std::shared_ptr<Completion<bool>> pendingStart;
 };
 
-class FakeVoice final : public VoiceBackend {
-public:
-    bool signedIn() const override { return signedInFlag; }
-    QCoro::Task<VoiceTranscriptionResponse> transcribe(QString path) override {
-        transcribed.push_back(path);
-        fileExistedWhenSent = QFile::exists(path);
-        co_return transcription;
-    }
-    QCoro::Task<VoiceInterpretResponse> interpret(QString transcript, std::optional<QString> roomId,
-                                                  QString screen, std::string summary) override {
-        interpreted.push_back(transcript);
-        lastRoomId = roomId;
-        lastScreen = screen;
-        lastSummary = summary;
-        if (interpretError) throw std::runtime_error(*interpretError);
-        co_return interpretation;
-    }
-    bool signedInFlag = true;
-    bool fileExistedWhenSent = false;
-    VoiceTranscriptionResponse transcription{true, "  pause the music "};
-    VoiceInterpretResponse interpretation;
-    std::optional<std::string> interpretError;
-    std::vector<QString> transcribed;
-    std::vector<QString> interpreted;
-    std::optional<QString> lastRoomId;
-    QString lastScreen;
-    std::string lastSummary;
-};
-
 class AiCommandTest : public ::testing::Test {
 protected:
     AiCommandTest() {
@@ -84,18 +55,11 @@ protected:
         voice.interpretation.plan = plan;
     }
     std::unique_ptr<AiCommandViewModel> make() {
-        AiCommandViewModel::Dependencies d{recorder, clock, voice, rooms, commands};
-        d.next = [this] { playerCalls.push_back("next"); };
-        d.prev = [this] { playerCalls.push_back("prev"); };
-        d.setSpeed = [this](double speed) -> QCoro::Task<> {
-            playerCalls.push_back("setSpeed " + QString::number(speed).toStdString());
-            return []() -> QCoro::Task<> { co_return; }();
-        };
-        d.commitSpeed = [this](double speed) {
-            playerCalls.push_back("commitSpeed " + QString::number(speed).toStdString());
-        };
-        d.temporaryFolder = dir.path();
-        return std::make_unique<AiCommandViewModel>(d);
+        auto vm = std::make_unique<AiCommandViewModel>(
+            AiCommandViewModel::Inputs{{&rooms, [this] { return rooms.value(); }}, signedIn.watched()}, voice,
+            AiCommandViewModel::Devices{recorder, clock, dir.path()}, nullptr);
+        vm->opened();
+        return vm;
     }
     void enterRoom(bool playing = true) {
         protocol::Room room;
@@ -110,9 +74,11 @@ protected:
     testing::FakeClock clock;
     RoomNotifier rooms{clock};
     std::shared_ptr<FakeRecorder> recorder = std::make_shared<FakeRecorder>();
-    FakeVoice voice;
-    testing::FakeRoomCommands commands;
-    std::vector<std::string> playerCalls;
+    testing::Settable<bool> signedIn{true};
+    // The voice calls, the room's requests and the player's steps, recorded.
+    testing::RecordingAccountCommands voice;
+    std::vector<std::string>& sent = voice.sent;
+    std::vector<std::string>& playerCalls = voice.player;
 };
 
 TEST_F(AiCommandTest, QuickReleaseWhileStartingKeepsRecordingUntilTheAutoStop) {
@@ -207,7 +173,7 @@ TEST_F(AiCommandTest, TranscriptionOutcomes) {
 }
 
 TEST_F(AiCommandTest, SignedOutRecordingIsDeletedWithAMessage) {
-    voice.signedInFlag = false;
+    signedIn.set(false);
     auto vm = make();
     vm->pressHold();
     vm->releaseHold();
@@ -242,13 +208,13 @@ TEST_F(AiCommandTest, InterpretFailureShowsItsSentence) {
 TEST_F(AiCommandTest, RunningPausePlanSendsSetPlayingFalseAndCloses) {
     enterRoom();
     auto vm = make();
-    QSignalSpy closed(vm.get(), &AiCommandViewModel::closeRequested);
+    QSignalSpy closed(vm.get(), &DialogRoute::closeRequested);
     vm->setTranscript("pause");
     vm->submit();
     EXPECT_EQ(voice.lastScreen, "room");
     EXPECT_EQ(voice.lastRoomId, QStringLiteral("r1"));
     vm->runPlan();
-    EXPECT_EQ(commands.sent, std::vector<std::string>{"set_playing false"});
+    EXPECT_EQ(sent, std::vector<std::string>{"set_playing false"});
     EXPECT_EQ(closed.count(), 1);
 }
 
@@ -277,7 +243,7 @@ TEST_F(AiCommandTest, PlansCarriedOut) {
     };
     for (const auto& c : cases) {
         enterRoom(c.roomPlaying);
-        commands.sent.clear();
+        sent.clear();
         playerCalls.clear();
         voice.interpretation.plan.suggestedActionName = c.action;
         voice.interpretation.plan.suggestedParameters = c.parameters;
@@ -285,7 +251,7 @@ TEST_F(AiCommandTest, PlansCarriedOut) {
         vm->setTranscript("x");
         vm->submit();
         vm->runPlan();
-        EXPECT_EQ(commands.sent, c.sent) << c.action;
+        EXPECT_EQ(sent, c.sent) << c.action;
         EXPECT_EQ(playerCalls, c.player) << c.action;
         EXPECT_EQ(vm->errorText(), c.error) << c.action;
     }
@@ -293,13 +259,36 @@ TEST_F(AiCommandTest, PlansCarriedOut) {
 
 TEST_F(AiCommandTest, PlanInTheLobbyAsksToJoin) {
     auto vm = make();
-    QSignalSpy closed(vm.get(), &AiCommandViewModel::closeRequested);
+    QSignalSpy closed(vm.get(), &DialogRoute::closeRequested);
     vm->setTranscript("pause");
     vm->submit();
     vm->runPlan();
     EXPECT_EQ(vm->errorText(), "Join or create a room before running this.");
     EXPECT_EQ(closed.count(), 0);
     EXPECT_TRUE(vm->hasResponse());
+}
+
+// Typing touches the field only; a submit that waits for its answer moves
+// the phase (the buttons' labels and states) and the plan, each announced
+// on its own.
+TEST_F(AiCommandTest, EachConcernAnnouncesItself) {
+    enterRoom();
+    auto vm = make();
+    QSignalSpy transcript(vm.get(), &AiCommandViewModel::transcriptChanged);
+    QSignalSpy phase(vm.get(), &AiCommandViewModel::phaseChanged);
+    QSignalSpy plan(vm.get(), &AiCommandViewModel::planChanged);
+    vm->setTranscript("pause");
+    EXPECT_EQ(transcript.count(), 1);
+    EXPECT_EQ(phase.count(), 0);
+    EXPECT_EQ(plan.count(), 0);
+    EXPECT_EQ(vm->sendLabel(), "Send");
+    vm->submit();
+    EXPECT_GE(phase.count(), 2) << "thinking, then done";
+    EXPECT_GE(plan.count(), 1);
+    EXPECT_EQ(transcript.count(), 1);
+    EXPECT_TRUE(vm->canRunPlan());
+    EXPECT_TRUE(vm->runEnabled());
+    EXPECT_EQ(vm->runLabel(), "Run plan");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "account_fakes.h"
+#include "screens/account/confirmation_model.h"
 #include "screens/account/profile_view_model.h"
 
 #include <QFile>
@@ -9,30 +10,6 @@
 
 namespace korvanta::account {
 namespace {
-
-class FakeAccount final : public AccountBackend {
-public:
-    bool signedIn() const override { return true; }
-    QCoro::Task<QString> exportData() override {
-        calls.push_back("export");
-        if (held) co_await *held;
-        if (failure) throw std::runtime_error(*failure);
-        co_return QStringLiteral("{\"user\":\"demo\"}");
-    }
-    QCoro::Task<> signOutEverywhere() override {
-        calls.push_back("signOutEverywhere");
-        if (held) co_await *held;
-        if (failure) throw std::runtime_error(*failure);
-    }
-    QCoro::Task<> deleteAccount() override {
-        calls.push_back("delete");
-        if (held) co_await *held;
-        if (failure) throw std::runtime_error(*failure);
-    }
-    std::optional<std::string> failure;
-    std::shared_ptr<Completion<bool>> held;
-    std::vector<std::string> calls;
-};
 
 TEST(ProfileLogicTest, DeleteConfirmation) {
     const struct {
@@ -57,126 +34,176 @@ TEST(ProfileLogicTest, SwatchSelection) {
 
 class ProfileTest : public ::testing::Test {
 protected:
-    ProfileViewModel::Dependencies deps() {
-        ProfileViewModel::Dependencies d;
-        d.user = [this] { return user; };
-        d.themeColor = [this] { return color; };
-        d.setThemeColor = [this](std::uint32_t c) { picked.push_back(c); };
-        d.httpBase = [] { return QStringLiteral("http://srv:1"); };
-        d.openBrowser = [this](const QUrl& url) {
-            opened.push_back(url.toString());
-            return true;
-        };
-        d.documentsFolder = [this] { return documents; };
-        d.account = &account;
-        d.clipboard = &clipboard;
-        d.disconnect = [this] { ++disconnects; };
-        return d;
+    std::unique_ptr<ProfileViewModel> make() {
+        auto vm = std::make_unique<ProfileViewModel>(
+            ProfileViewModel::Inputs{user.watched(),
+                                     color.watched(),
+                                     update.watched(),
+                                     {nullptr, [] { return QStringLiteral("http://srv:1"); }},
+                                     {nullptr, [] { return true; }},
+                                     std::nullopt,
+                                     documents},
+            account, nullptr);
+        // As the sheet shows it.
+        vm->opened();
+        return vm;
     }
-    std::optional<protocol::User> user = protocol::User{"u1", "Ana", {}, false, {}};
-    std::optional<std::int64_t> color;
-    std::vector<std::uint32_t> picked;
-    std::vector<QString> opened;
+    testing::Settable<std::optional<protocol::User>> user{protocol::User{"u1", "Ana", {}, false, {}}};
+    testing::Settable<std::optional<std::int64_t>> color;
+    testing::Settable<std::optional<QString>> update;
     QTemporaryDir dir;
     QString documents = dir.path();
-    FakeAccount account;
-    testing::FakeClipboard clipboard;
-    int disconnects = 0;
+    testing::RecordingAccountCommands account;
 };
 
 TEST_F(ProfileTest, HeaderSwatchesAndPages) {
-    ProfileViewModel vm(deps());
-    EXPECT_EQ(vm.statusLine(), "Signed in");
-    EXPECT_FALSE(vm.isAdmin());
-    EXPECT_FALSE(vm.showsName(599));
-    EXPECT_TRUE(vm.showsName(600));
-    EXPECT_EQ(vm.menuTooltip(), "Profile (Ana)");
-    EXPECT_TRUE(vm.swatches().front().toMap().value("selected").toBool());
-    EXPECT_EQ(vm.swatches().size(), 13);
-    vm.pickSwatch(3);
-    EXPECT_EQ(picked, std::vector<std::uint32_t>{0xFFEC4899});
-    vm.openAdminPanel();
-    vm.openLegal("privacy");
-    EXPECT_EQ(opened, (std::vector<QString>{"http://srv:1/admin", "http://srv:1/privacy"}));
-    EXPECT_TRUE(vm.versionText().isEmpty());
+    auto vm = make();
+    EXPECT_EQ(vm->statusLine(), "Signed in");
+    EXPECT_FALSE(vm->isAdmin());
+    ASSERT_EQ(vm->swatches()->rowCount(), 13);
+    EXPECT_TRUE(vm->swatches()->rows().front().selected);
+    vm->pickSwatch(3);
+    vm->pickSwatch(13);
+    EXPECT_EQ(account.colors, std::vector<std::uint32_t>{0xFFEC4899});
+    QSignalSpy closing(vm.get(), &DialogRoute::closeRequested);
+    vm->openLegal("privacy");
+    EXPECT_EQ(closing.count(), 0);
+    vm->openAdminPanel();
+    EXPECT_EQ(account.opened, (std::vector<QString>{"http://srv:1/privacy", "http://srv:1/admin"}));
+    EXPECT_EQ(closing.count(), 1) << "the admin panel leads elsewhere: the sheet closes first";
+    EXPECT_TRUE(vm->versionText().isEmpty());
 
-    user->isAdmin = true;
-    EXPECT_EQ(vm.statusLine(), "Signed in · Admin");
+    QSignalSpy userSignal(vm.get(), &ProfileViewModel::userChanged);
+    user.set(protocol::User{"u1", "Ana", {}, true, {}});
+    EXPECT_EQ(userSignal.count(), 1);
+    EXPECT_EQ(vm->statusLine(), "Signed in · Admin");
+}
+
+// A new theme colour moves the check mark: two rows change, none is rebuilt.
+TEST_F(ProfileTest, TheCheckMarkFollowsTheThemeColour) {
+    auto vm = make();
+    ThemeSwatchModel* swatches = vm->swatches();
+    QSignalSpy changed(swatches, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(swatches, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(swatches, &QAbstractItemModel::rowsRemoved);
+    color.set(0xFF6366F1);
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_FALSE(swatches->rows()[0].selected);
+    EXPECT_TRUE(swatches->rows()[12].selected);
+    EXPECT_TRUE(swatches->data(swatches->index(12), ThemeSwatchModel::SelectedRole).toBool());
+    EXPECT_EQ(swatches->data(swatches->index(12), ThemeSwatchModel::ColorRole).value<QColor>(),
+              QColor(0xFF6366F1));
+    color.set(0xFF123456);
+    EXPECT_EQ(changed.count(), 3) << "a colour outside the palette marks nothing";
+    for (const ThemeSwatch& swatch : swatches->rows()) EXPECT_FALSE(swatch.selected);
+    EXPECT_EQ(reset.count() + removed.count(), 0);
+}
+
+TEST_F(ProfileTest, TheUpdateItemFollowsTheAvailableUpdate) {
+    auto vm = make();
+    EXPECT_TRUE(vm->updateLabel().isEmpty());
+    QSignalSpy updateSignal(vm.get(), &ProfileViewModel::updateChanged);
+    QSignalSpy userSignal(vm.get(), &ProfileViewModel::userChanged);
+    update.set(QStringLiteral("1.4.0"));
+    EXPECT_EQ(updateSignal.count(), 1);
+    EXPECT_EQ(userSignal.count(), 0);
+    EXPECT_EQ(vm->updateLabel(), "Update to 1.4.0");
 }
 
 TEST_F(ProfileTest, ExportIsSavedToDocuments) {
-    ProfileViewModel vm(deps());
-    vm.setSheetOpen(true);
-    QSignalSpy saved(&vm, &ProfileViewModel::exportSaved);
-    vm.downloadMyData();
+    auto vm = make();
+    QSignalSpy saved(vm.get(), &ProfileViewModel::exportSaved);
+    vm->downloadMyData();
     ASSERT_EQ(saved.count(), 1);
     const QString path = saved.at(0).at(0).toString();
     EXPECT_TRUE(path.endsWith("/lumora-account-export.json"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "{\"user\":\"demo\"}");
-    vm.copyPath(path);
-    EXPECT_EQ(clipboard.texts, std::vector<QString>{path});
+    vm->copyPath(path);
+    EXPECT_EQ(account.copied, std::vector<QString>{path});
 }
 
 TEST_F(ProfileTest, UnwritableDocumentsGoToTheClipboard) {
     documents = dir.path() + "/missing/folder";
-    ProfileViewModel vm(deps());
-    vm.setSheetOpen(true);
-    QSignalSpy info(&vm, &ProfileViewModel::infoDialog);
-    vm.downloadMyData();
+    auto vm = make();
+    QSignalSpy info(vm.get(), &ProfileViewModel::infoDialog);
+    vm->downloadMyData();
     ASSERT_EQ(info.count(), 1);
     EXPECT_EQ(info.at(0).at(0).toString(), "Your data was copied");
     EXPECT_EQ(info.at(0).at(1).toString(),
               QStringLiteral("We couldn’t write a file here, so your data was copied to the clipboard."));
-    EXPECT_EQ(clipboard.texts, std::vector<QString>{"{\"user\":\"demo\"}"});
+    EXPECT_EQ(account.copied, std::vector<QString>{"{\"user\":\"demo\"}"});
 }
 
 TEST_F(ProfileTest, SignOutEverywhereFailureKeepsThisDeviceSignedIn) {
     account.failure = "Sign-out failed.";
-    ProfileViewModel vm(deps());
-    vm.setSheetOpen(true);
-    QSignalSpy info(&vm, &ProfileViewModel::infoDialog);
-    vm.signOutEverywhere();
+    auto vm = make();
+    QSignalSpy info(vm.get(), &ProfileViewModel::infoDialog);
+    vm->signOutEverywhere();
     ASSERT_EQ(info.count(), 1);
     EXPECT_EQ(info.at(0).at(0).toString(), "Couldn't sign out");
-    EXPECT_EQ(disconnects, 0);
+    EXPECT_EQ(account.signOuts, 0);
 }
 
 TEST_F(ProfileTest, SheetClosedMidRequestShowsNothingButStillSignsOut) {
     account.held = Completion<bool>::create();
-    ProfileViewModel vm(deps());
-    vm.setSheetOpen(true);
-    QSignalSpy closeSheet(&vm, &ProfileViewModel::closeSheet);
-    vm.signOutEverywhere();
-    vm.setSheetOpen(false);
+    auto vm = make();
+    QSignalSpy closeSheet(vm.get(), &DialogRoute::closeRequested);
+    vm->signOutEverywhere();
+    vm->closed();
     account.held->complete(true);
     EXPECT_EQ(closeSheet.count(), 0);
-    EXPECT_EQ(disconnects, 1);
+    EXPECT_EQ(account.signOuts, 1);
+}
+
+TEST_F(ProfileTest, ASignOutThatWentThroughClosesTheSheetFirst) {
+    auto vm = make();
+    QSignalSpy closeSheet(vm.get(), &DialogRoute::closeRequested);
+    int signOutsWhenClosed = -1;
+    QObject::connect(vm.get(), &DialogRoute::closeRequested, [&] { signOutsWhenClosed = account.signOuts; });
+    vm->signOutEverywhere();
+    EXPECT_EQ(closeSheet.count(), 1);
+    EXPECT_EQ(signOutsWhenClosed, 0);
+    EXPECT_EQ(account.signOuts, 1);
 }
 
 TEST_F(ProfileTest, DeleteRunsOnlyForTheWord) {
-    ProfileViewModel vm(deps());
-    vm.setSheetOpen(true);
-    QSignalSpy info(&vm, &ProfileViewModel::infoDialog);
-    vm.deleteAccount(QVariant());
-    vm.deleteAccount(QStringLiteral("remove"));
+    auto vm = make();
+    QSignalSpy info(vm.get(), &ProfileViewModel::infoDialog);
+    vm->deleteAccount(QVariant());
+    vm->deleteAccount(QStringLiteral("remove"));
     EXPECT_TRUE(account.calls.empty());
     EXPECT_EQ(info.count(), 0);
-    vm.deleteAccount(QStringLiteral("  delete "));
+    vm->deleteAccount(QStringLiteral("  delete "));
     EXPECT_EQ(account.calls, std::vector<std::string>{"delete"});
-    EXPECT_EQ(disconnects, 1);
+    EXPECT_EQ(account.signOuts, 1);
 }
 
 TEST_F(ProfileTest, DeleteFailureIsShown) {
     account.failure = "No.";
-    ProfileViewModel vm(deps());
-    vm.setSheetOpen(true);
-    QSignalSpy info(&vm, &ProfileViewModel::infoDialog);
-    vm.deleteAccount(QStringLiteral("DELETE"));
+    auto vm = make();
+    QSignalSpy info(vm.get(), &ProfileViewModel::infoDialog);
+    vm->deleteAccount(QStringLiteral("DELETE"));
     ASSERT_EQ(info.count(), 1);
     EXPECT_EQ(info.at(0).at(0).toString(), "Couldn't delete account");
-    EXPECT_EQ(disconnects, 0);
+    EXPECT_EQ(account.signOuts, 0);
+}
+
+// "Sign out all devices" asks first; its yes runs the sheet's flow, a
+// filled button rather than a red one.
+TEST_F(ProfileTest, SignOutEverywhereAsksFirst) {
+    auto vm = make();
+    std::unique_ptr<ConfirmationModel> confirm(
+        makeConfirmation(QStringLiteral("sign-out-everywhere"), vm.get(), account, nullptr, nullptr));
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->title(), "Sign out all devices?");
+    EXPECT_EQ(confirm->actionLabel(), "Sign out everywhere");
+    EXPECT_FALSE(confirm->destructive());
+    EXPECT_TRUE(account.calls.empty());
+    confirm->confirm();
+    EXPECT_EQ(account.calls, std::vector<std::string>{"signOutEverywhere"});
+    EXPECT_EQ(account.signOuts, 1);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "account_fakes.h"
 #include "fake_clock.h"
+#include "screens/account/confirmation_model.h"
 #include "screens/account/qr_code.h"
 #include "screens/account/room_pane_logic.h"
 #include "screens/account/room_pane_view_model.h"
 #include "state/room_notifier.h"
+#include "ui/route_stack.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -175,131 +178,260 @@ TEST(QrCodeTest, SmallestVersionAtLevelL) {
     EXPECT_TRUE(matrix.at(24, 0));
 }
 
+TEST(MemberRowTest, DeviceIconsAndMenuGlyphs) {
+    const std::int64_t now = 1'000'000'000;
+    const struct {
+        protocol::DeviceKind kind;
+        const char* glyph;
+    } cases[] = {{protocol::DeviceKind::phone, "\ue32c"},
+                 {protocol::DeviceKind::tablet, "\ue32f"},
+                 {protocol::DeviceKind::desktop, "\ue30c"}};
+    for (const auto& c : cases) {
+        auto m = member("c2", "d2");
+        m.deviceKind = c.kind;
+        EXPECT_EQ(memberRowView(m, std::string("c1"), now).iconGlyph, QString::fromUtf8(c.glyph));
+    }
+    const auto row = memberRowView(member("c2", "d2", false, false), std::string("c1"), now);
+    ASSERT_EQ(row.menu.size(), 2u);
+    EXPECT_EQ(row.menu[1].glyph, QStringLiteral("\uef66")) << "removing an offline member: person-remove";
+    EXPECT_TRUE(row.menu[1].destructive);
+}
+
 class RoomPaneViewModelTest : public ::testing::Test {
 protected:
-    RoomPaneViewModel::Dependencies deps() {
-        return {rooms,
-                [this] { return connId; },
-                &connection,
-                [] { return QStringLiteral("http://127.0.0.1:8080"); },
-                [this] { return lan; },
-                &lanChanged,
-                nullptr,
-                commands,
-                clipboard,
-                clock};
+    RoomPaneInputs inputs() {
+        return {{&rooms, [this] { return rooms.value(); }},
+                connId.watched(),
+                {nullptr, [] { return QStringLiteral("http://127.0.0.1:8080"); }},
+                lan.watched()};
+    }
+    std::unique_ptr<RoomPaneViewModel> pane() {
+        return std::make_unique<RoomPaneViewModel>(inputs(), commands, clock, &routes);
     }
     testing::FakeClock clock;
     RoomNotifier rooms{clock};
-    Notifier connection;
-    Notifier lanChanged;
-    std::optional<std::string> connId = std::string("c1");
-    std::optional<QString> lan;
-    testing::FakeRoomCommands commands;
-    testing::FakeClipboard clipboard;
+    testing::Settable<std::optional<std::string>> connId{std::string("c1")};
+    testing::Settable<std::optional<QString>> lan;
+    testing::RecordingAccountCommands commands;
+    RouteStack routes;
 };
 
 TEST_F(RoomPaneViewModelTest, NoRoomThenRoomWithInvite) {
-    RoomPaneViewModel vm(deps());
-    EXPECT_FALSE(vm.hasRoom());
+    auto vm = pane();
+    EXPECT_FALSE(vm->hasRoom());
+    QSignalSpy roomSignal(vm.get(), &RoomPaneViewModel::roomChanged);
+    QSignalSpy inviteSignal(vm.get(), &RoomPaneViewModel::inviteChanged);
     rooms.apply(room({member("c1", "d1", true), member("c2", "d2")}));
-    EXPECT_TRUE(vm.hasRoom());
-    EXPECT_EQ(vm.memberCountText(), "2 members");
-    EXPECT_TRUE(vm.showDisconnectOthers());
-    EXPECT_EQ(vm.joinLink(), "http://127.0.0.1:8080/join/room-1");
-    lan = QStringLiteral("http://192.168.0.5:8080");
-    Q_EMIT lanChanged.changed();
-    EXPECT_EQ(vm.joinLink(), "http://192.168.0.5:8080/join/room-1");
-    EXPECT_EQ(vm.serverBase(), "http://127.0.0.1:8080");
+    EXPECT_EQ(roomSignal.count(), 1);
+    EXPECT_TRUE(vm->hasRoom());
+    EXPECT_EQ(vm->memberCountText(), "2 members");
+    EXPECT_TRUE(vm->showDisconnectOthers());
+    EXPECT_EQ(vm->joinLink(), "http://127.0.0.1:8080/join/room-1");
+    lan.set(QStringLiteral("http://192.168.0.5:8080"));
+    EXPECT_EQ(inviteSignal.count(), 2) << "the room, then the LAN origin";
+    EXPECT_EQ(roomSignal.count(), 1) << "the LAN origin is the invite's concern only";
+    EXPECT_EQ(vm->joinLink(), "http://192.168.0.5:8080/join/room-1");
+    EXPECT_EQ(vm->serverBase(), "http://127.0.0.1:8080");
+}
+
+TEST_F(RoomPaneViewModelTest, TheWindowWidthDecidesCompactAndTheQrTile) {
+    auto vm = pane();
+    QSignalSpy layout(vm.get(), &RoomPaneViewModel::layoutChanged);
+    vm->setWindowWidth(599);
+    EXPECT_TRUE(vm->compact());
+    EXPECT_DOUBLE_EQ(vm->qrTileWidth(), 190);
+    vm->setWindowWidth(600);
+    EXPECT_FALSE(vm->compact());
+    EXPECT_DOUBLE_EQ(vm->qrTileWidth(), 260);
+    EXPECT_EQ(layout.count(), 2);
+}
+
+TEST_F(RoomPaneViewModelTest, TheRecoveryCardFollowsThisDevicesConnection) {
+    auto vm = pane();
+    rooms.apply(room({member("c1", "d1"), member("c2", "d2")}));
+    ASSERT_TRUE(vm->showRecovery());
+    EXPECT_TRUE(vm->recoveryButton());
+    QSignalSpy recovery(vm.get(), &RoomPaneViewModel::recoveryChanged);
+    connId.set(std::nullopt);
+    EXPECT_EQ(recovery.count(), 1);
+    EXPECT_FALSE(vm->recoveryButton());
+    connId.set(std::nullopt);
+    EXPECT_EQ(recovery.count(), 1) << "the same card again announces nothing";
 }
 
 TEST_F(RoomPaneViewModelTest, RowsUpdateInPlaceByConnectionId) {
-    RoomPaneViewModel vm(deps());
+    auto vm = pane();
     rooms.apply(room({member("c1", "d1", true), member("c2", "d2")}));
-    QSignalSpy reset(vm.members(), &QAbstractItemModel::modelReset);
-    QSignalSpy changed(vm.members(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(vm->members(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(vm->members(), &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(vm->members(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(vm->members(), &QAbstractItemModel::rowsRemoved);
     rooms.apply(room({member("c1", "d1", true), member("c2", "d2", false, false)}));
-    EXPECT_EQ(reset.count(), 0);
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(vm.members()->rows()[1].offlineText, QStringLiteral("offline"));
+    EXPECT_EQ(vm->members()->rows()[1].offlineText, QStringLiteral("offline"));
+    // A member joining and another leaving moves no other row.
+    rooms.apply(room({member("c1", "d1", true), member("c3", "d3")}));
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(reset.count(), 0);
+    ASSERT_EQ(vm->members()->count(), 2);
+    EXPECT_EQ(vm->members()->rows()[1].connId, "c3");
 }
 
-TEST_F(RoomPaneViewModelTest, OnlyConfirmedActionsSendAndMenusAct) {
-    RoomPaneViewModel vm(deps());
+TEST_F(RoomPaneViewModelTest, ActionsAndMemberMenusSendThroughTheCommands) {
+    auto vm = pane();
     rooms.apply(room({member("c1", "d1"), member("c2", "d2")}));
-    vm.leaveRoom();
-    vm.closeRoomConfirmed();
-    vm.disconnectOthersConfirmed();
-    vm.makeThisDeviceMaster();
-    EXPECT_FALSE(vm.memberAction("c2", "copy-details"));
-    EXPECT_TRUE(vm.memberAction("c2", "master"));
-    EXPECT_FALSE(vm.memberAction("c2", "disconnect"));
-    vm.copyRoomId();
-    EXPECT_EQ(commands.sent,
-              (std::vector<std::string>{"leave_room", "close_room", "disconnect_others", "promote_master d1",
-                                        "promote_master d2", "disconnect_member c2"}));
-    ASSERT_EQ(clipboard.texts.size(), 2u);
-    EXPECT_EQ(clipboard.texts[1], "room-1");
+    vm->leaveRoom();
+    vm->makeThisDeviceMaster();
+    vm->members()->act("c2", "copy-details");
+    vm->members()->act("c2", "master");
+    vm->members()->act("c2", "disconnect");
+    vm->members()->act("gone", "disconnect");
+    vm->copyRoomId();
+    EXPECT_EQ(commands.sent, (std::vector<std::string>{"leave_room", "promote_master d1", "promote_master d2",
+                                                       "disconnect_member c2"}));
+    ASSERT_EQ(commands.copied.size(), 2u);
+    EXPECT_TRUE(commands.copied[0].contains(QStringLiteral("c2")));
+    EXPECT_EQ(commands.copied[1], "room-1");
 }
 
 TEST_F(RoomPaneViewModelTest, MembersDialogShowsItsSnapshot) {
-    RoomPaneViewModel vm(deps());
     rooms.apply(room({member("c1", "d1"), member("c2", "d2"), member("c3", "d3")}));
-    auto members = std::make_unique<MembersDialogViewModel>();
-    members->setPane(&vm);
+    MembersDialogViewModel members(inputs(), commands, clock, &routes);
     rooms.apply(room({member("c1", "d1")}));
-    EXPECT_EQ(members->title(), "Members (3)");
-    EXPECT_EQ(members->members()->count(), 3);
-    EXPECT_TRUE(members->showDisconnectOthers());
+    EXPECT_EQ(members.title(), "Members (3)");
+    EXPECT_EQ(members.members()->count(), 3);
+    EXPECT_TRUE(members.showDisconnectOthers());
     // Rows still follow this device's connection id.
-    connId = std::string("c3");
-    Q_EMIT connection.changed();
-    EXPECT_EQ(members->members()->rows()[2].badges, QStringList{"This device"});
+    connId.set(std::string("c3"));
+    EXPECT_EQ(members.members()->rows()[2].badges, QStringList{"This device"});
 }
 
-// Leaving the room takes the pane away under an open members dialog: the
-// dialog keeps its rows until it closes, and its menu sends nothing.
-TEST_F(RoomPaneViewModelTest, MembersDialogOutlivesItsPane) {
-    auto vm = std::make_unique<RoomPaneViewModel>(deps());
+// Making a member master from the members dialog closes the dialog, but
+// only once the menu has gone and only while the dialog is on top.
+TEST_F(RoomPaneViewModelTest, MakingMasterClosesTheMembersDialogOnlyWhileOnTop) {
     rooms.apply(room({member("c1", "d1"), member("c2", "d2")}));
-    MembersDialogViewModel members;
-    members.setPane(vm.get());
-    vm.reset();
-    EXPECT_EQ(members.pane(), nullptr);
+    MembersDialogViewModel members(inputs(), commands, clock, &routes);
+    QSignalSpy closing(&members, &DialogRoute::closeRequested);
+    members.opened();
+    members.members()->act("c2", "copy-details");
+    members.members()->act("c2", "master");
+    EXPECT_EQ(closing.count(), 0) << "not in the same turn as the menu's choice";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(closing.count(), 1);
+    EXPECT_EQ(routes.depth(), 0);
+
+    MembersDialogViewModel again(inputs(), commands, clock, &routes);
+    QSignalSpy againClosing(&again, &DialogRoute::closeRequested);
+    again.opened();
+    const int above = routes.push(QStringLiteral("confirmation"));
+    again.members()->act("c2", "master");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(againClosing.count(), 0) << "a dialog above keeps it open";
+    EXPECT_TRUE(routes.isTop(above));
+    EXPECT_EQ(commands.sent, (std::vector<std::string>{"promote_master d2", "promote_master d2"}));
+}
+
+// Leaving the room under an open members dialog: the dialog keeps its rows
+// until it closes, and its menus send nothing.
+TEST_F(RoomPaneViewModelTest, MembersDialogOutlivesItsRoom) {
+    rooms.apply(room({member("c1", "d1"), member("c2", "d2")}));
+    MembersDialogViewModel members(inputs(), commands, clock, &routes);
+    rooms.clear();
     EXPECT_EQ(members.members()->count(), 2);
-    EXPECT_FALSE(members.memberAction("c2", "master"));
-    Q_EMIT connection.changed();
+    members.members()->act("c2", "master");
+    connId.set(std::string("c2"));
     EXPECT_EQ(members.members()->count(), 2);
     EXPECT_TRUE(commands.sent.empty());
 }
 
-TEST_F(RoomPaneViewModelTest, InfoDialogClosesAfterTenSecondsReArmedByAPress) {
-    RoomPaneViewModel vm(deps());
-    auto timer = std::make_unique<InfoDialogTimer>();
-    timer->setPane(&vm);
-    QSignalSpy closed(timer.get(), &InfoDialogTimer::closeRequested);
+TEST_F(RoomPaneViewModelTest, InfoDialogClosesTenSecondsAfterTheLastPress) {
+    rooms.apply(room({member("c1", "d1")}));
+    RoomInfoDialogModel info(inputs(), commands, clock, &routes);
+    info.opened();
+    QSignalSpy closed(&info, &DialogRoute::closeRequested);
     clock.advance(9'000);
-    timer->press();
+    info.press();
     clock.advance(9'999);
     EXPECT_EQ(closed.count(), 0);
     clock.advance(1);
     EXPECT_EQ(closed.count(), 1);
-
-    InfoDialogTimer second;
-    second.setPane(&vm);
-    QSignalSpy secondClosed(&second, &InfoDialogTimer::closeRequested);
-    clock.advance(10'000);
-    EXPECT_EQ(secondClosed.count(), 1);
 }
 
-TEST_F(RoomPaneViewModelTest, DisposedTimerNeverFires) {
-    RoomPaneViewModel vm(deps());
+// The timer closes that dialog only, wherever it lies: a dialog opened above
+// it stays.
+TEST_F(RoomPaneViewModelTest, InfoDialogClosesItselfUnderAnotherDialog) {
+    rooms.apply(room({member("c1", "d1")}));
+    RoomInfoDialogModel info(inputs(), commands, clock, &routes);
+    info.opened();
+    const int above = routes.push(QStringLiteral("message"));
+    QSignalSpy closed(&info, &DialogRoute::closeRequested);
+    clock.advance(10'000);
+    EXPECT_EQ(closed.count(), 1);
+    info.closed();
+    EXPECT_TRUE(routes.isTop(above));
+    EXPECT_EQ(routes.depth(), 1);
+}
+
+TEST_F(RoomPaneViewModelTest, InfoDialogKeepsItsBaseAndFollowsTheLanOrigin) {
+    rooms.apply(room({member("c1", "d1")}));
+    RoomInfoDialogModel info(inputs(), commands, clock, &routes);
+    EXPECT_EQ(info.roomName(), "Practice");
+    EXPECT_EQ(info.joinLink(), "http://127.0.0.1:8080/join/room-1");
+    QSignalSpy link(&info, &RoomInfoDialogModel::joinLinkChanged);
+    lan.set(QStringLiteral("http://192.168.0.5:8080"));
+    EXPECT_EQ(link.count(), 1);
+    EXPECT_EQ(info.joinLink(), "http://192.168.0.5:8080/join/room-1");
+    EXPECT_EQ(info.serverBase(), "http://127.0.0.1:8080");
+    info.copyRoomId();
+    EXPECT_EQ(commands.copied, std::vector<QString>{"room-1"});
+}
+
+TEST_F(RoomPaneViewModelTest, ClosedOrDisposedInfoDialogNeverFires) {
+    rooms.apply(room({member("c1", "d1")}));
     {
-        InfoDialogTimer timer;
-        timer.setPane(&vm);
+        RoomInfoDialogModel info(inputs(), commands, clock, &routes);
+        info.opened();
     }
+    RoomInfoDialogModel closedOne(inputs(), commands, clock, &routes);
+    closedOne.opened();
+    closedOne.closed();
+    EXPECT_FALSE(closedOne.timerArmed());
     clock.advance(20'000);
     EXPECT_EQ(clock.pendingTimers(), 0u);
+    EXPECT_EQ(routes.depth(), 0);
+}
+
+// A yes runs the action once and then closes the dialog that asked; the
+// confirmations' texts are the actions' own.
+TEST_F(RoomPaneViewModelTest, ConfirmationsSendOnAYesAndCloseTheAsker) {
+    rooms.apply(room({member("c1", "d1"), member("c2", "d2")}));
+    const struct {
+        const char* kind;
+        const char* title;
+        const char* label;
+        const char* sent;
+    } cases[] = {
+        {"close-room", "Close this room?", "Close room", "close_room"},
+        {"disconnect-others", "Disconnect other clients?", "Disconnect others", "disconnect_others"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        commands.sent.clear();
+        MembersDialogViewModel asker(inputs(), commands, clock, &routes);
+        asker.opened();
+        QSignalSpy askerClosing(&asker, &DialogRoute::closeRequested);
+        std::unique_ptr<ConfirmationModel> confirm(
+            makeConfirmation(QString::fromLatin1(c.kind), &asker, commands, &routes, nullptr));
+        ASSERT_NE(confirm, nullptr);
+        EXPECT_EQ(confirm->title(), QString::fromUtf8(c.title));
+        EXPECT_EQ(confirm->actionLabel(), QString::fromUtf8(c.label));
+        EXPECT_TRUE(confirm->destructive());
+        EXPECT_TRUE(commands.sent.empty()) << "asking sends nothing";
+        confirm->confirm();
+        EXPECT_EQ(commands.sent, std::vector<std::string>{c.sent});
+        EXPECT_EQ(askerClosing.count(), 1);
+    }
+    EXPECT_EQ(makeConfirmation(QStringLiteral("other"), nullptr, commands, &routes, nullptr), nullptr);
 }
 
 }  // namespace

@@ -57,89 +57,62 @@ TEST(ShareTextsTest, UseProfileSubtitle) {
     EXPECT_EQ(useProfileSubtitle(ShareScope::none), "Profile is set to \"Don't share\".");
 }
 
-// Answers at once from its settings and records every call.
-class FakeSharing final : public SharingBackend {
-public:
-    bool signedIn() const override { return signedInFlag; }
-    QCoro::Task<ProfileShareSettings> fetchProfile() override {
-        calls.push_back("fetchProfile");
-        co_return profile;
-    }
-    QCoro::Task<> setProfileDefault(ShareDefault value) override {
-        calls.push_back(std::string("setProfileDefault ") + shareScopeWire(value.scope) +
-                        (value.writeDefault ? " write" : ""));
-        if (refuse) throw SharingApiException("PUT profile default", 403, "forbidden");
-        profile.defaults = value;
-        co_return;
-    }
-    QCoro::Task<> setProfileFolderShare(QString folderId, bool write) override {
-        calls.push_back("setProfileFolderShare " + folderId.toStdString() + (write ? " write" : " read"));
-        if (refuse) throw SharingApiException("PUT folder share", 403, "not yours");
-        co_return;
-    }
-    QCoro::Task<> deleteProfileFolderShare(QString folderId) override {
-        calls.push_back("deleteProfileFolderShare " + folderId.toStdString());
-        co_return;
-    }
-    QCoro::Task<RoomShareSettings> fetchRoom(QString roomId) override {
-        calls.push_back("fetchRoom " + roomId.toStdString());
-        co_return room;
-    }
-    QCoro::Task<> setRoomOverride(QString roomId, ShareOverride value) override {
-        calls.push_back("setRoomOverride " + roomId.toStdString() + " " + shareModeWire(value.mode));
-        room.override_ = value;
-        co_return;
-    }
-    QCoro::Task<> setRoomFolderShare(QString folderId, QString roomId, bool write) override {
-        calls.push_back("setRoomFolderShare " + folderId.toStdString() + " " + roomId.toStdString() +
-                        (write ? " write" : " read"));
-        co_return;
-    }
-    QCoro::Task<> deleteRoomFolderShare(QString folderId, QString roomId) override {
-        calls.push_back("deleteRoomFolderShare " + folderId.toStdString() + " " + roomId.toStdString());
-        co_return;
-    }
-    bool signedInFlag = true;
-    bool refuse = false;
-    ProfileShareSettings profile{{ShareScope::specific, false}, {{"f1", false}}};
-    RoomShareSettings room;
-    std::vector<std::string> calls;
-};
-
 class ShareSettingsTest : public ::testing::Test {
 protected:
     ShareSettingsTest() {
-        protocol::Library lib;
-        lib.folders = {folder("f1", std::nullopt, "Latin", 0), folder("f2", "f1", "Rumba", 0)};
+        auto lib = std::make_shared<protocol::Library>();
+        lib->folders = {folder("f1", std::nullopt, "Latin", 0), folder("f2", "f1", "Rumba", 0)};
         library.set(lib);
     }
-    ShareSettingsViewModel::Dependencies deps() { return {sharing, &signIn, rooms, library}; }
+    SharingInputs inputs() { return {signedIn.watched(), room.watched(), library.watched()}; }
     void enterRoom() {
-        protocol::Room room;
-        room.id = "r1";
-        room.name = "Practice";
-        rooms.apply(room);
+        auto r = std::make_shared<protocol::Room>();
+        r->id = "r1";
+        r->name = "Practice";
+        room.set(r);
     }
-    testing::FakeClock clock;
-    RoomNotifier rooms{clock};
-    NullableNotifier<protocol::Library> library;
-    Notifier signIn;
-    FakeSharing sharing;
+    testing::Settable<bool> signedIn{true};
+    testing::Settable<std::shared_ptr<const protocol::Room>> room;
+    testing::Settable<std::shared_ptr<const protocol::Library>> library;
+    testing::RecordingAccountCommands sharing;
 };
 
 TEST_F(ShareSettingsTest, FolderRowsCarryLevelsAndIndent) {
-    ShareSettingsViewModel vm(deps());
+    ShareSettingsViewModel vm(inputs(), sharing);
     ASSERT_TRUE(vm.hasSettings());
-    const auto rows = vm.folders();
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0].toMap().value("level").toInt(), 1);
-    EXPECT_EQ(rows[1].toMap().value("level").toInt(), 0);
-    EXPECT_DOUBLE_EQ(rows[1].toMap().value("indent").toDouble(), 30);
+    const auto& rows = vm.folders()->rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].level, 1);
+    EXPECT_EQ(rows[1].level, 0);
+    EXPECT_DOUBLE_EQ(rows[1].indent, 30);
+    EXPECT_EQ(vm.folders()->data(vm.folders()->index(1), FolderGrantListModel::NameRole).toString(), "Rumba");
     EXPECT_EQ(vm.roomSection(), nullptr);  // in the lobby
 }
 
+// A change and its reload touch only the row whose level moved; a folder
+// added to the library comes in as one row.
+TEST_F(ShareSettingsTest, FolderRowsChangeByIdWithoutAReset) {
+    ShareSettingsViewModel vm(inputs(), sharing);
+    FolderGrantListModel* folders = vm.folders();
+    QSignalSpy reset(folders, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(folders, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(folders, &QAbstractItemModel::rowsInserted);
+    vm.setFolderLevel("f1", 2);
+    EXPECT_EQ(folders->rows()[0].level, 2);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), 0);
+
+    auto lib = std::make_shared<protocol::Library>(*library.notifier.value());
+    lib->folders.push_back(folder("f0", std::nullopt, "Ballroom", -1));
+    library.set(lib);
+    EXPECT_EQ(inserted.count(), 1);
+    ASSERT_EQ(folders->count(), 3);
+    EXPECT_EQ(folders->rows()[0].folderId, "f0");
+    EXPECT_EQ(reset.count(), 0);
+}
+
 TEST_F(ShareSettingsTest, FolderChoicesSendOneCallEach) {
-    ShareSettingsViewModel vm(deps());
+    ShareSettingsViewModel vm(inputs(), sharing);
     sharing.calls.clear();
     vm.setFolderLevel("f2", 1);
     vm.setFolderLevel("f1", 0);
@@ -151,8 +124,8 @@ TEST_F(ShareSettingsTest, FolderChoicesSendOneCallEach) {
 
 TEST_F(ShareSettingsTest, ProfileChangeReloadsBothPartsSectionChangeOnlyTheSection) {
     enterRoom();
-    sharing.profile.defaults.scope = ShareScope::all;
-    ShareSettingsViewModel vm(deps());
+    sharing.profileSharing.defaults.scope = ShareScope::all;
+    ShareSettingsViewModel vm(inputs(), sharing);
     ASSERT_NE(vm.roomSection(), nullptr);
     EXPECT_EQ(vm.roomSection()->useProfileSubtitle(), "Profile is set to \"Share whole library\".");
     sharing.calls.clear();
@@ -163,9 +136,11 @@ TEST_F(ShareSettingsTest, ProfileChangeReloadsBothPartsSectionChangeOnlyTheSecti
     EXPECT_TRUE(vm.writeDefault());
 
     sharing.calls.clear();
+    QSignalSpy profileLoads(&vm, &SharingPart::loadChanged);
     vm.roomSection()->setMode(static_cast<int>(ShareMode::specific));
     EXPECT_EQ(sharing.calls, (std::vector<std::string>{"setRoomOverride r1 specific", "fetchRoom r1"}));
     EXPECT_EQ(vm.roomSection()->mode(), static_cast<int>(ShareMode::specific));
+    EXPECT_EQ(profileLoads.count(), 0);
 
     sharing.calls.clear();
     vm.roomSection()->setFolderLevel("f2", 2);
@@ -173,8 +148,8 @@ TEST_F(ShareSettingsTest, ProfileChangeReloadsBothPartsSectionChangeOnlyTheSecti
 }
 
 TEST_F(ShareSettingsTest, RefusedChangeShowsItsLabelAndKeepsTheSettings) {
-    ShareSettingsViewModel vm(deps());
-    sharing.refuse = true;
+    ShareSettingsViewModel vm(inputs(), sharing);
+    sharing.refuseSharing = true;
     sharing.calls.clear();
     vm.setFolderLevel("f2", 1);
     EXPECT_EQ(vm.errorText(), "PUT folder share failed (403): not yours");
@@ -182,16 +157,16 @@ TEST_F(ShareSettingsTest, RefusedChangeShowsItsLabelAndKeepsTheSettings) {
     EXPECT_EQ(vm.scope(), static_cast<int>(ShareScope::specific));
     EXPECT_FALSE(vm.busy());
 
-    sharing.refuse = false;
+    sharing.refuseSharing = false;
     vm.chooseScope(static_cast<int>(ShareScope::none));
     EXPECT_TRUE(vm.errorText().isEmpty());
     EXPECT_EQ(vm.scope(), static_cast<int>(ShareScope::none));
 }
 
 TEST_F(ShareSettingsTest, SignedOutShowsNoSettingsAndSendsNothing) {
-    sharing.signedInFlag = false;
+    signedIn.set(false);
     enterRoom();
-    ShareSettingsViewModel vm(deps());
+    ShareSettingsViewModel vm(inputs(), sharing);
     EXPECT_TRUE(vm.signedOut());
     EXPECT_FALSE(vm.hasSettings());
     EXPECT_EQ(vm.roomSection(), nullptr);
@@ -201,13 +176,54 @@ TEST_F(ShareSettingsTest, SignedOutShowsNoSettingsAndSendsNothing) {
 
 TEST_F(ShareSettingsTest, SigningOutWhileOpenDropsTheSettings) {
     enterRoom();
-    ShareSettingsViewModel vm(deps());
+    ShareSettingsViewModel vm(inputs(), sharing);
     ASSERT_TRUE(vm.hasSettings());
-    sharing.signedInFlag = false;
-    Q_EMIT signIn.changed();
+    signedIn.set(false);
     EXPECT_TRUE(vm.signedOut());
     EXPECT_FALSE(vm.hasSettings());
     EXPECT_EQ(vm.roomSection(), nullptr);
+}
+
+// What the page shows follows the chosen scope and the library: the grants
+// only for specific folders, the rows or, without a folder, the empty box.
+TEST_F(ShareSettingsTest, TheGrantsShowOnlyForSpecificFolders) {
+    struct Case {
+        ShareScope scope;
+        bool folders;
+        bool grants;
+        bool list;
+        bool empty;
+    };
+    const Case cases[] = {{ShareScope::none, true, false, false, false},
+                          {ShareScope::all, true, false, false, false},
+                          {ShareScope::specific, true, true, true, false},
+                          {ShareScope::specific, false, true, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shareScopeWire(c.scope) + std::string(c.folders ? " with folders" : " without"));
+        sharing.profileSharing.defaults.scope = c.scope;
+        auto lib = std::make_shared<protocol::Library>();
+        if (c.folders) lib->folders = {folder("f1", std::nullopt, "Latin", 0)};
+        library.set(lib);
+        ShareSettingsViewModel vm(inputs(), sharing);
+        EXPECT_TRUE(vm.settingsShown());
+        EXPECT_FALSE(vm.progressShown());
+        EXPECT_EQ(vm.grantsShown(), c.grants);
+        EXPECT_EQ(vm.folderListShown(), c.list);
+        EXPECT_EQ(vm.emptyFoldersShown(), c.empty);
+    }
+}
+
+TEST_F(ShareSettingsTest, AFailedLoadShowsItsTextInPlaceOfTheSettings) {
+    sharing.sharingFetchFailure = "The server is busy.";
+    ShareSettingsViewModel vm(inputs(), sharing);
+    EXPECT_TRUE(vm.loadErrorShown());
+    EXPECT_FALSE(vm.settingsShown());
+    EXPECT_TRUE(vm.loadError().startsWith(QStringLiteral("Couldn't load sharing settings: ")));
+    sharing.sharingFetchFailure.reset();
+    QSignalSpy load(&vm, &SharingPart::loadChanged);
+    signedIn.set(false);
+    EXPECT_GE(load.count(), 1);
+    EXPECT_FALSE(vm.loadErrorShown()) << "signed out, the page says so instead";
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 
 #include "core/completion.h"
 #include "fake_clock.h"
+#include "home_fakes.h"
+#include "screens/account/voice_logic.h"
 #include "ui/snack_bar_controller.h"
 
 #include <QLoggingCategory>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace korvanta {
 namespace {
@@ -124,6 +128,7 @@ protected:
     ValueNotifier<std::shared_ptr<const protocol::Room>> room;
     ValueNotifier<AppUpdateState> update;
     SnackBarController snackBars{clock};
+    testing::RecordingHomeCommands commands;
 };
 
 QStringList* capturedBannerLines = nullptr;
@@ -139,7 +144,7 @@ TEST_F(HomeViewModelTest, EachNewNoticeIsLoggedOnceAcrossRebuilds) {
     capturedBannerLines = &lines;
     const QtMessageHandler previous = qInstallMessageHandler(captureBannerLines);
     {
-        HomeViewModel home(inputs(), {}, &snackBars);
+        HomeViewModel home(inputs(), commands, &snackBars);
         for (const char* notice : {"A", "A", "B", "A"}) setNotice(QString::fromLatin1(notice));
         // A rebuild for something else keeps the same notice quiet.
         connection.set(connection.value());
@@ -150,22 +155,14 @@ TEST_F(HomeViewModelTest, EachNewNoticeIsLoggedOnceAcrossRebuilds) {
     EXPECT_EQ(lines, QStringList({"[error-banner] A", "[error-banner] B", "[error-banner] A"}));
 }
 
-QCoro::Task<std::optional<QString>> failAfter(std::shared_ptr<Completion<std::optional<QString>>> gate) {
-    co_return co_await *gate;
-}
-
 TEST_F(HomeViewModelTest, AConfirmedUpdateThatFailsShowsOneErrorSnack) {
     AppUpdateState offer;
     offer.available = UpdateInfo{QStringLiteral("2.1.0"), QStringLiteral("/k.exe")};
     update.set(offer);
     auto gate = Completion<std::optional<QString>>::create();
-    int runs = 0;
-    HomeViewModel::Commands commands;
-    commands.runUpdate = [&] {
-        ++runs;
-        return failAfter(gate);
-    };
-    HomeViewModel home(inputs(), std::move(commands), &snackBars);
+    commands.updateGate = gate;
+    const auto runs = [this] { return std::count(commands.sent.begin(), commands.sent.end(), "run_update"); };
+    HomeViewModel home(inputs(), commands, &snackBars);
     QSignalSpy asked(&home, &HomeViewModel::updateConfirmationRequested);
 
     home.requestUpdate();
@@ -175,10 +172,10 @@ TEST_F(HomeViewModelTest, AConfirmedUpdateThatFailsShowsOneErrorSnack) {
               QStringLiteral("Version 2.1.0 will download and install. The app closes and "
                              "reopens by itself when the update finishes."));
     home.answerUpdate(false);
-    EXPECT_EQ(runs, 0) << "any answer but yes is a no";
+    EXPECT_EQ(runs(), 0) << "any answer but yes is a no";
 
     home.answerUpdate(true);
-    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(runs(), 1);
     EXPECT_FALSE(snackBars.shown());
     gate->complete(QStringLiteral("The update could not be installed."));
     EXPECT_TRUE(snackBars.shown());
@@ -196,18 +193,14 @@ TEST_F(HomeViewModelTest, AnUpdateThatStartedShowsNothing) {
     AppUpdateState offer;
     offer.available = UpdateInfo{QStringLiteral("2.1.0"), QStringLiteral("/k.exe")};
     update.set(offer);
-    HomeViewModel::Commands commands;
-    commands.runUpdate = [gate = Completion<std::optional<QString>>::create()] {
-        gate->complete(std::nullopt);
-        return failAfter(gate);
-    };
-    HomeViewModel home(inputs(), std::move(commands), &snackBars);
+    HomeViewModel home(inputs(), commands, &snackBars);
     home.answerUpdate(true);
+    EXPECT_EQ(commands.sent, std::vector<std::string>{"run_update"});
     EXPECT_FALSE(snackBars.shown());
 }
 
 TEST_F(HomeViewModelTest, BodyActionsAndBottomBarFollowTheSessionAndTheWindow) {
-    HomeViewModel home(inputs(), {}, &snackBars);
+    HomeViewModel home(inputs(), commands, &snackBars);
     EXPECT_EQ(home.bodyName(), QStringLiteral("connect"));
     ConnectionState ready;
     ready.status = Status::ready;
@@ -230,6 +223,83 @@ TEST_F(HomeViewModelTest, BodyActionsAndBottomBarFollowTheSessionAndTheWindow) {
     EXPECT_TRUE(home.showBottomNav());
     home.setWindowWidth(599);
     EXPECT_TRUE(home.actions().contains(QStringLiteral("roomActions")));
+}
+
+// Each concern announces itself alone: a room push that changes only the
+// member count redraws neither the body nor the actions, and a push that
+// changes nothing the shell shows announces nothing.
+TEST_F(HomeViewModelTest, EachConcernHasItsOwnSignal) {
+    ConnectionState ready;
+    ready.status = Status::ready;
+    ready.user = protocol::User{"u1", "Anna", {}, {}, {}};
+    connection.set(ready);
+    auto r = std::make_shared<protocol::Room>();
+    r->name = "Tango";
+    r->members.resize(1);
+    room.set(r);
+    HomeViewModel home(inputs(), commands, &snackBars);
+    QSignalSpy body(&home, &HomeViewModel::bodyChanged);
+    QSignalSpy actions(&home, &HomeViewModel::actionsChanged);
+    QSignalSpy roomSignal(&home, &HomeViewModel::roomChanged);
+    QSignalSpy profile(&home, &HomeViewModel::profileChanged);
+    QSignalSpy notice(&home, &HomeViewModel::noticeChanged);
+    QSignalSpy layout(&home, &HomeViewModel::layoutChanged);
+
+    auto same = std::make_shared<protocol::Room>(*r);
+    same->playing = true;
+    room.set(same);
+    EXPECT_EQ(body.count() + actions.count() + roomSignal.count() + profile.count() + notice.count(), 0);
+
+    auto two = std::make_shared<protocol::Room>(*r);
+    two->members.resize(2);
+    room.set(two);
+    EXPECT_EQ(roomSignal.count(), 1);
+    EXPECT_TRUE(home.membersBadgeShown());
+    EXPECT_EQ(body.count() + actions.count() + profile.count() + notice.count(), 0);
+
+    setNotice(QStringLiteral("Lost the connection."));
+    EXPECT_EQ(notice.count(), 1);
+    EXPECT_EQ(body.count(), 0);
+
+    home.setWindowWidth(599);
+    EXPECT_EQ(layout.count(), 1);
+    EXPECT_EQ(actions.count(), 1) << "the room actions menu replaces members and leave";
+    EXPECT_EQ(profile.count(), 1) << "the pill drops the name";
+    EXPECT_EQ(home.profileLabel(), QString());
+    EXPECT_EQ(home.profileTooltip(), QStringLiteral("Profile (Anna)"));
+    home.setWindowWidth(598);
+    EXPECT_EQ(profile.count(), 1);
+    EXPECT_EQ(actions.count(), 1);
+
+    QSignalSpy fullScreen(&home, &HomeViewModel::fullScreenChanged);
+    home.setFullScreen(true);
+    EXPECT_EQ(fullScreen.count(), 1);
+    EXPECT_EQ(home.fullScreenTooltip(), QStringLiteral("Exit fullscreen (F11)"));
+    EXPECT_EQ(home.fullScreenGlyph(), QStringLiteral("\ue5d1"));
+}
+
+TEST_F(HomeViewModelTest, TheShellsButtonsSendItsCommands) {
+    HomeViewModel home(inputs(), commands, &snackBars);
+    home.clearNotice();
+    home.retryNow();
+    home.leaveRoom();
+    home.dismissUpdate();
+    EXPECT_EQ(commands.sent,
+              (std::vector<std::string>{"clear_error", "retry_now", "leave_room", "dismiss_update"}));
+}
+
+TEST(HomeDialogSizesTest, DialogWidthsFollowTheWindow) {
+    const struct {
+        double window;
+        double confirm;
+        double sheet;
+        double ai;
+    } cases[] = {{300, 268, 300, 268}, {1000, 420, 440, 560}, {452, 420, 440, 420}};
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(confirmDialogWidth(c.window), c.confirm) << c.window;
+        EXPECT_DOUBLE_EQ(profileSheetWidth(c.window), c.sheet) << c.window;
+        EXPECT_DOUBLE_EQ(account::aiCommandDialogWidth(c.window), c.ai) << c.window;
+    }
 }
 
 }  // namespace

@@ -1,21 +1,17 @@
-#include "../queue/queue_items.h"
-#include "../queue/recording_queue_commands.h"
-#include "fake_clock.h"
-#include "home_window.h"
-#include "platform/memory_key_value_store.h"
-#include "screens/home/connect_form_view_model.h"
-#include "screens/home/home_view_model.h"
-#include "screens/home/linked_accounts_view_model.h"
-#include "screens/home/lobby_view_model.h"
-#include "screens/queue/queue_panel_controller.h"
-#include "screenshot.h"
-#include "state/last_fade_memory.h"
-#include "state/room_notifier.h"
-#include "state/server_url_notifier.h"
-#include "ui/app_shell.h"
-#include "ui/library_avatar.h"
+// The real home screen offscreen in an application window, as the root view
+// shows it: its view models from the app root on a whole container against
+// the test server. Each test loads the screen first and then changes the
+// state the way the app does (a refused sign-in, a dropped connection, a
+// room opened by someone else, a member joining, an update offered) and
+// checks what the screen shows then.
 
-#include <QQmlComponent>
+#include "home_window.h"
+#include "screenshot.h"
+#include "services/update/app_update_provider.h"
+#include "signed_in_app.h"
+#include "state/room_notifier.h"
+#include "ui/app_shell.h"
+
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -23,227 +19,243 @@
 
 #include <gtest/gtest.h>
 
-namespace korvanta {
+namespace korvanta::testing {
 namespace {
 
-QCoro::Task<std::optional<Session>> noStoredSession() {
-    co_return std::nullopt;
-}
-QCoro::Task<> neverCalled(QString) {
-    co_return;
-}
+using Status = ConnectionState::Status;
 
-// What the home screen asks for, built on plain notifiers the test sets,
-// in place of the container-backed factory.
-class FixtureViewModels : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(korvanta::LibraryAvatarDropRegistry* avatarDrops READ avatarDrops CONSTANT)
-public:
-    LibraryAvatarDropRegistry drops;
-    LibraryAvatarDropRegistry* avatarDrops() { return &drops; }
-    testing::FakeClock clock;
-    MemoryKeyValueStore store;
-    ServerUrlNotifier serverUrl{store};
-    ValueNotifier<ConnectionState> connection;
-    ValueNotifier<std::shared_ptr<const protocol::Room>> roomState;
-    ValueNotifier<AppUpdateState> update;
-    ValueNotifier<std::vector<protocol::RoomSummary>> rooms;
-    ValueNotifier<std::vector<protocol::LinkedAccount>> accounts;
-    ValueNotifier<std::optional<bool>> apple{true};
-
-    QPointer<ConnectFormViewModel> lastForm;
-
-    Q_INVOKABLE korvanta::HomeViewModel* home(QObject* owner) {
-        return new HomeViewModel({{&connection, [this] { return connection.value(); }},
-                                  {&roomState, [this] { return roomState.value(); }},
-                                  {&update, [this] { return update.value(); }}},
-                                 {}, nullptr, owner);
-    }
-    Q_INVOKABLE korvanta::ConnectFormViewModel* connectForm(QObject* owner) {
-        auto* form =
-            new ConnectFormViewModel({{&serverUrl, [this] { return serverUrl.value(); }}, noStoredSession},
-                                     {[](const QString&) {}, neverCalled, neverCalled}, owner);
-        lastForm = form;
-        return form;
-    }
-    Q_INVOKABLE korvanta::LobbyViewModel* lobby(QObject* owner) {
-        return new LobbyViewModel({&rooms, [this] { return rooms.value(); }}, {}, owner);
-    }
-    Q_INVOKABLE korvanta::LinkedAccountsViewModel* linkedAccounts(QObject* owner) {
-        LinkedAccountsViewModel::Commands commands;
-        commands.signedIn = [] { return true; };
-        return new LinkedAccountsViewModel(
-            {{&accounts, [this] { return accounts.value(); }}, {&apple, [this] { return apple.value(); }}},
-            std::move(commands), owner);
-    }
-};
-
-// The queue places' controllers, as the app's panel factory makes them, on a
-// room notifier of their own and commands that are only recorded.
-class FixtureQueuePanels : public QObject {
-    Q_OBJECT
-public:
-    testing::FakeClock clock;
-    RoomNotifier room{clock};
-    testing::RecordingQueueCommands commands{&room};
-    LastFadeMemory fade;
-    std::vector<QPointer<queue::QueuePanelController>> made;
-
-    Q_INVOKABLE korvanta::queue::QueuePanelController* create(bool workspaceMode, QObject* owner) {
-        auto* controller = new queue::QueuePanelController({room, commands, clock, fade, nullptr, nullptr},
-                                                           workspaceMode, owner);
-        made.push_back(controller);
-        return controller;
-    }
-    int alive() const {
-        return static_cast<int>(
-            std::count_if(made.begin(), made.end(), [](const auto& c) { return !c.isNull(); }));
-    }
-};
-
-ConnectionState readyAs(const char* userId, const char* name) {
-    ConnectionState state;
-    state.status = ConnectionState::Status::ready;
-    protocol::User user;
-    user.id = userId;
-    user.displayName = name;
-    state.user = user;
-    state.connId = QString::fromLatin1(userId);
-    return state;
-}
-
-// The real home screen offscreen in an application window, as the root
-// view shows it.
 class HomeViewsTest : public ::testing::Test {
 protected:
-    void load(int width, int height) {
-        window = test::loadHomeWindow(engine, {&shell, &vms, &queuePanels, false}, width, height);
-        ASSERT_NE(window, nullptr);
-        settle();
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        anna = std::make_unique<SignedInApp>(server);
     }
 
-    void settle() { QTest::qWait(120); }
+    void load(int width, int height, bool withPageStack = false) {
+        window = test::loadHomeWindow(
+            engine, {&shell, &anna->factory(), anna->root.queuePanels(), withPageStack}, width, height);
+        ASSERT_NE(window, nullptr);
+    }
 
     QQuickItem* item(const char* name) const { return test::findVisual(*window, QString::fromLatin1(name)); }
     bool shows(const char* name) const {
         QQuickItem* found = item(name);
         return found && found->isVisible();
     }
+    bool showsSoon(const char* name) const {
+        return waitUntil([&] { return shows(name); });
+    }
+    QString textOf(const char* name) const {
+        QQuickItem* found = item(name);
+        return found ? found->property("text").toString() : QString();
+    }
+    void click(const char* name) {
+        QQuickItem* target = item(name);
+        ASSERT_TRUE(target && target->isVisible()) << name;
+        QTest::mouseClick(window.get(), Qt::LeftButton, {},
+                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    }
     void shoot(const char* name) {
-        settle();
+        // The shot after the frame that shows the state just checked.
+        (void)waitUntil([&] { return !test::isOneColour(window->grabWindow()); });
         test::saveScreenshot(*window, QString::fromLatin1(name), QStringLiteral(KORVANTA_TEST_OUTPUT_DIR));
     }
 
-    FixtureViewModels vms;
-    FixtureQueuePanels queuePanels;
+    TestServer server;
+    std::unique_ptr<SignedInApp> anna;
     AppShell shell{nullptr, 1.0};
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
 };
 
-TEST_F(HomeViewsTest, ConnectFormAndItsAdvancedSectionUnderANotice) {
+// Signed out, the form; a developer sign-in the server refuses brings a new
+// form back under the session's notice: its advanced section closed again,
+// the name the user typed kept for the next try.
+TEST_F(HomeViewsTest, ARefusedSignInLeavesTheFormUnderTheNotice) {
+    server.setDevAuthAllowed(false);
     load(1280, 800);
     EXPECT_TRUE(shows("connectForm"));
     EXPECT_FALSE(shows("noticeBanner"));
     EXPECT_FALSE(shows("displayNameField")) << "advanced starts closed";
+    EXPECT_TRUE(shows("fullScreenButton"));
+    EXPECT_FALSE(shows("profilePill")) << "nobody is signed in";
     shoot("home-connect");
 
-    ConnectionState gaveUp;
-    gaveUp.status = ConnectionState::Status::disconnected;
-    gaveUp.setNotice(QStringLiteral("Could not reach the server. Check the address and try again."));
-    vms.connection.set(gaveUp);
-    ASSERT_TRUE(vms.lastForm);
-    vms.lastForm->setAdvanced(true);
-    settle();
-    EXPECT_TRUE(shows("noticeBanner"));
-    EXPECT_TRUE(shows("displayNameField"));
-    EXPECT_TRUE(shows("serverUrlField"));
+    click("advancedToggle");
+    ASSERT_TRUE(showsSoon("displayNameField"));
+    EXPECT_EQ(textOf("advancedToggle"), QStringLiteral("\u25b4  Hide advanced"));
+    item("displayNameField")->setProperty("text", QStringLiteral("Anna"));
+    QMetaObject::invokeMethod(item("displayNameField"), "textEdited");
+    click("devButton");
+    ASSERT_TRUE(showsSoon("noticeBanner")) << "the session's notice shows above the form";
+    ASSERT_TRUE(showsSoon("connectForm"));
+    EXPECT_FALSE(shows("displayNameField"));
+    click("advancedToggle");
+    ASSERT_TRUE(showsSoon("displayNameField"));
+    EXPECT_TRUE(waitUntil([&] { return textOf("displayNameField") == QStringLiteral("Anna"); }));
+    EXPECT_TRUE(item("devButton")->isEnabled()) << "not busy";
     shoot("home-connect-advanced");
 }
 
-TEST_F(HomeViewsTest, ReconnectCardCountsTheAttempt) {
+// A dropped connection shows the reconnect card, which counts the attempts
+// as the back-off runs on the clock; "Retry now" reconnects at once.
+TEST_F(HomeViewsTest, TheReconnectCardCountsTheAttemptsAndRetries) {
     load(1280, 800);
-    ConnectionState retrying = readyAs("me", "Anna");
-    retrying.status = ConnectionState::Status::connecting;
-    retrying.reconnectAttempt = 3;
-    vms.connection.set(retrying);
-    settle();
-    QQuickItem* attempt = item("reconnectAttempt");
-    ASSERT_NE(attempt, nullptr);
-    EXPECT_EQ(attempt->property("text").toString(), QStringLiteral("Attempt 3"));
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    ASSERT_TRUE(showsSoon("lobby"));
+
+    server.stopListening();
+    server.dropAll();
+    ASSERT_TRUE(showsSoon("reconnectAttempt"));
+    EXPECT_EQ(textOf("reconnectAttempt"), QStringLiteral("First retry"));
+    anna->client.clock->advance(1'000);
+    ASSERT_TRUE(waitUntil([&] { return textOf("reconnectAttempt") == QStringLiteral("Attempt 2"); }));
+    anna->client.clock->advance(2'000);
+    ASSERT_TRUE(waitUntil([&] { return textOf("reconnectAttempt") == QStringLiteral("Attempt 3"); }));
     shoot("home-reconnect");
+
+    ASSERT_TRUE(server.resumeListening());
+    click("retryNowButton");
+    EXPECT_TRUE(showsSoon("lobby"));
 }
 
-TEST_F(HomeViewsTest, LobbyWideCompactAndWithTheUpdateBanner) {
-    protocol::RoomSummary a;
-    a.id = "r-1";
-    a.name = "Tango practice";
-    a.memberCount = 3;
-    protocol::RoomSummary b;
-    b.id = "r-2";
-    b.name = "Waltz final";
-    b.memberCount = 0;
-    vms.rooms.set({a, b});
-    vms.connection.set(readyAs("me", "Anna"));
+// The lobby lists the rooms the server pushes as they come and go; the
+// window's width decides the layout and the update banner comes on an
+// offer.
+TEST_F(HomeViewsTest, TheLobbyFollowsTheRoomsTheWindowAndTheUpdate) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
     load(1280, 800);
-    EXPECT_TRUE(shows("lobby"));
-    EXPECT_TRUE(shows("roomCard-r-1"));
+    ASSERT_TRUE(showsSoon("lobby"));
+    EXPECT_TRUE(shows("emptyRoomsCard"));
+    EXPECT_EQ(textOf("roomsCount"), QStringLiteral("Standby"));
     EXPECT_TRUE(shows("libraryAction"));
     EXPECT_FALSE(shows("leaveRoomAction"));
+    EXPECT_EQ(textOf("profilePill"), QStringLiteral("Anna"));
+
+    SignedInApp ben(server);
+    ASSERT_TRUE(ben.signIn(QStringLiteral("Ben")));
+    ASSERT_TRUE(ben.createRoom("Waltz final"));
+    const QString card = QStringLiteral("roomCard-") + QString::fromStdString(ben.roomId());
+    ASSERT_TRUE(waitUntil([&] { return test::findVisual(*window, card) != nullptr; }));
+    EXPECT_FALSE(shows("emptyRoomsCard"));
+    EXPECT_EQ(textOf("roomsCount"), QStringLiteral("1 live"));
+    QQuickItem* members =
+        test::findVisual(test::findVisual(*window, card), QStringLiteral("roomCardMembers"));
+    ASSERT_NE(members, nullptr);
+    EXPECT_EQ(members->property("text").toString(), QStringLiteral("1 user connected"));
+    EXPECT_EQ(test::findVisual(test::findVisual(*window, card), QStringLiteral("liveDot"))
+                  ->property("color")
+                  .value<QColor>(),
+              QColor(0xFF34D399));
     shoot("home-lobby");
 
     window->resize(500, 900);
-    settle();
-    EXPECT_FALSE(shows("productName")) << "a compact window drops the product name";
+    EXPECT_TRUE(waitUntil([&] { return !shows("productName"); }))
+        << "a compact window drops the product name";
+    EXPECT_EQ(textOf("profilePill"), QString()) << "and the name on the profile pill";
     shoot("home-lobby-compact");
 
     window->resize(1280, 800);
     AppUpdateState offer;
     offer.available = UpdateInfo{QStringLiteral("2.1.0"), QStringLiteral("/downloads/korvanta-2.1.0.exe")};
-    vms.update.set(offer);
-    settle();
-    EXPECT_TRUE(shows("updateBanner"));
-    EXPECT_EQ(item("updateBannerText")->property("text").toString(),
-              QStringLiteral("Update available — Korvanta 2.1.0"));
+    anna->app().appUpdate().controller().set(offer);
+    ASSERT_TRUE(showsSoon("updateBanner"));
+    EXPECT_EQ(textOf("updateBannerText"), QStringLiteral("Update available — Korvanta 2.1.0"));
     shoot("home-update-banner");
+    // "Update" asks first, on the route stack like every dialog.
+    click("updateButton");
+    ASSERT_TRUE(waitUntil([&] { return anna->routes().topName() == QStringLiteral("update"); }));
+    QObject* dialog = window->findChild<QObject*>(QStringLiteral("updateDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->property("title").toString(), QStringLiteral("Update Korvanta?"));
+    QMetaObject::invokeMethod(dialog, "reject");
+    EXPECT_TRUE(waitUntil([&] { return anna->routes().depth() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return !dialog->property("visible").toBool(); }));
+
+    // A tap on the card joins the room: the room body takes the lobby's place.
+    QQuickItem* target = test::findVisual(*window, card);
+    QTest::mouseClick(window.get(), Qt::LeftButton, {},
+                      target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    EXPECT_TRUE(showsSoon("roomWide"));
+    EXPECT_EQ(textOf("roomTitle"), QStringLiteral("Waltz final"));
 }
 
-TEST_F(HomeViewsTest, LinkedAccountsPage) {
-    protocol::LinkedAccount spotify;
-    spotify.platform = protocol::LinkedAccountPlatform::spotify;
-    spotify.linked = true;
-    spotify.externalDisplayName = "DJ Anna";
-    vms.accounts.set({spotify});
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine);
-    component.setData(R"(
-        import QtQuick
-        import QtQuick.Controls
-        import QtQuick.Controls.Material
-        import Korvanta.Ui
-        import Korvanta.Home
-        ApplicationWindow {
-            id: window
-            required property var vms
-            visible: true
-            width: 720; height: 640
-            color: Theme.surface
-            Material.theme: Material.Dark
-            Material.accent: Theme.primary
-            LinkedAccountsPage { anchors.fill: parent; viewModels: window.vms }
-        })",
-                      QUrl());
-    window.reset(qobject_cast<QQuickWindow*>(component.createWithInitialProperties(
-        {{QStringLiteral("vms"), QVariant::fromValue(static_cast<QObject*>(&vms))}})));
-    ASSERT_NE(window, nullptr) << component.errorString().toStdString();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+// In a room: the app bar's members action counts the members as they join,
+// the room view lays out wide or narrow by the window, and narrow the
+// room's tabs are the page's bottom bar.
+TEST_F(HomeViewsTest, TheRoomFollowsItsMembersAndTheWindow) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(1400, 860);
+    ASSERT_TRUE(anna->createRoom("Tango"));
+    ASSERT_TRUE(showsSoon("roomWide"));
+    EXPECT_EQ(textOf("roomTitle"), QStringLiteral("Tango"));
+    EXPECT_FALSE(shows("membersBadge")) << "one member: the plain group icon";
+    EXPECT_FALSE(shows("footerSlot"));
+    EXPECT_TRUE(shows("consoleCard"));
+
+    SignedInApp ben(server);
+    ASSERT_TRUE(ben.signIn(QStringLiteral("Ben")));
+    ASSERT_TRUE(ben.join(*anna));
+    ASSERT_TRUE(showsSoon("membersBadge")) << "two members: the count";
+    shoot("room-wide");
+
+    window->resize(800, 860);
+    ASSERT_TRUE(showsSoon("roomBottomNav"));
+    EXPECT_TRUE(shows("footerSlot"));
+    EXPECT_TRUE(shows("roomTabs"));
+    EXPECT_TRUE(shows("roomActionsMenu") || shows("membersAction"));
+    click("tabRoom");
+    EXPECT_TRUE(waitUntil([&] { return anna->app().roomTabIndex().value() == 3; }));
+    ASSERT_TRUE(showsSoon("memberCountPill"));
+    EXPECT_EQ(textOf("memberCountPill"), QStringLiteral("2 members"));
+    shoot("room-narrow");
+
+    ben.client.connection().leaveRoom();
+    EXPECT_TRUE(waitUntil([&] { return textOf("memberCountPill") == QStringLiteral("1 member"); }));
+    EXPECT_TRUE(waitUntil([&] { return !shows("membersBadge"); }));
+
+    // Narrow, the room's actions are a menu on the route stack; leaving,
+    // the lobby comes back without the bottom bar.
+    window->resize(500, 860);
+    ASSERT_TRUE(showsSoon("roomActionsMenu"));
+    click("roomActionsMenu");
+    ASSERT_TRUE(waitUntil([&] { return anna->routes().topName() == QStringLiteral("room-actions"); }));
+    QObject* menu = window->findChild<QObject*>(QStringLiteral("roomActionsMenuPopup"));
+    ASSERT_NE(menu, nullptr);
+    QMetaObject::invokeMethod(menu, "close");
+    ASSERT_TRUE(waitUntil([&] { return anna->routes().depth() == 0; }));
+    anna->client.connection().leaveRoom();
+    EXPECT_TRUE(showsSoon("lobby"));
+    EXPECT_FALSE(shows("footerSlot"));
+}
+
+// The page opens as a page of its own; a push of the server turns its tile.
+TEST_F(HomeViewsTest, TheLinkedAccountsPageFollowsThePushes) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(720, 640, true);
+    ASSERT_TRUE(showsSoon("lobby"));
+    click("profilePill");
+    ASSERT_TRUE(waitUntil([&] { return shows("profileSheetContent"); }));
+    QMetaObject::invokeMethod(item("profileSheetContent"), "openLinkedAccounts");
+    ASSERT_TRUE(showsSoon("linkedAccountsPage"));
     EXPECT_TRUE(shows("spotifyTile"));
-    EXPECT_TRUE(shows("appleMusicTile"));
     EXPECT_TRUE(shows("youtubeTile"));
+    QQuickItem* spotify = item("spotifyTile");
+    EXPECT_EQ(test::findVisual(spotify, QStringLiteral("tileButton"))->property("text").toString(),
+              QStringLiteral("Link"));
+
+    protocol::LinkedAccount linked;
+    linked.platform = protocol::LinkedAccountPlatform::spotify;
+    linked.linked = true;
+    linked.externalDisplayName = "DJ Anna";
+    anna->app().linkedAccounts().set({linked});
+    EXPECT_TRUE(waitUntil([&] {
+        return test::findVisual(spotify, QStringLiteral("tileButton"))->property("text").toString() ==
+               QStringLiteral("Unlink");
+    }));
     shoot("linked-accounts");
+    EXPECT_EQ(anna->routes().depth(), 0) << "the sheet closed on its way to the page";
 }
 
 }  // namespace
-}  // namespace korvanta
-
-#include "home_views_test.moc"
+}  // namespace korvanta::testing

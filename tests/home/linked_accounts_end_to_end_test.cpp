@@ -62,7 +62,8 @@ TEST_F(LinkedAccountsEndToEnd, LinkTurnsLinkedOnThePushAndUnlinkTurnsItBack) {
     ASSERT_TRUE(waitUntil([&] { return accounts->spotifyLinked(); })) << "the push turns the tile";
     EXPECT_TRUE(accounts->spotifyLine().startsWith(QStringLiteral("Linked as ")));
 
-    accounts->unlink(QStringLiteral("spotify"));
+    accounts->askUnlink(QStringLiteral("spotify"));
+    accounts->confirmUnlink();
     ASSERT_TRUE(waitUntil([&] { return !accounts->spotifyLinked(); }));
     EXPECT_TRUE(waitUntil([&] { return accounts->busyPlatform().isEmpty(); }));
     EXPECT_EQ(accounts->error(), QString());

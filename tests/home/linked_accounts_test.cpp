@@ -1,25 +1,19 @@
 #include "screens/home/linked_accounts_view_model.h"
 
+#include "../account/account_fakes.h"
 #include "core/completion.h"
-#include "protocol/errors.h"
+#include "home_fakes.h"
+#include "ui/route_stack.h"
+
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace korvanta {
 namespace {
-
-using LinkGate = Completion<std::optional<std::string>>;
-
-QCoro::Task<QUrl> consentAfter(std::shared_ptr<LinkGate> gate, QUrl url) {
-    const std::optional<std::string> error = co_await *gate;
-    if (error) throw UserFacingError(*error);
-    co_return url;
-}
-
-QCoro::Task<> unlinkAfter(std::shared_ptr<LinkGate> gate) {
-    const std::optional<std::string> error = co_await *gate;
-    if (error) throw UserFacingError(*error);
-}
 
 protocol::LinkedAccount account(protocol::LinkedAccountPlatform platform, bool linked,
                                 std::optional<std::string> name = std::nullopt) {
@@ -32,37 +26,27 @@ protocol::LinkedAccount account(protocol::LinkedAccountPlatform platform, bool l
 
 class LinkedAccountsTest : public ::testing::Test {
 protected:
+    LinkedAccountsTest() { commands.held = Completion<bool>::create(); }
     std::unique_ptr<LinkedAccountsViewModel> make() {
         LinkedAccountsViewModel::Inputs inputs{{&accounts, [this] { return accounts.value(); }},
-                                               {&apple, [this] { return apple.value(); }}};
-        LinkedAccountsViewModel::Commands commands;
-        commands.signedIn = [this] { return signedIn; };
-        commands.startSpotifyLink = [this] {
-            ++linkStarts;
-            return consentAfter(gate, consent);
-        };
-        commands.unlink = [this](QString platform) {
-            unlinked << platform;
-            return unlinkAfter(gate);
-        };
-        commands.openBrowser = [this](const QUrl& url) {
-            opened << url;
-            return browserOpens;
-        };
-        commands.showYouTubeSignIn = [this] { ++youtubeSignIns; };
-        return std::make_unique<LinkedAccountsViewModel>(std::move(inputs), std::move(commands));
+                                               {&apple, [this] { return apple.value(); }},
+                                               signedIn.watched()};
+        return std::make_unique<LinkedAccountsViewModel>(std::move(inputs), commands, &routes);
+    }
+    // Lets the running link or unlink finish, with this failure if any.
+    void answer(std::optional<std::string> failure = std::nullopt) {
+        commands.failure = std::move(failure);
+        std::exchange(commands.held, Completion<bool>::create())->complete(true);
+    }
+    std::size_t count(const std::string& command) const {
+        return static_cast<std::size_t>(std::count(commands.sent.begin(), commands.sent.end(), command));
     }
 
     ValueNotifier<std::vector<protocol::LinkedAccount>> accounts;
     ValueNotifier<std::optional<bool>> apple;
-    std::shared_ptr<LinkGate> gate = LinkGate::create();
-    QUrl consent{QStringLiteral("https://accounts.spotify.com/authorize?client_id=x")};
-    bool signedIn = true;
-    bool browserOpens = true;
-    int linkStarts = 0;
-    int youtubeSignIns = 0;
-    QList<QUrl> opened;
-    QStringList unlinked;
+    testing::Settable<bool> signedIn{true};
+    testing::RecordingHomeCommands commands;
+    RouteStack routes;
 };
 
 TEST_F(LinkedAccountsTest, TilesShowOnlyWhatTheServerPushed) {
@@ -80,15 +64,17 @@ TEST_F(LinkedAccountsTest, TilesShowOnlyWhatTheServerPushed) {
     EXPECT_EQ(vm->spotifyLine(), QStringLiteral("Linked as DJ Anna"));
     accounts.set({account(protocol::LinkedAccountPlatform::spotify, true)});
     EXPECT_EQ(vm->spotifyLine(), LinkedAccountsViewModel::kSpotifyDescription);
-    EXPECT_EQ(vm->unlinkTitle(QStringLiteral("appleMusic")), QStringLiteral("Unlink appleMusic?"));
+    EXPECT_EQ(vm->spotifyBrand(), QColor(0xFF1DB954));
+    EXPECT_EQ(vm->appleMusicBrand(), QColor(0xFFFA243C));
 }
 
 TEST_F(LinkedAccountsTest, LinkOpensTheConsentPageAndTurnsLinkedOnlyOnThePush) {
     auto vm = make();
     vm->linkSpotify();
     EXPECT_EQ(vm->busyPlatform(), QStringLiteral("spotify"));
-    gate->complete(std::nullopt);
-    EXPECT_EQ(opened, QList<QUrl>({consent}));
+    EXPECT_TRUE(vm->spotifyBusy());
+    answer();
+    EXPECT_EQ(commands.opened, std::vector<QString>({commands.consentUrl}));
     EXPECT_EQ(vm->busyPlatform(), QString());
     EXPECT_EQ(vm->error(), QString());
     EXPECT_FALSE(vm->spotifyLinked()) << "the screen waits for the server";
@@ -117,50 +103,60 @@ TEST_F(LinkedAccountsTest, LinkFailuresEndBusyWithOneErrorLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        opened.clear();
-        gate = LinkGate::create();
-        consent = c.consent;
-        browserOpens = c.browserOpens;
+        commands.opened.clear();
+        commands.consentUrl = c.consent.toString();
+        commands.browserOpens = c.browserOpens;
         auto vm = make();
         vm->linkSpotify();
-        gate->complete(c.serverError);
+        answer(c.serverError);
         EXPECT_EQ(vm->error(), c.error);
         EXPECT_EQ(vm->busyPlatform(), QString());
-        EXPECT_EQ(opened.size(), c.opens);
+        EXPECT_EQ(static_cast<int>(commands.opened.size()), c.opens);
     }
 }
 
-TEST_F(LinkedAccountsTest, UnlinkSignedOutAndTheVideoSiteTile) {
+// Unlinking asks first, with the key in the question's title; only the
+// yes unlinks.
+TEST_F(LinkedAccountsTest, UnlinkAsksSignedOutAndTheVideoSiteTile) {
     auto vm = make();
-    vm->unlink(QStringLiteral("appleMusic"));
+    QSignalSpy asked(vm.get(), &LinkedAccountsViewModel::unlinkAsked);
+    vm->askUnlink(QStringLiteral("appleMusic"));
+    EXPECT_EQ(asked.count(), 1);
+    EXPECT_EQ(vm->unlinkTitle(), QStringLiteral("Unlink appleMusic?"));
+    EXPECT_TRUE(commands.sent.empty()) << "asking unlinks nothing";
+    vm->confirmUnlink();
     EXPECT_EQ(vm->busyPlatform(), QStringLiteral("appleMusic"));
-    gate->complete(std::string("Not found."));
-    EXPECT_EQ(unlinked, QStringList({"appleMusic"}));
+    EXPECT_TRUE(vm->appleMusicBusy());
+    answer(std::string("Not found."));
+    EXPECT_EQ(count("unlink appleMusic"), 1u);
     EXPECT_EQ(vm->busyPlatform(), QString());
     EXPECT_EQ(vm->error(), QStringLiteral("Not found."));
 
-    gate = LinkGate::create();
-    vm->unlink(QStringLiteral("spotify"));
+    vm->askUnlink(QStringLiteral("spotify"));
+    vm->confirmUnlink();
     EXPECT_EQ(vm->error(), QString()) << "a new action clears the error";
-    gate->complete(std::nullopt);
+    answer();
     EXPECT_EQ(vm->busyPlatform(), QString());
 
-    signedIn = false;
+    signedIn.set(false);
     vm->linkSpotify();
-    vm->unlink(QStringLiteral("spotify"));
-    EXPECT_EQ(linkStarts, 0);
-    EXPECT_EQ(unlinked.size(), 2);
+    vm->askUnlink(QStringLiteral("spotify"));
+    vm->confirmUnlink();
+    EXPECT_EQ(count("start_spotify_link"), 0u);
+    EXPECT_EQ(count("unlink spotify"), 1u);
 
     vm->youtubeSignIn();
-    EXPECT_EQ(youtubeSignIns, 1);
+    vm->linkAppleMusic();
+    EXPECT_EQ(count("show_youtube_sign_in"), 1u);
+    EXPECT_EQ(count("open_apple_music_player"), 1u);
 }
 
 TEST_F(LinkedAccountsTest, APageClosedMidLinkIsNotWritten) {
     auto vm = make();
     vm->linkSpotify();
     vm.reset();
-    gate->complete(std::nullopt);
-    EXPECT_TRUE(opened.isEmpty()) << "nothing opens for a page that is gone";
+    answer();
+    EXPECT_TRUE(commands.opened.empty()) << "nothing opens for a page that is gone";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "screens/home/lobby_view_model.h"
 
+#include "home_fakes.h"
+
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
@@ -50,10 +52,14 @@ TEST(LobbyTextsTest, CountsAndBreakpoints) {
 
 class LobbyTest : public ::testing::Test {
 protected:
-    LobbyTest()
-        : lobbyModel({&rooms, [this] { return rooms.value(); }},
-                     {[this](const std::string& name) { created.push_back(name); },
-                      [this](const std::string& id) { joined.push_back(id); }}) {}
+    LobbyTest() : lobbyModel({&rooms, [this] { return rooms.value(); }}, commands) {}
+    // The rooms asked for, by the command that asked.
+    std::vector<std::string> sent(const std::string& prefix) const {
+        std::vector<std::string> found;
+        for (const auto& line : commands.sent)
+            if (line.rfind(prefix, 0) == 0) found.push_back(line.substr(prefix.size()));
+        return found;
+    }
 
     static protocol::RoomSummary summary(const char* id, const char* name, int members) {
         protocol::RoomSummary s;
@@ -64,18 +70,17 @@ protected:
     }
 
     ValueNotifier<std::vector<protocol::RoomSummary>> rooms;
-    std::vector<std::string> created;
-    std::vector<std::string> joined;
+    testing::RecordingHomeCommands commands;
     LobbyViewModel lobbyModel;
 };
 
 TEST_F(LobbyTest, CreateTrimsIgnoresBlanksAndKeepsTheField) {
     lobbyModel.setRoomName(QStringLiteral("   "));
     lobbyModel.create();
-    EXPECT_TRUE(created.empty());
+    EXPECT_TRUE(commands.sent.empty());
     lobbyModel.setRoomName(QStringLiteral("  Tango  "));
     lobbyModel.create();
-    EXPECT_EQ(created, std::vector<std::string>({"Tango"}));
+    EXPECT_EQ(sent("create_room "), std::vector<std::string>({"Tango"}));
     EXPECT_EQ(lobbyModel.roomName(), QStringLiteral("  Tango  "));
 }
 
@@ -94,18 +99,18 @@ TEST_F(LobbyTest, JoinTakesAnIdOrInviteLinkThenClearsTheField) {
         SCOPED_TRACE(c.input);
         lobbyModel.setJoinText(QString::fromUtf8(c.input));
         EXPECT_TRUE(lobbyModel.joinById());
-        EXPECT_EQ(joined.back(), c.id);
+        EXPECT_EQ(sent("join_room ").back(), c.id);
         EXPECT_EQ(lobbyModel.joinText(), QString());
     }
-    const std::size_t sent = joined.size();
+    const std::size_t joined = commands.sent.size();
     lobbyModel.setJoinText(QStringLiteral("   "));
     EXPECT_FALSE(lobbyModel.joinById());
-    EXPECT_EQ(joined.size(), sent);
+    EXPECT_EQ(commands.sent.size(), joined);
     EXPECT_EQ(lobbyModel.joinText(), QStringLiteral("   ")) << "blanks stay in the field";
 
     lobbyModel.setRoomName(QStringLiteral("kept"));
     lobbyModel.join(QStringLiteral("r-1"));
-    EXPECT_EQ(joined.back(), "r-1");
+    EXPECT_EQ(sent("join_room ").back(), "r-1");
     EXPECT_EQ(lobbyModel.roomName(), QStringLiteral("kept")) << "a card tap touches neither field";
     EXPECT_EQ(lobbyModel.joinText(), QStringLiteral("   "));
 }
@@ -154,6 +159,22 @@ TEST_F(LobbyTest, TheRoomListUpdatesRowsByIdInTheServersOrder) {
     rooms.set({});
     EXPECT_EQ(model->rowCount(), 0);
     EXPECT_EQ(lobbyModel.roomsCountText(), QStringLiteral("Standby"));
+}
+
+// The action card's field and button sit side by side from 460 px of the
+// card's own width; the lobby's width alone does not decide it.
+TEST_F(LobbyTest, TheActionRowFollowsTheCardsWidth) {
+    QSignalSpy row(&lobbyModel, &LobbyViewModel::actionRowChanged);
+    QSignalSpy layout(&lobbyModel, &LobbyViewModel::layoutChanged);
+    lobbyModel.setWidth(1200);
+    lobbyModel.setActionRowWidth(340);
+    EXPECT_FALSE(lobbyModel.actionRowIsRow()) << "beside the rooms the card is narrow";
+    lobbyModel.setWidth(800);
+    lobbyModel.setActionRowWidth(760);
+    EXPECT_TRUE(lobbyModel.actionRowIsRow());
+    EXPECT_EQ(row.count(), 2);
+    EXPECT_EQ(layout.count(), 2);
+    EXPECT_EQ(lobbyModel.liveDotColor(), QColor(0xFF34D399));
 }
 
 }  // namespace

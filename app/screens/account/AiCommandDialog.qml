@@ -2,22 +2,20 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Korvanta.Ui
+import Korvanta.Account
 
 // "AI command": hold to talk or type, then send; a plan that is a direct
-// playback command can be run from here.
+// playback command can be run from here. Its model closes it after a plan
+// ran.
 AppDialog {
     id: dialog
-    required property var vm
+    required property AiCommandViewModel vm
+    required property real dialogWidth
     modal: true
     title: "AI command"
     anchors.centerIn: Overlay.overlay
-    width: Math.min(560, parent ? parent.width - 32 : 560)
+    width: dialogWidth
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    Connections {
-        ignoreUnknownSignals: true
-        target: dialog.vm
-        function onCloseRequested() { dialog.close() }
-    }
     contentItem: ScrollView {
         implicitHeight: Math.min(column.implicitHeight, 520)
         contentWidth: availableWidth
@@ -73,9 +71,10 @@ AppDialog {
                         Repeater {
                             model: dialog.vm.planChips
                             Rectangle {
+                                required property string modelData
                                 implicitWidth: chip.implicitWidth + 14; implicitHeight: 24; radius: 8
                                 color: "transparent"; border.color: Theme.outline
-                                Text { font.family: Theme.fontFamily; id: chip; anchors.centerIn: parent; text: modelData; font.pixelSize: Theme.labelSmall; color: Theme.onSurface }
+                                Text { font.family: Theme.fontFamily; id: chip; anchors.centerIn: parent; text: parent.modelData; font.pixelSize: Theme.labelSmall; color: Theme.onSurface }
                             }
                         }
                     }
@@ -90,16 +89,18 @@ AppDialog {
     }
     footer: DialogButtonBox {
         background: Item {}
-        Button { text: "Close"; flat: true; enabled: dialog.vm.closeEnabled; onClicked: dialog.close() }
+        Button { objectName: "aiClose"; text: "Close"; flat: true; enabled: dialog.vm.closeEnabled; onClicked: dialog.close() }
         Button {
+            objectName: "runPlanButton"
             visible: dialog.vm.canRunPlan
-            text: dialog.vm.running ? "Running" : "Run plan"
+            text: dialog.vm.runLabel
             highlighted: true
-            enabled: !dialog.vm.thinking && !dialog.vm.running
+            enabled: dialog.vm.runEnabled
             onClicked: dialog.vm.runPlan()
         }
         Button {
-            text: dialog.vm.thinking ? "Thinking" : "Send"
+            objectName: "sendButton"
+            text: dialog.vm.sendLabel
             highlighted: true
             enabled: dialog.vm.sendEnabled
             onClicked: dialog.vm.submit()

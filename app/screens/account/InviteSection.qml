@@ -9,9 +9,12 @@ import Korvanta.Account
 // LAN origin).
 ColumnLayout {
     id: invite
-    property var vm
+    required property string joinLink
+    required property string roomId
+    required property string serverBase
     property real qrSize: 260
     property bool caption: false
+    signal copyRoomId()
     spacing: 8
     Text { font.family: Theme.fontFamily; visible: invite.caption; text: "Scan to join"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
     Rectangle {
@@ -19,31 +22,34 @@ ColumnLayout {
         Layout.preferredWidth: invite.qrSize
         Layout.preferredHeight: invite.qrSize
         radius: 12
+        // The code's own colours: dark modules on white.
         color: "white"
         QrCodeItem {
             objectName: "qrCode"
             anchors.fill: parent
             anchors.margins: 12
-            text: invite.vm.joinLink
+            text: invite.joinLink
         }
     }
     Text { font.family: Theme.fontFamily; text: "Room ID"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
     RowLayout {
         Layout.fillWidth: true
         TextEdit {
+            objectName: "roomIdText"
             Layout.fillWidth: true
             readOnly: true
             selectByMouse: true
-            text: invite.vm.roomId
+            text: invite.roomId
             font.family: Theme.monoFontFamily
             color: Theme.onSurface
         }
         ToolButton {
+            objectName: "copyRoomId"
             text: "\ue14d"
             font.family: Theme.iconFontFamily
             ToolTip.visible: hovered
             ToolTip.text: "Copy room ID"
-            onClicked: invite.vm.copyRoomId()
+            onClicked: invite.copyRoomId()
         }
     }
     Text { font.family: Theme.fontFamily; text: "Server"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
@@ -52,7 +58,7 @@ ColumnLayout {
         Layout.fillWidth: true
         readOnly: true
         selectByMouse: true
-        text: invite.vm.serverBase
+        text: invite.serverBase
         font.family: Theme.monoFontFamily
         color: Theme.onSurface
     }

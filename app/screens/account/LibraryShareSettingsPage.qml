@@ -8,7 +8,7 @@ import Korvanta.Account
 // the room the user is in. Every choice is one call and a fresh load.
 Page {
     id: page
-    required property var vm
+    required property ShareSettingsViewModel vm
     title: "Library sharing"
     background: Rectangle { color: Theme.surface }
     header: ToolBar {
@@ -23,11 +23,11 @@ Page {
         text: "Sign in to change library sharing."
         color: Theme.onSurfaceVariant
     }
-    BusyIndicator { anchors.centerIn: parent; visible: !page.vm.signedOut && page.vm.loading; running: visible }
+    BusyIndicator { anchors.centerIn: parent; visible: page.vm.progressShown; running: visible }
     Text {
         font.family: Theme.fontFamily
         anchors.centerIn: parent
-        visible: !page.vm.signedOut && page.vm.loadError.length > 0
+        visible: page.vm.loadErrorShown
         text: page.vm.loadError
         color: Theme.error
     }
@@ -40,17 +40,17 @@ Page {
         objectName: "sharingList"
         anchors.fill: parent
         anchors.margins: 16
-        visible: page.vm.hasSettings && !page.vm.loading
+        visible: page.vm.settingsShown
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
-        readonly property bool showsFolders: page.vm.scope === 2 && page.vm.hasFolders
-        model: showsFolders ? page.vm.folders : []
+        model: page.vm.folderListShown ? page.vm.folders : null
         header: ColumnLayout {
             width: pageList.width
             spacing: 12
             Text { font.family: Theme.fontFamily; Layout.fillWidth: true; wrapMode: Text.Wrap; text: "When you join a room, who can see your library by default?"; color: Theme.onSurfaceVariant }
             OptionBox {
+                optionName: "scopeOption"
                 options: [
                     { value: 0, title: "Don't share", subtitle: "Other room members can't see your library.", glyph: "\ue897" },
                     { value: 1, title: "Share whole library", subtitle: "Members of any room you join can browse it.", glyph: "\ue2c7" },
@@ -64,9 +64,10 @@ Page {
                 onChosen: (value) => page.vm.chooseScope(value)
                 onWriteToggled: (on) => page.vm.setWriteDefault(on)
             }
-            Text { font.family: Theme.fontFamily; visible: page.vm.scope === 2; text: "Folders to share"; font.bold: true; color: Theme.onSurface }
+            Text { font.family: Theme.fontFamily; visible: page.vm.grantsShown; text: "Folders to share"; font.bold: true; color: Theme.onSurface }
             FolderGrants {
-                visible: page.vm.scope === 2 && !page.vm.hasFolders
+                objectName: "emptyFolders"
+                visible: page.vm.emptyFoldersShown
                 Layout.fillWidth: true
                 hasFolders: false
             }
@@ -103,6 +104,7 @@ Page {
     component OptionBox: Rectangle {
         id: box
         property var options: []
+        property string optionName
         property int current: 0
         property bool busy: false
         property int writeUnder: -1
@@ -126,6 +128,7 @@ Page {
                     spacing: 0
                     Rectangle { visible: index > 0; Layout.fillWidth: true; height: 1; color: Theme.outlineVariant }
                     RadioButton {
+                        objectName: box.optionName + modelData.value
                         Layout.fillWidth: true
                         checked: box.current === modelData.value
                         enabled: !box.busy
@@ -146,7 +149,7 @@ Page {
 
     component FolderGrants: Rectangle {
         id: grants
-        property var rows: []
+        property FolderGrantListModel rows: null
         property bool hasFolders: false
         property bool busy: false
         signal levelChosen(string folderId, int level)
@@ -177,15 +180,16 @@ Page {
 
     component RoomSection: ColumnLayout {
         id: section
-        property var section
+        required property RoomShareSectionViewModel section
         spacing: 8
         Rectangle { Layout.fillWidth: true; height: 1; color: Theme.outlineVariant }
         BusyIndicator { visible: section.section.loading; running: visible; Layout.topMargin: 12; Layout.bottomMargin: 12 }
         Text { font.family: Theme.fontFamily; visible: section.section.loadError.length > 0; text: section.section.loadError; color: Theme.error }
-        Text { font.family: Theme.fontFamily; objectName: "roomTitle"; visible: !section.section.loading; text: section.section.title; font.bold: true; color: Theme.onSurface }
+        Text { font.family: Theme.fontFamily; objectName: "roomSectionTitle"; visible: !section.section.loading; text: section.section.title; font.bold: true; color: Theme.onSurface }
         Text { font.family: Theme.fontFamily; visible: !section.section.loading; text: "Override your profile default just for this room."; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
         OptionBox {
-            visible: !section.section.loading && section.section.loadError.length === 0
+            optionName: "modeOption"
+            visible: section.section.optionsShown
             options: [
                 { value: 0, title: "Use my profile default", subtitle: section.section.useProfileSubtitle, glyph: "\ue7fd" },
                 { value: 1, title: "Don't share for this room", subtitle: "Hides your library from this room only.", glyph: "\ue897" },
@@ -200,7 +204,7 @@ Page {
             onWriteToggled: (on) => section.section.setWrite(on)
         }
         FolderGrants {
-            visible: section.section.mode === 3
+            visible: section.section.grantsShown
             Layout.fillWidth: true
             rows: section.section.folders
             hasFolders: section.section.hasFolders
@@ -213,15 +217,17 @@ Page {
     // One folder and its three levels.
     component FolderRow: RowLayout {
         id: folderRow
-        required property var modelData
+        required property string folderId
+        required property string name
+        required property real indent
+        required property int level
         property bool busy: false
         signal levelChosen(string folderId, int level)
-        readonly property int level: modelData.level
-        readonly property string folderId: modelData.folderId
+        objectName: "folderRow-" + folderId
         height: 48
-        Item { Layout.preferredWidth: folderRow.modelData.indent }
+        Item { Layout.preferredWidth: folderRow.indent }
         AcIcon { glyph: "\ue2c7" }
-        Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: folderRow.modelData.name; font.weight: Font.DemiBold; color: Theme.onSurface; elide: Text.ElideRight }
+        Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: folderRow.name; font.weight: Font.DemiBold; color: Theme.onSurface; elide: Text.ElideRight }
         Row {
             Layout.rightMargin: 8
             Repeater {

@@ -2,23 +2,24 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Korvanta.Ui
+import Korvanta.Account
 
-// One member: device icon, title and subtitle, badges, and the actions menu.
-// `act` runs a menu choice and tells whether a members dialog closes.
+// One member of `members`: device icon, title and subtitle, badges, and the
+// actions menu, whose choices the list's owner carries out.
 Item {
     id: row
-    property string connId
-    property string deviceIcon
-    property string title
-    property string subtitle
-    property var badges: []
-    property string shareBadge
-    property bool shareWrite
-    property string offlineText
-    property real rowOpacity: 1
-    property var menu: []
-    property var act: function(connId, value) { return false }
-    signal closeDialog()
+    required property MemberListModel members
+    required property string connId
+    required property string iconGlyph
+    required property string title
+    required property string subtitle
+    required property var badges
+    required property string shareBadge
+    required property bool shareWrite
+    required property string offlineText
+    required property real rowOpacity
+    required property var menu
+    objectName: "memberRow-" + connId
     implicitHeight: layout.implicitHeight + 16
     opacity: rowOpacity
 
@@ -27,10 +28,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         width: parent.width
         spacing: 12
-        AcIcon {
-            size: 24
-            glyph: row.deviceIcon === "phone" ? "\ue32c" : row.deviceIcon === "tablet" ? "\ue32f" : "\ue30c"
-        }
+        AcIcon { size: 24; glyph: row.iconGlyph }
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
@@ -43,7 +41,7 @@ Item {
                 visible: row.badges.length > 0 || row.shareBadge.length > 0 || row.offlineText.length > 0
                 Repeater {
                     model: row.badges
-                    Badge { text: modelData; bold: true }
+                    Badge { required property string modelData; text: modelData; bold: true }
                 }
                 Badge {
                     visible: row.shareBadge.length > 0
@@ -56,6 +54,7 @@ Item {
             }
         }
         ToolButton {
+            objectName: "memberMenuButton"
             text: "\ue5d4"
             font.family: Theme.iconFontFamily
             font.pixelSize: 20
@@ -64,13 +63,30 @@ Item {
             onClicked: actions.open()
             Menu {
                 id: actions
+                objectName: "memberMenu"
+                // Its route belongs to it and follows its opening and closing.
+                Component.onCompleted: row.members.menuRoute(actions)
                 Repeater {
                     model: row.menu
                     MenuItem {
+                        id: entry
+                        required property var modelData
+                        objectName: "memberAction-" + entry.modelData.value
                         height: 48
-                        text: modelData.label
-                        palette.windowText: modelData.destructive ? Theme.error : Theme.onSurface
-                        onTriggered: if (row.act(row.connId, modelData.value)) row.closeDialog()
+                        contentItem: RowLayout {
+                            spacing: 12
+                            AcIcon {
+                                glyph: entry.modelData.glyph
+                                color: entry.modelData.destructive ? Theme.error : Theme.onSurfaceVariant
+                            }
+                            Text {
+                                Layout.fillWidth: true
+                                font.family: Theme.fontFamily
+                                text: entry.modelData.label
+                                color: entry.modelData.destructive ? Theme.error : Theme.onSurface
+                            }
+                        }
+                        onTriggered: row.members.act(row.connId, entry.modelData.value)
                     }
                 }
             }

@@ -2,12 +2,13 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Korvanta.Ui
+import Korvanta.Account
 
 // Everything about the account, in one column. Items that lead elsewhere
 // are signals for the host, which closes the sheet first.
 Rectangle {
     id: sheet
-    required property var vm
+    required property ProfileViewModel vm
     signal openSharing()
     signal openLinkedAccounts()
     signal openShortcuts()
@@ -17,8 +18,6 @@ Rectangle {
     color: Theme.surfaceContainerLow
     radius: 16
     implicitHeight: column.implicitHeight + 32
-    Component.onCompleted: vm.sheetOpen = true
-    Component.onDestruction: vm.sheetOpen = false
 
     ColumnLayout {
         id: column
@@ -36,8 +35,8 @@ Rectangle {
             }
             ColumnLayout {
                 spacing: 0
-                Text { font.family: Theme.fontFamily; text: sheet.vm.displayName; font.bold: true; color: Theme.onSurface; elide: Text.ElideRight }
-                Text { font.family: Theme.fontFamily; text: sheet.vm.statusLine; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                Text { objectName: "profileName"; font.family: Theme.fontFamily; text: sheet.vm.displayName; font.bold: true; color: Theme.onSurface; elide: Text.ElideRight }
+                Text { objectName: "profileStatus"; font.family: Theme.fontFamily; text: sheet.vm.statusLine; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
             }
         }
         Text { font.family: Theme.fontFamily; text: "Theme color"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
@@ -47,21 +46,25 @@ Rectangle {
             Repeater {
                 model: sheet.vm.swatches
                 Rectangle {
+                    id: swatch
+                    required property int index
+                    required property color swatchColor
+                    required property bool selected
                     objectName: "swatch" + index
                     width: 40; height: 40; radius: 20
-                    color: modelData.color
+                    color: swatchColor
                     border.width: 3
-                    border.color: modelData.selected ? Theme.onSurface : "transparent"
-                    Text { anchors.centerIn: parent; visible: modelData.selected; text: "\ue5ca"; font.family: Theme.iconFontFamily; font.pixelSize: 22; color: "white" }
-                    TapHandler { onTapped: sheet.vm.pickSwatch(index) }
+                    border.color: selected ? Theme.onSurface : "transparent"
+                    Text { objectName: "swatchCheck"; anchors.centerIn: parent; visible: swatch.selected; text: "\ue5ca"; font.family: Theme.iconFontFamily; font.pixelSize: 22; color: "white" }
+                    TapHandler { onTapped: sheet.vm.pickSwatch(swatch.index) }
                 }
             }
         }
         Rectangle { Layout.fillWidth: true; height: 1; color: Theme.outlineVariant }
-        SheetItem { visible: sheet.vm.updateLabel.length > 0; glyph: "\ue923"; label: sheet.vm.updateLabel; onTapped: sheet.startUpdate() }
+        SheetItem { objectName: "updateItem"; visible: sheet.vm.updateLabel.length > 0; glyph: "\ue923"; label: sheet.vm.updateLabel; onTapped: sheet.startUpdate() }
         SheetItem { glyph: "\ue2c9"; label: "Library sharing"; onTapped: sheet.openSharing() }
         SheetItem { glyph: "\ue157"; label: "Linked accounts"; onTapped: sheet.openLinkedAccounts() }
-        SheetItem { visible: sheet.vm.isAdmin; glyph: "\uef3d"; label: "Admin panel"; onTapped: sheet.vm.openAdminPanel() }
+        SheetItem { objectName: "adminItem"; visible: sheet.vm.isAdmin; glyph: "\uef3d"; label: "Admin panel"; onTapped: sheet.vm.openAdminPanel() }
         SheetItem { glyph: "\ue312"; label: "Keyboard shortcuts"; onTapped: sheet.openShortcuts() }
         Rectangle { Layout.fillWidth: true; height: 1; color: Theme.outlineVariant }
         SheetItem { glyph: "\ue2c4"; label: "Download my data"; onTapped: sheet.vm.downloadMyData() }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Korvanta.Ui
 import Korvanta.Account
@@ -8,11 +9,12 @@ import Korvanta.Account
 // The confirmations live in the dialogs the host opens from the signals.
 Item {
     id: pane
-    required property var vm
+    required property RoomPaneViewModel vm
     property real windowWidth: width
-    readonly property bool compact: vm.compact(windowWidth)
     signal confirmCloseRoom()
     signal confirmDisconnectOthers()
+
+    Binding { target: pane.vm; property: "windowWidth"; value: pane.windowWidth }
 
     Text {
         font.family: Theme.fontFamily
@@ -35,11 +37,12 @@ Item {
                 Rectangle {
                     implicitWidth: countText.implicitWidth + 16; implicitHeight: 24; radius: 12
                     color: Theme.surfaceContainerHigh
-                    Text { font.family: Theme.fontFamily; id: countText; anchors.centerIn: parent; text: pane.vm.memberCountText; font.pixelSize: Theme.labelMedium; color: Theme.onSurface }
+                    Text { id: countText; objectName: "memberCountPill"; font.family: Theme.monoFontFamily; anchors.centerIn: parent; text: pane.vm.memberCountText; font.pixelSize: Theme.labelMedium; color: Theme.onSurface }
                 }
             }
-            RoomActions { visible: pane.compact }
+            RoomActions { objectName: "roomActionsTop"; visible: pane.vm.compact }
             Rectangle {
+                objectName: "recoveryCard"
                 visible: pane.vm.showRecovery
                 Layout.fillWidth: true
                 implicitHeight: recovery.implicitHeight + 24
@@ -58,25 +61,31 @@ Item {
             RowLayout {
                 Layout.fillWidth: true
                 Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: "Members"; font.pixelSize: Theme.titleSmall; font.bold: true; color: Theme.onSurface }
-                Button { visible: pane.vm.showDisconnectOthers; flat: true; text: "Disconnect others"; onClicked: pane.confirmDisconnectOthers() }
+                Button { objectName: "paneDisconnectOthers"; visible: pane.vm.showDisconnectOthers; flat: true; text: "Disconnect others"; onClicked: pane.confirmDisconnectOthers() }
             }
-            Repeater {
-                model: pane.vm.members
-                MemberRow {
-                    Layout.fillWidth: true
-                    connId: model.connId; deviceIcon: model.deviceIcon; title: model.title; subtitle: model.subtitle
-                    badges: model.badges; shareBadge: model.shareBadge; shareWrite: model.shareWrite
-                    offlineText: model.offlineText; rowOpacity: model.rowOpacity; menu: model.menu
-                    act: function(connId, value) { return pane.vm.memberAction(connId, value) }
+            // In a column of its own: rows a push removes leave a column at
+            // once, while a layout would still lay them out.
+            Column {
+                id: memberColumn
+                Layout.fillWidth: true
+                Repeater {
+                    model: pane.vm.members
+                    MemberRow {
+                        width: memberColumn.width
+                        members: pane.vm.members
+                    }
                 }
             }
             Text { font.family: Theme.fontFamily; text: "Invite"; font.pixelSize: Theme.titleSmall; font.bold: true; color: Theme.onSurface }
             InviteSection {
                 Layout.fillWidth: true
-                vm: pane.vm
-                qrSize: Math.min(pane.vm.qrMaxWidth(pane.windowWidth), pane.width)
+                joinLink: pane.vm.joinLink
+                roomId: pane.vm.roomId
+                serverBase: pane.vm.serverBase
+                qrSize: Math.min(pane.vm.qrTileWidth, pane.width)
+                onCopyRoomId: pane.vm.copyRoomId()
             }
-            RoomActions { visible: !pane.compact }
+            RoomActions { objectName: "roomActionsBottom"; visible: !pane.vm.compact }
         }
     }
 
@@ -84,6 +93,6 @@ Item {
         Layout.fillWidth: true
         spacing: 8
         Button { text: "Leave room"; onClicked: pane.vm.leaveRoom() }
-        Button { text: "Close room"; palette.buttonText: Theme.error; onClicked: pane.confirmCloseRoom() }
+        Button { objectName: "paneCloseRoom"; text: "Close room"; Material.foreground: Theme.error; onClicked: pane.confirmCloseRoom() }
     }
 }

@@ -1,7 +1,6 @@
 #include "ai_command_view_model.h"
 
 #include "protocol/humanize_error.h"
-#include "state/room_notifier.h"
 #include "voice_logic.h"
 
 #include <QDir>
@@ -15,23 +14,33 @@ namespace {
 const QString kSignInFirst = QStringLiteral("Sign in before using AI commands.");
 }
 
-AiCommandViewModel::AiCommandViewModel(Dependencies dependencies, QObject* parent)
-    : QObject(parent), deps_(std::move(dependencies)) {
-    if (deps_.temporaryFolder.isEmpty()) deps_.temporaryFolder = QDir::tempPath();
+AiCommandViewModel::AiCommandViewModel(Inputs inputs, AccountCommands& commands, Devices devices,
+                                       RouteStack* routes, QObject* dialog)
+    : DialogRoute(routes, QStringLiteral("ai-command"), dialog),
+      in_(std::move(inputs)),
+      commands_(commands),
+      devices_(std::move(devices)) {
+    if (devices_.temporaryFolder.isEmpty()) devices_.temporaryFolder = QDir::tempPath();
 }
 
 AiCommandViewModel::~AiCommandViewModel() {
     autoStop_.cancel();
     if (recordingPath_) {
-        if (deps_.recorder) deps_.recorder->stop();
+        if (devices_.recorder) devices_.recorder->stop();
         deleteTempRecording(*recordingPath_);
     }
+}
+
+void AiCommandViewModel::announce(bool phase, bool message, bool plan) {
+    if (phase) Q_EMIT phaseChanged();
+    if (message) Q_EMIT messageChanged();
+    if (plan) Q_EMIT planChanged();
 }
 
 void AiCommandViewModel::setTranscript(const QString& text) {
     if (text == transcript_) return;
     transcript_ = text;
-    Q_EMIT changed();
+    Q_EMIT transcriptChanged();
 }
 
 bool AiCommandViewModel::canRunPlan() const {
@@ -103,9 +112,9 @@ QCoro::Task<> AiCommandViewModel::startRecording(QPointer<AiCommandViewModel> se
     self->starting_ = true;
     self->error_.reset();
     self->status_ = QStringLiteral("Starting microphone...");
-    Q_EMIT self->changed();
+    self->announce(true, true, false);
     // The recorder outlives the dialog for as long as this start runs.
-    const std::shared_ptr<VoiceRecorder> recorder = self->deps_.recorder;
+    const std::shared_ptr<VoiceRecorder> recorder = self->devices_.recorder;
     std::optional<QString> path;
     std::exception_ptr failure;
     try {
@@ -113,8 +122,8 @@ QCoro::Task<> AiCommandViewModel::startRecording(QPointer<AiCommandViewModel> se
             self->status_.reset();
             self->error_ = QStringLiteral("Microphone permission was denied.");
         } else {
-            const std::int64_t micros = self->deps_.clock.epochMs() * 1000;
-            path = QDir(self->deps_.temporaryFolder).filePath(voiceRecordingFileName(micros));
+            const std::int64_t micros = self->devices_.clock.epochMs() * 1000;
+            path = QDir(self->devices_.temporaryFolder).filePath(voiceRecordingFileName(micros));
             // Kept from here on so that a dialog closed while the recorder
             // starts still deletes the file.
             self->recordingPath_ = path;
@@ -126,7 +135,7 @@ QCoro::Task<> AiCommandViewModel::startRecording(QPointer<AiCommandViewModel> se
             }
             self->recording_ = true;
             self->status_ = QStringLiteral("Recording...");
-            self->autoStop_ = self->deps_.clock.singleShot(kVoiceAutoStopMs, [self] {
+            self->autoStop_ = self->devices_.clock.singleShot(kVoiceAutoStopMs, [self] {
                 if (self) stopRecording(self, true);
             });
         }
@@ -142,39 +151,39 @@ QCoro::Task<> AiCommandViewModel::startRecording(QPointer<AiCommandViewModel> se
     }
     if (!self) co_return;
     self->starting_ = false;
-    Q_EMIT self->changed();
+    self->announce(true, true, false);
 }
 
 QCoro::Task<> AiCommandViewModel::stopRecording(QPointer<AiCommandViewModel> self, bool submit) {
     // A quick release while the recorder starts does not stop it.
     if (!self || self->starting_ || self->transcribing_) co_return;
     self->autoStop_.cancel();
-    if (self->recording_ && self->deps_.recorder) self->deps_.recorder->stop();
+    if (self->recording_ && self->devices_.recorder) self->devices_.recorder->stop();
     const std::optional<QString> path = self->recordingPath_;
     self->recording_ = false;
     self->recordingPath_.reset();
     self->status_.reset();
-    Q_EMIT self->changed();
+    self->announce(true, true, false);
     if (!submit) {
         if (path) deleteTempRecording(*path);
         co_return;
     }
     if (!path) co_return;
-    VoiceBackend& voice = self->deps_.voice;
-    if (!voice.signedIn()) {
+    AccountCommands& commands = self->commands_;
+    if (!self->in_.voiceReachable()) {
         deleteTempRecording(*path);
         self->error_ = kSignInFirst;
-        Q_EMIT self->changed();
+        self->announce(false, true, false);
         co_return;
     }
     self->transcribing_ = true;
     self->status_ = QStringLiteral("Transcribing...");
     self->error_.reset();
-    Q_EMIT self->changed();
+    self->announce(true, true, false);
     std::exception_ptr failure;
     bool interpret = false;
     try {
-        const VoiceTranscriptionResponse answer = co_await voice.transcribe(*path);
+        const VoiceTranscriptionResponse answer = co_await commands.transcribe(*path);
         if (self) {
             const QString transcript = QString::fromStdString(answer.transcript).trimmed();
             if (!answer.configured) {
@@ -183,7 +192,7 @@ QCoro::Task<> AiCommandViewModel::stopRecording(QPointer<AiCommandViewModel> sel
                 self->error_ = QStringLiteral("I did not catch any speech. Try holding the button longer.");
             } else {
                 self->transcript_ = transcript;
-                Q_EMIT self->changed();
+                Q_EMIT self->transcriptChanged();
                 interpret = true;
             }
         }
@@ -203,24 +212,24 @@ QCoro::Task<> AiCommandViewModel::stopRecording(QPointer<AiCommandViewModel> sel
     if (!self) co_return;
     self->transcribing_ = false;
     self->status_.reset();
-    Q_EMIT self->changed();
+    self->announce(true, true, false);
 }
 
 QCoro::Task<> AiCommandViewModel::submitText(QPointer<AiCommandViewModel> self) {
     if (!self) co_return;
     const QString text = self->transcript_.trimmed();
     if (text.isEmpty() || self->thinking_) co_return;
-    VoiceBackend& voice = self->deps_.voice;
-    if (!voice.signedIn()) {
+    AccountCommands& commands = self->commands_;
+    if (!self->in_.voiceReachable()) {
         self->error_ = kSignInFirst;
-        Q_EMIT self->changed();
+        self->announce(false, true, false);
         co_return;
     }
-    const auto room = self->deps_.room.value();
+    const auto room = self->in_.room();
     self->thinking_ = true;
     self->error_.reset();
     self->response_.reset();
-    Q_EMIT self->changed();
+    self->announce(true, true, true);
     std::exception_ptr failure;
     try {
         // Worked out before the await: GCC 12 mishandles conditionals in
@@ -232,7 +241,7 @@ QCoro::Task<> AiCommandViewModel::submitText(QPointer<AiCommandViewModel> self) 
             screen = QStringLiteral("room");
         }
         std::string summary = voiceAppStateSummary(room.get());
-        auto answer = co_await voice.interpret(text, roomId, screen, summary);
+        auto answer = co_await commands.interpret(text, roomId, screen, summary);
         if (!self) co_return;
         self->response_ = std::move(answer);
     } catch (...) {
@@ -241,48 +250,49 @@ QCoro::Task<> AiCommandViewModel::submitText(QPointer<AiCommandViewModel> self) 
     if (!self) co_return;
     if (failure) self->error_ = QString::fromStdString(protocol::humanizeError(failure));
     self->thinking_ = false;
-    Q_EMIT self->changed();
+    self->announce(true, true, true);
 }
 
 QCoro::Task<> AiCommandViewModel::executePlan(QPointer<AiCommandViewModel> self) {
     if (!self || !self->response_ || self->running_) co_return;
     self->running_ = true;
     self->error_.reset();
-    Q_EMIT self->changed();
-    const std::optional<QString> result = co_await executeVoicePlan(self->deps_, self->response_->plan);
+    self->announce(true, true, false);
+    const std::optional<QString> result =
+        co_await executeVoicePlan(self->commands_, self->in_.room(), self->response_->plan);
     if (!self) co_return;
     self->error_ = result;
     self->running_ = false;
-    Q_EMIT self->changed();
-    if (!result) Q_EMIT self->closeRequested();
+    self->announce(true, true, false);
+    if (!result) self->close();
 }
 
-QCoro::Task<std::optional<QString>> AiCommandViewModel::executeVoicePlan(Dependencies deps, VoicePlan plan) {
-    const auto room = deps.room.value();
+QCoro::Task<std::optional<QString>> AiCommandViewModel::executeVoicePlan(
+    AccountCommands& commands, std::shared_ptr<const protocol::Room> room, VoicePlan plan) {
     if (!room) co_return QStringLiteral("Join or create a room before running this.");
     const std::string action = plan.suggestedActionName.value_or(std::string());
     try {
         if (action == "play") {
-            deps.commands.setPlaying(true);
+            commands.setPlaying(true);
         } else if (action == "pause") {
-            deps.commands.setPlaying(false);
+            commands.setPlaying(false);
         } else if (action == "play_pause") {
-            deps.commands.setPlaying(!room->playing);
+            commands.setPlaying(!room->playing);
         } else if (action == "next_track") {
-            if (deps.next) deps.next();
+            commands.nextTrack();
         } else if (action == "previous_track") {
-            if (deps.prev) deps.prev();
+            commands.previousTrack();
         } else if (action == "queue_track" || action == "queue_and_play_track") {
             auto id = voiceStringParam(plan, "trackId");
             if (!id) id = voiceStringParam(plan, "id");
             if (!id) co_return QStringLiteral("The plan did not include a track id.");
-            deps.commands.addToQueue(*id);
-            if (action == "queue_and_play_track") deps.commands.setPlaying(true);
+            commands.addToQueue(*id);
+            if (action == "queue_and_play_track") commands.setPlaying(true);
         } else if (action == "set_speed") {
             const auto speed = voiceSpeed(plan);
             if (!speed) co_return QStringLiteral("The plan did not include a valid speed.");
-            if (deps.setSpeed) co_await deps.setSpeed(*speed);
-            if (deps.commitSpeed) deps.commitSpeed(*speed);
+            co_await commands.setSpeed(*speed);
+            commands.commitSpeed(*speed);
         } else {
             co_return QStringLiteral("That voice action is not executable yet.");
         }

@@ -1,8 +1,11 @@
 #pragma once
 
-#include "account_ports.h"
+#include "account_commands.h"
+#include "core/watched.h"
+#include "dialog_route.h"
 #include "platform/clock.h"
 #include "platform/voice_recorder.h"
+#include "protocol/room.h"
 #include "services/api/voice_api.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -15,57 +18,55 @@
 #include <memory>
 #include <optional>
 
-namespace korvanta {
-
-class RoomNotifier;
-
-namespace account {
+namespace korvanta::account {
 
 // The "AI command" dialog: hold to talk, transcribe, interpret, and run a
 // plan that is one of the direct playback commands. Its phases follow its
 // flags; every step that resumes after a wait first checks the dialog is
-// still there.
-class AiCommandViewModel : public QObject {
+// still there. It belongs to the dialog and is its route.
+class AiCommandViewModel : public DialogRoute {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the view-model factory")
-    Q_PROPERTY(QString transcript READ transcript WRITE setTranscript NOTIFY changed)
-    Q_PROPERTY(bool thinking READ thinking NOTIFY changed)
-    Q_PROPERTY(bool running READ running NOTIFY changed)
-    Q_PROPERTY(bool recording READ recording NOTIFY changed)
-    Q_PROPERTY(bool starting READ starting NOTIFY changed)
-    Q_PROPERTY(bool transcribing READ transcribing NOTIFY changed)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
-    Q_PROPERTY(bool hasResponse READ hasResponse NOTIFY changed)
-    Q_PROPERTY(bool canRunPlan READ canRunPlan NOTIFY changed)
-    Q_PROPERTY(QStringList planChips READ planChips NOTIFY changed)
-    Q_PROPERTY(QString planGoal READ planGoal NOTIFY changed)
-    Q_PROPERTY(QString planReply READ planReply NOTIFY changed)
-    Q_PROPERTY(QString planAction READ planAction NOTIFY changed)
-    Q_PROPERTY(QString planParameters READ planParameters NOTIFY changed)
-    Q_PROPERTY(QString planTools READ planTools NOTIFY changed)
-    Q_PROPERTY(QString holdLabel READ holdLabel NOTIFY changed)
-    Q_PROPERTY(QString holdAccessibleLabel READ holdAccessibleLabel NOTIFY changed)
-    Q_PROPERTY(bool holdEnabled READ holdEnabled NOTIFY changed)
-    Q_PROPERTY(bool closeEnabled READ closeEnabled NOTIFY changed)
-    Q_PROPERTY(bool sendEnabled READ sendEnabled NOTIFY changed)
+    Q_PROPERTY(QString transcript READ transcript WRITE setTranscript NOTIFY transcriptChanged)
+    Q_PROPERTY(bool thinking READ thinking NOTIFY phaseChanged)
+    Q_PROPERTY(bool running READ running NOTIFY phaseChanged)
+    Q_PROPERTY(bool recording READ recording NOTIFY phaseChanged)
+    Q_PROPERTY(bool starting READ starting NOTIFY phaseChanged)
+    Q_PROPERTY(bool transcribing READ transcribing NOTIFY phaseChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY messageChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY messageChanged)
+    Q_PROPERTY(bool hasResponse READ hasResponse NOTIFY planChanged)
+    Q_PROPERTY(bool canRunPlan READ canRunPlan NOTIFY planChanged)
+    Q_PROPERTY(QStringList planChips READ planChips NOTIFY planChanged)
+    Q_PROPERTY(QString planGoal READ planGoal NOTIFY planChanged)
+    Q_PROPERTY(QString planReply READ planReply NOTIFY planChanged)
+    Q_PROPERTY(QString planAction READ planAction NOTIFY planChanged)
+    Q_PROPERTY(QString planParameters READ planParameters NOTIFY planChanged)
+    Q_PROPERTY(QString planTools READ planTools NOTIFY planChanged)
+    Q_PROPERTY(QString holdLabel READ holdLabel NOTIFY phaseChanged)
+    Q_PROPERTY(QString holdAccessibleLabel READ holdAccessibleLabel NOTIFY phaseChanged)
+    Q_PROPERTY(bool holdEnabled READ holdEnabled NOTIFY phaseChanged)
+    Q_PROPERTY(bool closeEnabled READ closeEnabled NOTIFY phaseChanged)
+    Q_PROPERTY(bool sendEnabled READ sendEnabled NOTIFY phaseChanged)
+    Q_PROPERTY(QString sendLabel READ sendLabel NOTIFY phaseChanged)
+    Q_PROPERTY(QString runLabel READ runLabel NOTIFY phaseChanged)
+    Q_PROPERTY(bool runEnabled READ runEnabled NOTIFY phaseChanged)
 public:
-    struct Dependencies {
+    struct Inputs {
+        Watched<std::shared_ptr<const protocol::Room>> room;
+        // True while the voice REST client is there.
+        Watched<bool> voiceReachable;
+    };
+    struct Devices {
         std::shared_ptr<VoiceRecorder> recorder;
         Clock& clock;
-        VoiceBackend& voice;
-        RoomNotifier& room;
-        RoomCommands& commands;
-        std::function<void()> next = {};
-        std::function<void()> prev = {};
-        std::function<QCoro::Task<>(double)> setSpeed = {};
-        std::function<void(double)> commitSpeed = {};
         // Where recordings are written; the system's temporary folder when empty.
         QString temporaryFolder = {};
     };
 
-    explicit AiCommandViewModel(Dependencies dependencies, QObject* parent = nullptr);
+    AiCommandViewModel(Inputs inputs, AccountCommands& commands, Devices devices, RouteStack* routes,
+                       QObject* dialog = nullptr);
     // Stops a recording still under way and deletes its file, so closing
     // the dialog from outside leaves no audio behind.
     ~AiCommandViewModel() override;
@@ -92,6 +93,9 @@ public:
     bool holdEnabled() const { return !(thinking_ || running_ || starting_ || transcribing_); }
     bool closeEnabled() const { return !(thinking_ || running_ || recording_ || transcribing_); }
     bool sendEnabled() const { return closeEnabled(); }
+    QString sendLabel() const { return thinking_ ? QStringLiteral("Thinking") : QStringLiteral("Send"); }
+    QString runLabel() const { return running_ ? QStringLiteral("Running") : QStringLiteral("Run plan"); }
+    bool runEnabled() const { return !thinking_ && !running_; }
     const std::optional<QString>& recordingPath() const { return recordingPath_; }
 
 public Q_SLOTS:
@@ -104,20 +108,29 @@ public Q_SLOTS:
     void runPlan();
 
 Q_SIGNALS:
-    void changed();
-    // A plan ran: the dialog closes.
-    void closeRequested();
+    void transcriptChanged();
+    // Thinking, running, recording, starting or transcribing, and the
+    // controls that follow them.
+    void phaseChanged();
+    void messageChanged();
+    void planChanged();
 
 private:
     static QCoro::Task<> startRecording(QPointer<AiCommandViewModel> self);
     static QCoro::Task<> stopRecording(QPointer<AiCommandViewModel> self, bool submit);
     static QCoro::Task<> submitText(QPointer<AiCommandViewModel> self);
     static QCoro::Task<> executePlan(QPointer<AiCommandViewModel> self);
-    static QCoro::Task<std::optional<QString>> executeVoicePlan(Dependencies deps, VoicePlan plan);
+    static QCoro::Task<std::optional<QString>> executeVoicePlan(AccountCommands& commands,
+                                                                std::shared_ptr<const protocol::Room> room,
+                                                                VoicePlan plan);
     static void deleteTempRecording(const QString& path);
     bool busy() const { return thinking_ || running_ || starting_ || recording_ || transcribing_; }
 
-    Dependencies deps_;
+    void announce(bool phase, bool message, bool plan);
+
+    Inputs in_;
+    AccountCommands& commands_;
+    Devices devices_;
     QString transcript_;
     bool thinking_ = false;
     bool running_ = false;
@@ -131,5 +144,4 @@ private:
     std::optional<VoiceInterpretResponse> response_;
 };
 
-}  // namespace account
-}  // namespace korvanta
+}  // namespace korvanta::account

@@ -2,11 +2,8 @@
 
 #include "protocol/humanize_error.h"
 
-#include <QColor>
 #include <QDir>
 #include <QSaveFile>
-#include <QStandardPaths>
-#include <QVariantMap>
 
 #include <exception>
 
@@ -24,16 +21,53 @@ bool deleteConfirmed(const std::optional<QString>& answer) {
     return answer && answer->trimmed().toUpper() == QLatin1String("DELETE");
 }
 
-ProfileViewModel::ProfileViewModel(Dependencies dependencies, QObject* parent)
-    : QObject(parent), deps_(std::move(dependencies)) {
-    for (Notifier* source : {deps_.userChanged, deps_.themeColorChanged, deps_.updateChanged}) {
-        if (source) connect(source, &Notifier::changed, this, &ProfileViewModel::changed);
+// --- ThemeSwatchModel ---------------------------------------------------------
+
+ThemeSwatchModel::ThemeSwatchModel(QObject* parent) : KeyedListModel(parent) {
+    select(std::nullopt);
+}
+
+QVariant ThemeSwatchModel::data(const QModelIndex& index, int role) const {
+    const ThemeSwatch* swatch = rowAt(index);
+    if (!swatch) return {};
+    switch (role) {
+        case ColorRole:
+            return QColor::fromRgba(swatch->argb);
+        case SelectedRole:
+            return swatch->selected;
+        default:
+            return {};
     }
-    if (!deps_.documentsFolder) {
-        deps_.documentsFolder = [] {
-            return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        };
-    }
+}
+
+QHash<int, QByteArray> ThemeSwatchModel::roleNames() const {
+    return {{ColorRole, "swatchColor"}, {SelectedRole, "selected"}};
+}
+
+void ThemeSwatchModel::select(std::optional<std::int64_t> themeColor) {
+    const int selected = selectedSwatch(themeColor);
+    std::vector<ThemeSwatch> next;
+    for (std::size_t i = 0; i < kThemePalette.size(); ++i)
+        next.push_back({kThemePalette[i], static_cast<int>(i) == selected});
+    replaceRows(
+        std::move(next), [](const ThemeSwatch& s) { return s.argb; },
+        [](const ThemeSwatch& a, const ThemeSwatch& b) { return a == b; });
+}
+
+// --- ProfileViewModel -----------------------------------------------------------
+
+ProfileViewModel::ProfileViewModel(Inputs inputs, AccountCommands& commands, RouteStack* routes,
+                                   QObject* sheet)
+    : DialogRoute(routes, QStringLiteral("profile-sheet"), sheet),
+      in_(std::move(inputs)),
+      commands_(commands) {
+    swatches_.select(in_.themeColor());
+    if (in_.user.changes) connect(in_.user.changes, &Notifier::changed, this, &ProfileViewModel::userChanged);
+    if (in_.themeColor.changes)
+        connect(in_.themeColor.changes, &Notifier::changed, this,
+                [this] { swatches_.select(in_.themeColor()); });
+    if (in_.availableUpdate.changes)
+        connect(in_.availableUpdate.changes, &Notifier::changed, this, &ProfileViewModel::updateChanged);
 }
 
 QString ProfileViewModel::displayName() const {
@@ -55,53 +89,31 @@ QString ProfileViewModel::statusLine() const {
     return isAdmin() ? QStringLiteral("Signed in · Admin") : QStringLiteral("Signed in");
 }
 
-QString ProfileViewModel::menuTooltip() const {
-    return QStringLiteral("Profile (%1)").arg(displayName());
-}
-
-QVariantList ProfileViewModel::swatches() const {
-    const int selected = selectedSwatch(deps_.themeColor ? deps_.themeColor() : std::nullopt);
-    QVariantList list;
-    for (std::size_t i = 0; i < kThemePalette.size(); ++i) {
-        list.push_back(
-            QVariantMap{{QStringLiteral("color"), QColor::fromRgba(kThemePalette[i]).name(QColor::HexArgb)},
-                        {QStringLiteral("selected"), static_cast<int>(i) == selected}});
-    }
-    return list;
-}
-
 QString ProfileViewModel::updateLabel() const {
-    const auto version = deps_.availableUpdate ? deps_.availableUpdate() : std::nullopt;
+    const auto version = in_.availableUpdate();
     return version ? QStringLiteral("Update to %1").arg(*version) : QString();
 }
 
 QString ProfileViewModel::versionText() const {
-    return deps_.appVersion ? QStringLiteral("Korvanta %1").arg(*deps_.appVersion) : QString();
-}
-
-void ProfileViewModel::setSheetOpen(bool open) {
-    if (open == sheetOpen_) return;
-    sheetOpen_ = open;
-    Q_EMIT changed();
+    return in_.appVersion ? QStringLiteral("Korvanta %1").arg(*in_.appVersion) : QString();
 }
 
 void ProfileViewModel::pickSwatch(int index) {
-    if (index < 0 || index >= static_cast<int>(kThemePalette.size()) || !deps_.setThemeColor) return;
-    deps_.setThemeColor(kThemePalette[static_cast<std::size_t>(index)]);
+    if (index < 0 || index >= static_cast<int>(kThemePalette.size())) return;
+    commands_.setThemeColor(kThemePalette[static_cast<std::size_t>(index)]);
 }
 
 void ProfileViewModel::openAdminPanel() {
     // The admin page signs the user in by itself: the address carries no
-    // token and no user id.
-    if (deps_.openBrowser && deps_.httpBase)
-        deps_.openBrowser(QUrl(deps_.httpBase() + QStringLiteral("/admin")));
+    // token and no user id. Leading elsewhere, the sheet closes first.
+    close();
+    commands_.openBrowser(QUrl(in_.httpBase() + QStringLiteral("/admin")));
 }
 
 void ProfileViewModel::openLegal(const QString& page) {
-    if (!deps_.openBrowser || !deps_.httpBase) return;
-    const QUrl url(deps_.httpBase() + QLatin1Char('/') + page, QUrl::StrictMode);
+    const QUrl url(in_.httpBase() + QLatin1Char('/') + page, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty()) return;
-    deps_.openBrowser(url);
+    commands_.openBrowser(url);
 }
 
 void ProfileViewModel::downloadMyData() {
@@ -119,16 +131,16 @@ void ProfileViewModel::deleteAccount(const QVariant& answer) {
 }
 
 void ProfileViewModel::signOutHere() {
-    Q_EMIT closeSheet();
-    if (deps_.disconnect) deps_.disconnect();
+    close();
+    commands_.signOut();
 }
 
 void ProfileViewModel::copyPath(const QString& path) {
-    if (deps_.clipboard) deps_.clipboard->setText(path);
+    commands_.copyText(path);
 }
 
 std::optional<QString> ProfileViewModel::writeExport(const QString& text) const {
-    const QString folder = deps_.documentsFolder ? deps_.documentsFolder() : QString();
+    const QString folder = in_.documentsFolder;
     if (folder.isEmpty()) return std::nullopt;
     const QString path = QDir(folder).filePath(kExportFileName);
     QSaveFile file(path);
@@ -143,27 +155,27 @@ std::optional<QString> ProfileViewModel::writeExport(const QString& text) const 
 }
 
 QCoro::Task<> ProfileViewModel::runExport(QPointer<ProfileViewModel> self) {
-    if (!self || !self->deps_.account || !self->deps_.account->signedIn()) co_return;
-    AccountBackend& account = *self->deps_.account;
+    if (!self || !self->in_.accountReachable()) co_return;
+    AccountCommands& commands = self->commands_;
     QString text;
     std::exception_ptr failure;
     try {
-        text = co_await account.exportData();
+        text = co_await commands.exportData();
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self) co_return;
     if (failure) {
-        if (self->sheetOpen_) {
+        if (self->isOpen()) {
             Q_EMIT self->infoDialog(QStringLiteral("Couldn't export your data"),
                                     QString::fromStdString(protocol::humanizeError(failure)));
         }
         co_return;
     }
     const auto path = self->writeExport(text);
-    if (!self->sheetOpen_) co_return;
+    if (!self->isOpen()) co_return;
     if (!path) {
-        if (self->deps_.clipboard) self->deps_.clipboard->setText(text);
+        commands.copyText(text);
         Q_EMIT self->infoDialog(
             QStringLiteral("Your data was copied"),
             QStringLiteral("We couldn’t write a file here, so your data was copied to the "
@@ -174,46 +186,44 @@ QCoro::Task<> ProfileViewModel::runExport(QPointer<ProfileViewModel> self) {
 }
 
 QCoro::Task<> ProfileViewModel::runSignOutEverywhere(QPointer<ProfileViewModel> self) {
-    if (!self || !self->deps_.account || !self->deps_.account->signedIn()) co_return;
-    AccountBackend& account = *self->deps_.account;
-    const auto disconnect = self->deps_.disconnect;
+    if (!self || !self->in_.accountReachable()) co_return;
+    AccountCommands& commands = self->commands_;
     std::exception_ptr failure;
     try {
-        co_await account.signOutEverywhere();
+        co_await commands.signOutEverywhere();
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
-        if (self && self->sheetOpen_) {
+        if (self && self->isOpen()) {
             Q_EMIT self->infoDialog(QStringLiteral("Couldn't sign out"),
                                     QString::fromStdString(protocol::humanizeError(failure)));
         }
         co_return;
     }
-    if (self && self->sheetOpen_) Q_EMIT self->closeSheet();
+    if (self) self->close();
     // Signed out everywhere: this device follows even when the sheet is gone.
-    if (disconnect) disconnect();
+    commands.signOut();
 }
 
 QCoro::Task<> ProfileViewModel::runDelete(QPointer<ProfileViewModel> self) {
-    if (!self || !self->deps_.account || !self->deps_.account->signedIn()) co_return;
-    AccountBackend& account = *self->deps_.account;
-    const auto disconnect = self->deps_.disconnect;
+    if (!self || !self->in_.accountReachable()) co_return;
+    AccountCommands& commands = self->commands_;
     std::exception_ptr failure;
     try {
-        co_await account.deleteAccount();
+        co_await commands.deleteAccount();
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
-        if (self && self->sheetOpen_) {
+        if (self && self->isOpen()) {
             Q_EMIT self->infoDialog(QStringLiteral("Couldn't delete account"),
                                     QString::fromStdString(protocol::humanizeError(failure)));
         }
         co_return;
     }
-    if (self && self->sheetOpen_) Q_EMIT self->closeSheet();
-    if (disconnect) disconnect();
+    if (self) self->close();
+    commands.signOut();
 }
 
 }  // namespace korvanta::account

@@ -1,19 +1,20 @@
 #pragma once
 
-#include "account_ports.h"
-#include "core/notifier.h"
+#include "account_commands.h"
+#include "core/watched.h"
+#include "dialog_route.h"
+#include "keyed_list_model.h"
 #include "protocol/server_messages.h"
 
 #include <QtQml/qqmlregistration.h>
+#include <QColor>
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
-#include <QVariantList>
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 namespace korvanta::account {
@@ -31,57 +32,65 @@ bool deleteConfirmed(const std::optional<QString>& answer);
 
 inline const QString kExportFileName = QStringLiteral("lumora-account-export.json");
 
-// The profile menu pill and its sheet. The sheet's own flows (export, sign
-// out everywhere, delete) run here; the dialogs they end in are signals.
-class ProfileViewModel : public QObject {
+struct ThemeSwatch {
+    std::uint32_t argb = 0;
+    bool selected = false;
+    bool operator==(const ThemeSwatch&) const = default;
+};
+
+// The palette's swatches; a new theme colour moves the check mark by
+// changing two rows.
+class ThemeSwatchModel : public KeyedListModel<ThemeSwatch> {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the profile view model")
+public:
+    enum Role { ColorRole = Qt::UserRole + 1, SelectedRole };
+    explicit ThemeSwatchModel(QObject* parent = nullptr);
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    void select(std::optional<std::int64_t> themeColor);
+};
+
+// The profile sheet. Its own flows (export, sign out everywhere, delete)
+// run here; the dialogs they end in are signals, shown only while the
+// sheet is open. It belongs to the sheet and is the sheet's route.
+class ProfileViewModel : public DialogRoute {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the view-model factory")
-    Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
-    Q_PROPERTY(QString displayName READ displayName NOTIFY changed)
-    Q_PROPERTY(QString pictureUrl READ pictureUrl NOTIFY changed)
-    Q_PROPERTY(bool isAdmin READ isAdmin NOTIFY changed)
-    Q_PROPERTY(QString statusLine READ statusLine NOTIFY changed)
-    Q_PROPERTY(QString menuTooltip READ menuTooltip NOTIFY changed)
-    Q_PROPERTY(QVariantList swatches READ swatches NOTIFY changed)
-    Q_PROPERTY(QString updateLabel READ updateLabel NOTIFY changed)
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY userChanged)
+    Q_PROPERTY(QString displayName READ displayName NOTIFY userChanged)
+    Q_PROPERTY(QString pictureUrl READ pictureUrl NOTIFY userChanged)
+    Q_PROPERTY(bool isAdmin READ isAdmin NOTIFY userChanged)
+    Q_PROPERTY(QString statusLine READ statusLine NOTIFY userChanged)
+    Q_PROPERTY(korvanta::account::ThemeSwatchModel* swatches READ swatches CONSTANT)
+    Q_PROPERTY(QString updateLabel READ updateLabel NOTIFY updateChanged)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
-    Q_PROPERTY(bool sheetOpen READ sheetOpen WRITE setSheetOpen NOTIFY changed)
 public:
-    struct Dependencies {
-        std::function<std::optional<protocol::User>()> user;
-        Notifier* userChanged = nullptr;
-        std::function<std::optional<std::int64_t>()> themeColor = {};
-        Notifier* themeColorChanged = nullptr;
-        std::function<void(std::uint32_t)> setThemeColor = {};
-        std::function<std::optional<QString>()> availableUpdate = {};
-        Notifier* updateChanged = nullptr;
-        std::optional<QString> appVersion = {};
-        std::function<QString()> httpBase = {};
-        std::function<bool(const QUrl&)> openBrowser = {};
-        std::function<QString()> documentsFolder = {};
-        AccountBackend* account = nullptr;
-        Clipboard* clipboard = nullptr;
-        // Signs this device out and returns to the sign-in form.
-        std::function<void()> disconnect = {};
+    struct Inputs {
+        Watched<std::optional<protocol::User>> user;
+        Watched<std::optional<std::int64_t>> themeColor;
+        // The version of an available update.
+        Watched<std::optional<QString>> availableUpdate;
+        Watched<QString> httpBase;
+        // True while the account's REST client is there.
+        Watched<bool> accountReachable;
+        std::optional<QString> appVersion;
+        // Where the export is written.
+        QString documentsFolder;
     };
 
-    explicit ProfileViewModel(Dependencies dependencies, QObject* parent = nullptr);
+    ProfileViewModel(Inputs inputs, AccountCommands& commands, RouteStack* routes, QObject* sheet = nullptr);
 
     bool signedIn() const { return user().has_value(); }
     QString displayName() const;
     QString pictureUrl() const;
     bool isAdmin() const;
     QString statusLine() const;
-    QString menuTooltip() const;
-    QVariantList swatches() const;
+    ThemeSwatchModel* swatches() { return &swatches_; }
     QString updateLabel() const;
     QString versionText() const;
-    bool sheetOpen() const { return sheetOpen_; }
-    void setSheetOpen(bool open);
-
-    Q_INVOKABLE bool showsName(double windowWidth) const { return windowWidth >= 600.0; }
-    Q_INVOKABLE bool deleteWordConfirms(const QString& answer) const { return deleteConfirmed(answer); }
 
 public Q_SLOTS:
     void pickSwatch(int index);
@@ -92,25 +101,26 @@ public Q_SLOTS:
     void signOutEverywhere();
     // Called with the prompt's answer, or nothing when it was cancelled.
     void deleteAccount(const QVariant& answer);
-    // "Disconnect": this device signs out at once.
+    // "Disconnect": the sheet closes and this device signs out at once.
     void signOutHere();
     void copyPath(const QString& path);
 
 Q_SIGNALS:
-    void changed();
+    void userChanged();
+    void updateChanged();
     void infoDialog(const QString& title, const QString& message);
     void exportSaved(const QString& path);
-    void closeSheet();
 
 private:
-    std::optional<protocol::User> user() const { return deps_.user ? deps_.user() : std::nullopt; }
+    std::optional<protocol::User> user() const { return in_.user(); }
     static QCoro::Task<> runExport(QPointer<ProfileViewModel> self);
     static QCoro::Task<> runSignOutEverywhere(QPointer<ProfileViewModel> self);
     static QCoro::Task<> runDelete(QPointer<ProfileViewModel> self);
     std::optional<QString> writeExport(const QString& text) const;
 
-    Dependencies deps_;
-    bool sheetOpen_ = false;
+    Inputs in_;
+    AccountCommands& commands_;
+    ThemeSwatchModel swatches_;
 };
 
 }  // namespace korvanta::account

@@ -47,17 +47,7 @@ MemberRowView memberRowView(const Member& member, const std::optional<std::strin
     const bool isSelf = connId && *connId == member.connId;
     row.connId = QString::fromStdString(member.connId);
     row.deviceId = QString::fromStdString(member.deviceId);
-    switch (member.deviceKind) {
-        case protocol::DeviceKind::phone:
-            row.icon = QStringLiteral("phone");
-            break;
-        case protocol::DeviceKind::tablet:
-            row.icon = QStringLiteral("tablet");
-            break;
-        case protocol::DeviceKind::desktop:
-            row.icon = QStringLiteral("desktop");
-            break;
-    }
+    row.iconGlyph = deviceGlyph(member.deviceKind);
     row.title = QString::fromStdString(protocol::memberTitle(member, isSelf));
     row.subtitle = QString::fromStdString(protocol::memberSubtitle(member, isSelf));
     row.online = member.isOnline();
@@ -80,17 +70,17 @@ MemberRowView memberRowView(const Member& member, const std::optional<std::strin
         row.opacity = 0.55;
     }
     row.menu.push_back(
-        {QStringLiteral("copy-details"), QStringLiteral("Copy details"), QStringLiteral("copy"), false});
+        {QStringLiteral("copy-details"), QStringLiteral("Copy details"), QStringLiteral("\ue14d"), false});
     if (row.online && !member.isMaster) {
         row.menu.push_back(
-            {QStringLiteral("master"), QStringLiteral("Make master"), QStringLiteral("speaker"), false});
+            {QStringLiteral("master"), QStringLiteral("Make master"), QStringLiteral("\ue32d"), false});
     }
     if (!isSelf) {
         row.menu.push_back(
             row.online ? MemberMenuEntry{QStringLiteral("disconnect"), QStringLiteral("Disconnect"),
-                                         QStringLiteral("link-off"), true}
+                                         QStringLiteral("\ue16f"), true}
                        : MemberMenuEntry{QStringLiteral("disconnect"), QStringLiteral("Remove from room"),
-                                         QStringLiteral("person-remove"), true});
+                                         QStringLiteral("\uef66"), true});
     }
     return row;
 }
@@ -98,6 +88,18 @@ MemberRowView memberRowView(const Member& member, const std::optional<std::strin
 QString joinLink(const QString& httpBase, const std::optional<QString>& lanOrigin,
                  const std::string& roomId) {
     return joinQrBase(httpBase, lanOrigin) + QStringLiteral("/join/") + QString::fromStdString(roomId);
+}
+
+QString deviceGlyph(protocol::DeviceKind kind) {
+    switch (kind) {
+        case protocol::DeviceKind::phone:
+            return QStringLiteral("\ue32c");
+        case protocol::DeviceKind::tablet:
+            return QStringLiteral("\ue32f");
+        case protocol::DeviceKind::desktop:
+            return QStringLiteral("\ue30c");
+    }
+    return QStringLiteral("\ue30c");
 }
 
 bool compactWindow(double windowWidth) {
@@ -146,6 +148,14 @@ RoomConfirmation disconnectOthersConfirmation() {
         QStringLiteral("Every other device in this room is sent back to the lobby. They can rejoin from the "
                        "room list or a fresh invite."),
         QStringLiteral("Disconnect others")};
+}
+
+RoomConfirmation signOutEverywhereConfirmation() {
+    return {QStringLiteral("Sign out all devices?"),
+            QStringLiteral(
+                "This signs you out everywhere — including this device. Use it if you lost a device or "
+                "used a shared computer."),
+            QStringLiteral("Sign out everywhere")};
 }
 
 }  // namespace korvanta::account

@@ -28,14 +28,14 @@ QString memberCountText(std::size_t count);
 struct MemberMenuEntry {
     QString value;  // "copy-details", "master", "disconnect"
     QString label;
-    QString icon;
+    QString glyph;  // its icon's code point in the icon font
     bool destructive = false;
 };
 
 struct MemberRowView {
     QString connId;
     QString deviceId;
-    QString icon;  // "phone", "tablet", "desktop"
+    QString iconGlyph;  // a phone, a tablet or a desktop monitor, in the icon font
     QString title;
     QString subtitle;
     QStringList badges;  // "This device", "MASTER"
@@ -53,6 +53,9 @@ MemberRowView memberRowView(const protocol::Member& member, const std::optional<
 // The join link carries the LAN origin for a loopback server; the "Server"
 // line keeps the HTTP base.
 QString joinLink(const QString& httpBase, const std::optional<QString>& lanOrigin, const std::string& roomId);
+
+// The icon of a device kind, as a code point of the icon font.
+QString deviceGlyph(protocol::DeviceKind kind);
 
 bool compactWindow(double windowWidth);
 double qrTileMaxWidth(double windowWidth);
@@ -75,6 +78,7 @@ struct RoomConfirmation {
 };
 RoomConfirmation closeRoomConfirmation();
 RoomConfirmation disconnectOthersConfirmation();
+RoomConfirmation signOutEverywhereConfirmation();
 
 // Auto-close delay of the room information dialog.
 inline constexpr std::int64_t kInfoDialogAutoCloseMs = 10'000;

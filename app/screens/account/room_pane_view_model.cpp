@@ -1,50 +1,93 @@
 #include "room_pane_view_model.h"
 
 #include "protocol/member_labels.h"
-#include "state/room_notifier.h"
+#include "ui/route_stack.h"
 
 #include <QVariantMap>
 
 namespace korvanta::account {
 
-// --- MemberListModel ----------------------------------------------------------
+namespace {
 
-int MemberListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+bool sameRow(const MemberRowView& a, const MemberRowView& b) {
+    auto menuEq = [](const std::vector<MemberMenuEntry>& x, const std::vector<MemberMenuEntry>& y) {
+        if (x.size() != y.size()) return false;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            if (x[i].value != y[i].value || x[i].label != y[i].label || x[i].glyph != y[i].glyph)
+                return false;
+        }
+        return true;
+    };
+    return a.connId == b.connId && a.deviceId == b.deviceId && a.iconGlyph == b.iconGlyph &&
+           a.title == b.title && a.subtitle == b.subtitle && a.badges == b.badges &&
+           a.shareBadge == b.shareBadge && a.shareWrite == b.shareWrite && a.online == b.online &&
+           a.offlineText == b.offlineText && a.opacity == b.opacity && menuEq(a.menu, b.menu);
 }
 
+std::vector<MemberRowView> rowsOf(const protocol::Room* room, const std::optional<std::string>& connId,
+                                  std::int64_t nowEpochMs) {
+    std::vector<MemberRowView> rows;
+    if (!room) return rows;
+    for (const auto& member : room->members) rows.push_back(memberRowView(member, connId, nowEpochMs));
+    return rows;
+}
+
+// Runs one member-menu choice against the member in `room`; true when the
+// member was made master.
+bool runMemberAction(const protocol::Room* room, const QString& connId, const QString& value,
+                     AccountCommands& commands) {
+    if (!room) return false;
+    const std::string id = connId.toStdString();
+    for (const auto& member : room->members) {
+        if (member.connId != id) continue;
+        if (value == QLatin1String("copy-details")) {
+            commands.copyText(QString::fromStdString(protocol::memberDebugDetails(member)));
+        } else if (value == QLatin1String("master")) {
+            commands.promoteMaster(member.deviceId);
+            return true;
+        } else if (value == QLatin1String("disconnect")) {
+            commands.disconnectMember(member.connId);
+        }
+        return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+// --- MemberListModel ----------------------------------------------------------
+
+MemberListModel::MemberListModel(Action action, RouteStack* routes, QObject* parent)
+    : KeyedListModel(parent), action_(std::move(action)), routes_(routes) {}
+
 QVariant MemberListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
-    const MemberRowView& row = rows_[static_cast<std::size_t>(index.row())];
+    const MemberRowView* row = rowAt(index);
+    if (!row) return {};
     switch (role) {
         case ConnIdRole:
-            return row.connId;
-        case DeviceIdRole:
-            return row.deviceId;
+            return row->connId;
         case IconRole:
-            return row.icon;
+            return row->iconGlyph;
         case TitleRole:
-            return row.title;
+            return row->title;
         case SubtitleRole:
-            return row.subtitle;
+            return row->subtitle;
         case BadgesRole:
-            return row.badges;
+            return row->badges;
         case ShareBadgeRole:
-            return row.shareBadge;
+            return row->shareBadge;
         case ShareWriteRole:
-            return row.shareWrite;
-        case OnlineRole:
-            return row.online;
+            return row->shareWrite;
         case OfflineTextRole:
-            return row.offlineText.value_or(QString());
+            return row->offlineText.value_or(QString());
         case RowOpacityRole:
-            return row.opacity;
+            return row->opacity;
         case MenuRole: {
             QVariantList entries;
-            for (const auto& entry : row.menu) {
+            for (const auto& entry : row->menu) {
                 entries.push_back(QVariantMap{{QStringLiteral("value"), entry.value},
                                               {QStringLiteral("label"), entry.label},
-                                              {QStringLiteral("icon"), entry.icon},
+                                              {QStringLiteral("glyph"), entry.glyph},
                                               {QStringLiteral("destructive"), entry.destructive}});
             }
             return entries;
@@ -55,234 +98,183 @@ QVariant MemberListModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> MemberListModel::roleNames() const {
-    return {{ConnIdRole, "connId"},         {DeviceIdRole, "deviceId"},
-            {IconRole, "deviceIcon"},       {TitleRole, "title"},
-            {SubtitleRole, "subtitle"},     {BadgesRole, "badges"},
-            {ShareBadgeRole, "shareBadge"}, {ShareWriteRole, "shareWrite"},
-            {OnlineRole, "online"},         {OfflineTextRole, "offlineText"},
+    return {{ConnIdRole, "connId"},         {IconRole, "iconGlyph"},
+            {TitleRole, "title"},           {SubtitleRole, "subtitle"},
+            {BadgesRole, "badges"},         {ShareBadgeRole, "shareBadge"},
+            {ShareWriteRole, "shareWrite"}, {OfflineTextRole, "offlineText"},
             {RowOpacityRole, "rowOpacity"}, {MenuRole, "menu"}};
 }
 
-namespace {
-bool sameRow(const MemberRowView& a, const MemberRowView& b) {
-    auto menuEq = [](const std::vector<MemberMenuEntry>& x, const std::vector<MemberMenuEntry>& y) {
-        if (x.size() != y.size()) return false;
-        for (std::size_t i = 0; i < x.size(); ++i) {
-            if (x[i].value != y[i].value || x[i].label != y[i].label) return false;
-        }
-        return true;
-    };
-    return a.connId == b.connId && a.deviceId == b.deviceId && a.icon == b.icon && a.title == b.title &&
-           a.subtitle == b.subtitle && a.badges == b.badges && a.shareBadge == b.shareBadge &&
-           a.online == b.online && a.offlineText == b.offlineText && menuEq(a.menu, b.menu);
-}
-}  // namespace
-
 void MemberListModel::setRows(std::vector<MemberRowView> rows) {
-    bool sameIds = rows.size() == rows_.size();
-    for (std::size_t i = 0; sameIds && i < rows.size(); ++i) sameIds = rows[i].connId == rows_[i].connId;
-    if (!sameIds) {
-        const bool countMoved = rows.size() != rows_.size();
-        beginResetModel();
-        rows_ = std::move(rows);
-        endResetModel();
-        if (countMoved) Q_EMIT countChanged();
-        return;
-    }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (sameRow(rows[i], rows_[i])) continue;
-        rows_[i] = std::move(rows[i]);
-        const QModelIndex at = index(static_cast<int>(i));
-        Q_EMIT dataChanged(at, at);
-    }
+    const int before = count();
+    replaceRows(
+        std::move(rows), [](const MemberRowView& row) { return row.connId; }, sameRow);
+    if (count() != before) Q_EMIT countChanged();
+}
+
+void MemberListModel::act(const QString& connId, const QString& value) {
+    if (action_) action_(connId, value);
+}
+
+DialogRoute* MemberListModel::menuRoute(QObject* menu) {
+    return new DialogRoute(routes_, QStringLiteral("member-actions"), menu);
 }
 
 // --- RoomPaneViewModel ----------------------------------------------------------
 
-RoomPaneViewModel::RoomPaneViewModel(Dependencies dependencies, QObject* parent)
-    : QObject(parent), deps_(std::move(dependencies)) {
-    connect(&deps_.room, &Notifier::changed, this, &RoomPaneViewModel::rebuild);
-    for (Notifier* source : {deps_.connection, deps_.lanOriginChanged, deps_.serverUrlChanged}) {
-        if (source) connect(source, &Notifier::changed, this, &RoomPaneViewModel::rebuild);
+RoomPaneViewModel::RoomPaneViewModel(RoomPaneInputs inputs, AccountCommands& commands, Clock& clock,
+                                     RouteStack* routes, QObject* parent)
+    : QObject(parent),
+      in_(std::move(inputs)),
+      commands_(commands),
+      clock_(clock),
+      members_([this](const QString& connId,
+                      const QString& value) { runMemberAction(room_.get(), connId, value, commands_); },
+               routes) {
+    room_ = in_.room();
+    recovery_ = room_ ? recoveryCard(*room_, in_.connId()) : std::nullopt;
+    rebuildRows();
+    if (in_.room.changes) connect(in_.room.changes, &Notifier::changed, this, &RoomPaneViewModel::followRoom);
+    if (in_.connId.changes)
+        connect(in_.connId.changes, &Notifier::changed, this, &RoomPaneViewModel::followConnection);
+    for (Notifier* source : {in_.httpBase.changes, in_.lanOrigin.changes}) {
+        if (source) connect(source, &Notifier::changed, this, &RoomPaneViewModel::inviteChanged);
     }
-    rebuild();
 }
 
-std::shared_ptr<const protocol::Room> RoomPaneViewModel::room() const {
-    return deps_.room.value();
+void RoomPaneViewModel::followRoom() {
+    room_ = in_.room();
+    followConnection();
+    Q_EMIT roomChanged();
+    Q_EMIT inviteChanged();
 }
 
-void RoomPaneViewModel::rebuild() {
-    std::vector<MemberRowView> rows;
-    if (const auto current = room()) {
-        const auto connId = deps_.connId ? deps_.connId() : std::nullopt;
-        for (const auto& member : current->members) {
-            rows.push_back(memberRowView(member, connId, deps_.clock.epochMs()));
-        }
-    }
-    members_.setRows(std::move(rows));
-    Q_EMIT changed();
+void RoomPaneViewModel::followConnection() {
+    auto recovery = room_ ? recoveryCard(*room_, in_.connId()) : std::nullopt;
+    const bool same = recovery.has_value() == recovery_.has_value() &&
+                      (!recovery || (recovery->text == recovery_->text &&
+                                     recovery->offersButton == recovery_->offersButton));
+    rebuildRows();
+    if (same) return;
+    recovery_ = std::move(recovery);
+    Q_EMIT recoveryChanged();
 }
 
-bool RoomPaneViewModel::hasRoom() const {
-    return room() != nullptr;
+void RoomPaneViewModel::rebuildRows() {
+    members_.setRows(rowsOf(room_.get(), in_.connId(), clock_.epochMs()));
 }
 
 QString RoomPaneViewModel::roomId() const {
-    return room() ? QString::fromStdString(room()->id) : QString();
+    return room_ ? QString::fromStdString(room_->id) : QString();
 }
 
 QString RoomPaneViewModel::roomName() const {
-    return room() ? QString::fromStdString(room()->name) : QString();
+    return room_ ? QString::fromStdString(room_->name) : QString();
 }
 
 int RoomPaneViewModel::memberCount() const {
-    return room() ? static_cast<int>(room()->members.size()) : 0;
+    return room_ ? static_cast<int>(room_->members.size()) : 0;
 }
 
 QString RoomPaneViewModel::memberCountText() const {
     return account::memberCountText(static_cast<std::size_t>(memberCount()));
 }
 
-bool RoomPaneViewModel::showRecovery() const {
-    return room() && recoveryCard(*room(), deps_.connId ? deps_.connId() : std::nullopt).has_value();
-}
-
-QString RoomPaneViewModel::recoveryText() const {
-    if (!room()) return {};
-    const auto card = recoveryCard(*room(), deps_.connId ? deps_.connId() : std::nullopt);
-    return card ? card->text : QString();
-}
-
-bool RoomPaneViewModel::recoveryButton() const {
-    if (!room()) return false;
-    const auto card = recoveryCard(*room(), deps_.connId ? deps_.connId() : std::nullopt);
-    return card && card->offersButton;
-}
-
 QString RoomPaneViewModel::joinLink() const {
-    if (!room()) return {};
-    return account::joinLink(serverBase(), deps_.lanOrigin ? deps_.lanOrigin() : std::nullopt, room()->id);
+    if (!room_) return {};
+    return account::joinLink(in_.httpBase(), in_.lanOrigin(), room_->id);
 }
 
-QString RoomPaneViewModel::serverBase() const {
-    return deps_.httpBase ? deps_.httpBase() : QString();
+void RoomPaneViewModel::setWindowWidth(double width) {
+    if (width == windowWidth_) return;
+    windowWidth_ = width;
+    Q_EMIT layoutChanged();
 }
 
 void RoomPaneViewModel::leaveRoom() {
-    deps_.commands.leaveRoom();
-}
-
-void RoomPaneViewModel::closeRoomConfirmed() {
-    deps_.commands.closeRoom();
-}
-
-void RoomPaneViewModel::disconnectOthersConfirmed() {
-    deps_.commands.disconnectOthers();
+    commands_.leaveRoom();
 }
 
 void RoomPaneViewModel::makeThisDeviceMaster() {
-    if (!room()) return;
-    if (const auto* self = selfMember(*room(), deps_.connId ? deps_.connId() : std::nullopt)) {
-        deps_.commands.promoteMaster(self->deviceId);
-    }
+    if (!room_) return;
+    if (const auto* self = selfMember(*room_, in_.connId())) commands_.promoteMaster(self->deviceId);
 }
 
 void RoomPaneViewModel::copyRoomId() {
-    if (room()) deps_.clipboard.setText(roomId());
-}
-
-namespace {
-// Runs one member-menu choice against the member in `room`; true when a
-// members dialog closes afterwards.
-bool runMemberAction(const protocol::Room* room, const QString& connId, const QString& value,
-                     RoomCommands& commands, Clipboard& clipboard) {
-    if (!room) return false;
-    const std::string id = connId.toStdString();
-    for (const auto& member : room->members) {
-        if (member.connId != id) continue;
-        if (value == QLatin1String("copy-details")) {
-            clipboard.setText(QString::fromStdString(protocol::memberDebugDetails(member)));
-            return false;
-        }
-        if (value == QLatin1String("master")) {
-            commands.promoteMaster(member.deviceId);
-            return true;
-        }
-        if (value == QLatin1String("disconnect")) {
-            commands.disconnectMember(member.connId);
-            return false;
-        }
-        return false;
-    }
-    return false;
-}
-}  // namespace
-
-bool RoomPaneViewModel::memberAction(const QString& connId, const QString& value) {
-    return runMemberAction(room().get(), connId, value, deps_.commands, deps_.clipboard);
+    if (room_) commands_.copyText(roomId());
 }
 
 // --- MembersDialogViewModel -------------------------------------------------------
 
-MembersDialogViewModel::MembersDialogViewModel(QObject* parent) : QObject(parent) {}
-
-void MembersDialogViewModel::setPane(RoomPaneViewModel* pane) {
-    if (pane == pane_) return;
-    QObject::disconnect(connectionWatch_);
-    pane_ = pane;
-    if (pane_) {
-        snapshot_ = pane_->room();
-        if (pane_->deps_.connection)
-            connectionWatch_ =
-                connect(pane_->deps_.connection, &Notifier::changed, this, &MembersDialogViewModel::rebuild);
-        rebuild();
-    }
-    Q_EMIT changed();
+MembersDialogViewModel::MembersDialogViewModel(RoomPaneInputs inputs, AccountCommands& commands, Clock& clock,
+                                               RouteStack* routes, QObject* dialog)
+    : DialogRoute(routes, QStringLiteral("members"), dialog),
+      in_(std::move(inputs)),
+      commands_(commands),
+      clock_(clock),
+      snapshot_(in_.room()),
+      members_([this](const QString& connId, const QString& value) { act(connId, value); }, routes) {
+    rebuildRows();
+    if (in_.connId.changes)
+        connect(in_.connId.changes, &Notifier::changed, this, &MembersDialogViewModel::rebuildRows);
 }
 
 QString MembersDialogViewModel::title() const {
     return QStringLiteral("Members (%1)").arg(snapshot_ ? snapshot_->members.size() : 0);
 }
 
-void MembersDialogViewModel::rebuild() {
-    if (!pane_) return;
-    std::vector<MemberRowView> rows;
-    if (snapshot_) {
-        const auto connId = pane_->deps_.connId ? pane_->deps_.connId() : std::nullopt;
-        for (const auto& member : snapshot_->members) {
-            rows.push_back(memberRowView(member, connId, pane_->deps_.clock.epochMs()));
-        }
+void MembersDialogViewModel::rebuildRows() {
+    members_.setRows(rowsOf(snapshot_.get(), in_.connId(), clock_.epochMs()));
+}
+
+void MembersDialogViewModel::act(const QString& connId, const QString& value) {
+    // The room shown is gone (left, closed, another joined): nothing to act on.
+    const auto current = in_.room();
+    if (!snapshot_ || !current || current->id != snapshot_->id) return;
+    if (!runMemberAction(snapshot_.get(), connId, value, commands_)) return;
+    // After the menu that carried the choice has closed: then this dialog
+    // is the top route unless something opened above it.
+    QMetaObject::invokeMethod(
+        this, [this] { closeIfTop(); }, Qt::QueuedConnection);
+}
+
+// --- RoomInfoDialogModel -------------------------------------------------------------
+
+RoomInfoDialogModel::RoomInfoDialogModel(RoomPaneInputs inputs, AccountCommands& commands, Clock& clock,
+                                         RouteStack* routes, QObject* dialog)
+    : DialogRoute(routes, QStringLiteral("room-info"), dialog),
+      in_(std::move(inputs)),
+      commands_(commands),
+      clock_(clock),
+      serverBase_(in_.httpBase()) {
+    if (const auto room = in_.room()) {
+        roomName_ = QString::fromStdString(room->name);
+        roomId_ = QString::fromStdString(room->id);
     }
-    members_.setRows(std::move(rows));
+    if (in_.lanOrigin.changes)
+        connect(in_.lanOrigin.changes, &Notifier::changed, this, &RoomInfoDialogModel::joinLinkChanged);
+    // Gone from the screen, it no longer closes anything.
+    connect(this, &DialogRoute::openChanged, this, [this] {
+        if (!isOpen()) timer_.cancel();
+    });
+    arm();
 }
 
-bool MembersDialogViewModel::memberAction(const QString& connId, const QString& value) {
-    if (!pane_) return false;
-    return runMemberAction(snapshot_.get(), connId, value, pane_->deps_.commands, pane_->deps_.clipboard);
+QString RoomInfoDialogModel::joinLink() const {
+    if (roomId_.isEmpty()) return {};
+    return account::joinLink(serverBase_, in_.lanOrigin(), roomId_.toStdString());
 }
 
-// --- InfoDialogTimer ---------------------------------------------------------------
-
-InfoDialogTimer::InfoDialogTimer(QObject* parent) : QObject(parent) {}
-
-void InfoDialogTimer::setPane(RoomPaneViewModel* pane) {
-    if (pane == pane_) return;
-    pane_ = pane;
-    if (pane_ && !clock_) {
-        clock_ = &pane_->deps_.clock;
-        arm();
-    }
-    Q_EMIT paneChanged();
+void RoomInfoDialogModel::arm() {
+    timer_ = clock_.singleShot(kInfoDialogAutoCloseMs, [this] { close(); });
 }
 
-void InfoDialogTimer::arm() {
-    if (!clock_) return;
-    timer_ = clock_->singleShot(kInfoDialogAutoCloseMs, [this] { Q_EMIT closeRequested(); });
+void RoomInfoDialogModel::press() {
+    arm();
 }
 
-void InfoDialogTimer::cancel() {
-    timer_.cancel();
+void RoomInfoDialogModel::copyRoomId() {
+    if (!roomId_.isEmpty()) commands_.copyText(roomId_);
 }
 
 }  // namespace korvanta::account

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "account_ports.h"
-#include "core/notifier.h"
+#include "account_commands.h"
+#include "core/watched.h"
+#include "dialog_route.h"
+#include "keyed_list_model.h"
 #include "platform/clock.h"
 #include "protocol/room.h"
 #include "room_pane_logic.h"
 
 #include <QtQml/qqmlregistration.h>
-#include <QAbstractListModel>
 #include <QObject>
 #include <QPointer>
 
@@ -15,17 +16,26 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace korvanta {
 
-class RoomNotifier;
+class RouteStack;
 
 namespace account {
 
-// Member rows keyed by connection id: a push that keeps the same members
-// updates their rows in place instead of rebuilding the list.
-class MemberListModel : public QAbstractListModel {
+// What the room pane and its dialogs follow: the room, this device's
+// connection, and the addresses the invite shows.
+struct RoomPaneInputs {
+    Watched<std::shared_ptr<const protocol::Room>> room;
+    Watched<std::optional<std::string>> connId;
+    Watched<QString> httpBase;
+    // The server's LAN origin once known; none while loading or after an error.
+    Watched<std::optional<QString>> lanOrigin;
+};
+
+// Member rows keyed by connection id, and what a row's menu does. The menu
+// of a row is on the route stack while it is open.
+class MemberListModel : public KeyedListModel<MemberRowView> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by a room view model")
@@ -33,31 +43,35 @@ class MemberListModel : public QAbstractListModel {
 public:
     enum Role {
         ConnIdRole = Qt::UserRole + 1,
-        DeviceIdRole,
         IconRole,
         TitleRole,
         SubtitleRole,
         BadgesRole,
         ShareBadgeRole,
         ShareWriteRole,
-        OnlineRole,
         OfflineTextRole,
         RowOpacityRole,
         MenuRole,
     };
-    using QAbstractListModel::QAbstractListModel;
-    int rowCount(const QModelIndex& parent = {}) const override;
+    using Action = std::function<void(const QString& connId, const QString& value)>;
+
+    MemberListModel(Action action, RouteStack* routes, QObject* parent = nullptr);
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int count() const { return static_cast<int>(rows_.size()); }
+    int count() const { return rowCount(); }
     void setRows(std::vector<MemberRowView> rows);
-    const std::vector<MemberRowView>& rows() const { return rows_; }
+
+    // A choice of the menu of the row with `connId`.
+    Q_INVOKABLE void act(const QString& connId, const QString& value);
+    // The place of a row's menu on the route stack; it belongs to the menu.
+    Q_INVOKABLE korvanta::account::DialogRoute* menuRoute(QObject* menu);
 
 Q_SIGNALS:
     void countChanged();
 
 private:
-    std::vector<MemberRowView> rows_;
+    Action action_;
+    QPointer<RouteStack> routes_;
 };
 
 // The "Room" pane: header, actions, recovery card, member rows and the
@@ -66,145 +80,132 @@ class RoomPaneViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the view-model factory")
-    Q_PROPERTY(bool hasRoom READ hasRoom NOTIFY changed)
-    Q_PROPERTY(QString roomId READ roomId NOTIFY changed)
-    Q_PROPERTY(QString roomName READ roomName NOTIFY changed)
-    Q_PROPERTY(QString memberCountText READ memberCountText NOTIFY changed)
-    Q_PROPERTY(int memberCount READ memberCount NOTIFY changed)
-    Q_PROPERTY(bool showDisconnectOthers READ showDisconnectOthers NOTIFY changed)
-    Q_PROPERTY(bool showRecovery READ showRecovery NOTIFY changed)
-    Q_PROPERTY(QString recoveryText READ recoveryText NOTIFY changed)
-    Q_PROPERTY(bool recoveryButton READ recoveryButton NOTIFY changed)
-    Q_PROPERTY(QString joinLink READ joinLink NOTIFY changed)
-    Q_PROPERTY(QString serverBase READ serverBase NOTIFY changed)
-    Q_PROPERTY(MemberListModel* members READ members CONSTANT)
+    Q_PROPERTY(bool hasRoom READ hasRoom NOTIFY roomChanged)
+    Q_PROPERTY(QString roomId READ roomId NOTIFY roomChanged)
+    Q_PROPERTY(QString roomName READ roomName NOTIFY roomChanged)
+    Q_PROPERTY(QString memberCountText READ memberCountText NOTIFY roomChanged)
+    Q_PROPERTY(int memberCount READ memberCount NOTIFY roomChanged)
+    Q_PROPERTY(bool showDisconnectOthers READ showDisconnectOthers NOTIFY roomChanged)
+    Q_PROPERTY(bool showRecovery READ showRecovery NOTIFY recoveryChanged)
+    Q_PROPERTY(QString recoveryText READ recoveryText NOTIFY recoveryChanged)
+    Q_PROPERTY(bool recoveryButton READ recoveryButton NOTIFY recoveryChanged)
+    Q_PROPERTY(QString joinLink READ joinLink NOTIFY inviteChanged)
+    Q_PROPERTY(QString serverBase READ serverBase NOTIFY inviteChanged)
+    Q_PROPERTY(double windowWidth READ windowWidth WRITE setWindowWidth NOTIFY layoutChanged)
+    Q_PROPERTY(bool compact READ compact NOTIFY layoutChanged)
+    Q_PROPERTY(double qrTileWidth READ qrTileWidth NOTIFY layoutChanged)
+    Q_PROPERTY(korvanta::account::MemberListModel* members READ members CONSTANT)
 public:
-    struct Dependencies {
-        RoomNotifier& room;
-        // This device's connection id, and the notifier announcing it.
-        std::function<std::optional<std::string>()> connId = {};
-        Notifier* connection = nullptr;
-        std::function<QString()> httpBase = {};
-        std::function<std::optional<QString>()> lanOrigin = {};
-        Notifier* lanOriginChanged = nullptr;
-        Notifier* serverUrlChanged = nullptr;
-        RoomCommands& commands;
-        Clipboard& clipboard;
-        Clock& clock;
-    };
+    RoomPaneViewModel(RoomPaneInputs inputs, AccountCommands& commands, Clock& clock, RouteStack* routes,
+                      QObject* parent = nullptr);
 
-    explicit RoomPaneViewModel(Dependencies dependencies, QObject* parent = nullptr);
-
-    bool hasRoom() const;
+    bool hasRoom() const { return room_ != nullptr; }
     QString roomId() const;
     QString roomName() const;
     QString memberCountText() const;
     int memberCount() const;
     bool showDisconnectOthers() const { return memberCount() >= 2; }
-    bool showRecovery() const;
-    QString recoveryText() const;
-    bool recoveryButton() const;
+    bool showRecovery() const { return recovery_.has_value(); }
+    QString recoveryText() const { return recovery_ ? recovery_->text : QString(); }
+    bool recoveryButton() const { return recovery_ && recovery_->offersButton; }
     QString joinLink() const;
-    QString serverBase() const;
+    QString serverBase() const { return in_.httpBase(); }
+    double windowWidth() const { return windowWidth_; }
+    void setWindowWidth(double width);
+    bool compact() const { return compactWindow(windowWidth_); }
+    double qrTileWidth() const { return qrTileMaxWidth(windowWidth_); }
     MemberListModel* members() { return &members_; }
-
-    Q_INVOKABLE bool compact(double windowWidth) const { return compactWindow(windowWidth); }
-    Q_INVOKABLE double qrMaxWidth(double windowWidth) const { return qrTileMaxWidth(windowWidth); }
-    Q_INVOKABLE double membersDialogWidth(double windowWidth) const {
-        return account::membersDialogWidth(windowWidth);
-    }
-    Q_INVOKABLE double infoDialogWidth(double windowWidth) const {
-        return account::infoDialogWidth(windowWidth);
-    }
-    Q_INVOKABLE QString closeRoomTitle() const { return closeRoomConfirmation().title; }
-    Q_INVOKABLE QString closeRoomMessage() const { return closeRoomConfirmation().message; }
-    Q_INVOKABLE QString closeRoomActionLabel() const { return closeRoomConfirmation().actionLabel; }
-    Q_INVOKABLE QString disconnectOthersTitle() const { return disconnectOthersConfirmation().title; }
-    Q_INVOKABLE QString disconnectOthersMessage() const { return disconnectOthersConfirmation().message; }
-    Q_INVOKABLE QString disconnectOthersActionLabel() const {
-        return disconnectOthersConfirmation().actionLabel;
-    }
 
 public Q_SLOTS:
     void leaveRoom();
-    // Called only when the red action of its confirmation was pressed.
-    void closeRoomConfirmed();
-    void disconnectOthersConfirmed();
     void makeThisDeviceMaster();
     void copyRoomId();
-    // True when a members dialog showing the row should close afterwards.
-    bool memberAction(const QString& connId, const QString& value);
 
 Q_SIGNALS:
-    void changed();
+    void roomChanged();
+    void recoveryChanged();
+    void inviteChanged();
+    void layoutChanged();
 
 private:
-    friend class MembersDialogViewModel;
-    friend class InfoDialogTimer;
-    std::shared_ptr<const protocol::Room> room() const;
-    void rebuild();
+    void followRoom();
+    void followConnection();
+    void rebuildRows();
 
-    Dependencies deps_;
+    RoomPaneInputs in_;
+    AccountCommands& commands_;
+    Clock& clock_;
+    std::shared_ptr<const protocol::Room> room_;
+    std::optional<RecoveryCard> recovery_;
+    double windowWidth_ = 1280;
     MemberListModel members_;
 };
 
-// The members dialog: the room as it was when the dialog got its pane. The
-// dialog declares it, so it goes with the dialog. Once the pane is gone (the
-// room left) the rows stay as they were and the actions send nothing.
-class MembersDialogViewModel : public QObject {
+// The members dialog: the room as it was when the dialog was made, its rows
+// following this device's connection id. Once that room is no longer the
+// one this device is in, its menus send nothing. It belongs to its dialog.
+class MembersDialogViewModel : public DialogRoute {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(korvanta::account::RoomPaneViewModel* pane READ pane WRITE setPane NOTIFY changed)
-    Q_PROPERTY(QString title READ title NOTIFY changed)
-    Q_PROPERTY(bool showDisconnectOthers READ showDisconnectOthers NOTIFY changed)
-    Q_PROPERTY(MemberListModel* members READ members CONSTANT)
+    QML_UNCREATABLE("Made by the view-model factory")
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(bool showDisconnectOthers READ showDisconnectOthers CONSTANT)
+    Q_PROPERTY(korvanta::account::MemberListModel* members READ members CONSTANT)
 public:
-    explicit MembersDialogViewModel(QObject* parent = nullptr);
-    RoomPaneViewModel* pane() const { return pane_; }
-    // A pane takes its room as the one shown; none keeps what is shown.
-    void setPane(RoomPaneViewModel* pane);
+    MembersDialogViewModel(RoomPaneInputs inputs, AccountCommands& commands, Clock& clock, RouteStack* routes,
+                           QObject* dialog = nullptr);
     QString title() const;
     bool showDisconnectOthers() const { return snapshot_ && snapshot_->members.size() >= 2; }
     MemberListModel* members() { return &members_; }
-    // True when the dialog closes afterwards.
-    Q_INVOKABLE bool memberAction(const QString& connId, const QString& value);
-
-Q_SIGNALS:
-    void changed();
 
 private:
-    void rebuild();
-    QPointer<RoomPaneViewModel> pane_;
-    QMetaObject::Connection connectionWatch_;
+    void rebuildRows();
+    void act(const QString& connId, const QString& value);
+
+    RoomPaneInputs in_;
+    AccountCommands& commands_;
+    Clock& clock_;
     std::shared_ptr<const protocol::Room> snapshot_;
     MemberListModel members_;
 };
 
-// The room information dialog closes itself 10 s after the last press
-// inside it; it closes that dialog only, whatever is on top. The dialog
-// declares it; it runs on the pane's clock from the moment it has a pane,
-// and stops when the dialog goes.
-class InfoDialogTimer : public QObject {
+// The room information dialog: the invite of the room as it was when the
+// dialog was made (the HTTP base read once); the QR code alone follows the
+// LAN origin. It closes itself 10 s after the last press inside it, that
+// dialog only, whatever lies above it.
+class RoomInfoDialogModel : public DialogRoute {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(korvanta::account::RoomPaneViewModel* pane READ pane WRITE setPane NOTIFY paneChanged)
+    QML_UNCREATABLE("Made by the view-model factory")
+    Q_PROPERTY(QString roomName READ roomName CONSTANT)
+    Q_PROPERTY(QString roomId READ roomId CONSTANT)
+    Q_PROPERTY(QString serverBase READ serverBase CONSTANT)
+    Q_PROPERTY(QString joinLink READ joinLink NOTIFY joinLinkChanged)
 public:
-    explicit InfoDialogTimer(QObject* parent = nullptr);
-    RoomPaneViewModel* pane() const { return pane_; }
-    // The first pane arms it.
-    void setPane(RoomPaneViewModel* pane);
-    Q_INVOKABLE void arm();
-    Q_INVOKABLE void press() { arm(); }
-    Q_INVOKABLE void cancel();
-    bool armed() const { return timer_.active(); }
+    RoomInfoDialogModel(RoomPaneInputs inputs, AccountCommands& commands, Clock& clock, RouteStack* routes,
+                        QObject* dialog = nullptr);
+    QString roomName() const { return roomName_; }
+    QString roomId() const { return roomId_; }
+    QString serverBase() const { return serverBase_; }
+    QString joinLink() const;
+    bool timerArmed() const { return timer_.active(); }
+
+    // A press anywhere inside the dialog.
+    Q_INVOKABLE void press();
+    Q_INVOKABLE void copyRoomId();
 
 Q_SIGNALS:
-    void paneChanged();
-    void closeRequested();
+    void joinLinkChanged();
 
 private:
-    QPointer<RoomPaneViewModel> pane_;
-    Clock* clock_ = nullptr;
+    void arm();
+
+    RoomPaneInputs in_;
+    AccountCommands& commands_;
+    Clock& clock_;
+    QString roomName_;
+    QString roomId_;
+    QString serverBase_;
     TimerHandle timer_;
 };
 

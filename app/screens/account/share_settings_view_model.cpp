@@ -2,35 +2,85 @@
 
 #include "protocol/humanize_error.h"
 #include "sharing_logic.h"
-#include "state/room_notifier.h"
-
-#include <QVariantMap>
 
 #include <exception>
 
 namespace korvanta::account {
 
-QVariantList folderRows(const protocol::Library* library, const std::vector<FolderShareGrant>& grants) {
-    QVariantList rows;
+std::vector<FolderGrantRow> folderGrantRows(const protocol::Library* library,
+                                            const std::vector<FolderShareGrant>& grants) {
+    std::vector<FolderGrantRow> rows;
     if (!library) return rows;
     for (const FlatFolder& flat : flattenFolders(library->folders)) {
-        rows.push_back(
-            QVariantMap{{QStringLiteral("folderId"), QString::fromStdString(flat.folder->id)},
-                        {QStringLiteral("name"), QString::fromStdString(flat.folder->name)},
-                        {QStringLiteral("depth"), flat.depth},
-                        {QStringLiteral("indent"), folderIndent(flat.depth)},
-                        {QStringLiteral("level"), static_cast<int>(folderLevel(grants, flat.folder->id))}});
+        rows.push_back({QString::fromStdString(flat.folder->id), QString::fromStdString(flat.folder->name),
+                        flat.depth, folderIndent(flat.depth),
+                        static_cast<int>(folderLevel(grants, flat.folder->id))});
     }
     return rows;
 }
 
+// --- FolderGrantListModel --------------------------------------------------------
+
+QVariant FolderGrantListModel::data(const QModelIndex& index, int role) const {
+    const FolderGrantRow* row = rowAt(index);
+    if (!row) return {};
+    switch (role) {
+        case FolderIdRole:
+            return row->folderId;
+        case NameRole:
+            return row->name;
+        case DepthRole:
+            return row->depth;
+        case IndentRole:
+            return row->indent;
+        case LevelRole:
+            return row->level;
+        default:
+            return {};
+    }
+}
+
+QHash<int, QByteArray> FolderGrantListModel::roleNames() const {
+    return {{FolderIdRole, "folderId"},
+            {NameRole, "name"},
+            {DepthRole, "depth"},
+            {IndentRole, "indent"},
+            {LevelRole, "level"}};
+}
+
+void FolderGrantListModel::setRows(std::vector<FolderGrantRow> rows) {
+    const int before = count();
+    replaceRows(
+        std::move(rows), [](const FolderGrantRow& row) { return row.folderId; },
+        [](const FolderGrantRow& a, const FolderGrantRow& b) { return a == b; });
+    if (count() != before) Q_EMIT countChanged();
+}
+
 // --- SharingPart ----------------------------------------------------------------
+
+SharingPart::SharingPart(SharingInputs inputs, AccountCommands& commands, QObject* parent)
+    : QObject(parent), in_(std::move(inputs)), commands_(commands) {
+    if (in_.library.changes)
+        connect(in_.library.changes, &Notifier::changed, this, &SharingPart::rebuildFolders);
+}
+
+bool SharingPart::hasFolders() const {
+    const auto library = in_.library();
+    return library && !library->folders.empty();
+}
+
+void SharingPart::rebuildFolders() {
+    const auto library = in_.library();
+    const std::vector<FolderShareGrant>* shown = grants();
+    folders_.setRows(shown ? folderGrantRows(library.get(), *shown) : std::vector<FolderGrantRow>{});
+    Q_EMIT foldersChanged();
+}
 
 QCoro::Task<> SharingPart::runMutation(QPointer<SharingPart> self, Action action) {
     if (!self) co_return;
     self->busy_ = true;
     self->error_.reset();
-    Q_EMIT self->changed();
+    Q_EMIT self->changeChanged();
     std::exception_ptr failure;
     try {
         co_await action();
@@ -45,7 +95,7 @@ QCoro::Task<> SharingPart::runMutation(QPointer<SharingPart> self, Action action
         self->refresh();
     }
     self->busy_ = false;
-    Q_EMIT self->changed();
+    Q_EMIT self->changeChanged();
 }
 
 namespace {
@@ -55,21 +105,21 @@ FolderShareLevel levelFrom(int level) {
     if (level == 2) return FolderShareLevel::write;
     return FolderShareLevel::off;
 }
+
+QCoro::Task<> nothing() {
+    co_return;
+}
 }  // namespace
 
 // --- RoomShareSectionViewModel ------------------------------------------------------
 
-RoomShareSectionViewModel::RoomShareSectionViewModel(SharingBackend& sharing,
-                                                     const NullableNotifier<protocol::Library>& library,
+RoomShareSectionViewModel::RoomShareSectionViewModel(SharingInputs inputs, AccountCommands& commands,
                                                      QString roomId, QString roomName,
                                                      ShareScope profileScope, QObject* parent)
-    : SharingPart(parent),
-      sharing_(sharing),
-      library_(library),
+    : SharingPart(std::move(inputs), commands, parent),
       roomId_(std::move(roomId)),
       roomName_(std::move(roomName)),
       profileScope_(profileScope) {
-    connect(&library_, &Notifier::changed, this, &SharingPart::changed);
     refresh();
 }
 
@@ -77,18 +127,10 @@ QString RoomShareSectionViewModel::useProfileSubtitle() const {
     return account::useProfileSubtitle(profileScope_);
 }
 
-QVariantList RoomShareSectionViewModel::folders() const {
-    return settings_ ? folderRows(library_.value().get(), settings_->folderGrants) : QVariantList();
-}
-
-bool RoomShareSectionViewModel::hasFolders() const {
-    return library_.value() && !library_.value()->folders.empty();
-}
-
 void RoomShareSectionViewModel::refresh() {
     loading_ = true;
     loadError_.reset();
-    Q_EMIT changed();
+    Q_EMIT loadChanged();
     load(this, ++generation_);
 }
 
@@ -96,11 +138,11 @@ QCoro::Task<> RoomShareSectionViewModel::load(QPointer<RoomShareSectionViewModel
                                               std::uint64_t generation) {
     std::optional<RoomShareSettings> settings;
     std::exception_ptr failure;
-    if (!self->sharing_.signedIn()) {
+    if (!self->in_.signedIn()) {
         settings = RoomShareSettings{};
     } else {
         try {
-            settings = co_await self->sharing_.fetchRoom(self->roomId_);
+            settings = co_await self->commands_.fetchRoomSharing(self->roomId_);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -112,69 +154,58 @@ QCoro::Task<> RoomShareSectionViewModel::load(QPointer<RoomShareSectionViewModel
                            QString::fromStdString(protocol::humanizeError(failure));
     } else {
         self->settings_ = std::move(settings);
+        self->rebuildFolders();
+        Q_EMIT self->settingsChanged();
     }
-    Q_EMIT self->changed();
+    Q_EMIT self->loadChanged();
     if (!failure) Q_EMIT self->loaded();
 }
 
 void RoomShareSectionViewModel::setMode(int mode) {
     if (!settings_ || busy_) return;
     const ShareOverride value{static_cast<ShareMode>(mode), settings_->override_.write};
-    SharingBackend& sharing = sharing_;
-    const QString roomId = roomId_;
-    runMutation(this, [&sharing, roomId, value]() -> QCoro::Task<> {
-        if (sharing.signedIn()) return sharing.setRoomOverride(roomId, value);
-        return []() -> QCoro::Task<> { co_return; }();
+    runMutation(this, [signedIn = in_.signedIn, &commands = commands_, roomId = roomId_, value] {
+        return signedIn() ? commands.setRoomOverride(roomId, value) : nothing();
     });
 }
 
 void RoomShareSectionViewModel::setWrite(bool write) {
     if (!settings_ || busy_) return;
     const ShareOverride value{ShareMode::all, write};
-    SharingBackend& sharing = sharing_;
-    const QString roomId = roomId_;
-    runMutation(this, [&sharing, roomId, value]() -> QCoro::Task<> {
-        if (sharing.signedIn()) return sharing.setRoomOverride(roomId, value);
-        return []() -> QCoro::Task<> { co_return; }();
+    runMutation(this, [signedIn = in_.signedIn, &commands = commands_, roomId = roomId_, value] {
+        return signedIn() ? commands.setRoomOverride(roomId, value) : nothing();
     });
 }
 
 void RoomShareSectionViewModel::setFolderLevel(const QString& folderId, int level) {
     if (!settings_ || busy_) return;
-    SharingBackend& sharing = sharing_;
-    const QString roomId = roomId_;
     const FolderShareLevel chosen = levelFrom(level);
-    runMutation(this, [&sharing, roomId, folderId, chosen]() -> QCoro::Task<> {
-        if (!sharing.signedIn()) return []() -> QCoro::Task<> { co_return; }();
-        if (chosen == FolderShareLevel::off) return sharing.deleteRoomFolderShare(folderId, roomId);
-        return sharing.setRoomFolderShare(folderId, roomId, chosen == FolderShareLevel::write);
+    runMutation(this, [signedIn = in_.signedIn, &commands = commands_, roomId = roomId_, folderId, chosen] {
+        if (!signedIn()) return nothing();
+        if (chosen == FolderShareLevel::off) return commands.deleteRoomFolderShare(folderId, roomId);
+        return commands.setRoomFolderShare(folderId, roomId, chosen == FolderShareLevel::write);
     });
 }
 
 // --- ShareSettingsViewModel -----------------------------------------------------------
 
-ShareSettingsViewModel::ShareSettingsViewModel(Dependencies dependencies, QObject* parent)
-    : SharingPart(parent), deps_(std::move(dependencies)) {
-    connect(&deps_.library, &Notifier::changed, this, &SharingPart::changed);
+ShareSettingsViewModel::ShareSettingsViewModel(SharingInputs inputs, AccountCommands& commands,
+                                               QObject* parent)
+    : SharingPart(std::move(inputs), commands, parent) {
     // Signing in or out while the page is open loads again: signed out it
     // shows no settings rather than defaults that are not the server's.
-    if (deps_.sharingChanged)
-        connect(deps_.sharingChanged, &Notifier::changed, this, &ShareSettingsViewModel::refresh);
-    connect(&deps_.room, &Notifier::changed, this, [this] {
-        const auto room = deps_.room.value();
-        const QString id = room ? QString::fromStdString(room->id) : QString();
-        const bool had = section_ != nullptr;
-        if ((room != nullptr) != had || (section_ && section_->roomId() != id)) rebuildSection();
-    });
+    if (in_.signedIn.changes)
+        connect(in_.signedIn.changes, &Notifier::changed, this, &ShareSettingsViewModel::refresh);
+    if (in_.room.changes)
+        connect(in_.room.changes, &Notifier::changed, this, &ShareSettingsViewModel::followRoom);
     refresh();
 }
 
-QVariantList ShareSettingsViewModel::folders() const {
-    return settings_ ? folderRows(deps_.library.value().get(), settings_->folderGrants) : QVariantList();
-}
-
-bool ShareSettingsViewModel::hasFolders() const {
-    return deps_.library.value() && !deps_.library.value()->folders.empty();
+void ShareSettingsViewModel::followRoom() {
+    const auto room = in_.room();
+    const QString id = room ? QString::fromStdString(room->id) : QString();
+    const bool had = section_ != nullptr;
+    if ((room != nullptr) != had || (section_ && section_->roomId() != id)) rebuildSection();
 }
 
 void ShareSettingsViewModel::refresh() {
@@ -187,18 +218,19 @@ void ShareSettingsViewModel::refresh() {
         section_ = nullptr;
         Q_EMIT roomSectionChanged();
     }
-    Q_EMIT changed();
+    Q_EMIT loadChanged();
+    Q_EMIT settingsChanged();
     load(this, ++generation_);
 }
 
 QCoro::Task<> ShareSettingsViewModel::load(QPointer<ShareSettingsViewModel> self, std::uint64_t generation) {
     std::optional<ProfileShareSettings> settings;
     std::exception_ptr failure;
-    if (!self->deps_.sharing.signedIn()) {
+    if (!self->in_.signedIn()) {
         settings = ProfileShareSettings{};
     } else {
         try {
-            settings = co_await self->deps_.sharing.fetchProfile();
+            settings = co_await self->commands_.fetchProfileSharing();
         } catch (...) {
             failure = std::current_exception();
         }
@@ -212,7 +244,9 @@ QCoro::Task<> ShareSettingsViewModel::load(QPointer<ShareSettingsViewModel> self
     } else {
         self->settings_ = std::move(settings);
     }
-    Q_EMIT self->changed();
+    self->rebuildFolders();
+    Q_EMIT self->settingsChanged();
+    Q_EMIT self->loadChanged();
     if (!failure) {
         self->rebuildSection();
         Q_EMIT self->loaded();
@@ -224,11 +258,11 @@ void ShareSettingsViewModel::rebuildSection() {
         section_->deleteLater();
         section_ = nullptr;
     }
-    const auto room = deps_.room.value();
+    const auto room = in_.room();
     if (room && hasSettings()) {
-        section_ = new RoomShareSectionViewModel(
-            deps_.sharing, deps_.library, QString::fromStdString(room->id),
-            QString::fromStdString(room->name), settings_->defaults.scope, this);
+        section_ = new RoomShareSectionViewModel(in_, commands_, QString::fromStdString(room->id),
+                                                 QString::fromStdString(room->name),
+                                                 settings_->defaults.scope, this);
     }
     Q_EMIT roomSectionChanged();
 }
@@ -236,31 +270,26 @@ void ShareSettingsViewModel::rebuildSection() {
 void ShareSettingsViewModel::chooseScope(int scope) {
     if (!hasSettings() || busy_) return;
     const ShareDefault value{static_cast<ShareScope>(scope), settings_->defaults.writeDefault};
-    SharingBackend& sharing = deps_.sharing;
-    runMutation(this, [&sharing, value]() -> QCoro::Task<> {
-        if (sharing.signedIn()) return sharing.setProfileDefault(value);
-        return []() -> QCoro::Task<> { co_return; }();
+    runMutation(this, [signedIn = in_.signedIn, &commands = commands_, value] {
+        return signedIn() ? commands.setProfileDefault(value) : nothing();
     });
 }
 
 void ShareSettingsViewModel::setWriteDefault(bool write) {
     if (!hasSettings() || busy_) return;
     const ShareDefault value{settings_->defaults.scope, write};
-    SharingBackend& sharing = deps_.sharing;
-    runMutation(this, [&sharing, value]() -> QCoro::Task<> {
-        if (sharing.signedIn()) return sharing.setProfileDefault(value);
-        return []() -> QCoro::Task<> { co_return; }();
+    runMutation(this, [signedIn = in_.signedIn, &commands = commands_, value] {
+        return signedIn() ? commands.setProfileDefault(value) : nothing();
     });
 }
 
 void ShareSettingsViewModel::setFolderLevel(const QString& folderId, int level) {
     if (!hasSettings() || busy_) return;
-    SharingBackend& sharing = deps_.sharing;
     const FolderShareLevel chosen = levelFrom(level);
-    runMutation(this, [&sharing, folderId, chosen]() -> QCoro::Task<> {
-        if (!sharing.signedIn()) return []() -> QCoro::Task<> { co_return; }();
-        if (chosen == FolderShareLevel::off) return sharing.deleteProfileFolderShare(folderId);
-        return sharing.setProfileFolderShare(folderId, chosen == FolderShareLevel::write);
+    runMutation(this, [signedIn = in_.signedIn, &commands = commands_, folderId, chosen] {
+        if (!signedIn()) return nothing();
+        if (chosen == FolderShareLevel::off) return commands.deleteProfileFolderShare(folderId);
+        return commands.setProfileFolderShare(folderId, chosen == FolderShareLevel::write);
     });
 }
 

@@ -162,4 +162,8 @@ QString voiceRecordingFileName(std::int64_t epochMicros) {
     return QStringLiteral("korvanta-voice-%1.m4a").arg(epochMicros);
 }
 
+double aiCommandDialogWidth(double windowWidth) {
+    return std::min(560.0, windowWidth - 32.0);
+}
+
 }  // namespace korvanta::account

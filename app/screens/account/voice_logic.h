@@ -46,4 +46,7 @@ QString voiceRecordingFileName(std::int64_t epochMicros);
 
 inline constexpr std::int64_t kVoiceAutoStopMs = 12'000;
 
+// The dialog is 560 wide, less where the window is narrower.
+double aiCommandDialogWidth(double windowWidth);
+
 }  // namespace korvanta::account

@@ -9,8 +9,7 @@ import Korvanta.Home
 Item {
     id: root
 
-    required property var viewModels
-    readonly property ConnectFormViewModel form: viewModels.connectForm(root)
+    required property ConnectFormViewModel form
 
     Flickable {
         anchors.fill: parent
@@ -78,7 +77,7 @@ Item {
                 ItemDelegate {
                     objectName: "advancedToggle"
                     Layout.alignment: Qt.AlignHCenter
-                    text: (root.form.advanced ? "\u25b4  Hide advanced" : "\u25be  Advanced")
+                    text: root.form.advancedToggleText
                     onClicked: root.form.toggleAdvanced()
                 }
                 ColumnLayout {

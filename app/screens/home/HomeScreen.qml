@@ -1,8 +1,10 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Korvanta.Ui
 import Korvanta.Room
+import Korvanta.Account
 import Korvanta.Home
 
 // The root screen: the app bar, the connection and update banners and the
@@ -11,17 +13,20 @@ Page {
     id: root
 
     required property AppShell shell
-    required property var viewModels
+    // The view-model factory: each view below asks it for its own model.
+    // Its type is the composition's, above this module.
+    required property QtObject viewModels
     // The window's page stack, where the sharing and linked-accounts pages go.
-    property var pageStack: null
+    property StackView pageStack: null
     // The queue panel factory the room's queue places use.
-    property var queuePanels: null
+    property QtObject queuePanels: null
     readonly property HomeViewModel home: viewModels.home(root)
 
     objectName: "homeScreen"
     // The window's width, never the page's own: until the page is placed its
     // width follows its implicit width, which the layout picked here changes.
     Binding { target: root.home; property: "windowWidth"; value: root.Window.width }
+    Binding { target: root.home; property: "fullScreen"; value: root.shell.fullScreen }
 
     background: Rectangle { color: Theme.surface }
 
@@ -107,11 +112,13 @@ Page {
                 onClicked: roomMenu.popup()
                 Menu {
                     id: roomMenu
+                    objectName: "roomActionsMenuPopup"
+                    readonly property DialogRoute route: root.viewModels.dialogRoute("room-actions", roomMenu)
                     MenuItem { text: "Room info"; onTriggered: roomDialogs.openRoomInfo() }
                     MenuItem { text: root.home.membersTooltip; onTriggered: roomDialogs.openMembers() }
                     MenuItem {
                         text: "Leave room"
-                        palette.windowText: Theme.error
+                        Material.foreground: Theme.error
                         onTriggered: root.home.leaveRoom()
                     }
                 }
@@ -119,12 +126,12 @@ Page {
             BarButton {
                 objectName: "membersAction"
                 visible: root.home.actions.includes("members")
-                text: root.home.memberCount < 2 ? "\ue7ef" : ""
+                text: root.home.membersBadgeShown ? "" : "\ue7ef"
                 tip: root.home.membersTooltip
                 onClicked: roomDialogs.openMembers()
                 Rectangle {
                     objectName: "membersBadge"
-                    visible: root.home.memberCount >= 2
+                    visible: root.home.membersBadgeShown
                     anchors.centerIn: parent
                     width: 24; height: 24; radius: 12
                     color: Theme.primary
@@ -145,15 +152,18 @@ Page {
             }
             BarButton {
                 objectName: "fullScreenButton"
-                text: root.shell.fullScreen ? "\ue5d1" : "\ue5d0"
-                tip: root.home.fullScreenTooltip(root.shell.fullScreen)
+                text: root.home.fullScreenGlyph
+                tip: root.home.fullScreenTooltip
                 onClicked: root.shell.toggleFullScreen()
             }
             Button {
                 objectName: "profilePill"
                 visible: root.home.actions.includes("profile")
                 flat: true
-                text: root.home.userName
+                text: root.home.profileLabel
+                ToolTip.visible: hovered
+                ToolTip.delay: Theme.tooltipDelayMs
+                ToolTip.text: root.home.profileTooltip
                 onClicked: roomDialogs.openProfile()
             }
         }
@@ -163,8 +173,8 @@ Page {
         anchors.fill: parent
         anchors.leftMargin: root.home.bodyInset
         anchors.rightMargin: root.home.bodyInset
-        anchors.topMargin: root.home.compact ? 8 : 20
-        anchors.bottomMargin: root.home.compact ? 8 : 20
+        anchors.topMargin: root.home.bodyVerticalInset
+        anchors.bottomMargin: root.home.bodyVerticalInset
         spacing: 12
 
         ErrorBanner {
@@ -198,28 +208,38 @@ Page {
         }
     }
 
-    footer: Loader {
-        active: root.home.showBottomNav && body.item && body.item.roomModel !== undefined
-        visible: active
-        sourceComponent: RoomBottomNav { model: body.item.roomModel }
+    // The room's bottom navigation lies here; the room body places it.
+    footer: Item {
+        id: footerSlot
+        objectName: "footerSlot"
+        visible: root.home.showBottomNav
+        implicitHeight: childrenRect.height
     }
 
-    Component { id: connectBody; ConnectForm { viewModels: root.viewModels } }
+    Component { id: connectBody; ConnectForm { id: connectFormView; form: root.viewModels.connectForm(connectFormView) } }
     Component { id: reconnectBody; ReconnectCard { model: root.home } }
     Component { id: connectingBody; StatusCard { text: "Connecting…" } }
     Component { id: authenticatingBody; StatusCard { text: "Authenticating…" } }
-    Component { id: lobbyBody; LobbyView { viewModels: root.viewModels } }
+    Component { id: lobbyBody; LobbyView { id: lobbyView; lobby: root.viewModels.lobby(lobbyView) } }
     Component {
         id: roomBody
         Item {
-            readonly property RoomViewModel roomModel: root.viewModels.room(this)
+            id: roomScope
+            readonly property RoomViewModel roomModel: root.viewModels.room(roomScope)
             RoomView {
                 anchors.fill: parent
-                model: parent.roomModel
+                model: roomScope.roomModel
                 viewModels: root.viewModels
                 queuePanels: root.queuePanels
-                onConfirmCloseRoom: roomDialogs.confirmCloseRoom()
-                onConfirmDisconnectOthers: roomDialogs.confirmDisconnectOthers()
+                onConfirmCloseRoom: roomDialogs.confirmCloseRoom(null)
+                onConfirmDisconnectOthers: roomDialogs.confirmDisconnectOthers(null)
+            }
+            // Drawn as the page's bottom bar, but the room's: it shows the
+            // room's tabs and goes with the room.
+            RoomBottomNav {
+                parent: footerSlot
+                width: footerSlot.width
+                model: roomScope.roomModel
             }
         }
     }
@@ -227,19 +247,24 @@ Page {
     RoomDialogs {
         id: roomDialogs
         viewModels: root.viewModels
+        home: root.home
         pageStack: root.pageStack
-        inRoom: root.home.inRoom
         onUpdateRequested: root.home.requestUpdate()
     }
 
-    Dialog {
+    AppDialog {
         id: updateDialog
         objectName: "updateDialog"
+        readonly property DialogRoute route: root.viewModels.dialogRoute("update", updateDialog)
         modal: true
         anchors.centerIn: Overlay.overlay
         property string text
-        Label { width: 360; wrapMode: Text.Wrap; text: updateDialog.text }
+        // Given, not taken from the wrapped text, whose width follows the
+        // dialog's: Qt reports that loop on the dialog's implicit width.
+        contentWidth: 360
+        Label { width: parent.width; wrapMode: Text.Wrap; text: updateDialog.text; color: Theme.onSurfaceVariant }
         footer: DialogButtonBox {
+            background: Item {}
             Button { text: "Not now"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
             Button { text: "Update now"; highlighted: true; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
         }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Korvanta.Ui
+import Korvanta.Account
 import Korvanta.Home
 
 // Streaming accounts: Spotify (linked on the server), Apple Music (when the
@@ -9,8 +10,7 @@ import Korvanta.Home
 Page {
     id: root
 
-    required property var viewModels
-    readonly property LinkedAccountsViewModel accounts: viewModels.linkedAccounts(root)
+    required property LinkedAccountsViewModel accounts
     signal back()
 
     objectName: "linkedAccountsPage"
@@ -64,7 +64,7 @@ Page {
                     text: tile.glyph
                     font.pixelSize: 20
                     font.weight: Font.Bold
-                    color: tile.linked ? "white" : Theme.onSurface
+                    color: tile.linked ? root.accounts.brandGlyphColor : Theme.onSurface
                 }
             }
             ColumnLayout {
@@ -75,6 +75,7 @@ Page {
             }
             BusyIndicator { visible: tile.busy; implicitWidth: 20; implicitHeight: 20 }
             Button {
+                objectName: "tileButton"
                 visible: !tile.busy
                 text: tile.buttonText
                 highlighted: !tile.linked
@@ -83,23 +84,32 @@ Page {
         }
     }
 
-    Dialog {
+    AppDialog {
         id: unlinkDialog
-        property string platform
         objectName: "unlinkDialog"
+        readonly property DialogRoute route: root.accounts.dialogRoute(unlinkDialog)
         modal: true
         anchors.centerIn: Overlay.overlay
-        title: root.accounts.unlinkTitle(platform)
+        title: root.accounts.unlinkTitle
+        // Given, not taken from the wrapped text, whose width follows the
+        // dialog's: Qt reports that loop on the dialog's implicit width.
+        contentWidth: 360
         Label {
-            width: 360
+            width: parent.width
             wrapMode: Text.Wrap
+            color: Theme.onSurfaceVariant
             text: "You will need to re-link to import new songs from this platform. Previously-imported songs stay in your library."
         }
         footer: DialogButtonBox {
-            Button { text: "Cancel"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { text: "Unlink"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+            background: Item {}
+            Button { objectName: "unlinkCancel"; text: "Cancel"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { objectName: "unlinkYes"; text: "Unlink"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
         }
-        onAccepted: root.accounts.unlink(platform)
+        onAccepted: root.accounts.confirmUnlink()
+    }
+    Connections {
+        target: root.accounts
+        function onUnlinkAsked() { unlinkDialog.open() }
     }
 
     Flickable {
@@ -134,24 +144,24 @@ Page {
                 objectName: "spotifyTile"
                 name: "Spotify"
                 glyph: "S"
-                brand: "#1DB954"
+                brand: root.accounts.spotifyBrand
                 line: root.accounts.spotifyLine
                 linked: root.accounts.spotifyLinked
-                busy: root.accounts.busyPlatform === "spotify"
+                busy: root.accounts.spotifyBusy
                 onLink: root.accounts.linkSpotify()
-                onUnlink: { unlinkDialog.platform = "spotify"; unlinkDialog.open() }
+                onUnlink: root.accounts.askUnlink("spotify")
             }
             Tile {
                 objectName: "appleMusicTile"
                 visible: root.accounts.appleMusicShown
                 name: "Apple Music"
                 glyph: "\uf8ff"
-                brand: "#FA243C"
+                brand: root.accounts.appleMusicBrand
                 line: root.accounts.appleMusicLine
                 linked: root.accounts.appleMusicLinked
-                busy: root.accounts.busyPlatform === "appleMusic"
+                busy: root.accounts.appleMusicBusy
                 onLink: root.accounts.linkAppleMusic()
-                onUnlink: { unlinkDialog.platform = "appleMusic"; unlinkDialog.open() }
+                onUnlink: root.accounts.askUnlink("appleMusic")
             }
             Tile {
                 objectName: "youtubeTile"

@@ -8,11 +8,9 @@ import Korvanta.Home
 Item {
     id: root
 
-    required property var viewModels
-    readonly property LobbyViewModel lobby: viewModels.lobby(root)
+    required property LobbyViewModel lobby
 
-    onWidthChanged: lobby.width = width
-    Component.onCompleted: lobby.width = width
+    Binding { target: root.lobby; property: "width"; value: root.width }
 
     component ActionCard: AppCard {
         id: actionCard
@@ -43,8 +41,10 @@ Item {
                 }
             }
             GridLayout {
+                id: actionRow
                 Layout.fillWidth: true
-                columns: root.lobby.actionRowIsRow(width) ? 2 : 1
+                columns: root.lobby.actionRowIsRow ? 2 : 1
+                Binding { target: root.lobby; property: "actionRowWidth"; value: actionRow.width }
                 TextField {
                     id: field
                     objectName: actionCard.fieldName
@@ -189,11 +189,11 @@ Item {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            Label { Layout.fillWidth: true; text: card.name; elide: Text.ElideRight; color: Theme.onSurface; font.weight: Font.DemiBold }
+                            Label { objectName: "roomCardName"; Layout.fillWidth: true; text: card.name; elide: Text.ElideRight; color: Theme.onSurface; font.weight: Font.DemiBold }
                             RowLayout {
                                 spacing: 6
-                                Rectangle { width: 8; height: 8; radius: 4; color: card.live ? "#34D399" : Theme.onSurfaceVariant }
-                                Label { text: card.memberText; color: Theme.onSurfaceVariant; font.pixelSize: Theme.bodySmall }
+                                Rectangle { objectName: "liveDot"; width: 8; height: 8; radius: 4; color: card.live ? root.lobby.liveDotColor : Theme.onSurfaceVariant }
+                                Label { objectName: "roomCardMembers"; text: card.memberText; color: Theme.onSurfaceVariant; font.pixelSize: Theme.bodySmall }
                             }
                         }
                         Text { text: "\ue5cc"; font.family: Theme.iconFontFamily; font.pixelSize: 24; color: Theme.onSurfaceVariant }

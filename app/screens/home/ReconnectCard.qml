@@ -34,6 +34,7 @@ Item {
             color: Theme.onSurfaceVariant
         }
         Button {
+            objectName: "retryNowButton"
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Retry now"
             icon.name: "view-refresh"

@@ -1,7 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
-import QtQuick.Templates as T
 import QtQuick.Layouts
 import Korvanta.Ui
 import Korvanta.Account
@@ -9,44 +7,34 @@ import Korvanta.Home
 
 // The app bar's dialogs, sheets and pages: "AI command", room info, the
 // members, the profile sheet and from it the sharing and linked-accounts
-// pages. Each dialog gets a fresh view model and goes when it closes; the
-// room's dialogs share one room-pane model, made while in a room.
+// pages. Each popup makes its own model (its place on the route stack) and
+// goes, with the model, when it closes.
 Item {
     id: host
 
-    required property var viewModels
+    // The view-model factory; its type is the composition's, above this module.
+    required property QtObject viewModels
+    required property HomeViewModel home
     // Where full pages are pushed; without one they open over the window.
-    property var pageStack: null
-    property bool inRoom: false
-
-    readonly property var pane: paneHolder.item ? paneHolder.item.vm : null
+    property StackView pageStack: null
+    // The popup a page opened over the window lies in, while there is one.
+    property Popup pagePopup: null
 
     // The profile sheet's "Update to …": the home screen runs the update.
     signal updateRequested()
 
-    Loader {
-        id: paneHolder
-        active: host.inRoom && host.viewModels && host.viewModels.roomPane !== undefined
-        sourceComponent: QtObject {
-            id: holder
-            readonly property var vm: host.viewModels.roomPane(holder)
-        }
-    }
-
     function make(component, properties) {
-        // Each dialog destroys itself once closed.
-        const dialog = component.createObject(Overlay.overlay ? Overlay.overlay : host, properties)
-        dialog.open()
-        return dialog
+        // Each popup destroys itself once closed.
+        const popup = component.createObject(Overlay.overlay ? Overlay.overlay : host, properties)
+        popup.open()
+        return popup
     }
 
     function openMembers() {
-        if (!pane) return null
-        return make(membersComponent, { pane: pane, windowWidth: host.Window.width })
+        return host.home.inRoom ? make(membersComponent, {}) : null
     }
     function openRoomInfo() {
-        if (!pane) return null
-        return make(infoComponent, { vm: pane, windowWidth: host.Window.width })
+        return host.home.inRoom ? make(infoComponent, {}) : null
     }
     function openAiCommand() {
         return make(aiComponent, {})
@@ -54,27 +42,26 @@ Item {
     function openProfile() {
         return make(profileComponent, {})
     }
-    // The room-wide actions ask first; `closeAfterYes` (the members dialog
-    // that asked) closes only once the action is confirmed.
-    function confirmCloseRoom(closeAfterYes) {
-        if (!pane) return
-        make(confirmComponent, { title: pane.closeRoomTitle(), text: pane.closeRoomMessage(),
-                                 yesLabel: pane.closeRoomActionLabel(), destructive: true,
-                                 closeAfterYes: closeAfterYes || null,
-                                 action: () => { if (host.pane) host.pane.closeRoomConfirmed() } })
+    // The room-wide actions ask first; `asker` (the members dialog's model
+    // that asked, or null) closes only once the action is confirmed.
+    function confirmCloseRoom(asker) {
+        return host.home.inRoom ? make(confirmComponent, { kind: "close-room", asker: asker }) : null
     }
-    function confirmDisconnectOthers(closeAfterYes) {
-        if (!pane) return
-        make(confirmComponent, { title: pane.disconnectOthersTitle(), text: pane.disconnectOthersMessage(),
-                                 yesLabel: pane.disconnectOthersActionLabel(), destructive: true,
-                                 closeAfterYes: closeAfterYes || null,
-                                 action: () => { if (host.pane) host.pane.disconnectOthersConfirmed() } })
+    function confirmDisconnectOthers(asker) {
+        return host.home.inRoom ? make(confirmComponent, { kind: "disconnect-others", asker: asker }) : null
     }
     function openPage(component) {
         if (host.pageStack) {
             host.pageStack.push(component)
         } else {
-            make(pagePopup, { page: component })
+            host.pagePopup = make(pagePopupComponent, { page: component })
+        }
+    }
+    function closePage() {
+        if (host.pageStack) {
+            host.pageStack.pop()
+        } else if (host.pagePopup) {
+            host.pagePopup.close()
         }
     }
 
@@ -83,73 +70,61 @@ Item {
         MembersDialog {
             id: members
             objectName: "membersDialog"
+            model: host.viewModels.membersDialog(members)
+            boxWidth: host.home.membersDialogWidth
             onClosed: destroy()
-            onConfirmCloseRoom: host.confirmCloseRoom(members)
-            onConfirmDisconnectOthers: host.confirmDisconnectOthers(members)
+            onConfirmCloseRoom: host.confirmCloseRoom(members.model)
+            onConfirmDisconnectOthers: host.confirmDisconnectOthers(members.model)
         }
     }
     Component {
         id: infoComponent
-        RoomInfoDialog { objectName: "roomInfoDialog"
-            onClosed: destroy() }
+        RoomInfoDialog {
+            id: info
+            objectName: "roomInfoDialog"
+            model: host.viewModels.roomInfoDialog(info)
+            boxWidth: host.home.infoDialogWidth
+            qrSize: host.home.infoQrSize
+            onClosed: destroy()
+        }
     }
     Component {
         id: aiComponent
         AiCommandDialog {
             id: ai
             objectName: "aiCommandDialog"
-            onClosed: destroy()
             vm: host.viewModels.aiCommand(ai)
+            dialogWidth: host.home.aiCommandDialogWidth
+            onClosed: destroy()
         }
     }
-    // A question: any close but the yes button is a no. A destructive yes
-    // is a text button in the error colour, any other a filled one.
     Component {
         id: confirmComponent
-        AppDialog {
+        ConfirmationDialog {
             id: confirm
-            required property string text
-            required property string yesLabel
-            required property var action
-            property bool destructive: false
-            property T.Popup closeAfterYes: null
-            objectName: "confirmDialog"
+            required property string kind
+            required property QtObject asker
+            model: host.viewModels.confirmation(kind, asker, confirm)
+            dialogWidth: host.home.confirmDialogWidth
             onClosed: destroy()
-            modal: true
-            anchors.centerIn: Overlay.overlay
-            // Set, not taken from the text: the title follows the dialog's
-            // width, and a width from the content would loop through it.
-            width: Math.min(parent ? parent.width - 32 : 420, 420)
-            Label { width: parent.width; wrapMode: Text.Wrap; text: confirm.text; color: Theme.onSurfaceVariant }
-            footer: DialogButtonBox {
-                background: Item {}
-                Button { objectName: "confirmCancel"; text: "Cancel"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-                Button {
-                    objectName: "confirmYes"
-                    text: confirm.yesLabel
-                    flat: confirm.destructive
-                    highlighted: !confirm.destructive
-                    Material.foreground: confirm.destructive ? Theme.error : Theme.onSurface
-                    DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-                }
-            }
-            onAccepted: {
-                confirm.action()
-                if (confirm.closeAfterYes) confirm.closeAfterYes.close()
-            }
         }
     }
     Component {
         id: messageComponent
-        Dialog {
-            id: info
-            property string text
+        AppDialog {
+            id: message
+            required property string text
+            readonly property DialogRoute route: host.viewModels.dialogRoute("message", message)
             objectName: "infoDialog"
             onClosed: destroy()
             modal: true
             anchors.centerIn: Overlay.overlay
-            Label { width: 360; wrapMode: Text.Wrap; text: info.text }
+            // Given, not taken from the wrapped text, whose width follows the
+            // dialog's: Qt reports that loop on the dialog's implicit width.
+            contentWidth: 360
+            Label { objectName: "infoDialogText"; width: parent.width; wrapMode: Text.Wrap; text: message.text; color: Theme.onSurfaceVariant }
             footer: DialogButtonBox {
+                background: Item {}
                 Button { text: "OK"; highlighted: true; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
             }
         }
@@ -163,11 +138,11 @@ Item {
             id: sheetPopup
             objectName: "profileSheet"
             onClosed: destroy()
-            readonly property var vm: host.viewModels.profile(sheetPopup)
+            readonly property ProfileViewModel vm: host.viewModels.profile(sheetPopup)
             modal: true
             padding: 0
             background: null
-            width: Math.min(parent ? parent.width : 440, 440)
+            width: host.home.profileSheetWidth
             x: parent ? (parent.width - width) / 2 : 0
             y: parent ? Math.max(24, parent.height - height) : 0
             height: Math.min(sheet.implicitHeight, parent ? parent.height - 24 : sheet.implicitHeight)
@@ -183,28 +158,16 @@ Item {
                     onOpenLinkedAccounts: { sheetPopup.close(); host.openPage(linkedAccountsPage) }
                     onOpenShortcuts: { sheetPopup.close(); host.make(shortcutsComponent, {}) }
                     onStartUpdate: host.updateRequested()
-                    // The sheet stays open while these run; the view model
-                    // closes it after a sign-out that went through.
-                    onAskSignOutEverywhere: {
-                        const vm = sheetPopup.vm
-                        host.make(confirmComponent, {
-                            title: "Sign out all devices?",
-                            text: "This signs you out everywhere — including this device. Use it if you lost a device or used a shared computer.",
-                            yesLabel: "Sign out everywhere",
-                            action: () => vm.signOutEverywhere() })
-                    }
-                    onAskDelete: {
-                        const vm = sheetPopup.vm
-                        const prompt = host.make(deletePrompt, {})
-                        prompt.finished.connect(answer => vm.deleteAccount(answer))
-                    }
+                    // The sheet stays open while these run; its model closes
+                    // it after a sign-out that went through.
+                    onAskSignOutEverywhere: host.make(confirmComponent, { kind: "sign-out-everywhere", asker: sheetPopup.vm })
+                    onAskDelete: host.make(deletePrompt, { profile: sheetPopup.vm })
                 }
             }
             Connections {
                 target: sheetPopup.vm
-                function onCloseSheet() { sheetPopup.close() }
                 function onExportSaved(path) {
-                    host.make(savedComponent, { path: path, vm: sheetPopup.vm })
+                    host.make(savedComponent, { path: path, profile: sheetPopup.vm })
                 }
                 function onInfoDialog(title, message) {
                     host.make(messageComponent, { title: title, text: message })
@@ -214,17 +177,20 @@ Item {
     }
     Component {
         id: savedComponent
-        Dialog {
+        AppDialog {
             id: saved
-            property string path
-            property var vm
+            required property string path
+            required property ProfileViewModel profile
+            readonly property DialogRoute route: host.viewModels.dialogRoute("export-saved", saved)
             objectName: "exportSavedDialog"
             onClosed: destroy()
             title: "Your data was saved"
             modal: true
             anchors.centerIn: Overlay.overlay
+            contentWidth: 360
             TextEdit {
-                width: 360
+                objectName: "exportPath"
+                width: parent.width
                 readOnly: true
                 selectByMouse: true
                 wrapMode: Text.WrapAnywhere
@@ -232,15 +198,17 @@ Item {
                 color: Theme.onSurface
             }
             footer: DialogButtonBox {
-                Button { text: "Copy path"; flat: true; onClicked: { saved.vm.copyPath(saved.path); saved.close() } }
+                background: Item {}
+                Button { text: "Copy path"; flat: true; onClicked: { saved.profile.copyPath(saved.path); saved.close() } }
                 Button { text: "Done"; highlighted: true; onClicked: saved.close() }
             }
         }
     }
     Component {
         id: shortcutsComponent
-        Dialog {
+        AppDialog {
             id: shortcuts
+            readonly property DialogRoute route: host.viewModels.dialogRoute("shortcuts", shortcuts)
             objectName: "shortcutsDialog"
             onClosed: destroy()
             title: "Keyboard shortcuts"
@@ -252,6 +220,7 @@ Item {
                     model: [["Space", "Play / pause"], ["Ctrl + →", "Next song"], ["Ctrl + ←", "Previous song"],
                             ["Ctrl + K", "Search the library"], ["Media keys", "Play/pause · next · previous"]]
                     delegate: RowLayout {
+                        id: shortcut
                         required property var modelData
                         spacing: 12
                         Rectangle {
@@ -262,24 +231,26 @@ Item {
                             Text {
                                 id: cap
                                 anchors.centerIn: parent
-                                text: modelData[0]
+                                text: shortcut.modelData[0]
                                 font.family: Theme.monoFontFamily
                                 font.weight: Font.DemiBold
                                 color: Theme.onSurface
                             }
                         }
-                        Text { text: modelData[1]; color: Theme.onSurface }
+                        Text { text: shortcut.modelData[1]; font.family: Theme.fontFamily; color: Theme.onSurface }
                     }
                 }
                 Text {
                     Layout.preferredWidth: 360
                     wrapMode: Text.Wrap
                     text: "Space and Ctrl+arrows are ignored while you're typing in a text field."
+                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.bodySmall
                     color: Theme.onSurfaceVariant
                 }
             }
             footer: DialogButtonBox {
+                background: Item {}
                 Button { text: "Close"; flat: true; onClicked: shortcuts.close() }
             }
         }
@@ -287,11 +258,15 @@ Item {
     Component {
         id: deletePrompt
         PromptTextDialog {
+            id: prompt
+            required property ProfileViewModel profile
+            readonly property DialogRoute route: host.viewModels.dialogRoute("delete-account", prompt)
             objectName: "deleteAccountPrompt"
             onClosed: destroy()
             title: "Delete account"
             hint: "Type DELETE to confirm"
             submitLabel: "Delete forever"
+            onFinished: (answer) => prompt.profile.deleteAccount(answer)
         }
     }
 
@@ -306,17 +281,20 @@ Item {
     Component {
         id: linkedAccountsPage
         LinkedAccountsPage {
-            viewModels: host.viewModels
-            onBack: if (host.pageStack) host.pageStack.pop()
+            id: linked
+            accounts: host.viewModels.linkedAccounts(linked)
+            onBack: host.closePage()
         }
     }
 
     // Without a page stack, a page covers the window until closed.
     Component {
-        id: pagePopup
+        id: pagePopupComponent
         Popup {
             id: pageHost
-            property Component page
+            required property Component page
+            readonly property DialogRoute route: host.viewModels.dialogRoute("page", pageHost)
+            objectName: "pagePopup"
             onClosed: destroy()
             modal: true
             padding: 0

@@ -5,61 +5,68 @@
 
 namespace korvanta {
 
-ConnectFormViewModel::ConnectFormViewModel(Inputs inputs, Commands commands, QObject* parent)
-    : QObject(parent), in_(std::move(inputs)), commands_(std::move(commands)) {
-    serverUrl_ = in_.serverUrl();
-    if (in_.serverUrl.changes)
-        connect(in_.serverUrl.changes, &Notifier::changed, this, &ConnectFormViewModel::followServerUrl);
-    if (in_.loadStoredSession) prefillName(QPointer<ConnectFormViewModel>(this));
+ConnectFormViewModel::ConnectFormViewModel(Watched<QString> serverUrl, HomeCommands& commands,
+                                           QObject* parent)
+    : QObject(parent), serverUrlSource_(std::move(serverUrl)), commands_(commands) {
+    serverUrl_ = serverUrlSource_();
+    if (serverUrlSource_.changes)
+        connect(serverUrlSource_.changes, &Notifier::changed, this, &ConnectFormViewModel::followServerUrl);
+    prefillName(QPointer<ConnectFormViewModel>(this));
 }
 
 void ConnectFormViewModel::followServerUrl() {
-    const QString url = in_.serverUrl();
-    if (url == serverUrl_) return;
-    serverUrl_ = url;
-    Q_EMIT changed();
+    setServerUrl(serverUrlSource_());
 }
 
 QCoro::Task<> ConnectFormViewModel::prefillName(QPointer<ConnectFormViewModel> self) {
     std::optional<Session> stored;
     try {
-        stored = co_await self->in_.loadStoredSession();
+        stored = co_await self->commands_.loadStoredSession();
     } catch (...) {
         co_return;  // a store that cannot be read prefills nothing
     }
     if (!self || !stored || stored->sessionToken || !self->displayName_.isEmpty()) co_return;
-    self->displayName_ = stored->user.displayName;
-    Q_EMIT self->changed();
+    self->setDisplayName(stored->user.displayName);
 }
 
 void ConnectFormViewModel::setServerUrl(const QString& url) {
     if (url == serverUrl_) return;
     serverUrl_ = url;
-    Q_EMIT changed();
+    Q_EMIT serverUrlChanged();
 }
 
 void ConnectFormViewModel::setDisplayName(const QString& name) {
     if (name == displayName_) return;
     displayName_ = name;
-    Q_EMIT changed();
+    Q_EMIT displayNameChanged();
 }
 
 void ConnectFormViewModel::setAdvanced(bool advanced) {
     if (advanced == advanced_) return;
     advanced_ = advanced;
-    Q_EMIT changed();
+    Q_EMIT advancedChanged();
+}
+
+void ConnectFormViewModel::setBusy(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    Q_EMIT busyChanged();
+}
+
+void ConnectFormViewModel::setError(QString error) {
+    if (error == error_) return;
+    error_ = std::move(error);
+    Q_EMIT errorChanged();
 }
 
 void ConnectFormViewModel::clearError() {
-    if (error_.isEmpty()) return;
-    error_.clear();
-    Q_EMIT changed();
+    setError(QString());
 }
 
 void ConnectFormViewModel::persistServerUrl() {
     // The notifier answers synchronously; its listener above puts a default
     // that replaced an empty entry back into the field.
-    if (commands_.storeServerUrl) commands_.storeServerUrl(serverUrl_.trimmed());
+    commands_.storeServerUrl(serverUrl_.trimmed());
 }
 
 void ConnectFormViewModel::signInWithGoogle() {
@@ -78,20 +85,22 @@ void ConnectFormViewModel::signInDev() {
 
 QCoro::Task<> ConnectFormViewModel::runSignIn(QPointer<ConnectFormViewModel> self, bool google,
                                               QString argument) {
-    self->busy_ = true;
-    self->error_.clear();
-    Q_EMIT self->changed();
+    self->setBusy(true);
+    self->setError(QString());
+    HomeCommands& commands = self->commands_;
     std::optional<QString> failure;
     try {
-        auto run = google ? self->commands_.signInWithGoogle : self->commands_.signInDev;
-        if (run) co_await run(argument);
+        if (google) {
+            co_await commands.signInWithGoogle(argument);
+        } else {
+            co_await commands.signInDev(argument);
+        }
     } catch (...) {
         failure = QString::fromStdString(protocol::humanizeError(std::current_exception()));
     }
     if (!self) co_return;
-    if (failure) self->error_ = *failure;
-    self->busy_ = false;
-    Q_EMIT self->changed();
+    if (failure) self->setError(*failure);
+    self->setBusy(false);
 }
 
 }  // namespace korvanta

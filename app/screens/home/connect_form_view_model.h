@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/watched.h"
-#include "state/session.h"
+#include "screens/home/home_commands.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
@@ -22,27 +22,18 @@ class ConnectFormViewModel final : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the view-model factory")
-    Q_PROPERTY(QString serverUrl READ serverUrl WRITE setServerUrl NOTIFY changed)
-    Q_PROPERTY(QString displayName READ displayName WRITE setDisplayName NOTIFY changed)
-    Q_PROPERTY(bool advanced READ advanced WRITE setAdvanced NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(QString error READ error NOTIFY changed)
+    Q_PROPERTY(QString serverUrl READ serverUrl WRITE setServerUrl NOTIFY serverUrlChanged)
+    Q_PROPERTY(QString displayName READ displayName WRITE setDisplayName NOTIFY displayNameChanged)
+    Q_PROPERTY(bool advanced READ advanced WRITE setAdvanced NOTIFY advancedChanged)
+    // A chevron and "Hide advanced" while open, "Advanced" while closed.
+    Q_PROPERTY(QString advancedToggleText READ advancedToggleText NOTIFY advancedChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
 
 public:
-    struct Inputs {
-        Watched<QString> serverUrl;
-        // The stored session, loaded once: a developer session prefills the name.
-        std::function<QCoro::Task<std::optional<Session>>()> loadStoredSession;
-    };
-    struct Commands {
-        // Stores the URL; an empty text makes the server URL fall back to its default.
-        std::function<void(const QString& url)> storeServerUrl;
-        // Each signs in, starts the connection and completes once it is ready.
-        std::function<QCoro::Task<>(QString httpBase)> signInWithGoogle;
-        std::function<QCoro::Task<>(QString displayName)> signInDev;
-    };
-
-    ConnectFormViewModel(Inputs inputs, Commands commands, QObject* parent = nullptr);
+    // The stored session (loaded once through the commands) prefills the
+    // name of a developer session.
+    ConnectFormViewModel(Watched<QString> serverUrl, HomeCommands& commands, QObject* parent = nullptr);
 
     QString serverUrl() const { return serverUrl_; }
     void setServerUrl(const QString& url);
@@ -50,6 +41,9 @@ public:
     void setDisplayName(const QString& name);
     bool advanced() const { return advanced_; }
     void setAdvanced(bool advanced);
+    QString advancedToggleText() const {
+        return advanced_ ? QStringLiteral("\u25b4  Hide advanced") : QStringLiteral("\u25be  Advanced");
+    }
     bool busy() const { return busy_; }
     QString error() const { return error_; }
 
@@ -63,15 +57,21 @@ public:
     Q_INVOKABLE void signInDev();
 
 Q_SIGNALS:
-    void changed();
+    void serverUrlChanged();
+    void displayNameChanged();
+    void advancedChanged();
+    void busyChanged();
+    void errorChanged();
 
 private:
     void followServerUrl();
+    void setBusy(bool busy);
+    void setError(QString error);
     static QCoro::Task<> prefillName(QPointer<ConnectFormViewModel> self);
     static QCoro::Task<> runSignIn(QPointer<ConnectFormViewModel> self, bool google, QString argument);
 
-    Inputs in_;
-    Commands commands_;
+    Watched<QString> serverUrlSource_;
+    HomeCommands& commands_;
     QString serverUrl_;
     QString displayName_;
     bool advanced_ = false;

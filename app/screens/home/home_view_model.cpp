@@ -1,11 +1,15 @@
 #include "screens/home/home_view_model.h"
 
 #include "core/logging.h"
+#include "screens/account/room_pane_logic.h"
+#include "screens/account/voice_logic.h"
 #include "ui/snack_bar_controller.h"
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace korvanta {
 
@@ -119,8 +123,17 @@ void resetErrorBannerLogForTesting() {
     lastLoggedBanner().reset();
 }
 
-HomeViewModel::HomeViewModel(Inputs inputs, Commands commands, SnackBarController* snackBars, QObject* parent)
-    : QObject(parent), in_(std::move(inputs)), commands_(std::move(commands)), snackBars_(snackBars) {
+double confirmDialogWidth(double windowWidth) {
+    return std::min(windowWidth - 32, 420.0);
+}
+
+double profileSheetWidth(double windowWidth) {
+    return std::min(windowWidth, 440.0);
+}
+
+HomeViewModel::HomeViewModel(Inputs inputs, HomeCommands& commands, SnackBarController* snackBars,
+                             QObject* parent)
+    : QObject(parent), in_(std::move(inputs)), commands_(commands), snackBars_(snackBars) {
     for (Notifier* n : {in_.connection.changes, in_.room.changes})
         if (n) connect(n, &Notifier::changed, this, &HomeViewModel::refresh);
     if (in_.update.changes)
@@ -129,25 +142,74 @@ HomeViewModel::HomeViewModel(Inputs inputs, Commands commands, SnackBarControlle
             Q_EMIT updateChanged();
         });
     update_ = in_.update();
-    refresh();
+    shown_ = derive();
+    if (!shown_.notice.isEmpty()) noteErrorBanner(shown_.notice);
+}
+
+HomeViewModel::Shown HomeViewModel::derive() const {
+    const ConnectionState state = in_.connection();
+    const auto room = in_.room();
+    Shown shown;
+    shown.inRoom = room != nullptr;
+    shown.body = homeBody(state.status, state.reconnectAttempt, shown.inRoom);
+    shown.attempt = state.reconnectAttempt;
+    for (HomeAction action : homeActions(state.status, shown.inRoom, compact(), state.user.has_value()))
+        shown.actions << homeActionName(action);
+    shown.bottomNav = showsRoomBottomNav(state.status, shown.inRoom, windowWidth_);
+    shown.roomName = room ? QString::fromStdString(room->name) : QString();
+    shown.memberCount = room ? static_cast<int>(room->members.size()) : 0;
+    shown.userName = state.user ? QString::fromStdString(state.user->displayName) : QString();
+    shown.notice = state.lastError.value_or(QString());
+    shown.tone = state.lastNoticeTone;
+    return shown;
 }
 
 void HomeViewModel::refresh() {
-    state_ = in_.connection();
-    room_ = in_.room();
-    if (state_.lastError) noteErrorBanner(*state_.lastError);
-    Q_EMIT stateChanged();
+    const Shown next = derive();
+    if (!next.notice.isEmpty()) noteErrorBanner(next.notice);
+    const Shown before = std::exchange(shown_, next);
+    if (before.body != next.body || before.attempt != next.attempt) Q_EMIT bodyChanged();
+    if (before.actions != next.actions || before.bottomNav != next.bottomNav) Q_EMIT actionsChanged();
+    if (before.inRoom != next.inRoom || before.roomName != next.roomName ||
+        before.memberCount != next.memberCount)
+        Q_EMIT roomChanged();
+    if (before.userName != next.userName) Q_EMIT profileChanged();
+    if (before.notice != next.notice || before.tone != next.tone) Q_EMIT noticeChanged();
 }
 
 void HomeViewModel::setWindowWidth(double width) {
     if (width == windowWidth_) return;
+    const bool wasCompact = compact();
     windowWidth_ = width;
     Q_EMIT layoutChanged();
-    Q_EMIT stateChanged();
+    if (wasCompact != compact()) Q_EMIT profileChanged();
+    refresh();
 }
 
-HomeBody HomeViewModel::body() const {
-    return homeBody(state_.status, state_.reconnectAttempt, inRoom());
+double HomeViewModel::membersDialogWidth() const {
+    return account::membersDialogWidth(windowWidth_);
+}
+
+double HomeViewModel::infoDialogWidth() const {
+    return account::infoDialogWidth(windowWidth_);
+}
+
+double HomeViewModel::infoQrSize() const {
+    return account::infoDialogQrSize(windowWidth_);
+}
+
+double HomeViewModel::aiCommandDialogWidth() const {
+    return account::aiCommandDialogWidth(windowWidth_);
+}
+
+void HomeViewModel::setFullScreen(bool fullScreen) {
+    if (fullScreen == fullScreen_) return;
+    fullScreen_ = fullScreen;
+    Q_EMIT fullScreenChanged();
+}
+
+QString HomeViewModel::fullScreenGlyph() const {
+    return fullScreen_ ? QStringLiteral("\ue5d1") : QStringLiteral("\ue5d0");
 }
 
 QString HomeViewModel::bodyName() const {
@@ -168,33 +230,8 @@ QString HomeViewModel::bodyName() const {
     return {};
 }
 
-QString HomeViewModel::reconnectAttemptText() const {
-    return korvanta::reconnectAttemptText(state_.reconnectAttempt);
-}
-
-QStringList HomeViewModel::actions() const {
-    QStringList names;
-    for (HomeAction action : homeActions(state_.status, inRoom(), compact(), state_.user.has_value()))
-        names << homeActionName(action);
-    return names;
-}
-
-bool HomeViewModel::showBottomNav() const {
-    return showsRoomBottomNav(state_.status, inRoom(), windowWidth_);
-}
-
-QString HomeViewModel::roomName() const {
-    return room_ ? QString::fromStdString(room_->name) : QString();
-}
-int HomeViewModel::memberCount() const {
-    return room_ ? static_cast<int>(room_->members.size()) : 0;
-}
-QString HomeViewModel::userName() const {
-    return state_.user ? QString::fromStdString(state_.user->displayName) : QString();
-}
-
 QString HomeViewModel::noticeTone() const {
-    switch (state_.lastNoticeTone) {
+    switch (shown_.tone) {
         case AppNoticeTone::info:
             return QStringLiteral("info");
         case AppNoticeTone::warning:
@@ -206,16 +243,16 @@ QString HomeViewModel::noticeTone() const {
 }
 
 void HomeViewModel::clearNotice() {
-    if (commands_.clearError) commands_.clearError();
+    commands_.clearError();
 }
 void HomeViewModel::leaveRoom() {
-    if (commands_.leaveRoom) commands_.leaveRoom();
+    commands_.leaveRoom();
 }
 void HomeViewModel::retryNow() {
-    if (commands_.retryNow) commands_.retryNow();
+    commands_.retryNow();
 }
 void HomeViewModel::dismissUpdate() {
-    if (commands_.dismissUpdate) commands_.dismissUpdate();
+    commands_.dismissUpdate();
 }
 
 void HomeViewModel::requestUpdate() {
@@ -229,7 +266,7 @@ void HomeViewModel::requestUpdate() {
 }
 
 void HomeViewModel::answerUpdate(bool yes) {
-    if (!yes || !commands_.runUpdate) return;
+    if (!yes) return;
     runUpdate(QPointer<HomeViewModel>(this));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "protocol/room.h"
 #include "core/watched.h"
+#include "protocol/room.h"
+#include "screens/home/home_commands.h"
 #include "services/update/app_update.h"
 #include "state/connection_state.h"
 
@@ -49,7 +50,14 @@ QString updateBannerText(const AppUpdateState& state);
 bool noteErrorBanner(const QString& message);
 void resetErrorBannerLogForTesting();
 
-// The home screen's decisions: which body, which actions, which banners.
+// The width of the room-wide and account-wide confirmations.
+double confirmDialogWidth(double windowWidth);
+// The profile sheet: at most 440 wide.
+double profileSheetWidth(double windowWidth);
+
+// The home screen's decisions: which body, which actions, which banners,
+// and how wide its dialogs are. Each concern has its own change signal, so
+// a room push that changes nothing the shell shows redraws nothing.
 class HomeViewModel final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -57,17 +65,31 @@ class HomeViewModel final : public QObject {
     Q_PROPERTY(double windowWidth READ windowWidth WRITE setWindowWidth NOTIFY layoutChanged)
     Q_PROPERTY(bool compact READ compact NOTIFY layoutChanged)
     Q_PROPERTY(double bodyInset READ bodyInset NOTIFY layoutChanged)
-    Q_PROPERTY(QString body READ bodyName NOTIFY stateChanged)
-    Q_PROPERTY(QString reconnectAttemptText READ reconnectAttemptText NOTIFY stateChanged)
-    Q_PROPERTY(QStringList actions READ actions NOTIFY stateChanged)
-    Q_PROPERTY(bool showBottomNav READ showBottomNav NOTIFY stateChanged)
-    Q_PROPERTY(bool inRoom READ inRoom NOTIFY stateChanged)
-    Q_PROPERTY(QString roomName READ roomName NOTIFY stateChanged)
-    Q_PROPERTY(int memberCount READ memberCount NOTIFY stateChanged)
-    Q_PROPERTY(QString membersTooltip READ membersTooltip NOTIFY stateChanged)
-    Q_PROPERTY(QString userName READ userName NOTIFY stateChanged)
-    Q_PROPERTY(QString notice READ notice NOTIFY stateChanged)
-    Q_PROPERTY(QString noticeTone READ noticeTone NOTIFY stateChanged)
+    Q_PROPERTY(double bodyVerticalInset READ bodyVerticalInset NOTIFY layoutChanged)
+    Q_PROPERTY(double membersDialogWidth READ membersDialogWidth NOTIFY layoutChanged)
+    Q_PROPERTY(double infoDialogWidth READ infoDialogWidth NOTIFY layoutChanged)
+    Q_PROPERTY(double infoQrSize READ infoQrSize NOTIFY layoutChanged)
+    Q_PROPERTY(double aiCommandDialogWidth READ aiCommandDialogWidth NOTIFY layoutChanged)
+    Q_PROPERTY(double confirmDialogWidth READ confirmDialogWidth NOTIFY layoutChanged)
+    Q_PROPERTY(double profileSheetWidth READ profileSheetWidth NOTIFY layoutChanged)
+    Q_PROPERTY(bool fullScreen READ fullScreen WRITE setFullScreen NOTIFY fullScreenChanged)
+    Q_PROPERTY(QString fullScreenTooltip READ fullScreenTooltip NOTIFY fullScreenChanged)
+    Q_PROPERTY(QString fullScreenGlyph READ fullScreenGlyph NOTIFY fullScreenChanged)
+    Q_PROPERTY(QString body READ bodyName NOTIFY bodyChanged)
+    Q_PROPERTY(QString reconnectAttemptText READ reconnectAttemptText NOTIFY bodyChanged)
+    Q_PROPERTY(QStringList actions READ actions NOTIFY actionsChanged)
+    Q_PROPERTY(bool showBottomNav READ showBottomNav NOTIFY actionsChanged)
+    Q_PROPERTY(bool inRoom READ inRoom NOTIFY roomChanged)
+    Q_PROPERTY(QString roomName READ roomName NOTIFY roomChanged)
+    Q_PROPERTY(int memberCount READ memberCount NOTIFY roomChanged)
+    Q_PROPERTY(QString membersTooltip READ membersTooltip NOTIFY roomChanged)
+    // A count badge from two members on, the plain group icon below.
+    Q_PROPERTY(bool membersBadgeShown READ membersBadgeShown NOTIFY roomChanged)
+    Q_PROPERTY(QString userName READ userName NOTIFY profileChanged)
+    Q_PROPERTY(QString profileLabel READ profileLabel NOTIFY profileChanged)
+    Q_PROPERTY(QString profileTooltip READ profileTooltip NOTIFY profileChanged)
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+    Q_PROPERTY(QString noticeTone READ noticeTone NOTIFY noticeChanged)
     Q_PROPERTY(bool showUpdateBanner READ showUpdateBanner NOTIFY updateChanged)
     Q_PROPERTY(QString updateBannerText READ updateBannerText NOTIFY updateChanged)
     Q_PROPERTY(bool updateIdle READ updateIdle NOTIFY updateChanged)
@@ -78,33 +100,41 @@ public:
         Watched<std::shared_ptr<const protocol::Room>> room;
         Watched<AppUpdateState> update;
     };
-    struct Commands {
-        std::function<void()> clearError;
-        std::function<void()> leaveRoom;
-        std::function<void()> retryNow;
-        // Completes with a message when the update failed.
-        std::function<QCoro::Task<std::optional<QString>>()> runUpdate;
-        std::function<void()> dismissUpdate;
-    };
 
-    HomeViewModel(Inputs inputs, Commands commands, SnackBarController* snackBars, QObject* parent = nullptr);
+    HomeViewModel(Inputs inputs, HomeCommands& commands, SnackBarController* snackBars,
+                  QObject* parent = nullptr);
 
     double windowWidth() const { return windowWidth_; }
     void setWindowWidth(double width);
     bool compact() const { return isCompactWindow(windowWidth_); }
     double bodyInset() const { return homeBodyInset(windowWidth_); }
+    double bodyVerticalInset() const { return compact() ? 8 : 20; }
+    double membersDialogWidth() const;
+    double infoDialogWidth() const;
+    double infoQrSize() const;
+    double aiCommandDialogWidth() const;
+    double confirmDialogWidth() const { return korvanta::confirmDialogWidth(windowWidth_); }
+    double profileSheetWidth() const { return korvanta::profileSheetWidth(windowWidth_); }
+    bool fullScreen() const { return fullScreen_; }
+    void setFullScreen(bool fullScreen);
+    QString fullScreenTooltip() const { return korvanta::fullScreenTooltip(fullScreen_); }
+    QString fullScreenGlyph() const;
 
-    HomeBody body() const;
+    HomeBody body() const { return shown_.body; }
     QString bodyName() const;
-    QString reconnectAttemptText() const;
-    QStringList actions() const;
-    bool showBottomNav() const;
-    bool inRoom() const { return room_ != nullptr; }
-    QString roomName() const;
-    int memberCount() const;
+    QString reconnectAttemptText() const { return korvanta::reconnectAttemptText(shown_.attempt); }
+    QStringList actions() const { return shown_.actions; }
+    bool showBottomNav() const { return shown_.bottomNav; }
+    bool inRoom() const { return shown_.inRoom; }
+    QString roomName() const { return shown_.roomName; }
+    int memberCount() const { return shown_.memberCount; }
     QString membersTooltip() const { return korvanta::membersTooltip(memberCount()); }
-    QString userName() const;
-    QString notice() const { return state_.lastError.value_or(QString()); }
+    bool membersBadgeShown() const { return memberCount() >= 2; }
+    QString userName() const { return shown_.userName; }
+    // The name only where the window has room for it.
+    QString profileLabel() const { return compact() ? QString() : userName(); }
+    QString profileTooltip() const { return QStringLiteral("Profile (%1)").arg(userName()); }
+    QString notice() const { return shown_.notice; }
     QString noticeTone() const;
 
     bool showUpdateBanner() const { return update_.showBanner(); }
@@ -119,26 +149,42 @@ public:
     // waits in the idle phase; the dialog answers with answerUpdate.
     Q_INVOKABLE void requestUpdate();
     Q_INVOKABLE void answerUpdate(bool yes);
-    Q_INVOKABLE QString fullScreenTooltip(bool fullScreen) const {
-        return korvanta::fullScreenTooltip(fullScreen);
-    }
 
 Q_SIGNALS:
     void layoutChanged();
-    void stateChanged();
+    void fullScreenChanged();
+    void bodyChanged();
+    void actionsChanged();
+    void roomChanged();
+    void profileChanged();
+    void noticeChanged();
     void updateChanged();
     void updateConfirmationRequested(const QString& title, const QString& text);
 
 private:
+    // What the shell shows, derived from the session, the room and the window.
+    struct Shown {
+        HomeBody body = HomeBody::connectForm;
+        int attempt = 0;
+        QStringList actions;
+        bool bottomNav = false;
+        bool inRoom = false;
+        QString roomName;
+        int memberCount = 0;
+        QString userName;
+        QString notice;
+        AppNoticeTone tone = AppNoticeTone::error;
+    };
+    Shown derive() const;
     void refresh();
     static QCoro::Task<> runUpdate(QPointer<HomeViewModel> self);
 
     Inputs in_;
-    Commands commands_;
+    HomeCommands& commands_;
     QPointer<SnackBarController> snackBars_;
     double windowWidth_ = 1280;
-    ConnectionState state_;
-    std::shared_ptr<const protocol::Room> room_;
+    bool fullScreen_ = false;
+    Shown shown_;
     AppUpdateState update_;
 };
 

@@ -2,19 +2,21 @@
 
 #include "protocol/humanize_error.h"
 #include "services/auth/browser_url.h"
+#include "ui/route_stack.h"
 
 namespace korvanta {
 
-LinkedAccountsViewModel::LinkedAccountsViewModel(Inputs inputs, Commands commands, QObject* parent)
-    : QObject(parent), in_(std::move(inputs)), commands_(std::move(commands)) {
-    const auto refresh = [this] {
-        accounts_ = in_.accounts();
-        Q_EMIT changed();
-    };
-    if (in_.accounts.changes) connect(in_.accounts.changes, &Notifier::changed, this, refresh);
+LinkedAccountsViewModel::LinkedAccountsViewModel(Inputs inputs, HomeCommands& commands, RouteStack* routes,
+                                                 QObject* parent)
+    : QObject(parent), in_(std::move(inputs)), commands_(commands), routes_(routes) {
+    if (in_.accounts.changes)
+        connect(in_.accounts.changes, &Notifier::changed, this, [this] {
+            accounts_ = in_.accounts();
+            Q_EMIT accountsChanged();
+        });
     if (in_.appleMusicConfigured.changes)
         connect(in_.appleMusicConfigured.changes, &Notifier::changed, this,
-                &LinkedAccountsViewModel::changed);
+                &LinkedAccountsViewModel::appleMusicShownChanged);
     accounts_ = in_.accounts();
 }
 
@@ -52,60 +54,77 @@ QString LinkedAccountsViewModel::appleMusicLine() const {
 }
 
 void LinkedAccountsViewModel::setBusy(QString platform) {
+    if (platform == busy_) return;
     busy_ = std::move(platform);
-    Q_EMIT changed();
+    Q_EMIT busyChanged();
+}
+
+void LinkedAccountsViewModel::setError(QString error) {
+    if (error == error_) return;
+    error_ = std::move(error);
+    Q_EMIT errorChanged();
 }
 
 void LinkedAccountsViewModel::linkSpotify() {
-    if (!commands_.signedIn || !commands_.signedIn() || !commands_.startSpotifyLink) return;
+    if (!in_.signedIn()) return;
     runLink(QPointer<LinkedAccountsViewModel>(this));
 }
 
 QCoro::Task<> LinkedAccountsViewModel::runLink(QPointer<LinkedAccountsViewModel> self) {
-    self->error_.clear();
+    self->setError(QString());
     self->setBusy(QStringLiteral("spotify"));
+    HomeCommands& commands = self->commands_;
     std::optional<QString> failure;
     try {
-        const QUrl consent = co_await self->commands_.startSpotifyLink();
+        const QUrl consent = co_await commands.startSpotifyLink();
         if (!self) co_return;
         // A consent address the server hands over is opened only when it is
         // a web address the user could have typed themselves.
-        const bool opened =
-            isSafeBrowserUrl(consent) && self->commands_.openBrowser && self->commands_.openBrowser(consent);
+        const bool opened = isSafeBrowserUrl(consent) && commands.openBrowser(consent);
         if (!opened) failure = QStringLiteral("Could not open browser. URL: ") + consent.toString();
     } catch (...) {
         failure = QString::fromStdString(protocol::humanizeError(std::current_exception()));
     }
     if (!self) co_return;
-    if (failure) self->error_ = *failure;
+    if (failure) self->setError(*failure);
     self->setBusy(QString());
 }
 
 void LinkedAccountsViewModel::linkAppleMusic() {
-    if (commands_.openAppleMusicPlayer) commands_.openAppleMusicPlayer();
+    commands_.openAppleMusicPlayer();
 }
 
-void LinkedAccountsViewModel::unlink(const QString& platform) {
-    if (!commands_.signedIn || !commands_.signedIn() || !commands_.unlink) return;
-    runUnlink(QPointer<LinkedAccountsViewModel>(this), platform);
+void LinkedAccountsViewModel::askUnlink(const QString& platform) {
+    unlinkPlatform_ = platform;
+    Q_EMIT unlinkAsked();
+}
+
+void LinkedAccountsViewModel::confirmUnlink() {
+    if (unlinkPlatform_.isEmpty() || !in_.signedIn()) return;
+    runUnlink(QPointer<LinkedAccountsViewModel>(this), unlinkPlatform_);
 }
 
 QCoro::Task<> LinkedAccountsViewModel::runUnlink(QPointer<LinkedAccountsViewModel> self, QString platform) {
-    self->error_.clear();
+    self->setError(QString());
     self->setBusy(platform);
+    HomeCommands& commands = self->commands_;
     std::optional<QString> failure;
     try {
-        co_await self->commands_.unlink(platform);
+        co_await commands.unlinkPlatform(platform);
     } catch (...) {
         failure = QString::fromStdString(protocol::humanizeError(std::current_exception()));
     }
     if (!self) co_return;
-    if (failure) self->error_ = *failure;
+    if (failure) self->setError(*failure);
     self->setBusy(QString());
 }
 
 void LinkedAccountsViewModel::youtubeSignIn() {
-    if (commands_.showYouTubeSignIn) commands_.showYouTubeSignIn();
+    commands_.showYouTubeSignIn();
+}
+
+account::DialogRoute* LinkedAccountsViewModel::dialogRoute(QObject* dialog) {
+    return new account::DialogRoute(routes_, QStringLiteral("unlink"), dialog);
 }
 
 }  // namespace korvanta

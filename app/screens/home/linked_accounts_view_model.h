@@ -1,20 +1,24 @@
 #pragma once
 
-#include "protocol/library.h"
 #include "core/watched.h"
+#include "protocol/library.h"
+#include "screens/account/dialog_route.h"
+#include "screens/home/home_commands.h"
 
 #include <QtQml/qqmlregistration.h>
+#include <QColor>
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
 namespace korvanta {
+
+class RouteStack;
 
 // The linked-accounts page: what the server's last push says about each
 // platform, the link and unlink actions, the error line and the busy tile.
@@ -22,13 +26,21 @@ class LinkedAccountsViewModel final : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the view-model factory")
-    Q_PROPERTY(QString error READ error NOTIFY changed)
-    Q_PROPERTY(QString busyPlatform READ busyPlatform NOTIFY changed)
-    Q_PROPERTY(bool spotifyLinked READ spotifyLinked NOTIFY changed)
-    Q_PROPERTY(QString spotifyLine READ spotifyLine NOTIFY changed)
-    Q_PROPERTY(bool appleMusicShown READ appleMusicShown NOTIFY changed)
-    Q_PROPERTY(bool appleMusicLinked READ appleMusicLinked NOTIFY changed)
-    Q_PROPERTY(QString appleMusicLine READ appleMusicLine NOTIFY changed)
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    Q_PROPERTY(QString busyPlatform READ busyPlatform NOTIFY busyChanged)
+    Q_PROPERTY(bool spotifyBusy READ spotifyBusy NOTIFY busyChanged)
+    Q_PROPERTY(bool appleMusicBusy READ appleMusicBusy NOTIFY busyChanged)
+    Q_PROPERTY(bool spotifyLinked READ spotifyLinked NOTIFY accountsChanged)
+    Q_PROPERTY(QString spotifyLine READ spotifyLine NOTIFY accountsChanged)
+    Q_PROPERTY(bool appleMusicShown READ appleMusicShown NOTIFY appleMusicShownChanged)
+    Q_PROPERTY(bool appleMusicLinked READ appleMusicLinked NOTIFY accountsChanged)
+    Q_PROPERTY(QString appleMusicLine READ appleMusicLine NOTIFY accountsChanged)
+    Q_PROPERTY(QColor spotifyBrand READ spotifyBrand CONSTANT)
+    Q_PROPERTY(QColor appleMusicBrand READ appleMusicBrand CONSTANT)
+    // A linked tile's glyph on its brand colour.
+    Q_PROPERTY(QColor brandGlyphColor READ brandGlyphColor CONSTANT)
+    // The title of the unlink question last asked.
+    Q_PROPERTY(QString unlinkTitle READ unlinkTitle NOTIFY unlinkAsked)
 
 public:
     static inline const QString kSpotifyDescription = QStringLiteral(
@@ -37,56 +49,66 @@ public:
         "Sign in (in the Apple Music player tab) to browse your library playlists and stream tracks directly "
         "from "
         "Apple Music. Needs an active subscription.");
+    static constexpr QRgb kSpotifyBrand = 0xFF1DB954;
+    static constexpr QRgb kAppleMusicBrand = 0xFFFA243C;
 
     struct Inputs {
         Watched<std::vector<protocol::LinkedAccount>> accounts;
         // Only a loaded "true" shows the Apple Music tile.
         Watched<std::optional<bool>> appleMusicConfigured;
-    };
-    struct Commands {
         // False while signed out: link and unlink then do nothing.
-        std::function<bool()> signedIn;
-        std::function<QCoro::Task<QUrl>()> startSpotifyLink;
-        std::function<QCoro::Task<>(QString platform)> unlink;
-        // Reports whether the browser opened.
-        std::function<bool(const QUrl&)> openBrowser;
-        std::function<void()> openAppleMusicPlayer;
-        std::function<void()> showYouTubeSignIn;
+        Watched<bool> signedIn;
     };
 
-    LinkedAccountsViewModel(Inputs inputs, Commands commands, QObject* parent = nullptr);
+    LinkedAccountsViewModel(Inputs inputs, HomeCommands& commands, RouteStack* routes,
+                            QObject* parent = nullptr);
 
     QString error() const { return error_; }
     QString busyPlatform() const { return busy_; }
+    bool spotifyBusy() const { return busy_ == QLatin1String("spotify"); }
+    bool appleMusicBusy() const { return busy_ == QLatin1String("appleMusic"); }
     bool spotifyLinked() const;
     QString spotifyLine() const;
     bool appleMusicShown() const;
     bool appleMusicLinked() const;
     QString appleMusicLine() const;
+    QColor spotifyBrand() const { return QColor::fromRgba(kSpotifyBrand); }
+    QColor appleMusicBrand() const { return QColor::fromRgba(kAppleMusicBrand); }
+    QColor brandGlyphColor() const { return QColor(Qt::white); }
+    QString unlinkTitle() const { return QStringLiteral("Unlink %1?").arg(unlinkPlatform_); }
 
     Q_INVOKABLE void linkSpotify();
     Q_INVOKABLE void linkAppleMusic();
-    // The confirmation's title; the dialog answers with unlink().
-    Q_INVOKABLE QString unlinkTitle(const QString& platform) const {
-        return QStringLiteral("Unlink %1?").arg(platform);
-    }
-    Q_INVOKABLE void unlink(const QString& platform);
+    // Asks before unlinking `platform` ("spotify", "appleMusic"): the page
+    // shows the question, whose yes is confirmUnlink().
+    Q_INVOKABLE void askUnlink(const QString& platform);
+    Q_INVOKABLE void confirmUnlink();
     Q_INVOKABLE void youtubeSignIn();
+    // The place of the page's question on the route stack; it belongs to
+    // the dialog.
+    Q_INVOKABLE korvanta::account::DialogRoute* dialogRoute(QObject* dialog);
 
 Q_SIGNALS:
-    void changed();
+    void errorChanged();
+    void busyChanged();
+    void accountsChanged();
+    void appleMusicShownChanged();
+    void unlinkAsked();
 
 private:
     const protocol::LinkedAccount* accountFor(protocol::LinkedAccountPlatform platform) const;
     void setBusy(QString platform);
+    void setError(QString error);
     static QCoro::Task<> runLink(QPointer<LinkedAccountsViewModel> self);
     static QCoro::Task<> runUnlink(QPointer<LinkedAccountsViewModel> self, QString platform);
 
     Inputs in_;
-    Commands commands_;
+    HomeCommands& commands_;
+    QPointer<RouteStack> routes_;
     std::vector<protocol::LinkedAccount> accounts_;
     QString error_;
     QString busy_;
+    QString unlinkPlatform_;
 };
 
 }  // namespace korvanta

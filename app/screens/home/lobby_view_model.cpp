@@ -111,12 +111,9 @@ QHash<int, QByteArray> RoomListModel::roleNames() const {
             {LiveRole, "live"}};
 }
 
-LobbyViewModel::LobbyViewModel(Watched<std::vector<protocol::RoomSummary>> rooms, Commands commands,
+LobbyViewModel::LobbyViewModel(Watched<std::vector<protocol::RoomSummary>> rooms, HomeCommands& commands,
                                QObject* parent)
-    : QObject(parent),
-      source_(std::move(rooms)),
-      commands_(std::move(commands)),
-      model_(new RoomListModel(this)) {
+    : QObject(parent), source_(std::move(rooms)), commands_(commands), model_(new RoomListModel(this)) {
     const auto refresh = [this] {
         model_->setRooms(source_());
         Q_EMIT roomsChanged();
@@ -131,34 +128,40 @@ void LobbyViewModel::setWidth(double width) {
     Q_EMIT layoutChanged();
 }
 
+void LobbyViewModel::setActionRowWidth(double width) {
+    if (width == actionRowWidth_) return;
+    actionRowWidth_ = width;
+    Q_EMIT actionRowChanged();
+}
+
 void LobbyViewModel::setRoomName(const QString& name) {
     if (name == roomName_) return;
     roomName_ = name;
-    Q_EMIT fieldsChanged();
+    Q_EMIT roomNameChanged();
 }
 
 void LobbyViewModel::setJoinText(const QString& text) {
     if (text == joinText_) return;
     joinText_ = text;
-    Q_EMIT fieldsChanged();
+    Q_EMIT joinTextChanged();
 }
 
 void LobbyViewModel::create() {
     const QString name = roomName_.trimmed();
-    if (name.isEmpty() || !commands_.createRoom) return;
+    if (name.isEmpty()) return;
     commands_.createRoom(name.toStdString());
 }
 
 bool LobbyViewModel::joinById() {
     const std::optional<std::string> id = protocol::roomIdFromInput(joinText_.toStdString());
     if (!id || id->empty()) return false;
-    if (commands_.joinRoom) commands_.joinRoom(*id);
+    commands_.joinRoom(*id);
     setJoinText(QString());
     return true;
 }
 
 void LobbyViewModel::join(const QString& roomId) {
-    if (!roomId.isEmpty() && commands_.joinRoom) commands_.joinRoom(roomId.toStdString());
+    if (!roomId.isEmpty()) commands_.joinRoom(roomId.toStdString());
 }
 
 }  // namespace korvanta

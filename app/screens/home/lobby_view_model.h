@@ -1,7 +1,8 @@
 #pragma once
 
-#include "protocol/room.h"
 #include "core/watched.h"
+#include "protocol/room.h"
+#include "screens/home/home_commands.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
@@ -23,6 +24,7 @@ QString roomsCountText(int roomCount);  // "Standby", "2 live"
 std::int64_t shownMemberCount(std::int64_t memberCount);
 QString memberCountText(std::int64_t memberCount);  // "1 user connected"
 bool hasMembersDot(std::int64_t memberCount);
+// Green with members in the room; none otherwise (the card's muted colour).
 inline constexpr QRgb kLiveDot = 0xFF34D399;
 bool isWide(double width);  // rooms and actions side by side
 bool headerIsRow(double width);
@@ -58,26 +60,27 @@ class LobbyViewModel final : public QObject {
     QML_UNCREATABLE("Made by the view-model factory")
     Q_PROPERTY(korvanta::RoomListModel* rooms READ rooms CONSTANT)
     Q_PROPERTY(int roomCount READ roomCount NOTIFY roomsChanged)
+    // The dot of a room with members in it.
+    Q_PROPERTY(QColor liveDotColor READ liveDotColor CONSTANT)
     Q_PROPERTY(QString statusPillText READ statusPillText NOTIFY roomsChanged)
     Q_PROPERTY(QString roomsCountText READ roomsCountText NOTIFY roomsChanged)
     Q_PROPERTY(double width READ width WRITE setWidth NOTIFY layoutChanged)
     Q_PROPERTY(bool wide READ wide NOTIFY layoutChanged)
     Q_PROPERTY(bool headerIsRow READ headerIsRow NOTIFY layoutChanged)
     Q_PROPERTY(double emptyCardMinHeight READ emptyCardMinHeight NOTIFY layoutChanged)
-    Q_PROPERTY(QString roomName READ roomName WRITE setRoomName NOTIFY fieldsChanged)
-    Q_PROPERTY(QString joinText READ joinText WRITE setJoinText NOTIFY fieldsChanged)
+    // The width an action card gives its field and button.
+    Q_PROPERTY(double actionRowWidth READ actionRowWidth WRITE setActionRowWidth NOTIFY actionRowChanged)
+    Q_PROPERTY(bool actionRowIsRow READ actionRowIsRow NOTIFY actionRowChanged)
+    Q_PROPERTY(QString roomName READ roomName WRITE setRoomName NOTIFY roomNameChanged)
+    Q_PROPERTY(QString joinText READ joinText WRITE setJoinText NOTIFY joinTextChanged)
 
 public:
-    struct Commands {
-        std::function<void(const std::string& name)> createRoom;
-        std::function<void(const std::string& roomId)> joinRoom;
-    };
-
-    LobbyViewModel(Watched<std::vector<protocol::RoomSummary>> rooms, Commands commands,
+    LobbyViewModel(Watched<std::vector<protocol::RoomSummary>> rooms, HomeCommands& commands,
                    QObject* parent = nullptr);
 
     RoomListModel* rooms() const { return model_; }
     int roomCount() const { return model_->rowCount(); }
+    QColor liveDotColor() const { return QColor::fromRgba(lobby::kLiveDot); }
     QString statusPillText() const { return lobby::statusPillText(roomCount()); }
     QString roomsCountText() const { return lobby::roomsCountText(roomCount()); }
     double width() const { return width_; }
@@ -85,6 +88,9 @@ public:
     bool wide() const { return lobby::isWide(width_); }
     bool headerIsRow() const { return lobby::headerIsRow(width_); }
     double emptyCardMinHeight() const { return lobby::emptyCardMinHeight(width_); }
+    double actionRowWidth() const { return actionRowWidth_; }
+    void setActionRowWidth(double width);
+    bool actionRowIsRow() const { return lobby::actionRowIsRow(actionRowWidth_); }
     QString roomName() const { return roomName_; }
     void setRoomName(const QString& name);
     QString joinText() const { return joinText_; }
@@ -94,19 +100,20 @@ public:
     // True when it joined: the view then takes the focus away.
     Q_INVOKABLE bool joinById();
     Q_INVOKABLE void join(const QString& roomId);
-    Q_INVOKABLE bool actionRowIsRow(double width) const { return lobby::actionRowIsRow(width); }
-    Q_INVOKABLE bool membersDot(int memberCount) const { return lobby::hasMembersDot(memberCount); }
 
 Q_SIGNALS:
     void roomsChanged();
     void layoutChanged();
-    void fieldsChanged();
+    void actionRowChanged();
+    void roomNameChanged();
+    void joinTextChanged();
 
 private:
     Watched<std::vector<protocol::RoomSummary>> source_;
-    Commands commands_;
+    HomeCommands& commands_;
     RoomListModel* model_;
     double width_ = 1000;
+    double actionRowWidth_ = 320;
     QString roomName_;
     QString joinText_;
 };
