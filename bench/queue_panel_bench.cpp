@@ -13,7 +13,8 @@
 #include "protocol/json.h"
 #include "queue_fixture.h"
 #include "screens/queue/queue_commands.h"
-#include "screens/queue/queue_panel_controller.h"
+#include "screens/queue/queue_dialog_models.h"
+#include "screens/queue/queue_panel_factory.h"
 #include "screens/queue/queue_rows_model.h"
 #include "state/last_fade_memory.h"
 #include "state/room_notifier.h"
@@ -216,13 +217,18 @@ void report(benchmark::State& state, std::vector<double> frames) {
     bench::reportFrames(state, std::move(frames));
 }
 
-// One panel over the queue, in its own window. The panel is reached only
-// through its `controller` and its list ("queueList").
+// One panel over the queue, in its own window, made as the app makes it. The
+// panel is reached only through its `controller` and its list ("queueList").
 struct PanelWindow {
     QtClock clock;
     RoomNotifier room{clock};
     LocalQueueCommands commands{room};
     LastFadeMemory fadeMemory;
+    Watched<std::shared_ptr<const protocol::Room>> watchedRoom{&room, [this] { return room.value(); }};
+    queue::QueueDialogsFactory dialogs{{watchedRoom, {}, {}}, commands, nullptr};
+    queue::QueuePanelFactory panels{{watchedRoom, {}, {}, {}, {}},
+                                    commands,
+                                    {clock, fadeMemory, nullptr, nullptr, nullptr, &dialogs, {}}};
     std::unique_ptr<queue::QueuePanelController> controller;
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
@@ -230,9 +236,8 @@ struct PanelWindow {
 
     bool open(int width, int height, benchmark::State& state) {
         room.apply(queue1000Room());
-        controller = std::make_unique<queue::QueuePanelController>(
-            queue::QueuePanelController::Services{room, commands, clock, fadeMemory, nullptr, nullptr},
-            false);
+        controller.reset(panels.create(false, nullptr));
+        controller->setParent(nullptr);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
         component.setData(R"(
@@ -293,7 +298,7 @@ struct PanelWindow {
 
     // The centre of a row's drag handle in the list's coordinates.
     std::optional<QPointF> handleOf(int index) const {
-        QAbstractItemModel* rows = controller->rows();
+        QAbstractItemModel* rows = controller->rows()->model();
         const int role = rows->roleNames().key("itemId", -1);
         if (role < 0) return std::nullopt;
         const QString id = rows->data(rows->index(index, 0), role).toString();

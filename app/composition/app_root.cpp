@@ -1,7 +1,7 @@
 #include "composition/app_root.h"
 
 #include "composition/app_container.h"
-#include "screens/queue/queue_dialog_models.h"
+#include "composition/queue_wiring.h"
 #include "services/account/theme_seed.h"
 #include "services/http/rest_conventions.h"
 #include "services/library/queue_upload_run.h"
@@ -23,20 +23,7 @@ AppRoot::AppRoot(AppContainer& container, Window window, QObject* parent) : QObj
     snackBars_ = new SnackBarController(container.clock(), this);
     routes_ = new RouteStack(this);
     viewModels_ = new ViewModelFactory(container, snackBars_, this);
-    queuePanels_ = new queue::QueuePanelFactory(
-        {container.room(), container.connection(), container.clock(), container.lastFadeMemory(),
-         &container.queueUploads(), snackBars_, &container.player(), &container.serverUrl(),
-         &container.queuePanelAnchor(), &container.library(), &container.playlists()},
-        this);
-    // The queue's sheets and dialogs, reached by each panel through its controller.
-    ServerUrlNotifier& serverUrl = container.serverUrl();
-    queuePanels_->setDialogs(
-        new queue::QueueDialogsFactory({container.room(),
-                                        queuePanels_->commands(),
-                                        routes_,
-                                        {&container.library(), &container.playlists()},
-                                        [&serverUrl] { return wsUrlToHttpBase(serverUrl.value()); }},
-                                       this));
+    queuePanels_ = (new QueueWiring(container, routes_, snackBars_, this))->panels();
     IsMasterNotifier& isMaster = container.isMaster();
     youtubeHosts_ = new YouTubeHostsModel({container.youtubeDriver(),
                                            container.youtubeSignIn(),

@@ -1,8 +1,6 @@
-#include "screens/queue/queue_commands.h"
+#include "composition/queue_wiring.h"
 #include "screens/queue/queue_dialog_models.h"
-#include "state/library_notifier.h"
 #include "state/room_notifier.h"
-#include "state/session_notifiers.h"
 #include "test_client.h"
 #include "test_server.h"
 #include "wait_until.h"
@@ -39,8 +37,9 @@ TEST(QueueDialogsEndToEnd, ASavedDialogChangesTheRoomOnAnotherDevice) {
     }));
 
     auto& app = *ann.app;
-    ConnectionQueueCommands commands(app.connection(), app.room());
-    QueueDialogsFactory dialogs({app.room(), commands, nullptr, {&app.library(), &app.playlists()}, {}});
+    // As start-up makes them.
+    QueueWiring queue(app, nullptr, nullptr);
+    QueueDialogsFactory& dialogs = *queue.dialogs();
 
     // The break: a clap break with a 10 s cap and three beeps.
     const auto breakId = QString::fromStdString(app.room().value()->queue[0].id);

@@ -419,14 +419,15 @@ TEST(ClearQueueQuestion, CountsTheSongsAndClearsOnce) {
     RoomNotifier roomState{clock};
     RecordingQueueCommands commands;
     roomState.apply(room({track("a"), track("b"), track("c")}));
-    ClearQueueModel question(roomState, commands, nullptr, nullptr);
+    const WatchedRoom watched{&roomState, [&] { return roomState.value(); }};
+    ClearQueueModel question(watched, commands, nullptr, nullptr);
     EXPECT_EQ(question.message(), "This removes all 3 songs from the play queue.");
     QSignalSpy closing(&question, &QueueDialogRoute::closeRequested);
     question.clear();
     EXPECT_EQ(commands.sent, std::vector<std::string>{"clear"});
     EXPECT_EQ(closing.count(), 1);
 
-    ClearQueueModel late(roomState, commands, nullptr, nullptr);
+    ClearQueueModel late(watched, commands, nullptr, nullptr);
     roomState.apply(room({}));
     late.clear();
     EXPECT_EQ(commands.sent, std::vector<std::string>{"clear"});

@@ -1,15 +1,7 @@
-#include "../ui/picker_fixture.h"
-#include "fake_clock.h"
+#include "qml_warnings.h"
 #include "queue_items.h"
-#include "recording_queue_commands.h"
-#include "screens/queue/queue_dialog_models.h"
-#include "screens/queue/queue_panel_controller.h"
+#include "queue_panel_world.h"
 #include "screenshot.h"
-#include "state/last_fade_memory.h"
-#include "state/library_notifier.h"
-#include "state/room_notifier.h"
-#include "state/session_notifiers.h"
-#include "ui/route_stack.h"
 #include "view_teardown.h"
 #include "wait_until.h"
 
@@ -62,12 +54,9 @@ QQuickItem* findVisual(QQuickItem* item, const QString& name) {
 class QueueDialogsViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        roomState.apply(evening());
-        library.set(test::pickerLibrary());
-        playlists.set({test::playlist("p1", "Warm-up", {})});
-        controller = std::make_unique<QueuePanelController>(
-            QueuePanelController::Services{roomState, commands, clock, fadeMemory, nullptr, nullptr}, false);
-        factory.attach(controller.get());
+        world.room.apply(evening());
+        world.library.set(test::pickerLibrary());
+        world.playlists.set({test::playlist("p1", "Warm-up", {})});
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
         component.setData(R"(
@@ -77,7 +66,7 @@ protected:
             import Korvanta.Queue
             Window {
                 id: w
-                required property QueuePanelController controller
+                required property QueueDialogsFactory dialogs
                 width: 640; height: 820; visible: true
                 color: Theme.surfaceContainerLowest
                 // As the app's main window sets them.
@@ -87,14 +76,13 @@ protected:
                 Loader {
                     objectName: "panel"
                     anchors.fill: parent
-                    sourceComponent: QueueDialogHost { objectName: "host"; controller: w.controller }
+                    sourceComponent: QueueDialogHost { objectName: "host"; factory: w.dialogs }
                 }
             }
         )",
                           QUrl());
         ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-        root.reset(
-            component.createWithInitialProperties({{"controller", QVariant::fromValue(controller.get())}}));
+        root.reset(component.createWithInitialProperties({{"dialogs", QVariant::fromValue(&world.dialogs)}}));
         ASSERT_TRUE(root) << component.errorString().toStdString();
         window = qobject_cast<QQuickWindow*>(root.get());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -116,13 +104,20 @@ protected:
         ASSERT_TRUE(host);
     }
 
-    // Calls one of the host's open functions, as the panel does.
+    // Calls one of the host's open functions, as the panel does; a group's
+    // settings take its kind and id ("round R1").
     void open(const char* function, const QString& id = {}) {
         QVariant ignored;
-        const bool called = id.isEmpty()
-                                ? QMetaObject::invokeMethod(host, function, Q_RETURN_ARG(QVariant, ignored))
-                                : QMetaObject::invokeMethod(host, function, Q_RETURN_ARG(QVariant, ignored),
-                                                            Q_ARG(QVariant, id));
+        const QStringList args = id.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        bool called = false;
+        if (args.isEmpty())
+            called = QMetaObject::invokeMethod(host, function, Q_RETURN_ARG(QVariant, ignored));
+        else if (args.size() == 1)
+            called = QMetaObject::invokeMethod(host, function, Q_RETURN_ARG(QVariant, ignored),
+                                               Q_ARG(QVariant, args[0]));
+        else
+            called = QMetaObject::invokeMethod(host, function, Q_RETURN_ARG(QVariant, ignored),
+                                               Q_ARG(QVariant, args[0]), Q_ARG(QVariant, args[1]));
         ASSERT_TRUE(called) << function;
     }
     QObject* popup(const char* name) {
@@ -156,17 +151,12 @@ protected:
         QTest::keyClick(window, Qt::Key_Right);
     }
 
-    testing::FakeClock clock;
-    RoomNotifier roomState{clock};
-    testing::RecordingQueueCommands commands{&roomState};
-    LastFadeMemory fadeMemory;
-    RouteStack routes;
-    LibraryNotifier library;
-    PlaylistsNotifier playlists;
-    QueueDialogsFactory factory{{roomState, commands, &routes, {&library, &playlists}, [] {
-                                     return QStringLiteral("http://server");
-                                 }}};
-    std::unique_ptr<QueuePanelController> controller;
+    testing::QueuePanelWorld world;
+    testing::RecordingQueueCommands& commands = world.commands;
+    RouteStack& routes = world.routes;
+    RoomNotifier& roomState = world.room;
+    // Before the engine: it sees the views' teardown too.
+    test::QmlWarningGuard warnings;
     QQmlEngine engine;
     std::unique_ptr<QObject> root;
     QQuickWindow* window = nullptr;
@@ -257,15 +247,15 @@ TEST_F(QueueDialogsViewTest, OneGestureSendsOneCommand) {
              EXPECT_EQ(c.spacers[0].fillerFolderId, "rumba") << "its own filler stays";
          }},
         {"the round's music length, by a key step",
-         "openRoundSheet",
-         "R1",
+         "openGroupSettings",
+         "round R1",
          "roundSheet",
          [&] { stepRight("musicRow"); },
          {"update-round R1 break=- music=95000"},
          {}},
         {"stop and clear the social",
-         "openSocialSheet",
-         "S1",
+         "openGroupSettings",
+         "social S1",
          "socialSheet",
          [&] { click("stopAndClear"); },
          {"stop-social remove"},
@@ -310,10 +300,10 @@ TEST_F(QueueDialogsViewTest, ADragSendsOnceWhenItEnds) {
     const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
     QTest::mousePress(window, Qt::LeftButton, {}, from);
     for (int step = 1; step <= 10; ++step) QTest::mouseMove(window, from + QPoint(step * 12, 0));
-    QTest::qWait(20);
+    // The shown tempo follows the thumb.
+    ASSERT_TRUE(waitUntil([&] { return item("targetBpm")->property("text").toString() != "120 BPM"; }));
     EXPECT_TRUE(commands.sent.empty()) << "nothing while sliding";
     const QString bpmWhileSliding = item("targetBpm")->property("text").toString();
-    EXPECT_NE(bpmWhileSliding, QStringLiteral("120 BPM")) << "the shown tempo follows the thumb";
     QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(120, 0));
     ASSERT_EQ(commands.sent.size(), 1u);
     EXPECT_EQ(commands.sent[0].rfind("speed a 1.", 0), 0u) << commands.sent[0];
@@ -346,12 +336,12 @@ TEST_F(QueueDialogsViewTest, AnOpenDialogOutlivesItsPanel) {
              click("saveButton");
          },
          {"spacer-settings f"}},
-        {"openRoundSheet",
-         "R1",
+        {"openGroupSettings",
+         "round R1",
          "roundSheet",
          [&] { stepRight("musicRow"); },
          {"update-round R1 break=- music=95000"}},
-        {"openSocialSheet", "S1", "socialSheet", [&] { click("stopMixing"); }, {"stop-social"}},
+        {"openGroupSettings", "social S1", "socialSheet", [&] { click("stopMixing"); }, {"stop-social"}},
         {"confirmClearQueue", "", "clearQueueDialog", [&] { click("clearQueueButton"); }, {"clear"}},
     };
     for (const auto& c : cases) {
@@ -393,6 +383,27 @@ TEST_F(QueueDialogsViewTest, CancelSendsNothingAndAnEmptyQueueAsksNothing) {
     EXPECT_EQ(popup("clearQueueDialog"), nullptr);
 }
 
+// Another device changes the song while its sheet is open: the sheet shows
+// the room's latest copy.
+TEST_F(QueueDialogsViewTest, AnOpenSheetFollowsTheRoom) {
+    open("openItemSettings", QStringLiteral("a"));
+    ASSERT_TRUE(shown("queueItemSettingsSheet"));
+    const auto valueOf = [&](const char* row) {
+        QQuickItem* value = findVisual(item(row), QStringLiteral("sliderValue"));
+        return value ? value->property("text").toString() : QString();
+    };
+    EXPECT_EQ(valueOf("fadeStartRow"), "1:00");
+    EXPECT_EQ(item("sheetTitle")->property("text").toString(), "Por Una Cabeza");
+
+    auto changed = evening();
+    changed.queue[0].fadeStartAtMs = 120000;
+    changed.queue[0] = titled(changed.queue[0], "Volver", "Carlos Gardel", 120);
+    roomState.apply(changed);
+    EXPECT_TRUE(waitUntil([&] { return valueOf("fadeStartRow") == "2:00"; }));
+    EXPECT_EQ(item("sheetTitle")->property("text").toString(), "Volver");
+    EXPECT_TRUE(commands.sent.empty());
+}
+
 // Another device removes the song or the round: its sheet closes after the
 // frame, but never while a dialog opened over it is on top.
 TEST_F(QueueDialogsViewTest, ASheetWhoseSubjectLeavesCloses) {
@@ -403,7 +414,8 @@ TEST_F(QueueDialogsViewTest, ASheetWhoseSubjectLeavesCloses) {
     auto without = evening();
     without.queue.erase(without.queue.begin());
     roomState.apply(without);
-    QTest::qWait(0);
+    // The close is tried after the frame; the sheet is under the dialog.
+    QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_NE(popup("queueItemSettingsSheet"), nullptr) << "the dialog over it stays on top";
     EXPECT_EQ(routes.depth(), 2);
@@ -413,7 +425,7 @@ TEST_F(QueueDialogsViewTest, ASheetWhoseSubjectLeavesCloses) {
     ASSERT_TRUE(gone("queueItemSettingsSheet"));
     EXPECT_EQ(routes.depth(), 0);
 
-    open("openRoundSheet", QStringLiteral("R1"));
+    open("openGroupSettings", QStringLiteral("round R1"));
     ASSERT_TRUE(shown("roundSheet"));
     auto noRound = room({track("x")});
     roomState.apply(noRound);
@@ -454,8 +466,8 @@ TEST_F(QueueDialogsViewTest, Screenshots) {
         {"openFadeDialog", "", "fadeDialog", "queue_fade_dialog"},
         {"openSpacerDialog", "", "spacerDialog", "queue_spacer_dialog"},
         {"openBreakSettings", "f", "breakSettingsDialog", "queue_break_settings"},
-        {"openRoundSheet", "R1", "roundSheet", "queue_round_sheet"},
-        {"openSocialSheet", "S1", "socialSheet", "queue_social_sheet"},
+        {"openGroupSettings", "round R1", "roundSheet", "queue_round_sheet"},
+        {"openGroupSettings", "social S1", "socialSheet", "queue_social_sheet"},
     };
     for (const auto& s : shots) {
         SCOPED_TRACE(s.file);

@@ -1,9 +1,6 @@
+#include "composition/queue_wiring.h"
 #include "queue_fixture.h"
-#include "recording_queue_commands.h"
-#include "screens/queue/queue_commands.h"
 #include "screens/queue/queue_panel_controller.h"
-#include "services/library/queue_upload_run.h"
-#include "state/last_fade_memory.h"
 #include "state/room_notifier.h"
 #include "test_client.h"
 #include "test_server.h"
@@ -27,7 +24,7 @@ class QueueEndToEndTest : public ::testing::Test {
 protected:
     struct Device {
         std::unique_ptr<TestClient> client;
-        std::unique_ptr<ConnectionQueueCommands> commands;
+        std::unique_ptr<QueueWiring> queue;
         std::unique_ptr<QueuePanelController> panel;
 
         std::vector<std::string> queueIds() const {
@@ -49,11 +46,10 @@ protected:
     }
     void openPanel(Device& d) {
         auto& app = *d.client->app;
-        d.commands = std::make_unique<ConnectionQueueCommands>(app.connection(), app.room());
-        d.panel = std::make_unique<QueuePanelController>(
-            QueuePanelController::Services{app.room(), *d.commands, app.clock(), app.lastFadeMemory(),
-                                           nullptr, nullptr},
-            false);
+        // As start-up makes it.
+        d.queue = std::make_unique<QueueWiring>(app, nullptr, nullptr);
+        d.panel.reset(d.queue->panels()->create(false, nullptr));
+        d.panel->setParent(nullptr);
     }
 
     TestServer server;
@@ -75,7 +71,7 @@ TEST_F(QueueEndToEndTest, AReorderOnOneDeviceShowsOnTheOtherAndAnIgnoredRemovalC
     const auto before = ann.queueIds();
 
     // b dropped between c and d on ann's panel.
-    ann.panel->moveItem(1, 2);
+    ann.panel->rows()->moveItem(1, 2);
     const std::vector<std::string> moved{before[0], before[2], before[1], before[3]};
     EXPECT_EQ(ann.queueIds(), moved) << "shown at once on the device that moved it";
     ASSERT_TRUE(waitUntil([&] { return ben.queueIds() == moved; }));
@@ -83,12 +79,12 @@ TEST_F(QueueEndToEndTest, AReorderOnOneDeviceShowsOnTheOtherAndAnIgnoredRemovalC
     // A removal the server drops: the row leaves, then comes back.
     testing::ignoreRequests(server, QStringLiteral("queue_remove"));
     const auto victim = QString::fromStdString(moved[3]);
-    ann.panel->removeItem(victim);
-    ann.client->clock->advance(QueuePanelController::kExitMs);
+    ann.panel->rows()->removeItem(victim);
+    ann.client->clock->advance(QueueRowsController::kExitMs);
     ASSERT_TRUE(server.waitForFrame(QStringLiteral("queue_remove")));
-    EXPECT_TRUE(ann.panel->tracker().exiting().count(victim.toStdString()));
-    ann.client->clock->advance(QueuePanelController::kReturnMs);
-    EXPECT_FALSE(ann.panel->tracker().exiting().count(victim.toStdString()));
+    EXPECT_TRUE(ann.panel->rows()->tracker().exiting().count(victim.toStdString()));
+    ann.client->clock->advance(QueueRowsController::kReturnMs);
+    EXPECT_FALSE(ann.panel->rows()->tracker().exiting().count(victim.toStdString()));
     EXPECT_EQ(ann.queueIds().size(), 4u);
     EXPECT_EQ(ben.queueIds().size(), 4u);
 }
@@ -162,7 +158,7 @@ TEST_F(EveningEndToEndTest, AReorderShowsInTheOtherDevicesPanel) {
     const auto before = ann.queueIds();
     const int from = static_cast<int>(before.size()) - 2;  // the last dance, before the closing break
     const int to = 3;
-    ann.panel->moveItem(from, to);
+    ann.panel->rows()->moveItem(from, to);
     auto expected = before;
     const auto moved = expected[from];
     expected.erase(expected.begin() + from);
@@ -170,8 +166,8 @@ TEST_F(EveningEndToEndTest, AReorderShowsInTheOtherDevicesPanel) {
     EXPECT_EQ(ann.queueIds(), expected) << "shown at once on the device that moved it";
 
     ASSERT_TRUE(waitUntil([&] { return ben.queueIds() == expected; }));
-    EXPECT_EQ(ben.panel->rows()->indexOfId(QString::fromStdString(moved)), to);
-    EXPECT_EQ(ben.panel->rows()->rowCount(), static_cast<int>(expected.size()));
+    EXPECT_EQ(ben.panel->rows()->model()->indexOfId(QString::fromStdString(moved)), to);
+    EXPECT_EQ(ben.panel->rows()->model()->rowCount(), static_cast<int>(expected.size()));
     // The server's answer agrees with what ann showed before it.
     ASSERT_TRUE(waitUntil([&] {
         return server.roomJson(QString::fromStdString(roomOf(ann)->id))
@@ -197,14 +193,14 @@ TEST_F(EveningEndToEndTest, ARemovalTheServerIgnoresComesBackAfterFiveSeconds) {
     testing::ignoreRequests(server, QStringLiteral("queue_remove"));
     const int removesBefore = framesOfType(QStringLiteral("queue_remove"));
 
-    ann.panel->removeItem(QString::fromStdString(victim));
-    ann.panel->removeItem(QString::fromStdString(victim));  // a second press starts nothing new
-    ann.client->clock->advance(QueuePanelController::kExitMs);
+    ann.panel->rows()->removeItem(QString::fromStdString(victim));
+    ann.panel->rows()->removeItem(QString::fromStdString(victim));  // a second press starts nothing new
+    ann.client->clock->advance(QueueRowsController::kExitMs);
     ASSERT_TRUE(waitUntil([&] { return framesOfType(QStringLiteral("queue_remove")) > removesBefore; }));
-    ann.client->clock->advance(QueuePanelController::kReturnMs - 1);
-    EXPECT_TRUE(ann.panel->tracker().exiting().count(victim)) << "still waiting for the server";
+    ann.client->clock->advance(QueueRowsController::kReturnMs - 1);
+    EXPECT_TRUE(ann.panel->rows()->tracker().exiting().count(victim)) << "still waiting for the server";
     ann.client->clock->advance(1);
-    EXPECT_FALSE(ann.panel->tracker().exiting().count(victim)) << "back after 5 s";
+    EXPECT_FALSE(ann.panel->rows()->tracker().exiting().count(victim)) << "back after 5 s";
     EXPECT_EQ(framesOfType(QStringLiteral("queue_remove")), removesBefore + 1);
     EXPECT_EQ(ann.queueIds(), before);
     EXPECT_EQ(ben.queueIds(), before);
@@ -213,18 +209,18 @@ TEST_F(EveningEndToEndTest, ARemovalTheServerIgnoresComesBackAfterFiveSeconds) {
 TEST_F(EveningEndToEndTest, ARemovalTheServerCarriesOutIsGoneOnBothDevices) {
     auto [ann, ben] = eveningRoom();
     const auto victim = ann.queueIds()[2];
-    ann.panel->removeItem(QString::fromStdString(victim));
-    ann.client->clock->advance(QueuePanelController::kExitMs);
+    ann.panel->rows()->removeItem(QString::fromStdString(victim));
+    ann.client->clock->advance(QueueRowsController::kExitMs);
     const auto gone = [&](const Device& d) {
         const auto ids = d.queueIds();
         return std::find(ids.begin(), ids.end(), victim) == ids.end();
     };
     ASSERT_TRUE(waitUntil([&] { return gone(ann) && gone(ben); }));
-    EXPECT_FALSE(ann.panel->tracker().exiting().count(victim));
+    EXPECT_FALSE(ann.panel->rows()->tracker().exiting().count(victim));
     // The return timer finds nothing to bring back.
-    ann.client->clock->advance(QueuePanelController::kReturnMs);
+    ann.client->clock->advance(QueueRowsController::kReturnMs);
     EXPECT_TRUE(gone(ann));
-    EXPECT_EQ(ben.panel->rows()->indexOfId(QString::fromStdString(victim)), -1);
+    EXPECT_EQ(ben.panel->rows()->model()->indexOfId(QString::fromStdString(victim)), -1);
 }
 
 // Each group command on ann's panel reaches ben's room as the change it
@@ -261,7 +257,7 @@ TEST_F(EveningEndToEndTest, GroupCommandsReachTheOtherDevice) {
     const std::vector<Case> cases{
         {"reshuffle round",
          [&](QueuePanelController& panel, const Room& room) {
-             panel.reshuffleRound(QString::fromStdString(randomRound(room)));
+             panel.rows()->reshuffleRound(QString::fromStdString(randomRound(room)));
          },
          [&](const Room& before, const Room& after) {
              // Fresh songs for the random picks only, in the same places.
@@ -276,19 +272,23 @@ TEST_F(EveningEndToEndTest, GroupCommandsReachTheOtherDevice) {
              return changed;
          }},
         {"remove round",
-         [](QueuePanelController& panel, const Room&) { panel.removeGroup("round", "evening-r1"); },
+         [](QueuePanelController& panel, const Room&) { panel.rows()->removeGroup("round", "evening-r1"); },
          noneLeft(&QueueItem::roundInstanceId, "evening-r1")},
         {"remove heat",
-         [](QueuePanelController& panel, const Room&) { panel.removeGroup("heat", "evening-heat-2"); },
+         [](QueuePanelController& panel, const Room&) {
+             panel.rows()->removeGroup("heat", "evening-heat-2");
+         },
          noneLeft(&QueueItem::heatInstanceId, "evening-heat-2")},
         {"remove social",
-         [](QueuePanelController& panel, const Room&) { panel.removeGroup("social", "evening-social"); },
+         [](QueuePanelController& panel, const Room&) {
+             panel.rows()->removeGroup("social", "evening-social");
+         },
          noneLeft(&QueueItem::socialInstanceId, "evening-social")},
-        {"toggle fade", [](QueuePanelController& panel, const Room&) { panel.toggleFade(); },
+        {"toggle fade", [](QueuePanelController& panel, const Room&) { panel.toolbar()->toggleFade(); },
          [](const Room& before, const Room& after) {
              return before.queueDefaults.fadeDurationMs > 0 && after.queueDefaults.fadeDurationMs == 0;
          }},
-        {"add break", [](QueuePanelController& panel, const Room&) { panel.addBreak(); },
+        {"add break", [](QueuePanelController& panel, const Room&) { panel.toolbar()->addBreak(); },
          [](const Room& before, const Room& after) {
              return after.queue.size() == before.queue.size() + 1 && after.queue.back().spacer &&
                     after.queue.back().spacer->durationMs == before.queueDefaults.defaultSpacerMs;
@@ -301,7 +301,7 @@ TEST_F(EveningEndToEndTest, GroupCommandsReachTheOtherDevice) {
         c.act(*ann.panel, *roomOf(ann));
         EXPECT_TRUE(waitUntil([&] { return c.reached(*before, *roomOf(ben)); }));
         EXPECT_TRUE(waitUntil([&] { return ben.queueIds() == ann.queueIds(); }));
-        EXPECT_EQ(ben.panel->queueLength(), static_cast<int>(ben.queueIds().size()));
+        EXPECT_EQ(ben.panel->rows()->queueLength(), static_cast<int>(ben.queueIds().size()));
     }
 }
 
@@ -311,10 +311,10 @@ TEST_F(EveningEndToEndTest, FadeToggledOffAndOnComesBackWithItsLength) {
     auto [ann, ben] = eveningRoom();
     const auto length = roomOf(ann)->queueDefaults.fadeDurationMs;
     ASSERT_GT(length, 0);
-    ann.panel->toggleFade();
+    ann.panel->toolbar()->toggleFade();
     ASSERT_TRUE(waitUntil([&] { return roomOf(ben)->queueDefaults.fadeDurationMs == 0; }));
     ASSERT_TRUE(waitUntil([&] { return roomOf(ann)->queueDefaults.fadeDurationMs == 0; }));
-    ann.panel->toggleFade();
+    ann.panel->toolbar()->toggleFade();
     EXPECT_TRUE(waitUntil([&] { return roomOf(ben)->queueDefaults.fadeDurationMs == length; }));
 }
 

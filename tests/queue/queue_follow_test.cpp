@@ -78,6 +78,51 @@ TEST(QueueFollow, ScrollDurationAndEstimate) {
     EXPECT_EQ(estimatedScrollTarget(r, {}, 0.15, 1000), 1000);
 }
 
+// Where the list scrolls to bring the active item into view: onto a built
+// row at its alignment, else to the 60 px estimate and then a settle.
+TEST(QueueFollow, ScrollPlans) {
+    std::vector<protocol::QueueItem> q;
+    for (int i = 0; i < 40; ++i) q.push_back(round(track(std::to_string(i)), "R"));
+    const auto r = room(q, "25");
+    const auto idle = room(q);
+    const auto list = [](std::optional<double> anchorTop, double contentY = 0, double height = 400) {
+        return ListViewport{contentY, 0, height, 5000, anchorTop};
+    };
+    struct Case {
+        const char* name;
+        const protocol::Room* room;
+        ListViewport list;
+        bool animate;
+        std::optional<ScrollPlan> expected;
+    };
+    const std::vector<Case> cases{
+        // 60 px of the row before it stay in view (alignment 0.15 of 400).
+        {"a built row, animated by its distance", &r, list(1600, 100), true, ScrollPlan{1540, 1800, false}},
+        {"a built row near by", &r, list(460, 300), true, ScrollPlan{400, 760, false}},
+        {"a built row, by a jump", &r, list(1600, 100), false, ScrollPlan{1540, 0, false}},
+        {"never past the end", &r, ListViewport{0, 0, 400, 1000, 900}, false, ScrollPlan{600, 0, false}},
+        {"never above the top", &r, ListViewport{0, -20, 400, 5000, 10}, false, ScrollPlan{-20, 0, false}},
+        {"not built: the estimate, then a settle", &r, list(std::nullopt, 0), true,
+         ScrollPlan{1440, 1800, true}},
+        {"not built, by a jump", &r, list(std::nullopt, 1400), false, ScrollPlan{1440, 0, true}},
+        {"not laid out yet", &r, list(std::nullopt, 0, 0), false, std::nullopt},
+        {"nothing active", &idle, list(100), true, std::nullopt},
+        {"no room", nullptr, list(100), true, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(planScrollToActive(c.room, {}, c.list, c.animate), c.expected) << c.name;
+
+    // The settle corrects the estimate onto the built row, in 450 ms.
+    EXPECT_EQ(planSettleOnActive(&r, {}, list(1600, 1440)), (ScrollPlan{1540, kSettleMs, false}));
+    EXPECT_FALSE(planSettleOnActive(&r, {}, list(1600, 1540.3))) << "already there";
+    EXPECT_FALSE(planSettleOnActive(&r, {}, list(std::nullopt, 1440))) << "still not built";
+
+    // Hidden in a collapsed round: its header goes to the top edge.
+    CollapsedGroups collapsed;
+    collapsed.toggle(GroupKind::round, "R");
+    EXPECT_EQ(planScrollToActive(&r, collapsed, list(0, 500), false), (ScrollPlan{0, 0, false}));
+}
+
 TEST(QueuePlayNext, MovesRightAfterTheActiveItem) {
     const auto r = room({track("a"), track("b"), track("c"), track("d")}, "b");
     EXPECT_EQ(playNextTarget(r, "d"), 2);

@@ -1,15 +1,7 @@
 #include "screens/queue/queue_panel_controller.h"
-#include "../ui/picker_fixture.h"
-#include "fake_clock.h"
 #include "fake_http_transport.h"
 #include "queue_items.h"
-#include "recording_queue_commands.h"
-#include "services/library/queue_upload_run.h"
-#include "state/last_fade_memory.h"
-#include "state/library_notifier.h"
-#include "state/room_notifier.h"
-#include "state/session_notifiers.h"
-#include "ui/snack_bar_controller.h"
+#include "queue_panel_world.h"
 #include "upload_placements.h"
 #include "wait_until.h"
 
@@ -31,45 +23,48 @@ using testing::RecordingQueueCommands;
 class QueuePanelControllerTest : public ::testing::Test {
 protected:
     void open(protocol::Room r) {
-        roomState.apply(std::move(r));
-        panel = std::make_unique<QueuePanelController>(
-            QueuePanelController::Services{roomState, commands, clock, fadeMemory, uploads.get(), &snackBars},
-            false);
+        world.room.apply(std::move(r));
+        panel = world.panel();
     }
     // A room state from the server.
-    void push(protocol::Room r) { roomState.apply(std::move(r)); }
+    void push(protocol::Room r) { world.room.apply(std::move(r)); }
 
+    QueueRowsController& rows() const { return *panel->rows(); }
+    QueueDropController& drop() const { return *panel->drop(); }
     QStringList shownIds() const {
         QStringList out;
-        for (const auto& row : panel->rows()->rows()) out << row.itemId;
+        for (const auto& row : rows().model()->rows()) out << row.itemId;
         return out;
     }
     const QueueRowData& row(const QString& id) const {
-        return panel->rows()->rows()[static_cast<std::size_t>(panel->rows()->indexOfId(id))];
+        return rows().model()->rows()[static_cast<std::size_t>(rows().model()->indexOfId(id))];
+    }
+    // Files dragged from the file manager.
+    static std::vector<DropHoverItem> files(std::initializer_list<const char*> names) {
+        std::vector<DropHoverItem> out;
+        for (const char* name : names) out.push_back({false, QString::fromUtf8(name)});
+        return out;
     }
 
-    FakeClock clock;
-    RoomNotifier roomState{clock};
-    RecordingQueueCommands commands{&roomState};
-    LastFadeMemory fadeMemory;
-    SnackBarController snackBars{clock};
-    std::unique_ptr<QueueUploadRun> uploads;
+    testing::QueuePanelWorld world;
+    FakeClock& clock = world.clock;
+    RecordingQueueCommands& commands = world.commands;
     std::unique_ptr<QueuePanelController> panel;
 };
 
 TEST_F(QueuePanelControllerTest, RemovalPlaysItsExitThenSendsOnceAndReturnsWhenKept) {
     open(room({track("a"), track("b"), track("c")}));
-    panel->removeItem("b");
-    panel->removeItem("b");  // a double press
+    rows().removeItem("b");
+    rows().removeItem("b");  // a double press
     EXPECT_TRUE(row("b").exiting);
-    clock.advance(QueuePanelController::kExitMs - 1);
+    clock.advance(QueueRowsController::kExitMs - 1);
     EXPECT_TRUE(commands.sent.empty()) << "the row is still shrinking";
     clock.advance(1);
     EXPECT_EQ(commands.sent, std::vector<std::string>{"remove b"});
 
     // The server ignored it: the row grows back 5 s after its exit.
     push(room({track("a"), track("b"), track("c")}));
-    clock.advance(QueuePanelController::kReturnMs - 1);
+    clock.advance(QueueRowsController::kReturnMs - 1);
     EXPECT_TRUE(row("b").exiting);
     clock.advance(1);
     EXPECT_FALSE(row("b").exiting);
@@ -78,59 +73,65 @@ TEST_F(QueuePanelControllerTest, RemovalPlaysItsExitThenSendsOnceAndReturnsWhenK
 
 TEST_F(QueuePanelControllerTest, RemovalTheServerCarriesOutNeverComesBack) {
     open(room({track("a"), track("b")}));
-    panel->removeItem("b");
-    clock.advance(QueuePanelController::kExitMs);
+    rows().removeItem("b");
+    clock.advance(QueueRowsController::kExitMs);
     push(room({track("a")}));
-    EXPECT_TRUE(panel->tracker().exiting().empty());
-    clock.advance(QueuePanelController::kReturnMs);
+    EXPECT_TRUE(rows().tracker().exiting().empty());
+    clock.advance(QueueRowsController::kReturnMs);
     EXPECT_EQ(shownIds(), QStringList{"a"});
     // A panel closed during the exit sends nothing.
-    panel->removeItem("a");
+    rows().removeItem("a");
     panel.reset();
-    clock.advance(QueuePanelController::kExitMs);
+    clock.advance(QueueRowsController::kExitMs);
     EXPECT_EQ(commands.sent, std::vector<std::string>{"remove b"});
 }
 
-TEST_F(QueuePanelControllerTest, ReorderByDragAndKeySendsTheIndexAfterTheMove) {
+// Moves by key come through the list as moves too (the view test presses them).
+TEST_F(QueuePanelControllerTest, ReorderByDragSendsTheIndexAfterTheMove) {
     open(room({track("a"), track("b"), track("c"), track("d")}));
-    panel->reorderStarted();
-    panel->moveItem(1, 2);  // b dropped between c and d
-    panel->reorderEnded();
+    rows().reorderStarted();
+    rows().moveItem(1, 2);  // b dropped between c and d
+    rows().reorderEnded();
     EXPECT_EQ(commands.sent.back(), "reorder b 2");
     EXPECT_EQ(shownIds(), (QStringList{"a", "c", "b", "d"})) << "shown before the server answers";
 
-    panel->moveByKey("a", +1);
-    EXPECT_EQ(commands.sent.back(), "reorder a 1");
     const auto before = commands.sent.size();
-    panel->moveByKey("d", +1);  // already last
-    panel->moveItem(2, 2);      // dropped on its own place
+    rows().moveItem(2, 2);  // dropped on its own place
+    rows().moveItem(3, 4);  // past the end
     EXPECT_EQ(commands.sent.size(), before);
 }
 
 TEST_F(QueuePanelControllerTest, ANewActiveItemBringsFollowingBackExceptDuringADrag) {
     open(room({track("a"), track("b"), track("c")}, "a"));
+    std::vector<bool> scrollsAnimated;
+    QObject::connect(panel->follow(), &QueueFollowController::scrollToActiveRequested,
+                     [&](bool animate) { scrollsAnimated.push_back(animate); });
+    // The view opens on the active item by a jump.
+    panel->follow()->viewShown();
+    EXPECT_EQ(scrollsAnimated, std::vector<bool>{false});
+    scrollsAnimated.clear();
     int scrolls = 0;
-    QObject::connect(panel.get(), &QueuePanelController::scrollToActiveRequested, [&](bool animate) {
+    QObject::connect(panel->follow(), &QueueFollowController::scrollToActiveRequested, [&](bool animate) {
         EXPECT_TRUE(animate);
         ++scrolls;
     });
-    panel->userScrolled();
-    EXPECT_FALSE(panel->following());
-    EXPECT_TRUE(panel->showFollowPill());
+    panel->follow()->userScrolled();
+    EXPECT_FALSE(panel->follow()->following());
+    EXPECT_TRUE(panel->follow()->showFollowPill());
 
-    panel->reorderStarted();
+    rows().reorderStarted();
     push(room({track("a"), track("b"), track("c")}, "b"));
-    EXPECT_FALSE(panel->following());
+    EXPECT_FALSE(panel->follow()->following());
     EXPECT_EQ(scrolls, 0) << "the list must not jump under a drag";
-    panel->reorderEnded();
+    rows().reorderEnded();
 
     push(room({track("a"), track("b"), track("c")}, "c"));
-    EXPECT_TRUE(panel->following());
+    EXPECT_TRUE(panel->follow()->following());
     EXPECT_EQ(scrolls, 1);
 
-    panel->userScrolled();
-    panel->resumeFollow();
-    EXPECT_TRUE(panel->following());
+    panel->follow()->userScrolled();
+    panel->follow()->resumeFollow();
+    EXPECT_TRUE(panel->follow()->following());
     EXPECT_EQ(scrolls, 2);
 }
 
@@ -139,18 +140,18 @@ TEST_F(QueuePanelControllerTest, RowsQueuedOnOpenDoNotEnterButArrivalsDo) {
     EXPECT_FALSE(row("a").entering);
     push(room({track("a"), track("b"), track("c")}));
     EXPECT_TRUE(row("c").entering);
-    panel->rowEntered("c");
-    EXPECT_TRUE(panel->tracker().entering().empty());
+    rows().rowEntered("c");
+    EXPECT_TRUE(rows().tracker().entering().empty());
 }
 
 TEST_F(QueuePanelControllerTest, PlayNextReportsTheTitle) {
     open(room({track("a"), track("b"), track("c"), track("d")}, "b"));
-    panel->playNext("d");
+    rows().playNext("d");
     EXPECT_EQ(commands.sent.back(), "reorder d 2");
-    EXPECT_EQ(snackBars.message(), "\"Song d\" will play next");
+    EXPECT_EQ(world.snackBars.message(), "\"Song d\" will play next");
     EXPECT_EQ(shownIds(), (QStringList{"a", "b", "d", "c"}));
     const auto before = commands.sent.size();
-    panel->playNext("d");  // already next
+    rows().playNext("d");  // already next
     EXPECT_EQ(commands.sent.size(), before);
 }
 
@@ -158,21 +159,21 @@ TEST_F(QueuePanelControllerTest, FaderRemembersTheLengthAcrossPanels) {
     auto r = room({track("a")});
     r.queueDefaults.fadeDurationMs = 0;
     open(r);
-    panel->toggleFade();
+    panel->toolbar()->toggleFade();
     ASSERT_EQ(commands.defaults.size(), 1u);
     EXPECT_EQ(commands.defaults[0].fadeDurationMs, 5000) << "nothing remembered yet in this run";
     EXPECT_FALSE(commands.defaults[0].fadeStartAtMs);
 
     r.queueDefaults.fadeDurationMs = 8000;
     push(r);
-    panel->toggleFade();
+    panel->toolbar()->toggleFade();
     EXPECT_EQ(commands.defaults[1].fadeDurationMs, 0);
 
     // Another panel of the same app switches it back on with the same memory.
     r.queueDefaults.fadeDurationMs = 0;
     push(r);
-    QueuePanelController other({roomState, commands, clock, fadeMemory, nullptr, nullptr}, true);
-    other.toggleFade();
+    const auto other = world.panel(true);
+    other->toolbar()->toggleFade();
     EXPECT_EQ(commands.defaults[2].fadeDurationMs, 8000);
 }
 
@@ -181,25 +182,22 @@ TEST_F(QueuePanelControllerTest, ABreakRowNamesItsFillerOnceTheLibraryArrives) {
     auto r = room({pause("b")});
     r.queueDefaults.fillerFolderId = "rumba";
     open(r);
-    LibraryNotifier library;
-    PlaylistsNotifier playlists;
-    panel->setFillerSources(&library, &playlists);
     EXPECT_EQ(row("b").breakText, QString::fromUtf8("Break · 0:30"));
-    library.set(test::pickerLibrary());
+    world.library.set(test::pickerLibrary());
     EXPECT_EQ(row("b").breakText, QString::fromUtf8("Break · 0:30 · from Rumba"));
 }
 
 TEST_F(QueuePanelControllerTest, ToolbarAndGroupCommands) {
     open(room({round(track("a"), "R"), heat(track("b"), "H"), social(track("c"), "S")}));
-    panel->addBreak();
-    panel->addClapBreak();
-    panel->choosePlaybackMode(4);
-    panel->choosePlaybackMode(42);  // out of range: nothing
-    panel->reshuffleRound("R");
-    panel->removeGroup("round", "R");
-    panel->removeGroup("heat", "H");
-    panel->removeGroup("social", "S");
-    panel->removeGroup("planet", "X");
+    panel->toolbar()->addBreak();
+    panel->toolbar()->addClapBreak();
+    panel->toolbar()->choosePlaybackMode(4);
+    panel->toolbar()->choosePlaybackMode(42);  // out of range: nothing
+    rows().reshuffleRound("R");
+    rows().removeGroup("round", "R");
+    rows().removeGroup("heat", "H");
+    rows().removeGroup("social", "S");
+    rows().removeGroup("planet", "X");
     EXPECT_EQ(commands.sent,
               (std::vector<std::string>{"spacer default", "spacer 0 clap", "mode 4", "reshuffle R",
                                         "remove-round R", "remove-heat H", "remove-social S"}));
@@ -207,53 +205,177 @@ TEST_F(QueuePanelControllerTest, ToolbarAndGroupCommands) {
 
 TEST_F(QueuePanelControllerTest, CollapsingAGroupHidesItsRowsAndMovesTheAnchor) {
     open(room({round(track("a"), "R"), round(track("b"), "R"), track("c")}, "b"));
-    panel->toggleGroup("round", "R");
+    rows().toggleGroup("round", "R");
     EXPECT_TRUE(row("b").hidden);
     EXPECT_FALSE(row("a").showsRow);
-    EXPECT_EQ(panel->anchorItemId(), "a");
-    EXPECT_EQ(panel->anchorVisibleIndex(), 0);
-    panel->toggleGroup("round", "R");
+    EXPECT_EQ(panel->follow()->anchorItemId(), "a");
+    rows().toggleGroup("round", "R");
     EXPECT_FALSE(row("b").hidden);
-    EXPECT_EQ(panel->anchorItemId(), "b");
+    EXPECT_EQ(panel->follow()->anchorItemId(), "b");
 }
 
 TEST_F(QueuePanelControllerTest, PinnedHeaderFromGeometryAndNotWhileHovering) {
     open(room(
         {round(track("a"), "R", "Cha cha"), round(track("b"), "R"), round(track("c"), "R"), track("d")}));
     int changes = 0;
-    QObject::connect(panel.get(), &QueuePanelController::pinnedChanged, [&] { ++changes; });
+    QObject::connect(panel->pinned(), &QueuePinnedController::contentChanged, [&] { ++changes; });
     const auto geometry = [](double scroll) {
-        QVariantList rows;
+        QVariantList layout;
         for (int i = 0; i < 4; ++i)
-            rows.append(QVariantMap{{"index", i}, {"top", 100 + 60.0 * i - scroll}, {"height", 60.0}});
-        return rows;
+            layout.append(QVariantMap{{"index", i}, {"top", 100 + 60.0 * i - scroll}, {"height", 60.0}});
+        return layout;
     };
-    panel->setRowGeometry(100, geometry(30));
-    EXPECT_EQ(panel->pinnedHeader().value("title").toString(), "Cha cha");
+    rows().setRowGeometry(100, geometry(30));
+    EXPECT_EQ(panel->pinned()->title(), "Cha cha");
     EXPECT_EQ(changes, 1);
-    panel->setRowGeometry(100, geometry(30.4));
+    rows().setRowGeometry(100, geometry(30.4));
     EXPECT_EQ(changes, 1) << "a sub-pixel move is no change";
-    panel->dropEntered(150, {"new.mp3"});
-    EXPECT_TRUE(panel->pinnedHeader().isEmpty());
-    panel->dropExited();
-    EXPECT_FALSE(panel->pinnedHeader().isEmpty());
+    drop().dropEntered(150, {{false, "new.mp3"}});
+    EXPECT_FALSE(panel->pinned()->shown());
+    drop().dragExited();
+    EXPECT_TRUE(panel->pinned()->shown());
+}
+
+// A drag over the list opens a gap at its index showing the dragged items;
+// the drop leaves dimmed placeholders there until the files arrive.
+TEST_F(QueuePanelControllerTest, DropGapsAreTheRowsOwn) {
+    open(room({track("a"), track("b"), track("c")}));
+    QVariantList layout;
+    for (int i = 0; i < 3; ++i) layout.append(QVariantMap{{"index", i}, {"top", 60.0 * i}, {"height", 60.0}});
+    rows().setRowGeometry(0, layout);
+    const auto gapItems = [](const std::optional<DropGap>& gap) {
+        QStringList out;
+        if (gap)
+            for (const auto& item : gap->items) out << (item.isDir ? "dir:" : "") + item.name;
+        return out;
+    };
+
+    drop().dropEntered(70, {{true, "Album"}, {false, "z.mp3"}});  // the upper half of b
+    EXPECT_EQ(gapItems(row("b").gapAbove), (QStringList{"dir:Album", "z.mp3"}));
+    EXPECT_FALSE(row("b").gapAbove->dimmed);
+    EXPECT_FALSE(row("a").gapAbove || row("c").gapAbove || row("c").gapBelow);
+    drop().dragMoved(170);  // below every row: after the last
+    EXPECT_FALSE(row("b").gapAbove);
+    EXPECT_EQ(gapItems(row("c").gapBelow), (QStringList{"dir:Album", "z.mp3"}));
+
+    drop().dragExited();
+    drop().dropReleased({"/m/notes.txt"});  // nothing to upload: no placeholders stay
+    EXPECT_FALSE(row("c").gapBelow);
+    EXPECT_EQ(drop().errorText(), "Dropped items contain no recognized audio.");
+}
+
+// The side panel shows beside a wide enough workspace list with something
+// queued, and goes when the queue empties.
+TEST_F(QueuePanelControllerTest, WorkspaceSidePanelFollowsTheWidthAndTheQueue) {
+    open(room({track("a")}));
+    const auto workspace = world.panel(true);
+    QueueWorkspaceController& side = *workspace->workspace();
+    int changes = 0;
+    QObject::connect(&side, &QueueWorkspaceController::sidePanelChanged, [&] { ++changes; });
+    side.setAvailableWidth(1320);
+    EXPECT_EQ(side.sidePanelWidth(), 380);
+    push(room({}));
+    EXPECT_EQ(side.sidePanelWidth(), 0);
+    EXPECT_EQ(changes, 2);
+    push(room({track("b")}));
+    EXPECT_EQ(side.sidePanelWidth(), 380);
+
+    panel->workspace()->setAvailableWidth(1320);
+    EXPECT_EQ(panel->workspace()->sidePanelWidth(), 0) << "only in the workspace";
+}
+
+TEST_F(QueuePanelControllerTest, ToolbarFollowsTheRoomAndItsWidth) {
+    auto r = room({track("a")});
+    r.playbackMode = protocol::PlaybackMode::repeatOne;
+    r.queueDefaults.fadeDurationMs = 5000;
+    open(r);
+    QueueToolbarController& bar = *panel->toolbar();
+    EXPECT_EQ(bar.playModeLabel(), "Repeat one");
+    EXPECT_EQ(bar.playModeIcon(), bar.playModeIcons()[3]);
+    EXPECT_EQ(bar.playModeIcons().size(), bar.playModeLabels().size());
+    int faders = 0;
+    int modes = 0;
+    QObject::connect(&bar, &QueueToolbarController::faderChanged, [&] { ++faders; });
+    QObject::connect(&bar, &QueueToolbarController::playModeChanged, [&] { ++modes; });
+    r.queueDefaults.fadeDurationMs = 0;
+    push(r);
+    EXPECT_EQ(faders, 1);
+    EXPECT_EQ(modes, 0) << "the play type did not change";
+    EXPECT_EQ(bar.faderLabel(), "Off");
+    EXPECT_TRUE(bar.canClear());
+    push(room({}));
+    EXPECT_FALSE(bar.canClear());
+
+    struct Case {
+        double width;
+        bool singleRow;
+    };
+    for (const auto& c : std::vector<Case>{{0, false}, {559, false}, {560, true}, {1200, true}}) {
+        bar.setAvailableWidth(c.width);
+        EXPECT_EQ(bar.singleRow(), c.singleRow) << c.width;
+    }
+}
+
+// The pinned header's buttons act on its group; a round's settings and a
+// social's options are sheets the view opens.
+TEST_F(QueuePanelControllerTest, PinnedHeaderActions) {
+    auto r = room({round(randomPick(track("a"), "Tangos"), "R", "Tango"), round(track("b"), "R"),
+                   round(track("c"), "R"), social(track("s1"), "S"), social(track("s2"), "S"),
+                   social(track("s3"), "S")});
+    r.activeSocial = liveSocial("S");
+    open(r);
+    QueuePinnedController& pinned = *panel->pinned();
+    std::vector<QString> requested;
+    QObject::connect(&pinned, &QueuePinnedController::groupSettingsRequested,
+                     [&](const QString& kind, const QString& id) { requested.push_back(kind + " " + id); });
+    const auto scrolledTo = [&](double scroll) {
+        QVariantList layout;
+        for (int i = 0; i < 6; ++i)
+            layout.append(QVariantMap{{"index", i}, {"top", 100 + 60.0 * i - scroll}, {"height", 60.0}});
+        rows().setRowGeometry(100, layout);
+    };
+    const auto actions = [&] {
+        QStringList out;
+        for (const auto& a : pinned.actions()) out << a.toMap().value("action").toString();
+        return out;
+    };
+
+    scrolledTo(30);
+    ASSERT_EQ(pinned.kind(), "round");
+    EXPECT_EQ(actions(), (QStringList{"reshuffle", "settings", "remove"}));
+    EXPECT_FALSE(pinned.icon().isEmpty());
+    for (const auto& action : actions()) pinned.runAction(action);
+    EXPECT_EQ(commands.sent, (std::vector<std::string>{"reshuffle R", "remove-round R"}));
+    EXPECT_EQ(requested, std::vector<QString>{"round R"});
+
+    commands.sent.clear();
+    requested.clear();
+    scrolledTo(210);
+    ASSERT_EQ(pinned.kind(), "social");
+    EXPECT_EQ(actions(), (QStringList{"options", "remove"}));
+    for (const auto& action : actions()) pinned.runAction(action);
+    EXPECT_EQ(commands.sent, std::vector<std::string>{"remove-social S"});
+    EXPECT_EQ(requested, std::vector<QString>{"social S"});
+
+    pinned.toggle();
+    EXPECT_TRUE(rows().collapsed().contains(GroupKind::social, "S"));
 }
 
 // Uploads through the real library client against scripted replies.
 class QueuePanelUploadTest : public QueuePanelControllerTest {
 protected:
     void SetUp() override {
-        uploads = std::make_unique<QueueUploadRun>([this] {
+        world.uploads = std::make_unique<QueueUploadRun>([this] {
             return std::optional<LibraryApi>(LibraryApi(RestContext{&http, "http://h", "ann", QString("t")}));
         });
     }
     std::vector<std::string> placements() const { return testing::uploadPlacements(http); }
     // Row geometry of `n` rows, 60 px each from y = 0.
     void layOut(int n) {
-        QVariantList rows;
+        QVariantList layout;
         for (int i = 0; i < n; ++i)
-            rows.append(QVariantMap{{"index", i}, {"top", 60.0 * i}, {"height", 60.0}});
-        panel->setRowGeometry(0, rows);
+            layout.append(QVariantMap{{"index", i}, {"top", 60.0 * i}, {"height", 60.0}});
+        rows().setRowGeometry(0, layout);
     }
 
     testing::FakeHttpTransport http;
@@ -263,34 +385,34 @@ TEST_F(QueuePanelUploadTest, ADropUploadsInOrderBehindEachSuccessAndSurvivesAFai
     open(room({track("a"), track("b"), track("c")}));
     layOut(3);
     for (int i = 0; i < 3; ++i) http.holdNext();
-    panel->dropEntered(70, {"c.mp3", "a.mp3", "b.mp3"});
-    panel->dropMoved(100);  // lower half of row 1: above row 2
-    EXPECT_EQ(panel->dropHoverIndex(), 2);
-    panel->dropExited();
-    EXPECT_EQ(panel->lastDropIndex(), 2) << "the exit before a drop keeps the index";
-    panel->dropReleased({"/music/c.mp3", "/music/a.mp3", "/music/b.mp3", "/music/cover.jpg"});
-    EXPECT_EQ(panel->pendingDropIndex(), 2);
-    EXPECT_EQ(panel->pendingDropNames(), (QStringList{"a", "b", "c"}));
-    EXPECT_EQ(panel->uploadsRunning(), 3);
-    EXPECT_EQ(panel->uploadingText(), QString::fromUtf8("Uploading 3…"));
+    drop().dropEntered(70, files({"c.mp3", "a.mp3", "b.mp3"}));
+    drop().dragMoved(100);  // lower half of row 1: above row 2
+    EXPECT_EQ(drop().hoverIndex(), 2);
+    drop().dragExited();
+    EXPECT_EQ(drop().lastDropIndex(), 2) << "the exit before a drop keeps the index";
+    drop().dropReleased({"/music/c.mp3", "/music/a.mp3", "/music/b.mp3", "/music/cover.jpg"});
+    EXPECT_EQ(drop().pendingDropIndex(), 2);
+    EXPECT_EQ(drop().pendingDropNames(), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(drop().uploadsRunning(), 3);
+    EXPECT_EQ(drop().uploadingText(), QString::fromUtf8("Uploading 3…"));
 
     ASSERT_TRUE(testing::waitUntil([&] { return http.heldCount() == 1; }));
     http.release(201);
     ASSERT_TRUE(testing::waitUntil([&] { return http.heldCount() == 1 && http.requests().size() == 2; }));
     // The first song arrives while the second is on its way.
     push(room({track("a"), track("b"), track("n1"), track("c")}));
-    EXPECT_EQ(panel->pendingDropIndex(), 3);
+    EXPECT_EQ(drop().pendingDropIndex(), 3);
     EXPECT_FALSE(row("n1").entering);
     http.release(500, R"({"message":"disk full"})");
     ASSERT_TRUE(testing::waitUntil([&] { return http.heldCount() == 1 && http.requests().size() == 3; }));
-    EXPECT_TRUE(panel->errorText().startsWith("Upload failed: ")) << panel->errorText().toStdString();
-    EXPECT_EQ(panel->pendingDropNames(), QStringList{"c"}) << "the failure took one placeholder";
+    EXPECT_TRUE(drop().errorText().startsWith("Upload failed: ")) << drop().errorText().toStdString();
+    EXPECT_EQ(drop().pendingDropNames(), QStringList{"c"}) << "the failure took one placeholder";
     http.release(201);
-    ASSERT_TRUE(testing::waitUntil([&] { return panel->uploadsRunning() == 0; }));
+    ASSERT_TRUE(testing::waitUntil([&] { return drop().uploadsRunning() == 0; }));
     EXPECT_EQ(placements(), (std::vector<std::string>{"a.mp3@2", "b.mp3@3", "c.mp3@3"}));
 
     push(room({track("a"), track("b"), track("n1"), track("n3"), track("c")}));
-    EXPECT_EQ(panel->pendingDropIndex(), -1);
+    EXPECT_EQ(drop().pendingDropIndex(), -1);
     EXPECT_FALSE(row("n3").entering);
 }
 
@@ -298,37 +420,40 @@ TEST_F(QueuePanelUploadTest, PlaceholdersExpireAndALaterDropKeepsItsOwn) {
     open(room({track("a")}));
     layOut(1);
     http.reply(201);
-    panel->dropEntered(50, {"one.mp3"});
-    panel->dropReleased({"/m/one.mp3"});
-    ASSERT_TRUE(testing::waitUntil([&] { return panel->uploadsRunning() == 0; }));
-    const int firstGeneration = panel->dropGeneration();
+    drop().dropEntered(50, files({"one.mp3"}));
+    drop().dropReleased({"/m/one.mp3"});
+    ASSERT_TRUE(testing::waitUntil([&] { return drop().uploadsRunning() == 0; }));
+    const int firstGeneration = drop().dropGeneration();
 
     // A second drop before the first drop's expiry.
     http.holdNext();
-    panel->dropEntered(10, {"two.mp3"});
-    panel->dropReleased({"/m/two.mp3"});
-    EXPECT_EQ(panel->dropGeneration(), firstGeneration + 1);
-    clock.advance(QueuePanelController::kPlaceholderExpiryMs);
-    EXPECT_EQ(panel->pendingDropNames(), QStringList{"two"}) << "the first drop's expiry leaves these alone";
+    drop().dropEntered(10, files({"two.mp3"}));
+    drop().dropReleased({"/m/two.mp3"});
+    EXPECT_EQ(drop().dropGeneration(), firstGeneration + 1);
+    clock.advance(QueueDropController::kPlaceholderExpiryMs);
+    EXPECT_EQ(drop().pendingDropNames(), QStringList{"two"}) << "the first drop's expiry leaves these alone";
     http.release(201);
-    ASSERT_TRUE(testing::waitUntil([&] { return panel->uploadsRunning() == 0; }));
-    clock.advance(QueuePanelController::kPlaceholderExpiryMs);
-    EXPECT_EQ(panel->pendingDropIndex(), -1);
+    ASSERT_TRUE(testing::waitUntil([&] { return drop().uploadsRunning() == 0; }));
+    clock.advance(QueueDropController::kPlaceholderExpiryMs);
+    EXPECT_EQ(drop().pendingDropIndex(), -1);
 }
 
 TEST_F(QueuePanelUploadTest, NoAudioOrNoClientLeavesNoPlaceholders) {
     open(room({track("a")}));
-    panel->dropEntered(10, {"notes.txt"});
-    panel->dropReleased({"/m/notes.txt"});
-    EXPECT_EQ(panel->errorText(), "Dropped items contain no recognized audio.");
-    EXPECT_EQ(panel->pendingDropIndex(), -1);
+    drop().dropEntered(10, files({"notes.txt"}));
+    drop().dropReleased({"/m/notes.txt"});
+    EXPECT_EQ(drop().errorText(), "Dropped items contain no recognized audio.");
+    EXPECT_EQ(drop().pendingDropIndex(), -1);
 
-    uploads = std::make_unique<QueueUploadRun>([] { return std::optional<LibraryApi>(); });
-    open(room({track("a")}));
-    panel->dropEntered(10, {"one.mp3"});
-    panel->dropReleased({"/m/one.mp3"});
-    EXPECT_EQ(panel->pendingDropIndex(), -1);
-    EXPECT_TRUE(panel->errorText().isEmpty());
+    // Another app, signed out.
+    testing::QueuePanelWorld signedOut;
+    signedOut.uploads = std::make_unique<QueueUploadRun>([] { return std::optional<LibraryApi>(); });
+    signedOut.room.apply(room({track("a")}));
+    panel = signedOut.panel();
+    drop().dropEntered(10, files({"one.mp3"}));
+    drop().dropReleased({"/m/one.mp3"});
+    EXPECT_EQ(drop().pendingDropIndex(), -1);
+    EXPECT_TRUE(drop().errorText().isEmpty());
     EXPECT_TRUE(http.requests().empty());
 }
 
@@ -336,13 +461,13 @@ TEST_F(QueuePanelUploadTest, UploadsGoOnWhenThePanelCloses) {
     open(room({track("a")}));
     http.holdNext();
     http.holdNext();
-    panel->filesPicked({"/m/one.mp3", "/m/two.mp3"});
+    drop().filesPicked(QStringList{"/m/one.mp3", "/m/two.mp3"});
     ASSERT_TRUE(testing::waitUntil([&] { return http.heldCount() == 1; }));
     panel.reset();
     http.release(201);
     ASSERT_TRUE(testing::waitUntil([&] { return http.requests().size() == 2; }));
     http.release(201);
-    ASSERT_TRUE(testing::waitUntil([&] { return uploads->running() == 0; }));
+    ASSERT_TRUE(testing::waitUntil([&] { return world.uploads->running() == 0; }));
     EXPECT_EQ(placements(), (std::vector<std::string>{"one.mp3@end", "two.mp3@end"}));
 }
 
@@ -350,9 +475,9 @@ TEST_F(QueuePanelUploadTest, APickAppendsWithoutPlaceholders) {
     open(room({track("a")}));
     http.reply(201);
     http.reply(201);
-    panel->filesPicked({"/m/b.flac", "/m/a.ogg"});
-    EXPECT_EQ(panel->pendingDropIndex(), -1);
-    ASSERT_TRUE(testing::waitUntil([&] { return panel->uploadsRunning() == 0; }));
+    drop().filesPicked(QStringList{"/m/b.flac", "/m/a.ogg"});
+    EXPECT_EQ(drop().pendingDropIndex(), -1);
+    ASSERT_TRUE(testing::waitUntil([&] { return drop().uploadsRunning() == 0; }));
     EXPECT_EQ(placements(), (std::vector<std::string>{"a.ogg@end", "b.flac@end"}));
 }
 
@@ -361,12 +486,14 @@ TEST_F(QueuePanelUploadTest, APickAppendsWithoutPlaceholders) {
 class QueueDropExpansionTest : public QueuePanelUploadTest {
 protected:
     void hoverAt(double y, QStringList names) {
-        panel->dropEntered(y, std::move(names));
-        panel->dropExited();
+        std::vector<DropHoverItem> items;
+        for (const auto& name : names) items.push_back({false, name});
+        drop().dropEntered(y, std::move(items));
+        drop().dragExited();
     }
     // An expander that waits for `gate` and then fails the way an unreadable
     // folder does.
-    static QueuePanelController::DropExpander failingAfter(Notifier* gate) {
+    static DropExpander failingAfter(Notifier* gate) {
         return [gate](QStringList) -> QCoro::Task<std::vector<DroppedFile>> {
             co_await qCoro(gate, &Notifier::changed);
             throw DropExpansionError("Could not read the folder Album.");
@@ -388,12 +515,12 @@ TEST_F(QueueDropExpansionTest, FoldersAreWalkedAndUploadedLooseFilesFirstThenByT
     layOut(2);
     for (int i = 0; i < 4; ++i) http.reply(201);
     hoverAt(10, {"Album", "z.mp3"});
-    panel->dropPaths({dir.filePath("Album"), dir.filePath("z.mp3")});
-    EXPECT_EQ(panel->pendingDropIndex(), 0) << "the placeholders show while the folder is walked";
+    drop().dropPaths({dir.filePath("Album"), dir.filePath("z.mp3")});
+    EXPECT_EQ(drop().pendingDropIndex(), 0) << "the placeholders show while the folder is walked";
     ASSERT_TRUE(
-        testing::waitUntil([&] { return http.requests().size() == 4 && panel->uploadsRunning() == 0; }));
+        testing::waitUntil([&] { return http.requests().size() == 4 && drop().uploadsRunning() == 0; }));
     EXPECT_EQ(placements(), (std::vector<std::string>{"z.mp3@0", "a.mp3@1", "b.mp3@2", "c.mp3@3"}));
-    EXPECT_TRUE(panel->errorText().isEmpty());
+    EXPECT_TRUE(drop().errorText().isEmpty());
 }
 
 TEST_F(QueueDropExpansionTest, AFailedWalkReportsItAndClearsOnlyItsOwnPlaceholders) {
@@ -401,39 +528,39 @@ TEST_F(QueueDropExpansionTest, AFailedWalkReportsItAndClearsOnlyItsOwnPlaceholde
     layOut(2);
 
     Notifier gate;
-    panel->setDropExpander(failingAfter(&gate));
+    world.expander = failingAfter(&gate);
     hoverAt(70, {"Album"});
-    panel->dropPaths({"/m/Album"});
-    EXPECT_EQ(panel->pendingDropNames(), QStringList{"Album"});
+    drop().dropPaths({"/m/Album"});
+    EXPECT_EQ(drop().pendingDropNames(), QStringList{"Album"});
     gate.changed();
-    ASSERT_TRUE(testing::waitUntil([&] { return !panel->errorText().isEmpty(); }));
-    EXPECT_EQ(panel->errorText(), "Upload failed: Could not read the folder Album.");
-    EXPECT_EQ(panel->pendingDropIndex(), -1) << "no placeholders stand for files that never upload";
-    EXPECT_EQ(panel->uploadsRunning(), 0);
+    ASSERT_TRUE(testing::waitUntil([&] { return !drop().errorText().isEmpty(); }));
+    EXPECT_EQ(drop().errorText(), "Upload failed: Could not read the folder Album.");
+    EXPECT_EQ(drop().pendingDropIndex(), -1) << "no placeholders stand for files that never upload";
+    EXPECT_EQ(drop().uploadsRunning(), 0);
     EXPECT_TRUE(http.requests().empty());
 
     // A slow walk that fails after a later drop began leaves the later
     // drop's placeholders alone.
     Notifier slowGate;
-    panel->setDropExpander(failingAfter(&slowGate));
+    world.expander = failingAfter(&slowGate);
     hoverAt(10, {"Album"});
-    panel->dropPaths({"/m/Album"});
+    drop().dropPaths({"/m/Album"});
     http.holdNext();
-    panel->setDropExpander({});  // the real walk for the next drop
+    world.expander = {};  // the real walk for the next drop
     hoverAt(100, {"one.mp3"});
     QTemporaryDir dir;
     QFile f(dir.filePath("one.mp3"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    panel->dropPaths({dir.filePath("one.mp3")});
+    drop().dropPaths({dir.filePath("one.mp3")});
     ASSERT_TRUE(testing::waitUntil([&] { return http.heldCount() == 1; }));
-    EXPECT_EQ(panel->pendingDropIndex(), 2);
+    EXPECT_EQ(drop().pendingDropIndex(), 2);
     slowGate.changed();
-    ASSERT_TRUE(testing::waitUntil([&] { return panel->errorText().startsWith("Upload failed: "); }));
-    EXPECT_EQ(panel->pendingDropIndex(), 2);
-    EXPECT_EQ(panel->pendingDropNames(), QStringList{"one"});
+    ASSERT_TRUE(testing::waitUntil([&] { return drop().errorText().startsWith("Upload failed: "); }));
+    EXPECT_EQ(drop().pendingDropIndex(), 2);
+    EXPECT_EQ(drop().pendingDropNames(), QStringList{"one"});
     http.release(201);
-    ASSERT_TRUE(testing::waitUntil([&] { return panel->uploadsRunning() == 0; }));
+    ASSERT_TRUE(testing::waitUntil([&] { return drop().uploadsRunning() == 0; }));
     EXPECT_EQ(placements(), (std::vector<std::string>{"one.mp3@2"}));
 }
 
@@ -445,10 +572,10 @@ TEST_F(QueueDropExpansionTest, AWalkWithNoAudioSaysSo) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     hoverAt(10, {"notes.txt"});
-    panel->dropPaths({dir.filePath("notes.txt")});
-    ASSERT_TRUE(testing::waitUntil([&] { return !panel->errorText().isEmpty(); }));
-    EXPECT_EQ(panel->errorText(), "Dropped items contain no recognized audio.");
-    EXPECT_EQ(panel->pendingDropIndex(), -1);
+    drop().dropPaths({dir.filePath("notes.txt")});
+    ASSERT_TRUE(testing::waitUntil([&] { return !drop().errorText().isEmpty(); }));
+    EXPECT_EQ(drop().errorText(), "Dropped items contain no recognized audio.");
+    EXPECT_EQ(drop().pendingDropIndex(), -1);
 }
 
 TEST_F(QueuePanelUploadTest, TheFileDialogsAddressesAreReadAsFiles) {
@@ -459,9 +586,9 @@ TEST_F(QueuePanelUploadTest, TheFileDialogsAddressesAreReadAsFiles) {
     f.close();
     open(room({track("x")}));
     http.reply(201);
-    panel->filesPickedAt({QUrl::fromLocalFile(dir.filePath("a.mp3"))});
-    ASSERT_TRUE(testing::waitUntil([&] { return panel->uploadsRunning() == 0; }));
-    EXPECT_TRUE(panel->errorText().isEmpty()) << panel->errorText().toStdString();
+    drop().pickerAnswered({QUrl::fromLocalFile(dir.filePath("a.mp3"))});
+    ASSERT_TRUE(testing::waitUntil([&] { return drop().uploadsRunning() == 0; }));
+    EXPECT_TRUE(drop().errorText().isEmpty()) << drop().errorText().toStdString();
     EXPECT_EQ(placements(), (std::vector<std::string>{"a.mp3@end"}));
 }
 

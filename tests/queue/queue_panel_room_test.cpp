@@ -1,8 +1,7 @@
 #include "composition/app_container.h"
+#include "composition/queue_wiring.h"
 #include "composition/view_model_factory.h"
 #include "home_window.h"
-#include "screens/queue/queue_dialog_models.h"
-#include "screens/queue/queue_panel_factory.h"
 #include "screens/room/room_view_model.h"
 #include "state/ui_signals.h"
 #include "test_client.h"
@@ -35,13 +34,8 @@ protected:
         AppContainer& app = *client->app;
         factory = std::make_unique<ViewModelFactory>(app, nullptr);
         factory->setRoutes(&routes);
-        queuePanels = std::make_unique<queue::QueuePanelFactory>(queue::QueuePanelFactory::Services{
-            app.room(), app.connection(), app.clock(), app.lastFadeMemory(), &app.queueUploads(), nullptr,
-            &app.player(), &app.serverUrl(), &app.queuePanelAnchor()});
-        // As start-up makes it: the panel's rows and toolbar open these.
-        dialogs = std::make_unique<queue::QueueDialogsFactory>(queue::QueueDialogsFactory::Services{
-            app.room(), queuePanels->commands(), &routes, {&app.library(), &app.playlists()}, {}});
-        queuePanels->setDialogs(dialogs.get());
+        // As start-up makes them: the panels and the dialogs their rows and toolbar open.
+        queue = std::make_unique<QueueWiring>(app, &routes, nullptr);
     }
 
     void TearDown() override { closeView(window); }
@@ -53,8 +47,7 @@ protected:
     }
 
     void load(int width, int height) {
-        window =
-            test::loadHomeWindow(engine, {&shell, factory.get(), queuePanels.get(), true}, width, height);
+        window = test::loadHomeWindow(engine, {&shell, factory.get(), queue->panels(), true}, width, height);
         ASSERT_NE(window, nullptr);
     }
 
@@ -72,8 +65,7 @@ protected:
     std::unique_ptr<TestClient> client;
     RouteStack routes;
     std::unique_ptr<ViewModelFactory> factory;
-    std::unique_ptr<queue::QueuePanelFactory> queuePanels;
-    std::unique_ptr<queue::QueueDialogsFactory> dialogs;
+    std::unique_ptr<QueueWiring> queue;
     AppShell shell{nullptr, 1.0};
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
@@ -133,7 +125,7 @@ TEST_F(QueuePanelInTheRoom, APlaceMakesItsControllerOnce) {
     EXPECT_EQ(controllers(), 1);
     QObject* made = place->property("controller").value<QObject*>();
     place->setProperty("queuePanels", QVariant::fromValue<QObject*>(nullptr));
-    place->setProperty("queuePanels", QVariant::fromValue<QObject*>(queuePanels.get()));
+    place->setProperty("queuePanels", QVariant::fromValue<QObject*>(queue->panels()));
     EXPECT_EQ(controllers(), 1);
     EXPECT_EQ(place->property("controller").value<QObject*>(), made);
 }

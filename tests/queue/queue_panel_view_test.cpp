@@ -1,20 +1,13 @@
-#include "fake_clock.h"
 #include "fake_http_transport.h"
 #include "platform/desktop_drop.h"
 #include "queue_items.h"
-#include "recording_queue_commands.h"
-#include "screens/queue/queue_panel_controller.h"
-#include "screenshot.h"
-#include "services/library/queue_upload_run.h"
-#include "state/last_fade_memory.h"
-#include "state/room_notifier.h"
+#include "queue_panel_world.h"
+#include "standalone_view.h"
 #include "upload_placements.h"
 #include "view_teardown.h"
+#include "wait_until.h"
 
-#include <QDir>
 #include <QFile>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -26,6 +19,7 @@ namespace korvanta::queue {
 namespace {
 
 using namespace testing::queue_items;
+using testing::waitUntil;
 
 // An evening: a finished warm-up, a heat of two rounds, a live social.
 protocol::Room evening() {
@@ -55,77 +49,60 @@ protocol::Room evening() {
     return r;
 }
 
+// The panel in the app's window, on the controller the panel factory makes,
+// with a file dialog that answers at once with `pickedFiles`.
+constexpr const char* kView = R"(
+    import QtQuick
+    import Korvanta.Queue
+    Item {
+        id: w
+        required property QueuePanelController controller
+        property var pickedFiles: []
+        property bool workspaceOpen: true
+        anchors.fill: parent
+        FilePicker {
+            id: picker
+            function pickAudioFiles(done, cancelled) { done(w.pickedFiles) }
+        }
+        QueuePanel {
+            objectName: "panel"
+            anchors.fill: parent
+            controller: w.controller
+            filePicker: picker
+            closeWorkspace: () => { w.workspaceOpen = false }
+        }
+    }
+)";
+
 class QueuePanelViewTest : public ::testing::Test {
 protected:
     void show(protocol::Room r, int width, int height, bool workspaceMode = false) {
-        roomState.apply(std::move(r));
-        controller = std::make_unique<QueuePanelController>(
-            QueuePanelController::Services{roomState, commands, clock, fadeMemory, uploads.get(), nullptr},
-            workspaceMode);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        // The dialogs host and the file dialog are fakes that note what
-        // they were asked: "<opener> <argument>;" per call.
-        component.setData(R"(
-            import QtQuick
-            import Korvanta.Queue
-            Window {
-                id: w
-                required property QueuePanelController controller
-                property string calls: ""
-                property var pickedFiles: []
-                property bool workspaceOpen: true
-                width: 100; height: 100; visible: true
-                color: "black"
-                QtObject {
-                    id: dialogs
-                    function note(what) { w.calls += what + ";" }
-                    function openItemSettings(id) { note("item " + id) }
-                    function openBreakSettings(id) { note("break " + id) }
-                    function openFadeDialog() { note("fade") }
-                    function openSpacerDialog() { note("spacer") }
-                    function openRoundSheet(id) { note("round " + id) }
-                    function openSocialSheet(id) { note("social " + id) }
-                    function openAddSong() { note("add-song") }
-                    function confirmClearQueue() { note("clear") }
-                }
-                QtObject {
-                    id: picker
-                    function pickAudioFiles(done) { done(w.pickedFiles) }
-                }
-                QueuePanel {
-                    objectName: "panel"
-                    anchors.fill: parent
-                    controller: w.controller
-                    dialogs: dialogs
-                    filePicker: picker
-                    closeWorkspace: () => { w.workspaceOpen = false }
-                }
-            }
-        )",
-                          QUrl());
-        // Qt 6.4 crashes creating a component that did not compile.
-        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-        root.reset(
-            component.createWithInitialProperties({{"controller", QVariant::fromValue(controller.get())}}));
-        ASSERT_TRUE(root) << component.errorString().toStdString();
-        window = qobject_cast<QQuickWindow*>(root.get());
-        window->resize(width, height);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        QTest::qWait(50);
+        world.room.apply(std::move(r));
+        controller = world.panel(workspaceMode);
+        harness = std::make_unique<test::ScreenHarness>(width, height);
+        view =
+            harness->load(QString::fromUtf8(kView), {{"controller", QVariant::fromValue(controller.get())}});
+        ASSERT_TRUE(view);
+        window = &harness->window();
+        // Drawn: the list has built its rows, or the empty queue shows as such.
+        ASSERT_TRUE(waitUntil([&] {
+            const auto* model = controller->rows()->model();
+            if (model->rowCount() == 0) return shows("queueEmptyState") || !controller->rows()->hasRoom();
+            return shows("queueRow-" + model->rows().front().itemId);
+        }));
     }
-    void TearDown() override { testing::closeView(root); }
-    QString calls() const { return root->property("calls").toString(); }
+    void TearDown() override { testing::closeView(harness); }
+
     QPoint centreOf(QQuickItem* item) const {
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     }
-    void click(const char* name) {
+    void click(const QString& name) {
         QQuickItem* item = find(name);
-        ASSERT_TRUE(item && item->isVisible()) << name;
+        ASSERT_TRUE(item && item->isVisible()) << name.toStdString();
         QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(item));
     }
     // Delegates hang in the visual tree only, so the search walks child items.
-    QQuickItem* find(const char* name) { return findIn(window->contentItem(), QString::fromUtf8(name)); }
+    QQuickItem* find(const QString& name) const { return findIn(window->contentItem(), name); }
     static QQuickItem* findIn(QQuickItem* item, const QString& name) {
         if (item->objectName() == name) return item;
         for (auto* child : item->childItems())
@@ -135,30 +112,59 @@ protected:
                 return found;
         return nullptr;
     }
+    bool shows(const QString& name) const {
+        QQuickItem* item = find(name);
+        return item && item->isVisible();
+    }
+    QString textOf(const QString& name, const char* property = "text") const {
+        QQuickItem* item = find(name);
+        return item ? item->property(property).toString() : QString();
+    }
+    // Popups hang in the window's object tree.
+    QObject* popup(const char* name) const { return window->findChild<QObject*>(QString::fromLatin1(name)); }
+    bool popupOpen(const char* name) const {
+        QObject* found = popup(name);
+        return found && found->property("opened").toBool();
+    }
+    // The row's framed part (without its drop gap) in the window.
+    QRectF framedOf(const QString& row) const {
+        QQuickItem* item = find(row);
+        if (!item) return {};
+        QVariant place;
+        QMetaObject::invokeMethod(item, "placeIn", Q_RETURN_ARG(QVariant, place),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(window->contentItem())));
+        const auto map = place.toMap();
+        return QRectF(0, map.value("top").toDouble(), item->width(), map.value("height").toDouble());
+    }
 
-    testing::FakeClock clock;
-    RoomNotifier roomState{clock};
-    testing::RecordingQueueCommands commands{&roomState};
-    LastFadeMemory fadeMemory;
+    testing::QueuePanelWorld world;
     std::unique_ptr<QueuePanelController> controller;
-    QQmlEngine engine;
-    std::unique_ptr<QObject> root;
+    std::unique_ptr<test::ScreenHarness> harness;
+    QQuickItem* view = nullptr;
     QQuickWindow* window = nullptr;
-    std::unique_ptr<QueueUploadRun> uploads;
 };
 
 TEST_F(QueuePanelViewTest, GroupsWithACollapsedRoundDimmedRowsAndAPinnedHeader) {
     show(evening(), 600, 760);
-    controller->toggleGroup("round", "R2");
-    QTest::qWait(50);
     auto* list = find("queueList");
     ASSERT_TRUE(list);
     EXPECT_EQ(list->property("count").toInt(), 9);
+
+    // The round collapses on screen: its second row folds away.
+    controller->rows()->toggleGroup("round", "R2");
+    ASSERT_TRUE(waitUntil([&] { return !shows("queueRow-h4"); }));
+    EXPECT_EQ(list->property("count").toInt(), 9) << "hidden rows keep their index";
+    EXPECT_LT(findIn(find("queueRow-w1"), "rowContent")->opacity(), 1.0) << "played before the active row";
+    EXPECT_EQ(findIn(find("queueRow-h3"), "rowContent")->opacity(), 1.0);
+
     // Scroll the heat's header just out of view: its round is pinned.
     list->setProperty("contentY", 160);
-    // The rows' geometry reaches the controller once per drawn frame.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->pinnedHeader().isEmpty(); }, 5000));
-    korvanta::test::saveScreenshot(*window, "queue_groups", KORVANTA_TEST_OUTPUT_DIR);
+    ASSERT_TRUE(waitUntil([&] { return shows("pinnedHeader") && textOf("pinnedTitle") == "Tango"; }));
+    test::saveScreenshot(*window, "queue_groups", KORVANTA_TEST_OUTPUT_DIR);
+
+    // Back to the top: nothing is pinned.
+    list->setProperty("contentY", 0);
+    EXPECT_TRUE(waitUntil([&] { return !shows("pinnedHeader"); }));
 }
 
 TEST_F(QueuePanelViewTest, DraggingBBetweenCAndDSendsIndexTwoAndShowsTheOrderAtOnce) {
@@ -170,16 +176,15 @@ TEST_F(QueuePanelViewTest, DraggingBBetweenCAndDSendsIndexTwoAndShowsTheOrderAtO
     const QPoint to = target->mapToScene(QPointF(target->width() / 2, target->height() / 2 + 10)).toPoint();
     QTest::mousePress(window, Qt::LeftButton, {}, from);
     for (int step = 1; step <= 10; ++step) QTest::mouseMove(window, from + (to - from) * step / 10);
-    QTest::qWait(30);
-    EXPECT_TRUE(controller->reordering());
-    korvanta::test::saveScreenshot(*window, "queue_drag", KORVANTA_TEST_OUTPUT_DIR);
+    ASSERT_TRUE(waitUntil([&] { return controller->rows()->reordering(); }));
+    test::saveScreenshot(*window, "queue_drag", KORVANTA_TEST_OUTPUT_DIR);
     QTest::mouseRelease(window, Qt::LeftButton, {}, to);
     // The lifted row settles into its gap first; the move is made when it lands.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !commands.sent.empty(); }, 3000));
-    EXPECT_FALSE(controller->reordering());
-    EXPECT_EQ(commands.sent, std::vector<std::string>{"reorder b 2"});
+    EXPECT_TRUE(waitUntil([&] { return !world.commands.sent.empty(); }, 3000));
+    EXPECT_FALSE(controller->rows()->reordering());
+    EXPECT_EQ(world.commands.sent, std::vector<std::string>{"reorder b 2"});
     QStringList shown;
-    for (const auto& r : controller->rows()->rows()) shown << r.itemId;
+    for (const auto& r : controller->rows()->model()->rows()) shown << r.itemId;
     EXPECT_EQ(shown, (QStringList{"a", "c", "b", "d"})) << "before the server answers";
 }
 
@@ -189,24 +194,85 @@ TEST_F(QueuePanelViewTest, MoveDownByKey) {
     ASSERT_TRUE(rowA);
     rowA->forceActiveFocus();
     QTest::keyClick(window, Qt::Key_Down, Qt::AltModifier);
-    EXPECT_EQ(commands.sent, std::vector<std::string>{"reorder a 1"});
+    EXPECT_EQ(world.commands.sent, std::vector<std::string>{"reorder a 1"});
     QTest::keyClick(window, Qt::Key_Down);  // without Alt the key is the playback shortcuts'
-    EXPECT_EQ(commands.sent.size(), 1u);
+    EXPECT_EQ(world.commands.sent.size(), 1u);
 }
 
-TEST_F(QueuePanelViewTest, AnEmptyQueueShowsTheEmptyState) {
+// The queue fills and empties under the open panel: the empty state, the
+// list, the toolbar's clear button and its split buttons follow the room.
+TEST_F(QueuePanelViewTest, ThePanelFollowsTheRoomAfterItHasLoaded) {
     show(room({}), 600, 500);
+    EXPECT_TRUE(shows("queueEmptyState"));
+    EXPECT_FALSE(shows("queueList"));
+    EXPECT_FALSE(shows("clearQueueButton"));
+
+    auto full = room({track("a"), pause("p"), track("b")}, "a");
+    full.playbackMode = protocol::PlaybackMode::repeatAll;
+    full.queueDefaults.fadeDurationMs = 0;
+    full.queueDefaults.defaultSpacerMs = 120000;
+    world.room.apply(full);
+    ASSERT_TRUE(waitUntil([&] { return shows("queueRow-b") && shows("queueList"); }));
+    EXPECT_FALSE(shows("queueEmptyState"));
+    EXPECT_TRUE(shows("clearQueueButton"));
+    EXPECT_EQ(find("playTypeButton")->property("label").toString(), "Repeat all");
+    EXPECT_EQ(find("faderButton")->property("label").toString(), "Off");
+    EXPECT_EQ(find("breakButton")->property("tip").toString(), "Add 2m break");
+
+    full.queueDefaults.fadeDurationMs = 8000;
+    full.queueDefaults.fadeStartAtMs = 90000;
+    world.room.apply(full);
+    EXPECT_TRUE(waitUntil([&] { return find("faderButton")->property("label").toString() == "1:30"; }));
+
+    // A row another device removed leaves; the queue emptied shows its state again.
+    world.room.apply(room({track("a"), track("b")}, "a"));
+    EXPECT_TRUE(waitUntil([&] { return find("queueRow-p") == nullptr; }));
+    world.room.apply(room({}));
+    EXPECT_TRUE(waitUntil([&] { return shows("queueEmptyState") && !shows("clearQueueButton"); }));
+}
+
+// The list keeps the playing song in view: a new active item scrolls the
+// list to it, a scroll by hand stops that and the pill brings it back.
+TEST_F(QueuePanelViewTest, TheListFollowsTheActiveItem) {
+    std::vector<protocol::QueueItem> queue;
+    for (int i = 0; i < 40; ++i) queue.push_back(round(track("t" + std::to_string(i)), "R"));
+    show(room(queue, "t0"), 600, 500);
     auto* list = find("queueList");
     ASSERT_TRUE(list);
-    EXPECT_FALSE(list->isVisible());
+    const auto contentY = [&] { return list->property("contentY").toDouble(); };
+    EXPECT_EQ(contentY(), 0);
+
+    // The active row lands 60 px below the top edge (its round goes on above).
+    world.room.apply(room(queue, "t30"));
+    ASSERT_TRUE(waitUntil([&] {
+        QQuickItem* row = find("queueRow-t30");
+        if (!row || !row->isVisible()) return false;
+        const double top = row->mapToItem(list, QPointF(0, 0)).y();
+        return std::abs(top - 60.0 / list->height() * list->height()) < 1.0;
+    }));
+    EXPECT_FALSE(shows("followPill"));
+
+    // A drag on the list by hand: the list stays where the user put it.
+    const QPoint start = centreOf(list);
+    QTest::mousePress(window, Qt::LeftButton, {}, start);
+    for (int step = 1; step <= 10; ++step) QTest::mouseMove(window, start + QPoint(0, 20 * step));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(0, 200));
+    ASSERT_TRUE(waitUntil([&] { return shows("followPill"); }));
+    EXPECT_FALSE(controller->follow()->following());
+    ASSERT_TRUE(waitUntil([&] { return !list->property("moving").toBool(); }));
+    const double byHand = contentY();
+
+    click("followPill");
+    EXPECT_TRUE(waitUntil([&] { return !shows("followPill") && contentY() > byHand; }));
 }
 
 TEST_F(QueuePanelViewTest, SwipingATrackRightPlaysItNextAndLeftRemovesIt) {
     show(room({track("a"), track("b"), track("c"), pause("p"), track("d")}, "b"), 800, 600);
+    auto& commands = world.commands;
     // A horizontal drag on the row's face, `dx` px, in small steps; the
     // release is left to the caller.
     auto swipe = [&](const char* body, int dx, int steps) {
-        QQuickItem* face = find(body);
+        QQuickItem* face = find(QString::fromLatin1(body));
         EXPECT_TRUE(face) << body;
         if (!face) return QPoint();
         const QPoint start = face->mapToScene(QPointF(face->width() * 0.4, face->height() / 2)).toPoint();
@@ -218,12 +284,11 @@ TEST_F(QueuePanelViewTest, SwipingATrackRightPlaysItNextAndLeftRemovesIt) {
 
     // Half way to the right the hint says what letting go does.
     QPoint at = swipe("rowBody-d", 160, 8);
-    QQuickItem* hint = nullptr;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return (hint = find("playNextHint")) && hint->isVisible(); }, 3000));
-    korvanta::test::saveScreenshot(*window, "queue_swipe", KORVANTA_TEST_OUTPUT_DIR);
+    EXPECT_TRUE(waitUntil([&] { return shows("playNextHint"); }, 3000));
+    test::saveScreenshot(*window, "queue_swipe", KORVANTA_TEST_OUTPUT_DIR);
     for (int step = 1; step <= 8; ++step) QTest::mouseMove(window, at + QPoint(30 * step, 0));
     QTest::mouseRelease(window, Qt::LeftButton, {}, at + QPoint(240, 0));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !commands.sent.empty(); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return !commands.sent.empty(); }, 3000));
     EXPECT_EQ(commands.sent, std::vector<std::string>{"reorder d 2"}) << "right after the active item";
 
     // A break does not go towards the end.
@@ -238,43 +303,55 @@ TEST_F(QueuePanelViewTest, SwipingATrackRightPlaysItNextAndLeftRemovesIt) {
     // Towards the start a row leaves: its exit plays, then the removal goes.
     at = swipe("rowBody-c", -300, 12);
     QTest::mouseRelease(window, Qt::LeftButton, {}, at);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return controller->rows()
-                ->rows()[static_cast<std::size_t>(controller->rows()->indexOfId("c"))]
-                .exiting;
-        },
-        3000));
+    const auto* rows = controller->rows()->model();
+    EXPECT_TRUE(waitUntil(
+        [&] { return rows->rows()[static_cast<std::size_t>(rows->indexOfId("c"))].exiting; }, 3000));
     EXPECT_TRUE(commands.sent.empty()) << "not before the exit has played";
-    clock.advance(QueuePanelController::kExitMs);
+    world.clock.advance(QueueRowsController::kExitMs);
     EXPECT_EQ(commands.sent, std::vector<std::string>{"remove c"});
 }
 
+// Each control of the toolbar, the rows and the group headers sends its
+// command or opens its sheet or dialog, on the route stack while it is open.
 TEST_F(QueuePanelViewTest, ToolbarRowAndGroupActionsReachTheirCommandsAndDialogs) {
+    world.library.set(test::pickerLibrary());
+    world.playlists.set(test::pickerPlaylists());
     show(evening(), 700, 900);
+    // The panel opened on the playing song; the rows above it are wanted too.
+    QQuickItem* list = find("queueList");
+    ASSERT_TRUE(waitUntil([&] { return list->property("contentY").toDouble() > 0; }));
+    list->setProperty("contentY", 0);
+    auto& commands = world.commands;
     struct Case {
         const char* control;
         std::vector<std::string> sent;
-        const char* dialog;
+        const char* popup;
     };
     const std::vector<Case> cases{
-        {"faderButtonMain", {"defaults"}, ""},
-        {"faderButtonArrow", {}, "fade;"},
-        {"breakButtonMain", {"spacer default"}, ""},
-        {"addSongButton", {}, "add-song;"},
-        {"clearQueueButton", {}, "clear;"},
-        {"settingsButton-h1", {}, "item h1;"},
-        {"settingsButton-hp", {}, "break hp;"},
-        {"groupSettings-round-R1", {}, "round R1;"},
-        {"groupSettings-social-S1", {}, "social S1;"},
-        {"groupRemove-heat-H1", {"remove-heat H1"}, ""},
+        {"faderButtonMain", {"defaults"}, nullptr},
+        {"faderButtonArrow", {}, "fadeDialog"},
+        {"breakButtonMain", {"spacer default"}, nullptr},
+        {"addSongButton", {}, "librarySourcePicker"},
+        {"clearQueueButton", {}, "clearQueueDialog"},
+        {"settingsButton-h1", {}, "queueItemSettingsSheet"},
+        {"settingsButton-hp", {}, "breakSettingsDialog"},
+        {"groupSettings-round-R1", {}, "roundSheet"},
+        {"groupSettings-social-S1", {}, "socialSheet"},
+        {"groupRemove-heat-H1", {"remove-heat H1"}, nullptr},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
         commands.sent.clear();
-        root->setProperty("calls", QString());
-        click(c.control);
-        EXPECT_EQ(commands.sent, c.sent) << c.control;
-        EXPECT_EQ(calls(), QString::fromLatin1(c.dialog)) << c.control;
+        click(QString::fromLatin1(c.control));
+        EXPECT_EQ(commands.sent, c.sent);
+        if (!c.popup) {
+            EXPECT_EQ(world.routes.depth(), 0);
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return popupOpen(c.popup); }));
+        EXPECT_EQ(world.routes.depth(), 1);
+        QMetaObject::invokeMethod(popup(c.popup), "close");
+        ASSERT_TRUE(waitUntil([&] { return world.routes.depth() == 0 && !popupOpen(c.popup); }));
     }
 
     // The menus: the play type as a whole opens one, the break's arrow another.
@@ -287,29 +364,39 @@ TEST_F(QueuePanelViewTest, ToolbarRowAndGroupActionsReachTheirCommandsAndDialogs
     for (const auto& m :
          std::vector<MenuCase>{{"playTypeButtonMain", "playTypeMenu", "playMode-2", "mode 2"},
                                {"breakButtonArrow", "breakMenu", "addClapBreakItem", "spacer 0 clap"}}) {
+        SCOPED_TRACE(m.menu);
         commands.sent.clear();
-        click(m.opener);
+        click(QString::fromLatin1(m.opener));
         QQuickItem* entry = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return (entry = find(m.entry)) && entry->isVisible() && entry->height() > 0; }, 3000))
-            << m.entry;
         // Clicked once its opening transition is over.
-        QObject* menu = root->findChild<QObject*>(QString::fromLatin1(m.menu));
-        ASSERT_TRUE(menu) << m.menu;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 3000)) << m.menu;
+        ASSERT_TRUE(waitUntil([&] {
+            entry = find(QString::fromLatin1(m.entry));
+            return entry && entry->isVisible() && entry->height() > 0 && popupOpen(m.menu);
+        }));
+        EXPECT_EQ(world.routes.depth(), 1) << "the open menu is on the route stack";
         QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(entry));
-        EXPECT_EQ(commands.sent, std::vector<std::string>{m.sent}) << m.entry;
+        EXPECT_EQ(commands.sent, std::vector<std::string>{m.sent});
+        EXPECT_TRUE(waitUntil([&] { return world.routes.depth() == 0; }));
     }
+
+    // The pinned round's settings open its sheet too.
+    list->setProperty("contentY", 160);
+    ASSERT_TRUE(waitUntil([&] { return shows("pinnedAction-settings"); }));
+    click("pinnedAction-settings");
+    ASSERT_TRUE(waitUntil([&] { return popupOpen("roundSheet"); }));
+    QMetaObject::invokeMethod(popup("roundSheet"), "close");
+    EXPECT_TRUE(waitUntil([&] { return world.routes.depth() == 0; }));
 }
 
 TEST_F(QueuePanelViewTest, WorkspaceSidePanelBesideTheListFromItsWidth) {
     show(evening(), 1320, 820, true);
-    ASSERT_TRUE(find("queueWorkspaceSummaryBar") && find("queueWorkspaceSummaryBar")->isVisible());
-    EXPECT_FALSE(find("openWorkspaceButton")->isVisible());
+    ASSERT_TRUE(shows("queueWorkspaceSummaryBar"));
+    EXPECT_FALSE(shows("openWorkspaceButton"));
     QQuickItem* side = find("queueWorkspaceSidePanel");
     ASSERT_TRUE(side);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return side->isVisible() && side->width() == 380; }, 3000));
-    korvanta::test::saveScreenshot(*window, "queue_workspace", KORVANTA_TEST_OUTPUT_DIR);
+    EXPECT_TRUE(waitUntil([&] { return side->isVisible() && side->width() == 380; }));
+    EXPECT_EQ(textOf("workspaceNowCard", "title"), "Libertango");
+    test::saveScreenshot(*window, "queue_workspace", KORVANTA_TEST_OUTPUT_DIR);
 
     struct Case {
         int width;
@@ -319,17 +406,23 @@ TEST_F(QueuePanelViewTest, WorkspaceSidePanelBesideTheListFromItsWidth) {
     for (const auto& c :
          std::vector<Case>{{1039, false, 0}, {1040, true, 330}, {1319, true, 330}, {1320, true, 380}}) {
         window->resize(c.width, 820);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return side->isVisible() == c.shown && (!c.shown || side->width() == c.panelWidth); },
-            3000))
-            << c.width;
+        EXPECT_TRUE(waitUntil([&] {
+            return side->isVisible() == c.shown && (!c.shown || side->width() == c.panelWidth);
+        })) << c.width;
     }
+    // The next song plays: the cards follow.
+    auto next = evening();
+    next.activeItemId = "h3";
+    world.room.apply(next);
+    EXPECT_TRUE(waitUntil([&] { return textOf("workspaceNowCard", "title") == "Sway"; }));
+    EXPECT_EQ(textOf("workspaceNextCard", "title"), "Smooth");
+
     // A queue that empties leaves the list area to the empty state.
-    roomState.apply(room({}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !side->isVisible(); }, 3000));
+    world.room.apply(room({}));
+    EXPECT_TRUE(waitUntil([&] { return !side->isVisible(); }));
 
     click("closeWorkspaceButton");
-    EXPECT_FALSE(root->property("workspaceOpen").toBool());
+    EXPECT_FALSE(view->property("workspaceOpen").toBool());
 }
 
 // Files from the file manager, through the kit's drop target and the real
@@ -337,7 +430,7 @@ TEST_F(QueuePanelViewTest, WorkspaceSidePanelBesideTheListFromItsWidth) {
 class QueuePanelDropViewTest : public QueuePanelViewTest {
 protected:
     void SetUp() override {
-        uploads = std::make_unique<QueueUploadRun>([this] {
+        world.uploads = std::make_unique<QueueUploadRun>([this] {
             return std::optional<LibraryApi>(LibraryApi(RestContext{&http, "http://h", "ann", QString("t")}));
         });
         ASSERT_TRUE(dir.isValid());
@@ -350,14 +443,14 @@ protected:
         return path;
     }
     std::vector<std::string> placements() const { return testing::uploadPlacements(http); }
-    bool gapOpenAt(int index) {
-        QQuickItem* gap = find(QStringLiteral("dropGap-%1").arg(index).toUtf8().constData());
+    bool gapOpenAt(int index, int items) {
+        QQuickItem* gap = find(QStringLiteral("dropGap-%1").arg(index));
         // Fully open: its opening animation is over.
-        return gap && gap->height() > 20 && gap->height() == gap->implicitHeight();
+        return gap && gap->height() > 20 && gap->height() == gap->implicitHeight() &&
+               gap->property("items").toList().size() == items;
     }
-
     bool gapClosedAt(int index) {
-        QQuickItem* gap = find(QStringLiteral("dropGap-%1").arg(index).toUtf8().constData());
+        QQuickItem* gap = find(QStringLiteral("dropGap-%1").arg(index));
         return gap && gap->height() == 0;
     }
 
@@ -370,49 +463,46 @@ TEST_F(QueuePanelDropViewTest, ThreeDraggedFilesMoveTheGapAndUploadOneBehindTheO
     show(room({track("a"), track("b"), track("c"), track("d")}), 600, 700);
     auto& drop = DesktopDrop::instance();
     auto over = [&](const char* row, double fraction) {
-        QQuickItem* item = find(row);
-        EXPECT_TRUE(item) << row;
-        QQuickItem* framed = item ? item->property("framed").value<QQuickItem*>() : nullptr;
-        return framed ? framed->mapToScene(QPointF(200, framed->height() * fraction)) : QPointF();
+        const QRectF framed = framedOf(QString::fromLatin1(row));
+        EXPECT_GT(framed.height(), 0) << row;
+        return QPointF(200, framed.top() + framed.height() * fraction);
     };
 
     drop.enteredItems(paths);
     drop.entered(over("queueRow-b", 0.25));
-    EXPECT_EQ(controller->dropHoverIndex(), 1) << "the upper half of b: above b";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return gapOpenAt(1); }, 3000));
-    EXPECT_EQ(controller->dropHoverNames().size(), 3);
-    EXPECT_TRUE(controller->pinnedHeader().isEmpty());
+    EXPECT_EQ(controller->drop()->hoverIndex(), 1) << "the upper half of b: above b";
+    EXPECT_TRUE(waitUntil([&] { return gapOpenAt(1, 3); }));
+    EXPECT_FALSE(controller->pinned()->shown());
 
     // The rows moved down by the gap; the lower half of c, wherever it is now.
     drop.updated(over("queueRow-c", 0.75));
-    EXPECT_EQ(controller->dropHoverIndex(), 3);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return gapOpenAt(3) && gapClosedAt(1); }, 3000));
+    EXPECT_EQ(controller->drop()->hoverIndex(), 3);
+    EXPECT_TRUE(waitUntil([&] { return gapOpenAt(3, 3) && gapClosedAt(1); }));
 
     http.reply(201);
     http.reply(201);
     http.reply(500, R"({"message":"disk full"})");
     drop.performOperation(paths);
-    EXPECT_EQ(controller->pendingDropIndex(), 3) << "the placeholders stand where the gap was";
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return http.requests().size() == 3 && controller->uploadsRunning() == 0; }, 5000));
+    EXPECT_EQ(controller->drop()->pendingDropIndex(), 3) << "the placeholders stand where the gap was";
+    ASSERT_TRUE(
+        waitUntil([&] { return http.requests().size() == 3 && controller->drop()->uploadsRunning() == 0; }));
     EXPECT_EQ(placements(), (std::vector<std::string>{"a.mp3@3", "b.mp3@4", "c.mp3@5"}));
-    QQuickItem* error = find("queueErrorText");
-    ASSERT_TRUE(error);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return error->isVisible(); }, 3000));
-    EXPECT_TRUE(error->property("text").toString().startsWith("Upload failed: "))
-        << error->property("text").toString().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return shows("queueErrorText"); }));
+    EXPECT_TRUE(textOf("queueErrorText").startsWith("Upload failed: "))
+        << textOf("queueErrorText").toStdString();
 }
 
 TEST_F(QueuePanelDropViewTest, PickedFilesAreAppended) {
     show(room({track("a")}), 600, 500);
-    root->setProperty("pickedFiles",
+    view->setProperty("pickedFiles",
                       QVariantList{QUrl::fromLocalFile(file("b.flac")), QUrl::fromLocalFile(file("a.ogg"))});
     http.reply(201);
     http.reply(201);
     click("pickFilesButton");
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return http.requests().size() == 2 && controller->uploadsRunning() == 0; }, 5000));
+    ASSERT_TRUE(
+        waitUntil([&] { return http.requests().size() == 2 && controller->drop()->uploadsRunning() == 0; }));
     EXPECT_EQ(placements(), (std::vector<std::string>{"a.ogg@end", "b.flac@end"}));
+    EXPECT_EQ(world.routes.depth(), 0) << "the file dialog answered and closed";
 }
 
 }  // namespace

@@ -199,5 +199,48 @@ TEST(QueueRowsModel, BreakRowsNameTheirFiller) {
     EXPECT_EQ(buildQueueRows({&r, nullptr, 0, nullptr, {}})[0].breakText, QString::fromUtf8("Break · 0:30"));
 }
 
+// Where a gap opens and what it shows: the hover's items where the drag is,
+// else a drop's placeholders, dimmed.
+TEST(QueueRowsModel, DropGapsOpenAtTheHoverElseAtThePlaceholders) {
+    const std::vector<DropHoverItem> dragged{{true, "Album"}, {false, "a.mp3"}};
+    const PendingDrop pending{2, {"one", "two"}};
+    struct Case {
+        const char* name;
+        std::int64_t index;
+        std::optional<std::int64_t> hover;
+        std::optional<PendingDrop> pending;
+        std::optional<DropGap> expected;
+    };
+    const DropGap hoverGap{dragged, false};
+    const DropGap placeholders{{{false, "one"}, {false, "two"}}, true};
+    const std::vector<Case> cases{
+        {"nothing dragged or dropped", 2, std::nullopt, std::nullopt, std::nullopt},
+        {"the hover's index", 1, 1, std::nullopt, hoverGap},
+        {"another index", 2, 1, std::nullopt, std::nullopt},
+        {"the placeholders' index", 2, std::nullopt, pending, placeholders},
+        {"a hover elsewhere leaves the placeholders", 2, 0, pending, placeholders},
+        {"a hover over the placeholders shows the hover", 2, 2, pending, hoverGap},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dropGapAt(c.index, c.hover, dragged, c.pending), c.expected) << c.name;
+
+    // In the model: a gap moving from one row to another changes those two.
+    const auto r = room({track("a"), track("b"), track("c")});
+    QueueRowsModel model;
+    model.update(buildQueueRows({&r, nullptr, 0, nullptr, {}}, {0, dragged}));
+    EXPECT_TRUE(model.data(model.index(0), QueueRowsModel::GapAboveRole).toMap().value("shown").toBool());
+    std::vector<int> changed;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex&, const QList<int>&) {
+                         changed.push_back(from.row());
+                     });
+    model.update(buildQueueRows({&r, nullptr, 0, nullptr, {}}, {3, dragged}));
+    EXPECT_EQ(changed, (std::vector<int>{0, 2}));
+    const auto last = model.data(model.index(2), QueueRowsModel::GapBelowRole).toMap();
+    EXPECT_TRUE(last.value("shown").toBool());
+    EXPECT_EQ(last.value("items").toList().size(), 2);
+    EXPECT_FALSE(last.value("dimmed").toBool());
+}
+
 }  // namespace
 }  // namespace korvanta::queue

@@ -15,7 +15,13 @@ AppDialog {
     title: "Break settings"
     modal: true
     anchors.centerIn: parent
-    width: Math.min(parent ? parent.width - 32 : 480, 480 + leftPadding + rightPadding)
+    // The model decides the content's width from what the window leaves.
+    width: model.contentWidth + leftPadding + rightPadding
+    Binding {
+        target: dialog.model
+        property: "availableWidth"
+        value: (dialog.parent ? dialog.parent.width : 0) - dialog.leftPadding - dialog.rightPadding
+    }
     height: Math.min(implicitHeight, parent ? parent.height - 32 : implicitHeight)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
@@ -65,7 +71,7 @@ AppDialog {
                         width: segment.implicitWidth + 32
                         height: 40
                         radius: 20
-                        color: selected ? Theme.secondary : "transparent"
+                        color: Qt.alpha(Theme.secondary, selected ? 1 : 0)
                         border.width: 1
                         border.color: Theme.outline
                         Row {

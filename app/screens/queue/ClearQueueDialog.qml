@@ -13,7 +13,13 @@ AppDialog {
     title: "Clear the queue?"
     modal: true
     anchors.centerIn: parent
-    width: Math.min(parent ? parent.width - 32 : 400, 400)
+    // The model decides the content's width from what the window leaves.
+    width: model.contentWidth + leftPadding + rightPadding
+    Binding {
+        target: dialog.model
+        property: "availableWidth"
+        value: (dialog.parent ? dialog.parent.width : 0) - dialog.leftPadding - dialog.rightPadding
+    }
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     onOpened: model.opened()

@@ -14,7 +14,13 @@ AppDialog {
     title: "Fade"
     modal: true
     anchors.centerIn: parent
-    width: Math.min(parent ? parent.width - 32 : 460, 460 + leftPadding + rightPadding)
+    // The model decides the content's width from what the window leaves.
+    width: model.contentWidth + leftPadding + rightPadding
+    Binding {
+        target: dialog.model
+        property: "availableWidth"
+        value: (dialog.parent ? dialog.parent.width : 0) - dialog.leftPadding - dialog.rightPadding
+    }
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     onOpened: model.opened()

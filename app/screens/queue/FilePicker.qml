@@ -4,16 +4,18 @@ import QtQuick.Dialogs
 // The desktop's file dialog for several audio files. The app runs without
 // Qt Widgets, so the dialog is Qt Quick's: the platform's native one where
 // there is one (Windows, macOS, a desktop portal), Qt's own otherwise.
-// Anything with the same `pickAudioFiles(done)` can stand in for it (tests
-// hand a fake that answers at once).
+// A FilePicker with its own `pickAudioFiles` can stand in for it (tests hand
+// one that answers at once).
 Item {
     id: picker
 
     property var pending: null
+    property var pendingCancel: null
 
-    // `done` gets the picked files' addresses; a cancel calls nothing.
-    function pickAudioFiles(done) {
+    // `done` gets the picked files' addresses; a cancel calls `cancelled`.
+    function pickAudioFiles(done, cancelled) {
         pending = done
+        pendingCancel = cancelled
         dialog.open()
     }
 
@@ -25,8 +27,14 @@ Item {
         onAccepted: {
             const done = picker.pending
             picker.pending = null
-            if (done && selectedFiles.length > 0) done(selectedFiles)
+            picker.pendingCancel = null
+            done(selectedFiles)
         }
-        onRejected: picker.pending = null
+        onRejected: {
+            const cancelled = picker.pendingCancel
+            picker.pending = null
+            picker.pendingCancel = null
+            cancelled()
+        }
     }
 }

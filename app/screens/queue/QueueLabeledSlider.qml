@@ -26,9 +26,7 @@ ColumnLayout {
 
     spacing: 0
 
-    readonly property color labelColor: enabled ? Theme.onSurface
-                                                : Qt.rgba(Theme.onSurfaceVariant.r, Theme.onSurfaceVariant.g,
-                                                          Theme.onSurfaceVariant.b, 0.6)
+    readonly property color labelColor: enabled ? Theme.onSurface : Qt.alpha(Theme.onSurfaceVariant, 0.6)
 
     RowLayout {
         Layout.fillWidth: true

@@ -6,7 +6,8 @@ import Korvanta.Queue
 // The room's shared queue: toolbar, grouped rows, pinned group header, follow
 // pill, error line and upload pill, the drop target for files from the file
 // manager and, in the workspace, the summary bar and the side panel. Every
-// decision lives in the controller; this file lays it out.
+// decision lives in the controller's parts; this file lays them out and runs
+// the scrolls they plan.
 Item {
     id: panel
     objectName: "queuePanel"
@@ -16,42 +17,39 @@ Item {
     property var openWorkspace: null
     property var closeWorkspace: null
     property var openMusic: null
-    // The host of the queue's dialogs and sheets; null shows none.
-    property var dialogs: dialogHost
-    // Anything with `pickAudioFiles(done)`; none uses the desktop's dialog.
-    property var filePicker: null
+    // Picks audio files; none uses the desktop's file dialog.
+    property FilePicker filePicker: null
 
-    readonly property var rows: controller.rows
-    // The dragged items as captured when the drag came in (folders marked),
-    // shown in the hover gap.
-    property var hoverItems: []
+    readonly property QueueRowsController rows: controller.rows
+    readonly property QueueFollowController follow: controller.follow
+    readonly property QueueDropController drop: controller.drop
+    readonly property QueueWorkspaceController workspace: controller.workspace
     readonly property alias list: reorderList.view
-    // Read again when the queue empties or fills, not only with the width.
-    readonly property int sidePanelWidth: {
-        controller.queueEmpty
-        return controller.sidePanelWidth(listArea.width)
-    }
 
     function pickFiles() {
-        const picker = filePicker ? filePicker : defaultPicker.item
-        if (!picker) return
-        picker.pickAudioFiles(files => panel.controller.filesPickedAt(files))
-    }
-    function openDialog(name, arg) {
-        if (!panel.dialogs) return
-        if (arg === undefined) panel.dialogs[name]()
-        else panel.dialogs[name](arg)
+        const picker = filePicker ? filePicker : desktopPicker.item
+        const route = panel.drop.pickerRoute
+        route.opened()
+        picker.pickAudioFiles(files => {
+            route.closed()
+            panel.drop.pickerAnswered(files)
+        }, () => route.closed())
     }
 
     QueueDialogHost {
         id: dialogHost
-        controller: panel.controller
+        factory: panel.controller.dialogs
     }
 
     Loader {
-        id: defaultPicker
+        id: desktopPicker
         active: panel.filePicker === null
         sourceComponent: FilePicker {}
+    }
+
+    QueueBuiltRows {
+        id: builtRows
+        onTouched: panel.scheduleGeometry()
     }
 
     Rectangle {
@@ -66,21 +64,17 @@ Item {
         objectName: "queueDropTarget"
         anchors.fill: parent
         function localY(point) { return panel.mapFromItem(null, point.x, point.y).y }
-        onDragEntered: (point) => {
-            const names = []
-            const items = OsDropHover.captureHoverItems()
-            for (let i = 0; i < items.length; ++i) names.push(items[i].name)
-            panel.hoverItems = items
-            panel.reportGeometry()
-            panel.controller.dropEntered(localY(point), names)
-        }
         // The open gap moves the rows: measure them again before each index.
+        onDragEntered: (point) => {
+            panel.reportGeometry()
+            panel.drop.dragEntered(localY(point))
+        }
         onDragUpdated: (point) => {
             panel.reportGeometry()
-            panel.controller.dropMoved(localY(point))
+            panel.drop.dragMoved(localY(point))
         }
-        onDragExited: panel.controller.dropExited()
-        onDropped: (paths) => panel.controller.dropPaths(paths)
+        onDragExited: panel.drop.dragExited()
+        onDropped: (paths) => panel.drop.dropPaths(paths)
     }
 
     Column {
@@ -91,17 +85,18 @@ Item {
         QueueWorkspaceSummaryBar {
             visible: panel.controller.workspaceMode
             width: parent.width
-            controller: panel.controller
-            closeWorkspace: panel.closeWorkspace
+            workspace: panel.workspace
+            canClose: typeof panel.closeWorkspace === "function"
+            onCloseWorkspace: panel.closeWorkspace()
         }
 
         QueueToolbar {
             width: parent.width
-            controller: panel.controller
-            openWorkspace: panel.openWorkspace
-            closeWorkspace: panel.closeWorkspace
+            toolbar: panel.controller.toolbar
+            dialogs: dialogHost
+            canOpenWorkspace: typeof panel.openWorkspace === "function"
+            onOpenWorkspace: panel.openWorkspace()
             onPickFiles: panel.pickFiles()
-            onOpenDialog: (name) => panel.openDialog(name)
         }
 
         Item {
@@ -118,9 +113,16 @@ Item {
         objectName: "queueListArea"
         anchors { left: parent.left; right: parent.right; top: head.bottom; topMargin: 8; bottom: errorLine.visible ? errorLine.top : parent.bottom }
 
+        Binding {
+            target: panel.workspace
+            property: "availableWidth"
+            value: listArea.width
+        }
+
         AppEmptyState {
+            objectName: "queueEmptyState"
             anchors.centerIn: parent
-            visible: panel.controller.hasRoom && panel.controller.queueEmpty
+            visible: panel.rows.hasRoom && panel.rows.queueEmpty
             maximumWidth: 420
             iconText: "\ue03d"
             title: "Queue is empty"
@@ -131,31 +133,34 @@ Item {
                 onClicked: panel.openMusic()
             }
             Button { text: "Pick audio files"; flat: true; onClicked: panel.pickFiles() }
-            Button { text: "Add break"; flat: true; onClicked: panel.controller.addBreak() }
+            Button { objectName: "emptyAddBreak"; text: "Add break"; flat: true; onClicked: panel.controller.toolbar.addBreak() }
         }
 
         Item {
             id: listStack
             anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
-            width: parent.width - (panel.sidePanelWidth > 0 ? panel.sidePanelWidth + 12 : 0)
-            visible: !panel.controller.queueEmpty
+            width: parent.width - (panel.workspace.sidePanelWidth > 0 ? panel.workspace.sidePanelWidth + 12 : 0)
+            visible: !panel.rows.queueEmpty
             clip: true
 
             DeferrableReorderableList {
                 id: reorderList
                 objectName: "queueReorderList"
                 anchors.fill: parent
-                model: panel.rows
+                model: panel.rows.model
                 // The row's loader carries its index, model and list.
                 rowDelegate: QueueRowDelegate {
                     rowModel: parent ? parent.model : null
                     rowIndex: parent ? parent.index : -1
                     reorderView: parent ? parent.reorderView : null
-                    owner: panel
+                    rows: panel.rows
+                    follow: panel.follow
+                    dialogs: dialogHost
+                    builtRows: builtRows
                 }
-                onReorderStarted: panel.controller.reorderStarted()
-                onReorderEnded: panel.controller.reorderEnded()
-                onReorder: (from, to) => panel.controller.moveItem(from, to)
+                onReorderStarted: panel.rows.reorderStarted()
+                onReorderEnded: panel.rows.reorderEnded()
+                onReorder: (from, to) => panel.rows.moveItem(from, to)
                 Component.onCompleted: {
                     view.objectName = "queueList"
                     view.cacheBuffer = 400
@@ -171,39 +176,39 @@ Item {
                 target: panel.list
                 // Only the user's own drags and wheels stop following; the
                 // panel's own contentY animation starts no movement.
-                function onMovementStarted() { panel.controller.userScrolled() }
+                function onMovementStarted() { panel.follow.userScrolled() }
                 function onContentYChanged() { panel.scheduleGeometry() }
                 function onCountChanged() { panel.scheduleGeometry() }
                 function onHeightChanged() { panel.scheduleGeometry() }
             }
             NumberAnimation {
                 id: followAnimation
+                property bool settleAfter: false
                 target: panel.list
                 property: "contentY"
                 easing.type: Easing.InOutCubic
-                onFinished: panel.settleOnActive()
+                onFinished: if (settleAfter) panel.settleOnActive()
             }
 
             // The pinned group header over the top edge.
             Rectangle {
-                id: pinned
+                id: pinnedHeader
                 objectName: "pinnedHeader"
-                readonly property var header: panel.controller.pinnedHeader
-                readonly property bool pinnedNow: header.title !== undefined
+                readonly property QueuePinnedController pinned: panel.controller.pinned
                 // Fades in and out; a new offset alone only moves it.
-                opacity: pinnedNow ? 1 : 0
-                visible: opacity > 0 && header.title !== undefined
+                opacity: pinned.shown ? 1 : 0
+                visible: opacity > 0 && pinned.shown
                 Behavior on opacity { NumberAnimation { duration: 220; easing.type: Easing.OutCubic } }
                 x: 0
-                y: visible ? header.offset : 0
+                y: pinned.offset
                 width: panel.list.width
-                height: 54
+                height: pinned.height
                 color: Theme.surfaceContainerHigh
                 radius: 8
                 clip: true
                 Rectangle {
-                    visible: pinned.visible && pinned.header.progress !== undefined && pinned.header.progress >= 0
-                    width: parent.width * Math.max(0, pinned.header.progress || 0)
+                    visible: pinnedHeader.pinned.progress >= 0
+                    width: parent.width * Math.max(0, pinnedHeader.pinned.progress)
                     height: parent.height
                     color: Theme.primary
                     opacity: 0.18
@@ -213,62 +218,69 @@ Item {
                     anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
                     spacing: 8
                     ToolButton {
+                        objectName: "pinnedToggle"
                         text: "\ue5cf"
                         font.family: Theme.iconFontFamily
-                        onClicked: panel.controller.toggleGroup(pinned.header.kind, pinned.header.groupId)
+                        onClicked: pinnedHeader.pinned.toggle()
                         ToolTip.visible: hovered
-                        ToolTip.text: pinned.header.collapseTooltip || ""
+                        ToolTip.text: pinnedHeader.pinned.collapseTooltip
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: pinned.header.kind === "heat" ? "\ue871" : pinned.header.kind === "social" ? "\uea62" : "\ue425"
+                        text: pinnedHeader.pinned.icon
                         font.family: Theme.iconFontFamily
                         font.pixelSize: 18
                         color: Theme.onSurfaceVariant
                     }
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
-                        width: pinned.width - 150 - pinnedActions.width
-                        Text { width: parent.width; elide: Text.ElideRight; text: pinned.header.title || ""; font.family: Theme.fontFamily; font.pixelSize: Theme.titleSmall; font.bold: true; color: Theme.onSurface }
-                        Text { width: parent.width; elide: Text.ElideRight; text: pinned.header.subtitle || ""; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurface; opacity: 0.7; visible: text !== "" }
+                        width: pinnedHeader.width - 150 - pinnedActions.width
+                        Text { objectName: "pinnedTitle"; width: parent.width; elide: Text.ElideRight; text: pinnedHeader.pinned.title; font.family: Theme.fontFamily; font.pixelSize: Theme.titleSmall; font.bold: true; color: Theme.onSurface }
+                        Text { width: parent.width; elide: Text.ElideRight; text: pinnedHeader.pinned.subtitle; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurface; opacity: 0.7; visible: text !== "" }
                     }
                 }
                 Row {
                     id: pinnedActions
                     anchors { right: parent.right; rightMargin: 4; verticalCenter: parent.verticalCenter }
                     Repeater {
-                        model: pinned.visible ? (pinned.header.actions || []) : []
+                        model: pinnedHeader.pinned.actions
                         ToolButton {
                             required property var modelData
-                            text: modelData.icon === "shuffle" ? "\ue043" : modelData.icon === "tune" ? "\ue429" : "\ue5cd"
+                            objectName: "pinnedAction-" + modelData.action
+                            text: modelData.icon
                             font.family: Theme.iconFontFamily
                             ToolTip.visible: hovered
-                            ToolTip.text: modelData.tooltip || ""
-                            onClicked: panel.runPinnedAction(pinned.header, modelData)
+                            ToolTip.text: modelData.tooltip
+                            onClicked: pinnedHeader.pinned.runAction(modelData.action)
                         }
                     }
+                }
+                Connections {
+                    target: pinnedHeader.pinned
+                    function onGroupSettingsRequested(kind, groupId) { dialogHost.openGroupSettings(kind, groupId) }
                 }
             }
 
             // Back to the active item after a manual scroll.
             Button {
                 objectName: "followPill"
-                visible: panel.controller.showFollowPill
+                visible: panel.follow.showFollowPill
                 anchors { right: parent.right; bottom: parent.bottom; margins: 12 }
                 text: "\ue258  Now playing"
                 font.family: Theme.fontFamily
                 highlighted: true
-                onClicked: panel.controller.resumeFollow()
+                onClicked: panel.follow.resumeFollow()
             }
         }
 
         QueueWorkspaceSidePanel {
             objectName: "queueWorkspaceSidePanel"
-            visible: panel.sidePanelWidth > 0
+            visible: panel.workspace.sidePanelWidth > 0
             anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
-            width: panel.sidePanelWidth
-            controller: panel.controller
-            onAddSong: panel.openDialog("openAddSong")
+            width: panel.workspace.sidePanelWidth
+            workspace: panel.workspace
+            follow: panel.follow
+            onAddSong: dialogHost.openAddSong()
             onPickFiles: panel.pickFiles()
         }
     }
@@ -277,25 +289,25 @@ Item {
     Row {
         id: errorLine
         objectName: "queueErrorLine"
-        visible: panel.controller.errorText !== ""
+        visible: panel.drop.errorText !== ""
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 6 }
         height: visible ? 24 : 0
         Text {
             objectName: "queueErrorText"
             width: parent.width - 28
-            text: panel.controller.errorText
+            text: panel.drop.errorText
             color: Theme.error
             font.family: Theme.fontFamily
             font.pixelSize: Theme.bodySmall
             elide: Text.ElideRight
             anchors.verticalCenter: parent.verticalCenter
         }
-        ToolButton { text: "\ue5cd"; font.family: Theme.iconFontFamily; font.pixelSize: 16; onClicked: panel.controller.dismissError(); ToolTip.text: "Dismiss"; ToolTip.visible: hovered }
+        ToolButton { text: "\ue5cd"; font.family: Theme.iconFontFamily; font.pixelSize: 16; onClicked: panel.drop.dismissError(); ToolTip.text: "Dismiss"; ToolTip.visible: hovered }
     }
 
     Rectangle {
         objectName: "uploadPill"
-        visible: panel.controller.uploadsRunning > 0
+        visible: panel.drop.uploadsRunning > 0
         anchors { right: parent.right; bottom: parent.bottom; margins: 8 }
         radius: 20
         color: Theme.surfaceContainerHigh
@@ -306,76 +318,45 @@ Item {
             anchors.centerIn: parent
             spacing: 8
             BusyIndicator { width: 14; height: 14; running: parent.visible }
-            Text { text: panel.controller.uploadingText; color: Theme.onSurface; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySmall }
-        }
-    }
-
-    function runPinnedAction(header, action) {
-        if (action.icon === "tune") {
-            openDialog(header.kind === "social" ? "openSocialSheet" : "openRoundSheet", header.groupId)
-        } else if (action.icon === "shuffle") {
-            controller.reshuffleRound(header.groupId)
-        } else {
-            controller.removeGroup(header.kind, header.groupId)
+            Text { text: panel.drop.uploadingText; color: Theme.onSurface; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySmall }
         }
     }
 
     // --- following and geometry ---------------------------------------------
     Connections {
-        target: panel.controller
+        target: panel.follow
         function onScrollToActiveRequested(animate) { Qt.callLater(panel.scrollToActive, animate) }
-        function onStateChanged() { panel.scheduleGeometry() }
     }
 
-    Component.onCompleted: Qt.callLater(panel.scrollToActive, false)
+    Component.onCompleted: panel.follow.viewShown()
 
-    function anchorRow() {
-        const id = controller.anchorItemId()
-        if (id === "") return null
-        for (let i = 0; i < builtRows.length; ++i)
-            if (builtRows[i].itemId === id && builtRows[i].height > 0) return builtRows[i]
-        return null
+    // The anchor row's top in the list's content, NaN while it is not built.
+    function anchorTop() {
+        const row = builtRows.find(follow.anchorItemId)
+        return row ? row.topIn(list.contentItem) : NaN
     }
-
-    function scrollToActive(animate) {
-        const id = controller.anchorItemId()
-        if (id === "" || list.height <= 0) return
-        const index = rows.indexOfId(id)
-        if (index < 0) return
-        const from = list.contentY
-        list.positionViewAtIndex(index, ListView.Beginning)
-        const target = Math.max(0, list.contentY - controller.followAlignment(list.height) * list.height)
-        if (!animate) {
-            list.contentY = target
+    function runScroll(plan) {
+        if (plan.target === undefined) return
+        followAnimation.stop()
+        if (plan.durationMs <= 0) {
+            list.contentY = plan.target
+            if (plan.settleAfter) Qt.callLater(panel.settleOnActive)
             return
         }
-        list.contentY = from
-        followAnimation.stop()
-        followAnimation.from = from
-        followAnimation.to = target
-        followAnimation.duration = controller.scrollDurationFor(target - from)
+        followAnimation.from = list.contentY
+        followAnimation.to = plan.target
+        followAnimation.duration = plan.durationMs
+        followAnimation.settleAfter = plan.settleAfter
         followAnimation.start()
     }
+    function scrollToActive(animate) {
+        runScroll(follow.planScroll(anchorTop(), list.contentY, list.originY, list.height, list.contentHeight, animate))
+    }
     // The estimate may have missed by the rows' real heights: one precise
-    // jump onto the anchor row once it is built.
+    // scroll onto the anchor row once the list has built it.
     function settleOnActive() {
-        const row = anchorRow()
-        if (!row) return
-        const top = row.mapToItem(list.contentItem, 0, 0).y
-        const target = Math.max(0, top - controller.followAlignment(list.height) * list.height)
-        if (Math.abs(target - list.contentY) > 0.5) list.contentY = target
-    }
-
-    // The rows built right now (the lifted copy excluded).
-    property var builtRows: []
-    function registerRow(row) {
-        builtRows.push(row)
-        scheduleGeometry()
-    }
-    function unregisterRow(row) {
-        const i = builtRows.indexOf(row)
-        if (i >= 0) builtRows.splice(i, 1)
-        scheduleGeometry()
+        list.forceLayout()
+        runScroll(follow.planSettle(anchorTop(), list.contentY, list.originY, list.height, list.contentHeight))
     }
 
     property bool geometryQueued: false
@@ -389,11 +370,10 @@ Item {
     function reportGeometry() {
         geometryQueued = false
         const built = []
-        for (let i = 0; i < builtRows.length; ++i) {
-            const row = builtRows[i]
-            if (row.rowIndex < 0 || row.hidden || row.framed.height <= 0) continue
-            built.push({ index: row.rowIndex, top: row.framed.mapToItem(panel, 0, 0).y, height: row.framed.height })
+        for (let i = 0; i < builtRows.rows.length; ++i) {
+            const place = builtRows.rows[i].placeIn(panel)
+            if (place) built.push(place)
         }
-        controller.setRowGeometry(listStack.mapToItem(panel, 0, 0).y, built)
+        rows.setRowGeometry(listStack.mapToItem(panel, 0, 0).y, built)
     }
 }

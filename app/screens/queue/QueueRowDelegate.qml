@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Korvanta.Ui
+import Korvanta.Queue
 
 // One queue row inside its group frames, with the drop gap above it (and,
 // for the last row, below it). Hidden rows of a collapsed group stay in the
@@ -10,12 +11,16 @@ import Korvanta.Ui
 Item {
     id: row
 
+    // The list's own: the row's data, its index and the list (null in the
+    // lifted copy).
     property var rowModel: null
     property int rowIndex: -1
     property var reorderView: null
-    property var owner: null
+    required property QueueRowsController rows
+    required property QueueFollowController follow
+    required property QueueDialogHost dialogs
+    required property QueueBuiltRows builtRows
 
-    readonly property var controller: owner ? owner.controller : null
     readonly property bool lifted: reorderView === null
 
     readonly property string itemId: rowModel ? rowModel.itemId : ""
@@ -26,7 +31,7 @@ Item {
     readonly property string durationText: rowModel ? rowModel.durationText : ""
     readonly property string addedByName: rowModel ? rowModel.addedByName : ""
     readonly property string coverUrl: rowModel ? rowModel.coverUrl : ""
-    readonly property string sourceDotColor: rowModel ? rowModel.sourceDotColor : ""
+    readonly property color sourceDotColor: rowModel ? rowModel.sourceDotColor : "transparent"
     readonly property bool isRandom: rowModel ? rowModel.isRandom : false
     readonly property string rerollTooltip: rowModel ? rowModel.rerollTooltip : ""
     readonly property bool customized: rowModel ? rowModel.customized : false
@@ -40,10 +45,16 @@ Item {
     readonly property bool exiting: rowModel ? rowModel.exiting : false
     readonly property var heatFrame: rowModel ? rowModel.heatFrame : ({})
     readonly property var innerFrame: rowModel ? rowModel.innerFrame : ({})
+    readonly property var gapAboveState: rowModel ? rowModel.gapAbove : ({})
+    readonly property var gapBelowState: rowModel ? rowModel.gapBelow : ({})
 
     // The framed row without its gaps: what the drop index and the pinned
-    // header measure.
-    readonly property Item framed: content
+    // header measure, in `item`'s coordinates; null when not drawn.
+    function placeIn(item) {
+        if (lifted || rowIndex < 0 || hidden || content.height <= 0) return null
+        return { index: rowIndex, top: content.mapToItem(item, 0, 0).y, height: content.height }
+    }
+    function topIn(item) { return content.mapToItem(item, 0, 0).y }
 
     objectName: lifted ? "" : "queueRow-" + itemId
     width: parent ? parent.width : 0
@@ -71,51 +82,38 @@ Item {
             // Starts hidden without the behaviour, then grows.
             shownStart.start()
         }
-        if (owner) owner.registerRow(row)
+        builtRows.add(row)
     }
-    Component.onDestruction: if (owner) owner.unregisterRow(row)
+    // The registry may go first when the whole panel goes.
+    Component.onDestruction: if (!lifted && builtRows) builtRows.remove(row)
     SequentialAnimation {
         id: shownStart
         PropertyAction { target: row; property: "shown"; value: 0 }
         NumberAnimation { target: row; property: "shown"; to: 1; duration: 260; easing.type: Easing.OutCubic }
-        ScriptAction { script: if (row.controller) row.controller.rowEntered(row.itemId) }
+        ScriptAction { script: row.rows.rowEntered(row.itemId) }
     }
 
-    onRowIndexChanged: if (owner && !lifted) owner.scheduleGeometry()
-    onHeightChanged: if (owner && !lifted) owner.scheduleGeometry()
+    onRowIndexChanged: if (!lifted) builtRows.touched()
+    onHeightChanged: if (!lifted) builtRows.touched()
 
     // --- drop gaps -----------------------------------------------------------
-    function gapShows(index) {
-        if (!controller || lifted) return false
-        return controller.dropHoverIndex === index || controller.pendingDropIndex === index
-    }
-    function gapItems(index) {
-        if (!controller) return []
-        if (controller.dropHoverIndex === index && owner && owner.hoverItems.length === controller.dropHoverNames.length)
-            return owner.hoverItems
-        const names = controller.dropHoverIndex === index ? controller.dropHoverNames : controller.pendingDropNames
-        const items = []
-        for (let i = 0; i < names.length; ++i) items.push({ isDir: false, name: names[i] })
-        return items
-    }
-
     OsDropInsertGap {
         id: gapAbove
         objectName: "dropGap-" + row.rowIndex
         width: row.width
-        shown: row.gapShows(row.rowIndex)
-        items: shown ? row.gapItems(row.rowIndex) : []
-        dimmed: shown && row.controller.dropHoverIndex !== row.rowIndex
+        shown: !row.lifted && row.gapAboveState.shown === true
+        items: shown ? row.gapAboveState.items : []
+        dimmed: row.gapAboveState.dimmed === true
     }
     OsDropInsertGap {
         id: gapBelow
-        readonly property int gapIndex: row.controller ? row.controller.queueLength : -1
-        objectName: "dropGap-" + gapIndex
+        // Only the last row's gap below is the list's last gap.
+        objectName: row.rowIndex === row.rows.queueLength - 1 ? "dropGap-" + row.rows.queueLength : ""
         y: gapAbove.height + content.implicitHeight * row.shown
         width: row.width
-        shown: row.rowIndex === gapIndex - 1 && row.gapShows(gapIndex)
-        items: shown ? row.gapItems(gapIndex) : []
-        dimmed: shown && row.controller.dropHoverIndex !== gapIndex
+        shown: !row.lifted && row.gapBelowState.shown === true
+        items: shown ? row.gapBelowState.items : []
+        dimmed: row.gapBelowState.dimmed === true
     }
 
     // --- group headers ---------------------------------------------------------
@@ -134,8 +132,9 @@ Item {
     component FrameHeader: Rectangle {
         id: header
         property var frame
-        // Inline components do not see this file's ids: the row is handed in.
-        property var rowItem
+        // Inline components do not see this file's ids: what they act on is handed in.
+        property QueueRowsController rows
+        property QueueDialogHost dialogs
         readonly property bool heat: frame.kind === "heat"
         width: parent.width
         height: 48
@@ -158,11 +157,11 @@ Item {
                 text: header.frame.collapsed === true ? "\ue5cc" : "\ue5cf"
                 opacity: 1
                 tip: header.frame.toggleTooltip || ""
-                onClicked: header.rowItem.controller.toggleGroup(header.frame.kind, header.frame.groupId)
+                onClicked: header.rows.toggleGroup(header.frame.kind, header.frame.groupId)
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                text: header.frame.kind === "heat" ? "\ue871" : header.frame.kind === "social" ? "\uea62" : "\ue425"
+                text: header.frame.icon || ""
                 font.family: Theme.iconFontFamily
                 font.pixelSize: 20
                 color: Theme.onSurfaceVariant
@@ -196,26 +195,22 @@ Item {
             HeaderButton {
                 visible: header.frame.canReshuffle === true
                 text: "\ue043"
-                tip: "Re-shuffle round — pick fresh songs"
-                onClicked: header.rowItem.controller.reshuffleRound(header.frame.groupId)
+                tip: header.frame.reshuffleTooltip || ""
+                onClicked: header.rows.reshuffleRound(header.frame.groupId)
             }
             HeaderButton {
                 objectName: "groupSettings-" + header.frame.kind + "-" + header.frame.groupId
                 visible: header.frame.canSettings === true
                 text: "\ue429"
-                tip: header.frame.kind === "social" ? "Social options — stop mixing" : "Round settings — music & break lengths"
-                onClicked: {
-                    if (!header.rowItem.owner || !header.rowItem.owner.dialogs) return
-                    if (header.frame.kind === "social") header.rowItem.owner.dialogs.openSocialSheet(header.frame.groupId)
-                    else header.rowItem.owner.dialogs.openRoundSheet(header.frame.groupId)
-                }
+                tip: header.frame.settingsTooltip || ""
+                onClicked: header.dialogs.openGroupSettings(header.frame.kind, header.frame.groupId)
             }
             HeaderButton {
                 objectName: "groupRemove-" + header.frame.kind + "-" + header.frame.groupId
                 visible: header.frame.canRemove === true
                 text: "\ue5cd"
                 tip: header.frame.removeTooltip || ""
-                onClicked: header.rowItem.controller.removeGroup(header.frame.kind, header.frame.groupId)
+                onClicked: header.rows.removeGroup(header.frame.kind, header.frame.groupId)
             }
         }
     }
@@ -246,9 +241,13 @@ Item {
         property real iconOpacity: 1
         property color tint: Theme.onSurfaceVariant
         property int iconSize: 18
-        property var rowItem
+        // The row's: its id, its index and the list that reorders it (none
+        // in the lifted copy).
+        property string itemId
+        property int rowIndex: -1
+        property var reorderView: null
         // Each row has a track and a break layout; only the shown one names its handle.
-        property bool forBreak: false
+        property bool named: false
         width: 44; height: 44
         Text {
             anchors.centerIn: parent
@@ -260,11 +259,11 @@ Item {
         }
         // Pressing the handle takes the row at once (no long press).
         DeferrableDragStartListener {
-            objectName: handle.forBreak === handle.rowItem.isBreak ? "dragHandle-" + handle.rowItem.itemId : ""
+            objectName: handle.named ? "dragHandle-" + handle.itemId : ""
             anchors.fill: parent
-            enabled: !handle.rowItem.lifted
-            reorderTarget: handle.rowItem.reorderView
-            rowIndex: handle.rowItem.rowIndex
+            enabled: handle.reorderView !== null
+            reorderTarget: handle.reorderView
+            rowIndex: handle.rowIndex
             hoverEnabled: true
             ToolTip.visible: containsMouse && !pressed
             ToolTip.delay: Theme.tooltipDelayMs
@@ -308,15 +307,17 @@ Item {
 
     Column {
         id: content
+        objectName: "rowContent"
         y: gapAbove.height
         width: parent.width
         opacity: (row.dimmed ? 0.45 : 1) * row.shown
         readonly property bool inHeat: row.heatFrame.kind !== undefined
         readonly property bool inInner: row.innerFrame.kind !== undefined
 
-        FrameHeader { rowItem: row; visible: content.inHeat && row.heatFrame.isFirst; height: visible ? 48 : 0; frame: row.heatFrame }
+        FrameHeader { rows: row.rows; dialogs: row.dialogs; visible: content.inHeat && row.heatFrame.isFirst; height: visible ? 48 : 0; frame: row.heatFrame }
         FrameHeader {
-            rowItem: row
+            rows: row.rows
+            dialogs: row.dialogs
             visible: content.inInner && row.innerFrame.isFirst
             height: visible ? 48 : 0
             x: content.inHeat ? 8 : 0
@@ -343,8 +344,8 @@ Item {
             // A swipe past the threshold acts and the row slides back: the
             // exit animation or the move does the rest.
             swipe.onCompleted: {
-                if (swipe.position > 0) row.controller.playNext(row.itemId)
-                else row.controller.removeItem(row.itemId)
+                if (swipe.position > 0) row.rows.playNext(row.itemId)
+                else row.rows.removeItem(row.itemId)
                 swipe.close()
             }
             Component {
@@ -362,7 +363,7 @@ Item {
                 readonly property real secondary: body.hovered || row.active ? 0.95 : 0.55
                 readonly property color ink: row.active ? Theme.onSurface : Theme.onSurfaceVariant
                 radius: row.isBreak ? 6 : 8
-                color: row.active ? Qt.tint(Theme.surfaceContainer, Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.16))
+                color: row.active ? Qt.tint(Theme.surfaceContainer, Qt.alpha(Theme.primary, 0.16))
                      : row.isBreak ? Theme.surfaceContainerLow
                      : body.hovered ? Theme.surfaceContainerLow : Theme.surface
                 Behavior on color { ColorAnimation { duration: row.active ? 220 : 120 } }
@@ -396,32 +397,31 @@ Item {
                             size: 40
                             radius: 6
                             coverUrl: row.coverUrl
-                            httpBase: row.controller ? row.controller.httpBase : ""
+                            httpBase: row.rows.httpBase
                             title: row.title
                         }
                         Rectangle {
                             anchors.centerIn: parent
                             width: 40; height: 40; radius: 6
-                            color: "black"
-                            opacity: row.active ? 0.40 : 0.16
+                            color: Qt.alpha(row.rows.shade, row.active ? 0.40 : 0.16)
                         }
                         Rectangle {
                             anchors.centerIn: parent
                             width: 26; height: 26; radius: 13
-                            color: row.active ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.2) : Qt.rgba(0, 0, 0, 0.58)
+                            color: row.active ? Qt.alpha(Theme.primary, 0.2) : Qt.alpha(row.rows.shade, 0.58)
                             Text {
                                 anchors.centerIn: parent
                                 text: row.active ? "\ue01d" : "\ue037"
                                 font.family: Theme.iconFontFamily
                                 font.pixelSize: 20
-                                color: row.active ? Theme.primary : "white"
+                                color: row.active ? Theme.primary : row.rows.onShade
                             }
                         }
                         Rectangle {
-                            visible: !row.active && row.sourceDotColor !== ""
+                            visible: !row.active && row.sourceDotColor.a > 0
                             width: 10; height: 10; radius: 5
                             x: 34; y: 34
-                            color: row.sourceDotColor === "" ? "transparent" : row.sourceDotColor
+                            color: row.sourceDotColor
                             border.width: 1.5; border.color: Theme.surface
                         }
                         // The swap badge, reaching past the cover's corner.
@@ -440,7 +440,7 @@ Item {
                                 font.pixelSize: 9
                                 color: Theme.onPrimary
                             }
-                            TapHandler { onTapped: row.controller.reroll(row.itemId) }
+                            TapHandler { onTapped: row.rows.reroll(row.itemId) }
                             HoverHandler { id: badgeHover }
                             ToolTip.visible: badgeHover.hovered
                             ToolTip.text: "Swap song"
@@ -449,7 +449,7 @@ Item {
                         ToolTip.visible: coverHover.hovered && !badgeHover.hovered
                         ToolTip.delay: Theme.tooltipDelayMs
                         ToolTip.text: row.active ? "Now playing" : "Start here"
-                        TapHandler { enabled: !row.active && !row.lifted; onTapped: row.controller.startHere(row.itemId) }
+                        TapHandler { enabled: !row.active && !row.lifted; onTapped: row.follow.startHere(row.itemId) }
                     }
                     Item { width: 10; height: 1 }
                     Column {
@@ -468,7 +468,7 @@ Item {
                                 font.pixelSize: 13
                                 color: Theme.primary
                                 padding: 4
-                                TapHandler { onTapped: row.controller.reroll(row.itemId) }
+                                TapHandler { onTapped: row.rows.reroll(row.itemId) }
                                 HoverHandler { id: shuffleHover }
                                 ToolTip.visible: shuffleHover.hovered
                                 ToolTip.text: row.rerollTooltip
@@ -519,7 +519,7 @@ Item {
                         tint: row.customized ? Theme.onSurface : Theme.onSurfaceVariant
                         opacity: row.customized ? 1 : face.secondary
                         tip: row.customized ? "Song settings (customized)" : "Song settings"
-                        onClicked: if (row.owner && row.owner.dialogs) row.owner.dialogs.openItemSettings(row.itemId)
+                        onClicked: row.dialogs.openItemSettings(row.itemId)
                     }
                     RowIconButton {
                         objectName: row.isBreak ? "" : "removeButton-" + row.itemId
@@ -527,10 +527,13 @@ Item {
                         glyph: "\ue5cd"
                         opacity: face.secondary
                         tip: "Remove from queue"
-                        onClicked: row.controller.removeItem(row.itemId)
+                        onClicked: row.rows.removeItem(row.itemId)
                     }
                     DragHandle {
-                        rowItem: row
+                        itemId: row.itemId
+                        rowIndex: row.rowIndex
+                        reorderView: row.reorderView
+                        named: !row.isBreak
                         anchors.verticalCenter: parent.verticalCenter
                         iconOpacity: face.secondary
                     }
@@ -546,7 +549,7 @@ Item {
                         glyph: row.active ? "\ue01d" : "\ue037"
                         tint: row.active ? Theme.primary : face.ink
                         tip: row.active ? "Active break" : "Start break here"
-                        onClicked: if (!row.active) row.controller.startHere(row.itemId)
+                        onClicked: if (!row.active) row.follow.startHere(row.itemId)
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
@@ -583,7 +586,7 @@ Item {
                         glyph: "\ue429"
                         tint: face.ink
                         tip: "Break settings"
-                        onClicked: if (row.owner && row.owner.dialogs) row.owner.dialogs.openBreakSettings(row.itemId)
+                        onClicked: row.dialogs.openBreakSettings(row.itemId)
                     }
                     RowIconButton {
                         objectName: row.isBreak ? "removeButton-" + row.itemId : ""
@@ -591,12 +594,14 @@ Item {
                         glyph: "\ue5cd"
                         tint: face.ink
                         tip: "Remove break"
-                        onClicked: row.controller.removeItem(row.itemId)
+                        onClicked: row.rows.removeItem(row.itemId)
                     }
                     DragHandle {
-                        rowItem: row
+                        itemId: row.itemId
+                        rowIndex: row.rowIndex
+                        reorderView: row.reorderView
+                        named: row.isBreak
                         anchors.verticalCenter: parent.verticalCenter
-                        forBreak: true
                         iconOpacity: 0.7
                         tint: face.ink
                         iconSize: 16

@@ -10,15 +10,21 @@ Item {
     id: bar
     objectName: "queueToolbar"
 
-    required property QueuePanelController controller
-    property var openWorkspace: null
-    property var closeWorkspace: null
+    required property QueueToolbarController toolbar
+    required property QueueDialogHost dialogs
+    // The placement can open the queue workspace.
+    property bool canOpenWorkspace: false
     signal pickFiles()
-    // The name of the dialog host's opener to call.
-    signal openDialog(string name)
+    signal openWorkspace()
 
-    readonly property bool oneRow: width >= 560
+    readonly property bool oneRow: toolbar.singleRow
     implicitHeight: oneRow ? Math.max(icons.height, splits.height) : icons.height + 6 + splits.height
+
+    Binding {
+        target: bar.toolbar
+        property: "availableWidth"
+        value: bar.width
+    }
 
     component ToolIcon: ToolButton {
         property string tip
@@ -95,7 +101,7 @@ Item {
             objectName: "addSongButton"
             text: "\ue02e"
             tip: "Add a song from your library"
-            onClicked: bar.openDialog("openAddSong")
+            onClicked: bar.dialogs.openAddSong()
         }
         ToolIcon {
             objectName: "pickFilesButton"
@@ -107,14 +113,14 @@ Item {
             objectName: "clearQueueButton"
             text: "\ueb80"
             tip: "Clear queue"
-            visible: !bar.controller.queueEmpty
-            onClicked: bar.openDialog("confirmClearQueue")
+            visible: bar.toolbar.canClear
+            onClicked: bar.dialogs.confirmClearQueue()
         }
         ToolIcon {
             objectName: "openWorkspaceButton"
             text: "\uf1ce"
             tip: "Open queue workspace"
-            visible: !bar.controller.workspaceMode && typeof bar.openWorkspace === "function"
+            visible: !bar.toolbar.workspaceMode && bar.canOpenWorkspace
             onClicked: bar.openWorkspace()
         }
     }
@@ -129,20 +135,22 @@ Item {
         SplitButton {
             id: playType
             objectName: "playTypeButton"
-            icon: bar.modeIcons[bar.controller.playMode] || "\ue05f"
-            label: bar.controller.playModeLabel
+            icon: bar.toolbar.playModeIcon
+            label: bar.toolbar.playModeLabel
             tip: "Play type"
             hasMain: false
             onArrowTapped: playTypeMenu.popup(playType, 0, playType.height)
             Menu {
                 id: playTypeMenu
                 objectName: "playTypeMenu"
+                onOpened: bar.toolbar.playTypeMenu.opened()
+                onClosed: bar.toolbar.playTypeMenu.closed()
                 Repeater {
-                    model: bar.controller.playModeLabels
+                    model: bar.toolbar.playModeLabels
                     MenuItem {
                         required property int index
                         required property string modelData
-                        readonly property bool current: index === bar.controller.playMode
+                        readonly property bool current: index === bar.toolbar.playMode
                         objectName: "playMode-" + index
                         height: 48
                         text: modelData
@@ -150,11 +158,11 @@ Item {
                             spacing: 0
                             Text { width: 18; text: current ? "\ue5ca" : ""; font.family: Theme.iconFontFamily; font.pixelSize: 16; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
                             Item { width: 8; height: 1 }
-                            Text { text: bar.modeIcons[index]; font.family: Theme.iconFontFamily; font.pixelSize: 18; color: current ? Theme.primary : Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
+                            Text { text: bar.toolbar.playModeIcons[index]; font.family: Theme.iconFontFamily; font.pixelSize: 18; color: current ? Theme.primary : Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
                             Item { width: 10; height: 1 }
                             Text { text: modelData; font.family: Theme.fontFamily; font.pixelSize: Theme.bodyLarge; font.weight: current ? Font.DemiBold : Font.Normal; color: current ? Theme.primary : Theme.onSurface; anchors.verticalCenter: parent.verticalCenter }
                         }
-                        onTriggered: bar.controller.choosePlaybackMode(index)
+                        onTriggered: bar.toolbar.choosePlaybackMode(index)
                     }
                 }
             }
@@ -163,33 +171,36 @@ Item {
             id: fader
             objectName: "faderButton"
             icon: "\ue01d"
-            label: bar.controller.faderLabel
-            tip: bar.controller.faderTooltip
-            active: bar.controller.fadeOn
-            onMainTapped: bar.controller.toggleFade()
-            onArrowTapped: bar.openDialog("openFadeDialog")
+            label: bar.toolbar.faderLabel
+            tip: bar.toolbar.faderTooltip
+            active: bar.toolbar.fadeOn
+            onMainTapped: bar.toolbar.toggleFade()
+            onArrowTapped: bar.dialogs.openFadeDialog()
         }
         SplitButton {
             id: breakButton
             objectName: "breakButton"
             icon: "\ue425"
             label: "Break"
-            tip: bar.controller.breakTooltip
+            tip: bar.toolbar.breakTooltip
             arrowTip: "Change"
-            onMainTapped: bar.controller.addBreak()
+            onMainTapped: bar.toolbar.addBreak()
             onArrowTapped: breakMenu.popup(breakButton, 0, breakButton.height)
             Menu {
                 id: breakMenu
                 objectName: "breakMenu"
+                onOpened: bar.toolbar.breakMenu.opened()
+                onClosed: bar.toolbar.breakMenu.closed()
                 MenuItem {
+                    objectName: "breakSettingsItem"
                     height: 48
-                    text: bar.controller.breakSettingsText
+                    text: bar.toolbar.breakSettingsText
                     contentItem: Row {
                         Text { text: "\ue429"; font.family: Theme.iconFontFamily; font.pixelSize: 18; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
                         Item { width: 10; height: 1 }
-                        Text { text: bar.controller.breakSettingsText; font.family: Theme.fontFamily; font.pixelSize: Theme.bodyLarge; color: Theme.onSurface; anchors.verticalCenter: parent.verticalCenter }
+                        Text { text: bar.toolbar.breakSettingsText; font.family: Theme.fontFamily; font.pixelSize: Theme.bodyLarge; color: Theme.onSurface; anchors.verticalCenter: parent.verticalCenter }
                     }
-                    onTriggered: bar.openDialog("openSpacerDialog")
+                    onTriggered: bar.dialogs.openSpacerDialog()
                 }
                 MenuItem {
                     objectName: "addClapBreakItem"
@@ -200,12 +211,9 @@ Item {
                         Item { width: 10; height: 1 }
                         Text { text: "Add clap break"; font.family: Theme.fontFamily; font.pixelSize: Theme.bodyLarge; color: Theme.onSurface; anchors.verticalCenter: parent.verticalCenter }
                     }
-                    onTriggered: bar.controller.addClapBreak()
+                    onTriggered: bar.toolbar.addClapBreak()
                 }
             }
         }
     }
-
-    // The play types' icons, in the modes' order.
-    readonly property var modeIcons: ["\ue400", "\ue05f", "\ue05f", "\ue041", "\ue040", "\ue043", "\ue9e1"]
 }

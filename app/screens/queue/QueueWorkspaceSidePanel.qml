@@ -8,11 +8,10 @@ import Korvanta.Queue
 Rectangle {
     id: side
 
-    required property QueuePanelController controller
+    required property QueueWorkspaceController workspace
+    required property QueueFollowController follow
     signal addSong()
     signal pickFiles()
-
-    readonly property var cards: controller.workspaceCards
 
     radius: 8
     color: Qt.alpha(Theme.surfaceContainerLow, 0.64)
@@ -88,28 +87,28 @@ Rectangle {
             Item { width: 1; height: 10 }
             Card {
                 objectName: "workspaceNowCard"
-                label: side.cards.nowLabel || ""
-                title: side.cards.nowTitle || ""
-                subtitle: side.cards.nowSubtitle || ""
-                highlighted: side.cards.nowHighlighted === true
+                label: side.workspace.nowLabel
+                title: side.workspace.nowTitle
+                subtitle: side.workspace.nowSubtitle
+                highlighted: side.workspace.nowHighlighted
             }
             Item { width: 1; height: 8 }
             Card {
                 objectName: "workspaceNextCard"
                 label: "Next"
-                title: side.cards.nextTitle || ""
-                subtitle: side.cards.nextSubtitle || ""
+                title: side.workspace.nextTitle
+                subtitle: side.workspace.nextSubtitle
             }
             Item { width: 1; height: 10; visible: jump.visible }
             Button {
                 id: jump
                 objectName: "jumpToActiveButton"
-                visible: side.cards.canJump === true
+                visible: side.workspace.canJump
                 text: "\ue258  Jump to active"
                 font.family: Theme.fontFamily
                 flat: true
                 highlighted: true
-                onClicked: side.controller.resumeFollow()
+                onClicked: side.follow.resumeFollow()
             }
             Item { width: 1; height: 18 }
             Header { icon: "\ue147"; label: "Add" }
@@ -119,13 +118,13 @@ Rectangle {
                 spacing: 8
                 AddButton { objectName: "workspaceAddSong"; glyph: "\ue02e"; text: "Song"; onClicked: side.addSong() }
                 AddButton { objectName: "workspaceAddFiles"; glyph: "\ueb82"; text: "Files"; onClicked: side.pickFiles() }
-                AddButton { objectName: "workspaceAddBreak"; glyph: "\ue425"; text: "Break"; onClicked: side.controller.addBreak() }
+                AddButton { objectName: "workspaceAddBreak"; glyph: "\ue425"; text: "Break"; onClicked: side.workspace.addBreak() }
             }
             Item { width: 1; height: 18 }
             Header { icon: "\ue97a"; label: "Structure" }
             Item { width: 1; height: 10 }
             Text {
-                visible: side.controller.workspaceGroups.length === 0
+                visible: side.workspace.groups.length === 0
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: "No rounds or heats in this queue."
@@ -134,7 +133,7 @@ Rectangle {
                 color: Theme.onSurfaceVariant
             }
             Repeater {
-                model: side.controller.workspaceGroups
+                model: side.workspace.groups
                 Item {
                     required property var modelData
                     width: column.width
@@ -150,7 +149,7 @@ Rectangle {
                         Text {
                             x: 10
                             anchors.verticalCenter: parent.verticalCenter
-                            text: modelData.heat ? "\ue871" : "\ue878"
+                            text: modelData.icon
                             font.family: Theme.iconFontFamily
                             font.pixelSize: 17
                             color: modelData.active ? Theme.primary : Theme.onSurfaceVariant
@@ -167,7 +166,7 @@ Rectangle {
             }
             Text {
                 visible: text !== ""
-                text: side.controller.workspaceMoreText
+                text: side.workspace.moreText
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.labelMedium
                 color: Theme.onSurfaceVariant

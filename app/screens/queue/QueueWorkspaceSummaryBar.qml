@@ -9,13 +9,13 @@ Item {
     id: summary
     objectName: "queueWorkspaceSummaryBar"
 
-    required property QueuePanelController controller
-    property var closeWorkspace: null
+    required property QueueWorkspaceController workspace
+    // The placement can go back to the compact console.
+    property bool canClose: false
+    signal closeWorkspace()
 
     implicitHeight: Math.max(36, metrics.height)
     height: visible ? implicitHeight : 0
-
-    readonly property var metricIcons: ({ track: "\ue405", break: "\ue425", round: "\ue878", heat: "\ue871", time: "\ue8b5" })
 
     Rectangle {
         id: tile
@@ -40,10 +40,11 @@ Item {
         anchors { left: heading.right; leftMargin: 14; right: closeButton.visible ? closeButton.left : parent.right; rightMargin: 6; verticalCenter: parent.verticalCenter }
         spacing: 6
         Repeater {
-            model: summary.controller.workspaceMetrics
+            model: summary.workspace.metrics
             Rectangle {
                 required property var modelData
-                objectName: "workspaceMetric-" + modelData.icon
+                required property int index
+                objectName: "workspaceMetric-" + index
                 height: 28
                 width: metricRow.implicitWidth + 20
                 radius: 14
@@ -54,7 +55,7 @@ Item {
                     id: metricRow
                     anchors.centerIn: parent
                     spacing: 5
-                    Text { text: summary.metricIcons[modelData.icon]; font.family: Theme.iconFontFamily; font.pixelSize: 14; color: Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
+                    Text { text: modelData.icon; font.family: Theme.iconFontFamily; font.pixelSize: 14; color: Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
                     Text { text: modelData.text; font.family: Theme.fontFamily; font.pixelSize: Theme.labelMedium; color: Theme.onSurface; anchors.verticalCenter: parent.verticalCenter }
                 }
             }
@@ -64,7 +65,7 @@ Item {
         id: closeButton
         objectName: "closeWorkspaceButton"
         anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-        visible: typeof summary.closeWorkspace === "function"
+        visible: summary.canClose
         text: "\uf1cf"
         font.family: Theme.iconFontFamily
         font.pixelSize: 20

@@ -15,7 +15,13 @@ Drawer {
     edge: Qt.BottomEdge
     modal: true
     dim: true
-    width: parent ? Math.min(parent.width, 640) : 640
+    // The model decides the sheet's width from the window's.
+    width: model.contentWidth
+    Binding {
+        target: sheet.model
+        property: "availableWidth"
+        value: sheet.parent ? sheet.parent.width : 0
+    }
     x: parent ? (parent.width - width) / 2 : 0
     height: content.implicitHeight + 40
     background: Rectangle {

@@ -15,7 +15,13 @@ AppDialog {
     title: "Spacer"
     modal: true
     anchors.centerIn: parent
-    width: Math.min(parent ? parent.width - 32 : 520, 520 + leftPadding + rightPadding)
+    // The model decides the content's width from what the window leaves.
+    width: model.contentWidth + leftPadding + rightPadding
+    Binding {
+        target: dialog.model
+        property: "availableWidth"
+        value: (dialog.parent ? dialog.parent.width : 0) - dialog.leftPadding - dialog.rightPadding
+    }
     height: Math.min(implicitHeight, parent ? parent.height - 32 : implicitHeight)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 

@@ -2,7 +2,6 @@
 
 #include "queue_format.h"
 #include "queue_texts.h"
-#include "state/room_notifier.h"
 #include "ui/popup_with_model.h"
 #include "ui/route_stack.h"
 
@@ -31,8 +30,10 @@ QString oneDecimalSeconds(double seconds) {
     return QString::fromLatin1(buffer);
 }
 
-// The panel's controller names its dialogs' factory in this property.
-constexpr const char* kFactoryProperty = "_korvantaQueueDialogs";
+// Follows the room while the model lives.
+void followRoom(const WatchedRoom& room, QObject* receiver, std::function<void()> slot) {
+    if (room.changes) QObject::connect(room.changes, &Notifier::changed, receiver, std::move(slot));
+}
 
 }  // namespace
 
@@ -40,6 +41,15 @@ constexpr const char* kFactoryProperty = "_korvantaQueueDialogs";
 
 QueueDialogRoute::QueueDialogRoute(RouteStack* routes, QString name, QObject* parent)
     : QObject(parent), routes_(routes), name_(std::move(name)) {}
+
+QueueDialogRoute::QueueDialogRoute(RouteStack* routes, QString name, QueuePopup popup, QObject* parent)
+    : QObject(parent), routes_(routes), name_(std::move(name)), popup_(popup) {}
+
+void QueueDialogRoute::setAvailableWidth(double width) {
+    if (width == availableWidth_) return;
+    availableWidth_ = width;
+    Q_EMIT widthChanged();
+}
 
 QueueDialogRoute::~QueueDialogRoute() {
     closed();
@@ -81,19 +91,18 @@ void QueueDialogRoute::closeIfGone() {
 
 // --- the per-song sheet ---------------------------------------------------------
 
-QueueItemSettingsModel::QueueItemSettingsModel(RoomNotifier& room, QueueCommands& commands,
-                                               RouteStack* routes, QString itemId, QString httpBase,
-                                               QObject* parent)
-    : QueueDialogRoute(routes, QStringLiteral("queue-item-settings"), parent),
-      room_(room),
+QueueItemSettingsModel::QueueItemSettingsModel(WatchedRoom room, QueueCommands& commands, RouteStack* routes,
+                                               QString itemId, QString httpBase, QObject* parent)
+    : QueueDialogRoute(routes, QStringLiteral("queue-item-settings"), QueuePopup::itemSettings, parent),
+      room_(std::move(room)),
       vm_(commands, itemId.toStdString()),
       httpBase_(std::move(httpBase)) {
-    connect(&room_, &Notifier::changed, this, &QueueItemSettingsModel::onRoom);
+    followRoom(room_, this, [this] { onRoom(); });
     onRoom();
 }
 
 void QueueItemSettingsModel::onRoom() {
-    setSubjectPresent(!vm_.applyRoom(room_.value().get()));
+    setSubjectPresent(!vm_.applyRoom(room_().get()));
     Q_EMIT changed();
 }
 
@@ -184,7 +193,7 @@ void QueueItemSettingsModel::swapSong() {
 
 FadeDialogModel::FadeDialogModel(QueueCommands& commands, const protocol::Room& room, RouteStack* routes,
                                  QObject* parent)
-    : QueueDialogRoute(routes, QStringLiteral("queue-fade"), parent), vm_(commands, room) {}
+    : QueueDialogRoute(routes, QStringLiteral("queue-fade"), QueuePopup::fade, parent), vm_(commands, room) {}
 
 QString FadeDialogModel::startText() const {
     return minutesSeconds(startValue());
@@ -218,7 +227,7 @@ FillerLibrary FillerSources::snapshot() const {
 
 SpacerDialogModel::SpacerDialogModel(QueueCommands& commands, const protocol::Room& room,
                                      FillerSources sources, RouteStack* routes, QObject* parent)
-    : QueueDialogRoute(routes, QStringLiteral("queue-spacer"), parent),
+    : QueueDialogRoute(routes, QStringLiteral("queue-spacer"), QueuePopup::spacer, parent),
       vm_(commands, room, sources.snapshot()),
       sources_(sources) {}
 
@@ -275,22 +284,22 @@ void SpacerDialogModel::save() {
 
 // --- one break ----------------------------------------------------------------------
 
-BreakSettingsModel::BreakSettingsModel(RoomNotifier& room, QueueCommands& commands,
+BreakSettingsModel::BreakSettingsModel(WatchedRoom room, QueueCommands& commands,
                                        const protocol::QueueItem& item, FillerSources sources,
                                        RouteStack* routes, QObject* parent)
-    : QueueDialogRoute(routes, QStringLiteral("queue-break-settings"), parent),
-      room_(room),
-      vm_(commands, item, room.value().get(), sources.snapshot()),
+    : QueueDialogRoute(routes, QStringLiteral("queue-break-settings"), QueuePopup::breakSettings, parent),
+      room_(std::move(room)),
+      vm_(commands, item, room_().get(), sources.snapshot()),
       sources_(sources) {
     // The room's filler and volume follow the room and the library it names.
-    connect(&room_, &Notifier::changed, this, &BreakSettingsModel::onRoom);
+    followRoom(room_, this, [this] { onRoom(); });
     if (sources_.library) connect(sources_.library, &Notifier::changed, this, &BreakSettingsModel::onRoom);
     if (sources_.playlists)
         connect(sources_.playlists, &Notifier::changed, this, &BreakSettingsModel::onRoom);
 }
 
 void BreakSettingsModel::onRoom() {
-    vm_.applyRoom(room_.value().get(), sources_.snapshot());
+    vm_.applyRoom(room_().get(), sources_.snapshot());
     Q_EMIT changed();
 }
 
@@ -392,17 +401,17 @@ void BreakSettingsModel::save() {
 
 // --- one round -------------------------------------------------------------------
 
-RoundSheetModel::RoundSheetModel(RoomNotifier& room, QueueCommands& commands, RouteStack* routes,
+RoundSheetModel::RoundSheetModel(WatchedRoom room, QueueCommands& commands, RouteStack* routes,
                                  QString roundId, QObject* parent)
-    : QueueDialogRoute(routes, QStringLiteral("queue-round"), parent),
-      room_(room),
+    : QueueDialogRoute(routes, QStringLiteral("queue-round"), QueuePopup::roundSheet, parent),
+      room_(std::move(room)),
       vm_(commands, roundId.toStdString()) {
-    connect(&room_, &Notifier::changed, this, &RoundSheetModel::onRoom);
+    followRoom(room_, this, [this] { onRoom(); });
     onRoom();
 }
 
 void RoundSheetModel::onRoom() {
-    setSubjectPresent(!vm_.applyRoom(room_.value().get()));
+    setSubjectPresent(!vm_.applyRoom(room_().get()));
     Q_EMIT changed();
 }
 
@@ -438,7 +447,7 @@ void RoundSheetModel::endBreak(double seconds) {
 
 SocialSheetModel::SocialSheetModel(QueueCommands& commands, QString title, RouteStack* routes,
                                    QObject* parent)
-    : QueueDialogRoute(routes, QStringLiteral("queue-social"), parent),
+    : QueueDialogRoute(routes, QStringLiteral("queue-social"), QueuePopup::socialSheet, parent),
       commands_(commands),
       title_(std::move(title)) {}
 
@@ -456,15 +465,17 @@ void SocialSheetModel::stopAndClearUpcoming() {
 
 // --- the question --------------------------------------------------------------
 
-ClearQueueModel::ClearQueueModel(RoomNotifier& room, QueueCommands& commands, RouteStack* routes,
+ClearQueueModel::ClearQueueModel(WatchedRoom room, QueueCommands& commands, RouteStack* routes,
                                  QObject* parent)
-    : QueueDialogRoute(routes, QStringLiteral("queue-clear"), parent), room_(room), commands_(commands) {
-    const auto& current = room_.value();
+    : QueueDialogRoute(routes, QStringLiteral("queue-clear"), QueuePopup::clearQueue, parent),
+      room_(std::move(room)),
+      commands_(commands) {
+    const auto current = room_();
     message_ = qs(clearQueueMessage(current ? current->queue.size() : 0));
 }
 
 void ClearQueueModel::clear() {
-    const auto& current = room_.value();
+    const auto current = room_();
     if (current && !current->queue.empty()) commands_.clearQueue();
     closed();
     Q_EMIT closeRequested();
@@ -480,14 +491,15 @@ QUrl viewUrl(const char* file) {
 
 }  // namespace
 
-QueueDialogsFactory::QueueDialogsFactory(Services services, QObject* parent)
-    : QObject(parent), services_(std::move(services)) {
+QueueDialogsFactory::QueueDialogsFactory(Inputs inputs, QueueCommands& commands, RouteStack* routes,
+                                         QObject* parent)
+    : QObject(parent), in_(std::move(inputs)), commands_(commands), routes_(routes) {
     // QML reaches it through the panels; it belongs to start-up, not to them.
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
 }
 
 std::optional<protocol::QueueItem> QueueDialogsFactory::breakItem(const QString& itemId) const {
-    const auto& room = services_.room.value();
+    const auto room = in_.room();
     if (!room) return std::nullopt;
     const std::string id = itemId.toStdString();
     const auto found = std::find_if(room->queue.begin(), room->queue.end(),
@@ -497,44 +509,39 @@ std::optional<protocol::QueueItem> QueueDialogsFactory::breakItem(const QString&
 }
 
 QString QueueDialogsFactory::socialTitle(const QString& socialId) const {
-    const auto& room = services_.room.value();
+    const auto room = in_.room();
     return room ? qs(socialSheetTitle(*room, socialId.toStdString())) : QStringLiteral("Social");
 }
 
 QueueItemSettingsModel* QueueDialogsFactory::itemSettings(const QString& itemId, QObject* owner) {
-    return new QueueItemSettingsModel(services_.room, services_.commands, services_.routes, itemId,
-                                      services_.httpBase ? services_.httpBase() : QString(),
+    return new QueueItemSettingsModel(in_.room, commands_, routes_, itemId, in_.httpBase(),
                                       owner ? owner : this);
 }
 
 BreakSettingsModel* QueueDialogsFactory::breakSettings(const QString& itemId, QObject* owner) {
     const auto item = breakItem(itemId);
     if (!item) return nullptr;
-    return new BreakSettingsModel(services_.room, services_.commands, *item, services_.fillers,
-                                  services_.routes, owner ? owner : this);
+    return new BreakSettingsModel(in_.room, commands_, *item, in_.fillers, routes_, owner ? owner : this);
 }
 
 FadeDialogModel* QueueDialogsFactory::fadeDialog(QObject* owner) {
-    const auto& room = services_.room.value();
+    const auto room = in_.room();
     if (!room) return nullptr;
-    return new FadeDialogModel(services_.commands, *room, services_.routes, owner ? owner : this);
+    return new FadeDialogModel(commands_, *room, routes_, owner ? owner : this);
 }
 
 SpacerDialogModel* QueueDialogsFactory::spacerDialog(QObject* owner) {
-    const auto& room = services_.room.value();
+    const auto room = in_.room();
     if (!room) return nullptr;
-    return new SpacerDialogModel(services_.commands, *room, services_.fillers, services_.routes,
-                                 owner ? owner : this);
+    return new SpacerDialogModel(commands_, *room, in_.fillers, routes_, owner ? owner : this);
 }
 
 RoundSheetModel* QueueDialogsFactory::roundSheet(const QString& roundId, QObject* owner) {
-    return new RoundSheetModel(services_.room, services_.commands, services_.routes, roundId,
-                               owner ? owner : this);
+    return new RoundSheetModel(in_.room, commands_, routes_, roundId, owner ? owner : this);
 }
 
 SocialSheetModel* QueueDialogsFactory::socialSheet(const QString& socialId, QObject* owner) {
-    return new SocialSheetModel(services_.commands, socialTitle(socialId), services_.routes,
-                                owner ? owner : this);
+    return new SocialSheetModel(commands_, socialTitle(socialId), routes_, owner ? owner : this);
 }
 
 QObject* QueueDialogsFactory::openItemSettings(const QString& itemId, QQuickItem* over) {
@@ -549,13 +556,13 @@ QObject* QueueDialogsFactory::openBreakSettings(const QString& itemId, QQuickIte
 }
 
 QObject* QueueDialogsFactory::openFadeDialog(QQuickItem* over) {
-    if (!services_.room.value()) return nullptr;
+    if (!in_.room()) return nullptr;
     return openPopupWithModel(over, viewUrl("FadeDialog.qml"),
                               [&](QObject* view) { return fadeDialog(view); });
 }
 
 QObject* QueueDialogsFactory::openSpacerDialog(QQuickItem* over) {
-    if (!services_.room.value()) return nullptr;
+    if (!in_.room()) return nullptr;
     return openPopupWithModel(over, viewUrl("SpacerDialog.qml"),
                               [&](QObject* view) { return spacerDialog(view); });
 }
@@ -570,11 +577,18 @@ QObject* QueueDialogsFactory::openSocialSheet(const QString& socialId, QQuickIte
                               [&](QObject* view) { return socialSheet(socialId, view); });
 }
 
+QObject* QueueDialogsFactory::openGroupSettings(const QString& kind, const QString& groupId,
+                                                QQuickItem* over) {
+    if (kind == QLatin1String("social")) return openSocialSheet(groupId, over);
+    if (kind == QLatin1String("round")) return openRoundSheet(groupId, over);
+    return nullptr;
+}
+
 QObject* QueueDialogsFactory::openClearQueue(QQuickItem* over) {
-    const auto& room = services_.room.value();
+    const auto room = in_.room();
     if (!room || room->queue.empty()) return nullptr;
     return openPopupWithModel(over, viewUrl("ClearQueueDialog.qml"), [&](QObject* view) {
-        return new ClearQueueModel(services_.room, services_.commands, services_.routes, view);
+        return new ClearQueueModel(in_.room, commands_, routes_, view);
     });
 }
 
@@ -583,26 +597,17 @@ void QueueDialogsFactory::addSong(QQuickItem* host) {
 }
 
 QCoro::Task<> QueueDialogsFactory::runAddSong(QPointer<QQuickItem> host) {
-    if (!services_.fillers.library || !services_.fillers.playlists) co_return;
+    if (!in_.fillers.library || !in_.fillers.playlists) co_return;
     QPointer<QueueDialogsFactory> self(this);
-    const auto picked = co_await showLibrarySourcePicker(
-        host, *services_.fillers.library, *services_.fillers.playlists, LibrarySourcePickerConfig::addSong());
+    // The picker is on the route stack while it is open.
+    auto route = std::make_unique<QueueDialogRoute>(routes_, QStringLiteral("queue-add-song"), nullptr);
+    route->opened();
+    const auto picked = co_await showLibrarySourcePicker(host, *in_.fillers.library, *in_.fillers.playlists,
+                                                         LibrarySourcePickerConfig::addSong());
+    route.reset();
     // Applied only while the view that asked is still there.
     if (!self || !host || !picked) co_return;
-    addPickedSong(self->services_.commands, *picked);
-}
-
-void QueueDialogsFactory::attach(QObject* panel) {
-    if (panel) panel->setProperty(kFactoryProperty, QVariant::fromValue(static_cast<QObject*>(this)));
-}
-
-QueueDialogsFactory* QueueDialogsFactory::of(const QObject* panel) {
-    if (!panel) return nullptr;
-    return qobject_cast<QueueDialogsFactory*>(panel->property(kFactoryProperty).value<QObject*>());
-}
-
-QueueDialogsFactory* QueueDialogsLookup::forPanel(QObject* panel) const {
-    return QueueDialogsFactory::of(panel);
+    addPickedSong(self->commands_, *picked);
 }
 
 }  // namespace korvanta::queue

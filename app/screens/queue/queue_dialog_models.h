@@ -5,7 +5,9 @@
 // view that shows it. Values are properties; every gesture is one call, and
 // the calls that send ("slide end", a step, "Save") send exactly one command.
 
+#include "core/watched.h"
 #include "queue_dialogs.h"
+#include "queue_popup_width.h"
 #include "ui/library_source_picker_model.h"
 #include "ui/route_stack.h"
 
@@ -17,24 +19,32 @@
 #include <QString>
 
 #include <functional>
-
-namespace korvanta {
-class RoomNotifier;
-}  // namespace korvanta
+#include <memory>
 
 namespace korvanta::queue {
 
-// One open sheet's or dialog's place in the route stack. A sheet whose
-// subject left the room closes after the frame, and only while it is the top
-// route, so it never takes a dialog opened over it along.
+using WatchedRoom = Watched<std::shared_ptr<const protocol::Room>>;
+
+// One open sheet's, dialog's or menu's place in the route stack. A sheet
+// whose subject left the room closes after the frame, and only while it is
+// the top route, so it never takes a dialog opened over it along.
 class QueueDialogRoute : public QObject {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("Each open popup's model or menu owner makes its route")
+    // What the window leaves the popup (its width less the popup's own
+    // padding), as the view measures it; the content's width follows.
+    Q_PROPERTY(double availableWidth READ availableWidth WRITE setAvailableWidth NOTIFY widthChanged)
+    Q_PROPERTY(double contentWidth READ contentWidth NOTIFY widthChanged)
 public:
     QueueDialogRoute(RouteStack* routes, QString name, QObject* parent);
+    QueueDialogRoute(RouteStack* routes, QString name, QueuePopup popup, QObject* parent);
     ~QueueDialogRoute() override;
 
-    bool isOpen() const { return routeId_ != 0; }
+    double availableWidth() const { return availableWidth_; }
+    void setAvailableWidth(double width);
+    double contentWidth() const { return popupContentWidth(popup_, availableWidth_); }
+
     // The view has opened.
     Q_INVOKABLE void opened();
     // The view closed by any gesture (Save, Cancel, Esc, the barrier).
@@ -43,6 +53,7 @@ public:
 Q_SIGNALS:
     // The view closes itself.
     void closeRequested();
+    void widthChanged();
 
 protected:
     // Called on every room state: whether the subject is still in the room.
@@ -53,6 +64,8 @@ private:
 
     QPointer<RouteStack> routes_;
     QString name_;
+    QueuePopup popup_ = QueuePopup::itemSettings;
+    double availableWidth_ = 0;
     int routeId_ = 0;
     bool gone_ = false;
     bool closePending_ = false;
@@ -88,7 +101,7 @@ class QueueItemSettingsModel final : public QueueDialogRoute {
     Q_PROPERTY(QString sourceCaveat READ sourceCaveat NOTIFY changed)
 
 public:
-    QueueItemSettingsModel(RoomNotifier& room, QueueCommands& commands, RouteStack* routes, QString itemId,
+    QueueItemSettingsModel(WatchedRoom room, QueueCommands& commands, RouteStack* routes, QString itemId,
                            QString httpBase, QObject* parent);
 
     const QueueItemSettingsVM& vm() const { return vm_; }
@@ -135,7 +148,7 @@ Q_SIGNALS:
 private:
     void onRoom();
 
-    RoomNotifier& room_;
+    WatchedRoom room_;
     QueueItemSettingsVM vm_;
     QString httpBase_;
 };
@@ -262,7 +275,7 @@ class BreakSettingsModel final : public QueueDialogRoute {
     Q_PROPERTY(bool canMore READ canMore NOTIFY changed)
 
 public:
-    BreakSettingsModel(RoomNotifier& room, QueueCommands& commands, const protocol::QueueItem& item,
+    BreakSettingsModel(WatchedRoom room, QueueCommands& commands, const protocol::QueueItem& item,
                        FillerSources sources, RouteStack* routes, QObject* parent);
 
     const BreakSettingsVM& vm() const { return vm_; }
@@ -308,7 +321,7 @@ private:
     void onRoom();
     QCoro::Task<> runPicker(QPointer<QQuickItem> host);
 
-    RoomNotifier& room_;
+    WatchedRoom room_;
     BreakSettingsVM vm_;
     FillerSources sources_;
 };
@@ -329,7 +342,7 @@ class RoundSheetModel final : public QueueDialogRoute {
     Q_PROPERTY(QString breakText READ breakText NOTIFY changed)
 
 public:
-    RoundSheetModel(RoomNotifier& room, QueueCommands& commands, RouteStack* routes, QString roundId,
+    RoundSheetModel(WatchedRoom room, QueueCommands& commands, RouteStack* routes, QString roundId,
                     QObject* parent);
 
     const RoundSheetVM& vm() const { return vm_; }
@@ -355,7 +368,7 @@ Q_SIGNALS:
 private:
     void onRoom();
 
-    RoomNotifier& room_;
+    WatchedRoom room_;
     RoundSheetVM vm_;
 };
 
@@ -386,20 +399,20 @@ class ClearQueueModel final : public QueueDialogRoute {
     Q_PROPERTY(QString message READ message CONSTANT)
 
 public:
-    ClearQueueModel(RoomNotifier& room, QueueCommands& commands, RouteStack* routes, QObject* parent);
+    ClearQueueModel(WatchedRoom room, QueueCommands& commands, RouteStack* routes, QObject* parent);
     QString message() const { return message_; }
 
     // Clears the queue (a queue emptied meanwhile sends nothing) and closes.
     Q_INVOKABLE void clear();
 
 private:
-    RoomNotifier& room_;
+    WatchedRoom room_;
     QueueCommands& commands_;
     QString message_;
 };
 
-// Makes the sheets and dialogs of every queue panel. The panels reach it
-// through their controller (attach, then QueueDialogs.forPanel in QML).
+// Makes the sheets and dialogs of every queue panel; each panel's
+// controller hands it to the panel's dialog host.
 class QueueDialogsFactory final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -407,17 +420,17 @@ class QueueDialogsFactory final : public QObject {
     Q_PROPERTY(korvanta::RouteStack* routes READ routes CONSTANT)
 
 public:
-    struct Services {
-        RoomNotifier& room;
-        QueueCommands& commands;
-        RouteStack* routes = nullptr;       // none: sheets close without the top-route check
-        FillerSources fillers;              // the add-song and filler pickers
-        std::function<QString()> httpBase;  // the REST base covers load from
+    struct Inputs {
+        WatchedRoom room;
+        Watched<QString> httpBase;  // the REST base covers load from
+        FillerSources fillers;      // the add-song and filler pickers
     };
 
-    explicit QueueDialogsFactory(Services services, QObject* parent = nullptr);
+    // `routes` none: sheets close without the top-route check.
+    QueueDialogsFactory(Inputs inputs, QueueCommands& commands, RouteStack* routes,
+                        QObject* parent = nullptr);
 
-    RouteStack* routes() const { return services_.routes; }
+    RouteStack* routes() const { return routes_; }
 
     // Each opens its sheet or dialog over the window of `over` with a model
     // that the view owns, and returns the view. The view outlives `over` (a
@@ -428,8 +441,8 @@ public:
     Q_INVOKABLE QObject* openBreakSettings(const QString& itemId, QQuickItem* over);
     Q_INVOKABLE QObject* openFadeDialog(QQuickItem* over);
     Q_INVOKABLE QObject* openSpacerDialog(QQuickItem* over);
-    Q_INVOKABLE QObject* openRoundSheet(const QString& roundId, QQuickItem* over);
-    Q_INVOKABLE QObject* openSocialSheet(const QString& socialId, QQuickItem* over);
+    // A group header's settings: a round's lengths, a social's options.
+    Q_INVOKABLE QObject* openGroupSettings(const QString& kind, const QString& groupId, QQuickItem* over);
     Q_INVOKABLE QObject* openClearQueue(QQuickItem* over);
     // The add-song flow: the library source picker over `host`'s window,
     // then the pick queued while `host` is still there.
@@ -445,28 +458,17 @@ public:
     RoundSheetModel* roundSheet(const QString& roundId, QObject* owner);
     SocialSheetModel* socialSheet(const QString& socialId, QObject* owner);
 
-    // Lets `panel` (a queue panel's controller) find this factory.
-    void attach(QObject* panel);
-    static QueueDialogsFactory* of(const QObject* panel);
-
 private:
+    QObject* openRoundSheet(const QString& roundId, QQuickItem* over);
+    QObject* openSocialSheet(const QString& socialId, QQuickItem* over);
     QCoro::Task<> runAddSong(QPointer<QQuickItem> host);
     // The break of the room with this id, if there is one.
     std::optional<protocol::QueueItem> breakItem(const QString& itemId) const;
     QString socialTitle(const QString& socialId) const;
 
-    Services services_;
-};
-
-// QML's way from a panel's controller to its dialogs:
-// `QueueDialogs.forPanel(controller)`.
-class QueueDialogsLookup final : public QObject {
-    Q_OBJECT
-    QML_NAMED_ELEMENT(QueueDialogs)
-    QML_SINGLETON
-public:
-    using QObject::QObject;
-    Q_INVOKABLE korvanta::queue::QueueDialogsFactory* forPanel(QObject* panel) const;
+    Inputs in_;
+    QueueCommands& commands_;
+    QPointer<RouteStack> routes_;
 };
 
 }  // namespace korvanta::queue

@@ -85,6 +85,46 @@ std::optional<double> estimatedScrollTarget(const protocol::Room& room, const Co
     return std::clamp(k * kRowEstimatePx - lead, 0.0, std::max(0.0, maxScrollExtent));
 }
 
+namespace {
+
+double maxContentY(const ListViewport& list) {
+    return list.originY + std::max(0.0, list.contentHeight - list.height);
+}
+
+// The built anchor row at its alignment, within the list's scroll range.
+double builtTarget(const protocol::Room* room, const CollapsedGroups& collapsed, const ListViewport& list) {
+    const double alignment = followAlignment(room, collapsed, list.height, list.height > 0);
+    return std::clamp(*list.anchorTop - alignment * list.height, list.originY,
+                      std::max(list.originY, maxContentY(list)));
+}
+
+}  // namespace
+
+std::optional<ScrollPlan> planScrollToActive(const protocol::Room* room, const CollapsedGroups& collapsed,
+                                             const ListViewport& list, bool animate) {
+    if (!room || list.height <= 0 || !activeScrollAnchorId(*room, collapsed)) return std::nullopt;
+    if (list.anchorTop) {
+        const double distance = *list.anchorTop - list.contentY;
+        return ScrollPlan{builtTarget(room, collapsed, list), animate ? scrollDurationFor(distance) : 0,
+                          false};
+    }
+    const double alignment = followAlignment(room, collapsed, list.height, true);
+    const auto estimate =
+        estimatedScrollTarget(*room, collapsed, alignment, std::max(0.0, list.contentHeight - list.height));
+    if (!estimate) return std::nullopt;
+    const double target = list.originY + *estimate;
+    return ScrollPlan{target, animate ? scrollDurationFor(target - list.contentY) : 0, true};
+}
+
+std::optional<ScrollPlan> planSettleOnActive(const protocol::Room* room, const CollapsedGroups& collapsed,
+                                             const ListViewport& list) {
+    if (!room || list.height <= 0 || !list.anchorTop || !activeScrollAnchorId(*room, collapsed))
+        return std::nullopt;
+    const double target = builtTarget(room, collapsed, list);
+    if (std::abs(target - list.contentY) <= 0.5) return std::nullopt;
+    return ScrollPlan{target, kSettleMs, false};
+}
+
 std::optional<std::int64_t> playNextTarget(const protocol::Room& room, const std::string& itemId) {
     const auto from = indexOfId(room.queue, itemId);
     if (from < 0) return std::nullopt;

@@ -332,4 +332,25 @@ std::string frameRemoveTooltip(const FrameSpec& frame) {
     return {};
 }
 
+std::string groupSettingsTooltip(GroupKind kind) {
+    return kind == GroupKind::social ? "Social options — stop mixing"
+                                     : "Round settings — music & break lengths";
+}
+
+std::string reshuffleTooltip() {
+    return "Re-shuffle round — pick fresh songs";
+}
+
+std::string groupKindIcon(GroupKind kind) {
+    switch (kind) {
+        case GroupKind::round:
+            return "timer";
+        case GroupKind::heat:
+            return "dashboard";
+        case GroupKind::social:
+            return "nightlife";
+    }
+    return {};
+}
+
 }  // namespace korvanta::queue

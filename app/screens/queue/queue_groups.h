@@ -119,6 +119,11 @@ std::string frameTitle(const FrameSpec& frame);
 std::string frameSubtitle(const FrameSpec& frame);
 std::string frameToggleTooltip(const FrameSpec& frame);
 std::string frameRemoveTooltip(const FrameSpec& frame);
+// The settings of a round are its lengths; those of a social, stopping it.
+std::string groupSettingsTooltip(GroupKind kind);
+std::string reshuffleTooltip();
+// The icon (queue_icons) a header of the kind shows.
+std::string groupKindIcon(GroupKind kind);
 // played / total, or the total alone, or nothing.
 std::string frameMetaText(const std::optional<GroupSummary>& summary,
                           const std::optional<GroupProgress>& progress);

@@ -79,13 +79,14 @@ PinnedHeaderContent buildPinnedGroupHeader(const protocol::Room& room, const Pin
     }
     const auto summary = summarizeGroup(room.queue, 0, pinned.kind, pinned.id, true);
     out.title = summary.name;
+    out.icon = groupKindIcon(pinned.kind);
     switch (pinned.kind) {
         case GroupKind::social: {
             const bool live = room.activeSocial && room.activeSocial->instanceId == pinned.id;
-            out.icon = "nightlife";
             out.subtitle = joinParts(
                 {countText(summary.tracks, "song", "songs"), progressText, live ? "more on the way" : ""});
-            if (live) out.actions.push_back({GroupAction::options, "tune", "Social options — stop mixing"});
+            if (live)
+                out.actions.push_back({GroupAction::options, "tune", groupSettingsTooltip(pinned.kind)});
             out.actions.push_back(
                 {GroupAction::remove, "close",
                  live ? "End social — stop mixing and remove its songs" : "Remove social songs"});
@@ -93,7 +94,6 @@ PinnedHeaderContent buildPinnedGroupHeader(const protocol::Room& room, const Pin
             break;
         }
         case GroupKind::heat:
-            out.icon = "dashboard";
             out.subtitle = joinParts({countText(summary.rounds, "round", "rounds"),
                                       countText(summary.tracks, "dance", "dances"), progressText});
             out.actions.push_back({GroupAction::remove, "close", "Remove heat"});
@@ -107,12 +107,10 @@ PinnedHeaderContent buildPinnedGroupHeader(const protocol::Room& room, const Pin
                     break;
                 }
             }
-            out.icon = "timer";
             out.subtitle = joinParts({heatName, countText(summary.tracks, "dance", "dances"), progressText});
             if (summary.hasRandom)
-                out.actions.push_back(
-                    {GroupAction::reshuffle, "shuffle", "Re-shuffle round — pick fresh songs"});
-            out.actions.push_back({GroupAction::settings, "tune", "Round settings — music & break lengths"});
+                out.actions.push_back({GroupAction::reshuffle, "shuffle", reshuffleTooltip()});
+            out.actions.push_back({GroupAction::settings, "tune", groupSettingsTooltip(pinned.kind)});
             out.actions.push_back({GroupAction::remove, "close", "Remove round"});
             out.collapseTooltip = "Collapse round";
             break;

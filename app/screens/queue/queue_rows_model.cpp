@@ -1,5 +1,6 @@
 #include "queue_rows_model.h"
 
+#include "queue_icons.h"
 #include "queue_id_tracker.h"
 #include "queue_texts.h"
 
@@ -13,10 +14,6 @@ namespace {
 
 QString q(const std::string& s) {
     return QString::fromStdString(s);
-}
-
-QString argbText(std::uint32_t argb) {
-    return QStringLiteral("#%1").arg(argb, 8, 16, QLatin1Char('0'));
 }
 
 // Indices (into `seq`) of one longest strictly increasing subsequence.
@@ -54,6 +51,7 @@ QVariantMap frameToMap(const FrameSpec& frame) {
     return {
         {QStringLiteral("kind"), QString::fromLatin1(kind)},
         {QStringLiteral("groupId"), q(frame.id)},
+        {QStringLiteral("icon"), q(iconGlyph(groupKindIcon(frame.kind)))},
         {QStringLiteral("isFirst"), frame.isFirst},
         {QStringLiteral("isLast"), frame.isLast},
         {QStringLiteral("collapsed"), frame.collapsed},
@@ -62,10 +60,35 @@ QVariantMap frameToMap(const FrameSpec& frame) {
         {QStringLiteral("subtitle"), q(frameSubtitle(frame))},
         {QStringLiteral("toggleTooltip"), q(frameToggleTooltip(frame))},
         {QStringLiteral("removeTooltip"), q(frameRemoveTooltip(frame))},
+        {QStringLiteral("settingsTooltip"), q(groupSettingsTooltip(frame.kind))},
+        {QStringLiteral("reshuffleTooltip"), q(reshuffleTooltip())},
         {QStringLiteral("canReshuffle"), frame.canReshuffle},
         {QStringLiteral("canSettings"), frame.canSettings},
         {QStringLiteral("canRemove"), frame.canRemove},
         {QStringLiteral("progress"), progress},
+    };
+}
+
+std::optional<DropGap> dropGapAt(std::int64_t index, std::optional<std::int64_t> hoverIndex,
+                                 const std::vector<DropHoverItem>& hoverItems,
+                                 const std::optional<PendingDrop>& pending) {
+    if (hoverIndex == index) return DropGap{hoverItems, false};
+    if (!pending || pending->insertAt != index) return std::nullopt;
+    DropGap gap{{}, true};
+    for (const auto& name : pending->names) gap.items.push_back(DropHoverItem{false, q(name)});
+    return gap;
+}
+
+QVariantMap gapToMap(const std::optional<DropGap>& gap) {
+    QVariantList items;
+    if (gap)
+        for (const auto& item : gap->items)
+            items.append(
+                QVariantMap{{QStringLiteral("isDir"), item.isDir}, {QStringLiteral("name"), item.name}});
+    return {
+        {QStringLiteral("shown"), gap.has_value()},
+        {QStringLiteral("items"), items},
+        {QStringLiteral("dimmed"), gap && gap->dimmed},
     };
 }
 
@@ -96,7 +119,7 @@ std::string breakFillerText(const protocol::QueueItem& item, const protocol::Roo
 
 }  // namespace
 
-std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& in) {
+std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& in, const DropHover& hover) {
     std::vector<QueueRowData> out;
     if (!in.room) return out;
     static const CollapsedGroups kNone;
@@ -122,7 +145,7 @@ std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& in) {
             const auto& t = item.track->common();
             row.title = q(t.title);
             row.coverUrl = q(t.coverUrl.value_or(""));
-            if (const auto dot = sourceDotColor(*item.track)) row.sourceDotColor = argbText(*dot);
+            if (const auto dot = sourceDotColor(*item.track)) row.sourceDotColor = QColor::fromRgba(*dot);
         }
         row.metaText = q(metaFolderArtist(item));
         row.bpmText = q(bpmText(item));
@@ -137,10 +160,16 @@ std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& in) {
         row.showsRow = f.showsRow;
         row.heatFrame = f.heat;
         row.innerFrame = f.inner;
+        static const std::optional<PendingDrop> kNoDrop;
+        const auto& pending = in.tracker ? in.tracker->pendingDrop() : kNoDrop;
         if (in.tracker) {
             row.entering = in.tracker->entering().count(item.id) > 0;
             row.exiting = in.tracker->exiting().count(item.id) > 0;
         }
+        const auto index = static_cast<std::int64_t>(i);
+        row.gapAbove = dropGapAt(index, hover.index, hover.items, pending);
+        if (i + 1 == room.queue.size())
+            row.gapBelow = dropGapAt(index + 1, hover.index, hover.items, pending);
         out.push_back(std::move(row));
     }
     return out;
@@ -203,6 +232,10 @@ QVariant QueueRowsModel::roleValue(const QueueRowData& r, int role) {
             return r.heatFrame ? frameToMap(*r.heatFrame) : QVariantMap();
         case InnerFrameRole:
             return r.innerFrame ? frameToMap(*r.innerFrame) : QVariantMap();
+        case GapAboveRole:
+            return gapToMap(r.gapAbove);
+        case GapBelowRole:
+            return gapToMap(r.gapBelow);
         default:
             return {};
     }
@@ -232,6 +265,8 @@ QHash<int, QByteArray> QueueRowsModel::roleNames() const {
         {ExitingRole, "exiting"},
         {HeatFrameRole, "heatFrame"},
         {InnerFrameRole, "innerFrame"},
+        {GapAboveRole, "gapAbove"},
+        {GapBelowRole, "gapBelow"},
     };
 }
 
@@ -294,7 +329,7 @@ void QueueRowsModel::update(std::vector<QueueRowData> next) {
     for (std::size_t i = 0; i < next.size() && i < rows_.size(); ++i) {
         if (rows_[i] == next[i]) continue;
         QList<int> roles;
-        for (int role = ItemIdRole; role <= InnerFrameRole; ++role)
+        for (int role = ItemIdRole; role <= GapBelowRole; ++role)
             if (roleValue(rows_[i], role) != roleValue(next[i], role)) roles.append(role);
         rows_[i] = std::move(next[i]);
         const auto idx = index(static_cast<int>(i));

@@ -5,11 +5,14 @@
 // report dataChanged), never as a reset: a reset would rebuild every delegate
 // and lose the running enter and exit animations and the scroll position.
 
+#include "platform/drop_expansion.h"
 #include "queue_dialogs.h"
+#include "queue_drop.h"
 #include "queue_groups.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
+#include <QColor>
 #include <QString>
 #include <QVariantMap>
 
@@ -21,6 +24,20 @@ namespace korvanta::queue {
 
 class QueueIdTracker;
 
+// A drop gap open in the list: the dragged items where a hover is, dimmed
+// placeholders where a drop's files are on their way.
+struct DropGap {
+    std::vector<DropHoverItem> items;
+    bool dimmed = false;
+    bool operator==(const DropGap&) const = default;
+};
+
+// The gap at `index` (before the row of that index; the queue's length is
+// after the last row): the hover's when it is there, else the pending drop's.
+std::optional<DropGap> dropGapAt(std::int64_t index, std::optional<std::int64_t> hoverIndex,
+                                 const std::vector<DropHoverItem>& hoverItems,
+                                 const std::optional<PendingDrop>& pending);
+
 // What one row shows, as plain values the view binds to.
 struct QueueRowData {
     QString itemId;
@@ -31,7 +48,8 @@ struct QueueRowData {
     QString durationText;
     QString addedByName;
     QString coverUrl;
-    QString sourceDotColor;
+    // Transparent for uploads, which show no dot.
+    QColor sourceDotColor = QColor(Qt::transparent);
     bool isRandom = false;
     QString rerollTooltip;
     bool customized = false;
@@ -48,6 +66,9 @@ struct QueueRowData {
     // whole rest of an update.
     std::optional<FrameSpec> heatFrame;
     std::optional<FrameSpec> innerFrame;
+    // The drop gap above the row and, for the last row, below it.
+    std::optional<DropGap> gapAbove;
+    std::optional<DropGap> gapBelow;
 
     bool operator==(const QueueRowData&) const = default;
 };
@@ -61,8 +82,17 @@ struct QueueRowsInput {
     FillerLibrary fillers;
 };
 
-std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& input);
+// A drag from the file manager over the list: the index it would insert at
+// and what it carries.
+struct DropHover {
+    std::optional<std::int64_t> index;
+    std::vector<DropHoverItem> items;
+};
+
+std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& input, const DropHover& hover = {});
 QVariantMap frameToMap(const FrameSpec& frame);
+// {shown, items: [{isDir, name}], dimmed}; a closed gap is not shown.
+QVariantMap gapToMap(const std::optional<DropGap>& gap);
 
 class QueueRowsModel : public QAbstractListModel {
     Q_OBJECT
@@ -92,6 +122,8 @@ public:
         ExitingRole,
         HeatFrameRole,
         InnerFrameRole,
+        GapAboveRole,
+        GapBelowRole,
     };
     Q_ENUM(Role)
 
@@ -103,7 +135,7 @@ public:
 
     void update(std::vector<QueueRowData> next);
     const std::vector<QueueRowData>& rows() const { return rows_; }
-    Q_INVOKABLE int indexOfId(const QString& id) const;
+    int indexOfId(const QString& id) const;
 
 private:
     static QVariant roleValue(const QueueRowData& row, int role);

@@ -81,6 +81,26 @@ std::string playbackModeLabel(protocol::PlaybackMode mode) {
     return {};
 }
 
+std::string playbackModeIcon(protocol::PlaybackMode mode) {
+    using protocol::PlaybackMode;
+    switch (mode) {
+        case PlaybackMode::playOne:
+            return "looks-one";
+        case PlaybackMode::playAll:
+        case PlaybackMode::playAllRepeatLast:
+            return "playlist-play";
+        case PlaybackMode::repeatOne:
+            return "repeat-one";
+        case PlaybackMode::repeatAll:
+            return "repeat";
+        case PlaybackMode::random:
+            return "shuffle";
+        case PlaybackMode::repeatRandom:
+            return "shuffle-on";
+    }
+    return {};
+}
+
 std::string faderLabel(const protocol::QueueDefaults& d) {
     return d.fadeDurationMs > 0 ? formatMSS(d.fadeStartAtMs) : "Off";
 }

@@ -27,6 +27,8 @@ bool breakShowsFiller(const protocol::QueueItem& item);
 
 // Toolbar.
 std::string playbackModeLabel(protocol::PlaybackMode mode);
+// The icon (queue_icons) of a play type.
+std::string playbackModeIcon(protocol::PlaybackMode mode);
 std::string faderLabel(const protocol::QueueDefaults& defaults);
 std::string faderTooltip(const protocol::QueueDefaults& defaults);
 std::string breakButtonTooltip(const protocol::QueueDefaults& defaults);

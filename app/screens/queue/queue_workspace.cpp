@@ -31,11 +31,11 @@ WorkspaceSummary summarizeQueueWorkspace(const std::vector<QueueItem>& queue) {
 }
 
 std::vector<WorkspaceMetric> workspaceMetrics(const WorkspaceSummary& summary) {
-    std::vector<WorkspaceMetric> out{{"track", countText(summary.tracks, "track", "tracks")},
-                                     {"break", countText(summary.breaks, "break", "breaks")}};
-    if (summary.rounds > 0) out.push_back({"round", countText(summary.rounds, "round", "rounds")});
-    if (summary.heats > 0) out.push_back({"heat", countText(summary.heats, "heat", "heats")});
-    if (summary.totalMs > 0) out.push_back({"time", formatDuration(summary.totalMs)});
+    std::vector<WorkspaceMetric> out{{"music-note", countText(summary.tracks, "track", "tracks")},
+                                     {"timer", countText(summary.breaks, "break", "breaks")}};
+    if (summary.rounds > 0) out.push_back({"event-note", countText(summary.rounds, "round", "rounds")});
+    if (summary.heats > 0) out.push_back({"dashboard", countText(summary.heats, "heat", "heats")});
+    if (summary.totalMs > 0) out.push_back({"schedule", formatDuration(summary.totalMs)});
     return out;
 }
 

@@ -25,7 +25,7 @@ struct WorkspaceSummary {
 WorkspaceSummary summarizeQueueWorkspace(const std::vector<protocol::QueueItem>& queue);
 
 // The summary bar's pills: tracks and breaks always, rounds, heats and the
-// total time only when above 0. `icon` names the pill's icon.
+// total time only when above 0. `icon` names the pill's icon (queue_icons).
 struct WorkspaceMetric {
     std::string icon;
     std::string text;

@@ -1,0 +1,46 @@
+#include "composition/queue_wiring.h"
+
+#include "audio/player_controller.h"
+#include "composition/app_container.h"
+#include "services/http/rest_conventions.h"
+#include "state/library_notifier.h"
+#include "state/room_notifier.h"
+#include "state/server_url_notifier.h"
+#include "state/session_notifiers.h"
+
+namespace korvanta {
+
+QueueWiring::QueueWiring(AppContainer& container, RouteStack* routes, SnackBarController* snackBars,
+                         QObject* parent)
+    : QObject(parent),
+      commands_(std::make_unique<queue::ConnectionQueueCommands>(container.connection(), container.room())) {
+    RoomNotifier& room = container.room();
+    ServerUrlNotifier& serverUrl = container.serverUrl();
+    PlayerController& player = container.player();
+    LibraryNotifier& library = container.library();
+    PlaylistsNotifier& playlists = container.playlists();
+    const Watched<std::shared_ptr<const protocol::Room>> watchedRoom{&room, [&room] { return room.value(); }};
+    const Watched<QString> httpBase{&serverUrl, [&serverUrl] { return wsUrlToHttpBase(serverUrl.value()); }};
+    dialogs_ = std::make_unique<queue::QueueDialogsFactory>(
+        queue::QueueDialogsFactory::Inputs{watchedRoom, httpBase, {&library, &playlists}}, *commands_,
+        routes);
+    panels_ = std::make_unique<queue::QueuePanelFactory>(
+        queue::QueuePanelInputs{watchedRoom,
+                                {&player, [&player] { return player.state().positionMs; }},
+                                httpBase,
+                                {&library, [&library] { return library.value(); }},
+                                {&playlists, [&playlists] { return playlists.shared(); }}},
+        *commands_,
+        queue::QueuePanelTools{container.clock(),
+                               container.lastFadeMemory(),
+                               &container.queueUploads(),
+                               snackBars,
+                               routes,
+                               dialogs_.get(),
+                               {}},
+        &container.queuePanelAnchor());
+}
+
+QueueWiring::~QueueWiring() = default;
+
+}  // namespace korvanta

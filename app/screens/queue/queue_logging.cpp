@@ -1,0 +1,3 @@
+#include "queue_logging.h"
+
+Q_LOGGING_CATEGORY(lcQueue, "korvanta.queue")
