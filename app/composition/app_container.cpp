@@ -130,10 +130,9 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
     // what it is built from, so a notice, a reconnect step or a room push does
     // not reach the server again.
     ConnectionController& connection = *connection_;
-    const SessionSource session{&connection,
-                                [&connection]() -> const ConnectionState& { return connection.state(); }};
+    const Watched<ConnectionState> session{&connection, [&connection] { return connection.state(); }};
     ServerUrlNotifier& serverUrl = *serverUrl_;
-    const ServerUrlSource url{&serverUrl, [&serverUrl] { return serverUrl.value(); }};
+    const Watched<QString> url{&serverUrl, [&serverUrl] { return serverUrl.value(); }};
 
     // The viewed owner watches the room's id.
     viewedOwner_ = std::make_unique<ViewedLibraryOwnerNotifier>(*room_);
