@@ -12,6 +12,7 @@
 #include "audio/youtube_driver.h"
 #include "audio/youtube_sign_in.h"
 #include "platform/web_view_data_folder.h"
+#include "ws/connection_controller.h"
 #include "ws/is_master_notifier.h"
 
 namespace korvanta {
@@ -22,7 +23,20 @@ AppRoot::AppRoot(AppContainer& container, Window window, QObject* parent) : QObj
         new AppShell(window.fullScreen, window.textScale, {&seed, [&seed] { return seed.value(); }}, this);
     snackBars_ = new SnackBarController(container.clock(), this);
     routes_ = new RouteStack(this);
-    viewModels_ = new ViewModelFactory(container, snackBars_, this);
+    artwork_ = new ArtworkServices(container.transport(), container.clock(), this);
+    ConnectionController& session = container.connection();
+    ServerUrlNotifier& server = container.serverUrl();
+    emptyOnSessionEnd(*artwork_, {&session, [&session] { return session.state(); }},
+                      {&server, [&server] { return server.value(); }});
+    peaks_ = std::make_unique<ServicePeaksSource>(artwork_->peaks());
+    ViewModelFactory::Deps deps;
+    deps.snackBars = snackBars_;
+    deps.routes = routes_;
+    deps.peaks = peaks_.get();
+    deps.tint = [tints = &artwork_->tints()](QObject* owner) -> ConsoleTint* {
+        return new CoverConsoleTint(*tints, owner);
+    };
+    viewModels_ = new ViewModelFactory(container, std::move(deps), this);
     queuePanels_ = new queue::QueuePanelFactory(
         {container.room(), container.connection(), container.clock(), container.lastFadeMemory(),
          &container.queueUploads(), snackBars_, &container.player(), &container.serverUrl(),
@@ -46,7 +60,6 @@ AppRoot::AppRoot(AppContainer& container, Window window, QObject* parent) : QObj
                                            webView2DataFolder(QStringLiteral("lumora_yt_player.WebView2")),
                                            webView2DataFolder(QStringLiteral("lumora.WebView2"))},
                                           this);
-    viewModels_->setRoutes(routes_);
 }
 
 }  // namespace korvanta

@@ -63,15 +63,20 @@ QCoro::Task<> setThemeColorQuietly(QPointer<SessionController> session, std::uin
 
 }  // namespace
 
-ViewModelFactory::ViewModelFactory(AppContainer& container, SnackBarController* snackBars, QObject* parent)
+ViewModelFactory::ViewModelFactory(AppContainer& container, Deps deps, QObject* parent)
     : QObject(parent),
       container_(container),
-      snackBars_(snackBars),
+      snackBars_(deps.snackBars),
+      routes_(deps.routes),
+      peaks_(deps.peaks),
+      makeRecorder_(std::move(deps.makeRecorder)),
       playerPort_(container.player()),
       roomCommands_(container.connection()),
       voice_(container.apis().voice),
       account_(container.apis().account),
-      sharing_(container.apis().sharing) {}
+      sharing_(container.apis().sharing),
+      tintMaker_(std::move(deps.tint)),
+      openBrowser_(std::move(deps.openBrowser)) {}
 
 HomeViewModel* ViewModelFactory::home(QObject* owner) {
     AppContainer& c = container_;

@@ -33,6 +33,12 @@
 namespace korvanta::testing {
 namespace {
 
+ViewModelFactory::Deps withRoutes(RouteStack* routes) {
+    ViewModelFactory::Deps deps;
+    deps.routes = routes;
+    return deps;
+}
+
 using Make = std::function<QObject*(ViewModelFactory&, QObject*)>;
 
 struct MadeCase {
@@ -48,11 +54,10 @@ class FactoryWiring : public ::testing::TestWithParam<MadeCase> {
 protected:
     TestClient client{QUrl(QStringLiteral("ws://127.0.0.1:9/ws"))};
     RouteStack routes;
-    ViewModelFactory factory{*client.app, nullptr};
+    ViewModelFactory factory{*client.app, withRoutes(&routes)};
 };
 
 TEST_P(FactoryWiring, AViewModelBelongsToTheItemThatAskedAndGoesWithIt) {
-    factory.setRoutes(&routes);
     auto owner = std::make_unique<QObject>();
     QPointer<QObject> made = GetParam().make(factory, owner.get());
     ASSERT_TRUE(made);
@@ -78,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 class FactoryFootnote : public ::testing::Test {
 protected:
     TestClient client{QUrl(QStringLiteral("ws://127.0.0.1:9/ws"))};
-    ViewModelFactory factory{*client.app, nullptr};
+    ViewModelFactory factory{*client.app};
     QObject owner;
 };
 
@@ -102,10 +107,10 @@ TEST_F(FactoryFootnote, EachOfItsOtherSourcesRefreshesIt) {
 
 TEST_F(FactoryFootnote, TheExpandedSheetTakesItsPlaceInTheRouteStack) {
     nowplaying::NowPlayingViewModel* vm = factory.nowPlaying(&owner);
-    EXPECT_EQ(factory.expandedSheet(vm, &owner), nullptr) << "no route stack yet";
+    EXPECT_EQ(factory.expandedSheet(vm, &owner), nullptr) << "no route stack";
     RouteStack routes;
-    factory.setRoutes(&routes);
-    nowplaying::ExpandedSheetRoute* sheet = factory.expandedSheet(vm, &owner);
+    ViewModelFactory routed{*client.app, withRoutes(&routes)};
+    nowplaying::ExpandedSheetRoute* sheet = routed.expandedSheet(vm, &owner);
     ASSERT_NE(sheet, nullptr);
     sheet->show();
     EXPECT_EQ(routes.topName(), QStringLiteral("expanded-player"));
@@ -120,8 +125,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.start());
         client = std::make_unique<TestClient>(server.wsUrl());
-        factory = std::make_unique<ViewModelFactory>(*client->app, nullptr);
-        factory->setRoutes(&routes);
+        factory = std::make_unique<ViewModelFactory>(*client->app, withRoutes(&routes));
     }
 
     void load(int width, int height) {

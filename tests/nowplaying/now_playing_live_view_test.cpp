@@ -59,7 +59,7 @@ struct Place {
 // device's factory for its view model as the room view does.
 struct DeviceBar {
     DeviceBar(AppContainer& app, const Place& place)
-        : factory(app, nullptr), view(place.width, place.height), name(place.name) {
+        : factory(app), view(place.width, place.height), name(place.name) {
         slot = view.load(QStringLiteral(R"(
             import QtQuick
             import Korvanta.Room

@@ -33,8 +33,9 @@ protected:
         ASSERT_TRUE(server.start());
         client = std::make_unique<TestClient>(server.wsUrl());
         AppContainer& app = *client->app;
-        factory = std::make_unique<ViewModelFactory>(app, nullptr);
-        factory->setRoutes(&routes);
+        ViewModelFactory::Deps deps;
+        deps.routes = &routes;
+        factory = std::make_unique<ViewModelFactory>(app, std::move(deps));
         queuePanels = std::make_unique<queue::QueuePanelFactory>(queue::QueuePanelFactory::Services{
             app.room(), app.connection(), app.clock(), app.lastFadeMemory(), &app.queueUploads(), nullptr,
             &app.player(), &app.serverUrl(), &app.queuePanelAnchor()});

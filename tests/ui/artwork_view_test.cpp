@@ -33,7 +33,7 @@ QQuickItem* findVisualItem(QQuickItem* item, const QString& name) {
 }
 
 // The test server with generated covers and peaks, the real transport,
-// and the artwork services attached to a QML engine.
+// and the artwork services handed to a QML engine's views.
 class ArtworkViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -44,7 +44,6 @@ protected:
         artwork.addCover("photo", testing::CoverStyle::photo);
         artwork.addCover("grey", testing::CoverStyle::grey);
         artwork.addPeaks("song", peaks());
-        services.attach(engine);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     }
 
@@ -57,6 +56,10 @@ protected:
     std::unique_ptr<QObject> load(const QByteArray& qml, QQuickWindow*& window) {
         QQmlComponent component(&engine);
         component.setData(qml, QUrl());
+        // As the root view hands over the app root's, once the kit is imported.
+        Artwork* kit = Artwork::forEngine(engine);
+        EXPECT_NE(kit, nullptr);
+        if (kit) kit->setServices(&services);
         std::unique_ptr<QObject> root(component.createWithInitialProperties({{"base", base}}));
         EXPECT_NE(root, nullptr) << component.errorString().toStdString();
         window = qobject_cast<QQuickWindow*>(root.get());
