@@ -2,8 +2,8 @@
 #include "../queue/queue_items.h"
 #include "../queue/recording_queue_commands.h"
 #include "fake_clock.h"
-#include "home_window.h"
 #include "platform/memory_key_value_store.h"
+#include "screen_harness.h"
 #include "screens/home/connect_form_view_model.h"
 #include "screens/home/home_view_model.h"
 #include "screens/home/linked_accounts_view_model.h"
@@ -186,8 +186,9 @@ protocol::Member member(const char* user, const char* name, bool master,
 class HomeViewsTest : public ::testing::Test {
 protected:
     void load(int width, int height) {
-        window = test::loadHomeWindow(engine, {&shell, &vms, &queuePanels, false}, width, height);
-        ASSERT_NE(window, nullptr);
+        view = std::make_unique<test::ScreenHarness>(width, height);
+        ASSERT_NE(view->loadHome({&shell, &vms, &queuePanels, false}), nullptr);
+        window = &view->window();
         settle();
     }
 
@@ -224,8 +225,8 @@ protected:
     FixtureViewModels vms;
     FixtureQueuePanels queuePanels;
     AppShell shell{nullptr, 1.0};
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<test::ScreenHarness> view;
+    QQuickWindow* window = nullptr;
 };
 
 TEST_F(HomeViewsTest, ConnectFormAndItsAdvancedSectionUnderANotice) {
@@ -360,6 +361,7 @@ TEST_F(HomeViewsTest, LinkedAccountsPage) {
     spotify.linked = true;
     spotify.externalDisplayName = "DJ Anna";
     vms.accounts.set({spotify});
+    QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
     component.setData(R"(
@@ -379,10 +381,11 @@ TEST_F(HomeViewsTest, LinkedAccountsPage) {
             LinkedAccountsPage { anchors.fill: parent; viewModels: window.vms }
         })",
                       QUrl());
-    window.reset(qobject_cast<QQuickWindow*>(component.createWithInitialProperties(
+    std::unique_ptr<QQuickWindow> page(qobject_cast<QQuickWindow*>(component.createWithInitialProperties(
         {{QStringLiteral("vms"), QVariant::fromValue(static_cast<QObject*>(&vms))}})));
-    ASSERT_NE(window, nullptr) << component.errorString().toStdString();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_NE(page, nullptr) << component.errorString().toStdString();
+    window = page.get();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     EXPECT_TRUE(shows("spotifyTile"));
     EXPECT_TRUE(shows("appleMusicTile"));
     EXPECT_TRUE(shows("youtubeTile"));

@@ -1,6 +1,6 @@
 #include "composition/app_container.h"
 #include "composition/view_model_factory.h"
-#include "home_window.h"
+#include "screen_harness.h"
 #include "screens/nowplaying/expanded_sheet_route.h"
 #include "screens/nowplaying/now_playing_view_model.h"
 #include "screens/room/room_layout.h"
@@ -129,8 +129,9 @@ protected:
     }
 
     void load(int width, int height) {
-        window = test::loadHomeWindow(engine, {&shell, factory.get(), nullptr, true}, width, height);
-        ASSERT_NE(window, nullptr);
+        view = std::make_unique<test::ScreenHarness>(width, height);
+        ASSERT_NE(view->loadHome({&shell, factory.get(), nullptr, true}), nullptr);
+        window = &view->window();
     }
 
     QQuickItem* item(const char* name) const { return test::findVisual(*window, QString::fromLatin1(name)); }
@@ -146,8 +147,8 @@ protected:
     RouteStack routes;
     std::unique_ptr<ViewModelFactory> factory;
     AppShell shell{nullptr, 1.0};
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<test::ScreenHarness> view;
+    QQuickWindow* window = nullptr;
 };
 
 TEST_F(RoomWiringEndToEnd, SignInCreateARoomThenTheBarShowsAndTheMemberCountOpensTheMembers) {

@@ -1,6 +1,6 @@
 #include "composition/app_container.h"
 #include "composition/view_model_factory.h"
-#include "home_window.h"
+#include "screen_harness.h"
 #include "screens/queue/queue_dialog_models.h"
 #include "screens/queue/queue_panel_factory.h"
 #include "screens/room/room_view_model.h"
@@ -45,18 +45,18 @@ protected:
         queuePanels->setDialogs(dialogs.get());
     }
 
-    void TearDown() override { closeView(window); }
+    void TearDown() override { closeView(view); }
 
     void click(QQuickItem* target) {
         ASSERT_NE(target, nullptr);
-        QTest::mouseClick(window.get(), Qt::LeftButton, {},
+        QTest::mouseClick(window, Qt::LeftButton, {},
                           target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
     }
 
     void load(int width, int height) {
-        window =
-            test::loadHomeWindow(engine, {&shell, factory.get(), queuePanels.get(), true}, width, height);
-        ASSERT_NE(window, nullptr);
+        view = std::make_unique<test::ScreenHarness>(width, height);
+        ASSERT_NE(view->loadHome({&shell, factory.get(), queuePanels.get(), true}), nullptr);
+        window = &view->window();
     }
 
     QQuickItem* item(const QString& name) const { return test::findVisual(*window, name); }
@@ -76,8 +76,8 @@ protected:
     std::unique_ptr<queue::QueuePanelFactory> queuePanels;
     std::unique_ptr<queue::QueueDialogsFactory> dialogs;
     AppShell shell{nullptr, 1.0};
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<test::ScreenHarness> view;
+    QQuickWindow* window = nullptr;
 };
 
 TEST_F(QueuePanelInTheRoom, ThePanelOnScreenQueuesABreakAndIsWhereTheLibraryAims) {
@@ -92,7 +92,7 @@ TEST_F(QueuePanelInTheRoom, ThePanelOnScreenQueuesABreakAndIsWhereTheLibraryAims
 
     QQuickItem* add = item(QStringLiteral("breakButtonMain"));
     ASSERT_NE(add, nullptr);
-    QTest::mouseClick(window.get(), Qt::LeftButton, {},
+    QTest::mouseClick(window, Qt::LeftButton, {},
                       add->mapToScene(QPointF(add->width() / 2, add->height() / 2)).toPoint());
     ASSERT_TRUE(waitUntil([&] { return queueLength() == before + 1; })) << "the server added the break";
     const QString id = QString::fromStdString(client->app->room().value()->queue.back().id);
