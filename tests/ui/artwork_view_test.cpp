@@ -1,5 +1,6 @@
 #include "fake_clock.h"
 #include "rest/artwork_routes.h"
+#include "screen_harness.h"
 #include "screenshot.h"
 #include "services/http/http_transport.h"
 #include "test_server.h"
@@ -290,8 +291,9 @@ TEST_F(ArtworkViewTest, AnAvatarFetchesItsPictureFromTheWebOnly) {
     ASSERT_TRUE(waitUntil([&] { return !findVisualItem(web, "avatarInitials")->isVisible(); }));
     EXPECT_EQ(artwork.requestCount("/api/blobs/photo/cover?w=80"), 1);
     EXPECT_TRUE(services.covers().contains(coverCacheKey(base + "/api/blobs/photo/cover", 80)));
-    // The local file decodes long before a reply crosses the loopback.
-    QTest::qWait(50);
+    // The local file would have decoded long before a reply crossed the
+    // loopback, and shown by the next frame.
+    ASSERT_TRUE(test::waitForFrame(*window));
     EXPECT_TRUE(findVisualItem(file, "avatarInitials")->isVisible());
     KORVANTA_SAVE_SCREENSHOT(*window, "artwork-avatars");
 }
