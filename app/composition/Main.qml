@@ -29,6 +29,14 @@ ApplicationWindow {
         value: window.appRoot.shell.themeSeed
     }
 
+    // Every cover, tint and waveform of the window fetches through the
+    // root's artwork and shares its caches.
+    Binding {
+        target: Artwork
+        property: "services"
+        value: window.appRoot.artwork
+    }
+
     // Colour changes of the seed fade over the theme's animation time. One
     // Behavior per object: Qt 6.4 crashes on loading an object with two.
     QtObject {

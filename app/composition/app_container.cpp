@@ -16,9 +16,9 @@
 #include "services/auth/session_store.h"
 #include "services/library/queue_upload_run.h"
 #include "services/library/upload_queue_controller.h"
-#include "state/last_fade_memory.h"
 #include "services/library/viewed_library.h"
 #include "services/library/viewed_playlists.h"
+#include "state/last_fade_memory.h"
 
 #include "core/crash_reporter.h"
 #include "platform/clock.h"
@@ -58,6 +58,7 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
                  : std::make_unique<KeychainKeyValueStore>(QString::fromLatin1(kCredentialService));
     transport_ =
         dependencies.transport ? std::move(dependencies.transport) : std::make_unique<QtHttpTransport>();
+    browserOpener_ = std::move(dependencies.browserOpener);
 
     // --- session ------------------------------------------------------
     serverUrl_ = std::make_unique<ServerUrlNotifier>(*store_);
@@ -130,10 +131,9 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
     // what it is built from, so a notice, a reconnect step or a room push does
     // not reach the server again.
     ConnectionController& connection = *connection_;
-    const SessionSource session{&connection,
-                                [&connection]() -> const ConnectionState& { return connection.state(); }};
+    const Watched<ConnectionState> session{&connection, [&connection] { return connection.state(); }};
     ServerUrlNotifier& serverUrl = *serverUrl_;
-    const ServerUrlSource url{&serverUrl, [&serverUrl] { return serverUrl.value(); }};
+    const Watched<QString> url{&serverUrl, [&serverUrl] { return serverUrl.value(); }};
 
     // The viewed owner watches the room's id.
     viewedOwner_ = std::make_unique<ViewedLibraryOwnerNotifier>(*room_);
@@ -147,7 +147,7 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
     QObject::connect(room_.get(), &Notifier::changed, this, clients);
     updateClients();
 
-    auth_ = std::make_unique<AuthService>(*sessionStore_, *clock_, *transport_, AuthService::BrowserOpener{});
+    auth_ = std::make_unique<AuthService>(*sessionStore_, *clock_, *transport_, browserOpener_);
     // The profile colour watches the session user's colour.
     myThemeColor_ = std::make_unique<MyThemeColorNotifier>(session);
     session_ =
@@ -324,11 +324,6 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
 AppContainer::~AppContainer() {
     // The player goes first: its disposal still talks to the session.
     player_.reset();
-}
-
-void AppContainer::setBrowserOpener(AuthService::BrowserOpener openBrowser) {
-    browserOpener_ = openBrowser;
-    auth_->setBrowserOpener(std::move(openBrowser));
 }
 
 void AppContainer::updateClients() {

@@ -93,6 +93,9 @@ public:
         QString audioCacheDirectory;
         // Null listens to the default microphone.
         std::function<std::unique_ptr<PcmSource>()> microphone;
+        // How the sign-in and the remote players open the system browser;
+        // null opens nothing (the GUI's start-up hands the desktop's).
+        AuthService::BrowserOpener browserOpener;
     };
 
     explicit AppContainer(Dependencies dependencies = {}, QObject* parent = nullptr);
@@ -174,8 +177,6 @@ public:
     ActiveThemeSeedNotifier& activeThemeSeed() const { return *activeThemeSeed_; }
     AppleMusicConfiguredNotifier& appleMusicConfigured() const { return *appleMusicConfigured_; }
     LanOriginNotifier& lanOrigin() const { return *lanOrigin_; }
-    // The GUI's way of opening the system browser, handed over at start-up.
-    void setBrowserOpener(AuthService::BrowserOpener openBrowser);
     // The video-site player the screens bind to (its state, openPlayerTab).
     YouTubeDriver& youtubeDriver() const { return *youtubeDriver_; }
     // The video site's sign-in overlay: the account screens show it.
@@ -197,6 +198,7 @@ private:
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<HttpTransport> transport_;
+    AuthService::BrowserOpener browserOpener_;
 
     // --- session ------------------------------------------------------
     std::unique_ptr<ServerUrlNotifier> serverUrl_;
@@ -267,7 +269,6 @@ private:
     YouTubeDriver* youtubeDriver_ = nullptr;
     std::unique_ptr<YouTubeSignIn> youtubeSignIn_;
     QUrl videoSiteOrigin_;
-    AuthService::BrowserOpener browserOpener_;
     std::unique_ptr<RemoteDriver> appleMusicDriver_;
     AppleMusicDriver* appleMusicDriverImpl_ = nullptr;
     std::unique_ptr<VideoResolver> videoResolver_;

@@ -12,17 +12,33 @@
 #include "audio/youtube_driver.h"
 #include "audio/youtube_sign_in.h"
 #include "platform/web_view_data_folder.h"
+#include "ws/connection_controller.h"
 #include "ws/is_master_notifier.h"
 
 namespace korvanta {
 
 AppRoot::AppRoot(AppContainer& container, Window window, QObject* parent) : QObject(parent) {
     ActiveThemeSeedNotifier& seed = container.activeThemeSeed();
-    shell_ = new AppShell(window.fullScreen, window.textScale,
-                          ThemeSeedSource{&seed, [&seed] { return seed.value(); }}, this);
+    shell_ =
+        new AppShell(window.fullScreen, window.textScale, {&seed, [&seed] { return seed.value(); }}, this);
     snackBars_ = new SnackBarController(container.clock(), this);
     routes_ = new RouteStack(this);
-    viewModels_ = new ViewModelFactory(container, snackBars_, this);
+    artwork_ = new ArtworkServices(container.transport(), container.clock(), this);
+    ConnectionController& session = container.connection();
+    ServerUrlNotifier& server = container.serverUrl();
+    emptyOnSessionEnd(*artwork_, {&session, [&session] { return session.state(); }},
+                      {&server, [&server] { return server.value(); }});
+    peaks_ = std::make_unique<ServicePeaksSource>(artwork_->peaks());
+    ViewModelFactory::Deps deps;
+    deps.snackBars = snackBars_;
+    deps.routes = routes_;
+    deps.peaks = peaks_.get();
+    deps.tint = [tints = &artwork_->tints()](QObject* owner) -> ConsoleTint* {
+        return new CoverConsoleTint(*tints, owner);
+    };
+    deps.openBrowser = std::move(window.openBrowser);
+    deps.makeRecorder = std::move(window.makeRecorder);
+    viewModels_ = new ViewModelFactory(container, std::move(deps), this);
     queuePanels_ = (new QueueWiring(container, routes_, snackBars_, this))->panels();
     IsMasterNotifier& isMaster = container.isMaster();
     youtubeHosts_ = new YouTubeHostsModel({container.youtubeDriver(),
@@ -33,7 +49,6 @@ AppRoot::AppRoot(AppContainer& container, Window window, QObject* parent) : QObj
                                            webView2DataFolder(QStringLiteral("lumora_yt_player.WebView2")),
                                            webView2DataFolder(QStringLiteral("lumora.WebView2"))},
                                           this);
-    viewModels_->setRoutes(routes_);
 }
 
 }  // namespace korvanta

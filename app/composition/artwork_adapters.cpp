@@ -1,6 +1,7 @@
 #include "composition/artwork_adapters.h"
 
 #include "ui/ambient_tint.h"
+#include "ui/artwork_services.h"
 #include "ui/cover_image_provider.h"
 #include "ui/waveform.h"
 
@@ -9,6 +10,27 @@
 #include <memory>
 
 namespace korvanta {
+
+void emptyOnSessionEnd(ArtworkServices& artwork, Watched<ConnectionState> session,
+                       Watched<QString> serverUrl) {
+    if (session.changes) {
+        auto signedIn = std::make_shared<bool>(session().user.has_value());
+        QObject::connect(session.changes, &Notifier::changed, &artwork, [&artwork, session, signedIn] {
+            const bool now = session().user.has_value();
+            if (*signedIn && !now) artwork.reset();
+            *signedIn = now;
+        });
+    }
+    if (serverUrl.changes) {
+        auto server = std::make_shared<QString>(serverUrl());
+        QObject::connect(serverUrl.changes, &Notifier::changed, &artwork, [&artwork, serverUrl, server] {
+            QString now = serverUrl();
+            if (now == *server) return;
+            *server = std::move(now);
+            artwork.reset();
+        });
+    }
+}
 
 bool ServicePeaksSource::cached(const QString& url) const {
     return peaks_.isCached(url);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/watched.h"
 #include "screens/nowplaying/scrub_controller.h"
 #include "screens/room/console_tint.h"
+#include "state/connection_state.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,7 +14,14 @@
 namespace korvanta {
 
 class AmbientTintService;
+class ArtworkServices;
 class WaveformPeaksService;
+
+// Covers, tints and peaks are kept for one server and one signed-in user:
+// the caches are emptied when the user signs out (or the server refuses
+// them) and when another server is set. A reconnect keeps them.
+void emptyOnSessionEnd(ArtworkServices& artwork, Watched<ConnectionState> session,
+                       Watched<QString> serverUrl);
 
 // The window's shared peaks cache behind the scrub row's source.
 class ServicePeaksSource final : public nowplaying::PeaksSource {

@@ -29,10 +29,13 @@
 
 namespace korvanta {
 
-ViewModelFactory::ViewModelFactory(AppContainer& container, SnackBarController* snackBars, QObject* parent)
+ViewModelFactory::ViewModelFactory(AppContainer& container, Deps deps, QObject* parent)
     : RoomViewModels(parent),
       container_(container),
-      snackBars_(snackBars),
+      snackBars_(deps.snackBars),
+      routes_(deps.routes),
+      peaks_(deps.peaks),
+      makeRecorder_(std::move(deps.makeRecorder)),
       playerCommands_(container.player(), container.nowPlayingHintDismissed(), container.appleMusicDriver()),
       roomViewCommands_({container.connection(), container.viewedLibraryOwner(), container.desktopPaneIndex(),
                          container.roomTabIndex(), container.rightPaneWidth()}),
@@ -41,7 +44,9 @@ ViewModelFactory::ViewModelFactory(AppContainer& container, SnackBarController* 
                      container.appleMusicDriver(), container.youtubeSignIn(),
                      [this](const QUrl& url) { return openBrowser(url); }}),
       accountCommands_({container.connection(), container.player(), container.apis(), container.session(),
-                        [this](const QUrl& url) { return openBrowser(url); }}) {}
+                        [this](const QUrl& url) { return openBrowser(url); }}),
+      tintMaker_(std::move(deps.tint)),
+      openBrowser_(std::move(deps.openBrowser)) {}
 
 bool ViewModelFactory::openBrowser(const QUrl& url) const {
     return openBrowser_ ? openBrowser_(url) : QDesktopServices::openUrl(url);

@@ -33,24 +33,37 @@ class ConsoleTint;
 class RouteStack;
 
 // Where QML gets its view models: each is built on the container's
-// notifiers and commands and belongs to the view item that asked for it,
-// so it goes away with that view (a sign-in form gone mid sign-in writes
-// nothing).
+// notifiers (as Watched inputs) and its area's commands, and belongs to the
+// view item that asked for it, so it goes away with that view (a sign-in form
+// gone mid sign-in writes nothing). Everything else it hands out comes in at
+// construction.
 class ViewModelFactory final : public RoomViewModels {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Handed over by the app root")
 
 public:
-    // `tint` makes the console card's colour source for each room view;
-    // without one the card uses the theme's primary colour.
     using TintMaker = std::function<ConsoleTint*(QObject* owner)>;
 
-    ViewModelFactory(AppContainer& container, SnackBarController* snackBars, QObject* parent = nullptr);
+    // What the view models get besides the container's state. The app root
+    // passes all of it; a test passes what its screens use.
+    struct Deps {
+        SnackBarController* snackBars = nullptr;
+        // Null: no expanded-player route.
+        RouteStack* routes = nullptr;
+        // Where the scrub row finds waveform peaks; none draws the plain slider.
+        nowplaying::PeaksSource* peaks = nullptr;
+        // Makes the console card's colour source for each room view; without
+        // one the card uses the theme's primary colour.
+        TintMaker tint;
+        // Null opens addresses with the desktop's default browser.
+        std::function<bool(const QUrl&)> openBrowser;
+        // How a voice recorder is made; null records with the default microphone.
+        std::function<std::shared_ptr<VoiceRecorder>()> makeRecorder;
+    };
 
-    void setTintMaker(TintMaker maker) { tintMaker_ = std::move(maker); }
-    // Null opens addresses with the desktop's default browser.
-    void setBrowserOpener(std::function<bool(const QUrl&)> open) { openBrowser_ = std::move(open); }
+    ViewModelFactory(AppContainer& container, Deps deps, QObject* parent = nullptr);
+    explicit ViewModelFactory(AppContainer& container) : ViewModelFactory(container, Deps{}) {}
 
     Q_INVOKABLE korvanta::HomeViewModel* home(QObject* owner);
     Q_INVOKABLE korvanta::ConnectFormViewModel* connectForm(QObject* owner);
@@ -78,14 +91,6 @@ public:
     Q_INVOKABLE korvanta::account::DialogRoute* dialogRoute(const QString& name, QObject* owner);
 
     LibraryAvatarDropRegistry* avatarDrops() override { return &avatarDrops_; }
-
-    void setRoutes(RouteStack* routes) { routes_ = routes; }
-    // Where the scrub row finds waveform peaks; none draws the plain slider.
-    void setPeaksSource(nowplaying::PeaksSource* peaks) { peaks_ = peaks; }
-    // How a voice recorder is made; null records with the default microphone.
-    void setRecorderMaker(std::function<std::shared_ptr<VoiceRecorder>()> make) {
-        makeRecorder_ = std::move(make);
-    }
 
 private:
     AppContainer& container_;

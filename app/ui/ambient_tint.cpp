@@ -4,6 +4,7 @@
 #include "ui/cover_image_provider.h"
 
 #include <QImage>
+#include <QQmlEngine>
 
 #include <algorithm>
 #include <array>
@@ -174,13 +175,19 @@ void AmbientTint::setHttpBase(const QString& base) {
 
 void AmbientTint::componentComplete() {
     complete_ = true;
-    if (!service_) services_ = ArtworkServices::of(this);
+    if (!service_) {
+        // Refreshed when the root view hands the engine its services.
+        QQmlEngine* engine = qmlEngine(this);
+        artwork_ = engine ? Artwork::forEngine(*engine) : nullptr;
+        if (artwork_) connect(artwork_, &Artwork::servicesChanged, this, &AmbientTint::refresh);
+    }
     refresh();
 }
 
 AmbientTintService* AmbientTint::service() const {
     if (service_) return service_;
-    return services_ ? &services_->tints() : nullptr;
+    ArtworkServices* services = artwork_ ? artwork_->services() : nullptr;
+    return services ? &services->tints() : nullptr;
 }
 
 void AmbientTint::refresh() {

@@ -76,7 +76,7 @@ private:
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
-class ArtworkServices;
+class Artwork;
 
 // The tint for one cover, for a view to blend over its surface: `hasTint`
 // false means none (the view uses its primary colour). A result for a cover
@@ -94,7 +94,8 @@ class AmbientTint : public QObject, public QQmlParserStatus {
 public:
     explicit AmbientTint(QObject* parent = nullptr) : QObject(parent) {}
 
-    // Tests and C++ owners hand the service; in QML it is the engine's.
+    // Tests and C++ owners hand the service; in QML it is the one of the
+    // engine's `Artwork` services.
     void setService(AmbientTintService* service);
 
     QString coverUrl() const { return coverUrl_; }
@@ -119,7 +120,7 @@ private:
     AmbientTintService* service() const;
 
     AmbientTintService* service_ = nullptr;
-    QPointer<ArtworkServices> services_;
+    QPointer<Artwork> artwork_;
     bool complete_ = false;
     QString coverUrl_;
     QString httpBase_;

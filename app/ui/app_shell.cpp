@@ -7,15 +7,16 @@
 
 namespace korvanta {
 
-AppShell::AppShell(FullScreenController* fullScreen, double textScale, ThemeSeedSource seed, QObject* parent)
+AppShell::AppShell(FullScreenController* fullScreen, double textScale, Watched<std::int64_t> seed,
+                   QObject* parent)
     : QObject(parent),
       fullScreen_(fullScreen),
       textScale_(clampTextScale(textScale)),
       themeSeed_(QColor::fromRgba(kDefaultThemeSeed)) {
     if (fullScreen_) connect(fullScreen_, &Notifier::changed, this, &AppShell::fullScreenChanged);
     if (seed.changes && seed.read) {
-        readSeed_ = std::move(seed.read);
-        connect(seed.changes, &Notifier::changed, this, &AppShell::followSeed);
+        seed_ = std::move(seed);
+        connect(seed_.changes, &Notifier::changed, this, &AppShell::followSeed);
         followSeed();
     }
 }
@@ -31,7 +32,7 @@ void AppShell::toggleFullScreen() {
 void AppShell::followSeed() {
     // The notifier signals every replacement, also of an equal colour; the
     // bindings on the seed only need to hear of a new one.
-    const QColor seed = QColor::fromRgba(static_cast<QRgb>(readSeed_() & 0xFFFFFFFF));
+    const QColor seed = QColor::fromRgba(static_cast<QRgb>(seed_() & 0xFFFFFFFF));
     if (seed == themeSeed_) return;
     themeSeed_ = seed;
     Q_EMIT themeSeedChanged();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/watched.h"
+
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QObject>
@@ -12,19 +14,12 @@
 namespace korvanta {
 
 class FullScreenController;
-class Notifier;
-
-// Where the interface's seed colour comes from: a notifier that changes with
-// it and a way to read the current ARGB value.
-struct ThemeSeedSource {
-    Notifier* changes = nullptr;
-    std::function<std::int64_t()> read;
-};
 
 // What the root view and the home screen need of the process: the window's
 // full-screen state, the text scale, the seed colour and the crash reporter
-// for views that fail to load. Without a full-screen controller the shell
-// stays windowed; without a seed source the theme keeps its default seed.
+// for views that fail to load. The seed is an ARGB value. Without a
+// full-screen controller the shell stays windowed; without a seed the theme
+// keeps its default one.
 class AppShell : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -34,7 +29,7 @@ class AppShell : public QObject {
     Q_PROPERTY(QColor themeSeed READ themeSeed NOTIFY themeSeedChanged)
 
 public:
-    AppShell(FullScreenController* fullScreen, double textScale, ThemeSeedSource seed = {},
+    AppShell(FullScreenController* fullScreen, double textScale, Watched<std::int64_t> seed = {},
              QObject* parent = nullptr);
 
     bool fullScreen() const;
@@ -54,7 +49,7 @@ private:
 
     QPointer<FullScreenController> fullScreen_;
     double textScale_;
-    std::function<std::int64_t()> readSeed_;
+    Watched<std::int64_t> seed_;
     QColor themeSeed_;
 };
 

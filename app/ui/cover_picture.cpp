@@ -6,28 +6,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QQuickWindow>
-#include <QVariantMap>
 
 namespace korvanta {
-
-QString Artwork::initials(const QString& title) const {
-    return coverInitials(title);
-}
-
-QVariantList Artwork::mosaicCells(const QStringList& previewUrls) const {
-    QVariantList out;
-    const auto cells = folderMosaicCells(static_cast<int>(previewUrls.size()));
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const MosaicCell& c = cells[i];
-        out.append(QVariantMap{{QStringLiteral("url"), previewUrls.at(static_cast<qsizetype>(i))},
-                               {QStringLiteral("x"), c.x},
-                               {QStringLiteral("y"), c.y},
-                               {QStringLiteral("width"), c.width},
-                               {QStringLiteral("height"), c.height}});
-    }
-    return out;
-}
 
 CoverPicture::CoverPicture(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAntialiasing(true);
@@ -74,7 +56,13 @@ void CoverPicture::setFrame(const QRectF& frame) {
 void CoverPicture::componentComplete() {
     QQuickPaintedItem::componentComplete();
     complete_ = true;
-    if (!provider_) services_ = ArtworkServices::of(this);
+    if (!provider_) {
+        // The services are handed to the engine's Artwork by the root view,
+        // possibly after this view is made: it loads again when they come.
+        QQmlEngine* engine = qmlEngine(this);
+        artwork_ = engine ? Artwork::forEngine(*engine) : nullptr;
+        if (artwork_) connect(artwork_, &Artwork::servicesChanged, this, &CoverPicture::reload);
+    }
     reload();
 }
 
@@ -85,7 +73,8 @@ void CoverPicture::itemChange(ItemChange change, const ItemChangeData& value) {
 
 CoverImageProvider* CoverPicture::provider() const {
     if (provider_) return provider_;
-    return services_ ? &services_->covers() : nullptr;
+    ArtworkServices* services = artwork_ ? artwork_->services() : nullptr;
+    return services ? &services->covers() : nullptr;
 }
 
 void CoverPicture::reload() {

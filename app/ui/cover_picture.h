@@ -5,28 +5,13 @@
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QString>
-#include <QStringList>
-#include <QVariantList>
 
 #include <cstdint>
 
 namespace korvanta {
 
+class Artwork;
 class CoverImageProvider;
-class ArtworkServices;
-
-// Cover rules for QML.
-class Artwork : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-public:
-    using QObject::QObject;
-    Q_INVOKABLE QString initials(const QString& title) const;
-    // The mosaic's cells for these preview covers: maps with "url", "x",
-    // "y", "width" and "height" (fractions of the square).
-    Q_INVOKABLE QVariantList mosaicCells(const QStringList& previewUrls) const;
-};
 
 // The picture of a cover, drawn to cover its square with rounded corners
 // (a clip path: no shader effect, so the software renderer draws it too).
@@ -52,7 +37,8 @@ class CoverPicture : public QQuickPaintedItem {
 public:
     explicit CoverPicture(QQuickItem* parent = nullptr);
 
-    // Tests and C++ owners hand the provider; in QML it is the engine's.
+    // Tests and C++ owners hand the provider; in QML it is the one of the
+    // engine's `Artwork` services.
     void setProvider(CoverImageProvider* provider);
 
     QString coverUrl() const { return coverUrl_; }
@@ -86,8 +72,7 @@ private:
     CoverImageProvider* provider() const;
 
     CoverImageProvider* provider_ = nullptr;
-    // The engine's services, watched: views may outlive them at shutdown.
-    QPointer<ArtworkServices> services_;
+    QPointer<Artwork> artwork_;
     bool complete_ = false;
     QString coverUrl_;
     QString httpBase_;

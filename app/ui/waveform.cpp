@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QQmlEngine>
 #include <QStyleHints>
 
 #include <algorithm>
@@ -104,13 +105,19 @@ void WaveformPeaks::setUrl(const QString& url) {
 
 void WaveformPeaks::componentComplete() {
     complete_ = true;
-    if (!service_) services_ = ArtworkServices::of(this);
+    if (!service_) {
+        // Refreshed when the root view hands the engine its services.
+        QQmlEngine* engine = qmlEngine(this);
+        artwork_ = engine ? Artwork::forEngine(*engine) : nullptr;
+        if (artwork_) connect(artwork_, &Artwork::servicesChanged, this, &WaveformPeaks::refresh);
+    }
     refresh();
 }
 
 WaveformPeaksService* WaveformPeaks::service() const {
     if (service_) return service_;
-    return services_ ? &services_->peaks() : nullptr;
+    ArtworkServices* services = artwork_ ? artwork_->services() : nullptr;
+    return services ? &services->peaks() : nullptr;
 }
 
 void WaveformPeaks::refresh() {

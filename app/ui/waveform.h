@@ -23,7 +23,7 @@
 namespace korvanta {
 
 class ArtworkFetcher;
-class ArtworkServices;
+class Artwork;
 struct NetReply;
 
 using Peaks = std::optional<std::vector<double>>;
@@ -98,7 +98,7 @@ private:
     WaveformPeaksService* service() const;
 
     WaveformPeaksService* service_ = nullptr;
-    QPointer<ArtworkServices> services_;
+    QPointer<Artwork> artwork_;
     bool complete_ = false;
     QString url_;
     std::uint64_t generation_ = 0;

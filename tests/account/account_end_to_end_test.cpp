@@ -43,10 +43,13 @@ public:
 class AccountEndToEnd : public ::testing::Test {
 protected:
     struct Screen {
-        explicit Screen(const QUrl& url) : client(url), factory(*client.app, nullptr) {
-            factory.setRecorderMaker([] { return std::make_shared<NoMicrophone>(); });
-            factory.setBrowserOpener([](const QUrl&) { return true; });
+        static ViewModelFactory::Deps deps() {
+            ViewModelFactory::Deps deps;
+            deps.makeRecorder = [] { return std::make_shared<NoMicrophone>(); };
+            deps.openBrowser = [](const QUrl&) { return true; };
+            return deps;
         }
+        explicit Screen(const QUrl& url) : client(url), factory(*client.app, deps()) {}
         AppContainer& app() { return *client.app; }
         QString roomId() const { return QString::fromStdString(client.app->room().value()->id); }
         bool inRoom() const { return client.app->room().value() != nullptr; }

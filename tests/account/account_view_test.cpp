@@ -6,10 +6,10 @@
 // shows then.
 
 #include "../home/signed_in_app.h"
-#include "home_window.h"
+#include "screen_harness.h"
 #include "screens/account/profile_view_model.h"
 #include "services/update/app_update_provider.h"
-#include "standalone_view.h"
+#include "screen_harness.h"
 #include "state/room_notifier.h"
 #include "test_server_rest.h"
 

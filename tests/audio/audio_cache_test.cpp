@@ -4,6 +4,7 @@
 #include "services/http/http_transport.h"
 #include "test_server.h"
 #include "test_server_blobs.h"
+#include "wait_until.h"
 #include "wav_tone.h"
 
 #include <QDateTime>
@@ -20,6 +21,8 @@
 
 namespace korvanta {
 namespace {
+
+using testing::waitUntil;
 
 using testing::FakeClock;
 using testing::FakeHttpTransport;
@@ -49,7 +52,15 @@ protected:
     }
     // Waits on the loop for `count` ended downloads.
     static bool waitForEnds(QSignalSpy& spy, int count) {
-        return QTest::qWaitFor([&] { return spy.count() >= count; }, 5000);
+        return waitUntil([&] { return spy.count() >= count; }, 5000);
+    }
+    // A request on the cache's own transport that the server has answered:
+    // whatever the cache sent before it has reached the server by then.
+    void roundTrip() {
+        NetRequest request;
+        request.method = "GET";
+        request.url = QUrl(base + QStringLiteral("/round-trip"));
+        ASSERT_TRUE(testing::finish(http.send(std::move(request)))->value);
     }
 
     TestServer server;
@@ -69,7 +80,8 @@ TEST_F(AudioCacheTest, AShaQueuedTwiceIsFetchedOnceAndStoredWhole) {
     cache->ensureCached({sha, sha}, base);
     cache->ensureCached({sha}, base);  // an overlapping room change
     ASSERT_TRUE(waitForEnds(ended, 1));
-    QTest::qWait(50);
+    // A second download of the same sha would still be running.
+    ASSERT_TRUE(waitUntil([&] { return cache->activeDownloads() == 0; }));
 
     EXPECT_EQ(blobs.requestCount(sha), 1);
     ASSERT_EQ(ended.count(), 1);
@@ -107,7 +119,7 @@ TEST_F(AudioCacheTest, AStalledDownloadIsAbandonedAtTheDeadlineAndItsLateReplyIs
     blobs.setStalling(true);
 
     cache->ensureCached({sha}, base);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return blobs.stalledCount() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return blobs.stalledCount() == 1; }, 5000));
     clock.advance(4'999);
     EXPECT_EQ(ended.count(), 0);
     clock.advance(1);
@@ -117,10 +129,13 @@ TEST_F(AudioCacheTest, AStalledDownloadIsAbandonedAtTheDeadlineAndItsLateReplyIs
     EXPECT_FALSE(cache->isInFlight(sha));
 
     // The server answers after all: the abandoned download stays abandoned.
+    // A download asked for after the answer went out ends after it came in.
     blobs.setStalling(false);
     blobs.releaseStalled();
-    QTest::qWait(200);
-    EXPECT_TRUE(cacheEntries().isEmpty()) << cacheEntries().join(u',').toStdString();
+    const QString later = blobs.addBlob(testing::makeWavTone(60));
+    cache->ensureCached({later}, base);
+    ASSERT_TRUE(waitForEnds(ended, 2));
+    EXPECT_EQ(cacheEntries(), QStringList{later});
 }
 
 TEST_F(AudioCacheTest, NoMoreThanThreeDownloadsRunAtOnce) {
@@ -131,15 +146,15 @@ TEST_F(AudioCacheTest, NoMoreThanThreeDownloadsRunAtOnce) {
     blobs.setStalling(true);
 
     cache->ensureCached(shas, base);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return blobs.stalledCount() == 3; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return blobs.stalledCount() == 3; }, 5000));
     clock.advance(1'000);  // the waiting two look again and again
-    QTest::qWait(100);
+    roundTrip();
     EXPECT_EQ(blobs.stalledCount(), 3);
     EXPECT_EQ(cache->activeDownloads(), 3);
 
     blobs.setStalling(false);
     blobs.releaseStalled();
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(waitUntil(
         [&] {
             clock.advance(120);
             return ended.count() == 5;
@@ -157,6 +172,9 @@ TEST_F(AudioCacheTest, EvictionDropsTheLeastRecentlyUsedAboveTheLimitAndSparesPa
         QFile file(cacheFile(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(size, 'x'));
+        // Written out first: a write still buffered would stamp the file
+        // with the time of closing.
+        ASSERT_TRUE(file.flush());
         file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds),
                          QFileDevice::FileModificationTime);
     };
@@ -194,7 +212,7 @@ TEST_F(AudioCacheTest, AShaThatIsNoPlainNameNeverTouchesTheDisk) {
         ASSERT_EQ(segments.size(), 3) << url.toString().toStdString();
         EXPECT_EQ(QUrl::fromPercentEncoding(segments[2].toUtf8()), sha);
     }
-    QTest::qWait(100);
+    roundTrip();
     EXPECT_TRUE(blobs.ranges().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(outside));
     EXPECT_TRUE(cacheEntries().isEmpty());

@@ -1,6 +1,7 @@
 #include "services/http/http_transport.h"
 #include "test_server.h"
 #include "test_server_blobs.h"
+#include "wait_until.h"
 
 #include <QCryptographicHash>
 #include <QTest>
@@ -42,7 +43,7 @@ TEST(BlobRoute, ServesWholeBlobsAndSingleRanges) {
     upload.multipart = form;
     Fetched uploadedReply;
     fetch(&http, upload, &uploadedReply);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return uploadedReply.done; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return uploadedReply.done; }, 5000));
     ASSERT_EQ(uploadedReply.reply.status, 201) << uploadedReply.reply.text();
     const QString uploadSha =
         QString::fromLatin1(QCryptographicHash::hash(uploaded, QCryptographicHash::Sha256).toHex());
@@ -71,7 +72,7 @@ TEST(BlobRoute, ServesWholeBlobsAndSingleRanges) {
         if (!c.range.isEmpty()) request.headers.append(qMakePair(QByteArray("Range"), c.range));
         Fetched fetched;
         fetch(&http, request, &fetched);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return fetched.done; }, 5000)) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return fetched.done; }, 5000)) << c.name;
         EXPECT_EQ(fetched.reply.status, c.status) << c.name;
         EXPECT_EQ(fetched.reply.body, c.body) << c.name;
     }

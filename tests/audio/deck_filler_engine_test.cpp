@@ -1,4 +1,5 @@
 #include "audio/deck_filler_engine.h"
+#include "wait_until.h"
 
 #include "audio/player_wiring.h"
 #include "fake_audio_deck.h"
@@ -18,6 +19,8 @@
 
 namespace korvanta {
 namespace {
+
+using testing::waitUntil;
 
 using protocol::Folder;
 using protocol::Library;
@@ -438,7 +441,7 @@ TEST(DeckFillerOnTheEngine, StartsAtItsOffsetByAskingTheServerForARange) {
     QueueItem item = spacer(SpacerMode::filler);
     item.fillerTrackId = "t1";
     engine.start(20'000, item, 1.0, FillerPhase::spacer);
-    const bool ranged = QTest::qWaitFor(
+    const bool ranged = waitUntil(
         [&] {
             for (const QByteArray& range : blobs.ranges()) {
                 if (!range.isEmpty() && !range.startsWith("bytes=0-")) return true;

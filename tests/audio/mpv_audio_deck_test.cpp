@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "test_server.h"
 #include "test_server_blobs.h"
+#include "wait_until.h"
 #include "wav_tone.h"
 
 #include <mpv/client.h>
@@ -25,6 +26,8 @@
 
 namespace korvanta {
 namespace {
+
+using testing::waitUntil;
 
 using testing::makeWavTone;
 
@@ -49,7 +52,7 @@ QCoro::Task<> runOpen(AudioDeck* deck, QString source, OpenResult* out) {
 OpenResult openAndWait(AudioDeck& deck, const QString& source) {
     OpenResult result;
     runOpen(&deck, source, &result);
-    (void)QTest::qWaitFor([&] { return result.done; }, 10000);
+    (void)waitUntil([&] { return result.done; }, 10000);
     return result;
 }
 
@@ -82,14 +85,15 @@ TEST_F(MpvAudioDeckTest, OpensPausedWithItsDurationThenPlaysToOneCompletion) {
 
     deck.play();
     EXPECT_TRUE(deck.isPlaying());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return completions.count() > 0; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return completions.count() > 0; }, 10000));
     // The position moved forward while it played.
     ASSERT_GE(positions.count(), 2);
     EXPECT_GT(positions.last().at(0).toLongLong(), positions.first().at(0).toLongLong());
     EXPECT_FALSE(deck.isPlaying());
     EXPECT_TRUE(deck.hasCompleted());
-    // Nothing more arrives for the same file.
-    QTest::qWait(200);
+    // Nothing more arrives for the same file: the engine's events come in
+    // order, and a later open has all of them in.
+    ASSERT_TRUE(openAndWait(deck, path).error.isEmpty());
     EXPECT_EQ(completions.count(), 1);
 }
 
@@ -101,7 +105,9 @@ TEST_F(MpvAudioDeckTest, AReplacedOrStoppedFileNeverCompletes) {
     // Replacing the playing file ends it, but not as a completion.
     ASSERT_TRUE(openAndWait(deck, path).error.isEmpty());
     deck.stop();
-    QTest::qWait(300);
+    // The engine's events come in order: a later open has all of the stopped
+    // file's in.
+    ASSERT_TRUE(openAndWait(deck, path).error.isEmpty());
     EXPECT_EQ(completions.count(), 0);
 }
 
@@ -139,7 +145,7 @@ TEST_F(MpvAudioDeckTest, AnAudioOutputThatWillNotOpenStopsTheDeckAndSaysSo) {
     ASSERT_TRUE(opened.done);
     ASSERT_TRUE(opened.error.isEmpty()) << opened.error.toStdString();
     deck.play();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return failures.count() > 0; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return failures.count() > 0; }, 10000));
     EXPECT_EQ(failures.count(), 1);
     const QString message = failures.first().at(0).toString();
     EXPECT_TRUE(message.startsWith(QStringLiteral("The audio output could not be opened: ")))
@@ -209,7 +215,7 @@ TEST(MpvAudioDeckStream, ASeekPastWhatArrivedAsksTheServerForARange) {
     ASSERT_TRUE(opened.error.isEmpty()) << opened.error.toStdString();
     deck.seek(100'000);
     deck.play();
-    const bool ranged = QTest::qWaitFor(
+    const bool ranged = waitUntil(
         [&] {
             for (const QByteArray& range : blobs.ranges()) {
                 if (!range.isEmpty() && !range.startsWith("bytes=0-")) return true;

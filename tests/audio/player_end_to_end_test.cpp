@@ -87,6 +87,17 @@ TEST_F(PlayerEndToEnd, AMirrorsPauseReachesTheMasterAndComesBackAsItsReport) {
     }));
     ASSERT_TRUE(waitUntil([&] { return follower.state().playing && follower.state().item; }));
 
+    // The master's last report as the mirror has it.
+    const auto mirrorHasTheLastReport = [&] {
+        std::optional<std::int64_t> reported;
+        for (const auto& frame : server.receivedFrames()) {
+            if (frame.type == u"playback_state_push")
+                reported = frame.object.value(QStringLiteral("positionMs")).toInteger();
+        }
+        const auto& heard = mirror->app->roomPlayback().value();
+        return reported && heard && heard->positionMs == *reported;
+    };
+
     // Playing: the mirror keeps near the master as both clocks run.
     std::int64_t worst = 0;
     for (int step = 1; step <= 40; ++step) {
@@ -96,7 +107,7 @@ TEST_F(PlayerEndToEnd, AMirrorsPauseReachesTheMasterAndComesBackAsItsReport) {
         if (step % 4 == 0) {
             const auto pushes = server.receivedFrames().size();
             ASSERT_TRUE(waitUntil([&] { return server.receivedFrames().size() > pushes; }));
-            QTest::qWait(20);
+            ASSERT_TRUE(waitUntil(mirrorHasTheLastReport));
         }
         worst =
             std::max<std::int64_t>(worst, std::llabs(follower.state().positionMs - lead.state().positionMs));
@@ -150,8 +161,21 @@ TEST_F(PlayerEndToEnd, AMasterOnTheEnginePlaysTwoUploadsAndItsFadeSelectsTheNext
     app.player().togglePlayPause();
     ASSERT_TRUE(
         waitUntil([&] { return app.player().state().itemId() == app.room().value()->queue[1].id; }, 10'000));
-    // The second fades out too and, at the end of the queue, stays.
-    QTest::qWait(2'500);
+    // The second fades out too and, at the end of the queue, stays: it stops,
+    // and its report of that reaches the server after anything it sent before.
+    const qsizetype fromSecond = server.receivedFrames().size();
+    ASSERT_TRUE(waitUntil([&] { return !app.player().state().playing; }, 10'000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto frames = server.receivedFrames();
+            for (qsizetype i = fromSecond; i < frames.size(); ++i) {
+                if (frames[i].type == u"playback_state_push" &&
+                    !frames[i].object.value(QStringLiteral("playing")).toBool())
+                    return true;
+            }
+            return false;
+        },
+        10'000));
     int selects = 0;
     for (const auto& frame : server.receivedFrames()) selects += frame.type == u"queue_select" ? 1 : 0;
     EXPECT_EQ(selects, 1);

@@ -9,6 +9,7 @@
 #include "test_server_json.h"
 #include "wav_tone.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCborArray>
 #include <QCoreApplication>
 #include <QHash>
@@ -185,10 +186,15 @@ void ChaosVenue::run(std::int64_t ms) {
             c->clock->advance(step);
             watch.gapRan = c->app->player().spacerRemainingMs() < before;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QTest::qWait(1);
+        letSocketsTalk();
         observe();
     }
+}
+
+void ChaosVenue::letSocketsTalk() {
+    // Each look is a pass of the loop; one that delivers nothing ends it.
+    (void)waitUntil(
+        [] { return !QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents); });
 }
 
 void ChaosVenue::observe() {

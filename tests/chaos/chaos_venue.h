@@ -88,6 +88,10 @@ public:
     // Advances every clock by `ms` in steps of 100 and lets sockets talk;
     // the sound check looks at the room after every step.
     void run(std::int64_t ms);
+    // Lets the sockets talk until the event loop has nothing more to
+    // deliver: what the clocks sent has arrived, and what that set off has
+    // run. No clock moves.
+    void letSocketsTalk();
     // Runs until every client agrees with the server and the master's
     // outgoing fade, if any, has ended; at most `maxMs` of virtual time. The
     // last disagreement when it never did.

@@ -160,8 +160,7 @@ TEST_P(SeededScript, FaultsBetweenUserActionsNeverDivergeOrStopTheMusic) {
     ASSERT_EQ(venue.settle(), std::nullopt) << "seed " << seed << " after the sign-out";
     for (int i = 0; i < 60; ++i) {
         signedOut->clock->advance(1'000);
-        venue.run(0);
-        QTest::qWait(1);
+        venue.letSocketsTalk();
     }
     EXPECT_EQ(signedOut->status(), Status::idle);
     const auto frames = venue.server.receivedFrames();

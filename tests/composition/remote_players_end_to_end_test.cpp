@@ -18,7 +18,6 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -207,19 +206,16 @@ protected:
                               page().relays.size(), bridges().apple(QStringLiteral("ann")).relays.size());
         };
         auto last = snapshot();
-        int quietTurns = 0;
-        QElapsedTimer guard;
-        guard.start();
-        while (quietTurns < 3) {
-            ASSERT_LT(guard.elapsed(), 5'000) << "the traffic never settled";
-            QTest::qWait(2);
+        int quietTurns = -1;  // the first look comes before the loop ran
+        ASSERT_TRUE(waitUntil([&] {
             const auto now = snapshot();
             const bool idle = *httpInFlight == 0 && framesArrived == framesSent &&
                               bridgePushesTaken == bridgePushesSent &&
                               QThreadPool::globalInstance()->activeThreadCount() == 0;
             quietTurns = (idle && now == last) ? quietTurns + 1 : 0;
             last = now;
-        }
+            return quietTurns >= 3;
+        })) << "the traffic never settled";
     }
 
     // Tracks in the library that bringUp does not queue.

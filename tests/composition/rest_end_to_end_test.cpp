@@ -3,6 +3,7 @@
 #include "platform/memory_key_value_store.h"
 #include "protocol/api_errors.h"
 #include "run_task.h"
+#include "services/api/server_facts.h"
 #include "services/auth/session_controller.h"
 #include "services/library/viewed_library.h"
 #include "services/library/viewed_playlists.h"
@@ -42,6 +43,20 @@ protected:
         return waitUntil([&] { return app.room().value() && queue().size() == size; });
     }
     LibraryApi library() const { return *app.apis().library.value(); }
+
+    // What reached the server before a request of the app's own transport
+    // that the server has answered: anything the app sent earlier is there.
+    QList<HttpRequest> receivedBeforeARoundTrip() {
+        NetRequest request;
+        request.method = "GET";
+        request.url = server.httpUrl().resolved(QUrl(QStringLiteral("/round-trip")));
+        EXPECT_TRUE(finish(app.transport().send(std::move(request)))->value);
+        QList<HttpRequest> received = server.receivedRequests();
+        EXPECT_FALSE(received.isEmpty());
+        if (!received.isEmpty() && received.last().path == QStringLiteral("/round-trip"))
+            received.removeLast();
+        return received;
+    }
 
     // Uploads a file into a new folder; gives (folder id, track id).
     std::pair<QString, QString> uploadInto(const QString& folderName, const QString& fileName) {
@@ -368,9 +383,16 @@ TEST_F(RestEndToEnd, QueueEditsAndSignOutSendNoRestRequest) {
     ASSERT_TRUE(waitUntil([&] { return bob.connection().state().status == ConnectionState::Status::ready; }));
     bob.connection().joinRoom(roomId.toStdString());
     ASSERT_TRUE(waitUntil([&] { return app.room().value()->members.size() == 2; }));
+    // Both apps: Bob's own first fetches may still be on their way.
     const auto settled = [&] {
-        return !app.viewedSpotifyPlaylists().state().pending() &&
-               !app.viewedAppleMusicPlaylists().state().pending() && !app.viewedLibrary().state().pending();
+        for (AppContainer* one : {&app, &bob}) {
+            if (one->viewedSpotifyPlaylists().state().pending() ||
+                one->viewedAppleMusicPlaylists().state().pending() ||
+                one->viewedLibrary().state().pending() || one->lanOrigin().state().pending() ||
+                one->appleMusicConfigured().state().pending())
+                return false;
+        }
+        return true;
     };
     ASSERT_TRUE(waitUntil(settled));
     server.clearRecords();
@@ -382,10 +404,9 @@ TEST_F(RestEndToEnd, QueueEditsAndSignOutSendNoRestRequest) {
     app.connection().removeFromQueue(queue()[1].id);
     ASSERT_TRUE(queueHas(3));
     app.connection().clearError();
-    QTest::qWait(50);
-    EXPECT_TRUE(server.receivedRequests().isEmpty())
-        << server.receivedRequests().size() << " requests, first "
-        << server.receivedRequests().value(0).path.toStdString();
+    const QList<HttpRequest> afterEdits = receivedBeforeARoundTrip();
+    EXPECT_TRUE(afterEdits.isEmpty())
+        << afterEdits.size() << " requests, first " << afterEdits.value(0).path.toStdString();
 
     // Viewing a member fetches, as it should; signing out then sends nothing
     // with the credentials being forgotten.
@@ -395,8 +416,7 @@ TEST_F(RestEndToEnd, QueueEditsAndSignOutSendNoRestRequest) {
     server.clearRecords();
     ASSERT_TRUE(finish(app.session().signOut())->value);
     EXPECT_FALSE(app.connection().state().user);
-    QTest::qWait(50);
-    for (const HttpRequest& request : server.receivedRequests()) {
+    for (const HttpRequest& request : receivedBeforeARoundTrip()) {
         SCOPED_TRACE(request.path.toStdString());
         EXPECT_TRUE(request.header("X-Dev-User-Id").isEmpty());
         EXPECT_TRUE(request.header("Authorization").isEmpty());

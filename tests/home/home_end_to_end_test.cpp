@@ -26,7 +26,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(server.start()); }
 
     struct Screen {
-        explicit Screen(const QUrl& url) : client(url), factory(*client.app, nullptr) {}
+        explicit Screen(const QUrl& url) : client(url), factory(*client.app) {}
         TestClient client;
         ViewModelFactory factory;
         QObject owner;

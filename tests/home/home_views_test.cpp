@@ -5,7 +5,7 @@
 // room opened by someone else, a member joining, an update offered) and
 // checks what the screen shows then.
 
-#include "home_window.h"
+#include "screen_harness.h"
 #include "screenshot.h"
 #include "services/update/app_update_provider.h"
 #include "signed_in_app.h"
@@ -32,9 +32,9 @@ protected:
     }
 
     void load(int width, int height, bool withPageStack = false) {
-        window = test::loadHomeWindow(
-            engine, {&shell, &anna->factory(), anna->root.queuePanels(), withPageStack}, width, height);
-        ASSERT_NE(window, nullptr);
+        view = std::make_unique<test::ScreenHarness>(width, height);
+        ASSERT_NE(view->loadHome({&shell, &anna->factory(), anna->root.queuePanels(), withPageStack}), nullptr);
+        window = &view->window();
     }
 
     QQuickItem* item(const char* name) const { return test::findVisual(*window, QString::fromLatin1(name)); }
@@ -52,7 +52,7 @@ protected:
     void click(const char* name) {
         QQuickItem* target = item(name);
         ASSERT_TRUE(target && target->isVisible()) << name;
-        QTest::mouseClick(window.get(), Qt::LeftButton, {},
+        QTest::mouseClick(window, Qt::LeftButton, {},
                           target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
     }
     void shoot(const char* name) {
@@ -64,8 +64,8 @@ protected:
     TestServer server;
     std::unique_ptr<SignedInApp> anna;
     AppShell shell{nullptr, 1.0};
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<test::ScreenHarness> view;
+    QQuickWindow* window = nullptr;
 };
 
 // Signed out, the form; a developer sign-in the server refuses brings a new
@@ -174,7 +174,7 @@ TEST_F(HomeViewsTest, TheLobbyFollowsTheRoomsTheWindowAndTheUpdate) {
 
     // A tap on the card joins the room: the room body takes the lobby's place.
     QQuickItem* target = test::findVisual(*window, card);
-    QTest::mouseClick(window.get(), Qt::LeftButton, {},
+    QTest::mouseClick(window, Qt::LeftButton, {},
                       target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
     EXPECT_TRUE(showsSoon("roomWide"));
     EXPECT_EQ(textOf("roomTitle"), QStringLiteral("Waltz final"));

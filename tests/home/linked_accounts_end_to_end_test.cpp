@@ -24,13 +24,14 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.start());
         client = std::make_unique<TestClient>(server.wsUrl());
-        factory = std::make_unique<ViewModelFactory>(*client->app, nullptr);
-        auto signedIn = finish(client->app->session().signInDev(QStringLiteral("Anna")));
-        ASSERT_TRUE(signedIn->value) << signedIn->errorText();
-        factory->setBrowserOpener([this](const QUrl& url) {
+        ViewModelFactory::Deps deps;
+        deps.openBrowser = [this](const QUrl& url) {
             opened << url;
             return browserWorks;
-        });
+        };
+        factory = std::make_unique<ViewModelFactory>(*client->app, std::move(deps));
+        auto signedIn = finish(client->app->session().signInDev(QStringLiteral("Anna")));
+        ASSERT_TRUE(signedIn->value) << signedIn->errorText();
         accounts = factory->linkedAccounts(&owner);
     }
 

@@ -35,13 +35,7 @@ public:
 };
 
 struct SignedInApp {
-    explicit SignedInApp(TestServer& server) : server(server), client(server.wsUrl()) {
-        factory().setRecorderMaker([] { return std::make_shared<NoMicrophone>(); });
-        factory().setBrowserOpener([this](const QUrl& url) {
-            opened.push_back(url);
-            return true;
-        });
-    }
+    explicit SignedInApp(TestServer& server) : server(server), client(server.wsUrl()) {}
 
     ViewModelFactory& factory() { return *root.viewModels(); }
     RouteStack& routes() { return *root.routes(); }
@@ -74,8 +68,14 @@ struct SignedInApp {
     TestClient client;
     // What start-up hands the root view: the factory, the route stack, the
     // queue's panel factory.
-    AppRoot root{*client.app, {nullptr, 1.0}};
     std::vector<QUrl> opened;
+    AppRoot root{*client.app,
+                 {nullptr, 1.0,
+                  [this](const QUrl& url) {
+                      opened.push_back(url);
+                      return true;
+                  },
+                  [] { return std::make_shared<NoMicrophone>(); }}};
 };
 
 // The library_state push that gives a developer user these folders (id,

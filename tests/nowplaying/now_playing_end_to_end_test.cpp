@@ -54,10 +54,11 @@ protected:
         server.insertQueueItems(host->roomId(), -1, items);
 
         client = std::make_unique<TestClient>(server.wsUrl());
-        factory = std::make_unique<ViewModelFactory>(*client->app, nullptr);
         artworkServices = std::make_unique<ArtworkServices>(client->app->transport(), client->app->clock());
         peaksSource = std::make_unique<ServicePeaksSource>(artworkServices->peaks());
-        factory->setPeaksSource(peaksSource.get());
+        ViewModelFactory::Deps deps;
+        deps.peaks = peaksSource.get();
+        factory = std::make_unique<ViewModelFactory>(*client->app, std::move(deps));
         client->connectAs(QStringLiteral("Anna"));
         ASSERT_TRUE(client->waitForStatus(Status::ready));
         client->connection().joinRoom(host->roomId().toStdString());

@@ -5,9 +5,9 @@
 
 #include "composition/app_container.h"
 #include "composition/app_root.h"
-#include "home_window.h"
+#include "screen_harness.h"
 #include "screens/nowplaying/now_playing_logic.h"
-#include "standalone_view.h"
+#include "screen_harness.h"
 #include "test_client.h"
 #include "test_server.h"
 #include "test_server_blobs.h"
@@ -200,6 +200,18 @@ TEST_F(NowPlayingLiveView, TheBarsFollowTheRoomFromTheHintThroughABreakToTheNext
             SCOPED_TRACE(device->name);
             ASSERT_TRUE(shows(*device, expected.content))
                 << "shows layout " << device->content() << ", not " << static_cast<int>(expected.content);
+            // A layout may stand from the step before while this step's push
+            // is still on its way.
+            (void)waitUntil([&] {
+                master->clock->advance(0);
+                mirror->clock->advance(0);
+                const QStringList now = device->shownTexts();
+                return std::all_of(expected.texts.begin(), expected.texts.end(), [&now](const QString& text) {
+                    const QStringList either = text.split(QLatin1Char('|'));
+                    return std::any_of(either.begin(), either.end(),
+                                       [&now](const QString& one) { return now.contains(one); });
+                });
+            });
             const QStringList shown = device->shownTexts();
             for (const QString& text : expected.texts) {
                 const QStringList either = text.split(QLatin1Char('|'));

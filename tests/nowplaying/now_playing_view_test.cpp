@@ -5,7 +5,7 @@
 #include "now_playing_fixtures.h"
 #include "recording_player_commands.h"
 #include "screens/nowplaying/now_playing_view_model.h"
-#include "standalone_view.h"
+#include "screen_harness.h"
 
 #include <QQuickItem>
 

@@ -6,6 +6,7 @@
 #include "state/device_id_provider.h"
 #include "state/server_url_notifier.h"
 #include "state/session.h"
+#include "wait_until.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -22,6 +23,8 @@
 
 namespace korvanta {
 namespace {
+
+using testing::waitUntil;
 
 QCoro::Task<QString> loadedText() {
     co_return QStringLiteral("dev-1");
@@ -104,7 +107,7 @@ TEST(KeychainStoreLifetime, CallsPendingWhenTheStoreIsDestroyedEndQuietly) {
             GTEST_SKIP() << "the credential store answered synchronously";
         }
     }
-    const bool finished = QTest::qWaitFor(
+    const bool finished = waitUntil(
         [&] { return std::all_of(calls.begin(), calls.end(), [](const auto& call) { return call->done; }); },
         10000);
     qInstallMessageHandler(previous);

@@ -1,7 +1,7 @@
 #include "composition/app_container.h"
 #include "composition/queue_wiring.h"
 #include "composition/view_model_factory.h"
-#include "home_window.h"
+#include "screen_harness.h"
 #include "screens/room/room_view_model.h"
 #include "state/ui_signals.h"
 #include "test_client.h"
@@ -32,23 +32,25 @@ protected:
         ASSERT_TRUE(server.start());
         client = std::make_unique<TestClient>(server.wsUrl());
         AppContainer& app = *client->app;
-        factory = std::make_unique<ViewModelFactory>(app, nullptr);
-        factory->setRoutes(&routes);
+        ViewModelFactory::Deps deps;
+        deps.routes = &routes;
+        factory = std::make_unique<ViewModelFactory>(app, std::move(deps));
         // As start-up makes them: the panels and the dialogs their rows and toolbar open.
         queue = std::make_unique<QueueWiring>(app, &routes, nullptr);
     }
 
-    void TearDown() override { closeView(window); }
+    void TearDown() override { closeView(view); }
 
     void click(QQuickItem* target) {
         ASSERT_NE(target, nullptr);
-        QTest::mouseClick(window.get(), Qt::LeftButton, {},
+        QTest::mouseClick(window, Qt::LeftButton, {},
                           target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
     }
 
     void load(int width, int height) {
-        window = test::loadHomeWindow(engine, {&shell, factory.get(), queue->panels(), true}, width, height);
-        ASSERT_NE(window, nullptr);
+        view = std::make_unique<test::ScreenHarness>(width, height);
+        ASSERT_NE(view->loadHome({&shell, factory.get(), queue->panels(), true}), nullptr);
+        window = &view->window();
     }
 
     QQuickItem* item(const QString& name) const { return test::findVisual(*window, name); }
@@ -67,8 +69,8 @@ protected:
     std::unique_ptr<ViewModelFactory> factory;
     std::unique_ptr<QueueWiring> queue;
     AppShell shell{nullptr, 1.0};
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<test::ScreenHarness> view;
+    QQuickWindow* window = nullptr;
 };
 
 TEST_F(QueuePanelInTheRoom, ThePanelOnScreenQueuesABreakAndIsWhereTheLibraryAims) {
@@ -83,7 +85,7 @@ TEST_F(QueuePanelInTheRoom, ThePanelOnScreenQueuesABreakAndIsWhereTheLibraryAims
 
     QQuickItem* add = item(QStringLiteral("breakButtonMain"));
     ASSERT_NE(add, nullptr);
-    QTest::mouseClick(window.get(), Qt::LeftButton, {},
+    QTest::mouseClick(window, Qt::LeftButton, {},
                       add->mapToScene(QPointF(add->width() / 2, add->height() / 2)).toPoint());
     ASSERT_TRUE(waitUntil([&] { return queueLength() == before + 1; })) << "the server added the break";
     const QString id = QString::fromStdString(client->app->room().value()->queue.back().id);

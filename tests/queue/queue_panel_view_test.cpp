@@ -2,7 +2,7 @@
 #include "platform/desktop_drop.h"
 #include "queue_items.h"
 #include "queue_panel_world.h"
-#include "standalone_view.h"
+#include "screen_harness.h"
 #include "upload_placements.h"
 #include "view_teardown.h"
 #include "wait_until.h"

@@ -42,7 +42,7 @@ TEST_F(RoomEndToEnd, AMemberWhoSharesWithTheRoomAppearsOnTheRailAndLeavesIt) {
     anna->connection().createRoom("Tango");
     ASSERT_TRUE(anna->waitForRoom());
     const std::string roomId = anna->app->room().value()->id;
-    ViewModelFactory factory(*anna->app, nullptr);
+    ViewModelFactory factory(*anna->app);
     QObject roomOwner;
     RoomViewModel* annaRoom = factory.room(&roomOwner);
 

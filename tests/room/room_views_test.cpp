@@ -6,7 +6,7 @@
 
 #include "composition/app_container.h"
 #include "composition/app_root.h"
-#include "home_window.h"
+#include "screen_harness.h"
 #include "run_task.h"
 #include "screenshot.h"
 #include "services/api/sharing_api.h"
@@ -58,9 +58,9 @@ protected:
                                                     {QStringLiteral("createdAt"), 1}}}}}}});
         anna = std::make_unique<TestClient>(server.wsUrl());
         root = std::make_unique<AppRoot>(*anna->app, AppRoot::Window{});
-        window = test::loadHomeWindow(engine, {root->shell(), root->viewModels(), root->queuePanels(), false},
-                                      1400, 860);
-        ASSERT_NE(window, nullptr);
+        view = std::make_unique<test::ScreenHarness>(1400, 860);
+        ASSERT_NE(view->loadHome({root->shell(), root->viewModels(), root->queuePanels(), false}), nullptr);
+        window = &view->window();
     }
 
     QQuickItem* item(const QString& name) const { return test::findVisual(*window, name); }
@@ -90,7 +90,7 @@ protected:
         ASSERT_NE(target, nullptr);
         (void)window->grabWindow();  // lays the scene out, so the target is where it shows
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
     }
     void shoot(const char* name) {
         (void)window->grabWindow();
@@ -102,8 +102,8 @@ protected:
     TestServerRest rest{server};
     std::unique_ptr<TestClient> anna;
     std::unique_ptr<AppRoot> root;
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<test::ScreenHarness> view;
+    QQuickWindow* window = nullptr;
 };
 
 TEST_F(RoomViewsTest, TheRoomFollowsItsMembersItsQueueAndTheWindowsWidth) {

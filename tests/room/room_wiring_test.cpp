@@ -1,7 +1,7 @@
 #include "composition/app_container.h"
 #include "composition/app_root.h"
 #include "composition/view_model_factory.h"
-#include "home_window.h"
+#include "screen_harness.h"
 #include "screens/nowplaying/expanded_sheet_route.h"
 #include "screens/nowplaying/now_playing_view_model.h"
 #include "screens/room/room_layout.h"
@@ -36,6 +36,12 @@
 namespace korvanta::testing {
 namespace {
 
+ViewModelFactory::Deps withRoutes(RouteStack* routes) {
+    ViewModelFactory::Deps deps;
+    deps.routes = routes;
+    return deps;
+}
+
 using Make = std::function<QObject*(ViewModelFactory&, QObject*)>;
 
 struct MadeCase {
@@ -51,11 +57,10 @@ class FactoryWiring : public ::testing::TestWithParam<MadeCase> {
 protected:
     TestClient client{QUrl(QStringLiteral("ws://127.0.0.1:9/ws"))};
     RouteStack routes;
-    ViewModelFactory factory{*client.app, nullptr};
+    ViewModelFactory factory{*client.app, withRoutes(&routes)};
 };
 
 TEST_P(FactoryWiring, AViewModelBelongsToTheItemThatAskedAndGoesWithIt) {
-    factory.setRoutes(&routes);
     auto owner = std::make_unique<QObject>();
     QPointer<QObject> made = GetParam().make(factory, owner.get());
     ASSERT_TRUE(made);
@@ -82,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
 class FactoryFootnote : public ::testing::Test {
 protected:
     TestClient client{QUrl(QStringLiteral("ws://127.0.0.1:9/ws"))};
-    ViewModelFactory factory{*client.app, nullptr};
+    ViewModelFactory factory{*client.app};
     QObject owner;
 };
 
@@ -108,8 +113,8 @@ TEST_F(FactoryFootnote, TheExpandedSheetTakesItsPlaceInTheRouteStack) {
     nowplaying::NowPlayingViewModel* vm = factory.nowPlaying(&owner);
     EXPECT_EQ(factory.expandedSheet(vm, &owner), nullptr) << "no route stack yet";
     RouteStack routes;
-    factory.setRoutes(&routes);
-    nowplaying::ExpandedSheetRoute* sheet = factory.expandedSheet(vm, &owner);
+    ViewModelFactory routed{*client.app, withRoutes(&routes)};
+    nowplaying::ExpandedSheetRoute* sheet = routed.expandedSheet(vm, &owner);
     ASSERT_NE(sheet, nullptr);
     sheet->show();
     EXPECT_EQ(routes.topName(), QStringLiteral("expanded-player"));
@@ -154,9 +159,9 @@ protected:
     }
 
     void load(int width, int height) {
-        window = test::loadHomeWindow(engine, {root->shell(), root->viewModels(), root->queuePanels(), true},
-                                      width, height);
-        ASSERT_NE(window, nullptr);
+        view = std::make_unique<test::ScreenHarness>(width, height);
+        ASSERT_NE(view->loadHome({root->shell(), root->viewModels(), root->queuePanels(), true}), nullptr);
+        window = &view->window();
     }
 
     QQuickItem* item(const char* name) const { return test::findVisual(*window, QString::fromLatin1(name)); }
@@ -170,8 +175,8 @@ protected:
     TestServerBlobs blobs{server};
     std::unique_ptr<TestClient> client;
     std::unique_ptr<AppRoot> root;
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<test::ScreenHarness> view;
+    QQuickWindow* window = nullptr;
 };
 
 TEST_F(RoomWiringEndToEnd, SignInCreateARoomThenTheBarShowsAndTheMemberCountOpensTheMembers) {

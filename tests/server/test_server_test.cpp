@@ -1,6 +1,7 @@
 #include "test_server.h"
 #include "fake_clock.h"
 #include "test_server_rest.h"
+#include "wait_until.h"
 
 #include <QCborArray>
 #include <QJsonArray>
@@ -34,12 +35,12 @@ public:
             frames_.append(QJsonDocument::fromJson(text.toUtf8()).object());
         });
         socket_.open(url);
-        connected_ = QTest::qWaitFor([this] { return socket_.state() == QAbstractSocket::ConnectedState; });
+        connected_ = waitUntil([this] { return socket_.state() == QAbstractSocket::ConnectedState; });
     }
 
     bool connected() const { return connected_; }
     bool closed() {
-        return QTest::qWaitFor([this] { return socket_.state() == QAbstractSocket::UnconnectedState; });
+        return waitUntil([this] { return socket_.state() == QAbstractSocket::UnconnectedState; });
     }
 
     // Sends {"type":…,"id":…<rest>} and gives the id.
@@ -67,7 +68,7 @@ public:
     // other types in between are skipped.
     QJsonObject next(const QString& type) {
         QJsonObject found;
-        (void)QTest::qWaitFor([&] {
+        (void)waitUntil([&] {
             for (; cursor_ < frames_.size(); ++cursor_) {
                 if (frames_[cursor_].value(QStringLiteral("type")).toString() == type) {
                     found = frames_[cursor_];
@@ -512,7 +513,7 @@ TEST_F(TestServerTest, RecordsFramesAndWaitsForThemInOrder) {
     // The hello came before the join, so a later wait cannot find it again.
     EXPECT_FALSE(server.waitForFrame(QStringLiteral("hello"), 50));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.receivedFrames(0).size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return server.receivedFrames(0).size() == 3; }));
     EXPECT_EQ(server.receivedFrames().last().text, QStringLiteral("not json"));
     EXPECT_TRUE(server.receivedFrames().last().type.isEmpty());
     ASSERT_EQ(received.count(), 3);
@@ -561,7 +562,7 @@ protected:
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         for (const auto& [key, value] : headers) request.setRawHeader(key, value);
         QNetworkReply* reply = network.sendCustomRequest(request, method, body);
-        EXPECT_TRUE(QTest::qWaitFor([reply] { return reply->isFinished(); }));
+        EXPECT_TRUE(waitUntil([reply] { return reply->isFinished(); }));
         reply->deleteLater();
         return reply;
     }

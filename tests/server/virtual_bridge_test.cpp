@@ -2,6 +2,7 @@
 #include "test_server.h"
 #include "test_server_rest.h"
 #include "virtual_bridges.h"
+#include "wait_until.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,10 +30,10 @@ protected:
             if (o.value(QStringLiteral("type")) == QStringLiteral("welcome")) welcomed = true;
         });
         socket.open(server.wsUrl());
-        ASSERT_TRUE(QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState; }));
+        ASSERT_TRUE(waitUntil([this] { return socket.state() == QAbstractSocket::ConnectedState; }));
         socket.sendTextMessage(QStringLiteral(
             R"({"type":"hello","id":"0b6f7c1e-3d2a-4c5b-9e8f-1a2b3c4d5e6f","device":{"id":"dev-1","kind":"desktop","os":"windows-10","appVersion":"0.1.0"},"devAuth":{"fakeUserId":"ann","displayName":"Ann"}})"));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return welcomed; }));
+        ASSERT_TRUE(waitUntil([this] { return welcomed; }));
     }
 
     int post(const QString& path, const QByteArray& body, bool signedIn = true,
@@ -41,20 +42,20 @@ protected:
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         if (signedIn) request.setRawHeader("X-Dev-User-Id", "ann");
         QNetworkReply* reply = network.post(request, body);
-        EXPECT_TRUE(QTest::qWaitFor([reply] { return reply->isFinished(); }));
+        EXPECT_TRUE(waitUntil([reply] { return reply->isFinished(); }));
         reply->deleteLater();
         if (replyBody) *replyBody = reply->readAll();
         return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     }
     QByteArray get(const QString& path) {
         QNetworkReply* reply = network.get(QNetworkRequest(server.httpUrl().resolved(QUrl(path))));
-        EXPECT_TRUE(QTest::qWaitFor([reply] { return reply->isFinished(); }));
+        EXPECT_TRUE(waitUntil([reply] { return reply->isFinished(); }));
         reply->deleteLater();
         return reply->readAll();
     }
     // The last bridge push of this type, once `count` of all kinds arrived.
     QJsonObject lastPush(qsizetype count) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return pushes.size() >= count; })) << pushes.size();
+        EXPECT_TRUE(waitUntil([&] { return pushes.size() >= count; })) << pushes.size();
         return pushes.isEmpty() ? QJsonObject() : pushes.last();
     }
 
@@ -163,11 +164,12 @@ TEST_F(VirtualBridgeTest, PageReportsItsStartPositionAndErrorsOnTheServersClock)
     EXPECT_FALSE(push.value(QStringLiteral("playing")).toBool());
     const qsizetype settled = pushes.size();
     clock.advance(2000);
-    QTest::qWait(50);
-    EXPECT_EQ(pushes.size(), settled) << "a page that did not start reports nothing more";
-
+    // Going offline is pushed on the same socket after anything the advance
+    // pushed: it is the next push.
     bridges.setOnline(QStringLiteral("youtube"), QStringLiteral("ann"), false);
-    EXPECT_FALSE(lastPush(settled + 1).value(QStringLiteral("online")).toBool());
+    ASSERT_TRUE(waitUntil(
+        [&] { return pushes.size() > settled && !pushes.last().value(QStringLiteral("online")).toBool(); }));
+    EXPECT_EQ(pushes.size(), settled + 1) << "a page that did not start reports nothing more";
 }
 
 TEST_F(VirtualBridgeTest, ApplePageReportsAuthorisationAndTheVolumeSurvivesAPlayUnlessReset) {
@@ -193,7 +195,7 @@ TEST_F(VirtualBridgeTest, AppleConfigFollowsThePlatformSwitchAndPagesAreServed) 
     request.setRawHeader("X-Dev-User-Id", "ann");
     const auto configured = [&] {
         QNetworkReply* reply = network.get(request);
-        EXPECT_TRUE(QTest::qWaitFor([reply] { return reply->isFinished(); }));
+        EXPECT_TRUE(waitUntil([reply] { return reply->isFinished(); }));
         reply->deleteLater();
         return QJsonDocument::fromJson(reply->readAll())
             .object()

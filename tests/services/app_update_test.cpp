@@ -6,6 +6,7 @@
 #include "services/update/app_update_provider.h"
 #include "state/app_version.h"
 #include "state/server_url_notifier.h"
+#include "wait_until.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -20,6 +21,8 @@
 
 namespace korvanta {
 namespace {
+
+using testing::waitUntil;
 
 TEST(IsNewerVersion, Table) {
     struct Case {
@@ -365,7 +368,7 @@ TEST(AppStart, FirstRequestGoesToTheStoredServer) {
     auto& clock = static_cast<testing::FakeClock&>(app.clock());
 
     app.startSession();
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(waitUntil(
         [&] {
             clock.advance(0);
             return !requested.isEmpty();
@@ -418,7 +421,7 @@ TEST(UpdateDownload, AFailedDownloadLeavesNoPartialFile) {
         };
         run(downloader, QUrl(QStringLiteral("http://127.0.0.1:%1/setup.exe").arg(server.serverPort())),
             target, done, failed);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return done; }, 5000));
         EXPECT_TRUE(failed);
         EXPECT_FALSE(QFile::exists(target));
     }

@@ -36,11 +36,11 @@ protected:
         state.bearerToken = std::move(token);
         session.set(state);
     }
-    SessionSource source() {
-        return SessionSource{&session, [this]() -> const ConnectionState& { return session.value(); }};
+    Watched<ConnectionState> source() {
+        return {&session, [this] { return session.value(); }};
     }
-    ServerUrlSource url() {
-        return ServerUrlSource{&serverUrl, [this] { return serverUrl.value(); }};
+    Watched<QString> url() {
+        return {&serverUrl, [this] { return serverUrl.value(); }};
     }
 
     FakeClock clock;

@@ -1,9 +1,9 @@
 #include "protocol/humanize_error.h"
 #include "run_task.h"
 #include "services/http/http_transport.h"
+#include "wait_until.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHttpServer>
 #include <QHttpServerResponse>
@@ -21,10 +21,7 @@ namespace {
 // transport from hanging the run.
 template <class T>
 void waitDone(const std::shared_ptr<TaskOutcome<T>>& outcome) {
-    QElapsedTimer bound;
-    bound.start();
-    while (!outcome->done && bound.elapsed() < 10'000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    (void)waitUntil([&outcome] { return outcome->done; }, 10'000);
 }
 
 class QtHttpTransportTest : public ::testing::Test {
@@ -94,14 +91,19 @@ TEST_F(QtHttpTransportTest, AbortEndsASlowGetAtOnceAndDropsItsConnection) {
     ASSERT_TRUE(slow.listen(QHostAddress::LocalHost, 0));
     QPointer<QTcpSocket> peer;
     bool headSent = false;
+    QList<QByteArray> requests;  // what each connection sent, in the order they came
     QObject::connect(&slow, &QTcpServer::newConnection, [&] {
         peer = slow.nextPendingConnection();
-        QObject::connect(peer, &QTcpSocket::readyRead, peer, [&] {
-            if (!peer->readAll().contains("\r\n\r\n") || headSent) return;
-            peer->write("HTTP/1.1 200 OK\r\nContent-Type: audio/wav\r\nContent-Length: 1000000\r\n\r\nRIFF");
-            peer->flush();
-            headSent = true;
-        });
+        requests.append(QByteArray());
+        QObject::connect(
+            peer, &QTcpSocket::readyRead, peer, [&, socket = peer.data(), at = requests.size() - 1] {
+                requests[at] += socket->readAll();
+                if (!requests[at].contains("\r\n\r\n") || headSent) return;
+                peer->write(
+                    "HTTP/1.1 200 OK\r\nContent-Type: audio/wav\r\nContent-Length: 1000000\r\n\r\nRIFF");
+                peer->flush();
+                headSent = true;
+            });
     });
 
     NetRequest request{"GET",
@@ -111,10 +113,7 @@ TEST_F(QtHttpTransportTest, AbortEndsASlowGetAtOnceAndDropsItsConnection) {
                        std::nullopt};
     request.abort = std::make_shared<NetAbort>();
     auto result = start(transport.send(request));
-    QElapsedTimer bound;
-    bound.start();
-    while (!(headSent && peer && peer->bytesToWrite() == 0) && bound.elapsed() < 10'000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    (void)waitUntil([&] { return headSent && peer && peer->bytesToWrite() == 0; }, 10'000);
     ASSERT_TRUE(headSent);
     ASSERT_FALSE(result->done);
 
@@ -123,15 +122,22 @@ TEST_F(QtHttpTransportTest, AbortEndsASlowGetAtOnceAndDropsItsConnection) {
     EXPECT_TRUE(result->failedWith<RequestAborted>()) << result->errorText();
     EXPECT_EQ(result->errorText(), "Request aborted");
 
-    while (peer && peer->state() == QAbstractSocket::ConnectedState && bound.elapsed() < 10'000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    (void)waitUntil([&] { return !peer || peer->state() != QAbstractSocket::ConnectedState; }, 10'000);
     EXPECT_TRUE(!peer || peer->state() != QAbstractSocket::ConnectedState) << "the connection stays open";
 
     // Aborted before it went out, a request never reaches the server.
     auto early = start(transport.send(request));
     EXPECT_TRUE(early->done);
     EXPECT_TRUE(early->failedWith<RequestAborted>()) << early->errorText();
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // The next request the server sees is one sent after it.
+    NetRequest after = request;
+    after.url.setPath(QStringLiteral("/api/blobs/after"));
+    after.abort = std::make_shared<NetAbort>();
+    auto later = start(transport.send(after));
+    ASSERT_TRUE(waitUntil([&] { return requests.size() >= 2 && !requests.last().isEmpty(); }, 10'000));
+    EXPECT_EQ(requests.size(), 2);
+    EXPECT_TRUE(requests[1].startsWith("GET /api/blobs/after ")) << requests[1].left(40).toStdString();
+    after.abort->abort();
     EXPECT_FALSE(slow.hasPendingConnections());
 }
 

@@ -43,12 +43,11 @@ protected:
     LibraryNotifier own;
     ViewedLibraryOwnerNotifier owner{room};
     bool signedIn = true;
-    ViewedLibraryNotifier library{
-        SessionSource{&session, [this]() -> const ConnectionState& { return session.value(); }}, owner, own,
-        room, [this]() -> std::optional<LibraryApi> {
-            if (!signedIn) return std::nullopt;
-            return LibraryApi(RestContext{&http, "http://h", "ann", QString("t")});
-        }};
+    ViewedLibraryNotifier library{Watched<ConnectionState>{&session, [this] { return session.value(); }},
+                                  owner, own, room, [this]() -> std::optional<LibraryApi> {
+                                      if (!signedIn) return std::nullopt;
+                                      return LibraryApi(RestContext{&http, "http://h", "ann", QString("t")});
+                                  }};
 };
 
 TEST_F(ViewedLibraryTest, OwnLibraryIsNothingUntilItsFirstPush) {

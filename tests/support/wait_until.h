@@ -1,11 +1,18 @@
 #pragma once
 
-// Waiting on real loopback I/O: socket and HTTP events need the real event
-// loop, while timers stay virtual. This waits for I/O, never for a timer.
+// The one way a test waits: it runs the real event loop until a condition
+// holds, for what only the loop delivers (loopback sockets and HTTP, the
+// audio engine's events, a frame of a view). It never waits for a timer:
+// timers run on the injected clock, and FakeClock::advance fires them.
 
 #include "run_task.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -14,8 +21,23 @@
 
 namespace korvanta::testing {
 
+// The condition is looked at again after every event the loop delivers, so
+// the wait ends as soon as it holds; false when it still does not hold at
+// the time-out (real time: only a bound, nothing under test runs on it).
 inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
-    return QTest::qWaitFor(condition, timeoutMs);
+    if (condition()) return true;
+    const QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
+    // Wakes the loop every few milliseconds too, for a condition that no
+    // event announces (a worker thread's count, a file another thread wrote).
+    QTimer nudge;
+    nudge.start(2);
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        // Not delivered by a pass of the loop itself.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (condition()) return true;
+    } while (!deadline.hasExpired());
+    return false;
 }
 
 // Runs the event loop until the call has its reply.

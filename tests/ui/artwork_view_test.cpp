@@ -1,5 +1,6 @@
 #include "fake_clock.h"
 #include "rest/artwork_routes.h"
+#include "screen_harness.h"
 #include "screenshot.h"
 #include "services/http/http_transport.h"
 #include "test_server.h"
@@ -33,7 +34,7 @@ QQuickItem* findVisualItem(QQuickItem* item, const QString& name) {
 }
 
 // The test server with generated covers and peaks, the real transport,
-// and the artwork services attached to a QML engine.
+// and the artwork services handed to a QML engine's views.
 class ArtworkViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -44,7 +45,6 @@ protected:
         artwork.addCover("photo", testing::CoverStyle::photo);
         artwork.addCover("grey", testing::CoverStyle::grey);
         artwork.addPeaks("song", peaks());
-        services.attach(engine);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     }
 
@@ -57,6 +57,10 @@ protected:
     std::unique_ptr<QObject> load(const QByteArray& qml, QQuickWindow*& window) {
         QQmlComponent component(&engine);
         component.setData(qml, QUrl());
+        // As the root view hands over the app root's, once the kit is imported.
+        Artwork* kit = Artwork::forEngine(engine);
+        EXPECT_NE(kit, nullptr);
+        if (kit) kit->setServices(&services);
         std::unique_ptr<QObject> root(component.createWithInitialProperties({{"base", base}}));
         EXPECT_NE(root, nullptr) << component.errorString().toStdString();
         window = qobject_cast<QQuickWindow*>(root.get());
@@ -287,8 +291,9 @@ TEST_F(ArtworkViewTest, AnAvatarFetchesItsPictureFromTheWebOnly) {
     ASSERT_TRUE(waitUntil([&] { return !findVisualItem(web, "avatarInitials")->isVisible(); }));
     EXPECT_EQ(artwork.requestCount("/api/blobs/photo/cover?w=80"), 1);
     EXPECT_TRUE(services.covers().contains(coverCacheKey(base + "/api/blobs/photo/cover", 80)));
-    // The local file decodes long before a reply crosses the loopback.
-    QTest::qWait(50);
+    // The local file would have decoded long before a reply crossed the
+    // loopback, and shown by the next frame.
+    ASSERT_TRUE(test::waitForFrame(*window));
     EXPECT_TRUE(findVisualItem(file, "avatarInitials")->isVisible());
     KORVANTA_SAVE_SCREENSHOT(*window, "artwork-avatars");
 }

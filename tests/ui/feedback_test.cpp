@@ -1,5 +1,6 @@
 #include "fake_clock.h"
 #include "ui/snack_bar_controller.h"
+#include "wait_until.h"
 
 #include <QDir>
 #include <QImage>
@@ -18,6 +19,8 @@
 
 namespace korvanta {
 namespace {
+
+using testing::waitUntil;
 
 QStringList* capturedLines = nullptr;
 
@@ -142,7 +145,7 @@ TEST(SnackBarHostTest, LaysOutByWindowWidthAndItsActionButtonCallsTheAction) {
     EXPECT_EQ(bar->width(), 600 - 48);
     EXPECT_EQ(bar->y() + bar->height(), 300 - 20);
     window->setWidth(599);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->x() == 12; }));
+    EXPECT_TRUE(waitUntil([&] { return bar->x() == 12; }));
     EXPECT_EQ(bar->y() + bar->height(), 300 - 12);
     EXPECT_EQ(findItem(window, "snackBarMessage")->property("text").toString(),
               QStringLiteral("Removed 3 songs"));
@@ -151,7 +154,7 @@ TEST(SnackBarHostTest, LaysOutByWindowWidthAndItsActionButtonCallsTheAction) {
     ASSERT_NE(action, nullptr);
     ASSERT_TRUE(action->isVisible());
     // The row lays its button out on the next polish.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return action->width() > 0 && action->x() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return action->width() > 0 && action->x() > 0; }));
     EXPECT_EQ(action->property("text").toString(), QStringLiteral("Undo"));
     clickItem(window, action);
     EXPECT_EQ(undone, 1);
@@ -202,7 +205,7 @@ protected:
     void open() {
         root->setProperty("answer", QStringLiteral("unset"));
         QMetaObject::invokeMethod(prompt, "open");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return prompt->property("opened").toBool(); }));
+        ASSERT_TRUE(waitUntil([&] { return prompt->property("opened").toBool(); }));
     }
 
     QQmlEngine engine;
@@ -231,25 +234,25 @@ TEST_F(PromptTextTest, EnterGivesTheTrimmedTextAndEveryWayOutGivesNull) {
         field()->forceActiveFocus();
         for (const char ch : std::string(c.typed)) QTest::keyClick(window, ch);
         QTest::keyClick(window, Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return result() != QVariant(QStringLiteral("unset")); }));
+        ASSERT_TRUE(waitUntil([&] { return result() != QVariant(QStringLiteral("unset")); }));
         EXPECT_EQ(result().toString(), QString::fromLatin1(c.expected));
         EXPECT_FALSE(result().isNull());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !prompt->property("visible").toBool(); }));
+        ASSERT_TRUE(waitUntil([&] { return !prompt->property("visible").toBool(); }));
     }
 
     // Esc, then Cancel.
     open();
     field()->forceActiveFocus();
     QTest::keyClick(window, Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return result() != QVariant(QStringLiteral("unset")); }));
+    ASSERT_TRUE(waitUntil([&] { return result() != QVariant(QStringLiteral("unset")); }));
     EXPECT_TRUE(result().isNull());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompt->property("visible").toBool(); }));
+    ASSERT_TRUE(waitUntil([&] { return !prompt->property("visible").toBool(); }));
 
     open();
     QQuickItem* cancel = prompt->findChild<QQuickItem*>(QStringLiteral("promptCancel"));
     ASSERT_NE(cancel, nullptr);
     clickItem(window, cancel);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return result() != QVariant(QStringLiteral("unset")); }));
+    ASSERT_TRUE(waitUntil([&] { return result() != QVariant(QStringLiteral("unset")); }));
     EXPECT_TRUE(result().isNull());
 }
 
@@ -258,6 +261,8 @@ TEST_F(PromptTextTest, EnterGivesTheTrimmedTextAndEveryWayOutGivesNull) {
 
 namespace korvanta {
 namespace {
+
+using testing::waitUntil;
 
 TEST(FeedbackPiecesTest, EmptyStateCardAndChipShowWhatTheyAreGiven) {
     QQmlEngine engine;

@@ -75,10 +75,13 @@ TEST_F(GalleryPagesTest, ArtworkPageShowsTheTestServersCovers) {
     artwork.addCover("photo", testing::CoverStyle::photo);
     QtHttpTransport http;
     ArtworkServices services(http, clock);
-    services.attach(*view.engine());
     QString base = server.httpUrl().toString();
     if (base.endsWith(QLatin1Char('/'))) base.chop(1);
     show("ArtworkPage.qml", {{"httpBase", base}});
+    // Handed over after the page is up, as a root view may: the covers follow.
+    Artwork* kit = Artwork::forEngine(*view.engine());
+    ASSERT_NE(kit, nullptr);
+    kit->setServices(&services);
     ASSERT_TRUE(waitUntil([&] {
         return artwork.requestCount("/api/blobs/photo/cover?w=80") == 1 &&
                services.tints().isCached(base + "/api/blobs/blocks/cover") &&

@@ -3,6 +3,7 @@
 #include "fake_window.h"
 #include "platform/full_screen_controller.h"
 #include "platform/gui/global_key_filter.h"
+#include "wait_until.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -17,6 +18,8 @@
 
 namespace korvanta {
 namespace {
+
+using testing::waitUntil;
 
 TEST(InlineRenameRule, ReportsOnlyANewNonBlankName) {
     const std::pair<const char*, const char*> cases[] = {
@@ -71,7 +74,7 @@ protected:
     }
     void beginEdit() {
         tap(item("title"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return field()->hasActiveFocus(); }));
+        ASSERT_TRUE(waitUntil([&] { return field()->hasActiveFocus(); }));
     }
     void type(const QString& text) {
         field()->setProperty("text", QString());
@@ -123,7 +126,7 @@ TEST_F(InlineRenameTitleTest, FocusLeavingCommitsAndAPlainTitleIgnoresTaps) {
     beginEdit();
     type(QStringLiteral("Finals"));
     tap(item("other"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !item("title")->property("editing").toBool(); }));
+    ASSERT_TRUE(waitUntil([&] { return !item("title")->property("editing").toBool(); }));
     EXPECT_EQ(names(), (QStringList{QStringLiteral("Finals")}));
 
     QQuickItem* plain = item("plain");

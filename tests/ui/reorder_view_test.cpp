@@ -1,4 +1,6 @@
+#include "screen_harness.h"
 #include "screenshot.h"
+#include "wait_until.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -14,6 +16,8 @@
 
 namespace korvanta {
 namespace {
+
+using testing::waitUntil;
 
 // Loads a window offscreen and records the moves its view reports.
 class ReorderViewTest : public ::testing::Test {
@@ -78,8 +82,7 @@ TEST_F(ReorderViewTest, DraggingRowTwoPastRowThreesMiddleMovesItThere) {
     // Row 2 spans 100..150; holding it at 110 and moving 26 px down puts the
     // lifted row's end at 176, past row 3's middle (175).
     drag(QPoint(20, 110), QPoint(20, 136));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return moves().size() == 2; }, 3000))
-        << moves().join(", ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return moves().size() == 2; }, 3000)) << moves().join(", ").toStdString();
     EXPECT_EQ(moves(), (QStringList{"end 4", "2 to 3"}));
 }
 
@@ -112,7 +115,7 @@ TEST_F(ReorderViewTest, TheRowMenuOffersTheMovesOfItsRow) {
     QTest::mouseClick(window, Qt::RightButton, {}, row0->mapToScene(QPointF(150, 25)).toPoint());
     QObject* menu = row0->findChild<QObject*>(QStringLiteral("rowMenu"));
     ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }));
+    ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool(); }));
     const auto menuItem = [&](const QString& text) -> QQuickItem* {
         for (QQuickItem* candidate : menu->findChildren<QQuickItem*>()) {
             if (candidate->property("text").toString() == text && candidate->isVisible() &&
@@ -123,14 +126,14 @@ TEST_F(ReorderViewTest, TheRowMenuOffersTheMovesOfItsRow) {
         }
         return nullptr;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menuItem(QStringLiteral("Move down")) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return menuItem(QStringLiteral("Move down")) != nullptr; }));
     EXPECT_FALSE(menuItem(QStringLiteral("Move to the start"))->isEnabled());
     EXPECT_FALSE(menuItem(QStringLiteral("Move up"))->isEnabled());
     EXPECT_TRUE(menuItem(QStringLiteral("Move to the end"))->isEnabled());
     QQuickItem* down = menuItem(QStringLiteral("Move down"));
     QTest::mouseClick(window, Qt::LeftButton, {},
                       down->mapToScene(QPointF(20, down->height() / 2)).toPoint());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !moves().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !moves().isEmpty(); }));
     EXPECT_EQ(moves(), QStringList{"0 to 1"});
 }
 
@@ -173,15 +176,22 @@ TEST_F(ReorderViewTest, ATileHeldBelowTheBottomScrollsTheGrid) {
     auto* grid = item("grid");
     grid->setHeight(200);
     auto* view = qvariant_cast<QQuickItem*>(grid->property("view"));
-    QTest::qWait(0);
+    ASSERT_TRUE(test::waitForFrame(*window)) << "laid out at its new height";
     // Tile 1 lifted and carried until its bottom is 8 px past the view's.
     QTest::mousePress(window, Qt::LeftButton, {}, QPoint(158, 50));
     QTest::mouseMove(window, QPoint(158, 52));
     QTest::mouseMove(window, QPoint(158, 158));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->property("contentY").toDouble() >= 20; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return view->property("contentY").toDouble() >= 20; }, 3000));
     QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(158, 158));
     const double stopped = view->property("contentY").toDouble();
-    QTest::qWait(100);
+    // The steps come from the grid's timer; once the drag is over it must
+    // have stopped, and nothing moves by the next frame.
+    QObject* steps = nullptr;
+    for (QObject* child : grid->findChildren<QObject*>())
+        if (child->inherits("QQmlTimer")) steps = child;
+    ASSERT_NE(steps, nullptr);
+    EXPECT_FALSE(steps->property("running").toBool()) << "the scrolling outlived the drag";
+    ASSERT_TRUE(test::waitForFrame(*window));
     EXPECT_EQ(view->property("contentY").toDouble(), stopped) << "the scrolling outlived the drag";
 }
 
@@ -192,7 +202,7 @@ TEST_F(ReorderViewTest, TheGridLaysOutTheColumnsItsRuleAllows) {
     for (const int width : {90, 207, 208, 300, 423, 424, 640}) {
         window->setWidth(width);
         grid->setWidth(width);
-        QTest::qWait(0);
+        ASSERT_TRUE(test::waitForFrame(*window)) << width;
         const int expected = std::max(1, static_cast<int>(std::floor((width + 8.0) / 108.0)));
         QQuickItem* last = nullptr;
         QQuickItem* next = nullptr;
@@ -235,8 +245,7 @@ TEST_F(ReorderViewTest, TheInsertGapPreviewsThreeItemsAndCountsTheRest) {
     EXPECT_EQ(more("five"), QStringLiteral("+2 more"));
     EXPECT_EQ(rows("empty"), 1);
     EXPECT_EQ(more("empty"), QString());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return item("hidden")->height() == 0 && item("five")->height() > 150; }));
+    ASSERT_TRUE(waitUntil([&] { return item("hidden")->height() == 0 && item("five")->height() > 150; }));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "composition/app_container.h"
 #include "composition/app_root.h"
+#include "composition/artwork_adapters.h"
 #include "core/crash_reporter.h"
 #include "core/notifier.h"
 #include "fake_clock.h"
@@ -11,7 +12,9 @@
 #include "platform/memory_key_value_store.h"
 #include "platform/trusted_roots.h"
 #include "services/account/theme_seed.h"
+#include "state/server_url_notifier.h"
 #include "ui/app_shell.h"
+#include "ui/artwork_services.h"
 #include "ui/theme.h"
 
 #include <QCryptographicHash>
@@ -199,6 +202,68 @@ TEST_F(RootViewTest, FullScreenButtonAndKeysDriveTheWindow) {
     QTest::keyClick(window, Qt::Key_F11);
     EXPECT_TRUE(fullScreen.isFullScreen());
     qApp->removeEventFilter(&filter);
+}
+
+TEST_F(RootViewTest, TheKitsViewsFetchThroughTheRootsArtwork) {
+    Artwork* kit = Artwork::forEngine(engine);
+    ASSERT_NE(kit, nullptr);
+    EXPECT_EQ(kit->services(), root.artwork());
+}
+
+// The window's artwork caches are kept for one server and one signed-in
+// user; each step below starts from a filled cache.
+TEST(ArtworkLifetime, EmptiedOnSignOutAndOnAnotherServerButNotOnAReconnect) {
+    testing::FakeClock clock;
+    testing::FakeHttpTransport http;
+    ArtworkServices artwork(http, clock);
+    ValueNotifier<ConnectionState> session;
+    ValueNotifier<QString> serverUrl(QStringLiteral("ws://one.example/ws"));
+    emptyOnSessionEnd(artwork, {&session, [&] { return session.value(); }},
+                      {&serverUrl, [&] { return serverUrl.value(); }});
+    const QString peaksUrl = QStringLiteral("http://one.example/api/blobs/a/peaks");
+
+    const auto signedIn = [&](ConnectionState::Status status) {
+        ConnectionState state;
+        state.status = status;
+        state.user = protocol::User{"ann", "Ann", std::nullopt, std::nullopt, std::nullopt};
+        session.set(state);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool kept;
+    };
+    const Step steps[] = {
+        {"sign-in", [&] { signedIn(ConnectionState::Status::ready); }, true},
+        {"a reconnect", [&] { signedIn(ConnectionState::Status::connecting); }, true},
+        {"welcomed again", [&] { signedIn(ConnectionState::Status::ready); }, true},
+        {"the same server again", [&] { serverUrl.set(serverUrl.value()); }, true},
+        {"sign-out", [&] { session.set(ConnectionState{}); }, false},
+        {"signed out still", [&] { session.set(ConnectionState{}); }, true},
+        {"sign-in again", [&] { signedIn(ConnectionState::Status::ready); }, true},
+        {"another server", [&] { serverUrl.set(QStringLiteral("ws://two.example/ws")); }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (!artwork.peaks().isCached(peaksUrl)) {
+            http.reply(200, R"({"peaks": [10]})");
+            artwork.peaks().fetch(peaksUrl, [](const Peaks&) {});
+        }
+        ASSERT_TRUE(artwork.peaks().isCached(peaksUrl));
+        step.act();
+        EXPECT_EQ(artwork.peaks().isCached(peaksUrl), step.kept);
+    }
+}
+
+// The app root wires its artwork to the container's server and session.
+TEST_F(RootViewTest, AnotherServerEmptiesTheRootsArtwork) {
+    auto& http = static_cast<testing::FakeHttpTransport&>(container.transport());
+    const QString peaksUrl = QStringLiteral("http://one.example/api/blobs/a/peaks");
+    http.reply(200, R"({"peaks": [10]})");
+    root.artwork()->peaks().fetch(peaksUrl, [](const Peaks&) {});
+    ASSERT_TRUE(root.artwork()->peaks().isCached(peaksUrl));
+    container.serverUrl().update(QStringLiteral("ws://two.example/ws"));
+    EXPECT_FALSE(root.artwork()->peaks().isCached(peaksUrl));
 }
 
 TEST_F(RootViewTest, ThePaletteFollowsTheSessionsSeed) {

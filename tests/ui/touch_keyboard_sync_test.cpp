@@ -2,6 +2,7 @@
 #include "fake_clock.h"
 #include "platform/touch_keyboard.h"
 #include "ui/playback_shortcuts.h"
+#include "wait_until.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -16,6 +17,8 @@
 
 namespace korvanta {
 namespace {
+
+using testing::waitUntil;
 
 class RecordingTouchKeyboard final : public TouchKeyboard {
 public:
@@ -43,7 +46,7 @@ protected:
         window = qobject_cast<QQuickWindow*>(root.get());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         window->requestActivate();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window; }));
+        ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == window; }));
         sync.install();
     }
 

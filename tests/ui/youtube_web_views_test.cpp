@@ -4,6 +4,7 @@
 #include "fake_window.h"
 #include "platform/full_screen_controller.h"
 #include "run_task.h"
+#include "screen_harness.h"
 #include "screenshot.h"
 #include "test_client.h"
 #include "test_server.h"
@@ -108,7 +109,9 @@ TEST_F(YouTubeWebViewsTest, TheMastersHiddenPlayerPageBringsTheBridgeOnline) {
 
 TEST_F(YouTubeWebViewsTest, ANonMasterWithoutSignInBuildsNoWebView) {
     loadRootView();
-    QTest::qWait(300);
+    // The hosts decide when they are built; by the window's next frame a
+    // view they made would stand.
+    ASSERT_TRUE(test::waitForFrame(*window));
     EXPECT_EQ(item("yt-player-webview"), nullptr);
     EXPECT_EQ(item("yt-watch-webview"), nullptr);
     EXPECT_EQ(requestsTo(QStringLiteral("/youtube-player.html")), 0);
@@ -170,8 +173,11 @@ TEST_F(YouTubeWebViewsTest, EarlySignInOpensTheAccountPageInTheOverlay) {
     QQuickItem* done = item("signInDone");
     ASSERT_NE(done, nullptr);
     EXPECT_TRUE(done->isVisible());
-    // Give the page time to paint before the picture.
-    QTest::qWait(1500);
+    // The picture once the page has loaded.
+    ASSERT_TRUE(waitUntil(
+        [&] { return !view->property("loading").toBool() && view->property("loadProgress").toInt() == 100; },
+        10000));
+    ASSERT_TRUE(test::waitForFrame(*window));
     KORVANTA_SAVE_SCREENSHOT(*window, "youtube_signin_overlay");
 
     // A tap on the barrier does not close it; "Done" does.

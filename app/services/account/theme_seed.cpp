@@ -6,14 +6,14 @@ namespace korvanta {
 
 namespace {
 
-std::optional<std::int64_t> sessionColor(const SessionSource& session) {
-    const auto& state = session.state();
-    return state.user ? state.user->colorSeed : std::nullopt;
+std::optional<std::int64_t> sessionColor(const Watched<ConnectionState>& session) {
+    const auto user = session().user;
+    return user ? user->colorSeed : std::nullopt;
 }
 
 }  // namespace
 
-MyThemeColorNotifier::MyThemeColorNotifier(SessionSource session, QObject* parent)
+MyThemeColorNotifier::MyThemeColorNotifier(Watched<ConnectionState> session, QObject* parent)
     : Notifier(parent), session_(std::move(session)) {
     sessionColor_ = sessionColor(session_);
     color_ = sessionColor_;
@@ -44,7 +44,8 @@ std::int64_t activeThemeSeed(const std::optional<QString>& viewedOwner,
     return kDefaultThemeColor;
 }
 
-ActiveThemeSeedNotifier::ActiveThemeSeedNotifier(SessionSource session, ViewedLibraryOwnerNotifier& owner,
+ActiveThemeSeedNotifier::ActiveThemeSeedNotifier(Watched<ConnectionState> session,
+                                                 ViewedLibraryOwnerNotifier& owner,
                                                  MyThemeColorNotifier& myColor, RoomNotifier& room,
                                                  QObject* parent)
     : Notifier(parent), session_(std::move(session)), owner_(owner), myColor_(myColor), room_(room) {
@@ -57,9 +58,8 @@ ActiveThemeSeedNotifier::ActiveThemeSeedNotifier(SessionSource session, ViewedLi
 }
 
 void ActiveThemeSeedNotifier::recompute() {
-    const auto& state = session_.state();
     std::optional<std::string> userId;
-    if (state.user) userId = state.user->id;
+    if (const auto user = session_().user) userId = user->id;
     value_ = activeThemeSeed(owner_.value(), userId, myColor_.value(), room_.value().get());
     Q_EMIT changed();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/watched.h"
 #include "services/library/viewed_library.h"
+#include "state/connection_state.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,13 +16,13 @@ inline constexpr std::int64_t kDefaultThemeColor = 0xFF4C1D95;
 class MyThemeColorNotifier final : public Notifier {
     Q_OBJECT
 public:
-    explicit MyThemeColorNotifier(SessionSource session, QObject* parent = nullptr);
+    explicit MyThemeColorNotifier(Watched<ConnectionState> session, QObject* parent = nullptr);
 
     const std::optional<std::int64_t>& value() const { return color_; }
     void set(std::optional<std::int64_t> color);
 
 private:
-    SessionSource session_;
+    Watched<ConnectionState> session_;
     std::optional<std::int64_t> sessionColor_;
     std::optional<std::int64_t> color_;
 };
@@ -34,7 +36,7 @@ std::int64_t activeThemeSeed(const std::optional<QString>& viewedOwner,
 class ActiveThemeSeedNotifier final : public Notifier {
     Q_OBJECT
 public:
-    ActiveThemeSeedNotifier(SessionSource session, ViewedLibraryOwnerNotifier& owner,
+    ActiveThemeSeedNotifier(Watched<ConnectionState> session, ViewedLibraryOwnerNotifier& owner,
                             MyThemeColorNotifier& myColor, RoomNotifier& room, QObject* parent = nullptr);
 
     std::int64_t value() const { return value_; }
@@ -42,7 +44,7 @@ public:
 private:
     void recompute();
 
-    SessionSource session_;
+    Watched<ConnectionState> session_;
     ViewedLibraryOwnerNotifier& owner_;
     MyThemeColorNotifier& myColor_;
     RoomNotifier& room_;

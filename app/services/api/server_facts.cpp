@@ -56,7 +56,8 @@ bool isLoopbackHost(const QString& host) {
 
 }  // namespace
 
-AppleMusicConfiguredNotifier::AppleMusicConfiguredNotifier(SessionSource session, ServerUrlSource serverUrl,
+AppleMusicConfiguredNotifier::AppleMusicConfiguredNotifier(Watched<ConnectionState> session,
+                                                           Watched<QString> serverUrl,
                                                            HttpTransport& transport, QObject* parent)
     : AsyncComputation(parent),
       session_(std::move(session)),
@@ -68,16 +69,16 @@ AppleMusicConfiguredNotifier::AppleMusicConfiguredNotifier(SessionSource session
 }
 
 void AppleMusicConfiguredNotifier::recompute() {
-    const auto& state = session_.state();
+    const ConnectionState state = session_();
     if (!state.user) return finishNow(false);
-    const RestContext context{&transport_, wsUrlToHttpBase(serverUrl_.value()),
+    const RestContext context{&transport_, wsUrlToHttpBase(serverUrl_()),
                               QString::fromStdString(state.user->id), state.bearerToken};
     NetRequest request =
         authRequest(context, "GET", restUrl(context.base, QStringLiteral("/api/apple/config")));
     await(askAppleConfig(&transport_, std::move(request)));
 }
 
-LanOriginNotifier::LanOriginNotifier(SessionSource session, ServerUrlSource serverUrl,
+LanOriginNotifier::LanOriginNotifier(Watched<ConnectionState> session, Watched<QString> serverUrl,
                                      HttpTransport& transport, Clock& clock, QObject* parent)
     : AsyncComputation(parent),
       session_(std::move(session)),
@@ -85,7 +86,7 @@ LanOriginNotifier::LanOriginNotifier(SessionSource session, ServerUrlSource serv
       transport_(transport),
       clock_(clock) {
     const auto credentialsOf = [this] {
-        const auto& state = session_.state();
+        const ConnectionState state = session_();
         std::optional<std::string> userId;
         if (state.user) userId = state.user->id;
         return std::pair{state.bearerToken, userId};
@@ -105,7 +106,7 @@ LanOriginNotifier::LanOriginNotifier(SessionSource session, ServerUrlSource serv
 }
 
 void LanOriginNotifier::recompute() {
-    const QString base = wsUrlToHttpBase(serverUrl_.value());
+    const QString base = wsUrlToHttpBase(serverUrl_());
     if (!isLoopbackHost(QUrl(base).host())) return finishNow(std::nullopt);
     NetRequest request;
     request.method = "GET";

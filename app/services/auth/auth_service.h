@@ -41,9 +41,6 @@ public:
 
     AuthService(SessionStore& sessions, Clock& clock, HttpTransport& transport, BrowserOpener openBrowser);
 
-    // The GUI's way of opening the system browser, set once at start-up.
-    void setBrowserOpener(BrowserOpener openBrowser) { openBrowser_ = std::move(openBrowser); }
-
     QCoro::Task<std::optional<Session>> loadSession();
     // `httpBase` is the server's REST base (see wsUrlToHttpBase).
     QCoro::Task<Session> signInWithGoogle(QString httpBase);

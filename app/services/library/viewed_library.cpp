@@ -37,9 +37,9 @@ void ViewedLibraryOwnerNotifier::set(std::optional<QString> owner) {
     Q_EMIT changed();
 }
 
-ViewedLibraryNotifier::ViewedLibraryNotifier(SessionSource session, ViewedLibraryOwnerNotifier& owner,
-                                             LibraryNotifier& library, RoomNotifier& room, ApiSource api,
-                                             QObject* parent)
+ViewedLibraryNotifier::ViewedLibraryNotifier(Watched<ConnectionState> session,
+                                             ViewedLibraryOwnerNotifier& owner, LibraryNotifier& library,
+                                             RoomNotifier& room, ApiSource api, QObject* parent)
     : AsyncComputation(parent),
       session_(std::move(session)),
       owner_(owner),
@@ -47,12 +47,12 @@ ViewedLibraryNotifier::ViewedLibraryNotifier(SessionSource session, ViewedLibrar
       room_(room),
       api_(std::move(api)) {
     const auto again = [this] { recompute(); };
-    user_ = userOf(session_.state());
+    user_ = userOf(session_());
     if (session_.changes) {
         // Of the session only the user's id and name matter: a notice or a
         // reconnect step must not download a member's library again.
         QObject::connect(session_.changes, &Notifier::changed, this, [this] {
-            auto user = userOf(session_.state());
+            auto user = userOf(session_());
             if (user == user_) return;
             user_ = std::move(user);
             recompute();
@@ -65,7 +65,7 @@ ViewedLibraryNotifier::ViewedLibraryNotifier(SessionSource session, ViewedLibrar
 }
 
 void ViewedLibraryNotifier::recompute() {
-    const ConnectionState& session = session_.state();
+    const ConnectionState session = session_();
     if (!session.user) return finishNow(std::nullopt);
     const QString userId = qs(session.user->id);
     const QString ownerId = owner_.value().value_or(userId);

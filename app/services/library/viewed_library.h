@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async_value.h"
+#include "core/watched.h"
 #include "protocol/library.h"
 #include "services/api/library_api.h"
 #include "state/connection_state.h"
@@ -15,13 +16,6 @@ namespace korvanta {
 
 class LibraryNotifier;
 class RoomNotifier;
-
-// The session as the derived values see it: the connection state and the
-// notifier that announces its replacements.
-struct SessionSource {
-    Notifier* changes = nullptr;
-    std::function<const ConnectionState&()> state;
-};
 
 // Whose library the browser shows: nothing for one's own, or a member's
 // user id. Every change of the room id returns it to one's own library.
@@ -55,8 +49,9 @@ class ViewedLibraryNotifier final : public AsyncComputation<std::optional<Viewed
 public:
     using ApiSource = std::function<std::optional<LibraryApi>()>;
 
-    ViewedLibraryNotifier(SessionSource session, ViewedLibraryOwnerNotifier& owner, LibraryNotifier& library,
-                          RoomNotifier& room, ApiSource api, QObject* parent = nullptr);
+    ViewedLibraryNotifier(Watched<ConnectionState> session, ViewedLibraryOwnerNotifier& owner,
+                          LibraryNotifier& library, RoomNotifier& room, ApiSource api,
+                          QObject* parent = nullptr);
 
     void recompute();
 
@@ -64,7 +59,7 @@ private:
     static QCoro::Task<std::optional<ViewedLibraryState>> fetch(LibraryApi api, QString ownerId,
                                                                 QString roomId, QString ownerName);
 
-    SessionSource session_;
+    Watched<ConnectionState> session_;
     ViewedLibraryOwnerNotifier& owner_;
     LibraryNotifier& library_;
     RoomNotifier& room_;

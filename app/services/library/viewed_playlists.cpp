@@ -13,8 +13,9 @@ QCoro::Task<std::vector<protocol::Playlist>> fetchMemberPlaylists(PlaylistsApi a
 
 }  // namespace
 
-ViewedPlaylistsNotifier::ViewedPlaylistsNotifier(SessionSource session, ViewedLibraryOwnerNotifier& owner,
-                                                 PlaylistsApiNotifier& api, RoomNotifier& room,
+ViewedPlaylistsNotifier::ViewedPlaylistsNotifier(Watched<ConnectionState> session,
+                                                 ViewedLibraryOwnerNotifier& owner, PlaylistsApiNotifier& api,
+                                                 RoomNotifier& room,
                                                  ListNotifier<protocol::Playlist>& ownPlaylists,
                                                  QObject* parent)
     : AsyncComputation(parent),
@@ -23,12 +24,12 @@ ViewedPlaylistsNotifier::ViewedPlaylistsNotifier(SessionSource session, ViewedLi
       api_(api),
       room_(room),
       own_(ownPlaylists) {
-    if (session_.state().user) userId_ = session_.state().user->id;
+    if (const auto user = session_().user) userId_ = user->id;
     if (session_.changes) {
         // Only the user's id matters here, not every session replacement.
         QObject::connect(session_.changes, &Notifier::changed, this, [this] {
             std::optional<std::string> id;
-            if (session_.state().user) id = session_.state().user->id;
+            if (const auto user = session_().user) id = user->id;
             if (id == userId_) return;
             userId_ = std::move(id);
             recompute();

@@ -13,7 +13,7 @@ using PlaylistsApiNotifier = ValueNotifier<std::optional<PlaylistsApi>>;
 // fetched with the member's id and the room's id.
 class ViewedPlaylistsNotifier final : public AsyncComputation<std::vector<protocol::Playlist>> {
 public:
-    ViewedPlaylistsNotifier(SessionSource session, ViewedLibraryOwnerNotifier& owner,
+    ViewedPlaylistsNotifier(Watched<ConnectionState> session, ViewedLibraryOwnerNotifier& owner,
                             PlaylistsApiNotifier& api, RoomNotifier& room,
                             ListNotifier<protocol::Playlist>& ownPlaylists, QObject* parent = nullptr);
     void recompute();
@@ -21,7 +21,7 @@ public:
 private:
     bool viewingOther() const;
 
-    SessionSource session_;
+    Watched<ConnectionState> session_;
     ViewedLibraryOwnerNotifier& owner_;
     PlaylistsApiNotifier& api_;
     RoomNotifier& room_;

@@ -1,4 +1,5 @@
 #include "server_core.h"
+#include "wait_until.h"
 
 #include "test_server_json.h"
 
@@ -159,7 +160,7 @@ std::optional<ReceivedFrame> ServerCore::waitForFrame(const QString& type, int t
 
 std::optional<ReceivedFrame> ServerCore::waitForFrame(int connection, const QString& type, int timeoutMs) {
     std::optional<ReceivedFrame> found;
-    (void)QTest::qWaitFor(
+    (void)waitUntil(
         [&] {
             for (qsizetype i = waitCursor_; i < frames_.size(); ++i) {
                 if (frames_[i].type == type && (connection < 0 || frames_[i].connection == connection)) {
@@ -175,7 +176,7 @@ std::optional<ReceivedFrame> ServerCore::waitForFrame(int connection, const QStr
 }
 
 bool ServerCore::waitForConnections(int count, int timeoutMs) {
-    return QTest::qWaitFor([&] { return connectionCount() >= count; }, timeoutMs);
+    return waitUntil([&] { return connectionCount() >= count; }, timeoutMs);
 }
 
 void ServerCore::clearRecords() {

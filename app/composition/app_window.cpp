@@ -1,0 +1,73 @@
+#include "composition/app_window.h"
+
+#include "audio/player_controller.h"
+#include "composition/app_container.h"
+#include "core/crash_reporter.h"
+#include "platform/desktop_drop.h"
+#include "platform/gui/crash_hooks.h"
+#include "platform/gui/text_scale.h"
+#include "state/room_notifier.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+
+#include <stdexcept>
+
+namespace korvanta {
+
+namespace {
+
+// What the playback keys act on: the player, the room and the library search.
+PlaybackShortcutTarget playbackShortcutTarget(AppContainer& container) {
+    PlaybackShortcutTarget target;
+    target.inRoom = [&container] { return container.room().value() != nullptr; };
+    target.canToggle = [&container] { return container.player().state().canControlTransport(); };
+    // The player reports its own failures; nobody awaits a key's transport.
+    target.togglePlayPause = [&container] { container.player().togglePlayPause(); };
+    target.next = [&container] { container.player().next(); };
+    target.prev = [&container] { container.player().prev(); };
+    target.focusLibrarySearch = [&container](bool inRoom) {
+        if (inRoom) {
+            container.roomTabIndex().set(1);
+            container.desktopPaneIndex().set(0);
+        }
+        container.librarySearchFocus().request();
+    };
+    return target;
+}
+
+}  // namespace
+
+AppWindow::AppWindow(QGuiApplication& app, AppContainer& container)
+    : fullScreen_(windowControl_, container.clock()),
+      keyFilter_(fullScreen_),
+      playbackKeys_(playbackShortcutTarget(container)),
+      touchKeyboardSync_(container.clock(), touchKeyboard_, TouchKeyboardSync::activeOnThisPlatform()),
+      fileDrops_(DesktopDrop::instance()),
+      root_(container, {&fullScreen_, systemTextScale()}) {
+    // Nobody awaits a transition the keyboard started; its failure goes to
+    // the crash log like any other escaped error.
+    fullScreen_.setErrorSink([](std::exception_ptr error) {
+        CrashReporter::instance().report(error, QStringLiteral("zone"), true);
+    });
+    app.installEventFilter(&keyFilter_);
+    // Installed after the full-screen keys, so Qt asks it first; the two
+    // never share a key.
+    app.installEventFilter(&playbackKeys_);
+    // Watches presses and focus on Windows only; it consumes no event.
+    touchKeyboardSync_.install();
+
+    // Qt 6.4 does not yet look for modules under the resource root by itself.
+    engine_.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    installQmlErrorHook(engine_);
+    engine_.setInitialProperties({{QStringLiteral("appRoot"), QVariant::fromValue(&root_)}});
+    engine_.load(QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Main.qml")));
+    auto* window = engine_.rootObjects().isEmpty()
+                       ? nullptr
+                       : qobject_cast<QQuickWindow*>(engine_.rootObjects().first());
+    if (!window) throw std::runtime_error("the root view could not be loaded");
+    windowControl_.attach(window);
+    window->installEventFilter(&fileDrops_);
+}
+
+}  // namespace korvanta

@@ -1,0 +1,203 @@
+#pragma once
+
+// The one view harness: a dark application window of the app's surface
+// colour, offscreen, on a QML engine of its own. A view is loaded into it
+// with its initial properties (the home screen as the root view places it,
+// or any view on its own), found in the window's visual tree by object name,
+// and saved as a screenshot. A QML warning from loading to teardown fails
+// the test.
+
+#include "qml_warnings.h"
+#include "screenshot.h"
+#include "ui/app_shell.h"
+#include "wait_until.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace korvanta::test {
+
+// By the visual tree: a repeater's rows and a list's delegates are not their
+// parent's QObject children.
+inline QQuickItem* findVisual(QQuickItem* root, const QString& name) {
+    if (!root) return nullptr;
+    if (root->objectName() == name) return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = findVisual(child, name)) return found;
+    return nullptr;
+}
+
+// From the window's root, so popups in its overlay are found too.
+inline QQuickItem* findVisual(QQuickWindow& window, const QString& name) {
+    QQuickItem* content = window.contentItem();
+    return findVisual(content->parentItem() ? content->parentItem() : content, name);
+}
+
+// Until the window has drawn a frame after this call: what a change set
+// going (a layout, a loader, a binding) has run by then.
+inline bool waitForFrame(QQuickWindow& window) {
+    int frames = 0;
+    QObject counting;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &counting, [&frames] { ++frames; });
+    window.update();
+    return testing::waitUntil([&frames] { return frames > 0; });
+}
+
+// What the home screen is handed, as the root view hands it.
+struct HomeWindowOptions {
+    AppShell* shell = nullptr;
+    QObject* viewModels = nullptr;
+    QObject* queuePanels = nullptr;  // none: the queue's places show their names
+    bool withPageStack = false;      // the screen as the first page of a StackView
+};
+
+class ScreenHarness {
+public:
+    // The window, exposed at this size.
+    ScreenHarness(int width, int height) {
+        engine_.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent windowComponent(&engine_);
+        windowComponent.setData(QStringLiteral(R"(
+            import QtQuick
+            import QtQuick.Controls
+            import QtQuick.Controls.Material
+            import Korvanta.Ui
+            ApplicationWindow {
+                visible: true
+                color: Theme.surface
+                Material.theme: Material.Dark
+                Material.primary: Theme.primary
+                Material.accent: Theme.primary
+                // As the app's main window sets it: controls take the window's font.
+                font.family: Theme.fontFamily
+            })")
+                                    .toUtf8(),
+                                QUrl());
+        window_.reset(qobject_cast<QQuickWindow*>(windowComponent.create()));
+        EXPECT_NE(window_, nullptr) << windowComponent.errorString().toStdString();
+        if (window_) {
+            window_->resize(width, height);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        }
+    }
+
+    // The views go before their window, the window before its engine, and
+    // what they held goes with them at once: a list deletes its rows later,
+    // and a row whose exit animation still ran would be written to after its
+    // engine is gone. A view that outlived its window would see its parent
+    // go first and print a warning for every binding through it.
+    ~ScreenHarness() {
+        for (auto view = loaded_.rbegin(); view != loaded_.rend(); ++view) delete view->data();
+        window_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    ScreenHarness(const ScreenHarness&) = delete;
+    ScreenHarness& operator=(const ScreenHarness&) = delete;
+
+    // The view, parented to the window's content; null (and a failure) when
+    // it does not load.
+    QQuickItem* load(const QString& qml, const QVariantMap& properties) {
+        if (!window_) return nullptr;
+        component_ = std::make_unique<QQmlComponent>(&engine_);
+        component_->setData(qml.toUtf8(), QUrl());
+        // Qt 6.4 crashes creating a component that did not compile.
+        if (!component_->isReady()) {
+            ADD_FAILURE() << component_->errorString().toStdString();
+            return nullptr;
+        }
+        // In the window before its bindings first run, as a Loader places
+        // what it loads: a view that reads its parent finds one.
+        QObject* object = component_->beginCreate(engine_.rootContext());
+        EXPECT_NE(object, nullptr) << component_->errorString().toStdString();
+        if (!object) return nullptr;
+        component_->setInitialProperties(object, properties);
+        auto* item = qobject_cast<QQuickItem*>(object);
+        object->setParent(window_.get());
+        if (item) item->setParentItem(window_->contentItem());
+        component_->completeCreate();
+        loaded_.emplace_back(object);
+        EXPECT_FALSE(component_->isError()) << component_->errorString().toStdString();
+        return item;
+    }
+
+    // The real home screen filling the window, as the root view shows it.
+    QQuickItem* loadHome(const HomeWindowOptions& options) {
+        const QVariantMap handed{{QStringLiteral("shell"), QVariant::fromValue(options.shell)},
+                                 {QStringLiteral("viewModels"), QVariant::fromValue(options.viewModels)},
+                                 {QStringLiteral("queuePanels"), QVariant::fromValue(options.queuePanels)}};
+        if (!options.withPageStack) {
+            return load(QStringLiteral(R"(
+                import Korvanta.Home
+                HomeScreen { anchors.fill: parent })"),
+                        handed);
+        }
+        return load(QStringLiteral(R"(
+            import QtQuick.Controls
+            import Korvanta.Ui
+            import Korvanta.Home
+            StackView {
+                id: pages
+                required property AppShell shell
+                required property var viewModels
+                required property var queuePanels
+                anchors.fill: parent
+                initialItem: HomeScreen {
+                    shell: pages.shell; viewModels: pages.viewModels; pageStack: pages
+                    queuePanels: pages.queuePanels
+                }
+            })"),
+                    handed);
+    }
+
+    QQuickWindow& window() { return *window_; }
+    QQmlEngine& engine() { return engine_; }
+
+    // Saved under the build's screenshot folder once the view has settled:
+    // no loader still loading, no popup half way in or out, and a grab that
+    // is more than the bare window (a single colour is reported).
+    void screenshot(const QString& name) {
+        (void)testing::waitUntil([this] { return settled() && !isOneColour(window_->grabWindow()); }, 3000);
+        saveScreenshot(*window_, name, QStringLiteral(KORVANTA_TEST_OUTPUT_DIR));
+    }
+    void screenshot(const char* name) { screenshot(QString::fromLatin1(name)); }
+
+private:
+    bool settled() const {
+        QQuickItem* content = window_->contentItem();
+        return settled(content->parentItem() ? content->parentItem() : content);
+    }
+    // A popup's item sits in the window's overlay while it shows; it is
+    // "opened" once its entry transition has run.
+    static bool settled(QQuickItem* item) {
+        if (item->inherits("QQuickLoader") && item->property("status").toInt() == QQmlComponent::Loading)
+            return false;
+        QObject* owner = item->parent();
+        if (owner && owner->inherits("QQuickPopup") && owner->property("visible").toBool() &&
+            !owner->property("opened").toBool())
+            return false;
+        for (QQuickItem* child : item->childItems())
+            if (!settled(child)) return false;
+        return true;
+    }
+
+    // First, so that it outlives the window and sees its teardown too.
+    QmlWarningGuard warnings_;
+    QQmlEngine engine_;
+    std::unique_ptr<QQmlComponent> component_;
+    std::unique_ptr<QQuickWindow> window_;
+    std::vector<QPointer<QObject>> loaded_;
+};
+
+}  // namespace korvanta::test
