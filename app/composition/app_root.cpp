@@ -24,7 +24,7 @@ AppRoot::AppRoot(AppContainer& container, Window window, QObject* parent) : QObj
     routes_ = new RouteStack(this);
     viewModels_ = new ViewModelFactory(container, snackBars_, this);
     queuePanels_ = new queue::QueuePanelFactory(
-        {container.room(), container.connection(), container.clock(), container.lastFadeMemory(),
+        {container.room(), container.roomCommands(), container.clock(), container.lastFadeMemory(),
          &container.queueUploads(), snackBars_, &container.player(), &container.serverUrl(),
          &container.queuePanelAnchor(), &container.library(), &container.playlists()},
         this);

@@ -22,6 +22,7 @@
 #include "ui/route_stack.h"
 #include "ws/connection_controller.h"
 #include "ws/is_master_notifier.h"
+#include "ws/room_commands.h"
 
 #include <QDebug>
 #include <QDesktopServices>
@@ -68,7 +69,7 @@ ViewModelFactory::ViewModelFactory(AppContainer& container, SnackBarController* 
       container_(container),
       snackBars_(snackBars),
       playerPort_(container.player()),
-      roomCommands_(container.connection()),
+      roomCommands_(container.roomCommands()),
       voice_(container.apis().voice),
       account_(container.apis().account),
       sharing_(container.apis().sharing) {}
@@ -76,6 +77,7 @@ ViewModelFactory::ViewModelFactory(AppContainer& container, SnackBarController* 
 HomeViewModel* ViewModelFactory::home(QObject* owner) {
     AppContainer& c = container_;
     ConnectionController& connection = c.connection();
+    RoomCommands& roomCommands = c.roomCommands();
     RoomNotifier& room = c.room();
     AppUpdateProvider& update = c.appUpdate();
     HomeViewModel::Inputs inputs{
@@ -85,7 +87,7 @@ HomeViewModel* ViewModelFactory::home(QObject* owner) {
     };
     HomeViewModel::Commands commands{
         [&connection] { connection.clearError(); },
-        [&connection] { connection.leaveRoom(); },
+        [&roomCommands] { roomCommands.leaveRoom(); },
         [&connection] { connection.retryNow(); },
         [provider = QPointer<AppUpdateProvider>(&update)] { return runUpdate(provider); },
         [&update] { update.controller().dismiss(); },
@@ -113,16 +115,17 @@ ConnectFormViewModel* ViewModelFactory::connectForm(QObject* owner) {
 
 LobbyViewModel* ViewModelFactory::lobby(QObject* owner) {
     RoomListNotifier& rooms = container_.roomList();
-    ConnectionController& connection = container_.connection();
+    RoomCommands& commands = container_.roomCommands();
     return new LobbyViewModel({&rooms, [&rooms] { return rooms.value(); }},
-                              {[&connection](const std::string& name) { connection.createRoom(name); },
-                               [&connection](const std::string& id) { connection.joinRoom(id); }},
+                              {[&commands](const std::string& name) { commands.createRoom(name); },
+                               [&commands](const std::string& id) { commands.joinRoom(id); }},
                               owner);
 }
 
 RoomViewModel* ViewModelFactory::room(QObject* owner) {
     AppContainer& c = container_;
     ConnectionController& connection = c.connection();
+    RoomCommands& roomCommands = c.roomCommands();
     RoomNotifier& room = c.room();
     IsMasterNotifier& isMaster = c.isMaster();
     RoomPlaybackNotifier& playback = c.roomPlayback();
@@ -143,7 +146,7 @@ RoomViewModel* ViewModelFactory::room(QObject* owner) {
     inputs.librarySearchActive = &c.librarySearchActive();
     inputs.clock = &c.clock();
     RoomViewModel::Commands commands{
-        [&connection](const std::string& deviceId) { connection.promoteMaster(deviceId); },
+        [&roomCommands](const std::string& deviceId) { roomCommands.promoteMaster(deviceId); },
         [&viewed](std::optional<QString> owner) { viewed.set(std::move(owner)); },
     };
     return new RoomViewModel(std::move(inputs), std::move(commands), tintMaker_ ? tintMaker_(owner) : nullptr,

@@ -127,7 +127,7 @@ TEST_F(HomeEndToEnd, AMemberWhoSharesWithTheRoomAppearsOnTheRailAndLeavesIt) {
 
     Screen ben(server.wsUrl());
     signIn(ben, QStringLiteral("Ben"));
-    ben.client.connection().joinRoom(roomId.toStdString());
+    ben.client.roomCommands().joinRoom(roomId.toStdString());
     ASSERT_TRUE(waitUntil([&] { return anna.home->memberCount() == 2; }));
     QObject roomOwner;
     RoomViewModel* annaRoom = anna.factory.room(&roomOwner);

@@ -150,7 +150,7 @@ TEST_F(RoomWiringEndToEnd, SignInCreateARoomThenTheBarShowsAndTheMemberCountOpen
     load(1400, 860);
     client->connectAs(QStringLiteral("Anna"));
     ASSERT_TRUE(client->waitForStatus(ConnectionState::Status::ready));
-    client->connection().createRoom("Tango");
+    client->roomCommands().createRoom("Tango");
     ASSERT_TRUE(client->waitForRoom());
     ASSERT_TRUE(waitUntil([&] { return shows("roomWide"); }));
 
@@ -206,7 +206,7 @@ TEST_F(RoomWiringEndToEnd, TheConsoleCardFollowsPlaybackFromIdleToPlayingToPause
     load(1400, 860);
     client->connectAs(QStringLiteral("Anna"));
     ASSERT_TRUE(client->waitForStatus(ConnectionState::Status::ready));
-    client->connection().createRoom("Tango");
+    client->roomCommands().createRoom("Tango");
     ASSERT_TRUE(client->waitForRoom());
     ASSERT_TRUE(waitUntil([&] { return shows("consoleCard"); }));
 
@@ -234,7 +234,7 @@ TEST_F(RoomWiringEndToEnd, TheConsoleCardFollowsPlaybackFromIdleToPlayingToPause
         {"idle", [] {}, false, false},
         {"playing",
          [&] {
-             client->connection().addToQueue("t1");
+             client->roomCommands().addToQueue("t1");
              pressPlayPause();
          },
          true, true},

@@ -101,10 +101,10 @@ protected:
                           {QStringLiteral("tracks"), QCborArray{uploadTrack("t1", sha, "Quizás, Quizás"),
                                                                 uploadTrack("t2", sha, "Bésame mucho")}}}}});
         master = readyClient(QStringLiteral("ann"));
-        master->connection().createRoom("Practice");
+        master->roomCommands().createRoom("Practice");
         ASSERT_TRUE(master->waitForRoom());
         mirror = readyClient(QStringLiteral("bob"));
-        mirror->connection().joinRoom(master->app->room().value()->id);
+        mirror->roomCommands().joinRoom(master->app->room().value()->id);
         ASSERT_TRUE(mirror->waitForRoom());
         // The master's bar in the console of a wide window; the mirror's
         // under the tabs of a phone.
@@ -161,7 +161,7 @@ TEST_F(NowPlayingLiveView, TheBarsFollowTheRoomFromTheHintThroughABreakToTheNext
         {"hint", [] {}, {BarContent::emptyHint, {hint}}, {BarContent::emptyHint, {hint}}, {}},
         {"song",
          [this] {
-             ConnectionController& room = master->connection();
+             RoomCommands& room = master->roomCommands();
              room.addToQueue("t1");
              room.addSpacerToQueue(30'000);
              room.addSpacerToQueue(0, protocol::SpacerMode::clap);

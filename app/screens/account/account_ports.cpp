@@ -1,30 +1,30 @@
 #include "account_ports.h"
 
-#include "ws/connection_controller.h"
+#include "ws/room_commands.h"
 
 namespace korvanta::account {
 
 void ConnectionRoomCommands::leaveRoom() {
-    connection_.leaveRoom();
+    commands_.leaveRoom();
 }
 // Without a room id the session also forgets the room it would rejoin.
 void ConnectionRoomCommands::closeRoom() {
-    connection_.closeRoom();
+    commands_.closeRoom();
 }
 void ConnectionRoomCommands::disconnectOthers() {
-    connection_.disconnectOthers();
+    commands_.disconnectOthers();
 }
 void ConnectionRoomCommands::disconnectMember(const std::string& connId) {
-    connection_.disconnectMember(connId);
+    commands_.disconnectMember(connId);
 }
 void ConnectionRoomCommands::promoteMaster(const std::string& deviceId) {
-    connection_.promoteMaster(deviceId);
+    commands_.promoteMaster(deviceId);
 }
 void ConnectionRoomCommands::setPlaying(bool playing) {
-    connection_.setPlaying(playing);
+    commands_.setPlaying(playing);
 }
 void ConnectionRoomCommands::addToQueue(const std::string& trackId) {
-    connection_.addToQueue(trackId);
+    commands_.addToQueue(trackId);
 }
 
 }  // namespace korvanta::account

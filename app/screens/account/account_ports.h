@@ -16,7 +16,7 @@
 
 namespace korvanta {
 
-class ConnectionController;
+class RoomCommands;
 class SessionController;
 
 namespace account {
@@ -41,10 +41,10 @@ public:
     virtual void addToQueue(const std::string& trackId) = 0;
 };
 
-// The connection controller behind the port.
+// The room's requests behind the port.
 class ConnectionRoomCommands final : public RoomCommands {
 public:
-    explicit ConnectionRoomCommands(ConnectionController& connection) : connection_(connection) {}
+    explicit ConnectionRoomCommands(::korvanta::RoomCommands& commands) : commands_(commands) {}
     void leaveRoom() override;
     void closeRoom() override;
     void disconnectOthers() override;
@@ -54,7 +54,7 @@ public:
     void addToQueue(const std::string& trackId) override;
 
 private:
-    ConnectionController& connection_;
+    ::korvanta::RoomCommands& commands_;
 };
 
 // What the voice dialog asks of the server; absent while signed out.

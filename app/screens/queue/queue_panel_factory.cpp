@@ -9,7 +9,7 @@
 namespace korvanta::queue {
 
 QueuePanelFactory::QueuePanelFactory(Services services, QObject* parent)
-    : QObject(parent), services_(services), commands_(services.connection, services.room) {}
+    : QObject(parent), services_(services), commands_(services.roomCommands, services.room) {}
 
 QueuePanelController* QueuePanelFactory::create(bool workspaceMode, QObject* owner) {
     auto* controller = new QueuePanelController({services_.room, commands_, services_.clock,

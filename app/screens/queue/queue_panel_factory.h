@@ -30,7 +30,7 @@ class QueuePanelFactory final : public QObject {
 public:
     struct Services {
         RoomNotifier& room;
-        ConnectionController& connection;
+        RoomCommands& roomCommands;
         Clock& clock;
         LastFadeMemory& lastFade;
         QueueUploadRun* uploads = nullptr;
