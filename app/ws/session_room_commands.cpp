@@ -153,19 +153,7 @@ void SessionRoomCommands::setQueueItemSpacer(SetQueueItemSpacerFields fields) {
 }
 
 void SessionRoomCommands::setQueueDefaults(QueueDefaultsChange change) {
-    auto filler = [](bool clear, std::optional<std::string>& id) {
-        return clear ? std::optional<std::string>(std::string()) : std::move(id);
-    };
-    session_.send(SetQueueDefaults({
-        .fadeStartAtMs = change.fadeStartAtMs,
-        .fadeDurationMs = change.fadeDurationMs,
-        .defaultSpacerMs = change.defaultSpacerMs,
-        .fillerTrackId = filler(change.clearFillerTrack, change.fillerTrackId),
-        .fillerPlaylistId = filler(change.clearFillerPlaylist, change.fillerPlaylistId),
-        .fillerFolderId = filler(change.clearFillerFolder, change.fillerFolderId),
-        .fillerSameSong = change.fillerSameSong,
-        .fillerVolumePercent = change.fillerVolumePercent,
-    }));
+    session_.send(SetQueueDefaults(std::move(change)));
 }
 
 void SessionRoomCommands::setPlaybackMode(PlaybackMode mode) {

@@ -358,7 +358,7 @@ protected:
                     QueueDefaultsChange defaults;
                     defaults.fadeStartAtMs = 3'000;
                     defaults.fadeDurationMs = 1'000;
-                    defaults.fillerTrackId = "u1";
+                    defaults.filler = protocol::FillerChoice::track("u1");
                     app->roomCommands().setQueueDefaults(defaults);
                     ASSERT_TRUE(waitUntil([&] {
                         return app->room().value()->queueDefaults.fadeDurationMs == 1'000 &&

@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
                 if (!item.spacer || item.spacer->mode != protocol::SpacerMode::filler) continue;
                 protocol::SetQueueItemSpacerFields filler;
                 filler.itemId = item.id;
-                filler.fillerTrackId = "demo-a";
+                filler.filler = protocol::FillerChoice::track("demo-a");
                 commands.setQueueItemSpacer(filler);
             }
         });

@@ -119,10 +119,8 @@ TEST_F(SessionRoomCommandsTest, EveryRequestArrivesAsItsExactFrame) {
          R"({"type":"set_queue_item_spacer","id":"ID","itemId":"q2","countInBeeps":3})"},
         {[](RoomCommands& c) { c.setQueueDefaults({.fadeStartAtMs = 90000, .fillerVolumePercent = 40}); },
          R"({"type":"set_queue_defaults","id":"ID","fadeStartAtMs":90000,"fillerVolumePercent":40})"},
-        {[](RoomCommands& c) {
-             c.setQueueDefaults({.fillerFolderId = std::string("f1"), .clearFillerFolder = true});
-         },
-         R"({"type":"set_queue_defaults","id":"ID","fillerFolderId":""})"},
+        {[](RoomCommands& c) { c.setQueueDefaults({.filler = protocol::FillerChoice::folder("f1")}); },
+         R"({"type":"set_queue_defaults","id":"ID","fillerTrackId":"","fillerPlaylistId":"","fillerFolderId":"f1"})"},
         {[](RoomCommands& c) { c.setPlaybackMode(protocol::PlaybackMode::repeatAll); },
          R"({"type":"set_playback_mode","id":"ID","mode":"repeat_all"})"},
         {[](RoomCommands& c) { c.setPlaying(false); }, R"({"type":"set_playing","id":"ID","playing":false})"},
