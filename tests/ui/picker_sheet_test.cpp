@@ -95,7 +95,7 @@ TEST_F(PickerSheetTest, BrowsesFollowsAPushAndEndsWithTheTappedFolder) {
     library.set(pushed);
     ASSERT_TRUE(waitUntil([&] {
         QQuickItem* first = findItem(window, QStringLiteral("pickerFolder0"));
-        return first && first->property("modelData").toMap().value("name") == "Bachata";
+        return first && first->property("name") == "Bachata";
     }));
 
     click(window, findItem(window, QStringLiteral("pickerFolder2")));  // Latin
