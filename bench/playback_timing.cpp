@@ -35,6 +35,7 @@
 #include "test_server_blobs.h"
 #include "wav_tone.h"
 #include "ws/connection_controller.h"
+#include "ws/room_commands.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -158,11 +159,11 @@ void MirrorPositionError(benchmark::State& state) {
             state.SkipWithError("no session");
             return;
         }
-        master->connection().createRoom("Bench");
+        master->roomCommands().createRoom("Bench");
         spinUntil(
             clock, [&] { return master->room().value() != nullptr; }, 5'000);
-        mirror->connection().joinRoom(master->room().value()->id);
-        master->connection().addToQueue("long");
+        mirror->roomCommands().joinRoom(master->room().value()->id);
+        master->roomCommands().addToQueue("long");
         if (!spinUntil(
                 clock,
                 [&] {
@@ -317,12 +318,12 @@ void UploadGap(benchmark::State& state, protocol::PlaybackMode mode) {
             state.SkipWithError("no session");
             return;
         }
-        app->connection().createRoom("Bench");
+        app->roomCommands().createRoom("Bench");
         spinUntil(
             clock, [&] { return app->room().value() != nullptr; }, 5'000);
-        app->connection().setPlaybackMode(mode);
+        app->roomCommands().setPlaybackMode(mode);
         for (int i = 0; i < kItems; ++i)
-            app->connection().addToQueue(QStringLiteral("gap-%1").arg(i).toStdString());
+            app->roomCommands().addToQueue(QStringLiteral("gap-%1").arg(i).toStdString());
         if (!spinUntil(
                 clock,
                 [&] {

@@ -6,6 +6,7 @@
 #include "services/http/rest_conventions.h"
 #include "state/server_url_notifier.h"
 #include "ws/connection_controller.h"
+#include "ws/room_commands.h"
 
 #include <QDebug>
 
@@ -13,37 +14,37 @@
 
 namespace korvanta {
 
-void ConnectionPlaybackCommands::play() {
-    connection_.playbackPlay();
+void RoomPlaybackCommands::play() {
+    commands_.playbackPlay();
 }
-void ConnectionPlaybackCommands::pause() {
-    connection_.playbackPause();
+void RoomPlaybackCommands::pause() {
+    commands_.playbackPause();
 }
-void ConnectionPlaybackCommands::seek(std::int64_t positionMs) {
-    connection_.playbackSeek(positionMs);
+void RoomPlaybackCommands::seek(std::int64_t positionMs) {
+    commands_.playbackSeek(positionMs);
 }
-void ConnectionPlaybackCommands::next() {
-    connection_.playbackNext();
+void RoomPlaybackCommands::next() {
+    commands_.playbackNext();
 }
-void ConnectionPlaybackCommands::setPlaying(bool playing) {
-    connection_.setPlaying(playing);
+void RoomPlaybackCommands::setPlaying(bool playing) {
+    commands_.setPlaying(playing);
 }
-void ConnectionPlaybackCommands::selectQueueItem(const std::string& itemId) {
-    connection_.selectQueueItem(itemId);
+void RoomPlaybackCommands::selectQueueItem(const std::string& itemId) {
+    commands_.selectQueueItem(itemId);
 }
-void ConnectionPlaybackCommands::rerollRandomItem(const std::string& itemId) {
-    connection_.rerollRandomItem(itemId);
+void RoomPlaybackCommands::rerollRandomItem(const std::string& itemId) {
+    commands_.rerollRandomItem(itemId);
 }
-void ConnectionPlaybackCommands::setQueueItemSpeed(const std::string& itemId, double speed) {
-    connection_.setQueueItemSpeed(itemId, speed);
+void RoomPlaybackCommands::setQueueItemSpeed(const std::string& itemId, double speed) {
+    commands_.setQueueItemSpeed(itemId, speed);
 }
-void ConnectionPlaybackCommands::pushState(const PlaybackPush& push) {
+void RoomPlaybackCommands::pushState(const PlaybackPush& push) {
     using std::chrono::milliseconds;
     std::optional<std::chrono::microseconds> duration;
     if (push.durationMs) duration = milliseconds(*push.durationMs);
-    connection_.pushPlaybackState(push.playing, milliseconds(push.positionMs), duration, push.error,
-                                  push.stalled ? std::optional<bool>(true) : std::nullopt, push.degraded,
-                                  push.loading ? std::optional<bool>(true) : std::nullopt);
+    commands_.pushPlaybackState(push.playing, milliseconds(push.positionMs), duration, push.error,
+                                push.stalled ? std::optional<bool>(true) : std::nullopt, push.degraded,
+                                push.loading ? std::optional<bool>(true) : std::nullopt);
 }
 
 namespace {

@@ -19,11 +19,12 @@ namespace korvanta {
 
 class ConnectionController;
 class HttpTransport;
+class RoomCommands;
 class ServerUrlNotifier;
 
-class ConnectionPlaybackCommands final : public PlaybackCommands {
+class RoomPlaybackCommands final : public PlaybackCommands {
 public:
-    explicit ConnectionPlaybackCommands(ConnectionController& connection) : connection_(connection) {}
+    explicit RoomPlaybackCommands(RoomCommands& commands) : commands_(commands) {}
     void play() override;
     void pause() override;
     void seek(std::int64_t positionMs) override;
@@ -35,7 +36,7 @@ public:
     void pushState(const PlaybackPush& push) override;
 
 private:
-    ConnectionController& connection_;
+    RoomCommands& commands_;
 };
 
 class RestVideoResolver final : public VideoResolver {

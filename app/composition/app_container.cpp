@@ -36,6 +36,7 @@
 #include "state/server_url_notifier.h"
 #include "ws/connection_controller.h"
 #include "ws/is_master_notifier.h"
+#include "ws/session_room_commands.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -112,6 +113,7 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
                                         *socials_, *linkedAccounts_, *roomPlayback_, *playbackCommand_,
                                         *youtubeBridgeState_, *appleMusicBridgeState_},
         std::move(hooks));
+    roomCommands_ = std::make_unique<SessionRoomCommands>(*connection_, *room_, *roomPlayback_);
     isMaster_ = std::make_unique<IsMasterNotifier>(*room_, *connection_);
 
     // --- app update and link bootstraps ------------------------------------
@@ -265,7 +267,7 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
         appleMusicDriver_ = std::move(apple);
     }
     videoResolver_ = std::make_unique<RestVideoResolver>(*transport_, *connection_, *serverUrl_);
-    playbackCommands_ = std::make_unique<ConnectionPlaybackCommands>(*connection_);
+    playbackCommands_ = std::make_unique<RoomPlaybackCommands>(*roomCommands_);
     ServerUrlNotifier* serverUrlPtr = serverUrl_.get();
     AppleMusicConfiguredNotifier* appleConfigured = appleMusicConfigured_.get();
     ConnectionController* connectionPtr = connection_.get();
@@ -317,13 +319,18 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
         [connectionPtr] { return connectionPtr->rejoiningRoom(); }});
 
     // --- the pending-join bootstrap: the join link and the session ----------
-    joinSession_ = std::make_unique<ConnectionJoinSession>(*connection_, *session_, *serverUrl_, *room_);
+    joinSession_ =
+        std::make_unique<ConnectionJoinSession>(*connection_, *roomCommands_, *session_, *serverUrl_, *room_);
     deepLink_ = std::make_unique<DeepLinkBootstrap>(*pendingJoin_, *joinSession_, *connection_);
 }
 
 AppContainer::~AppContainer() {
     // The player goes first: its disposal still talks to the session.
     player_.reset();
+}
+
+RoomCommands& AppContainer::roomCommands() const {
+    return *roomCommands_;
 }
 
 void AppContainer::updateClients() {

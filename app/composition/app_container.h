@@ -26,6 +26,8 @@ namespace korvanta {
 class ServerUrlNotifier;
 class DeviceIdProvider;
 class ConnectionController;
+class RoomCommands;
+class SessionRoomCommands;
 class IsMasterNotifier;
 class RoomNotifier;
 class LibraryNotifier;
@@ -128,10 +130,12 @@ public:
     AppleMusicBridgeStateNotifier& appleMusicBridgeState() const { return *appleMusicBridgeState_; }
 
     // --- the connection -------------------------------------------------
-    // The room session and its room and queue commands. Auto-connect from
-    // the stored session is scheduled by startSession(), which start-up
-    // calls once the loop runs; it first puts the stored server URL in place.
+    // The room session, and the room and queue requests sent through it.
+    // Auto-connect from the stored session is scheduled by startSession(),
+    // which start-up calls once the loop runs; it first puts the stored
+    // server URL in place.
     ConnectionController& connection() const { return *connection_; }
+    RoomCommands& roomCommands() const;
     IsMasterNotifier& isMaster() const { return *isMaster_; }
     void startSession();
 
@@ -237,6 +241,7 @@ private:
 
     // --- the connection ---------------------------------------------------
     std::unique_ptr<ConnectionController> connection_;
+    std::unique_ptr<SessionRoomCommands> roomCommands_;
     std::unique_ptr<IsMasterNotifier> isMaster_;
 
     // --- app update and link bootstraps ------------------------------------

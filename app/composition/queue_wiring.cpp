@@ -13,7 +13,7 @@ namespace korvanta {
 QueueWiring::QueueWiring(AppContainer& container, RouteStack* routes, SnackBarController* snackBars,
                          QObject* parent)
     : QObject(parent),
-      commands_(std::make_unique<queue::ConnectionQueueCommands>(container.connection(), container.room())) {
+      commands_(std::make_unique<queue::ConnectionQueueCommands>(container.roomCommands(), container.room())) {
     RoomNotifier& room = container.room();
     ServerUrlNotifier& serverUrl = container.serverUrl();
     PlayerController& player = container.player();

@@ -22,6 +22,7 @@
 #include "ui/route_stack.h"
 #include "ws/connection_controller.h"
 #include "ws/is_master_notifier.h"
+#include "ws/room_commands.h"
 
 #include <QDebug>
 #include <QDesktopServices>
@@ -37,13 +38,13 @@ ViewModelFactory::ViewModelFactory(AppContainer& container, Deps deps, QObject* 
       peaks_(deps.peaks),
       makeRecorder_(std::move(deps.makeRecorder)),
       playerCommands_(container.player(), container.nowPlayingHintDismissed(), container.appleMusicDriver()),
-      roomViewCommands_({container.connection(), container.viewedLibraryOwner(), container.desktopPaneIndex(),
+      roomViewCommands_({container.roomCommands(), container.viewedLibraryOwner(), container.desktopPaneIndex(),
                          container.roomTabIndex(), container.rightPaneWidth()}),
-      homeCommands_({container.connection(), container.connection(), container.session(),
+      homeCommands_({container.roomCommands(), container.connection(), container.session(),
                      container.sessionStore(), container.serverUrl(), container.appUpdate(), container.apis(),
                      container.appleMusicDriver(), container.youtubeSignIn(),
                      [this](const QUrl& url) { return openBrowser(url); }}),
-      accountCommands_({container.connection(), container.player(), container.apis(), container.session(),
+      accountCommands_({container.roomCommands(), container.player(), container.apis(), container.session(),
                         [this](const QUrl& url) { return openBrowser(url); }}),
       tintMaker_(std::move(deps.tint)),
       openBrowser_(std::move(deps.openBrowser)) {}

@@ -4,7 +4,7 @@ import Korvanta.Ui
 // A folder filler's choice between a fresh random song each break and the
 // same one for every break. It keeps no state: `sameSong` is the filler's,
 // and a choice is handed to `chosen` for the owner to apply
-// (FillerFolder::withSameSong).
+// (FillerPick::withSameSong).
 Row {
     id: toggle
 

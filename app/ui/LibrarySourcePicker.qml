@@ -253,9 +253,9 @@ Drawer {
                             Repeater {
                                 model: sheet.model.crumbs
                                 delegate: Row {
-                                    required property string modelData
+                                    required property string name
                                     required property int index
-                                    readonly property bool last: index === sheet.model.crumbs.length - 1
+                                    readonly property bool last: index === sheet.model.crumbs.count - 1
                                     spacing: 4
                                     Text {
                                         visible: index > 0
@@ -267,7 +267,7 @@ Drawer {
                                     }
                                     Text {
                                         objectName: "pickerCrumb" + index
-                                        text: modelData
+                                        text: name
                                         font.family: Theme.fontFamily
                                         font.pixelSize: Theme.labelLarge
                                         font.weight: last ? Font.Bold : Font.DemiBold
@@ -357,25 +357,28 @@ Drawer {
                 }
 
                 delegate: ItemDelegate {
-                    id: row
-                    required property var modelData
-                    readonly property bool isFolder: modelData.kind === "folder"
-                    objectName: (isFolder ? "pickerFolder" : "pickerTrack") + modelData.row
+                    id: browserRow
+                    required property string kind
+                    required property int row
+                    required property string name
+                    required property string detail
+                    readonly property bool isFolder: kind === "folder"
+                    objectName: (isFolder ? "pickerFolder" : "pickerTrack") + browserRow.row
                     width: browser.width
                     leftPadding: 16
                     rightPadding: 16
-                    onClicked: isFolder ? sheet.model.openFolder(modelData.row)
-                                        : sheet.model.pickTrack(modelData.row)
+                    onClicked: isFolder ? sheet.model.openFolder(browserRow.row)
+                                        : sheet.model.pickTrack(browserRow.row)
                     contentItem: RowLayout {
                         spacing: 12
                         Rectangle {
                             width: 32
                             height: 32
                             radius: 6
-                            color: row.isFolder ? Theme.surfaceContainerHighest : "transparent"
+                            color: browserRow.isFolder ? Theme.surfaceContainerHighest : "transparent"
                             Text {
                                 anchors.centerIn: parent
-                                text: row.isFolder ? "\ue2c7" : "\ue405" // folder, music note
+                                text: browserRow.isFolder ? "\ue2c7" : "\ue405" // folder, music note
                                 font.family: Theme.iconFontFamily
                                 font.pixelSize: 20
                                 color: Theme.onSurfaceVariant
@@ -386,18 +389,18 @@ Drawer {
                             Layout.fillWidth: true
                             Text {
                                 Layout.fillWidth: true
-                                text: row.modelData.name
+                                text: browserRow.name
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 font.family: Theme.fontFamily
                                 font.pixelSize: Theme.bodyLarge
-                                font.bold: row.isFolder
+                                font.bold: browserRow.isFolder
                                 color: Theme.onSurface
                             }
                             Text {
                                 Layout.fillWidth: true
                                 visible: text.length > 0
-                                text: row.modelData.detail
+                                text: browserRow.detail
                                 elide: Text.ElideRight
                                 font.family: Theme.fontFamily
                                 font.pixelSize: Theme.bodySmall
@@ -405,7 +408,7 @@ Drawer {
                             }
                         }
                         Text {
-                            visible: row.isFolder
+                            visible: browserRow.isFolder
                             text: "\ue5cc"
                             font.family: Theme.iconFontFamily
                             font.pixelSize: 20
@@ -441,7 +444,9 @@ Drawer {
                 clip: true
                 model: sheet.model.playlists
                 delegate: ItemDelegate {
-                    required property var modelData
+                    id: playlistRow
+                    required property string name
+                    required property string detail
                     required property int index
                     objectName: "pickerPlaylist" + index
                     width: playlistList.width
@@ -461,14 +466,14 @@ Drawer {
                             Layout.fillWidth: true
                             Text {
                                 Layout.fillWidth: true
-                                text: modelData.name
+                                text: playlistRow.name
                                 elide: Text.ElideRight
                                 font.family: Theme.fontFamily
                                 font.pixelSize: Theme.bodyLarge
                                 color: Theme.onSurface
                             }
                             Text {
-                                text: modelData.detail
+                                text: playlistRow.detail
                                 font.family: Theme.fontFamily
                                 font.pixelSize: Theme.bodySmall
                                 color: Theme.onSurfaceVariant

@@ -17,19 +17,48 @@ const QString kIconLinkOff = QStringLiteral("\ue16f");
 
 }  // namespace
 
-FillerIds fillerIds(const FillerPick& pick) {
-    FillerIds ids;
-    if (const auto* track = std::get_if<FillerTrack>(&pick)) {
-        ids.trackId = track->track.id;
-    } else if (const auto* playlist = std::get_if<FillerPlaylist>(&pick)) {
-        ids.playlistId = playlist->playlist.id;
-    } else if (const auto* folder = std::get_if<FillerFolder>(&pick)) {
-        ids.folderId = folder->folderId;
-        ids.sameSong = folder->sameSong;
-    } else if (const auto* kept = std::get_if<FillerUnresolved>(&pick)) {
-        ids = FillerIds{kept->folderId, kept->playlistId, kept->trackId, kept->sameSong};
-    }
-    return ids;
+FillerPick FillerPick::track(protocol::UploadTrack track) {
+    FillerPick pick;
+    pick.choice_ = protocol::FillerChoice::track(track.id);
+    pick.source_ = LibrarySourcePickTrack{std::move(track)};
+    return pick;
+}
+
+FillerPick FillerPick::playlist(protocol::Playlist playlist) {
+    FillerPick pick;
+    pick.choice_ = protocol::FillerChoice::playlist(playlist.id);
+    pick.source_ = LibrarySourcePickPlaylist{std::move(playlist)};
+    return pick;
+}
+
+FillerPick FillerPick::folder(std::string folderId, QString folderName, bool sameSong) {
+    FillerPick pick;
+    pick.choice_ = protocol::FillerChoice::folder(folderId);
+    pick.source_ = LibrarySourcePickFolder{std::move(folderId), std::move(folderName)};
+    pick.sameSong_ = sameSong;
+    return pick;
+}
+
+FillerPick FillerPick::unresolved() {
+    FillerPick pick;
+    pick.choice_.reset();
+    return pick;
+}
+
+FillerPick FillerPick::withSameSong(bool sameSong) const {
+    FillerPick copy = *this;
+    if (isFolder()) copy.sameSong_ = sameSong;
+    return copy;
+}
+
+std::string FillerPick::name() const {
+    if (!source_) return {};
+    if (const auto* track = std::get_if<LibrarySourcePickTrack>(&*source_)) return track->track.title;
+    if (const auto* playlist = std::get_if<LibrarySourcePickPlaylist>(&*source_))
+        return playlist->playlist.name;
+    if (const auto* folder = std::get_if<LibrarySourcePickFolder>(&*source_))
+        return folder->name.toStdString();
+    return {};
 }
 
 FillerPick resolveFillerFromIds(const protocol::Library* library,
@@ -43,81 +72,71 @@ FillerPick resolveFillerFromIds(const protocol::Library* library,
     if (given(trackId) && library) {
         for (const protocol::Track& track : library->tracks) {
             if (track->id != *trackId) continue;
-            if (const auto* upload = track.as<protocol::UploadTrack>()) return FillerTrack{*upload};
+            if (const auto* upload = track.as<protocol::UploadTrack>()) return FillerPick::track(*upload);
             namesSomethingKnown = true;
         }
     }
     if (given(playlistId)) {
         for (const protocol::Playlist& playlist : playlists) {
-            if (playlist.id == *playlistId) return FillerPlaylist{playlist};
+            if (playlist.id == *playlistId) return FillerPick::playlist(playlist);
         }
     }
     if (given(folderId) && library) {
         for (const protocol::Folder& folder : library->folders) {
             if (folder.id == *folderId) {
-                return FillerFolder{folder.id, QString::fromStdString(folder.name), sameSong};
+                return FillerPick::folder(folder.id, QString::fromStdString(folder.name), sameSong);
             }
         }
     }
     const bool anyGiven = given(folderId) || given(playlistId) || given(trackId);
-    if (!anyGiven || namesSomethingKnown) return FillerNone{};
-    return FillerUnresolved{given(folderId) ? folderId : std::nullopt,
-                            given(playlistId) ? playlistId : std::nullopt,
-                            given(trackId) ? trackId : std::nullopt, sameSong};
+    if (!anyGiven || namesSomethingKnown) return FillerPick();
+    return FillerPick::unresolved();
 }
 
 std::optional<LibrarySourcePick> fillerToPick(const FillerPick& current) {
-    if (const auto* folder = std::get_if<FillerFolder>(&current)) {
-        return LibrarySourcePickFolder{folder->folderId, folder->folderName};
-    }
-    if (const auto* playlist = std::get_if<FillerPlaylist>(&current)) {
-        return LibrarySourcePickPlaylist{playlist->playlist};
-    }
-    if (const auto* track = std::get_if<FillerTrack>(&current)) return LibrarySourcePickTrack{track->track};
-    return std::nullopt;
+    return current.source();
 }
 
 std::optional<FillerPick> fillerFromPick(const std::optional<LibrarySourcePick>& picked,
                                          const FillerPick& current) {
     if (!picked) return std::nullopt;
-    if (std::holds_alternative<LibrarySourcePickNone>(*picked)) return FillerNone{};
-    if (const auto* track = std::get_if<LibrarySourcePickTrack>(&*picked)) return FillerTrack{track->track};
+    if (std::holds_alternative<LibrarySourcePickNone>(*picked)) return FillerPick();
+    if (const auto* track = std::get_if<LibrarySourcePickTrack>(&*picked))
+        return FillerPick::track(track->track);
     if (const auto* playlist = std::get_if<LibrarySourcePickPlaylist>(&*picked)) {
-        return FillerPlaylist{playlist->playlist};
+        return FillerPick::playlist(playlist->playlist);
     }
     const auto& folder = std::get<LibrarySourcePickFolder>(*picked);
     // The filler picker never offers the root; a root pick has nothing to
     // store as a filler folder.
     if (!folder.folderId) return std::nullopt;
-    bool sameSong = false;
-    if (const auto* was = std::get_if<FillerFolder>(&current); was && was->folderId == *folder.folderId) {
-        sameSong = was->sameSong;
-    }
-    return FillerFolder{*folder.folderId, folder.name, sameSong};
+    const bool sameFolder = current.isFolder() && current.choice()->id() == *folder.folderId;
+    return FillerPick::folder(*folder.folderId, folder.name, sameFolder && current.sameSong());
 }
 
 FillerSummary fillerSummary(const FillerPick& pick) {
-    if (const auto* track = std::get_if<FillerTrack>(&pick)) {
+    if (pick.isUnresolved()) {
+        return {kIconLinkOff, QStringLiteral("Filler not in your library"),
+                QStringLiteral("Kept as set — pick one to change it")};
+    }
+    const auto& source = pick.source();
+    if (const auto* track = source ? std::get_if<LibrarySourcePickTrack>(&*source) : nullptr) {
         QString detail = QStringLiteral("Looped if shorter than the spacer");
         if (track->track.artist && !track->track.artist->empty()) {
             detail = QString::fromStdString(*track->track.artist) + QStringLiteral(" · ") + detail;
         }
         return {kIconMusicNote, QString::fromStdString(track->track.title), detail};
     }
-    if (const auto* playlist = std::get_if<FillerPlaylist>(&pick)) {
+    if (const auto* playlist = source ? std::get_if<LibrarySourcePickPlaylist>(&*source) : nullptr) {
         return {kIconPlaylist, QString::fromStdString(playlist->playlist.name),
                 countNoun(static_cast<int>(playlist->playlist.items.size()), QStringLiteral("song"),
                           QStringLiteral("songs")) +
                     QStringLiteral(" · shuffled, randomized in-song starts")};
     }
-    if (const auto* folder = std::get_if<FillerFolder>(&pick)) {
-        return {kIconShuffle, QStringLiteral("Random from ") + folder->folderName,
-                folder->sameSong ? QStringLiteral("Same random song for every break")
-                                 : QStringLiteral("A fresh random song each break")};
-    }
-    if (std::holds_alternative<FillerUnresolved>(pick)) {
-        return {kIconLinkOff, QStringLiteral("Filler not in your library"),
-                QStringLiteral("Kept as set — pick one to change it")};
+    if (const auto* folder = source ? std::get_if<LibrarySourcePickFolder>(&*source) : nullptr) {
+        return {kIconShuffle, QStringLiteral("Random from ") + folder->name,
+                pick.sameSong() ? QStringLiteral("Same random song for every break")
+                                : QStringLiteral("A fresh random song each break")};
     }
     return {kIconSpeakerOff, QStringLiteral("Silent gap"),
             QStringLiteral("No audio plays during the spacer.")};

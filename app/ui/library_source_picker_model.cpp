@@ -7,11 +7,84 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QVariantMap>
 
+#include <algorithm>
 #include <memory>
 
 namespace korvanta {
+
+void PickerListModel::setRows(const std::vector<PickerListRow>& rows) {
+    const int countBefore = count();
+    // Rows gone leave; then, in the new order, each row is found by its key
+    // (from its place on, so a repeated key matches each row once) and moved
+    // up, changed in place, or inserted when it is new.
+    for (int at = count() - 1; at >= 0; --at) {
+        const QString& key = rows_[static_cast<std::size_t>(at)].key;
+        const bool kept = std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return r.key == key; });
+        if (kept) continue;
+        beginRemoveRows({}, at, at);
+        rows_.erase(rows_.begin() + at);
+        endRemoveRows();
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int at = static_cast<int>(i);
+        const auto found = std::find_if(rows_.begin() + std::min<std::ptrdiff_t>(at, count()), rows_.end(),
+                                        [&](const auto& r) { return r.key == rows[i].key; });
+        if (found == rows_.end()) {
+            beginInsertRows({}, at, at);
+            rows_.insert(rows_.begin() + at, rows[i]);
+            endInsertRows();
+            continue;
+        }
+        const int from = static_cast<int>(found - rows_.begin());
+        if (from != at) {
+            beginMoveRows({}, from, from, {}, at);
+            PickerListRow moved = std::move(*found);
+            rows_.erase(found);
+            rows_.insert(rows_.begin() + at, std::move(moved));
+            endMoveRows();
+        }
+        if (!(rows_[i] == rows[i])) {
+            rows_[i] = rows[i];
+            Q_EMIT dataChanged(index(at), index(at));
+        }
+    }
+    // Rows of a repeated key beyond the new list's own repeats.
+    if (count() > static_cast<int>(rows.size())) {
+        beginRemoveRows({}, static_cast<int>(rows.size()), count() - 1);
+        rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(rows.size()), rows_.end());
+        endRemoveRows();
+    }
+    if (count() != countBefore) Q_EMIT countChanged();
+}
+
+int PickerListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant PickerListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= count()) return {};
+    const PickerListRow& row = rows_[static_cast<std::size_t>(index.row())];
+    switch (role) {
+        case KeyRole:
+            return row.key;
+        case KindRole:
+            return row.kind;
+        case RowRole:
+            return row.row;
+        case NameRole:
+            return row.name;
+        case DetailRole:
+            return row.detail;
+        default:
+            return {};
+    }
+}
+
+QHash<int, QByteArray> PickerListModel::roleNames() const {
+    return {
+        {KeyRole, "key"}, {KindRole, "kind"}, {RowRole, "row"}, {NameRole, "name"}, {DetailRole, "detail"}};
+}
 
 LibrarySourcePickerModel::LibrarySourcePickerModel(LibrarySource& library, PlaylistSource& playlists,
                                                    LibrarySourcePickerConfig config,
@@ -21,7 +94,10 @@ LibrarySourcePickerModel::LibrarySourcePickerModel(LibrarySource& library, Playl
       library_(library),
       playlistSource_(playlists),
       config_(std::move(config)),
-      state_(initialPickerState(config_, initial)) {
+      state_(initialPickerState(config_, initial)),
+      crumbs_(new PickerListModel(this)),
+      rows_(new PickerListModel(this)),
+      playlists_(new PickerListModel(this)) {
     connect(&library_, &Notifier::changed, this, &LibrarySourcePickerModel::recompute);
     connect(&playlistSource_, &Notifier::changed, this, &LibrarySourcePickerModel::recompute);
     recompute();
@@ -31,59 +107,37 @@ void LibrarySourcePickerModel::recompute() {
     librarySnapshot_ = library_.value();
     playlistSnapshot_ = playlistSource_.shared();
     view_ = computePickerView(librarySnapshot_.get(), *playlistSnapshot_, config_, state_);
-    Q_EMIT changed();
-}
 
-QVariantList LibrarySourcePickerModel::crumbs() const {
-    QVariantList out;
-    for (const PickerCrumb& crumb : view_.crumbs) out.append(crumb.name);
-    return out;
-}
-
-QVariantList LibrarySourcePickerModel::folders() const {
-    QVariantList out;
-    for (const PickerFolderRow& row : view_.folders) {
-        out.append(QVariantMap{{QStringLiteral("name"), row.name}, {QStringLiteral("detail"), row.detail}});
+    std::vector<PickerListRow> crumbs;
+    for (const PickerCrumb& crumb : view_.crumbs) {
+        crumbs.push_back({QStringLiteral("crumb:") + QString::fromStdString(crumb.folderId.value_or("")),
+                          QStringLiteral("crumb"),
+                          static_cast<int>(crumbs.size()),
+                          crumb.name,
+                          {}});
     }
-    return out;
-}
-
-QVariantList LibrarySourcePickerModel::tracks() const {
-    QVariantList out;
-    for (const protocol::UploadTrack* track : view_.tracks) {
-        out.append(
-            QVariantMap{{QStringLiteral("title"), QString::fromStdString(track->title)},
-                        {QStringLiteral("artist"), QString::fromStdString(track->artist.value_or(""))}});
-    }
-    return out;
-}
-
-QVariantList LibrarySourcePickerModel::rows() const {
-    QVariantList out;
+    std::vector<PickerListRow> rows;
     int row = 0;
     for (const PickerFolderRow& folder : view_.folders) {
-        out.append(QVariantMap{{QStringLiteral("kind"), QStringLiteral("folder")},
-                               {QStringLiteral("row"), row++},
-                               {QStringLiteral("name"), folder.name},
-                               {QStringLiteral("detail"), folder.detail}});
+        rows.push_back({QStringLiteral("folder:") + QString::fromStdString(folder.id),
+                        QStringLiteral("folder"), row++, folder.name, folder.detail});
     }
     row = 0;
     for (const protocol::UploadTrack* track : view_.tracks) {
-        out.append(
-            QVariantMap{{QStringLiteral("kind"), QStringLiteral("track")},
-                        {QStringLiteral("row"), row++},
-                        {QStringLiteral("name"), QString::fromStdString(track->title)},
-                        {QStringLiteral("detail"), QString::fromStdString(track->artist.value_or(""))}});
+        rows.push_back({QStringLiteral("track:") + QString::fromStdString(track->id), QStringLiteral("track"),
+                        row++, QString::fromStdString(track->title),
+                        QString::fromStdString(track->artist.value_or(""))});
     }
-    return out;
-}
-
-QVariantList LibrarySourcePickerModel::playlists() const {
-    QVariantList out;
-    for (const PickerPlaylistRow& row : view_.playlists) {
-        out.append(QVariantMap{{QStringLiteral("name"), row.name}, {QStringLiteral("detail"), row.detail}});
+    std::vector<PickerListRow> playlists;
+    for (const PickerPlaylistRow& playlist : view_.playlists) {
+        playlists.push_back({QStringLiteral("playlist:") + QString::fromStdString(playlist.playlist->id),
+                             QStringLiteral("playlist"), static_cast<int>(playlists.size()), playlist.name,
+                             playlist.detail});
     }
-    return out;
+    crumbs_->setRows(crumbs);
+    rows_->setRows(rows);
+    playlists_->setRows(playlists);
+    Q_EMIT changed();
 }
 
 void LibrarySourcePickerModel::setPlaylistMode(bool playlist) {

@@ -5,12 +5,13 @@
 #include "ui/library_source_picker.h"
 
 #include <QtQml/qqmlregistration.h>
+#include <QAbstractListModel>
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 
 #include <optional>
+#include <vector>
 
 class QQuickItem;
 
@@ -18,6 +19,47 @@ namespace korvanta {
 
 using LibrarySource = NullableNotifier<protocol::Library>;
 using PlaylistSource = ListNotifier<protocol::Playlist>;
+
+// One row of a picker list: a breadcrumb, a folder, a track or a playlist.
+// Its key names what it shows, so a push changes the rows in place.
+struct PickerListRow {
+    QString key;
+    QString kind;  // "crumb", "folder", "track" or "playlist"
+    int row = 0;   // its place among the rows of its kind: what open and pick take
+    QString name;
+    QString detail;
+    bool operator==(const PickerListRow&) const = default;
+};
+
+// A list of the picker as the sheet shows it. New rows are inserted, rows
+// gone are removed, kept rows move and change in place by their key; the
+// list is never reset, so a push does not throw the sheet's list back to
+// its top or rebuild every row.
+class PickerListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the source picker's model")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role { KeyRole = Qt::UserRole + 1, KindRole, RowRole, NameRole, DetailRole };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    void setRows(const std::vector<PickerListRow>& rows);
+    const std::vector<PickerListRow>& rows() const { return rows_; }
+    int count() const { return static_cast<int>(rows_.size()); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    std::vector<PickerListRow> rows_;
+};
 
 // The state behind one open source picker sheet. It watches the library it
 // is given to browse and the playlists, so the lists follow the server's
@@ -34,19 +76,16 @@ class LibrarySourcePickerModel final : public QObject {
     Q_PROPERTY(bool playlistMode READ playlistMode NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(QString currentName READ currentName NOTIFY changed)
-    Q_PROPERTY(QVariantList crumbs READ crumbs NOTIFY changed)
+    Q_PROPERTY(korvanta::PickerListModel* crumbs READ crumbs CONSTANT)
     Q_PROPERTY(bool folderButtonShown READ folderButtonShown NOTIFY changed)
     Q_PROPERTY(QString folderButtonLabel READ folderButtonLabel NOTIFY changed)
     Q_PROPERTY(QString folderButtonDetail READ folderButtonDetail NOTIFY changed)
     Q_PROPERTY(bool folderButtonRandom READ folderButtonRandom NOTIFY changed)
-    Q_PROPERTY(QVariantList folders READ folders NOTIFY changed)
-    Q_PROPERTY(QVariantList tracks READ tracks NOTIFY changed)
-    // Folder rows then track rows, each with "kind" ("folder" or "track"),
-    // its "row" in its own list, "name" and "detail": one list view with
-    // section headers shows both.
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    // Folder rows then track rows: one list view with section headers by
+    // kind shows both.
+    Q_PROPERTY(korvanta::PickerListModel* rows READ rows CONSTANT)
     Q_PROPERTY(QString emptyHint READ emptyHint NOTIFY changed)
-    Q_PROPERTY(QVariantList playlists READ playlists NOTIFY changed)
+    Q_PROPERTY(korvanta::PickerListModel* playlists READ playlists CONSTANT)
     Q_PROPERTY(QString playlistHint READ playlistHint NOTIFY changed)
 
 public:
@@ -62,16 +101,14 @@ public:
     bool playlistMode() const { return view_.mode == PickerMode::playlist; }
     bool loading() const { return view_.loading; }
     QString currentName() const { return view_.currentName; }
-    QVariantList crumbs() const;
+    PickerListModel* crumbs() const { return crumbs_; }
     bool folderButtonShown() const { return view_.folderButton.shown; }
     QString folderButtonLabel() const { return view_.folderButton.label; }
     QString folderButtonDetail() const { return view_.folderButton.detail; }
     bool folderButtonRandom() const { return view_.folderButton.random; }
-    QVariantList folders() const;
-    QVariantList tracks() const;
-    QVariantList rows() const;
+    PickerListModel* rows() const { return rows_; }
     QString emptyHint() const { return view_.emptyHint; }
-    QVariantList playlists() const;
+    PickerListModel* playlists() const { return playlists_; }
     QString playlistHint() const { return view_.playlistHint; }
 
     const PickerView& view() const { return view_; }
@@ -109,6 +146,9 @@ private:
     LibrarySource::Value librarySnapshot_;
     PlaylistSource::List playlistSnapshot_;
     PickerView view_;
+    PickerListModel* crumbs_;
+    PickerListModel* rows_;
+    PickerListModel* playlists_;
     bool finished_ = false;
     std::optional<LibrarySourcePick> result_;
 };

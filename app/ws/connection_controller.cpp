@@ -368,6 +368,23 @@ void ConnectionController::clearError() {
     setState(std::move(state));
 }
 
+// --- the hooks of the room's requests ---------------------------------------
+
+void ConnectionController::send(const protocol::ClientToServerMessage& message) {
+    if (!client_) return;
+    try {
+        client_->send(message);
+    } catch (const std::exception& error) {
+        qCDebug(lcSession).noquote() << "[session] could not send" << QString::fromStdString(message.type())
+                                     << error.what();
+    }
+}
+
+void ConnectionController::forgetRoom() {
+    pendingRoomId_.reset();
+    setLastRoomId(std::nullopt);
+}
+
 // --- dispatch ------------------------------------------------------------
 
 void ConnectionController::onMessage(const protocol::ServerToClientMessage& message) {

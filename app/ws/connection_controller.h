@@ -6,17 +6,14 @@
 #include "state/connection_state.h"
 #include "state/protocol_messages.h"
 #include "state/session.h"
-#include "ws/room_commands.h"
 
 #include <QCoroTask>
 #include <QPointer>
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace korvanta {
 
@@ -34,10 +31,10 @@ template <class T>
 class NullableNotifier;
 
 // The one session with the server: opens the socket with a hello, keeps it
-// through drops with a back-off, dispatches every push to its notifier and
-// offers one method per room, queue and transport request. Its state tells
-// every screen the phase of the session and which notice to show.
-class ConnectionController final : public Notifier, public RoomCommands {
+// through drops with a back-off and dispatches every push to its notifier.
+// The room's requests go out through it (SessionRoomCommands). Its state
+// tells every screen the phase of the session and which notice to show.
+class ConnectionController final : public Notifier {
     Q_OBJECT
 public:
     // The notifiers the session fills and clears.
@@ -98,57 +95,12 @@ public:
                (pendingRoomId_.has_value() || pendingJoinRequestId_.has_value());
     }
 
-    // --- room and membership ------------------------------------------
-    void createRoom(const std::string& name) override;
-    void joinRoom(const std::string& roomId) override;
-    void leaveRoom() override;
-    void closeRoom(std::optional<std::string> roomId = std::nullopt) override;
-    void disconnectMember(const std::string& connId) override;
-    void disconnectOthers() override;
-    void promoteMaster(const std::string& deviceId) override;
-
-    // --- queue content --------------------------------------------------
-    void addToQueue(const std::string& trackId) override;
-    void addRandomFromFolder(std::optional<std::string> folderId = std::nullopt,
-                             std::optional<std::string> label = std::nullopt,
-                             std::optional<std::string> ownerId = std::nullopt) override;
-    void addRandomFromPlaylist(const std::string& label, const std::string& playlistId) override;
-    void addRandomFromTrackPool(const std::string& label, const std::vector<protocol::RandomPoolTrack>& pool) override;
-    void rerollRandomItem(const std::string& itemId) override;
-    void addSpacerToQueue(std::optional<std::int64_t> durationMs = std::nullopt,
-                          std::optional<protocol::SpacerMode> mode = std::nullopt) override;
-    void removeFromQueue(const std::string& itemId) override;
-    void clearQueue() override;
-    void removeRoundFromQueue(const std::string& roundInstanceId) override;
-    void removeHeatFromQueue(const std::string& heatInstanceId) override;
-    void removeSocialFromQueue(const std::string& socialInstanceId) override;
-    void stopSocial(bool removeUpcoming = false) override;
-    void reshuffleRound(const std::string& roundInstanceId) override;
-    void updateRound(const std::string& roundInstanceId, std::optional<std::int64_t> breakMs,
-                     std::optional<std::int64_t> musicMs) override;
-    void reorderQueue(const std::string& itemId, std::int64_t toIndex) override;
-    void selectQueueItem(const std::string& itemId) override;
-
-    // --- item and queue settings ---------------------------------------
-    void setQueueItemFade(protocol::SetQueueItemFadeFields fields) override;
-    void setQueueItemSpeed(const std::string& itemId, double speedMultiplier) override;
-    void setQueueItemSpacer(protocol::SetQueueItemSpacerFields fields) override;
-    using QueueDefaultsChange = korvanta::QueueDefaultsChange;
-    void setQueueDefaults(QueueDefaultsChange change) override;
-    void setPlaybackMode(protocol::PlaybackMode mode) override;
-
-    // --- playback --------------------------------------------------------
-    void setPlaying(bool playing) override;
-    void playbackPlay() override;
-    void playbackPause() override;
-    void playbackSeek(std::int64_t positionMs) override;
-    void playbackNext() override;
-    void pushPlaybackState(bool playing, std::chrono::microseconds position,
-                           std::optional<std::chrono::microseconds> duration = std::nullopt,
-                           std::optional<std::string> error = std::nullopt,
-                           std::optional<bool> stalled = std::nullopt,
-                           std::optional<std::string> degraded = std::nullopt,
-                           std::optional<bool> loading = std::nullopt) override;
+    // --- the hooks of the room's requests (SessionRoomCommands) ----------
+    // Sends on the current socket; without one, nothing (and no report).
+    void send(const protocol::ClientToServerMessage& message);
+    // The user left or closed the room: the room remembered for the next
+    // start and the one waiting to be rejoined after a drop are forgotten.
+    void forgetRoom();
 
     // Reconnect delays, indexed by the count of reconnects so far.
     static constexpr std::int64_t kReconnectDelaysMs[] = {1000, 2000, 5000, 10000, 20000, 30000};
@@ -176,9 +128,6 @@ private:
     void onError(const protocol::ErrorMsg& error);
     void onRoomExit(const protocol::RoomExit& exit);
     void onUndecodableFrame(const QString& error);
-
-    // Sends on the current socket; without one, nothing (and no report).
-    void send(const protocol::ClientToServerMessage& message);
 
     Clock& clock_;
     KeyValueStore& store_;

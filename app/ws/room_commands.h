@@ -10,21 +10,9 @@
 
 namespace korvanta {
 
-// A change of the room's queue defaults. A set clear flag sends its filler id
-// as "" (which clears it), in place of any id given.
-struct QueueDefaultsChange {
-    std::optional<std::int64_t> fadeStartAtMs{};
-    std::optional<std::int64_t> fadeDurationMs{};
-    std::optional<std::int64_t> defaultSpacerMs{};
-    std::optional<std::string> fillerTrackId{};
-    std::optional<std::string> fillerPlaylistId{};
-    std::optional<std::string> fillerFolderId{};
-    bool clearFillerTrack = false;
-    bool clearFillerPlaylist = false;
-    bool clearFillerFolder = false;
-    std::optional<bool> fillerSameSong{};
-    std::optional<std::int64_t> fillerVolumePercent{};
-};
+// A change of the room's queue defaults: each value given is set, and a
+// filler replaces the room's filler (the other kinds are cleared).
+using QueueDefaultsChange = protocol::SetQueueDefaultsFields;
 
 // Every request a screen or the player makes of the room it is in: membership,
 // queue content, item and queue settings, transport. The session sends them on

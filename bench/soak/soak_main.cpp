@@ -20,6 +20,7 @@
 #include "test_server_json.h"
 #include "wav_tone.h"
 #include "ws/connection_controller.h"
+#include "ws/room_commands.h"
 
 #include <QCborArray>
 #include <QCommandLineParser>
@@ -214,14 +215,14 @@ int main(int argc, char** argv) {
         AppContainer& app = *master->app;
         if (app.connection().state().status != Status::ready) return;
         if (!app.room().value()) {
-            if (roomId.isEmpty()) app.connection().createRoom("Soak");
+            if (roomId.isEmpty()) app.roomCommands().createRoom("Soak");
             return;
         }
         if (roomId.isEmpty()) {
             roomId = QString::fromStdString(app.room().value()->id);
-            app.connection().setPlaybackMode(protocol::PlaybackMode::repeatAll);
+            app.roomCommands().setPlaybackMode(protocol::PlaybackMode::repeatAll);
             for (int i = 0; i < 3; ++i)
-                app.connection().addToQueue(QStringLiteral("soak-%1").arg(i).toStdString());
+                app.roomCommands().addToQueue(QStringLiteral("soak-%1").arg(i).toStdString());
             return;
         }
         if (app.player().state().item && !app.player().state().loading && !app.player().state().playing) {
@@ -233,7 +234,7 @@ int main(int argc, char** argv) {
             QObject::connect(&mirror->app->connection(), &Notifier::changed, [&] {
                 if (mirror->app->connection().state().status == Status::ready &&
                     !mirror->app->room().value() && mirror->welcomes == 1)
-                    mirror->app->connection().joinRoom(roomId.toStdString());
+                    mirror->app->roomCommands().joinRoom(roomId.toStdString());
             });
             setup.cancel();
             rssStart = residentKiB();

@@ -70,7 +70,7 @@ protected:
     }
     std::unique_ptr<Screen> inNewRoom(const QString& name, const std::string& room) {
         auto screen = signedIn(name);
-        screen->client.connection().createRoom(room);
+        screen->client.roomCommands().createRoom(room);
         EXPECT_TRUE(screen->client.waitForRoom());
         return screen;
     }
@@ -95,7 +95,7 @@ protected:
 TEST_F(AccountEndToEnd, ClosingTheRoomSendsBothToTheLobbyAndTellsTheOther) {
     auto anna = inNewRoom(QStringLiteral("Anna"), "Tango");
     auto ben = signedIn(QStringLiteral("Ben"));
-    ben->client.connection().joinRoom(anna->roomId().toStdString());
+    ben->client.roomCommands().joinRoom(anna->roomId().toStdString());
     ASSERT_TRUE(ben->client.waitForRoom());
 
     QObject paneOwner;

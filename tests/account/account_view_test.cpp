@@ -55,7 +55,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return anna->memberCount() == 2; }));
     }
     void benLeaves() {
-        ben->client.connection().leaveRoom();
+        ben->client.roomCommands().leaveRoom();
         ASSERT_TRUE(waitUntil([&] { return anna->memberCount() == 1; }));
     }
     QObject* factory() { return &anna->factory(); }

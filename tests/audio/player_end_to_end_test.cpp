@@ -65,14 +65,14 @@ TEST_F(PlayerEndToEnd, AMirrorsPauseReachesTheMasterAndComesBackAsItsReport) {
     const QString sha = blobs.addBlob(makeWavTone(300));
     giveLibrary(server, QStringLiteral("ann"), {uploadTrack("t1", "ann", sha, "Tone")});
     auto master = readyClient(QStringLiteral("ann"));
-    master->connection().createRoom("Practice");
+    master->roomCommands().createRoom("Practice");
     ASSERT_TRUE(master->waitForRoom());
-    master->connection().addToQueue("t1");
+    master->roomCommands().addToQueue("t1");
     ASSERT_TRUE(waitUntil([&] { return master->app->player().state().item.has_value(); }));
     ASSERT_TRUE(master->app->player().isMaster());
 
     auto mirror = readyClient(QStringLiteral("bob"));
-    mirror->connection().joinRoom(master->app->room().value()->id);
+    mirror->roomCommands().joinRoom(master->app->room().value()->id);
     ASSERT_TRUE(mirror->waitForRoom());
     master->clock->advance(0);
     mirror->clock->advance(0);
@@ -143,15 +143,15 @@ TEST_F(PlayerEndToEnd, AMasterOnTheEnginePlaysTwoUploadsAndItsFadeSelectsTheNext
     app.serverUrl().update(server.wsUrl().toString());
     app.connection().start(Session::dev(QStringLiteral("ann")));
     ASSERT_TRUE(waitUntil([&] { return app.connection().state().status == Status::ready; }));
-    app.connection().createRoom("Practice");
+    app.roomCommands().createRoom("Practice");
     ASSERT_TRUE(waitUntil([&] { return app.room().value() != nullptr; }));
-    app.connection().setPlaybackMode(protocol::PlaybackMode::playAll);
-    ConnectionController::QueueDefaultsChange fade;
+    app.roomCommands().setPlaybackMode(protocol::PlaybackMode::playAll);
+    QueueDefaultsChange fade;
     fade.fadeStartAtMs = 800;
     fade.fadeDurationMs = 700;
-    app.connection().setQueueDefaults(fade);
-    app.connection().addToQueue("t1");
-    app.connection().addToQueue("t2");
+    app.roomCommands().setQueueDefaults(fade);
+    app.roomCommands().addToQueue("t1");
+    app.roomCommands().addToQueue("t2");
     ASSERT_TRUE(waitUntil([&] {
         const auto& room = app.room().value();
         return room && room->queue.size() == 2 && room->queueDefaults.fadeDurationMs == 700 &&

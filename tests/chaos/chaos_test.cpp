@@ -4,6 +4,7 @@
 
 #include "services/library/upload_queue_controller.h"
 #include "state/room_notifier.h"
+#include "ws/room_commands.h"
 
 #include <QTest>
 
@@ -177,7 +178,7 @@ TEST_P(FaultAtMoment, EveryClientResyncsAndTheMasterPlaysOn) {
             // The next open waits, so the fault lands while the track loads.
             venue.holdOpens(*venue.master);
             const auto room = venue.master->app->room().value();
-            venue.device->connection().selectQueueItem(room->queue.back().id);
+            venue.device->roomCommands().selectQueueItem(room->queue.back().id);
             ASSERT_TRUE(waitUntil([&] {
                 venue.run(100);
                 return venue.openPending(*venue.master);
@@ -185,10 +186,10 @@ TEST_P(FaultAtMoment, EveryClientResyncsAndTheMasterPlaysOn) {
             break;
         }
         case Moment::duringFade: {
-            ConnectionController::QueueDefaultsChange fade;
+            QueueDefaultsChange fade;
             fade.fadeStartAtMs = 1'000;
             fade.fadeDurationMs = 60'000;
-            venue.device->connection().setQueueDefaults(fade);
+            venue.device->roomCommands().setQueueDefaults(fade);
             ASSERT_EQ(venue.settle(), std::nullopt);
             FakeAudioDeck* deck = playingDeck(*venue.master);
             ASSERT_NE(deck, nullptr);
@@ -202,7 +203,7 @@ TEST_P(FaultAtMoment, EveryClientResyncsAndTheMasterPlaysOn) {
             venue.master->app->player().seek(ChaosVenue::kTrackMs - kEndAfterFaultMs);
             break;
         case Moment::duringSpacer: {
-            venue.device->connection().addSpacerToQueue(kGapMs, protocol::SpacerMode::silent);
+            venue.device->roomCommands().addSpacerToQueue(kGapMs, protocol::SpacerMode::silent);
             ASSERT_EQ(venue.settle(), std::nullopt);
             const auto* spacerItem = itemByKind(*venue.device->app->room().value(), true);
             ASSERT_NE(spacerItem, nullptr);
@@ -210,10 +211,10 @@ TEST_P(FaultAtMoment, EveryClientResyncsAndTheMasterPlaysOn) {
             protocol::SetQueueItemSpacerFields beeps;
             beeps.itemId = spacerId;
             beeps.countInBeeps = kGapBeeps;
-            venue.device->connection().setQueueItemSpacer(beeps);
+            venue.device->roomCommands().setQueueItemSpacer(beeps);
             ASSERT_EQ(venue.settle(), std::nullopt);
             ASSERT_EQ(itemByKind(*venue.master->app->room().value(), true)->spacer->countInBeeps, kGapBeeps);
-            venue.device->connection().selectQueueItem(spacerId);
+            venue.device->roomCommands().selectQueueItem(spacerId);
             ASSERT_TRUE(waitUntil([&] {
                 venue.run(100);
                 return venue.master->app->player().state().itemId() == spacerId;
@@ -251,7 +252,7 @@ TEST_P(FaultAtMoment, EveryClientResyncsAndTheMasterPlaysOn) {
                 return venue.mirror->status() == Status::ready && !venue.chaos->active();
             },
             30'000));
-        venue.mirror->connection().joinRoom(venue.roomId.toStdString());
+        venue.mirror->roomCommands().joinRoom(venue.roomId.toStdString());
     }
 
     const auto disagreement = venue.settle();
@@ -352,7 +353,7 @@ TEST(ChaosHalfOpen, AnAdvanceMadeWhileCutOffStandsWhenTheRoomSentMeanwhileArrive
     venue.chaos->inject({FaultKind::halfOpen, venue.server.openConnections().value(0, -1), 12'000});
     venue.run(2'000);
     ASSERT_EQ(venue.trackEnds(), endsBefore + 1);
-    venue.device->connection().addToQueue("cid-t1");
+    venue.device->roomCommands().addToQueue("cid-t1");
 
     ASSERT_EQ(venue.settle(), std::nullopt);
     EXPECT_EQ(venue.soundFault(), std::nullopt);

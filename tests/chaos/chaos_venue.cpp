@@ -8,6 +8,7 @@
 #include "state/room_notifier.h"
 #include "test_server_json.h"
 #include "wav_tone.h"
+#include "ws/room_commands.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCborArray>
@@ -440,12 +441,12 @@ std::optional<std::string> ChaosVenue::openRoom(int tracks) {
             return master->status() == Status::ready;
         }))
         return "master never ready";
-    master->connection().createRoom("Venue");
+    master->roomCommands().createRoom("Venue");
     if (!master->waitForRoom()) return "no room";
     roomId = QString::fromStdString(master->app->room().value()->id);
-    master->connection().setPlaybackMode(protocol::PlaybackMode::repeatAll);
+    master->roomCommands().setPlaybackMode(protocol::PlaybackMode::repeatAll);
     for (int i = 1; i <= tracks; ++i)
-        master->connection().addToQueue(QStringLiteral("ann-t%1").arg(i).toStdString());
+        master->roomCommands().addToQueue(QStringLiteral("ann-t%1").arg(i).toStdString());
     if (!waitUntil([&] {
             run(0);
             return master->app->player().state().item && !master->app->player().state().loading;
@@ -467,8 +468,8 @@ std::optional<std::string> ChaosVenue::openRoom(int tracks) {
             return mirror->status() == Status::ready && device->status() == Status::ready;
         }))
         return "mirror or device never ready";
-    mirror->connection().joinRoom(roomId.toStdString());
-    device->connection().joinRoom(roomId.toStdString());
+    mirror->roomCommands().joinRoom(roomId.toStdString());
+    device->roomCommands().joinRoom(roomId.toStdString());
     return settle();
 }
 

@@ -1,6 +1,7 @@
 #include "chaos_venue.h"
 
 #include "state/room_notifier.h"
+#include "ws/room_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -103,15 +104,15 @@ TEST_P(HandOverAtMoment, OneDeviceSoundsThroughout) {
             venue.run(200);
             break;
         case When::duringGap: {
-            venue.device->connection().addSpacerToQueue(kGapMs, protocol::SpacerMode::silent);
+            venue.device->roomCommands().addSpacerToQueue(kGapMs, protocol::SpacerMode::silent);
             ASSERT_EQ(venue.settle(), std::nullopt);
             const std::string spacerId = spacerIn(*venue.device->app->room().value())->id;
             protocol::SetQueueItemSpacerFields beeps;
             beeps.itemId = spacerId;
             beeps.countInBeeps = kGapBeeps;
-            venue.device->connection().setQueueItemSpacer(beeps);
+            venue.device->roomCommands().setQueueItemSpacer(beeps);
             ASSERT_EQ(venue.settle(), std::nullopt);
-            venue.device->connection().selectQueueItem(spacerId);
+            venue.device->roomCommands().selectQueueItem(spacerId);
             ASSERT_TRUE(waitUntil([&] {
                 venue.run(100);
                 return from.app->player().state().itemId() == spacerId;
@@ -126,7 +127,7 @@ TEST_P(HandOverAtMoment, OneDeviceSoundsThroughout) {
             venue.holdOpens(from);
             // A copy: the select replaces the room it came from.
             const std::string last = venue.device->app->room().value()->queue.back().id;
-            venue.device->connection().selectQueueItem(last);
+            venue.device->roomCommands().selectQueueItem(last);
             ASSERT_TRUE(waitUntil([&] {
                 venue.run(100);
                 return venue.openPending(from);
@@ -138,7 +139,7 @@ TEST_P(HandOverAtMoment, OneDeviceSoundsThroughout) {
     const std::size_t itemsBefore = venue.activeItems().size();
     const int beepsBefore = static_cast<int>(venue.beeps().size());
     if (c.how == HandOver::promote) {
-        venue.device->connection().promoteMaster(venue.deviceIdOf(to).toStdString());
+        venue.device->roomCommands().promoteMaster(venue.deviceIdOf(to).toStdString());
     } else {
         const int connection = venue.server.openConnections().value(0, -1);
         venue.chaos->inject({FaultKind::dropAbort, connection, 0});

@@ -1,6 +1,7 @@
 #include "chaos_venue.h"
 
 #include "state/room_notifier.h"
+#include "ws/room_commands.h"
 
 #include <QTest>
 
@@ -35,7 +36,7 @@ protected:
         auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
         const auto room = venue.device->app->room().value();
         if (!room) return "nothing (no room)";
-        ConnectionController& steer = venue.device->connection();
+        RoomCommands& steer = venue.device->roomCommands();
         switch (pick(9)) {
             case 0: {
                 if (room->queue.size() >= 8) return "nothing (queue full)";
@@ -70,7 +71,7 @@ protected:
                     protocol::PlaybackMode::playAll, protocol::PlaybackMode::repeatAll,
                     protocol::PlaybackMode::repeatOne, protocol::PlaybackMode::random};
                 const auto mode = modes[pick(4)];
-                venue.mirror->connection().setPlaybackMode(mode);
+                venue.mirror->roomCommands().setPlaybackMode(mode);
                 return "mirror sets mode " + std::to_string(int(mode));
             }
             case 6:
@@ -117,7 +118,7 @@ TEST_P(SeededScript, FaultsBetweenUserActionsNeverDivergeOrStopTheMusic) {
                 venue.run(200);
                 const auto room = venue.device->app->room().value();
                 if (room && room->queue.size() < 8) {
-                    venue.device->connection().addToQueue("cid-t1");
+                    venue.device->roomCommands().addToQueue("cid-t1");
                     where << " with an add during it";
                 }
             }
@@ -147,7 +148,7 @@ TEST_P(SeededScript, FaultsBetweenUserActionsNeverDivergeOrStopTheMusic) {
     // that signs out stops the room's music, which is not what this part is
     // about.
     if (venue.holder() == venue.device.get()) {
-        venue.device->connection().promoteMaster(venue.deviceIdOf(*venue.master).toStdString());
+        venue.device->roomCommands().promoteMaster(venue.deviceIdOf(*venue.master).toStdString());
         ASSERT_EQ(venue.settle(), std::nullopt) << "seed " << seed << " handing the role back";
     }
 

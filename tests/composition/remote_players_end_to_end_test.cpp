@@ -14,6 +14,7 @@
 #include "virtual_bridges.h"
 #include "wait_until.h"
 #include "ws/connection_controller.h"
+#include "ws/room_commands.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -154,7 +155,7 @@ protected:
         QObject::connect(socket, &QWebSocket::textMessageReceived, [this] { ++framesArrived; });
         QObject::connect(socket, &QWebSocket::binaryMessageReceived, [this] { ++framesArrived; });
         ASSERT_TRUE(waitUntil([&] { return app->connection().state().status == Status::ready; }));
-        app->connection().createRoom("Practice");
+        app->roomCommands().createRoom("Practice");
         ASSERT_TRUE(waitUntil([&] { return app->room().value() != nullptr; }));
         // The player page is open.
         bridges().setOnline(QStringLiteral("youtube"), QStringLiteral("ann"), true);
@@ -163,10 +164,10 @@ protected:
         if (beforeQueue) beforeQueue();
         for (const QCborMap& track : tracks) {
             if (track.contains(QStringLiteral("spacerMs"))) {
-                app->connection().addSpacerToQueue(track.value(QStringLiteral("spacerMs")).toInteger(),
-                                                   protocol::SpacerMode::filler);
+                app->roomCommands().addSpacerToQueue(track.value(QStringLiteral("spacerMs")).toInteger(),
+                                                     protocol::SpacerMode::filler);
             } else {
-                app->connection().addToQueue(track.value(QStringLiteral("id")).toString().toStdString());
+                app->roomCommands().addToQueue(track.value(QStringLiteral("id")).toString().toStdString());
             }
         }
         ASSERT_TRUE(waitUntil([&] { return std::ssize(app->room().value()->queue) == tracks.size(); }));
@@ -350,11 +351,11 @@ protected:
                  QCborMap{{QStringLiteral("spacerMs"), 6'000}},
                  videoTrack(QStringLiteral("t2"), QStringLiteral("vid2"))},
                 {}, [&] {
-                    ConnectionController::QueueDefaultsChange defaults;
+                    QueueDefaultsChange defaults;
                     defaults.fadeStartAtMs = 3'000;
                     defaults.fadeDurationMs = 1'000;
-                    defaults.fillerTrackId = "u1";
-                    app->connection().setQueueDefaults(defaults);
+                    defaults.filler = protocol::FillerChoice::track("u1");
+                    app->roomCommands().setQueueDefaults(defaults);
                     ASSERT_TRUE(waitUntil([&] {
                         return app->room().value()->queueDefaults.fadeDurationMs == 1'000 &&
                                app->room().value()->queueDefaults.fillerTrackId;

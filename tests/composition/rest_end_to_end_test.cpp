@@ -15,6 +15,7 @@
 #include "test_server_rest.h"
 #include "wait_until.h"
 #include "ws/connection_controller.h"
+#include "ws/room_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ protected:
         ASSERT_TRUE(signedIn->value) << signedIn->errorText();
         ASSERT_EQ(app.connection().state().status, ConnectionState::Status::ready);
         userId = QString::fromStdString(app.connection().state().user->id);
-        app.connection().createRoom("Practice");
+        app.roomCommands().createRoom("Practice");
         ASSERT_TRUE(waitUntil([&] { return app.room().value() != nullptr; }));
         roomId = QString::fromStdString(app.room().value()->id);
     }
@@ -381,7 +382,7 @@ TEST_F(RestEndToEnd, QueueEditsAndSignOutSendNoRestRequest) {
     bob.serverUrl().update(server.wsUrl().toString());
     bob.connection().start(Session::dev("Bob"));
     ASSERT_TRUE(waitUntil([&] { return bob.connection().state().status == ConnectionState::Status::ready; }));
-    bob.connection().joinRoom(roomId.toStdString());
+    bob.roomCommands().joinRoom(roomId.toStdString());
     ASSERT_TRUE(waitUntil([&] { return app.room().value()->members.size() == 2; }));
     // Both apps: Bob's own first fetches may still be on their way.
     const auto settled = [&] {
@@ -397,11 +398,11 @@ TEST_F(RestEndToEnd, QueueEditsAndSignOutSendNoRestRequest) {
     ASSERT_TRUE(waitUntil(settled));
     server.clearRecords();
 
-    for (int i = 0; i < 4; ++i) app.connection().addSpacerToQueue(1000 * (i + 1));
+    for (int i = 0; i < 4; ++i) app.roomCommands().addSpacerToQueue(1000 * (i + 1));
     ASSERT_TRUE(queueHas(4));
-    app.connection().reorderQueue(queue()[3].id, 0);
+    app.roomCommands().reorderQueue(queue()[3].id, 0);
     ASSERT_TRUE(waitUntil([&] { return queue()[0].spacer->durationMs == 4000; }));
-    app.connection().removeFromQueue(queue()[1].id);
+    app.roomCommands().removeFromQueue(queue()[1].id);
     ASSERT_TRUE(queueHas(3));
     app.connection().clearError();
     const QList<HttpRequest> afterEdits = receivedBeforeARoundTrip();

@@ -14,6 +14,7 @@
 #include "state/server_url_notifier.h"
 #include "state/session_notifiers.h"
 #include "ws/connection_controller.h"
+#include "ws/room_commands.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
     AppContainer container(std::move(dependencies));
     container.serverUrl().update(serverUrl);
     ConnectionController& connection = container.connection();
+    RoomCommands& commands = container.roomCommands();
     PlayerController& player = container.player();
 
     QTimer::singleShot(120'000, &app, [&] {
@@ -123,21 +125,21 @@ int main(int argc, char** argv) {
         &app, {&connection}, [&] { return connection.state().status == ConnectionState::Status::ready; },
         [&] {
             out << "[player-demo] signed in; making a room" << Qt::endl;
-            connection.createRoom("Player demo");
+            commands.createRoom("Player demo");
         });
     // 2. Queue the tones around a break with a count-in, faded, in order.
     when(
         &app, {&container.room()}, [&] { return container.room().value() != nullptr; },
         [&] {
-            connection.setPlaybackMode(protocol::PlaybackMode::playAll);
-            ConnectionController::QueueDefaultsChange fade;
+            commands.setPlaybackMode(protocol::PlaybackMode::playAll);
+            QueueDefaultsChange fade;
             fade.fadeStartAtMs = 4'000;
             fade.fadeDurationMs = 1'500;
-            connection.setQueueDefaults(fade);
-            connection.addToQueue("demo-a");
-            connection.addSpacerToQueue(4'000, protocol::SpacerMode::silent);
-            connection.addToQueue("demo-c");
-            connection.addToQueue("demo-e");
+            commands.setQueueDefaults(fade);
+            commands.addToQueue("demo-a");
+            commands.addSpacerToQueue(4'000, protocol::SpacerMode::silent);
+            commands.addToQueue("demo-c");
+            commands.addToQueue("demo-e");
             if (!remote) return;
             // No web view here: the demo opens the virtual player page itself.
             auto* network = new QNetworkAccessManager(&app);
@@ -146,8 +148,8 @@ int main(int argc, char** argv) {
             QNetworkRequest request(online);
             request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
             network->post(request, QByteArrayLiteral("{}"));
-            connection.addSpacerToQueue(6'000, protocol::SpacerMode::filler);
-            connection.addToQueue("demo-video");
+            commands.addSpacerToQueue(6'000, protocol::SpacerMode::filler);
+            commands.addToQueue("demo-video");
         });
     when(
         &app, {&container.room()},
@@ -159,15 +161,15 @@ int main(int argc, char** argv) {
             protocol::SetQueueItemSpacerFields beeps;
             beeps.itemId = container.room().value()->queue[1].id;
             beeps.countInBeeps = 3;
-            connection.setQueueItemSpacer(beeps);
+            commands.setQueueItemSpacer(beeps);
             if (!remote) return;
             // The gap plays one of the tones under it.
             for (const auto& item : container.room().value()->queue) {
                 if (!item.spacer || item.spacer->mode != protocol::SpacerMode::filler) continue;
                 protocol::SetQueueItemSpacerFields filler;
                 filler.itemId = item.id;
-                filler.fillerTrackId = "demo-a";
-                connection.setQueueItemSpacer(filler);
+                filler.filler = protocol::FillerChoice::track("demo-a");
+                commands.setQueueItemSpacer(filler);
             }
         });
     // 3. Play once everything is in place and the first item has loaded.

@@ -210,7 +210,7 @@ TEST_F(HomeViewsTest, TheRoomFollowsItsMembersAndTheWindow) {
     EXPECT_EQ(textOf("memberCountPill"), QStringLiteral("2 members"));
     shoot("room-narrow");
 
-    ben.client.connection().leaveRoom();
+    ben.client.roomCommands().leaveRoom();
     EXPECT_TRUE(waitUntil([&] { return textOf("memberCountPill") == QStringLiteral("1 member"); }));
     EXPECT_TRUE(waitUntil([&] { return !shows("membersBadge"); }));
 
@@ -224,7 +224,7 @@ TEST_F(HomeViewsTest, TheRoomFollowsItsMembersAndTheWindow) {
     ASSERT_NE(menu, nullptr);
     QMetaObject::invokeMethod(menu, "close");
     ASSERT_TRUE(waitUntil([&] { return anna->routes().depth() == 0; }));
-    anna->client.connection().leaveRoom();
+    anna->client.roomCommands().leaveRoom();
     EXPECT_TRUE(showsSoon("lobby"));
     EXPECT_FALSE(shows("footerSlot"));
 }

@@ -46,11 +46,11 @@ struct SignedInApp {
         return client.waitForStatus(ConnectionState::Status::ready);
     }
     bool createRoom(const std::string& name) {
-        client.connection().createRoom(name);
+        client.roomCommands().createRoom(name);
         return client.waitForRoom();
     }
     bool join(const SignedInApp& other) {
-        client.connection().joinRoom(other.roomId());
+        client.roomCommands().joinRoom(other.roomId());
         return client.waitForRoom();
     }
     std::string roomId() const {

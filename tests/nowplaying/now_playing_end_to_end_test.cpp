@@ -61,7 +61,7 @@ protected:
         factory = std::make_unique<ViewModelFactory>(*client->app, std::move(deps));
         client->connectAs(QStringLiteral("Anna"));
         ASSERT_TRUE(client->waitForStatus(Status::ready));
-        client->connection().joinRoom(host->roomId().toStdString());
+        client->roomCommands().joinRoom(host->roomId().toStdString());
         ASSERT_TRUE(client->waitForRoom());
         player = factory->nowPlaying(&owner);
         ASSERT_TRUE(waitUntil([&] { return player->itemId() == QStringLiteral("item-demo-a"); }));

@@ -103,10 +103,10 @@ protected:
                           {QStringLiteral("tracks"), QCborArray{uploadTrack("t1", sha, "Quizás, Quizás"),
                                                                 uploadTrack("t2", sha, "Bésame mucho")}}}}});
         master = readyClient(QStringLiteral("ann"));
-        master->connection().createRoom("Practice");
+        master->roomCommands().createRoom("Practice");
         ASSERT_TRUE(master->waitForRoom());
         mirror = readyClient(QStringLiteral("bob"));
-        mirror->connection().joinRoom(master->app->room().value()->id);
+        mirror->roomCommands().joinRoom(master->app->room().value()->id);
         ASSERT_TRUE(mirror->waitForRoom());
         // The master's bar in the console of a wide window; the mirror's
         // under the tabs of a phone.
@@ -163,7 +163,7 @@ TEST_F(NowPlayingLiveView, TheBarsFollowTheRoomFromTheHintThroughABreakToTheNext
         {"hint", [] {}, {BarContent::emptyHint, {hint}}, {BarContent::emptyHint, {hint}}, {}},
         {"song",
          [this] {
-             ConnectionController& room = master->connection();
+             RoomCommands& room = master->roomCommands();
              room.addToQueue("t1");
              room.addSpacerToQueue(30'000);
              room.addSpacerToQueue(0, protocol::SpacerMode::clap);
@@ -236,7 +236,7 @@ TEST_F(NowPlayingLiveView, TheBarsFollowTheRoomFromTheHintThroughABreakToTheNext
 // A tap on the phone's bar opens the expanded player on the window's route
 // stack; the queue emptying on the master closes it on the phone.
 TEST_F(NowPlayingLiveView, ThePhonesExpandedPlayerOpensOnATapAndClosesWhenTheQueueEmpties) {
-    master->connection().addToQueue("t1");
+    master->roomCommands().addToQueue("t1");
     ASSERT_TRUE(shows(*mirrorBar, BarContent::phoneMini));
     RouteStack& routes = *mirrorBar->root.routes();
     QQuickWindow& window = mirrorBar->view.window();
@@ -261,7 +261,7 @@ TEST_F(NowPlayingLiveView, ThePhonesExpandedPlayerOpensOnATapAndClosesWhenTheQue
         << shown.join(QStringLiteral(" / ")).toStdString();
     mirrorBar->view.screenshot("nowplaying-live-expanded-mirror");
 
-    master->connection().clearQueue();
+    master->roomCommands().clearQueue();
     EXPECT_TRUE(waitUntil([&] {
         master->clock->advance(0);
         mirror->clock->advance(0);

@@ -111,20 +111,17 @@ std::vector<FrameCase> frameCases() {
          make<QueueAddSpacer>(std::optional<std::int64_t>(0), std::optional<SpacerMode>(SpacerMode::clap)),
          R"({"type":"queue_add_spacer","id":"ID","durationMs":0,"mode":"clap"})"},
         {"queue defaults clearing every filler",
-         make<SetQueueDefaults>(
-             SetQueueDefaultsFields{.fillerTrackId = "", .fillerPlaylistId = "", .fillerFolderId = ""}),
+         make<SetQueueDefaults>(SetQueueDefaultsFields{.filler = FillerChoice::none()}),
          R"({"type":"set_queue_defaults","id":"ID","fillerTrackId":"","fillerPlaylistId":"","fillerFolderId":""})"},
         {"queue defaults, every key",
          make<SetQueueDefaults>(SetQueueDefaultsFields{.fadeStartAtMs = 90000,
                                                        .fadeDurationMs = 0,
                                                        .defaultSpacerMs = 15000,
-                                                       .fillerTrackId = "t1",
-                                                       .fillerPlaylistId = "p1",
-                                                       .fillerFolderId = "f1",
+                                                       .filler = FillerChoice::folder("f1"),
                                                        .fillerSameSong = false,
                                                        .fillerVolumePercent = 60}),
          R"({"type":"set_queue_defaults","id":"ID","fadeStartAtMs":90000,"fadeDurationMs":0,)"
-         R"("defaultSpacerMs":15000,"fillerTrackId":"t1","fillerPlaylistId":"p1","fillerFolderId":"f1",)"
+         R"("defaultSpacerMs":15000,"fillerTrackId":"","fillerPlaylistId":"","fillerFolderId":"f1",)"
          R"("fillerSameSong":false,"fillerVolumePercent":60})"},
         {"normal speed keeps its fraction", make<SetQueueItemSpeed>(std::string("q1"), 1.0),
          R"({"type":"set_queue_item_speed","id":"ID","itemId":"q1","speedMultiplier":1.0})"},
@@ -141,20 +138,15 @@ std::vector<FrameCase> frameCases() {
         {"item spacer, every key",
          make<SetQueueItemSpacer>(SetQueueItemSpacerFields{.itemId = "q3",
                                                            .durationMs = 20000,
-                                                           .fillerTrackId = "t1",
-                                                           .fillerPlaylistId = "p1",
-                                                           .fillerFolderId = "f1",
-                                                           .clearFillerTrack = true,
-                                                           .clearFillerPlaylist = true,
-                                                           .clearFillerFolder = true,
+                                                           .filler = FillerChoice::track("t1"),
                                                            .fillerSameSong = true,
                                                            .fillerVolumePercent = 40,
                                                            .clearFillerVolume = true,
                                                            .mode = SpacerMode::silent,
                                                            .countInBeeps = 4}),
          R"({"type":"set_queue_item_spacer","id":"ID","itemId":"q3","durationMs":20000,"fillerTrackId":"t1",)"
-         R"("fillerPlaylistId":"p1","fillerFolderId":"f1","clearFillerTrack":true,"clearFillerPlaylist":true,)"
-         R"("clearFillerFolder":true,"fillerSameSong":true,"fillerVolumePercent":40,"clearFillerVolume":true,)"
+         R"("clearFillerPlaylist":true,"clearFillerFolder":true,"fillerSameSong":true,"fillerVolumePercent":40,)"
+         R"("clearFillerVolume":true,)"
          R"("mode":"silent","countInBeeps":4})"},
         {"item spacer, clear flags left false",
          make<SetQueueItemSpacer>(SetQueueItemSpacerFields{.itemId = "q3", .mode = SpacerMode::filler}),
@@ -197,6 +189,60 @@ TEST(ClientMessages, EveryRequestEncodesToItsExactFrame) {
     }
     // Every one of the client's request kinds is in the table.
     EXPECT_EQ(types.size(), 33u);
+}
+
+// One filler value, three shapes on the wire: a break's request names the
+// pick and clears the other kinds with flags, the room's defaults clear them
+// with "", and a template patch sends the pick's id alone. None clears all
+// three in each; an absent filler sends no filler key at all.
+TEST(ClientMessages, AFillerTravelsInTheShapeOfItsRequest) {
+    struct Case {
+        const char* name;
+        std::optional<FillerChoice> filler;
+        const char* breakKeys;
+        const char* defaultsKeys;
+        const char* templateKeys;
+    };
+    const Case cases[] = {
+        {"absent", std::nullopt, "", "", ""},
+        {"none", FillerChoice::none(),
+         R"(,"clearFillerTrack":true,"clearFillerPlaylist":true,"clearFillerFolder":true)",
+         R"(,"fillerTrackId":"","fillerPlaylistId":"","fillerFolderId":"")",
+         R"(,"defaultBreakFillerTrackId":"","defaultBreakFillerPlaylistId":"","defaultBreakFillerFolderId":"")"},
+        {"track", FillerChoice::track("t1"),
+         R"(,"fillerTrackId":"t1","clearFillerPlaylist":true,"clearFillerFolder":true)",
+         R"(,"fillerTrackId":"t1","fillerPlaylistId":"","fillerFolderId":"")",
+         R"(,"defaultBreakFillerTrackId":"t1")"},
+        {"playlist", FillerChoice::playlist("p1"),
+         R"(,"fillerPlaylistId":"p1","clearFillerTrack":true,"clearFillerFolder":true)",
+         R"(,"fillerTrackId":"","fillerPlaylistId":"p1","fillerFolderId":"")",
+         R"(,"defaultBreakFillerPlaylistId":"p1")"},
+        {"folder", FillerChoice::folder("f1"),
+         R"(,"fillerFolderId":"f1","clearFillerTrack":true,"clearFillerPlaylist":true)",
+         R"(,"fillerTrackId":"","fillerPlaylistId":"","fillerFolderId":"f1")",
+         R"(,"defaultBreakFillerFolderId":"f1")"},
+    };
+    auto withoutId = [](const ClientToServerMessage& message) {
+        std::string frame = message.toJson();
+        frame.replace(frame.find(message.id), message.id.size(), "ID");
+        return frame;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(withoutId(SetQueueItemSpacer({.itemId = "q1", .filler = c.filler, .countInBeeps = 2})),
+                  std::string(R"({"type":"set_queue_item_spacer","id":"ID","itemId":"q1")") + c.breakKeys +
+                      R"(,"countInBeeps":2})");
+        EXPECT_EQ(withoutId(SetQueueDefaults(
+                      {.defaultSpacerMs = 1000, .filler = c.filler, .fillerSameSong = true})),
+                  std::string(R"({"type":"set_queue_defaults","id":"ID","defaultSpacerMs":1000)") +
+                      c.defaultsKeys + R"(,"fillerSameSong":true})");
+        JsonWriter patch;
+        patch.beginObject();
+        patch.str("name", "N");
+        writeTemplateBreakFiller(patch, c.filler);
+        patch.endObject();
+        EXPECT_EQ(patch.take(), std::string(R"({"name":"N")") + c.templateKeys + "}");
+    }
 }
 
 TEST(ClientMessages, EveryRequestGetsItsOwnId) {

@@ -22,15 +22,15 @@ TEST(QueueDialogsEndToEnd, ASavedDialogChangesTheRoomOnAnotherDevice) {
     TestClient ann(server.wsUrl());
     ann.connectAs("ann");
     ASSERT_TRUE(ann.waitForStatus(ConnectionState::Status::ready));
-    ann.connection().createRoom("Practice");
+    ann.roomCommands().createRoom("Practice");
     ASSERT_TRUE(ann.waitForRoom());
-    ann.connection().addSpacerToQueue(20000, protocol::SpacerMode::silent);
+    ann.roomCommands().addSpacerToQueue(20000, protocol::SpacerMode::silent);
     ASSERT_TRUE(waitUntil([&] { return ann.app->room().value()->queue.size() == 1; }));
 
     TestClient ben(server.wsUrl());
     ben.connectAs("ben");
     ASSERT_TRUE(ben.waitForStatus(ConnectionState::Status::ready));
-    ben.connection().joinRoom(ann.app->room().value()->id);
+    ben.roomCommands().joinRoom(ann.app->room().value()->id);
     ASSERT_TRUE(waitUntil([&] {
         const auto& room = ben.app->room().value();
         return room && room->queue.size() == 1;

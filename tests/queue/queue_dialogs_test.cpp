@@ -145,34 +145,32 @@ TEST(QueueDefaultsDialogs, FadeSendsBothValuesAndLimitsStoredOnes) {
     EXPECT_EQ(commands.defaults[0].fadeDurationMs, 2500);
 }
 
-// What the break defaults dialog sends for each kind of filler. Stored ids
-// resolve track before playlist before folder, so each pick clears the
-// other two kinds; a filler this device cannot resolve goes back as it came.
+// What the break defaults dialog sends for each kind of filler: the one
+// choice, which replaces the room's filler; a filler this device cannot
+// resolve sends nothing, so the room keeps it as it is.
 TEST(QueueDefaultsDialogs, SpacerSaveByFillerKind) {
+    using protocol::FillerChoice;
     const auto library = test::pickerLibrary();
     const std::vector<protocol::Playlist> playlists = {test::playlist("p1", "Warm-up", {})};
     struct Case {
         const char* name;
         const char* storedFolder;
         std::optional<FillerPick> pick;
-        const char* track;
-        const char* playlist;
-        const char* folder;
-        bool clearTrack, clearPlaylist, clearFolder;
+        std::optional<FillerChoice> filler;
         std::optional<bool> sameSong;
     };
     const Case cases[] = {
-        {"cleared", "latin", FillerNone{}, nullptr, nullptr, nullptr, true, true, true, std::nullopt},
-        {"a track over a folder", "latin", FillerTrack{test::upload("oye", "chacha", "Oye")}, "oye", nullptr,
-         nullptr, false, true, true, std::nullopt},
-        {"a playlist", "latin", FillerPlaylist{playlists[0]}, nullptr, "p1", nullptr, true, false, true,
+        {"cleared", "latin", FillerPick(), FillerChoice::none(), std::nullopt},
+        {"a track over a folder", "latin", FillerPick::track(test::upload("oye", "chacha", "Oye")),
+         FillerChoice::track("oye"), std::nullopt},
+        {"a playlist", "latin", FillerPick::playlist(playlists[0]), FillerChoice::playlist("p1"),
          std::nullopt},
-        {"another folder, same song", "latin", FillerFolder{"rumba", "Rumba", true}, nullptr, nullptr,
-         "rumba", true, true, false, true},
-        {"dismissed picker keeps the stored folder", "latin", std::nullopt, nullptr, nullptr, "latin", true,
-         true, false, false},
-        {"an unknown folder is kept on an unchanged save", "old-folder", std::nullopt, nullptr, nullptr,
-         "old-folder", true, true, false, false},
+        {"another folder, same song", "latin", FillerPick::folder("rumba", "Rumba", true),
+         FillerChoice::folder("rumba"), true},
+        {"dismissed picker keeps the stored folder", "latin", std::nullopt, FillerChoice::folder("latin"),
+         false},
+        {"an unknown folder is kept on an unchanged save", "old-folder", std::nullopt, std::nullopt,
+         std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,12 +188,7 @@ TEST(QueueDefaultsDialogs, SpacerSaveByFillerKind) {
         const auto& sent = commands.defaults[0];
         EXPECT_EQ(sent.defaultSpacerMs, 45000);
         EXPECT_EQ(sent.fillerVolumePercent, 100);
-        EXPECT_EQ(sent.fillerTrackId, c.track ? std::optional<std::string>(c.track) : std::nullopt);
-        EXPECT_EQ(sent.fillerPlaylistId, c.playlist ? std::optional<std::string>(c.playlist) : std::nullopt);
-        EXPECT_EQ(sent.fillerFolderId, c.folder ? std::optional<std::string>(c.folder) : std::nullopt);
-        EXPECT_EQ(sent.clearFillerTrack, c.clearTrack);
-        EXPECT_EQ(sent.clearFillerPlaylist, c.clearPlaylist);
-        EXPECT_EQ(sent.clearFillerFolder, c.clearFolder);
+        EXPECT_EQ(sent.filler, c.filler);
         EXPECT_EQ(sent.fillerSameSong, c.sameSong);
     }
 }
@@ -206,15 +199,14 @@ TEST(QueueDefaultsDialogs, SpacerSameSongChoiceAndClear) {
     auto r = room({});
     r.queueDefaults.fillerFolderId = "rumba";
     SpacerDialogVM dialog(commands, r, {&library, nullptr});
-    EXPECT_EQ(dialog.filler(), FillerPick(FillerFolder{"rumba", "Rumba", false}));
+    EXPECT_EQ(dialog.filler(), FillerPick::folder("rumba", "Rumba", false));
     dialog.setSameSong(true);
     dialog.save();
     EXPECT_EQ(commands.defaults.back().fillerSameSong, true);
     dialog.clearFiller();
     EXPECT_EQ(dialog.pickButtonLabel(), "Pick filler…");
     dialog.save();
-    EXPECT_FALSE(commands.defaults.back().fillerFolderId);
-    EXPECT_TRUE(commands.defaults.back().clearFillerFolder);
+    EXPECT_EQ(commands.defaults.back().filler, protocol::FillerChoice::none());
 }
 
 TEST(BreakSettingsDialog, OpeningValuesAndTexts) {
@@ -279,15 +271,14 @@ TEST(BreakSettingsDialog, DescribesTheRoomFiller) {
     own.fillerSameSong = true;
     BreakSettingsVM custom(commands, own, &r, {&library, &playlists});
     EXPECT_TRUE(custom.customFiller());
-    EXPECT_EQ(custom.filler(), FillerPick(FillerFolder{"rumba", "Rumba", true}));
+    EXPECT_EQ(custom.filler(), FillerPick::folder("rumba", "Rumba", true));
     custom.setSameSong(false);
     custom.save();
-    EXPECT_EQ(commands.spacers.back().fillerFolderId, "rumba");
+    EXPECT_EQ(commands.spacers.back().filler, protocol::FillerChoice::folder("rumba"));
     EXPECT_EQ(commands.spacers.back().fillerSameSong, false);
     custom.useRoomFiller();
     custom.save();
-    EXPECT_TRUE(commands.spacers.back().clearFillerFolder);
-    EXPECT_FALSE(commands.spacers.back().fillerFolderId);
+    EXPECT_EQ(commands.spacers.back().filler, protocol::FillerChoice::none());
 }
 
 // What "Save" sends for one break, as the server receives it.
@@ -303,6 +294,9 @@ TEST(BreakSettingsDialog, SavePayloads) {
     };
     auto ownVolume = pause("v", 30000, protocol::SpacerMode::filler);
     ownVolume.fillerVolumePercent = 40;
+    auto theirs = pause("t", 30000, protocol::SpacerMode::filler);
+    theirs.fillerFolderId = "their-folder";
+    theirs.fillerSameSong = true;
     const Case cases[] = {
         {"only the beeps of a silent break", pause("s", 30000, protocol::SpacerMode::silent),
          [](BreakSettingsVM& d) { d.more(); },
@@ -310,13 +304,12 @@ TEST(BreakSettingsDialog, SavePayloads) {
              EXPECT_EQ(f.countInBeeps, 1);
              EXPECT_FALSE(f.durationMs);
              EXPECT_FALSE(f.mode);
-             EXPECT_FALSE(f.clearFillerTrack || f.clearFillerPlaylist || f.clearFillerFolder ||
-                          f.clearFillerVolume);
+             EXPECT_FALSE(f.filler || f.clearFillerVolume);
          }},
         {"an inheriting filler break clears its own ids on every save",
          pause("f", 30000, protocol::SpacerMode::filler), [](BreakSettingsVM&) {},
          [](const Fields& f) {
-             EXPECT_TRUE(f.clearFillerTrack && f.clearFillerPlaylist && f.clearFillerFolder);
+             EXPECT_EQ(f.filler, protocol::FillerChoice::none());
              EXPECT_FALSE(f.fillerVolumePercent);
              EXPECT_FALSE(f.durationMs);
          }},
@@ -327,14 +320,17 @@ TEST(BreakSettingsDialog, SavePayloads) {
          }},
         {"a playlist pick clears the other kinds", pause("p", 30000, protocol::SpacerMode::filler),
          [](BreakSettingsVM& d) {
-             d.pick(FillerPlaylist{test::playlist("pl", "Warm-up", {})});
+             d.pick(FillerPick::playlist(test::playlist("pl", "Warm-up", {})));
              d.setVolume(55);
          },
          [](const Fields& f) {
-             EXPECT_EQ(f.fillerPlaylistId, "pl");
-             EXPECT_TRUE(f.clearFillerTrack && f.clearFillerFolder);
-             EXPECT_FALSE(f.clearFillerPlaylist);
+             EXPECT_EQ(f.filler, protocol::FillerChoice::playlist("pl"));
              EXPECT_EQ(f.fillerVolumePercent, 55);
+         }},
+        {"an own filler not in this library is kept as stored", theirs, [](BreakSettingsVM&) {},
+         [](const Fields& f) {
+             EXPECT_FALSE(f.filler);
+             EXPECT_FALSE(f.fillerSameSong);
          }},
         {"a clap break sends no filler values", pause("c", 0, protocol::SpacerMode::filler),
          [](BreakSettingsVM& d) {
@@ -344,7 +340,7 @@ TEST(BreakSettingsDialog, SavePayloads) {
          [](const Fields& f) {
              EXPECT_EQ(f.mode, protocol::SpacerMode::clap);
              EXPECT_EQ(f.durationMs, 10000);
-             EXPECT_FALSE(f.clearFillerTrack || f.fillerVolumePercent || f.clearFillerVolume);
+             EXPECT_FALSE(f.filler || f.fillerVolumePercent || f.clearFillerVolume);
          }},
     };
     for (const auto& c : cases) {

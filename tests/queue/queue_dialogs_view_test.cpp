@@ -228,8 +228,7 @@ TEST_F(QueueDialogsViewTest, OneGestureSendsOneCommand) {
          {"defaults"},
          [](const Recorded& c) {
              EXPECT_EQ(c.defaults[0].defaultSpacerMs, 30000);
-             EXPECT_TRUE(c.defaults[0].clearFillerTrack && c.defaults[0].clearFillerPlaylist &&
-                         c.defaults[0].clearFillerFolder);
+             EXPECT_EQ(c.defaults[0].filler, protocol::FillerChoice::none());
              EXPECT_EQ(c.defaults[0].fillerVolumePercent, 100);
          }},
         {"one more beep",
@@ -244,7 +243,8 @@ TEST_F(QueueDialogsViewTest, OneGestureSendsOneCommand) {
          [](const Recorded& c) {
              EXPECT_EQ(c.spacers[0].countInBeeps, 1);
              EXPECT_FALSE(c.spacers[0].durationMs || c.spacers[0].mode);
-             EXPECT_EQ(c.spacers[0].fillerFolderId, "rumba") << "its own filler stays";
+             EXPECT_EQ(c.spacers[0].filler, protocol::FillerChoice::folder("rumba"))
+                 << "its own filler stays";
          }},
         {"the round's music length, by a key step",
          "openGroupSettings",

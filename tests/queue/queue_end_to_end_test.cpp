@@ -57,14 +57,14 @@ protected:
 
 TEST_F(QueueEndToEndTest, AReorderOnOneDeviceShowsOnTheOtherAndAnIgnoredRemovalComesBack) {
     auto ann = join("ann");
-    ann.client->connection().createRoom("Practice");
+    ann.client->roomCommands().createRoom("Practice");
     ASSERT_TRUE(ann.client->waitForRoom());
-    for (int i = 1; i <= 4; ++i) ann.client->connection().addSpacerToQueue(i * 1000);
+    for (int i = 1; i <= 4; ++i) ann.client->roomCommands().addSpacerToQueue(i * 1000);
     ASSERT_TRUE(waitUntil([&] { return ann.queueIds().size() == 4; }));
     const auto roomId = ann.client->app->room().value()->id;
 
     auto ben = join("ben");
-    ben.client->connection().joinRoom(roomId);
+    ben.client->roomCommands().joinRoom(roomId);
     ASSERT_TRUE(waitUntil([&] { return ben.queueIds().size() == 4; }));
     openPanel(ann);
     openPanel(ben);
@@ -107,7 +107,7 @@ protected:
     // see the whole fixture.
     Pair eveningRoom() {
         Pair p{join("ann"), join("ben")};
-        p.ann.client->connection().createRoom("Evening");
+        p.ann.client->roomCommands().createRoom("Evening");
         EXPECT_TRUE(p.ann.client->waitForRoom());
         const auto roomId = QString::fromStdString(p.ann.client->app->room().value()->id);
         const auto serverCount = [&] {
@@ -116,7 +116,7 @@ protected:
         EXPECT_TRUE(waitUntil([&] {
             return serverCount() > 20 && static_cast<qsizetype>(p.ann.queueIds().size()) == serverCount();
         }));
-        p.ben.client->connection().joinRoom(roomId.toStdString());
+        p.ben.client->roomCommands().joinRoom(roomId.toStdString());
         // Settled: the fixture's people and ben are in, so no push of
         // theirs can still arrive with an older queue.
         const auto members = 2 + testing::queueFixtureMembers(testing::QueueFixture::evening).size();

@@ -77,7 +77,7 @@ TEST_F(QueuePanelInTheRoom, ThePanelOnScreenQueuesABreakAndIsWhereTheLibraryAims
     load(1400, 860);
     client->connectAs(QStringLiteral("Anna"));
     ASSERT_TRUE(client->waitForStatus(ConnectionState::Status::ready));
-    client->connection().createRoom("Tango");
+    client->roomCommands().createRoom("Tango");
     ASSERT_TRUE(client->waitForRoom());
     ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("queueToolbar")); }))
         << "the console holds the panel";
@@ -115,7 +115,7 @@ TEST_F(QueuePanelInTheRoom, APlaceMakesItsControllerOnce) {
     load(1400, 860);
     client->connectAs(QStringLiteral("Anna"));
     ASSERT_TRUE(client->waitForStatus(ConnectionState::Status::ready));
-    client->connection().createRoom("Tango");
+    client->roomCommands().createRoom("Tango");
     ASSERT_TRUE(client->waitForRoom());
     ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("queueToolbar")); }));
     QQuickItem* place = item(QStringLiteral("queuePanel"));
@@ -138,11 +138,11 @@ TEST_F(QueuePanelInTheRoom, ABreakRowOpensItsSettingsAndSaveChangesTheRoom) {
     load(1400, 860);
     client->connectAs(QStringLiteral("Anna"));
     ASSERT_TRUE(client->waitForStatus(ConnectionState::Status::ready));
-    client->connection().createRoom("Tango");
+    client->roomCommands().createRoom("Tango");
     ASSERT_TRUE(client->waitForRoom());
     const std::size_t before = queueLength();
-    client->connection().addSpacerToQueue(20000, protocol::SpacerMode::silent);
-    client->connection().addSpacerToQueue(20000, protocol::SpacerMode::silent);
+    client->roomCommands().addSpacerToQueue(20000, protocol::SpacerMode::silent);
+    client->roomCommands().addSpacerToQueue(20000, protocol::SpacerMode::silent);
     ASSERT_TRUE(waitUntil([&] { return queueLength() == before + 2; }));
     const QString id = QString::fromStdString(client->app->room().value()->queue.back().id);
     // A row that arrives slides in first; its buttons take clicks once it has landed.

@@ -39,7 +39,7 @@ protected:
 
 TEST_F(RoomEndToEnd, AMemberWhoSharesWithTheRoomAppearsOnTheRailAndLeavesIt) {
     auto anna = signedIn(QStringLiteral("Anna"));
-    anna->connection().createRoom("Tango");
+    anna->roomCommands().createRoom("Tango");
     ASSERT_TRUE(anna->waitForRoom());
     const std::string roomId = anna->app->room().value()->id;
     ViewModelFactory factory(*anna->app);
@@ -47,7 +47,7 @@ TEST_F(RoomEndToEnd, AMemberWhoSharesWithTheRoomAppearsOnTheRailAndLeavesIt) {
     RoomViewModel* annaRoom = factory.room(&roomOwner);
 
     auto ben = signedIn(QStringLiteral("Ben"));
-    ben->connection().joinRoom(roomId);
+    ben->roomCommands().joinRoom(roomId);
     ASSERT_TRUE(waitUntil([&] { return anna->app->room().value()->members.size() == 2; }));
     EXPECT_EQ(annaRoom->rail()->rowCount(), 0) << "nobody shares yet: no rail, not even You";
     EXPECT_FALSE(annaRoom->railShown());

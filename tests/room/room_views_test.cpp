@@ -109,7 +109,7 @@ protected:
 TEST_F(RoomViewsTest, TheRoomFollowsItsMembersItsQueueAndTheWindowsWidth) {
     anna->connectAs(QStringLiteral("Anna"));
     ASSERT_TRUE(anna->waitForStatus(Status::ready));
-    anna->connection().createRoom("Tango");
+    anna->roomCommands().createRoom("Tango");
     ASSERT_TRUE(anna->waitForRoom());
     const std::string roomId = anna->app->room().value()->id;
 
@@ -130,7 +130,7 @@ TEST_F(RoomViewsTest, TheRoomFollowsItsMembersItsQueueAndTheWindowsWidth) {
     TestClient ben(server.wsUrl());
     ben.connectAs(QStringLiteral("Ben"));
     ASSERT_TRUE(ben.waitForStatus(Status::ready));
-    ben.connection().joinRoom(roomId);
+    ben.roomCommands().joinRoom(roomId);
     ASSERT_TRUE(ben.waitForRoom());
     ASSERT_TRUE(waitUntil([&] { return ben.app->apis().sharing.value().has_value(); }));
     const SharingApi benSharing = *ben.app->apis().sharing.value();
@@ -154,7 +154,7 @@ TEST_F(RoomViewsTest, TheRoomFollowsItsMembersItsQueueAndTheWindowsWidth) {
     EXPECT_TRUE(waitUntil([&] { return ring->y() == 72 + 7; })) << "the ring moves to Ben";
 
     // A song queued: the bar and the console's queue show it.
-    anna->connection().addToQueue("t1");
+    anna->roomCommands().addToQueue("t1");
     ASSERT_TRUE(waitUntil([&] {
         anna->clock->advance(0);
         return shows("nowPlayingCover") && shows("trackRow");

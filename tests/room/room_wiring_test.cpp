@@ -183,7 +183,7 @@ TEST_F(RoomWiringEndToEnd, SignInCreateARoomThenTheBarShowsAndTheMemberCountOpen
     load(1400, 860);
     client->connectAs(QStringLiteral("Anna"));
     ASSERT_TRUE(client->waitForStatus(ConnectionState::Status::ready));
-    client->connection().createRoom("Tango");
+    client->roomCommands().createRoom("Tango");
     ASSERT_TRUE(client->waitForRoom());
     ASSERT_TRUE(waitUntil([&] { return shows("roomWide"); }));
 
@@ -239,7 +239,7 @@ TEST_F(RoomWiringEndToEnd, TheConsoleCardFollowsPlaybackFromIdleToPlayingToPause
     load(1400, 860);
     client->connectAs(QStringLiteral("Anna"));
     ASSERT_TRUE(client->waitForStatus(ConnectionState::Status::ready));
-    client->connection().createRoom("Tango");
+    client->roomCommands().createRoom("Tango");
     ASSERT_TRUE(client->waitForRoom());
     ASSERT_TRUE(waitUntil([&] { return shows("consoleCard"); }));
 
@@ -267,7 +267,7 @@ TEST_F(RoomWiringEndToEnd, TheConsoleCardFollowsPlaybackFromIdleToPlayingToPause
         {"idle", [] {}, false, false},
         {"playing",
          [&] {
-             client->connection().addToQueue("t1");
+             client->roomCommands().addToQueue("t1");
              pressPlayPause();
          },
          true, true},

@@ -32,7 +32,7 @@ protected:
     void enterRoom(const std::string& name) {
         client->connectAs(QStringLiteral("Anna"));
         ASSERT_TRUE(client->waitForStatus(Status::ready));
-        client->connection().createRoom(name);
+        client->roomCommands().createRoom(name);
         ASSERT_TRUE(client->waitForRoom());
     }
     QString roomId() const { return QString::fromStdString(client->app->room().value()->id); }
@@ -84,7 +84,7 @@ TEST_F(MembersEndToEndTest, DroppedMemberShowsOfflineUntilRemoved) {
     ASSERT_TRUE(waitUntil([&] { return member("leo") && !member("leo")->isOnline(); }));
     EXPECT_EQ(member("leo")->shownLastSeenAt(), std::optional<std::int64_t>(serverClock.epochMs()));
 
-    client->connection().disconnectMember(connId);
+    client->roomCommands().disconnectMember(connId);
     EXPECT_TRUE(waitUntil([&] { return !member("leo").has_value(); }));
     EXPECT_EQ(client->app->room().value()->members.size(), 1u);
 }
@@ -100,7 +100,7 @@ TEST_F(MembersEndToEndTest, DemoLobbyAndNewRoomQueue) {
     }));
     for (const protocol::RoomSummary& room : client->app->roomList().value()) EXPECT_EQ(room.memberCount, 1);
 
-    client->connection().createRoom("Waltz");
+    client->roomCommands().createRoom("Waltz");
     ASSERT_TRUE(waitUntil([&] {
         const auto& room = client->app->room().value();
         return room && room->queue.size() == 4 && room->members.size() == 2;

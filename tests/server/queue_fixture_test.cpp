@@ -33,7 +33,7 @@ protected:
         client = std::make_unique<TestClient>(server.wsUrl());
         client->connectAs(QStringLiteral("host"));
         ASSERT_TRUE(client->waitForStatus(ConnectionState::Status::ready));
-        client->connection().createRoom("Evening");
+        client->roomCommands().createRoom("Evening");
         ASSERT_TRUE(client->waitForRoom());
         roomId = QString::fromStdString(client->app->room().value()->id);
         // Every item the server holds reached the app: a key the app cannot
@@ -254,7 +254,7 @@ TEST(QueueFixtureInstall, KeepsTheHostsOwnLibraryAndOnlyNamedRoomsChange) {
     TestClient client(server.wsUrl());
     client.connectAs(QStringLiteral("host"));
     ASSERT_TRUE(client.waitForStatus(ConnectionState::Status::ready));
-    client.connection().createRoom("Mine");
+    client.roomCommands().createRoom("Mine");
     ASSERT_TRUE(client.waitForRoom());
     const QString roomId = QString::fromStdString(client.app->room().value()->id);
     World& world = server.world();

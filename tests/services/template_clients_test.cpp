@@ -38,7 +38,7 @@ TEST_F(TemplateClientsTest, PatchBodies) {
              p.name = "N";
              p.fadeStartAtMs = 5;
              p.clearFadeStart = true;
-             p.defaultBreakFiller = FillerChoice::none();
+             p.defaultBreakFiller = protocol::FillerChoice::none();
              p.defaultBreakMode = "";
              p.defaultBreakBeeps = 2;
              co_await t.rounds.updateRound("r1", p);
@@ -49,15 +49,15 @@ TEST_F(TemplateClientsTest, PatchBodies) {
         {"LaterFillerPickReplacesTheEarlier",
          [](TemplateClientsTest& t) -> QCoro::Task<> {
              RoundPatch p;
-             p.defaultBreakFiller = FillerChoice::playlist("p1");
-             p.defaultBreakFiller = FillerChoice::track("t1");
+             p.defaultBreakFiller = protocol::FillerChoice::playlist("p1");
+             p.defaultBreakFiller = protocol::FillerChoice::track("t1");
              co_await t.rounds.updateRound("r1", p);
          },
          "http://h/api/rounds/r1", R"({"defaultBreakFillerTrackId":"t1"})"},
         {"FolderFillerSendsOnlyItsOwnId",
          [](TemplateClientsTest& t) -> QCoro::Task<> {
              BreakSettingsPatch p;
-             p.defaultBreakFiller = FillerChoice::folder("f1");
+             p.defaultBreakFiller = protocol::FillerChoice::folder("f1");
              p.defaultBreakFillerSameSong = true;
              p.defaultBreakFillerVolumePercent = 40;
              co_await t.heats.updateRefSettings("h1", "ref1", p);

@@ -10,6 +10,7 @@
 #include "test_server.h"
 #include "wait_until.h"
 #include "ws/connection_controller.h"
+#include "ws/room_commands.h"
 
 #include <QCborMap>
 #include <QTemporaryDir>
@@ -56,6 +57,7 @@ struct TestClient {
     }
 
     ConnectionController& connection() const { return app->connection(); }
+    RoomCommands& roomCommands() const { return app->roomCommands(); }
     const ConnectionState& state() const { return app->connection().state(); }
     ConnectionState::Status status() const { return state().status; }
 

@@ -10,16 +10,20 @@ using test::pickerLibrary;
 using test::pickerPlaylists;
 
 std::string describe(const FillerPick& pick) {
-    if (std::holds_alternative<FillerNone>(pick)) return "none";
-    if (const auto* t = std::get_if<FillerTrack>(&pick)) return "track " + t->track.id;
-    if (const auto* p = std::get_if<FillerPlaylist>(&pick)) return "playlist " + p->playlist.id;
-    if (const auto* f = std::get_if<FillerFolder>(&pick)) {
-        return "folder " + f->folderId + " " + f->folderName.toStdString() +
-               (f->sameSong ? " same" : " fresh");
+    using Kind = protocol::FillerChoice::Kind;
+    if (pick.isUnresolved()) return "unresolved";
+    switch (pick.choice()->kind()) {
+        case Kind::none:
+            return "none";
+        case Kind::track:
+            return "track " + pick.choice()->id();
+        case Kind::playlist:
+            return "playlist " + pick.choice()->id();
+        case Kind::folder:
+            return "folder " + pick.choice()->id() + " " + pick.name() +
+                   (pick.sameSong() ? " same" : " fresh");
     }
-    const auto& u = std::get<FillerUnresolved>(pick);
-    return "unresolved " + u.folderId.value_or("-") + "/" + u.playlistId.value_or("-") + "/" +
-           u.trackId.value_or("-");
+    return "?";
 }
 
 TEST(ResolveFillerTest, FirstMatchWinsAndStaleIdsFallThrough) {
@@ -44,9 +48,8 @@ TEST(ResolveFillerTest, FirstMatchWinsAndStaleIdsFallThrough) {
         {"before the library loads a playlist still matches", false, "latin", "uploads", "oye", false,
          "playlist uploads"},
         {"before the library loads the ids are kept", false, "latin", std::nullopt, "oye", true,
-         "unresolved latin/-/oye"},
-        {"another member's filler is kept", true, "theirs", std::nullopt, std::nullopt, false,
-         "unresolved theirs/-/-"},
+         "unresolved"},
+        {"another member's filler is kept", true, "theirs", std::nullopt, std::nullopt, false, "unresolved"},
     };
     for (const auto& c : cases) {
         const auto pick = resolveFillerFromIds(c.loaded ? &library : nullptr, playlists, c.folder, c.playlist,
@@ -55,17 +58,34 @@ TEST(ResolveFillerTest, FirstMatchWinsAndStaleIdsFallThrough) {
     }
 }
 
-TEST(ResolveFillerTest, AnUnresolvedFillerSavesTheIdsItWasMadeFrom) {
-    const auto kept =
-        resolveFillerFromIds(nullptr, {}, std::string("f"), std::nullopt, std::string("t"), true);
-    EXPECT_EQ(fillerIds(kept), (FillerIds{std::string("f"), std::nullopt, std::string("t"), true}));
-    EXPECT_EQ(fillerIds(FillerNone{}), FillerIds{});
-    EXPECT_EQ(fillerIds(FillerFolder{"rumba", "Rumba", true}),
-              (FillerIds{std::string("rumba"), {}, {}, true}));
+// A dialog sends the choice a filler holds; an unresolved one holds none, so
+// the ids stored on the server stay as they are.
+TEST(ResolveFillerTest, EachFillerHoldsTheOneChoiceASaveSends) {
+    using protocol::FillerChoice;
+    const auto library = pickerLibrary();
+    const auto playlists = pickerPlaylists();
+    struct Case {
+        const char* name;
+        FillerPick pick;
+        std::optional<FillerChoice> choice;
+    };
+    const std::vector<Case> cases = {
+        {"silence", FillerPick(), FillerChoice::none()},
+        {"a track", FillerPick::track(test::upload("oye", "chacha", "Oye")), FillerChoice::track("oye")},
+        {"a playlist", FillerPick::playlist(playlists[1]), FillerChoice::playlist("uploads")},
+        {"a folder", FillerPick::folder("rumba", "Rumba", true), FillerChoice::folder("rumba")},
+        {"stored ids naming nothing loaded",
+         resolveFillerFromIds(nullptr, {}, std::string("f"), std::nullopt, std::string("t"), true),
+         std::nullopt},
+        {"a resolved track and folder: the track",
+         resolveFillerFromIds(&library, playlists, std::string("latin"), std::nullopt, std::string("oye")),
+         FillerChoice::track("oye")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.pick.choice(), c.choice) << c.name;
 }
 
 TEST(FillerPickerTest, MapsThePickAndKeepsSameSongOnlyForTheSameFolder) {
-    const FillerPick current = FillerFolder{"rumba", "Rumba", true};
+    const FillerPick current = FillerPick::folder("rumba", "Rumba", true);
     const auto again = fillerFromPick(LibrarySourcePickFolder{std::string("rumba"), "Rumba"}, current);
     EXPECT_EQ(describe(*again), "folder rumba Rumba same");
     const auto other = fillerFromPick(LibrarySourcePickFolder{std::string("chacha"), "Cha-cha"}, current);
@@ -79,9 +99,10 @@ TEST(FillerPickerTest, MapsThePickAndKeepsSameSongOnlyForTheSameFolder) {
     // The picker opens at the filler in effect.
     EXPECT_EQ(fillerToPick(current),
               (std::optional<LibrarySourcePick>(LibrarySourcePickFolder{std::string("rumba"), "Rumba"})));
-    EXPECT_FALSE(fillerToPick(FillerNone{}).has_value());
+    EXPECT_FALSE(fillerToPick(FillerPick()).has_value());
+    EXPECT_FALSE(fillerToPick(FillerPick::unresolved()).has_value());
     EXPECT_TRUE(std::holds_alternative<LibrarySourcePickPlaylist>(
-        *fillerToPick(FillerPlaylist{pickerPlaylists()[1]})));
+        *fillerToPick(FillerPick::playlist(pickerPlaylists()[1]))));
 }
 
 TEST(FillerSummaryTest, DescribesEachKind) {
@@ -91,24 +112,28 @@ TEST(FillerSummaryTest, DescribesEachKind) {
         QString detail;
     };
     const std::vector<Case> cases = {
-        {FillerNone{}, "Silent gap", "No audio plays during the spacer."},
-        {FillerTrack{test::upload("oye", "c", "Oye", "Santana")}, "Oye",
+        {FillerPick(), "Silent gap", "No audio plays during the spacer."},
+        {FillerPick::track(test::upload("oye", "c", "Oye", "Santana")), "Oye",
          "Santana · Looped if shorter than the spacer"},
-        {FillerTrack{test::upload("c", "c", "Corazón", "")}, "Corazón", "Looped if shorter than the spacer"},
-        {FillerPlaylist{pickerPlaylists()[1]}, "Uploads", "1 song · shuffled, randomized in-song starts"},
-        {FillerPlaylist{pickerPlaylists()[0]}, "Mixed", "2 songs · shuffled, randomized in-song starts"},
-        {FillerFolder{"rumba", "Rumba", false}, "Random from Rumba", "A fresh random song each break"},
-        {FillerFolder{"rumba", "Rumba", true}, "Random from Rumba", "Same random song for every break"},
-        {FillerUnresolved{std::string("x"), {}, {}, false}, "Filler not in your library",
-         "Kept as set — pick one to change it"},
+        {FillerPick::track(test::upload("c", "c", "Corazón", "")), "Corazón",
+         "Looped if shorter than the spacer"},
+        {FillerPick::playlist(pickerPlaylists()[1]), "Uploads",
+         "1 song · shuffled, randomized in-song starts"},
+        {FillerPick::playlist(pickerPlaylists()[0]), "Mixed",
+         "2 songs · shuffled, randomized in-song starts"},
+        {FillerPick::folder("rumba", "Rumba", false), "Random from Rumba", "A fresh random song each break"},
+        {FillerPick::folder("rumba", "Rumba", true), "Random from Rumba", "Same random song for every break"},
+        {FillerPick::unresolved(), "Filler not in your library", "Kept as set — pick one to change it"},
     };
     for (const auto& c : cases) {
         const auto summary = fillerSummary(c.pick);
         EXPECT_EQ(summary.title, c.title);
         EXPECT_EQ(summary.detail, c.detail) << c.title.toStdString();
     }
-    EXPECT_EQ((FillerFolder{"rumba", "Rumba", false}.withSameSong(true)),
-              (FillerFolder{"rumba", "Rumba", true}));
+    EXPECT_EQ(FillerPick::folder("rumba", "Rumba", false).withSameSong(true),
+              FillerPick::folder("rumba", "Rumba", true));
+    // Only a folder plays one song for every break.
+    EXPECT_FALSE(FillerPick::playlist(pickerPlaylists()[1]).withSameSong(true).sameSong());
 }
 
 }  // namespace

@@ -57,11 +57,11 @@ TEST(FillerViewTest, TheSummaryCardAndTheSameSongToggle) {
     auto* window = qobject_cast<QQuickWindow*>(root.get());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
-    FillerFolder folder{"rumba", "Rumba", false};
+    FillerPick folder = FillerPick::folder("rumba", "Rumba", false);
     QVariantList summaries;
     for (const FillerPick& pick : std::vector<FillerPick>{
-             FillerPick(folder), FillerPick(FillerTrack{test::upload("oye", "c", "Oye como va", "Santana")}),
-             FillerPick(FillerPlaylist{test::pickerPlaylists()[1]}), FillerPick(FillerNone{})}) {
+             folder, FillerPick::track(test::upload("oye", "c", "Oye como va", "Santana")),
+             FillerPick::playlist(test::pickerPlaylists()[1]), FillerPick()}) {
         const FillerSummary s = fillerSummary(pick);
         summaries << QVariantMap{{"icon", s.icon}, {"title", s.title}, {"detail", s.detail}};
     }
@@ -81,7 +81,7 @@ TEST(FillerViewTest, TheSummaryCardAndTheSameSongToggle) {
     // The toggle keeps no state: it shows what its owner hands back.
     EXPECT_TRUE(fresh->property("selected").toBool());
     folder = folder.withSameSong(chosen.first().toBool());
-    root->setProperty("sameSong", folder.sameSong);
+    root->setProperty("sameSong", folder.sameSong());
     EXPECT_TRUE(same->property("selected").toBool());
     EXPECT_EQ(fillerSummary(folder).detail, "Same random song for every break");
 }

@@ -6,6 +6,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace korvanta {
@@ -269,6 +271,98 @@ TEST(PickerModelTest, FollowsPushesWhileOpenAndEndsOnceWithTheChoice) {
     ASSERT_EQ(finished.size(), 1);
     ASSERT_TRUE(model.result().has_value());
     EXPECT_EQ(std::get<LibrarySourcePickTrack>(*model.result()).track.id, "roxanne");
+}
+
+QStringList keys(const PickerListModel& list) {
+    QStringList out;
+    for (const auto& row : list.rows()) out << row.key;
+    return out;
+}
+
+// A push changes the sheet's lists row by row, by what each row shows: a
+// new folder is inserted, a renamed one changes in place, a deleted one
+// leaves, and the rows around them stay the rows they were.
+TEST(PickerModelTest, ListsFollowAPushRowByRowByKey) {
+    LibraryNotifier library;
+    PlaylistsNotifier playlists;
+    library.set(pickerLibrary());
+    playlists.set(pickerPlaylists());
+    LibrarySourcePickerModel model(library, playlists, LibrarySourcePickerConfig::addSong(), std::nullopt);
+    PickerListModel& rows = *model.rows();
+    ASSERT_EQ(keys(rows), (QStringList{"folder:empty", "folder:latin", "folder:standard", "track:roxanne"}));
+    const QPersistentModelIndex latin = rows.index(1);
+    const QPersistentModelIndex roxanne = rows.index(3);
+    QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+    QSignalSpy counted(&rows, &PickerListModel::countChanged);
+
+    struct Step {
+        const char* name;
+        std::function<void(protocol::Library&)> push;
+        QStringList keys;
+        int inserted, removed, changed;
+    };
+    const Step steps[] = {
+        {"a new folder",
+         [](protocol::Library& l) { l.folders.push_back(test::folder("bachata", std::nullopt, "Bachata")); },
+         {"folder:bachata", "folder:empty", "folder:latin", "folder:standard", "track:roxanne"},
+         1,
+         0,
+         3},
+        {"a renamed folder",
+         [](protocol::Library& l) { l.folders[1].name = "Latin dances"; },
+         {"folder:bachata", "folder:empty", "folder:latin", "folder:standard", "track:roxanne"},
+         0,
+         0,
+         1},
+        {"a deleted folder",
+         [](protocol::Library& l) {
+             std::erase_if(l.folders, [](const auto& f) { return f.id == "empty"; });
+         },
+         {"folder:bachata", "folder:latin", "folder:standard", "track:roxanne"},
+         0,
+         1,
+         2},
+    };
+    protocol::Library pushed = pickerLibrary();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        inserted.clear();
+        removed.clear();
+        changed.clear();
+        step.push(pushed);
+        library.set(pushed);
+        EXPECT_EQ(keys(rows), step.keys);
+        EXPECT_EQ(inserted.size(), step.inserted);
+        EXPECT_EQ(removed.size(), step.removed);
+        // A renamed row, and the rows whose place among the folders moved.
+        EXPECT_EQ(changed.size(), step.changed);
+    }
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(counted.size(), 2);
+    EXPECT_EQ(latin.data(PickerListModel::NameRole).toString(), "Latin dances");
+    EXPECT_EQ(roxanne.data(PickerListModel::KeyRole).toString(), "track:roxanne");
+    EXPECT_EQ(rows.rows()[1].row, 1) << "a row's place among the folders follows the push";
+
+    // Browsing replaces the rows and the crumbs; the playlists follow their
+    // own pushes the same way.
+    model.openFolder(1);  // Latin dances
+    EXPECT_EQ(keys(*model.crumbs()), (QStringList{"crumb:", "crumb:latin"}));
+    EXPECT_EQ(model.crumbs()->rows()[1].name, "Latin dances");
+    EXPECT_EQ(keys(rows), (QStringList{"folder:chacha", "folder:rumba"}));
+    model.setPlaylistMode(true);
+    ASSERT_EQ(keys(*model.playlists()),
+              (QStringList{"playlist:mixed", "playlist:uploads", "playlist:nothing"}));
+    QSignalSpy playlistsRemoved(model.playlists(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy playlistsReset(model.playlists(), &QAbstractItemModel::modelReset);
+    auto lists = pickerPlaylists();
+    lists.erase(lists.begin());
+    playlists.set(lists);
+    EXPECT_EQ(keys(*model.playlists()), (QStringList{"playlist:uploads", "playlist:nothing"}));
+    EXPECT_EQ(playlistsRemoved.size(), 1);
+    EXPECT_EQ(playlistsReset.size(), 0);
 }
 
 TEST(PickerModelTest, TheFolderButtonPicksTheBrowsedFolderAndDismissingGivesNothing) {

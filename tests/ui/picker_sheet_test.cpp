@@ -95,7 +95,7 @@ TEST_F(PickerSheetTest, BrowsesFollowsAPushAndEndsWithTheTappedFolder) {
     library.set(pushed);
     ASSERT_TRUE(waitUntil([&] {
         QQuickItem* first = findItem(window, QStringLiteral("pickerFolder0"));
-        return first && first->property("modelData").toMap().value("name") == "Bachata";
+        return first && first->property("name") == "Bachata";
     }));
 
     click(window, findItem(window, QStringLiteral("pickerFolder2")));  // Latin
@@ -107,7 +107,7 @@ TEST_F(PickerSheetTest, BrowsesFollowsAPushAndEndsWithTheTappedFolder) {
 }
 
 TEST_F(PickerSheetTest, TheFillerPickerKeepsSameSongForTheSameFolderAndEscapeKeepsTheFiller) {
-    const FillerPick current = FillerFolder{"rumba", "Rumba", true};
+    const FillerPick current = FillerPick::folder("rumba", "Rumba", true);
     auto picked = start(showFillerPicker(host, library, playlists, current));
     // It opens inside the filler's folder, with the silent-gap row.
     ASSERT_TRUE(sheetOpen("pickerNoneRow"));
@@ -115,7 +115,7 @@ TEST_F(PickerSheetTest, TheFillerPickerKeepsSameSongForTheSameFolderAndEscapeKee
     click(window, findItem(window, QStringLiteral("pickerFolderButton")));
     ASSERT_TRUE(waitUntil([&] { return picked->done; }));
     ASSERT_TRUE(picked->value->has_value());
-    EXPECT_EQ(**picked->value, FillerPick(FillerFolder{"rumba", "Rumba", true}));
+    EXPECT_EQ(**picked->value, FillerPick::folder("rumba", "Rumba", true));
 
     auto dismissed = start(showFillerPicker(host, library, playlists, current));
     ASSERT_TRUE(sheetOpen("pickerNoneRow"));
@@ -125,7 +125,7 @@ TEST_F(PickerSheetTest, TheFillerPickerKeepsSameSongForTheSameFolderAndEscapeKee
 }
 
 TEST_F(PickerSheetTest, PlaylistModeListsOnlyUploadOnlyPlaylistsForTheFiller) {
-    auto picked = start(showFillerPicker(host, library, playlists, FillerNone{}));
+    auto picked = start(showFillerPicker(host, library, playlists, FillerPick()));
     ASSERT_TRUE(sheetOpen("pickerModePlaylist"));
     click(window, findItem(window, QStringLiteral("pickerModePlaylist")));
     ASSERT_TRUE(waitUntil([&] {
@@ -140,7 +140,7 @@ TEST_F(PickerSheetTest, PlaylistModeListsOnlyUploadOnlyPlaylistsForTheFiller) {
     click(window, findItem(window, QStringLiteral("pickerPlaylist0")));
     ASSERT_TRUE(waitUntil([&] { return picked->done; }));
     ASSERT_TRUE(picked->value->has_value());
-    EXPECT_EQ(std::get<FillerPlaylist>(**picked->value).playlist.id, "uploads");
+    EXPECT_EQ((**picked->value).choice(), protocol::FillerChoice::playlist("uploads"));
 }
 
 TEST_F(PickerSheetTest, TheHandleDragsTheSheetBetweenFortyAndNinetyFivePercent) {

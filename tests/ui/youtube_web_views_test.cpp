@@ -53,7 +53,7 @@ protected:
     }
 
     void becomeMaster() {
-        client->connection().createRoom("Practice");
+        client->roomCommands().createRoom("Practice");
         ASSERT_TRUE(client->waitForRoom());
         ASSERT_TRUE(waitUntil([&] { return client->app->isMaster().value(); }));
     }

@@ -103,9 +103,9 @@ TEST_F(SessionTest, RefusedCredentialsSignOutWithoutReconnecting) {
 
 TEST_F(SessionTest, RejoinsTheRoomAfterAReconnectAndShowsTheSameQueue) {
     auto client = readyClient();
-    client->connection().createRoom("Practice");
+    client->roomCommands().createRoom("Practice");
     ASSERT_TRUE(client->waitForRoom());
-    client->connection().addSpacerToQueue(5000);
+    client->roomCommands().addSpacerToQueue(5000);
     ASSERT_TRUE(waitUntil([&] { return client->app->room().value()->queue.size() == 1; }));
     const std::string roomId = client->app->room().value()->id;
     EXPECT_EQ(client->store->get(QStringLiteral("last_room_id")), QString::fromStdString(roomId));
@@ -225,78 +225,9 @@ TEST_F(SessionTest, DispatchTable) {
     EXPECT_FALSE(app.roomPlayback().value()->durationMs.has_value());
 }
 
-TEST_F(SessionTest, CommandsArriveAsExactFrames) {
-    auto client = readyClient();
-    ConnectionController& c = client->connection();
-    ASSERT_TRUE(server->waitForFrame(QStringLiteral("client_info")).has_value());
-    server->clearRecords();
-    c.stopSocial();
-    c.stopSocial(true);
-    c.updateRound("r1", std::nullopt, std::nullopt);  // sends nothing
-    c.addRandomFromTrackPool("pool", {});             // sends nothing
-    c.addRandomFromFolder();
-    c.setQueueDefaults({.fillerFolderId = std::string("f1"), .clearFillerFolder = true});
-    c.setQueueItemSpeed("q1", 1.0);
-    c.playbackSeek(1500);
-    c.pushPlaybackState(true, std::chrono::microseconds(1'999'900), std::nullopt, std::nullopt, std::nullopt,
-                        std::nullopt, true);
-    const std::vector<std::string> expected = {
-        R"({"type":"social_stop","id":"ID"})",
-        R"({"type":"social_stop","id":"ID","removeUpcoming":true})",
-        R"({"type":"queue_add_random","id":"ID","kind":"folder"})",
-        R"({"type":"set_queue_defaults","id":"ID","fillerFolderId":""})",
-        R"({"type":"set_queue_item_speed","id":"ID","itemId":"q1","speedMultiplier":1.0})",
-        R"({"type":"playback_seek","id":"ID","positionMs":1500})",
-        R"({"type":"playback_state_push","id":"ID","playing":true,"positionMs":1999,"loading":true})",
-    };
-    ASSERT_TRUE(waitUntil(
-        [&] { return server->receivedFrames().size() >= static_cast<qsizetype>(expected.size()); }));
-    std::vector<std::string> got;
-    for (const auto& frame : server->receivedFrames()) {
-        QString text = frame.text;
-        text.replace(frame.object.value(QStringLiteral("id")).toString(), QStringLiteral("ID"));
-        got.push_back(text.toStdString());
-    }
-    EXPECT_EQ(got, expected);
-}
-
-TEST_F(SessionTest, NoLoadingKeyForOlderServers) {
-    server->setProtocolVersion(2);
-    auto client = readyClient();
-    ASSERT_TRUE(server->waitForFrame(QStringLiteral("client_info")).has_value());
-    client->connection().pushPlaybackState(false, std::chrono::milliseconds(10), std::nullopt, std::nullopt,
-                                           std::nullopt, std::nullopt, true);
-    const auto frame = server->waitForFrame(QStringLiteral("playback_state_push"));
-    ASSERT_TRUE(frame.has_value());
-    EXPECT_FALSE(frame->object.contains(QStringLiteral("loading")));
-}
-
-TEST_F(SessionTest, ClearQueueRemovesThePlayingItemLast) {
-    auto client = readyClient();
-    ConnectionController& c = client->connection();
-    c.createRoom("Practice");
-    ASSERT_TRUE(client->waitForRoom());
-    for (int i = 0; i < 3; ++i) c.addSpacerToQueue(1000 * (i + 1));
-    ASSERT_TRUE(waitUntil([&] { return client->app->room().value()->queue.size() == 3; }));
-    const auto queue = client->app->room().value()->queue;
-    c.selectQueueItem(queue[1].id);
-    ASSERT_TRUE(waitUntil([&] {
-        auto frame = server->receivedFrames().last();
-        return frame.type == QStringLiteral("queue_select");
-    }));
-    server->clearRecords();
-    c.clearQueue();
-    ASSERT_TRUE(waitUntil([&] { return server->receivedFrames().size() >= 3; }));
-    QStringList removed;
-    for (const auto& frame : server->receivedFrames())
-        removed << frame.object.value(QStringLiteral("itemId")).toString();
-    EXPECT_EQ(removed, (QStringList{QString::fromStdString(queue[0].id), QString::fromStdString(queue[2].id),
-                                    QString::fromStdString(queue[1].id)}));
-}
-
 TEST_F(SessionTest, DeviceIdAndMasterRoleSurviveRepeatedDrops) {
     auto client = readyClient();
-    client->connection().createRoom("Practice");
+    client->roomCommands().createRoom("Practice");
     ASSERT_TRUE(client->waitForRoom());
     const QString roomId = QString::fromStdString(client->app->room().value()->id);
     const QString deviceId = server->roomJson(roomId).value("masterDeviceId").toString();
@@ -322,28 +253,28 @@ TEST_F(SessionTest, DeviceIdAndMasterRoleSurviveRepeatedDrops) {
 
 TEST_F(SessionTest, MasterReceivesAnotherDevicesNextAsACommand) {
     auto master = readyClient(QStringLiteral("ann"));
-    master->connection().createRoom("Practice");
+    master->roomCommands().createRoom("Practice");
     ASSERT_TRUE(master->waitForRoom());
     ASSERT_TRUE(waitUntil([&] { return master->app->isMaster().value(); }));
 
     auto other = readyClient(QStringLiteral("bob"));
-    other->connection().joinRoom(master->app->room().value()->id);
+    other->roomCommands().joinRoom(master->app->room().value()->id);
     ASSERT_TRUE(other->waitForRoom());
     EXPECT_FALSE(other->app->isMaster().value());
 
     int commands = 0;
     QObject::connect(&master->app->playbackCommand(), &Notifier::changed, [&] { ++commands; });
-    other->connection().playbackNext();
-    other->connection().playbackNext();
+    other->roomCommands().playbackNext();
+    other->roomCommands().playbackNext();
     ASSERT_TRUE(waitUntil([&] { return commands == 2; }));
     EXPECT_EQ(master->app->playbackCommand().value()->kind, protocol::PlaybackCommandKind::next);
 }
 
 TEST_F(SessionTest, ServerRestartMidSession) {
     auto client = readyClient();
-    client->connection().createRoom("Practice");
+    client->roomCommands().createRoom("Practice");
     ASSERT_TRUE(client->waitForRoom());
-    client->connection().addSpacerToQueue(4000);
+    client->roomCommands().addSpacerToQueue(4000);
     ASSERT_TRUE(waitUntil([&] { return client->app->room().value()->queue.size() == 1; }));
     const QCborMap room = server->roomJson(QString::fromStdString(client->app->room().value()->id));
     const quint16 port = server->port();
@@ -381,7 +312,7 @@ TEST_F(SessionNoticeTest, ServerErrorsAndRoomExitsBecomeNotices) {
     TestClient client(server.wsUrl());
     client.connectAs(QStringLiteral("ann"));
     ASSERT_TRUE(client.waitForStatus(ConnectionState::Status::ready));
-    client.connection().createRoom("Practice");
+    client.roomCommands().createRoom("Practice");
     ASSERT_TRUE(client.waitForRoom());
 
     server.pushRaw(0,
@@ -393,7 +324,7 @@ TEST_F(SessionNoticeTest, ServerErrorsAndRoomExitsBecomeNotices) {
     ASSERT_TRUE(waitUntil([&] { return client.state().lastError == QStringLiteral("x"); }));
     EXPECT_EQ(client.status(), ConnectionState::Status::ready);
     // The next room state closes a notice that carries a code.
-    client.connection().addSpacerToQueue(1000);
+    client.roomCommands().addSpacerToQueue(1000);
     ASSERT_TRUE(waitUntil([&] { return !client.state().lastError.has_value(); }));
 
     struct Case {
@@ -525,7 +456,7 @@ TEST_F(SessionWiringTest, SignOutRemovesExactlyTheStoredSessionKeys) {
         } else {
             client.connection().start(kBrowserSession);
             ASSERT_TRUE(client.waitForStatus(Status::ready));
-            client.connection().createRoom("Practice");
+            client.roomCommands().createRoom("Practice");
             ASSERT_TRUE(client.waitForRoom());
             awaitTask(client.app->session().signOut());
             EXPECT_EQ(client.status(), Status::idle);

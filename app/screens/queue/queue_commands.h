@@ -1,10 +1,10 @@
 #pragma once
 
 // Everything the queue panel, its sheets and dialogs ask of the room. The
-// app's implementation forwards to the connection controller (and patches the
+// app's implementation forwards to the room's requests (and patches the
 // local room for a reorder); tests record the calls.
 
-#include "ws/connection_controller.h"
+#include "ws/room_commands.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,7 +18,7 @@ namespace korvanta::queue {
 
 class QueueCommands {
 public:
-    using QueueDefaultsChange = ConnectionController::QueueDefaultsChange;
+    using QueueDefaultsChange = korvanta::QueueDefaultsChange;
 
     virtual ~QueueCommands() = default;
 
@@ -48,12 +48,11 @@ public:
     virtual void setQueueItemSpacer(protocol::SetQueueItemSpacerFields fields) = 0;
 };
 
-// The app's commands: the connection controller, read at the moment of each
-// call, and the room notifier for the local reorder patch.
+// The app's commands: the room's requests, and the room notifier for the
+// local reorder patch.
 class ConnectionQueueCommands final : public QueueCommands {
 public:
-    ConnectionQueueCommands(ConnectionController& connection, RoomNotifier& room)
-        : connection_(connection), room_(room) {}
+    ConnectionQueueCommands(RoomCommands& commands, RoomNotifier& room) : commands_(commands), room_(room) {}
 
     void selectQueueItem(const std::string& itemId) override;
     void reorderQueue(const std::string& itemId, std::int64_t toIndex) override;
@@ -79,7 +78,7 @@ public:
     void setQueueItemSpacer(protocol::SetQueueItemSpacerFields fields) override;
 
 private:
-    ConnectionController& connection_;
+    RoomCommands& commands_;
     RoomNotifier& room_;
 };
 

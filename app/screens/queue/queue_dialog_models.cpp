@@ -236,8 +236,7 @@ QString SpacerDialogModel::lengthText() const {
 }
 
 bool SpacerDialogModel::sameSong() const {
-    const auto* folder = std::get_if<FillerFolder>(&vm_.filler());
-    return folder && folder->sameSong;
+    return vm_.filler().isFolder() && vm_.filler().sameSong();
 }
 
 void SpacerDialogModel::setLength(double seconds) {
@@ -324,8 +323,7 @@ QString BreakSettingsModel::fillerNote() const {
 }
 
 bool BreakSettingsModel::sameSong() const {
-    const auto* folder = std::get_if<FillerFolder>(&vm_.filler());
-    return folder && folder->sameSong;
+    return vm_.filler().isFolder() && vm_.filler().sameSong();
 }
 
 QString BreakSettingsModel::volumeLabel() const {

@@ -219,7 +219,7 @@ public:
     QString fillerIcon() const { return fillerSummary(vm_.filler()).icon; }
     QString fillerTitle() const { return fillerSummary(vm_.filler()).title; }
     QString fillerDetail() const { return fillerSummary(vm_.filler()).detail; }
-    bool folderFiller() const { return std::holds_alternative<FillerFolder>(vm_.filler()); }
+    bool folderFiller() const { return vm_.filler().isFolder(); }
     bool sameSong() const;
     double volumeValue() const { return static_cast<double>(vm_.volumePercent()); }
     QString volumeText() const { return QString::number(vm_.volumePercent()) + QStringLiteral("%"); }
@@ -289,7 +289,7 @@ public:
     QString fillerIcon() const { return fillerSummary(vm_.filler()).icon; }
     QString fillerTitle() const { return fillerSummary(vm_.filler()).title; }
     QString fillerDetail() const { return fillerSummary(vm_.filler()).detail; }
-    bool folderFiller() const { return std::holds_alternative<FillerFolder>(vm_.filler()); }
+    bool folderFiller() const { return vm_.filler().isFolder(); }
     bool sameSong() const;
     bool customVolume() const { return vm_.customVolume(); }
     QString volumeLabel() const;

@@ -41,24 +41,15 @@ FillerPick resolve(FillerLibrary library, const std::optional<std::string>& fold
                                 folderId, playlistId, trackId, sameSong);
 }
 
-// Stored ids resolve track before playlist before folder, so a filler goes
-// out as its own ids with the other kinds cleared; otherwise a folder picked
-// over a stored track would never play. A filler this device could not
-// resolve goes back with the ids it came with, so an unchanged save keeps it.
+// A filler goes out as one choice that replaces the stored one, the other
+// kinds cleared: stored ids resolve track before playlist before folder, so
+// otherwise a folder picked over a stored track would never play. A filler
+// this device could not resolve sends no filler at all, so an unchanged save
+// keeps the ids it came with.
 template <class Fields>
 void putFiller(Fields& fields, const FillerPick& pick) {
-    const FillerIds ids = fillerIds(pick);
-    fields.fillerTrackId = ids.trackId;
-    fields.fillerPlaylistId = ids.playlistId;
-    fields.fillerFolderId = ids.folderId;
-    fields.clearFillerTrack = !ids.trackId;
-    fields.clearFillerPlaylist = !ids.playlistId;
-    fields.clearFillerFolder = !ids.folderId;
-    if (ids.folderId) fields.fillerSameSong = ids.sameSong;
-}
-
-void withSameSong(FillerPick& pick, bool sameSong) {
-    if (auto* folder = std::get_if<FillerFolder>(&pick)) *folder = folder->withSameSong(sameSong);
+    fields.filler = pick.choice();
+    if (pick.isFolder()) fields.fillerSameSong = pick.sameSong();
 }
 
 }  // namespace
@@ -284,7 +275,7 @@ void SpacerDialogVM::pick(std::optional<FillerPick> choice) {
 }
 
 void SpacerDialogVM::setSameSong(bool sameSong) {
-    withSameSong(filler_, sameSong);
+    filler_ = filler_.withSameSong(sameSong);
 }
 
 void SpacerDialogVM::save() {
@@ -325,17 +316,22 @@ void BreakSettingsVM::applyRoom(const protocol::Room* room, FillerLibrary librar
     const FillerPick roomFiller =
         room ? resolve(library, room->queueDefaults.fillerFolderId, room->queueDefaults.fillerPlaylistId,
                        room->queueDefaults.fillerTrackId, room->queueDefaults.fillerSameSong.value_or(false))
-             : FillerPick(FillerNone{});
-    if (const auto* track = std::get_if<FillerTrack>(&roomFiller))
-        roomFiller_ = track->track.title;
-    else if (const auto* playlist = std::get_if<FillerPlaylist>(&roomFiller))
-        roomFiller_ = "from " + playlist->playlist.name;
-    else if (const auto* folder = std::get_if<FillerFolder>(&roomFiller))
-        roomFiller_ = "random from " + folder->folderName.toStdString();
-    else if (std::holds_alternative<FillerUnresolved>(roomFiller))
-        roomFiller_ = "a filler not in your library";
-    else
-        roomFiller_ = "silent";
+             : FillerPick();
+    using Kind = protocol::FillerChoice::Kind;
+    switch (roomFiller.choice() ? roomFiller.choice()->kind() : Kind::none) {
+        case Kind::track:
+            roomFiller_ = roomFiller.name();
+            break;
+        case Kind::playlist:
+            roomFiller_ = "from " + roomFiller.name();
+            break;
+        case Kind::folder:
+            roomFiller_ = "random from " + roomFiller.name();
+            break;
+        case Kind::none:
+            roomFiller_ = roomFiller.isUnresolved() ? "a filler not in your library" : "silent";
+            break;
+    }
 }
 
 std::string BreakSettingsVM::lengthLabel() const {
@@ -374,16 +370,16 @@ void BreakSettingsVM::useRoomVolume() {
 void BreakSettingsVM::pick(std::optional<FillerPick> choice) {
     if (!choice) return;
     filler_ = std::move(*choice);
-    customFiller_ = !std::holds_alternative<FillerNone>(filler_);
+    customFiller_ = !filler_.isNone();
 }
 
 void BreakSettingsVM::setSameSong(bool sameSong) {
-    withSameSong(filler_, sameSong);
+    filler_ = filler_.withSameSong(sameSong);
 }
 
 void BreakSettingsVM::useRoomFiller() {
     customFiller_ = false;
-    filler_ = FillerNone{};
+    filler_ = FillerPick();
 }
 
 void BreakSettingsVM::fewer() {
@@ -405,7 +401,7 @@ void BreakSettingsVM::save() {
             fields.fillerVolumePercent = volume_;
         else if (itemHadVolume_)
             fields.clearFillerVolume = true;
-        putFiller(fields, customFiller_ ? filler_ : FillerPick(FillerNone{}));
+        putFiller(fields, customFiller_ ? filler_ : FillerPick());
     }
     commands_.setQueueItemSpacer(std::move(fields));
 }

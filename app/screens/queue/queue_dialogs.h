@@ -105,7 +105,7 @@ public:
     SpacerDialogVM(QueueCommands& commands, const protocol::Room& room, FillerLibrary library = {});
     std::int64_t lengthMs() const { return length_; }
     const FillerPick& filler() const { return filler_; }
-    bool hasFiller() const { return !std::holds_alternative<FillerNone>(filler_); }
+    bool hasFiller() const { return !filler_.isNone(); }
     std::int64_t volumePercent() const { return volume_; }
     std::string pickButtonLabel() const;
     void setLength(double seconds);
@@ -114,7 +114,7 @@ public:
     void pick(std::optional<FillerPick> choice);
     // The same-song choice of a folder filler.
     void setSameSong(bool sameSong);
-    void clearFiller() { filler_ = FillerNone{}; }
+    void clearFiller() { filler_ = FillerPick(); }
     void save();
 
 private:

@@ -110,11 +110,9 @@ std::string breakFillerText(const protocol::QueueItem& item, const protocol::Roo
         fillers.library, fillers.playlists ? *fillers.playlists : kNoPlaylists,
         own ? item.fillerFolderId : d.fillerFolderId, own ? item.fillerPlaylistId : d.fillerPlaylistId,
         own ? item.fillerTrackId : d.fillerTrackId);
-    if (const auto* track = std::get_if<FillerTrack>(&pick)) return track->track.title;
-    if (const auto* playlist = std::get_if<FillerPlaylist>(&pick)) return "from " + playlist->playlist.name;
-    if (const auto* folder = std::get_if<FillerFolder>(&pick))
-        return "from " + folder->folderName.toStdString();
-    return {};
+    if (!pick.choice() || pick.isNone()) return {};
+    if (pick.choice()->kind() == protocol::FillerChoice::Kind::track) return pick.name();
+    return "from " + pick.name();
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // Patch bodies of the template clients: only the keys whose argument was
 // given; a clear flag sends null for its key and wins over a value.
 
+#include "protocol/filler_choice.h"
 #include "protocol/json.h"
-#include "services/api/filler_choice.h"
 #include "services/http/rest_json.h"
 
 #include <QString>
@@ -44,8 +44,8 @@ struct BreakSettingsPatch {
     bool clearFadeDuration = false;
     std::optional<std::int64_t> defaultBreakMs;
     bool clearDefaultBreak = false;
-    // Absent sends no filler id; FillerChoice::none() clears all three.
-    std::optional<FillerChoice> defaultBreakFiller;
+    // Absent sends no filler id; none clears all three.
+    std::optional<protocol::FillerChoice> defaultBreakFiller;
     std::optional<bool> defaultBreakFillerSameSong;
     std::optional<std::int64_t> defaultBreakFillerVolumePercent;
     bool clearDefaultBreakFillerVolume = false;
@@ -55,12 +55,7 @@ struct BreakSettingsPatch {
     void write(protocol::JsonWriter& w) const {
         patchInt(w, "fadeDurationMs", fadeDurationMs, clearFadeDuration);
         patchInt(w, "defaultBreakMs", defaultBreakMs, clearDefaultBreak);
-        if (defaultBreakFiller) {
-            const FillerChoice::Ids ids = defaultBreakFiller->ids();
-            patchText(w, "defaultBreakFillerTrackId", ids.track);
-            patchText(w, "defaultBreakFillerPlaylistId", ids.playlist);
-            patchText(w, "defaultBreakFillerFolderId", ids.folder);
-        }
+        protocol::writeTemplateBreakFiller(w, defaultBreakFiller);
         w.optFlag("defaultBreakFillerSameSong", defaultBreakFillerSameSong);
         patchInt(w, "defaultBreakFillerVolumePercent", defaultBreakFillerVolumePercent,
                  clearDefaultBreakFillerVolume);

@@ -5,6 +5,7 @@
 #include "state/room_notifier.h"
 #include "state/server_url_notifier.h"
 #include "ws/connection_controller.h"
+#include "ws/room_commands.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -38,11 +39,11 @@ QCoro::Task<> ConnectionJoinSession::restartConnection() {
 }
 
 void ConnectionJoinSession::leaveRoom() {
-    connection_.leaveRoom();
+    commands_.leaveRoom();
 }
 
 void ConnectionJoinSession::joinRoom(const QString& roomId) {
-    connection_.joinRoom(roomId.toStdString());
+    commands_.joinRoom(roomId.toStdString());
 }
 
 DeepLinkBootstrap::DeepLinkBootstrap(PendingJoinNotifier& pending, JoinSession& session,

@@ -8,6 +8,7 @@
 namespace korvanta {
 
 class ConnectionController;
+class RoomCommands;
 class RoomNotifier;
 class SessionController;
 class ServerUrlNotifier;
@@ -15,9 +16,13 @@ class ServerUrlNotifier;
 // The pending-join step's view of the live session.
 class ConnectionJoinSession final : public JoinSession {
 public:
-    ConnectionJoinSession(ConnectionController& connection, SessionController& session,
-                          ServerUrlNotifier& serverUrl, RoomNotifier& room)
-        : connection_(connection), session_(session), serverUrl_(serverUrl), room_(room) {}
+    ConnectionJoinSession(ConnectionController& connection, RoomCommands& commands,
+                          SessionController& session, ServerUrlNotifier& serverUrl, RoomNotifier& room)
+        : connection_(connection),
+          commands_(commands),
+          session_(session),
+          serverUrl_(serverUrl),
+          room_(room) {}
 
     JoinContext context() const override;
     QCoro::Task<> signOut() override;
@@ -28,6 +33,7 @@ public:
 
 private:
     ConnectionController& connection_;
+    RoomCommands& commands_;
     SessionController& session_;
     ServerUrlNotifier& serverUrl_;
     RoomNotifier& room_;

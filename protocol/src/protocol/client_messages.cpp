@@ -140,9 +140,7 @@ void SetQueueDefaults::writePayload(JsonWriter& w) const {
     w.optInteger("fadeStartAtMs", fadeStartAtMs);
     w.optInteger("fadeDurationMs", fadeDurationMs);
     w.optInteger("defaultSpacerMs", defaultSpacerMs);
-    w.optStr("fillerTrackId", fillerTrackId);
-    w.optStr("fillerPlaylistId", fillerPlaylistId);
-    w.optStr("fillerFolderId", fillerFolderId);
+    writeReplacingFillerIds(w, filler);
     w.optFlag("fillerSameSong", fillerSameSong);
     w.optInteger("fillerVolumePercent", fillerVolumePercent);
 }
@@ -163,12 +161,7 @@ void SetQueueItemFade::writePayload(JsonWriter& w) const {
 void SetQueueItemSpacer::writePayload(JsonWriter& w) const {
     w.str("itemId", itemId);
     w.optInteger("durationMs", durationMs);
-    w.optStr("fillerTrackId", fillerTrackId);
-    w.optStr("fillerPlaylistId", fillerPlaylistId);
-    w.optStr("fillerFolderId", fillerFolderId);
-    w.trueFlag("clearFillerTrack", clearFillerTrack);
-    w.trueFlag("clearFillerPlaylist", clearFillerPlaylist);
-    w.trueFlag("clearFillerFolder", clearFillerFolder);
+    writeBreakFiller(w, filler);
     w.optFlag("fillerSameSong", fillerSameSong);
     w.optInteger("fillerVolumePercent", fillerVolumePercent);
     w.trueFlag("clearFillerVolume", clearFillerVolume);

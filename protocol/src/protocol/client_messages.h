@@ -12,6 +12,7 @@
 //   SetQueueItemFade({.itemId = "q1", .clearFadeStart = true})
 
 #include "protocol/enums.h"
+#include "protocol/filler_choice.h"
 #include "protocol/json.h"
 #include "protocol/room.h"
 
@@ -319,15 +320,13 @@ protected:
     void writePayload(JsonWriter& w) const override;
 };
 
-// A key left out leaves that default unchanged; a filler id given as the
-// empty string clears that source.
+// A value left out leaves that default unchanged. A filler replaces the
+// room's filler (see writeReplacingFillerIds).
 struct SetQueueDefaultsFields {
     std::optional<std::int64_t> fadeStartAtMs{};
     std::optional<std::int64_t> fadeDurationMs{};
     std::optional<std::int64_t> defaultSpacerMs{};
-    std::optional<std::string> fillerTrackId{};
-    std::optional<std::string> fillerPlaylistId{};
-    std::optional<std::string> fillerFolderId{};
+    std::optional<FillerChoice> filler{};
     std::optional<bool> fillerSameSong{};
     std::optional<std::int64_t> fillerVolumePercent{};
 };
@@ -372,15 +371,12 @@ protected:
     void writePayload(JsonWriter& w) const override;
 };
 
+// A value left out leaves the break's own value unchanged. A filler replaces
+// the break's own filler (see writeBreakFiller).
 struct SetQueueItemSpacerFields {
     std::string itemId{};
     std::optional<std::int64_t> durationMs{};
-    std::optional<std::string> fillerTrackId{};
-    std::optional<std::string> fillerPlaylistId{};
-    std::optional<std::string> fillerFolderId{};
-    bool clearFillerTrack = false;
-    bool clearFillerPlaylist = false;
-    bool clearFillerFolder = false;
+    std::optional<FillerChoice> filler{};
     std::optional<bool> fillerSameSong{};
     std::optional<std::int64_t> fillerVolumePercent{};
     bool clearFillerVolume = false;
