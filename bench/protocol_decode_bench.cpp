@@ -3,7 +3,6 @@
 // Run a release build: build/<dir>/bench/protocol_decode_bench
 
 #include "../tests/protocol/model_fixtures.h"
-#include "protocol/json_decode.h"
 #include "protocol/server_messages.h"
 
 #include <benchmark/benchmark.h>
@@ -43,18 +42,6 @@ void fullDecode(benchmark::State& state, const std::string& text) {
     state.counters["frame_MB"] = static_cast<double>(text.size()) / 1e6;
 }
 
-// The same frame through the document decoder alone (simdjson's DOM, then
-// the models), the path every frame took before the On-Demand one.
-void documentDecode(benchmark::State& state, const std::string& text) {
-    for (auto _ : state) {
-        auto message = korvanta::protocol::parseJsonObject(
-            text, [](const korvanta::protocol::JsonObject& o) { return ServerToClientMessage::fromJson(o); });
-        benchmark::DoNotOptimize(message);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-}
-
 void qtParse(benchmark::State& state, const std::string& text) {
     const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
     for (auto _ : state) {
@@ -86,9 +73,6 @@ void bareParse(benchmark::State& state, const std::string& text) {
 void BM_LibraryState_FullDecode(benchmark::State& state) {
     fullDecode(state, libraryFrame());
 }
-void BM_LibraryState_DocumentDecode(benchmark::State& state) {
-    documentDecode(state, libraryFrame());
-}
 void BM_LibraryState_QJsonDocument(benchmark::State& state) {
     qtParse(state, libraryFrame());
 }
@@ -98,9 +82,6 @@ void BM_LibraryState_SimdjsonBareParse(benchmark::State& state) {
 void BM_RoomState_FullDecode(benchmark::State& state) {
     fullDecode(state, roomFrame());
 }
-void BM_RoomState_DocumentDecode(benchmark::State& state) {
-    documentDecode(state, roomFrame());
-}
 void BM_RoomState_QJsonDocument(benchmark::State& state) {
     qtParse(state, roomFrame());
 }
@@ -109,11 +90,9 @@ void BM_RoomState_SimdjsonBareParse(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LibraryState_FullDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibraryState_DocumentDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryState_QJsonDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryState_SimdjsonBareParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoomState_FullDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RoomState_DocumentDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoomState_QJsonDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoomState_SimdjsonBareParse)->Unit(benchmark::kMillisecond);
 

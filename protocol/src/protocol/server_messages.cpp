@@ -1,7 +1,6 @@
 #include "protocol/server_messages.h"
 
 #include "protocol/json_decode.h"
-#include "protocol/ondemand_decode.h"
 
 #include <array>
 #include <utility>
@@ -358,10 +357,6 @@ constexpr auto kDecoders =
 }  // namespace
 
 ServerToClientMessage ServerToClientMessage::fromJson(std::string_view text) {
-    // A room or a library is read straight into the models when it comes as
-    // the server writes it; the document decoder reads everything else, and
-    // gives the answer (and the error) for any frame the fast path leaves.
-    if (auto message = detail::decodeOnDemand(text)) return std::move(*message);
     return parseJsonObject(text, [](const JsonObject& o) { return fromJson(o); });
 }
 
