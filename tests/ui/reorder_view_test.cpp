@@ -241,6 +241,38 @@ TEST_F(ReorderViewTest, TheInsertGapPreviewsThreeItemsAndCountsTheRest) {
         QTest::qWaitFor([&] { return item("hidden")->height() == 0 && item("five")->height() > 150; }));
 }
 
+// A closed gap is in every queue row: what it holds must not move (its
+// placeholder bars breathe), or the window draws every frame for nothing.
+TEST_F(ReorderViewTest, AClosedInsertGapRunsNoAnimationAndAnOpenOneBreathes) {
+    load(R"(
+        import QtQuick
+        import Korvanta.Ui
+        Window {
+            width: 400; height: 300; visible: true; color: Theme.surface
+            OsDropInsertGap { objectName: "gap"; width: 400 }
+        })");
+    QQuickItem* gap = item("gap");
+    // The animations of every item drawn inside the gap (a repeater's rows
+    // hang in the item tree, not below the gap as objects).
+    const std::function<int(QQuickItem*)> runningIn = [&](QQuickItem* at) {
+        int count = 0;
+        for (QObject* child : at->children()) {
+            if (child->inherits("QQuickAbstractAnimation") && child->property("running").toBool()) ++count;
+        }
+        for (QQuickItem* child : at->childItems()) count += runningIn(child);
+        return count;
+    };
+    const auto running = [&] { return runningIn(gap); };
+    EXPECT_EQ(running(), 0) << "closed from the start";
+    gap->setProperty("shown", true);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return gap->height() > 20 && gap->height() == gap->implicitHeight(); }));
+    EXPECT_GT(running(), 0) << "the open gap's placeholder breathes";
+    gap->setProperty("shown", false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gap->height() == 0 && running() == 0; }))
+        << running() << " animations still run in the closed gap";
+}
+
 // A long list with a row lifted and the list scrolled under it row by row,
 // as the edge auto-scroll moves it: the rows slide aside for the gap, and
 // those scrolled out are let go by the list while they slide.
