@@ -343,6 +343,8 @@ TEST(ReorderListTeardown, AListTakenAwayMidDragLeavesNoRowSlidingAfterItsEngine)
     while (probe.state() == QAbstractAnimation::Running) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
+    // The rows let go are deleted here, not by a later test's event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace
