@@ -87,6 +87,7 @@ void LobbyScrolledWithAThousandRooms(benchmark::State& state) {
 
     std::vector<double> frames;
     double y = 0;
+    timer.restart();
     for (auto _ : state) {
         const double maxY =
             std::max(0.0, flickable->property("contentHeight").toDouble() - flickable->height());

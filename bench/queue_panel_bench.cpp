@@ -204,19 +204,6 @@ QQuickItem* findItem(QQuickItem* root, const QString& name) {
     return nullptr;
 }
 
-// 95th percentile, nearest rank, of the frames in ms.
-double percentile95(std::vector<double> frames) {
-    if (frames.empty()) return 0;
-    std::sort(frames.begin(), frames.end());
-    const auto rank = static_cast<std::size_t>(std::ceil(0.95 * static_cast<double>(frames.size())));
-    return frames[std::max<std::size_t>(rank, 1) - 1];
-}
-
-void report(benchmark::State& state, std::vector<double> frames) {
-    state.counters["p95_ms"] = percentile95(frames);
-    bench::reportFrames(state, std::move(frames));
-}
-
 // One panel over the queue, in its own window, made as the app makes it. The
 // panel is reached only through its `controller` and its list ("queueList").
 struct PanelWindow {
@@ -334,12 +321,13 @@ void QueuePanelScrolledThroughAThousandItems(benchmark::State& state) {
     const double step = std::max(24.0, 2 * maxY / static_cast<double>(state.max_iterations));
     bench::ScrollSweep sweep(maxY, step);
     std::vector<double> frames;
+    timer.restart();
     for (auto _ : state) {
         panel.list->setProperty("contentY", sweep.next());
         bench::timeFrame(state, timer, frames);
     }
     state.counters["scroll_px_per_frame"] = step;
-    report(state, std::move(frames));
+    bench::reportFrames(state, std::move(frames));
 }
 BENCHMARK(QueuePanelScrolledThroughAThousandItems)
     ->UseManualTime()
@@ -377,6 +365,9 @@ void QueuePanelRowDraggedAcrossThirtyRows(benchmark::State& state) {
                 state.SkipWithError("no drag handle on the row");
                 return;
             }
+            // Looking for the rows and the handle is the benchmark's work;
+            // the press is the frame's.
+            timer.restart();
             panel.mouse(QEvent::MouseButtonPress, *handle, Qt::LeftButton);
             from = *handle;
             // Onto the lower half of the row 30 further down.
@@ -409,7 +400,7 @@ void QueuePanelRowDraggedAcrossThirtyRows(benchmark::State& state) {
     state.counters["rows_per_move"] =
         panel.commands.reorders ? static_cast<double>(panel.commands.rowsCrossed) / panel.commands.reorders
                                 : 0;
-    report(state, std::move(frames));
+    bench::reportFrames(state, std::move(frames));
 }
 BENCHMARK(QueuePanelRowDraggedAcrossThirtyRows)
     ->UseManualTime()

@@ -106,6 +106,7 @@ void scrollAndTime(benchmark::State& state, QQuickWindow& window, QQuickItem& vi
     }
     bench::ScrollSweep sweep(maxY);
     std::vector<double> frames;
+    timer.restart();
     for (auto _ : state) {
         view.setProperty("contentY", sweep.next());
         bench::timeFrame(state, timer, frames);

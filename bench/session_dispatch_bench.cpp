@@ -1,11 +1,18 @@
-// Time from a "room_state" frame with a 1,000-item queue arriving to the room
-// notifier holding it: decode + dispatch, once decoded inline on the event
-// loop and once on the background worker (with the hop back to the loop).
+// A "room_state" frame with a 1,000-item queue on its way to the room
+// notifier. The whole way: decode + dispatch, once decoded inline on the
+// event loop and once on the background worker (with the hop back to the
+// loop). And the hand-off alone: a decoded message given to the session's
+// dispatch until the room notifier holds it (the previous room let go
+// included), which is what the event loop pays when the worker decodes.
 
+#include "../tests/protocol/model_fixtures.h"
 #include "platform/clock.h"
+#include "state/library_notifier.h"
 #include "state/protocol_messages.h"
 #include "state/room_notifier.h"
+#include "state/session_notifiers.h"
 #include "ws/frame_decode_chain.h"
+#include "ws/push_dispatch.h"
 #include "ws/ws_client.h"
 
 #include <QCoreApplication>
@@ -48,17 +55,37 @@ QString roomStateFrame(int items) {
     return QString::fromStdString(state.toJson());
 }
 
+// Every notifier the session fills, as the app has them.
+struct AllNotifiers {
+    QtClock clock;
+    RoomNotifier room{clock};
+    RoomListNotifier roomList;
+    LibraryNotifier library;
+    PlaylistsNotifier playlists;
+    RoundsNotifier rounds;
+    HeatsNotifier heats;
+    SocialsNotifier socials;
+    LinkedAccountsNotifier linkedAccounts;
+    RoomPlaybackNotifier roomPlayback;
+    PlaybackCommandNotifier playbackCommand;
+    YouTubeBridgeStateNotifier youtubeBridge;
+    AppleMusicBridgeStateNotifier appleMusicBridge;
+
+    ConnectionController::Notifiers refs() {
+        return {room,    roomList,       library,      playlists,       rounds,        heats,
+                socials, linkedAccounts, roomPlayback, playbackCommand, youtubeBridge, appleMusicBridge};
+    }
+};
+
 void dispatchFrame(benchmark::State& state, qsizetype threshold) {
     const QString frame = roomStateFrame(1000);
-    QtClock clock;
-    RoomNotifier room(clock);
+    AllNotifiers notifiers;
+    const auto refs = notifiers.refs();
     int delivered = 0;
     FrameDecodeChain<protocol::ServerToClientMessage> chain(
         &WsClient::decodeFrame,
         [&](FrameOutcome<protocol::ServerToClientMessage> outcome) {
-            if (const auto* push = outcome.value ? outcome.value->as<protocol::RoomState>() : nullptr) {
-                room.apply(push->room);
-            }
+            if (outcome.value) deliverPush(refs, std::move(*outcome.value));
             ++delivered;
         },
         threshold);
@@ -66,7 +93,7 @@ void dispatchFrame(benchmark::State& state, qsizetype threshold) {
         const int before = delivered;
         chain.push(frame);
         while (delivered == before) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        benchmark::DoNotOptimize(room.value());
+        benchmark::DoNotOptimize(notifiers.room.value());
     }
     state.counters["frame_chars"] = static_cast<double>(frame.size());
 }
@@ -78,8 +105,38 @@ void BM_RoomStateWorker(benchmark::State& state) {
     dispatchFrame(state, 0);
 }
 
+// From a decoded message to the room notifier holding it; each round
+// replaces the room of the round before, as a push does.
+void handOff(benchmark::State& state, const std::string& text) {
+    AllNotifiers notifiers;
+    const auto refs = notifiers.refs();
+    deliverPush(refs, WsClient::decodeFrame(text));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto message = WsClient::decodeFrame(text);
+        state.ResumeTiming();
+        deliverPush(refs, std::move(message));
+        benchmark::DoNotOptimize(notifiers.room.value());
+    }
+    state.counters["frame_chars"] = static_cast<double>(text.size());
+}
+
+void BM_RoomStateHandOff(benchmark::State& state) {
+    handOff(state, roomStateFrame(1000).toStdString());
+}
+// Every key of every item set (tracks of the four sources, random sources
+// with pools, round, heat and social names), as the decode benchmark has it.
+void BM_RoomStateHandOffEveryKey(benchmark::State& state) {
+    handOff(state, R"({"type":"room_state","room":)" + testing::fixtures::roomJson(1'000) + "}");
+}
+
 BENCHMARK(BM_RoomStateInline)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RoomStateWorker)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RoomStateHandOff)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RoomStateHandOffEveryKey)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

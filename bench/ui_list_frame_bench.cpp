@@ -114,6 +114,7 @@ void ListMidDragScroll(benchmark::State& state) {
     const double maxY = view->property("contentHeight").toDouble() - view->height();
     korvanta::bench::ScrollSweep sweep(maxY);
     std::vector<double> frames;
+    timer.restart();
     for (auto _ : state) {
         view->setProperty("contentY", sweep.next());
         // The auto-scroller reports each step, so the gap follows the rows.
@@ -184,6 +185,7 @@ void PickerBrowseScroll(benchmark::State& state) {
     const double maxY = view->property("contentHeight").toDouble() - view->height();
     korvanta::bench::ScrollSweep sweep(maxY);
     std::vector<double> frames;
+    timer.restart();
     for (auto _ : state) {
         view->setProperty("contentY", sweep.next());
         korvanta::bench::timeFrame(state, timer, frames);

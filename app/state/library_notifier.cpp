@@ -18,11 +18,11 @@ const std::string& idOf(const protocol::Track& track) {
 // then the upserts that matched nothing in the delta's order. An id upserted
 // twice takes its first position and its last value.
 template <class T>
-std::vector<T> merge(const std::vector<T>& current, const std::vector<T>& upserts,
+std::vector<T> merge(const std::vector<T>& current, std::vector<T>&& upserts,
                      const std::vector<std::string>& deletes) {
     std::vector<std::string> order;
-    std::unordered_map<std::string, const T*> byId;
-    for (const T& upsert : upserts) {
+    std::unordered_map<std::string, T*> byId;
+    for (T& upsert : upserts) {
         auto [it, inserted] = byId.try_emplace(idOf(upsert), &upsert);
         if (inserted) {
             order.push_back(idOf(upsert));
@@ -39,24 +39,25 @@ std::vector<T> merge(const std::vector<T>& current, const std::vector<T>& upsert
         if (it == byId.end()) {
             merged.push_back(entry);
         } else {
-            merged.push_back(*it->second);
+            merged.push_back(std::move(*it->second));
             byId.erase(it);
         }
     }
     for (const auto& id : order) {
         auto it = byId.find(id);
-        if (it != byId.end()) merged.push_back(*it->second);
+        if (it != byId.end()) merged.push_back(std::move(*it->second));
     }
     return merged;
 }
 
 }  // namespace
 
-void LibraryNotifier::applyDelta(const protocol::LibraryDelta& delta) {
+void LibraryNotifier::applyDelta(protocol::LibraryDelta delta) {
     const auto& library = value();
     if (!library || delta.userId != library->userId) return;
-    protocol::Library next{library->userId, merge(library->folders, delta.folderUpserts, delta.folderDeletes),
-                           merge(library->tracks, delta.trackUpserts, delta.trackDeletes)};
+    protocol::Library next{library->userId,
+                           merge(library->folders, std::move(delta.folderUpserts), delta.folderDeletes),
+                           merge(library->tracks, std::move(delta.trackUpserts), delta.trackDeletes)};
     set(std::move(next));
 }
 

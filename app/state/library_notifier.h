@@ -16,8 +16,8 @@ public:
 
     // Updated entries keep their place, new ones go to the end in the delta's
     // order, deleted ones go. A delta for another user, or before any
-    // library, is ignored.
-    void applyDelta(const protocol::LibraryDelta& delta);
+    // library, is ignored. The delta's entries are moved in.
+    void applyDelta(protocol::LibraryDelta delta);
     void patchTrack(const std::string& trackId,
                     const std::function<protocol::Track(const protocol::Track&)>& change);
     void patchFolder(const std::string& folderId,

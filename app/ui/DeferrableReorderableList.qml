@@ -88,7 +88,14 @@ Item {
             }
             onIndexChanged: register()
             Component.onCompleted: register()
-            Component.onDestruction: ctl.unregisterRow(registeredIndex, slot)
+            Component.onDestruction: {
+                ctl.unregisterRow(registeredIndex, slot)
+                // A row the list lets go is deleted later; one still sliding
+                // aside for the gap would go on being written to until then,
+                // also after its engine is gone. Its slide ends here.
+                slide.enabled = false
+                visual.y = 0
+            }
 
             function runMove(move) {
                 const target = move === "toStart" ? 0 : move === "up" ? index - 1
@@ -124,6 +131,7 @@ Item {
                 // The lifted row leaves its slot open.
                 opacity: ctl.dragging && ctl.dragIndex === slot.index ? 0 : 1
                 Behavior on y {
+                    id: slide
                     enabled: ctl.dragging
                     NumberAnimation { duration: 250; easing.type: Easing.InOutQuad }
                 }

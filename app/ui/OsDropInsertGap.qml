@@ -17,6 +17,10 @@ Item {
     implicitHeight: shown ? column.implicitHeight : 0
     height: implicitHeight
     clip: true
+    // Closed, the gap is hidden and not just clipped to nothing: its
+    // placeholder bars would breathe on unseen, and every queue row holds a
+    // closed gap, so the window would draw every frame.
+    visible: shown || height > 0
     Behavior on height { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
 
     Column {

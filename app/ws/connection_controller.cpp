@@ -9,6 +9,7 @@
 #include "state/room_notifier.h"
 #include "state/server_url_notifier.h"
 #include "state/session_notifiers.h"
+#include "ws/push_dispatch.h"
 #include "ws/ws_client.h"
 
 #include <QDebug>
@@ -192,7 +193,9 @@ QCoro::Task<> ConnectionController::open(QPointer<ConnectionController> self) {
         ConnectionController* controller = self.data();
         controller->client_ = client.data();
         client->listen({
-            [controller](const protocol::ServerToClientMessage& message) { controller->onMessage(message); },
+            [controller](protocol::ServerToClientMessage&& message) {
+                controller->onMessage(std::move(message));
+            },
             [controller](const QString& error) { controller->onUndecodableFrame(error); },
             [controller](const QString& error) {
                 qCDebug(lcSession).noquote() << "[session] dropped a frame:" << error;
@@ -387,58 +390,22 @@ void ConnectionController::forgetRoom() {
 
 // --- dispatch ------------------------------------------------------------
 
-void ConnectionController::onMessage(const protocol::ServerToClientMessage& message) {
+void ConnectionController::onMessage(protocol::ServerToClientMessage&& message) {
     using namespace protocol;
-    std::visit(
-        [this](const auto& m) {
-            using M = std::decay_t<decltype(m)>;
-            if constexpr (std::is_same_v<M, Welcome>) {
-                onWelcome(m);
-            } else if constexpr (std::is_same_v<M, ErrorMsg>) {
-                onError(m);
-            } else if constexpr (std::is_same_v<M, RoomState>) {
-                // The room is back: a rejoin waits for nothing more.
-                pendingJoinRequestId_.reset();
-                setLastRoomId(m.room.id);
-                if (state_.lastErrorCode) {
-                    ConnectionState state = state_;
-                    state.clearNotice();
-                    setState(std::move(state));
-                }
-                n_.room.apply(m.room);
-            } else if constexpr (std::is_same_v<M, RoomExit>) {
-                onRoomExit(m);
-            } else if constexpr (std::is_same_v<M, RoomList>) {
-                n_.roomList.set(m.rooms);
-            } else if constexpr (std::is_same_v<M, LibraryState>) {
-                n_.library.set(m.library);
-            } else if constexpr (std::is_same_v<M, LibraryDelta>) {
-                n_.library.applyDelta(m);
-            } else if constexpr (std::is_same_v<M, PlaylistsState>) {
-                n_.playlists.set(m.playlists);
-            } else if constexpr (std::is_same_v<M, RoundsState>) {
-                n_.rounds.set(m.rounds);
-            } else if constexpr (std::is_same_v<M, HeatsState>) {
-                n_.heats.set(m.heats);
-            } else if constexpr (std::is_same_v<M, SocialsState>) {
-                n_.socials.set(m.socials);
-            } else if constexpr (std::is_same_v<M, LinkedAccountsState>) {
-                n_.linkedAccounts.set(m.accounts);
-            } else if constexpr (std::is_same_v<M, RoomPlaybackState>) {
-                n_.roomPlayback.apply(m);
-            } else if constexpr (std::is_same_v<M, PlaybackCommand>) {
-                n_.playbackCommand.deliver(m);
-            } else if constexpr (std::is_same_v<M, YouTubeBridgeState>) {
-                n_.youtubeBridge.set(m);
-            } else if constexpr (std::is_same_v<M, AppleMusicBridgeState>) {
-                n_.appleMusicBridge.set(m);
-            } else {
-                // ack, presence and state_patch need nothing from the client.
-                static_assert(std::is_same_v<M, Ack> || std::is_same_v<M, Presence> ||
-                              std::is_same_v<M, StatePatch>);
-            }
-        },
-        message.kind());
+    if (const auto* welcome = message.as<Welcome>()) return onWelcome(*welcome);
+    if (const auto* error = message.as<ErrorMsg>()) return onError(*error);
+    if (const auto* exit = message.as<RoomExit>()) return onRoomExit(*exit);
+    if (const auto* roomState = message.as<RoomState>()) {
+        // The room is back: a rejoin waits for nothing more.
+        pendingJoinRequestId_.reset();
+        setLastRoomId(roomState->room.id);
+        if (state_.lastErrorCode) {
+            ConnectionState state = state_;
+            state.clearNotice();
+            setState(std::move(state));
+        }
+    }
+    deliverPush(n_, std::move(message));
 }
 
 void ConnectionController::onWelcome(const protocol::Welcome& welcome) {

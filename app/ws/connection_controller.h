@@ -123,7 +123,7 @@ private:
     std::string appVersionText() const;
 
     // Dispatch of the server's messages.
-    void onMessage(const protocol::ServerToClientMessage& message);
+    void onMessage(protocol::ServerToClientMessage&& message);
     void onWelcome(const protocol::Welcome& welcome);
     void onError(const protocol::ErrorMsg& error);
     void onRoomExit(const protocol::RoomExit& exit);

@@ -85,7 +85,8 @@ private:
             }
             watcher_ = std::make_unique<QFutureWatcher<FrameOutcome<T>>>();
             QObject::connect(watcher_.get(), &QFutureWatcherBase::finished, watcher_.get(), [this] {
-                FrameOutcome<T> outcome = watcher_->result();
+                // Taken, not copied: a decoded room or library is large.
+                FrameOutcome<T> outcome = watcher_->future().takeResult();
                 watcher_.release()->deleteLater();
                 if (stopped_) return;
                 sink_(std::move(outcome));

@@ -144,7 +144,7 @@ void WsClient::onBinaryFrame(const QByteArray& bytes) {
 void WsClient::deliver(FrameOutcome<Message> outcome) {
     if (closed_) return;
     if (outcome.value) {
-        if (auto handler = listener_.onMessage) handler(*outcome.value);
+        if (auto handler = listener_.onMessage) handler(std::move(*outcome.value));
     } else if (auto handler = listener_.onDecodeError) {
         handler(outcome.error);
     }

@@ -41,7 +41,8 @@ public:
     static constexpr std::int64_t kOpenTimeoutMs = 10'000;
 
     struct Listener {
-        std::function<void(const Message&)> onMessage;
+        // The decoded message is the listener's to keep (moved, not copied).
+        std::function<void(Message&&)> onMessage;
         // A frame that is not a valid server message; the socket stays open.
         std::function<void(const QString& error)> onDecodeError;
         // A binary frame that is not UTF-8; dropped, the socket stays open.

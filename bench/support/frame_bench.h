@@ -44,6 +44,7 @@ inline void timeFrame(benchmark::State& state, FrameTimer& timer, std::vector<do
 inline void reportFrames(benchmark::State& state, std::vector<double> frames) {
     const FrameStats stats = summarizeFrames(std::move(frames));
     state.counters["median_ms"] = stats.medianMs;
+    state.counters["p95_ms"] = stats.p95Ms;
     state.counters["p99_ms"] = stats.p99Ms;
     state.counters["max_ms"] = stats.maxMs;
     state.counters["frames"] = stats.frames;

@@ -19,6 +19,7 @@ FrameStats summarizeFrames(std::vector<double> frameMs) {
         return frameMs[std::min(index, frameMs.size() - 1)];
     };
     stats.medianMs = rank(0.5);
+    stats.p95Ms = rank(0.95);
     stats.p99Ms = rank(0.99);
     stats.maxMs = frameMs.back();
     return stats;
@@ -29,17 +30,24 @@ void prepareFrameTiming() {
     qputenv("QSG_RENDER_LOOP", "basic");
 }
 
+FrameTimer::FrameTimer(QQuickWindow& window) : window_(window) {
+    sinceLastFrame_.start();
+}
+
+void FrameTimer::restart() {
+    sinceLastFrame_.restart();
+}
+
 double FrameTimer::frame() {
-    // Bindings and delegate creation queued by the step run first; they are
-    // the step's cost, the frame is what follows.
+    // Bindings and delegate creation queued by the step run first; like the
+    // step itself, they are this frame's work.
     QCoreApplication::processEvents();
-    QElapsedTimer timer;
-    timer.start();
     // A grab of a shown window polishes, syncs and renders one whole frame
     // synchronously (the offscreen platform draws with the software renderer).
     const QImage image = window_.grabWindow();
-    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     Q_UNUSED(image);
+    const double ms = static_cast<double>(sinceLastFrame_.nsecsElapsed()) / 1e6;
+    sinceLastFrame_.restart();
     return ms;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
 // Times whole frames of a Qt Quick window offscreen: each frame polishes the
-// items, syncs the scene graph and renders it, on the calling thread, so a
-// benchmark measures what one frame of the view costs and nothing else.
-// Screens' benchmarks share it: load the view, step it (scroll, move a
-// drag), take a frame, and report the median and 99th percentile.
+// items, syncs the scene graph and renders it, on the calling thread. A
+// frame counts from the end of the frame before it to its own end, so the
+// step that led to it (a scroll that refills a list, a pointer move) and the
+// events that step left behind are part of it, as they are in the app's
+// frame. Screens' benchmarks share it: load the view, restart the timer,
+// then step it and take a frame, and report the median and percentiles.
 
+#include <QElapsedTimer>
 #include <QQuickWindow>
 
 #include <functional>
@@ -16,11 +19,12 @@ namespace korvanta::bench {
 struct FrameStats {
     int frames = 0;
     double medianMs = 0;
+    double p95Ms = 0;
     double p99Ms = 0;
     double maxMs = 0;
 };
 
-// Median and 99th percentile (nearest rank) of frame times in ms.
+// Median, 95th and 99th percentile (nearest rank) of frame times in ms.
 FrameStats summarizeFrames(std::vector<double> frameMs);
 
 // Call before the application object exists: the offscreen platform (if no
@@ -30,11 +34,15 @@ void prepareFrameTiming();
 
 class FrameTimer {
 public:
-    explicit FrameTimer(QQuickWindow& window) : window_(window) {}
+    explicit FrameTimer(QQuickWindow& window);
 
-    // Runs pending events (bindings, layout), then draws one frame and
-    // returns how long polish + sync + render took, in ms.
+    // Runs pending events (bindings, layout), then draws one frame; returns
+    // the time since the previous frame ended (or since restart()), in ms.
     double frame();
+
+    // The next frame is timed from now: what came before (loading the view,
+    // the benchmark looking for an item) is no frame's work.
+    void restart();
 
     // `frames` frames, calling step(i) before frame i (a scroll step, a
     // pointer move); returns every frame's time.
@@ -42,6 +50,7 @@ public:
 
 private:
     QQuickWindow& window_;
+    QElapsedTimer sinceLastFrame_;
 };
 
 }  // namespace korvanta::bench

@@ -1,3 +1,4 @@
+#include "qml_warnings.h"
 #include "screen_harness.h"
 #include "screenshot.h"
 #include "wait_until.h"
@@ -7,6 +8,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -246,6 +248,112 @@ TEST_F(ReorderViewTest, TheInsertGapPreviewsThreeItemsAndCountsTheRest) {
     EXPECT_EQ(rows("empty"), 1);
     EXPECT_EQ(more("empty"), QString());
     ASSERT_TRUE(waitUntil([&] { return item("hidden")->height() == 0 && item("five")->height() > 150; }));
+}
+
+// A closed gap is in every queue row: what it holds must not move (its
+// placeholder bars breathe), or the window draws every frame for nothing.
+TEST_F(ReorderViewTest, AClosedInsertGapRunsNoAnimationAndAnOpenOneBreathes) {
+    load(R"(
+        import QtQuick
+        import Korvanta.Ui
+        Window {
+            width: 400; height: 300; visible: true; color: Theme.surface
+            OsDropInsertGap { objectName: "gap"; width: 400 }
+        })");
+    QQuickItem* gap = item("gap");
+    // The animations of every item drawn inside the gap (a repeater's rows
+    // hang in the item tree, not below the gap as objects).
+    const std::function<int(QQuickItem*)> runningIn = [&](QQuickItem* at) {
+        int count = 0;
+        for (QObject* child : at->children()) {
+            if (child->inherits("QQuickAbstractAnimation") && child->property("running").toBool()) ++count;
+        }
+        for (QQuickItem* child : at->childItems()) count += runningIn(child);
+        return count;
+    };
+    const auto running = [&] { return runningIn(gap); };
+    EXPECT_EQ(running(), 0) << "closed from the start";
+    gap->setProperty("shown", true);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return gap->height() > 20 && gap->height() == gap->implicitHeight(); }));
+    EXPECT_GT(running(), 0) << "the open gap's placeholder breathes";
+    gap->setProperty("shown", false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gap->height() == 0 && running() == 0; }))
+        << running() << " animations still run in the closed gap";
+}
+
+// A long list with a row lifted and the list scrolled under it row by row,
+// as the edge auto-scroll moves it: the rows slide aside for the gap, and
+// those scrolled out are let go by the list while they slide.
+const QByteArray kLongList = R"(
+    import QtQuick
+    import Korvanta.Ui
+    Window {
+        width: 320; height: 400; visible: true; color: Theme.surface
+        property alias list: list
+        DeferrableReorderableList {
+            id: list
+            anchors.fill: parent
+            model: 400
+            rowDelegate: Rectangle {
+                implicitHeight: 50
+                color: Theme.surfaceContainer
+                DeferrableDragStartListener {
+                    reorderTarget: reorderView
+                    rowIndex: index
+                    width: 48; height: parent.height
+                }
+            }
+        }
+    })";
+
+TEST(ReorderListTeardown, AListTakenAwayMidDragLeavesNoRowSlidingAfterItsEngine) {
+    test::QmlWarningGuard warnings;
+    auto engine = std::make_unique<QQmlEngine>();
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(engine.get());
+    component.setData(kLongList, QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    auto* list = qvariant_cast<QQuickItem*>(root->property("list"));
+    auto* view = qvariant_cast<QQuickItem*>(list->property("view"));
+    QObject* controller = qvariant_cast<QObject*>(list->property("controller"));
+    window->grabWindow();
+    // Row 3 lifted from its handle and carried to the middle of the view.
+    bool pressed = false;
+    QMetaObject::invokeMethod(controller, "press", Q_RETURN_ARG(bool, pressed), Q_ARG(int, 3),
+                              Q_ARG(double, 20), Q_ARG(double, 170));
+    for (int y = 170; y <= 330; y += 20) {
+        QMetaObject::invokeMethod(controller, "move", Q_ARG(double, 20), Q_ARG(double, y));
+    }
+    ASSERT_TRUE(pressed && controller->property("dragging").toBool());
+    // Each frame scrolls 24 px; a slide takes 250 ms, so the rows let go in
+    // the last frames are still sliding when the list goes.
+    for (int frame = 1; frame <= 60; ++frame) {
+        view->setProperty("contentY", frame * 24);
+        QMetaObject::invokeMethod(controller, "scrolled");
+        QCoreApplication::processEvents();
+        window->grabWindow();
+    }
+    // The list and then its engine go, as a benchmark or a test ends; the
+    // rows the list let go wait to be deleted by an event loop that never
+    // runs here.
+    root.reset();
+    engine.reset();
+    // The animation frames of the next 300 ms, longer than a slide, run as
+    // a benchmark's next frames would run them: events processed outside any
+    // event loop. A probe animation on the same clock marks their end.
+    QVariantAnimation probe;
+    probe.setDuration(300);
+    probe.setStartValue(0.0);
+    probe.setEndValue(1.0);
+    probe.start();
+    while (probe.state() == QAbstractAnimation::Running) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    // The rows let go are deleted here, not by a later test's event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -242,6 +243,42 @@ TEST(FrameDecodeChainTest, ThresholdCountsUtf16CodeUnits) {
         EXPECT_EQ(results[0].thread != loopThread, c.onWorker);
         EXPECT_EQ(results[1].thread, loopThread);
         for (const auto thread : deliveredOn) EXPECT_EQ(thread, loopThread);
+    }
+}
+
+// Counts its copies: a decoded frame as large as a room must reach the
+// sink moved, never copied, on either path.
+struct CountedCopies {
+    static inline std::atomic<int> copies{0};
+    CountedCopies() = default;
+    CountedCopies(const CountedCopies&) { ++copies; }
+    CountedCopies(CountedCopies&&) noexcept = default;
+    CountedCopies& operator=(const CountedCopies&) {
+        ++copies;
+        return *this;
+    }
+    CountedCopies& operator=(CountedCopies&&) noexcept = default;
+};
+
+CountedCopies decodeCounted(const std::string&) {
+    return {};
+}
+
+TEST(FrameDecodeChainTest, DecodedValuesReachTheSinkWithoutACopy) {
+    for (const bool onWorker : {false, true}) {
+        SCOPED_TRACE(onWorker ? "worker" : "inline");
+        CountedCopies::copies = 0;
+        int delivered = 0;
+        FrameDecodeChain<CountedCopies> chain(
+            &decodeCounted,
+            [&](FrameOutcome<CountedCopies> outcome) {
+                EXPECT_TRUE(outcome.value);
+                ++delivered;
+            },
+            onWorker ? 0 : FrameDecodeChain<CountedCopies>::kDefaultWorkerThreshold);
+        chain.push(QStringLiteral("frame"));
+        ASSERT_TRUE(waitUntil([&] { return delivered == 1; }));
+        EXPECT_EQ(CountedCopies::copies, 0);
     }
 }
 

@@ -292,7 +292,10 @@ public:
     std::string toJson() const;
     std::string_view type() const;
 
-    const Kind& kind() const { return kind_; }
+    const Kind& kind() const& { return kind_; }
+    // The decoded value itself, for a receiver that keeps it: a room or a
+    // library is moved on, never copied.
+    Kind&& kind() && { return std::move(kind_); }
     template <class T>
     const T* as() const {
         return std::get_if<T>(&kind_);
