@@ -46,6 +46,11 @@ BeatPulseDriver::BeatPulseDriver(Clock& clock, QObject* parent) : QObject(parent
 
 void BeatPulseDriver::setBpm(double bpm) {
     if (bpm_ == bpm) return;
+    // Carry on from where the old tempo brought the phase.
+    if (running_ && lastTickMs_) {
+        phase_ = phase();
+        lastTickMs_ = clock_.nowMs();
+    }
     bpm_ = bpm;
     Q_EMIT bpmChanged();
     update();
@@ -58,32 +63,61 @@ void BeatPulseDriver::setActive(bool active) {
     update();
 }
 
+double BeatPulseDriver::phase() const {
+    if (!running_ || !lastTickMs_) return phase_;
+    return advanceBeatPhase(phase_, static_cast<double>(clock_.nowMs() - *lastTickMs_) / 1000.0, bpm_);
+}
+
 void BeatPulseDriver::update() {
     const bool shouldRun = active_ && bpm_ > 0;
-    if (shouldRun && !ticker_.active()) {
+    if (shouldRun && !running_) {
+        running_ = true;
         lastTickMs_.reset();
-        ticker_ = clock_.periodic(kFrameMs, [this] { tick(); });
+        wake_ = clock_.singleShot(kFrameMs, [this] { tick(); });
         Q_EMIT runningChanged();
-    } else if (!shouldRun && ticker_.active()) {
-        ticker_.cancel();
+    } else if (!shouldRun && running_) {
+        running_ = false;
+        wake_.cancel();
         phase_ = 0;
         pulse_ = 0;
         Q_EMIT runningChanged();
         Q_EMIT pulseChanged();
+    } else if (running_ && lastTickMs_) {
+        scheduleNext();  // a new tempo reaches the next step sooner or later
     }
 }
 
 void BeatPulseDriver::tick() {
     const std::int64_t now = clock_.nowMs();
-    if (!lastTickMs_) {
-        lastTickMs_ = now;
-        return;
+    if (lastTickMs_) {
+        phase_ = advanceBeatPhase(phase_, static_cast<double>(now - *lastTickMs_) / 1000.0, bpm_);
+        const double pulse = beatPulseForPhase(phase_);
+        if (pulse != pulse_) {
+            pulse_ = pulse;
+            Q_EMIT pulseChanged();
+        }
     }
-    const double seconds = static_cast<double>(now - *lastTickMs_) / 1000.0;
     lastTickMs_ = now;
-    phase_ = advanceBeatPhase(phase_, seconds, bpm_);
-    pulse_ = beatPulseForPhase(phase_);
-    Q_EMIT pulseChanged();
+    scheduleNext();
+}
+
+void BeatPulseDriver::scheduleNext() {
+    // Where on the beat the curve next crosses a step from the pulse shown.
+    const double level = pulse_ / kBeatPulseStep;
+    double target = 1;  // the next beat
+    bool peak = false;
+    if (phase_ < kAttack) {
+        const double next = std::min(1.0, (std::floor(level + 1e-9) + 1) * kBeatPulseStep);
+        peak = next >= 1;
+        target = kAttack * (1 - std::cbrt(1 - next));
+    } else {
+        const double next = (std::ceil(level - 1e-9) - 1) * kBeatPulseStep;
+        if (next > 0) target = kAttack + (1 - kAttack) * std::acos(2 * next - 1) / std::numbers::pi;
+    }
+    const double tempo = std::clamp(bpm_, kBeatPulseMinBpm, kBeatPulseMaxBpm);
+    auto delay = static_cast<std::int64_t>(std::ceil((target - phase_) * 60000.0 / tempo));
+    if (!peak) delay = std::max(delay, kFrameMs);
+    wake_ = clock_.singleShot(std::max<std::int64_t>(delay, 1), [this] { tick(); });
 }
 
 }  // namespace korvanta

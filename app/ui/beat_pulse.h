@@ -13,6 +13,11 @@ namespace korvanta {
 inline constexpr double kBeatPulseMinBpm = 40;
 inline constexpr double kBeatPulseMaxBpm = 220;
 
+// The smallest change of the pulse worth drawing: the glow reaches 14 px
+// further at the peak, so a step moves it by one pixel (and its strongest
+// ring's opacity by about two 255ths). Smaller changes are not drawn.
+inline constexpr double kBeatPulseStep = 1.0 / 14;
+
 // The pulse (0 to 1) at a phase of the beat (0 to 1): a quick rise over the
 // first 12 % of the beat, then a slow fall over the rest.
 double beatPulseForPhase(double phase);
@@ -20,10 +25,14 @@ double beatPulseForPhase(double phase);
 // The phase after `seconds` at `bpm` (held to the range above), wrapped.
 double advanceBeatPhase(double phase, double seconds, double bpm);
 
-// Drives one pulse from the injected clock at frame rate: it runs while
-// active with a known tempo (a tempo of 0 or less is unknown). Stopping
-// resets the pulse at once; a restart begins from phase 0, the first frame
-// only taking the time.
+// Drives one pulse from the injected clock: it runs while active with a
+// known tempo (a tempo of 0 or less is unknown). Stopping resets the pulse
+// at once; a restart begins from phase 0, the first frame only taking the
+// time. The pulse is followed at the rate it visibly changes, not at frame
+// rate: the driver wakes when the curve next crosses a step (no sooner than
+// a frame after the last wake, except to hit the peak), and rests from its
+// last step down until the next beat, so a playing view draws the pulse on
+// the beat and nothing between.
 class BeatPulseDriver : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -44,8 +53,9 @@ public:
     bool active() const { return active_; }
     void setActive(bool active);
     double pulse() const { return pulse_; }
-    double phase() const { return phase_; }
-    bool running() const { return ticker_.active(); }
+    // The phase now, between wakes too.
+    double phase() const;
+    bool running() const { return running_; }
 
 Q_SIGNALS:
     void bpmChanged();
@@ -56,14 +66,16 @@ Q_SIGNALS:
 private:
     void update();
     void tick();
+    void scheduleNext();
 
     Clock& clock_;
     double bpm_ = 0;
     bool active_ = false;
     double phase_ = 0;
     double pulse_ = 0;
+    bool running_ = false;
     std::optional<std::int64_t> lastTickMs_;
-    TimerHandle ticker_;
+    TimerHandle wake_;
 };
 
 }  // namespace korvanta

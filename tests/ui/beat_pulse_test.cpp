@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace korvanta {
 namespace {
@@ -90,6 +92,63 @@ TEST(BeatPulseDriverTest, PeaksSixtyMillisecondsIntoABeatAtOneTwentyAndResetsWhe
     driver.setBpm(0);
     EXPECT_FALSE(driver.running());
     EXPECT_EQ(driver.pulse(), 0);
+}
+
+// The pulse is redrawn only when it moves by a visible step: it changes by
+// at least a step each time (or reaches the peak), stays within a step of
+// the curve while it falls, and rests from its last step down until the
+// next beat starts.
+TEST(BeatPulseDriverTest, ChangesByVisibleStepsAndRestsBetweenBeats) {
+    for (const double bpm : {60.0, 96.0, 120.0}) {
+        SCOPED_TRACE(bpm);
+        testing::FakeClock clock;
+        BeatPulseDriver driver(clock);
+        driver.setBpm(bpm);
+        driver.setActive(true);
+        clock.advance(BeatPulseDriver::kFrameMs);  // the first frame takes the time
+        const std::int64_t start = clock.nowMs();
+        const double beatMs = 60000.0 / bpm;
+
+        struct Change {
+            std::int64_t at;
+            double pulse;
+        };
+        std::vector<Change> changes;
+        QObject::connect(&driver, &BeatPulseDriver::pulseChanged, [&] {
+            changes.push_back({clock.nowMs(), driver.pulse()});
+        });
+        const std::int64_t span = 10'000;
+        for (std::int64_t t = 0; t < span; ++t) {
+            clock.advance(1);
+            const double phase = driver.phase();
+            if (phase > 0.13) {
+                EXPECT_LE(std::abs(driver.pulse() - beatPulseForPhase(phase)), kBeatPulseStep + 1e-6)
+                    << "at " << t << " ms";
+            }
+        }
+
+        ASSERT_FALSE(changes.empty());
+        double shown = 0;
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            const Change& c = changes[i];
+            if (c.pulse < 1 - kBeatPulseStep) {
+                EXPECT_GE(std::abs(c.pulse - shown), kBeatPulseStep - 0.005)
+                    << "at " << c.at - start << " ms";
+            }
+            // Fallen to its last step: the next change is the next beat.
+            const double phase = std::fmod(static_cast<double>(c.at - start) / beatMs, 1.0);
+            if (phase > 0.5 && c.pulse <= kBeatPulseStep + 1e-6 && i + 1 < changes.size()) {
+                const double nextPhase = static_cast<double>(changes[i + 1].at - start) / beatMs;
+                EXPECT_NEAR(nextPhase, std::round(nextPhase), 1.5 / beatMs) << "at " << c.at - start << " ms";
+            }
+            shown = c.pulse;
+        }
+        // Up at most once a frame, down once a step, and once at the beat.
+        const double beats = static_cast<double>(span) / beatMs;
+        const double perBeat =
+            std::ceil(0.12 * beatMs / BeatPulseDriver::kFrameMs) + 1 + 1 / kBeatPulseStep + 1;
+        EXPECT_LE(static_cast<double>(changes.size()), (beats + 1) * perBeat);
+    }
 }
 
 // The view binds its content's scale to the driver; with no tempo it stays
