@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
@@ -98,6 +99,40 @@ TEST_F(NowPlayingViewModelTest, PositionTicksDoNotRebuildTheLayout) {
 
     player.set(upload("q2", "t1"));
     EXPECT_EQ(stage.count(), 1);
+}
+
+// The player reports the position 20 times a second; the view hears of it
+// only when a readout changes: the texts each second, the strip and the bar
+// each thousandth of the track. Nothing it shows goes stale.
+TEST_F(NowPlayingViewModelTest, PositionIsAnnouncedOnlyWhenAReadoutMoves) {
+    for (const std::int64_t durationMs : {200'000, 4'000}) {
+        SCOPED_TRACE(durationMs);
+        player.set(upload("q1", "t1", durationMs));
+        auto vm = make();
+        QString shownText = vm->elapsedText();
+        double shownFraction = vm->scrubValue();
+        int announced = 0;
+        QObject::connect(vm.get(), &NowPlayingViewModel::positionChanged, [&] {
+            ++announced;
+            shownText = vm->elapsedText();
+            shownFraction = vm->scrubValue();
+        });
+        int ticks = 0;
+        for (std::int64_t at = 50; at <= std::min<std::int64_t>(durationMs, 10'000); at += 50) {
+            auto next = player.value();
+            next.positionMs = at;
+            player.set(next);
+            ++ticks;
+            EXPECT_EQ(shownText, vm->elapsedText()) << "at " << at;
+            EXPECT_LT(std::abs(shownFraction - vm->scrubValue()), 0.001) << "at " << at;
+        }
+        // A long track's strip moves a pixel in 200 ms; a short one's each tick.
+        if (durationMs > 100'000) {
+            EXPECT_LE(announced, ticks / 4);
+        } else {
+            EXPECT_EQ(announced, ticks);
+        }
+    }
 }
 
 TEST_F(NowPlayingViewModelTest, UnsupportedItemDisablesPlayAndSpeedButNotTransport) {

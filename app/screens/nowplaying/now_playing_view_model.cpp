@@ -5,6 +5,8 @@
 
 #include <QColor>
 
+#include <cmath>
+
 namespace korvanta::nowplaying {
 
 namespace {
@@ -43,8 +45,31 @@ NowPlayingViewModel::NowPlayingViewModel(Inputs inputs, PlayerCommands& commands
                              in_.appleMusic.changes}) {
         if (source) connect(source, &Notifier::changed, this, &NowPlayingViewModel::footnoteChanged);
     }
-    connect(&scrub_, &ScrubController::changed, this, &NowPlayingViewModel::positionChanged);
+    connect(&scrub_, &ScrubController::changed, this, &NowPlayingViewModel::announcePosition);
     updateScrub();
+    announcedPosition_ = positionShown();
+}
+
+NowPlayingViewModel::PositionShown NowPlayingViewModel::positionShown() const {
+    const QChar sep(0x1f);
+    return {elapsedText() + sep + progressValue() + sep + countdownHeader() + sep + countdownBody() + sep +
+                countInText() + sep + compactSpacerStatus(),
+            scrubValue()};
+}
+
+bool NowPlayingViewModel::positionMovedVisibly() const {
+    // The player reports the position 20 times a second; the strip and the
+    // bars move a pixel per thousandth of the track at most, and the texts
+    // change once a second, so most reports change nothing drawn.
+    constexpr double kFractionStep = 1.0 / 1000;
+    const PositionShown now = positionShown();
+    return now.texts != announcedPosition_.texts ||
+           std::abs(now.fraction - announcedPosition_.fraction) >= kFractionStep;
+}
+
+void NowPlayingViewModel::announcePosition() {
+    announcedPosition_ = positionShown();
+    Q_EMIT positionChanged();
 }
 
 void NowPlayingViewModel::onPlayerChanged() {
@@ -55,9 +80,9 @@ void NowPlayingViewModel::onPlayerChanged() {
                               was.playlistPlaying != now.playlistPlaying ||
                               was.fillerActive != now.fillerActive || was.spacerHeld != now.spacerHeld ||
                               was.clapListening != now.clapListening;
-    const bool position = was.positionMs != now.positionMs || was.durationMs != now.durationMs ||
-                          was.loading != now.loading || was.clapListening != now.clapListening ||
-                          was.spacerHeld != now.spacerHeld;
+    const bool positionOnly = was.positionMs != now.positionMs;
+    const bool position = was.durationMs != now.durationMs || was.loading != now.loading ||
+                          was.clapListening != now.clapListening || was.spacerHeld != now.spacerHeld;
     const bool speedMoved = was.speed != now.speed;
     const bool footnote = was.error != now.error || was.support != now.support;
     const bool gone = was.item.has_value() && !now.item.has_value();
@@ -69,7 +94,7 @@ void NowPlayingViewModel::onPlayerChanged() {
         Q_EMIT queueChanged();
     }
     if (stage || playingFlags) Q_EMIT playingChanged();
-    if (stage || position) Q_EMIT positionChanged();
+    if (stage || position || (positionOnly && positionMovedVisibly())) announcePosition();
     if (stage || speedMoved) Q_EMIT speedChanged();
     if (stage || footnote) Q_EMIT footnoteChanged();
     if (gone) Q_EMIT itemGone();

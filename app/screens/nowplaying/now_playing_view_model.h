@@ -234,6 +234,15 @@ private:
     Footnote footnote() const;
     static QCoro::Task<> setThenCommitSpeed(QPointer<NowPlayingViewModel> self, double speed);
     void updateScrub();
+    // What the position readouts show; a tick that changes none of it is
+    // not announced.
+    struct PositionShown {
+        QString texts;
+        double fraction = -1;
+    };
+    PositionShown positionShown() const;
+    bool positionMovedVisibly() const;
+    void announcePosition();
 
     Inputs in_;
     PlayerCommands& commands_;
@@ -241,6 +250,7 @@ private:
     // by every property.
     PlayerState state_;
     ScrubController scrub_;
+    PositionShown announcedPosition_;
 };
 
 }  // namespace korvanta::nowplaying
