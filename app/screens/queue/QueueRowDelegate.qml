@@ -48,14 +48,6 @@ Item {
     readonly property var gapAboveState: rowModel ? rowModel.gapAbove : ({})
     readonly property var gapBelowState: rowModel ? rowModel.gapBelow : ({})
 
-    // The framed row without its gaps: what the drop index and the pinned
-    // header measure, in `item`'s coordinates; null when not drawn.
-    function placeIn(item) {
-        if (lifted || rowIndex < 0 || hidden || content.height <= 0) return null
-        return { index: rowIndex, top: content.mapToItem(item, 0, 0).y, height: content.height }
-    }
-    function topIn(item) { return content.mapToItem(item, 0, 0).y }
-
     objectName: lifted ? "" : "queueRow-" + itemId
     width: parent ? parent.width : 0
     implicitHeight: hidden ? 0 : (gapAbove.height + content.implicitHeight * shown + gapBelow.height)
@@ -82,7 +74,7 @@ Item {
             // Starts hidden without the behaviour, then grows.
             shownStart.start()
         }
-        builtRows.add(row)
+        builtRows.add(row, content)
     }
     // The registry may go first when the whole panel goes.
     Component.onDestruction: if (!lifted && builtRows) builtRows.remove(row)
