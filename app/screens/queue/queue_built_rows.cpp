@@ -60,7 +60,8 @@ void QueueBuiltRows::report() {
     const int length = rows_->queueLength();
     std::vector<std::optional<RowGeometry>> places(static_cast<std::size_t>(std::max(length, 0)));
     for (const Built& b : built_) {
-        if (!b.row || !b.content) continue;
+        // A row the list let go has left the scene and waits to be deleted.
+        if (!b.row || !b.content || !b.row->window()) continue;
         bool ok = false;
         const int index = b.row->property("rowIndex").toInt(&ok);
         if (!ok || index < 0 || index >= length || b.row->property("hidden").toBool()) continue;
@@ -74,7 +75,7 @@ void QueueBuiltRows::report() {
 
 double QueueBuiltRows::topOf(const QString& itemId, QQuickItem* item) const {
     for (const Built& b : built_) {
-        if (!b.row || !b.content || b.row->height() <= 0) continue;
+        if (!b.row || !b.content || !b.row->window() || b.row->height() <= 0) continue;
         if (b.row->property("itemId").toString() == itemId) return b.content->mapToItem(item, QPointF()).y();
     }
     return std::numeric_limits<double>::quiet_NaN();
