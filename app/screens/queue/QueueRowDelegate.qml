@@ -429,29 +429,35 @@ Item {
                                 color: row.sourceDotColor
                                 border.width: 1.5; border.color: Theme.surface
                             }
-                            // The swap badge, reaching past the cover's corner.
-                            Rectangle {
-                                objectName: "rerollBadge-" + row.itemId
-                                visible: row.isRandom
+                            // The swap badge, reaching past the cover's corner;
+                            // made only for a random pick.
+                            Loader {
+                                id: badge
+                                active: row.isRandom
                                 x: -4; y: 30
-                                width: 17; height: 17; radius: 8.5
-                                color: Theme.primary
-                                border.width: 1.5; border.color: Theme.surface
                                 z: 2
-                                Text {
-                                    anchors.centerIn: parent
-                                    text: "\ue043"
-                                    font.family: Theme.iconFontFamily
-                                    font.pixelSize: 9
-                                    color: Theme.onPrimary
+                                readonly property bool hovered: item !== null && item.hovered
+                                sourceComponent: Rectangle {
+                                    objectName: "rerollBadge-" + row.itemId
+                                    readonly property bool hovered: badgeHover.hovered
+                                    width: 17; height: 17; radius: 8.5
+                                    color: Theme.primary
+                                    border.width: 1.5; border.color: Theme.surface
+                                    Text {
+                                        anchors.centerIn: parent
+                                        text: "\ue043"
+                                        font.family: Theme.iconFontFamily
+                                        font.pixelSize: 9
+                                        color: Theme.onPrimary
+                                    }
+                                    TapHandler { onTapped: row.rows.reroll(row.itemId) }
+                                    HoverHandler { id: badgeHover }
+                                    ToolTip.visible: badgeHover.hovered
+                                    ToolTip.text: "Swap song"
                                 }
-                                TapHandler { onTapped: row.rows.reroll(row.itemId) }
-                                HoverHandler { id: badgeHover }
-                                ToolTip.visible: badgeHover.hovered
-                                ToolTip.text: "Swap song"
                             }
                             HoverHandler { id: coverHover }
-                            ToolTip.visible: coverHover.hovered && !badgeHover.hovered
+                            ToolTip.visible: coverHover.hovered && !badge.hovered
                             ToolTip.delay: Theme.tooltipDelayMs
                             ToolTip.text: row.active ? "Now playing" : "Start here"
                             TapHandler { enabled: !row.active && !row.lifted; onTapped: row.follow.startHere(row.itemId) }
@@ -464,19 +470,22 @@ Item {
                             Row {
                                 spacing: 4
                                 width: parent.width
-                                Text {
+                                Loader {
                                     id: shuffleIcon
-                                    visible: row.isRandom
+                                    active: row.isRandom
+                                    visible: active
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: "\ue043"
-                                    font.family: Theme.iconFontFamily
-                                    font.pixelSize: 13
-                                    color: Theme.primary
-                                    padding: 4
-                                    TapHandler { onTapped: row.rows.reroll(row.itemId) }
-                                    HoverHandler { id: shuffleHover }
-                                    ToolTip.visible: shuffleHover.hovered
-                                    ToolTip.text: row.rerollTooltip
+                                    sourceComponent: Text {
+                                        text: "\ue043"
+                                        font.family: Theme.iconFontFamily
+                                        font.pixelSize: 13
+                                        color: Theme.primary
+                                        padding: 4
+                                        TapHandler { onTapped: row.rows.reroll(row.itemId) }
+                                        HoverHandler { id: shuffleHover }
+                                        ToolTip.visible: shuffleHover.hovered
+                                        ToolTip.text: row.rerollTooltip
+                                    }
                                 }
                                 Text {
                                     width: parent.width - (shuffleIcon.visible ? shuffleIcon.width + 4 : 0)
