@@ -303,6 +303,14 @@ struct PanelWindow {
     }
 };
 
+// The rows the list let go are deleted later, by the event loop; the frames
+// here are pumped without one, so they would all stay alive (and be marked
+// by every garbage collection) unless deleted as the app's loop deletes
+// them, at the start of the next frame.
+void releaseLetGoRows() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void QueuePanelScrolledThroughAThousandItems(benchmark::State& state) {
     PanelWindow panel;
     if (!panel.open(1040, 800, state)) return;
@@ -323,6 +331,7 @@ void QueuePanelScrolledThroughAThousandItems(benchmark::State& state) {
     std::vector<double> frames;
     timer.restart();
     for (auto _ : state) {
+        releaseLetGoRows();
         panel.list->setProperty("contentY", sweep.next());
         bench::timeFrame(state, timer, frames);
     }
@@ -350,6 +359,7 @@ void QueuePanelRowDraggedAcrossThirtyRows(benchmark::State& state) {
     QPointF from, to;
     long drags = 0;
     for (auto _ : state) {
+        releaseLetGoRows();
         if (step < 0) {
             // The first row that starts below the top edge, and the row 30 further down.
             const int first = panel.indexAt(panel.list->width() / 2, panel.contentY() + 40);

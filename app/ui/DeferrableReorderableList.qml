@@ -111,7 +111,7 @@ Item {
 
             Keys.onPressed: (event) => {
                 if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
-                    rowMenu.popup(slot, 16, slot.height / 2)
+                    slot.popupMenu(16, slot.height / 2)
                     event.accepted = true
                     return
                 }
@@ -157,33 +157,43 @@ Item {
 
             TapHandler {
                 acceptedButtons: Qt.RightButton
-                onTapped: (point) => rowMenu.popup(slot, point.position.x, point.position.y)
+                onTapped: (point) => slot.popupMenu(point.position.x, point.position.y)
             }
 
-            Menu {
-                id: rowMenu
-                objectName: "rowMenu"
-                property var moves: []
-                onAboutToShow: moves = ctl.movesFor(slot.index)
-                MenuItem {
-                    text: "Move to the start"
-                    enabled: rowMenu.moves.indexOf("toStart") >= 0
-                    onTriggered: slot.runMove("toStart")
-                }
-                MenuItem {
-                    text: "Move up"
-                    enabled: rowMenu.moves.indexOf("up") >= 0
-                    onTriggered: slot.runMove("up")
-                }
-                MenuItem {
-                    text: "Move down"
-                    enabled: rowMenu.moves.indexOf("down") >= 0
-                    onTriggered: slot.runMove("down")
-                }
-                MenuItem {
-                    text: "Move to the end"
-                    enabled: rowMenu.moves.indexOf("toEnd") >= 0
-                    onTriggered: slot.runMove("toEnd")
+            // Made on first use: a menu in every row would be built again for
+            // every row a scroll brings in.
+            property Menu rowMenu: null
+            function popupMenu(x, y) {
+                if (!rowMenu) rowMenu = rowMenuComponent.createObject(slot)
+                rowMenu.popup(slot, x, y)
+            }
+            Component {
+                id: rowMenuComponent
+                Menu {
+                    id: menu
+                    objectName: "rowMenu"
+                    property var moves: []
+                    onAboutToShow: moves = ctl.movesFor(slot.index)
+                    MenuItem {
+                        text: "Move to the start"
+                        enabled: menu.moves.indexOf("toStart") >= 0
+                        onTriggered: slot.runMove("toStart")
+                    }
+                    MenuItem {
+                        text: "Move up"
+                        enabled: menu.moves.indexOf("up") >= 0
+                        onTriggered: slot.runMove("up")
+                    }
+                    MenuItem {
+                        text: "Move down"
+                        enabled: menu.moves.indexOf("down") >= 0
+                        onTriggered: slot.runMove("down")
+                    }
+                    MenuItem {
+                        text: "Move to the end"
+                        enabled: menu.moves.indexOf("toEnd") >= 0
+                        onTriggered: slot.runMove("toEnd")
+                    }
                 }
             }
         }

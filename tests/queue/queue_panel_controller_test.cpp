@@ -214,6 +214,27 @@ TEST_F(QueuePanelControllerTest, CollapsingAGroupHidesItsRowsAndMovesTheAnchor) 
     EXPECT_EQ(panel->follow()->anchorItemId(), "b");
 }
 
+// The view reports the rows' places on every scroll step and whenever a row
+// comes or goes; only places that moved reach the pinned header and the drop.
+TEST_F(QueuePanelControllerTest, TheSamePlacesAgainAreNoGeometryChange) {
+    open(room({track("a"), track("b"), track("c")}));
+    int changes = 0;
+    QObject::connect(&rows(), &QueueRowsController::geometryChanged, [&] { ++changes; });
+    using Places = std::vector<std::optional<RowGeometry>>;
+    const Places places{RowGeometry{100, 60}, RowGeometry{160, 60}, std::nullopt};
+    rows().setRowGeometry(100, places);
+    rows().setRowGeometry(100, places);
+    EXPECT_EQ(changes, 1);
+    rows().setRowGeometry(100, Places{RowGeometry{100, 60}, RowGeometry{160, 60}});
+    EXPECT_EQ(changes, 1) << "rows left out are rows not built";
+    rows().setRowGeometry(90, places);
+    EXPECT_EQ(changes, 2) << "the list's top moved";
+    rows().setRowGeometry(90, Places{RowGeometry{100, 60}, RowGeometry{170, 60}, std::nullopt});
+    EXPECT_EQ(changes, 3) << "a row moved";
+    ASSERT_TRUE(rows().geometry()[1]);
+    EXPECT_EQ(rows().geometry()[1]->top, 170);
+}
+
 TEST_F(QueuePanelControllerTest, PinnedHeaderFromGeometryAndNotWhileHovering) {
     open(room(
         {round(track("a"), "R", "Cha cha"), round(track("b"), "R"), round(track("c"), "R"), track("d")}));

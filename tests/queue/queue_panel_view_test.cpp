@@ -129,12 +129,10 @@ protected:
     // The row's framed part (without its drop gap) in the window.
     QRectF framedOf(const QString& row) const {
         QQuickItem* item = find(row);
-        if (!item) return {};
-        QVariant place;
-        QMetaObject::invokeMethod(item, "placeIn", Q_RETURN_ARG(QVariant, place),
-                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(window->contentItem())));
-        const auto map = place.toMap();
-        return QRectF(0, map.value("top").toDouble(), item->width(), map.value("height").toDouble());
+        auto* content = item ? item->findChild<QQuickItem*>(QStringLiteral("rowContent")) : nullptr;
+        if (!content) return {};
+        const QPointF top = content->mapToItem(window->contentItem(), QPointF());
+        return QRectF(0, top.y(), item->width(), content->height());
     }
 
     testing::QueuePanelWorld world;

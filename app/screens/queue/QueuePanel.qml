@@ -49,7 +49,9 @@ Item {
 
     QueueBuiltRows {
         id: builtRows
-        onTouched: panel.scheduleGeometry()
+        rows: panel.rows
+        frame: panel
+        listBox: listStack
     }
 
     Rectangle {
@@ -66,11 +68,11 @@ Item {
         function localY(point) { return panel.mapFromItem(null, point.x, point.y).y }
         // The open gap moves the rows: measure them again before each index.
         onDragEntered: (point) => {
-            panel.reportGeometry()
+            builtRows.report()
             panel.drop.dragEntered(localY(point))
         }
         onDragUpdated: (point) => {
-            panel.reportGeometry()
+            builtRows.report()
             panel.drop.dragMoved(localY(point))
         }
         onDragExited: panel.drop.dragExited()
@@ -177,9 +179,9 @@ Item {
                 // Only the user's own drags and wheels stop following; the
                 // panel's own contentY animation starts no movement.
                 function onMovementStarted() { panel.follow.userScrolled() }
-                function onContentYChanged() { panel.scheduleGeometry() }
-                function onCountChanged() { panel.scheduleGeometry() }
-                function onHeightChanged() { panel.scheduleGeometry() }
+                function onContentYChanged() { builtRows.touched() }
+                function onCountChanged() { builtRows.touched() }
+                function onHeightChanged() { builtRows.touched() }
             }
             NumberAnimation {
                 id: followAnimation
@@ -331,10 +333,7 @@ Item {
     Component.onCompleted: panel.follow.viewShown()
 
     // The anchor row's top in the list's content, NaN while it is not built.
-    function anchorTop() {
-        const row = builtRows.find(follow.anchorItemId)
-        return row ? row.topIn(list.contentItem) : NaN
-    }
+    function anchorTop() { return builtRows.topOf(follow.anchorItemId, list.contentItem) }
     function runScroll(plan) {
         if (plan.target === undefined) return
         followAnimation.stop()
@@ -357,23 +356,5 @@ Item {
     function settleOnActive() {
         list.forceLayout()
         runScroll(follow.planSettle(anchorTop(), list.contentY, list.originY, list.height, list.contentHeight))
-    }
-
-    property bool geometryQueued: false
-    function scheduleGeometry() {
-        if (geometryQueued) return
-        geometryQueued = true
-        Qt.callLater(reportGeometry)
-    }
-    // The built rows' places (with their frames, without their drop gaps),
-    // once per frame, for the pinned header and the drop index.
-    function reportGeometry() {
-        geometryQueued = false
-        const built = []
-        for (let i = 0; i < builtRows.rows.length; ++i) {
-            const place = builtRows.rows[i].placeIn(panel)
-            if (place) built.push(place)
-        }
-        rows.setRowGeometry(listStack.mapToItem(panel, 0, 0).y, built)
     }
 }

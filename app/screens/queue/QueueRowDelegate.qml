@@ -48,14 +48,6 @@ Item {
     readonly property var gapAboveState: rowModel ? rowModel.gapAbove : ({})
     readonly property var gapBelowState: rowModel ? rowModel.gapBelow : ({})
 
-    // The framed row without its gaps: what the drop index and the pinned
-    // header measure, in `item`'s coordinates; null when not drawn.
-    function placeIn(item) {
-        if (lifted || rowIndex < 0 || hidden || content.height <= 0) return null
-        return { index: rowIndex, top: content.mapToItem(item, 0, 0).y, height: content.height }
-    }
-    function topIn(item) { return content.mapToItem(item, 0, 0).y }
-
     objectName: lifted ? "" : "queueRow-" + itemId
     width: parent ? parent.width : 0
     implicitHeight: hidden ? 0 : (gapAbove.height + content.implicitHeight * shown + gapBelow.height)
@@ -82,7 +74,7 @@ Item {
             // Starts hidden without the behaviour, then grows.
             shownStart.start()
         }
-        builtRows.add(row)
+        builtRows.add(row, content)
     }
     // The registry may go first when the whole panel goes.
     Component.onDestruction: if (!lifted && builtRows) builtRows.remove(row)
@@ -314,15 +306,22 @@ Item {
         readonly property bool inHeat: row.heatFrame.kind !== undefined
         readonly property bool inInner: row.innerFrame.kind !== undefined
 
-        FrameHeader { rows: row.rows; dialogs: row.dialogs; visible: content.inHeat && row.heatFrame.isFirst; height: visible ? 48 : 0; frame: row.heatFrame }
-        FrameHeader {
-            rows: row.rows
-            dialogs: row.dialogs
-            visible: content.inInner && row.innerFrame.isFirst
-            height: visible ? 48 : 0
+        // Only a group's first row shows its headers: the others make none,
+        // so a scroll brings in rows without buttons nobody sees.
+        Loader {
+            active: content.inHeat && row.heatFrame.isFirst === true
+            visible: active
+            width: parent.width
+            height: active ? 48 : 0
+            sourceComponent: FrameHeader { rows: row.rows; dialogs: row.dialogs; frame: row.heatFrame }
+        }
+        Loader {
+            active: content.inInner && row.innerFrame.isFirst === true
+            visible: active
+            height: active ? 48 : 0
             x: content.inHeat ? 8 : 0
             width: parent.width - x - (content.inHeat ? 4 : 0)
-            frame: row.innerFrame
+            sourceComponent: FrameHeader { rows: row.rows; dialogs: row.dialogs; frame: row.innerFrame }
         }
 
         SwipeDelegate {
@@ -381,230 +380,247 @@ Item {
                     Behavior on width { NumberAnimation { duration: 220; easing.type: Easing.OutBack } }
                 }
 
-                // --- a track ---
-                Row {
-                    visible: !row.isBreak
+                // A row is a track or a break: only its own layout is made.
+                Loader {
                     anchors { left: parent.left; leftMargin: 4; right: parent.right; rightMargin: 4; verticalCenter: parent.verticalCenter }
-                    spacing: 0
+                    sourceComponent: row.isBreak ? breakLayout : trackLayout
+                }
 
-                    Item {
-                        id: coverButton
-                        objectName: "coverButton-" + row.itemId
-                        width: 44; height: 44
-                        anchors.verticalCenter: parent.verticalCenter
-                        CoverImage {
-                            anchors.centerIn: parent
-                            size: 40
-                            radius: 6
-                            coverUrl: row.coverUrl
-                            httpBase: row.rows.httpBase
-                            title: row.title
-                        }
-                        Rectangle {
-                            anchors.centerIn: parent
-                            width: 40; height: 40; radius: 6
-                            color: Qt.alpha(row.rows.shade, row.active ? 0.40 : 0.16)
-                        }
-                        Rectangle {
-                            anchors.centerIn: parent
-                            width: 26; height: 26; radius: 13
-                            color: row.active ? Qt.alpha(Theme.primary, 0.2) : Qt.alpha(row.rows.shade, 0.58)
-                            Text {
+                // --- a track ---
+                Component {
+                    id: trackLayout
+                    Row {
+                        spacing: 0
+
+                        Item {
+                            id: coverButton
+                            objectName: "coverButton-" + row.itemId
+                            width: 44; height: 44
+                            anchors.verticalCenter: parent.verticalCenter
+                            CoverImage {
                                 anchors.centerIn: parent
-                                text: row.active ? "\ue01d" : "\ue037"
-                                font.family: Theme.iconFontFamily
-                                font.pixelSize: 20
-                                color: row.active ? Theme.primary : row.rows.onShade
+                                size: 40
+                                radius: 6
+                                coverUrl: row.coverUrl
+                                httpBase: row.rows.httpBase
+                                title: row.title
                             }
-                        }
-                        Rectangle {
-                            visible: !row.active && row.sourceDotColor.a > 0
-                            width: 10; height: 10; radius: 5
-                            x: 34; y: 34
-                            color: row.sourceDotColor
-                            border.width: 1.5; border.color: Theme.surface
-                        }
-                        // The swap badge, reaching past the cover's corner.
-                        Rectangle {
-                            objectName: "rerollBadge-" + row.itemId
-                            visible: row.isRandom
-                            x: -4; y: 30
-                            width: 17; height: 17; radius: 8.5
-                            color: Theme.primary
-                            border.width: 1.5; border.color: Theme.surface
-                            z: 2
-                            Text {
+                            Rectangle {
                                 anchors.centerIn: parent
-                                text: "\ue043"
-                                font.family: Theme.iconFontFamily
-                                font.pixelSize: 9
-                                color: Theme.onPrimary
+                                width: 40; height: 40; radius: 6
+                                color: Qt.alpha(row.rows.shade, row.active ? 0.40 : 0.16)
                             }
-                            TapHandler { onTapped: row.rows.reroll(row.itemId) }
-                            HoverHandler { id: badgeHover }
-                            ToolTip.visible: badgeHover.hovered
-                            ToolTip.text: "Swap song"
+                            Rectangle {
+                                anchors.centerIn: parent
+                                width: 26; height: 26; radius: 13
+                                color: row.active ? Qt.alpha(Theme.primary, 0.2) : Qt.alpha(row.rows.shade, 0.58)
+                                Text {
+                                    anchors.centerIn: parent
+                                    text: row.active ? "\ue01d" : "\ue037"
+                                    font.family: Theme.iconFontFamily
+                                    font.pixelSize: 20
+                                    color: row.active ? Theme.primary : row.rows.onShade
+                                }
+                            }
+                            Rectangle {
+                                visible: !row.active && row.sourceDotColor.a > 0
+                                width: 10; height: 10; radius: 5
+                                x: 34; y: 34
+                                color: row.sourceDotColor
+                                border.width: 1.5; border.color: Theme.surface
+                            }
+                            // The swap badge, reaching past the cover's corner;
+                            // made only for a random pick.
+                            Loader {
+                                id: badge
+                                active: row.isRandom
+                                x: -4; y: 30
+                                z: 2
+                                readonly property bool hovered: item !== null && item.hovered
+                                sourceComponent: Rectangle {
+                                    objectName: "rerollBadge-" + row.itemId
+                                    readonly property bool hovered: badgeHover.hovered
+                                    width: 17; height: 17; radius: 8.5
+                                    color: Theme.primary
+                                    border.width: 1.5; border.color: Theme.surface
+                                    Text {
+                                        anchors.centerIn: parent
+                                        text: "\ue043"
+                                        font.family: Theme.iconFontFamily
+                                        font.pixelSize: 9
+                                        color: Theme.onPrimary
+                                    }
+                                    TapHandler { onTapped: row.rows.reroll(row.itemId) }
+                                    HoverHandler { id: badgeHover }
+                                    ToolTip.visible: badgeHover.hovered
+                                    ToolTip.text: "Swap song"
+                                }
+                            }
+                            HoverHandler { id: coverHover }
+                            ToolTip.visible: coverHover.hovered && !badge.hovered
+                            ToolTip.delay: Theme.tooltipDelayMs
+                            ToolTip.text: row.active ? "Now playing" : "Start here"
+                            TapHandler { enabled: !row.active && !row.lifted; onTapped: row.follow.startHere(row.itemId) }
                         }
-                        HoverHandler { id: coverHover }
-                        ToolTip.visible: coverHover.hovered && !badgeHover.hovered
-                        ToolTip.delay: Theme.tooltipDelayMs
-                        ToolTip.text: row.active ? "Now playing" : "Start here"
-                        TapHandler { enabled: !row.active && !row.lifted; onTapped: row.follow.startHere(row.itemId) }
-                    }
-                    Item { width: 10; height: 1 }
-                    Column {
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: face.width - 8 - 44 - 10 - 8 - 14 - 4 - 3 * 44
-                        spacing: 2
-                        Row {
-                            spacing: 4
-                            width: parent.width
-                            Text {
-                                id: shuffleIcon
-                                visible: row.isRandom
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: "\ue043"
-                                font.family: Theme.iconFontFamily
-                                font.pixelSize: 13
-                                color: Theme.primary
-                                padding: 4
-                                TapHandler { onTapped: row.rows.reroll(row.itemId) }
-                                HoverHandler { id: shuffleHover }
-                                ToolTip.visible: shuffleHover.hovered
-                                ToolTip.text: row.rerollTooltip
+                        Item { width: 10; height: 1 }
+                        Column {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: face.width - 8 - 44 - 10 - 8 - 14 - 4 - 3 * 44
+                            spacing: 2
+                            Row {
+                                spacing: 4
+                                width: parent.width
+                                Loader {
+                                    id: shuffleIcon
+                                    active: row.isRandom
+                                    visible: active
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    sourceComponent: Text {
+                                        text: "\ue043"
+                                        font.family: Theme.iconFontFamily
+                                        font.pixelSize: 13
+                                        color: Theme.primary
+                                        padding: 4
+                                        TapHandler { onTapped: row.rows.reroll(row.itemId) }
+                                        HoverHandler { id: shuffleHover }
+                                        ToolTip.visible: shuffleHover.hovered
+                                        ToolTip.text: row.rerollTooltip
+                                    }
+                                }
+                                Text {
+                                    width: parent.width - (shuffleIcon.visible ? shuffleIcon.width + 4 : 0)
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: row.title
+                                    elide: Text.ElideRight
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: Theme.titleSmall
+                                    font.letterSpacing: -0.1
+                                    font.weight: row.active ? Font.Bold : Font.DemiBold
+                                    color: row.active ? Theme.onSurface : Theme.onSurfaceVariant
+                                }
                             }
-                            Text {
-                                width: parent.width - (shuffleIcon.visible ? shuffleIcon.width + 4 : 0)
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: row.title
-                                elide: Text.ElideRight
-                                font.family: Theme.fontFamily
-                                font.pixelSize: Theme.titleSmall
-                                font.letterSpacing: -0.1
-                                font.weight: row.active ? Font.Bold : Font.DemiBold
-                                color: row.active ? Theme.onSurface : Theme.onSurfaceVariant
+                            Row {
+                                width: parent.width
+                                Text {
+                                    width: parent.width - 100
+                                    text: row.metaText
+                                    elide: Text.ElideRight
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: Theme.bodySmall
+                                    color: Theme.onSurfaceVariant
+                                }
+                                Text { width: 56; horizontalAlignment: Text.AlignRight; text: row.bpmText; font.family: Theme.monoFontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                                Text { width: 44; horizontalAlignment: Text.AlignRight; text: row.durationText; font.family: Theme.monoFontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
                             }
                         }
-                        Row {
-                            width: parent.width
-                            Text {
-                                width: parent.width - 100
-                                text: row.metaText
-                                elide: Text.ElideRight
-                                font.family: Theme.fontFamily
-                                font.pixelSize: Theme.bodySmall
-                                color: Theme.onSurfaceVariant
-                            }
-                            Text { width: 56; horizontalAlignment: Text.AlignRight; text: row.bpmText; font.family: Theme.monoFontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
-                            Text { width: 44; horizontalAlignment: Text.AlignRight; text: row.durationText; font.family: Theme.monoFontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                        Item { width: 8; height: 1 }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "\ue7fd"
+                            font.family: Theme.iconFontFamily
+                            font.pixelSize: 14
+                            color: Theme.onSurfaceVariant
+                            opacity: face.secondary
+                            HoverHandler { id: personHover }
+                            ToolTip.visible: personHover.hovered
+                            ToolTip.text: "Added by " + row.addedByName
                         }
-                    }
-                    Item { width: 8; height: 1 }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "\ue7fd"
-                        font.family: Theme.iconFontFamily
-                        font.pixelSize: 14
-                        color: Theme.onSurfaceVariant
-                        opacity: face.secondary
-                        HoverHandler { id: personHover }
-                        ToolTip.visible: personHover.hovered
-                        ToolTip.text: "Added by " + row.addedByName
-                    }
-                    Item { width: 4; height: 1 }
-                    RowIconButton {
-                        objectName: row.isBreak ? "" : "settingsButton-" + row.itemId
-                        anchors.verticalCenter: parent.verticalCenter
-                        glyph: "\ue429"
-                        tint: row.customized ? Theme.onSurface : Theme.onSurfaceVariant
-                        opacity: row.customized ? 1 : face.secondary
-                        tip: row.customized ? "Song settings (customized)" : "Song settings"
-                        onClicked: row.dialogs.openItemSettings(row.itemId)
-                    }
-                    RowIconButton {
-                        objectName: row.isBreak ? "" : "removeButton-" + row.itemId
-                        anchors.verticalCenter: parent.verticalCenter
-                        glyph: "\ue5cd"
-                        opacity: face.secondary
-                        tip: "Remove from queue"
-                        onClicked: row.rows.removeItem(row.itemId)
-                    }
-                    DragHandle {
-                        itemId: row.itemId
-                        rowIndex: row.rowIndex
-                        reorderView: row.reorderView
-                        named: !row.isBreak
-                        anchors.verticalCenter: parent.verticalCenter
-                        iconOpacity: face.secondary
+                        Item { width: 4; height: 1 }
+                        RowIconButton {
+                            objectName: row.isBreak ? "" : "settingsButton-" + row.itemId
+                            anchors.verticalCenter: parent.verticalCenter
+                            glyph: "\ue429"
+                            tint: row.customized ? Theme.onSurface : Theme.onSurfaceVariant
+                            opacity: row.customized ? 1 : face.secondary
+                            tip: row.customized ? "Song settings (customized)" : "Song settings"
+                            onClicked: row.dialogs.openItemSettings(row.itemId)
+                        }
+                        RowIconButton {
+                            objectName: row.isBreak ? "" : "removeButton-" + row.itemId
+                            anchors.verticalCenter: parent.verticalCenter
+                            glyph: "\ue5cd"
+                            opacity: face.secondary
+                            tip: "Remove from queue"
+                            onClicked: row.rows.removeItem(row.itemId)
+                        }
+                        DragHandle {
+                            itemId: row.itemId
+                            rowIndex: row.rowIndex
+                            reorderView: row.reorderView
+                            named: !row.isBreak
+                            anchors.verticalCenter: parent.verticalCenter
+                            iconOpacity: face.secondary
+                        }
                     }
                 }
 
                 // --- a break ---
-                Row {
-                    visible: row.isBreak
-                    anchors { left: parent.left; leftMargin: 4; right: parent.right; rightMargin: 4; verticalCenter: parent.verticalCenter }
-                    RowIconButton {
-                        objectName: "startBreak-" + row.itemId
-                        anchors.verticalCenter: parent.verticalCenter
-                        glyph: row.active ? "\ue01d" : "\ue037"
-                        tint: row.active ? Theme.primary : face.ink
-                        tip: row.active ? "Active break" : "Start break here"
-                        onClicked: if (!row.active) row.follow.startHere(row.itemId)
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: row.clapBreak ? "\ue936" : "\ue425"
-                        font.family: Theme.iconFontFamily
-                        font.pixelSize: 13
-                        color: face.ink
-                    }
-                    Item { width: 6; height: 1 }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: face.width - 8 - 44 - 13 - 6 - 12 - 3 * 44
-                        text: row.breakText
-                        elide: Text.ElideRight
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Theme.bodySmall
-                        font.weight: row.active ? Font.DemiBold : Font.Normal
-                        color: face.ink
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "\ue7fd"
-                        font.family: Theme.iconFontFamily
-                        font.pixelSize: 12
-                        color: face.ink
-                        opacity: 0.7
-                        HoverHandler { id: breakPersonHover }
-                        ToolTip.visible: breakPersonHover.hovered
-                        ToolTip.text: "Added by " + row.addedByName
-                    }
-                    RowIconButton {
-                        objectName: row.isBreak ? "settingsButton-" + row.itemId : ""
-                        anchors.verticalCenter: parent.verticalCenter
-                        glyph: "\ue429"
-                        tint: face.ink
-                        tip: "Break settings"
-                        onClicked: row.dialogs.openBreakSettings(row.itemId)
-                    }
-                    RowIconButton {
-                        objectName: row.isBreak ? "removeButton-" + row.itemId : ""
-                        anchors.verticalCenter: parent.verticalCenter
-                        glyph: "\ue5cd"
-                        tint: face.ink
-                        tip: "Remove break"
-                        onClicked: row.rows.removeItem(row.itemId)
-                    }
-                    DragHandle {
-                        itemId: row.itemId
-                        rowIndex: row.rowIndex
-                        reorderView: row.reorderView
-                        named: row.isBreak
-                        anchors.verticalCenter: parent.verticalCenter
-                        iconOpacity: 0.7
-                        tint: face.ink
-                        iconSize: 16
+                Component {
+                    id: breakLayout
+                    Row {
+                        RowIconButton {
+                            objectName: "startBreak-" + row.itemId
+                            anchors.verticalCenter: parent.verticalCenter
+                            glyph: row.active ? "\ue01d" : "\ue037"
+                            tint: row.active ? Theme.primary : face.ink
+                            tip: row.active ? "Active break" : "Start break here"
+                            onClicked: if (!row.active) row.follow.startHere(row.itemId)
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: row.clapBreak ? "\ue936" : "\ue425"
+                            font.family: Theme.iconFontFamily
+                            font.pixelSize: 13
+                            color: face.ink
+                        }
+                        Item { width: 6; height: 1 }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: face.width - 8 - 44 - 13 - 6 - 12 - 3 * 44
+                            text: row.breakText
+                            elide: Text.ElideRight
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.bodySmall
+                            font.weight: row.active ? Font.DemiBold : Font.Normal
+                            color: face.ink
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "\ue7fd"
+                            font.family: Theme.iconFontFamily
+                            font.pixelSize: 12
+                            color: face.ink
+                            opacity: 0.7
+                            HoverHandler { id: breakPersonHover }
+                            ToolTip.visible: breakPersonHover.hovered
+                            ToolTip.text: "Added by " + row.addedByName
+                        }
+                        RowIconButton {
+                            objectName: row.isBreak ? "settingsButton-" + row.itemId : ""
+                            anchors.verticalCenter: parent.verticalCenter
+                            glyph: "\ue429"
+                            tint: face.ink
+                            tip: "Break settings"
+                            onClicked: row.dialogs.openBreakSettings(row.itemId)
+                        }
+                        RowIconButton {
+                            objectName: row.isBreak ? "removeButton-" + row.itemId : ""
+                            anchors.verticalCenter: parent.verticalCenter
+                            glyph: "\ue5cd"
+                            tint: face.ink
+                            tip: "Remove break"
+                            onClicked: row.rows.removeItem(row.itemId)
+                        }
+                        DragHandle {
+                            itemId: row.itemId
+                            rowIndex: row.rowIndex
+                            reorderView: row.reorderView
+                            named: row.isBreak
+                            anchors.verticalCenter: parent.verticalCenter
+                            iconOpacity: 0.7
+                            tint: face.ink
+                            iconSize: 16
+                        }
                     }
                 }
             }

@@ -13,6 +13,7 @@ namespace korvanta::queue {
 struct RowGeometry {
     double top = 0;
     double height = 0;
+    bool operator==(const RowGeometry&) const = default;
 };
 
 // The first built row whose middle lies below y gives its queue index; below

@@ -250,16 +250,23 @@ void QueueRowsController::removeGroup(const QString& kind, const QString& groupI
 // --- geometry and drops -----------------------------------------------------
 
 void QueueRowsController::setRowGeometry(double listTop, const QVariantList& rows) {
-    listTop_ = listTop;
-    geometry_.assign(static_cast<std::size_t>(queueLength()), std::nullopt);
+    std::vector<std::optional<RowGeometry>> places(static_cast<std::size_t>(queueLength()));
     for (const auto& entry : rows) {
         const auto m = entry.toMap();
         bool ok = false;
         const int index = m.value(QStringLiteral("index")).toInt(&ok);
-        if (!ok || index < 0 || index >= static_cast<int>(geometry_.size())) continue;
-        geometry_[static_cast<std::size_t>(index)] = RowGeometry{
-            m.value(QStringLiteral("top")).toDouble(), m.value(QStringLiteral("height")).toDouble()};
+        if (!ok || index < 0 || index >= static_cast<int>(places.size())) continue;
+        places[static_cast<std::size_t>(index)] = RowGeometry{m.value(QStringLiteral("top")).toDouble(),
+                                                              m.value(QStringLiteral("height")).toDouble()};
     }
+    setRowGeometry(listTop, std::move(places));
+}
+
+void QueueRowsController::setRowGeometry(double listTop, std::vector<std::optional<RowGeometry>> rows) {
+    rows.resize(static_cast<std::size_t>(queueLength()));
+    if (listTop_ == listTop && geometry_ == rows) return;
+    listTop_ = listTop;
+    geometry_ = std::move(rows);
     Q_EMIT geometryChanged();
 }
 

@@ -82,6 +82,9 @@ public:
     // Where the built rows are, once per frame: {index, top, height} in the
     // same coordinates as listTop.
     Q_INVOKABLE void setRowGeometry(double listTop, const QVariantList& rows);
+    // The same by queue index (rows not built are none); the same places
+    // again change nothing.
+    void setRowGeometry(double listTop, std::vector<std::optional<RowGeometry>> rows);
 
     // What the panel's other parts read.
     const protocol::Room* room() const { return room_.get(); }
