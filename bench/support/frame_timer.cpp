@@ -1,6 +1,7 @@
 #include "frame_timer.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QElapsedTimer>
 #include <QImage>
 
@@ -42,6 +43,10 @@ double FrameTimer::frame() {
     // Bindings and delegate creation queued by the step run first; like the
     // step itself, they are this frame's work.
     QCoreApplication::processEvents();
+    // Frames run outside an event loop, which is what deletes the items a
+    // view lets go; without this they pile up and every garbage collection
+    // walks them, a cost the app never pays.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // A grab of a shown window polishes, syncs and renders one whole frame
     // synchronously (the offscreen platform draws with the software renderer).
     const QImage image = window_.grabWindow();
