@@ -91,6 +91,12 @@ protected:
     QQuickItem* item(const char* name) const {
         return window->findChild<QQuickItem*>(QString::fromLatin1(name));
     }
+    // Web views of any kind in the window, named or not.
+    int webViews() const {
+        int n = 0;
+        for (QObject* object : window->findChildren<QObject*>()) n += object->inherits("QQuickWebEngineView");
+        return n;
+    }
     int requestsTo(const QString& path) const {
         int n = 0;
         for (const auto& r : server.receivedRequests()) n += r.path == path ? 1 : 0;
@@ -132,8 +138,7 @@ TEST_F(YouTubeWebViewsTest, ANonMasterWithoutSignInBuildsNoWebView) {
     // The hosts decide when they are built; by the window's next frame a
     // view they made would stand.
     ASSERT_TRUE(test::waitForFrame(*window));
-    EXPECT_EQ(item("yt-player-webview"), nullptr);
-    EXPECT_EQ(item("yt-watch-webview"), nullptr);
+    EXPECT_EQ(webViews(), 0);
     EXPECT_EQ(requestsTo(QStringLiteral("/youtube-player.html")), 0);
 }
 
@@ -143,18 +148,17 @@ TEST_F(YouTubeWebViewsTest, AMasterBuildsTheWebViewsOnlyForAVideo) {
     becomeMaster();
     loadRootView();
     ASSERT_TRUE(test::waitForFrame(*window));
-    EXPECT_EQ(item("yt-player-webview"), nullptr);
-    EXPECT_EQ(item("yt-watch-webview"), nullptr);
+    EXPECT_EQ(webViews(), 0);
     EXPECT_EQ(requestsTo(QStringLiteral("/youtube-player.html")), 0);
 
     queueVideo(QStringLiteral("v1"));
     ASSERT_TRUE(waitUntil([&] { return item("yt-player-webview") != nullptr; }));
     EXPECT_NE(item("yt-watch-webview"), nullptr);
+    EXPECT_EQ(webViews(), 2);
     EXPECT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/youtube-player.html")) == 1; }, 20000));
 
     client->roomCommands().clearQueue();
-    EXPECT_TRUE(waitUntil([&] { return item("yt-player-webview") == nullptr; }, 10000));
-    EXPECT_EQ(item("yt-watch-webview"), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return webViews() == 0; }, 10000));
 }
 
 // A video that refuses embedding plays on the watch page: the late <video>
