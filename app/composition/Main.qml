@@ -102,19 +102,24 @@ ApplicationWindow {
     }
 
     // The player page host, then the watch page host: in the overlay above
-    // pages and popups.
-    YouTubePlayerHost {
+    // pages and popups. Each is loaded by address when its web view is
+    // first wanted, so the web engine's QML is not compiled at start.
+    Loader {
         objectName: "youTubePlayerHost"
         parent: Overlay.overlay
         anchors.fill: parent
         z: 1000
-        hosts: window.appRoot.youtubeHosts
+        active: window.appRoot.youtubeHosts.playerViewActive
+        Component.onCompleted: setSource(Qt.resolvedUrl("WebHosts/YouTubePlayerHost.qml"),
+                                         { hosts: window.appRoot.youtubeHosts })
     }
-    YouTubeWatchHost {
+    Loader {
         objectName: "youTubeWatchHost"
         parent: Overlay.overlay
         anchors.fill: parent
         z: 1001
-        hosts: window.appRoot.youtubeHosts
+        active: window.appRoot.youtubeHosts.watchViewActive || window.appRoot.youtubeHosts.overlayShown
+        Component.onCompleted: setSource(Qt.resolvedUrl("WebHosts/YouTubeWatchHost.qml"),
+                                         { hosts: window.appRoot.youtubeHosts })
     }
 }

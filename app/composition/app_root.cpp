@@ -7,6 +7,7 @@
 #include "services/library/queue_upload_run.h"
 #include "state/last_fade_memory.h"
 #include "state/library_notifier.h"
+#include "state/room_notifier.h"
 #include "state/server_url_notifier.h"
 
 #include "audio/youtube_driver.h"
@@ -41,10 +42,14 @@ AppRoot::AppRoot(AppContainer& container, Window window, QObject* parent) : QObj
     viewModels_ = new ViewModelFactory(container, std::move(deps), this);
     queuePanels_ = (new QueueWiring(container, routes_, snackBars_, this))->panels();
     IsMasterNotifier& isMaster = container.isMaster();
+    RoomNotifier& room = container.room();
+    // The player page is made when the master's queue is about to play a
+    // video-site item, not when the device becomes master.
     youtubeHosts_ = new YouTubeHostsModel({container.youtubeDriver(),
                                            container.youtubeSignIn(),
                                            [&isMaster] { return isMaster.value(); },
-                                           {&isMaster},
+                                           {&isMaster, &room},
+                                           [&room] { return room.value(); },
                                            container.videoSiteOrigin(),
                                            webView2DataFolder(QStringLiteral("lumora_yt_player.WebView2")),
                                            webView2DataFolder(QStringLiteral("lumora.WebView2"))},

@@ -4,6 +4,7 @@
 #include "core/notifier.h"
 #include "fake_clock.h"
 #include "fake_http_transport.h"
+#include "protocol/room.h"
 #include "run_task.h"
 #include "ui/webhosts/web_watch_controller.h"
 
@@ -16,8 +17,37 @@
 namespace korvanta {
 namespace {
 
+using protocol::PlaybackMode;
 using testing::FakeClock;
 using testing::FakeHttpTransport;
+using RoomPtr = std::shared_ptr<const protocol::Room>;
+
+protocol::QueueItem queued(std::string id, std::optional<protocol::Track> track) {
+    protocol::QueueItem item;
+    item.id = std::move(id);
+    item.track = std::move(track);
+    if (!item.track) item.kind = protocol::QueueItemKind::spacer;
+    return item;
+}
+protocol::QueueItem video(std::string id) {
+    protocol::YouTubeTrack t;
+    t.youtubeVideoId = "yt-" + id;
+    return queued(std::move(id), protocol::Track(t));
+}
+protocol::QueueItem upload(std::string id) {
+    return queued(std::move(id), protocol::Track(protocol::UploadTrack{}));
+}
+protocol::QueueItem spacer(std::string id) {
+    return queued(std::move(id), std::nullopt);
+}
+RoomPtr roomOf(std::vector<protocol::QueueItem> queue, std::optional<std::string> active,
+               PlaybackMode mode = PlaybackMode::playAll) {
+    auto room = std::make_shared<protocol::Room>();
+    room->queue = std::move(queue);
+    room->activeItemId = std::move(active);
+    room->playbackMode = mode;
+    return room;
+}
 
 class RecordingController final : public WatchController {
 public:
@@ -57,7 +87,8 @@ struct HostsFixture : ::testing::Test {
             YouTubeHostsModel::Inputs{*driver,
                                       signIn,
                                       [this] { return masterFlag.value(); },
-                                      {&masterFlag},
+                                      {&masterFlag, &room},
+                                      [this] { return room.value(); },
                                       QUrl(QStringLiteral("http://site")),
                                       QStringLiteral("player-folder"),
                                       QStringLiteral("watch-folder")});
@@ -81,33 +112,122 @@ struct HostsFixture : ::testing::Test {
     YouTubeBridgeStateNotifier bridge;
     QString userId = QStringLiteral("ann");
     ValueNotifier<bool> masterFlag{false};
+    // A video about to play, unless a test says otherwise.
+    ValueNotifier<RoomPtr> room{roomOf({video("a")}, "a")};
     YouTubeSignIn signIn;
     std::unique_ptr<YouTubeDriver> driver;
     std::unique_ptr<YouTubeHostsModel> model;
 };
 
-TEST_F(HostsFixture, WhichViewsExist) {
+// Whether the master's queue is about to play a video-site item: the active
+// one or the one that plays after it.
+TEST(VideoSiteItemSoon, ActiveOrNextItem) {
+    protocol::SpotifyTrack spotifyTrack;
+    protocol::AppleMusicTrack appleTrack;
     struct Case {
+        const char* name;
+        RoomPtr room;
+        bool soon;
+    };
+    const Case cases[] = {
+        {"an empty queue", roomOf({}, std::nullopt), false},
+        {"uploads only", roomOf({upload("u1"), upload("u2")}, "u1"), false},
+        {"a video active", roomOf({upload("u1"), video("v")}, "v"), true},
+        {"a video next", roomOf({upload("u1"), video("v")}, "u1"), true},
+        {"a video after the next", roomOf({upload("u1"), upload("u2"), video("v")}, "u1"), false},
+        {"a video behind a spacer", roomOf({upload("u1"), spacer("s"), video("v")}, "u1"), true},
+        {"a video already played", roomOf({video("v"), upload("u1")}, "u1"), false},
+        {"a video first, wrapping around", roomOf({video("v"), upload("u1")}, "u1", PlaybackMode::repeatAll),
+         true},
+        {"a video anywhere, random",
+         roomOf({upload("u1"), upload("u2"), video("v")}, "u1", PlaybackMode::random), true},
+        {"nothing active, a video first", roomOf({video("v"), upload("u1")}, std::nullopt), true},
+        {"nothing active, an upload first", roomOf({upload("u1"), video("v")}, std::nullopt), false},
+        {"an unknown active item", roomOf({upload("u1"), video("v")}, "gone"), false},
+        {"a Spotify item active", roomOf({queued("s", protocol::Track(spotifyTrack))}, "s"), true},
+        {"an Apple Music item next", roomOf({upload("u1"), queued("a", protocol::Track(appleTrack))}, "u1"),
+         true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(YouTubeHostsModel::videoSiteItemSoon(*c.room), c.soon) << c.name;
+}
+
+// Which web views exist: the player page only on a master about to play a
+// video-site item; the watch view then too, or while a sign-in is asked for.
+TEST_F(HostsFixture, WhichViewsExist) {
+    const RoomPtr none;
+    const RoomPtr uploads = roomOf({upload("u1"), upload("u2")}, "u1");
+    const RoomPtr videoActive = roomOf({upload("u1"), video("v")}, "v");
+    const RoomPtr videoNext = roomOf({upload("u1"), video("v")}, "u1");
+    struct Case {
+        const char* name;
         bool master;
+        RoomPtr room;
         bool signInAsked;
         bool environmentReady;
         bool playerView;
         bool watchView;
     };
     const Case cases[] = {
-        {false, false, true, false, false}, {true, false, true, true, true},
-        {false, true, true, false, true},   {true, true, true, true, true},
-        {true, false, false, false, false}, {false, true, false, false, false},
+        {"master, no room", true, none, false, true, false, false},
+        {"master, uploads only", true, uploads, false, true, false, false},
+        {"master, a video active", true, videoActive, false, true, true, true},
+        {"master, a video next", true, videoNext, false, true, true, true},
+        {"not master, a video active", false, videoActive, false, true, false, false},
+        {"not master, signing in", false, uploads, true, true, false, true},
+        {"master, uploads only, signing in", true, uploads, true, true, false, true},
+        {"master, a video active, signing in", true, videoActive, true, true, true, true},
+        {"no environment", true, videoActive, false, false, false, false},
+        {"no environment, signing in", false, none, true, false, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.master << c.signInAsked << c.environmentReady);
+        SCOPED_TRACE(c.name);
         masterFlag.set(c.master);
+        room.set(c.room);
         c.signInAsked ? signIn.show() : signIn.hide();
         model->setEnvironmentReady(c.environmentReady);
         EXPECT_EQ(model->playerViewActive(), c.playerView);
         EXPECT_EQ(model->watchViewActive(), c.watchView);
         EXPECT_EQ(model->overlayShown(), c.signInAsked);
     }
+}
+
+// A video that has just stopped being the active item may still fade out:
+// its page goes once the driver has let it go, not before.
+TEST_F(HostsFixture, ThePlayerPageOutlivesTheQueueUntilTheDriverLetsGo) {
+    http.always("POST", QStringLiteral("/api/youtube/playback/pause"), 204);
+    masterFlag.set(true);
+    protocol::YouTubeBridgeState s;
+    s.online = true;
+    bridge.set(s);
+    auto start = testing::start(driver->playAt("yt-a", 0));
+    while (!start->done && clock.nowMs() < 20000) clock.advance(100);
+    ASSERT_TRUE(driver->state().playing);
+
+    int changes = 0;
+    QObject::connect(model.get(), &YouTubeHostsModel::changed, [&changes] { ++changes; });
+    room.set(roomOf({video("a"), upload("u1")}, "u1"));
+    EXPECT_TRUE(model->playerViewActive()) << "the video still sounds";
+    clock.advance(1000);
+    EXPECT_EQ(changes, 0) << "the driver's ticks change nothing the views show";
+
+    auto pause = testing::start(driver->pauseTask());
+    while (!pause->done && clock.nowMs() < 40000) clock.advance(100);
+    EXPECT_FALSE(model->playerViewActive());
+    EXPECT_FALSE(model->watchViewActive());
+
+    masterFlag.set(false);
+    room.set(roomOf({video("b")}, "b"));
+    EXPECT_FALSE(model->playerViewActive()) << "not master";
+}
+
+// A video playing on the watch page keeps its view after the queue moved on.
+TEST_F(HostsFixture, WatchModeKeepsTheWatchView) {
+    masterFlag.set(true);
+    enterWatchMode("v1");
+    room.set(roomOf({upload("u1")}, "u1"));
+    EXPECT_TRUE(model->watchViewActive());
+    masterFlag.set(false);
+    EXPECT_FALSE(model->watchViewActive());
 }
 
 TEST_F(HostsFixture, WatchViewGeometryFollowsTheWindowOnlyWhileSigningIn) {

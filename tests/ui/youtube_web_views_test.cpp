@@ -14,6 +14,7 @@
 #include "wait_until.h"
 #include "ws/is_master_notifier.h"
 
+#include <QCborMap>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -58,6 +59,24 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return client->app->isMaster().value(); }));
     }
 
+    // A video in the user's library, queued in the room.
+    void queueVideo(const QString& id) {
+        server.world().libraries[QStringLiteral("ann")].tracks.append(
+            QCborMap{{QStringLiteral("source"), QStringLiteral("youtube")},
+                     {QStringLiteral("id"), id},
+                     {QStringLiteral("userId"), QStringLiteral("ann")},
+                     {QStringLiteral("sortOrder"), 1.0},
+                     {QStringLiteral("youtubeVideoId"), QStringLiteral("yt-") + id},
+                     {QStringLiteral("title"), id},
+                     {QStringLiteral("durationMs"), 30000},
+                     {QStringLiteral("createdAt"), 1}});
+        client->roomCommands().addToQueue(id.toStdString());
+        ASSERT_TRUE(waitUntil([&] {
+            const auto& room = client->app->room().value();
+            return room && !room->queue.empty();
+        }));
+    }
+
     void loadRootView() {
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -71,6 +90,12 @@ protected:
 
     QQuickItem* item(const char* name) const {
         return window->findChild<QQuickItem*>(QString::fromLatin1(name));
+    }
+    // Web views of any kind in the window, named or not.
+    int webViews() const {
+        int n = 0;
+        for (QObject* object : window->findChildren<QObject*>()) n += object->inherits("QQuickWebEngineView");
+        return n;
     }
     int requestsTo(const QString& path) const {
         int n = 0;
@@ -92,6 +117,7 @@ protected:
 
 TEST_F(YouTubeWebViewsTest, TheMastersHiddenPlayerPageBringsTheBridgeOnline) {
     becomeMaster();
+    queueVideo(QStringLiteral("v1"));
     loadRootView();
     ASSERT_TRUE(waitUntil([&] { return !server.world().bridges->playerPageQueries.isEmpty(); }, 20000));
     const QUrlQuery query = server.world().bridges->playerPageQueries.first();
@@ -112,9 +138,27 @@ TEST_F(YouTubeWebViewsTest, ANonMasterWithoutSignInBuildsNoWebView) {
     // The hosts decide when they are built; by the window's next frame a
     // view they made would stand.
     ASSERT_TRUE(test::waitForFrame(*window));
-    EXPECT_EQ(item("yt-player-webview"), nullptr);
-    EXPECT_EQ(item("yt-watch-webview"), nullptr);
+    EXPECT_EQ(webViews(), 0);
     EXPECT_EQ(requestsTo(QStringLiteral("/youtube-player.html")), 0);
+}
+
+// A web view is a process of its own: a master builds one only when a video
+// is about to play, and lets it go when none is.
+TEST_F(YouTubeWebViewsTest, AMasterBuildsTheWebViewsOnlyForAVideo) {
+    becomeMaster();
+    loadRootView();
+    ASSERT_TRUE(test::waitForFrame(*window));
+    EXPECT_EQ(webViews(), 0);
+    EXPECT_EQ(requestsTo(QStringLiteral("/youtube-player.html")), 0);
+
+    queueVideo(QStringLiteral("v1"));
+    ASSERT_TRUE(waitUntil([&] { return item("yt-player-webview") != nullptr; }));
+    EXPECT_NE(item("yt-watch-webview"), nullptr);
+    EXPECT_EQ(webViews(), 2);
+    EXPECT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/youtube-player.html")) == 1; }, 20000));
+
+    client->roomCommands().clearQueue();
+    EXPECT_TRUE(waitUntil([&] { return webViews() == 0; }, 10000));
 }
 
 // A video that refuses embedding plays on the watch page: the late <video>
@@ -122,6 +166,7 @@ TEST_F(YouTubeWebViewsTest, ANonMasterWithoutSignInBuildsNoWebView) {
 // the driver, and a page script cannot call the channel.
 TEST_F(YouTubeWebViewsTest, WatchPageFindsTheLateVideoAndReportsToTheDriver) {
     becomeMaster();
+    queueVideo(QStringLiteral("v1"));
     loadRootView();
     ASSERT_TRUE(
         waitUntil([&] { return driver().driverState().availability == YouTubeAvailability::ready; }, 20000));

@@ -220,27 +220,22 @@ Page {
     Component { id: reconnectBody; ReconnectCard { model: root.home } }
     Component { id: connectingBody; StatusCard { text: "Connecting…" } }
     Component { id: authenticatingBody; StatusCard { text: "Authenticating…" } }
-    Component { id: lobbyBody; LobbyView { id: lobbyView; lobby: root.viewModels.lobby(lobbyView) } }
+    // The lobby and the room are loaded by address, so the QML of either is
+    // compiled only when it is first shown, not with the sign-in form.
+    Component {
+        id: lobbyBody
+        Loader {
+            objectName: "lobbyBodyLoader"
+            Component.onCompleted: setSource(Qt.resolvedUrl("LobbyBody.qml"), { viewModels: root.viewModels })
+        }
+    }
     Component {
         id: roomBody
-        Item {
-            id: roomScope
-            readonly property RoomViewModel roomModel: root.viewModels.room(roomScope)
-            RoomView {
-                anchors.fill: parent
-                model: roomScope.roomModel
-                viewModels: root.viewModels
-                queuePanels: root.queuePanels
-                onConfirmCloseRoom: roomDialogs.confirmCloseRoom(null)
-                onConfirmDisconnectOthers: roomDialogs.confirmDisconnectOthers(null)
-            }
-            // Drawn as the page's bottom bar, but the room's: it shows the
-            // room's tabs and goes with the room.
-            RoomBottomNav {
-                parent: footerSlot
-                width: footerSlot.width
-                model: roomScope.roomModel
-            }
+        Loader {
+            objectName: "roomBodyLoader"
+            Component.onCompleted: setSource(Qt.resolvedUrl("RoomBody.qml"),
+                                             { viewModels: root.viewModels, queuePanels: root.queuePanels,
+                                               dialogs: roomDialogs, footerSlot: footerSlot })
         }
     }
 

@@ -4,15 +4,57 @@
 #include "audio/youtube_sign_in.h"
 #include "core/logging.h"
 #include "core/notifier.h"
+#include "protocol/room.h"
 
 #include <QWebEngineScript>
 
+#include <algorithm>
+
 namespace korvanta {
+
+namespace {
+
+bool playsOnTheVideoSite(const protocol::QueueItem& item) {
+    return item.track &&
+           (item.track->is<protocol::YouTubeTrack>() || item.track->is<protocol::SpotifyTrack>() ||
+            item.track->is<protocol::AppleMusicTrack>());
+}
+
+}  // namespace
+
+bool YouTubeHostsModel::videoSiteItemSoon(const protocol::Room& room) {
+    using protocol::PlaybackMode;
+    const auto& queue = room.queue;
+    if (room.playbackMode == PlaybackMode::random || room.playbackMode == PlaybackMode::repeatRandom)
+        return std::any_of(queue.begin(), queue.end(), playsOnTheVideoSite);
+    // Spacers play no track: the item after them is the one the page must be
+    // ready for when the gap ends.
+    const auto nextTrack = [&queue](auto from) {
+        return std::find_if(from, queue.end(),
+                            [](const protocol::QueueItem& item) { return item.track.has_value(); });
+    };
+    const auto active =
+        room.activeItemId
+            ? std::find_if(queue.begin(), queue.end(),
+                           [&](const protocol::QueueItem& item) { return item.id == *room.activeItemId; })
+            : queue.end();
+    if (active == queue.end()) {
+        const auto first = nextTrack(queue.begin());
+        return first != queue.end() && playsOnTheVideoSite(*first);
+    }
+    if (playsOnTheVideoSite(*active)) return true;
+    auto next = nextTrack(std::next(active));
+    if (next == queue.end() && room.playbackMode == PlaybackMode::repeatAll) next = nextTrack(queue.begin());
+    return next != queue.end() && playsOnTheVideoSite(*next);
+}
 
 YouTubeHostsModel::YouTubeHostsModel(Inputs inputs, QObject* parent)
     : QObject(parent), in_(std::move(inputs)) {
     for (Notifier* input : in_.masterInputs)
         connect(input, &Notifier::changed, this, &YouTubeHostsModel::refresh);
+    // The driver's state keeps the page while it still sounds or plays on
+    // the watch page.
+    connect(&in_.driver, &Notifier::changed, this, &YouTubeHostsModel::refresh);
     connect(&in_.signIn, &Notifier::changed, this, &YouTubeHostsModel::onSignInChanged);
     signInAsked_ = in_.signIn.value();
     refresh();
@@ -22,13 +64,29 @@ YouTubeHostsModel::~YouTubeHostsModel() {
     if (controller_) in_.driver.detachWatchController(controller_);
 }
 
+bool YouTubeHostsModel::wantsPlayer() const {
+    if (in_.driver.state().playing) return true;
+    const std::shared_ptr<const protocol::Room> room = in_.room ? in_.room() : nullptr;
+    return room && videoSiteItemSoon(*room);
+}
+
+void YouTubeHostsModel::readPlayerPageIfMade(bool wasActive) {
+    if (!playerViewActive() || wasActive) return;
+    const std::optional<QUrl> url = in_.driver.playerPageUrl(true);
+    playerPageUrl_ = url ? *url : QUrl(QStringLiteral("about:blank"));
+}
+
 void YouTubeHostsModel::refresh() {
     const bool wasActive = playerViewActive();
-    master_ = in_.isMaster && in_.isMaster();
-    if (playerViewActive() && !wasActive) {
-        const std::optional<QUrl> url = in_.driver.playerPageUrl(true);
-        playerPageUrl_ = url ? *url : QUrl(QStringLiteral("about:blank"));
-    }
+    const bool master = in_.isMaster && in_.isMaster();
+    const bool wanted = master && wantsPlayer();
+    const bool watchHeld = master && in_.driver.watchMode();
+    // The driver changes many times a second while it plays: only a change
+    // of what exists reaches the views.
+    if (wanted == playerWanted_ && watchHeld == watchModeHeld_) return;
+    playerWanted_ = wanted;
+    watchModeHeld_ = watchHeld;
+    readPlayerPageIfMade(wasActive);
     Q_EMIT changed();
 }
 
@@ -112,8 +170,10 @@ void YouTubeHostsModel::setTopInset(double inset) {
 
 void YouTubeHostsModel::setEnvironmentReady(bool ready) {
     if (ready == environmentReady_) return;
+    const bool wasActive = playerViewActive();
     environmentReady_ = ready;
-    refresh();
+    readPlayerPageIfMade(wasActive);
+    Q_EMIT changed();
 }
 
 }  // namespace korvanta

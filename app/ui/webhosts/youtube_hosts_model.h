@@ -9,9 +9,14 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace korvanta {
+
+namespace protocol {
+struct Room;
+}
 
 class Notifier;
 class WatchController;
@@ -19,10 +24,12 @@ class YouTubeDriver;
 class YouTubeSignIn;
 
 // What the two video-site web views need decided: whether each exists (the
-// hidden player page on the master, the watch view on the master or while a
-// sign-in is asked for), where the watch view lies, which page the player
-// view opens, and the watch host's own state (its controller, whether it is
-// showing the sign-in page). The views only lay this out.
+// hidden player page on the master while a video-site item is about to play
+// or still sounds, the watch view then too or while a sign-in is asked
+// for), where the watch view lies, which page the player view opens, and
+// the watch host's own state (its controller, whether it is showing the
+// sign-in page). The views only lay this out. A web view costs a process
+// and tens of MB, so a master playing only uploads holds none.
 class YouTubeHostsModel final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -53,6 +60,9 @@ public:
         std::function<bool()> isMaster;
         // Notifiers after whose change the master role is read again.
         std::vector<Notifier*> masterInputs;
+        // The room, whose queue says whether a video-site item comes soon;
+        // read again after each of the master inputs.
+        std::function<std::shared_ptr<const protocol::Room>()> room;
         // The video site's origin; the sign-in page is its "/account".
         QUrl videoSiteOrigin;
         QString playerDataFolder;
@@ -62,11 +72,19 @@ public:
     explicit YouTubeHostsModel(Inputs inputs, QObject* parent = nullptr);
     ~YouTubeHostsModel() override;
 
-    bool playerViewActive() const { return master_ && environmentReady_; }
+    // Whether the room's active item, or the one that plays after it, plays
+    // through the video site's player page (Spotify and Apple Music items
+    // may fall back to it). With no active item, the first item is the
+    // next; in the random modes any item may be.
+    static bool videoSiteItemSoon(const protocol::Room& room);
+
+    bool playerViewActive() const { return playerWanted_ && environmentReady_; }
     // Read once when the player view is made: a later sign-in takes effect
     // only with the next view.
     QUrl playerPageUrl() const { return playerPageUrl_; }
-    bool watchViewActive() const { return (master_ || signInAsked_) && environmentReady_; }
+    bool watchViewActive() const {
+        return (playerWanted_ || watchModeHeld_ || signInAsked_) && environmentReady_;
+    }
     bool overlayShown() const { return signInAsked_; }
     QRectF watchViewRect() const;
     QRectF headerRect() const;
@@ -102,11 +120,18 @@ Q_SIGNALS:
 
 private:
     void refresh();
+    bool wantsPlayer() const;
+    // The player view is about to be made: it opens the page of this moment.
+    void readPlayerPageIfMade(bool wasActive);
     void onSignInChanged();
     void enterSignIn();
 
     Inputs in_;
-    bool master_ = false;
+    // The master needs the player page: a video-site item is about to play,
+    // or the driver still sounds on it (a fade-out after the last one).
+    bool playerWanted_ = false;
+    // The driver plays on the watch page; its view stays until it leaves.
+    bool watchModeHeld_ = false;
     bool signInAsked_ = false;
     bool environmentReady_ = true;
     bool signingIn_ = false;

@@ -1,0 +1,16 @@
+import QtQuick
+
+// The lobby with its own view model. The home screen loads it by address
+// when first shown, so the sign-in form does not compile it.
+Item {
+    id: lobbyScope
+
+    // The view-model factory; its type is the composition's.
+    required property QtObject viewModels
+
+    LobbyView {
+        id: lobbyView
+        anchors.fill: parent
+        lobby: lobbyScope.viewModels.lobby(lobbyView)
+    }
+}
