@@ -145,9 +145,8 @@ void BM_LibraryStateHandOff(benchmark::State& state) {
 // One track of the 10,000 sent again, the rest left as they are.
 void BM_LibraryDeltaOneTrackHandOff(benchmark::State& state) {
     const std::string track = testing::fixtures::trackFrame("upload", 5'000, "f0").text();
-    const std::string delta =
-        R"({"type":"library_delta","userId":"u1","folderUpserts":[],"trackUpserts":[)" + track +
-        R"(],"folderDeletes":[],"trackDeletes":[]})";
+    const std::string delta = R"({"type":"library_delta","userId":"u1","folderUpserts":[],"trackUpserts":[)" +
+                              track + R"(],"folderDeletes":[],"trackDeletes":[]})";
     handOff(state, delta, libraryStateFrame());
 }
 
