@@ -4,6 +4,8 @@
 // loop). And the hand-off alone: a decoded message given to the session's
 // dispatch until the room notifier holds it (the previous room let go
 // included), which is what the event loop pays when the worker decodes.
+// The same hand-off for the library: a "library_state" of 10,000 tracks, and
+// a "library_delta" changing one track of such a library.
 
 #include "../tests/protocol/model_fixtures.h"
 #include "platform/clock.h"
@@ -105,18 +107,20 @@ void BM_RoomStateWorker(benchmark::State& state) {
     dispatchFrame(state, 0);
 }
 
-// From a decoded message to the room notifier holding it; each round
-// replaces the room of the round before, as a push does.
-void handOff(benchmark::State& state, const std::string& text) {
+// From a decoded message to the notifier holding it; each round replaces
+// the value of the round before, as a push does. `first` is pushed once
+// before the rounds (the library a delta applies to).
+void handOff(benchmark::State& state, const std::string& text, const std::string& first = {}) {
     AllNotifiers notifiers;
     const auto refs = notifiers.refs();
-    deliverPush(refs, WsClient::decodeFrame(text));
+    deliverPush(refs, WsClient::decodeFrame(first.empty() ? text : first));
     for (auto _ : state) {
         state.PauseTiming();
         auto message = WsClient::decodeFrame(text);
         state.ResumeTiming();
         deliverPush(refs, std::move(message));
         benchmark::DoNotOptimize(notifiers.room.value());
+        benchmark::DoNotOptimize(notifiers.library.value());
     }
     state.counters["frame_chars"] = static_cast<double>(text.size());
 }
@@ -130,10 +134,31 @@ void BM_RoomStateHandOffEveryKey(benchmark::State& state) {
     handOff(state, R"({"type":"room_state","room":)" + testing::fixtures::roomJson(1'000) + "}");
 }
 
+// 10,000 tracks (the four sources taking turns) in 500 folders.
+std::string libraryStateFrame() {
+    return R"({"type":"library_state","library":)" + testing::fixtures::libraryJson(10'000, 500) + "}";
+}
+
+void BM_LibraryStateHandOff(benchmark::State& state) {
+    handOff(state, libraryStateFrame());
+}
+// One track of the 10,000 sent again, the rest left as they are.
+void BM_LibraryDeltaOneTrackHandOff(benchmark::State& state) {
+    const std::string track = testing::fixtures::trackFrame("upload", 5'000, "f0").text();
+    const std::string delta = R"({"type":"library_delta","userId":"u1","folderUpserts":[],"trackUpserts":[)" +
+                              track + R"(],"folderDeletes":[],"trackDeletes":[]})";
+    handOff(state, delta, libraryStateFrame());
+}
+
 BENCHMARK(BM_RoomStateInline)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RoomStateWorker)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RoomStateHandOff)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RoomStateHandOffEveryKey)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_LibraryStateHandOff)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LibraryDeltaOneTrackHandOff)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

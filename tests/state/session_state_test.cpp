@@ -4,6 +4,8 @@
 
 #include <QSignalSpy>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace korvanta::testing {
@@ -183,6 +185,89 @@ TEST(LibraryNotifierTest, DeltaMergeTable) {
         }
         ASSERT_EQ(library.value()->folders.size(), 1u);
     }
+}
+
+// Deltas one after another: each finds the tracks it names where the ones
+// before left them (deletions move the rest up, new ones go to the end), and
+// a local patch in between keeps the places too.
+TEST(LibraryNotifierTest, DeltasInARowFindTheTracksTheyName) {
+    struct Step {
+        const char* name;
+        std::vector<protocol::Track> upserts;
+        std::vector<std::string> deletes;
+        std::vector<std::string> expected;  // "id:title"
+    };
+    const std::vector<Step> steps = {
+        {"delete two at the front", {}, {"t1", "t3"}, {"t2:t", "t4:t", "t5:t", "t6:t"}},
+        {"update one that moved up", {track("t5", "a")}, {}, {"t2:t", "t4:t", "t5:a", "t6:t"}},
+        {"append, delete the last held", {track("t7", "b")}, {"t6"}, {"t2:t", "t4:t", "t5:a", "t7:b"}},
+        {"update the appended one, delete the first", {track("t7", "c")}, {"t2"}, {"t4:t", "t5:a", "t7:c"}},
+        {"delete all, add one", {track("t8")}, {"t4", "t5", "t7"}, {"t8:t"}},
+        {"bring back a deleted one", {track("t1", "again")}, {}, {"t8:t", "t1:again"}},
+    };
+    LibraryNotifier library;
+    library.set(protocol::Library{
+        "ann", {}, {track("t1"), track("t2"), track("t3"), track("t4"), track("t5"), track("t6")}});
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        protocol::LibraryDelta delta;
+        delta.userId = "ann";
+        delta.trackUpserts = step.upserts;
+        delta.trackDeletes = step.deletes;
+        library.applyDelta(std::move(delta));
+        std::vector<std::string> shown;
+        for (const auto& t : library.value()->tracks) shown.push_back(t->id + ":" + t->title);
+        EXPECT_EQ(shown, step.expected);
+        // A patch of the last track finds it where the delta left it.
+        const std::string last = library.value()->tracks.back()->id;
+        library.patchTrack(last, [](const protocol::Track& t) {
+            protocol::UploadTrack changed = *t.as<protocol::UploadTrack>();
+            changed.artist = "patched";
+            return protocol::Track(changed);
+        });
+        EXPECT_EQ(library.value()->tracks.back()->id, last);
+        EXPECT_EQ(library.value()->tracks.back()->artist, "patched");
+    }
+}
+
+// A delta copies no track it leaves alone: the new library holds the very
+// same tracks, and the library before it stays as it was for whoever still
+// reads it.
+TEST(LibraryNotifierTest, ADeltaSharesTheTracksItDoesNotName) {
+    LibraryNotifier library;
+    library.set(protocol::Library{"ann", {}, {track("t1"), track("t2"), track("t3"), track("t4")}});
+    const auto before = library.value();
+    std::map<std::string, const protocol::TrackCommon*> held;
+    for (const auto& t : before->tracks) held[t->id] = &t.common();
+
+    protocol::LibraryDelta delta;
+    delta.userId = "ann";
+    delta.trackUpserts = {track("t2", "new"), track("t5")};
+    delta.trackDeletes = {"t3"};
+    library.applyDelta(std::move(delta));
+
+    const auto& after = library.value()->tracks;
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(&after[0].common(), held["t1"]);
+    EXPECT_EQ(&after[2].common(), held["t4"]);
+    EXPECT_NE(&after[1].common(), held["t2"]);
+    EXPECT_EQ(after[1]->title, "new");
+    EXPECT_EQ(after[3]->id, "t5");
+    std::vector<std::string> old;
+    for (const auto& t : before->tracks) old.push_back(t->id + ":" + t->title);
+    EXPECT_EQ(old, (std::vector<std::string>{"t1:t", "t2:t", "t3:t", "t4:t"}));
+}
+
+// "library_state" hands over its tracks as they are: the list decoded is the
+// list held.
+TEST(LibraryNotifierTest, ALibrarySetWholeIsMovedIn) {
+    LibraryNotifier library;
+    protocol::Library pushed{"ann", {folder("f1")}, {track("t1"), track("t2")}};
+    const protocol::Track* tracks = pushed.tracks.data();
+    const protocol::Folder* folders = pushed.folders.data();
+    library.set(std::move(pushed));
+    EXPECT_EQ(library.value()->tracks.data(), tracks);
+    EXPECT_EQ(library.value()->folders.data(), folders);
 }
 
 TEST(LibraryNotifierTest, DeltasForAnotherUserOrBeforeTheLibraryAreIgnored) {

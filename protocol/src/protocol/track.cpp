@@ -103,15 +103,15 @@ Track Track::fromJson(const JsonObject& o) {
 }
 
 void Track::writeJson(JsonWriter& w) const {
-    std::visit([&](const auto& t) { t.writeJson(w); }, kind_);
+    std::visit([&](const auto& t) { t.writeJson(w); }, *kind_);
 }
 
 const TrackCommon& Track::common() const {
-    return std::visit([](const auto& t) -> const TrackCommon& { return t; }, kind_);
+    return std::visit([](const auto& t) -> const TrackCommon& { return t; }, *kind_);
 }
 
 std::string_view Track::source() const {
-    return std::visit([](const auto& t) { return std::decay_t<decltype(t)>::source; }, kind_);
+    return std::visit([](const auto& t) { return std::decay_t<decltype(t)>::source; }, *kind_);
 }
 
 Track Track::copyCommon(const CommonChanges& changes) const {
@@ -121,7 +121,7 @@ Track Track::copyCommon(const CommonChanges& changes) const {
             if (changes.sortOrder) copy.sortOrder = *changes.sortOrder;
             return Track(std::move(copy));
         },
-        kind_);
+        *kind_);
 }
 
 TrackSourceVisual Track::sourceVisual() const {
@@ -139,7 +139,7 @@ TrackSourceVisual Track::sourceVisual() const {
             return {TrackSourceIcon::appleMusicMark, 0xFFFA243C};
         }
     };
-    return std::visit(Visuals{}, kind_);
+    return std::visit(Visuals{}, *kind_);
 }
 
 }  // namespace korvanta::protocol

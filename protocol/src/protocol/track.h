@@ -8,6 +8,7 @@
 #include "protocol/json.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -94,14 +95,20 @@ struct TrackSourceVisual {
     std::uint32_t tintArgb;
 };
 
+// Immutable, and shared by its copies: copying a track (a library of ten
+// thousand rebuilt around one changed track, a queue item taken over) costs
+// a reference, never the track's fields. A track moved from still holds its
+// value.
 class Track {
 public:
     using Kind = std::variant<UploadTrack, SpotifyTrack, YouTubeTrack, AppleMusicTrack>;
 
-    Track(UploadTrack track) : kind_(std::move(track)) {}
-    Track(SpotifyTrack track) : kind_(std::move(track)) {}
-    Track(YouTubeTrack track) : kind_(std::move(track)) {}
-    Track(AppleMusicTrack track) : kind_(std::move(track)) {}
+    Track(UploadTrack track) : kind_(std::make_shared<const Kind>(std::move(track))) {}
+    Track(SpotifyTrack track) : kind_(std::make_shared<const Kind>(std::move(track))) {}
+    Track(YouTubeTrack track) : kind_(std::make_shared<const Kind>(std::move(track))) {}
+    Track(AppleMusicTrack track) : kind_(std::make_shared<const Kind>(std::move(track))) {}
+    Track(const Track&) = default;
+    Track& operator=(const Track&) = default;
 
     // Picks the kind by "source"; anything else is a FormatError.
     static Track fromJson(const JsonObject& o);
@@ -109,17 +116,17 @@ public:
 
     const TrackCommon& common() const;
     const TrackCommon* operator->() const { return &common(); }
-    const Kind& kind() const { return kind_; }
+    const Kind& kind() const { return *kind_; }
     // The wire name of the kind ("upload", "spotify", "youtube", "appleMusic").
     std::string_view source() const;
 
     template <class T>
     const T* as() const {
-        return std::get_if<T>(&kind_);
+        return std::get_if<T>(kind_.get());
     }
     template <class T>
     bool is() const {
-        return std::holds_alternative<T>(kind_);
+        return std::holds_alternative<T>(*kind_);
     }
 
     // Same kind, every field kept except what `changes` gives.
@@ -128,10 +135,11 @@ public:
     // One constant per kind: the icon and the tint of its source.
     TrackSourceVisual sourceVisual() const;
 
-    bool operator==(const Track&) const = default;
+    // Equal fields, whether shared or not.
+    bool operator==(const Track& other) const { return kind_ == other.kind_ || *kind_ == *other.kind_; }
 
 private:
-    Kind kind_;
+    std::shared_ptr<const Kind> kind_;
 };
 
 }  // namespace korvanta::protocol
