@@ -8,6 +8,7 @@
 // a "library_delta" changing one track of such a library.
 
 #include "../tests/protocol/model_fixtures.h"
+#include "../tests/support/session_notifiers_set.h"
 #include "platform/clock.h"
 #include "state/library_notifier.h"
 #include "state/protocol_messages.h"
@@ -57,27 +58,7 @@ QString roomStateFrame(int items) {
     return QString::fromStdString(state.toJson());
 }
 
-// Every notifier the session fills, as the app has them.
-struct AllNotifiers {
-    QtClock clock;
-    RoomNotifier room{clock};
-    RoomListNotifier roomList;
-    LibraryNotifier library;
-    PlaylistsNotifier playlists;
-    RoundsNotifier rounds;
-    HeatsNotifier heats;
-    SocialsNotifier socials;
-    LinkedAccountsNotifier linkedAccounts;
-    RoomPlaybackNotifier roomPlayback;
-    PlaybackCommandNotifier playbackCommand;
-    YouTubeBridgeStateNotifier youtubeBridge;
-    AppleMusicBridgeStateNotifier appleMusicBridge;
-
-    ConnectionController::Notifiers refs() {
-        return {room,    roomList,       library,      playlists,       rounds,        heats,
-                socials, linkedAccounts, roomPlayback, playbackCommand, youtubeBridge, appleMusicBridge};
-    }
-};
+using AllNotifiers = korvanta::testing::SessionNotifiersSet;
 
 void dispatchFrame(benchmark::State& state, qsizetype threshold) {
     const QString frame = roomStateFrame(1000);

@@ -9,7 +9,6 @@
 #include "screen_harness.h"
 #include "screens/account/profile_view_model.h"
 #include "services/update/app_update_provider.h"
-#include "screen_harness.h"
 #include "state/room_notifier.h"
 #include "test_server_rest.h"
 

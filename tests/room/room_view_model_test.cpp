@@ -392,9 +392,8 @@ TEST_F(RoomViewModelTest, PanesAndTabsAreWrittenOnlyWhenTheyChange) {
     EXPECT_EQ(vm->mainPane(), QStringLiteral("library")) << "any other index shows the library";
 }
 
-// The master's position reports come several times a second; the lines
-// above the bar change only when what they say does.
-TEST_F(RoomViewModelTest, PositionReportsWakeNoLineThatStaysTheSame) {
+// This device and a master elsewhere, one track active.
+std::shared_ptr<protocol::Room> anotherMasterOnTrack() {
     auto r = std::make_shared<protocol::Room>();
     r->members = {sharing("me", "Me", Level::none), sharing("m", "Master", Level::none)};
     r->members[1].isMaster = true;
@@ -402,7 +401,13 @@ TEST_F(RoomViewModelTest, PositionReportsWakeNoLineThatStaysTheSame) {
     track.id = "t";
     r->queue = {track};
     r->activeItemId = "t";
-    room.set(r);
+    return r;
+}
+
+// The master's position reports come several times a second; the lines
+// above the bar change only when what they say does.
+TEST_F(RoomViewModelTest, PositionReportsWakeNoLineThatStaysTheSame) {
+    room.set(anotherMasterOnTrack());
     auto vm = make();
     QSignalSpy master(vm.get(), &RoomViewModel::masterChanged);
     QSignalSpy hints(vm.get(), &RoomViewModel::hintsChanged);
@@ -435,14 +440,7 @@ TEST_F(RoomViewModelTest, UseThisDeviceSendsOnePromotion) {
 }
 
 TEST_F(RoomViewModelTest, AReplacedLayoutWaitsItsOwnSixSeconds) {
-    auto r = std::make_shared<protocol::Room>();
-    r->members = {sharing("me", "Me", Level::none), sharing("m", "Master", Level::none)};
-    r->members[1].isMaster = true;
-    protocol::QueueItem track;
-    track.id = "t";
-    r->queue = {track};
-    r->activeItemId = "t";
-    room.set(r);
+    room.set(anotherMasterOnTrack());
     auto vm = make();
     vm->setWidth(1200);
     RoomPlaybackSnapshot snapshot;

@@ -16,6 +16,7 @@
 #include "test_client.h"
 #include "test_server.h"
 #include "test_server_blobs.h"
+#include "tone_library.h"
 #include "test_server_rest.h"
 #include "wait_until.h"
 #include "wav_tone.h"
@@ -41,21 +42,7 @@ class RoomViewsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start());
-        const QString sha = blobs.addBlob(makeWavTone(300));
-        server.setUserStatePush(
-            QStringLiteral("Anna"),
-            QCborMap{{QStringLiteral("type"), QStringLiteral("library_state")},
-                     {QStringLiteral("library"),
-                      QCborMap{{QStringLiteral("userId"), QStringLiteral("Anna")},
-                               {QStringLiteral("folders"), QCborArray{}},
-                               {QStringLiteral("tracks"),
-                                QCborArray{QCborMap{{QStringLiteral("source"), QStringLiteral("upload")},
-                                                    {QStringLiteral("id"), QStringLiteral("t1")},
-                                                    {QStringLiteral("userId"), QStringLiteral("Anna")},
-                                                    {QStringLiteral("sortOrder"), 1.0},
-                                                    {QStringLiteral("blobSha"), sha},
-                                                    {QStringLiteral("title"), QStringLiteral("Tone")},
-                                                    {QStringLiteral("createdAt"), 1}}}}}}});
+        pushToneLibrary(server, blobs, QStringLiteral("Anna"));
         anna = std::make_unique<TestClient>(server.wsUrl());
         root = std::make_unique<AppRoot>(*anna->app, AppRoot::Window{});
         view = std::make_unique<test::ScreenHarness>(1400, 860);

@@ -12,6 +12,7 @@
 #include "test_client.h"
 #include "test_server.h"
 #include "test_server_blobs.h"
+#include "tone_library.h"
 #include "ui/app_shell.h"
 #include "ui/route_stack.h"
 #include "ui/theme.h"
@@ -221,21 +222,7 @@ TEST_F(RoomWiringEndToEnd, SignInCreateARoomThenTheBarShowsAndTheMemberCountOpen
 // state over the theme's surfaces, tinted by the theme's primary colour
 // (this factory makes no cover tint).
 TEST_F(RoomWiringEndToEnd, TheConsoleCardFollowsPlaybackFromIdleToPlayingToPaused) {
-    const QString sha = blobs.addBlob(makeWavTone(300));
-    server.setUserStatePush(
-        QStringLiteral("Anna"),
-        QCborMap{{QStringLiteral("type"), QStringLiteral("library_state")},
-                 {QStringLiteral("library"),
-                  QCborMap{{QStringLiteral("userId"), QStringLiteral("Anna")},
-                           {QStringLiteral("folders"), QCborArray{}},
-                           {QStringLiteral("tracks"),
-                            QCborArray{QCborMap{{QStringLiteral("source"), QStringLiteral("upload")},
-                                                {QStringLiteral("id"), QStringLiteral("t1")},
-                                                {QStringLiteral("userId"), QStringLiteral("Anna")},
-                                                {QStringLiteral("sortOrder"), 1.0},
-                                                {QStringLiteral("blobSha"), sha},
-                                                {QStringLiteral("title"), QStringLiteral("Tone")},
-                                                {QStringLiteral("createdAt"), 1}}}}}}});
+    pushToneLibrary(server, blobs, QStringLiteral("Anna"));
     load(1400, 860);
     client->connectAs(QStringLiteral("Anna"));
     ASSERT_TRUE(client->waitForStatus(ConnectionState::Status::ready));

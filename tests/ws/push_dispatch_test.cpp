@@ -6,6 +6,8 @@
 #include "state/session_notifiers.h"
 #include "ws/ws_client.h"
 
+#include "session_notifiers_set.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,26 +17,7 @@
 namespace korvanta::testing {
 namespace {
 
-struct PushNotifiers {
-    QtClock clock;
-    RoomNotifier room{clock};
-    RoomListNotifier roomList;
-    LibraryNotifier library;
-    PlaylistsNotifier playlists;
-    RoundsNotifier rounds;
-    HeatsNotifier heats;
-    SocialsNotifier socials;
-    LinkedAccountsNotifier linkedAccounts;
-    RoomPlaybackNotifier roomPlayback;
-    PlaybackCommandNotifier playbackCommand;
-    YouTubeBridgeStateNotifier youtubeBridge;
-    AppleMusicBridgeStateNotifier appleMusicBridge;
-
-    ConnectionController::Notifiers refs() {
-        return {room,    roomList,       library,      playlists,       rounds,        heats,
-                socials, linkedAccounts, roomPlayback, playbackCommand, youtubeBridge, appleMusicBridge};
-    }
-};
+using PushNotifiers = testing::SessionNotifiersSet;
 
 // The storage of a pushed value's largest list, in the decoded message and
 // then in its notifier: the same storage means the value was moved in.
