@@ -7,7 +7,6 @@
 #include "composition/app_root.h"
 #include "screen_harness.h"
 #include "screens/nowplaying/now_playing_logic.h"
-#include "screen_harness.h"
 #include "test_client.h"
 #include "test_server.h"
 #include "test_server_blobs.h"
