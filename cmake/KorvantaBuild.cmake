@@ -1,8 +1,9 @@
-# How the tree is compiled, kept apart from what is built: the compiler
-# cache and the precompiled headers. Included once from
+# How the tree is compiled and linked, kept apart from what is built: the
+# compiler cache, the linker and the precompiled headers. Included once from
 # the top-level CMakeLists.txt, before any target exists.
 
 option(KORVANTA_PCH "Precompile the Qt, standard library and test framework headers" ON)
+option(KORVANTA_FAST_LINKER "Link with lld (or gold) when the compiler accepts it" ON)
 
 # --- Compiler cache --------------------------------------------------------
 # ccache caches a compile that uses a precompiled header only when it may
@@ -23,6 +24,20 @@ if(CCACHE_PROGRAM)
     else()
         set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
     endif()
+endif()
+
+# --- Linker ----------------------------------------------------------------
+# The test programs are large (debug information for the whole app in each);
+# lld links them several times faster than the default linker.
+if(KORVANTA_FAST_LINKER AND NOT WIN32)
+    include(CheckLinkerFlag)
+    foreach(linker lld gold)
+        check_linker_flag(CXX -fuse-ld=${linker} KORVANTA_LINKER_${linker})
+        if(KORVANTA_LINKER_${linker})
+            add_link_options(-fuse-ld=${linker})
+            break()
+        endif()
+    endforeach()
 endif()
 
 # --- Precompiled headers ---------------------------------------------------
