@@ -202,6 +202,12 @@ TEST_F(QueuePanelViewTest, MoveDownByKey) {
 TEST_F(QueuePanelViewTest, ThePanelFollowsTheRoomAfterItHasLoaded) {
     show(room({}), 600, 500);
     EXPECT_TRUE(shows("queueEmptyState"));
+    // The empty state takes the panel's width, not its own narrowest child's:
+    // its title stands on one line.
+    QQuickItem* empty = find("queueEmptyState");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_GT(empty->width(), 300.0);
+    EXPECT_EQ(test::findVisual(empty, QStringLiteral("emptyStateTitle"))->property("lineCount").toInt(), 1);
     EXPECT_FALSE(shows("queueList"));
     EXPECT_FALSE(shows("clearQueueButton"));
 

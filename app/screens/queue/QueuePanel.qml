@@ -126,6 +126,8 @@ Item {
             anchors.centerIn: parent
             visible: panel.rows.hasRoom && panel.rows.queueEmpty
             maximumWidth: 420
+            // Its own width follows its narrowest piece; the panel gives it the room there is.
+            width: Math.min(maximumWidth, parent.width - 24)
             iconText: "\ue03d"
             title: "Queue is empty"
             message: "Add songs from Music, pick audio files from disk, or drop them here."
