@@ -13,6 +13,7 @@
 #include <mpv/client.h>
 
 #include <clocale>
+#include <future>
 #include <stdexcept>
 
 namespace {
@@ -41,7 +42,9 @@ void loadFonts() {
 // The start-up body, in its fixed order. A step that throws ends it; the
 // error is reported by the guard around it.
 int startAndRun(GuardedApplication& app) {
-    installLetsEncryptTrust();
+    // The store is read beside the rest of the start rather than ahead of
+    // it; the roots are in place before the session makes its first request.
+    std::future<QList<QSslCertificate>> trustedRoots = std::async(std::launch::async, collectTrustedRoots);
     initAudioBackend();
     AppVersion::init(AppVersion::compiledIn);
     loadFonts();
@@ -53,6 +56,7 @@ int startAndRun(GuardedApplication& app) {
     // destroyed object.
     AppContainer container(std::move(dependencies));
     AppWindow window(app, container);
+    applyTrustedRoots(trustedRoots.get());
     container.startSession();
     return app.exec();
 }

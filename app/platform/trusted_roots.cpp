@@ -68,16 +68,17 @@ QList<QByteArray> letsEncryptRootsPem() {
     return {QByteArray(kIsrgRootX1).trimmed(), QByteArray(kIsrgRootX2).trimmed()};
 }
 
-void installLetsEncryptTrust() {
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+QList<QSslCertificate> collectTrustedRoots() {
+    const QSslConfiguration config = QSslConfiguration::defaultConfiguration();
     // Setting the list turns off the on-demand loading of the system's roots
     // (Windows loads them that way), so the list starts from the system's.
     QList<QSslCertificate> roots;
     QSet<QByteArray> known;
     const auto add = [&](const QSslCertificate& certificate) {
         if (certificate.isNull()) return;
-        if (known.contains(certificate.digest(QCryptographicHash::Sha256))) return;
-        known.insert(certificate.digest(QCryptographicHash::Sha256));
+        const QByteArray digest = certificate.digest(QCryptographicHash::Sha256);
+        if (known.contains(digest)) return;
+        known.insert(digest);
         roots.append(certificate);
     };
     // A system folder may hold a root twice (the file and its hash link).
@@ -88,8 +89,15 @@ void installLetsEncryptTrust() {
         // A root that does not parse is skipped; the other one still counts.
         if (!parsed.isEmpty()) add(parsed.first());
     }
+    return roots;
+}
+
+void applyTrustedRoots(const QList<QSslCertificate>& roots) {
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
     config.setCaCertificates(roots);
     QSslConfiguration::setDefaultConfiguration(config);
 }
+
+void installLetsEncryptTrust() { applyTrustedRoots(collectTrustedRoots()); }
 
 }  // namespace korvanta

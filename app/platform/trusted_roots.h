@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSslCertificate>
 
 namespace korvanta {
 
@@ -11,6 +12,13 @@ namespace korvanta {
 // installations lack the newer root and would refuse the server otherwise.
 // A root the store already holds is left as it is.
 void installLetsEncryptTrust();
+
+// The two halves of that install, for a start that must not wait for it:
+// collecting reads and parses the whole system store (a few hundred files,
+// a noticeable part of the start) and may run on any thread; applying makes
+// the list the default and must come before the first connection is made.
+QList<QSslCertificate> collectTrustedRoots();
+void applyTrustedRoots(const QList<QSslCertificate>& roots);
 
 // The two roots as PEM, the first generation first.
 QList<QByteArray> letsEncryptRootsPem();

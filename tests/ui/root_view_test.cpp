@@ -28,6 +28,8 @@
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+
+#include <future>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -112,7 +114,8 @@ TEST(ThemeColorsTest, TextScaleIsClamped) {
 TEST(TrustedRoots, AddsBothRootsOnceAndKeepsTheSystemOnes) {
     const qsizetype before = QSslConfiguration::defaultConfiguration().caCertificates().size();
     installLetsEncryptTrust();
-    installLetsEncryptTrust();
+    // As the start does it: the store read on another thread, applied here.
+    applyTrustedRoots(std::async(std::launch::async, collectTrustedRoots).get());
     const QList<QSslCertificate> roots = QSslConfiguration::defaultConfiguration().caCertificates();
     QStringList names;
     for (const QSslCertificate& root : roots) names += root.subjectInfo(QSslCertificate::CommonName);
