@@ -6,8 +6,8 @@
 
 #include "composition/app_container.h"
 #include "composition/app_root.h"
-#include "screen_harness.h"
 #include "run_task.h"
+#include "screen_harness.h"
 #include "screenshot.h"
 #include "services/api/sharing_api.h"
 #include "services/library/viewed_library.h"
@@ -16,8 +16,8 @@
 #include "test_client.h"
 #include "test_server.h"
 #include "test_server_blobs.h"
-#include "tone_library.h"
 #include "test_server_rest.h"
+#include "tone_library.h"
 #include "wait_until.h"
 #include "wav_tone.h"
 #include "ws/connection_controller.h"
@@ -79,6 +79,31 @@ protected:
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
     }
+    static QRectF sceneBox(QQuickItem* at) {
+        return at ? at->mapRectToScene(QRectF(0, 0, at->width(), at->height())) : QRectF();
+    }
+    // The shown texts under `at` cut short with an ellipsis.
+    static QStringList cutTexts(QQuickItem* at) {
+        QStringList cut;
+        if (!at || !at->isVisible()) return cut;
+        if (at->inherits("QQuickText") && at->property("truncated").toBool())
+            cut.append(at->property("text").toString());
+        for (QQuickItem* child : at->childItems()) cut += cutTexts(child);
+        return cut;
+    }
+    QQuickItem* roomPaneFlickable() const {
+        QQuickItem* scroller = item("roomPaneScroll");
+        return scroller ? scroller->property("contentItem").value<QQuickItem*>() : nullptr;
+    }
+    // Once laid out, as far down as the room pane goes.
+    void scrollRoomPaneToEnd() {
+        QQuickItem* flick = roomPaneFlickable();
+        ASSERT_NE(flick, nullptr);
+        (void)window->grabWindow();
+        const double end = flick->property("contentHeight").toDouble() - flick->height();
+        flick->setProperty("contentY", std::max(0.0, end));
+        (void)window->grabWindow();
+    }
     void shoot(const char* name) {
         (void)window->grabWindow();
         test::saveScreenshot(*window, QString::fromLatin1(name), QStringLiteral(KORVANTA_TEST_OUTPUT_DIR));
@@ -134,6 +159,13 @@ TEST_F(RoomViewsTest, TheRoomFollowsItsMembersItsQueueAndTheWindowsWidth) {
     // A tap on his avatar shows his library in the Music pane.
     anna->app->desktopPaneIndex().set(2);
     ASSERT_TRUE(waitUntil([&] { return shows("roomPane"); }));
+    // The pane keeps clear of the divider on its left, and its actions,
+    // last on a wide window, come whole into view at its end.
+    QQuickItem* pane = item("roomPane");
+    ASSERT_TRUE(becomes("memberCountPill"));
+    EXPECT_GE(sceneBox(item("roomPaneContent")).left(), sceneBox(pane).left() + 16);
+    scrollRoomPaneToEnd();
+    EXPECT_TRUE(sceneBox(pane).contains(sceneBox(item("roomActionsBottom"))));
     click(item(QStringLiteral("avatar-drop-") + benId));
     ASSERT_TRUE(waitUntil([&] { return anna->app->viewedLibraryOwner().value() == benId; }));
     EXPECT_EQ(anna->app->desktopPaneIndex().value(), 0);
@@ -146,6 +178,8 @@ TEST_F(RoomViewsTest, TheRoomFollowsItsMembersItsQueueAndTheWindowsWidth) {
         anna->clock->advance(0);
         return shows("nowPlayingCover") && shows("trackRow");
     }));
+    EXPECT_NEAR(sceneBox(item("queuePanel")).bottom(), sceneBox(item("consoleCard")).bottom(), 1)
+        << "the console's queue takes the card's height below the bar";
     shoot("room-wide");
 
     // The console's panel opens the workspace; the splitter and the main
@@ -170,6 +204,64 @@ TEST_F(RoomViewsTest, TheRoomFollowsItsMembersItsQueueAndTheWindowsWidth) {
 
     window->resize(1400, 860);
     EXPECT_TRUE(becomes("queuePanelWorkspace")) << "widening again shows the workspace left open";
+}
+
+// A phone-sized window: each tab takes the whole height above the bar and
+// scrolls what does not fit, so a full room's last member and its invite
+// are reached.
+TEST_F(RoomViewsTest, ANarrowWindowsTabsFillTheirHeightAndScroll) {
+    anna->connectAs(QStringLiteral("Anna"));
+    ASSERT_TRUE(anna->waitForStatus(Status::ready));
+    anna->roomCommands().createRoom("Tango");
+    ASSERT_TRUE(anna->waitForRoom());
+    const std::string roomId = anna->app->room().value()->id;
+    std::vector<std::unique_ptr<TestClient>> others;
+    for (const char* name : {"Ben", "Cleo", "Dario"}) {
+        others.push_back(std::make_unique<TestClient>(server.wsUrl()));
+        others.back()->connectAs(QString::fromLatin1(name));
+        ASSERT_TRUE(others.back()->waitForStatus(Status::ready));
+        others.back()->roomCommands().joinRoom(roomId);
+        ASSERT_TRUE(others.back()->waitForRoom());
+    }
+    ASSERT_TRUE(waitUntil([&] { return anna->app->room().value()->members.size() == 4; }));
+    anna->roomCommands().addToQueue("t1");
+
+    window->resize(400, 860);
+    ASSERT_TRUE(becomes("roomBottomNav"));
+    ASSERT_TRUE(becomes("queuePanel"));
+    ASSERT_TRUE(waitUntil([&] {
+        anna->clock->advance(0);
+        return shows("trackRow");
+    }));
+    QQuickItem* tabs = item("roomTabs");
+    ASSERT_NE(tabs, nullptr);
+    QQuickItem* queue = item("queuePanel");
+    EXPECT_EQ(queue->height(), tabs->height()) << "the queue panel is given the tab's whole height";
+    EXPECT_GT(tabs->height(), 400) << "the tabs take what the bar and the status lines leave";
+    shoot("room-narrow-queue");
+
+    QMetaObject::invokeMethod(item("tabRoom"), "clicked");
+    ASSERT_TRUE(becomes("memberCountPill"));
+    QQuickItem* pane = item("roomPane");
+    EXPECT_EQ(pane->height(), tabs->height());
+    QQuickItem* flick = roomPaneFlickable();
+    ASSERT_NE(flick, nullptr);
+    ASSERT_TRUE(waitUntil([&] {
+        int rows = 0;
+        for (const auto& member : anna->app->room().value()->members)
+            rows += shows(("memberRow-" + member.connId).c_str()) ? 1 : 0;
+        return rows == 4;
+    })) << "every member has a row";
+    for (const auto& member : anna->app->room().value()->members)
+        EXPECT_EQ(cutTexts(item(("memberRow-" + member.connId).c_str())), QStringList())
+            << "a member's lines fit the row";
+    // Scrolled to the end, the invite's last line lies inside the pane.
+    scrollRoomPaneToEnd();
+    EXPECT_GT(flick->property("contentY").toDouble(), 0)
+        << "a full room is taller than the tab, so it scrolls";
+    EXPECT_TRUE(sceneBox(pane).contains(sceneBox(item("serverText"))));
+    flick->setProperty("contentY", 0);
+    shoot("room-narrow-room");
 }
 
 }  // namespace

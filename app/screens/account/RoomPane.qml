@@ -11,6 +11,8 @@ Item {
     id: pane
     required property RoomPaneViewModel vm
     property real windowWidth: width
+    // Around the content, inside the scrolling area.
+    property real margin: 16
     signal confirmCloseRoom()
     signal confirmDisconnectOthers()
 
@@ -25,11 +27,21 @@ Item {
     }
 
     ScrollView {
+        id: scroller
+        objectName: "roomPaneScroll"
         anchors.fill: parent
         visible: pane.vm.hasRoom
         contentWidth: availableWidth
+        // Given, not measured by the view: the content sits inside the
+        // margins, and the view's own measure would leave the last
+        // margin's worth of the pane out of reach.
+        contentHeight: content.implicitHeight + 2 * pane.margin
         ColumnLayout {
-            width: parent.width
+            id: content
+            objectName: "roomPaneContent"
+            x: pane.margin
+            y: pane.margin
+            width: scroller.availableWidth - 2 * pane.margin
             spacing: 12
             RowLayout {
                 Layout.fillWidth: true

@@ -154,6 +154,9 @@ Item {
             RoomPane {
                 vm: paneSlot.vm
                 windowWidth: paneSlot.Window.width > 0 ? paneSlot.Window.width : paneSlot.width
+                // Wide, clear of the divider; narrow, the body's own inset
+                // already keeps it off the window's edge.
+                margin: root.model.wide ? 16 : 8
                 onConfirmCloseRoom: root.confirmCloseRoom()
                 onConfirmDisconnectOthers: root.confirmDisconnectOthers()
             }

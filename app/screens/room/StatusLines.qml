@@ -13,6 +13,10 @@ ColumnLayout {
     property bool hideHealthy: false
 
     spacing: 0
+    // Only as tall as the lines it shows: a layout placed in a layout
+    // would otherwise take a share of the spare height from the pane
+    // beside it.
+    Layout.fillHeight: false
 
     component Line: RowLayout {
         property string iconText
