@@ -1,3 +1,5 @@
+#include "animation_time.h"
+#include "colours_alike.h"
 #include "composition/app_container.h"
 #include "composition/app_root.h"
 #include "composition/view_model_factory.h"
@@ -223,6 +225,7 @@ TEST_F(RoomWiringEndToEnd, SignInCreateARoomThenTheBarShowsAndTheMemberCountOpen
 // (this factory makes no cover tint).
 TEST_F(RoomWiringEndToEnd, TheConsoleCardFollowsPlaybackFromIdleToPlayingToPaused) {
     pushToneLibrary(server, blobs, QStringLiteral("Anna"));
+    AnimationTime animations;
     load(1400, 860);
     client->connectAs(QStringLiteral("Anna"));
     ASSERT_TRUE(client->waitForStatus(ConnectionState::Status::ready));
@@ -267,14 +270,15 @@ TEST_F(RoomWiringEndToEnd, TheConsoleCardFollowsPlaybackFromIdleToPlayingToPause
         const ConsoleCardStyle style = consoleCardStyle(theme.primary(), surfaces, step.active, step.playing);
         QQuickItem* card = item("consoleCard");
         ASSERT_NE(card, nullptr);
-        // Past the card's colour animation.
+        // Each look reached takes the card's whole colour time.
+        const auto shown = [card](const char* property) { return card->property(property).value<QColor>(); };
         EXPECT_TRUE(waitUntil([&] {
             client->clock->advance(0);
-            return card->property("color").value<QColor>() == style.fill &&
-                   card->property("border").value<QObject*>()->property("color").value<QColor>() ==
-                       style.border;
+            animations.advance(theme.property("colorAnimationMs").toInt());
+            return coloursAlike(shown("gradientMid"), style.fill) &&
+                   coloursAlike(shown("border"), style.border);
         })) << "fill "
-            << card->property("color").value<QColor>().name(QColor::HexArgb).toStdString() << ", not "
+            << shown("gradientMid").name(QColor::HexArgb).toStdString() << ", not "
             << style.fill.name(QColor::HexArgb).toStdString();
         test::saveScreenshot(*window, QStringLiteral("room-console-") + QLatin1String(step.name),
                              QStringLiteral(KORVANTA_TEST_OUTPUT_DIR));

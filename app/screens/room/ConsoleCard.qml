@@ -4,7 +4,8 @@ import Korvanta.Room
 
 // The playback console's card, tinted by the current cover (the theme's
 // primary colour until a tint is known). Its colours follow only the
-// console's own state, never the player's position.
+// console's own state, never the player's position, and every change of
+// them eases over the theme's colour time.
 Item {
     id: root
 
@@ -20,24 +21,55 @@ Item {
         primary: Theme.primary
     }
 
-    Rectangle {
+    // The shadow while it plays: the tint, 10 px down, blurred over 26 px
+    // and drawn in by 14 px, as layers the software renderer draws. Each
+    // layer grows past the last; together they reach the shadow's strength
+    // where they all overlap and fade out over the blur on either side of
+    // the box's edge.
+    Item {
+        id: shadow
+        objectName: "consoleShadow"
+        anchors.fill: parent
+        property color tone: palette.shadow
+        Behavior on tone { ColorAnimation { duration: Theme.colorAnimationMs; easing.type: Easing.InOutCubic } }
+        readonly property int layers: 8
+        readonly property real blur: 26
+        readonly property real spread: -14
+        readonly property real offsetY: 10
+        // Each layer's share, so that all of them over each other make the
+        // tone's own alpha.
+        readonly property real layerAlpha: 1 - Math.pow(1 - tone.a, 1 / layers)
+        visible: tone.a > 0
+        Repeater {
+            model: shadow.layers
+            Rectangle {
+                required property int index
+                // From a blur's width inside the shadow's box to one outside it.
+                readonly property real grow: shadow.spread + shadow.blur * (2 * (index + 0.5) / shadow.layers - 1)
+                x: -grow
+                y: shadow.offsetY - grow
+                width: shadow.width + 2 * grow
+                height: shadow.height + 2 * grow
+                radius: Math.max(0, card.radius + grow)
+                color: Qt.rgba(shadow.tone.r, shadow.tone.g, shadow.tone.b, shadow.layerAlpha)
+            }
+        }
+    }
+
+    ConsoleCardSurface {
         id: card
         objectName: "consoleCard"
         anchors.fill: parent
         radius: 12
         clip: true
-        color: palette.fill
-        border.width: 1
-        border.color: palette.border
-        Behavior on color { ColorAnimation { duration: 700; easing.type: Easing.InOutCubic } }
-        Behavior on border.color { ColorAnimation { duration: 700; easing.type: Easing.InOutCubic } }
-
-        gradient: Gradient {
-            orientation: Gradient.Vertical
-            GradientStop { position: 0; color: palette.gradientStart }
-            GradientStop { position: 0.42; color: palette.gradientMid }
-            GradientStop { position: 1; color: palette.gradientEnd }
-        }
+        gradientStart: palette.gradientStart
+        gradientMid: palette.gradientMid
+        gradientEnd: palette.gradientEnd
+        border: palette.border
+        Behavior on gradientStart { ColorAnimation { duration: Theme.colorAnimationMs; easing.type: Easing.InOutCubic } }
+        Behavior on gradientMid { ColorAnimation { duration: Theme.colorAnimationMs; easing.type: Easing.InOutCubic } }
+        Behavior on gradientEnd { ColorAnimation { duration: Theme.colorAnimationMs; easing.type: Easing.InOutCubic } }
+        Behavior on border { ColorAnimation { duration: Theme.colorAnimationMs; easing.type: Easing.InOutCubic } }
 
         Item {
             id: holder

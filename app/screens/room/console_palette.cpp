@@ -51,10 +51,15 @@ void ConsolePalette::update() {
     const QColor gradientStart = style.hasGradient ? style.gradientStart : style.fill;
     const QColor gradientMid = style.hasGradient ? style.gradientMid : style.fill;
     const QColor gradientEnd = style.hasGradient ? style.gradientEnd : style.fill;
+    // The tint's own colour at no strength, so that a shadow fades in and
+    // out without passing through black.
+    QColor shadow = style.hasShadow ? style.shadow : tint;
+    if (!style.hasShadow) shadow.setAlpha(0);
     if (style.fill == fill_ && style.border == border_ && gradientStart == gradientStart_ &&
-        gradientMid == gradientMid_ && gradientEnd == gradientEnd_)
+        gradientMid == gradientMid_ && gradientEnd == gradientEnd_ && shadow == shadow_)
         return;
     fill_ = style.fill;
+    shadow_ = shadow;
     border_ = style.border;
     gradientStart_ = gradientStart;
     gradientMid_ = gradientMid;

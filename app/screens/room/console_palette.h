@@ -29,6 +29,8 @@ class ConsolePalette : public QObject {
     Q_PROPERTY(QColor gradientStart READ gradientStart NOTIFY changed)
     Q_PROPERTY(QColor gradientMid READ gradientMid NOTIFY changed)
     Q_PROPERTY(QColor gradientEnd READ gradientEnd NOTIFY changed)
+    // The tint at the shadow's strength; transparent when the card casts none.
+    Q_PROPERTY(QColor shadow READ shadow NOTIFY changed)
 
 public:
     explicit ConsolePalette(QObject* parent = nullptr);
@@ -49,6 +51,7 @@ public:
     QColor gradientStart() const { return gradientStart_; }
     QColor gradientMid() const { return gradientMid_; }
     QColor gradientEnd() const { return gradientEnd_; }
+    QColor shadow() const { return shadow_; }
 
 Q_SIGNALS:
     void inputsChanged();
@@ -69,6 +72,7 @@ private:
     QColor gradientStart_;
     QColor gradientMid_;
     QColor gradientEnd_;
+    QColor shadow_;
 };
 
 }  // namespace korvanta

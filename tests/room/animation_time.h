@@ -1,0 +1,32 @@
+#pragma once
+
+// QML animations in virtual time: while one of these lives, the animations
+// of this thread (Behaviors, transitions, animators run on the GUI thread)
+// move only when the test advances it, never with the wall clock.
+
+#include <QAnimationDriver>
+#include <QCoreApplication>
+
+namespace korvanta::testing {
+
+class AnimationTime final : public QAnimationDriver {
+public:
+    AnimationTime() { install(); }
+    ~AnimationTime() override { uninstall(); }
+    AnimationTime(const AnimationTime&) = delete;
+    AnimationTime& operator=(const AnimationTime&) = delete;
+
+    // Runs every animation `ms` further, in one step. Animations started
+    // since the last step join first: QML starts them from the event loop.
+    void advance(qint64 ms) {
+        QCoreApplication::sendPostedEvents();
+        elapsed_ += ms;
+        QAnimationDriver::advance();
+    }
+    qint64 elapsed() const override { return elapsed_; }
+
+private:
+    qint64 elapsed_ = 0;
+};
+
+}  // namespace korvanta::testing
