@@ -278,6 +278,48 @@ TEST_F(RoomPaneViewModelTest, RowsUpdateInPlaceByConnectionId) {
     EXPECT_EQ(vm->members()->rows()[1].connId, "c3");
 }
 
+// A row's menu is a list of its own, kept by the row: a member going
+// offline drops "Make master" and turns "Disconnect" into "Remove from
+// room" in place, so an open menu keeps its entries' delegates.
+TEST_F(RoomPaneViewModelTest, ARowsMenuChangesItsEntriesInPlace) {
+    auto vm = pane();
+    rooms.apply(room({member("c1", "d1", true), member("c2", "d2")}));
+    MemberListModel* rows = vm->members();
+    const auto menuOf = [rows](int row) {
+        return rows->data(rows->index(row), MemberListModel::MenuRole).value<MemberMenuModel*>();
+    };
+    MemberMenuModel* menu = menuOf(1);
+    ASSERT_NE(menu, nullptr);
+    const auto entries = [menu] {
+        std::vector<QString> labels;
+        for (int row = 0; row < menu->rowCount(); ++row)
+            labels.push_back(menu->data(menu->index(row), MemberMenuModel::LabelRole).toString());
+        return labels;
+    };
+    EXPECT_EQ(entries(), (std::vector<QString>{"Copy details", "Make master", "Disconnect"}));
+    const QPersistentModelIndex disconnect = menu->index(2);
+    QSignalSpy reset(menu, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(menu, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(menu, &QAbstractItemModel::dataChanged);
+
+    rooms.apply(room({member("c1", "d1", true), member("c2", "d2", false, false)}));
+    EXPECT_EQ(menuOf(1), menu) << "the row keeps its menu";
+    EXPECT_EQ(entries(), (std::vector<QString>{"Copy details", "Remove from room"}));
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(disconnect.row(), 1) << "the same entry, moved up and relabelled";
+    EXPECT_EQ(menu->data(disconnect, MemberMenuModel::ValueRole).toString(), "disconnect");
+    EXPECT_TRUE(menu->data(disconnect, MemberMenuModel::DestructiveRole).toBool());
+    EXPECT_EQ(menu->data(disconnect, MemberMenuModel::GlyphRole).toString(), QStringLiteral("\uef66"));
+
+    // The member leaves: his menu goes with his row.
+    const QPointer<MemberMenuModel> gone = menu;
+    rooms.apply(room({member("c1", "d1", true)}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone.isNull());
+}
+
 TEST_F(RoomPaneViewModelTest, ActionsAndMemberMenusSendThroughTheCommands) {
     auto vm = pane();
     rooms.apply(room({member("c1", "d1"), member("c2", "d2")}));

@@ -18,7 +18,7 @@ Item {
     required property bool shareWrite
     required property string offlineText
     required property real rowOpacity
-    required property var menu
+    required property MemberMenuModel menu
     objectName: "memberRow-" + connId
     implicitHeight: layout.implicitHeight + 16
     opacity: rowOpacity
@@ -70,23 +70,26 @@ Item {
                     model: row.menu
                     MenuItem {
                         id: entry
-                        required property var modelData
-                        objectName: "memberAction-" + entry.modelData.value
+                        required property string value
+                        required property string label
+                        required property string glyph
+                        required property bool destructive
+                        objectName: "memberAction-" + entry.value
                         height: 48
                         contentItem: RowLayout {
                             spacing: 12
                             AcIcon {
-                                glyph: entry.modelData.glyph
-                                color: entry.modelData.destructive ? Theme.error : Theme.onSurfaceVariant
+                                glyph: entry.glyph
+                                color: entry.destructive ? Theme.error : Theme.onSurfaceVariant
                             }
                             Text {
                                 Layout.fillWidth: true
                                 font.family: Theme.fontFamily
-                                text: entry.modelData.label
-                                color: entry.modelData.destructive ? Theme.error : Theme.onSurface
+                                text: entry.label
+                                color: entry.destructive ? Theme.error : Theme.onSurface
                             }
                         }
-                        onTriggered: row.members.act(row.connId, entry.modelData.value)
+                        onTriggered: row.members.act(row.connId, entry.value)
                     }
                 }
             }

@@ -3,25 +3,24 @@
 #include "protocol/member_labels.h"
 #include "ui/route_stack.h"
 
-#include <QVariantMap>
+#include <QQmlEngine>
+
+#include <utility>
 
 namespace korvanta::account {
 
 namespace {
 
+// The menu is not compared: it changes in the row's own menu list.
 bool sameRow(const MemberRowView& a, const MemberRowView& b) {
-    auto menuEq = [](const std::vector<MemberMenuEntry>& x, const std::vector<MemberMenuEntry>& y) {
-        if (x.size() != y.size()) return false;
-        for (std::size_t i = 0; i < x.size(); ++i) {
-            if (x[i].value != y[i].value || x[i].label != y[i].label || x[i].glyph != y[i].glyph)
-                return false;
-        }
-        return true;
-    };
     return a.connId == b.connId && a.deviceId == b.deviceId && a.iconGlyph == b.iconGlyph &&
            a.title == b.title && a.subtitle == b.subtitle && a.badges == b.badges &&
            a.shareBadge == b.shareBadge && a.shareWrite == b.shareWrite && a.online == b.online &&
-           a.offlineText == b.offlineText && a.opacity == b.opacity && menuEq(a.menu, b.menu);
+           a.offlineText == b.offlineText && a.opacity == b.opacity;
+}
+
+bool sameEntry(const MemberMenuEntry& a, const MemberMenuEntry& b) {
+    return a.value == b.value && a.label == b.label && a.glyph == b.glyph && a.destructive == b.destructive;
 }
 
 std::vector<MemberRowView> rowsOf(const protocol::Room* room, const std::optional<std::string>& connId,
@@ -55,6 +54,35 @@ bool runMemberAction(const protocol::Room* room, const QString& connId, const QS
 
 }  // namespace
 
+// --- MemberMenuModel ----------------------------------------------------------
+
+QVariant MemberMenuModel::data(const QModelIndex& index, int role) const {
+    const MemberMenuEntry* entry = rowAt(index);
+    if (!entry) return {};
+    switch (role) {
+        case ValueRole:
+            return entry->value;
+        case LabelRole:
+            return entry->label;
+        case GlyphRole:
+            return entry->glyph;
+        case DestructiveRole:
+            return entry->destructive;
+        default:
+            return {};
+    }
+}
+
+QHash<int, QByteArray> MemberMenuModel::roleNames() const {
+    return {
+        {ValueRole, "value"}, {LabelRole, "label"}, {GlyphRole, "glyph"}, {DestructiveRole, "destructive"}};
+}
+
+void MemberMenuModel::setEntries(std::vector<MemberMenuEntry> entries) {
+    replaceRows(
+        std::move(entries), [](const MemberMenuEntry& entry) { return entry.value; }, sameEntry);
+}
+
 // --- MemberListModel ----------------------------------------------------------
 
 MemberListModel::MemberListModel(Action action, RouteStack* routes, QObject* parent)
@@ -82,16 +110,8 @@ QVariant MemberListModel::data(const QModelIndex& index, int role) const {
             return row->offlineText.value_or(QString());
         case RowOpacityRole:
             return row->opacity;
-        case MenuRole: {
-            QVariantList entries;
-            for (const auto& entry : row->menu) {
-                entries.push_back(QVariantMap{{QStringLiteral("value"), entry.value},
-                                              {QStringLiteral("label"), entry.label},
-                                              {QStringLiteral("glyph"), entry.glyph},
-                                              {QStringLiteral("destructive"), entry.destructive}});
-            }
-            return entries;
-        }
+        case MenuRole:
+            return QVariant::fromValue(menus_.value(row->connId));
         default:
             return {};
     }
@@ -106,9 +126,24 @@ QHash<int, QByteArray> MemberListModel::roleNames() const {
 }
 
 void MemberListModel::setRows(std::vector<MemberRowView> rows) {
+    // Menus first, so that a row coming in finds its menu.
+    QHash<QString, MemberMenuModel*> kept;
+    for (const MemberRowView& row : rows) {
+        MemberMenuModel* menu = menus_.take(row.connId);
+        if (!menu) menu = kept.value(row.connId);
+        if (!menu) {
+            menu = new MemberMenuModel(this);
+            QQmlEngine::setObjectOwnership(menu, QQmlEngine::CppOwnership);
+        }
+        menu->setEntries(row.menu);
+        kept.insert(row.connId, menu);
+    }
+    const QHash<QString, MemberMenuModel*> gone = std::exchange(menus_, std::move(kept));
     const int before = count();
     replaceRows(
         std::move(rows), [](const MemberRowView& row) { return row.connId; }, sameRow);
+    // Later, not now: a row's delegate that is going may still read it.
+    for (MemberMenuModel* menu : gone) menu->deleteLater();
     if (count() != before) Q_EMIT countChanged();
 }
 

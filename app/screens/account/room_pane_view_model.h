@@ -9,6 +9,7 @@
 #include "room_pane_logic.h"
 
 #include <QtQml/qqmlregistration.h>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 
@@ -33,8 +34,24 @@ struct RoomPaneInputs {
     Watched<std::optional<QString>> lanOrigin;
 };
 
-// Member rows keyed by connection id, and what a row's menu does. The menu
-// of a row is on the route stack while it is open.
+// One row's menu entries, keyed by their value: when the member's state
+// changes, entries leave, come in or change in place.
+class MemberMenuModel : public KeyedListModel<MemberMenuEntry> {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by a member list")
+public:
+    enum Role { ValueRole = Qt::UserRole + 1, LabelRole, GlyphRole, DestructiveRole };
+    using KeyedListModel::KeyedListModel;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    void setEntries(std::vector<MemberMenuEntry> entries);
+};
+
+// Member rows keyed by connection id, and what a row's menu does. Each row
+// has its menu's entries as a list of their own, which the list keeps for
+// as long as the row is there. The menu of a row is on the route stack
+// while it is open.
 class MemberListModel : public KeyedListModel<MemberRowView> {
     Q_OBJECT
     QML_ELEMENT
@@ -72,6 +89,8 @@ Q_SIGNALS:
 private:
     Action action_;
     QPointer<RouteStack> routes_;
+    // By connection id; children of the list.
+    QHash<QString, MemberMenuModel*> menus_;
 };
 
 // The "Room" pane: header, actions, recovery card, member rows and the
