@@ -28,11 +28,7 @@ Rectangle {
         Rectangle { Layout.alignment: Qt.AlignHCenter; width: 36; height: 4; radius: 2; color: Theme.outlineVariant }
         RowLayout {
             spacing: 12
-            Rectangle {
-                width: 40; height: 40; radius: 20
-                color: Theme.surfaceContainerHighest
-                Text { anchors.centerIn: parent; text: "\ue7ff"; font.family: Theme.iconFontFamily; font.pixelSize: 28; color: Theme.onSurfaceVariant }
-            }
+            UserAvatar { objectName: "profileAvatar"; diameter: 40; pictureUrl: sheet.vm.pictureUrl }
             ColumnLayout {
                 spacing: 0
                 Text { objectName: "profileName"; font.family: Theme.fontFamily; text: sheet.vm.displayName; font.bold: true; color: Theme.onSurface; elide: Text.ElideRight }
