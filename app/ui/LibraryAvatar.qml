@@ -20,6 +20,7 @@ Item {
     readonly property color baseColor: isSelf ? Theme.onSurfaceVariant
                                               : LibraryAvatars.color(name, Theme.tertiary, Theme.secondary)
     readonly property bool showsBadge: !isSelf && shareLevel === "write"
+    readonly property bool ringed: selected && ringWhenSelected
 
     width: 56
     implicitHeight: circle.height + 4 + caption.implicitHeight
@@ -30,6 +31,36 @@ Item {
 
     HoverHandler { id: hover }
 
+    // The ringed avatar's soft shadow: the on-surface colour at 28 %,
+    // blurred over 9 px and spread by half a pixel, as rings the software
+    // renderer draws, fading in and out with the ring.
+    Item {
+        id: shadow
+        objectName: "avatarShadow"
+        anchors.fill: circle
+        readonly property int layers: 4
+        readonly property real blur: 9
+        readonly property real spread: 0.5
+        opacity: avatar.ringed ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 120 } }
+        Repeater {
+            model: shadow.layers
+            Rectangle {
+                required property int index
+                // From a blur's width inside the circle's edge to one outside it.
+                readonly property real grow: shadow.spread + shadow.blur * (2 * (index + 0.5) / shadow.layers - 1)
+                x: -grow
+                y: -grow
+                width: shadow.width + 2 * grow
+                height: width
+                radius: width / 2
+                color: Theme.onSurface
+                opacity: 1 - Math.pow(1 - 0.28, 1 / shadow.layers)
+            }
+        }
+    }
+
     Rectangle {
         id: circle
         objectName: "avatarCircle"
@@ -38,17 +69,18 @@ Item {
         height: 44
         radius: 22
         color: Qt.rgba(avatar.baseColor.r, avatar.baseColor.g, avatar.baseColor.b, avatar.selected ? 0.22 : 0.16)
-        border.width: avatar.selected && avatar.ringWhenSelected ? 3 : 2.5
-        border.color: avatar.selected && avatar.ringWhenSelected ? Theme.onSurface : "transparent"
+        border.width: avatar.ringed ? 3 : 2.5
+        border.color: avatar.ringed ? Theme.onSurface : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0)
         Behavior on color { ColorAnimation { duration: 120 } }
+        Behavior on border.color { ColorAnimation { duration: 120 } }
+        Behavior on border.width { NumberAnimation { duration: 120 } }
 
-        Text {
+        AppText {
             objectName: "avatarInitials"
             anchors.centerIn: parent
             visible: !picture.hasPicture
             text: LibraryAvatars.initials(avatar.name)
             color: avatar.baseColor
-            font.family: Theme.fontFamily
             font.pixelSize: 15
             font.bold: true
         }
@@ -75,27 +107,24 @@ Item {
             color: Theme.tertiary
             border.width: 1.5
             border.color: Theme.surface
-            Text {
+            Icon {
                 anchors.centerIn: parent
-                text: "\ue3c9" // edit
-                font.family: Theme.iconFontFamily
-                font.pixelSize: 9
+                glyph: "\ue3c9" // edit
+                size: 9
                 color: Theme.onTertiary
             }
         }
     }
 
-    Text {
+    AppText {
         id: caption
         objectName: "avatarLabel"
         anchors.top: circle.bottom
         anchors.topMargin: 4
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
-        elide: Text.ElideRight
         maximumLineCount: 1
         text: avatar.label
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.labelSmall
         font.weight: avatar.selected ? Font.Bold : Font.Medium
         color: avatar.selected ? Theme.onSurface : Theme.onSurfaceVariant

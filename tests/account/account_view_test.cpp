@@ -98,7 +98,7 @@ TEST_F(AccountViewsTest, TheRoomPaneFollowsMembersJoiningAndLeaving) {
     QQuickItem* closeRoom =
         findIn(findIn(host, QStringLiteral("roomActionsTop")), QStringLiteral("paneCloseRoom"));
     ASSERT_NE(closeRoom, nullptr);
-    EXPECT_EQ(closeRoom->property("contentItem").value<QQuickItem*>()->property("color").value<QColor>(),
+    EXPECT_EQ(closeRoom->property("contentColor").value<QColor>(),
               host->property("errorColour").value<QColor>())
         << "\"Close room\" in the error colour";
     EXPECT_FALSE(shown(findIn(host, QStringLiteral("roomActionsBottom"))));
@@ -204,9 +204,8 @@ TEST_F(RoomDialogsTest, ARoomWideActionAsksAndTheMembersDialogClosesOnlyAfterAYe
         QQuickItem* yes = visual(QStringLiteral("confirmYes"));
         ASSERT_NE(yes, nullptr);
         EXPECT_EQ(yes->property("text").toString(), QString::fromUtf8(c.yes));
-        auto* label = yes->property("contentItem").value<QQuickItem*>();
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->property("color").value<QColor>(), dialogs->property("errorColour").value<QColor>());
+        EXPECT_EQ(yes->property("contentColor").value<QColor>(),
+                  dialogs->property("errorColour").value<QColor>());
         if (c.sent == std::string("close_room")) harness.screenshot("room-confirm-close");
 
         click(QStringLiteral("confirmCancel"));

@@ -33,10 +33,12 @@ AppDialog {
                 wrapMode: TextEdit.Wrap
                 Keys.onReturnPressed: dialog.vm.submit()
             }
-            Button {
+            AppButton {
                 id: hold
+                objectName: "holdToTalk"
                 Layout.alignment: Qt.AlignLeft
-                highlighted: true
+                kind: "filled"
+                iconGlyph: dialog.vm.recording ? "\ue029" : "\ue02a" // mic, mic outline
                 enabled: dialog.vm.holdEnabled
                 text: dialog.vm.holdLabel
                 Accessible.name: dialog.vm.holdAccessibleLabel
@@ -50,8 +52,8 @@ AppDialog {
                     onCanceled: dialog.vm.cancelHold()
                 }
             }
-            Text { font.family: Theme.fontFamily; visible: text.length > 0; text: dialog.vm.statusText; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
-            Text { font.family: Theme.fontFamily; visible: text.length > 0; Layout.fillWidth: true; wrapMode: Text.Wrap; text: dialog.vm.errorText; color: Theme.error }
+            AppText { visible: text.length > 0; text: dialog.vm.statusText; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+            AppText { visible: text.length > 0; Layout.fillWidth: true; wrapMode: Text.Wrap; text: dialog.vm.errorText; color: Theme.error }
             Rectangle {
                 objectName: "planCard"
                 visible: dialog.vm.hasResponse
@@ -74,12 +76,12 @@ AppDialog {
                                 required property string modelData
                                 implicitWidth: chip.implicitWidth + 14; implicitHeight: 24; radius: 8
                                 color: "transparent"; border.color: Theme.outline
-                                Text { font.family: Theme.fontFamily; id: chip; anchors.centerIn: parent; text: parent.modelData; font.pixelSize: Theme.labelSmall; color: Theme.onSurface }
+                                AppText { id: chip; anchors.centerIn: parent; text: parent.modelData; font.pixelSize: Theme.labelSmall }
                             }
                         }
                     }
-                    Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: dialog.vm.planGoal; font.bold: true; wrapMode: Text.Wrap; color: Theme.onSurface }
-                    Text { font.family: Theme.fontFamily; visible: text.length > 0; Layout.fillWidth: true; text: dialog.vm.planReply; wrapMode: Text.Wrap; color: Theme.onSurface }
+                    AppText { Layout.fillWidth: true; text: dialog.vm.planGoal; font.bold: true; wrapMode: Text.Wrap }
+                    AppText { visible: text.length > 0; Layout.fillWidth: true; text: dialog.vm.planReply; wrapMode: Text.Wrap }
                     PlanLine { label: "Action"; value: dialog.vm.planAction }
                     PlanLine { visible: dialog.vm.planParameters.length > 0; label: "Parameters"; value: dialog.vm.planParameters }
                     PlanLine { visible: dialog.vm.planTools.length > 0; label: "Tools"; value: dialog.vm.planTools }
@@ -89,19 +91,21 @@ AppDialog {
     }
     footer: DialogButtonBox {
         background: Item {}
-        Button { objectName: "aiClose"; text: "Close"; flat: true; enabled: dialog.vm.closeEnabled; onClicked: dialog.close() }
-        Button {
+        AppButton { objectName: "aiClose"; text: "Close"; enabled: dialog.vm.closeEnabled; onClicked: dialog.close() }
+        AppButton {
             objectName: "runPlanButton"
             visible: dialog.vm.canRunPlan
+            kind: "filled"
+            iconGlyph: "\ue037" // play
             text: dialog.vm.runLabel
-            highlighted: true
             enabled: dialog.vm.runEnabled
             onClicked: dialog.vm.runPlan()
         }
-        Button {
+        AppButton {
             objectName: "sendButton"
+            kind: "filled"
+            iconGlyph: "\ue163" // send
             text: dialog.vm.sendLabel
-            highlighted: true
             enabled: dialog.vm.sendEnabled
             onClicked: dialog.vm.submit()
         }
@@ -112,7 +116,7 @@ AppDialog {
         property string value
         Layout.fillWidth: true
         spacing: 0
-        Text { font.family: Theme.fontFamily; text: label; font.pixelSize: Theme.labelSmall; font.bold: true; color: Theme.onSurfaceVariant }
+        AppText { text: label; font.pixelSize: Theme.labelSmall; font.bold: true; color: Theme.onSurfaceVariant }
         TextEdit { Layout.fillWidth: true; readOnly: true; selectByMouse: true; text: value; font.family: Theme.monoFontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurface; wrapMode: TextEdit.Wrap }
     }
 }

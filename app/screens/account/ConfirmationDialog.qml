@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Korvanta.Ui
 import Korvanta.Account
 
@@ -17,16 +16,20 @@ AppDialog {
     // Set, not taken from the text: the title follows the dialog's width,
     // and a width from the content would loop through it.
     width: dialogWidth
-    Label { width: parent.width; wrapMode: Text.Wrap; text: confirm.model.message; color: Theme.onSurfaceVariant }
+    AppText {
+        width: parent.width
+        wrapMode: Text.Wrap
+        text: confirm.model.message
+        color: Theme.onSurfaceVariant
+    }
     footer: DialogButtonBox {
         background: Item {}
-        Button { objectName: "confirmCancel"; text: "Cancel"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-        Button {
+        AppButton { objectName: "confirmCancel"; text: "Cancel"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+        AppButton {
             objectName: "confirmYes"
             text: confirm.model.actionLabel
-            flat: confirm.model.destructive
-            highlighted: !confirm.model.destructive
-            Material.foreground: confirm.model.destructive ? Theme.error : Theme.onSurface
+            kind: confirm.model.destructive ? "text" : "filled"
+            destructive: confirm.model.destructive
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
         }
     }

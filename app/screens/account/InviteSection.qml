@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Korvanta.Ui
 import Korvanta.Account
@@ -16,7 +15,7 @@ ColumnLayout {
     property bool caption: false
     signal copyRoomId()
     spacing: 8
-    Text { font.family: Theme.fontFamily; visible: invite.caption; text: "Scan to join"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
+    AppText { visible: invite.caption; text: "Scan to join"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
     Rectangle {
         Layout.alignment: Qt.AlignHCenter
         Layout.preferredWidth: invite.qrSize
@@ -31,7 +30,7 @@ ColumnLayout {
             text: invite.joinLink
         }
     }
-    Text { font.family: Theme.fontFamily; text: "Room ID"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
+    AppText { text: "Room ID"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
     RowLayout {
         Layout.fillWidth: true
         TextEdit {
@@ -43,16 +42,15 @@ ColumnLayout {
             font.family: Theme.monoFontFamily
             color: Theme.onSurface
         }
-        ToolButton {
+        AppIconButton {
             objectName: "copyRoomId"
-            text: "\ue14d"
-            font.family: Theme.iconFontFamily
-            ToolTip.visible: hovered
-            ToolTip.text: "Copy room ID"
+            glyph: "\ue14d" // content copy
+            size: 20
+            tooltip: "Copy room ID"
             onClicked: invite.copyRoomId()
         }
     }
-    Text { font.family: Theme.fontFamily; text: "Server"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
+    AppText { text: "Server"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
     TextEdit {
         objectName: "serverText"
         Layout.fillWidth: true

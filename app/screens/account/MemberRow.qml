@@ -28,12 +28,23 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         width: parent.width
         spacing: 12
-        AcIcon { size: 24; glyph: row.iconGlyph }
+        Icon { size: 24; glyph: row.iconGlyph; color: Theme.onSurfaceVariant }
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: row.title; color: Theme.onSurface; font.pixelSize: Theme.bodyLarge; elide: Text.ElideRight }
-            Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: row.subtitle; color: Theme.onSurfaceVariant; font.pixelSize: Theme.bodySmall; elide: Text.ElideRight }
+            AppText {
+                objectName: "memberTitle"
+                Layout.fillWidth: true
+                text: row.title
+                font.pixelSize: Theme.bodyLarge
+            }
+            AppText {
+                objectName: "memberSubtitle"
+                Layout.fillWidth: true
+                text: row.subtitle
+                color: Theme.onSurfaceVariant
+                font.pixelSize: Theme.bodySmall
+            }
             Flow {
                 Layout.fillWidth: true
                 Layout.topMargin: 4
@@ -53,39 +64,40 @@ Item {
                 Badge { objectName: "offlinePill"; visible: row.offlineText.length > 0; text: row.offlineText }
             }
         }
-        ToolButton {
+        AppIconButton {
             objectName: "memberMenuButton"
-            text: "\ue5d4"
-            font.family: Theme.iconFontFamily
-            font.pixelSize: 20
-            ToolTip.visible: hovered
-            ToolTip.text: "Member actions"
+            glyph: "\ue5d4" // more vert
+            size: 20
+            tooltip: "Member actions"
             onClicked: actions.open()
-            Menu {
+            AppMenu {
                 id: actions
                 objectName: "memberMenu"
                 // Its route belongs to it and follows its opening and closing.
                 Component.onCompleted: row.members.menuRoute(actions)
                 Repeater {
                     model: row.menu
-                    MenuItem {
+                    AppMenuItem {
                         id: entry
                         required property string value
                         required property string label
                         required property string glyph
                         required property bool destructive
                         objectName: "memberAction-" + entry.value
-                        height: 48
+                        text: entry.label
+                        // The entry's own icon before its label, both in the
+                        // error colour for a destructive one.
                         contentItem: RowLayout {
                             spacing: 12
-                            AcIcon {
+                            Icon {
                                 glyph: entry.glyph
+                                size: 20
                                 color: entry.destructive ? Theme.error : Theme.onSurfaceVariant
                             }
-                            Text {
+                            AppText {
                                 Layout.fillWidth: true
-                                font.family: Theme.fontFamily
                                 text: entry.label
+                                font.pixelSize: Theme.bodyLarge
                                 color: entry.destructive ? Theme.error : Theme.onSurface
                             }
                         }
@@ -105,8 +117,7 @@ Item {
         implicitHeight: label.implicitHeight + 4
         radius: height / 2
         color: fill
-        Text {
-            font.family: Theme.fontFamily
+        AppText {
             id: label
             anchors.centerIn: parent
             font.pixelSize: 11

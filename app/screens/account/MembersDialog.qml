@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Korvanta.Ui
 import Korvanta.Account
@@ -32,8 +31,13 @@ AppDialog {
     }
     footer: DialogButtonBox {
         background: Item {}
-        Button { objectName: "membersDisconnectOthers"; visible: dialog.model.showDisconnectOthers; text: "Disconnect others"; flat: true; onClicked: dialog.confirmDisconnectOthers() }
-        Button { objectName: "membersCloseRoom"; text: "Close room"; flat: true; Material.foreground: Theme.error; onClicked: dialog.confirmCloseRoom() }
-        Button { objectName: "membersDone"; text: "Done"; flat: true; onClicked: dialog.close() }
+        AppButton {
+            objectName: "membersDisconnectOthers"
+            visible: dialog.model.showDisconnectOthers
+            text: "Disconnect others"
+            onClicked: dialog.confirmDisconnectOthers()
+        }
+        AppButton { objectName: "membersCloseRoom"; text: "Close room"; destructive: true; onClicked: dialog.confirmCloseRoom() }
+        AppButton { objectName: "membersDone"; text: "Done"; onClicked: dialog.close() }
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Korvanta.Ui
 import Korvanta.Account
@@ -27,15 +26,17 @@ Rectangle {
         spacing: 8
         Rectangle { Layout.alignment: Qt.AlignHCenter; width: 36; height: 4; radius: 2; color: Theme.outlineVariant }
         RowLayout {
+            Layout.fillWidth: true
             spacing: 12
             UserAvatar { objectName: "profileAvatar"; diameter: 40; pictureUrl: sheet.vm.pictureUrl }
             ColumnLayout {
+                Layout.fillWidth: true
                 spacing: 0
-                Text { objectName: "profileName"; font.family: Theme.fontFamily; text: sheet.vm.displayName; font.bold: true; color: Theme.onSurface; elide: Text.ElideRight }
-                Text { objectName: "profileStatus"; font.family: Theme.fontFamily; text: sheet.vm.statusLine; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                AppText { objectName: "profileName"; Layout.fillWidth: true; text: sheet.vm.displayName; font.bold: true; maximumLineCount: 1 }
+                AppText { objectName: "profileStatus"; text: sheet.vm.statusLine; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
             }
         }
-        Text { font.family: Theme.fontFamily; text: "Theme color"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
+        AppText { text: "Theme color"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
         Flow {
             Layout.fillWidth: true
             spacing: 8
@@ -51,7 +52,7 @@ Rectangle {
                     color: swatchColor
                     border.width: 3
                     border.color: selected ? Theme.onSurface : "transparent"
-                    Text { objectName: "swatchCheck"; anchors.centerIn: parent; visible: swatch.selected; text: "\ue5ca"; font.family: Theme.iconFontFamily; font.pixelSize: 22; color: "white" }
+                    Icon { objectName: "swatchCheck"; anchors.centerIn: parent; visible: swatch.selected; glyph: "\ue5ca"; size: 22; color: "white" }
                     TapHandler { onTapped: sheet.vm.pickSwatch(swatch.index) }
                 }
             }
@@ -70,13 +71,13 @@ Rectangle {
         Row {
             Layout.alignment: Qt.AlignHCenter
             spacing: 4
-            Button { flat: true; text: "Privacy"; onClicked: sheet.vm.openLegal("privacy") }
-            Text { font.family: Theme.fontFamily; text: "·"; color: Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
-            Button { flat: true; text: "Terms"; onClicked: sheet.vm.openLegal("terms") }
-            Text { font.family: Theme.fontFamily; text: "·"; color: Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
-            Button { flat: true; text: "Music licensing"; onClicked: sheet.vm.openLegal("licensing") }
+            AppButton { text: "Privacy"; onClicked: sheet.vm.openLegal("privacy") }
+            AppText { text: "·"; color: Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
+            AppButton { text: "Terms"; onClicked: sheet.vm.openLegal("terms") }
+            AppText { text: "·"; color: Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
+            AppButton { text: "Music licensing"; onClicked: sheet.vm.openLegal("licensing") }
         }
-        Text { font.family: Theme.fontFamily; visible: text.length > 0; Layout.alignment: Qt.AlignHCenter; text: sheet.vm.versionText; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+        AppText { visible: text.length > 0; Layout.alignment: Qt.AlignHCenter; text: sheet.vm.versionText; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
     }
 
     component SheetItem: Rectangle {
@@ -94,9 +95,9 @@ Rectangle {
             anchors.fill: parent
             anchors.leftMargin: 8; anchors.rightMargin: 8
             spacing: 12
-            Text { text: item.glyph; font.family: Theme.iconFontFamily; font.pixelSize: 20; color: item.destructive ? Theme.error : Theme.onSurfaceVariant }
-            Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: item.label; font.weight: Font.Medium; color: item.destructive ? Theme.error : Theme.onSurface }
-            Text { visible: !item.destructive; text: "\ue5cc"; font.family: Theme.iconFontFamily; font.pixelSize: 18; color: Theme.onSurfaceVariant }
+            Icon { glyph: item.glyph; size: 20; color: item.destructive ? Theme.error : Theme.onSurfaceVariant }
+            AppText { Layout.fillWidth: true; text: item.label; font.weight: Font.Medium; color: item.destructive ? Theme.error : Theme.onSurface }
+            Icon { visible: !item.destructive; glyph: "\ue5cc"; size: 18; color: Theme.onSurfaceVariant }
         }
     }
 }

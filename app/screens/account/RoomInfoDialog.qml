@@ -31,6 +31,6 @@ AppDialog {
     }
     footer: DialogButtonBox {
         background: Item {}
-        Button { text: "Close"; flat: true; onClicked: dialog.close() }
+        AppButton { objectName: "roomInfoClose"; text: "Close"; onClicked: dialog.close() }
     }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Korvanta.Ui
 import Korvanta.Account
@@ -18,8 +17,7 @@ Item {
 
     Binding { target: pane.vm; property: "windowWidth"; value: pane.windowWidth }
 
-    Text {
-        font.family: Theme.fontFamily
+    AppText {
         anchors.centerIn: parent
         visible: !pane.vm.hasRoom
         text: "Join a room to see its members."
@@ -45,11 +43,27 @@ Item {
             spacing: 12
             RowLayout {
                 Layout.fillWidth: true
-                Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: pane.vm.roomName; font.pixelSize: Theme.titleLarge; font.bold: true; color: Theme.onSurface; elide: Text.ElideRight }
+                AppText {
+                    Layout.fillWidth: true
+                    text: pane.vm.roomName
+                    font.pixelSize: Theme.titleLarge
+                    font.bold: true
+                }
                 Rectangle {
-                    implicitWidth: countText.implicitWidth + 16; implicitHeight: 24; radius: 12
+                    implicitWidth: countText.implicitWidth + 16
+                    implicitHeight: 24
+                    radius: 12
                     color: Theme.surfaceContainerHigh
-                    Text { id: countText; objectName: "memberCountPill"; font.family: Theme.monoFontFamily; anchors.centerIn: parent; text: pane.vm.memberCountText; font.pixelSize: Theme.labelMedium; color: Theme.onSurface }
+                    // Figures of one width, so the pill keeps its size as
+                    // the count changes.
+                    AppText {
+                        id: countText
+                        objectName: "memberCountPill"
+                        anchors.centerIn: parent
+                        text: pane.vm.memberCountText
+                        font.family: Theme.monoFontFamily
+                        font.pixelSize: Theme.labelMedium
+                    }
                 }
             }
             RoomActions { objectName: "roomActionsTop"; visible: pane.vm.compact }
@@ -61,19 +75,44 @@ Item {
                 radius: 12
                 color: "transparent"
                 border.color: Theme.outlineVariant
-                RowLayout {
+                Flow {
                     id: recovery
-                    anchors.fill: parent
-                    anchors.margins: 12
-                    AcIcon { glyph: "\ue307"; size: 22 }
-                    Text { font.family: Theme.fontFamily; Layout.fillWidth: true; Layout.maximumWidth: 420; text: pane.vm.recoveryText; wrapMode: Text.Wrap; color: Theme.onSurface }
-                    Button { visible: pane.vm.recoveryButton; text: "Make this device master"; highlighted: true; onClicked: pane.vm.makeThisDeviceMaster() }
+                    x: 12
+                    y: 12
+                    width: parent.width - 24
+                    spacing: 12
+                    Icon { glyph: "\ue307"; size: 22; color: Theme.onSurfaceVariant }
+                    AppText {
+                        width: Math.min(420, recovery.width - 34)
+                        text: pane.vm.recoveryText
+                        wrapMode: Text.Wrap
+                    }
+                    AppButton {
+                        objectName: "makeThisDeviceMaster"
+                        visible: pane.vm.recoveryButton
+                        kind: "filled"
+                        iconGlyph: "\ue32d" // speaker
+                        text: "Make this device master"
+                        onClicked: pane.vm.makeThisDeviceMaster()
+                    }
                 }
             }
             RowLayout {
                 Layout.fillWidth: true
-                Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: "Members"; font.pixelSize: Theme.titleSmall; font.bold: true; color: Theme.onSurface }
-                Button { objectName: "paneDisconnectOthers"; visible: pane.vm.showDisconnectOthers; flat: true; text: "Disconnect others"; onClicked: pane.confirmDisconnectOthers() }
+                AppText {
+                    Layout.fillWidth: true
+                    text: "Members"
+                    font.pixelSize: Theme.titleSmall
+                    font.bold: true
+                }
+                AppButton {
+                    objectName: "paneDisconnectOthers"
+                    visible: pane.vm.showDisconnectOthers
+                    kind: "text"
+                    iconGlyph: "\ue7ad" // group remove
+                    text: "Disconnect others"
+                    onClicked: pane.confirmDisconnectOthers()
+                }
             }
             // In a column of its own: rows a push removes leave a column at
             // once, while a layout would still lay them out.
@@ -88,13 +127,17 @@ Item {
                     }
                 }
             }
-            Text { font.family: Theme.fontFamily; text: "Invite"; font.pixelSize: Theme.titleSmall; font.bold: true; color: Theme.onSurface }
+            AppText {
+                text: "Invite"
+                font.pixelSize: Theme.titleSmall
+                font.bold: true
+            }
             InviteSection {
                 Layout.fillWidth: true
                 joinLink: pane.vm.joinLink
                 roomId: pane.vm.roomId
                 serverBase: pane.vm.serverBase
-                qrSize: Math.min(pane.vm.qrTileWidth, pane.width)
+                qrSize: Math.min(pane.vm.qrTileWidth, content.width)
                 onCopyRoomId: pane.vm.copyRoomId()
             }
             RoomActions { objectName: "roomActionsBottom"; visible: !pane.vm.compact }
@@ -104,7 +147,20 @@ Item {
     component RoomActions: Flow {
         Layout.fillWidth: true
         spacing: 8
-        Button { text: "Leave room"; onClicked: pane.vm.leaveRoom() }
-        Button { objectName: "paneCloseRoom"; text: "Close room"; Material.foreground: Theme.error; onClicked: pane.confirmCloseRoom() }
+        AppButton {
+            objectName: "paneLeaveRoom"
+            kind: "outlined"
+            iconGlyph: "\ue879" // leave
+            text: "Leave room"
+            onClicked: pane.vm.leaveRoom()
+        }
+        AppButton {
+            objectName: "paneCloseRoom"
+            kind: "outlined"
+            destructive: true
+            iconGlyph: "\ueffd" // door
+            text: "Close room"
+            onClicked: pane.confirmCloseRoom()
+        }
     }
 }

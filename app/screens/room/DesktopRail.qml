@@ -42,15 +42,14 @@ Rectangle {
                         height: 32
                         radius: 16
                         color: selected ? Theme.surfaceContainerHigh : "transparent"
-                        Text {
+                        Icon {
                             anchors.centerIn: parent
-                            text: modelData.icon
-                            font.family: Theme.iconFontFamily
-                            font.pixelSize: 24
+                            glyph: modelData.icon
+                            size: 24
                             color: selected ? Theme.onSurface : Theme.onSurfaceVariant
                         }
                     }
-                    Label {
+                    AppText {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: modelData.label
                         font.pixelSize: Theme.labelMedium

@@ -23,7 +23,7 @@ Item {
         radius: 2
         width: tracker.dragging ? 6 : tracker.hovered ? 5 : 4
         color: tracker.dragging || tracker.hovered
-               ? Qt.alpha(Theme.primary, 0.7) : Qt.alpha(Theme.outlineVariant, 0.4)
+               ? Qt.alpha(Theme.accent, 0.7) : Qt.alpha(Theme.outlineVariant, 0.4)
         Behavior on width { NumberAnimation { duration: 140; easing.type: Easing.OutCubic } }
         Behavior on color { ColorAnimation { duration: 140; easing.type: Easing.OutCubic } }
     }

@@ -51,10 +51,9 @@ Item {
         layer.enabled: !root.embedded
     }
 
-    Popup {
+    AppPopup {
         id: sheetPopup
         objectName: "expandedPlayer"
-        parent: Overlay.overlay
         modal: true
         padding: 0
         x: 0

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Korvanta.Ui
 
 // A pane whose screen is built elsewhere: its name, centred, until the
@@ -15,14 +14,13 @@ Rectangle {
     Column {
         anchors.centerIn: parent
         spacing: 8
-        Text {
+        Icon {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: root.iconText
-            font.family: Theme.iconFontFamily
-            font.pixelSize: 32
+            glyph: root.iconText
+            size: 32
             color: Theme.onSurfaceVariant
         }
-        Label {
+        AppText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.title
             color: Theme.onSurfaceVariant

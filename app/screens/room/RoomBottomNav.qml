@@ -40,18 +40,18 @@ Rectangle {
                         height: 32
                         radius: 16
                         color: selected ? Theme.primaryContainer : "transparent"
-                        Text {
+                        Icon {
                             anchors.centerIn: parent
-                            text: modelData.icon
-                            font.family: Theme.iconFontFamily
-                            font.pixelSize: 24
+                            glyph: modelData.icon
+                            size: 24
                             color: selected ? Theme.onPrimaryContainer : Theme.onSurfaceVariant
                         }
                     }
-                    Label {
+                    AppText {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: modelData.label
                         font.pixelSize: Theme.labelMedium
+                        font.weight: selected ? Font.DemiBold : Font.Normal
                         color: selected ? Theme.onSurface : Theme.onSurfaceVariant
                     }
                 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Korvanta.Ui
 import Korvanta.Room
@@ -26,16 +25,14 @@ ColumnLayout {
         Layout.leftMargin: 18
         Layout.rightMargin: 18
         spacing: 6
-        Text {
-            text: parent.iconText
-            font.family: Theme.iconFontFamily
-            font.pixelSize: 12
+        Icon {
+            glyph: parent.iconText
+            size: 12
             color: parent.iconColor
         }
-        Label {
+        AppText {
             id: label
             Layout.fillWidth: true
-            elide: Text.ElideRight
             maximumLineCount: 1
             font.pixelSize: Theme.labelSmall
             font.weight: Font.Medium
@@ -50,12 +47,12 @@ ColumnLayout {
         Layout.topMargin: 10
         iconText: root.model.masterGlyph
         text: root.model.masterText
-        Button {
+        AppButton {
             objectName: "useThisDevice"
+            Layout.leftMargin: 2
             visible: root.model.canPromote
-            flat: true
+            iconGlyph: "\ue32d" // speaker
             text: "Use this device"
-            font.pixelSize: Theme.labelSmall
             onClicked: root.model.promoteMaster()
         }
     }
