@@ -241,6 +241,20 @@ TEST_F(RoomDialogsTest, TheMembersDialogKeepsItsRoomAndAMasterChoiceClosesIt) {
     ASSERT_TRUE(waitUntil([&] { return anna->routes().topName() == QStringLiteral("member-actions"); }));
     EXPECT_EQ(anna->routes().depth(), 2) << "the dialog and the row's menu";
     ASSERT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("memberAction-master"))); }));
+    {
+        // The menu opens at its button, not in a corner of the window: its
+        // entries lie below the button and end at its right edge.
+        QQuickItem* button = findIn(visual(benRow), QStringLiteral("memberMenuButton"));
+        QQuickItem* entry = visual(QStringLiteral("memberAction-copy-details"));
+        ASSERT_TRUE(button && entry);
+        const auto box = [](QQuickItem* at) {
+            return at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+        };
+        EXPECT_GE(box(entry).top(), box(button).bottom() - 1);
+        EXPECT_LT(box(entry).top(), box(button).bottom() + 24);
+        EXPECT_NEAR(box(entry).right(), box(button).right(), 12);
+    }
+    harness.screenshot("member-menu");
     click(QStringLiteral("memberAction-master"));
     ASSERT_TRUE(server.waitForFrame(QStringLiteral("promote_master")));
     EXPECT_TRUE(gone("membersDialog")) << "making a master closes the dialog";

@@ -17,8 +17,11 @@ public:
     AnimationTime& operator=(const AnimationTime&) = delete;
 
     // Runs every animation `ms` further, in one step. Animations started
-    // since the last step join first: QML starts them from the event loop.
+    // since the last step join first, at the time they were started: QML
+    // hands a new animation to the animation timers from the event loop,
+    // and those start their clock from it once more.
     void advance(qint64 ms) {
+        QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
         elapsed_ += ms;
         QAnimationDriver::advance();

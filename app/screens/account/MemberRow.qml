@@ -65,11 +65,17 @@ Item {
             }
         }
         AppIconButton {
+            id: menuButton
             objectName: "memberMenuButton"
             glyph: "\ue5d4" // more vert
             size: 20
             tooltip: "Member actions"
-            onClicked: actions.open()
+            // Under the button, its right edge on the button's: the menu
+            // lies in the window's overlay, in the window's coordinates.
+            onClicked: {
+                const corner = mapToItem(null, width, height)
+                actions.popup(corner.x - actions.width, corner.y)
+            }
             AppMenu {
                 id: actions
                 objectName: "memberMenu"

@@ -1,0 +1,66 @@
+// The library avatars as the rails draw them: chosen where the avatar rings
+// itself, it eases into its ring and soft shadow over 120 ms of animation
+// time; the room's rail rings its choice with one ring of its own, so its
+// avatars cast no shadow.
+
+#include "animation_time.h"
+#include "colours_alike.h"
+#include "screen_harness.h"
+
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+namespace korvanta::testing {
+namespace {
+
+TEST(LibraryAvatarViewTest, AChosenRingedAvatarEasesIntoItsRingAndShadow) {
+    AnimationTime animations;  // before the view, so that its animations run on it
+    test::ScreenHarness harness(200, 100);
+    QQuickItem* row = harness.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.Ui
+        Row {
+            x: 16; y: 16; spacing: 24
+            readonly property color ring: Theme.onSurface
+            LibraryAvatar { objectName: "ringed"; label: "Ana"; name: "Ana" }
+            LibraryAvatar { objectName: "onTheRoomRail"; label: "Bob"; name: "Bob"; ringWhenSelected: false }
+        })"),
+                                   {});
+    ASSERT_NE(row, nullptr);
+    QQuickItem* ringed = test::findVisual(row, QStringLiteral("ringed"));
+    QQuickItem* plain = test::findVisual(row, QStringLiteral("onTheRoomRail"));
+    ASSERT_TRUE(ringed && plain);
+    const auto shadowOf = [](QQuickItem* avatar) {
+        return test::findVisual(avatar, QStringLiteral("avatarShadow"));
+    };
+    const auto circleOf = [](QQuickItem* avatar) {
+        return test::findVisual(avatar, QStringLiteral("avatarCircle"));
+    };
+    const QColor ring = row->property("ring").value<QColor>();
+    ASSERT_TRUE(shadowOf(ringed) && shadowOf(plain));
+    EXPECT_FALSE(shadowOf(ringed)->isVisible());
+
+    for (QQuickItem* avatar : {ringed, plain}) avatar->setProperty("selected", true);
+    animations.advance(60);
+    EXPECT_GT(shadowOf(ringed)->opacity(), 0);
+    EXPECT_LT(shadowOf(ringed)->opacity(), 1) << "half way in";
+    animations.advance(60);
+    EXPECT_EQ(shadowOf(ringed)->opacity(), 1);
+    QQuickItem* circle = circleOf(ringed);
+    auto* border = circle->property("border").value<QObject*>();
+    EXPECT_DOUBLE_EQ(border->property("width").toDouble(), 3);
+    EXPECT_TRUE(coloursAlike(border->property("color").value<QColor>(), ring));
+    EXPECT_FALSE(shadowOf(plain)->isVisible()) << "the room's rail draws its own ring";
+    EXPECT_EQ(
+        circleOf(plain)->property("border").value<QObject*>()->property("color").value<QColor>().alpha(), 0);
+    harness.screenshot("library-avatars-chosen");
+
+    ringed->setProperty("selected", false);
+    animations.advance(120);
+    EXPECT_FALSE(shadowOf(ringed)->isVisible());
+    EXPECT_EQ(border->property("color").value<QColor>().alpha(), 0);
+}
+
+}  // namespace
+}  // namespace korvanta::testing
