@@ -50,6 +50,8 @@ ColumnLayout {
         AppButton {
             objectName: "useThisDevice"
             Layout.leftMargin: 2
+            // Compact: the line stays a line.
+            implicitHeight: 28
             visible: root.model.canPromote
             iconGlyph: "\ue32d" // speaker
             text: "Use this device"
