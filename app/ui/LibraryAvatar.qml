@@ -17,17 +17,26 @@ Item {
 
     signal tapped()
 
-    readonly property color baseColor: isSelf ? Theme.onSurfaceVariant
-                                              : LibraryAvatars.color(name, Theme.tertiary, Theme.secondary)
-    readonly property bool showsBadge: !isSelf && shareLevel === "write"
+    readonly property color baseColor: look.color
+    readonly property bool showsBadge: look.showsBadge
     readonly property bool ringed: selected && ringWhenSelected
+
+    LibraryAvatarLook {
+        id: look
+        name: avatar.name
+        shareLevel: avatar.shareLevel
+        isSelf: avatar.isSelf
+        tertiary: Theme.tertiary
+        secondary: Theme.secondary
+        ownColor: Theme.onSurfaceVariant
+    }
 
     width: 56
     implicitHeight: circle.height + 4 + caption.implicitHeight
 
     ToolTip.visible: hover.hovered
     ToolTip.delay: Theme.tooltipDelayMs
-    ToolTip.text: LibraryAvatars.tooltip(name, shareLevel)
+    ToolTip.text: look.tooltip
 
     HoverHandler { id: hover }
 
@@ -79,7 +88,7 @@ Item {
             objectName: "avatarInitials"
             anchors.centerIn: parent
             visible: !picture.hasPicture
-            text: LibraryAvatars.initials(avatar.name)
+            text: look.initials
             color: avatar.baseColor
             font.pixelSize: 15
             font.bold: true

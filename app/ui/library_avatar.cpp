@@ -42,6 +42,10 @@ QString libraryAvatarTooltip(const QString& name, const QString& shareLevel) {
 }
 
 QColor LibraryAvatars::color(const QString& name, const QColor& tertiary, const QColor& secondary) const {
+    return libraryAvatarColor(name, tertiary, secondary);
+}
+
+QColor libraryAvatarColor(const QString& name, const QColor& tertiary, const QColor& secondary) {
     const QColor palette[] = {
         tertiary.isValid() ? tertiary : secondary,
         secondary,

@@ -27,6 +27,71 @@ int libraryAvatarColorIndex(const QString& name);
 // library.
 QString libraryAvatarTooltip(const QString& name, const QString& shareLevel);
 
+// The avatar colour of a name: one of seven, the first two being the
+// theme's tertiary (its secondary when it has none) and secondary colours.
+QColor libraryAvatarColor(const QString& name, const QColor& tertiary, const QColor& secondary);
+
+// One avatar's looks, for an avatar to bind to: its initials, colour,
+// tooltip and whether it wears the pencil badge, from its owner's name and
+// sharing over the theme's colours. Each avatar declares one; every change
+// of an input is announced, so the avatar follows a renamed member or a new
+// share level.
+class LibraryAvatarLook : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
+    Q_PROPERTY(QString shareLevel READ shareLevel WRITE setShareLevel NOTIFY changed)
+    Q_PROPERTY(bool isSelf READ isSelf WRITE setIsSelf NOTIFY changed)
+    Q_PROPERTY(QColor tertiary READ tertiary WRITE setTertiary NOTIFY changed)
+    Q_PROPERTY(QColor secondary READ secondary WRITE setSecondary NOTIFY changed)
+    // The own avatar's colour, whatever its name.
+    Q_PROPERTY(QColor ownColor READ ownColor WRITE setOwnColor NOTIFY changed)
+    Q_PROPERTY(QString initials READ initials NOTIFY changed)
+    Q_PROPERTY(QColor color READ color NOTIFY changed)
+    Q_PROPERTY(QString tooltip READ tooltip NOTIFY changed)
+    Q_PROPERTY(bool showsBadge READ showsBadge NOTIFY changed)
+
+public:
+    using QObject::QObject;
+
+    QString name() const { return name_; }
+    void setName(const QString& name) { set(name_, name); }
+    QString shareLevel() const { return shareLevel_; }
+    void setShareLevel(const QString& level) { set(shareLevel_, level); }
+    bool isSelf() const { return isSelf_; }
+    void setIsSelf(bool self) { set(isSelf_, self); }
+    QColor tertiary() const { return tertiary_; }
+    void setTertiary(const QColor& color) { set(tertiary_, color); }
+    QColor secondary() const { return secondary_; }
+    void setSecondary(const QColor& color) { set(secondary_, color); }
+    QColor ownColor() const { return ownColor_; }
+    void setOwnColor(const QColor& color) { set(ownColor_, color); }
+
+    QString initials() const { return libraryAvatarInitials(name_); }
+    QColor color() const { return isSelf_ ? ownColor_ : libraryAvatarColor(name_, tertiary_, secondary_); }
+    QString tooltip() const { return libraryAvatarTooltip(name_, shareLevel_); }
+    // A member's write-shared library; one's own never shows it.
+    bool showsBadge() const { return !isSelf_ && shareLevel_ == QLatin1String("write"); }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    template <class T>
+    void set(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        Q_EMIT changed();
+    }
+
+    QString name_;
+    QString shareLevel_ = QStringLiteral("none");
+    bool isSelf_ = false;
+    QColor tertiary_;
+    QColor secondary_;
+    QColor ownColor_;
+};
+
 // The avatar rules for QML.
 class LibraryAvatars : public QObject {
     Q_OBJECT

@@ -62,5 +62,50 @@ TEST(LibraryAvatarViewTest, AChosenRingedAvatarEasesIntoItsRingAndShadow) {
     EXPECT_EQ(border->property("color").value<QColor>().alpha(), 0);
 }
 
+// A member renamed or sharing anew: the avatar's initials, tooltip and
+// pencil badge follow; one's own avatar keeps its muted colour and never
+// wears the badge.
+TEST(LibraryAvatarViewTest, TheAvatarFollowsItsOwnersNameAndSharing) {
+    test::ScreenHarness harness(200, 100);
+    QQuickItem* row = harness.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.Ui
+        Row {
+            x: 16; y: 16; spacing: 24
+            readonly property color muted: Theme.onSurfaceVariant
+            LibraryAvatar { objectName: "member"; label: "Bob"; name: "bob"; shareLevel: "read" }
+            LibraryAvatar { objectName: "own"; label: "You"; name: "bob"; isSelf: true; shareLevel: "write" }
+        })"),
+                                   {});
+    ASSERT_NE(row, nullptr);
+    QQuickItem* member = test::findVisual(row, QStringLiteral("member"));
+    QQuickItem* own = test::findVisual(row, QStringLiteral("own"));
+    ASSERT_TRUE(member && own);
+    const auto initials = [](QQuickItem* avatar) {
+        return test::findVisual(avatar, QStringLiteral("avatarInitials"))->property("text").toString();
+    };
+    const auto badge = [](QQuickItem* avatar) {
+        return test::findVisual(avatar, QStringLiteral("avatarWriteBadge"))->isVisible();
+    };
+    const auto colour = [](QQuickItem* avatar) { return avatar->property("baseColor").value<QColor>(); };
+    EXPECT_EQ(initials(member), "BO");
+    EXPECT_FALSE(badge(member));
+    EXPECT_FALSE(badge(own));
+    EXPECT_EQ(colour(own), row->property("muted").value<QColor>());
+
+    member->setProperty("name", QStringLiteral("Ana Maria Lopez"));
+    member->setProperty("shareLevel", QStringLiteral("write"));
+    EXPECT_EQ(initials(member), "AL");
+    EXPECT_TRUE(badge(member));
+    QObject* tip = nullptr;
+    for (QObject* child : member->children())
+        if (child->inherits("QQuickToolTipAttached")) tip = child;
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->property("text").toString(), QStringLiteral("Ana Maria Lopez · write"));
+    EXPECT_NE(colour(member), colour(own));
+    own->setProperty("name", QStringLiteral("Ana Maria Lopez"));
+    EXPECT_EQ(colour(own), row->property("muted").value<QColor>()) << "one's own colour ignores the name";
+}
+
 }  // namespace
 }  // namespace korvanta::testing
