@@ -4,10 +4,11 @@
 
 #include "now_playing_fixtures.h"
 #include "recording_player_commands.h"
-#include "screens/nowplaying/now_playing_view_model.h"
 #include "screen_harness.h"
+#include "screens/nowplaying/now_playing_view_model.h"
 
 #include <QQuickItem>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,51 @@ TEST(NowPlayingViewTest, TheControlsSendTheirCommands) {
     EXPECT_EQ(player.commands.calls, (std::vector<std::string>{"toggle", "next", "clearError"}));
     EXPECT_EQ(findVisible(bar, QStringLiteral("nextButton"))->property("tip").toString(),
               QStringLiteral("Next (Ctrl+→)"));
+}
+
+// The tooltips waiting on this button, whichever object shows them.
+std::vector<QObject*> toolTipsOf(test::ScreenHarness& harness, QQuickItem* button) {
+    std::vector<QObject*> tips;
+    for (QObject* owner :
+         {static_cast<QObject*>(&harness.engine()), static_cast<QObject*>(&harness.window())})
+        for (QObject* tip : owner->findChildren<QObject*>())
+            if (tip->inherits("QQuickToolTip") && tip->property("parent").value<QQuickItem*>() == button)
+                tips.push_back(tip);
+    return tips;
+}
+
+// A hover starts the tooltip's delay; a click before it runs out starts the
+// song, and the tooltip that then appears names what the button does now.
+TEST(NowPlayingViewTest, ThePlayTooltipFollowsAClickDuringItsDelay) {
+    Player player;
+    auto paused = songState();
+    paused.playing = false;
+    player.state.set(paused);
+    test::ScreenHarness harness(700, 330);
+    QQuickItem* bar = harness.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.NowPlaying
+        NowPlayingBar { x: 12; y: 12; width: parent.width - 24; windowWidth: 700 }
+    )"),
+                                   {{"vm", QVariant::fromValue<QObject*>(&player.vm)}});
+    ASSERT_NE(bar, nullptr);
+    (void)harness.window().grabWindow();
+    QQuickItem* play = findVisible(bar, QStringLiteral("playPauseButton"));
+    ASSERT_NE(play, nullptr);
+    // As with a mouse on a desktop; the offscreen platform has no hover.
+    play->setProperty("hoverEnabled", true);
+    const QPoint centre = play->mapToScene(QPointF(play->width() / 2, play->height() / 2)).toPoint();
+    QTest::mouseMove(&harness.window(), centre - QPoint(1, 1));
+    QTest::mouseMove(&harness.window(), centre);
+    ASSERT_TRUE(play->property("hovered").toBool());
+    auto tips = toolTipsOf(harness, play);
+    ASSERT_FALSE(tips.empty());
+    for (QObject* tip : tips) EXPECT_EQ(tip->property("text").toString(), QStringLiteral("Play (Space)"));
+
+    player.state.set(songState());
+    tips = toolTipsOf(harness, play);
+    ASSERT_FALSE(tips.empty());
+    for (QObject* tip : tips) EXPECT_EQ(tip->property("text").toString(), QStringLiteral("Pause (Space)"));
 }
 
 class ExpandedPlayerViewTest : public ::testing::Test {
