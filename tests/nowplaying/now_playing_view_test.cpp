@@ -2,11 +2,16 @@
 // state the test replaces after the view has loaded: each layout, each
 // text, and the sheet turning from a song into a gap.
 
+#include "fake_clock.h"
+#include "fake_http_transport.h"
 #include "now_playing_fixtures.h"
 #include "recording_player_commands.h"
 #include "screen_harness.h"
 #include "screens/nowplaying/now_playing_view_model.h"
+#include "ui/artwork_services.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QQuickItem>
 #include <QTest>
 
@@ -69,9 +74,11 @@ QQuickItem* findVisible(QQuickItem* root, const QString& name) {
 struct Player {
     ValueNotifier<PlayerState> state;
     ValueNotifier<std::shared_ptr<const protocol::Room>> room;
+    ValueNotifier<QString> httpBase{QStringLiteral("http://srv")};
     testing::RecordingPlayerCommands commands;
     NowPlayingViewModel vm{{.player = {&state, [this] { return state.value(); }},
-                            .room = {&room, [this] { return room.value(); }}},
+                            .room = {&room, [this] { return room.value(); }},
+                            .httpBase = {&httpBase, [this] { return httpBase.value(); }}},
                            commands};
 };
 
@@ -278,6 +285,143 @@ TEST(NowPlayingViewTest, ThePlayTooltipFollowsAClickDuringItsDelay) {
     for (QObject* tip : tips) EXPECT_EQ(tip->property("text").toString(), QStringLiteral("Pause (Space)"));
 }
 
+QQuickItem* loadBar(test::ScreenHarness& harness, Player& player, bool embedded, int windowWidth) {
+    return harness.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.NowPlaying
+        NowPlayingBar { x: 12; y: 12; width: parent.width - 24 }
+    )"),
+                        {{"vm", QVariant::fromValue<QObject*>(&player.vm)},
+                         {"embedded", embedded},
+                         {"windowWidth", windowWidth}});
+}
+
+PlayerState songOf(std::string item, std::string track, std::string title) {
+    auto state = songState();
+    state.item =
+        trackItem(std::move(item), uploadTrack(std::move(track), std::move(title), "Ana Ferreira", 104.0));
+    return state;
+}
+
+// A short title keeps the hero's rows where a two-line one puts them.
+TEST(NowPlayingViewTest, TheHeroTitleIsAlwaysTwoLinesHigh) {
+    Player player;
+    test::ScreenHarness harness(1000, 420);
+    QQuickItem* bar = loadBar(harness, player, true, 1000);
+    ASSERT_NE(bar, nullptr);
+    const auto measure = [&](PlayerState state) {
+        player.state.set(std::move(state));
+        (void)harness.window().grabWindow();
+        QQuickItem* title = findVisible(bar, QStringLiteral("heroTitle"));
+        QQuickItem* scrub = findVisible(bar, QStringLiteral("scrubSlider"));
+        EXPECT_TRUE(title && scrub);
+        if (!title || !scrub) return std::pair{0.0, 0.0};
+        return std::pair{title->height(), scrub->mapToItem(bar, QPointF(0, 0)).y()};
+    };
+    const auto [longHeight, longScrubY] = measure(
+        songOf("q1", "t1", "Quizás, Quizás, Quizás, and the long night that follows the last dance of all"));
+    harness.screenshot("nowplaying-hero-two-lines");
+    const auto [shortHeight, shortScrubY] = measure(songOf("q2", "t2", "Tango"));
+    EXPECT_NEAR(shortHeight, 36 * 1.05 * 2, 0.5);
+    EXPECT_NEAR(longHeight, shortHeight, 0.5);
+    EXPECT_NEAR(shortScrubY, longScrubY, 0.5) << "the rows below stay put";
+}
+
+// The next song's row replaces the one before in two halves: the old one
+// fades out still showing its song, then the new one fades in; the
+// transport is not part of it.
+TEST(NowPlayingViewTest, ANewSongFadesTheTrackRowOutAndTheNextOneIn) {
+    Player player;
+    test::ScreenHarness harness(700, 330);
+    QQuickItem* bar = loadBar(harness, player, false, 700);
+    ASSERT_NE(bar, nullptr);
+    player.state.set(songOf("q1", "t1", "Quizás"));
+    QQuickItem* row = findVisible(bar, QStringLiteral("trackRow"));
+    ASSERT_NE(row, nullptr);
+    auto* leaving = bar->findChild<QObject*>(QStringLiteral("trackLeaving"));
+    auto* entering = bar->findChild<QObject*>(QStringLiteral("trackEntering"));
+    ASSERT_TRUE(leaving && entering);
+    const auto rowTexts = [&] {
+        QStringList texts;
+        collectShownTexts(row, texts);
+        return texts;
+    };
+    EXPECT_TRUE(rowTexts().contains(QStringLiteral("Quizás")));
+    EXPECT_FALSE(leaving->property("running").toBool()) << "the first song does not fade in";
+
+    // The same song queued again is another entry: it switches as well.
+    player.state.set(songOf("q2", "t1", "Quizás"));
+    EXPECT_TRUE(leaving->property("running").toBool());
+    QMetaObject::invokeMethod(leaving, "complete");
+    EXPECT_TRUE(entering->property("running").toBool());
+    QMetaObject::invokeMethod(entering, "complete");
+
+    player.state.set(songOf("q3", "t3", "Bésame mucho"));
+    EXPECT_TRUE(leaving->property("running").toBool());
+    EXPECT_TRUE(rowTexts().contains(QStringLiteral("Quizás"))) << "the old row leaves with its own song";
+    EXPECT_FALSE(rowTexts().contains(QStringLiteral("Bésame mucho")));
+    QMetaObject::invokeMethod(leaving, "complete");
+    EXPECT_NEAR(row->opacity(), 0, 1e-6);
+    EXPECT_TRUE(rowTexts().isEmpty()) << "nothing shows between the two halves";
+    EXPECT_TRUE(entering->property("running").toBool());
+    QMetaObject::invokeMethod(entering, "complete");
+    EXPECT_NEAR(row->opacity(), 1, 1e-6);
+    EXPECT_TRUE(rowTexts().contains(QStringLiteral("Bésame mucho")));
+    QQuickItem* play = findVisible(bar, QStringLiteral("playPauseButton"));
+    ASSERT_NE(play, nullptr);
+    EXPECT_FALSE(row->isAncestorOf(play));
+}
+
+// The bar's card and the sheet take the tint of the cover they show; the
+// view asks the window's artwork services for it.
+TEST(NowPlayingViewTest, TheCardAndTheSheetTakeTheCoversTint) {
+    QImage image(48, 48, QImage::Format_RGBA8888);
+    image.fill(QColor(200, 30, 30));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    testing::FakeHttpTransport http;
+    http.always("GET", QStringLiteral("/api/blobs/red/cover"), 200, png);
+    testing::FakeClock clock;
+    ArtworkServices services(http, clock);
+
+    Player player;
+    test::ScreenHarness harness(700, 640);
+    Artwork::forEngine(harness.engine())->setServices(&services);
+    QQuickItem* bar = loadBar(harness, player, false, 700);
+    QQuickItem* sheet = harness.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.NowPlaying
+        ExpandedPlayerSheet { y: 330; width: parent.width; height: 310 }
+    )"),
+                                     {{"vm", QVariant::fromValue<QObject*>(&player.vm)}});
+    ASSERT_TRUE(bar && sheet);
+    auto* card = bar->findChild<QObject*>(QStringLiteral("barLayout"));
+    auto* sheetLayout = sheet->findChild<QObject*>(QStringLiteral("sheetLayout"));
+    ASSERT_TRUE(card && sheetLayout);
+
+    protocol::UploadTrack covered;
+    covered.id = "t1";
+    covered.title = "Quizás";
+    covered.blobSha = "sha-t1";
+    covered.coverUrl = "/api/blobs/red/cover";
+    auto state = songState();
+    state.item = trackItem("q1", protocol::Track(covered));
+    player.state.set(state);
+    const auto tintOf = [](QObject* layout, const char* name) {
+        return layout->property(name).value<QColor>();
+    };
+    ASSERT_TRUE(testing::waitUntil([&] { return tintOf(card, "cardTint").alpha() > 0; }));
+    EXPECT_GT(tintOf(card, "cardTint").red(), tintOf(card, "cardTint").blue());
+    EXPECT_NEAR(tintOf(card, "cardTint").alphaF(), 0.10, 0.005);
+    EXPECT_NEAR(tintOf(sheetLayout, "backgroundTint").alphaF(), 0.16, 0.005);
+
+    player.state.set(gap(false, false, false));
+    EXPECT_EQ(tintOf(card, "cardTint").alpha(), 0) << "a break has no cover to tint the card";
+    EXPECT_EQ(tintOf(sheetLayout, "backgroundTint").alpha(), 0);
+}
+
 class ExpandedPlayerViewTest : public ::testing::Test {
 protected:
     QQuickItem* load() {
@@ -379,6 +523,31 @@ TEST_F(ExpandedPlayerViewTest, ANarrowWindowScrollsToTheFootnote) {
         }
         harness.screenshot(c.shot);
     }
+}
+
+// The sheet's song shows the tempo badge (the number over "BPM") and a
+// streaming song its source pill, as the player moves on under it.
+TEST_F(ExpandedPlayerViewTest, ShowsTheTempoBadgeAndTheSourcePill) {
+    player.state.set(gap(false, false, false));
+    QQuickItem* sheet = load();
+    ASSERT_NE(sheet, nullptr);
+    player.state.set(songState());
+    QQuickItem* badge = findVisible(sheet, QStringLiteral("bpmBadge"));
+    ASSERT_NE(badge, nullptr);
+    QStringList shown;
+    collectShownTexts(badge, shown);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("109"), QStringLiteral("BPM")}));
+    EXPECT_FALSE(findVisible(sheet, QStringLiteral("sourcePill"))) << "an upload has no pill";
+    harness.screenshot("nowplaying-expanded-badge");
+
+    player.state.set(playing(trackItem("q2", testing::youtubeTrack("y1", "Historia de un amor")),
+                             PlaybackSupport::youtubeRemote));
+    EXPECT_FALSE(findVisible(sheet, QStringLiteral("bpmBadge"))) << "no tempo, no badge";
+    QQuickItem* pill = findVisible(sheet, QStringLiteral("sourcePill"));
+    ASSERT_NE(pill, nullptr);
+    shown.clear();
+    collectShownTexts(pill, shown);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("YouTube")});
 }
 
 }  // namespace

@@ -11,15 +11,29 @@ Rectangle {
     id: sheet
     required property NowPlayingViewModel vm
     signal collapse()
-    color: Theme.surface
     // Only the top corners are rounded: the bottom ones are covered.
     radius: 12
-    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 12; color: parent.color }
+    // The cover's tint at the top, fading into the plain surface below.
+    gradient: Gradient {
+        GradientStop {
+            position: 0
+            color: Qt.tint(Theme.surface, layout.backgroundTint)
+            Behavior on color { ColorAnimation { duration: 700; easing.type: Easing.InOutCubic } }
+        }
+        GradientStop { position: 1; color: Theme.surface }
+    }
+    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 12; color: Theme.surface }
 
+    AmbientTint {
+        id: coverTint
+        coverUrl: sheet.vm.coverUrl
+    }
     ExpandedSheetLayout {
         id: layout
+        objectName: "sheetLayout"
         width: sheet.width
         height: sheet.height
+        coverTint: coverTint.tint
     }
     readonly property real art: layout.artSize
     readonly property bool spacer: vm.spacerStage
@@ -53,7 +67,7 @@ Rectangle {
             ArtworkTile {
                 visible: !sheet.spacer
                 Layout.alignment: Qt.AlignHCenter
-                vm: sheet.vm; size: sheet.art; radius: 8
+                row: sheet.vm; size: sheet.art; radius: 8
             }
             Rectangle {
                 objectName: "countdownBox"
@@ -79,7 +93,18 @@ Rectangle {
                 visible: !sheet.spacer
                 Layout.fillWidth: true
                 spacing: 2
-                Text { font.family: Theme.fontFamily; visible: sheet.vm.roundIdentity.length > 0; Layout.alignment: Qt.AlignHCenter; text: sheet.vm.roundIdentity; font.pixelSize: Theme.labelSmall; font.bold: true; color: Theme.primary }
+                Text {
+                    font.family: Theme.fontFamily
+                    visible: sheet.vm.roundIdentity.length > 0
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: sheet.vm.roundIdentity
+                    font.pixelSize: Theme.labelSmall
+                    font.bold: true
+                    font.letterSpacing: 1.2
+                    color: Qt.alpha(Theme.primary, 0.85)
+                    elide: Text.ElideRight
+                }
                 Text {
                     font.family: Theme.fontFamily
                     Layout.fillWidth: true
@@ -90,12 +115,12 @@ Rectangle {
                     wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
                 }
                 Text { font.family: Theme.fontFamily; visible: sheet.vm.artist.length > 0; Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter; text: sheet.vm.artist; font.pixelSize: Theme.bodyMedium; color: Theme.onSurfaceVariant; elide: Text.ElideRight }
-                Text {
-                    visible: sheet.vm.bpm > 0
+                Row {
                     Layout.alignment: Qt.AlignHCenter
-                    text: sheet.vm.bpm + " BPM"
-                    font.family: Theme.monoFontFamily; font.bold: true
-                    color: Theme.primary
+                    Layout.topMargin: 6
+                    spacing: 8
+                    BpmBadge { row: sheet.vm; anchors.verticalCenter: parent.verticalCenter }
+                    SourcePill { row: sheet.vm; anchors.verticalCenter: parent.verticalCenter }
                 }
             }
             Item { Layout.fillHeight: true }

@@ -19,11 +19,13 @@ Item {
 
     BarLayout {
         id: layout
+        objectName: "barLayout"
         player: bar.vm
         embedded: bar.embedded
         compact: bar.compact
         windowWidth: bar.windowWidth
         width: bar.width
+        coverTint: coverTint.tint
     }
     readonly property real insetH: layout.horizontalInset
     readonly property real insetV: layout.verticalInset
@@ -35,11 +37,18 @@ Item {
     visible: shown
     layer.enabled: true
 
+    // The cover's tint, laid over the card by the layout's rule.
+    AmbientTint {
+        id: coverTint
+        coverUrl: bar.vm.coverUrl
+    }
+
     Rectangle {
+        objectName: "barCard"
         anchors.fill: parent
         visible: !bar.embedded
         radius: 12
-        color: Theme.surfaceContainer
+        color: Qt.tint(Theme.surfaceContainer, layout.cardTint)
         Behavior on color { ColorAnimation { duration: 700; easing.type: Easing.InOutCubic } }
     }
 
@@ -52,89 +61,39 @@ Item {
                           regular][bar.content]
     }
 
+    // The round line, the title and the artist of the default layout.
     component TrackTexts: ColumnLayout {
-        required property NowPlayingViewModel vm
-        property int titleSize: 22
-        property int maxTitleLines: 1
+        id: texts
+        required property var row
         spacing: 2
         Text {
             font.family: Theme.fontFamily
-            visible: vm.roundIdentity.length > 0
+            visible: texts.row.roundIdentity.length > 0
             Layout.fillWidth: true
-            text: vm.roundIdentity
+            text: texts.row.roundIdentity
             font.pixelSize: Theme.labelSmall
             font.bold: true
             font.letterSpacing: 1.2
-            color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.85)
+            color: Qt.alpha(Theme.primary, 0.85)
             elide: Text.ElideRight
         }
         Text {
             font.family: Theme.fontFamily
             Layout.fillWidth: true
-            text: vm.title
-            font.pixelSize: titleSize
+            text: texts.row.title
+            font.pixelSize: 24
             font.bold: true
             color: Theme.onSurface
-            wrapMode: Text.Wrap
-            maximumLineCount: maxTitleLines
             elide: Text.ElideRight
         }
         Text {
             font.family: Theme.fontFamily
             Layout.fillWidth: true
-            visible: vm.artist.length > 0
-            text: vm.artist
+            visible: texts.row.artist.length > 0
+            text: texts.row.artist
             font.pixelSize: Theme.bodyMedium
             color: Theme.onSurfaceVariant
             elide: Text.ElideRight
-        }
-    }
-
-    component BpmBadge: Rectangle {
-        required property NowPlayingViewModel vm
-        property bool heroForm: false
-        visible: vm.bpm > 0
-        implicitWidth: Math.max(heroForm ? 132 : 70, badgeColumn.implicitWidth + 20)
-        implicitHeight: badgeColumn.implicitHeight + 12
-        radius: height / 2
-        color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.12)
-        Column {
-            id: badgeColumn
-            anchors.centerIn: parent
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: vm.bpm
-                font.family: Theme.monoFontFamily
-                font.bold: true
-                font.pixelSize: heroForm ? 40 : 22
-                color: Theme.primary
-            }
-            Text {
-                font.family: Theme.fontFamily
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "BPM"
-                font.bold: true
-                font.pixelSize: Theme.labelSmall
-                color: Theme.primary
-            }
-        }
-    }
-
-    component SourcePill: Rectangle {
-        required property NowPlayingViewModel vm
-        visible: vm.sourcePillLabel.length > 0
-        readonly property color brand: vm.sourcePillColor.length > 0 ? vm.sourcePillColor : "transparent"
-        implicitWidth: pillRow.implicitWidth + 16
-        implicitHeight: 22
-        radius: 11
-        color: Qt.rgba(brand.r, brand.g, brand.b, 0.12)
-        border.color: Qt.rgba(brand.r, brand.g, brand.b, 0.45)
-        Row {
-            id: pillRow
-            anchors.centerIn: parent
-            spacing: 5
-            Rectangle { width: 6; height: 6; radius: 3; color: brand; anchors.verticalCenter: parent.verticalCenter }
-            Text { font.family: Theme.fontFamily; text: vm.sourcePillLabel; font.pointSize: 8.6; font.weight: Font.DemiBold; color: brand }
         }
     }
 
@@ -164,14 +123,17 @@ Item {
         id: regular
         ColumnLayout {
             spacing: 8
+            TrackSwitch { id: regularSwitch; player: bar.vm; prefix: "track" }
             RowLayout {
+                id: regularRow
                 objectName: "trackRow"
                 Layout.fillWidth: true
                 spacing: 14
-                ArtworkTile { vm: bar.vm; size: 56; radius: 8 }
-                TrackTexts { vm: bar.vm; Layout.fillWidth: true; titleSize: 22 }
-                BpmBadge { vm: bar.vm }
-                SourcePill { vm: bar.vm }
+                TrackFade { trackSwitch: regularSwitch; row: regularRow }
+                ArtworkTile { row: regularSwitch; size: 56; radius: 8 }
+                TrackTexts { row: regularSwitch; Layout.fillWidth: true }
+                BpmBadge { row: regularSwitch }
+                SourcePill { row: regularSwitch }
             }
             ScrubRow { vm: bar.vm; Layout.fillWidth: true }
             GridLayout {
@@ -195,23 +157,28 @@ Item {
         id: hero
         ColumnLayout {
             spacing: 10
+            TrackSwitch { id: heroSwitch; player: bar.vm; prefix: "hero-meta" }
             RowLayout {
+                id: heroRow
                 objectName: "trackRow"
                 Layout.fillWidth: true
                 spacing: 20
-                ArtworkTile { vm: bar.vm; size: 144; radius: 12 }
+                TrackFade { trackSwitch: heroSwitch; row: heroRow }
+                ArtworkTile { row: heroSwitch; size: 144; radius: 12 }
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 4
                     Rectangle {
                         objectName: "livePill"
                         opacity: bar.vm.live ? 1 : 0
+                        enabled: bar.vm.live
+                        Accessible.ignored: !bar.vm.live
                         Behavior on opacity { NumberAnimation { duration: 140; easing.type: Easing.OutQuad } }
                         implicitWidth: liveRow.implicitWidth + 14
                         implicitHeight: 22
                         radius: 11
-                        color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.16)
-                        border.color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.34)
+                        color: Qt.alpha(Theme.primary, 0.16)
+                        border.color: Qt.alpha(Theme.primary, 0.34)
                         Row {
                             id: liveRow
                             anchors.centerIn: parent
@@ -220,21 +187,51 @@ Item {
                             Text { font.family: Theme.fontFamily; text: "LIVE"; font.pixelSize: Theme.labelSmall; font.weight: Font.ExtraBold; color: Theme.primary }
                         }
                     }
-                    TrackTexts {
-                        vm: bar.vm
+                    Text {
+                        font.family: Theme.fontFamily
+                        visible: heroSwitch.roundIdentity.length > 0
                         Layout.fillWidth: true
-                        // Two lines always, so a short title does not move the rows below.
-                        Layout.preferredHeight: implicitHeight
-                        titleSize: 36
-                        maxTitleLines: 2
+                        text: heroSwitch.roundIdentity
+                        font.pixelSize: Theme.labelLarge
+                        font.bold: true
+                        font.letterSpacing: 1.4
+                        color: Qt.alpha(Theme.primary, 0.85)
+                        elide: Text.ElideRight
+                    }
+                    // Two lines high whatever the title, so the rows below
+                    // stay where they are.
+                    Text {
+                        objectName: "heroTitle"
+                        font.family: Theme.fontFamily
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: bar.vm.heroTitleHeight
+                        text: heroSwitch.title
+                        font.pixelSize: bar.vm.heroTitleSize
+                        font.bold: true
+                        lineHeightMode: Text.FixedHeight
+                        lineHeight: bar.vm.heroTitleLineHeight
+                        color: Theme.onSurface
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                        verticalAlignment: Text.AlignTop
+                    }
+                    // An empty line without an artist.
+                    Text {
+                        font.family: Theme.fontFamily
+                        Layout.fillWidth: true
+                        text: heroSwitch.artist
+                        font.pixelSize: Theme.titleMedium
+                        color: Theme.onSurfaceVariant
+                        elide: Text.ElideRight
                     }
                     Item {
                         Layout.preferredHeight: 26
                         Layout.fillWidth: true
-                        SourcePill { vm: bar.vm; anchors.verticalCenter: parent.verticalCenter }
+                        SourcePill { row: heroSwitch; anchors.verticalCenter: parent.verticalCenter }
                     }
                 }
-                BpmBadge { vm: bar.vm; heroForm: true }
+                BpmBadge { row: heroSwitch; heroForm: true }
             }
             ScrubRow { vm: bar.vm; Layout.fillWidth: true }
             RowLayout {
@@ -256,23 +253,30 @@ Item {
             StatusFootnote { vm: bar.vm; phone: true; Layout.fillWidth: true }
             OpenPlayerArea {
                 Layout.fillWidth: true
+                TrackSwitch { id: phoneSwitch; player: bar.vm; prefix: "track" }
                 RowLayout {
-                    objectName: "trackRow"
                     width: parent.width
                     height: 44
                     spacing: 10
-                    ArtworkTile { vm: bar.vm; size: 44; radius: 8 }
-                    ColumnLayout {
+                    RowLayout {
+                        id: phoneRow
+                        objectName: "trackRow"
                         Layout.fillWidth: true
-                        spacing: 0
-                        Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: bar.vm.title; font.bold: true; font.pixelSize: Theme.titleSmall; color: Theme.onSurface; elide: Text.ElideRight }
-                        Text {
-                            font.family: Theme.fontFamily
+                        spacing: 10
+                        TrackFade { trackSwitch: phoneSwitch; row: phoneRow }
+                        ArtworkTile { row: phoneSwitch; size: 44; radius: 8; Accessible.ignored: true }
+                        ColumnLayout {
                             Layout.fillWidth: true
-                            text: bar.vm.phoneSubtitle
-                            font.pixelSize: Theme.bodySmall
-                            color: bar.vm.phoneSubtitleUnavailable ? Theme.error : Theme.onSurfaceVariant
-                            elide: Text.ElideRight
+                            spacing: 0
+                            Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: phoneSwitch.title; font.bold: true; font.pixelSize: Theme.titleSmall; color: Theme.onSurface; elide: Text.ElideRight }
+                            Text {
+                                font.family: Theme.fontFamily
+                                Layout.fillWidth: true
+                                text: phoneSwitch.phoneSubtitle
+                                font.pixelSize: Theme.bodySmall
+                                color: phoneSwitch.phoneSubtitleUnavailable ? Theme.error : Theme.onSurfaceVariant
+                                elide: Text.ElideRight
+                            }
                         }
                     }
                     PlayPauseButton { vm: bar.vm; size: 44 }
@@ -295,14 +299,21 @@ Item {
     Component {
         id: searchCompact
         RowLayout {
-            objectName: "trackRow"
             spacing: 10
-            ArtworkTile { vm: bar.vm; size: 40; radius: 8 }
-            ColumnLayout {
+            TrackSwitch { id: searchSwitch; player: bar.vm; prefix: "search-mini" }
+            RowLayout {
+                id: searchRow
+                objectName: "trackRow"
                 Layout.fillWidth: true
-                spacing: 0
-                Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: bar.vm.title; font.bold: true; font.pixelSize: Theme.titleSmall; color: Theme.onSurface; elide: Text.ElideRight }
-                Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: bar.vm.artist; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant; elide: Text.ElideRight }
+                spacing: 10
+                TrackFade { trackSwitch: searchSwitch; row: searchRow }
+                ArtworkTile { row: searchSwitch; size: 40; radius: 8 }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 0
+                    Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: searchSwitch.title; font.bold: true; font.pixelSize: Theme.titleSmall; color: Theme.onSurface; elide: Text.ElideRight }
+                    Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: searchSwitch.artist; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant; elide: Text.ElideRight }
+                }
             }
             PlayPauseButton { vm: bar.vm; size: 44; visible: bar.vm.canControl }
         }

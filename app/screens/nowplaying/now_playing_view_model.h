@@ -55,6 +55,8 @@ class NowPlayingViewModel : public QObject {
     Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY playingChanged)
     Q_PROPERTY(bool live READ live NOTIFY playingChanged)
+    // The cover pulses on the beat: playing, with a known tempo.
+    Q_PROPERTY(bool pulsing READ pulsing NOTIFY playingChanged)
     Q_PROPERTY(bool fillerActive READ fillerActive NOTIFY playingChanged)
     Q_PROPERTY(bool spacerHeld READ spacerHeld NOTIFY playingChanged)
     Q_PROPERTY(bool clapListening READ clapListening NOTIFY playingChanged)
@@ -76,6 +78,12 @@ class NowPlayingViewModel : public QObject {
     Q_PROPERTY(QString countInText READ countInText NOTIFY positionChanged)
     Q_PROPERTY(QString compactSpacerTitle READ compactSpacerTitle NOTIFY positionChanged)
     Q_PROPERTY(QString compactSpacerStatus READ compactSpacerStatus NOTIFY positionChanged)
+    // The hero title's box: two lines at its size and line height (in
+    // pixels: the line height is a share of the size, not of the font's own
+    // line spacing).
+    Q_PROPERTY(double heroTitleSize READ heroTitleSize CONSTANT)
+    Q_PROPERTY(double heroTitleLineHeight READ heroTitleLineHeight CONSTANT)
+    Q_PROPERTY(double heroTitleHeight READ heroTitleHeight CONSTANT)
     // Waveform peaks of the current upload; none draws the plain slider.
     Q_PROPERTY(QList<qreal> peaks READ peaks NOTIFY positionChanged)
     Q_PROPERTY(bool hasPeaks READ hasPeaks NOTIFY positionChanged)
@@ -152,6 +160,8 @@ public:
     bool playing() const { return canControl() && state_.playing; }
     bool loading() const { return state_.loading; }
     bool live() const;
+    bool pulsing() const { return playing() && bpm() > 0; }
+    const std::optional<protocol::QueueItem>& item() const { return state_.item; }
     bool fillerActive() const { return state_.fillerActive; }
     bool spacerHeld() const { return state_.spacerHeld; }
     bool clapListening() const { return state_.clapListening; }
@@ -197,6 +207,9 @@ public:
     double maxSpeed() const { return kMaxSpeed; }
     double speedStep() const { return kSpeedStep; }
     double footnoteHeight() const { return kFootnoteHeight; }
+    double heroTitleSize() const { return kHeroTitleSize; }
+    double heroTitleLineHeight() const { return kHeroTitleSize * kHeroTitleLineHeight; }
+    double heroTitleHeight() const { return heroTitleBoxHeight(kHeroTitleSize); }
 
     ScrubController& scrub() { return scrub_; }
 
