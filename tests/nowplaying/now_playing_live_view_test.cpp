@@ -228,7 +228,7 @@ TEST_F(NowPlayingLiveView, TheBarsFollowTheRoomFromTheHintThroughABreakToTheNext
         if (!step.masterNextTip.isEmpty()) {
             QQuickItem* next = masterBar->nextButton();
             ASSERT_NE(next, nullptr);
-            EXPECT_EQ(next->property("tip").toString(), step.masterNextTip);
+            EXPECT_EQ(next->property("tooltip").toString(), step.masterNextTip);
         }
     }
 }

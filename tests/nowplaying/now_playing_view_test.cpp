@@ -9,6 +9,7 @@
 #include "screen_harness.h"
 #include "screens/nowplaying/now_playing_view_model.h"
 #include "ui/artwork_services.h"
+#include "ui/theme.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -236,7 +237,7 @@ TEST(NowPlayingViewTest, TheControlsSendTheirCommands) {
         QMetaObject::invokeMethod(button, "clicked");
     }
     EXPECT_EQ(player.commands.calls, (std::vector<std::string>{"toggle", "next", "clearError"}));
-    EXPECT_EQ(findVisible(bar, QStringLiteral("nextButton"))->property("tip").toString(),
+    EXPECT_EQ(findVisible(bar, QStringLiteral("nextButton"))->property("tooltip").toString(),
               QStringLiteral("Next (Ctrl+→)"));
 }
 
@@ -422,6 +423,50 @@ TEST(NowPlayingViewTest, TheCardAndTheSheetTakeTheCoversTint) {
     EXPECT_EQ(tintOf(sheetLayout, "backgroundTint").alpha(), 0);
 }
 
+// What the bar draws in the seed's hue on its dark surfaces can be read:
+// texts at 4.5:1 and icons at 3:1 against the window and the card.
+TEST(NowPlayingViewTest, TheSeedsHueReadsOnTheDarkSurfaces) {
+    Player player;
+    auto room = std::make_shared<protocol::Room>();
+    room->id = "r";
+    room->queue = {*songState().item};
+    player.room.set(room);
+    test::ScreenHarness harness(1000, 420);
+    QQuickItem* bar = loadBar(harness, player, true, 1000);
+    ASSERT_NE(bar, nullptr);
+    auto* theme = harness.engine().singletonInstance<Theme*>(qmlTypeId("Korvanta.Ui", 1, 0, "Theme"));
+    ASSERT_NE(theme, nullptr);
+    const auto shownOver = [](QColor colour, const QColor& surface) {
+        const double a = colour.alphaF();
+        return QColor::fromRgbF(static_cast<float>(colour.redF() * a + surface.redF() * (1 - a)),
+                                static_cast<float>(colour.greenF() * a + surface.greenF() * (1 - a)),
+                                static_cast<float>(colour.blueF() * a + surface.blueF() * (1 - a)));
+    };
+    struct Mark {
+        const char* name;
+        double least;
+    };
+    const auto expectReadable = [&](std::initializer_list<Mark> marks) {
+        for (const Mark& mark : marks) {
+            QQuickItem* item = findVisible(bar, QString::fromLatin1(mark.name));
+            ASSERT_NE(item, nullptr) << mark.name;
+            const QColor colour = item->property("color").value<QColor>();
+            for (const QColor& surface : {theme->property("surface").value<QColor>(),
+                                          theme->property("surfaceContainer").value<QColor>()})
+                EXPECT_GE(contrastRatio(shownOver(colour, surface), surface), mark.least)
+                    << mark.name << " " << colour.name(QColor::HexArgb).toStdString();
+        }
+    };
+    player.state.set(songState());
+    expectReadable({{"bpmNumber", 4.5}, {"liveText", 4.5}, {"liveIcon", 3}, {"roundIdentity", 4.5}});
+    player.state.set(gap(false, false, false));
+    expectReadable({{"countdownBody", 4.5}});
+    auto listening = gap(true, false, false);
+    listening.clapListening = true;
+    player.state.set(listening);
+    expectReadable({{"clapHand", 3}});
+}
+
 class ExpandedPlayerViewTest : public ::testing::Test {
 protected:
     QQuickItem* load() {
@@ -472,7 +517,7 @@ TEST_F(ExpandedPlayerViewTest, FollowsASongIntoAGap) {
     EXPECT_TRUE(shown.contains(QStringLiteral("Gap held · music keeps playing")));
     QQuickItem* next = findVisible(sheet, QStringLiteral("sheetNextButton"));
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->property("tip").toString(), QStringLiteral("Next (Ctrl+→)"))
+    EXPECT_EQ(next->property("tooltip").toString(), QStringLiteral("Next (Ctrl+→)"))
         << "the sheet keeps its tooltip";
     harness.screenshot("nowplaying-expanded-gap");
 }

@@ -18,22 +18,21 @@ Rectangle {
     Column {
         id: badgeColumn
         anchors.centerIn: parent
-        Text {
+        AppText {
             objectName: "bpmNumber"
             anchors.horizontalCenter: parent.horizontalCenter
             text: badge.row.bpm
             font.family: Theme.monoFontFamily
             font.bold: true
             font.pixelSize: badge.heroForm ? 45 : 24
-            color: Theme.primary
+            color: Theme.accent
         }
-        Text {
-            font.family: Theme.fontFamily
+        AppText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "BPM"
             font.bold: true
             font.pixelSize: Theme.labelSmall
-            color: Theme.primary
+            color: Theme.accent
         }
     }
 }

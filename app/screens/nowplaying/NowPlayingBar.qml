@@ -66,19 +66,17 @@ Item {
         id: texts
         required property var row
         spacing: 2
-        Text {
-            font.family: Theme.fontFamily
+        AppText {
             visible: texts.row.roundIdentity.length > 0
             Layout.fillWidth: true
             text: texts.row.roundIdentity
             font.pixelSize: Theme.labelSmall
             font.bold: true
             font.letterSpacing: 1.2
-            color: Qt.alpha(Theme.primary, 0.85)
+            color: Qt.alpha(Theme.accent, 0.85)
             elide: Text.ElideRight
         }
-        Text {
-            font.family: Theme.fontFamily
+        AppText {
             Layout.fillWidth: true
             text: texts.row.title
             font.pixelSize: 24
@@ -86,8 +84,7 @@ Item {
             color: Theme.onSurface
             elide: Text.ElideRight
         }
-        Text {
-            font.family: Theme.fontFamily
+        AppText {
             Layout.fillWidth: true
             visible: texts.row.artist.length > 0
             text: texts.row.artist
@@ -105,17 +102,16 @@ Item {
             Rectangle {
                 width: 36; height: 36; radius: 8
                 color: Theme.surfaceContainerHighest
-                NpIcon { anchors.centerIn: parent; glyph: "\ue405"; size: 20; color: Theme.onSurfaceVariant }
+                Icon { anchors.centerIn: parent; glyph: "\ue405"; size: 20; color: Theme.onSurfaceVariant }
             }
-            Text {
-                font.family: Theme.fontFamily
+            AppText {
                 Layout.fillWidth: true
                 text: "Add a song to the queue to cue it up."
                 font.pixelSize: Theme.bodyMedium
                 color: Theme.onSurfaceVariant
                 elide: Text.ElideRight
             }
-            TransportButton { implicitWidth: 32; iconSize: 18; glyph: "\ue5cd"; tip: "Dismiss"; onClicked: bar.vm.dismissHint() }
+            AppIconButton { implicitWidth: 32; implicitHeight: 32; size: 18; glyph: "\ue5cd"; tooltip: "Dismiss"; onClicked: bar.vm.dismissHint() }
         }
     }
 
@@ -143,9 +139,9 @@ Item {
                 Row {
                     spacing: 8
                     Layout.alignment: Qt.AlignHCenter
-                    TransportButton { glyph: "\ue045"; tip: bar.vm.previousTooltip; onClicked: bar.vm.prev(); anchors.verticalCenter: parent.verticalCenter }
+                    TransportButton { glyph: "\ue045"; tooltip: bar.vm.previousTooltip; onClicked: bar.vm.prev(); anchors.verticalCenter: parent.verticalCenter }
                     PlayPauseButton { vm: bar.vm; size: 64 }
-                    TransportButton { objectName: "nextButton"; glyph: "\ue044"; tip: bar.vm.nextTooltip; onClicked: bar.vm.next(); anchors.verticalCenter: parent.verticalCenter }
+                    TransportButton { objectName: "nextButton"; glyph: "\ue044"; tooltip: bar.vm.nextTooltip; onClicked: bar.vm.next(); anchors.verticalCenter: parent.verticalCenter }
                 }
                 SpeedSlider { objectName: "speedControl"; vm: bar.vm; Layout.fillWidth: true }
             }
@@ -178,31 +174,30 @@ Item {
                         implicitHeight: 22
                         radius: 11
                         color: Qt.alpha(Theme.primary, 0.16)
-                        border.color: Qt.alpha(Theme.primary, 0.34)
+                        border.color: Qt.alpha(Theme.accent, 0.34)
                         Row {
                             id: liveRow
                             anchors.centerIn: parent
                             spacing: 4
-                            NpIcon { glyph: "\ue01d"; size: 14; color: Theme.primary }
-                            Text { font.family: Theme.fontFamily; text: "LIVE"; font.pixelSize: Theme.labelSmall; font.weight: Font.ExtraBold; color: Theme.primary }
+                            Icon { objectName: "liveIcon"; glyph: "\ue01d"; size: 14; color: Theme.accent }
+                            AppText { objectName: "liveText"; text: "LIVE"; font.pixelSize: Theme.labelSmall; font.weight: Font.ExtraBold; color: Theme.accent }
                         }
                     }
-                    Text {
-                        font.family: Theme.fontFamily
+                    AppText {
+                        objectName: "roundIdentity"
                         visible: heroSwitch.roundIdentity.length > 0
                         Layout.fillWidth: true
                         text: heroSwitch.roundIdentity
                         font.pixelSize: Theme.labelLarge
                         font.bold: true
                         font.letterSpacing: 1.4
-                        color: Qt.alpha(Theme.primary, 0.85)
+                        color: Qt.alpha(Theme.accent, 0.85)
                         elide: Text.ElideRight
                     }
                     // Two lines high whatever the title, so the rows below
                     // stay where they are.
-                    Text {
+                    AppText {
                         objectName: "heroTitle"
-                        font.family: Theme.fontFamily
                         Layout.fillWidth: true
                         Layout.preferredHeight: bar.vm.heroTitleHeight
                         text: heroSwitch.title
@@ -217,8 +212,7 @@ Item {
                         verticalAlignment: Text.AlignTop
                     }
                     // An empty line without an artist.
-                    Text {
-                        font.family: Theme.fontFamily
+                    AppText {
                         Layout.fillWidth: true
                         text: heroSwitch.artist
                         font.pixelSize: Theme.titleMedium
@@ -237,9 +231,9 @@ Item {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 8
-                TransportButton { glyph: "\ue045"; tip: bar.vm.previousTooltip; onClicked: bar.vm.prev() }
+                TransportButton { glyph: "\ue045"; tooltip: bar.vm.previousTooltip; onClicked: bar.vm.prev() }
                 PlayPauseButton { vm: bar.vm; size: 88 }
-                TransportButton { objectName: "nextButton"; glyph: "\ue044"; tip: bar.vm.nextTooltip; onClicked: bar.vm.next() }
+                TransportButton { objectName: "nextButton"; glyph: "\ue044"; tooltip: bar.vm.nextTooltip; onClicked: bar.vm.next() }
                 SpeedSlider { vm: bar.vm; hero: true; Layout.fillWidth: true }
             }
             StatusFootnote { vm: bar.vm; Layout.fillWidth: true }
@@ -268,9 +262,8 @@ Item {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 0
-                            Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: phoneSwitch.title; font.bold: true; font.pixelSize: Theme.titleSmall; color: Theme.onSurface; elide: Text.ElideRight }
-                            Text {
-                                font.family: Theme.fontFamily
+                            AppText { Layout.fillWidth: true; text: phoneSwitch.title; font.bold: true; font.pixelSize: Theme.titleSmall; color: Theme.onSurface; elide: Text.ElideRight }
+                            AppText {
                                 Layout.fillWidth: true
                                 text: phoneSwitch.phoneSubtitle
                                 font.pixelSize: Theme.bodySmall
@@ -280,7 +273,7 @@ Item {
                         }
                     }
                     PlayPauseButton { vm: bar.vm; size: 44 }
-                    TransportButton { objectName: "nextButton"; implicitWidth: 44; iconSize: 24; glyph: "\ue044"; tip: bar.vm.nextTooltip; onClicked: bar.vm.next() }
+                    TransportButton { objectName: "nextButton"; implicitWidth: 44; size: 24; glyph: "\ue044"; tooltip: bar.vm.nextTooltip; onClicked: bar.vm.next() }
                 }
                 ProgressBar {
                     objectName: "phoneProgress"
@@ -311,8 +304,8 @@ Item {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 0
-                    Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: searchSwitch.title; font.bold: true; font.pixelSize: Theme.titleSmall; color: Theme.onSurface; elide: Text.ElideRight }
-                    Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: searchSwitch.artist; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant; elide: Text.ElideRight }
+                    AppText { Layout.fillWidth: true; text: searchSwitch.title; font.bold: true; font.pixelSize: Theme.titleSmall; color: Theme.onSurface; elide: Text.ElideRight }
+                    AppText { Layout.fillWidth: true; text: searchSwitch.artist; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant; elide: Text.ElideRight }
                 }
             }
             PlayPauseButton { vm: bar.vm; size: 44; visible: bar.vm.canControl }
@@ -325,26 +318,26 @@ Item {
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 6
-            NpIcon { glyph: vm.spacerGlyph; size: 14; color: Theme.onSurfaceVariant }
-            Text { font.family: Theme.fontFamily; text: vm.countdownHeader; font.pixelSize: Theme.labelSmall; font.letterSpacing: 2; color: Theme.onSurfaceVariant }
+            Icon { glyph: vm.spacerGlyph; size: 14; color: Theme.onSurfaceVariant }
+            AppText { text: vm.countdownHeader; font.pixelSize: Theme.labelSmall; font.letterSpacing: 2; color: Theme.onSurfaceVariant }
         }
-        NpIcon {
+        Icon {
+            objectName: "clapHand"
             visible: vm.isClapBreak
             anchors.horizontalCenter: parent.horizontalCenter
             glyph: vm.spacerGlyph; size: 52
-            color: vm.clapListening ? Theme.primary : Theme.onSurfaceVariant
+            color: vm.clapListening ? Theme.accent : Theme.onSurfaceVariant
         }
-        Text {
+        AppText {
             objectName: "countdownBody"
             anchors.horizontalCenter: parent.horizontalCenter
             text: vm.countdownBody
             font.family: vm.isClapBreak ? Theme.fontFamily : Theme.monoFontFamily
             font.pixelSize: vm.isClapBreak ? Theme.bodySmall : 56
             font.bold: !vm.isClapBreak
-            color: vm.isClapBreak ? Theme.onSurface : Theme.primary
+            color: vm.isClapBreak ? Theme.onSurface : Theme.accent
         }
-        Text {
-            font.family: Theme.fontFamily
+        AppText {
             visible: vm.countInText.length > 0
             anchors.horizontalCenter: parent.horizontalCenter
             text: vm.countInText
@@ -361,23 +354,21 @@ Item {
             Row {
                 Layout.alignment: Qt.AlignHCenter
                 spacing: 8
-                TransportButton { glyph: "\ue045"; tip: bar.vm.previousTooltip; onClicked: bar.vm.prev(); anchors.verticalCenter: parent.verticalCenter }
+                TransportButton { glyph: "\ue045"; tooltip: bar.vm.previousTooltip; onClicked: bar.vm.prev(); anchors.verticalCenter: parent.verticalCenter }
                 PlayPauseButton { vm: bar.vm; size: 64 }
-                TransportButton { objectName: "nextButton"; glyph: "\ue044"; tip: bar.vm.spacerNextTooltip; onClicked: bar.vm.next(); anchors.verticalCenter: parent.verticalCenter }
+                TransportButton { objectName: "nextButton"; glyph: "\ue044"; tooltip: bar.vm.spacerNextTooltip; onClicked: bar.vm.next(); anchors.verticalCenter: parent.verticalCenter }
             }
             ColumnLayout {
                 visible: bar.vm.fillerActive
                 Layout.alignment: Qt.AlignHCenter
-                Button {
+                AppButton {
                     objectName: "holdButton"
                     Layout.alignment: Qt.AlignHCenter
-                    flat: true
                     text: bar.vm.holdLabel
-                    icon.color: bar.vm.spacerHeld ? Theme.primary : Theme.onSurfaceVariant
+                    iconGlyph: bar.vm.holdGlyph
                     onClicked: bar.vm.toggleSpacerHold()
                 }
-                Text {
-                    font.family: Theme.fontFamily
+                AppText {
                     visible: bar.vm.spacerHeld
                     Layout.alignment: Qt.AlignHCenter
                     text: bar.vm.heldText
@@ -394,16 +385,16 @@ Item {
         Rectangle {
             width: 40; height: 40; radius: 8
             color: Theme.surfaceContainerHighest
-            NpIcon { anchors.centerIn: parent; glyph: vm.spacerGlyph; size: 20; color: Theme.onSurfaceVariant }
+            Icon { anchors.centerIn: parent; glyph: vm.spacerGlyph; size: 20; color: Theme.onSurfaceVariant }
         }
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 0
-            Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: vm.compactSpacerTitle; font.bold: true; font.pixelSize: Theme.titleSmall; color: Theme.onSurface; elide: Text.ElideRight }
-            Text { font.family: Theme.fontFamily; objectName: "compactStatus"; Layout.fillWidth: true; text: vm.compactSpacerStatus; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant; elide: Text.ElideRight }
+            AppText { Layout.fillWidth: true; text: vm.compactSpacerTitle; font.bold: true; font.pixelSize: Theme.titleSmall; color: Theme.onSurface; elide: Text.ElideRight }
+            AppText { objectName: "compactStatus"; Layout.fillWidth: true; text: vm.compactSpacerStatus; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant; elide: Text.ElideRight }
         }
         PlayPauseButton { vm: bar.vm; size: 44 }
-        TransportButton { objectName: "nextButton"; implicitWidth: 40; iconSize: 24; glyph: "\ue044"; tip: vm.spacerNextTooltip; onClicked: vm.next() }
+        TransportButton { objectName: "nextButton"; implicitWidth: 40; size: 24; glyph: "\ue044"; tooltip: vm.spacerNextTooltip; onClicked: vm.next() }
     }
 
     Component {

@@ -44,7 +44,7 @@ AbstractButton {
             color: button.enabled ? Theme.primary : Theme.surfaceContainerHighest
         }
     }
-    contentItem: NpIcon {
+    contentItem: Icon {
         glyph: button.vm.playPauseGlyph
         size: button.size / 2
         color: button.enabled ? Theme.onPrimary : Theme.onSurfaceVariant

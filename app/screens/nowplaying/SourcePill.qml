@@ -19,8 +19,7 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 5
         Rectangle { width: 6; height: 6; radius: 3; color: pill.brand; anchors.verticalCenter: parent.verticalCenter }
-        Text {
-            font.family: Theme.fontFamily
+        AppText {
             text: pill.row.sourcePillLabel
             font.pointSize: 8.6  // 11.5 px
             font.weight: Font.DemiBold

@@ -65,6 +65,7 @@ class NowPlayingViewModel : public QObject {
     // The next button of the gap's own contents.
     Q_PROPERTY(QString spacerNextTooltip READ spacerNextTooltip NOTIFY playingChanged)
     Q_PROPERTY(QString holdLabel READ holdLabel NOTIFY playingChanged)
+    Q_PROPERTY(QString holdGlyph READ holdGlyph NOTIFY playingChanged)
     // --- position (positionChanged) ---
     Q_PROPERTY(double scrubValue READ scrubValue NOTIFY positionChanged)
     Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY positionChanged)
@@ -169,6 +170,7 @@ public:
     QString playPauseGlyph() const;
     QString spacerNextTooltip() const;
     QString holdLabel() const;
+    QString holdGlyph() const;
     double scrubValue() const;
     QString elapsedText() const;
     QString totalText() const;
