@@ -38,18 +38,16 @@ Item {
             anchors.rightMargin: 8
             spacing: 10
 
-            Text {
-                text: host.isError ? "\ue001" : host.controller.tone === "success" ? "\ue86c" : "\ue88f"
-                font.family: Theme.iconFontFamily
-                font.pixelSize: 18
+            Icon {
+                glyph: host.isError ? "\ue001" : host.controller.tone === "success" ? "\ue86c" : "\ue88f"
+                size: 18
                 color: host.foreground
             }
-            Text {
+            AppText {
                 objectName: "snackBarMessage"
                 Layout.fillWidth: true
                 text: host.controller.message
                 wrapMode: Text.Wrap
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.bodyMedium
                 color: host.foreground
             }
