@@ -111,7 +111,7 @@ Item {
             width: parent.width
             height: field.activeFocus ? 1.6 : 1
             radius: 0
-            color: field.activeFocus ? Theme.primary : Theme.outline
+            color: field.activeFocus ? Theme.accent : Theme.outline
         }
         onAccepted: title.commit()
         Keys.onEscapePressed: (event) => {

@@ -51,21 +51,21 @@ Item {
                 font.pixelSize: Theme.bodyMedium
                 color: host.foreground
             }
-            Button {
+            AppButton {
                 objectName: "snackBarAction"
                 visible: host.controller.actionLabel !== ""
+                kind: "text"
+                destructive: host.isError
                 text: host.controller.actionLabel
-                flat: true
-                Material.foreground: host.foreground
                 onClicked: host.controller.triggerAction()
             }
-            ToolButton {
+            AppIconButton {
                 objectName: "snackBarClose"
                 visible: host.controller.actionLabel !== ""
-                text: "\ue5cd" // close
-                font.family: Theme.iconFontFamily
-                font.pixelSize: 18
-                Material.foreground: host.foreground
+                glyph: "\ue5cd" // close
+                size: 18
+                color: host.foreground
+                tooltip: "Dismiss"
                 onClicked: host.controller.dismiss()
             }
         }
