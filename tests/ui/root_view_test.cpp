@@ -13,6 +13,7 @@
 #include "platform/trusted_roots.h"
 #include "services/account/theme_seed.h"
 #include "state/server_url_notifier.h"
+#include "ui/app_fonts.h"
 #include "ui/app_shell.h"
 #include "ui/artwork_services.h"
 #include "ui/theme.h"
@@ -158,6 +159,8 @@ public:
 
 protected:
     void SetUp() override {
+        // As the app's start does, before its window.
+        loadAppFonts();
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine.setInitialProperties({{QStringLiteral("appRoot"), QVariant::fromValue(&root)}});
         engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Main.qml")));
