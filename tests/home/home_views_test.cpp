@@ -10,14 +10,20 @@
 #include "services/update/app_update_provider.h"
 #include "signed_in_app.h"
 #include "state/room_notifier.h"
+#include "test_server_rest.h"
 #include "ui/app_shell.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace korvanta::testing {
 namespace {
@@ -33,7 +39,8 @@ protected:
 
     void load(int width, int height, bool withPageStack = false) {
         view = std::make_unique<test::ScreenHarness>(width, height);
-        ASSERT_NE(view->loadHome({&shell, &anna->factory(), anna->root.queuePanels(), withPageStack}), nullptr);
+        ASSERT_NE(view->loadHome({&shell, &anna->factory(), anna->root.queuePanels(), withPageStack}),
+                  nullptr);
         window = &view->window();
     }
 
@@ -255,6 +262,74 @@ TEST_F(HomeViewsTest, TheLinkedAccountsPageFollowsThePushes) {
     }));
     shoot("linked-accounts");
     EXPECT_EQ(anna->routes().depth(), 0) << "the sheet closed on its way to the page";
+}
+
+// Every page the profile sheet pushes goes back the way a user reaches for:
+// its back arrow, Esc, Alt+Left, Backspace or the mouse's back button. Each
+// takes the page off the stack once, back to the screen under it.
+TEST_F(HomeViewsTest, EachPushedPageGoesBackEveryWayOnce) {
+    const TestServerRest rest(server);  // the sharing page loads its settings
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(720, 640, true);
+    ASSERT_TRUE(showsSoon("lobby"));
+    QQuickItem* stack = item("homeScreen")->parentItem();
+    ASSERT_NE(stack, nullptr);
+
+    struct Page {
+        const char* open;
+        const char* name;
+    };
+    const std::vector<Page> pages{{"openSharing", "librarySharingPage"},
+                                  {"openLinkedAccounts", "linkedAccountsPage"}};
+    struct Way {
+        const char* name;
+        std::function<void(QQuickItem* page)> go;
+    };
+    const auto key = [this](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        return [this, key, modifiers](QQuickItem*) { QTest::keyClick(window, key, modifiers); };
+    };
+    const std::vector<Way> ways{
+        {"back arrow",
+         [this](QQuickItem* page) {
+             QQuickItem* arrow = test::findVisual(page, QStringLiteral("pageBackButton"));
+             ASSERT_TRUE(arrow && arrow->isVisible());
+             QTest::mouseClick(window, Qt::LeftButton, {},
+                               arrow->mapToScene(QPointF(arrow->width() / 2, arrow->height() / 2)).toPoint());
+         }},
+        {"Esc", key(Qt::Key_Escape)},
+        {"Alt+Left", key(Qt::Key_Left, Qt::AltModifier)},
+        {"Backspace", key(Qt::Key_Backspace)},
+        {"mouse back button",
+         [this](QQuickItem* page) {
+             QTest::mouseClick(window, Qt::BackButton, {},
+                               page->mapToScene(QPointF(page->width() / 2, page->height() / 2)).toPoint());
+         }},
+    };
+    for (const Page& page : pages) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(page.name) + " by " + way.name);
+            click("profilePill");
+            ASSERT_TRUE(waitUntil([&] { return shows("profileSheetContent"); }));
+            QMetaObject::invokeMethod(item("profileSheetContent"), page.open);
+            ASSERT_TRUE(showsSoon(page.name));
+            // Once the sheet has gone, which holds the window's input while it closes.
+            ASSERT_TRUE(waitUntil([&] {
+                return !stack->property("busy").toBool() &&
+                       window->findChild<QObject*>(QStringLiteral("profileSheet")) == nullptr;
+            }));
+            EXPECT_EQ(stack->property("depth").toInt(), 2);
+            QQuickItem* shown = item(page.name);
+            QSignalSpy back(shown, SIGNAL(back()));
+            if (std::string(page.name) == "librarySharingPage" && std::string(way.name) == "back arrow")
+                shoot("library-sharing-back");
+            way.go(shown);
+            EXPECT_EQ(back.count(), 1);
+            EXPECT_TRUE(
+                waitUntil([&] { return stack->property("busy").toBool() == false && !shows(page.name); }));
+            ASSERT_EQ(stack->property("depth").toInt(), 1);
+            EXPECT_TRUE(shows("lobby"));
+        }
+    }
 }
 
 }  // namespace

@@ -9,10 +9,40 @@ import Korvanta.Account
 Page {
     id: page
     required property ShareSettingsViewModel vm
+    // Whoever shows the page takes it off again.
+    signal back()
     title: "Library sharing"
     background: Rectangle { color: Theme.surface }
     header: ToolBar {
-        Label { anchors.centerIn: parent; text: page.title; font.pixelSize: Theme.titleLarge }
+        background: Rectangle { color: Theme.surface }
+        RowLayout {
+            anchors.fill: parent
+            ToolButton {
+                objectName: "pageBackButton"
+                text: "\ue5c4"
+                font.family: Theme.iconFontFamily
+                Accessible.name: "Back"
+                onClicked: page.back()
+            }
+            Label {
+                Layout.fillWidth: true
+                text: page.title
+                font.pixelSize: Theme.titleLarge
+                color: Theme.onSurface
+            }
+        }
+    }
+
+    // The keys and the mouse button a user reaches for to go back.
+    focus: true
+    StackView.onActivated: forceActiveFocus()
+    Component.onCompleted: if (!StackView.view) forceActiveFocus()
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Escape || event.key === Qt.Key_Backspace
+                || (event.key === Qt.Key_Left && (event.modifiers & Qt.AltModifier))) {
+            event.accepted = true
+            page.back()
+        }
     }
 
     Text {
@@ -99,6 +129,12 @@ Page {
                 }
             }
         }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.BackButton
+        onClicked: page.back()
     }
 
     component OptionBox: Rectangle {

@@ -21,8 +21,10 @@ Page {
         RowLayout {
             anchors.fill: parent
             ToolButton {
+                objectName: "pageBackButton"
                 text: "\ue5c4"
                 font.family: Theme.iconFontFamily
+                Accessible.name: "Back"
                 onClicked: root.back()
             }
             Label {
@@ -31,6 +33,18 @@ Page {
                 font.pixelSize: Theme.titleLarge
                 color: Theme.onSurface
             }
+        }
+    }
+
+    // The keys and the mouse button a user reaches for to go back.
+    focus: true
+    StackView.onActivated: forceActiveFocus()
+    Component.onCompleted: if (!StackView.view) forceActiveFocus()
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Escape || event.key === Qt.Key_Backspace
+                || (event.key === Qt.Key_Left && (event.modifiers & Qt.AltModifier))) {
+            event.accepted = true
+            root.back()
         }
     }
 
@@ -180,5 +194,11 @@ Page {
                 text: "Each platform opens its own consent page in your browser. Tokens stay on your lumora server and are refreshed automatically."
             }
         }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.BackButton
+        onClicked: root.back()
     }
 }

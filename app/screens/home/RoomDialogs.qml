@@ -276,6 +276,7 @@ Item {
             id: sharing
             objectName: "librarySharingPage"
             vm: host.viewModels.shareSettings(sharing)
+            onBack: host.closePage()
         }
     }
     Component {
