@@ -16,6 +16,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRawFont>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -61,6 +62,20 @@ protected:
         ASSERT_TRUE(target && target->isVisible()) << name;
         QTest::mouseClick(window, Qt::LeftButton, {},
                           target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    }
+    // The page the profile sheet's `open` signal pushes, once the sheet
+    // has gone (it holds the window's input while it closes) and the push
+    // has run: null when it did not come.
+    QQuickItem* openFromProfile(const char* open, const char* page) {
+        click("profilePill");
+        if (!waitUntil([&] { return shows("profileSheetContent"); })) return nullptr;
+        QMetaObject::invokeMethod(item("profileSheetContent"), open);
+        QQuickItem* stack = item("homeScreen")->parentItem();
+        const bool settled = waitUntil([&] {
+            return shows(page) && !stack->property("busy").toBool() &&
+                   window->findChild<QObject*>(QStringLiteral("profileSheet")) == nullptr;
+        });
+        return settled ? item(page) : nullptr;
     }
     void shoot(const char* name) {
         // The shot after the frame that shows the state just checked.
@@ -237,16 +252,28 @@ TEST_F(HomeViewsTest, TheRoomFollowsItsMembersAndTheWindow) {
 }
 
 // The page opens as a page of its own; a push of the server turns its tile.
+// Each tile's badge is drawn in a font that has its glyph, on every
+// platform: no brand mark that only one vendor's fonts carry.
 TEST_F(HomeViewsTest, TheLinkedAccountsPageFollowsThePushes) {
+    TestServerRest rest(server);
+    rest.setPlatformConfigured(QStringLiteral("appleMusic"), true);
     ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
     load(720, 640, true);
     ASSERT_TRUE(showsSoon("lobby"));
-    click("profilePill");
-    ASSERT_TRUE(waitUntil([&] { return shows("profileSheetContent"); }));
-    QMetaObject::invokeMethod(item("profileSheetContent"), "openLinkedAccounts");
-    ASSERT_TRUE(showsSoon("linkedAccountsPage"));
+    ASSERT_NE(openFromProfile("openLinkedAccounts", "linkedAccountsPage"), nullptr);
     EXPECT_TRUE(shows("spotifyTile"));
     EXPECT_TRUE(shows("youtubeTile"));
+    ASSERT_TRUE(showsSoon("appleMusicTile"));
+    for (const char* tile : {"spotifyTile", "appleMusicTile", "youtubeTile"}) {
+        QQuickItem* glyph = test::findVisual(item(tile), QStringLiteral("tileGlyph"));
+        ASSERT_NE(glyph, nullptr) << tile;
+        const QString text = glyph->property("text").toString();
+        ASSERT_FALSE(text.isEmpty()) << tile;
+        const QFont font = glyph->property("font").value<QFont>();
+        EXPECT_TRUE(QRawFont::fromFont(font).supportsCharacter(text.toUcs4().front()))
+            << tile << ": U+" << QString::number(text.toUcs4().front(), 16).toStdString() << " in "
+            << font.family().toStdString();
+    }
     QQuickItem* spotify = item("spotifyTile");
     EXPECT_EQ(test::findVisual(spotify, QStringLiteral("tileButton"))->property("text").toString(),
               QStringLiteral("Link"));
@@ -308,17 +335,9 @@ TEST_F(HomeViewsTest, EachPushedPageGoesBackEveryWayOnce) {
     for (const Page& page : pages) {
         for (const Way& way : ways) {
             SCOPED_TRACE(std::string(page.name) + " by " + way.name);
-            click("profilePill");
-            ASSERT_TRUE(waitUntil([&] { return shows("profileSheetContent"); }));
-            QMetaObject::invokeMethod(item("profileSheetContent"), page.open);
-            ASSERT_TRUE(showsSoon(page.name));
-            // Once the sheet has gone, which holds the window's input while it closes.
-            ASSERT_TRUE(waitUntil([&] {
-                return !stack->property("busy").toBool() &&
-                       window->findChild<QObject*>(QStringLiteral("profileSheet")) == nullptr;
-            }));
+            QQuickItem* shown = openFromProfile(page.open, page.name);
+            ASSERT_NE(shown, nullptr);
             EXPECT_EQ(stack->property("depth").toInt(), 2);
-            QQuickItem* shown = item(page.name);
             QSignalSpy back(shown, SIGNAL(back()));
             if (std::string(page.name) == "librarySharingPage" && std::string(way.name) == "back arrow")
                 shoot("library-sharing-back");

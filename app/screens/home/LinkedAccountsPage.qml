@@ -54,6 +54,7 @@ Page {
         property string line
         property color brand
         property string glyph
+        property string letter
         property bool linked: false
         property bool busy: false
         property string buttonText: linked ? "Unlink" : "Link"
@@ -74,10 +75,14 @@ Page {
                 width: 44; height: 44; radius: 22
                 color: tile.linked ? tile.brand : Theme.surfaceContainerHighest
                 Text {
+                    objectName: "tileGlyph"
                     anchors.centerIn: parent
-                    text: tile.glyph
-                    font.pixelSize: 20
-                    font.weight: Font.Bold
+                    // A brand letter in the app's font, else an icon every
+                    // platform draws.
+                    text: tile.letter !== "" ? tile.letter : tile.glyph
+                    font.family: tile.letter !== "" ? Theme.fontFamily : Theme.iconFontFamily
+                    font.pixelSize: tile.letter !== "" ? 20 : 24
+                    font.weight: tile.letter !== "" ? Font.Bold : Font.Normal
                     color: tile.linked ? root.accounts.brandGlyphColor : Theme.onSurface
                 }
             }
@@ -157,7 +162,7 @@ Page {
             Tile {
                 objectName: "spotifyTile"
                 name: "Spotify"
-                glyph: "S"
+                letter: "S"
                 brand: root.accounts.spotifyBrand
                 line: root.accounts.spotifyLine
                 linked: root.accounts.spotifyLinked
@@ -169,7 +174,7 @@ Page {
                 objectName: "appleMusicTile"
                 visible: root.accounts.appleMusicShown
                 name: "Apple Music"
-                glyph: "\uf8ff"
+                glyph: "\ue405"
                 brand: root.accounts.appleMusicBrand
                 line: root.accounts.appleMusicLine
                 linked: root.accounts.appleMusicLinked
@@ -180,7 +185,7 @@ Page {
             Tile {
                 objectName: "youtubeTile"
                 name: "YouTube playback sign-in"
-                glyph: "\u25b6"
+                glyph: "\ue63a"
                 line: "For videos that only play on the YouTube watch page (embedding disabled by the owner). Sign in once to use your Premium and skip ads. Stays on this device."
                 buttonText: "Sign in"
                 onLink: root.accounts.youtubeSignIn()
