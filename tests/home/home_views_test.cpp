@@ -12,6 +12,7 @@
 #include "state/room_notifier.h"
 #include "test_server_rest.h"
 #include "ui/app_shell.h"
+#include "ui/theme.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -110,6 +111,9 @@ TEST_F(HomeViewsTest, ARefusedSignInLeavesTheFormUnderTheNotice) {
     QMetaObject::invokeMethod(item("displayNameField"), "textEdited");
     click("devButton");
     ASSERT_TRUE(showsSoon("noticeBanner")) << "the session's notice shows above the form";
+    EXPECT_EQ(item("noticeBanner")->property("accent").value<QColor>(),
+              Theme().property("error").value<QColor>())
+        << "in the error's colours";
     ASSERT_TRUE(showsSoon("connectForm"));
     EXPECT_FALSE(shows("displayNameField"));
     click("advancedToggle");
