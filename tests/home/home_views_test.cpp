@@ -268,29 +268,34 @@ TEST_F(HomeViewsTest, TheLinkedAccountsPageFollowsThePushes) {
     EXPECT_TRUE(shows("spotifyTile"));
     EXPECT_TRUE(shows("youtubeTile"));
     ASSERT_TRUE(showsSoon("appleMusicTile"));
+    // The badge shows an icon, or a brand letter in the app's font.
     for (const char* tile : {"spotifyTile", "appleMusicTile", "youtubeTile"}) {
-        QQuickItem* glyph = test::findVisual(item(tile), QStringLiteral("tileGlyph"));
-        ASSERT_NE(glyph, nullptr) << tile;
-        const QString text = glyph->property("text").toString();
+        QQuickItem* mark = test::findVisual(item(tile), QStringLiteral("tileGlyph"));
+        if (!mark || !mark->isVisible()) mark = test::findVisual(item(tile), QStringLiteral("tileLetter"));
+        ASSERT_TRUE(mark && mark->isVisible()) << tile;
+        const QString text = mark->property(mark->property("glyph").isValid() ? "glyph" : "text").toString();
         ASSERT_FALSE(text.isEmpty()) << tile;
-        const QFont font = glyph->property("font").value<QFont>();
+        const QFont font = mark->property("font").value<QFont>();
         EXPECT_TRUE(QRawFont::fromFont(font).supportsCharacter(text.toUcs4().front()))
             << tile << ": U+" << QString::number(text.toUcs4().front(), 16).toStdString() << " in "
             << font.family().toStdString();
     }
-    QQuickItem* spotify = item("spotifyTile");
-    EXPECT_EQ(test::findVisual(spotify, QStringLiteral("tileButton"))->property("text").toString(),
-              QStringLiteral("Link"));
+    // "Link" is the tile's main action, "Unlink" a lesser one.
+    const auto button = [&](const char* property) {
+        return test::findVisual(item("spotifyTile"), QStringLiteral("tileButton"))
+            ->property(property)
+            .toString();
+    };
+    EXPECT_EQ(button("text"), QStringLiteral("Link"));
+    EXPECT_EQ(button("kind"), QStringLiteral("filled"));
 
     protocol::LinkedAccount linked;
     linked.platform = protocol::LinkedAccountPlatform::spotify;
     linked.linked = true;
     linked.externalDisplayName = "DJ Anna";
     anna->app().linkedAccounts().set({linked});
-    EXPECT_TRUE(waitUntil([&] {
-        return test::findVisual(spotify, QStringLiteral("tileButton"))->property("text").toString() ==
-               QStringLiteral("Unlink");
-    }));
+    EXPECT_TRUE(waitUntil([&] { return button("text") == QStringLiteral("Unlink"); }));
+    EXPECT_EQ(button("kind"), QStringLiteral("outlined"));
     shoot("linked-accounts");
     EXPECT_EQ(anna->routes().depth(), 0) << "the sheet closed on its way to the page";
 }
@@ -322,7 +327,7 @@ TEST_F(HomeViewsTest, EachPushedPageGoesBackEveryWayOnce) {
     const std::vector<Way> ways{
         {"back arrow",
          [this](QQuickItem* page) {
-             QQuickItem* arrow = test::findVisual(page, QStringLiteral("pageBackButton"));
+             QQuickItem* arrow = test::findVisual(page, QStringLiteral("pageBack"));
              ASSERT_TRUE(arrow && arrow->isVisible());
              QTest::mouseClick(window, Qt::LeftButton, {},
                                arrow->mapToScene(QPointF(arrow->width() / 2, arrow->height() / 2)).toPoint());

@@ -7,58 +7,25 @@ import Korvanta.Home
 
 // Streaming accounts: Spotify (linked on the server), Apple Music (when the
 // server has it) and the video site's sign-in on this device.
-Page {
+AppPage {
     id: root
 
     required property LinkedAccountsViewModel accounts
-    signal back()
 
     objectName: "linkedAccountsPage"
-    background: Rectangle { color: Theme.surface }
-
-    header: ToolBar {
-        background: Rectangle { color: Theme.surface }
-        RowLayout {
-            anchors.fill: parent
-            ToolButton {
-                objectName: "pageBackButton"
-                text: "\ue5c4"
-                font.family: Theme.iconFontFamily
-                Accessible.name: "Back"
-                onClicked: root.back()
-            }
-            Label {
-                Layout.fillWidth: true
-                text: "Linked accounts"
-                font.pixelSize: Theme.titleLarge
-                color: Theme.onSurface
-            }
-        }
-    }
-
-    // The keys and the mouse button a user reaches for to go back.
-    focus: true
-    StackView.onActivated: forceActiveFocus()
-    Component.onCompleted: if (!StackView.view) forceActiveFocus()
-    Keys.onPressed: (event) => {
-        if (event.key === Qt.Key_Escape || event.key === Qt.Key_Backspace
-                || (event.key === Qt.Key_Left && (event.modifiers & Qt.AltModifier))) {
-            event.accepted = true
-            root.back()
-        }
-    }
+    title: "Linked accounts"
 
     component Tile: Rectangle {
         id: tile
         property string name
         property string line
         property color brand
+        // An icon of the icon font, or else a brand letter in the app's font.
         property string glyph
         property string letter
         property bool linked: false
         property bool busy: false
         property string buttonText: linked ? "Unlink" : "Link"
-        property bool tonal: false
         signal link()
         signal unlink()
         Layout.fillWidth: true
@@ -74,30 +41,42 @@ Page {
             Rectangle {
                 width: 44; height: 44; radius: 22
                 color: tile.linked ? tile.brand : Theme.surfaceContainerHighest
-                Text {
+                readonly property color glyphColor: tile.linked ? root.accounts.brandGlyphColor : Theme.onSurface
+                Icon {
                     objectName: "tileGlyph"
+                    visible: tile.letter === ""
                     anchors.centerIn: parent
-                    // A brand letter in the app's font, else an icon every
-                    // platform draws.
-                    text: tile.letter !== "" ? tile.letter : tile.glyph
-                    font.family: tile.letter !== "" ? Theme.fontFamily : Theme.iconFontFamily
-                    font.pixelSize: tile.letter !== "" ? 20 : 24
-                    font.weight: tile.letter !== "" ? Font.Bold : Font.Normal
-                    color: tile.linked ? root.accounts.brandGlyphColor : Theme.onSurface
+                    glyph: tile.glyph
+                    color: parent.glyphColor
+                }
+                AppText {
+                    objectName: "tileLetter"
+                    visible: tile.letter !== ""
+                    anchors.centerIn: parent
+                    text: tile.letter
+                    font.pixelSize: 20
+                    font.weight: Font.Bold
+                    color: parent.glyphColor
                 }
             }
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Label { text: tile.name; font.pixelSize: Theme.titleMedium; color: Theme.onSurface }
-                Label { Layout.fillWidth: true; text: tile.line; wrapMode: Text.Wrap; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                AppText { text: tile.name; font.pixelSize: Theme.titleMedium }
+                AppText {
+                    Layout.fillWidth: true
+                    text: tile.line
+                    wrapMode: Text.Wrap
+                    font.pixelSize: Theme.bodySmall
+                    color: Theme.onSurfaceVariant
+                }
             }
             BusyIndicator { visible: tile.busy; implicitWidth: 20; implicitHeight: 20 }
-            Button {
+            AppButton {
                 objectName: "tileButton"
                 visible: !tile.busy
+                kind: tile.linked ? "outlined" : "filled"
                 text: tile.buttonText
-                highlighted: !tile.linked
                 onClicked: tile.linked ? tile.unlink() : tile.link()
             }
         }
@@ -113,7 +92,7 @@ Page {
         // Given, not taken from the wrapped text, whose width follows the
         // dialog's: Qt reports that loop on the dialog's implicit width.
         contentWidth: 360
-        Label {
+        AppText {
             width: parent.width
             wrapMode: Text.Wrap
             color: Theme.onSurfaceVariant
@@ -121,8 +100,8 @@ Page {
         }
         footer: DialogButtonBox {
             background: Item {}
-            Button { objectName: "unlinkCancel"; text: "Cancel"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { objectName: "unlinkYes"; text: "Unlink"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+            AppButton { objectName: "unlinkCancel"; text: "Cancel"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            AppButton { objectName: "unlinkYes"; kind: "tonal"; text: "Unlink"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
         }
         onAccepted: root.accounts.confirmUnlink()
     }
@@ -148,7 +127,7 @@ Page {
                 implicitHeight: errorText.implicitHeight + 16
                 radius: 6
                 color: Theme.errorContainer
-                Label {
+                AppText {
                     id: errorText
                     anchors.fill: parent
                     anchors.leftMargin: 12
@@ -190,7 +169,7 @@ Page {
                 buttonText: "Sign in"
                 onLink: root.accounts.youtubeSignIn()
             }
-            Label {
+            AppText {
                 Layout.fillWidth: true
                 Layout.topMargin: 12
                 wrapMode: Text.Wrap
@@ -199,11 +178,5 @@ Page {
                 text: "Each platform opens its own consent page in your browser. Tokens stay on your lumora server and are refreshed automatically."
             }
         }
-    }
-
-    MouseArea {
-        anchors.fill: parent
-        acceptedButtons: Qt.BackButton
-        onClicked: root.back()
     }
 }
