@@ -23,8 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korvanta::testing {
@@ -78,6 +80,35 @@ protected:
         });
         return settled ? item(page) : nullptr;
     }
+    // The ways a user goes back from a page, each done once.
+    struct BackWay {
+        const char* name;
+        std::function<void(QQuickItem* page)> go;
+    };
+    std::vector<BackWay> waysBack() {
+        const auto key = [this](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+            return [this, key, modifiers](QQuickItem*) { QTest::keyClick(window, key, modifiers); };
+        };
+        return {
+            {"back arrow",
+             [this](QQuickItem* page) {
+                 QQuickItem* arrow = test::findVisual(page, QStringLiteral("pageBack"));
+                 ASSERT_TRUE(arrow && arrow->isVisible());
+                 QTest::mouseClick(
+                     window, Qt::LeftButton, {},
+                     arrow->mapToScene(QPointF(arrow->width() / 2, arrow->height() / 2)).toPoint());
+             }},
+            {"Esc", key(Qt::Key_Escape)},
+            {"Alt+Left", key(Qt::Key_Left, Qt::AltModifier)},
+            {"Backspace", key(Qt::Key_Backspace)},
+            {"mouse back button",
+             [this](QQuickItem* page) {
+                 QTest::mouseClick(
+                     window, Qt::BackButton, {},
+                     page->mapToScene(QPointF(page->width() / 2, page->height() / 2)).toPoint());
+             }},
+        };
+    }
     void shoot(const char* name) {
         // The shot after the frame that shows the state just checked.
         (void)waitUntil([&] { return !test::isOneColour(window->grabWindow()); });
@@ -106,7 +137,8 @@ TEST_F(HomeViewsTest, ARefusedSignInLeavesTheFormUnderTheNotice) {
 
     click("advancedToggle");
     ASSERT_TRUE(showsSoon("displayNameField"));
-    EXPECT_EQ(textOf("advancedToggle"), QStringLiteral("\u25b4  Hide advanced"));
+    EXPECT_EQ(textOf("advancedToggle"), QStringLiteral("Hide advanced"));
+    EXPECT_EQ(item("advancedToggle")->property("iconGlyph").toString(), QStringLiteral("\ue5ce"));
     item("displayNameField")->setProperty("text", QStringLiteral("Anna"));
     QMetaObject::invokeMethod(item("displayNameField"), "textEdited");
     click("devButton");
@@ -169,16 +201,31 @@ TEST_F(HomeViewsTest, TheLobbyFollowsTheRoomsTheWindowAndTheUpdate) {
         test::findVisual(test::findVisual(*window, card), QStringLiteral("roomCardMembers"));
     ASSERT_NE(members, nullptr);
     EXPECT_EQ(members->property("text").toString(), QStringLiteral("1 user connected"));
+    // The room's icon in the light tone of the seed, readable on the card.
+    EXPECT_EQ(test::findVisual(test::findVisual(*window, card), QStringLiteral("roomCardIcon"))
+                  ->property("color")
+                  .value<QColor>(),
+              Theme().accent());
     EXPECT_EQ(test::findVisual(test::findVisual(*window, card), QStringLiteral("liveDot"))
                   ->property("color")
                   .value<QColor>(),
               QColor(0xFF34D399));
+    const auto edges = [&](const char* name) {
+        QQuickItem* found = item(name);
+        return std::pair{found->mapToScene(QPointF(0, 0)).x(),
+                         found->mapToScene(QPointF(found->width(), 0)).x()};
+    };
+    EXPECT_NEAR(edges("lobbyStatusPill").second, edges("lobby").second, 1.0)
+        << "the pill ends the header's row";
     shoot("home-lobby");
 
     window->resize(500, 900);
     EXPECT_TRUE(waitUntil([&] { return !shows("productName"); }))
         << "a compact window drops the product name";
     EXPECT_EQ(textOf("profilePill"), QString()) << "and the name on the profile pill";
+    EXPECT_TRUE(waitUntil([&] {
+        return std::abs(edges("lobbyStatusPill").first - edges("lobby").first) < 1.0;
+    })) << "narrow, the pill goes under the title";
     shoot("home-lobby-compact");
 
     window->resize(1280, 800);
@@ -317,32 +364,8 @@ TEST_F(HomeViewsTest, EachPushedPageGoesBackEveryWayOnce) {
     };
     const std::vector<Page> pages{{"openSharing", "librarySharingPage"},
                                   {"openLinkedAccounts", "linkedAccountsPage"}};
-    struct Way {
-        const char* name;
-        std::function<void(QQuickItem* page)> go;
-    };
-    const auto key = [this](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
-        return [this, key, modifiers](QQuickItem*) { QTest::keyClick(window, key, modifiers); };
-    };
-    const std::vector<Way> ways{
-        {"back arrow",
-         [this](QQuickItem* page) {
-             QQuickItem* arrow = test::findVisual(page, QStringLiteral("pageBack"));
-             ASSERT_TRUE(arrow && arrow->isVisible());
-             QTest::mouseClick(window, Qt::LeftButton, {},
-                               arrow->mapToScene(QPointF(arrow->width() / 2, arrow->height() / 2)).toPoint());
-         }},
-        {"Esc", key(Qt::Key_Escape)},
-        {"Alt+Left", key(Qt::Key_Left, Qt::AltModifier)},
-        {"Backspace", key(Qt::Key_Backspace)},
-        {"mouse back button",
-         [this](QQuickItem* page) {
-             QTest::mouseClick(window, Qt::BackButton, {},
-                               page->mapToScene(QPointF(page->width() / 2, page->height() / 2)).toPoint());
-         }},
-    };
     for (const Page& page : pages) {
-        for (const Way& way : ways) {
+        for (const BackWay& way : waysBack()) {
             SCOPED_TRACE(std::string(page.name) + " by " + way.name);
             QQuickItem* shown = openFromProfile(page.open, page.name);
             ASSERT_NE(shown, nullptr);
@@ -357,6 +380,26 @@ TEST_F(HomeViewsTest, EachPushedPageGoesBackEveryWayOnce) {
             ASSERT_EQ(stack->property("depth").toInt(), 1);
             EXPECT_TRUE(shows("lobby"));
         }
+    }
+}
+
+// The library slides in over the lobby as a page of its own and slides back
+// out by any of the ways back, each once.
+TEST_F(HomeViewsTest, TheLibraryPageGoesBackEveryWayOnce) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(720, 640);
+    ASSERT_TRUE(showsSoon("lobby"));
+    for (const BackWay& way : waysBack()) {
+        SCOPED_TRACE(way.name);
+        click("libraryAction");
+        QQuickItem* slide = item("libraryPage");
+        ASSERT_TRUE(waitUntil([&] { return shows("libraryRoutePage") && slide->x() == 0; }));
+        QQuickItem* page = item("libraryRoutePage");
+        QSignalSpy back(page, SIGNAL(back()));
+        way.go(page);
+        EXPECT_EQ(back.count(), 1);
+        ASSERT_TRUE(waitUntil([&] { return !shows("libraryRoutePage"); }));
+        EXPECT_TRUE(shows("lobby"));
     }
 }
 

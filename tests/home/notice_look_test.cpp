@@ -28,7 +28,7 @@ TEST(NoticeLookTest, EachToneHasItsAccentTextAndIcon) {
     const Case cases[] = {
         {QStringLiteral("error"), "error", "onErrorContainer", QStringLiteral("\ue001")},
         {QStringLiteral("warning"), "tertiary", "onSurface", QStringLiteral("\ue002")},
-        {QStringLiteral("info"), "primary", "onSurface", QStringLiteral("\ue88e")},
+        {QStringLiteral("info"), "accent", "onSurface", QStringLiteral("\ue88e")},
         {QString(), "error", "onErrorContainer", QStringLiteral("\ue001")},
         {QStringLiteral("success"), "error", "onErrorContainer", QStringLiteral("\ue001")},
     };
@@ -52,7 +52,7 @@ TEST(NoticeLookTest, TheInfoAccentFollowsTheSeed) {
     theme.setSeed(QColor(0xFF1DB954));
     EXPECT_GE(changed.count(), 1);
     EXPECT_NE(look.accent(), before);
-    EXPECT_EQ(look.accent(), role(theme, "primary"));
+    EXPECT_EQ(look.accent(), role(theme, "accent"));
 }
 
 }  // namespace

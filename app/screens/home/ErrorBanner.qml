@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Korvanta.Ui
 import Korvanta.Home
@@ -32,26 +31,23 @@ Rectangle {
         anchors.leftMargin: 12
         anchors.rightMargin: 4
         spacing: 10
-        Text {
-            text: look.glyph
-            font.family: Theme.iconFontFamily
-            font.pixelSize: 20
+        Icon {
+            glyph: look.glyph
+            size: 20
             color: root.accent
         }
-        Label {
+        AppText {
             objectName: "errorBannerText"
             Layout.fillWidth: true
             text: root.message
             wrapMode: Text.Wrap
             color: look.textColor
         }
-        ToolButton {
-            text: "\ue5cd"
-            font.family: Theme.iconFontFamily
+        AppIconButton {
+            glyph: "\ue5cd"
+            size: 20
+            tooltip: "Dismiss"
             onClicked: root.dismissed()
-            ToolTip.visible: hovered
-            ToolTip.delay: Theme.tooltipDelayMs
-            ToolTip.text: "Dismiss"
         }
     }
 }

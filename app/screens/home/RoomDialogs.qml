@@ -122,29 +122,31 @@ Item {
             // Given, not taken from the wrapped text, whose width follows the
             // dialog's: Qt reports that loop on the dialog's implicit width.
             contentWidth: 360
-            Label { objectName: "infoDialogText"; width: parent.width; wrapMode: Text.Wrap; text: message.text; color: Theme.onSurfaceVariant }
+            AppText { objectName: "infoDialogText"; width: parent.width; wrapMode: Text.Wrap; text: message.text; color: Theme.onSurfaceVariant }
             footer: DialogButtonBox {
                 background: Item {}
-                Button { text: "OK"; highlighted: true; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+                AppButton { kind: "filled"; text: "OK"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
             }
         }
     }
 
     // The profile sheet rises from the bottom edge; what it leads to opens
-    // once it has closed.
+    // once it has closed. It opens from its pill only, not by a swipe.
     Component {
         id: profileComponent
-        Popup {
+        AppDrawer {
             id: sheetPopup
             objectName: "profileSheet"
             onClosed: destroy()
             readonly property ProfileViewModel vm: host.viewModels.profile(sheetPopup)
+            edge: Qt.BottomEdge
+            dragMargin: 0
             modal: true
             padding: 0
+            // The sheet draws its own surface, rounded at the top.
             background: null
             width: host.home.profileSheetWidth
             x: parent ? (parent.width - width) / 2 : 0
-            y: parent ? Math.max(24, parent.height - height) : 0
             height: Math.min(sheet.implicitHeight, parent ? parent.height - 24 : sheet.implicitHeight)
             contentItem: Flickable {
                 contentHeight: sheet.implicitHeight
@@ -199,8 +201,8 @@ Item {
             }
             footer: DialogButtonBox {
                 background: Item {}
-                Button { text: "Copy path"; flat: true; onClicked: { saved.profile.copyPath(saved.path); saved.close() } }
-                Button { text: "Done"; highlighted: true; onClicked: saved.close() }
+                AppButton { text: "Copy path"; onClicked: { saved.profile.copyPath(saved.path); saved.close() } }
+                AppButton { kind: "filled"; text: "Done"; onClicked: saved.close() }
             }
         }
     }
@@ -228,7 +230,7 @@ Item {
                             Layout.preferredHeight: cap.implicitHeight + 8
                             radius: 6
                             color: Theme.surfaceContainerHighest
-                            Text {
+                            AppText {
                                 id: cap
                                 anchors.centerIn: parent
                                 text: shortcut.modelData[0]
@@ -237,21 +239,20 @@ Item {
                                 color: Theme.onSurface
                             }
                         }
-                        Text { text: shortcut.modelData[1]; font.family: Theme.fontFamily; color: Theme.onSurface }
+                        AppText { text: shortcut.modelData[1] }
                     }
                 }
-                Text {
+                AppText {
                     Layout.preferredWidth: 360
                     wrapMode: Text.Wrap
                     text: "Space and Ctrl+arrows are ignored while you're typing in a text field."
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.bodySmall
                     color: Theme.onSurfaceVariant
                 }
             }
             footer: DialogButtonBox {
                 background: Item {}
-                Button { text: "Close"; flat: true; onClicked: shortcuts.close() }
+                AppButton { text: "Close"; onClicked: shortcuts.close() }
             }
         }
     }
@@ -291,7 +292,7 @@ Item {
     // Without a page stack, a page covers the window until closed.
     Component {
         id: pagePopupComponent
-        Popup {
+        AppPopup {
             id: pageHost
             required property Component page
             readonly property DialogRoute route: host.viewModels.dialogRoute("page", pageHost)

@@ -35,7 +35,7 @@ QColor NoticeLook::accent() const {
         case Kind::warning:
             return role("tertiary");
         case Kind::info:
-            return theme_ ? theme_->primary() : QColor();
+            return theme_ ? theme_->accent() : QColor();
         case Kind::error:
             break;
     }
