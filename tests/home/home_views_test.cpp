@@ -229,6 +229,7 @@ TEST_F(HomeViewsTest, TheLobbyFollowsTheRoomsTheWindowAndTheUpdate) {
     shoot("home-lobby-compact");
 
     window->resize(1280, 800);
+    ASSERT_TRUE(showsSoon("productName"));
     AppUpdateState offer;
     offer.available = UpdateInfo{QStringLiteral("2.1.0"), QStringLiteral("/downloads/korvanta-2.1.0.exe")};
     anna->app().appUpdate().controller().set(offer);
