@@ -348,6 +348,31 @@ TEST_F(HomeViewsTest, TheLinkedAccountsPageFollowsThePushes) {
     EXPECT_EQ(anna->routes().depth(), 0) << "the sheet closed on its way to the page";
 }
 
+// The profile sheet, narrower than the window, darkens all of the window
+// behind it with the one scrim, not the style's grey and not a band.
+TEST_F(HomeViewsTest, TheProfileSheetDimsTheWholeWindow) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(1280, 800);
+    ASSERT_TRUE(showsSoon("lobby"));
+    click("profilePill");
+    ASSERT_TRUE(waitUntil([&] {
+        QObject* sheet = window->findChild<QObject*>(QStringLiteral("profileSheet"));
+        return sheet && sheet->property("opened").toBool();
+    }));
+    const QColor scrim = Theme().property("scrim").value<QColor>();
+    const QRectF whole(QPointF(0, 0), window->size());
+    std::function<bool(QQuickItem*)> dimsAll = [&](QQuickItem* at) {
+        if (at->isVisible() && at->property("color").value<QColor>() == scrim &&
+            at->mapRectToScene(QRectF(0, 0, at->width(), at->height())) == whole)
+            return true;
+        for (QQuickItem* child : at->childItems())
+            if (dimsAll(child)) return true;
+        return false;
+    };
+    QQuickItem* root = window->contentItem();
+    EXPECT_TRUE(dimsAll(root->parentItem() ? root->parentItem() : root));
+}
+
 // Every page the profile sheet pushes goes back the way a user reaches for:
 // its back arrow, Esc, Alt+Left, Backspace or the mouse's back button. Each
 // takes the page off the stack once, back to the screen under it.

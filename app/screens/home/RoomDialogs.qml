@@ -130,23 +130,23 @@ Item {
         }
     }
 
-    // The profile sheet rises from the bottom edge; what it leads to opens
-    // once it has closed. It opens from its pill only, not by a swipe.
+    // The profile sheet rises from the bottom edge, narrower than the
+    // window; what it leads to opens once it has closed. A popup, not a
+    // drawer: a drawer dims only the band above itself.
     Component {
         id: profileComponent
-        AppDrawer {
+        AppPopup {
             id: sheetPopup
             objectName: "profileSheet"
             onClosed: destroy()
             readonly property ProfileViewModel vm: host.viewModels.profile(sheetPopup)
-            edge: Qt.BottomEdge
-            dragMargin: 0
             modal: true
             padding: 0
             // The sheet draws its own surface, rounded at the top.
             background: null
             width: host.home.profileSheetWidth
             x: parent ? (parent.width - width) / 2 : 0
+            y: parent ? Math.max(24, parent.height - height) : 0
             height: Math.min(sheet.implicitHeight, parent ? parent.height - 24 : sheet.implicitHeight)
             contentItem: Flickable {
                 contentHeight: sheet.implicitHeight
