@@ -207,7 +207,7 @@ TEST_F(RootViewTest, FullScreenButtonAndKeysDriveTheWindow) {
     QTest::mouseClick(window, Qt::LeftButton, {},
                       button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
     EXPECT_TRUE(fullScreen.isFullScreen());
-    EXPECT_EQ(button->property("text").toString(), QStringLiteral("\ue5d1"));
+    EXPECT_EQ(button->property("glyph").toString(), QStringLiteral("\ue5d1"));
 
     GlobalKeyFilter filter(fullScreen);
     qApp->installEventFilter(&filter);
@@ -319,14 +319,14 @@ TEST(HomeScreenTest, ShowsAndDrivesTheShellsFullScreenState) {
 
     QQuickItem* button = findItem(item, "fullScreenButton");
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->property("text").toString(), QStringLiteral("\ue5d0"));
+    EXPECT_EQ(button->property("glyph").toString(), QStringLiteral("\ue5d0"));
     // Full screen entered elsewhere (the F11 key) shows on the button.
     fullScreen.requestToggle();
-    EXPECT_EQ(button->property("text").toString(), QStringLiteral("\ue5d1"));
+    EXPECT_EQ(button->property("glyph").toString(), QStringLiteral("\ue5d1"));
     QTest::mouseClick(&window, Qt::LeftButton, {},
                       button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
     EXPECT_FALSE(fullScreen.isFullScreen());
-    EXPECT_EQ(button->property("text").toString(), QStringLiteral("\ue5d0"));
+    EXPECT_EQ(button->property("glyph").toString(), QStringLiteral("\ue5d0"));
 }
 
 TEST(GlobalKeys, EscapeWhileWindowedReachesTheFocusedView) {
