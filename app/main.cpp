@@ -4,10 +4,10 @@
 #include "platform/gui/crash_hooks.h"
 #include "platform/trusted_roots.h"
 #include "state/app_version.h"
+#include "ui/app_fonts.h"
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QDesktopServices>
-#include <QFontDatabase>
 #include <QFutureWatcher>
 #include <QQuickStyle>
 #include <QtConcurrent/QtConcurrentRun>
@@ -30,16 +30,6 @@ void initAudioBackend() {
     mpv_destroy(probe);
 }
 
-void loadFonts() {
-    for (const char* font :
-         {":/fonts/opentype/inter/Inter-Regular.otf", ":/fonts/opentype/inter/Inter-Medium.otf",
-          ":/fonts/opentype/inter/Inter-SemiBold.otf", ":/fonts/opentype/inter/Inter-Bold.otf",
-          ":/fonts/truetype/jetbrains-mono/JetBrainsMono-Regular.ttf",
-          ":/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"}) {
-        QFontDatabase::addApplicationFont(QString::fromLatin1(font));
-    }
-}
-
 // The start-up body, in its fixed order. A step that throws ends it; the
 // error is reported by the guard around it.
 int startAndRun(GuardedApplication& app) {
@@ -48,7 +38,7 @@ int startAndRun(GuardedApplication& app) {
     QFuture<QList<QSslCertificate>> trustedRoots = QtConcurrent::run(collectTrustedRoots);
     initAudioBackend();
     AppVersion::init(AppVersion::compiledIn);
-    loadFonts();
+    loadAppFonts();
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     AppContainer::Dependencies dependencies;

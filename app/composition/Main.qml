@@ -50,9 +50,22 @@ ApplicationWindow {
         }
     }
 
+    QtObject {
+        id: animatedAccent
+        property color accent: Theme.accent
+        Behavior on accent {
+            ColorAnimation {
+                duration: Theme.colorAnimationMs
+                easing.type: Easing.InOutCubic
+            }
+        }
+    }
+
     Material.theme: Material.Dark
     Material.primary: animated.primary
-    Material.accent: animated.primary
+    // The style draws its accent on the dark surfaces (slider values, focus
+    // lines, checked boxes): the light tone of the seed, not the seed.
+    Material.accent: animatedAccent.accent
     Material.background: Theme.surface
     Material.foreground: Theme.onSurface
 

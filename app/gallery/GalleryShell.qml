@@ -1,10 +1,12 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Korvanta.Ui
 
 // The gallery's window: an index of the pages beside the chosen one, or the
-// one page alone when --page names it.
-Window {
+// one page alone when --page names it. Drawn with the app's window settings,
+// so the kit looks here as it does in the app.
+ApplicationWindow {
     id: shell
 
     property string current: gallery.page !== "" ? gallery.page : gallery.builtPages[0] || ""
@@ -14,6 +16,14 @@ Window {
     height: 680
     visible: true
     color: Theme.surface
+    locale: Qt.locale("en_US")
+    Material.theme: Material.Dark
+    Material.primary: Theme.primary
+    Material.accent: Theme.accent
+    Material.background: Theme.surface
+    Material.foreground: Theme.onSurface
+    font.family: Theme.fontFamily
+    font.pixelSize: 14
     title: "Korvanta interface gallery — " + current
 
     Column {
@@ -25,11 +35,11 @@ Window {
         spacing: 2
         Repeater {
             model: gallery.pages
-            Button {
+            AppButton {
                 required property string modelData
                 width: 144
                 text: modelData
-                flat: modelData !== shell.current
+                kind: modelData === shell.current ? "tonal" : "text"
                 enabled: gallery.builtPages.indexOf(modelData) >= 0
                 onClicked: shell.current = modelData
             }

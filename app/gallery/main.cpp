@@ -8,13 +8,13 @@
 #include "gallery_context.h"
 #include "platform/desktop_drop.h"
 #include "platform/gui/window_drop_filter.h"
+#include "ui/app_fonts.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
@@ -32,16 +32,6 @@ using korvanta::GalleryContext;
 
 QStringList split(const char* csv) {
     return QString::fromLatin1(csv).split(QLatin1Char(','), Qt::SkipEmptyParts);
-}
-
-void loadFonts() {
-    for (const char* font :
-         {":/fonts/opentype/inter/Inter-Regular.otf", ":/fonts/opentype/inter/Inter-Medium.otf",
-          ":/fonts/opentype/inter/Inter-SemiBold.otf", ":/fonts/opentype/inter/Inter-Bold.otf",
-          ":/fonts/truetype/jetbrains-mono/JetBrainsMono-Regular.ttf",
-          ":/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"}) {
-        QFontDatabase::addApplicationFont(QString::fromLatin1(font));
-    }
 }
 
 void fail(const QString& text) {
@@ -152,7 +142,7 @@ int main(int argc, char* argv[]) {
 
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("korvanta-ui-gallery"));
-    loadFonts();
+    korvanta::loadAppFonts();
     QQuickStyle::setStyle(QStringLiteral("Material"));
     GalleryContext gallery(pages, built, wanted, parser.isSet(shot));
     QQmlApplicationEngine engine;

@@ -17,6 +17,13 @@ Dialog {
     Overlay.modal: Rectangle { color: Theme.scrim }
     Overlay.modeless: Rectangle { color: Theme.scrim }
     background: Rectangle { color: Theme.surfaceContainerHigh; radius: 16 }
+    // The button box's own square surface would cover the rounded corners.
+    Binding {
+        target: dialog.footer ? dialog.footer.background : null
+        property: "visible"
+        value: false
+        when: dialog.footer !== null && dialog.footer.background !== null
+    }
     header: AppText {
         text: dialog.title
         padding: 24

@@ -32,19 +32,17 @@ AbstractButton {
 
     contentItem: Row {
         spacing: 6
-        Text {
+        Icon {
             visible: chip.iconText !== ""
             anchors.verticalCenter: parent.verticalCenter
-            text: chip.iconText
-            font.family: Theme.iconFontFamily
-            font.pixelSize: chip.iconSize
+            glyph: chip.iconText
+            size: chip.iconSize
             color: chip.foreground
         }
-        Text {
+        AppText {
             objectName: "chipLabel"
             anchors.verticalCenter: parent.verticalCenter
             text: chip.label
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.labelLarge
             font.weight: Font.DemiBold
             color: chip.foreground

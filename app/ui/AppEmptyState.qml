@@ -33,29 +33,27 @@ Item {
             height: width
             radius: width / 2
             color: Theme.surfaceContainerHigh
-            Text {
+            Icon {
                 anchors.centerIn: parent
-                text: panel.iconText
-                font.family: Theme.iconFontFamily
-                font.pixelSize: panel.compact ? 22 : 32
+                glyph: panel.iconText
+                size: panel.compact ? 22 : 32
                 color: Theme.onSurfaceVariant
             }
         }
         Item { width: 1; height: panel.compact ? 10 : 14 }
-        Text {
+        AppText {
             objectName: "emptyStateTitle"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: panel.title
-            font.family: Theme.fontFamily
             font.pixelSize: panel.compact ? Theme.titleSmall : Theme.titleMedium
             font.bold: true
             font.letterSpacing: -0.2
             color: Theme.onSurface
         }
         Item { visible: panel.message !== ""; width: 1; height: 6 }
-        Text {
+        AppText {
             objectName: "emptyStateMessage"
             visible: panel.message !== ""
             width: parent.width
@@ -63,7 +61,6 @@ Item {
             wrapMode: Text.Wrap
             lineHeight: 1.4
             text: panel.message
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.bodyMedium
             color: Theme.onSurfaceVariant
         }

@@ -19,8 +19,10 @@ Menu {
     parent: Overlay.overlay
     Overlay.modal: Rectangle { color: Theme.scrim }
     Overlay.modeless: Rectangle { color: Theme.scrim }
+    // Opened at an item, the menu's parent is that item; the limit is still
+    // the window.
     width: Math.min(Math.max(112, widestItem + leftPadding + rightPadding),
-                    parent ? parent.width : Number.MAX_VALUE)
+                    Overlay.overlay ? Overlay.overlay.width : Number.MAX_VALUE)
     topPadding: 8
     bottomPadding: 8
     leftPadding: 0

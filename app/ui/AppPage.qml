@@ -9,8 +9,8 @@ Page {
     id: page
 
     property bool showBack: true
-    // The header, to add the page's own actions to.
-    readonly property alias pageHeader: pageHeader
+    // The page's own actions, at the header's end.
+    property alias actions: pageHeader.actions
 
     signal back()
 

@@ -37,6 +37,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: header.title
         font.pixelSize: Theme.titleLarge
+        font.weight: Font.DemiBold
         Accessible.role: Accessible.Heading
     }
 

@@ -42,7 +42,7 @@ Item {
             opacity: 0.06
             visible: parent.width > 0
         }
-        Text {
+        AppText {
             objectName: "coverInitials"
             anchors.fill: parent
             anchors.margins: 14
@@ -51,7 +51,6 @@ Item {
             fontSizeMode: Text.Fit
             minimumPixelSize: 6
             text: Artwork.initials(cover.title)
-            font.family: Theme.fontFamily
             font.pixelSize: 48
             font.weight: Font.DemiBold
             font.letterSpacing: -0.5

@@ -150,7 +150,7 @@ Item {
                     anchors.fill: parent
                     color: "transparent"
                     border.width: slot.activeFocus ? 2 : 0
-                    border.color: Theme.primary
+                    border.color: Theme.accent
                     radius: 4
                 }
             }
@@ -162,34 +162,34 @@ Item {
 
             // Made on first use: a menu in every row would be built again for
             // every row a scroll brings in.
-            property Menu rowMenu: null
+            property AppMenu rowMenu: null
             function popupMenu(x, y) {
                 if (!rowMenu) rowMenu = rowMenuComponent.createObject(slot)
                 rowMenu.popup(slot, x, y)
             }
             Component {
                 id: rowMenuComponent
-                Menu {
+                AppMenu {
                     id: menu
                     objectName: "rowMenu"
                     property var moves: []
                     onAboutToShow: moves = ctl.movesFor(slot.index)
-                    MenuItem {
+                    AppMenuItem {
                         text: "Move to the start"
                         enabled: menu.moves.indexOf("toStart") >= 0
                         onTriggered: slot.runMove("toStart")
                     }
-                    MenuItem {
+                    AppMenuItem {
                         text: "Move up"
                         enabled: menu.moves.indexOf("up") >= 0
                         onTriggered: slot.runMove("up")
                     }
-                    MenuItem {
+                    AppMenuItem {
                         text: "Move down"
                         enabled: menu.moves.indexOf("down") >= 0
                         onTriggered: slot.runMove("down")
                     }
-                    MenuItem {
+                    AppMenuItem {
                         text: "Move to the end"
                         enabled: menu.moves.indexOf("toEnd") >= 0
                         onTriggered: slot.runMove("toEnd")

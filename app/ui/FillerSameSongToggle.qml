@@ -32,17 +32,15 @@ Row {
                 id: label
                 anchors.centerIn: parent
                 spacing: 6
-                Text {
+                Icon {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: modelData.icon
-                    font.family: Theme.iconFontFamily
-                    font.pixelSize: 18
+                    glyph: modelData.icon
+                    size: 18
                     color: selected ? Theme.onPrimaryContainer : Theme.onSurface
                 }
-                Text {
+                AppText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: modelData.label
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.labelLarge
                     color: selected ? Theme.onPrimaryContainer : Theme.onSurface
                 }

@@ -21,29 +21,27 @@ Rectangle {
         id: content
         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
         spacing: 12
-        Text {
+        Icon {
             objectName: "fillerSummaryIcon"
             Layout.alignment: Qt.AlignTop
-            text: card.iconText
-            font.family: Theme.iconFontFamily
-            font.pixelSize: 22
+            glyph: card.iconText
+            size: 22
             color: Theme.onSurfaceVariant
         }
         ColumnLayout {
             spacing: 2
             Layout.fillWidth: true
-            Text {
+            AppText {
                 objectName: "fillerSummaryTitle"
                 Layout.fillWidth: true
                 text: card.title
                 maximumLineCount: 1
                 elide: Text.ElideRight
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.titleSmall
                 font.weight: Font.DemiBold
                 color: Theme.onSurface
             }
-            Text {
+            AppText {
                 objectName: "fillerSummaryDetail"
                 Layout.fillWidth: true
                 visible: text.length > 0
@@ -51,7 +49,6 @@ Rectangle {
                 maximumLineCount: 2
                 wrapMode: Text.WordWrap
                 elide: Text.ElideRight
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.bodySmall
                 color: Theme.onSurfaceVariant
             }

@@ -27,11 +27,10 @@ Item {
             GradientStop { position: 0; color: Theme.surfaceContainerHigh }
             GradientStop { position: 1; color: Theme.surfaceContainer }
         }
-        Text {
+        Icon {
             anchors.centerIn: parent
-            text: "\ue2c7" // folder
-            font.family: Theme.iconFontFamily
-            font.pixelSize: 32
+            glyph: "\ue2c7" // folder
+            size: 32
             color: Theme.onSurfaceVariant
             opacity: 0.55
         }

@@ -86,27 +86,25 @@ AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, button.width - 28)
             spacing: 8
-            Text {
+            Icon {
                 anchors.verticalCenter: parent.verticalCenter
-                text: button.iconText
-                font.family: Theme.iconFontFamily
-                font.pixelSize: 15
+                glyph: button.iconText
+                size: 15
                 color: Qt.rgba(1, 1, 1, 0.88)
             }
-            Text {
+            AppText {
                 objectName: "glassLabel"
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, button.width - 28 - 23)
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 text: button.label
-                font.family: Theme.fontFamily
                 font.pixelSize: 13
                 font.weight: 600
                 font.letterSpacing: 0.2
                 color: Qt.rgba(1, 1, 1, 0.92)
             }
-            Text {
+            AppText {
                 objectName: "glassDetail"
                 visible: button.detail !== ""
                 anchors.verticalCenter: parent.verticalCenter
@@ -115,7 +113,6 @@ AbstractButton {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 text: button.detail
-                font.family: Theme.fontFamily
                 font.pixelSize: 13
                 font.letterSpacing: 0.2
                 color: Qt.rgba(1, 1, 1, 0.52)

@@ -58,25 +58,23 @@ Item {
         width: Math.min(implicitWidth, title.width)
         spacing: 8
 
-        Text {
+        AppText {
             objectName: "renameText"
             width: Math.min(implicitWidth, title.width - (pencil.visible ? pencil.width + 8 : 0))
             text: title.text
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.family: Theme.fontFamily
             font.pixelSize: title.pixelSize
             font.weight: title.fontWeight
             color: Theme.onSurface
         }
-        Text {
+        Icon {
             id: pencil
             objectName: "renamePencil"
             visible: title.renamable
             anchors.verticalCenter: parent.verticalCenter
-            text: "\ue3c9" // edit
-            font.family: Theme.iconFontFamily
-            font.pixelSize: 16
+            glyph: "\ue3c9" // edit
+            size: 16
             color: Theme.onSurfaceVariant
             opacity: hover.hovered ? 0.9 : 0.35
             Behavior on opacity { NumberAnimation { duration: 120 } }
@@ -113,7 +111,7 @@ Item {
             width: parent.width
             height: field.activeFocus ? 1.6 : 1
             radius: 0
-            color: field.activeFocus ? Theme.primary : Theme.outline
+            color: field.activeFocus ? Theme.accent : Theme.outline
         }
         onAccepted: title.commit()
         Keys.onEscapePressed: (event) => {

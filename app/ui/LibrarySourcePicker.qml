@@ -5,7 +5,7 @@ import Korvanta.Ui
 
 // The source picker sheet. Everything it lists and every rule comes from its
 // model; dragging it away or tapping beside it dismisses it.
-Drawer {
+AppDrawer {
     id: sheet
     objectName: "librarySourcePicker"
 
@@ -71,19 +71,18 @@ Drawer {
             }
         }
 
-        Text {
+        AppText {
             objectName: "pickerTitle"
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             text: sheet.model.title
             color: Theme.onSurface
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.titleMedium
             font.bold: true
             elide: Text.ElideRight
         }
-        Text {
+        AppText {
             objectName: "pickerSubtitle"
             visible: text.length > 0
             Layout.fillWidth: true
@@ -92,7 +91,6 @@ Drawer {
             Layout.topMargin: 4
             text: sheet.model.subtitle
             color: Theme.onSurfaceVariant
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.bodySmall
             wrapMode: Text.WordWrap
         }
@@ -113,26 +111,23 @@ Drawer {
                 id: noneRow
                 anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
                 spacing: 12
-                Text {
-                    text: "\ue04f" // speaker off
-                    font.family: Theme.iconFontFamily
-                    font.pixelSize: 22
+                Icon {
+                    glyph: "\ue04f" // speaker off
+                    size: 22
                     color: Theme.onSurfaceVariant
                 }
                 ColumnLayout {
                     spacing: 2
                     Layout.fillWidth: true
-                    Text {
+                    AppText {
                         text: "Silent gap"
-                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.bodyLarge
                         font.bold: true
                         color: Theme.onSurface
                     }
-                    Text {
+                    AppText {
                         visible: text.length > 0
                         text: sheet.model.noneSubtitle
-                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.bodySmall
                         color: Theme.onSurfaceVariant
                         Layout.fillWidth: true
@@ -144,48 +139,14 @@ Drawer {
         }
 
         // Library / Playlist
-        Row {
+        AppSegmented {
             objectName: "pickerModes"
             visible: sheet.model.allowPlaylists
             Layout.leftMargin: 16
             Layout.bottomMargin: 12
-            spacing: 0
-            Repeater {
-                model: [{ label: "Library", icon: "\ue030", playlist: false },
-                        { label: "Playlist", icon: "\ue05f", playlist: true }]
-                delegate: Rectangle {
-                    required property var modelData
-                    required property int index
-                    readonly property bool selected: sheet.model.playlistMode === modelData.playlist
-                    objectName: "pickerMode" + modelData.label
-                    width: segment.implicitWidth + 32
-                    height: 36
-                    radius: 18
-                    color: selected ? Theme.surfaceContainerHighest : "transparent"
-                    border.width: 1
-                    border.color: Theme.outline
-                    Row {
-                        id: segment
-                        anchors.centerIn: parent
-                        spacing: 6
-                        Text {
-                            text: modelData.icon
-                            font.family: Theme.iconFontFamily
-                            font.pixelSize: 18
-                            color: Theme.onSurface
-                            anchors.verticalCenter: parent.verticalCenter
-                        }
-                        Text {
-                            text: modelData.label
-                            font.family: Theme.fontFamily
-                            font.pixelSize: Theme.labelLarge
-                            color: Theme.onSurface
-                            anchors.verticalCenter: parent.verticalCenter
-                        }
-                    }
-                    TapHandler { onTapped: sheet.model.setPlaylistMode(modelData.playlist) }
-                }
-            }
+            model: ["Library", "Playlist"]
+            currentIndex: sheet.model.playlistMode ? 1 : 0
+            onActivated: (index) => sheet.model.setPlaylistMode(index === 1)
         }
 
         TextField {
@@ -200,11 +161,10 @@ Drawer {
             leftPadding: 36
             focus: false
             onTextChanged: sheet.model.setSearch(text)
-            Text {
+            Icon {
                 anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }
-                text: "\ue8b6" // search
-                font.family: Theme.iconFontFamily
-                font.pixelSize: 18
+                glyph: "\ue8b6" // search
+                size: 18
                 color: Theme.onSurfaceVariant
             }
         }
@@ -257,18 +217,16 @@ Drawer {
                                     required property int index
                                     readonly property bool last: index === sheet.model.crumbs.count - 1
                                     spacing: 4
-                                    Text {
+                                    Icon {
                                         visible: index > 0
-                                        text: "\ue5cc" // chevron
-                                        font.family: Theme.iconFontFamily
-                                        font.pixelSize: 14
+                                        glyph: "\ue5cc" // chevron
+                                        size: 14
                                         color: Theme.onSurfaceVariant
                                         anchors.verticalCenter: parent.verticalCenter
                                     }
-                                    Text {
+                                    AppText {
                                         objectName: "pickerCrumb" + index
                                         text: name
-                                        font.family: Theme.fontFamily
                                         font.pixelSize: Theme.labelLarge
                                         font.weight: last ? Font.Bold : Font.DemiBold
                                         color: last ? Theme.onSurface : Theme.onSurfaceVariant
@@ -293,32 +251,29 @@ Drawer {
                         RowLayout {
                             anchors { fill: parent; leftMargin: 12; rightMargin: 12 }
                             spacing: 12
-                            Text {
-                                text: sheet.model.folderButtonRandom ? "\ue043" : "\ue168"
-                                font.family: Theme.iconFontFamily
-                                font.pixelSize: 22
+                            Icon {
+                                glyph: sheet.model.folderButtonRandom ? "\ue043" : "\ue168"
+                                size: 22
                                 color: Theme.onPrimaryContainer
                             }
                             ColumnLayout {
                                 id: ctaColumn
                                 spacing: 2
                                 Layout.fillWidth: true
-                                Text {
+                                AppText {
                                     Layout.fillWidth: true
                                     text: sheet.model.folderButtonLabel
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
-                                    font.family: Theme.fontFamily
                                     font.pixelSize: Theme.bodyLarge
                                     font.bold: true
                                     color: Theme.onPrimaryContainer
                                 }
-                                Text {
+                                AppText {
                                     Layout.fillWidth: true
                                     visible: text.length > 0
                                     text: sheet.model.folderButtonDetail
                                     wrapMode: Text.WordWrap
-                                    font.family: Theme.fontFamily
                                     font.pixelSize: Theme.bodySmall
                                     color: Theme.onPrimaryContainer
                                 }
@@ -327,7 +282,7 @@ Drawer {
                         TapHandler { onTapped: sheet.model.pickFolderButton() }
                     }
 
-                    Text {
+                    AppText {
                         objectName: "pickerEmptyHint"
                         visible: text.length > 0
                         x: 16
@@ -336,20 +291,18 @@ Drawer {
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
                         text: sheet.model.emptyHint
-                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.bodyMedium
                         color: Theme.onSurfaceVariant
                     }
                 }
 
                 section.property: "kind"
-                section.delegate: Text {
+                section.delegate: AppText {
                     required property string section
                     leftPadding: 16
                     topPadding: 10
                     bottomPadding: 4
                     text: section === "folder" ? "FOLDERS" : "TRACKS"
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.labelSmall
                     font.bold: true
                     font.letterSpacing: 1.6
@@ -376,42 +329,38 @@ Drawer {
                             height: 32
                             radius: 6
                             color: browserRow.isFolder ? Theme.surfaceContainerHighest : "transparent"
-                            Text {
+                            Icon {
                                 anchors.centerIn: parent
-                                text: browserRow.isFolder ? "\ue2c7" : "\ue405" // folder, music note
-                                font.family: Theme.iconFontFamily
-                                font.pixelSize: 20
+                                glyph: browserRow.isFolder ? "\ue2c7" : "\ue405" // folder, music note
+                                size: 20
                                 color: Theme.onSurfaceVariant
                             }
                         }
                         ColumnLayout {
                             spacing: 0
                             Layout.fillWidth: true
-                            Text {
+                            AppText {
                                 Layout.fillWidth: true
                                 text: browserRow.name
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
-                                font.family: Theme.fontFamily
                                 font.pixelSize: Theme.bodyLarge
                                 font.bold: browserRow.isFolder
                                 color: Theme.onSurface
                             }
-                            Text {
+                            AppText {
                                 Layout.fillWidth: true
                                 visible: text.length > 0
                                 text: browserRow.detail
                                 elide: Text.ElideRight
-                                font.family: Theme.fontFamily
                                 font.pixelSize: Theme.bodySmall
                                 color: Theme.onSurfaceVariant
                             }
                         }
-                        Text {
+                        Icon {
                             visible: browserRow.isFolder
-                            text: "\ue5cc"
-                            font.family: Theme.iconFontFamily
-                            font.pixelSize: 20
+                            glyph: "\ue5cc"
+                            size: 20
                             color: Theme.onSurfaceVariant
                         }
                     }
@@ -425,14 +374,13 @@ Drawer {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            Text {
+            AppText {
                 objectName: "pickerPlaylistHint"
                 visible: text.length > 0
                 anchors { left: parent.left; right: parent.right; top: parent.top; margins: 16; topMargin: 24 }
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 text: sheet.model.playlistHint
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.bodyMedium
                 color: Theme.onSurfaceVariant
             }
@@ -455,26 +403,23 @@ Drawer {
                     onClicked: sheet.model.pickPlaylist(index)
                     contentItem: RowLayout {
                         spacing: 12
-                        Text {
-                            text: "\ue05f"
-                            font.family: Theme.iconFontFamily
-                            font.pixelSize: 22
+                        Icon {
+                            glyph: "\ue05f"
+                            size: 22
                             color: Theme.onSurfaceVariant
                         }
                         ColumnLayout {
                             spacing: 0
                             Layout.fillWidth: true
-                            Text {
+                            AppText {
                                 Layout.fillWidth: true
                                 text: playlistRow.name
                                 elide: Text.ElideRight
-                                font.family: Theme.fontFamily
                                 font.pixelSize: Theme.bodyLarge
                                 color: Theme.onSurface
                             }
-                            Text {
+                            AppText {
                                 text: playlistRow.detail
-                                font.family: Theme.fontFamily
                                 font.pixelSize: Theme.bodySmall
                                 color: Theme.onSurfaceVariant
                             }

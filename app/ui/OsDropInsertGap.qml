@@ -37,14 +37,13 @@ Item {
                 item: modelData
             }
         }
-        Text {
+        AppText {
             objectName: "moreLine"
             visible: text !== ""
             leftPadding: 34 + 8 + 40 + 12
             topPadding: 2
             bottomPadding: 4
             text: OsDropHover.moreLine(gap.previewItems.length, 3)
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.labelSmall
             color: Theme.onSurfaceVariant
         }

@@ -29,11 +29,10 @@ Item {
             height: 40
             radius: 6
             color: Theme.surfaceContainerHigh
-            Text {
+            Icon {
                 anchors.centerIn: parent
-                text: row.item.isDir ? "folder" : "music_note"
-                font.family: Theme.iconFontFamily
-                font.pixelSize: 22
+                glyph: row.item.isDir ? "folder" : "music_note"
+                size: 22
                 color: Theme.onSurfaceVariant
             }
         }
@@ -46,13 +45,12 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 6
 
-            Text {
+            AppText {
                 visible: row.item.name !== ""
                 width: parent.width
                 text: row.item.name
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.bodyMedium
                 color: Theme.onSurface
             }
@@ -70,11 +68,10 @@ Item {
                     radius: 6
                     color: "transparent"
                     border.color: Theme.outline
-                    Text {
+                    AppText {
                         id: folderLabel
                         anchors.centerIn: parent
                         text: "folder"
-                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.labelSmall
                         color: Theme.onSurfaceVariant
                     }

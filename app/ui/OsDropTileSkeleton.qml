@@ -28,11 +28,10 @@ Item {
         Column {
             anchors.centerIn: parent
             spacing: 4
-            Text {
+            Icon {
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: tile.first.isDir ? "folder" : "music_note"
-                font.family: Theme.iconFontFamily
-                font.pixelSize: 36
+                glyph: tile.first.isDir ? "folder" : "music_note"
+                size: 36
                 color: Theme.onSurfaceVariant
             }
             Text {
@@ -49,13 +48,12 @@ Item {
         anchors.top: square.bottom
         anchors.topMargin: 6
         spacing: 6
-        Text {
+        AppText {
             visible: tile.first.name !== ""
             width: tile.size
             text: tile.first.name
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.bodySmall
             color: Theme.onSurface
         }

@@ -6,7 +6,7 @@ import Korvanta.Ui
 // A one-field text prompt. `finished` carries the entered text with the
 // blanks around it removed, or null when the prompt is cancelled (Cancel, a
 // tap beside the dialog or Esc). What an empty answer means is the caller's.
-Dialog {
+AppDialog {
     id: prompt
 
     property string hint: ""
@@ -52,16 +52,16 @@ Dialog {
     }
 
     footer: DialogButtonBox {
-        Button {
+        AppButton {
             objectName: "promptCancel"
+            kind: "text"
             text: "Cancel"
-            flat: true
             onClicked: prompt.close()
         }
-        Button {
+        AppButton {
             objectName: "promptSubmit"
+            kind: "filled"
             text: prompt.submitLabel
-            highlighted: true
             onClicked: prompt.submit()
         }
     }

@@ -38,36 +38,34 @@ Item {
             anchors.rightMargin: 8
             spacing: 10
 
-            Text {
-                text: host.isError ? "\ue001" : host.controller.tone === "success" ? "\ue86c" : "\ue88f"
-                font.family: Theme.iconFontFamily
-                font.pixelSize: 18
+            Icon {
+                glyph: host.isError ? "\ue001" : host.controller.tone === "success" ? "\ue86c" : "\ue88f"
+                size: 18
                 color: host.foreground
             }
-            Text {
+            AppText {
                 objectName: "snackBarMessage"
                 Layout.fillWidth: true
                 text: host.controller.message
                 wrapMode: Text.Wrap
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.bodyMedium
                 color: host.foreground
             }
-            Button {
+            AppButton {
                 objectName: "snackBarAction"
                 visible: host.controller.actionLabel !== ""
+                kind: "text"
+                destructive: host.isError
                 text: host.controller.actionLabel
-                flat: true
-                Material.foreground: host.foreground
                 onClicked: host.controller.triggerAction()
             }
-            ToolButton {
+            AppIconButton {
                 objectName: "snackBarClose"
                 visible: host.controller.actionLabel !== ""
-                text: "\ue5cd" // close
-                font.family: Theme.iconFontFamily
-                font.pixelSize: 18
-                Material.foreground: host.foreground
+                glyph: "\ue5cd" // close
+                size: 18
+                color: host.foreground
+                tooltip: "Dismiss"
                 onClicked: host.controller.dismiss()
             }
         }

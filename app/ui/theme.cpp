@@ -11,30 +11,34 @@ double linear(double channel) {
     return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
 }
 
-// A tone of the seed's hue, as the dark scheme places containers: dark
-// background tone for the container, near-white tone for its text.
+// A tone of the seed's hue at the given lightness, its saturation capped so
+// that very vivid seeds do not glare on the dark surfaces.
 QColor tone(const QColor& seed, double lightness, double maxSaturation) {
     const double hue = seed.hslHueF();
     const double saturation = std::min(double(seed.hslSaturationF()), maxSaturation);
-    return QColor::fromHslF(hue < 0 ? 0 : hue, saturation, lightness);
+    return QColor::fromHslF(hue < 0 ? 0 : hue, saturation, std::clamp(lightness, 0.0, 1.0));
 }
 
-// The lightest surface anything is drawn on: a foreground that reads on it
-// reads on every darker one.
-constexpr QRgb kLightestSurface = 0xFF22222F;
-
-// The seed's hue, light enough to read as text on every surface: the dark
-// scheme's tone 80, lifted further for hues that are dark at that tone.
+// The seed's hue, light enough for text on every surface: the dark scheme's
+// tone 80. Even the darkest hue at the highest saturation kept reaches 7:1
+// on the lightest surface.
 QColor accentOf(const QColor& seed) {
-    const QColor lightest = QColor::fromRgba(kLightestSurface);
-    const double hue = seed.hslHueF();
-    const double saturation = std::min(double(seed.hslSaturationF()), 0.75);
-    QColor accent;
-    for (double lightness = 0.8; lightness <= 1.0; lightness += 0.01) {
-        accent = QColor::fromHslF(hue < 0 ? 0 : hue, saturation, std::min(lightness, 1.0));
-        if (contrastRatio(accent, lightest) >= 4.6) break;
-    }
-    return accent;
+    return tone(seed, 0.8, 0.75);
+}
+
+// Whichever of the two reads better on the colour.
+QColor clearer(const QColor& a, const QColor& b, const QColor& on) {
+    return contrastRatio(a, on) >= contrastRatio(b, on) ? a : b;
+}
+
+// The dark or the light on-primary, whichever reads on the seed: a fixed
+// luminance line at 0.45 left light text at 2:1 on orange, teal and cyan
+// seeds. Seeds of middle luminance that neither reaches 4.5:1 on (an indigo
+// such as 0xFF6366F1) get plain black or white, one of which always does.
+QColor onPrimaryOf(const QColor& primary) {
+    const QColor pair = clearer(QColor::fromRgba(0xFF101018), QColor::fromRgba(0xFFF5F3FF), primary);
+    if (contrastRatio(pair, primary) >= 4.5) return pair;
+    return clearer(QColor(Qt::black), QColor(Qt::white), primary);
 }
 
 }  // namespace
@@ -58,12 +62,13 @@ ThemeColors ThemeColors::fromSeed(QRgb seed) {
     const QColor primary = QColor::fromRgba(seed);
     ThemeColors colors;
     colors.primary = primary;
-    colors.onPrimary =
-        relativeLuminance(primary) > 0.45 ? QColor::fromRgba(0xFF101018) : QColor::fromRgba(0xFFF5F3FF);
+    colors.onPrimary = onPrimaryOf(primary);
     if (seed == kDefaultThemeSeed) {
         colors.primaryContainer = QColor::fromRgba(0xFF2E1065);
         colors.onPrimaryContainer = QColor::fromRgba(0xFFF5F3FF);
     } else {
+        // A dark tone to sit on and a near-white one to read: at least 6.6:1
+        // for every hue.
         colors.primaryContainer = tone(primary, 0.22, 0.6);
         colors.onPrimaryContainer = tone(primary, 0.92, 0.8);
     }

@@ -104,7 +104,8 @@ private:
     QColor surfaceContainer_{0xFF15151E};
     QColor surfaceContainerHigh_{0xFF1B1B26};
     QColor surfaceContainerHighest_{0xFF22222F};
-    QColor outline_{0xFF3A3A48};
+    // Control outlines: at least 3:1 on every surface.
+    QColor outline_{0xFF747488};
     QColor outlineVariant_{0xFF222230};
     QColor onSurface_{0xFFE9E9F0};
     QColor onSurfaceVariant_{0xFF9A9AB0};

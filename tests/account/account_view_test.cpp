@@ -435,14 +435,14 @@ TEST_F(SharingPageTest, ChoosingAFolderLevelShowsTheServersAnswer) {
     ASSERT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("folderRow-slow"))); }));
     QQuickItem* rumba = visual(QStringLiteral("folderRow-rumba"));
     ASSERT_NE(rumba, nullptr);
-    EXPECT_TRUE(findIn(rumba, QStringLiteral("level0"))->property("checked").toBool());
+    EXPECT_TRUE(findIn(rumba, QStringLiteral("segment0"))->property("checked").toBool());
 
-    account::click(harness.window(), findIn(rumba, QStringLiteral("level1")));
+    account::click(harness.window(), findIn(rumba, QStringLiteral("segment1")));
     ASSERT_TRUE(waitUntil([&] {
         QQuickItem* row = visual(QStringLiteral("folderRow-rumba"));
-        return row && findIn(row, QStringLiteral("level1"))->property("checked").toBool();
+        return row && findIn(row, QStringLiteral("segment1"))->property("checked").toBool();
     })) << "read, as the server now has it";
-    EXPECT_FALSE(findIn(visual(QStringLiteral("folderRow-rumba")), QStringLiteral("level0"))
+    EXPECT_FALSE(findIn(visual(QStringLiteral("folderRow-rumba")), QStringLiteral("segment0"))
                      ->property("checked")
                      .toBool());
     EXPECT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("roomSectionTitle"))); }));

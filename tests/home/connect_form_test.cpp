@@ -133,9 +133,13 @@ TEST_F(ConnectFormTest, EachFieldAnnouncesItself) {
     form->setDisplayName(QStringLiteral("Anna"));
     EXPECT_EQ(name.count(), 1);
     EXPECT_EQ(url.count() + busy.count() + error.count() + advanced.count(), 0);
+    EXPECT_EQ(form->advancedToggleText(), QStringLiteral("Advanced"));
+    EXPECT_EQ(form->advancedToggleGlyph(), QStringLiteral("\ue5cf")) << "a down chevron";
     form->toggleAdvanced();
     EXPECT_EQ(advanced.count(), 1);
-    EXPECT_EQ(form->advancedToggleText(), QStringLiteral("\u25b4  Hide advanced"));
+    // The label alone: a chevron is an icon, never a character of the text.
+    EXPECT_EQ(form->advancedToggleText(), QStringLiteral("Hide advanced"));
+    EXPECT_EQ(form->advancedToggleGlyph(), QStringLiteral("\ue5ce")) << "an up chevron";
     form->signInDev();
     EXPECT_EQ(busy.count(), 1);
     finishSignIn("No.");

@@ -10,14 +10,24 @@
 #include "services/update/app_update_provider.h"
 #include "signed_in_app.h"
 #include "state/room_notifier.h"
+#include "test_server_rest.h"
 #include "ui/app_shell.h"
+#include "ui/theme.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRawFont>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace korvanta::testing {
 namespace {
@@ -33,7 +43,8 @@ protected:
 
     void load(int width, int height, bool withPageStack = false) {
         view = std::make_unique<test::ScreenHarness>(width, height);
-        ASSERT_NE(view->loadHome({&shell, &anna->factory(), anna->root.queuePanels(), withPageStack}), nullptr);
+        ASSERT_NE(view->loadHome({&shell, &anna->factory(), anna->root.queuePanels(), withPageStack}),
+                  nullptr);
         window = &view->window();
     }
 
@@ -54,6 +65,49 @@ protected:
         ASSERT_TRUE(target && target->isVisible()) << name;
         QTest::mouseClick(window, Qt::LeftButton, {},
                           target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    }
+    // The page the profile sheet's `open` signal pushes, once the sheet
+    // has gone (it holds the window's input while it closes) and the push
+    // has run: null when it did not come.
+    QQuickItem* openFromProfile(const char* open, const char* page) {
+        click("profilePill");
+        if (!waitUntil([&] { return shows("profileSheetContent"); })) return nullptr;
+        QMetaObject::invokeMethod(item("profileSheetContent"), open);
+        QQuickItem* stack = item("homeScreen")->parentItem();
+        const bool settled = waitUntil([&] {
+            return shows(page) && !stack->property("busy").toBool() &&
+                   window->findChild<QObject*>(QStringLiteral("profileSheet")) == nullptr;
+        });
+        return settled ? item(page) : nullptr;
+    }
+    // The ways a user goes back from a page, each done once.
+    struct BackWay {
+        const char* name;
+        std::function<void(QQuickItem* page)> go;
+    };
+    std::vector<BackWay> waysBack() {
+        const auto key = [this](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+            return [this, key, modifiers](QQuickItem*) { QTest::keyClick(window, key, modifiers); };
+        };
+        return {
+            {"back arrow",
+             [this](QQuickItem* page) {
+                 QQuickItem* arrow = test::findVisual(page, QStringLiteral("pageBack"));
+                 ASSERT_TRUE(arrow && arrow->isVisible());
+                 QTest::mouseClick(
+                     window, Qt::LeftButton, {},
+                     arrow->mapToScene(QPointF(arrow->width() / 2, arrow->height() / 2)).toPoint());
+             }},
+            {"Esc", key(Qt::Key_Escape)},
+            {"Alt+Left", key(Qt::Key_Left, Qt::AltModifier)},
+            {"Backspace", key(Qt::Key_Backspace)},
+            {"mouse back button",
+             [this](QQuickItem* page) {
+                 QTest::mouseClick(
+                     window, Qt::BackButton, {},
+                     page->mapToScene(QPointF(page->width() / 2, page->height() / 2)).toPoint());
+             }},
+        };
     }
     void shoot(const char* name) {
         // The shot after the frame that shows the state just checked.
@@ -83,11 +137,15 @@ TEST_F(HomeViewsTest, ARefusedSignInLeavesTheFormUnderTheNotice) {
 
     click("advancedToggle");
     ASSERT_TRUE(showsSoon("displayNameField"));
-    EXPECT_EQ(textOf("advancedToggle"), QStringLiteral("\u25b4  Hide advanced"));
+    EXPECT_EQ(textOf("advancedToggle"), QStringLiteral("Hide advanced"));
+    EXPECT_EQ(item("advancedToggle")->property("iconGlyph").toString(), QStringLiteral("\ue5ce"));
     item("displayNameField")->setProperty("text", QStringLiteral("Anna"));
     QMetaObject::invokeMethod(item("displayNameField"), "textEdited");
     click("devButton");
     ASSERT_TRUE(showsSoon("noticeBanner")) << "the session's notice shows above the form";
+    EXPECT_EQ(item("noticeBanner")->property("accent").value<QColor>(),
+              Theme().property("error").value<QColor>())
+        << "in the error's colours";
     ASSERT_TRUE(showsSoon("connectForm"));
     EXPECT_FALSE(shows("displayNameField"));
     click("advancedToggle");
@@ -143,19 +201,35 @@ TEST_F(HomeViewsTest, TheLobbyFollowsTheRoomsTheWindowAndTheUpdate) {
         test::findVisual(test::findVisual(*window, card), QStringLiteral("roomCardMembers"));
     ASSERT_NE(members, nullptr);
     EXPECT_EQ(members->property("text").toString(), QStringLiteral("1 user connected"));
+    // The room's icon in the light tone of the seed, readable on the card.
+    EXPECT_EQ(test::findVisual(test::findVisual(*window, card), QStringLiteral("roomCardIcon"))
+                  ->property("color")
+                  .value<QColor>(),
+              Theme().accent());
     EXPECT_EQ(test::findVisual(test::findVisual(*window, card), QStringLiteral("liveDot"))
                   ->property("color")
                   .value<QColor>(),
               QColor(0xFF34D399));
+    const auto edges = [&](const char* name) {
+        QQuickItem* found = item(name);
+        return std::pair{found->mapToScene(QPointF(0, 0)).x(),
+                         found->mapToScene(QPointF(found->width(), 0)).x()};
+    };
+    EXPECT_NEAR(edges("lobbyStatusPill").second, edges("lobby").second, 1.0)
+        << "the pill ends the header's row";
     shoot("home-lobby");
 
     window->resize(500, 900);
     EXPECT_TRUE(waitUntil([&] { return !shows("productName"); }))
         << "a compact window drops the product name";
     EXPECT_EQ(textOf("profilePill"), QString()) << "and the name on the profile pill";
+    EXPECT_TRUE(waitUntil([&] {
+        return std::abs(edges("lobbyStatusPill").first - edges("lobby").first) < 1.0;
+    })) << "narrow, the pill goes under the title";
     shoot("home-lobby-compact");
 
     window->resize(1280, 800);
+    ASSERT_TRUE(showsSoon("productName"));
     AppUpdateState offer;
     offer.available = UpdateInfo{QStringLiteral("2.1.0"), QStringLiteral("/downloads/korvanta-2.1.0.exe")};
     anna->app().appUpdate().controller().set(offer);
@@ -230,31 +304,129 @@ TEST_F(HomeViewsTest, TheRoomFollowsItsMembersAndTheWindow) {
 }
 
 // The page opens as a page of its own; a push of the server turns its tile.
+// Each tile's badge is drawn in a font that has its glyph, on every
+// platform: no brand mark that only one vendor's fonts carry.
 TEST_F(HomeViewsTest, TheLinkedAccountsPageFollowsThePushes) {
+    TestServerRest rest(server);
+    rest.setPlatformConfigured(QStringLiteral("appleMusic"), true);
     ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
     load(720, 640, true);
     ASSERT_TRUE(showsSoon("lobby"));
-    click("profilePill");
-    ASSERT_TRUE(waitUntil([&] { return shows("profileSheetContent"); }));
-    QMetaObject::invokeMethod(item("profileSheetContent"), "openLinkedAccounts");
-    ASSERT_TRUE(showsSoon("linkedAccountsPage"));
+    ASSERT_NE(openFromProfile("openLinkedAccounts", "linkedAccountsPage"), nullptr);
     EXPECT_TRUE(shows("spotifyTile"));
     EXPECT_TRUE(shows("youtubeTile"));
-    QQuickItem* spotify = item("spotifyTile");
-    EXPECT_EQ(test::findVisual(spotify, QStringLiteral("tileButton"))->property("text").toString(),
-              QStringLiteral("Link"));
+    ASSERT_TRUE(showsSoon("appleMusicTile"));
+    // The badge shows an icon, or a brand letter in the app's font.
+    for (const char* tile : {"spotifyTile", "appleMusicTile", "youtubeTile"}) {
+        QQuickItem* mark = test::findVisual(item(tile), QStringLiteral("tileGlyph"));
+        if (!mark || !mark->isVisible()) mark = test::findVisual(item(tile), QStringLiteral("tileLetter"));
+        ASSERT_TRUE(mark && mark->isVisible()) << tile;
+        const QString text = mark->property(mark->property("glyph").isValid() ? "glyph" : "text").toString();
+        ASSERT_FALSE(text.isEmpty()) << tile;
+        const QFont font = mark->property("font").value<QFont>();
+        EXPECT_TRUE(QRawFont::fromFont(font).supportsCharacter(text.toUcs4().front()))
+            << tile << ": U+" << QString::number(text.toUcs4().front(), 16).toStdString() << " in "
+            << font.family().toStdString();
+    }
+    // "Link" is the tile's main action, "Unlink" a lesser one.
+    const auto button = [&](const char* property) {
+        return test::findVisual(item("spotifyTile"), QStringLiteral("tileButton"))
+            ->property(property)
+            .toString();
+    };
+    EXPECT_EQ(button("text"), QStringLiteral("Link"));
+    EXPECT_EQ(button("kind"), QStringLiteral("filled"));
 
     protocol::LinkedAccount linked;
     linked.platform = protocol::LinkedAccountPlatform::spotify;
     linked.linked = true;
     linked.externalDisplayName = "DJ Anna";
     anna->app().linkedAccounts().set({linked});
-    EXPECT_TRUE(waitUntil([&] {
-        return test::findVisual(spotify, QStringLiteral("tileButton"))->property("text").toString() ==
-               QStringLiteral("Unlink");
-    }));
+    EXPECT_TRUE(waitUntil([&] { return button("text") == QStringLiteral("Unlink"); }));
+    EXPECT_EQ(button("kind"), QStringLiteral("outlined"));
     shoot("linked-accounts");
     EXPECT_EQ(anna->routes().depth(), 0) << "the sheet closed on its way to the page";
+}
+
+// The profile sheet, narrower than the window, darkens all of the window
+// behind it with the one scrim, not the style's grey and not a band.
+TEST_F(HomeViewsTest, TheProfileSheetDimsTheWholeWindow) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(1280, 800);
+    ASSERT_TRUE(showsSoon("lobby"));
+    click("profilePill");
+    ASSERT_TRUE(waitUntil([&] {
+        QObject* sheet = window->findChild<QObject*>(QStringLiteral("profileSheet"));
+        return sheet && sheet->property("opened").toBool();
+    }));
+    const QColor scrim = Theme().property("scrim").value<QColor>();
+    const QRectF whole(QPointF(0, 0), window->size());
+    std::function<bool(QQuickItem*)> dimsAll = [&](QQuickItem* at) {
+        if (at->isVisible() && at->property("color").value<QColor>() == scrim &&
+            at->mapRectToScene(QRectF(0, 0, at->width(), at->height())) == whole)
+            return true;
+        for (QQuickItem* child : at->childItems())
+            if (dimsAll(child)) return true;
+        return false;
+    };
+    QQuickItem* root = window->contentItem();
+    EXPECT_TRUE(dimsAll(root->parentItem() ? root->parentItem() : root));
+}
+
+// Every page the profile sheet pushes goes back the way a user reaches for:
+// its back arrow, Esc, Alt+Left, Backspace or the mouse's back button. Each
+// takes the page off the stack once, back to the screen under it.
+TEST_F(HomeViewsTest, EachPushedPageGoesBackEveryWayOnce) {
+    const TestServerRest rest(server);  // the sharing page loads its settings
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(720, 640, true);
+    ASSERT_TRUE(showsSoon("lobby"));
+    QQuickItem* stack = item("homeScreen")->parentItem();
+    ASSERT_NE(stack, nullptr);
+
+    struct Page {
+        const char* open;
+        const char* name;
+    };
+    const std::vector<Page> pages{{"openSharing", "librarySharingPage"},
+                                  {"openLinkedAccounts", "linkedAccountsPage"}};
+    for (const Page& page : pages) {
+        for (const BackWay& way : waysBack()) {
+            SCOPED_TRACE(std::string(page.name) + " by " + way.name);
+            QQuickItem* shown = openFromProfile(page.open, page.name);
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(stack->property("depth").toInt(), 2);
+            QSignalSpy back(shown, SIGNAL(back()));
+            if (std::string(page.name) == "librarySharingPage" && std::string(way.name) == "back arrow")
+                shoot("library-sharing-back");
+            way.go(shown);
+            EXPECT_EQ(back.count(), 1);
+            EXPECT_TRUE(
+                waitUntil([&] { return stack->property("busy").toBool() == false && !shows(page.name); }));
+            ASSERT_EQ(stack->property("depth").toInt(), 1);
+            EXPECT_TRUE(shows("lobby"));
+        }
+    }
+}
+
+// The library slides in over the lobby as a page of its own and slides back
+// out by any of the ways back, each once.
+TEST_F(HomeViewsTest, TheLibraryPageGoesBackEveryWayOnce) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(720, 640);
+    ASSERT_TRUE(showsSoon("lobby"));
+    for (const BackWay& way : waysBack()) {
+        SCOPED_TRACE(way.name);
+        click("libraryAction");
+        QQuickItem* slide = item("libraryPage");
+        ASSERT_TRUE(waitUntil([&] { return shows("libraryRoutePage") && slide->x() == 0; }));
+        QQuickItem* page = item("libraryRoutePage");
+        QSignalSpy back(page, SIGNAL(back()));
+        way.go(page);
+        EXPECT_EQ(back.count(), 1);
+        ASSERT_TRUE(waitUntil([&] { return !shows("libraryRoutePage"); }));
+        EXPECT_TRUE(shows("lobby"));
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 
-// The one view harness: a dark application window of the app's surface
-// colour, offscreen, on a QML engine of its own. A view is loaded into it
+// The one view harness: a window drawn as the app's main window draws (the
+// Material dark style with the theme's colours, the app's fonts, the
+// theme's default seed), offscreen, on a QML engine of its own. A view is loaded into it
 // with its initial properties (the home screen as the root view places it,
 // or any view on its own), found in the window's visual tree by object name,
 // and saved as a screenshot. A QML warning from loading to teardown fails
@@ -9,6 +10,7 @@
 
 #include "qml_warnings.h"
 #include "screenshot.h"
+#include "ui/app_fonts.h"
 #include "ui/app_shell.h"
 #include "wait_until.h"
 
@@ -66,6 +68,7 @@ class ScreenHarness {
 public:
     // The window, exposed at this size.
     ScreenHarness(int width, int height) {
+        loadAppFonts();
         engine_.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent windowComponent(&engine_);
         windowComponent.setData(QStringLiteral(R"(
@@ -73,14 +76,18 @@ public:
             import QtQuick.Controls
             import QtQuick.Controls.Material
             import Korvanta.Ui
+            // The main window's settings, without its colour fade.
             ApplicationWindow {
                 visible: true
                 color: Theme.surface
+                locale: Qt.locale("en_US")
                 Material.theme: Material.Dark
                 Material.primary: Theme.primary
-                Material.accent: Theme.primary
-                // As the app's main window sets it: controls take the window's font.
+                Material.accent: Theme.accent
+                Material.background: Theme.surface
+                Material.foreground: Theme.onSurface
                 font.family: Theme.fontFamily
+                font.pixelSize: 14
             })")
                                     .toUtf8(),
                                 QUrl());

@@ -45,7 +45,6 @@ protected:
         artwork.addCover("photo", testing::CoverStyle::photo);
         artwork.addCover("grey", testing::CoverStyle::grey);
         artwork.addPeaks("song", peaks());
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     }
 
     static QList<int> peaks() {
@@ -54,19 +53,14 @@ protected:
         return out;
     }
 
-    std::unique_ptr<QObject> load(const QByteArray& qml, QQuickWindow*& window) {
-        QQmlComponent component(&engine);
-        component.setData(qml, QUrl());
+    QQuickItem* load(int width, int height, const char* qml, QQuickWindow*& window) {
+        view = std::make_unique<test::ScreenHarness>(width, height);
         // As the root view hands over the app root's, once the kit is imported.
-        Artwork* kit = Artwork::forEngine(engine);
+        Artwork* kit = Artwork::forEngine(view->engine());
         EXPECT_NE(kit, nullptr);
         if (kit) kit->setServices(&services);
-        std::unique_ptr<QObject> root(component.createWithInitialProperties({{"base", base}}));
-        EXPECT_NE(root, nullptr) << component.errorString().toStdString();
-        window = qobject_cast<QQuickWindow*>(root.get());
-        if (window) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-        }
+        QQuickItem* root = view->load(QString::fromUtf8(qml), {{"base", base}});
+        window = root ? &view->window() : nullptr;
         return root;
     }
 
@@ -75,18 +69,18 @@ protected:
     testing::TestServerArtwork artwork{server};
     QtHttpTransport http;
     ArtworkServices services{http, clock};
-    QQmlEngine engine;
     QString base;
+    std::unique_ptr<test::ScreenHarness> view;
 };
 
 TEST_F(ArtworkViewTest, CoversShareOneRequestAndAMissingOneShowsItsMonogram) {
     QQuickWindow* window = nullptr;
-    auto root = load(R"(
+    load(360, 200, R"(
         import QtQuick
         import Korvanta.Ui
-        Window {
+        Item {
             required property string base
-            width: 360; height: 200; visible: true; color: Theme.surface
+            anchors.fill: parent
             Row {
                 x: 16; y: 16; spacing: 16
                 CoverImage { objectName: "first"; coverUrl: "/api/blobs/blocks/cover"; httpBase: base; title: "Cha cha"; size: 40 }
@@ -96,7 +90,7 @@ TEST_F(ArtworkViewTest, CoversShareOneRequestAndAMissingOneShowsItsMonogram) {
                 CoverImage { objectName: "photo"; coverUrl: base + "/api/blobs/photo/cover?v=2"; httpBase: ""; title: "Sunset"; size: 120; radius: 12 }
             }
         })",
-                     window);
+         window);
     ASSERT_NE(window, nullptr);
     auto picture = [&](const char* cover) {
         return findVisualItem(findVisualItem(window->contentItem(), QString::fromLatin1(cover)),
@@ -125,15 +119,15 @@ TEST_F(ArtworkViewTest, CoversShareOneRequestAndAMissingOneShowsItsMonogram) {
 
 TEST_F(ArtworkViewTest, ANewCoverKeepsTheOldPictureUntilItIsReady) {
     QQuickWindow* window = nullptr;
-    auto root = load(R"(
+    load(100, 100, R"(
         import QtQuick
         import Korvanta.Ui
-        Window {
+        Item {
             required property string base
-            width: 100; height: 100; visible: true
+            anchors.fill: parent
             CoverImage { objectName: "cover"; coverUrl: "/api/blobs/blocks/cover"; httpBase: base; title: "x"; size: 40 }
         })",
-                     window);
+         window);
     ASSERT_NE(window, nullptr);
     QQuickItem* cover = findVisualItem(window->contentItem(), "cover");
     QQuickItem* picture = findVisualItem(cover, "coverPicture");
@@ -152,12 +146,12 @@ TEST_F(ArtworkViewTest, ANewCoverKeepsTheOldPictureUntilItIsReady) {
 
 TEST_F(ArtworkViewTest, AFolderMosaicShowsFourCoversDecodedAtItsOwnSize) {
     QQuickWindow* window = nullptr;
-    auto root = load(R"(
+    load(200, 100, R"(
         import QtQuick
         import Korvanta.Ui
-        Window {
+        Item {
             required property string base
-            width: 200; height: 100; visible: true; color: Theme.surface
+            anchors.fill: parent
             Row {
                 x: 16; y: 16; spacing: 16
                 FolderCoverMosaic {
@@ -168,7 +162,7 @@ TEST_F(ArtworkViewTest, AFolderMosaicShowsFourCoversDecodedAtItsOwnSize) {
                 FolderCoverMosaic { objectName: "empty"; httpBase: base; size: 56; previewUrls: [] }
             }
         })",
-                     window);
+         window);
     ASSERT_NE(window, nullptr);
     QQuickItem* five = findVisualItem(window->contentItem(), "five");
     ASSERT_TRUE(waitUntil([&] {
@@ -192,12 +186,12 @@ TEST_F(ArtworkViewTest, AFolderMosaicShowsFourCoversDecodedAtItsOwnSize) {
 
 TEST_F(ArtworkViewTest, TintAndWaveformFromTheServer) {
     QQuickWindow* window = nullptr;
-    auto root = load(R"(
+    load(400, 180, R"(
         import QtQuick
         import Korvanta.Ui
-        Window {
+        Item {
             required property string base
-            width: 400; height: 180; visible: true; color: Theme.surface
+            anchors.fill: parent
             AmbientTint { id: tint; objectName: "tint"; coverUrl: "/api/blobs/blocks/cover"; httpBase: base }
             AmbientTint { id: grey; objectName: "greyTint"; coverUrl: "/api/blobs/grey/cover"; httpBase: base }
             Rectangle {
@@ -214,7 +208,7 @@ TEST_F(ArtworkViewTest, TintAndWaveformFromTheServer) {
                 otherColor: Qt.rgba(Theme.onSurfaceVariant.r, Theme.onSurfaceVariant.g, Theme.onSurfaceVariant.b, 0.28)
             }
         })",
-                     window);
+         window);
     ASSERT_NE(window, nullptr);
     QObject* tint = window->findChild<QObject*>("tint");
     QObject* greyTint = window->findChild<QObject*>("greyTint");
@@ -270,19 +264,19 @@ TEST_F(ArtworkViewTest, AnAvatarFetchesItsPictureFromTheWebOnly) {
     ASSERT_TRUE(face.save(local));
 
     QQuickWindow* window = nullptr;
-    auto root = load(R"(
+    load(200, 90, R"(
         import QtQuick
         import Korvanta.Ui
-        Window {
+        Item {
             required property string base
-            width: 200; height: 90; visible: true; color: Theme.surface
+            anchors.fill: parent
             Row {
                 x: 16; y: 16; spacing: 16
                 LibraryAvatar { objectName: "web"; label: "Ana"; name: "Ana"; pictureUrl: base + "/api/blobs/photo/cover" }
                 LibraryAvatar { objectName: "file"; label: "Bob"; name: "Bob" }
             }
         })",
-                     window);
+         window);
     ASSERT_NE(window, nullptr);
     QQuickItem* web = findVisualItem(window->contentItem(), "web");
     QQuickItem* file = findVisualItem(window->contentItem(), "file");

@@ -1,4 +1,5 @@
 #include "fake_clock.h"
+#include "screen_harness.h"
 #include "ui/snack_bar_controller.h"
 #include "wait_until.h"
 
@@ -171,16 +172,14 @@ TEST(SnackBarHostTest, LaysOutByWindowWidthAndItsActionButtonCallsTheAction) {
 class PromptTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        component.setData(R"(
+        root = view.load(QStringLiteral(R"(
             import QtQuick
-            import QtQuick.Controls
             import Korvanta.Ui
-            ApplicationWindow {
+            Item {
                 // Not "result": the dialog has a property of that name.
                 property var answer: "unset"
                 property alias prompt: prompt
-                width: 480; height: 360; visible: true
+                anchors.fill: parent
                 PromptTextDialog {
                     id: prompt
                     title: "Rename heat"
@@ -188,12 +187,10 @@ protected:
                     initial: "Heat 1"
                     onFinished: (value) => answer = value
                 }
-            })",
-                          QUrl());
-        root.reset(component.create());
-        ASSERT_NE(root, nullptr) << component.errorString().toStdString();
-        window = qobject_cast<QQuickWindow*>(root.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            })"),
+                         {});
+        ASSERT_NE(root, nullptr);
+        window = &view.window();
         window->requestActivate();
         prompt = root->property("prompt").value<QObject*>();
         ASSERT_NE(prompt, nullptr);
@@ -208,9 +205,8 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return prompt->property("opened").toBool(); }));
     }
 
-    QQmlEngine engine;
-    QQmlComponent component{&engine};
-    std::unique_ptr<QObject> root;
+    test::ScreenHarness view{480, 360};
+    QQuickItem* root = nullptr;
     QQuickWindow* window = nullptr;
     QObject* prompt = nullptr;
 };
@@ -222,6 +218,7 @@ TEST_F(PromptTextTest, EnterGivesTheTrimmedTextAndEveryWayOutGivesNull) {
     EXPECT_EQ(field()->property("placeholderText").toString(), QStringLiteral("e.g. Friday Social"));
     // The field waits for the user's tap before it takes the keyboard.
     EXPECT_FALSE(field()->hasActiveFocus());
+    view.screenshot("prompt-text");
 
     struct Case {
         const char* typed;
@@ -265,19 +262,12 @@ namespace {
 using testing::waitUntil;
 
 TEST(FeedbackPiecesTest, EmptyStateCardAndChipShowWhatTheyAreGiven) {
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine);
-    component.setData(R"(
+    test::ScreenHarness view(900, 400);
+    QQuickItem* root = view.load(QStringLiteral(R"(
         import QtQuick
-        import QtQuick.Controls
-        import QtQuick.Controls.Material
         import Korvanta.Ui
-        Window {
-            width: 900; height: 400; visible: true
-            // The pieces as the app shows them: on its dark surface.
-            color: Theme.surface
-            Material.theme: Material.Dark
+        Item {
+            anchors.fill: parent
             Row {
                 x: 16; y: 16
                 spacing: 10
@@ -285,19 +275,16 @@ TEST(FeedbackPiecesTest, EmptyStateCardAndChipShowWhatTheyAreGiven) {
                 AppEmptyState {
                     objectName: "full"; width: 300; height: 260; compact: true
                     iconText: "\ue030"; title: "Queue is empty"; message: "Add songs from Music."
-                    Button { text: "Open Music" }
+                    AppButton { kind: "tonal"; text: "Open Music" }
                 }
                 AppCard { objectName: "outlined"; variant: "outlined"; width: 80; height: 60 }
                 AppCard { objectName: "hero"; variant: "hero"; width: 80; height: 60 }
                 AppEditableChip { objectName: "plainChip"; label: "Fade 3 s" }
                 AppEditableChip { objectName: "customChip"; label: "Fade 5 s"; customized: true; tooltip: "Fade-in" }
             }
-        })",
-                      QUrl());
-    std::unique_ptr<QObject> root(component.create());
-    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
-    auto* window = qobject_cast<QQuickWindow*>(root.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        })"),
+                                 {});
+    ASSERT_NE(root, nullptr);
     auto child = [&](const char* parent, const char* name) {
         return root->findChild<QQuickItem*>(QString::fromLatin1(parent))
             ->findChild<QQuickItem*>(QString::fromLatin1(name));
@@ -323,9 +310,7 @@ TEST(FeedbackPiecesTest, EmptyStateCardAndChipShowWhatTheyAreGiven) {
     EXPECT_EQ(borderWidth("plainChip"), 1.0);
     EXPECT_EQ(borderWidth("customChip"), 1.2);
 
-    const QImage shot = window->grabWindow();
-    QDir().mkpath(QStringLiteral(KORVANTA_TEST_OUTPUT_DIR));
-    EXPECT_TRUE(shot.save(QStringLiteral(KORVANTA_TEST_OUTPUT_DIR "/feedback_pieces.png")));
+    view.screenshot("feedback_pieces");
 }
 
 }  // namespace

@@ -1,16 +1,12 @@
 #include "picker_fixture.h"
-#include "screenshot.h"
+#include "screen_harness.h"
 #include "ui/filler_pick.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace korvanta {
 namespace {
@@ -26,18 +22,16 @@ QQuickItem* findVisualItem(QQuickItem* item, const QString& name) {
 // The card shows a filler's summary; the toggle hands the choice back and
 // keeps none itself, so the owner's withSameSong copy is what shows next.
 TEST(FillerViewTest, TheSummaryCardAndTheSameSongToggle) {
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine);
-    component.setData(R"(
+    test::ScreenHarness view(380, 330);
+    QQuickItem* root = view.load(QStringLiteral(R"(
         import QtQuick
         import Korvanta.Ui
-        Window {
+        Item {
             id: root
             property var summaries: []
             property bool sameSong: false
             property var chosenLog: []
-            width: 380; height: 330; visible: true; color: Theme.surface
+            anchors.fill: parent
             Column {
                 x: 16; y: 16; spacing: 10; width: 348
                 Repeater {
@@ -50,12 +44,10 @@ TEST(FillerViewTest, TheSummaryCardAndTheSameSongToggle) {
                     onChosen: (same) => { root.chosenLog = root.chosenLog.concat([same]) }
                 }
             }
-        })",
-                      QUrl());
-    std::unique_ptr<QObject> root(component.create());
-    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
-    auto* window = qobject_cast<QQuickWindow*>(root.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        })"),
+                                 {});
+    ASSERT_NE(root, nullptr);
+    QQuickWindow* window = &view.window();
 
     FillerPick folder = FillerPick::folder("rumba", "Rumba", false);
     QVariantList summaries;

@@ -1,6 +1,6 @@
 #include "../../app/gallery/pages/picker_page_fixture.h"
 #include "rest/artwork_routes.h"
-#include "screenshot.h"
+#include "screen_harness.h"
 #include "services/http/http_transport.h"
 #include "test_server.h"
 #include "ui/artwork_services.h"
@@ -8,7 +8,6 @@
 
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -20,9 +19,8 @@ namespace {
 
 using testing::waitUntil;
 
-QUrl pageUrl(const char* file) {
-    return QUrl::fromLocalFile(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../app/gallery/pages/") +
-                               QLatin1String(file));
+QString pagesFolder() {
+    return QUrl::fromLocalFile(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../app/gallery/pages/")).toString();
 }
 
 QQuickItem* findVisualItem(QQuickItem* item, const QString& name) {
@@ -36,34 +34,36 @@ QQuickItem* findVisualItem(QQuickItem* item, const QString& name) {
 // The gallery's pages, each shown alone in a window of its own size.
 class GalleryPagesTest : public ::testing::Test {
 protected:
-    void show(const char* file, const QVariantMap& properties) {
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setResizeMode(QQuickView::SizeViewToRootObject);
-        view.setInitialProperties(properties);
-        view.setSource(pageUrl(file));
-        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    // The page by its type name, at its own size.
+    void show(const char* page, QSize size, const QVariantMap& properties) {
+        view = std::make_unique<test::ScreenHarness>(size.width(), size.height());
+        root = view->load(QStringLiteral("import \"%1\"\n%2 { anchors.fill: parent }")
+                              .arg(pagesFolder(), QString::fromLatin1(page)),
+                          properties);
+        ASSERT_NE(root, nullptr);
+        window = &view->window();
     }
 
     // Outlives the view, whose sheet reads its model to the end.
     gallery::PickerPageFixture fixture;
-    QQuickView view;
+    std::unique_ptr<test::ScreenHarness> view;
+    QQuickItem* root = nullptr;
+    QQuickWindow* window = nullptr;
 };
 
 TEST_F(GalleryPagesTest, PickerPageBrowsesTheFixtureLibrary) {
-    show("PickerPage.qml", {{"model", QVariant::fromValue(fixture.model())}});
-    ASSERT_TRUE(waitUntil([&] { return findVisualItem(view.contentItem(), "pickerFolder0") != nullptr; }));
-    KORVANTA_SAVE_SCREENSHOT(view, "page-picker");
+    show("PickerPage", {420, 760}, {{"model", QVariant::fromValue(fixture.model())}});
+    ASSERT_TRUE(waitUntil([&] { return findVisualItem(window->contentItem(), "pickerFolder0") != nullptr; }));
+    view->screenshot("page-picker");
 }
 
 TEST_F(GalleryPagesTest, FillerPageTogglesSameSong) {
-    show("FillerPage.qml", {});
-    QQuickItem* same = findVisualItem(view.contentItem(), "fillerSameSong");
+    show("FillerPage", {400, 420}, {});
+    QQuickItem* same = findVisualItem(window->contentItem(), "fillerSameSong");
     ASSERT_NE(same, nullptr);
-    QTest::mouseClick(&view, Qt::LeftButton, {}, same->mapToScene(QPointF(10, 10)).toPoint());
-    EXPECT_TRUE(view.rootObject()->property("sameSong").toBool());
-    KORVANTA_SAVE_SCREENSHOT(view, "page-filler");
+    QTest::mouseClick(window, Qt::LeftButton, {}, same->mapToScene(QPointF(10, 10)).toPoint());
+    EXPECT_TRUE(root->property("sameSong").toBool());
+    view->screenshot("page-filler");
 }
 
 TEST_F(GalleryPagesTest, ArtworkPageShowsTheTestServersCovers) {
@@ -77,9 +77,9 @@ TEST_F(GalleryPagesTest, ArtworkPageShowsTheTestServersCovers) {
     ArtworkServices services(http, clock);
     QString base = server.httpUrl().toString();
     if (base.endsWith(QLatin1Char('/'))) base.chop(1);
-    show("ArtworkPage.qml", {{"httpBase", base}});
+    show("ArtworkPage", {420, 300}, {{"httpBase", base}});
     // Handed over after the page is up, as a root view may: the covers follow.
-    Artwork* kit = Artwork::forEngine(*view.engine());
+    Artwork* kit = Artwork::forEngine(view->engine());
     ASSERT_NE(kit, nullptr);
     kit->setServices(&services);
     ASSERT_TRUE(waitUntil([&] {
@@ -90,7 +90,7 @@ TEST_F(GalleryPagesTest, ArtworkPageShowsTheTestServersCovers) {
                services.covers().provider(base + "/api/blobs/missing/cover", 80)->state() ==
                    CoverSource::State::failed;
     }));
-    KORVANTA_SAVE_SCREENSHOT(view, "page-artwork");
+    view->screenshot("page-artwork");
 }
 
 }  // namespace

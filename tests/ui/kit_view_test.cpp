@@ -52,6 +52,7 @@ constexpr const char* kPage = R"(
         objectName: "page"
         anchors.fill: parent
         title: "Library sharing"
+        actions: [AppButton { kind: "text"; text: "Done" }]
         TextField { objectName: "field"; text: "abc"; width: 200 }
     })";
 
@@ -85,6 +86,7 @@ TEST_F(KitViewTest, BackspaceInAFocusedFieldEditsInsteadOfGoingBack) {
     QSignalSpy back(page, SIGNAL(back()));
     QQuickItem* field = item("field");
     ASSERT_NE(field, nullptr);
+    view->screenshot("kit-page");
     field->forceActiveFocus();
     field->setProperty("cursorPosition", 3);
     QTest::keyClick(window, Qt::Key_Backspace);

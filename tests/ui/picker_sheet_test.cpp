@@ -1,5 +1,6 @@
 #include "picker_fixture.h"
 #include "run_task.h"
+#include "screen_harness.h"
 #include "screenshot.h"
 #include "state/library_notifier.h"
 #include "state/session_notifiers.h"
@@ -46,21 +47,12 @@ void click(QQuickWindow* window, QQuickItem* item) {
 class PickerSheetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(R"(
+        host = view.load(QStringLiteral(R"(
             import QtQuick
-            import Korvanta.Ui
-            Window {
-                width: 420; height: 760; visible: true; color: Theme.surfaceContainerLowest
-                Item { objectName: "host"; anchors.fill: parent }
-            })",
-                          QUrl());
-        root.reset(component.create());
-        ASSERT_NE(root, nullptr) << component.errorString().toStdString();
-        window = qobject_cast<QQuickWindow*>(root.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        host = findItem(window, QStringLiteral("host"));
+            Item { objectName: "host"; anchors.fill: parent })"),
+                         {});
+        ASSERT_NE(host, nullptr);
+        window = &view.window();
         library.set(test::pickerLibrary());
         playlists.set(test::pickerPlaylists());
     }
@@ -75,8 +67,7 @@ protected:
         });
     }
 
-    QQmlEngine engine;
-    std::unique_ptr<QObject> root;
+    test::ScreenHarness view{420, 760};
     QQuickWindow* window = nullptr;
     QQuickItem* host = nullptr;
     LibraryNotifier library;
@@ -126,8 +117,9 @@ TEST_F(PickerSheetTest, TheFillerPickerKeepsSameSongForTheSameFolderAndEscapeKee
 
 TEST_F(PickerSheetTest, PlaylistModeListsOnlyUploadOnlyPlaylistsForTheFiller) {
     auto picked = start(showFillerPicker(host, library, playlists, FillerPick()));
-    ASSERT_TRUE(sheetOpen("pickerModePlaylist"));
-    click(window, findItem(window, QStringLiteral("pickerModePlaylist")));
+    ASSERT_TRUE(sheetOpen("pickerModes"));
+    click(window,
+          findVisualItem(findItem(window, QStringLiteral("pickerModes")), QStringLiteral("segment1")));
     ASSERT_TRUE(waitUntil([&] {
         QQuickItem* row = findItem(window, QStringLiteral("pickerPlaylist0"));
         return row && row->isVisible();

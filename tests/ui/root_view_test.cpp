@@ -13,6 +13,7 @@
 #include "platform/trusted_roots.h"
 #include "services/account/theme_seed.h"
 #include "state/server_url_notifier.h"
+#include "ui/app_fonts.h"
 #include "ui/app_shell.h"
 #include "ui/artwork_services.h"
 #include "ui/theme.h"
@@ -29,17 +30,17 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 
-#include <future>
 #include <QTemporaryDir>
 #include <QTest>
+#include <future>
 
 #include <gtest/gtest.h>
 
 namespace korvanta {
 namespace {
 
-TEST(ThemeColorsTest, OnPrimaryFollowsLuminanceAndTheDefaultSeedHasFixedContainers) {
-    // Grey levels around the 0.45 threshold: 0xB3 is 0.4508, 0xB2 is 0.4452.
+TEST(ThemeColorsTest, OnPrimaryIsTheColourThatReadsAndTheDefaultSeedHasFixedContainers) {
+    // The luminance at two known grey levels: 0xB3 is 0.4508, 0xB2 is 0.4452.
     EXPECT_GT(relativeLuminance(QColor(0xB3, 0xB3, 0xB3)), 0.45);
     EXPECT_LE(relativeLuminance(QColor(0xB2, 0xB2, 0xB2)), 0.45);
     struct Case {
@@ -47,8 +48,16 @@ TEST(ThemeColorsTest, OnPrimaryFollowsLuminanceAndTheDefaultSeedHasFixedContaine
         QRgb onPrimary;
     };
     const Case cases[] = {
-        {0xFFB3B3B3, 0xFF101018}, {0xFFB2B2B2, 0xFFF5F3FF}, {0xFFFFEB3B, 0xFF101018},
-        {0xFF4C1D95, 0xFFF5F3FF}, {0xFF000000, 0xFFF5F3FF}, {0xFFFFFFFF, 0xFF101018},
+        {0xFFB3B3B3, 0xFF101018},
+        {0xFFFFEB3B, 0xFF101018},
+        {0xFF4C1D95, 0xFFF5F3FF},
+        {0xFF000000, 0xFFF5F3FF},
+        {0xFFFFFFFF, 0xFF101018},
+        // Below 0.45 yet too light for light text (1.9:1 and 2.6:1).
+        {0xFFB2B2B2, 0xFF101018},
+        {0xFFF97316, 0xFF101018},
+        // Neither of the pair reaches 4.5:1 on this indigo; black does.
+        {0xFF6366F1, 0xFF000000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::number(c.seed, 16).toStdString());
@@ -150,6 +159,8 @@ public:
 
 protected:
     void SetUp() override {
+        // As the app's start does, before its window.
+        loadAppFonts();
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine.setInitialProperties({{QStringLiteral("appRoot"), QVariant::fromValue(&root)}});
         engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Main.qml")));
@@ -196,7 +207,7 @@ TEST_F(RootViewTest, FullScreenButtonAndKeysDriveTheWindow) {
     QTest::mouseClick(window, Qt::LeftButton, {},
                       button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
     EXPECT_TRUE(fullScreen.isFullScreen());
-    EXPECT_EQ(button->property("text").toString(), QStringLiteral("\ue5d1"));
+    EXPECT_EQ(button->property("glyph").toString(), QStringLiteral("\ue5d1"));
 
     GlobalKeyFilter filter(fullScreen);
     qApp->installEventFilter(&filter);
@@ -308,14 +319,14 @@ TEST(HomeScreenTest, ShowsAndDrivesTheShellsFullScreenState) {
 
     QQuickItem* button = findItem(item, "fullScreenButton");
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->property("text").toString(), QStringLiteral("\ue5d0"));
+    EXPECT_EQ(button->property("glyph").toString(), QStringLiteral("\ue5d0"));
     // Full screen entered elsewhere (the F11 key) shows on the button.
     fullScreen.requestToggle();
-    EXPECT_EQ(button->property("text").toString(), QStringLiteral("\ue5d1"));
+    EXPECT_EQ(button->property("glyph").toString(), QStringLiteral("\ue5d1"));
     QTest::mouseClick(&window, Qt::LeftButton, {},
                       button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
     EXPECT_FALSE(fullScreen.isFullScreen());
-    EXPECT_EQ(button->property("text").toString(), QStringLiteral("\ue5d0"));
+    EXPECT_EQ(button->property("glyph").toString(), QStringLiteral("\ue5d0"));
 }
 
 TEST(GlobalKeys, EscapeWhileWindowedReachesTheFocusedView) {

@@ -78,6 +78,8 @@ protected:
     }
 
     void loadRootView() {
+        // As the app's start does, before its window.
+        loadAppFonts();
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine->setInitialProperties({{QStringLiteral("appRoot"), QVariant::fromValue(root.get())}});

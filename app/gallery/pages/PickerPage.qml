@@ -25,7 +25,9 @@ Item {
         exit: Transition {}
     }
 
-    // A popup opens only once its page is in a window.
+    // A popup opens only once its page is in a window, and a drawer opened
+    // before it is complete stays below the window's edge: the page may be
+    // put in its window while it is still being made.
     readonly property var shownIn: Window.window
-    onShownInChanged: if (shownIn) sheet.open()
+    onShownInChanged: if (shownIn) Qt.callLater(sheet.open)
 }

@@ -6,17 +6,12 @@ import Korvanta.Account
 
 // "Library sharing": the profile default, its folders, and the override of
 // the room the user is in. Every choice is one call and a fresh load.
-Page {
+AppPage {
     id: page
     required property ShareSettingsViewModel vm
     title: "Library sharing"
-    background: Rectangle { color: Theme.surface }
-    header: ToolBar {
-        Label { anchors.centerIn: parent; text: page.title; font.pixelSize: Theme.titleLarge }
-    }
 
-    Text {
-        font.family: Theme.fontFamily
+    AppText {
         objectName: "signedOutText"
         anchors.centerIn: parent
         visible: page.vm.signedOut
@@ -24,8 +19,7 @@ Page {
         color: Theme.onSurfaceVariant
     }
     BusyIndicator { anchors.centerIn: parent; visible: page.vm.progressShown; running: visible }
-    Text {
-        font.family: Theme.fontFamily
+    AppText {
         anchors.centerIn: parent
         visible: page.vm.loadErrorShown
         text: page.vm.loadError
@@ -48,7 +42,7 @@ Page {
         header: ColumnLayout {
             width: pageList.width
             spacing: 12
-            Text { font.family: Theme.fontFamily; Layout.fillWidth: true; wrapMode: Text.Wrap; text: "When you join a room, who can see your library by default?"; color: Theme.onSurfaceVariant }
+            AppText { Layout.fillWidth: true; wrapMode: Text.Wrap; text: "When you join a room, who can see your library by default?"; color: Theme.onSurfaceVariant }
             OptionBox {
                 optionName: "scopeOption"
                 options: [
@@ -64,7 +58,7 @@ Page {
                 onChosen: (value) => page.vm.chooseScope(value)
                 onWriteToggled: (on) => page.vm.setWriteDefault(on)
             }
-            Text { font.family: Theme.fontFamily; visible: page.vm.grantsShown; text: "Folders to share"; font.bold: true; color: Theme.onSurface }
+            AppText { visible: page.vm.grantsShown; text: "Folders to share"; font.bold: true }
             FolderGrants {
                 objectName: "emptyFolders"
                 visible: page.vm.emptyFoldersShown
@@ -94,8 +88,8 @@ Page {
                 RowLayout {
                     id: errorRow
                     anchors.fill: parent; anchors.margins: 8
-                    AcIcon { glyph: "\ue000"; color: Theme.error }
-                    Text { font.family: Theme.fontFamily; objectName: "errorText"; Layout.fillWidth: true; wrapMode: Text.Wrap; text: page.vm.errorText; color: Theme.error }
+                    Icon { glyph: "\ue000"; size: 20; color: Theme.error }
+                    AppText { objectName: "errorText"; Layout.fillWidth: true; wrapMode: Text.Wrap; text: page.vm.errorText; color: Theme.error }
                 }
             }
         }
@@ -135,12 +129,12 @@ Page {
                         text: modelData.title
                         onClicked: box.chosen(modelData.value)
                     }
-                    Text { font.family: Theme.fontFamily; Layout.leftMargin: 48; Layout.rightMargin: 12; Layout.bottomMargin: 8; Layout.fillWidth: true; wrapMode: Text.Wrap; text: modelData.subtitle; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                    AppText { Layout.leftMargin: 48; Layout.rightMargin: 12; Layout.bottomMargin: 8; Layout.fillWidth: true; wrapMode: Text.Wrap; text: modelData.subtitle; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
                     ColumnLayout {
                         visible: box.current === box.writeUnder && modelData.value === box.writeUnder
                         Layout.leftMargin: 48
                         Switch { text: "Allow others to edit"; checked: box.writeOn; enabled: !box.busy; onToggled: box.writeToggled(checked) }
-                        Text { font.family: Theme.fontFamily; visible: box.writeSubtitle.length > 0; text: box.writeSubtitle; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                        AppText { visible: box.writeSubtitle.length > 0; text: box.writeSubtitle; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
                     }
                 }
             }
@@ -160,8 +154,8 @@ Page {
         RowLayout {
             visible: !grants.hasFolders
             anchors.centerIn: parent
-            AcIcon { glyph: "\ue2cc" }
-            Text { font.family: Theme.fontFamily; text: "You have no folders yet — create one in the library."; color: Theme.onSurfaceVariant }
+            Icon { glyph: "\ue2cc"; size: 20; color: Theme.onSurfaceVariant }
+            AppText { text: "You have no folders yet — create one in the library."; color: Theme.onSurfaceVariant }
         }
         ListView {
             id: list
@@ -184,9 +178,9 @@ Page {
         spacing: 8
         Rectangle { Layout.fillWidth: true; height: 1; color: Theme.outlineVariant }
         BusyIndicator { visible: section.section.loading; running: visible; Layout.topMargin: 12; Layout.bottomMargin: 12 }
-        Text { font.family: Theme.fontFamily; visible: section.section.loadError.length > 0; text: section.section.loadError; color: Theme.error }
-        Text { font.family: Theme.fontFamily; objectName: "roomSectionTitle"; visible: !section.section.loading; text: section.section.title; font.bold: true; color: Theme.onSurface }
-        Text { font.family: Theme.fontFamily; visible: !section.section.loading; text: "Override your profile default just for this room."; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+        AppText { visible: section.section.loadError.length > 0; text: section.section.loadError; color: Theme.error }
+        AppText { objectName: "roomSectionTitle"; visible: !section.section.loading; text: section.section.title; font.bold: true }
+        AppText { visible: !section.section.loading; text: "Override your profile default just for this room."; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
         OptionBox {
             optionName: "modeOption"
             visible: section.section.optionsShown
@@ -211,7 +205,7 @@ Page {
             busy: section.section.busy
             onLevelChosen: (folderId, level) => section.section.setFolderLevel(folderId, level)
         }
-        Text { font.family: Theme.fontFamily; visible: section.section.errorText.length > 0; text: section.section.errorText; color: Theme.error }
+        AppText { visible: section.section.errorText.length > 0; text: section.section.errorText; color: Theme.error }
     }
 
     // One folder and its three levels.
@@ -226,26 +220,15 @@ Page {
         objectName: "folderRow-" + folderId
         height: 48
         Item { Layout.preferredWidth: folderRow.indent }
-        AcIcon { glyph: "\ue2c7" }
-        Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: folderRow.name; font.weight: Font.DemiBold; color: Theme.onSurface; elide: Text.ElideRight }
-        Row {
+        Icon { glyph: "\ue2c7"; size: 20; color: Theme.onSurfaceVariant }
+        AppText { Layout.fillWidth: true; text: folderRow.name; font.weight: Font.DemiBold }
+        AppSegmented {
+            objectName: "levels"
             Layout.rightMargin: 8
-            Repeater {
-                model: ["Off", "Read", "Write"]
-                Button {
-                    objectName: "level" + index
-                    text: modelData
-                    flat: true
-                    checked: index === folderRow.level
-                    background: Rectangle {
-                        radius: 8
-                        color: parent.checked ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.45) : "transparent"
-                        border.color: Theme.outlineVariant
-                    }
-                    enabled: !folderRow.busy
-                    onClicked: folderRow.levelChosen(folderRow.folderId, index)
-                }
-            }
+            model: ["Off", "Read", "Write"]
+            currentIndex: folderRow.level
+            enabled: !folderRow.busy
+            onActivated: (index) => folderRow.levelChosen(folderRow.folderId, index)
         }
     }
 }

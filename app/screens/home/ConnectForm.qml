@@ -36,34 +36,32 @@ Item {
                     Layout.alignment: Qt.AlignHCenter
                     width: 48; height: 48; radius: 12
                     color: Theme.primary
-                    Text {
+                    Icon {
                         anchors.centerIn: parent
-                        text: "\ue050"
-                        font.family: Theme.iconFontFamily
-                        font.pixelSize: 28
+                        glyph: "\ue050"
+                        size: 28
                         color: Theme.onPrimary
                     }
                 }
-                Label {
+                AppText {
                     Layout.alignment: Qt.AlignHCenter
                     text: "Sign in to Korvanta"
                     font.pixelSize: Theme.titleLarge
                     font.weight: Font.DemiBold
-                    color: Theme.onSurface
                 }
-                Label {
+                AppText {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     text: "Sign in to your account, then connect to a server."
                     color: Theme.onSurfaceVariant
                 }
-                Button {
+                AppButton {
                     objectName: "googleButton"
                     Layout.fillWidth: true
-                    highlighted: true
+                    kind: "filled"
                     enabled: !root.form.busy
-                    text: "G   Continue with Google"
+                    text: "Continue with Google"
                     onClicked: root.form.signInWithGoogle()
                 }
                 ErrorBanner {
@@ -74,9 +72,10 @@ Item {
                     tone: "error"
                     onDismissed: root.form.clearError()
                 }
-                ItemDelegate {
+                AppButton {
                     objectName: "advancedToggle"
                     Layout.alignment: Qt.AlignHCenter
+                    iconGlyph: root.form.advancedToggleGlyph
                     text: root.form.advancedToggleText
                     onClicked: root.form.toggleAdvanced()
                 }
@@ -84,7 +83,7 @@ Item {
                     visible: root.form.advanced
                     Layout.fillWidth: true
                     spacing: 6
-                    Label { text: "Server URL"; color: Theme.onSurfaceVariant; font.pixelSize: Theme.labelMedium }
+                    AppText { text: "Server URL"; color: Theme.onSurfaceVariant; font.pixelSize: Theme.labelMedium }
                     TextField {
                         objectName: "serverUrlField"
                         Layout.fillWidth: true
@@ -92,12 +91,12 @@ Item {
                         onTextEdited: root.form.serverUrl = text
                         onAccepted: root.form.persistServerUrl()
                     }
-                    Label {
+                    AppText {
                         text: "Only change this for a self-hosted server."
                         color: Theme.onSurfaceVariant
                         font.pixelSize: Theme.bodySmall
                     }
-                    Label { text: "Display name (dev mode)"; color: Theme.onSurfaceVariant; font.pixelSize: Theme.labelMedium }
+                    AppText { text: "Display name (dev mode)"; color: Theme.onSurfaceVariant; font.pixelSize: Theme.labelMedium }
                     TextField {
                         objectName: "displayNameField"
                         Layout.fillWidth: true
@@ -105,18 +104,20 @@ Item {
                         onTextEdited: root.form.displayName = text
                         onAccepted: root.form.signInDev()
                     }
-                    Label {
+                    AppText {
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
                         text: "Bypasses sign-in. Server must allow DEV_AUTH_ENABLED."
                         color: Theme.onSurfaceVariant
                         font.pixelSize: Theme.bodySmall
                     }
-                    Button {
+                    AppButton {
                         objectName: "devButton"
                         Layout.fillWidth: true
+                        kind: "outlined"
+                        iconGlyph: "\uea0b"
                         enabled: !root.form.busy
-                        text: "\u26a1 Continue as dev user"
+                        text: "Continue as dev user"
                         onClicked: root.form.signInDev()
                     }
                 }

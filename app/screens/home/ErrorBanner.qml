@@ -1,7 +1,7 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Korvanta.Ui
+import Korvanta.Home
 
 // The notice banner above the home screen's body and inside the connect form.
 Rectangle {
@@ -11,9 +11,12 @@ Rectangle {
     property string tone: "error"
     signal dismissed()
 
-    readonly property color accent: tone === "error" ? Theme.error
-                                    : tone === "warning" ? Theme.tertiary : Theme.primary
-    readonly property color textColor: tone === "error" ? Theme.onErrorContainer : Theme.onSurface
+    NoticeLook {
+        id: look
+        theme: Theme
+        tone: root.tone
+    }
+    readonly property color accent: look.accent
 
     objectName: "errorBanner"
     implicitHeight: row.implicitHeight + 16
@@ -28,26 +31,23 @@ Rectangle {
         anchors.leftMargin: 12
         anchors.rightMargin: 4
         spacing: 10
-        Text {
-            text: root.tone === "error" ? "\ue001" : root.tone === "warning" ? "\ue002" : "\ue88e"
-            font.family: Theme.iconFontFamily
-            font.pixelSize: 20
+        Icon {
+            glyph: look.glyph
+            size: 20
             color: root.accent
         }
-        Label {
+        AppText {
             objectName: "errorBannerText"
             Layout.fillWidth: true
             text: root.message
             wrapMode: Text.Wrap
-            color: root.textColor
+            color: look.textColor
         }
-        ToolButton {
-            text: "\ue5cd"
-            font.family: Theme.iconFontFamily
+        AppIconButton {
+            glyph: "\ue5cd"
+            size: 20
+            tooltip: "Dismiss"
             onClicked: root.dismissed()
-            ToolTip.visible: hovered
-            ToolTip.delay: Theme.tooltipDelayMs
-            ToolTip.text: "Dismiss"
         }
     }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Korvanta.Ui
 import Korvanta.Room
@@ -30,15 +29,6 @@ Page {
 
     background: Rectangle { color: Theme.surface }
 
-    component BarButton: ToolButton {
-        property string tip
-        font.family: Theme.iconFontFamily
-        font.pixelSize: 22
-        ToolTip.visible: hovered
-        ToolTip.delay: Theme.tooltipDelayMs
-        ToolTip.text: tip
-    }
-
     header: ToolBar {
         objectName: "appBar"
         background: Rectangle { color: Theme.surface }
@@ -51,83 +41,75 @@ Page {
             Rectangle {
                 width: 28; height: 28; radius: 7
                 color: Theme.primary
-                Text {
+                Icon {
                     anchors.centerIn: parent
-                    text: "\ue050"
-                    font.family: Theme.iconFontFamily
-                    font.pixelSize: 18
+                    glyph: "\ue050"
+                    size: 18
                     color: Theme.onPrimary
                 }
             }
-            Label {
+            AppText {
                 objectName: "productName"
                 visible: !root.home.compact
                 text: "Korvanta"
                 font.pixelSize: Theme.titleMedium
                 font.weight: Font.DemiBold
-                color: Theme.onSurface
             }
-            Label {
+            AppText {
                 visible: root.home.inRoom && !root.home.compact
                 text: "/"
                 color: Theme.onSurfaceVariant
             }
-            Label {
+            AppText {
                 objectName: "roomTitle"
                 visible: root.home.inRoom
                 Layout.fillWidth: true
                 text: root.home.roomName
-                elide: Text.ElideRight
-                color: Theme.onSurface
                 font.pixelSize: Theme.titleMedium
             }
-            BarButton {
+            AppIconButton {
                 objectName: "roomInfoButton"
                 visible: root.home.inRoom && !root.home.compact
-                text: "\ue88e"
-                tip: "Room info — ID + QR to join"
+                glyph: "\ue88e"
+                tooltip: "Room info — ID + QR to join"
                 onClicked: roomDialogs.openRoomInfo()
             }
             Item { visible: !root.home.inRoom; Layout.fillWidth: true }
 
-            BarButton {
+            AppIconButton {
                 objectName: "libraryAction"
                 visible: root.home.actions.includes("library")
-                text: "\ue030"
-                tip: "Library"
+                glyph: "\ue030"
+                tooltip: "Library"
                 onClicked: libraryPage.open()
             }
-            BarButton {
+            AppIconButton {
                 objectName: "aiCommandAction"
                 visible: root.home.actions.includes("aiCommand")
-                text: "\ue029"
-                tip: "AI command"
+                glyph: "\ue029"
+                tooltip: "AI command"
                 onClicked: roomDialogs.openAiCommand()
             }
-            BarButton {
+            AppIconButton {
                 objectName: "roomActionsMenu"
                 visible: root.home.actions.includes("roomActions")
-                text: "\ue5d4"
-                tip: "Room actions"
+                glyph: "\ue5d4"
+                tooltip: "Room actions"
                 onClicked: roomMenu.popup()
-                Menu {
+                AppMenu {
                     id: roomMenu
                     objectName: "roomActionsMenuPopup"
                     readonly property DialogRoute route: root.viewModels.dialogRoute("room-actions", roomMenu)
-                    MenuItem { text: "Room info"; onTriggered: roomDialogs.openRoomInfo() }
-                    MenuItem { text: root.home.membersTooltip; onTriggered: roomDialogs.openMembers() }
-                    MenuItem {
-                        text: "Leave room"
-                        Material.foreground: Theme.error
-                        onTriggered: root.home.leaveRoom()
-                    }
+                    AppMenuItem { text: "Room info"; onTriggered: roomDialogs.openRoomInfo() }
+                    AppMenuItem { text: root.home.membersTooltip; onTriggered: roomDialogs.openMembers() }
+                    AppMenuItem { text: "Leave room"; onTriggered: root.home.leaveRoom() }
                 }
             }
-            BarButton {
+            AppIconButton {
                 objectName: "membersAction"
                 visible: root.home.actions.includes("members")
-                text: root.home.membersBadgeShown ? "" : "\ue7ef"
-                tip: root.home.membersTooltip
+                glyph: root.home.membersBadgeShown ? "" : "\ue7ef"
+                tooltip: root.home.membersTooltip
                 onClicked: roomDialogs.openMembers()
                 Rectangle {
                     objectName: "membersBadge"
@@ -135,7 +117,7 @@ Page {
                     anchors.centerIn: parent
                     width: 24; height: 24; radius: 12
                     color: Theme.primary
-                    Label {
+                    AppText {
                         anchors.centerIn: parent
                         text: root.home.memberCount
                         font.family: Theme.monoFontFamily
@@ -143,23 +125,22 @@ Page {
                     }
                 }
             }
-            BarButton {
+            AppIconButton {
                 objectName: "leaveRoomAction"
                 visible: root.home.actions.includes("leaveRoom")
-                text: "\ue879"
-                tip: "Leave room"
+                glyph: "\ue879"
+                tooltip: "Leave room"
                 onClicked: root.home.leaveRoom()
             }
-            BarButton {
+            AppIconButton {
                 objectName: "fullScreenButton"
-                text: root.home.fullScreenGlyph
-                tip: root.home.fullScreenTooltip
+                glyph: root.home.fullScreenGlyph
+                tooltip: root.home.fullScreenTooltip
                 onClicked: root.shell.toggleFullScreen()
             }
-            Button {
+            AppButton {
                 objectName: "profilePill"
                 visible: root.home.actions.includes("profile")
-                flat: true
                 text: root.home.profileLabel
                 ToolTip.visible: hovered
                 ToolTip.delay: Theme.tooltipDelayMs
@@ -257,11 +238,11 @@ Page {
         // Given, not taken from the wrapped text, whose width follows the
         // dialog's: Qt reports that loop on the dialog's implicit width.
         contentWidth: 360
-        Label { width: parent.width; wrapMode: Text.Wrap; text: updateDialog.text; color: Theme.onSurfaceVariant }
+        AppText { width: parent.width; wrapMode: Text.Wrap; text: updateDialog.text; color: Theme.onSurfaceVariant }
         footer: DialogButtonBox {
             background: Item {}
-            Button { text: "Not now"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { text: "Update now"; highlighted: true; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+            AppButton { text: "Not now"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            AppButton { kind: "filled"; text: "Update now"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
         }
         // Any close but "Update now" is a no.
         onAccepted: root.home.answerUpdate(true)
@@ -294,11 +275,13 @@ Page {
             Transition { to: "open"; NumberAnimation { property: "x"; duration: 260; easing.type: Easing.OutCubic } },
             Transition { from: "open"; NumberAnimation { property: "x"; duration: 200; easing.type: Easing.OutCubic } }
         ]
-        ToolButton {
-            text: "\ue5c4"
-            font.family: Theme.iconFontFamily
-            onClicked: libraryPage.state = ""
+        function close() { state = "" }
+        AppPage {
+            objectName: "libraryRoutePage"
+            anchors.fill: parent
+            title: "Library"
+            onBack: libraryPage.close()
+            PanePlaceholder { anchors.fill: parent; title: "Library"; iconText: "\ue030" }
         }
-        PanePlaceholder { anchors.fill: parent; title: "Library"; iconText: "\ue030" }
     }
 }

@@ -7,43 +7,25 @@ import Korvanta.Home
 
 // Streaming accounts: Spotify (linked on the server), Apple Music (when the
 // server has it) and the video site's sign-in on this device.
-Page {
+AppPage {
     id: root
 
     required property LinkedAccountsViewModel accounts
-    signal back()
 
     objectName: "linkedAccountsPage"
-    background: Rectangle { color: Theme.surface }
-
-    header: ToolBar {
-        background: Rectangle { color: Theme.surface }
-        RowLayout {
-            anchors.fill: parent
-            ToolButton {
-                text: "\ue5c4"
-                font.family: Theme.iconFontFamily
-                onClicked: root.back()
-            }
-            Label {
-                Layout.fillWidth: true
-                text: "Linked accounts"
-                font.pixelSize: Theme.titleLarge
-                color: Theme.onSurface
-            }
-        }
-    }
+    title: "Linked accounts"
 
     component Tile: Rectangle {
         id: tile
         property string name
         property string line
         property color brand
+        // An icon of the icon font, or else a brand letter in the app's font.
         property string glyph
+        property string letter
         property bool linked: false
         property bool busy: false
         property string buttonText: linked ? "Unlink" : "Link"
-        property bool tonal: false
         signal link()
         signal unlink()
         Layout.fillWidth: true
@@ -59,26 +41,42 @@ Page {
             Rectangle {
                 width: 44; height: 44; radius: 22
                 color: tile.linked ? tile.brand : Theme.surfaceContainerHighest
-                Text {
+                readonly property color glyphColor: tile.linked ? root.accounts.brandGlyphColor : Theme.onSurface
+                Icon {
+                    objectName: "tileGlyph"
+                    visible: tile.letter === ""
                     anchors.centerIn: parent
-                    text: tile.glyph
+                    glyph: tile.glyph
+                    color: parent.glyphColor
+                }
+                AppText {
+                    objectName: "tileLetter"
+                    visible: tile.letter !== ""
+                    anchors.centerIn: parent
+                    text: tile.letter
                     font.pixelSize: 20
                     font.weight: Font.Bold
-                    color: tile.linked ? root.accounts.brandGlyphColor : Theme.onSurface
+                    color: parent.glyphColor
                 }
             }
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Label { text: tile.name; font.pixelSize: Theme.titleMedium; color: Theme.onSurface }
-                Label { Layout.fillWidth: true; text: tile.line; wrapMode: Text.Wrap; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                AppText { text: tile.name; font.pixelSize: Theme.titleMedium }
+                AppText {
+                    Layout.fillWidth: true
+                    text: tile.line
+                    wrapMode: Text.Wrap
+                    font.pixelSize: Theme.bodySmall
+                    color: Theme.onSurfaceVariant
+                }
             }
             BusyIndicator { visible: tile.busy; implicitWidth: 20; implicitHeight: 20 }
-            Button {
+            AppButton {
                 objectName: "tileButton"
                 visible: !tile.busy
+                kind: tile.linked ? "outlined" : "filled"
                 text: tile.buttonText
-                highlighted: !tile.linked
                 onClicked: tile.linked ? tile.unlink() : tile.link()
             }
         }
@@ -94,7 +92,7 @@ Page {
         // Given, not taken from the wrapped text, whose width follows the
         // dialog's: Qt reports that loop on the dialog's implicit width.
         contentWidth: 360
-        Label {
+        AppText {
             width: parent.width
             wrapMode: Text.Wrap
             color: Theme.onSurfaceVariant
@@ -102,8 +100,8 @@ Page {
         }
         footer: DialogButtonBox {
             background: Item {}
-            Button { objectName: "unlinkCancel"; text: "Cancel"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { objectName: "unlinkYes"; text: "Unlink"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+            AppButton { objectName: "unlinkCancel"; text: "Cancel"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            AppButton { objectName: "unlinkYes"; kind: "tonal"; text: "Unlink"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
         }
         onAccepted: root.accounts.confirmUnlink()
     }
@@ -129,7 +127,7 @@ Page {
                 implicitHeight: errorText.implicitHeight + 16
                 radius: 6
                 color: Theme.errorContainer
-                Label {
+                AppText {
                     id: errorText
                     anchors.fill: parent
                     anchors.leftMargin: 12
@@ -143,7 +141,7 @@ Page {
             Tile {
                 objectName: "spotifyTile"
                 name: "Spotify"
-                glyph: "S"
+                letter: "S"
                 brand: root.accounts.spotifyBrand
                 line: root.accounts.spotifyLine
                 linked: root.accounts.spotifyLinked
@@ -155,7 +153,7 @@ Page {
                 objectName: "appleMusicTile"
                 visible: root.accounts.appleMusicShown
                 name: "Apple Music"
-                glyph: "\uf8ff"
+                glyph: "\ue405"
                 brand: root.accounts.appleMusicBrand
                 line: root.accounts.appleMusicLine
                 linked: root.accounts.appleMusicLinked
@@ -166,12 +164,12 @@ Page {
             Tile {
                 objectName: "youtubeTile"
                 name: "YouTube playback sign-in"
-                glyph: "\u25b6"
+                glyph: "\ue63a"
                 line: "For videos that only play on the YouTube watch page (embedding disabled by the owner). Sign in once to use your Premium and skip ads. Stays on this device."
                 buttonText: "Sign in"
                 onLink: root.accounts.youtubeSignIn()
             }
-            Label {
+            AppText {
                 Layout.fillWidth: true
                 Layout.topMargin: 12
                 wrapMode: Text.Wrap

@@ -14,7 +14,8 @@ Item {
 
     component ActionCard: AppCard {
         id: actionCard
-        property string iconText
+        property string iconGlyph
+        property string buttonGlyph
         property string title
         property string subtitle
         property string fieldLabel
@@ -33,11 +34,11 @@ Item {
             spacing: 10
             RowLayout {
                 spacing: 10
-                Text { text: actionCard.iconText; font.family: Theme.iconFontFamily; font.pixelSize: 22; color: Theme.primary }
+                Icon { glyph: actionCard.iconGlyph; size: 22; color: Theme.accent }
                 ColumnLayout {
                     spacing: 0
-                    Label { text: actionCard.title; font.pixelSize: Theme.titleSmall; font.weight: Font.DemiBold; color: Theme.onSurface }
-                    Label { text: actionCard.subtitle; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                    AppText { text: actionCard.title; font.pixelSize: Theme.titleSmall; font.weight: Font.DemiBold }
+                    AppText { text: actionCard.subtitle; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
                 }
             }
             GridLayout {
@@ -52,9 +53,10 @@ Item {
                     placeholderText: actionCard.fieldLabel
                     onAccepted: actionCard.act()
                 }
-                Button {
+                AppButton {
                     Layout.fillWidth: parent.columns === 1
-                    highlighted: true
+                    kind: "filled"
+                    iconGlyph: actionCard.buttonGlyph
                     text: actionCard.buttonText
                     onClicked: actionCard.act()
                 }
@@ -68,21 +70,23 @@ Item {
             spacing: 16
             ActionCard {
                 fieldName: "roomNameField"
-                iconText: "\ue88a"
+                iconGlyph: "\uf8eb"
                 title: "Start room"
                 subtitle: "This device opens the studio session."
                 fieldLabel: "Room name"
-                buttonText: "+ Create"
+                buttonGlyph: "\ue145"
+                buttonText: "Create"
                 fieldText: root.lobby.roomName
                 onFieldTextChanged: root.lobby.roomName = fieldText
                 onAct: root.lobby.create()
             }
             ActionCard {
                 fieldName: "roomIdField"
-                iconText: "\uea77"
+                iconGlyph: "\uea77"
                 title: "Room ID"
                 subtitle: "Paste an ID or invite link."
                 fieldLabel: "Room ID or link"
+                buttonGlyph: "\uea77"
                 buttonText: "Join"
                 fieldText: root.lobby.joinText
                 onFieldTextChanged: root.lobby.joinText = fieldText
@@ -106,11 +110,13 @@ Item {
         GridLayout {
             Layout.fillWidth: true
             columns: root.lobby.headerIsRow ? 2 : 1
+            // Its texts fill it: a layout grows no wider than its children allow,
+            // and the pill belongs at the row's far end.
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 4
-                Label { text: "Rooms"; font.pixelSize: Theme.titleLarge; font.weight: Font.DemiBold; color: Theme.onSurface }
-                Label { text: "Start or join a room on this studio server."; color: Theme.onSurfaceVariant }
+                AppText { Layout.fillWidth: true; text: "Rooms"; font.pixelSize: Theme.titleLarge; font.weight: Font.DemiBold }
+                AppText { Layout.fillWidth: true; text: "Start or join a room on this studio server."; color: Theme.onSurfaceVariant }
             }
             Rectangle {
                 objectName: "lobbyStatusPill"
@@ -119,11 +125,16 @@ Item {
                 implicitHeight: 32
                 radius: 16
                 color: Theme.surfaceContainerHigh
-                Label {
+                Row {
                     id: pill
                     anchors.centerIn: parent
-                    text: "\ue7ef  " + root.lobby.statusPillText
-                    color: Theme.onSurface
+                    spacing: 8
+                    Icon { glyph: "\ueb4f"; size: 18; anchors.verticalCenter: parent.verticalCenter }
+                    AppText {
+                        objectName: "lobbyStatusText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: root.lobby.statusPillText
+                    }
                 }
             }
         }
@@ -148,8 +159,8 @@ Item {
                     RowLayout {
                         Layout.fillWidth: true
                         Layout.bottomMargin: 0
-                        Label { Layout.fillWidth: true; text: "Available rooms"; font.pixelSize: Theme.titleSmall; color: Theme.onSurface }
-                        Label { objectName: "roomsCount"; text: root.lobby.roomsCountText; color: Theme.onSurfaceVariant; font.family: Theme.monoFontFamily }
+                        AppText { Layout.fillWidth: true; text: "Available rooms"; font.pixelSize: Theme.titleSmall }
+                        AppText { objectName: "roomsCount"; text: root.lobby.roomsCountText; color: Theme.onSurfaceVariant; font.family: Theme.monoFontFamily }
                     }
                     AppCard {
                         objectName: "emptyRoomsCard"
@@ -162,9 +173,9 @@ Item {
                         Column {
                             anchors.centerIn: parent
                             spacing: 6
-                            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "\ue7ef"; font.family: Theme.iconFontFamily; font.pixelSize: 32; color: Theme.onSurfaceVariant }
-                            Label { anchors.horizontalCenter: parent.horizontalCenter; text: "No active rooms"; color: Theme.onSurface }
-                            Label { anchors.horizontalCenter: parent.horizontalCenter; text: "Create a room to start a session."; color: Theme.onSurfaceVariant }
+                            Icon { anchors.horizontalCenter: parent.horizontalCenter; glyph: "\ueb4f"; size: 32; color: Theme.onSurfaceVariant }
+                            AppText { anchors.horizontalCenter: parent.horizontalCenter; text: "No active rooms" }
+                            AppText { anchors.horizontalCenter: parent.horizontalCenter; text: "Create a room to start a session."; color: Theme.onSurfaceVariant }
                         }
                     }
                     Item { implicitHeight: 0 }
@@ -185,18 +196,18 @@ Item {
                         anchors.leftMargin: 16
                         anchors.rightMargin: 16
                         spacing: 12
-                        Text { text: "\ue7ef"; font.family: Theme.iconFontFamily; font.pixelSize: 24; color: Theme.primary }
+                        Icon { objectName: "roomCardIcon"; glyph: "\ueb4f"; color: Theme.accent }
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            Label { objectName: "roomCardName"; Layout.fillWidth: true; text: card.name; elide: Text.ElideRight; color: Theme.onSurface; font.weight: Font.DemiBold }
+                            AppText { objectName: "roomCardName"; Layout.fillWidth: true; text: card.name; font.weight: Font.DemiBold }
                             RowLayout {
                                 spacing: 6
                                 Rectangle { objectName: "liveDot"; width: 8; height: 8; radius: 4; color: card.live ? root.lobby.liveDotColor : Theme.onSurfaceVariant }
-                                Label { objectName: "roomCardMembers"; text: card.memberText; color: Theme.onSurfaceVariant; font.pixelSize: Theme.bodySmall }
+                                AppText { objectName: "roomCardMembers"; text: card.memberText; color: Theme.onSurfaceVariant; font.pixelSize: Theme.bodySmall }
                             }
                         }
-                        Text { text: "\ue5cc"; font.family: Theme.iconFontFamily; font.pixelSize: 24; color: Theme.onSurfaceVariant }
+                        Icon { glyph: "\ue5cc"; color: Theme.onSurfaceVariant }
                     }
                     TapHandler { id: tap; onTapped: root.lobby.join(card.roomId) }
                 }

@@ -11,14 +11,13 @@ Item {
         spacing: 12
         width: Math.min(root.width, 420)
         BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter }
-        Label {
+        AppText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: "Connection lost — reconnecting…"
             font.pixelSize: Theme.titleMedium
-            color: Theme.onSurface
         }
-        Label {
+        AppText {
             objectName: "reconnectAttempt"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -26,18 +25,19 @@ Item {
             font.family: Theme.monoFontFamily
             color: Theme.onSurfaceVariant
         }
-        Label {
+        AppText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: "Your room is rejoined automatically when the connection returns."
             color: Theme.onSurfaceVariant
         }
-        Button {
+        AppButton {
             objectName: "retryNowButton"
             anchors.horizontalCenter: parent.horizontalCenter
+            kind: "outlined"
+            iconGlyph: "\ue5d5"
             text: "Retry now"
-            icon.name: "view-refresh"
             onClicked: root.model.retryNow()
         }
     }

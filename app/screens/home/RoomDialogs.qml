@@ -122,25 +122,27 @@ Item {
             // Given, not taken from the wrapped text, whose width follows the
             // dialog's: Qt reports that loop on the dialog's implicit width.
             contentWidth: 360
-            Label { objectName: "infoDialogText"; width: parent.width; wrapMode: Text.Wrap; text: message.text; color: Theme.onSurfaceVariant }
+            AppText { objectName: "infoDialogText"; width: parent.width; wrapMode: Text.Wrap; text: message.text; color: Theme.onSurfaceVariant }
             footer: DialogButtonBox {
                 background: Item {}
-                Button { text: "OK"; highlighted: true; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+                AppButton { kind: "filled"; text: "OK"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
             }
         }
     }
 
-    // The profile sheet rises from the bottom edge; what it leads to opens
-    // once it has closed.
+    // The profile sheet rises from the bottom edge, narrower than the
+    // window; what it leads to opens once it has closed. A popup, not a
+    // drawer: a drawer dims only the band above itself.
     Component {
         id: profileComponent
-        Popup {
+        AppPopup {
             id: sheetPopup
             objectName: "profileSheet"
             onClosed: destroy()
             readonly property ProfileViewModel vm: host.viewModels.profile(sheetPopup)
             modal: true
             padding: 0
+            // The sheet draws its own surface, rounded at the top.
             background: null
             width: host.home.profileSheetWidth
             x: parent ? (parent.width - width) / 2 : 0
@@ -199,8 +201,8 @@ Item {
             }
             footer: DialogButtonBox {
                 background: Item {}
-                Button { text: "Copy path"; flat: true; onClicked: { saved.profile.copyPath(saved.path); saved.close() } }
-                Button { text: "Done"; highlighted: true; onClicked: saved.close() }
+                AppButton { text: "Copy path"; onClicked: { saved.profile.copyPath(saved.path); saved.close() } }
+                AppButton { kind: "filled"; text: "Done"; onClicked: saved.close() }
             }
         }
     }
@@ -228,7 +230,7 @@ Item {
                             Layout.preferredHeight: cap.implicitHeight + 8
                             radius: 6
                             color: Theme.surfaceContainerHighest
-                            Text {
+                            AppText {
                                 id: cap
                                 anchors.centerIn: parent
                                 text: shortcut.modelData[0]
@@ -237,21 +239,20 @@ Item {
                                 color: Theme.onSurface
                             }
                         }
-                        Text { text: shortcut.modelData[1]; font.family: Theme.fontFamily; color: Theme.onSurface }
+                        AppText { text: shortcut.modelData[1] }
                     }
                 }
-                Text {
+                AppText {
                     Layout.preferredWidth: 360
                     wrapMode: Text.Wrap
                     text: "Space and Ctrl+arrows are ignored while you're typing in a text field."
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.bodySmall
                     color: Theme.onSurfaceVariant
                 }
             }
             footer: DialogButtonBox {
                 background: Item {}
-                Button { text: "Close"; flat: true; onClicked: shortcuts.close() }
+                AppButton { text: "Close"; onClicked: shortcuts.close() }
             }
         }
     }
@@ -276,6 +277,7 @@ Item {
             id: sharing
             objectName: "librarySharingPage"
             vm: host.viewModels.shareSettings(sharing)
+            onBack: host.closePage()
         }
     }
     Component {
@@ -290,7 +292,7 @@ Item {
     // Without a page stack, a page covers the window until closed.
     Component {
         id: pagePopupComponent
-        Popup {
+        AppPopup {
             id: pageHost
             required property Component page
             readonly property DialogRoute route: host.viewModels.dialogRoute("page", pageHost)

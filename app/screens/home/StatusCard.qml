@@ -10,11 +10,10 @@ Item {
         anchors.centerIn: parent
         spacing: 16
         BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter }
-        Label {
+        AppText {
             objectName: "statusCardText"
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.text
-            color: Theme.onSurface
         }
     }
 }

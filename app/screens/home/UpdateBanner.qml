@@ -14,7 +14,7 @@ Rectangle {
     implicitHeight: row.implicitHeight + 12
     radius: 10
     color: Qt.alpha(Theme.primary, 0.14)
-    border.color: Theme.primary
+    border.color: Theme.accent
     border.width: 1
 
     RowLayout {
@@ -23,33 +23,28 @@ Rectangle {
         anchors.leftMargin: 12
         anchors.rightMargin: 4
         spacing: 10
-        Text {
-            text: "\ue923"
-            font.family: Theme.iconFontFamily
-            font.pixelSize: 20
-            color: Theme.primary
+        Icon {
+            glyph: "\ue923"
+            size: 20
+            color: Theme.accent
         }
-        Label {
+        AppText {
             objectName: "updateBannerText"
             Layout.fillWidth: true
             text: root.model.updateBannerText
-            color: Theme.onSurface
-            elide: Text.ElideRight
         }
-        Button {
+        AppButton {
             objectName: "updateButton"
             visible: root.model.updateIdle
-            flat: true
             text: "Update"
             onClicked: root.model.requestUpdate()
         }
-        ToolButton {
+        AppIconButton {
             visible: root.model.updateIdle
-            text: "\ue5cd"
-            font.family: Theme.iconFontFamily
+            glyph: "\ue5cd"
+            size: 20
+            tooltip: "Dismiss"
             onClicked: root.model.dismissUpdate()
-            ToolTip.visible: hovered
-            ToolTip.text: "Dismiss"
         }
         BusyIndicator {
             visible: !root.model.updateIdle

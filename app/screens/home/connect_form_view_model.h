@@ -25,8 +25,10 @@ class ConnectFormViewModel final : public QObject {
     Q_PROPERTY(QString serverUrl READ serverUrl WRITE setServerUrl NOTIFY serverUrlChanged)
     Q_PROPERTY(QString displayName READ displayName WRITE setDisplayName NOTIFY displayNameChanged)
     Q_PROPERTY(bool advanced READ advanced WRITE setAdvanced NOTIFY advancedChanged)
-    // A chevron and "Hide advanced" while open, "Advanced" while closed.
+    // "Hide advanced" under an up chevron while open, "Advanced" under a
+    // down one while closed; the chevron is an icon of the icon font.
     Q_PROPERTY(QString advancedToggleText READ advancedToggleText NOTIFY advancedChanged)
+    Q_PROPERTY(QString advancedToggleGlyph READ advancedToggleGlyph NOTIFY advancedChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
 
@@ -42,7 +44,10 @@ public:
     bool advanced() const { return advanced_; }
     void setAdvanced(bool advanced);
     QString advancedToggleText() const {
-        return advanced_ ? QStringLiteral("\u25b4  Hide advanced") : QStringLiteral("\u25be  Advanced");
+        return advanced_ ? QStringLiteral("Hide advanced") : QStringLiteral("Advanced");
+    }
+    QString advancedToggleGlyph() const {
+        return advanced_ ? QStringLiteral("\ue5ce") : QStringLiteral("\ue5cf");
     }
     bool busy() const { return busy_; }
     QString error() const { return error_; }
