@@ -71,9 +71,12 @@ Item {
         Behavior on gradientEnd { ColorAnimation { duration: Theme.colorAnimationMs; easing.type: Easing.InOutCubic } }
         Behavior on border { ColorAnimation { duration: Theme.colorAnimationMs; easing.type: Easing.InOutCubic } }
 
+        // Inside the border, so that a pane drawing its own surface leaves
+        // the card's edge in view.
         Item {
             id: holder
             anchors.fill: parent
+            anchors.margins: 1
         }
     }
 }
