@@ -7,13 +7,17 @@
 #include "view_teardown.h"
 #include "wait_until.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QPointF>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace korvanta::queue {
 namespace {
@@ -59,6 +63,9 @@ constexpr const char* kView = R"(
         required property QueuePanelController controller
         property var pickedFiles: []
         property bool workspaceOpen: true
+        // Below 0 the panel takes the window's height; a place that is laid
+        // out late gives it 0 first.
+        property real panelHeight: -1
         anchors.fill: parent
         FilePicker {
             id: picker
@@ -66,7 +73,8 @@ constexpr const char* kView = R"(
         }
         QueuePanel {
             objectName: "panel"
-            anchors.fill: parent
+            width: parent.width
+            height: w.panelHeight < 0 ? parent.height : w.panelHeight
             controller: w.controller
             filePicker: picker
             closeWorkspace: () => { w.workspaceOpen = false }
@@ -76,14 +84,18 @@ constexpr const char* kView = R"(
 
 class QueuePanelViewTest : public ::testing::Test {
 protected:
-    void show(protocol::Room r, int width, int height, bool workspaceMode = false) {
+    void load(protocol::Room r, int width, int height, bool workspaceMode, QVariantMap properties) {
         world.room.apply(std::move(r));
         controller = world.panel(workspaceMode);
         harness = std::make_unique<test::ScreenHarness>(width, height);
-        view =
-            harness->load(QString::fromUtf8(kView), {{"controller", QVariant::fromValue(controller.get())}});
+        properties.insert(QStringLiteral("controller"), QVariant::fromValue(controller.get()));
+        view = harness->load(QString::fromUtf8(kView), properties);
         ASSERT_TRUE(view);
         window = &harness->window();
+    }
+    void show(protocol::Room r, int width, int height, bool workspaceMode = false) {
+        load(std::move(r), width, height, workspaceMode, {});
+        ASSERT_TRUE(view);
         // Drawn: the list has built its rows, or the empty queue shows as such.
         ASSERT_TRUE(waitUntil([&] {
             const auto* model = controller->rows()->model();
@@ -268,6 +280,55 @@ TEST_F(QueuePanelViewTest, TheListFollowsTheActiveItem) {
 
     click("followPill");
     EXPECT_TRUE(waitUntil([&] { return !shows("followPill") && contentY() > byHand; }));
+}
+
+// Where the active row stands in the list's viewport, or NaN while the list
+// has not built it.
+double activeRowTop(QQuickItem* list, QQuickItem* row) {
+    if (!list || !row || !row->isVisible()) return std::nan("");
+    return row->mapToItem(list, QPointF(0, 0)).y();
+}
+
+std::vector<protocol::QueueItem> longRound(int count) {
+    std::vector<protocol::QueueItem> queue;
+    for (int i = 0; i < count; ++i) queue.push_back(round(track("t" + std::to_string(i)), "R"));
+    return queue;
+}
+
+// A place that lays the panel out late (a tab of the narrow window) gives it
+// no height first: the list still opens on the playing song once it has
+// room, by a jump, and fills the height it is then given.
+TEST_F(QueuePanelViewTest, ThePanelOpensOnTheActiveItemOnceItIsGivenItsHeight) {
+    load(room(longRound(40), "t30"), 400, 740, false, {{"panelHeight", 0}});
+    ASSERT_TRUE(view);
+    QQuickItem* list = find("queueList");
+    ASSERT_TRUE(list);
+    // The list has made its first rows, with no room for them.
+    ASSERT_TRUE(waitUntil([&] { return find("queueRow-t0") != nullptr; }));
+    EXPECT_LE(list->height(), 0);
+    // What the view put off until after loading has run.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    view->setProperty("panelHeight", 740);
+    ASSERT_TRUE(waitUntil([&] { return std::abs(activeRowTop(list, find("queueRow-t30")) - 60.0) < 1.0; }))
+        << "contentY " << list->property("contentY").toDouble();
+    // The list reaches the panel's bottom edge and scrolls.
+    QQuickItem* panel = find("panel");
+    EXPECT_NEAR(list->mapToItem(panel, QPointF(0, list->height())).y(), panel->height(), 1.0);
+    EXPECT_GT(list->property("contentHeight").toDouble(), list->height());
+    test::saveScreenshot(*window, "queue_narrow", KORVANTA_TEST_OUTPUT_DIR);
+}
+
+// The room's queue is replaced under the open panel (a room that fills after
+// it opens): the list goes to the new active item, although the rows it
+// measured a moment ago were three.
+TEST_F(QueuePanelViewTest, AQueueThatArrivesLaterScrollsToItsActiveItem) {
+    show(room({track("a"), track("b"), track("c")}), 400, 740);
+    QQuickItem* list = find("queueList");
+    ASSERT_TRUE(list);
+    world.room.apply(room(longRound(40), "t30"));
+    EXPECT_TRUE(waitUntil([&] { return std::abs(activeRowTop(list, find("queueRow-t30")) - 60.0) < 1.0; }))
+        << "contentY " << list->property("contentY").toDouble();
 }
 
 TEST_F(QueuePanelViewTest, SwipingATrackRightPlaysItNextAndLeftRemovesIt) {

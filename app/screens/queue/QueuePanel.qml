@@ -161,6 +161,7 @@ Item {
                     follow: panel.follow
                     dialogs: dialogHost
                     builtRows: builtRows
+                    arrivingByScroll: panel.followScrolling
                 }
                 onReorderStarted: panel.rows.reorderStarted()
                 onReorderEnded: panel.rows.reorderEnded()
@@ -182,8 +183,14 @@ Item {
                 // panel's own contentY animation starts no movement.
                 function onMovementStarted() { panel.follow.userScrolled() }
                 function onContentYChanged() { builtRows.touched() }
-                function onCountChanged() { builtRows.touched() }
-                function onHeightChanged() { builtRows.touched() }
+                function onCountChanged() {
+                    builtRows.touched()
+                    panel.follow.listChanged()
+                }
+                function onHeightChanged() {
+                    builtRows.touched()
+                    panel.follow.listChanged()
+                }
             }
             NumberAnimation {
                 id: followAnimation
@@ -191,7 +198,10 @@ Item {
                 target: panel.list
                 property: "contentY"
                 easing.type: Easing.InOutCubic
-                onFinished: if (settleAfter) panel.settleOnActive()
+                onFinished: {
+                    if (settleAfter) panel.settleOnActive()
+                    else panel.followScrolling = false
+                }
             }
 
             // The pinned group header over the top edge.
@@ -336,12 +346,22 @@ Item {
 
     // The anchor row's top in the list's content, NaN while it is not built.
     function anchorTop() { return builtRows.topOf(follow.anchorItemId, list.contentItem) }
+    // True while the panel itself scrolls to the active item: rows it
+    // brings in come by that scroll, not by arriving in the queue, and show
+    // at their full height at once (growing, they would move the row it
+    // aims at).
+    property bool followScrolling: false
     function runScroll(plan) {
-        if (plan.target === undefined) return
         followAnimation.stop()
+        if (plan.target === undefined) {
+            followScrolling = false
+            return
+        }
+        followScrolling = true
         if (plan.durationMs <= 0) {
             list.contentY = plan.target
             if (plan.settleAfter) Qt.callLater(panel.settleOnActive)
+            else followScrolling = false
             return
         }
         followAnimation.from = list.contentY
@@ -351,6 +371,9 @@ Item {
         followAnimation.start()
     }
     function scrollToActive(animate) {
+        // Rows that just arrived count towards the list's height only once
+        // it has laid them out.
+        list.forceLayout()
         runScroll(follow.planScroll(anchorTop(), list.contentY, list.originY, list.height, list.contentHeight, animate))
     }
     // The estimate may have missed by the rows' real heights: one precise

@@ -20,6 +20,9 @@ Item {
     required property QueueFollowController follow
     required property QueueDialogHost dialogs
     required property QueueBuiltRows builtRows
+    // Made by the panel's own scroll to the active item: a new row shows at
+    // its full height at once.
+    property bool arrivingByScroll: false
 
     readonly property bool lifted: reorderView === null
 
@@ -70,6 +73,8 @@ Item {
         if (lifted) return
         if (exiting) {
             shown = 0
+        } else if (entering && arrivingByScroll) {
+            rows.rowEntered(itemId)
         } else if (entering) {
             // Starts hidden without the behaviour, then grows.
             shownStart.start()

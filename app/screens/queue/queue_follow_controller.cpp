@@ -67,10 +67,17 @@ void QueueFollowController::onActiveItem() {
 }
 
 void QueueFollowController::viewShown() {
+    openingJumpOwed_ = true;
     Q_EMIT scrollToActiveRequested(false);
 }
 
+void QueueFollowController::listChanged() {
+    if (openingJumpOwed_ && following_) Q_EMIT scrollToActiveRequested(false);
+}
+
 void QueueFollowController::userScrolled() {
+    // The user has put the list somewhere: no jump takes it away later.
+    openingJumpOwed_ = false;
     setFollowing(false);
 }
 
@@ -85,9 +92,12 @@ void QueueFollowController::startHere(const QString& itemId) {
 }
 
 QVariantMap QueueFollowController::planScroll(double anchorTop, double contentY, double originY,
-                                              double height, double contentHeight, bool animate) const {
-    return toMap(planScrollToActive(rows_.room(), rows_.collapsed(),
-                                    viewport(anchorTop, contentY, originY, height, contentHeight), animate));
+                                              double height, double contentHeight, bool animate) {
+    const auto plan =
+        planScrollToActive(rows_.room(), rows_.collapsed(),
+                           viewport(anchorTop, contentY, originY, height, contentHeight), animate);
+    if (plan) openingJumpOwed_ = false;
+    return toMap(plan);
 }
 
 QVariantMap QueueFollowController::planSettle(double anchorTop, double contentY, double originY,
