@@ -7,6 +7,7 @@
 #include "view_teardown.h"
 #include "wait_until.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QFile>
 #include <QPointF>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace korvanta::queue {
 namespace {
@@ -123,6 +125,20 @@ protected:
             if (auto* found = qobject_cast<QQuickItem*>(child); found && found->objectName() == name)
                 return found;
         return nullptr;
+    }
+    // Every item whose name starts with `prefix`.
+    std::vector<QQuickItem*> findAll(const QString& prefix) const {
+        std::vector<QQuickItem*> found;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->objectName().startsWith(prefix)) found.push_back(item);
+            for (auto* child : item->childItems()) walk(child);
+        };
+        walk(window->contentItem());
+        return found;
+    }
+    static QRectF sceneRect(QQuickItem* item) {
+        return item ? QRectF(item->mapToScene(QPointF(0, 0)), QSizeF(item->width(), item->height()))
+                    : QRectF();
     }
     bool shows(const QString& name) const {
         QQuickItem* item = find(name);
@@ -276,6 +292,15 @@ TEST_F(QueuePanelViewTest, TheListFollowsTheActiveItem) {
     ASSERT_TRUE(waitUntil([&] { return shows("followPill"); }));
     EXPECT_FALSE(controller->follow()->following());
     ASSERT_TRUE(waitUntil([&] { return !list->property("moving").toBool(); }));
+    // The pill stands over no row's buttons.
+    const QRectF pill = sceneRect(find("followPill"));
+    const QRectF viewport = sceneRect(list);
+    for (const char* prefix : {"settingsButton-", "removeButton-", "dragHandle-"}) {
+        for (QQuickItem* button : findAll(QString::fromLatin1(prefix))) {
+            if (!button->isVisible()) continue;
+            EXPECT_FALSE(pill.intersects(sceneRect(button) & viewport)) << button->objectName().toStdString();
+        }
+    }
     const double byHand = contentY();
 
     click("followPill");
@@ -329,6 +354,74 @@ TEST_F(QueuePanelViewTest, AQueueThatArrivesLaterScrollsToItsActiveItem) {
     world.room.apply(room(longRound(40), "t30"));
     EXPECT_TRUE(waitUntil([&] { return std::abs(activeRowTop(list, find("queueRow-t30")) - 60.0) < 1.0; }))
         << "contentY " << list->property("contentY").toDouble();
+}
+
+// Rows say what they are to a screen reader, and follow the active item.
+TEST_F(QueuePanelViewTest, RowsAreNamedForTheirTitleAndTheActiveOneIsSelected) {
+    show(evening(), 700, 900);
+    struct Expect {
+        const char* row;
+        const char* name;
+        bool selected;
+    };
+    auto check = [&](const std::vector<Expect>& rows) {
+        for (const auto& e : rows) {
+            SCOPED_TRACE(e.row);
+            QQuickItem* cover = find(QStringLiteral("coverButton-") + QString::fromLatin1(e.row));
+            ASSERT_TRUE(cover);
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(cover);
+            ASSERT_TRUE(a);
+            EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(e.name));
+            EXPECT_EQ(a->role() == QAccessible::Button, !e.selected) << "the playing row is no button";
+            EXPECT_EQ(a->state().selected, e.selected);
+        }
+    };
+    check({{"h2", "Now playing: Libertango", true}, {"h1", "Start here: Por Una Cabeza", false}});
+    auto next = evening();
+    next.activeItemId = "h1";
+    world.room.apply(next);
+    ASSERT_TRUE(waitUntil([&] { return controller->rows()->activeIndex() == 2; }));
+    check({{"h2", "Start here: Libertango", false}, {"h1", "Now playing: Por Una Cabeza", true}});
+}
+
+// Under the list's top edge a round's header stays pinned, saying all it
+// has room for; scrolled back, it fades out rather than going at once.
+TEST_F(QueuePanelViewTest, ThePinnedHeaderUsesItsWidthAndFadesOut) {
+    show(evening(), 460, 760);
+    QQuickItem* list = find("queueList");
+    list->setProperty("contentY", 160);
+    ASSERT_TRUE(waitUntil([&] { return shows("pinnedHeader") && textOf("pinnedTitle") == "Tango"; }));
+    QQuickItem* subtitle = find("pinnedSubtitle");
+    ASSERT_TRUE(subtitle);
+    EXPECT_EQ(subtitle->property("text").toString(), controller->pinned()->subtitle());
+    EXPECT_FALSE(subtitle->property("truncated").toBool()) << subtitle->width();
+
+    list->setProperty("contentY", 0);
+    ASSERT_TRUE(waitUntil([&] { return !controller->pinned()->shown(); }));
+    EXPECT_TRUE(shows("pinnedHeader")) << "fading";
+    EXPECT_EQ(textOf("pinnedTitle"), "Tango") << "what faded out is what was pinned";
+    EXPECT_TRUE(waitUntil([&] { return !shows("pinnedHeader"); }));
+}
+
+// Every entry of the play type menu reads in full.
+TEST_F(QueuePanelViewTest, ThePlayTypeMenuShowsEveryEntryWhole) {
+    show(evening(), 400, 740);
+    click("playTypeButtonMain");
+    ASSERT_TRUE(waitUntil([&] { return popupOpen("playTypeMenu"); }));
+    const auto labels = controller->toolbar()->playModeLabels();
+    for (int i = 0; i < labels.size(); ++i) {
+        SCOPED_TRACE(labels[i].toStdString());
+        QQuickItem* entry = find(QStringLiteral("playMode-%1").arg(i));
+        ASSERT_TRUE(entry);
+        bool whole = false;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->inherits("QQuickText") && item->property("text").toString() == labels[i])
+                whole = !item->property("truncated").toBool() && item->isVisible();
+            for (auto* child : item->childItems()) walk(child);
+        };
+        walk(entry);
+        EXPECT_TRUE(whole);
+    }
 }
 
 TEST_F(QueuePanelViewTest, SwipingATrackRightPlaysItNextAndLeftRemovesIt) {
