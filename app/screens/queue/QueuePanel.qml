@@ -131,13 +131,15 @@ Item {
             iconText: "\ue03d"
             title: "Queue is empty"
             message: "Add songs from Music, pick audio files from disk, or drop them here."
-            Button {
+            AppButton {
+                kind: "tonal"
+                iconGlyph: "\ue030"
                 text: "Open Music"
                 visible: typeof panel.openMusic === "function"
                 onClicked: panel.openMusic()
             }
-            Button { text: "Pick audio files"; flat: true; onClicked: panel.pickFiles() }
-            Button { objectName: "emptyAddBreak"; text: "Add break"; flat: true; onClicked: panel.controller.toolbar.addBreak() }
+            AppButton { kind: "outlined"; iconGlyph: "\ueb82"; text: "Pick audio files"; onClicked: panel.pickFiles() }
+            AppButton { objectName: "emptyAddBreak"; kind: "outlined"; iconGlyph: "\ue425"; text: "Add break"; onClicked: panel.controller.toolbar.addBreak() }
         }
 
         Item {
@@ -381,17 +383,15 @@ Item {
         visible: panel.drop.errorText !== ""
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 6 }
         height: visible ? 24 : 0
-        Text {
+        AppText {
             objectName: "queueErrorText"
             width: parent.width - 28
             text: panel.drop.errorText
             color: Theme.error
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.bodySmall
-            elide: Text.ElideRight
             anchors.verticalCenter: parent.verticalCenter
         }
-        ToolButton { text: "\ue5cd"; font.family: Theme.iconFontFamily; font.pixelSize: 16; onClicked: panel.drop.dismissError(); ToolTip.text: "Dismiss"; ToolTip.visible: hovered }
+        AppIconButton { anchors.verticalCenter: parent.verticalCenter; glyph: "\ue5cd"; size: 16; width: 28; height: 28; padding: 6; tooltip: "Dismiss"; onClicked: panel.drop.dismissError() }
     }
 
     Rectangle {
@@ -407,7 +407,7 @@ Item {
             anchors.centerIn: parent
             spacing: 8
             BusyIndicator { width: 14; height: 14; running: parent.visible }
-            Text { text: panel.drop.uploadingText; color: Theme.onSurface; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySmall }
+            AppText { text: panel.drop.uploadingText; color: Theme.onSurface; font.pixelSize: Theme.bodySmall }
         }
     }
 

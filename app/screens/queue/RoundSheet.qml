@@ -7,7 +7,7 @@ import Korvanta.Queue
 // The music length and the break between dances of every dance of one
 // round; each slide sends once when it ends. Closes itself when the round
 // leaves the queue.
-Drawer {
+AppDrawer {
     id: sheet
     objectName: "roundSheet"
 
@@ -26,7 +26,7 @@ Drawer {
     x: parent ? (parent.width - width) / 2 : 0
     height: Math.min(content.implicitHeight + 40, parent ? parent.height * 0.9 : 600)
     background: Rectangle {
-        color: Theme.surface
+        color: Theme.surfaceContainerLow
         radius: 12
         Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 12; color: parent.color }
     }
@@ -39,10 +39,9 @@ Drawer {
         function onCloseRequested() { sheet.close() }
     }
 
-    component Note: Text {
+    component Note: AppText {
         Layout.fillWidth: true
         wrapMode: Text.WordWrap
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.bodySmall
         color: Theme.onSurfaceVariant
     }
@@ -62,25 +61,22 @@ Drawer {
         }
         RowLayout {
             spacing: 12
-            Text { text: "\ue425"; font.family: Theme.iconFontFamily; font.pixelSize: 24; color: Theme.primary }
+            Icon { glyph: "\ue425"; size: 24; color: Theme.accent }
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Text {
+                AppText {
                     objectName: "roundTitle"
                     Layout.fillWidth: true
                     text: sheet.model.title
-                    elide: Text.ElideRight
                     maximumLineCount: 1
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.titleMedium
                     font.weight: Font.Bold
                     color: Theme.onSurface
                 }
-                Text {
+                AppText {
                     objectName: "roundSubtitle"
                     text: sheet.model.subtitle
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.bodyMedium
                     color: Theme.onSurfaceVariant
                 }

@@ -6,7 +6,7 @@ import Korvanta.Queue
 
 // Stops the social that mixes songs into the queue, optionally with its
 // songs that have not played yet.
-Drawer {
+AppDrawer {
     id: sheet
     objectName: "socialSheet"
 
@@ -25,7 +25,7 @@ Drawer {
     x: parent ? (parent.width - width) / 2 : 0
     height: content.implicitHeight + 40
     background: Rectangle {
-        color: Theme.surface
+        color: Theme.surfaceContainerLow
         radius: 12
         Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 12; color: parent.color }
     }
@@ -46,22 +46,20 @@ Drawer {
         Layout.fillWidth: true
         contentItem: RowLayout {
             spacing: 16
-            Text { text: entry.glyph; font.family: Theme.iconFontFamily; font.pixelSize: 24; color: Theme.onSurfaceVariant }
+            Icon { glyph: entry.glyph; size: 24; color: Theme.onSurfaceVariant }
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Text {
+                AppText {
                     Layout.fillWidth: true
                     text: entry.headline
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.bodyLarge
                     color: Theme.onSurface
                 }
-                Text {
+                AppText {
                     Layout.fillWidth: true
                     wrapMode: Text.WordWrap
                     text: entry.detail
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.bodySmall
                     color: Theme.onSurfaceVariant
                 }
@@ -81,14 +79,12 @@ Drawer {
             width: 32; height: 4; radius: 2
             color: Theme.outlineVariant
         }
-        Text {
+        AppText {
             objectName: "socialTitle"
             Layout.fillWidth: true
             Layout.leftMargin: 16
             text: sheet.model.title
-            elide: Text.ElideRight
             maximumLineCount: 1
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.titleMedium
             font.weight: Font.Bold
             color: Theme.onSurface
