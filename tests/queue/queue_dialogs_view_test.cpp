@@ -540,6 +540,7 @@ TEST_F(QueueDialogsViewTest, Screenshots) {
         {"openBreakSettings", "f", "breakSettingsDialog", "queue_break_settings"},
         {"openGroupSettings", "round R1", "roundSheet", "queue_round_sheet"},
         {"openGroupSettings", "social S1", "socialSheet", "queue_social_sheet"},
+        {"confirmClearQueue", "", "clearQueueDialog", "queue_clear_queue"},
     };
     for (const auto& s : shots) {
         SCOPED_TRACE(s.file);

@@ -186,6 +186,8 @@ TEST_F(QueuePanelViewTest, GroupsWithACollapsedRoundDimmedRowsAndAPinnedHeader) 
     // Scroll the heat's header just out of view: its round is pinned.
     list->setProperty("contentY", 160);
     ASSERT_TRUE(waitUntil([&] { return shows("pinnedHeader") && textOf("pinnedTitle") == "Tango"; }));
+    // Taken once it has faded in.
+    ASSERT_TRUE(waitUntil([&] { return find("pinnedHeader")->opacity() == 1.0; }));
     test::saveScreenshot(*window, "queue_groups", KORVANTA_TEST_OUTPUT_DIR);
 
     // Back to the top: nothing is pinned.
@@ -413,15 +415,19 @@ TEST_F(QueuePanelViewTest, ThePlayTypeMenuShowsEveryEntryWhole) {
         SCOPED_TRACE(labels[i].toStdString());
         QQuickItem* entry = find(QStringLiteral("playMode-%1").arg(i));
         ASSERT_TRUE(entry);
+        // The menu shows what lies within its own box.
+        const QRectF menu = sceneRect(entry->parentItem() ? entry->parentItem()->parentItem() : nullptr);
         bool whole = false;
         std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
             if (item->inherits("QQuickText") && item->property("text").toString() == labels[i])
-                whole = !item->property("truncated").toBool() && item->isVisible();
+                whole = !item->property("truncated").toBool() && item->isVisible() &&
+                        menu.contains(sceneRect(item).adjusted(1, 1, -1, -1));
             for (auto* child : item->childItems()) walk(child);
         };
         walk(entry);
         EXPECT_TRUE(whole);
     }
+    test::saveScreenshot(*window, "queue_play_type_menu", KORVANTA_TEST_OUTPUT_DIR);
 }
 
 TEST_F(QueuePanelViewTest, SwipingATrackRightPlaysItNextAndLeftRemovesIt) {

@@ -140,6 +140,9 @@ Item {
             AppMenu {
                 id: playTypeMenu
                 objectName: "playTypeMenu"
+                // Declared in its button, the menu takes the button as its
+                // parent: its width is held to the window's, not the button's.
+                width: Math.min(Math.max(112, widestItem + leftPadding + rightPadding), bar.Window.width)
                 onOpened: bar.toolbar.playTypeMenu.opened()
                 onClosed: bar.toolbar.playTypeMenu.closed()
                 Repeater {
@@ -185,6 +188,7 @@ Item {
             AppMenu {
                 id: breakMenu
                 objectName: "breakMenu"
+                width: Math.min(Math.max(112, widestItem + leftPadding + rightPadding), bar.Window.width)
                 onOpened: bar.toolbar.breakMenu.opened()
                 onClosed: bar.toolbar.breakMenu.closed()
                 AppMenuItem {
