@@ -294,6 +294,7 @@ TEST_F(QueuePanelViewTest, TheListFollowsTheActiveItem) {
     ASSERT_TRUE(waitUntil([&] { return shows("followPill"); }));
     EXPECT_FALSE(controller->follow()->following());
     ASSERT_TRUE(waitUntil([&] { return !list->property("moving").toBool(); }));
+    test::saveScreenshot(*window, "queue_follow_pill", KORVANTA_TEST_OUTPUT_DIR);
     // The pill stands over no row's buttons.
     const QRectF pill = sceneRect(find("followPill"));
     const QRectF viewport = sceneRect(list);
