@@ -399,6 +399,14 @@ TEST_F(QueuePanelViewTest, ThePinnedHeaderUsesItsWidthAndFadesOut) {
     EXPECT_EQ(subtitle->property("text").toString(), controller->pinned()->subtitle());
     EXPECT_FALSE(subtitle->property("truncated").toBool()) << subtitle->width();
 
+    // The music plays on: the same group's progress moves without a new fade.
+    QQuickItem* header = find("pinnedHeader");
+    ASSERT_TRUE(waitUntil([&] { return header->opacity() == 1.0; }));
+    const double progress = controller->pinned()->progress();
+    world.position.set(30000);
+    ASSERT_TRUE(waitUntil([&] { return controller->pinned()->progress() != progress; }));
+    EXPECT_EQ(header->opacity(), 1.0);
+
     list->setProperty("contentY", 0);
     ASSERT_TRUE(waitUntil([&] { return !controller->pinned()->shown(); }));
     EXPECT_TRUE(shows("pinnedHeader")) << "fading";

@@ -237,12 +237,24 @@ Item {
                     collapseTooltip = pinned.collapseTooltip
                     actions = pinned.actions
                 }
+                // The group it stands for: a new one fades in, the same one
+                // only takes its new texts and progress.
+                property string groupKey: ""
                 Connections {
                     target: pinnedHeader.pinned
                     function onContentChanged() {
+                        const pinned = pinnedHeader.pinned
                         pinnedHeader.hold()
-                        if (pinnedHeader.pinned.shown) fadeOut.stop(), fadeIn.restart()
-                        else fadeIn.stop(), fadeOut.restart()
+                        const key = pinned.shown ? pinned.kind + "-" + pinned.groupId : ""
+                        if (key === pinnedHeader.groupKey) return
+                        pinnedHeader.groupKey = key
+                        if (pinned.shown) {
+                            fadeOut.stop()
+                            fadeIn.restart()
+                        } else {
+                            fadeIn.stop()
+                            fadeOut.restart()
+                        }
                     }
                     function onGroupSettingsRequested(kind, groupId) { dialogHost.openGroupSettings(kind, groupId) }
                 }
