@@ -439,6 +439,23 @@ TEST_F(QueuePanelViewTest, ThePlayTypeMenuShowsEveryEntryWhole) {
     test::saveScreenshot(*window, "queue_play_type_menu", KORVANTA_TEST_OUTPUT_DIR);
 }
 
+// Rows of their own rounds are far taller than the 60 px estimate (each
+// carries its round's header): the list still ends on the playing song.
+TEST_F(QueuePanelViewTest, TheListReachesTheActiveItemBeyondTheEstimate) {
+    std::vector<protocol::QueueItem> queue;
+    for (int i = 0; i < 40; ++i)
+        queue.push_back(round(track("t" + std::to_string(i)), "R" + std::to_string(i), "Round"));
+    show(room(queue, "t0"), 400, 740);
+    QQuickItem* list = find("queueList");
+    ASSERT_TRUE(list);
+    world.room.apply(room(queue, "t30"));
+    EXPECT_TRUE(waitUntil([&] {
+        const double top = activeRowTop(list, find("queueRow-t30"));
+        return top >= 0 && top < list->height() / 2 && !list->property("moving").toBool();
+    })) << "contentY "
+        << list->property("contentY").toDouble();
+}
+
 TEST_F(QueuePanelViewTest, SwipingATrackRightPlaysItNextAndLeftRemovesIt) {
     show(room({track("a"), track("b"), track("c"), pause("p"), track("d")}, "b"), 800, 600);
     auto& commands = world.commands;

@@ -467,6 +467,13 @@ Item {
     // scroll onto the anchor row once the list has built it.
     function settleOnActive() {
         list.forceLayout()
+        // Rows far taller than the estimate (group headers) leave the anchor
+        // row unbuilt: the list is put on it by its index first.
+        const index = follow.anchorIndex()
+        if (isNaN(anchorTop()) && index >= 0) {
+            list.positionViewAtIndex(index, ListView.Beginning)
+            list.forceLayout()
+        }
         runScroll(follow.planSettle(anchorTop(), list.contentY, list.originY, list.height, list.contentHeight))
     }
 }

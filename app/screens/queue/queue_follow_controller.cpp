@@ -50,6 +50,15 @@ void QueueFollowController::update() {
     }
 }
 
+int QueueFollowController::anchorIndex() const {
+    const auto* room = rows_.room();
+    if (!room || anchor_.isEmpty()) return -1;
+    const std::string id = anchor_.toStdString();
+    for (std::size_t i = 0; i < room->queue.size(); ++i)
+        if (room->queue[i].id == id) return static_cast<int>(i);
+    return -1;
+}
+
 void QueueFollowController::setFollowing(bool following) {
     if (following_ == following) return;
     following_ = following;

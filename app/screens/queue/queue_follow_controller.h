@@ -31,6 +31,9 @@ public:
     bool following() const { return following_; }
     bool showFollowPill() const { return pill_; }
     QString anchorItemId() const { return anchor_; }
+    // The anchor row's index in the list, -1 without one: the view puts the
+    // list there when the estimate missed it by more than it has built.
+    Q_INVOKABLE int anchorIndex() const;
 
     // The view is on screen: it opens on the active item, by a jump, as soon
     // as the list is laid out and holds that item.
