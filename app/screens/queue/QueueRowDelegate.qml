@@ -548,7 +548,7 @@ Item {
                         }
                         Icon {
                             anchors.verticalCenter: parent.verticalCenter
-                            glyph: row.clapBreak ? "\ue936" : "\ue425"
+                            glyph: row.clapBreak ? "\ue925" : "\ue425"
                             size: 13
                             color: face.ink
                         }

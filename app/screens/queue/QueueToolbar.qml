@@ -205,7 +205,7 @@ Item {
                     objectName: "addClapBreakItem"
                     text: "Add clap break"
                     contentItem: Row {
-                        Icon { glyph: "\ue936"; size: 18; color: Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
+                        Icon { glyph: "\ue925"; size: 18; color: Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
                         Item { width: 10; height: 1 }
                         AppText { text: "Add clap break"; font.pixelSize: Theme.bodyLarge; anchors.verticalCenter: parent.verticalCenter }
                     }
