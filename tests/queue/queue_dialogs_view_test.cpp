@@ -483,6 +483,9 @@ TEST_F(QueueDialogsViewTest, EachPopupDimsTheWholeWindowAndDrawsItsIconsAsIcons)
     QObject* theme = engine.singletonInstance<Theme*>(qmlTypeId("Korvanta.Ui", 1, 0, "Theme"));
     const QString iconFamily = theme->property("iconFontFamily").toString();
     const QColor scrim = theme->property("scrim").value<QColor>();
+    // Wider than any sheet: the scrim beside a sheet counts too.
+    window->resize(1000, 820);
+    ASSERT_TRUE(waitUntil([&] { return window->contentItem()->width() == 1000; }));
     ASSERT_FALSE(iconFamily.isEmpty());
     struct Case {
         const char* function;

@@ -16,18 +16,26 @@ AppDrawer {
     modal: true
     dim: true
     // The model decides the sheet's width from the window's.
-    width: model.contentWidth
+    // As wide as the window, so its scrim darkens the window beside it too
+    // (a bottom drawer's scrim spans only the drawer's own width); the sheet
+    // is drawn centred in it, as wide as the model says.
+    readonly property real sheetWidth: model.contentWidth
+    width: parent ? parent.width : sheetWidth
     Binding {
         target: sheet.model
         property: "availableWidth"
         value: sheet.parent ? sheet.parent.width : 0
     }
-    x: parent ? (parent.width - width) / 2 : 0
     height: Math.min(content.implicitHeight + 40, parent ? parent.height * 0.9 : 800)
-    background: Rectangle {
-        color: Theme.surfaceContainerLow
-        radius: 12
-        Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 12; color: parent.color }
+    background: Item {
+        Rectangle {
+            x: (parent.width - sheet.sheetWidth) / 2
+            width: sheet.sheetWidth
+            height: parent.height
+            color: Theme.surfaceContainerLow
+            radius: 12
+            Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 12; color: parent.color }
+        }
     }
 
     onOpened: model.opened()
@@ -67,7 +75,8 @@ AppDrawer {
     }
 
     Flickable {
-        anchors.fill: parent
+        anchors { top: parent.top; bottom: parent.bottom; horizontalCenter: parent.horizontalCenter }
+        width: sheet.sheetWidth
         anchors.topMargin: 8
         contentHeight: content.implicitHeight
         clip: true

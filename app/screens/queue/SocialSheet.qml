@@ -16,18 +16,26 @@ AppDrawer {
     modal: true
     dim: true
     // The model decides the sheet's width from the window's.
-    width: model.contentWidth
+    // As wide as the window, so its scrim darkens the window beside it too
+    // (a bottom drawer's scrim spans only the drawer's own width); the sheet
+    // is drawn centred in it, as wide as the model says.
+    readonly property real sheetWidth: model.contentWidth
+    width: parent ? parent.width : sheetWidth
     Binding {
         target: sheet.model
         property: "availableWidth"
         value: sheet.parent ? sheet.parent.width : 0
     }
-    x: parent ? (parent.width - width) / 2 : 0
     height: content.implicitHeight + 40
-    background: Rectangle {
-        color: Theme.surfaceContainerLow
-        radius: 12
-        Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 12; color: parent.color }
+    background: Item {
+        Rectangle {
+            x: (parent.width - sheet.sheetWidth) / 2
+            width: sheet.sheetWidth
+            height: parent.height
+            color: Theme.surfaceContainerLow
+            radius: 12
+            Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 12; color: parent.color }
+        }
     }
 
     onOpened: model.opened()
@@ -43,10 +51,12 @@ AppDrawer {
         property string glyph
         property string headline
         property string detail
+        // Takes songs out of the queue: said in the error colours.
+        property bool destructive: false
         Layout.fillWidth: true
         contentItem: RowLayout {
             spacing: 16
-            Icon { glyph: entry.glyph; size: 24; color: Theme.onSurfaceVariant }
+            Icon { glyph: entry.glyph; size: 24; color: entry.destructive ? Theme.error : Theme.onSurfaceVariant }
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
@@ -54,7 +64,7 @@ AppDrawer {
                     Layout.fillWidth: true
                     text: entry.headline
                     font.pixelSize: Theme.bodyLarge
-                    color: Theme.onSurface
+                    color: entry.destructive ? Theme.error : Theme.onSurface
                 }
                 AppText {
                     Layout.fillWidth: true
@@ -69,9 +79,9 @@ AppDrawer {
 
     ColumnLayout {
         id: content
-        x: 12
+        x: (parent.width - sheet.sheetWidth) / 2 + 12
         y: 20
-        width: parent.width - 24
+        width: sheet.sheetWidth - 24
         spacing: 4
         Rectangle {
             Layout.alignment: Qt.AlignHCenter
@@ -100,6 +110,7 @@ AppDrawer {
             objectName: "stopAndClear"
             Layout.bottomMargin: 8
             glyph: "\ue909"
+            destructive: true
             headline: "Stop and clear upcoming songs"
             detail: "Also removes the social songs that haven't played yet; the current song finishes."
             onClicked: sheet.model.stopAndClearUpcoming()
