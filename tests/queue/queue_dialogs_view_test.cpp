@@ -516,7 +516,8 @@ TEST_F(QueueDialogsViewTest, EachPopupDimsTheWholeWindowAndDrawsItsIconsAsIcons)
         auto* view = qobject_cast<QQuickItem*>(popup(c.view)->property("contentItem").value<QObject*>());
         ASSERT_TRUE(view);
         EXPECT_EQ(iconCodePointsInATextFont(view->parentItem(), iconFamily), QStringList());
-        QMetaObject::invokeMethod(popup(c.view), "close");
+        // A press on the darkened window closes it, beside a sheet too.
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(8, window->height() - 20));
         ASSERT_TRUE(gone(c.view));
     }
 }

@@ -39,6 +39,17 @@ AppDrawer {
         }
     }
 
+    // Beside the sheet is outside it: a press there closes it.
+    MouseArea {
+        z: -1
+        anchors.fill: parent
+        onPressed: mouse => {
+            const left = (width - sheet.sheetWidth) / 2
+            if (mouse.x < left || mouse.x > left + sheet.sheetWidth) sheet.close()
+            else mouse.accepted = false
+        }
+    }
+
     onOpened: model.opened()
     // Once closed it goes, and its model with it.
     onClosed: model.closed()
