@@ -2,9 +2,12 @@
 #include "queue_items.h"
 #include "queue_panel_world.h"
 #include "screenshot.h"
+#include "ui/theme.h"
 #include "view_teardown.h"
 #include "wait_until.h"
 
+#include <QColor>
+#include <QFont>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -33,7 +37,7 @@ protocol::Room evening() {
     auto r = room({own, round(titled(track("r1", 90000), "Sway", "Dean Martin", 124), "R1", "Cha cha"),
                    round(pause("rp", 20000, protocol::SpacerMode::silent), "R1"),
                    round(titled(track("r2", 100000), "Smooth", "Santana", 116), "R1"), filler,
-                   social(track("s1"), "S1", "Late social")});
+                   social(track("s1"), "S1", "Late social"), randomPick(track("x"), "Waltzes")});
     r.activeSocial = liveSocial("S1");
     r.activeSocial->name = "Late social";
     r.queueDefaults.fadeStartAtMs = 90000;
@@ -446,6 +450,78 @@ TEST_F(QueueDialogsViewTest, AddSongQueuesTheLibraryRootAsARandomPick) {
     EXPECT_EQ(commands.sent, std::vector<std::string>{"random-folder (root) Library"});
 }
 
+// Icon code points drawn in a text font (they show as stray letters): each
+// such text, as "text [font]".
+QStringList iconCodePointsInATextFont(QQuickItem* item, const QString& iconFamily) {
+    QStringList found;
+    if (item->inherits("QQuickText")) {
+        const QString text = item->property("text").toString();
+        const bool privateUse = std::any_of(
+            text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF; });
+        const QString family = item->property("font").value<QFont>().family();
+        if (privateUse && family != iconFamily)
+            found << text + QStringLiteral(" [") + family + QLatin1Char(']');
+    }
+    for (auto* child : item->childItems()) found << iconCodePointsInATextFont(child, iconFamily);
+    return found;
+}
+
+// The dimming layers of the open popups, in the window's overlay.
+std::vector<QQuickItem*> scrims(QQuickWindow* window) {
+    std::vector<QQuickItem*> found;
+    for (auto* top : window->contentItem()->childItems()) {
+        if (!top->inherits("QQuickOverlay")) continue;
+        for (auto* layer : top->childItems())
+            if (!layer->inherits("QQuickPopupItem") && layer->isVisible()) found.push_back(layer);
+    }
+    return found;
+}
+
+// Every sheet and dialog darkens the whole window behind it, and draws its
+// icons in the icon font.
+TEST_F(QueueDialogsViewTest, EachPopupDimsTheWholeWindowAndDrawsItsIconsAsIcons) {
+    QObject* theme = engine.singletonInstance<Theme*>(qmlTypeId("Korvanta.Ui", 1, 0, "Theme"));
+    const QString iconFamily = theme->property("iconFontFamily").toString();
+    const QColor scrim = theme->property("scrim").value<QColor>();
+    // Wider than any sheet: the scrim beside a sheet counts too.
+    window->resize(1000, 820);
+    ASSERT_TRUE(waitUntil([&] { return window->contentItem()->width() == 1000; }));
+    ASSERT_FALSE(iconFamily.isEmpty());
+    struct Case {
+        const char* function;
+        const char* id;
+        const char* view;
+    };
+    const Case cases[] = {
+        {"openItemSettings", "x", "queueItemSettingsSheet"},
+        {"openFadeDialog", "", "fadeDialog"},
+        {"openSpacerDialog", "", "spacerDialog"},
+        {"openBreakSettings", "f", "breakSettingsDialog"},
+        {"openGroupSettings", "round R1", "roundSheet"},
+        {"openGroupSettings", "social S1", "socialSheet"},
+        {"confirmClearQueue", "", "clearQueueDialog"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.view);
+        open(c.function, QString::fromLatin1(c.id));
+        ASSERT_TRUE(shown(c.view));
+        const auto layers = scrims(window);
+        ASSERT_FALSE(layers.empty());
+        for (QQuickItem* layer : layers) {
+            const QRectF covered(layer->mapToScene(QPointF(0, 0)), QSizeF(layer->width(), layer->height()));
+            EXPECT_TRUE(covered.contains(QRectF(0, 0, window->width(), window->height())))
+                << covered.height();
+            EXPECT_EQ(layer->property("color").value<QColor>(), scrim) << "the one dark scrim";
+        }
+        auto* view = qobject_cast<QQuickItem*>(popup(c.view)->property("contentItem").value<QObject*>());
+        ASSERT_TRUE(view);
+        EXPECT_EQ(iconCodePointsInATextFont(view->parentItem(), iconFamily), QStringList());
+        // A press on the darkened window closes it, beside a sheet too.
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(8, window->height() - 20));
+        ASSERT_TRUE(gone(c.view));
+    }
+}
+
 TEST_F(QueueDialogsViewTest, Screenshots) {
     // A song with its own fade start and a known tempo.
     open("openItemSettings", QStringLiteral("a"));
@@ -468,6 +544,7 @@ TEST_F(QueueDialogsViewTest, Screenshots) {
         {"openBreakSettings", "f", "breakSettingsDialog", "queue_break_settings"},
         {"openGroupSettings", "round R1", "roundSheet", "queue_round_sheet"},
         {"openGroupSettings", "social S1", "socialSheet", "queue_social_sheet"},
+        {"confirmClearQueue", "", "clearQueueDialog", "queue_clear_queue"},
     };
     for (const auto& s : shots) {
         SCOPED_TRACE(s.file);

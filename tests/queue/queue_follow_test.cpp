@@ -105,6 +105,9 @@ TEST(QueueFollow, ScrollPlans) {
         {"not built: the estimate, then a settle", &r, list(std::nullopt, 0), true,
          ScrollPlan{1440, 1800, true}},
         {"not built, by a jump", &r, list(std::nullopt, 1400), false, ScrollPlan{1440, 0, true}},
+        // The queue has just arrived and its rows are still growing in.
+        {"not built, rows not measured yet", &r, ListViewport{0, 0, 400, 600, std::nullopt}, false,
+         ScrollPlan{1440, 0, true}},
         {"not laid out yet", &r, list(std::nullopt, 0, 0), false, std::nullopt},
         {"nothing active", &idle, list(100), true, std::nullopt},
         {"no room", nullptr, list(100), true, std::nullopt},

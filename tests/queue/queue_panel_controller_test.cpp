@@ -357,15 +357,19 @@ TEST_F(QueuePanelControllerTest, PinnedHeaderActions) {
     };
     const auto actions = [&] {
         QStringList out;
-        for (const auto& a : pinned.actions()) out << a.toMap().value("action").toString();
+        for (const auto& a : pinned.actions()) out << a.toMap().value("name").toString();
         return out;
+    };
+    // The buttons hand back the action's id.
+    const auto runAll = [&] {
+        for (const auto& a : pinned.actions()) pinned.runAction(a.toMap().value("action").toInt());
     };
 
     scrolledTo(30);
     ASSERT_EQ(pinned.kind(), "round");
     EXPECT_EQ(actions(), (QStringList{"reshuffle", "settings", "remove"}));
     EXPECT_FALSE(pinned.icon().isEmpty());
-    for (const auto& action : actions()) pinned.runAction(action);
+    runAll();
     EXPECT_EQ(commands.sent, (std::vector<std::string>{"reshuffle R", "remove-round R"}));
     EXPECT_EQ(requested, std::vector<QString>{"round R"});
 
@@ -374,7 +378,7 @@ TEST_F(QueuePanelControllerTest, PinnedHeaderActions) {
     scrolledTo(210);
     ASSERT_EQ(pinned.kind(), "social");
     EXPECT_EQ(actions(), (QStringList{"options", "remove"}));
-    for (const auto& action : actions()) pinned.runAction(action);
+    runAll();
     EXPECT_EQ(commands.sent, std::vector<std::string>{"remove-social S"});
     EXPECT_EQ(requested, std::vector<QString>{"social S"});
 

@@ -158,7 +158,8 @@ TEST_F(QueuePanelInTheRoom, ABreakRowOpensItsSettingsAndSaveChangesTheRoom) {
     };
     click(item(QStringLiteral("settingsButton-") + id));
     ASSERT_TRUE(waitUntil(dialogOpen)) << "the dialog host is the panel's";
-    click(item(QStringLiteral("breakMode-Clap")));
+    // The break type's third choice: a clap break.
+    click(test::findVisual(item(QStringLiteral("breakModes")), QStringLiteral("segment2")));
     click(item(QStringLiteral("saveButton")));
 
     EXPECT_TRUE(waitUntil([&] {

@@ -7,13 +7,19 @@
 #include "view_teardown.h"
 #include "wait_until.h"
 
+#include <QAccessible>
+#include <QCoreApplication>
 #include <QFile>
+#include <QPointF>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
 
 namespace korvanta::queue {
 namespace {
@@ -59,6 +65,9 @@ constexpr const char* kView = R"(
         required property QueuePanelController controller
         property var pickedFiles: []
         property bool workspaceOpen: true
+        // Below 0 the panel takes the window's height; a place that is laid
+        // out late gives it 0 first.
+        property real panelHeight: -1
         anchors.fill: parent
         FilePicker {
             id: picker
@@ -66,7 +75,8 @@ constexpr const char* kView = R"(
         }
         QueuePanel {
             objectName: "panel"
-            anchors.fill: parent
+            width: parent.width
+            height: w.panelHeight < 0 ? parent.height : w.panelHeight
             controller: w.controller
             filePicker: picker
             closeWorkspace: () => { w.workspaceOpen = false }
@@ -76,14 +86,18 @@ constexpr const char* kView = R"(
 
 class QueuePanelViewTest : public ::testing::Test {
 protected:
-    void show(protocol::Room r, int width, int height, bool workspaceMode = false) {
+    void load(protocol::Room r, int width, int height, bool workspaceMode, QVariantMap properties) {
         world.room.apply(std::move(r));
         controller = world.panel(workspaceMode);
         harness = std::make_unique<test::ScreenHarness>(width, height);
-        view =
-            harness->load(QString::fromUtf8(kView), {{"controller", QVariant::fromValue(controller.get())}});
+        properties.insert(QStringLiteral("controller"), QVariant::fromValue(controller.get()));
+        view = harness->load(QString::fromUtf8(kView), properties);
         ASSERT_TRUE(view);
         window = &harness->window();
+    }
+    void show(protocol::Room r, int width, int height, bool workspaceMode = false) {
+        load(std::move(r), width, height, workspaceMode, {});
+        ASSERT_TRUE(view);
         // Drawn: the list has built its rows, or the empty queue shows as such.
         ASSERT_TRUE(waitUntil([&] {
             const auto* model = controller->rows()->model();
@@ -111,6 +125,20 @@ protected:
             if (auto* found = qobject_cast<QQuickItem*>(child); found && found->objectName() == name)
                 return found;
         return nullptr;
+    }
+    // Every item whose name starts with `prefix`.
+    std::vector<QQuickItem*> findAll(const QString& prefix) const {
+        std::vector<QQuickItem*> found;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->objectName().startsWith(prefix)) found.push_back(item);
+            for (auto* child : item->childItems()) walk(child);
+        };
+        walk(window->contentItem());
+        return found;
+    }
+    static QRectF sceneRect(QQuickItem* item) {
+        return item ? QRectF(item->mapToScene(QPointF(0, 0)), QSizeF(item->width(), item->height()))
+                    : QRectF();
     }
     bool shows(const QString& name) const {
         QQuickItem* item = find(name);
@@ -158,6 +186,8 @@ TEST_F(QueuePanelViewTest, GroupsWithACollapsedRoundDimmedRowsAndAPinnedHeader) 
     // Scroll the heat's header just out of view: its round is pinned.
     list->setProperty("contentY", 160);
     ASSERT_TRUE(waitUntil([&] { return shows("pinnedHeader") && textOf("pinnedTitle") == "Tango"; }));
+    // Taken once it has faded in.
+    ASSERT_TRUE(waitUntil([&] { return find("pinnedHeader")->opacity() == 1.0; }));
     test::saveScreenshot(*window, "queue_groups", KORVANTA_TEST_OUTPUT_DIR);
 
     // Back to the top: nothing is pinned.
@@ -264,10 +294,166 @@ TEST_F(QueuePanelViewTest, TheListFollowsTheActiveItem) {
     ASSERT_TRUE(waitUntil([&] { return shows("followPill"); }));
     EXPECT_FALSE(controller->follow()->following());
     ASSERT_TRUE(waitUntil([&] { return !list->property("moving").toBool(); }));
+    test::saveScreenshot(*window, "queue_follow_pill", KORVANTA_TEST_OUTPUT_DIR);
+    // The pill stands over no row's buttons.
+    const QRectF pill = sceneRect(find("followPill"));
+    const QRectF viewport = sceneRect(list);
+    for (const char* prefix : {"settingsButton-", "removeButton-", "dragHandle-"}) {
+        for (QQuickItem* button : findAll(QString::fromLatin1(prefix))) {
+            if (!button->isVisible()) continue;
+            EXPECT_FALSE(pill.intersects(sceneRect(button) & viewport)) << button->objectName().toStdString();
+        }
+    }
     const double byHand = contentY();
 
     click("followPill");
     EXPECT_TRUE(waitUntil([&] { return !shows("followPill") && contentY() > byHand; }));
+}
+
+// Where the active row stands in the list's viewport, or NaN while the list
+// has not built it.
+double activeRowTop(QQuickItem* list, QQuickItem* row) {
+    if (!list || !row || !row->isVisible()) return std::nan("");
+    return row->mapToItem(list, QPointF(0, 0)).y();
+}
+
+std::vector<protocol::QueueItem> longRound(int count) {
+    std::vector<protocol::QueueItem> queue;
+    for (int i = 0; i < count; ++i) queue.push_back(round(track("t" + std::to_string(i)), "R"));
+    return queue;
+}
+
+// A place that lays the panel out late (a tab of the narrow window) gives it
+// no height first: the list still opens on the playing song once it has
+// room, by a jump, and fills the height it is then given.
+TEST_F(QueuePanelViewTest, ThePanelOpensOnTheActiveItemOnceItIsGivenItsHeight) {
+    load(room(longRound(40), "t30"), 400, 740, false, {{"panelHeight", 0}});
+    ASSERT_TRUE(view);
+    QQuickItem* list = find("queueList");
+    ASSERT_TRUE(list);
+    // The list has made its first rows, with no room for them.
+    ASSERT_TRUE(waitUntil([&] { return find("queueRow-t0") != nullptr; }));
+    EXPECT_LE(list->height(), 0);
+    // What the view put off until after loading has run.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    view->setProperty("panelHeight", 740);
+    ASSERT_TRUE(waitUntil([&] { return std::abs(activeRowTop(list, find("queueRow-t30")) - 60.0) < 1.0; }))
+        << "contentY " << list->property("contentY").toDouble();
+    // The list reaches the panel's bottom edge and scrolls.
+    QQuickItem* panel = find("panel");
+    EXPECT_NEAR(list->mapToItem(panel, QPointF(0, list->height())).y(), panel->height(), 1.0);
+    EXPECT_GT(list->property("contentHeight").toDouble(), list->height());
+    test::saveScreenshot(*window, "queue_narrow", KORVANTA_TEST_OUTPUT_DIR);
+}
+
+// The room's queue is replaced under the open panel (a room that fills after
+// it opens): the list goes to the new active item, although the rows it
+// measured a moment ago were three.
+TEST_F(QueuePanelViewTest, AQueueThatArrivesLaterScrollsToItsActiveItem) {
+    show(room({track("a"), track("b"), track("c")}), 400, 740);
+    QQuickItem* list = find("queueList");
+    ASSERT_TRUE(list);
+    world.room.apply(room(longRound(40), "t30"));
+    EXPECT_TRUE(waitUntil([&] { return std::abs(activeRowTop(list, find("queueRow-t30")) - 60.0) < 1.0; }))
+        << "contentY " << list->property("contentY").toDouble();
+}
+
+// Rows say what they are to a screen reader, and follow the active item.
+TEST_F(QueuePanelViewTest, RowsAreNamedForTheirTitleAndTheActiveOneIsSelected) {
+    show(evening(), 700, 900);
+    struct Expect {
+        const char* row;
+        const char* name;
+        bool selected;
+    };
+    auto check = [&](const std::vector<Expect>& rows) {
+        for (const auto& e : rows) {
+            SCOPED_TRACE(e.row);
+            QQuickItem* cover = find(QStringLiteral("coverButton-") + QString::fromLatin1(e.row));
+            ASSERT_TRUE(cover);
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(cover);
+            ASSERT_TRUE(a);
+            EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(e.name));
+            EXPECT_EQ(a->role() == QAccessible::Button, !e.selected) << "the playing row is no button";
+            EXPECT_EQ(a->state().selected, e.selected);
+        }
+    };
+    check({{"h2", "Now playing: Libertango", true}, {"h1", "Start here: Por Una Cabeza", false}});
+    auto next = evening();
+    next.activeItemId = "h1";
+    world.room.apply(next);
+    ASSERT_TRUE(waitUntil([&] { return controller->rows()->activeIndex() == 2; }));
+    check({{"h2", "Start here: Libertango", false}, {"h1", "Now playing: Por Una Cabeza", true}});
+}
+
+// Under the list's top edge a round's header stays pinned, saying all it
+// has room for; scrolled back, it fades out rather than going at once.
+TEST_F(QueuePanelViewTest, ThePinnedHeaderUsesItsWidthAndFadesOut) {
+    show(evening(), 460, 760);
+    QQuickItem* list = find("queueList");
+    list->setProperty("contentY", 160);
+    ASSERT_TRUE(waitUntil([&] { return shows("pinnedHeader") && textOf("pinnedTitle") == "Tango"; }));
+    QQuickItem* subtitle = find("pinnedSubtitle");
+    ASSERT_TRUE(subtitle);
+    EXPECT_EQ(subtitle->property("text").toString(), controller->pinned()->subtitle());
+    EXPECT_FALSE(subtitle->property("truncated").toBool()) << subtitle->width();
+
+    // The music plays on: the same group's progress moves without a new fade.
+    QQuickItem* header = find("pinnedHeader");
+    ASSERT_TRUE(waitUntil([&] { return header->opacity() == 1.0; }));
+    const double progress = controller->pinned()->progress();
+    world.position.set(30000);
+    ASSERT_TRUE(waitUntil([&] { return controller->pinned()->progress() != progress; }));
+    EXPECT_EQ(header->opacity(), 1.0);
+
+    list->setProperty("contentY", 0);
+    ASSERT_TRUE(waitUntil([&] { return !controller->pinned()->shown(); }));
+    EXPECT_TRUE(shows("pinnedHeader")) << "fading";
+    EXPECT_EQ(textOf("pinnedTitle"), "Tango") << "what faded out is what was pinned";
+    EXPECT_TRUE(waitUntil([&] { return !shows("pinnedHeader"); }));
+}
+
+// Every entry of the play type menu reads in full.
+TEST_F(QueuePanelViewTest, ThePlayTypeMenuShowsEveryEntryWhole) {
+    show(evening(), 400, 740);
+    click("playTypeButtonMain");
+    ASSERT_TRUE(waitUntil([&] { return popupOpen("playTypeMenu"); }));
+    const auto labels = controller->toolbar()->playModeLabels();
+    for (int i = 0; i < labels.size(); ++i) {
+        SCOPED_TRACE(labels[i].toStdString());
+        QQuickItem* entry = find(QStringLiteral("playMode-%1").arg(i));
+        ASSERT_TRUE(entry);
+        // The menu shows what lies within its own box.
+        const QRectF menu = sceneRect(entry->parentItem() ? entry->parentItem()->parentItem() : nullptr);
+        bool whole = false;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->inherits("QQuickText") && item->property("text").toString() == labels[i])
+                whole = !item->property("truncated").toBool() && item->isVisible() &&
+                        menu.contains(sceneRect(item).adjusted(1, 1, -1, -1));
+            for (auto* child : item->childItems()) walk(child);
+        };
+        walk(entry);
+        EXPECT_TRUE(whole);
+    }
+    test::saveScreenshot(*window, "queue_play_type_menu", KORVANTA_TEST_OUTPUT_DIR);
+}
+
+// Rows of their own rounds are far taller than the 60 px estimate (each
+// carries its round's header): the list still ends on the playing song.
+TEST_F(QueuePanelViewTest, TheListReachesTheActiveItemBeyondTheEstimate) {
+    std::vector<protocol::QueueItem> queue;
+    for (int i = 0; i < 40; ++i)
+        queue.push_back(round(track("t" + std::to_string(i)), "R" + std::to_string(i), "Round"));
+    show(room(queue, "t0"), 400, 740);
+    QQuickItem* list = find("queueList");
+    ASSERT_TRUE(list);
+    world.room.apply(room(queue, "t30"));
+    EXPECT_TRUE(waitUntil([&] {
+        const double top = activeRowTop(list, find("queueRow-t30"));
+        return top >= 0 && top < list->height() / 2 && !list->property("moving").toBool();
+    })) << "contentY "
+        << list->property("contentY").toDouble();
 }
 
 TEST_F(QueuePanelViewTest, SwipingATrackRightPlaysItNextAndLeftRemovesIt) {

@@ -33,15 +33,13 @@ AppDialog {
         function onCloseRequested() { dialog.close() }
     }
 
-    component Note: Text {
+    component Note: AppText {
         Layout.fillWidth: true
         wrapMode: Text.WordWrap
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.bodyMedium
         color: Theme.onSurfaceVariant
     }
-    component Heading: Text {
-        font.family: Theme.fontFamily
+    component Heading: AppText {
         font.pixelSize: Theme.titleSmall
         font.weight: Font.Bold
         color: Theme.onSurface
@@ -58,44 +56,11 @@ AppDialog {
             spacing: 12
             Note { text: "Changes here apply to this break only. Other breaks and the room defaults are unaffected." }
             Heading { text: "Break type" }
-            Row {
-                spacing: 0
-                Repeater {
-                    model: [{ label: "Silent", icon: "\ue04f" }, { label: "Filler", icon: "\ue030" },
-                            { label: "Clap", icon: "\ue925" }]
-                    delegate: Rectangle {
-                        required property var modelData
-                        required property int index
-                        readonly property bool selected: dialog.model.mode === index
-                        objectName: "breakMode-" + modelData.label
-                        width: segment.implicitWidth + 32
-                        height: 40
-                        radius: 20
-                        color: Qt.alpha(Theme.secondary, selected ? 1 : 0)
-                        border.width: 1
-                        border.color: Theme.outline
-                        Row {
-                            id: segment
-                            anchors.centerIn: parent
-                            spacing: 6
-                            Text {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: modelData.icon
-                                font.family: Theme.iconFontFamily
-                                font.pixelSize: 18
-                                color: selected ? Theme.onSecondary : Theme.onSurface
-                            }
-                            Text {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: modelData.label
-                                font.family: Theme.fontFamily
-                                font.pixelSize: Theme.labelLarge
-                                color: selected ? Theme.onSecondary : Theme.onSurface
-                            }
-                        }
-                        TapHandler { onTapped: dialog.model.setMode(index) }
-                    }
-                }
+            AppSegmented {
+                objectName: "breakModes"
+                model: ["Silent", "Filler", "Clap"]
+                currentIndex: dialog.model.mode
+                onActivated: index => dialog.model.setMode(index)
             }
             Note { objectName: "breakModeDescription"; text: dialog.model.modeDescription }
             QueueSliderField {
@@ -142,24 +107,28 @@ AppDialog {
                     valueText: dialog.model.volumeText
                     onMoved: v => dialog.model.setVolume(v)
                 }
-                Button {
+                AppButton {
                     objectName: "useRoomVolume"
                     visible: dialog.model.customVolume
-                    flat: true
+                    kind: "text"
+                    iconGlyph: "\ue5d5"
                     text: dialog.model.useRoomVolumeLabel
                     onClicked: dialog.model.useRoomVolume()
                 }
                 RowLayout {
                     spacing: 8
-                    Button {
+                    AppButton {
                         objectName: "pickFillerButton"
+                        kind: "outlined"
+                        iconGlyph: "\ue030"
                         text: dialog.model.pickButtonLabel
                         onClicked: dialog.model.pickFiller(dialog.contentItem)
                     }
-                    Button {
+                    AppButton {
                         objectName: "useRoomFiller"
                         visible: dialog.model.customFiller
-                        flat: true
+                        kind: "text"
+                        iconGlyph: "\ue5d5"
                         text: "Use room default"
                         onClicked: dialog.model.useRoomFiller()
                     }
@@ -174,34 +143,27 @@ AppDialog {
                     Heading { text: "Count-in beeps" }
                     Note { objectName: "beepsText"; text: dialog.model.beepsText }
                 }
-                RoundButton {
+                AppIconButton {
                     objectName: "fewerBeeps"
-                    flat: true
                     enabled: dialog.model.canFewer
-                    text: "\ue15d"
-                    font.family: Theme.iconFontFamily
-                    font.pixelSize: 22
-                    ToolTip.visible: hovered
-                    ToolTip.text: "Fewer"
+                    glyph: "\ue15d"
+                    size: 22
+                    tooltip: "Fewer"
                     onClicked: dialog.model.fewer()
                 }
-                Text {
+                AppText {
                     Layout.preferredWidth: 22
                     horizontalAlignment: Text.AlignHCenter
                     text: dialog.model.beeps
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.titleSmall
                     color: Theme.onSurface
                 }
-                RoundButton {
+                AppIconButton {
                     objectName: "moreBeeps"
-                    flat: true
                     enabled: dialog.model.canMore
-                    text: "\ue147"
-                    font.family: Theme.iconFontFamily
-                    font.pixelSize: 22
-                    ToolTip.visible: hovered
-                    ToolTip.text: "More"
+                    glyph: "\ue147"
+                    size: 22
+                    tooltip: "More"
                     onClicked: dialog.model.more()
                 }
             }
@@ -210,7 +172,13 @@ AppDialog {
 
     footer: DialogButtonBox {
         background: Item {}
-        Button { objectName: "cancelButton"; text: "Cancel"; flat: true; onClicked: dialog.close() }
-        Button { objectName: "saveButton"; text: "Save"; highlighted: true; onClicked: dialog.model.save() }
+        // Kit buttons have no insets: the room around them is the box's.
+        leftPadding: 24
+        rightPadding: 24
+        topPadding: 8
+        bottomPadding: 20
+        spacing: 8
+        AppButton { objectName: "cancelButton"; kind: "text"; text: "Cancel"; onClicked: dialog.close() }
+        AppButton { objectName: "saveButton"; kind: "filled"; text: "Save"; onClicked: dialog.model.save() }
     }
 }

@@ -30,23 +30,28 @@ AppDialog {
         function onCloseRequested() { dialog.close() }
     }
 
-    Text {
+    AppText {
         width: parent.width
         wrapMode: Text.WordWrap
         text: dialog.model.message
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.bodyMedium
         color: Theme.onSurfaceVariant
     }
 
     footer: DialogButtonBox {
         background: Item {}
-        Button { objectName: "cancelButton"; text: "Cancel"; flat: true; onClicked: dialog.close() }
-        Button {
+        // Kit buttons have no insets: the room around them is the box's.
+        leftPadding: 24
+        rightPadding: 24
+        topPadding: 8
+        bottomPadding: 20
+        spacing: 8
+        AppButton { objectName: "cancelButton"; kind: "text"; text: "Cancel"; onClicked: dialog.close() }
+        AppButton {
             objectName: "clearQueueButton"
+            kind: "tonal"
+            destructive: true
             text: "Clear queue"
-            palette.button: Theme.errorContainer
-            palette.buttonText: Theme.onErrorContainer
             onClicked: dialog.model.clear()
         }
     }

@@ -34,11 +34,10 @@ AppDialog {
     ColumnLayout {
         width: parent.width
         spacing: 14
-        Text {
+        AppText {
             Layout.fillWidth: true
             wrapMode: Text.WordWrap
             text: "Each track fades to silence on a timer measured from its start. Songs shorter than the fade-start point play to their natural end."
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.bodyMedium
             color: Theme.onSurfaceVariant
         }
@@ -62,11 +61,10 @@ AppDialog {
             valueText: dialog.model.durationText
             onMoved: v => dialog.model.setDuration(v)
         }
-        Text {
+        AppText {
             objectName: "fadeEnableNote"
             visible: dialog.model.showEnableNote
             text: "Set duration above 0 to enable the fade."
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.bodySmall
             color: Theme.tertiary
         }
@@ -74,7 +72,13 @@ AppDialog {
 
     footer: DialogButtonBox {
         background: Item {}
-        Button { objectName: "cancelButton"; text: "Cancel"; flat: true; onClicked: dialog.close() }
-        Button { objectName: "saveButton"; text: "Save"; highlighted: true; onClicked: dialog.model.save() }
+        // Kit buttons have no insets: the room around them is the box's.
+        leftPadding: 24
+        rightPadding: 24
+        topPadding: 8
+        bottomPadding: 20
+        spacing: 8
+        AppButton { objectName: "cancelButton"; kind: "text"; text: "Cancel"; onClicked: dialog.close() }
+        AppButton { objectName: "saveButton"; kind: "filled"; text: "Save"; onClicked: dialog.model.save() }
     }
 }

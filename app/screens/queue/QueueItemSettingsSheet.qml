@@ -6,7 +6,7 @@ import Korvanta.Queue
 
 // One song's own fade and speed, and a swap for a random pick. It shows the
 // room's latest copy of the song and closes itself when the song leaves.
-Drawer {
+AppDrawer {
     id: sheet
     objectName: "queueItemSettingsSheet"
 
@@ -16,18 +16,37 @@ Drawer {
     modal: true
     dim: true
     // The model decides the sheet's width from the window's.
-    width: model.contentWidth
+    // As wide as the window, so its scrim darkens the window beside it too
+    // (a bottom drawer's scrim spans only the drawer's own width); the sheet
+    // is drawn centred in it, as wide as the model says.
+    readonly property real sheetWidth: model.contentWidth
+    width: parent ? parent.width : sheetWidth
     Binding {
         target: sheet.model
         property: "availableWidth"
         value: sheet.parent ? sheet.parent.width : 0
     }
-    x: parent ? (parent.width - width) / 2 : 0
     height: Math.min(content.implicitHeight + 40, parent ? parent.height * 0.9 : 800)
-    background: Rectangle {
-        color: Theme.surface
-        radius: 12
-        Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 12; color: parent.color }
+    background: Item {
+        Rectangle {
+            x: (parent.width - sheet.sheetWidth) / 2
+            width: sheet.sheetWidth
+            height: parent.height
+            color: Theme.surfaceContainerLow
+            radius: 12
+            Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 12; color: parent.color }
+        }
+    }
+
+    // Beside the sheet is outside it: a press there closes it.
+    MouseArea {
+        z: -1
+        anchors.fill: parent
+        onPressed: mouse => {
+            const left = (width - sheet.sheetWidth) / 2
+            if (mouse.x < left || mouse.x > left + sheet.sheetWidth) sheet.close()
+            else mouse.accepted = false
+        }
     }
 
     onOpened: model.opened()
@@ -38,10 +57,9 @@ Drawer {
         function onCloseRequested() { sheet.close() }
     }
 
-    component Badge: Text {
+    component Badge: AppText {
         property bool custom
         text: custom ? "Custom" : "Default"
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.labelSmall
         font.weight: Font.Bold
         color: custom ? Theme.onSurface : Theme.onSurfaceVariant
@@ -51,26 +69,25 @@ Drawer {
         property string title
         property bool custom
         spacing: 8
-        Text { text: parent.icon; font.family: Theme.iconFontFamily; font.pixelSize: 20; color: Theme.primary }
-        Text {
+        Icon { glyph: parent.icon; size: 20; color: Theme.accent }
+        AppText {
             text: parent.title
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.titleSmall
             font.weight: Font.Bold
             color: Theme.onSurface
         }
         Badge { objectName: "badge-" + parent.title; custom: parent.custom }
     }
-    component Note: Text {
+    component Note: AppText {
         Layout.fillWidth: true
         wrapMode: Text.WordWrap
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.bodySmall
         color: Theme.onSurfaceVariant
     }
 
     Flickable {
-        anchors.fill: parent
+        anchors { top: parent.top; bottom: parent.bottom; horizontalCenter: parent.horizontalCenter }
+        width: sheet.sheetWidth
         anchors.topMargin: 8
         contentHeight: content.implicitHeight
         clip: true
@@ -105,24 +122,20 @@ Drawer {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Text {
+                    AppText {
                         objectName: "sheetTitle"
                         Layout.fillWidth: true
                         text: sheet.model.title
-                        elide: Text.ElideRight
                         maximumLineCount: 1
-                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.titleMedium
                         font.weight: Font.Bold
                         color: Theme.onSurface
                     }
-                    Text {
+                    AppText {
                         Layout.fillWidth: true
                         visible: text.length > 0
                         text: sheet.model.artist
-                        elide: Text.ElideRight
                         maximumLineCount: 1
-                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.bodyMedium
                         color: Theme.onSurfaceVariant
                     }
@@ -132,19 +145,18 @@ Drawer {
             RowLayout {
                 visible: sheet.model.hasSwap
                 Layout.fillWidth: true
-                Text {
+                AppText {
                     Layout.fillWidth: true
                     text: sheet.model.swapLabel
-                    elide: Text.ElideRight
                     maximumLineCount: 1
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.bodyMedium
                     color: Theme.onSurface
                 }
-                Button {
+                AppButton {
                     objectName: "swapSong"
-                    text: "\ue043  Swap song"
-                    font.family: Theme.fontFamily
+                    kind: "tonal"
+                    iconGlyph: "\ue043"
+                    text: "Swap song"
                     onClicked: sheet.model.swapSong()
                 }
             }
@@ -210,14 +222,13 @@ Drawer {
                 RowLayout {
                     anchors { fill: parent; leftMargin: 14; rightMargin: 8 }
                     spacing: 10
-                    Text { text: "\ue405"; font.family: Theme.iconFontFamily; font.pixelSize: 20; color: Theme.primary }
-                    Text {
+                    Icon { glyph: "\ue405"; size: 20; color: Theme.accent }
+                    AppText {
                         text: "Target tempo"
-                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.bodyMedium
                         color: Theme.onSurfaceVariant
                     }
-                    Text {
+                    AppText {
                         objectName: "targetBpm"
                         Layout.fillWidth: true
                         text: sheet.model.targetBpm + " BPM"
@@ -229,17 +240,15 @@ Drawer {
                     Repeater {
                         model: [{ name: "bpmSlower", icon: "\ue15b", tip: "Slower (−1 BPM)", delta: -1 },
                                 { name: "bpmFaster", icon: "\ue145", tip: "Faster (+1 BPM)", delta: 1 }]
-                        delegate: RoundButton {
+                        delegate: AppIconButton {
                             required property var modelData
                             objectName: modelData.name
                             implicitWidth: 40
                             implicitHeight: 40
-                            text: modelData.icon
-                            font.family: Theme.iconFontFamily
-                            font.pixelSize: 20
-                            ToolTip.visible: hovered
-                            ToolTip.delay: Theme.tooltipDelayMs
-                            ToolTip.text: modelData.tip
+                            glyph: modelData.icon
+                            size: 20
+                            color: Theme.onSurface
+                            tooltip: modelData.tip
                             onClicked: sheet.model.bumpBpm(modelData.delta)
                         }
                     }
@@ -258,7 +267,7 @@ Drawer {
                     id: caveat
                     anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
                     spacing: 10
-                    Text { Layout.alignment: Qt.AlignTop; text: "\ue88e"; font.family: Theme.iconFontFamily; font.pixelSize: 18; color: Theme.onSurfaceVariant }
+                    Icon { Layout.alignment: Qt.AlignTop; glyph: "\ue88e"; size: 18; color: Theme.onSurfaceVariant }
                     Note { text: sheet.model.sourceCaveat }
                 }
             }

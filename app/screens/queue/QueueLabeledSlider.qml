@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Korvanta.Ui
 
@@ -31,40 +32,27 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         spacing: 8
-        Text {
+        AppText {
             Layout.fillWidth: true
             text: row.label
-            elide: Text.ElideRight
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.bodyMedium
             color: row.labelColor
         }
-        Text {
+        AppText {
             objectName: "sliderValue"
             text: row.valueText
             font.family: Theme.monoFontFamily
             font.pixelSize: Theme.bodyMedium
             font.weight: Font.Bold
-            color: !row.enabled ? row.labelColor : row.overridden ? Theme.primary : Theme.onSurface
+            color: !row.enabled ? row.labelColor : row.overridden ? Theme.accent : Theme.onSurface
         }
-        Button {
+        AppButton {
             id: reset
             objectName: "sliderReset"
             visible: row.showReset
-            flat: true
-            padding: 4
-            topInset: 0
-            bottomInset: 0
-            implicitHeight: resetLabel.implicitHeight + 8
-            contentItem: Text {
-                id: resetLabel
-                text: "Reset"
-                verticalAlignment: Text.AlignVCenter
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.labelLarge
-                font.weight: Font.DemiBold
-                color: Theme.primary
-            }
+            kind: "text"
+            implicitHeight: 32
+            text: "Reset"
             onClicked: row.reset()
         }
     }
@@ -78,6 +66,8 @@ ColumnLayout {
         snapMode: row.stepSize > 0 ? Slider.SnapAlways : Slider.NoSnap
         value: Math.max(row.from, Math.min(row.to, row.value))
         enabled: row.enabled
+        // The value drawn on the dark surface in the light tone of the seed.
+        Material.accent: Theme.accent
         ToolTip.visible: pressed
         ToolTip.text: row.valueText
         // A key step moves without a press: it is a whole gesture.

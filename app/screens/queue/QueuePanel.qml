@@ -131,13 +131,15 @@ Item {
             iconText: "\ue03d"
             title: "Queue is empty"
             message: "Add songs from Music, pick audio files from disk, or drop them here."
-            Button {
+            AppButton {
+                kind: "tonal"
+                iconGlyph: "\ue030"
                 text: "Open Music"
                 visible: typeof panel.openMusic === "function"
                 onClicked: panel.openMusic()
             }
-            Button { text: "Pick audio files"; flat: true; onClicked: panel.pickFiles() }
-            Button { objectName: "emptyAddBreak"; text: "Add break"; flat: true; onClicked: panel.controller.toolbar.addBreak() }
+            AppButton { kind: "outlined"; iconGlyph: "\ueb82"; text: "Pick audio files"; onClicked: panel.pickFiles() }
+            AppButton { objectName: "emptyAddBreak"; kind: "outlined"; iconGlyph: "\ue425"; text: "Add break"; onClicked: panel.controller.toolbar.addBreak() }
         }
 
         Item {
@@ -150,7 +152,7 @@ Item {
             DeferrableReorderableList {
                 id: reorderList
                 objectName: "queueReorderList"
-                anchors.fill: parent
+                anchors { fill: parent; bottomMargin: followPill.visible ? followPill.height + 16 : 0 }
                 model: panel.rows.model
                 // The row's loader carries its index, model and list.
                 rowDelegate: QueueRowDelegate {
@@ -161,6 +163,7 @@ Item {
                     follow: panel.follow
                     dialogs: dialogHost
                     builtRows: builtRows
+                    arrivingByScroll: panel.followScrolling
                 }
                 onReorderStarted: panel.rows.reorderStarted()
                 onReorderEnded: panel.rows.reorderEnded()
@@ -182,8 +185,14 @@ Item {
                 // panel's own contentY animation starts no movement.
                 function onMovementStarted() { panel.follow.userScrolled() }
                 function onContentYChanged() { builtRows.touched() }
-                function onCountChanged() { builtRows.touched() }
-                function onHeightChanged() { builtRows.touched() }
+                function onCountChanged() {
+                    builtRows.touched()
+                    panel.follow.listChanged()
+                }
+                function onHeightChanged() {
+                    builtRows.touched()
+                    panel.follow.listChanged()
+                }
             }
             NumberAnimation {
                 id: followAnimation
@@ -191,88 +200,178 @@ Item {
                 target: panel.list
                 property: "contentY"
                 easing.type: Easing.InOutCubic
-                onFinished: if (settleAfter) panel.settleOnActive()
+                onFinished: {
+                    if (settleAfter) panel.settleOnActive()
+                    else panel.followScrolling = false
+                }
             }
 
-            // The pinned group header over the top edge.
-            Rectangle {
+            // The pinned group header over the top edge. It keeps what it
+            // showed while it fades out; a new group fades in from a little
+            // above its place, a new offset alone only moves it.
+            Item {
                 id: pinnedHeader
                 objectName: "pinnedHeader"
                 readonly property QueuePinnedController pinned: panel.controller.pinned
-                // Fades in and out; a new offset alone only moves it.
-                opacity: pinned.shown ? 1 : 0
-                visible: opacity > 0 && pinned.shown
-                Behavior on opacity { NumberAnimation { duration: 220; easing.type: Easing.OutCubic } }
+                property real slide: 0
+                opacity: 0
+                visible: opacity > 0
                 x: 0
-                y: pinned.offset
+                y: pinned.offset - slide * pinned.height * 0.35
                 width: panel.list.width
                 height: pinned.height
-                color: Theme.surfaceContainerHigh
-                radius: 8
-                clip: true
-                Rectangle {
-                    visible: pinnedHeader.pinned.progress >= 0
-                    width: parent.width * Math.max(0, pinnedHeader.pinned.progress)
-                    height: parent.height
-                    color: Theme.primary
-                    opacity: 0.18
+
+                // What the header shows, held from the last pinned group.
+                property string icon
+                property string title
+                property string subtitle
+                property real progress: -1
+                property string collapseTooltip
+                property var actions: []
+                function hold() {
+                    if (!pinned.shown) return
+                    icon = pinned.icon
+                    title = pinned.title
+                    subtitle = pinned.subtitle
+                    progress = pinned.progress
+                    collapseTooltip = pinned.collapseTooltip
+                    actions = pinned.actions
                 }
-                Rectangle { x: 0; y: 4; width: 3; height: parent.height - 8; color: Theme.outline; opacity: 0.75 }
-                Row {
-                    anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
-                    spacing: 8
-                    ToolButton {
-                        objectName: "pinnedToggle"
-                        text: "\ue5cf"
-                        font.family: Theme.iconFontFamily
-                        onClicked: pinnedHeader.pinned.toggle()
-                        ToolTip.visible: hovered
-                        ToolTip.text: pinnedHeader.pinned.collapseTooltip
+                // The group it stands for: a new one fades in, the same one
+                // only takes its new texts and progress.
+                property string groupKey: ""
+                Connections {
+                    target: pinnedHeader.pinned
+                    function onContentChanged() {
+                        const pinned = pinnedHeader.pinned
+                        pinnedHeader.hold()
+                        const key = pinned.shown ? pinned.kind + "-" + pinned.groupId : ""
+                        if (key === pinnedHeader.groupKey) return
+                        pinnedHeader.groupKey = key
+                        if (pinned.shown) {
+                            fadeOut.stop()
+                            fadeIn.restart()
+                        } else {
+                            fadeIn.stop()
+                            fadeOut.restart()
+                        }
                     }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: pinnedHeader.pinned.icon
-                        font.family: Theme.iconFontFamily
-                        font.pixelSize: 18
-                        color: Theme.onSurfaceVariant
+                    function onGroupSettingsRequested(kind, groupId) { dialogHost.openGroupSettings(kind, groupId) }
+                }
+                ParallelAnimation {
+                    id: fadeIn
+                    NumberAnimation { target: pinnedHeader; property: "opacity"; from: 0; to: 1; duration: 220; easing.type: Easing.OutCubic }
+                    NumberAnimation { target: pinnedHeader; property: "slide"; from: 1; to: 0; duration: 220; easing.type: Easing.OutCubic }
+                }
+                ParallelAnimation {
+                    id: fadeOut
+                    NumberAnimation { target: pinnedHeader; property: "opacity"; to: 0; duration: 220; easing.type: Easing.InCubic }
+                    NumberAnimation { target: pinnedHeader; property: "slide"; to: 1; duration: 220; easing.type: Easing.InCubic }
+                }
+
+                // The shadow below it: black at 30 % in all, 4 px down, in
+                // layers the software renderer draws.
+                Repeater {
+                    model: 4
+                    Rectangle {
+                        required property int index
+                        readonly property real grow: (index + 1) * 3
+                        x: -grow / 2
+                        y: 4 - grow / 2
+                        width: pinnedHeader.width + grow
+                        height: pinnedHeader.height + grow
+                        radius: 8 + grow / 2
+                        color: "black"
+                        opacity: 0.3 / 4
+                    }
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    color: Theme.surfaceContainerHigh
+                    radius: 8
+                    // Square top corners.
+                    Rectangle { width: parent.width; height: 8; color: parent.color }
+                }
+                Item {
+                    anchors.fill: parent
+                    clip: true
+                    Rectangle {
+                        visible: pinnedHeader.progress >= 0
+                        width: parent.width * Math.max(0, pinnedHeader.progress)
+                        height: parent.height
+                        color: Theme.primary
+                        opacity: 0.18
+                    }
+                    Rectangle { x: 0; y: 4; width: 3; height: parent.height - 8; color: Theme.outline; opacity: 0.75 }
+                    Row {
+                        id: pinnedLead
+                        anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
+                        spacing: 8
+                        AppIconButton {
+                            objectName: "pinnedToggle"
+                            anchors.verticalCenter: parent.verticalCenter
+                            glyph: "\ue5cf"
+                            size: 20
+                            tooltip: pinnedHeader.collapseTooltip
+                            onClicked: pinnedHeader.pinned.toggle()
+                        }
+                        Icon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            glyph: pinnedHeader.icon
+                            size: 18
+                            color: Theme.onSurfaceVariant
+                        }
                     }
                     Column {
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: pinnedHeader.width - 150 - pinnedActions.width
-                        Text { objectName: "pinnedTitle"; width: parent.width; elide: Text.ElideRight; text: pinnedHeader.pinned.title; font.family: Theme.fontFamily; font.pixelSize: Theme.titleSmall; font.bold: true; color: Theme.onSurface }
-                        Text { width: parent.width; elide: Text.ElideRight; text: pinnedHeader.pinned.subtitle; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurface; opacity: 0.7; visible: text !== "" }
+                        anchors {
+                            left: pinnedLead.right; leftMargin: 8
+                            right: pinnedActions.left; rightMargin: 4
+                            verticalCenter: parent.verticalCenter
+                        }
+                        AppText {
+                            objectName: "pinnedTitle"
+                            width: parent.width
+                            text: pinnedHeader.title
+                            font.pixelSize: Theme.titleSmall
+                            font.bold: true
+                        }
+                        AppText {
+                            objectName: "pinnedSubtitle"
+                            width: parent.width
+                            text: pinnedHeader.subtitle
+                            font.pixelSize: Theme.bodySmall
+                            opacity: 0.7
+                            visible: text !== ""
+                        }
                     }
-                }
-                Row {
-                    id: pinnedActions
-                    anchors { right: parent.right; rightMargin: 4; verticalCenter: parent.verticalCenter }
-                    Repeater {
-                        model: pinnedHeader.pinned.actions
-                        ToolButton {
-                            required property var modelData
-                            objectName: "pinnedAction-" + modelData.action
-                            text: modelData.icon
-                            font.family: Theme.iconFontFamily
-                            ToolTip.visible: hovered
-                            ToolTip.text: modelData.tooltip
-                            onClicked: pinnedHeader.pinned.runAction(modelData.action)
+                    Row {
+                        id: pinnedActions
+                        anchors { right: parent.right; rightMargin: 4; verticalCenter: parent.verticalCenter }
+                        Repeater {
+                            model: pinnedHeader.actions
+                            AppIconButton {
+                                required property var modelData
+                                objectName: "pinnedAction-" + modelData.name
+                                glyph: modelData.icon
+                                size: 20
+                                tooltip: modelData.tooltip
+                                onClicked: pinnedHeader.pinned.runAction(modelData.action)
+                            }
                         }
                     }
                 }
-                Connections {
-                    target: pinnedHeader.pinned
-                    function onGroupSettingsRequested(kind, groupId) { dialogHost.openGroupSettings(kind, groupId) }
-                }
             }
 
-            // Back to the active item after a manual scroll.
-            Button {
+            // Back to the active item after a manual scroll, in its own band
+            // below the rows so it covers none of their buttons.
+            AppButton {
+                id: followPill
                 objectName: "followPill"
                 visible: panel.follow.showFollowPill
-                anchors { right: parent.right; bottom: parent.bottom; margins: 12 }
-                text: "\ue258  Now playing"
-                font.family: Theme.fontFamily
-                highlighted: true
+                anchors { right: parent.right; bottom: parent.bottom; rightMargin: 12; bottomMargin: 8 }
+                kind: "filled"
+                iconGlyph: "\ue258"
+                text: "Now playing"
                 onClicked: panel.follow.resumeFollow()
             }
         }
@@ -296,17 +395,15 @@ Item {
         visible: panel.drop.errorText !== ""
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 6 }
         height: visible ? 24 : 0
-        Text {
+        AppText {
             objectName: "queueErrorText"
             width: parent.width - 28
             text: panel.drop.errorText
             color: Theme.error
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.bodySmall
-            elide: Text.ElideRight
             anchors.verticalCenter: parent.verticalCenter
         }
-        ToolButton { text: "\ue5cd"; font.family: Theme.iconFontFamily; font.pixelSize: 16; onClicked: panel.drop.dismissError(); ToolTip.text: "Dismiss"; ToolTip.visible: hovered }
+        AppIconButton { anchors.verticalCenter: parent.verticalCenter; glyph: "\ue5cd"; size: 16; width: 28; height: 28; padding: 6; tooltip: "Dismiss"; onClicked: panel.drop.dismissError() }
     }
 
     Rectangle {
@@ -322,7 +419,7 @@ Item {
             anchors.centerIn: parent
             spacing: 8
             BusyIndicator { width: 14; height: 14; running: parent.visible }
-            Text { text: panel.drop.uploadingText; color: Theme.onSurface; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySmall }
+            AppText { text: panel.drop.uploadingText; color: Theme.onSurface; font.pixelSize: Theme.bodySmall }
         }
     }
 
@@ -336,12 +433,22 @@ Item {
 
     // The anchor row's top in the list's content, NaN while it is not built.
     function anchorTop() { return builtRows.topOf(follow.anchorItemId, list.contentItem) }
+    // True while the panel itself scrolls to the active item: rows it
+    // brings in come by that scroll, not by arriving in the queue, and show
+    // at their full height at once (growing, they would move the row it
+    // aims at).
+    property bool followScrolling: false
     function runScroll(plan) {
-        if (plan.target === undefined) return
         followAnimation.stop()
+        if (plan.target === undefined) {
+            followScrolling = false
+            return
+        }
+        followScrolling = true
         if (plan.durationMs <= 0) {
             list.contentY = plan.target
             if (plan.settleAfter) Qt.callLater(panel.settleOnActive)
+            else followScrolling = false
             return
         }
         followAnimation.from = list.contentY
@@ -351,12 +458,22 @@ Item {
         followAnimation.start()
     }
     function scrollToActive(animate) {
+        // Rows that just arrived count towards the list's height only once
+        // it has laid them out.
+        list.forceLayout()
         runScroll(follow.planScroll(anchorTop(), list.contentY, list.originY, list.height, list.contentHeight, animate))
     }
     // The estimate may have missed by the rows' real heights: one precise
     // scroll onto the anchor row once the list has built it.
     function settleOnActive() {
         list.forceLayout()
+        // Rows far taller than the estimate (group headers) leave the anchor
+        // row unbuilt: the list is put on it by its index first.
+        const index = follow.anchorIndex()
+        if (isNaN(anchorTop()) && index >= 0) {
+            list.positionViewAtIndex(index, ListView.Beginning)
+            list.forceLayout()
+        }
         runScroll(follow.planSettle(anchorTop(), list.contentY, list.originY, list.height, list.contentHeight))
     }
 }

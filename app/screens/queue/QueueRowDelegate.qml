@@ -20,6 +20,9 @@ Item {
     required property QueueFollowController follow
     required property QueueDialogHost dialogs
     required property QueueBuiltRows builtRows
+    // Made by the panel's own scroll to the active item: a new row shows at
+    // its full height at once.
+    property bool arrivingByScroll: false
 
     readonly property bool lifted: reorderView === null
 
@@ -70,6 +73,8 @@ Item {
         if (lifted) return
         if (exiting) {
             shown = 0
+        } else if (entering && arrivingByScroll) {
+            rows.rowEntered(itemId)
         } else if (entering) {
             // Starts hidden without the behaviour, then grows.
             shownStart.start()
@@ -109,16 +114,11 @@ Item {
     }
 
     // --- group headers ---------------------------------------------------------
-    component HeaderButton: ToolButton {
-        property string tip
+    component HeaderButton: AppIconButton {
         focusPolicy: Qt.NoFocus
         width: 40; height: 40
-        font.family: Theme.iconFontFamily
-        font.pixelSize: 20
+        size: 20
         opacity: 0.85
-        ToolTip.visible: hovered
-        ToolTip.delay: Theme.tooltipDelayMs
-        ToolTip.text: tip
     }
 
     component FrameHeader: Rectangle {
@@ -146,35 +146,30 @@ Item {
             spacing: 6
             HeaderButton {
                 objectName: "toggle-" + header.frame.kind + "-" + header.frame.groupId
-                text: header.frame.collapsed === true ? "\ue5cc" : "\ue5cf"
+                glyph: header.frame.collapsed === true ? "\ue5cc" : "\ue5cf"
                 opacity: 1
-                tip: header.frame.toggleTooltip || ""
+                tooltip: header.frame.toggleTooltip || ""
                 onClicked: header.rows.toggleGroup(header.frame.kind, header.frame.groupId)
             }
-            Text {
+            Icon {
                 anchors.verticalCenter: parent.verticalCenter
-                text: header.frame.icon || ""
-                font.family: Theme.iconFontFamily
-                font.pixelSize: 20
+                glyph: header.frame.icon || ""
+                size: 20
                 color: Theme.onSurfaceVariant
             }
             Column {
                 anchors.verticalCenter: parent.verticalCenter
                 width: header.width - 190
-                Text {
+                AppText {
                     width: parent.width
                     text: header.frame.title || ""
-                    elide: Text.ElideRight
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.titleMedium
                     font.weight: header.heat ? Font.ExtraBold : Font.Bold
                     color: Theme.onSurface
                 }
-                Text {
+                AppText {
                     width: parent.width
                     text: header.frame.subtitle || ""
-                    elide: Text.ElideRight
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.bodySmall
                     color: Theme.onSurface
                     opacity: 0.7
@@ -186,46 +181,33 @@ Item {
             anchors { right: parent.right; rightMargin: 4; verticalCenter: parent.verticalCenter }
             HeaderButton {
                 visible: header.frame.canReshuffle === true
-                text: "\ue043"
-                tip: header.frame.reshuffleTooltip || ""
+                glyph: "\ue043"
+                tooltip: header.frame.reshuffleTooltip || ""
                 onClicked: header.rows.reshuffleRound(header.frame.groupId)
             }
             HeaderButton {
                 objectName: "groupSettings-" + header.frame.kind + "-" + header.frame.groupId
                 visible: header.frame.canSettings === true
-                text: "\ue429"
-                tip: header.frame.settingsTooltip || ""
+                glyph: "\ue429"
+                tooltip: header.frame.settingsTooltip || ""
                 onClicked: header.dialogs.openGroupSettings(header.frame.kind, header.frame.groupId)
             }
             HeaderButton {
                 objectName: "groupRemove-" + header.frame.kind + "-" + header.frame.groupId
                 visible: header.frame.canRemove === true
-                text: "\ue5cd"
-                tip: header.frame.removeTooltip || ""
+                glyph: "\ue5cd"
+                tooltip: header.frame.removeTooltip || ""
                 onClicked: header.rows.removeGroup(header.frame.kind, header.frame.groupId)
             }
         }
     }
 
     // --- the row's own parts -------------------------------------------------
-    component RowIconButton: ToolButton {
-        property string tip
+    component RowIconButton: AppIconButton {
         focusPolicy: Qt.NoFocus
-        property string glyph
-        property color tint: Theme.onSurfaceVariant
         width: 44; height: 44
-        padding: 0
-        contentItem: Text {
-            text: parent.glyph
-            font.family: Theme.iconFontFamily
-            font.pixelSize: 22
-            color: parent.tint
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-        }
-        ToolTip.visible: hovered && tip !== ""
-        ToolTip.delay: Theme.tooltipDelayMs
-        ToolTip.text: tip
+        padding: 11
+        size: 22
     }
 
     component DragHandle: Item {
@@ -241,11 +223,10 @@ Item {
         // Each row has a track and a break layout; only the shown one names its handle.
         property bool named: false
         width: 44; height: 44
-        Text {
+        Icon {
             anchors.centerIn: parent
-            text: "\ue945"
-            font.family: Theme.iconFontFamily
-            font.pixelSize: handle.iconSize
+            glyph: "\ue945"
+            size: handle.iconSize
             color: handle.tint
             opacity: handle.iconOpacity
         }
@@ -279,16 +260,14 @@ Item {
             anchors.leftMargin: 16
             anchors.rightMargin: 16
             spacing: 8
-            Text {
-                text: hint.remove ? "\ue92e" : "\ue05f"
-                font.family: Theme.iconFontFamily
-                font.pixelSize: 20
+            Icon {
+                glyph: hint.remove ? "\ue92e" : "\ue05f"
+                size: 20
                 color: hint.ink
                 anchors.verticalCenter: parent.verticalCenter
             }
-            Text {
+            AppText {
                 text: hint.remove ? "Remove" : "Play next"
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.labelMedium
                 font.weight: Font.Bold
                 color: hint.ink
@@ -376,7 +355,7 @@ Item {
                     width: row.active ? (row.isBreak ? 2 : 3) : 0
                     height: parent.height - 2 * y
                     radius: 2
-                    color: Theme.primary
+                    color: Theme.accent
                     Behavior on width { NumberAnimation { duration: 220; easing.type: Easing.OutBack } }
                 }
 
@@ -414,12 +393,11 @@ Item {
                                 anchors.centerIn: parent
                                 width: 26; height: 26; radius: 13
                                 color: row.active ? Qt.alpha(Theme.primary, 0.2) : Qt.alpha(row.rows.shade, 0.58)
-                                Text {
+                                Icon {
                                     anchors.centerIn: parent
-                                    text: row.active ? "\ue01d" : "\ue037"
-                                    font.family: Theme.iconFontFamily
-                                    font.pixelSize: 20
-                                    color: row.active ? Theme.primary : row.rows.onShade
+                                    glyph: row.active ? "\ue01d" : "\ue037"
+                                    size: 20
+                                    color: row.active ? Theme.accent : row.rows.onShade
                                 }
                             }
                             Rectangle {
@@ -443,17 +421,19 @@ Item {
                                     width: 17; height: 17; radius: 8.5
                                     color: Theme.primary
                                     border.width: 1.5; border.color: Theme.surface
-                                    Text {
+                                    Icon {
                                         anchors.centerIn: parent
-                                        text: "\ue043"
-                                        font.family: Theme.iconFontFamily
-                                        font.pixelSize: 9
+                                        glyph: "\ue043"
+                                        size: 9
                                         color: Theme.onPrimary
                                     }
                                     TapHandler { onTapped: row.rows.reroll(row.itemId) }
                                     HoverHandler { id: badgeHover }
                                     ToolTip.visible: badgeHover.hovered
                                     ToolTip.text: "Swap song"
+                                    Accessible.role: Accessible.Button
+                                    Accessible.name: "Swap song — pick a different random song"
+                                    Accessible.onPressAction: row.rows.reroll(row.itemId)
                                 }
                             }
                             HoverHandler { id: coverHover }
@@ -461,6 +441,12 @@ Item {
                             ToolTip.delay: Theme.tooltipDelayMs
                             ToolTip.text: row.active ? "Now playing" : "Start here"
                             TapHandler { enabled: !row.active && !row.lifted; onTapped: row.follow.startHere(row.itemId) }
+                            // A button to start here, the selected entry while it plays.
+                            Accessible.role: row.active ? Accessible.ListItem : Accessible.Button
+                            Accessible.name: (row.active ? "Now playing: " : "Start here: ") + row.title
+                            Accessible.selectable: true
+                            Accessible.selected: row.active
+                            Accessible.onPressAction: if (!row.active && !row.lifted) row.follow.startHere(row.itemId)
                         }
                         Item { width: 10; height: 1 }
                         Column {
@@ -475,24 +461,21 @@ Item {
                                     active: row.isRandom
                                     visible: active
                                     anchors.verticalCenter: parent.verticalCenter
-                                    sourceComponent: Text {
-                                        text: "\ue043"
-                                        font.family: Theme.iconFontFamily
-                                        font.pixelSize: 13
-                                        color: Theme.primary
-                                        padding: 4
+                                    sourceComponent: Icon {
+                                        glyph: "\ue043"
+                                        size: 13
+                                        width: 21; height: 21
+                                        color: Theme.accent
                                         TapHandler { onTapped: row.rows.reroll(row.itemId) }
                                         HoverHandler { id: shuffleHover }
                                         ToolTip.visible: shuffleHover.hovered
                                         ToolTip.text: row.rerollTooltip
                                     }
                                 }
-                                Text {
+                                AppText {
                                     width: parent.width - (shuffleIcon.visible ? shuffleIcon.width + 4 : 0)
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: row.title
-                                    elide: Text.ElideRight
-                                    font.family: Theme.fontFamily
                                     font.pixelSize: Theme.titleSmall
                                     font.letterSpacing: -0.1
                                     font.weight: row.active ? Font.Bold : Font.DemiBold
@@ -501,24 +484,21 @@ Item {
                             }
                             Row {
                                 width: parent.width
-                                Text {
+                                AppText {
                                     width: parent.width - 100
                                     text: row.metaText
-                                    elide: Text.ElideRight
-                                    font.family: Theme.fontFamily
                                     font.pixelSize: Theme.bodySmall
                                     color: Theme.onSurfaceVariant
                                 }
-                                Text { width: 56; horizontalAlignment: Text.AlignRight; text: row.bpmText; font.family: Theme.monoFontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
-                                Text { width: 44; horizontalAlignment: Text.AlignRight; text: row.durationText; font.family: Theme.monoFontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                                AppText { width: 56; horizontalAlignment: Text.AlignRight; text: row.bpmText; font.family: Theme.monoFontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                                AppText { width: 44; horizontalAlignment: Text.AlignRight; text: row.durationText; font.family: Theme.monoFontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
                             }
                         }
                         Item { width: 8; height: 1 }
-                        Text {
+                        Icon {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: "\ue7fd"
-                            font.family: Theme.iconFontFamily
-                            font.pixelSize: 14
+                            glyph: "\ue7fd"
+                            size: 14
                             color: Theme.onSurfaceVariant
                             opacity: face.secondary
                             HoverHandler { id: personHover }
@@ -530,9 +510,9 @@ Item {
                             objectName: row.isBreak ? "" : "settingsButton-" + row.itemId
                             anchors.verticalCenter: parent.verticalCenter
                             glyph: "\ue429"
-                            tint: row.customized ? Theme.onSurface : Theme.onSurfaceVariant
+                            color: row.customized ? Theme.onSurface : Theme.onSurfaceVariant
                             opacity: row.customized ? 1 : face.secondary
-                            tip: row.customized ? "Song settings (customized)" : "Song settings"
+                            tooltip: row.customized ? "Song settings (customized)" : "Song settings"
                             onClicked: row.dialogs.openItemSettings(row.itemId)
                         }
                         RowIconButton {
@@ -540,7 +520,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             glyph: "\ue5cd"
                             opacity: face.secondary
-                            tip: "Remove from queue"
+                            tooltip: "Remove from queue"
                             onClicked: row.rows.removeItem(row.itemId)
                         }
                         DragHandle {
@@ -562,33 +542,29 @@ Item {
                             objectName: "startBreak-" + row.itemId
                             anchors.verticalCenter: parent.verticalCenter
                             glyph: row.active ? "\ue01d" : "\ue037"
-                            tint: row.active ? Theme.primary : face.ink
-                            tip: row.active ? "Active break" : "Start break here"
+                            color: row.active ? Theme.accent : face.ink
+                            tooltip: row.active ? "Active break" : "Start break here"
                             onClicked: if (!row.active) row.follow.startHere(row.itemId)
                         }
-                        Text {
+                        Icon {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: row.clapBreak ? "\ue936" : "\ue425"
-                            font.family: Theme.iconFontFamily
-                            font.pixelSize: 13
+                            glyph: row.clapBreak ? "\ue925" : "\ue425"
+                            size: 13
                             color: face.ink
                         }
                         Item { width: 6; height: 1 }
-                        Text {
+                        AppText {
                             anchors.verticalCenter: parent.verticalCenter
                             width: face.width - 8 - 44 - 13 - 6 - 12 - 3 * 44
                             text: row.breakText
-                            elide: Text.ElideRight
-                            font.family: Theme.fontFamily
                             font.pixelSize: Theme.bodySmall
                             font.weight: row.active ? Font.DemiBold : Font.Normal
                             color: face.ink
                         }
-                        Text {
+                        Icon {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: "\ue7fd"
-                            font.family: Theme.iconFontFamily
-                            font.pixelSize: 12
+                            glyph: "\ue7fd"
+                            size: 12
                             color: face.ink
                             opacity: 0.7
                             HoverHandler { id: breakPersonHover }
@@ -599,16 +575,16 @@ Item {
                             objectName: row.isBreak ? "settingsButton-" + row.itemId : ""
                             anchors.verticalCenter: parent.verticalCenter
                             glyph: "\ue429"
-                            tint: face.ink
-                            tip: "Break settings"
+                            color: face.ink
+                            tooltip: "Break settings"
                             onClicked: row.dialogs.openBreakSettings(row.itemId)
                         }
                         RowIconButton {
                             objectName: row.isBreak ? "removeButton-" + row.itemId : ""
                             anchors.verticalCenter: parent.verticalCenter
                             glyph: "\ue5cd"
-                            tint: face.ink
-                            tip: "Remove break"
+                            color: face.ink
+                            tooltip: "Remove break"
                             onClicked: row.rows.removeItem(row.itemId)
                         }
                         DragHandle {

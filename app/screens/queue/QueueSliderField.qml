@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Korvanta.Ui
 
@@ -20,21 +21,19 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        Text {
+        AppText {
             Layout.fillWidth: true
             text: field.label
-            elide: Text.ElideRight
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.bodyMedium
             color: Theme.onSurface
         }
-        Text {
+        AppText {
             objectName: "sliderValue"
             text: field.valueText
             font.family: Theme.monoFontFamily
             font.pixelSize: Theme.bodyMedium
             font.weight: Font.Bold
-            color: Theme.primary
+            color: Theme.accent
         }
     }
     Slider {
@@ -45,6 +44,8 @@ ColumnLayout {
         stepSize: field.stepSize > 0 ? field.stepSize : 0
         snapMode: field.stepSize > 0 ? Slider.SnapAlways : Slider.NoSnap
         value: Math.max(0, Math.min(field.to, field.value))
+        // The value drawn on the dark surface in the light tone of the seed.
+        Material.accent: Theme.accent
         ToolTip.visible: pressed
         ToolTip.text: field.valueText
         onMoved: field.moved(value)

@@ -26,13 +26,11 @@ Item {
         value: bar.width
     }
 
-    component ToolIcon: ToolButton {
-        property string tip
-        font.family: Theme.iconFontFamily
-        font.pixelSize: 20
-        ToolTip.visible: hovered
-        ToolTip.delay: Theme.tooltipDelayMs
-        ToolTip.text: tip
+    component ToolIcon: AppIconButton {
+        size: 20
+        width: 44; height: 44
+        padding: 12
+        color: Theme.onSurface
     }
 
     // A pill of two halves: the main action (when there is one) and the
@@ -59,17 +57,16 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             x: 10
             spacing: 6
-            Text { text: split.icon; font.family: Theme.iconFontFamily; font.pixelSize: 18; color: split.active ? Theme.onSurface : Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
-            Text {
+            Icon { glyph: split.icon; size: 18; color: split.active ? Theme.onSurface : Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
+            AppText {
                 text: split.label
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.labelLarge
                 font.weight: split.active ? Font.DemiBold : Font.Medium
                 color: split.active ? Theme.onSurface : Theme.onSurfaceVariant
                 anchors.verticalCenter: parent.verticalCenter
             }
             Rectangle { visible: split.hasMain; width: 1; height: 22; color: Theme.outlineVariant; anchors.verticalCenter: parent.verticalCenter }
-            Text { id: arrow; text: "\ue5c5"; font.family: Theme.iconFontFamily; font.pixelSize: 20; color: Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
+            Icon { id: arrow; glyph: "\ue5c5"; size: 20; color: Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
         }
         MouseArea {
             objectName: split.objectName + "Main"
@@ -99,27 +96,27 @@ Item {
         spacing: 0
         ToolIcon {
             objectName: "addSongButton"
-            text: "\ue02e"
-            tip: "Add a song from your library"
+            glyph: "\ue02e"
+            tooltip: "Add a song from your library"
             onClicked: bar.dialogs.openAddSong()
         }
         ToolIcon {
             objectName: "pickFilesButton"
-            text: "\ueb82"
-            tip: "Pick audio files to queue"
+            glyph: "\ueb82"
+            tooltip: "Pick audio files to queue"
             onClicked: bar.pickFiles()
         }
         ToolIcon {
             objectName: "clearQueueButton"
-            text: "\ueb80"
-            tip: "Clear queue"
+            glyph: "\ueb80"
+            tooltip: "Clear queue"
             visible: bar.toolbar.canClear
             onClicked: bar.dialogs.confirmClearQueue()
         }
         ToolIcon {
             objectName: "openWorkspaceButton"
-            text: "\uf1ce"
-            tip: "Open queue workspace"
+            glyph: "\uf1ce"
+            tooltip: "Open queue workspace"
             visible: !bar.toolbar.workspaceMode && bar.canOpenWorkspace
             onClicked: bar.openWorkspace()
         }
@@ -140,27 +137,29 @@ Item {
             tip: "Play type"
             hasMain: false
             onArrowTapped: playTypeMenu.popup(playType, 0, playType.height)
-            Menu {
+            AppMenu {
                 id: playTypeMenu
                 objectName: "playTypeMenu"
+                // Declared in its button, the menu takes the button as its
+                // parent: its width is held to the window's, not the button's.
+                width: Math.min(Math.max(112, widestItem + leftPadding + rightPadding), bar.Window.width)
                 onOpened: bar.toolbar.playTypeMenu.opened()
                 onClosed: bar.toolbar.playTypeMenu.closed()
                 Repeater {
                     model: bar.toolbar.playModeLabels
-                    MenuItem {
+                    AppMenuItem {
                         required property int index
                         required property string modelData
                         readonly property bool current: index === bar.toolbar.playMode
                         objectName: "playMode-" + index
-                        height: 48
                         text: modelData
                         contentItem: Row {
                             spacing: 0
-                            Text { width: 18; text: current ? "\ue5ca" : ""; font.family: Theme.iconFontFamily; font.pixelSize: 16; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
+                            Icon { width: 18; glyph: current ? "\ue5ca" : ""; size: 16; color: Theme.accent; anchors.verticalCenter: parent.verticalCenter }
                             Item { width: 8; height: 1 }
-                            Text { text: bar.toolbar.playModeIcons[index]; font.family: Theme.iconFontFamily; font.pixelSize: 18; color: current ? Theme.primary : Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
+                            Icon { glyph: bar.toolbar.playModeIcons[index]; size: 18; color: current ? Theme.accent : Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
                             Item { width: 10; height: 1 }
-                            Text { text: modelData; font.family: Theme.fontFamily; font.pixelSize: Theme.bodyLarge; font.weight: current ? Font.DemiBold : Font.Normal; color: current ? Theme.primary : Theme.onSurface; anchors.verticalCenter: parent.verticalCenter }
+                            AppText { text: modelData; font.pixelSize: Theme.bodyLarge; font.weight: current ? Font.DemiBold : Font.Normal; color: current ? Theme.accent : Theme.onSurface; anchors.verticalCenter: parent.verticalCenter }
                         }
                         onTriggered: bar.toolbar.choosePlaybackMode(index)
                     }
@@ -186,30 +185,29 @@ Item {
             arrowTip: "Change"
             onMainTapped: bar.toolbar.addBreak()
             onArrowTapped: breakMenu.popup(breakButton, 0, breakButton.height)
-            Menu {
+            AppMenu {
                 id: breakMenu
                 objectName: "breakMenu"
+                width: Math.min(Math.max(112, widestItem + leftPadding + rightPadding), bar.Window.width)
                 onOpened: bar.toolbar.breakMenu.opened()
                 onClosed: bar.toolbar.breakMenu.closed()
-                MenuItem {
+                AppMenuItem {
                     objectName: "breakSettingsItem"
-                    height: 48
                     text: bar.toolbar.breakSettingsText
                     contentItem: Row {
-                        Text { text: "\ue429"; font.family: Theme.iconFontFamily; font.pixelSize: 18; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
+                        Icon { glyph: "\ue429"; size: 18; color: Theme.accent; anchors.verticalCenter: parent.verticalCenter }
                         Item { width: 10; height: 1 }
-                        Text { text: bar.toolbar.breakSettingsText; font.family: Theme.fontFamily; font.pixelSize: Theme.bodyLarge; color: Theme.onSurface; anchors.verticalCenter: parent.verticalCenter }
+                        AppText { text: bar.toolbar.breakSettingsText; font.pixelSize: Theme.bodyLarge; anchors.verticalCenter: parent.verticalCenter }
                     }
                     onTriggered: bar.dialogs.openSpacerDialog()
                 }
-                MenuItem {
+                AppMenuItem {
                     objectName: "addClapBreakItem"
-                    height: 48
                     text: "Add clap break"
                     contentItem: Row {
-                        Text { text: "\ue936"; font.family: Theme.iconFontFamily; font.pixelSize: 18; color: Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
+                        Icon { glyph: "\ue925"; size: 18; color: Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
                         Item { width: 10; height: 1 }
-                        Text { text: "Add clap break"; font.family: Theme.fontFamily; font.pixelSize: Theme.bodyLarge; color: Theme.onSurface; anchors.verticalCenter: parent.verticalCenter }
+                        AppText { text: "Add clap break"; font.pixelSize: Theme.bodyLarge; anchors.verticalCenter: parent.verticalCenter }
                     }
                     onTriggered: bar.toolbar.addClapBreak()
                 }

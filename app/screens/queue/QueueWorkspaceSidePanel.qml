@@ -23,8 +23,8 @@ Rectangle {
         property string icon
         property string label
         spacing: 7
-        Text { text: parent.icon; font.family: Theme.iconFontFamily; font.pixelSize: 17; color: Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
-        Text { text: parent.label; font.family: Theme.fontFamily; font.pixelSize: Theme.labelLarge; font.bold: true; color: Theme.onSurface; anchors.verticalCenter: parent.verticalCenter }
+        Icon { glyph: parent.icon; size: 17; color: Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
+        AppText { text: parent.label; font.pixelSize: Theme.labelLarge; font.bold: true; color: Theme.onSurface; anchors.verticalCenter: parent.verticalCenter }
     }
 
     component Card: Rectangle {
@@ -38,16 +38,15 @@ Rectangle {
         radius: 8
         color: highlighted ? Qt.alpha(Theme.primary, 0.11) : Qt.alpha(Theme.surfaceContainerHigh, 0.68)
         border.width: 1
-        border.color: highlighted ? Qt.alpha(Theme.primary, 0.42) : Qt.alpha(Theme.outlineVariant, 0.72)
-        Text {
+        border.color: highlighted ? Qt.alpha(Theme.accent, 0.42) : Qt.alpha(Theme.outlineVariant, 0.72)
+        AppText {
             x: 10
             width: 46
             anchors.verticalCenter: parent.verticalCenter
             text: card.label
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.labelMedium
             font.bold: true
-            color: card.highlighted ? Theme.primary : Theme.onSurfaceVariant
+            color: card.highlighted ? Theme.accent : Theme.onSurfaceVariant
         }
         Column {
             id: cardText
@@ -55,21 +54,14 @@ Rectangle {
             width: card.width - x - 10
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
-            Text { width: parent.width; elide: Text.ElideRight; text: card.title; font.family: Theme.fontFamily; font.pixelSize: Theme.bodyMedium; font.weight: Font.DemiBold; color: Theme.onSurface }
-            Text { width: parent.width; elide: Text.ElideRight; visible: text !== ""; text: card.subtitle; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+            AppText { width: parent.width; elide: Text.ElideRight; text: card.title; font.pixelSize: Theme.bodyMedium; font.weight: Font.DemiBold; color: Theme.onSurface }
+            AppText { width: parent.width; elide: Text.ElideRight; visible: text !== ""; text: card.subtitle; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
         }
     }
 
-    component AddButton: Button {
-        property string glyph
-        flat: true
-        font.family: Theme.fontFamily
-        contentItem: Row {
-            spacing: 6
-            Text { text: parent.parent.glyph; font.family: Theme.iconFontFamily; font.pixelSize: 17; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
-            Text { text: parent.parent.text; font.family: Theme.fontFamily; font.pixelSize: Theme.labelLarge; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
-        }
-        background: Rectangle { radius: height / 2; color: "transparent"; border.width: 1; border.color: Theme.outline }
+    component AddButton: AppButton {
+        kind: "outlined"
+        implicitHeight: 36
     }
 
     Flickable {
@@ -100,14 +92,13 @@ Rectangle {
                 subtitle: side.workspace.nextSubtitle
             }
             Item { width: 1; height: 10; visible: jump.visible }
-            Button {
+            AppButton {
                 id: jump
                 objectName: "jumpToActiveButton"
                 visible: side.workspace.canJump
-                text: "\ue258  Jump to active"
-                font.family: Theme.fontFamily
-                flat: true
-                highlighted: true
+                kind: "outlined"
+                iconGlyph: "\ue258"
+                text: "Jump to active"
                 onClicked: side.follow.resumeFollow()
             }
             Item { width: 1; height: 18 }
@@ -116,19 +107,18 @@ Rectangle {
             Flow {
                 width: parent.width
                 spacing: 8
-                AddButton { objectName: "workspaceAddSong"; glyph: "\ue02e"; text: "Song"; onClicked: side.addSong() }
-                AddButton { objectName: "workspaceAddFiles"; glyph: "\ueb82"; text: "Files"; onClicked: side.pickFiles() }
-                AddButton { objectName: "workspaceAddBreak"; glyph: "\ue425"; text: "Break"; onClicked: side.workspace.addBreak() }
+                AddButton { objectName: "workspaceAddSong"; iconGlyph: "\ue02e"; text: "Song"; onClicked: side.addSong() }
+                AddButton { objectName: "workspaceAddFiles"; iconGlyph: "\ueb82"; text: "Files"; onClicked: side.pickFiles() }
+                AddButton { objectName: "workspaceAddBreak"; iconGlyph: "\ue425"; text: "Break"; onClicked: side.workspace.addBreak() }
             }
             Item { width: 1; height: 18 }
             Header { icon: "\ue97a"; label: "Structure" }
             Item { width: 1; height: 10 }
-            Text {
+            AppText {
                 visible: side.workspace.groups.length === 0
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: "No rounds or heats in this queue."
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.bodySmall
                 color: Theme.onSurfaceVariant
             }
@@ -145,29 +135,27 @@ Rectangle {
                         radius: 8
                         color: modelData.active ? Qt.alpha(Theme.primary, 0.10) : Qt.alpha(Theme.surfaceContainerHigh, 0.45)
                         border.width: 1
-                        border.color: modelData.active ? Qt.alpha(Theme.primary, 0.36) : Qt.alpha(Theme.outlineVariant, 0.55)
-                        Text {
+                        border.color: modelData.active ? Qt.alpha(Theme.accent, 0.36) : Qt.alpha(Theme.outlineVariant, 0.55)
+                        Icon {
                             x: 10
                             anchors.verticalCenter: parent.verticalCenter
-                            text: modelData.icon
-                            font.family: Theme.iconFontFamily
-                            font.pixelSize: 17
-                            color: modelData.active ? Theme.primary : Theme.onSurfaceVariant
+                            glyph: modelData.icon
+                            size: 17
+                            color: modelData.active ? Theme.accent : Theme.onSurfaceVariant
                         }
                         Column {
                             x: 10 + 17 + 8
                             width: parent.width - x - 10
                             anchors.verticalCenter: parent.verticalCenter
-                            Text { width: parent.width; elide: Text.ElideRight; text: modelData.title; font.family: Theme.fontFamily; font.pixelSize: Theme.bodyMedium; font.weight: modelData.active ? Font.Bold : Font.DemiBold; color: Theme.onSurface }
-                            Text { width: parent.width; elide: Text.ElideRight; text: modelData.detail; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                            AppText { width: parent.width; elide: Text.ElideRight; text: modelData.title; font.pixelSize: Theme.bodyMedium; font.weight: modelData.active ? Font.Bold : Font.DemiBold; color: Theme.onSurface }
+                            AppText { width: parent.width; elide: Text.ElideRight; text: modelData.detail; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
                         }
                     }
                 }
             }
-            Text {
+            AppText {
                 visible: text !== ""
                 text: side.workspace.moreText
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.labelMedium
                 color: Theme.onSurfaceVariant
             }

@@ -24,13 +24,12 @@ Item {
         color: Theme.surfaceContainerHigh
         border.width: 1
         border.color: Theme.outlineVariant
-        Text { anchors.centerIn: parent; text: "\uf101"; font.family: Theme.iconFontFamily; font.pixelSize: 20; color: Theme.onSurfaceVariant }
+        Icon { anchors.centerIn: parent; glyph: "\uf101"; size: 20; color: Theme.onSurfaceVariant }
     }
-    Text {
+    AppText {
         id: heading
         anchors { left: tile.right; leftMargin: 10; verticalCenter: parent.verticalCenter }
         text: "Queue workspace"
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.titleMedium
         font.bold: true
         color: Theme.onSurface
@@ -55,23 +54,20 @@ Item {
                     id: metricRow
                     anchors.centerIn: parent
                     spacing: 5
-                    Text { text: modelData.icon; font.family: Theme.iconFontFamily; font.pixelSize: 14; color: Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
-                    Text { text: modelData.text; font.family: Theme.fontFamily; font.pixelSize: Theme.labelMedium; color: Theme.onSurface; anchors.verticalCenter: parent.verticalCenter }
+                    Icon { glyph: modelData.icon; size: 14; color: Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
+                    AppText { text: modelData.text; font.pixelSize: Theme.labelMedium; color: Theme.onSurface; anchors.verticalCenter: parent.verticalCenter }
                 }
             }
         }
     }
-    ToolButton {
+    AppIconButton {
         id: closeButton
         objectName: "closeWorkspaceButton"
         anchors { right: parent.right; verticalCenter: parent.verticalCenter }
         visible: summary.canClose
-        text: "\uf1cf"
-        font.family: Theme.iconFontFamily
-        font.pixelSize: 20
+        glyph: "\uf1cf"
+        size: 20
+        tooltip: "Return to compact console"
         onClicked: summary.closeWorkspace()
-        ToolTip.visible: hovered
-        ToolTip.delay: Theme.tooltipDelayMs
-        ToolTip.text: "Return to compact console"
     }
 }

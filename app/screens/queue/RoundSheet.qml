@@ -7,7 +7,7 @@ import Korvanta.Queue
 // The music length and the break between dances of every dance of one
 // round; each slide sends once when it ends. Closes itself when the round
 // leaves the queue.
-Drawer {
+AppDrawer {
     id: sheet
     objectName: "roundSheet"
 
@@ -17,18 +17,37 @@ Drawer {
     modal: true
     dim: true
     // The model decides the sheet's width from the window's.
-    width: model.contentWidth
+    // As wide as the window, so its scrim darkens the window beside it too
+    // (a bottom drawer's scrim spans only the drawer's own width); the sheet
+    // is drawn centred in it, as wide as the model says.
+    readonly property real sheetWidth: model.contentWidth
+    width: parent ? parent.width : sheetWidth
     Binding {
         target: sheet.model
         property: "availableWidth"
         value: sheet.parent ? sheet.parent.width : 0
     }
-    x: parent ? (parent.width - width) / 2 : 0
     height: Math.min(content.implicitHeight + 40, parent ? parent.height * 0.9 : 600)
-    background: Rectangle {
-        color: Theme.surface
-        radius: 12
-        Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 12; color: parent.color }
+    background: Item {
+        Rectangle {
+            x: (parent.width - sheet.sheetWidth) / 2
+            width: sheet.sheetWidth
+            height: parent.height
+            color: Theme.surfaceContainerLow
+            radius: 12
+            Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 12; color: parent.color }
+        }
+    }
+
+    // Beside the sheet is outside it: a press there closes it.
+    MouseArea {
+        z: -1
+        anchors.fill: parent
+        onPressed: mouse => {
+            const left = (width - sheet.sheetWidth) / 2
+            if (mouse.x < left || mouse.x > left + sheet.sheetWidth) sheet.close()
+            else mouse.accepted = false
+        }
     }
 
     onOpened: model.opened()
@@ -39,19 +58,18 @@ Drawer {
         function onCloseRequested() { sheet.close() }
     }
 
-    component Note: Text {
+    component Note: AppText {
         Layout.fillWidth: true
         wrapMode: Text.WordWrap
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.bodySmall
         color: Theme.onSurfaceVariant
     }
 
     ColumnLayout {
         id: content
-        x: 20
+        x: (parent.width - sheet.sheetWidth) / 2 + 20
         y: 20
-        width: parent.width - 40
+        width: sheet.sheetWidth - 40
         spacing: 12
 
         Rectangle {
@@ -62,25 +80,22 @@ Drawer {
         }
         RowLayout {
             spacing: 12
-            Text { text: "\ue425"; font.family: Theme.iconFontFamily; font.pixelSize: 24; color: Theme.primary }
+            Icon { glyph: "\ue425"; size: 24; color: Theme.accent }
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Text {
+                AppText {
                     objectName: "roundTitle"
                     Layout.fillWidth: true
                     text: sheet.model.title
-                    elide: Text.ElideRight
                     maximumLineCount: 1
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.titleMedium
                     font.weight: Font.Bold
                     color: Theme.onSurface
                 }
-                Text {
+                AppText {
                     objectName: "roundSubtitle"
                     text: sheet.model.subtitle
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.bodyMedium
                     color: Theme.onSurfaceVariant
                 }

@@ -6,7 +6,7 @@ import Korvanta.Queue
 
 // Stops the social that mixes songs into the queue, optionally with its
 // songs that have not played yet.
-Drawer {
+AppDrawer {
     id: sheet
     objectName: "socialSheet"
 
@@ -16,18 +16,37 @@ Drawer {
     modal: true
     dim: true
     // The model decides the sheet's width from the window's.
-    width: model.contentWidth
+    // As wide as the window, so its scrim darkens the window beside it too
+    // (a bottom drawer's scrim spans only the drawer's own width); the sheet
+    // is drawn centred in it, as wide as the model says.
+    readonly property real sheetWidth: model.contentWidth
+    width: parent ? parent.width : sheetWidth
     Binding {
         target: sheet.model
         property: "availableWidth"
         value: sheet.parent ? sheet.parent.width : 0
     }
-    x: parent ? (parent.width - width) / 2 : 0
     height: content.implicitHeight + 40
-    background: Rectangle {
-        color: Theme.surface
-        radius: 12
-        Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 12; color: parent.color }
+    background: Item {
+        Rectangle {
+            x: (parent.width - sheet.sheetWidth) / 2
+            width: sheet.sheetWidth
+            height: parent.height
+            color: Theme.surfaceContainerLow
+            radius: 12
+            Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 12; color: parent.color }
+        }
+    }
+
+    // Beside the sheet is outside it: a press there closes it.
+    MouseArea {
+        z: -1
+        anchors.fill: parent
+        onPressed: mouse => {
+            const left = (width - sheet.sheetWidth) / 2
+            if (mouse.x < left || mouse.x > left + sheet.sheetWidth) sheet.close()
+            else mouse.accepted = false
+        }
     }
 
     onOpened: model.opened()
@@ -43,25 +62,25 @@ Drawer {
         property string glyph
         property string headline
         property string detail
+        // Takes songs out of the queue: said in the error colours.
+        property bool destructive: false
         Layout.fillWidth: true
         contentItem: RowLayout {
             spacing: 16
-            Text { text: entry.glyph; font.family: Theme.iconFontFamily; font.pixelSize: 24; color: Theme.onSurfaceVariant }
+            Icon { glyph: entry.glyph; size: 24; color: entry.destructive ? Theme.error : Theme.onSurfaceVariant }
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Text {
+                AppText {
                     Layout.fillWidth: true
                     text: entry.headline
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.bodyLarge
-                    color: Theme.onSurface
+                    color: entry.destructive ? Theme.error : Theme.onSurface
                 }
-                Text {
+                AppText {
                     Layout.fillWidth: true
                     wrapMode: Text.WordWrap
                     text: entry.detail
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.bodySmall
                     color: Theme.onSurfaceVariant
                 }
@@ -71,9 +90,9 @@ Drawer {
 
     ColumnLayout {
         id: content
-        x: 12
+        x: (parent.width - sheet.sheetWidth) / 2 + 12
         y: 20
-        width: parent.width - 24
+        width: sheet.sheetWidth - 24
         spacing: 4
         Rectangle {
             Layout.alignment: Qt.AlignHCenter
@@ -81,14 +100,12 @@ Drawer {
             width: 32; height: 4; radius: 2
             color: Theme.outlineVariant
         }
-        Text {
+        AppText {
             objectName: "socialTitle"
             Layout.fillWidth: true
             Layout.leftMargin: 16
             text: sheet.model.title
-            elide: Text.ElideRight
             maximumLineCount: 1
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.titleMedium
             font.weight: Font.Bold
             color: Theme.onSurface
@@ -104,6 +121,7 @@ Drawer {
             objectName: "stopAndClear"
             Layout.bottomMargin: 8
             glyph: "\ue909"
+            destructive: true
             headline: "Stop and clear upcoming songs"
             detail: "Also removes the social songs that haven't played yet; the current song finishes."
             onClicked: sheet.model.stopAndClearUpcoming()

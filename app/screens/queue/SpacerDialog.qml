@@ -33,10 +33,9 @@ AppDialog {
         function onCloseRequested() { dialog.close() }
     }
 
-    component Note: Text {
+    component Note: AppText {
         Layout.fillWidth: true
         wrapMode: Text.WordWrap
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.bodyMedium
         color: Theme.onSurfaceVariant
     }
@@ -61,9 +60,8 @@ AppDialog {
                 valueText: dialog.model.lengthText
                 onMoved: v => dialog.model.setLength(v)
             }
-            Text {
+            AppText {
                 text: "Filler audio"
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.titleSmall
                 font.weight: Font.Bold
                 color: Theme.onSurface
@@ -94,16 +92,18 @@ AppDialog {
             }
             RowLayout {
                 spacing: 8
-                Button {
+                AppButton {
                     objectName: "pickFillerButton"
+                    kind: "outlined"
+                    iconGlyph: "\ue030"
                     text: dialog.model.pickButtonLabel
-                    icon.name: "library-music"
                     onClicked: dialog.model.pickFiller(dialog.contentItem)
                 }
-                Button {
+                AppButton {
                     objectName: "clearFillerButton"
                     visible: dialog.model.hasFiller
-                    flat: true
+                    kind: "text"
+                    iconGlyph: "\ue14c"
                     text: "Clear"
                     onClicked: dialog.model.clearFiller()
                 }
@@ -113,7 +113,13 @@ AppDialog {
 
     footer: DialogButtonBox {
         background: Item {}
-        Button { objectName: "cancelButton"; text: "Cancel"; flat: true; onClicked: dialog.close() }
-        Button { objectName: "saveButton"; text: "Save"; highlighted: true; onClicked: dialog.model.save() }
+        // Kit buttons have no insets: the room around them is the box's.
+        leftPadding: 24
+        rightPadding: 24
+        topPadding: 8
+        bottomPadding: 20
+        spacing: 8
+        AppButton { objectName: "cancelButton"; kind: "text"; text: "Cancel"; onClicked: dialog.close() }
+        AppButton { objectName: "saveButton"; kind: "filled"; text: "Save"; onClicked: dialog.model.save() }
     }
 }

@@ -42,7 +42,11 @@ std::optional<std::string> activeScrollAnchorId(const protocol::Room& room,
     return active.id;
 }
 
-int visibleIndexOf(const protocol::Room& room, const CollapsedGroups& collapsed, const std::string& id) {
+namespace {
+
+// The visible rows above the row of `id` (all of them without one), or -1
+// when `id` is given and not queued.
+int visibleRowsBefore(const protocol::Room& room, const CollapsedGroups& collapsed, const std::string* id) {
     std::set<std::pair<GroupKind, std::string>> seen;
     int count = 0;
     for (const auto& item : room.queue) {
@@ -50,10 +54,16 @@ int visibleIndexOf(const protocol::Room& room, const CollapsedGroups& collapsed,
         if (const auto group = collapsedGroupOf(item, collapsed)) {
             hidden = !seen.insert({group->kind, group->id}).second;
         }
-        if (item.id == id) return count;
+        if (id && item.id == *id) return count;
         if (!hidden) ++count;
     }
-    return -1;
+    return id ? -1 : count;
+}
+
+}  // namespace
+
+int visibleIndexOf(const protocol::Room& room, const CollapsedGroups& collapsed, const std::string& id) {
+    return visibleRowsBefore(room, collapsed, &id);
 }
 
 double followAlignment(const protocol::Room* room, const CollapsedGroups& collapsed, double viewportHeight,
@@ -109,8 +119,13 @@ std::optional<ScrollPlan> planScrollToActive(const protocol::Room* room, const C
                           false};
     }
     const double alignment = followAlignment(room, collapsed, list.height, true);
+    // Rows that are still growing in (a queue that has just arrived) are not
+    // in the measured height yet: the list reaches at least as far as its
+    // rows at their estimate.
+    const double measuredEnd = std::max(0.0, list.contentHeight - list.height);
+    const double estimatedEnd = visibleRowsBefore(*room, collapsed, nullptr) * kRowEstimatePx;
     const auto estimate =
-        estimatedScrollTarget(*room, collapsed, alignment, std::max(0.0, list.contentHeight - list.height));
+        estimatedScrollTarget(*room, collapsed, alignment, std::max(measuredEnd, estimatedEnd));
     if (!estimate) return std::nullopt;
     const double target = list.originY + *estimate;
     return ScrollPlan{target, animate ? scrollDurationFor(target - list.contentY) : 0, true};

@@ -50,6 +50,15 @@ void QueueFollowController::update() {
     }
 }
 
+int QueueFollowController::anchorIndex() const {
+    const auto* room = rows_.room();
+    if (!room || anchor_.isEmpty()) return -1;
+    const std::string id = anchor_.toStdString();
+    for (std::size_t i = 0; i < room->queue.size(); ++i)
+        if (room->queue[i].id == id) return static_cast<int>(i);
+    return -1;
+}
+
 void QueueFollowController::setFollowing(bool following) {
     if (following_ == following) return;
     following_ = following;
@@ -67,10 +76,17 @@ void QueueFollowController::onActiveItem() {
 }
 
 void QueueFollowController::viewShown() {
+    openingJumpOwed_ = true;
     Q_EMIT scrollToActiveRequested(false);
 }
 
+void QueueFollowController::listChanged() {
+    if (openingJumpOwed_ && following_) Q_EMIT scrollToActiveRequested(false);
+}
+
 void QueueFollowController::userScrolled() {
+    // The user has put the list somewhere: no jump takes it away later.
+    openingJumpOwed_ = false;
     setFollowing(false);
 }
 
@@ -85,9 +101,12 @@ void QueueFollowController::startHere(const QString& itemId) {
 }
 
 QVariantMap QueueFollowController::planScroll(double anchorTop, double contentY, double originY,
-                                              double height, double contentHeight, bool animate) const {
-    return toMap(planScrollToActive(rows_.room(), rows_.collapsed(),
-                                    viewport(anchorTop, contentY, originY, height, contentHeight), animate));
+                                              double height, double contentHeight, bool animate) {
+    const auto plan =
+        planScrollToActive(rows_.room(), rows_.collapsed(),
+                           viewport(anchorTop, contentY, originY, height, contentHeight), animate);
+    if (plan) openingJumpOwed_ = false;
+    return toMap(plan);
 }
 
 QVariantMap QueueFollowController::planSettle(double anchorTop, double contentY, double originY,

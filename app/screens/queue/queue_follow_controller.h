@@ -31,9 +31,16 @@ public:
     bool following() const { return following_; }
     bool showFollowPill() const { return pill_; }
     QString anchorItemId() const { return anchor_; }
+    // The anchor row's index in the list, -1 without one: the view puts the
+    // list there when the estimate missed it by more than it has built.
+    Q_INVOKABLE int anchorIndex() const;
 
-    // The view is on screen: it opens on the active item, by a jump.
+    // The view is on screen: it opens on the active item, by a jump, as soon
+    // as the list is laid out and holds that item.
     Q_INVOKABLE void viewShown();
+    // The list's size or its rows changed: an opening jump still owed is
+    // tried again.
+    Q_INVOKABLE void listChanged();
     // The user scrolled the list by hand.
     Q_INVOKABLE void userScrolled();
     Q_INVOKABLE void resumeFollow();
@@ -43,8 +50,9 @@ public:
     // The scroll that brings the anchor row into view, from the list as the
     // view measures it (`anchorTop` NaN while the row is not built):
     // {target, durationMs (0 jumps), settleAfter}, or empty for none.
+    // A plan made pays off the opening jump.
     Q_INVOKABLE QVariantMap planScroll(double anchorTop, double contentY, double originY, double height,
-                                       double contentHeight, bool animate) const;
+                                       double contentHeight, bool animate);
     // The precise scroll onto the built anchor row, or empty for none.
     Q_INVOKABLE QVariantMap planSettle(double anchorTop, double contentY, double originY, double height,
                                        double contentHeight) const;
@@ -65,6 +73,8 @@ private:
     QueueCommands& commands_;
     bool following_ = true;
     bool pill_ = false;
+    // The opening jump waits for a laid-out list with an active item in it.
+    bool openingJumpOwed_ = false;
     QString anchor_;
 };
 

@@ -83,7 +83,8 @@ void QueuePinnedController::refreshContent(bool groupChanged) {
         progress = content.progress.value_or(-1.0);
         collapse = q(content.collapseTooltip);
         for (const auto& a : content.actions)
-            actions.append(QVariantMap{{QStringLiteral("action"), actionName(a.action)},
+            actions.append(QVariantMap{{QStringLiteral("action"), static_cast<int>(a.action)},
+                                       {QStringLiteral("name"), actionName(a.action)},
                                        {QStringLiteral("icon"), q(iconGlyph(a.icon))},
                                        {QStringLiteral("tooltip"), q(a.tooltip)}});
     }
@@ -103,14 +104,19 @@ void QueuePinnedController::toggle() {
     if (pinned_) rows_.toggleGroup(kind(), groupId());
 }
 
-void QueuePinnedController::runAction(const QString& action) {
+void QueuePinnedController::runAction(int action) {
     if (!pinned_) return;
-    if (action == QLatin1String("reshuffle")) {
-        rows_.reshuffleRound(groupId());
-    } else if (action == QLatin1String("remove")) {
-        rows_.removeGroup(kind(), groupId());
-    } else if (action == QLatin1String("settings") || action == QLatin1String("options")) {
-        Q_EMIT groupSettingsRequested(kind(), groupId());
+    switch (static_cast<GroupAction>(action)) {
+        case GroupAction::reshuffle:
+            rows_.reshuffleRound(groupId());
+            return;
+        case GroupAction::remove:
+            rows_.removeGroup(kind(), groupId());
+            return;
+        case GroupAction::settings:
+        case GroupAction::options:
+            Q_EMIT groupSettingsRequested(kind(), groupId());
+            return;
     }
 }
 

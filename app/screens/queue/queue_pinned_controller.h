@@ -35,7 +35,7 @@ class QueuePinnedController final : public QObject {
     // 0..1 of the group played, -1 without progress.
     Q_PROPERTY(double progress READ progress NOTIFY contentChanged)
     Q_PROPERTY(QString collapseTooltip READ collapseTooltip NOTIFY contentChanged)
-    // {action, icon, tooltip} per button, in their order.
+    // {action (its id), name, icon, tooltip} per button, in their order.
     Q_PROPERTY(QVariantList actions READ actions NOTIFY contentChanged)
 
 public:
@@ -54,9 +54,9 @@ public:
     QVariantList actions() const { return actions_; }
 
     Q_INVOKABLE void toggle();
-    // One of the header's actions by its name; the settings of a round and
+    // One of the header's actions by its id; the settings of a round and
     // the options of a social ask the view to open their sheet.
-    Q_INVOKABLE void runAction(const QString& action);
+    Q_INVOKABLE void runAction(int action);
 
 Q_SIGNALS:
     void contentChanged();
