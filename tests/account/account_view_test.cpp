@@ -15,6 +15,8 @@
 #include <QCborMap>
 #include <QPointer>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace korvanta::account {
@@ -250,9 +252,11 @@ TEST_F(RoomDialogsTest, TheMembersDialogKeepsItsRoomAndAMasterChoiceClosesIt) {
         const auto box = [](QQuickItem* at) {
             return at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
         };
+        // The menu grows in from its button: measured once it has opened.
+        EXPECT_TRUE(waitUntil([&] { return std::abs(box(entry).right() - box(button).right()) <= 12; }))
+            << "entry ends at " << box(entry).right() << ", button at " << box(button).right();
         EXPECT_GE(box(entry).top(), box(button).bottom() - 1);
         EXPECT_LT(box(entry).top(), box(button).bottom() + 24);
-        EXPECT_NEAR(box(entry).right(), box(button).right(), 12);
     }
     harness.screenshot("member-menu");
     click(QStringLiteral("memberAction-master"));
