@@ -3,6 +3,7 @@
 #include "practice_format.h"
 
 #include <set>
+#include <unordered_set>
 
 namespace korvanta::practice {
 
@@ -11,11 +12,6 @@ namespace {
 using protocol::RoundSlotSourceFolder;
 using protocol::RoundSlotSourcePlaylist;
 using protocol::RoundSlotSourceTrack;
-
-const char* const kRootKey = "r";
-std::string folderKey(const std::optional<std::string>& id) {
-    return id ? "f" + *id : std::string(kRootKey);
-}
 
 }  // namespace
 
@@ -60,16 +56,29 @@ bool roundSlotResolvable(const protocol::RoundSlotSource& source, const protocol
 SourceIndex::SourceIndex(LibraryPtr library, PlaylistsPtr playlists)
     : library_(std::move(library)), playlists_(std::move(playlists)) {
     if (playlists_) {
+        playlistsById_.reserve(playlists_->size());
         for (const auto& playlist : *playlists_) playlistsById_.try_emplace(playlist.id, &playlist);
     }
     if (!library_) return;
+    folders_.reserve(library_->folders.size());
     for (const auto& folder : library_->folders) {
         folders_.try_emplace(folder.id, &folder);
-        children_[folderKey(folder.parentId)].push_back(folder.id);
+        if (folder.parentId) {
+            children_[*folder.parentId].push_back(folder.id);
+        } else {
+            topLevel_.push_back(folder.id);
+        }
     }
+    tracks_.reserve(library_->tracks.size());
     for (const auto& track : library_->tracks) {
-        tracks_.try_emplace(track->id, &track);
-        if (track.is<protocol::UploadTrack>()) ++directUploads_[folderKey(track->folderId)];
+        const auto& common = track.common();
+        tracks_.try_emplace(common.id, &track);
+        if (!track.is<protocol::UploadTrack>()) continue;
+        if (common.folderId) {
+            ++directUploads_[*common.folderId];
+        } else {
+            ++rootUploads_;
+        }
     }
 }
 
@@ -92,18 +101,24 @@ std::int64_t SourceIndex::uploadsUnder(const std::optional<std::string>& folderI
     if (!library_) return 0;
     // A walk down the subtree; folders whose parents form a loop are met
     // once, as the passes over the list meet them once.
-    std::set<std::string> seen{folderKey(folderId)};
-    std::vector<std::string> pending{folderKey(folderId)};
     std::int64_t count = 0;
+    std::vector<std::string_view> pending;
+    if (folderId) {
+        pending.push_back(*folderId);
+    } else {
+        count += rootUploads_;
+        pending = topLevel_;
+    }
+    std::unordered_set<std::string_view> seen(pending.begin(), pending.end());
     while (!pending.empty()) {
-        const std::string key = std::move(pending.back());
+        const std::string_view id = pending.back();
         pending.pop_back();
-        if (const auto uploads = directUploads_.find(key); uploads != directUploads_.end())
+        if (const auto uploads = directUploads_.find(id); uploads != directUploads_.end())
             count += uploads->second;
-        const auto below = children_.find(key);
+        const auto below = children_.find(id);
         if (below == children_.end()) continue;
         for (const auto& child : below->second) {
-            if (seen.insert("f" + child).second) pending.push_back("f" + child);
+            if (seen.insert(child).second) pending.push_back(child);
         }
     }
     return count;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -51,13 +52,16 @@ public:
 private:
     LibraryPtr library_;
     PlaylistsPtr playlists_;
-    std::unordered_map<std::string, const protocol::Folder*> folders_;
-    std::unordered_map<std::string, const protocol::Track*> tracks_;
-    std::unordered_map<std::string, const protocol::Playlist*> playlistsById_;
-    // Folder id -> the folders whose parent it is; "" keys the top level.
-    std::unordered_map<std::string, std::vector<std::string>> children_;
-    // Folder id -> uploads directly in it; "" keys the library root.
-    std::unordered_map<std::string, std::int64_t> directUploads_;
+    // Keys view the ids inside the library and playlists held above.
+    std::unordered_map<std::string_view, const protocol::Folder*> folders_;
+    std::unordered_map<std::string_view, const protocol::Track*> tracks_;
+    std::unordered_map<std::string_view, const protocol::Playlist*> playlistsById_;
+    // Folder id -> the folders whose parent it is, and the top level's.
+    std::unordered_map<std::string_view, std::vector<std::string_view>> children_;
+    std::vector<std::string_view> topLevel_;
+    // Folder id -> uploads directly in it, and those at the root.
+    std::unordered_map<std::string_view, std::int64_t> directUploads_;
+    std::int64_t rootUploads_ = 0;
 };
 
 // The reason a card and the play check give for a source that cannot play.
