@@ -156,6 +156,11 @@ void RoundBreakDialogModel::more() {
     refresh();
 }
 
+void RoundBreakDialogModel::setFiller(FillerPick filler) {
+    state_.setFiller(std::move(filler));
+    refresh();
+}
+
 void RoundBreakDialogModel::pickFiller(const std::optional<LibrarySourcePick>& picked) {
     if (auto next = fillerFromPick(picked, state_.filler())) {
         state_.setFiller(std::move(*next));

@@ -130,6 +130,7 @@ public:
     Q_INVOKABLE void more();
     // The filler picker's answer; nothing leaves the filler as it is.
     void pickFiller(const std::optional<LibrarySourcePick>& picked);
+    void setFiller(FillerPick filler);
 
 protected:
     RoundPatch patch() const override { return state_.save(); }

@@ -1,6 +1,7 @@
 #include "template_list_controller.h"
 
 #include "practice_format.h"
+#include "practice_icons.h"
 #include "round_presets.h"
 
 #include <QCoroTask>
@@ -143,6 +144,18 @@ QString TemplateListController::title() const {
     return {};
 }
 
+QString TemplateListController::iconGlyph() const {
+    switch (kind_) {
+        case TemplateKind::rounds:
+            return icons::kTimer;
+        case TemplateKind::heats:
+            return icons::kDashboard;
+        case TemplateKind::socials:
+            return icons::kNightlife;
+    }
+    return {};
+}
+
 QString TemplateListController::emptyListTitle() const {
     switch (kind_) {
         case TemplateKind::rounds:
@@ -212,6 +225,17 @@ QString TemplateListController::emptyDetailMessage() const {
                              "Create a social on the left, add your dances, and start an ongoing mix.");
     }
     return {};
+}
+
+QVariantList TemplateListController::presets() const {
+    QVariantList out;
+    if (kind_ != TemplateKind::rounds) return out;
+    for (const auto& preset : roundPresets()) {
+        out.push_back(
+            QVariantMap{{QStringLiteral("name"), QString::fromUtf8(preset.name.data(), preset.name.size())},
+                        {QStringLiteral("dances"), QString::fromStdString(presetDanceLine(preset))}});
+    }
+    return out;
 }
 
 QString TemplateListController::backTooltip() const {

@@ -20,7 +20,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QVariantList>
 
 #include <optional>
 #include <vector>
@@ -53,6 +55,8 @@ class TemplateListController : public QObject {
     // Set by the view: list and editor side by side.
     Q_PROPERTY(bool twoPane READ twoPane WRITE setTwoPane NOTIFY twoPaneChanged)
     Q_PROPERTY(QString title READ title CONSTANT)
+    // The kind's icon glyph: timer, dashboard or nightlife.
+    Q_PROPERTY(QString iconGlyph READ iconGlyph CONSTANT)
     Q_PROPERTY(bool newOpensMenu READ newOpensMenu CONSTANT)
     Q_PROPERTY(QString emptyListTitle READ emptyListTitle CONSTANT)
     Q_PROPERTY(QString emptyListMessage READ emptyListMessage CONSTANT)
@@ -64,6 +68,13 @@ class TemplateListController : public QObject {
     // The editor of a selected heat or social is not built yet; its pane
     // shows a placeholder instead.
     Q_PROPERTY(bool hasEditor READ hasEditor CONSTANT)
+    // Rounds and socials draw the name's coloured tile (rounds with its
+    // initials, socials with their icon); heats a plain icon tile.
+    Q_PROPERTY(QString placeholderMessage READ placeholderMessage CONSTANT)
+    Q_PROPERTY(bool colouredTiles READ colouredTiles CONSTANT)
+    Q_PROPERTY(bool initialsInTiles READ initialsInTiles CONSTANT)
+    // The "New" menu's presets: {name, dances} with the dances joined by " · ".
+    Q_PROPERTY(QVariantList presets READ presets CONSTANT)
 
 public:
     TemplateListController(TemplateKind kind, Watched<std::vector<TemplateEntry>> templates,
@@ -81,6 +92,7 @@ public:
     void setTwoPane(bool twoPane);
 
     QString title() const;
+    QString iconGlyph() const;
     bool newOpensMenu() const { return kind_ == TemplateKind::rounds; }
     QString emptyListTitle() const;
     QString emptyListMessage() const;
@@ -90,6 +102,12 @@ public:
     QString backTooltip() const;
     QString actionsTooltip() const;
     bool hasEditor() const { return kind_ == TemplateKind::rounds; }
+    QString placeholderMessage() const {
+        return QStringLiteral("This %1's editor is not part of this version yet.").arg(kindNoun());
+    }
+    bool colouredTiles() const { return kind_ != TemplateKind::heats; }
+    bool initialsInTiles() const { return kind_ == TemplateKind::rounds; }
+    QVariantList presets() const;
 
     // A row tapped, or the back bar (an empty id: nothing selected).
     Q_INVOKABLE void select(const QString& id);
