@@ -146,7 +146,7 @@ TEST_F(PracticeViewTest, RailFromTwelveHundredAndCountsFollowPushes) {
     rounds.set({});
     EXPECT_TRUE(waitForFrame(harness.window()));
     EXPECT_EQ(textOf(harness, "railCount0"), "0");
-    harness.screenshot("practice_empty.png");
+    harness.screenshot("practice_empty");
 }
 
 TEST_F(PracticeViewTest, ListAndEditorSideBySideFromSevenTwenty) {
@@ -166,7 +166,7 @@ TEST_F(PracticeViewTest, ListAndEditorSideBySideFromSevenTwenty) {
     resize(harness, 700);
     EXPECT_TRUE(shown(harness, "backToList"));
     EXPECT_TRUE(shown(harness, "roundEditor"));
-    harness.screenshot("practice_rounds_narrow.png");
+    harness.screenshot("practice_rounds_narrow");
     click(harness, "backToList");
     EXPECT_TRUE(shown(harness, "row_r1"));
 }
@@ -214,7 +214,7 @@ TEST_F(PracticeViewTest, TheRoundEditorFollowsPushesAndTheLibrary) {
     lib.tracks.pop_back();
     library.set(std::move(lib));
     EXPECT_TRUE(waitUntil([&] { return shown(harness, "slotProblem"); }));
-    harness.screenshot("practice_rounds_wide.png");
+    harness.screenshot("practice_rounds_wide");
 }
 
 TEST_F(PracticeViewTest, PlayStopsAtTheCheckAndSaysWhy) {
@@ -228,7 +228,7 @@ TEST_F(PracticeViewTest, PlayStopsAtTheCheckAndSaysWhy) {
     EXPECT_EQ(textOf(harness, "notConfiguredLine"),
               "• Samba: No uploaded songs in this folder — pick a folder that has uploads.");
     EXPECT_TRUE(commands.http.requests().empty());
-    harness.screenshot("round_not_configured.png");
+    harness.screenshot("round_not_configured");
 }
 
 TEST_F(PracticeViewTest, NewMenuOffersThePresets) {
@@ -237,7 +237,16 @@ TEST_F(PracticeViewTest, NewMenuOffersThePresets) {
     click(harness, "newTemplate");
     EXPECT_TRUE(waitUntil([&] { return shown(harness, "preset0"); }));
     EXPECT_TRUE(shown(harness, "preset3"));
-    harness.screenshot("practice_new_round_menu.png");
+    harness.screenshot("practice_new_round_menu");
+    commands.http.holdNext();
+    click(harness, "preset1");
+    ASSERT_EQ(commands.sent().size(), 1);
+    EXPECT_EQ(commands.sent()[0], R"(POST /api/rounds {"name":"International Standard"})");
+    // Busy while the preset is being built: only the header's "New" waits.
+    QQuickItem* newButton = findVisual(harness.window(), "newTemplate");
+    ASSERT_NE(newButton, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return !newButton->isEnabled(); }));
+    EXPECT_TRUE(findVisual(harness.window(), "fromPreset")->isEnabled());
 }
 
 TEST_F(PracticeViewTest, SlotSettingsDialog) {
@@ -250,7 +259,15 @@ TEST_F(PracticeViewTest, SlotSettingsDialog) {
     EXPECT_TRUE(waitUntil([&] { return shown(harness, "settingsSubtitle"); }));
     EXPECT_EQ(textOf(harness, "settingsSubtitle"), "Slot settings");
     EXPECT_TRUE(shown(harness, "tempoSlider"));
-    harness.screenshot("round_slot_settings.png");
+    harness.screenshot("round_slot_settings");
+    // "More" on the break sends at once, and the card's pill follows.
+    commands.http.always("PATCH", "/api/rounds/r1/slots/s1", 200, korvanta::testing::roundReply("r1"));
+    click(harness, "moreButton");
+    EXPECT_EQ(commands.sent(), QStringList{R"(PATCH /api/rounds/r1/slots/s1 {"breakAfterMs":5000})"});
+    QQuickItem* content = harness.window().contentItem();
+    QQuickItem* pill = firstVisible(content->parentItem(), "breakPill");
+    ASSERT_NE(pill, nullptr);
+    EXPECT_EQ(pill->property("label").toString(), "0:05 break");
 }
 
 TEST_F(PracticeViewTest, BreakDialogWithAFiller) {
@@ -268,7 +285,7 @@ TEST_F(PracticeViewTest, BreakDialogWithAFiller) {
     click(harness, "roundBreakPill");
     EXPECT_TRUE(waitUntil([&] { return shown(harness, "fillerCard"); }));
     EXPECT_EQ(textOf(harness, "beepsLine"), "2 beeps before each song");
-    harness.screenshot("round_break_dialog.png");
+    harness.screenshot("round_break_dialog");
 }
 
 TEST_F(PracticeViewTest, HeatAndSocialLists) {
@@ -281,11 +298,11 @@ TEST_F(PracticeViewTest, HeatAndSocialLists) {
     clock.advance(0);
     EXPECT_TRUE(waitUntil([&] { return shown(harness, "row_h1"); }));
     EXPECT_TRUE(shown(harness, "editorPlaceholder"));
-    harness.screenshot("practice_heats_list.png");
+    harness.screenshot("practice_heats_list");
     click(harness, "railTab2");
     clock.advance(0);
     EXPECT_TRUE(waitUntil([&] { return shown(harness, "row_so1"); }));
-    harness.screenshot("practice_socials_list.png");
+    harness.screenshot("practice_socials_list");
     // Back to rounds: the round picked before is still open.
     click(harness, "railTab0");
     EXPECT_TRUE(waitUntil([&] { return shown(harness, "roundEditor"); }));

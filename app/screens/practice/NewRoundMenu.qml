@@ -11,6 +11,9 @@ AppMenu {
 
     required property TemplateListController list
 
+    // The presets' rows come in after the menu measures its items.
+    width: 400
+
     AppMenuItem {
         objectName: "blankRound"
         text: "Blank round…"

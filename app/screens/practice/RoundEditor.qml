@@ -127,7 +127,7 @@ Item {
 
                     AppEmptyState {
                         objectName: "noSlots"
-                        anchors.centerIn: parent
+                        anchors.fill: parent
                         visible: editor.model.slotCount === 0
                         iconText: "\ue896"
                         title: "No slots yet"

@@ -65,7 +65,7 @@ AppDialog {
         active: dialog.model !== null
         sourceComponent: ScrollView {
             implicitWidth: 480
-            implicitHeight: Math.min(sections.implicitHeight, dialog.Window.height * 0.75)
+            implicitHeight: Math.min(sections.implicitHeight, dialog.parent ? dialog.parent.height * 0.75 - 160 : 600)
             contentWidth: availableWidth
             ColumnLayout {
                 id: sections

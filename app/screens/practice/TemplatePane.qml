@@ -106,7 +106,7 @@ Item {
             Layout.fillHeight: true
             AppEmptyState {
                 objectName: "emptyList"
-                anchors.centerIn: parent
+                anchors.fill: parent
                 visible: pane.list.count === 0
                 compact: true
                 iconText: pane.list.iconGlyph
@@ -227,7 +227,7 @@ Item {
         property bool editorWide: false
         AppEmptyState {
             objectName: "emptyDetail"
-            anchors.centerIn: parent
+            anchors.fill: parent
             visible: !pane.list.hasSelection
             iconText: pane.list.iconGlyph
             title: pane.list.emptyDetailTitle
@@ -235,7 +235,7 @@ Item {
         }
         AppEmptyState {
             objectName: "editorPlaceholder"
-            anchors.centerIn: parent
+            anchors.fill: parent
             visible: pane.list.hasSelection && !pane.list.hasEditor
             iconText: pane.list.iconGlyph
             title: pane.list.selectedName
