@@ -265,7 +265,7 @@ TEST_F(PracticeViewTest, SlotSettingsDialog) {
     click(harness, "moreButton");
     EXPECT_EQ(commands.sent(), QStringList{R"(PATCH /api/rounds/r1/slots/s1 {"breakAfterMs":5000})"});
     QQuickItem* content = harness.window().contentItem();
-    QQuickItem* pill = firstVisible(content->parentItem(), "breakPill");
+    QQuickItem* pill = firstVisible(content->parentItem() ? content->parentItem() : content, "breakPill");
     ASSERT_NE(pill, nullptr);
     EXPECT_EQ(pill->property("label").toString(), "0:05 break");
 }
