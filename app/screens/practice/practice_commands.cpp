@@ -1,5 +1,6 @@
 #include "practice_commands.h"
 
+#include "core/logging.h"
 #include "protocol/humanize_error.h"
 #include "services/api/api_providers.h"
 
@@ -18,7 +19,11 @@ std::optional<SocialsApi> AppPracticeCommands::socialsApi() const {
 }
 
 void AppPracticeCommands::showSnack(const QString& message, AppToast tone) {
-    snacks_.show(message, tone);
+    if (snacks_) {
+        snacks_->show(message, tone);
+    } else {
+        qCDebug(lcApp).noquote() << QStringLiteral("[snackbar/%1] %2").arg(appToastName(tone), message);
+    }
 }
 
 QString failureText(const std::exception_ptr& error) {

@@ -10,6 +10,7 @@
 #include "services/api/socials_api.h"
 #include "ui/snack_bar_controller.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <exception>
@@ -33,7 +34,8 @@ public:
 
 class AppPracticeCommands final : public PracticeCommands {
 public:
-    AppPracticeCommands(ApiProviders& apis, SnackBarController& snacks) : apis_(apis), snacks_(snacks) {}
+    // Without a snack bar the messages only go to the log.
+    AppPracticeCommands(ApiProviders& apis, SnackBarController* snacks) : apis_(apis), snacks_(snacks) {}
 
     std::optional<RoundsApi> roundsApi() const override;
     std::optional<HeatsApi> heatsApi() const override;
@@ -42,7 +44,7 @@ public:
 
 private:
     ApiProviders& apis_;
-    SnackBarController& snacks_;
+    QPointer<SnackBarController> snacks_;
 };
 
 // The text a failure snack puts after its prefix: the error's own text
