@@ -98,13 +98,33 @@ Item {
                         color: Theme.onSurfaceVariant
                     }
                 }
-                RowLayout {
+                // Wraps under the title when narrow; beside it, one line.
+                Flow {
                     objectName: "headerControls"
                     visible: !editor.inspector
-                    Layout.alignment: header.sideBySide ? Qt.AlignRight | Qt.AlignVCenter : Qt.AlignLeft
                     spacing: 8
-                    Pills {}
-                    PlayButton { objectName: "playRound" }
+                    Layout.fillWidth: !header.sideBySide
+                    Layout.preferredWidth: header.sideBySide
+                        ? headerBreak.implicitWidth + headerFade.implicitWidth + headerPlay.implicitWidth + 2 * spacing
+                        : -1
+                    Layout.alignment: header.sideBySide ? Qt.AlignRight | Qt.AlignVCenter : Qt.AlignLeft
+                    AppEditableChip {
+                        id: headerBreak
+                        objectName: "roundBreakPill"
+                        label: editor.model.breakPillText
+                        iconText: editor.model.breakPillIcon
+                        customized: editor.model.breakPillCustomised
+                        onClicked: editor.openBreak()
+                    }
+                    AppEditableChip {
+                        id: headerFade
+                        objectName: "roundFadePill"
+                        label: editor.model.fadePillText
+                        iconText: "\ue3e9"
+                        customized: editor.model.fadePillCustomised
+                        onClicked: editor.openFade()
+                    }
+                    PlayButton { id: headerPlay; objectName: "playRound" }
                 }
             }
             JoinLine {
