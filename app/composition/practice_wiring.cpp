@@ -6,7 +6,8 @@
 
 namespace korvanta {
 
-PracticeWiring::PracticeWiring(AppContainer& container, SnackBarController* snackBars, QObject* parent)
+PracticeWiring::PracticeWiring(AppContainer& container, SnackBarController* snackBars, RouteStack* routes,
+                               QObject* parent)
     : QObject(parent),
       commands_(std::make_unique<practice::AppPracticeCommands>(container.apis(), snackBars)) {
     AppContainer& c = container;
@@ -23,7 +24,7 @@ PracticeWiring::PracticeWiring(AppContainer& container, SnackBarController* snac
          }},
     };
     viewModels_ = std::make_unique<practice::PracticeViewModels>(std::move(inputs), *commands_, c.clock(),
-                                                                 &c.library(), &c.playlists());
+                                                                 &c.library(), &c.playlists(), routes);
 }
 
 PracticeWiring::~PracticeWiring() = default;

@@ -50,7 +50,7 @@ ViewModelFactory::ViewModelFactory(AppContainer& container, Deps deps, QObject* 
                         [this](const QUrl& url) { return openBrowser(url); }}),
       tintMaker_(std::move(deps.tint)),
       openBrowser_(std::move(deps.openBrowser)) {
-    practice_ = new PracticeWiring(container, deps.snackBars, this);
+    practice_ = new PracticeWiring(container, deps.snackBars, deps.routes, this);
 }
 
 practice::PracticeViewModels* ViewModelFactory::practice() {

@@ -6,6 +6,7 @@
 #include "practice_fixtures.h"
 #include "screen_harness.h"
 #include "screens/practice/practice_view_models.h"
+#include "ui/route_stack.h"
 #include "wait_until.h"
 
 #include <QQuickItem>
@@ -41,6 +42,7 @@ public:
     LibrarySource library;
     PlaylistSource playlists;
     ValueNotifier<std::optional<QString>> room{QString("room1")};
+    RouteStack routes;
     std::unique_ptr<PracticeViewModels> viewModels;
 
     PracticeViewTest() {
@@ -50,7 +52,8 @@ public:
                                     {&library, [this] { return library.value(); }},
                                     {&playlists, [this] { return playlists.shared(); }},
                                     {&room, [this] { return room.value(); }}};
-        viewModels = std::make_unique<PracticeViewModels>(inputs, commands, clock, &library, &playlists);
+        viewModels =
+            std::make_unique<PracticeViewModels>(inputs, commands, clock, &library, &playlists, &routes);
     }
 
     // Dance folders with uploads, one empty folder, a round over them.
@@ -285,7 +288,12 @@ TEST_F(PracticeViewTest, BreakDialogWithAFiller) {
     click(harness, "roundBreakPill");
     EXPECT_TRUE(waitUntil([&] { return shown(harness, "fillerCard"); }));
     EXPECT_EQ(textOf(harness, "beepsLine"), "2 beeps before each song");
+    EXPECT_EQ(routes.topName(), "round-break");
     harness.screenshot("round_break_dialog");
+    // Escape closes it and its route goes; nothing was sent.
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return routes.depth() == 0; }));
+    EXPECT_TRUE(commands.http.requests().empty());
 }
 
 TEST_F(PracticeViewTest, HeatAndSocialLists) {

@@ -10,6 +10,8 @@ AppMenu {
     objectName: "newRoundMenu"
 
     required property TemplateListController list
+    required property PracticeViewModels viewModels
+    readonly property QtObject route: viewModels.route("new-round-menu", menu)
 
     // The presets' rows come in after the menu measures its items.
     width: 400

@@ -2,13 +2,16 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Korvanta.Ui
+import Korvanta.Practice
 
 // The slots that cannot play yet, one line each.
 AppDialog {
     id: dialog
     objectName: "notConfiguredDialog"
 
+    required property PracticeViewModels viewModels
     required property var lines
+    readonly property QtObject route: viewModels.route("round-not-configured", dialog)
 
     title: "Round isn't configured properly"
     modal: true

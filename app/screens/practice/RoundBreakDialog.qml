@@ -13,6 +13,7 @@ AppDialog {
     required property PracticeViewModels viewModels
     required property string roundId
     property RoundBreakDialogModel model: null
+    readonly property QtObject route: viewModels.route("round-break", dialog)
 
     title: "Default break"
     modal: true

@@ -26,7 +26,7 @@ Item {
 
     Component { id: fadeDialog; RoundFadeDialog { viewModels: editor.viewModels; roundId: editor.roundId } }
     Component { id: breakDialog; RoundBreakDialog { viewModels: editor.viewModels; roundId: editor.roundId } }
-    Component { id: notConfigured; NotConfiguredDialog {} }
+    Component { id: notConfigured; NotConfiguredDialog { viewModels: editor.viewModels } }
 
     Connections {
         target: editor.model

@@ -13,6 +13,7 @@ AppDialog {
     required property PracticeViewModels viewModels
     required property string roundId
     property RoundFadeDialogModel model: null
+    readonly property QtObject route: viewModels.route("round-fade", dialog)
 
     title: "Round fade"
     modal: true

@@ -16,6 +16,8 @@ AppDialog {
     required property string section
     // Made when the dialog is; the dialog owns it.
     property SlotSettingsModel model: null
+    // Its place on the window's route stack.
+    readonly property QtObject route: viewModels.route("slot-settings", dialog)
 
     modal: true
     width: Math.min(parent ? parent.width - 32 : 480, 528)

@@ -41,6 +41,7 @@ Item {
         objectName: "templatePrompt"
         property string purpose: ""
         property string templateId: ""
+        readonly property QtObject route: pane.viewModels.route("template-prompt", prompt)
         parent: Overlay.overlay
         onFinished: result => pane.list.submitPrompt(purpose, templateId, result)
     }
@@ -49,6 +50,7 @@ Item {
         objectName: "deleteConfirmation"
         property string templateId: ""
         property string message: ""
+        readonly property QtObject route: pane.viewModels.route("template-delete", confirm)
         modal: true
         anchors.centerIn: parent
         width: Math.min(parent ? parent.width - 32 : 400, 440)
@@ -68,7 +70,7 @@ Item {
             }
         }
     }
-    NewRoundMenu { id: newMenu; list: pane.list }
+    NewRoundMenu { id: newMenu; list: pane.list; viewModels: pane.viewModels }
 
     function openNew(anchor) {
         if (pane.list.newOpensMenu) newMenu.popup(anchor, 0, anchor.height + 4)
@@ -213,6 +215,7 @@ Item {
                     }
                     AppMenu {
                         id: rowMenu
+                        readonly property QtObject route: pane.viewModels.route("template-actions", rowMenu)
                         AppMenuItem { text: "Rename"; onTriggered: pane.list.requestRename(row.templateId) }
                         AppMenuItem { text: "Delete"; onTriggered: pane.list.requestDelete(row.templateId) }
                     }

@@ -1,17 +1,25 @@
 #include "practice_view_models.h"
 
+#include "ui/route_stack.h"
+
 #include <QCoroTask>
 
 namespace korvanta::practice {
 
 PracticeViewModels::PracticeViewModels(PracticeSourceInputs inputs, PracticeCommands& commands, Clock& clock,
-                                       LibrarySource* library, PlaylistSource* playlists, QObject* parent)
+                                       LibrarySource* library, PlaylistSource* playlists, RouteStack* routes,
+                                       QObject* parent)
     : QObject(parent),
       inputs_(std::move(inputs)),
       commands_(commands),
       clock_(clock),
       library_(library),
-      playlists_(playlists) {}
+      playlists_(playlists),
+      routes_(routes) {}
+
+account::DialogRoute* PracticeViewModels::route(const QString& name, QObject* popup) {
+    return new account::DialogRoute(routes_, name, popup);
+}
 
 PracticeScreenModel* PracticeViewModels::screen(QObject* owner) {
     return new PracticeScreenModel(inputs_.templates, commands_, clock_, owner);

@@ -8,6 +8,7 @@
 #include "practice_screen_model.h"
 #include "round_defaults_dialogs.h"
 #include "round_editor_model.h"
+#include "screens/account/dialog_route.h"
 #include "slot_settings_model.h"
 #include "ui/library_source_picker_model.h"
 
@@ -15,6 +16,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
+
+namespace korvanta {
+class RouteStack;
+}
 
 namespace korvanta::practice {
 
@@ -33,9 +38,11 @@ class PracticeViewModels : public QObject {
 public:
     // The picker sheets browse `library` and `playlists`; without them no
     // picker opens.
+    // Every dialog and menu takes its place on `routes` (none: the views
+    // are shown on their own).
     PracticeViewModels(PracticeSourceInputs inputs, PracticeCommands& commands, Clock& clock,
                        LibrarySource* library = nullptr, PlaylistSource* playlists = nullptr,
-                       QObject* parent = nullptr);
+                       RouteStack* routes = nullptr, QObject* parent = nullptr);
 
     Q_INVOKABLE korvanta::practice::PracticeScreenModel* screen(QObject* owner);
     Q_INVOKABLE korvanta::practice::RoundEditorModel* roundEditor(const QString& roundId, QObject* owner);
@@ -47,6 +54,10 @@ public:
                                                                           QObject* owner);
     Q_INVOKABLE korvanta::practice::RoundBreakDialogModel* roundBreakDialog(const QString& roundId,
                                                                             QObject* owner);
+
+    // The place of a dialog or menu (`popup`) on the route stack; it
+    // belongs to the popup.
+    Q_INVOKABLE korvanta::account::DialogRoute* route(const QString& name, QObject* popup);
 
     // The source picker over `host`'s window: a new slot for an editor, a
     // new source for a card (opened at its current source).
@@ -66,6 +77,7 @@ private:
     Clock& clock_;
     LibrarySource* library_;
     PlaylistSource* playlists_;
+    QPointer<RouteStack> routes_;
 };
 
 }  // namespace korvanta::practice
