@@ -220,6 +220,29 @@ TEST_F(PracticeViewTest, TheRoundEditorFollowsPushesAndTheLibrary) {
     harness.screenshot("practice_rounds_wide");
 }
 
+// Typing into a card's label goes out once, half a second after the last
+// key, and a label the server pushes meanwhile does not replace the text.
+TEST_F(PracticeViewTest, TypingALabelSendsItOnceTypingStops) {
+    seed();
+    commands.http.always("PATCH", "/api/rounds/r1/slots/s1", 200, korvanta::testing::roundReply("r1"));
+    ScreenHarness harness(1400, 860);
+    show(harness);
+    clock.advance(0);
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "slotLabel"); }));
+    click(harness, "slotLabel");
+    QTest::keyClick(&harness.window(), Qt::Key_End);
+    for (const char c : std::string(" slow")) QTest::keyClick(&harness.window(), c);
+    auto r = rounds.value();
+    r[0].slots[0].label = "Valse";
+    rounds.set(r);
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    EXPECT_EQ(textOf(harness, "slotLabel"), "Waltz slow");
+    clock.advance(499);
+    EXPECT_TRUE(commands.http.requests().empty());
+    clock.advance(1);
+    EXPECT_EQ(commands.sent(), QStringList{R"(PATCH /api/rounds/r1/slots/s1 {"label":"Waltz slow"})"});
+}
+
 TEST_F(PracticeViewTest, PlayStopsAtTheCheckAndSaysWhy) {
     seed();
     ScreenHarness harness(1400, 860);
