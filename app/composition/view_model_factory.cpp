@@ -1,5 +1,7 @@
 #include "composition/view_model_factory.h"
 
+#include "composition/practice_wiring.h"
+
 #include "audio/apple_music_driver.h"
 #include "audio/player_controller.h"
 #include "audio/youtube_driver.h"
@@ -47,7 +49,13 @@ ViewModelFactory::ViewModelFactory(AppContainer& container, Deps deps, QObject* 
       accountCommands_({container.roomCommands(), container.player(), container.apis(), container.session(),
                         [this](const QUrl& url) { return openBrowser(url); }}),
       tintMaker_(std::move(deps.tint)),
-      openBrowser_(std::move(deps.openBrowser)) {}
+      openBrowser_(std::move(deps.openBrowser)) {
+    practice_ = new PracticeWiring(container, deps.snackBars, deps.routes, this);
+}
+
+practice::PracticeViewModels* ViewModelFactory::practice() {
+    return practice_->viewModels();
+}
 
 bool ViewModelFactory::openBrowser(const QUrl& url) const {
     return openBrowser_ ? openBrowser_(url) : QDesktopServices::openUrl(url);

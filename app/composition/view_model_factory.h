@@ -30,6 +30,7 @@ namespace korvanta {
 
 class AppContainer;
 class ConsoleTint;
+class PracticeWiring;
 class RouteStack;
 
 // Where QML gets its view models: each is built on the container's
@@ -91,6 +92,7 @@ public:
     Q_INVOKABLE korvanta::account::DialogRoute* dialogRoute(const QString& name, QObject* owner);
 
     LibraryAvatarDropRegistry* avatarDrops() override { return &avatarDrops_; }
+    practice::PracticeViewModels* practice() override;
 
 private:
     AppContainer& container_;
@@ -108,6 +110,7 @@ private:
     ServiceHomeCommands homeCommands_;
     account::ServiceAccountCommands accountCommands_;
     LibraryAvatarDropRegistry avatarDrops_;
+    PracticeWiring* practice_ = nullptr;
     TintMaker tintMaker_;
     std::function<bool(const QUrl&)> openBrowser_;
 };

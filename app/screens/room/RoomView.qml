@@ -5,12 +5,13 @@ import Korvanta.Ui
 import Korvanta.Room
 import Korvanta.Account
 import Korvanta.Queue
+import Korvanta.Practice
 
 // The room: wide (rail, main pane, splitter, console), wide with the queue
 // workspace, or narrow (four tabs kept alive above the now-playing bar).
 // The now-playing bar and the room pane come from the view models' source,
-// the queue panels from their factory; the library and practice panes
-// still have stand-ins.
+// the queue panels from their factory, the practice pane from the
+// practice view models; the library pane still has a stand-in.
 Item {
     id: root
 
@@ -100,7 +101,7 @@ Item {
                     onOpenMusic: () => root.model.openMusicTab()
                 }
                 PanePlaceholder { objectName: "libraryPane"; title: "Music"; iconText: "\ue030" }
-                PanePlaceholder { objectName: "practicePane"; title: "Practice"; iconText: "\ue425" }
+                PracticePaneSlot {}
                 RoomPaneSlot {}
             }
             StatusLines {
@@ -124,7 +125,21 @@ Item {
     }
     Component {
         id: practicePane
-        PanePlaceholder { objectName: "practicePane"; title: "Practice"; iconText: "\ue425" }
+        PracticePaneSlot {}
+    }
+    // The practice screen on the app's practice view models; without them
+    // the pane shows its name.
+    component PracticePaneSlot: Loader {
+        objectName: "practicePane"
+        sourceComponent: root.viewModels && root.viewModels.practice ? practiceScreen : practicePlaceholder
+    }
+    Component {
+        id: practiceScreen
+        PracticeScreen { viewModels: root.viewModels.practice }
+    }
+    Component {
+        id: practicePlaceholder
+        PanePlaceholder { title: "Practice"; iconText: "\ue425" }
     }
     Component {
         id: roomPane

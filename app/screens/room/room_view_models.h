@@ -3,6 +3,7 @@
 #include "screens/account/room_pane_view_model.h"
 #include "screens/nowplaying/expanded_sheet_route.h"
 #include "screens/nowplaying/now_playing_view_model.h"
+#include "screens/practice/practice_view_models.h"
 #include "screens/room/room_view_model.h"
 #include "ui/library_avatar.h"
 
@@ -23,6 +24,8 @@ class RoomViewModels : public QObject {
     // The rail registers its avatars here; file drops ask it which avatar is
     // under the pointer.
     Q_PROPERTY(korvanta::LibraryAvatarDropRegistry* avatarDrops READ avatarDrops CONSTANT)
+    // The practice pane's view models; none shows the pane's name.
+    Q_PROPERTY(korvanta::practice::PracticeViewModels* practice READ practice CONSTANT)
 
 public:
     using QObject::QObject;
@@ -34,6 +37,7 @@ public:
         korvanta::nowplaying::NowPlayingViewModel* player, QObject* owner) = 0;
     Q_INVOKABLE virtual korvanta::account::RoomPaneViewModel* roomPane(QObject* owner) = 0;
     virtual LibraryAvatarDropRegistry* avatarDrops() = 0;
+    virtual practice::PracticeViewModels* practice() { return nullptr; }
 };
 
 }  // namespace korvanta

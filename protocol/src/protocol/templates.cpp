@@ -19,7 +19,11 @@ void readBreakDefaults(const JsonObject& o, T& r) {
     r.defaultBreakFillerFolderId = o.optString("defaultBreakFillerFolderId");
     r.defaultBreakFillerSameSong = o.optBool("defaultBreakFillerSameSong");
     r.defaultBreakFillerVolumePercent = o.optInt("defaultBreakFillerVolumePercent");
-    r.defaultBreakMode = o.optEnum<SpacerMode>("defaultBreakMode");
+    // A cleared mode comes back as "" (the form the client sends to clear
+    // it); it means no mode of its own, not a broken frame.
+    const auto mode = o.optString("defaultBreakMode");
+    r.defaultBreakMode =
+        mode && !mode->empty() ? std::optional<SpacerMode>(enumFromName<SpacerMode>(*mode)) : std::nullopt;
     r.defaultBreakBeeps = o.optInt("defaultBreakBeeps");
 }
 

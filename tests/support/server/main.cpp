@@ -1,6 +1,7 @@
 // korvanta-test-server: the tests' in-process server as a program, so the
 // app can be run against it by hand.
 
+#include "competition_fixture.h"
 #include "queue_fixture.h"
 #include "rest/artwork_routes.h"
 #include "test_server.h"
@@ -37,8 +38,10 @@ int main(int argc, char** argv) {
         QStringLiteral("id:displayName:token"));
     const QCommandLineOption demoOption(
         QStringLiteral("demo"),
-        QStringLiteral("Seed the developer user \"demo\" with three tone uploads (covers, peaks, tempo), "
-                       "lobby rooms with members, and a sharing member who joins each new room."));
+        QStringLiteral(
+            "Seed the developer user \"demo\" with three tone uploads (covers, peaks, tempo), "
+            "dance folders and practice templates, lobby rooms with members, and a sharing member who joins "
+            "each new room."));
     const QCommandLineOption fixtureOption(
         QStringLiteral("fixture"),
         QStringLiteral(
@@ -78,6 +81,8 @@ int main(int argc, char** argv) {
     korvanta::testing::TestServerArtwork artwork(server);
     if (parser.isSet(demoOption)) {
         korvanta::testing::seedDemoLibrary(server, blobs, &artwork);
+        korvanta::testing::seedCompetitionFixture(server, QString::fromLatin1(korvanta::testing::kDemoUserId),
+                                                  &blobs);
         // Dropped devices stay listed offline, as on a real server.
         server.world().keepDroppedMembers = true;
     }

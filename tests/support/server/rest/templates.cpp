@@ -105,6 +105,12 @@ QString applyPatch(QCborMap& record, const QCborMap& body, const QList<QPair<QSt
         } else {
             record.insert(key, kind == Kind::real ? QCborValue(value.toDouble()) : value);
         }
+        // A break has one filler: setting one kind drops the other two.
+        if (kind == Kind::fillerId && !clears) {
+            for (const auto& [other, otherKind] : fields) {
+                if (otherKind == Kind::fillerId && other != key) record.remove(other);
+            }
+        }
     }
     return {};
 }

@@ -1,0 +1,32 @@
+#include "composition/practice_wiring.h"
+
+#include "composition/app_container.h"
+#include "state/library_notifier.h"
+#include "state/room_notifier.h"
+
+namespace korvanta {
+
+PracticeWiring::PracticeWiring(AppContainer& container, SnackBarController* snackBars, RouteStack* routes,
+                               QObject* parent)
+    : QObject(parent),
+      commands_(std::make_unique<practice::AppPracticeCommands>(container.apis(), snackBars)) {
+    AppContainer& c = container;
+    practice::PracticeSourceInputs inputs{
+        {{&c.rounds(), [&c] { return c.rounds().value(); }},
+         {&c.heats(), [&c] { return c.heats().value(); }},
+         {&c.socials(), [&c] { return c.socials().value(); }}},
+        {&c.library(), [&c] { return c.library().value(); }},
+        {&c.playlists(), [&c] { return c.playlists().shared(); }},
+        {&c.room(),
+         [&c]() -> std::optional<QString> {
+             const auto& room = c.room().value();
+             return room ? std::optional<QString>(QString::fromStdString(room->id)) : std::nullopt;
+         }},
+    };
+    viewModels_ = std::make_unique<practice::PracticeViewModels>(std::move(inputs), *commands_, c.clock(),
+                                                                 &c.library(), &c.playlists(), routes);
+}
+
+PracticeWiring::~PracticeWiring() = default;
+
+}  // namespace korvanta

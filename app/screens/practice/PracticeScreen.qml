@@ -1,0 +1,156 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Practice
+
+// The practice area: rounds, heats and socials. From 1200 px a side rail
+// with counts, below it a segment bar; each kind keeps its selection while
+// another one shows.
+Item {
+    id: screen
+    objectName: "practiceScreen"
+
+    required property PracticeViewModels viewModels
+    property PracticeScreenModel model: null
+    readonly property bool wide: width >= 1200
+
+    Component.onCompleted: model = viewModels.screen(screen)
+
+    readonly property var tabs: model ? [
+        { glyph: "\ue425", label: "Rounds", count: model.roundCount, sub: model.roundsSubLabel },
+        { glyph: "\ue871", label: "Heats", count: model.heatCount, sub: model.heatsSubLabel },
+        { glyph: "\uea62", label: "Socials", count: model.socialCount, sub: model.socialsSubLabel }
+    ] : []
+
+    Loader {
+        anchors.fill: parent
+        active: screen.model !== null
+        sourceComponent: GridLayout {
+            columns: screen.wide ? 3 : 1
+            rowSpacing: 0
+            columnSpacing: 0
+
+            // Rail (wide) or segment bar (narrow).
+            ColumnLayout {
+                objectName: "practiceRail"
+                visible: screen.wide
+                Layout.preferredWidth: 112
+                Layout.fillHeight: true
+                Layout.topMargin: 12
+                spacing: 8
+                Repeater {
+                    model: screen.wide ? screen.tabs : []
+                    AbstractButton {
+                        id: destination
+                        required property int index
+                        required property var modelData
+                        readonly property bool selected: screen.model.tab === index
+                        objectName: "railTab" + index
+                        Layout.alignment: Qt.AlignHCenter
+                        implicitWidth: 96
+                        implicitHeight: 76
+                        onClicked: screen.model.tab = index
+                        background: Rectangle {
+                            radius: 12
+                            color: destination.selected ? Theme.surfaceContainerHigh : "transparent"
+                            border.width: destination.selected ? 1 : 0
+                            border.color: Theme.outlineVariant
+                            Behavior on color { ColorAnimation { duration: 220; easing.type: Easing.OutCubic } }
+                        }
+                        contentItem: ColumnLayout {
+                            spacing: 2
+                            Icon {
+                                glyph: destination.modelData.glyph
+                                size: 22
+                                color: destination.selected ? Theme.accent : Theme.onSurfaceVariant
+                                Layout.alignment: Qt.AlignHCenter
+                            }
+                            AppText {
+                                text: destination.modelData.label
+                                font.weight: destination.selected ? Font.Bold : Font.Normal
+                                horizontalAlignment: Text.AlignHCenter
+                                Layout.fillWidth: true
+                            }
+                            AppText {
+                                objectName: "railCount" + destination.index
+                                text: destination.modelData.count
+                                color: Theme.onSurfaceVariant
+                                horizontalAlignment: Text.AlignHCenter
+                                Layout.fillWidth: true
+                            }
+                        }
+                    }
+                }
+                Item { Layout.fillHeight: true }
+            }
+            RowLayout {
+                objectName: "practiceSegments"
+                visible: !screen.wide
+                Layout.fillWidth: true
+                Layout.margins: 8
+                spacing: 8
+                Repeater {
+                    model: screen.wide ? [] : screen.tabs
+                    AbstractButton {
+                        id: segment
+                        required property int index
+                        required property var modelData
+                        readonly property bool selected: screen.model.tab === index
+                        objectName: "segmentTab" + index
+                        Layout.fillWidth: true
+                        implicitHeight: 52
+                        onClicked: screen.model.tab = index
+                        background: Rectangle {
+                            radius: 12
+                            color: segment.selected ? Theme.surfaceContainerHigh : "transparent"
+                            border.width: segment.selected ? 1.2 : 1
+                            border.color: segment.selected ? Theme.outline : Theme.outlineVariant
+                            Behavior on color { ColorAnimation { duration: 220 } }
+                        }
+                        contentItem: RowLayout {
+                            spacing: 8
+                            Icon {
+                                glyph: segment.modelData.glyph
+                                size: 18
+                                color: segment.selected ? Theme.accent : Theme.onSurfaceVariant
+                                Layout.leftMargin: 10
+                            }
+                            ColumnLayout {
+                                spacing: 0
+                                Layout.fillWidth: true
+                                AppText {
+                                    text: segment.modelData.label
+                                    font.weight: segment.selected ? Font.Bold : Font.Normal
+                                    Layout.fillWidth: true
+                                }
+                                AppText {
+                                    objectName: "segmentSub" + segment.index
+                                    text: segment.modelData.sub
+                                    color: Theme.onSurfaceVariant
+                                    font.pixelSize: Theme.bodySmall
+                                    Layout.fillWidth: true
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+            Rectangle {
+                Layout.preferredWidth: screen.wide ? 1 : -1
+                Layout.fillWidth: !screen.wide
+                Layout.fillHeight: screen.wide
+                implicitWidth: 1
+                implicitHeight: 1
+                color: Theme.outlineVariant
+            }
+            TemplatePane {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                viewModels: screen.viewModels
+                wide: screen.wide
+                list: [screen.model.rounds, screen.model.heats, screen.model.socials][screen.model.tab]
+            }
+        }
+    }
+}

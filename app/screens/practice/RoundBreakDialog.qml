@@ -1,0 +1,199 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Practice
+
+// The round's automatic breaks: before the first dance, between dances and
+// after the last. Saved once; a failed save keeps the dialog and says why.
+AppDialog {
+    id: dialog
+    objectName: "roundBreakDialog"
+
+    required property PracticeViewModels viewModels
+    required property string roundId
+    property RoundBreakDialogModel model: null
+    readonly property QtObject route: viewModels.route("round-break", dialog)
+
+    title: "Default break"
+    modal: true
+    width: Math.min(parent ? parent.width - 32 : 520, 568)
+    height: Math.min(parent ? parent.height - 32 : 640, implicitHeight)
+    anchors.centerIn: parent
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    Component.onCompleted: model = viewModels.roundBreakDialog(roundId, dialog)
+    onClosed: destroy()
+
+    Connections {
+        target: dialog.model
+        function onCloseRequested() { dialog.close() }
+    }
+
+    contentItem: Loader {
+        active: dialog.model !== null
+        sourceComponent: ScrollView {
+            implicitWidth: 520
+            implicitHeight: content.implicitHeight
+            contentWidth: availableWidth
+            ColumnLayout {
+                id: content
+                width: parent.width
+                spacing: 8
+                AppText {
+                    text: "When on, a break of this length is automatically inserted before the first dance, between each pair of dances, and after the last one. Individual slots can still override with their own break length."
+                    wrapMode: Text.WordWrap
+                    color: Theme.onSurfaceVariant
+                    Layout.fillWidth: true
+                }
+                CustomToggleRow {
+                    objectName: "automaticBreaks"
+                    glyph: "\ue036"
+                    label: "Automatic breaks"
+                    checked: dialog.model.on
+                    onToggled: value => dialog.model.setOn(value)
+                    Layout.fillWidth: true
+                }
+                ColumnLayout {
+                    visible: dialog.model.on
+                    Layout.fillWidth: true
+                    spacing: 8
+                    AppText { text: "Break type"; font.weight: Font.DemiBold }
+                    AppSegmented {
+                        objectName: "breakModes"
+                        model: ["Silent", "Filler", "Clap"]
+                        currentIndex: ["silent", "filler", "clap"].indexOf(dialog.model.mode)
+                        onActivated: index => dialog.model.chooseMode(["silent", "filler", "clap"][index])
+                        Layout.fillWidth: true
+                    }
+                    AppText {
+                        text: dialog.model.modeLine
+                        color: Theme.onSurfaceVariant
+                        wrapMode: Text.WordWrap
+                        Layout.fillWidth: true
+                    }
+                    SlotSlider {
+                        objectName: "breakLength"
+                        model: dialog.model.lengthSlider
+                        glyph: dialog.model.mode === "clap" ? "\ue425" : "\ue036"
+                        Layout.fillWidth: true
+                    }
+                    ColumnLayout {
+                        visible: dialog.model.mode === "filler"
+                        Layout.fillWidth: true
+                        spacing: 8
+                        AppText { text: "Filler audio"; font.weight: Font.DemiBold }
+                        AppText {
+                            text: "Plays during the breaks instead of silence. Overrides the room's filler for breaks this round inserts."
+                            color: Theme.onSurfaceVariant
+                            wrapMode: Text.WordWrap
+                            Layout.fillWidth: true
+                        }
+                        Rectangle {
+                            objectName: "fillerCard"
+                            Layout.fillWidth: true
+                            implicitHeight: 56
+                            radius: 12
+                            color: Theme.surfaceContainer
+                            RowLayout {
+                                anchors.fill: parent
+                                anchors.margins: 12
+                                spacing: 12
+                                Icon { glyph: "\ue030"; size: 20; color: Theme.accent }
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 0
+                                    AppText { text: dialog.model.fillerTitle; font.weight: Font.DemiBold; Layout.fillWidth: true }
+                                    AppText {
+                                        text: dialog.model.fillerDetail
+                                        visible: text !== ""
+                                        color: Theme.onSurfaceVariant
+                                        font.pixelSize: Theme.bodySmall
+                                        Layout.fillWidth: true
+                                    }
+                                }
+                            }
+                        }
+                        AppSegmented {
+                            visible: dialog.model.fillerIsFolder
+                            model: ["Fresh each break", "Same song"]
+                            currentIndex: dialog.model.sameSong ? 1 : 0
+                            onActivated: index => dialog.model.setSameSong(index === 1)
+                            Layout.fillWidth: true
+                        }
+                        SlotSlider {
+                            model: dialog.model.volumeSlider
+                            glyph: "\ue04d"
+                            Layout.fillWidth: true
+                        }
+                        RowLayout {
+                            spacing: 8
+                            AppButton {
+                                objectName: "pickFiller"
+                                kind: "outlined"
+                                iconGlyph: "\ue030"
+                                text: dialog.model.pickFillerLabel
+                                onClicked: dialog.viewModels.pickFiller(dialog.contentItem, dialog.model)
+                            }
+                            AppButton {
+                                visible: !dialog.model.fillerIsNone
+                                kind: "text"
+                                iconGlyph: "\ue14c"
+                                text: "Clear"
+                                onClicked: dialog.model.clearFiller()
+                            }
+                        }
+                    }
+                    AppText { text: "Count-in beeps"; font.weight: Font.DemiBold }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 8
+                        AppText {
+                            objectName: "beepsLine"
+                            text: dialog.model.beepsLine
+                            Layout.fillWidth: true
+                        }
+                        AppIconButton {
+                            objectName: "fewerBeeps"
+                            glyph: "\ue15d"
+                            tooltip: "Fewer"
+                            enabled: dialog.model.canFewer
+                            onClicked: dialog.model.fewer()
+                        }
+                        AppText {
+                            text: dialog.model.beeps
+                            Layout.preferredWidth: 22
+                            horizontalAlignment: Text.AlignHCenter
+                        }
+                        AppIconButton {
+                            objectName: "moreBeeps"
+                            glyph: "\ue148"
+                            tooltip: "More"
+                            enabled: dialog.model.canMore
+                            onClicked: dialog.model.more()
+                        }
+                    }
+                }
+                AppText {
+                    objectName: "saveError"
+                    visible: text !== ""
+                    text: dialog.model.error
+                    color: Theme.error
+                    wrapMode: Text.WordWrap
+                    Layout.fillWidth: true
+                }
+            }
+        }
+    }
+
+    footer: DialogButtonBox {
+        background: null
+        AppButton { text: "Cancel"; kind: "text"; onClicked: dialog.close() }
+        AppButton {
+            objectName: "saveButton"
+            text: "Save"
+            kind: "filled"
+            enabled: dialog.model !== null && !dialog.model.saving
+            onClicked: dialog.model.save()
+        }
+    }
+}

@@ -1,0 +1,173 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Practice
+
+// One slot of the round: its place, its label (typed text is the user's:
+// the field's text is only ever set from here, never bound), its source and
+// its length, break and tempo pills.
+Rectangle {
+    id: cardItem
+
+    required property SlotCardController card
+    required property PracticeViewModels viewModels
+
+    implicitHeight: column.implicitHeight + 24
+    radius: 12
+    color: Theme.surfaceContainer
+    border.width: card.resolvable ? 0 : 1.5
+    border.color: Theme.error
+
+    function openSettings(section) {
+        const dialog = settingsDialog.createObject(cardItem.Overlay.overlay, { section: section })
+        dialog.open()
+    }
+
+    Component {
+        id: settingsDialog
+        SlotSettingsDialog { viewModels: cardItem.viewModels; card: cardItem.card }
+    }
+
+    ColumnLayout {
+        id: column
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
+        spacing: 8
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+            Rectangle {
+                implicitWidth: 28
+                implicitHeight: 28
+                radius: 6
+                color: Theme.surfaceContainerHighest
+                AppText {
+                    anchors.centerIn: parent
+                    text: cardItem.card.number
+                    font.weight: Font.Bold
+                }
+            }
+            TextField {
+                id: labelField
+                objectName: "slotLabel"
+                Layout.fillWidth: true
+                placeholderText: "Slot label"
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.titleMedium
+                font.weight: Font.Bold
+                color: Theme.onSurface
+                background: null
+                Component.onCompleted: text = cardItem.card.fieldText
+                onPressed: cardItem.card.labelTapped()
+                onTextEdited: cardItem.card.labelEdited(text)
+                onAccepted: cardItem.card.labelSubmitted()
+                onEditingFinished: {
+                    cardItem.card.labelEditingFinished()
+                    focus = false
+                }
+            }
+            AppIconButton {
+                objectName: "removeSlot"
+                glyph: "\ue5cd"
+                tooltip: "Remove slot"
+                onClicked: cardItem.card.remove()
+            }
+        }
+        Connections {
+            target: cardItem.card
+            function onLabelReplaced(text) { labelField.text = text }
+        }
+
+        AbstractButton {
+            id: chip
+            objectName: "sourceChip"
+            Layout.fillWidth: true
+            implicitHeight: chipRow.implicitHeight + 16
+            onClicked: cardItem.viewModels.pickSlotSource(chip, cardItem.card)
+            background: Rectangle {
+                radius: 10
+                color: chip.hovered ? Theme.surfaceContainerHighest : Theme.surfaceContainerHigh
+            }
+            contentItem: RowLayout {
+                id: chipRow
+                spacing: 10
+                Icon { glyph: cardItem.card.sourceIcon; size: 18; color: Theme.accent; Layout.leftMargin: 10 }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 0
+                    AppText {
+                        objectName: "sourceTitle"
+                        text: cardItem.card.sourceTitle
+                        font.weight: Font.Bold
+                        Layout.fillWidth: true
+                    }
+                    AppText {
+                        objectName: "sourceSubtitle"
+                        visible: text !== ""
+                        text: cardItem.card.sourceSubtitle
+                        color: Theme.onSurfaceVariant
+                        font.pixelSize: Theme.bodySmall
+                        Layout.fillWidth: true
+                    }
+                }
+                Icon { glyph: "\ue5cc"; size: 20; color: Theme.onSurfaceVariant; Layout.rightMargin: 6 }
+            }
+        }
+
+        RowLayout {
+            objectName: "slotProblem"
+            visible: !cardItem.card.resolvable
+            Layout.fillWidth: true
+            spacing: 6
+            Icon { glyph: "\ue000"; size: 16; color: Theme.error }
+            AppText {
+                text: cardItem.card.problem
+                color: Theme.error
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 6
+            Flow {
+                Layout.fillWidth: true
+                spacing: 6
+                AppEditableChip {
+                    objectName: "musicPill"
+                    label: cardItem.card.musicText
+                    iconText: cardItem.card.musicIcon
+                    iconSize: 14
+                    customized: cardItem.card.musicEmphasised
+                    opacity: customized ? 1.0 : 0.5
+                    onClicked: cardItem.openSettings("fade")
+                }
+                AppEditableChip {
+                    objectName: "breakPill"
+                    label: cardItem.card.breakText
+                    iconText: "\ue034"
+                    iconSize: 14
+                    customized: cardItem.card.breakEmphasised
+                    onClicked: cardItem.openSettings("breakAfter")
+                }
+                AppEditableChip {
+                    objectName: "tempoPill"
+                    label: cardItem.card.tempoText
+                    iconText: "\ue9e4"
+                    iconSize: 14
+                    customized: cardItem.card.tempoEmphasised
+                    opacity: customized ? 1.0 : 0.5
+                    onClicked: cardItem.openSettings("targetBpm")
+                }
+            }
+            AppIconButton {
+                objectName: "slotSettings"
+                glyph: "\ue429"
+                tooltip: "Slot settings"
+                onClicked: cardItem.openSettings("all")
+            }
+        }
+    }
+}

@@ -1,0 +1,205 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Practice
+
+// One slot's break, fade and tempo; every change is sent as it is made, so
+// "Done", the close button and a tap outside just close it.
+AppDialog {
+    id: dialog
+    objectName: "slotSettingsDialog"
+
+    required property PracticeViewModels viewModels
+    required property SlotCardController card
+    // "all", "breakAfter", "fade" or "targetBpm".
+    required property string section
+    // Made when the dialog is; the dialog owns it.
+    property SlotSettingsModel model: null
+    // Its place on the window's route stack.
+    readonly property QtObject route: viewModels.route("slot-settings", dialog)
+
+    modal: true
+    width: Math.min(parent ? parent.width - 32 : 480, 528)
+    anchors.centerIn: parent
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    Component.onCompleted: model = viewModels.slotSettings(card, section, dialog)
+    onClosed: destroy()
+
+    header: RowLayout {
+        spacing: 12
+        Item { Layout.preferredWidth: 12 }
+        Rectangle {
+            Layout.topMargin: 20
+            implicitWidth: 32
+            implicitHeight: 32
+            radius: 8
+            color: Theme.primaryContainer
+            Icon { anchors.centerIn: parent; glyph: "\ue429"; size: 18; color: Theme.onPrimaryContainer }
+        }
+        ColumnLayout {
+            Layout.topMargin: 20
+            Layout.fillWidth: true
+            spacing: 0
+            AppText {
+                text: dialog.model ? dialog.model.title : ""
+                font.weight: Font.Bold
+                font.pixelSize: Theme.titleMedium
+                Layout.fillWidth: true
+            }
+            AppText {
+                objectName: "settingsSubtitle"
+                text: dialog.model ? dialog.model.subtitle : ""
+                color: Theme.onSurfaceVariant
+                font.pixelSize: Theme.bodySmall
+            }
+        }
+        AppIconButton {
+            Layout.topMargin: 16
+            Layout.rightMargin: 12
+            glyph: "\ue5cd"
+            tooltip: "Close"
+            onClicked: dialog.close()
+        }
+    }
+
+    contentItem: Loader {
+        active: dialog.model !== null
+        sourceComponent: ScrollView {
+            implicitWidth: 480
+            implicitHeight: Math.min(sections.implicitHeight, dialog.parent ? dialog.parent.height * 0.75 - 160 : 600)
+            contentWidth: availableWidth
+            ColumnLayout {
+                id: sections
+                width: parent.width
+                spacing: 12
+
+                // Break.
+                ColumnLayout {
+                    visible: dialog.model.showsBreak
+                    Layout.fillWidth: true
+                    spacing: 8
+                    SlotSlider {
+                        objectName: "breakSlider"
+                        model: dialog.model.breakSlider
+                        glyph: "\ue034"
+                        Layout.fillWidth: true
+                    }
+                    AppText {
+                        text: dialog.model.breakHelp
+                        color: Theme.onSurfaceVariant
+                        wrapMode: Text.WordWrap
+                        font.pixelSize: Theme.bodySmall
+                        Layout.fillWidth: true
+                    }
+                    AppButton {
+                        visible: dialog.model.offersRoundDefault
+                        kind: "text"
+                        iconGlyph: "\ue8b3"
+                        text: "Use round default"
+                        onClicked: dialog.model.useRoundDefault()
+                    }
+                }
+                Rectangle {
+                    visible: dialog.model.showsBreak && dialog.model.showsFade
+                    Layout.fillWidth: true
+                    implicitHeight: 1
+                    color: Qt.rgba(Theme.outlineVariant.r, Theme.outlineVariant.g, Theme.outlineVariant.b, 0.4)
+                }
+                // Fade.
+                ColumnLayout {
+                    visible: dialog.model.showsFade
+                    Layout.fillWidth: true
+                    spacing: 8
+                    CustomToggleRow {
+                        objectName: "customFadeToggle"
+                        glyph: "\ue3e9"
+                        label: "Custom fade for this song"
+                        checked: dialog.model.customTiming
+                        onToggled: value => dialog.model.setCustomTiming(value)
+                        Layout.fillWidth: true
+                    }
+                    AppSegmented {
+                        objectName: "fadeModeSegments"
+                        visible: dialog.model.customTiming
+                        model: ["Fade", "Full song"]
+                        currentIndex: dialog.model.fullSong ? 1 : 0
+                        onActivated: index => dialog.model.chooseFullSong(index === 1)
+                        Layout.fillWidth: true
+                    }
+                    SlotSlider {
+                        objectName: "playTimeSlider"
+                        visible: dialog.model.customTiming && !dialog.model.fullSong
+                        model: dialog.model.playTimeSlider
+                        glyph: "\ue425"
+                        Layout.fillWidth: true
+                    }
+                    SlotSlider {
+                        objectName: "fadeSlider"
+                        visible: dialog.model.customTiming && !dialog.model.fullSong
+                        model: dialog.model.fadeSlider
+                        glyph: "\ue3e9"
+                        Layout.fillWidth: true
+                    }
+                    AppText {
+                        visible: dialog.model.customTiming && dialog.model.fullSong
+                        text: "This song ignores the round fade and plays until its natural end."
+                        wrapMode: Text.WordWrap
+                        Layout.fillWidth: true
+                    }
+                    AppText {
+                        objectName: "fadeFootnote"
+                        text: dialog.model.fadeFootnote
+                        color: Theme.onSurfaceVariant
+                        wrapMode: Text.WordWrap
+                        font.pixelSize: Theme.bodySmall
+                        Layout.fillWidth: true
+                    }
+                }
+                Rectangle {
+                    visible: dialog.model.showsTempo && (dialog.model.showsFade || dialog.model.showsBreak)
+                    Layout.fillWidth: true
+                    implicitHeight: 1
+                    color: Qt.rgba(Theme.outlineVariant.r, Theme.outlineVariant.g, Theme.outlineVariant.b, 0.4)
+                }
+                // Tempo.
+                ColumnLayout {
+                    visible: dialog.model.showsTempo
+                    Layout.fillWidth: true
+                    spacing: 8
+                    CustomToggleRow {
+                        objectName: "tempoToggle"
+                        glyph: "\ue9e4"
+                        label: "Target tempo for this slot"
+                        checked: dialog.model.tempoOn
+                        onToggled: value => dialog.model.setTempoOn(value)
+                        Layout.fillWidth: true
+                    }
+                    SlotSlider {
+                        objectName: "tempoSlider"
+                        visible: dialog.model.tempoOn
+                        model: dialog.model.tempoSlider
+                        glyph: "\ue9e4"
+                        Layout.fillWidth: true
+                    }
+                    AppText {
+                        text: dialog.model.tempoHelp
+                        color: Theme.onSurfaceVariant
+                        wrapMode: Text.WordWrap
+                        font.pixelSize: Theme.bodySmall
+                        Layout.fillWidth: true
+                    }
+                }
+            }
+        }
+    }
+
+    footer: DialogButtonBox {
+        background: null
+        AppButton {
+            text: "Done"
+            kind: "text"
+            onClicked: dialog.close()
+        }
+    }
+}

@@ -1,0 +1,312 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Practice
+
+// One kind's templates: the list and the editor of the selected one, side
+// by side from 720 px (or with the wide flag), else one at a time with a
+// back bar over the editor.
+Item {
+    id: pane
+    objectName: "templatePane"
+
+    required property TemplateListController list
+    required property PracticeViewModels viewModels
+    required property bool wide
+    readonly property bool twoPane: wide || width >= 720
+
+    Binding { target: pane.list; property: "twoPane"; value: pane.twoPane }
+
+    Connections {
+        target: pane.list
+        function onPromptRequested(purpose, id, title, hint, initial) {
+            prompt.purpose = purpose
+            prompt.templateId = id
+            prompt.title = title
+            prompt.hint = hint
+            prompt.initial = initial
+            prompt.open()
+        }
+        function onConfirmRequested(id, title, message) {
+            confirm.templateId = id
+            confirm.title = title
+            confirm.message = message
+            confirm.open()
+        }
+    }
+
+    PromptTextDialog {
+        id: prompt
+        objectName: "templatePrompt"
+        property string purpose: ""
+        property string templateId: ""
+        readonly property QtObject route: pane.viewModels.route("template-prompt", prompt)
+        parent: Overlay.overlay
+        onFinished: result => pane.list.submitPrompt(purpose, templateId, result)
+    }
+    AppDialog {
+        id: confirm
+        objectName: "deleteConfirmation"
+        property string templateId: ""
+        property string message: ""
+        readonly property QtObject route: pane.viewModels.route("template-delete", confirm)
+        modal: true
+        anchors.centerIn: parent
+        width: Math.min(parent ? parent.width - 32 : 400, 440)
+        contentItem: AppText { text: confirm.message; wrapMode: Text.WordWrap }
+        footer: DialogButtonBox {
+            background: null
+            AppButton { text: "Cancel"; kind: "text"; onClicked: confirm.close() }
+            AppButton {
+                objectName: "confirmDelete"
+                text: "Delete"
+                kind: "tonal"
+                destructive: true
+                onClicked: {
+                    confirm.close()
+                    pane.list.confirmDelete(confirm.templateId)
+                }
+            }
+        }
+    }
+    NewRoundMenu { id: newMenu; list: pane.list; viewModels: pane.viewModels }
+
+    function openNew(anchor) {
+        if (pane.list.newOpensMenu) newMenu.popup(anchor, 0, anchor.height + 4)
+        else pane.list.requestCreate()
+    }
+
+    // --- the list ---------------------------------------------------------
+    component ListPane: ColumnLayout {
+        id: listPane
+        spacing: 0
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: 12
+            spacing: 8
+            Icon { glyph: pane.list.iconGlyph; size: 20; color: Theme.accent }
+            AppText {
+                text: pane.list.title
+                font.pixelSize: Theme.titleMedium
+                font.weight: Font.DemiBold
+                Layout.fillWidth: true
+            }
+            AppButton {
+                id: newButton
+                objectName: "newTemplate"
+                kind: "tonal"
+                iconGlyph: "\ue145"
+                text: pane.list.newOpensMenu ? "New ▾" : "New"
+                enabled: !pane.list.busy
+                onClicked: pane.openNew(newButton)
+            }
+        }
+        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.outlineVariant }
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            AppEmptyState {
+                objectName: "emptyList"
+                anchors.fill: parent
+                visible: pane.list.count === 0
+                compact: true
+                iconText: pane.list.iconGlyph
+                title: pane.list.emptyListTitle
+                message: pane.list.emptyListMessage
+                AppButton {
+                    kind: "tonal"
+                    iconGlyph: "\ue145"
+                    text: pane.list.emptyListAction
+                    onClicked: pane.list.requestCreate()
+                }
+                AppButton {
+                    id: fromPreset
+                    objectName: "fromPreset"
+                    visible: pane.list.newOpensMenu
+                    kind: "outlined"
+                    iconGlyph: "\ue65f"
+                    text: "From preset"
+                    onClicked: newMenu.popup(fromPreset, 0, fromPreset.height + 4)
+                }
+            }
+            ListView {
+                id: rows
+                objectName: "templateRows"
+                anchors.fill: parent
+                anchors.margins: 8
+                visible: pane.list.count > 0
+                clip: true
+                spacing: 4
+                model: pane.list.model
+                delegate: ItemDelegate {
+                    id: row
+                    required property string templateId
+                    required property string name
+                    required property string summary
+                    required property string initials
+                    required property int hue
+                    required property bool selected
+                    objectName: "row_" + templateId
+                    width: rows.width
+                    height: 56
+                    onClicked: pane.list.select(templateId)
+                    background: Rectangle {
+                        radius: 8
+                        color: row.selected ? Theme.surfaceContainerHigh
+                                            : row.hovered ? Theme.surfaceContainerLow : "transparent"
+                        Behavior on color { ColorAnimation { duration: 120 } }
+                    }
+                    contentItem: RowLayout {
+                        spacing: 12
+                        Rectangle {
+                            implicitWidth: 36
+                            implicitHeight: 36
+                            radius: 6
+                            border.width: row.selected ? 2 : 0
+                            border.color: Theme.outline
+                            color: Theme.surfaceContainerHigh
+                            gradient: pane.list.colouredTiles ? tileGradient : null
+                            Gradient {
+                                id: tileGradient
+                                orientation: Gradient.Vertical
+                                GradientStop { position: 0; color: Qt.hsla(row.hue / 360, 0.55, 0.55, 1) }
+                                GradientStop { position: 1; color: Qt.hsla(((row.hue + 30) % 360) / 360, 0.55, 0.45, 1) }
+                            }
+                            AppText {
+                                anchors.centerIn: parent
+                                visible: pane.list.initialsInTiles
+                                text: row.initials
+                                color: "white"
+                                font.pixelSize: 13
+                                font.weight: Font.Bold
+                            }
+                            Icon {
+                                anchors.centerIn: parent
+                                visible: !pane.list.initialsInTiles
+                                glyph: pane.list.iconGlyph
+                                size: pane.list.colouredTiles ? 18 : 20
+                                color: pane.list.colouredTiles ? "white"
+                                       : row.selected ? Theme.accent : Theme.onSurfaceVariant
+                            }
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 0
+                            AppText {
+                                text: row.name
+                                font.weight: row.selected ? Font.Bold : Font.DemiBold
+                                Layout.fillWidth: true
+                            }
+                            AppText {
+                                text: row.summary
+                                color: Theme.onSurfaceVariant
+                                font.pixelSize: Theme.bodySmall
+                                Layout.fillWidth: true
+                            }
+                        }
+                        AppIconButton {
+                            id: more
+                            glyph: "\ue5d4"
+                            tooltip: pane.list.actionsTooltip
+                            opacity: row.hovered || row.selected ? 0.9 : 0.5
+                            onClicked: rowMenu.popup(more, 0, more.height)
+                        }
+                    }
+                    AppMenu {
+                        id: rowMenu
+                        readonly property QtObject route: pane.viewModels.route("template-actions", rowMenu)
+                        AppMenuItem { text: "Rename"; onTriggered: pane.list.requestRename(row.templateId) }
+                        AppMenuItem { text: "Delete"; onTriggered: pane.list.requestDelete(row.templateId) }
+                    }
+                }
+            }
+        }
+    }
+
+    // --- the detail -------------------------------------------------------
+    component Detail: Item {
+        id: detail
+        property bool editorWide: false
+        AppEmptyState {
+            objectName: "emptyDetail"
+            anchors.fill: parent
+            visible: !pane.list.hasSelection
+            iconText: pane.list.iconGlyph
+            title: pane.list.emptyDetailTitle
+            message: pane.list.emptyDetailMessage
+        }
+        AppEmptyState {
+            objectName: "editorPlaceholder"
+            anchors.fill: parent
+            visible: pane.list.hasSelection && !pane.list.hasEditor
+            iconText: pane.list.iconGlyph
+            title: pane.list.selectedName
+            message: pane.list.placeholderMessage
+        }
+        // A fresh editor for every round picked.
+        Repeater {
+            model: pane.list.hasSelection && pane.list.hasEditor ? [pane.list.selectedId] : []
+            RoundEditor {
+                required property string modelData
+                width: detail.width
+                height: detail.height
+                viewModels: pane.viewModels
+                roundId: modelData
+                wide: detail.editorWide
+            }
+        }
+    }
+
+    RowLayout {
+        objectName: "twoPaneLayout"
+        anchors.fill: parent
+        visible: pane.twoPane
+        spacing: 0
+        Loader {
+            active: pane.twoPane
+            Layout.preferredWidth: pane.wide ? 300 : 280
+            Layout.fillHeight: true
+            sourceComponent: ListPane {}
+        }
+        Rectangle { Layout.fillHeight: true; implicitWidth: 1; color: Theme.outlineVariant }
+        Loader {
+            active: pane.twoPane
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: Detail { editorWide: pane.wide }
+        }
+    }
+
+    Loader {
+        objectName: "singlePaneLayout"
+        anchors.fill: parent
+        active: !pane.twoPane
+        visible: active
+        sourceComponent: pane.list.hasSelection ? singleEditor : singleList
+    }
+    Component { id: singleList; ListPane {} }
+    Component {
+        id: singleEditor
+        ColumnLayout {
+            spacing: 0
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.margins: 4
+                spacing: 4
+                AppIconButton {
+                    objectName: "backToList"
+                    glyph: "\ue5c4"
+                    tooltip: pane.list.backTooltip
+                    onClicked: pane.list.back()
+                }
+                AppText {
+                    text: pane.list.selectedName
+                    font.weight: Font.Bold
+                    Layout.fillWidth: true
+                }
+            }
+            Detail { Layout.fillWidth: true; Layout.fillHeight: true }
+        }
+    }
+}

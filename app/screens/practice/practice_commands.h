@@ -1,0 +1,54 @@
+#pragma once
+
+// What the practice area asks of the rest of the app: the template clients
+// as they stand when an action starts (none while signed out), and the
+// feedback bar. The app's implementation reads the container's providers;
+// tests hand in clients on a recording transport.
+
+#include "services/api/heats_api.h"
+#include "services/api/rounds_api.h"
+#include "services/api/socials_api.h"
+#include "ui/snack_bar_controller.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+namespace korvanta {
+class ApiProviders;
+}
+
+namespace korvanta::practice {
+
+class PracticeCommands {
+public:
+    virtual ~PracticeCommands() = default;
+
+    virtual std::optional<RoundsApi> roundsApi() const = 0;
+    virtual std::optional<HeatsApi> heatsApi() const = 0;
+    virtual std::optional<SocialsApi> socialsApi() const = 0;
+    virtual void showSnack(const QString& message, AppToast tone) = 0;
+};
+
+class AppPracticeCommands final : public PracticeCommands {
+public:
+    // Without a snack bar the messages only go to the log.
+    AppPracticeCommands(ApiProviders& apis, SnackBarController* snacks) : apis_(apis), snacks_(snacks) {}
+
+    std::optional<RoundsApi> roundsApi() const override;
+    std::optional<HeatsApi> heatsApi() const override;
+    std::optional<SocialsApi> socialsApi() const override;
+    void showSnack(const QString& message, AppToast tone) override;
+
+private:
+    ApiProviders& apis_;
+    QPointer<SnackBarController> snacks_;
+};
+
+// The text a failure snack puts after its prefix: the error's own text
+// (the clients' errors read "Exception: PATCH … failed (500): …").
+QString failureText(const std::exception_ptr& error);
+
+}  // namespace korvanta::practice

@@ -1,0 +1,142 @@
+#include "practice_view_models.h"
+
+#include "ui/route_stack.h"
+
+#include <QCoroTask>
+
+namespace korvanta::practice {
+
+PracticeViewModels::PracticeViewModels(PracticeSourceInputs inputs, PracticeCommands& commands, Clock& clock,
+                                       LibrarySource* library, PlaylistSource* playlists, RouteStack* routes,
+                                       QObject* parent)
+    : QObject(parent),
+      inputs_(std::move(inputs)),
+      commands_(commands),
+      clock_(clock),
+      library_(library),
+      playlists_(playlists),
+      routes_(routes) {}
+
+account::DialogRoute* PracticeViewModels::route(const QString& name, QObject* popup) {
+    return new account::DialogRoute(routes_, name, popup);
+}
+
+PracticeScreenModel* PracticeViewModels::screen(QObject* owner) {
+    return new PracticeScreenModel(inputs_.templates, commands_, clock_, owner);
+}
+
+RoundEditorModel* PracticeViewModels::roundEditor(const QString& roundId, QObject* owner) {
+    RoundEditorInputs editorInputs{inputs_.templates.rounds, inputs_.library, inputs_.playlists,
+                                   inputs_.roomId};
+    return new RoundEditorModel(roundId, std::move(editorInputs), commands_, clock_, owner);
+}
+
+SlotSettingsModel* PracticeViewModels::slotSettings(SlotCardController* card, const QString& section,
+                                                    QObject* owner) {
+    if (!card) return nullptr;
+    return new SlotSettingsModel(*card, SlotSettingsModel::sectionNamed(section), owner);
+}
+
+std::optional<protocol::RoundTemplate> PracticeViewModels::roundNamed(const QString& roundId) const {
+    const std::string id = roundId.toStdString();
+    for (const auto& round : inputs_.templates.rounds()) {
+        if (round.id == id) return round;
+    }
+    return std::nullopt;
+}
+
+RoundFadeDialogModel* PracticeViewModels::roundFadeDialog(const QString& roundId, QObject* owner) {
+    const auto round = roundNamed(roundId);
+    return round ? new RoundFadeDialogModel(*round, commands_, owner) : nullptr;
+}
+
+RoundBreakDialogModel* PracticeViewModels::roundBreakDialog(const QString& roundId, QObject* owner) {
+    const auto round = roundNamed(roundId);
+    if (!round) return nullptr;
+    const auto library = inputs_.library();
+    const auto playlists = inputs_.playlists();
+    // An empty id is no filler, as the break mode reads it.
+    const auto id = [](const std::optional<std::string>& stored) {
+        return stored && !stored->empty() ? stored : std::nullopt;
+    };
+    FillerPick filler = resolveFillerFromIds(
+        library.get(), playlists ? *playlists : std::vector<protocol::Playlist>{},
+        id(round->defaultBreakFillerFolderId), id(round->defaultBreakFillerPlaylistId),
+        id(round->defaultBreakFillerTrackId), round->defaultBreakFillerSameSong.value_or(false));
+    return new RoundBreakDialogModel(*round, std::move(filler), commands_, owner);
+}
+
+namespace {
+
+// Where the picker opens for a slot's source: the upload with that id, the
+// folder (no name needed) or the saved playlist; nothing else.
+std::optional<LibrarySourcePick> pickFor(const protocol::RoundSlotSource& source, const SourceIndex& index) {
+    if (const auto* t = source.as<protocol::RoundSlotSourceTrack>()) {
+        const protocol::Track* track = index.track(t->trackId);
+        const auto* upload = track ? track->as<protocol::UploadTrack>() : nullptr;
+        if (!upload) return std::nullopt;
+        return LibrarySourcePick(LibrarySourcePickTrack{*upload});
+    }
+    if (const auto* f = source.as<protocol::RoundSlotSourceFolder>()) {
+        return LibrarySourcePick(LibrarySourcePickFolder{f->folderId, QString()});
+    }
+    const protocol::Playlist* playlist =
+        index.playlist(source.as<protocol::RoundSlotSourcePlaylist>()->playlistId);
+    if (!playlist) return std::nullopt;
+    return LibrarySourcePick(LibrarySourcePickPlaylist{*playlist});
+}
+
+std::optional<protocol::RoundSlotSource> sourceOf(const std::optional<LibrarySourcePick>& pick) {
+    if (!pick) return std::nullopt;
+    if (const auto* p = std::get_if<LibrarySourcePickPlaylist>(&*pick))
+        return protocol::RoundSlotSource(protocol::RoundSlotSourcePlaylist{p->playlist.id});
+    if (const auto* f = std::get_if<LibrarySourcePickFolder>(&*pick))
+        return protocol::RoundSlotSource(protocol::RoundSlotSourceFolder{f->folderId});
+    if (const auto* t = std::get_if<LibrarySourcePickTrack>(&*pick))
+        return protocol::RoundSlotSource(protocol::RoundSlotSourceTrack{t->track.id});
+    return std::nullopt;
+}
+
+}  // namespace
+
+void PracticeViewModels::pickSlotSource(QQuickItem* host, QObject* target) {
+    if (!library_ || !playlists_ || !host || !target) return;
+    // A new slot needs the client before anything opens; a card's picker
+    // opens either way and sends nothing signed out.
+    if (qobject_cast<RoundEditorModel*>(target) && !commands_.roundsApi()) return;
+    runPickSource(QPointer<PracticeViewModels>(this), QPointer<QQuickItem>(host), QPointer<QObject>(target));
+}
+
+QCoro::Task<> PracticeViewModels::runPickSource(QPointer<PracticeViewModels> self, QPointer<QQuickItem> host,
+                                                QPointer<QObject> target) {
+    std::optional<LibrarySourcePick> initial;
+    if (auto* card = qobject_cast<SlotCardController*>(target.data()))
+        initial =
+            pickFor(card->slot().source, SourceIndex(self->library_->value(), self->playlists_->shared()));
+    const auto picked = co_await showLibrarySourcePicker(
+        host, *self->library_, *self->playlists_, LibrarySourcePickerConfig::roundSlotSource(), initial);
+    if (!self || !target) co_return;
+    const auto source = sourceOf(picked);
+    if (!source) co_return;
+    if (auto* editor = qobject_cast<RoundEditorModel*>(target.data())) {
+        editor->addSlotWith(*source);
+    } else if (auto* card = qobject_cast<SlotCardController*>(target.data())) {
+        card->changeSource(*source);
+    }
+}
+
+void PracticeViewModels::pickFiller(QQuickItem* host, RoundBreakDialogModel* dialog) {
+    if (!library_ || !playlists_ || !host || !dialog) return;
+    runPickFiller(QPointer<PracticeViewModels>(this), QPointer<QQuickItem>(host),
+                  QPointer<RoundBreakDialogModel>(dialog));
+}
+
+QCoro::Task<> PracticeViewModels::runPickFiller(QPointer<PracticeViewModels> self, QPointer<QQuickItem> host,
+                                                QPointer<RoundBreakDialogModel> dialog) {
+    const FillerPick current = dialog->state().filler();
+    const auto picked = co_await showFillerPicker(host, *self->library_, *self->playlists_, current);
+    if (!self || !dialog || !picked) co_return;
+    dialog->setFiller(*picked);
+}
+
+}  // namespace korvanta::practice

@@ -1,0 +1,83 @@
+#pragma once
+
+// Where the practice area's views get their view models. Each one belongs to
+// the view item that asked for it (`owner`) and goes with it. The app makes
+// one source over the container's notifiers; tests make one over plain
+// notifiers and a recording transport.
+
+#include "practice_screen_model.h"
+#include "round_defaults_dialogs.h"
+#include "round_editor_model.h"
+#include "screens/account/dialog_route.h"
+#include "slot_settings_model.h"
+#include "ui/library_source_picker_model.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+
+namespace korvanta {
+class RouteStack;
+}
+
+namespace korvanta::practice {
+
+struct PracticeSourceInputs {
+    PracticeInputs templates;
+    Watched<SourceIndex::LibraryPtr> library;
+    Watched<SourceIndex::PlaylistsPtr> playlists;
+    Watched<std::optional<QString>> roomId;
+};
+
+class PracticeViewModels : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by start-up")
+
+public:
+    // The picker sheets browse `library` and `playlists`; without them no
+    // picker opens.
+    // Every dialog and menu takes its place on `routes` (none: the views
+    // are shown on their own).
+    PracticeViewModels(PracticeSourceInputs inputs, PracticeCommands& commands, Clock& clock,
+                       LibrarySource* library = nullptr, PlaylistSource* playlists = nullptr,
+                       RouteStack* routes = nullptr, QObject* parent = nullptr);
+
+    Q_INVOKABLE korvanta::practice::PracticeScreenModel* screen(QObject* owner);
+    Q_INVOKABLE korvanta::practice::RoundEditorModel* roundEditor(const QString& roundId, QObject* owner);
+    // section: "all", "breakAfter", "fade" or "targetBpm". Null without a card.
+    Q_INVOKABLE korvanta::practice::SlotSettingsModel* slotSettings(
+        korvanta::practice::SlotCardController* card, const QString& section, QObject* owner);
+    // Null when the round is not (or no longer) in the list.
+    Q_INVOKABLE korvanta::practice::RoundFadeDialogModel* roundFadeDialog(const QString& roundId,
+                                                                          QObject* owner);
+    Q_INVOKABLE korvanta::practice::RoundBreakDialogModel* roundBreakDialog(const QString& roundId,
+                                                                            QObject* owner);
+
+    // The place of a dialog or menu (`popup`) on the route stack; it
+    // belongs to the popup.
+    Q_INVOKABLE korvanta::account::DialogRoute* route(const QString& name, QObject* popup);
+
+    // The source picker over `host`'s window: a new slot for an editor, a
+    // new source for a card (opened at its current source).
+    Q_INVOKABLE void pickSlotSource(QQuickItem* host, QObject* target);
+    // The filler picker for the break dialog; its answer replaces the filler.
+    Q_INVOKABLE void pickFiller(QQuickItem* host, korvanta::practice::RoundBreakDialogModel* dialog);
+
+private:
+    std::optional<protocol::RoundTemplate> roundNamed(const QString& roundId) const;
+    static QCoro::Task<> runPickSource(QPointer<PracticeViewModels> self, QPointer<QQuickItem> host,
+                                       QPointer<QObject> target);
+    static QCoro::Task<> runPickFiller(QPointer<PracticeViewModels> self, QPointer<QQuickItem> host,
+                                       QPointer<RoundBreakDialogModel> dialog);
+
+    PracticeSourceInputs inputs_;
+    PracticeCommands& commands_;
+    Clock& clock_;
+    LibrarySource* library_;
+    PlaylistSource* playlists_;
+    QPointer<RouteStack> routes_;
+};
+
+}  // namespace korvanta::practice

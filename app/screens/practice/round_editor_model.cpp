@@ -1,0 +1,274 @@
+#include "round_editor_model.h"
+
+#include "practice_format.h"
+#include "practice_icons.h"
+#include "practice_pills.h"
+
+#include <QCoroTask>
+
+namespace korvanta::practice {
+
+namespace {
+
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+}  // namespace
+
+QVariant RoundSlotListModel::data(const QModelIndex& index, int role) const {
+    const SlotRow* row = rowAt(index);
+    if (!row) return {};
+    switch (role) {
+        case SlotIdRole:
+            return row->slotId;
+        case CardRole:
+            return QVariant::fromValue(static_cast<QObject*>(row->card));
+        default:
+            return {};
+    }
+}
+
+QHash<int, QByteArray> RoundSlotListModel::roleNames() const {
+    return {{SlotIdRole, "slotId"}, {CardRole, "card"}};
+}
+
+void RoundSlotListModel::replace(std::vector<SlotRow> rows) {
+    replaceRows(
+        std::move(rows), [](const SlotRow& row) { return row.slotId; },
+        [](const SlotRow& a, const SlotRow& b) { return a == b; });
+}
+
+RoundEditorModel::RoundEditorModel(QString roundId, RoundEditorInputs inputs, PracticeCommands& commands,
+                                   Clock& clock, QObject* parent)
+    : QObject(parent),
+      roundId_(std::move(roundId)),
+      inputs_(std::move(inputs)),
+      commands_(commands),
+      clock_(clock),
+      slots_(this) {
+    if (inputs_.rounds.changes)
+        connect(inputs_.rounds.changes, &Notifier::changed, this, &RoundEditorModel::refreshRound);
+    if (inputs_.library.changes)
+        connect(inputs_.library.changes, &Notifier::changed, this, &RoundEditorModel::refreshSources);
+    if (inputs_.playlists.changes)
+        connect(inputs_.playlists.changes, &Notifier::changed, this, &RoundEditorModel::refreshSources);
+    if (inputs_.roomId.changes) {
+        connect(inputs_.roomId.changes, &Notifier::changed, this, [this] {
+            Q_EMIT roomChanged();
+            Q_EMIT canPlayChanged();
+        });
+    }
+    sources_ = std::make_shared<const SourceIndex>(inputs_.library(), inputs_.playlists());
+    refreshRound();
+}
+
+// A label typed just before the editor goes (another round opened) still
+// reaches the server.
+RoundEditorModel::~RoundEditorModel() {
+    for (auto& [id, card] : cards_) card->dispose(false);
+}
+
+// The index is built once per library or playlists revision and shared by
+// every card.
+void RoundEditorModel::refreshSources() {
+    sources_ = std::make_shared<const SourceIndex>(inputs_.library(), inputs_.playlists());
+    for (auto& [id, card] : cards_) card->setSources(sources_);
+}
+
+void RoundEditorModel::refreshRound() {
+    round_.reset();
+    for (const auto& r : inputs_.rounds()) {
+        if (text(r.id) == roundId_) {
+            round_ = r;
+            break;
+        }
+    }
+    std::map<std::string, SlotCardController*> kept;
+    std::vector<SlotRow> rows;
+    if (round_) {
+        int index = 0;
+        for (const auto& s : round_->slots) {
+            SlotCardController* card = nullptr;
+            if (const auto it = cards_.find(s.id); it != cards_.end()) {
+                card = it->second;
+                cards_.erase(it);
+                card->update(*round_, s, index);
+            } else if (!kept.count(s.id)) {
+                card = new SlotCardController(*round_, s, index, sources_, commands_, clock_, this);
+            } else {
+                // The same id twice (bad input): one card serves both rows.
+                card = kept[s.id];
+            }
+            kept[s.id] = card;
+            rows.push_back({text(s.id), card});
+            ++index;
+        }
+    }
+    slots_.replace(std::move(rows));
+    // Cards whose slot left: their pending label goes nowhere.
+    for (auto& [id, card] : cards_) {
+        card->dispose(true);
+        card->deleteLater();
+    }
+    cards_ = std::move(kept);
+    Q_EMIT roundChanged();
+    Q_EMIT canPlayChanged();
+}
+
+SlotCardController* RoundEditorModel::card(const QString& slotId) const {
+    const auto it = cards_.find(slotId.toStdString());
+    return it == cards_.end() ? nullptr : it->second;
+}
+
+QString RoundEditorModel::name() const {
+    return round_ ? text(round_->name) : QString();
+}
+
+QString RoundEditorModel::summary() const {
+    return round_ ? text(roundSummary(*round_)) : QString();
+}
+
+int RoundEditorModel::slotCount() const {
+    return round_ ? static_cast<int>(round_->slots.size()) : 0;
+}
+
+QString RoundEditorModel::totalText() const {
+    const std::int64_t total = round_ ? totalRoundMs(*round_) : 0;
+    return total == 0 ? QStringLiteral("-") : text(formatMss(total));
+}
+
+QString RoundEditorModel::breakPillText() const {
+    return round_ ? text(roundBreakPill(*round_).text) : QString();
+}
+
+QString RoundEditorModel::breakPillIcon() const {
+    return round_ ? icons::glyph(roundBreakPill(*round_).icon) : QString();
+}
+
+bool RoundEditorModel::breakPillCustomised() const {
+    return round_ && roundBreakPill(*round_).emphasised;
+}
+
+QString RoundEditorModel::fadePillText() const {
+    return round_ ? text(roundFadePill(*round_).text) : QString();
+}
+
+bool RoundEditorModel::fadePillCustomised() const {
+    return round_ && roundFadePill(*round_).emphasised;
+}
+
+void RoundEditorModel::setBusy(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    Q_EMIT busyChanged();
+    Q_EMIT canPlayChanged();
+}
+
+void RoundEditorModel::rename(const QString& name) {
+    auto api = commands_.roundsApi();
+    const QString trimmed = name.trimmed();
+    if (!api || !round_ || trimmed.isEmpty() || trimmed == this->name()) return;
+    runRename(QPointer<RoundEditorModel>(this), *api, trimmed);
+}
+
+QCoro::Task<> RoundEditorModel::runRename(QPointer<RoundEditorModel> self, RoundsApi api, QString name) {
+    PracticeCommands& commands = self->commands_;
+    std::exception_ptr failure;
+    try {
+        RoundPatch patch;
+        patch.name = name;
+        co_await api.updateRound(self->roundId_, patch);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !failure) co_return;
+    commands.showSnack(QStringLiteral("Rename failed: ") + failureText(failure), AppToast::error);
+}
+
+void RoundEditorModel::addSlot(const QString& kind, const QString& id) {
+    if (kind == QLatin1String("track") && !id.isEmpty()) {
+        addSlotWith(protocol::RoundSlotSourceTrack{id.toStdString()});
+    } else if (kind == QLatin1String("folder")) {
+        addSlotWith(protocol::RoundSlotSourceFolder{
+            id.isEmpty() ? std::nullopt : std::optional<std::string>(id.toStdString())});
+    } else if (kind == QLatin1String("playlist") && !id.isEmpty()) {
+        addSlotWith(protocol::RoundSlotSourcePlaylist{id.toStdString()});
+    }
+}
+
+void RoundEditorModel::addSlotWith(protocol::RoundSlotSource source) {
+    auto api = commands_.roundsApi();
+    if (!api || busy_) return;
+    const QString label = text(deriveSlotLabel(source, *sources_));
+    runAddSlot(QPointer<RoundEditorModel>(this), *api, label, std::move(source));
+}
+
+QCoro::Task<> RoundEditorModel::runAddSlot(QPointer<RoundEditorModel> self, RoundsApi api, QString label,
+                                           protocol::RoundSlotSource source) {
+    PracticeCommands& commands = self->commands_;
+    self->setBusy(true);
+    std::exception_ptr failure;
+    try {
+        co_await api.addSlot(self->roundId_, label, std::move(source));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure)
+        commands.showSnack(QStringLiteral("Couldn't add slot: ") + failureText(failure), AppToast::error);
+    self->setBusy(false);
+}
+
+void RoundEditorModel::play() {
+    auto api = commands_.roundsApi();
+    const auto roomId = inputs_.roomId();
+    if (!api || !roomId || !round_ || busy_) return;
+    // The library and playlists as they stand now decide what can play;
+    // the server checks again.
+    const SourceIndex now(inputs_.library(), inputs_.playlists());
+    QStringList lines;
+    for (const auto& s : round_->slots) {
+        if (!now.resolvable(s.source)) {
+            lines.push_back(QStringLiteral("• ") + text(s.label) + QStringLiteral(": ") +
+                            text(unresolvableReason(s.source)));
+        }
+    }
+    if (!lines.isEmpty()) {
+        Q_EMIT notConfigured(lines);
+        return;
+    }
+    runPlay(QPointer<RoundEditorModel>(this), *api, *roomId);
+}
+
+QCoro::Task<> RoundEditorModel::runPlay(QPointer<RoundEditorModel> self, RoundsApi api, QString roomId) {
+    PracticeCommands& commands = self->commands_;
+    self->setBusy(true);
+    std::optional<std::int64_t> appended;
+    std::optional<QStringList> refused;
+    std::exception_ptr failure;
+    try {
+        appended = (co_await api.playInRoom(self->roundId_, roomId)).appended;
+    } catch (const RoundNotConfiguredException& e) {
+        QStringList lines;
+        for (const auto& w : e.warnings) lines.push_back(QStringLiteral("• ") + text(w.describe()));
+        if (lines.isEmpty()) lines.push_back(QStringLiteral("Some dances have no playable song."));
+        refused = lines;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (appended) {
+        commands.showSnack(QStringLiteral("Round added — %1 %2 in your queue.")
+                               .arg(*appended)
+                               .arg(*appended == 1 ? QStringLiteral("song") : QStringLiteral("songs")),
+                           AppToast::success);
+    } else if (refused) {
+        Q_EMIT self->notConfigured(*refused);
+    } else if (failure) {
+        commands.showSnack(QStringLiteral("Couldn't play round: ") + failureText(failure), AppToast::error);
+    }
+    self->setBusy(false);
+}
+
+}  // namespace korvanta::practice

@@ -1,0 +1,442 @@
+#include "template_list_controller.h"
+
+#include "practice_format.h"
+#include "practice_icons.h"
+#include "round_presets.h"
+
+#include <QCoroTask>
+
+namespace korvanta::practice {
+
+namespace {
+
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+}  // namespace
+
+std::vector<TemplateEntry> roundEntries(const std::vector<protocol::RoundTemplate>& rounds) {
+    std::vector<TemplateEntry> out;
+    out.reserve(rounds.size());
+    for (const auto& r : rounds) out.push_back({text(r.id), text(r.name), text(roundSummary(r))});
+    return out;
+}
+
+std::vector<TemplateEntry> heatEntries(const std::vector<protocol::HeatTemplate>& heats) {
+    std::vector<TemplateEntry> out;
+    out.reserve(heats.size());
+    for (const auto& h : heats) out.push_back({text(h.id), text(h.name), text(heatSummary(h))});
+    return out;
+}
+
+std::vector<TemplateEntry> socialEntries(const std::vector<protocol::SocialTemplate>& socials) {
+    std::vector<TemplateEntry> out;
+    out.reserve(socials.size());
+    for (const auto& s : socials) out.push_back({text(s.id), text(s.name), text(socialSummary(s))});
+    return out;
+}
+
+TemplateListController::TemplateListController(TemplateKind kind,
+                                               Watched<std::vector<TemplateEntry>> templates,
+                                               PracticeCommands& commands, Clock& clock, QObject* parent)
+    : QObject(parent),
+      kind_(kind),
+      templates_(std::move(templates)),
+      commands_(commands),
+      clock_(clock),
+      model_(this) {
+    if (templates_.changes)
+        connect(templates_.changes, &Notifier::changed, this, &TemplateListController::refresh);
+    refresh();
+}
+
+void TemplateListController::refresh() {
+    entries_ = templates_();
+    std::vector<TemplateRow> rows;
+    rows.reserve(entries_.size());
+    for (const auto& e : entries_) {
+        rows.push_back({e.id, e.name, e.summary, monogramInitials(e.name), monogramHue(e.name),
+                        selected_ && *selected_ == e.id});
+    }
+    model_.replace(std::move(rows));
+    Q_EMIT rowsChanged();
+    Q_EMIT selectionChanged();
+    scheduleFirstTemplate();
+}
+
+const TemplateEntry* TemplateListController::entry(const QString& id) const {
+    for (const auto& e : entries_) {
+        if (e.id == id) return &e;
+    }
+    return nullptr;
+}
+
+bool TemplateListController::hasSelection() const {
+    return selected_ && entry(*selected_);
+}
+
+QString TemplateListController::selectedName() const {
+    const TemplateEntry* e = selected_ ? entry(*selected_) : nullptr;
+    return e ? e->name : QString();
+}
+
+void TemplateListController::setTwoPane(bool twoPane) {
+    if (twoPane == twoPane_) return;
+    twoPane_ = twoPane;
+    Q_EMIT twoPaneChanged();
+    scheduleFirstTemplate();
+}
+
+// Side by side, an empty selection takes the first template once the frame
+// is drawn; a selection naming nothing (deleted elsewhere) stays as it is.
+void TemplateListController::scheduleFirstTemplate() {
+    if (!twoPane_ || selected_ || entries_.empty() || firstTemplate_.active()) return;
+    firstTemplate_ = clock_.singleShot(0, [this] {
+        if (twoPane_ && !selected_ && !entries_.empty()) setSelection(entries_.front().id);
+    });
+}
+
+void TemplateListController::select(const QString& id) {
+    setSelection(id.isEmpty() ? std::nullopt : std::optional<QString>(id));
+}
+
+void TemplateListController::back() {
+    setSelection(std::nullopt);
+}
+
+void TemplateListController::setSelection(std::optional<QString> id) {
+    if (id == selected_) return;
+    selected_ = std::move(id);
+    std::vector<TemplateRow> rows = model_.rows();
+    for (auto& row : rows) row.selected = selected_ && *selected_ == row.id;
+    model_.replace(std::move(rows));
+    Q_EMIT selectionChanged();
+    scheduleFirstTemplate();
+}
+
+void TemplateListController::setBusy(bool on) {
+    busy_ += on ? 1 : -1;
+    Q_EMIT busyChanged();
+}
+
+QString TemplateListController::kindNoun() const {
+    switch (kind_) {
+        case TemplateKind::rounds:
+            return QStringLiteral("round");
+        case TemplateKind::heats:
+            return QStringLiteral("heat");
+        case TemplateKind::socials:
+            return QStringLiteral("social");
+    }
+    return {};
+}
+
+QString TemplateListController::title() const {
+    switch (kind_) {
+        case TemplateKind::rounds:
+            return QStringLiteral("Rounds");
+        case TemplateKind::heats:
+            return QStringLiteral("Heats");
+        case TemplateKind::socials:
+            return QStringLiteral("Socials");
+    }
+    return {};
+}
+
+QString TemplateListController::iconGlyph() const {
+    switch (kind_) {
+        case TemplateKind::rounds:
+            return icons::kTimer;
+        case TemplateKind::heats:
+            return icons::kDashboard;
+        case TemplateKind::socials:
+            return icons::kNightlife;
+    }
+    return {};
+}
+
+QString TemplateListController::emptyListTitle() const {
+    switch (kind_) {
+        case TemplateKind::rounds:
+            return QStringLiteral("No rounds yet");
+        case TemplateKind::heats:
+            return QStringLiteral("No heats yet");
+        case TemplateKind::socials:
+            return QStringLiteral("No socials yet");
+    }
+    return {};
+}
+
+QString TemplateListController::emptyListMessage() const {
+    switch (kind_) {
+        case TemplateKind::rounds:
+            return QStringLiteral(
+                "Create a round to schedule a sequence of dances — or start from a competition-style "
+                "preset.");
+        case TemplateKind::heats:
+            return QStringLiteral("Create a heat to interleave multiple rounds.");
+        case TemplateKind::socials:
+            return QStringLiteral(
+                "A social mixes songs from your dance folders into an ongoing playlist — cha-cha, rumba, "
+                "waltz… — "
+                "without repeating a song while fresh ones remain.");
+    }
+    return {};
+}
+
+QString TemplateListController::emptyListAction() const {
+    return QStringLiteral("New ") + kindNoun();
+}
+
+QString TemplateListController::emptyDetailTitle() const {
+    const bool any = !entries_.empty();
+    switch (kind_) {
+        case TemplateKind::rounds:
+            return any ? QStringLiteral("Pick a round to edit")
+                       : QStringLiteral("Rounds schedule your dances");
+        case TemplateKind::heats:
+            return any ? QStringLiteral("Pick a heat to edit")
+                       : QStringLiteral("Heats interleave your rounds");
+        case TemplateKind::socials:
+            return any ? QStringLiteral("Pick a social") : QStringLiteral("No socials yet");
+    }
+    return {};
+}
+
+QString TemplateListController::emptyDetailMessage() const {
+    const bool any = !entries_.empty();
+    switch (kind_) {
+        case TemplateKind::rounds:
+            return any ? QStringLiteral("Select a round from the list on the left to view or edit its slots.")
+                       : QStringLiteral(
+                             "A round is a schedule of dances — set the music length and let lumora pull a "
+                             "random song from each folder. Tap \"New\" on the left to start one.");
+        case TemplateKind::heats:
+            return any ? QStringLiteral("Select a heat from the list on the left to view or edit its rounds.")
+                       : QStringLiteral(
+                             "A heat plays your rounds interleaved — drop the same round in twice to play "
+                             "each dance twice, or mix Latin and Standard to alternate styles. Tap \"New\" "
+                             "on the left to start one.");
+        case TemplateKind::socials:
+            return any ? QStringLiteral(
+                             "Choose a social from the list to edit its dances or start it in this room.")
+                       : QStringLiteral(
+                             "Create a social on the left, add your dances, and start an ongoing mix.");
+    }
+    return {};
+}
+
+QVariantList TemplateListController::presets() const {
+    QVariantList out;
+    if (kind_ != TemplateKind::rounds) return out;
+    for (const auto& preset : roundPresets()) {
+        out.push_back(
+            QVariantMap{{QStringLiteral("name"), QString::fromUtf8(preset.name.data(), preset.name.size())},
+                        {QStringLiteral("dances"), QString::fromStdString(presetDanceLine(preset))}});
+    }
+    return out;
+}
+
+QString TemplateListController::backTooltip() const {
+    return QStringLiteral("Back to ") + kindNoun() + QStringLiteral("s");
+}
+
+QString TemplateListController::actionsTooltip() const {
+    QString noun = kindNoun();
+    noun[0] = noun[0].toUpper();
+    return noun + QStringLiteral(" actions");
+}
+
+namespace {
+
+bool signedIn(const PracticeCommands& commands, TemplateKind kind) {
+    switch (kind) {
+        case TemplateKind::rounds:
+            return commands.roundsApi().has_value();
+        case TemplateKind::heats:
+            return commands.heatsApi().has_value();
+        case TemplateKind::socials:
+            return commands.socialsApi().has_value();
+    }
+    return false;
+}
+
+}  // namespace
+
+void TemplateListController::requestCreate() {
+    if (!signedIn(commands_, kind_)) return;
+    static const QString hints[] = {QStringLiteral("e.g. International Latin"),
+                                    QStringLiteral("e.g. Saturday Practice"),
+                                    QStringLiteral("e.g. Friday Social")};
+    Q_EMIT promptRequested(QStringLiteral("create"), QString(), QStringLiteral("New ") + kindNoun(),
+                           hints[static_cast<int>(kind_)], QString());
+}
+
+void TemplateListController::requestRename(const QString& id) {
+    const TemplateEntry* e = entry(id);
+    if (!e || !signedIn(commands_, kind_)) return;
+    Q_EMIT promptRequested(QStringLiteral("rename"), id, QStringLiteral("Rename ") + kindNoun(),
+                           QStringLiteral("Name"), e->name);
+}
+
+void TemplateListController::requestDelete(const QString& id) {
+    const TemplateEntry* e = entry(id);
+    if (!e || !signedIn(commands_, kind_)) return;
+    static const QString messages[] = {
+        QStringLiteral(
+            "The round template will be removed. Queue items already added from this round stay in "
+            "their rooms."),
+        QStringLiteral(
+            "The heat template will be removed. Rounds it references stay; queue items already added "
+            "from this heat stay in their rooms."),
+        QStringLiteral(
+            "The social template will be removed. A social already running in a room keeps playing — "
+            "stop it from the queue."),
+    };
+    Q_EMIT confirmRequested(id, QStringLiteral("Delete \"%1\"?").arg(e->name),
+                            messages[static_cast<int>(kind_)]);
+}
+
+void TemplateListController::submitPrompt(const QString& purpose, const QString& id, const QVariant& result) {
+    if (result.isNull() || !result.isValid()) return;
+    const QString name = result.toString().trimmed();
+    if (name.isEmpty()) return;
+    if (purpose == QLatin1String("create")) {
+        if (signedIn(commands_, kind_)) runCreate(QPointer<TemplateListController>(this), name);
+    } else if (purpose == QLatin1String("rename")) {
+        const TemplateEntry* e = entry(id);
+        if (!e || e->name == name || !signedIn(commands_, kind_)) return;
+        runRename(QPointer<TemplateListController>(this), id, name);
+    }
+}
+
+void TemplateListController::confirmDelete(const QString& id) {
+    if (!signedIn(commands_, kind_)) return;
+    runDelete(QPointer<TemplateListController>(this), id);
+}
+
+void TemplateListController::createFromPreset(int index) {
+    if (kind_ != TemplateKind::rounds || index < 0 || index >= static_cast<int>(roundPresets().size()))
+        return;
+    auto api = commands_.roundsApi();
+    if (!api) return;
+    runPreset(QPointer<TemplateListController>(this), *api, index);
+}
+
+QCoro::Task<> TemplateListController::runCreate(QPointer<TemplateListController> self, QString name) {
+    const TemplateKind kind = self->kind_;
+    PracticeCommands& commands = self->commands_;
+    self->setBusy(true);
+    std::optional<QString> created;
+    std::exception_ptr failure;
+    try {
+        if (kind == TemplateKind::rounds) {
+            const RoundsApi api = *commands.roundsApi();
+            created = QString::fromStdString((co_await api.createRound(name)).id);
+        } else if (kind == TemplateKind::heats) {
+            const HeatsApi api = *commands.heatsApi();
+            created = QString::fromStdString((co_await api.createHeat(name)).id);
+        } else {
+            const SocialsApi api = *commands.socialsApi();
+            created = QString::fromStdString((co_await api.createSocial(name)).id);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (created) self->setSelection(*created);
+    if (failure) {
+        commands.showSnack(
+            QStringLiteral("Couldn't create %1: %2").arg(self->kindNoun(), failureText(failure)),
+            AppToast::error);
+    }
+    self->setBusy(false);
+}
+
+QCoro::Task<> TemplateListController::runRename(QPointer<TemplateListController> self, QString id,
+                                                QString name) {
+    const TemplateKind kind = self->kind_;
+    PracticeCommands& commands = self->commands_;
+    std::exception_ptr failure;
+    try {
+        if (kind == TemplateKind::rounds) {
+            const RoundsApi api = *commands.roundsApi();
+            RoundPatch patch;
+            patch.name = name;
+            co_await api.updateRound(id, patch);
+        } else if (kind == TemplateKind::heats) {
+            const HeatsApi api = *commands.heatsApi();
+            co_await api.renameHeat(id, name);
+        } else {
+            const SocialsApi api = *commands.socialsApi();
+            SocialPatch patch;
+            patch.name = name;
+            co_await api.updateSocial(id, patch);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !failure) co_return;
+    commands.showSnack(QStringLiteral("Rename failed: ") + failureText(failure), AppToast::error);
+}
+
+QCoro::Task<> TemplateListController::runDelete(QPointer<TemplateListController> self, QString id) {
+    const TemplateKind kind = self->kind_;
+    PracticeCommands& commands = self->commands_;
+    std::exception_ptr failure;
+    try {
+        if (kind == TemplateKind::rounds) {
+            const RoundsApi api = *commands.roundsApi();
+            co_await api.deleteRound(id);
+        } else if (kind == TemplateKind::heats) {
+            const HeatsApi api = *commands.heatsApi();
+            co_await api.deleteHeat(id);
+        } else {
+            const SocialsApi api = *commands.socialsApi();
+            co_await api.deleteSocial(id);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) {
+        commands.showSnack(QStringLiteral("Delete failed: ") + failureText(failure), AppToast::error);
+        co_return;
+    }
+    // A deleted heat stays selected (its pane then says to pick one); a
+    // deleted round or social gives way to the first one left.
+    if (kind != TemplateKind::heats && self->selected_ == id) self->setSelection(std::nullopt);
+}
+
+// The round, then its dances one after the other, each waiting for the
+// previous answer. The requests run to their end even when the list is gone,
+// so a preset is never left half-made by closing the screen.
+QCoro::Task<> TemplateListController::runPreset(QPointer<TemplateListController> self, RoundsApi api,
+                                                int index) {
+    PracticeCommands& commands = self->commands_;
+    const RoundPreset& preset = roundPresets()[static_cast<std::size_t>(index)];
+    self->setBusy(true);
+    std::optional<QString> created;
+    std::exception_ptr failure;
+    try {
+        const auto round =
+            co_await api.createRound(QString::fromUtf8(preset.name.data(), preset.name.size()));
+        created = QString::fromStdString(round.id);
+        for (const auto& dance : preset.dances) {
+            co_await api.addSlot(*created, QString::fromUtf8(dance.name.data(), dance.name.size()),
+                                 protocol::RoundSlotSourceFolder{}, dance.targetBpm);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) {
+        commands.showSnack(QStringLiteral("Couldn't create preset round: ") + failureText(failure),
+                           AppToast::error);
+    }
+    self->setBusy(false);
+    if (created) self->setSelection(*created);
+}
+
+}  // namespace korvanta::practice

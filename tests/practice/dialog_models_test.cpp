@@ -1,0 +1,191 @@
+#include "fake_clock.h"
+#include "fake_practice_commands.h"
+#include "practice_fixtures.h"
+#include "screens/practice/round_defaults_dialogs.h"
+#include "screens/practice/slot_settings_model.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace korvanta::practice {
+namespace {
+
+using namespace korvanta::testing::practice_fixtures;
+using korvanta::testing::FakeClock;
+using korvanta::testing::FakePracticeCommands;
+using korvanta::testing::roundReply;
+
+class SlotSettingsModelTest : public ::testing::Test {
+public:
+    FakeClock clock;
+    FakePracticeCommands commands;
+    protocol::RoundSlot current = slot("s1");
+    std::unique_ptr<SlotCardController> card;
+
+    void open(protocol::RoundSlot s) {
+        current = std::move(s);
+        card =
+            std::make_unique<SlotCardController>(roundWith({current}), current, 0, nullptr, commands, clock);
+        commands.http.always("PATCH", "/api/rounds/r1/slots/s1", 200, roundReply("r1"));
+    }
+};
+
+TEST_F(SlotSettingsModelTest, TheCardFollowsTheSlidersAndReleasesSend) {
+    open(slot("s1"));
+    SlotSettingsModel dialog(*card, SlotSettingsSection::all);
+    dialog.setCustomTiming(true);
+    EXPECT_EQ(card->musicText(), "1:30");
+    dialog.playTimeSlider()->move(100.0);
+    EXPECT_EQ(card->musicText(), "1:40") << "follows while the slider moves";
+    EXPECT_EQ(commands.http.requests().size(), 1u) << "only the switch has sent so far";
+    dialog.playTimeSlider()->release(100.0);
+    dialog.breakSlider()->move(45.0);
+    EXPECT_EQ(card->breakText(), "0:45 break");
+    dialog.breakSlider()->release(45.0);
+    dialog.fadeSlider()->move(2.5);
+    dialog.fadeSlider()->release(2.5);
+    dialog.chooseFullSong(true);
+    EXPECT_EQ(dialog.fadeFootnote(), "Don't fade. Play full song.");
+    EXPECT_EQ(commands.sent(),
+              (QStringList{
+                  R"(PATCH /api/rounds/r1/slots/s1 {"durationMs":90000,"fadeDurationMs":5000})",
+                  R"(PATCH /api/rounds/r1/slots/s1 {"durationMs":100000})",
+                  R"(PATCH /api/rounds/r1/slots/s1 {"breakAfterMs":45000})",
+                  R"(PATCH /api/rounds/r1/slots/s1 {"fadeDurationMs":2500})",
+                  R"(PATCH /api/rounds/r1/slots/s1 {"durationMs":null,"fadeDurationMs":0})",
+              }));
+    // The stored full song shows once the server pushes it.
+    auto pushed = current;
+    pushed.fadeDurationMs = 0;
+    pushed.breakAfterMs = 45000;
+    card->update(roundWith({pushed}), pushed, 0);
+    EXPECT_EQ(card->musicText(), "Full song");
+}
+
+TEST_F(SlotSettingsModelTest, StepButtonsAndAStoredValueBeyondTheTrack) {
+    auto s = slot("s1", 15000);
+    s.fadeDurationMs = 3000;
+    s.targetBpm = 230.0;
+    s.breakAfterMs = 297000;
+    open(s);
+    SlotSettingsModel dialog(*card, SlotSettingsSection::all);
+    EXPECT_FALSE(dialog.playTimeSlider()->canLess());
+    EXPECT_DOUBLE_EQ(dialog.playTimeSlider()->stopSize(), 1185.0 / 240.0);
+    auto* tempo = dialog.tempoSlider();
+    EXPECT_EQ(tempo->sliderValue(), 220.0);
+    EXPECT_EQ(tempo->valueText(), "230 BPM");
+    EXPECT_FALSE(tempo->canMore());
+    tempo->less();
+    dialog.breakSlider()->more();
+    EXPECT_FALSE(dialog.breakSlider()->canMore());
+    dialog.breakSlider()->more();
+    EXPECT_EQ(commands.sent(), (QStringList{R"(PATCH /api/rounds/r1/slots/s1 {"targetBpm":220.0})",
+                                            R"(PATCH /api/rounds/r1/slots/s1 {"breakAfterMs":300000})"}));
+}
+
+TEST_F(SlotSettingsModelTest, APushDoesNotChangeTheOpenDialog) {
+    open(slot("s1"));
+    SlotSettingsModel dialog(*card, SlotSettingsSection::breakAfter);
+    auto pushed = current;
+    pushed.breakAfterMs = 60000;
+    card->update(roundWith({pushed}), pushed, 0);
+    EXPECT_EQ(dialog.breakSlider()->valueText(), "Default");
+    EXPECT_EQ(dialog.subtitle(), "Break after");
+    EXPECT_FALSE(dialog.showsFade());
+}
+
+class RoundDialogsTest : public ::testing::Test {
+public:
+    FakePracticeCommands commands;
+    protocol::RoundTemplate round = roundWith({});
+};
+
+TEST_F(RoundDialogsTest, SavedDialogsClose) {
+    RoundFadeDialogModel fade(round, commands);
+    QSignalSpy closed(&fade, &RoundDefaultsDialog::closeRequested);
+    fade.setCustom(true);
+    fade.playTimeSlider()->move(120.0);
+    commands.http.reply(200, roundReply("r1"));
+    fade.save();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(commands.sent(),
+              QStringList{R"(PATCH /api/rounds/r1 {"fadeStartAtMs":120000,"fadeDurationMs":5000})"});
+}
+
+TEST_F(RoundDialogsTest, SignedOutSaveKeepsTheDialog) {
+    commands.signedIn = false;
+    RoundFadeDialogModel fade(round, commands);
+    QSignalSpy closed(&fade, &RoundDefaultsDialog::closeRequested);
+    fade.save();
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_FALSE(fade.saving());
+    EXPECT_TRUE(commands.http.requests().empty());
+}
+
+// The user's values stay in the dialog and the failure says what happened;
+// a second press while the first request runs sends nothing.
+TEST_F(RoundDialogsTest, AFailedSaveKeepsTheDialogWithTheUsersValues) {
+    RoundBreakDialogModel dialog(round, FillerPick(), commands);
+    QSignalSpy closed(&dialog, &RoundDefaultsDialog::closeRequested);
+    dialog.setOn(true);
+    dialog.chooseMode("clap");
+    dialog.lengthSlider()->move(0.0);
+    commands.http.holdNext();
+    dialog.save();
+    EXPECT_TRUE(dialog.saving());
+    dialog.save();
+    EXPECT_EQ(commands.http.requests().size(), 1u);
+    commands.http.release(500, R"({"message":"read only"})");
+    EXPECT_FALSE(dialog.saving());
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_EQ(dialog.error(), "Update failed: Exception: PATCH /api/rounds/r1 failed (500): read only");
+    EXPECT_EQ(dialog.mode(), "clap");
+    EXPECT_EQ(dialog.lengthSlider()->valueText(), "until clap");
+    // Saving again tries the same values, and a success clears the message.
+    commands.http.reply(200, roundReply("r1"));
+    dialog.save();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_TRUE(dialog.error().isEmpty());
+    EXPECT_EQ(commands.sent()[0], commands.sent()[1]);
+}
+
+TEST_F(RoundDialogsTest, ADialogGoneMidSaveStaysSilent) {
+    auto dialog = std::make_unique<RoundFadeDialogModel>(round, commands);
+    commands.http.holdNext();
+    dialog->save();
+    dialog.reset();
+    commands.http.release(500, "x");
+    EXPECT_TRUE(commands.snacks.isEmpty());
+}
+
+TEST_F(RoundDialogsTest, BreakDialogModesFillerAndBeeps) {
+    RoundBreakDialogModel dialog(round, FillerPick(), commands);
+    dialog.setOn(true);
+    dialog.chooseMode("filler");
+    EXPECT_EQ(dialog.pickFillerLabel(), "Pick filler…");
+    dialog.pickFiller(LibrarySourcePick(LibrarySourcePickFolder{std::string("f1"), "Fillers"}));
+    EXPECT_TRUE(dialog.fillerIsFolder());
+    EXPECT_EQ(dialog.pickFillerLabel(), "Change…");
+    dialog.setSameSong(true);
+    dialog.volumeSlider()->move(150.0);
+    EXPECT_EQ(dialog.volumeSlider()->valueText(), "100%");
+    EXPECT_FALSE(dialog.canFewer());
+    dialog.more();
+    dialog.more();
+    EXPECT_EQ(dialog.beepsLine(), "2 beeps before each song");
+    // Dismissed picker: the filler stays.
+    dialog.pickFiller(std::nullopt);
+    EXPECT_TRUE(dialog.fillerIsFolder());
+    commands.http.reply(200, roundReply("r1"));
+    dialog.save();
+    EXPECT_EQ(commands.sent(),
+              QStringList{R"(PATCH /api/rounds/r1 {"defaultBreakMs":30000,"defaultBreakFillerFolderId":"f1",)"
+                          R"("defaultBreakFillerSameSong":true,"defaultBreakFillerVolumePercent":100,)"
+                          R"("defaultBreakMode":"filler","defaultBreakBeeps":2})"});
+}
+
+}  // namespace
+}  // namespace korvanta::practice

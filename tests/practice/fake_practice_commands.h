@@ -1,0 +1,76 @@
+#pragma once
+
+// The practice area's seam for tests: real clients on a recording transport
+// (absent while "signed out") and the snacks shown, in order.
+
+#include "fake_http_transport.h"
+#include "screens/practice/practice_commands.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace korvanta::testing {
+
+class FakePracticeCommands final : public practice::PracticeCommands {
+public:
+    FakeHttpTransport http;
+    bool signedIn = true;
+    QStringList snacks;  // "<tone>: <message>"
+
+    std::optional<RoundsApi> roundsApi() const override {
+        return signedIn ? std::optional<RoundsApi>(RoundsApi(ctx())) : std::nullopt;
+    }
+    std::optional<HeatsApi> heatsApi() const override {
+        return signedIn ? std::optional<HeatsApi>(HeatsApi(ctx())) : std::nullopt;
+    }
+    std::optional<SocialsApi> socialsApi() const override {
+        return signedIn ? std::optional<SocialsApi>(SocialsApi(ctx())) : std::nullopt;
+    }
+    void showSnack(const QString& message, AppToast tone) override {
+        snacks.push_back(appToastName(tone) + ": " + message);
+    }
+
+    // "METHOD path body" of every request, in order.
+    QStringList sent() const {
+        QStringList out;
+        for (const auto& r : http.requests()) {
+            out.push_back(QString::fromLatin1(r.method) + " " + r.url.path() +
+                          (r.body ? " " + QString::fromUtf8(*r.body) : QString()));
+        }
+        return out;
+    }
+
+private:
+    RestContext ctx() const {
+        return RestContext{const_cast<FakeHttpTransport*>(&http), "http://h", "ann", QString("tok")};
+    }
+};
+
+// A minimal template reply of each kind, with the given id.
+inline QByteArray roundReply(const QString& id, const QString& name = "R") {
+    return QStringLiteral(R"({"id":"%1","userId":"ann","name":"%2","sortOrder":0.0,"slots":[],"createdAt":1,)"
+                          R"("updatedAt":2})")
+        .arg(id, name)
+        .toUtf8();
+}
+inline QByteArray heatReply(const QString& id) {
+    return QStringLiteral(R"({"id":"%1","userId":"ann","name":"H","sortOrder":0.0,"rounds":[],"createdAt":1,)"
+                          R"("updatedAt":2})")
+        .arg(id)
+        .toUtf8();
+}
+inline QByteArray socialReply(const QString& id) {
+    return QStringLiteral(R"({"id":"%1","userId":"ann","name":"S","sortOrder":0.0,"slots":[],"createdAt":1,)"
+                          R"("updatedAt":2})")
+        .arg(id)
+        .toUtf8();
+}
+
+}  // namespace korvanta::testing

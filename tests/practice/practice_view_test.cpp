@@ -1,0 +1,344 @@
+// The practice area's views offscreen: what they show at each breakpoint,
+// after the state changes, and the pictures for review.
+
+#include "fake_clock.h"
+#include "fake_practice_commands.h"
+#include "practice_fixtures.h"
+#include "screen_harness.h"
+#include "screens/practice/practice_view_models.h"
+#include "ui/route_stack.h"
+#include "wait_until.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace korvanta::practice {
+namespace {
+
+using namespace korvanta::testing::practice_fixtures;
+using korvanta::test::findVisual;
+using korvanta::test::ScreenHarness;
+using korvanta::test::waitForFrame;
+using korvanta::testing::FakeClock;
+using korvanta::testing::FakePracticeCommands;
+using korvanta::testing::waitUntil;
+
+constexpr const char* kScreen = R"(
+    import QtQuick
+    import Korvanta.Practice
+    PracticeScreen { anchors.fill: parent }
+)";
+
+class PracticeViewTest : public ::testing::Test {
+public:
+    FakeClock clock;
+    FakePracticeCommands commands;
+    ValueNotifier<std::vector<protocol::RoundTemplate>> rounds;
+    ValueNotifier<std::vector<protocol::HeatTemplate>> heats;
+    ValueNotifier<std::vector<protocol::SocialTemplate>> socials;
+    LibrarySource library;
+    PlaylistSource playlists;
+    ValueNotifier<std::optional<QString>> room{QString("room1")};
+    RouteStack routes;
+    std::unique_ptr<PracticeViewModels> viewModels;
+
+    PracticeViewTest() {
+        PracticeSourceInputs inputs{{{&rounds, [this] { return rounds.value(); }},
+                                     {&heats, [this] { return heats.value(); }},
+                                     {&socials, [this] { return socials.value(); }}},
+                                    {&library, [this] { return library.value(); }},
+                                    {&playlists, [this] { return playlists.shared(); }},
+                                    {&room, [this] { return room.value(); }}};
+        viewModels =
+            std::make_unique<PracticeViewModels>(inputs, commands, clock, &library, &playlists, &routes);
+    }
+
+    // Dance folders with uploads, one empty folder, a round over them.
+    void seed() {
+        protocol::Library lib;
+        lib.userId = "ann";
+        lib.folders = {folder("waltz", std::nullopt, "Waltz"), folder("tango", std::nullopt, "Tango"),
+                       folder("samba", std::nullopt, "Samba")};
+        lib.tracks = {upload("u1", "waltz", "Moon River Waltz", "Strings"),
+                      upload("u2", "waltz", "Fascination"), upload("u3", "tango", "La Cumparsita")};
+        library.set(std::move(lib));
+        auto waltz = slot("s1", std::nullopt, 0, protocol::RoundSlotSourceFolder{"waltz"});
+        waltz.label = "Waltz";
+        waltz.targetBpm = 84.0;
+        auto tango = slot("s2", 120000, 15000, protocol::RoundSlotSourceFolder{"tango"});
+        tango.label = "Tango";
+        tango.fadeDurationMs = 4000;
+        auto samba = slot("s3", std::nullopt, 0, protocol::RoundSlotSourceFolder{"samba"});
+        samba.label = "Samba";
+        auto standard = roundWith({waltz, tango, samba}, std::nullopt, 20000);
+        standard.name = "Saturday Final";
+        standard.defaultBreakMode = protocol::SpacerMode::silent;
+        auto latin = roundWith({});
+        latin.id = "r2";
+        latin.name = "International Latin";
+        rounds.set({standard, latin});
+        protocol::HeatTemplate heat;
+        heat.id = "h1";
+        heat.name = "Final heat";
+        heat.rounds.resize(2);
+        heats.set({heat});
+        protocol::SocialTemplate social;
+        social.id = "so1";
+        social.name = "Friday Social";
+        social.defaultDurationMs = 150000;
+        social.slots = {dance("a"), dance("b")};
+        socials.set({social});
+    }
+
+    QQuickItem* show(ScreenHarness& harness) {
+        QQuickItem* view = harness.load(kScreen, {{"viewModels", QVariant::fromValue(viewModels.get())}});
+        EXPECT_TRUE(waitForFrame(harness.window()));
+        return view;
+    }
+    static void resize(ScreenHarness& harness, int width) {
+        harness.window().resize(width, harness.window().height());
+        EXPECT_TRUE(waitForFrame(harness.window()));
+    }
+    // Any item of that name is visible (delegates share their names).
+    static bool shown(ScreenHarness& harness, const char* name) {
+        QQuickItem* content = harness.window().contentItem();
+        return anyVisible(content->parentItem() ? content->parentItem() : content, name);
+    }
+    static bool anyVisible(QQuickItem* item, const QString& name) {
+        if (item->objectName() == name && item->isVisible()) return true;
+        for (QQuickItem* child : item->childItems())
+            if (anyVisible(child, name)) return true;
+        return false;
+    }
+    static QString textOf(ScreenHarness& harness, const char* name) {
+        QQuickItem* item = findVisual(harness.window(), name);
+        return item ? item->property("text").toString() : QString("<none: %1>").arg(name);
+    }
+    static QQuickItem* firstVisible(QQuickItem* item, const QString& name) {
+        if (item->objectName() == name && item->isVisible()) return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = firstVisible(child, name)) return found;
+        return nullptr;
+    }
+    static void click(ScreenHarness& harness, const char* name) {
+        QQuickItem* content = harness.window().contentItem();
+        QQuickItem* item = firstVisible(content->parentItem() ? content->parentItem() : content, name);
+        ASSERT_NE(item, nullptr) << name;
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+        EXPECT_TRUE(waitForFrame(harness.window()));
+    }
+};
+
+TEST_F(PracticeViewTest, RailFromTwelveHundredAndCountsFollowPushes) {
+    ScreenHarness harness(1199, 800);
+    show(harness);
+    EXPECT_TRUE(shown(harness, "practiceSegments"));
+    EXPECT_FALSE(shown(harness, "practiceRail"));
+    EXPECT_EQ(textOf(harness, "segmentSub0"), "0 rounds");
+    rounds.set({roundWith({})});
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    EXPECT_EQ(textOf(harness, "segmentSub0"), "1 round");
+    resize(harness, 1200);
+    EXPECT_TRUE(shown(harness, "practiceRail"));
+    EXPECT_FALSE(shown(harness, "practiceSegments"));
+    EXPECT_EQ(textOf(harness, "railCount0"), "1");
+    rounds.set({});
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    EXPECT_EQ(textOf(harness, "railCount0"), "0");
+    harness.screenshot("practice_empty");
+}
+
+TEST_F(PracticeViewTest, ListAndEditorSideBySideFromSevenTwenty) {
+    seed();
+    ScreenHarness harness(719, 800);
+    show(harness);
+    EXPECT_TRUE(shown(harness, "singlePaneLayout"));
+    EXPECT_FALSE(shown(harness, "twoPaneLayout"));
+    EXPECT_TRUE(shown(harness, "row_r1")) << "the list alone, nothing picked";
+    resize(harness, 720);
+    EXPECT_TRUE(shown(harness, "twoPaneLayout"));
+    // Side by side, the first round is picked once the frame is drawn.
+    clock.advance(0);
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "roundEditor"); }));
+    EXPECT_EQ(textOf(harness, "roundSummary"), "3 slots · 5:15");
+    // Back to one pane: the picked round stays open, with its back bar.
+    resize(harness, 700);
+    EXPECT_TRUE(shown(harness, "backToList"));
+    EXPECT_TRUE(shown(harness, "roundEditor"));
+    harness.screenshot("practice_rounds_narrow");
+    click(harness, "backToList");
+    EXPECT_TRUE(shown(harness, "row_r1"));
+}
+
+TEST_F(PracticeViewTest, InspectorFromNineHundredWithTheWideFlag) {
+    seed();
+    ScreenHarness harness(1400, 800);
+    show(harness);
+    clock.advance(0);
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "roundEditor"); }));
+    QQuickItem* editor = findVisual(harness.window(), "roundEditor");
+    ASSERT_NE(editor, nullptr);
+    // The window width that leaves the editor 899 px.
+    resize(harness, harness.window().width() + 899 - static_cast<int>(editor->width()));
+    EXPECT_EQ(static_cast<int>(editor->width()), 899);
+    EXPECT_FALSE(shown(harness, "inspector"));
+    EXPECT_TRUE(shown(harness, "headerControls"));
+    resize(harness, harness.window().width() + 1);
+    EXPECT_EQ(static_cast<int>(editor->width()), 900);
+    EXPECT_TRUE(shown(harness, "inspector"));
+    EXPECT_FALSE(shown(harness, "headerControls"));
+}
+
+TEST_F(PracticeViewTest, TheRoundEditorFollowsPushesAndTheLibrary) {
+    seed();
+    ScreenHarness harness(1400, 860);
+    show(harness);
+    clock.advance(0);
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "roundEditor"); }));
+    EXPECT_EQ(textOf(harness, "totalTime"), "5:15");
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "slotProblem"); })) << "the empty Samba folder";
+    // The empty folder gains an upload: the card's error goes.
+    auto lib = *library.value();
+    lib.tracks.push_back(upload("u4", "samba", "Brasil"));
+    library.set(std::move(lib));
+    EXPECT_TRUE(waitUntil([&] { return !shown(harness, "slotProblem"); }));
+    // A pushed name shows in the title.
+    auto r = rounds.value();
+    r[0].name = "Sunday Final";
+    rounds.set(r);
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    EXPECT_EQ(textOf(harness, "roundTitle"), "Sunday Final");
+    // Back to unplayable for the picture.
+    lib = *library.value();
+    lib.tracks.pop_back();
+    library.set(std::move(lib));
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "slotProblem"); }));
+    harness.screenshot("practice_rounds_wide");
+}
+
+// Typing into a card's label goes out once, half a second after the last
+// key, and a label the server pushes meanwhile does not replace the text.
+TEST_F(PracticeViewTest, TypingALabelSendsItOnceTypingStops) {
+    seed();
+    commands.http.always("PATCH", "/api/rounds/r1/slots/s1", 200, korvanta::testing::roundReply("r1"));
+    ScreenHarness harness(1400, 860);
+    show(harness);
+    clock.advance(0);
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "slotLabel"); }));
+    click(harness, "slotLabel");
+    QTest::keyClick(&harness.window(), Qt::Key_End);
+    for (const char c : std::string(" slow")) QTest::keyClick(&harness.window(), c);
+    auto r = rounds.value();
+    r[0].slots[0].label = "Valse";
+    rounds.set(r);
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    EXPECT_EQ(textOf(harness, "slotLabel"), "Waltz slow");
+    clock.advance(499);
+    EXPECT_TRUE(commands.http.requests().empty());
+    clock.advance(1);
+    EXPECT_EQ(commands.sent(), QStringList{R"(PATCH /api/rounds/r1/slots/s1 {"label":"Waltz slow"})"});
+}
+
+TEST_F(PracticeViewTest, PlayStopsAtTheCheckAndSaysWhy) {
+    seed();
+    ScreenHarness harness(1400, 860);
+    show(harness);
+    clock.advance(0);
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "inspectorPlayRound"); }));
+    click(harness, "inspectorPlayRound");
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "notConfiguredLine"); }));
+    EXPECT_EQ(textOf(harness, "notConfiguredLine"),
+              "• Samba: No uploaded songs in this folder — pick a folder that has uploads.");
+    EXPECT_TRUE(commands.http.requests().empty());
+    harness.screenshot("round_not_configured");
+}
+
+TEST_F(PracticeViewTest, NewMenuOffersThePresets) {
+    ScreenHarness harness(1400, 860);
+    show(harness);
+    click(harness, "newTemplate");
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "preset0"); }));
+    EXPECT_TRUE(shown(harness, "preset3"));
+    harness.screenshot("practice_new_round_menu");
+    commands.http.holdNext();
+    click(harness, "preset1");
+    ASSERT_EQ(commands.sent().size(), 1);
+    EXPECT_EQ(commands.sent()[0], R"(POST /api/rounds {"name":"International Standard"})");
+    // Busy while the preset is being built: only the header's "New" waits.
+    QQuickItem* newButton = findVisual(harness.window(), "newTemplate");
+    ASSERT_NE(newButton, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return !newButton->isEnabled(); }));
+    EXPECT_TRUE(findVisual(harness.window(), "fromPreset")->isEnabled());
+}
+
+TEST_F(PracticeViewTest, SlotSettingsDialog) {
+    seed();
+    ScreenHarness harness(1400, 900);
+    show(harness);
+    clock.advance(0);
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "slotSettings"); }));
+    click(harness, "slotSettings");
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "settingsSubtitle"); }));
+    EXPECT_EQ(textOf(harness, "settingsSubtitle"), "Slot settings");
+    EXPECT_TRUE(shown(harness, "tempoSlider"));
+    harness.screenshot("round_slot_settings");
+    // "More" on the break sends at once, and the card's pill follows.
+    commands.http.always("PATCH", "/api/rounds/r1/slots/s1", 200, korvanta::testing::roundReply("r1"));
+    click(harness, "moreButton");
+    EXPECT_EQ(commands.sent(), QStringList{R"(PATCH /api/rounds/r1/slots/s1 {"breakAfterMs":5000})"});
+    QQuickItem* content = harness.window().contentItem();
+    QQuickItem* pill = firstVisible(content->parentItem() ? content->parentItem() : content, "breakPill");
+    ASSERT_NE(pill, nullptr);
+    EXPECT_EQ(pill->property("label").toString(), "0:05 break");
+}
+
+TEST_F(PracticeViewTest, BreakDialogWithAFiller) {
+    seed();
+    auto r = rounds.value();
+    r[0].defaultBreakMode = protocol::SpacerMode::filler;
+    r[0].defaultBreakFillerFolderId = "waltz";
+    r[0].defaultBreakFillerVolumePercent = 60;
+    r[0].defaultBreakBeeps = 2;
+    rounds.set(r);
+    ScreenHarness harness(1400, 900);
+    show(harness);
+    clock.advance(0);
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "roundBreakPill"); }));
+    click(harness, "roundBreakPill");
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "fillerCard"); }));
+    EXPECT_EQ(textOf(harness, "beepsLine"), "2 beeps before each song");
+    EXPECT_EQ(routes.topName(), "round-break");
+    harness.screenshot("round_break_dialog");
+    // Escape closes it and its route goes; nothing was sent.
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return routes.depth() == 0; }));
+    EXPECT_TRUE(commands.http.requests().empty());
+}
+
+TEST_F(PracticeViewTest, HeatAndSocialLists) {
+    seed();
+    ScreenHarness harness(1400, 800);
+    show(harness);
+    clock.advance(0);
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "roundEditor"); }));
+    click(harness, "railTab1");
+    clock.advance(0);
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "row_h1"); }));
+    EXPECT_TRUE(shown(harness, "editorPlaceholder"));
+    harness.screenshot("practice_heats_list");
+    click(harness, "railTab2");
+    clock.advance(0);
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "row_so1"); }));
+    harness.screenshot("practice_socials_list");
+    // Back to rounds: the round picked before is still open.
+    click(harness, "railTab0");
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "roundEditor"); }));
+    EXPECT_EQ(textOf(harness, "roundTitle"), "Saturday Final");
+}
+
+}  // namespace
+}  // namespace korvanta::practice

@@ -1,0 +1,169 @@
+#include "screens/practice/round_defaults_state.h"
+#include "patch_bodies.h"
+#include "practice_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace korvanta::practice {
+namespace {
+
+using namespace korvanta::testing::practice_fixtures;
+using korvanta::testing::bodyOf;
+using protocol::SpacerMode;
+
+TEST(RoundFadeState, SeedsAndSaves) {
+    auto round = roundWith({});
+    RoundFadeState state(round);
+    EXPECT_FALSE(state.custom());
+    EXPECT_EQ(state.playTimeValueText(), "1:30");
+    EXPECT_EQ(state.fadeValueText(), "5.0 s");
+    EXPECT_EQ(bodyOf(state.save()), R"({"fadeStartAtMs":null,"fadeDurationMs":null})");
+    state.setCustom(true);
+    EXPECT_EQ(bodyOf(state.save()), R"({"fadeStartAtMs":90000,"fadeDurationMs":5000})");
+    state.movePlayTime(125.0);
+    state.moveFade(2.5);
+    EXPECT_EQ(bodyOf(state.save()), R"({"fadeStartAtMs":125000,"fadeDurationMs":2500})");
+
+    round.fadeDurationMs = 0;
+    RoundFadeState zero(round);
+    EXPECT_TRUE(zero.custom());
+    EXPECT_EQ(zero.fadeValueText(), "0.0 s");
+}
+
+RoundBreakState openBreak(std::optional<std::int64_t> ms, std::optional<SpacerMode> mode,
+                          FillerPick filler = FillerPick(), std::optional<std::int64_t> volume = std::nullopt,
+                          std::optional<std::int64_t> beeps = std::nullopt) {
+    auto round = roundWith({}, std::nullopt, ms);
+    round.defaultBreakMode = mode;
+    round.defaultBreakFillerVolumePercent = volume;
+    round.defaultBreakBeeps = beeps;
+    return RoundBreakState(round, std::move(filler));
+}
+
+protocol::UploadTrack fillerTrack() {
+    return *upload("t1", std::nullopt, "Interlude").as<protocol::UploadTrack>();
+}
+
+// One row per shape of the saved patch.
+TEST(RoundBreakState, EverySaveShape) {
+    using Edit = std::function<void(RoundBreakState&)>;
+    struct Case {
+        const char* what;
+        RoundBreakState state;
+        Edit edit;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"off", openBreak(30000, SpacerMode::filler, FillerPick::folder("f1", "Fillers"), 60, 3),
+         [](RoundBreakState& s) { s.setOn(false); },
+         R"({"defaultBreakMs":null,"defaultBreakFillerTrackId":"","defaultBreakFillerPlaylistId":"",)"
+         R"("defaultBreakFillerFolderId":"","defaultBreakFillerVolumePercent":null,"defaultBreakMode":"",)"
+         R"("defaultBreakBeeps":0})"},
+        {"on, silent", openBreak(45000, SpacerMode::silent, FillerPick(), std::nullopt, 2),
+         [](RoundBreakState&) {},
+         R"({"defaultBreakMs":45000,"defaultBreakFillerTrackId":"","defaultBreakFillerPlaylistId":"",)"
+         R"("defaultBreakFillerFolderId":"","defaultBreakFillerVolumePercent":null,"defaultBreakMode":"silent",)"
+         R"("defaultBreakBeeps":2})"},
+        {"on, clap until the clap", openBreak(0, SpacerMode::clap), [](RoundBreakState&) {},
+         R"({"defaultBreakMs":0,"defaultBreakFillerTrackId":"","defaultBreakFillerPlaylistId":"",)"
+         R"("defaultBreakFillerFolderId":"","defaultBreakFillerVolumePercent":null,"defaultBreakMode":"clap",)"
+         R"("defaultBreakBeeps":0})"},
+        {"on, filler, none picked", openBreak(20000, SpacerMode::filler), [](RoundBreakState&) {},
+         R"({"defaultBreakMs":20000,"defaultBreakFillerTrackId":"","defaultBreakFillerPlaylistId":"",)"
+         R"("defaultBreakFillerFolderId":"","defaultBreakFillerVolumePercent":100,"defaultBreakMode":"filler",)"
+         R"("defaultBreakBeeps":0})"},
+        {"on, filler, a track", openBreak(20000, SpacerMode::filler, FillerPick(), 40),
+         [](RoundBreakState& s) { s.setFiller(FillerPick::track(fillerTrack())); },
+         R"({"defaultBreakMs":20000,"defaultBreakFillerTrackId":"t1","defaultBreakFillerVolumePercent":40,)"
+         R"("defaultBreakMode":"filler","defaultBreakBeeps":0})"},
+        {"on, filler, a playlist", openBreak(20000, SpacerMode::filler),
+         [](RoundBreakState& s) { s.setFiller(FillerPick::playlist(playlist("p1", "Chill", 1))); },
+         R"({"defaultBreakMs":20000,"defaultBreakFillerPlaylistId":"p1","defaultBreakFillerVolumePercent":100,)"
+         R"("defaultBreakMode":"filler","defaultBreakBeeps":0})"},
+        {"on, filler, a folder of the same song", openBreak(20000, SpacerMode::filler),
+         [](RoundBreakState& s) {
+             s.setFiller(FillerPick::folder("f1", "Fillers"));
+             s.setSameSong(true);
+             s.moveVolume(72.4);
+         },
+         R"({"defaultBreakMs":20000,"defaultBreakFillerFolderId":"f1","defaultBreakFillerSameSong":true,)"
+         R"("defaultBreakFillerVolumePercent":72,"defaultBreakMode":"filler","defaultBreakBeeps":0})"},
+        {"filler cleared", openBreak(20000, SpacerMode::filler, FillerPick::folder("f1", "Fillers")),
+         [](RoundBreakState& s) { s.clearFiller(); },
+         R"({"defaultBreakMs":20000,"defaultBreakFillerTrackId":"","defaultBreakFillerPlaylistId":"",)"
+         R"("defaultBreakFillerFolderId":"","defaultBreakFillerVolumePercent":100,"defaultBreakMode":"filler",)"
+         R"("defaultBreakBeeps":0})"},
+        {"an unresolved filler keeps the stored ids",
+         openBreak(20000, SpacerMode::filler, FillerPick::unresolved()), [](RoundBreakState&) {},
+         R"({"defaultBreakMs":20000,"defaultBreakFillerVolumePercent":100,"defaultBreakMode":"filler",)"
+         R"("defaultBreakBeeps":0})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RoundBreakState state = c.state;
+        c.edit(state);
+        EXPECT_EQ(bodyOf(state.save()), c.body);
+    }
+}
+
+TEST(RoundBreakState, SeedsModesAndBeeps) {
+    {
+        SCOPED_TRACE("clap at 0");
+        auto s = openBreak(0, SpacerMode::clap);
+        EXPECT_TRUE(s.on());
+        EXPECT_EQ(s.mode(), SpacerMode::clap);
+        EXPECT_EQ(s.lengthValueText(), "until clap");
+        EXPECT_EQ(s.lengthLabel(), "Max wait (0 = until clap)");
+        EXPECT_EQ(s.lengthRange().from, 0.0);
+        // A timed mode never keeps a length under 5 s.
+        s.chooseMode(SpacerMode::silent);
+        EXPECT_EQ(s.lengthMs(), 30000);
+        EXPECT_EQ(s.lengthValueText(), "0:30");
+        EXPECT_EQ(s.lengthRange().from, 5.0);
+    }
+    {
+        SCOPED_TRACE("silent at 0:45 to clap");
+        auto s = openBreak(45000, SpacerMode::silent);
+        s.chooseMode(SpacerMode::clap);
+        EXPECT_EQ(s.lengthMs(), 45000);
+    }
+    {
+        SCOPED_TRACE("nothing stored");
+        const auto s = openBreak(std::nullopt, std::nullopt);
+        EXPECT_FALSE(s.on());
+        EXPECT_EQ(s.lengthMs(), 30000);
+        EXPECT_EQ(s.mode(), SpacerMode::silent);
+        EXPECT_EQ(s.volume(), 100);
+        EXPECT_EQ(s.pickFillerLabel(), "Pick filler…");
+    }
+    {
+        SCOPED_TRACE("filler ids without a mode");
+        auto round = roundWith({}, std::nullopt, 20000);
+        round.defaultBreakFillerFolderId = "f1";
+        const RoundBreakState s(round, FillerPick::folder("f1", "Fillers"));
+        EXPECT_EQ(s.mode(), SpacerMode::filler);
+        EXPECT_EQ(s.pickFillerLabel(), "Change…");
+    }
+    {
+        SCOPED_TRACE("volume out of range");
+        EXPECT_EQ(openBreak(1000, std::nullopt, FillerPick(), 150).volume(), 100);
+        EXPECT_EQ(openBreak(1000, std::nullopt, FillerPick(), -5).volume(), 0);
+    }
+    {
+        SCOPED_TRACE("beeps stay within 0..8");
+        auto s = openBreak(1000, SpacerMode::silent);
+        EXPECT_FALSE(s.canFewer());
+        EXPECT_EQ(s.beepsLine(), "Off");
+        s.more();
+        EXPECT_EQ(s.beepsLine(), "1 beep before each song");
+        for (int i = 0; i < 10; ++i) s.more();
+        EXPECT_EQ(s.beeps(), 8);
+        EXPECT_FALSE(s.canMore());
+        EXPECT_EQ(s.beepsLine(), "8 beeps before each song");
+    }
+}
+
+}  // namespace
+}  // namespace korvanta::practice

@@ -1,0 +1,203 @@
+#include "screens/practice/round_editor_model.h"
+#include "fake_clock.h"
+#include "fake_practice_commands.h"
+#include "practice_fixtures.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace korvanta::practice {
+namespace {
+
+using namespace korvanta::testing::practice_fixtures;
+using korvanta::testing::FakeClock;
+using korvanta::testing::FakePracticeCommands;
+using korvanta::testing::roundReply;
+
+class RoundEditorTest : public ::testing::Test {
+public:
+    FakeClock clock;
+    FakePracticeCommands commands;
+    ValueNotifier<std::vector<protocol::RoundTemplate>> rounds;
+    ValueNotifier<SourceIndex::LibraryPtr> library;
+    ValueNotifier<SourceIndex::PlaylistsPtr> playlists;
+    ValueNotifier<std::optional<QString>> room{QString("room1")};
+
+    RoundEditorTest() {
+        protocol::Library lib;
+        lib.folders = {folder("latin", std::nullopt, "Latin"), folder("empty", std::nullopt, "Empty")};
+        lib.tracks = {upload("u1", "latin")};
+        library.set(std::make_shared<const protocol::Library>(lib));
+        rounds.set({roundWith({slot("s1", std::nullopt, 0, protocol::RoundSlotSourceFolder{"latin"}),
+                               slot("s2", std::nullopt, 0, protocol::RoundSlotSourceFolder{})})});
+    }
+    std::unique_ptr<RoundEditorModel> make() {
+        RoundEditorInputs inputs{{&rounds, [this] { return rounds.value(); }},
+                                 {&library, [this] { return library.value(); }},
+                                 {&playlists, [this] { return playlists.value(); }},
+                                 {&room, [this] { return room.value(); }}};
+        return std::make_unique<RoundEditorModel>("r1", inputs, commands, clock);
+    }
+};
+
+TEST_F(RoundEditorTest, PlayAddsTheRoundAndSaysHowManySongs) {
+    auto editor = make();
+    for (const auto& [appended, text] :
+         std::vector<std::pair<int, QString>>{{1, "success: Round added — 1 song in your queue."},
+                                              {5, "success: Round added — 5 songs in your queue."}}) {
+        commands.snacks.clear();
+        commands.http.reply(
+            201, QStringLiteral(R"({"roundInstanceId":"ri","appended":%1.0})").arg(appended).toUtf8());
+        editor->play();
+        EXPECT_EQ(commands.snacks, QStringList{text});
+    }
+    EXPECT_EQ(commands.sent().first(), "POST /api/rounds/r1/play {\"roomId\":\"room1\"}");
+}
+
+TEST_F(RoundEditorTest, SlotsThatCannotPlayStopAtTheCheck) {
+    auto r = rounds.value();
+    r[0].slots[1] = slot("s2", std::nullopt, 0, protocol::RoundSlotSourceFolder{"empty"});
+    r[0].slots[1].label = "Samba";
+    r[0].slots.push_back(slot("s3", std::nullopt, 0, protocol::RoundSlotSourcePlaylist{"gone"}));
+    rounds.set(r);
+    auto editor = make();
+    QSignalSpy dialog(editor.get(), &RoundEditorModel::notConfigured);
+    editor->play();
+    ASSERT_EQ(dialog.count(), 1);
+    EXPECT_EQ(dialog[0][0].toStringList(),
+              (QStringList{"• Samba: No uploaded songs in this folder — pick a folder that has uploads.",
+                           "• s3: This playlist is empty or missing — pick another."}));
+    EXPECT_TRUE(commands.http.requests().empty());
+}
+
+TEST_F(RoundEditorTest, TheServersRefusal) {
+    auto editor = make();
+    QSignalSpy dialog(editor.get(), &RoundEditorModel::notConfigured);
+    commands.http.reply(
+        409,
+        R"({"code":"round_not_configured","warnings":[{"slotId":"s1","label":"Waltz","reason":"empty_folder"}]})");
+    editor->play();
+    commands.http.reply(409, R"({"code":"nothing_to_play","warnings":[]})");
+    editor->play();
+    commands.http.reply(500, R"({"message":"down"})");
+    editor->play();
+    ASSERT_EQ(dialog.count(), 2);
+    EXPECT_EQ(dialog[0][0].toStringList(), QStringList{"• No tracks in the folder for \"Waltz\""});
+    EXPECT_EQ(dialog[1][0].toStringList(), QStringList{"Some dances have no playable song."});
+    ASSERT_EQ(commands.snacks.size(), 1);
+    EXPECT_TRUE(commands.snacks[0].startsWith("error: Couldn't play round: Exception: POST"))
+        << commands.snacks[0].toStdString();
+    EXPECT_FALSE(editor->busy());
+}
+
+// Before the library arrives everything passes the check; the server's
+// refusal then speaks.
+TEST_F(RoundEditorTest, BeforeTheLibraryLoadsTheServerDecides) {
+    library.set(SourceIndex::LibraryPtr());
+    auto r = rounds.value();
+    r[0].slots[1] = slot("s2", std::nullopt, 0, protocol::RoundSlotSourceFolder{"empty"});
+    rounds.set(r);
+    auto editor = make();
+    commands.http.reply(201, R"({"roundInstanceId":"ri","appended":2.0})");
+    editor->play();
+    EXPECT_EQ(commands.http.requests().size(), 1u);
+}
+
+TEST_F(RoundEditorTest, BusySurvivesPushesAndBlocksASecondStart) {
+    auto editor = make();
+    commands.http.holdNext();
+    editor->play();
+    EXPECT_TRUE(editor->busy());
+    EXPECT_FALSE(editor->canPlay());
+    rounds.set(rounds.value());
+    EXPECT_TRUE(editor->busy());
+    editor->play();
+    editor->addSlot("folder", "");
+    EXPECT_EQ(commands.http.requests().size(), 1u);
+    commands.http.release(201, R"({"roundInstanceId":"ri","appended":1.0})");
+    EXPECT_FALSE(editor->busy());
+    EXPECT_TRUE(editor->canPlay());
+}
+
+TEST_F(RoundEditorTest, OutsideARoomOrSignedOutNothingStarts) {
+    room.set(std::nullopt);
+    auto editor = make();
+    EXPECT_FALSE(editor->canPlay());
+    editor->play();
+    room.set(QString("room1"));
+    EXPECT_TRUE(editor->canPlay());
+    commands.signedIn = false;
+    editor->play();
+    editor->addSlot("folder", "");
+    editor->rename("New");
+    EXPECT_TRUE(commands.http.requests().empty());
+}
+
+TEST_F(RoundEditorTest, NewSlotsAreLabelledFromTheirSource) {
+    playlists.set(std::make_shared<const std::vector<protocol::Playlist>>(
+        std::vector<protocol::Playlist>{playlist("p1", "Warm-up", 1)}));
+    auto editor = make();
+    commands.http.always("POST", "/api/rounds/r1/slots", 201, roundReply("r1"));
+    editor->addSlot("folder", "");
+    editor->addSlot("folder", "latin");
+    editor->addSlot("playlist", "p1");
+    editor->addSlot("playlist", "gone");
+    editor->addSlot("track", "u1");
+    EXPECT_EQ(
+        commands.sent(),
+        (QStringList{
+            R"(POST /api/rounds/r1/slots {"label":"Library","breakAfterMs":0,"source":{"kind":"folder"}})",
+            R"(POST /api/rounds/r1/slots {"label":"Latin","breakAfterMs":0,"source":{"kind":"folder","folderId":"latin"}})",
+            R"(POST /api/rounds/r1/slots {"label":"Warm-up","breakAfterMs":0,"source":{"kind":"playlist","playlistId":"p1"}})",
+            R"(POST /api/rounds/r1/slots {"label":"Dance","breakAfterMs":0,"source":{"kind":"playlist","playlistId":"gone"}})",
+            R"(POST /api/rounds/r1/slots {"label":"u1","breakAfterMs":0,"source":{"kind":"track","trackId":"u1"}})",
+        }));
+    commands.http.reply(500, R"({"message":"full"})");
+    editor->addSlot("folder", "");
+    EXPECT_EQ(
+        commands.snacks,
+        QStringList{"error: Couldn't add slot: Exception: POST /api/rounds/r1/slots failed (500): full"});
+}
+
+TEST_F(RoundEditorTest, CardsLiveAsLongAsTheirSlots) {
+    auto editor = make();
+    SlotCardController* first = editor->card("s1");
+    ASSERT_NE(first, nullptr);
+    QPointer<SlotCardController> second = editor->card("s2");
+    first->labelEdited("Cha cha");
+    auto r = rounds.value();
+    r[0].slots.erase(r[0].slots.begin() + 1);
+    r[0].slots.push_back(slot("s3"));
+    rounds.set(r);
+    EXPECT_EQ(editor->card("s1"), first) << "a push keeps the card and what it holds";
+    EXPECT_EQ(first->fieldText(), "Cha cha");
+    EXPECT_EQ(editor->card("s2"), nullptr);
+    EXPECT_EQ(editor->slotList()->rowCount(), 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(second.isNull());
+    // Another round opened within 500 ms of typing: the label still goes.
+    editor.reset();
+    EXPECT_EQ(commands.sent(), QStringList{R"(PATCH /api/rounds/r1/slots/s1 {"label":"Cha cha"})"});
+    clock.advance(1000);
+    EXPECT_EQ(commands.http.requests().size(), 1u);
+}
+
+TEST_F(RoundEditorTest, HeaderTexts) {
+    auto editor = make();
+    EXPECT_EQ(editor->summary(), "2 slots · 3:00");
+    EXPECT_EQ(editor->totalText(), "3:00");
+    EXPECT_EQ(editor->breakPillText(), "Break · Off");
+    EXPECT_EQ(editor->fadePillText(), "Fade · Room default");
+    rounds.set({roundWith({})});
+    EXPECT_EQ(editor->summary(), "0 slots · —");
+    EXPECT_EQ(editor->totalText(), "-");
+    EXPECT_FALSE(editor->canPlay());
+    rounds.set({});
+    EXPECT_FALSE(editor->exists());
+}
+
+}  // namespace
+}  // namespace korvanta::practice

@@ -1,0 +1,218 @@
+#include "screens/practice/slot_card_controller.h"
+#include "fake_clock.h"
+#include "fake_practice_commands.h"
+#include "practice_fixtures.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace korvanta::practice {
+namespace {
+
+using namespace korvanta::testing::practice_fixtures;
+using korvanta::testing::FakeClock;
+using korvanta::testing::FakePracticeCommands;
+using korvanta::testing::roundReply;
+
+class SlotCardTest : public ::testing::Test {
+public:
+    FakeClock clock;
+    FakePracticeCommands commands;
+    protocol::RoundSlot current = slot("s1");
+    protocol::RoundTemplate round = roundWith({current});
+
+    SlotCardTest() {
+        commands.http.always("PATCH", "/api/rounds/r1/slots/s1", 200, roundReply("r1"));
+        commands.http.always("DELETE", "/api/rounds/r1/slots/s1", 200, roundReply("r1"));
+    }
+    std::unique_ptr<SlotCardController> make() {
+        return std::make_unique<SlotCardController>(round, current, 0, nullptr, commands, clock);
+    }
+    void type(SlotCardController& card, const QString& full) {
+        for (int i = 1; i <= full.size(); ++i) {
+            if (i > 1) clock.advance(100);
+            card.labelEdited(full.left(i));
+        }
+    }
+    void pushSlot(SlotCardController& card, protocol::RoundSlot next) {
+        current = std::move(next);
+        round.slots = {current};
+        card.update(round, current, 0);
+    }
+};
+
+TEST_F(SlotCardTest, FastTypingSendsOnceAfterTheLastKeystroke) {
+    auto card = make();
+    type(*card, "Waltz");
+    clock.advance(499);
+    EXPECT_TRUE(commands.sent().isEmpty());
+    clock.advance(1);
+    EXPECT_EQ(commands.sent(), QStringList{R"(PATCH /api/rounds/r1/slots/s1 {"label":"Waltz"})"});
+}
+
+TEST_F(SlotCardTest, APauseSendsTwiceAndTheLabelGoesUntrimmed) {
+    auto card = make();
+    card->labelEdited("Wal");
+    clock.advance(600);
+    card->labelEdited("Waltz ");
+    clock.advance(500);
+    card->labelEdited("");
+    clock.advance(500);
+    EXPECT_EQ(commands.sent(), (QStringList{R"(PATCH /api/rounds/r1/slots/s1 {"label":"Wal"})",
+                                            R"(PATCH /api/rounds/r1/slots/s1 {"label":"Waltz "})",
+                                            R"(PATCH /api/rounds/r1/slots/s1 {"label":""})"}));
+}
+
+TEST_F(SlotCardTest, APushReplacesOnlyACleanField) {
+    auto card = make();
+    QSignalSpy replaced(card.get(), &SlotCardController::labelReplaced);
+    card->labelTapped();
+    card->labelEdited("Tan");
+    auto pushed = current;
+    pushed.label = "Quickstep";
+    pushSlot(*card, pushed);
+    EXPECT_EQ(replaced.count(), 0);
+    EXPECT_EQ(card->fieldText(), "Tan");
+    // Enter ends the edit; the pending send still goes out.
+    card->labelSubmitted();
+    clock.advance(500);
+    EXPECT_EQ(commands.sent(), QStringList{R"(PATCH /api/rounds/r1/slots/s1 {"label":"Tan"})"});
+    pushed.label = "Tango";
+    pushSlot(*card, pushed);
+    ASSERT_EQ(replaced.count(), 1);
+    EXPECT_EQ(replaced[0][0].toString(), "Tango");
+    // The same label pushed again changes nothing in the field.
+    pushSlot(*card, pushed);
+    EXPECT_EQ(replaced.count(), 1);
+}
+
+TEST_F(SlotCardTest, DisposeFlushesAPendingLabelOnceUnlessTheSlotIsGone) {
+    {
+        auto card = make();
+        card->labelEdited("Rumba");
+        clock.advance(200);
+        card->dispose(false);
+        card.reset();
+        clock.advance(1000);
+        EXPECT_EQ(commands.sent(), QStringList{R"(PATCH /api/rounds/r1/slots/s1 {"label":"Rumba"})"});
+    }
+    commands.http.clear();
+    {
+        auto card = make();
+        card->labelEdited("Jive");
+        card->dispose(true);
+        card.reset();
+        clock.advance(1000);
+        EXPECT_TRUE(commands.sent().isEmpty());
+    }
+    {
+        // Nothing pending: nothing to flush.
+        auto card = make();
+        card->labelEdited("Jive");
+        clock.advance(500);
+        commands.http.clear();
+        card->dispose(false);
+        EXPECT_TRUE(commands.sent().isEmpty());
+    }
+}
+
+TEST_F(SlotCardTest, SignedOutTheTimerFiresAndSendsNothing) {
+    commands.signedIn = false;
+    auto card = make();
+    card->labelEdited("Samba");
+    clock.advance(500);
+    card->remove();
+    card->chooseSource("playlist", "p1");
+    EXPECT_TRUE(commands.http.requests().empty());
+    EXPECT_EQ(card->fieldText(), "Samba");
+}
+
+TEST_F(SlotCardTest, LocalLengthAndBreakFollowOnlyServerChanges) {
+    auto card = make();
+    card->setLocal(120000, 30000);
+    EXPECT_EQ(card->musicText(), "2:00");
+    EXPECT_EQ(card->breakText(), "0:30 break");
+    // A push that leaves the server's values alone keeps the dialog's.
+    auto pushed = current;
+    pushed.label = "Other";
+    pushSlot(*card, pushed);
+    EXPECT_EQ(card->localDurationMs(), 120000);
+    EXPECT_EQ(card->localBreakMs(), 30000);
+    pushed.breakAfterMs = 15000;
+    pushSlot(*card, pushed);
+    EXPECT_EQ(card->localDurationMs(), 120000);
+    EXPECT_EQ(card->localBreakMs(), 15000);
+    pushed.durationMs = 60000;
+    pushSlot(*card, pushed);
+    EXPECT_EQ(card->localDurationMs(), 60000);
+}
+
+TEST_F(SlotCardTest, AFailedSettingRevertsUnlessANewerOneIsOnItsWay) {
+    auto card = make();
+    commands.http.holdNext();
+    commands.http.holdNext();
+    card->setLocal(std::nullopt, 20000);
+    RoundSlotPatch first;
+    first.breakAfterMs = 20000;
+    card->sendSetting(first);
+    card->setLocal(std::nullopt, 25000);
+    RoundSlotPatch second;
+    second.breakAfterMs = 25000;
+    card->sendSetting(second);
+    commands.http.release(500, R"({"message":"busy"})");
+    EXPECT_EQ(card->localBreakMs(), 25000) << "the newer request still stands";
+    commands.http.release(500, R"({"message":"busy"})");
+    EXPECT_EQ(card->localBreakMs(), 0) << "back to the slot as last pushed";
+    EXPECT_EQ(card->breakText(), "No break");
+    EXPECT_EQ(commands.snacks,
+              (QStringList{"error: Update failed: Exception: PATCH slot failed (500): busy",
+                           "error: Update failed: Exception: PATCH slot failed (500): busy"}));
+}
+
+TEST_F(SlotCardTest, FailuresOfLabelRemoveAndSource) {
+    auto card = make();
+    commands.http.reply(500, R"({"message":"a"})");
+    card->labelEdited("X");
+    clock.advance(500);
+    commands.http.reply(409, R"({"message":"b"})");
+    card->remove();
+    commands.http.reply(400, R"({"message":"c"})");
+    card->chooseSource("folder", "");
+    EXPECT_EQ(commands.snacks, (QStringList{"error: Rename failed: Exception: PATCH slot failed (500): a",
+                                            "error: Remove failed: Exception: DELETE slot failed (409): b",
+                                            "error: Update failed: Exception: PATCH slot failed (400): c"}));
+    EXPECT_EQ(commands.sent().last(), R"(PATCH /api/rounds/r1/slots/s1 {"source":{"kind":"folder"}})");
+    // The source failure leaves the slot as pushed; the field keeps its text.
+    EXPECT_EQ(card->fieldText(), "X");
+}
+
+TEST_F(SlotCardTest, ACardGoneMidRequestStaysSilent) {
+    auto card = make();
+    commands.http.holdNext();
+    card->remove();
+    card.reset();
+    commands.http.release(500, "x");
+    EXPECT_TRUE(commands.snacks.isEmpty());
+}
+
+TEST_F(SlotCardTest, ChipAndErrorLineFollowTheLibrary) {
+    current = slot("s1", std::nullopt, 0, protocol::RoundSlotSourceFolder{});
+    round.slots = {current};
+    auto card = make();
+    EXPECT_TRUE(card->resolvable()) << "before the library loads, the server decides";
+    protocol::Library empty;
+    QSignalSpy changed(card.get(), &SlotCardController::changed);
+    card->setSources(
+        std::make_shared<const SourceIndex>(std::make_shared<const protocol::Library>(empty), nullptr));
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_FALSE(card->resolvable());
+    EXPECT_EQ(card->sourceTitle(), "Random from Root");
+    EXPECT_EQ(card->sourceSubtitle(), "No upload tracks — slot will be skipped");
+    EXPECT_EQ(card->problem(), "No uploaded songs in this folder — pick a folder that has uploads.");
+}
+
+}  // namespace
+}  // namespace korvanta::practice

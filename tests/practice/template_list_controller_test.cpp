@@ -1,0 +1,274 @@
+#include "screens/practice/template_list_controller.h"
+#include "fake_clock.h"
+#include "fake_practice_commands.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace korvanta::practice {
+namespace {
+
+using korvanta::testing::FakeClock;
+using korvanta::testing::FakePracticeCommands;
+using korvanta::testing::heatReply;
+using korvanta::testing::roundReply;
+using korvanta::testing::socialReply;
+
+class TemplateListTest : public ::testing::Test {
+public:
+    FakeClock clock;
+    FakePracticeCommands commands;
+    ValueNotifier<std::vector<TemplateEntry>> templates;
+
+    std::unique_ptr<TemplateListController> make(TemplateKind kind) {
+        return std::make_unique<TemplateListController>(
+            kind, Watched<std::vector<TemplateEntry>>{&templates, [this] { return templates.value(); }},
+            commands, clock);
+    }
+    void push(std::vector<QString> ids) {
+        std::vector<TemplateEntry> entries;
+        for (const auto& id : ids) entries.push_back({id, "Name " + id, "0 slots · —"});
+        templates.set(std::move(entries));
+    }
+};
+
+TEST_F(TemplateListTest, PresetRoundIsBuiltDanceByDanceAndSelected) {
+    auto list = make(TemplateKind::rounds);
+    for (int i = 0; i < 6; ++i) commands.http.holdNext();
+    list->createFromPreset(3);  // American Rhythm
+    EXPECT_TRUE(list->busy());
+    commands.http.release(201, roundReply("r9", "American Rhythm"));
+    // One slot at a time: the next waits for the previous answer.
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(commands.http.heldCount(), 1);
+        commands.http.release(201, roundReply("r9"));
+    }
+    EXPECT_EQ(
+        commands.sent(),
+        (QStringList{
+            R"(POST /api/rounds {"name":"American Rhythm"})",
+            R"(POST /api/rounds/r9/slots {"label":"Cha Cha","breakAfterMs":0,"source":{"kind":"folder"},"targetBpm":120.0})",
+            R"(POST /api/rounds/r9/slots {"label":"Rumba","breakAfterMs":0,"source":{"kind":"folder"},"targetBpm":128.0})",
+            R"(POST /api/rounds/r9/slots {"label":"East Coast Swing","breakAfterMs":0,"source":{"kind":"folder"},"targetBpm":136.0})",
+            R"(POST /api/rounds/r9/slots {"label":"Bolero","breakAfterMs":0,"source":{"kind":"folder"},"targetBpm":96.0})",
+            R"(POST /api/rounds/r9/slots {"label":"Mambo","breakAfterMs":0,"source":{"kind":"folder"}})",
+        }));
+    EXPECT_FALSE(list->busy());
+    EXPECT_EQ(list->selectedId(), std::optional<QString>("r9"));
+    EXPECT_TRUE(commands.snacks.isEmpty());
+}
+
+TEST_F(TemplateListTest, PresetFailures) {
+    {
+        SCOPED_TRACE("a slot fails: the rest are not added, the round is selected all the same");
+        auto list = make(TemplateKind::rounds);
+        commands.http.reply(201, roundReply("r9"));
+        commands.http.reply(201, roundReply("r9"));
+        commands.http.reply(500, R"({"message":"disk full"})");
+        list->createFromPreset(0);
+        EXPECT_EQ(commands.http.requests().size(), 3u);
+        EXPECT_EQ(
+            commands.snacks,
+            QStringList{"error: Couldn't create preset round: Exception: POST /api/rounds/r9/slots failed "
+                        "(500): disk full"});
+        EXPECT_EQ(list->selectedId(), std::optional<QString>("r9"));
+        EXPECT_FALSE(list->busy());
+    }
+    commands.http.clear();
+    commands.snacks.clear();
+    {
+        SCOPED_TRACE("the round fails: nothing selected");
+        auto list = make(TemplateKind::rounds);
+        commands.http.reply(500, R"({"message":"nope"})");
+        list->createFromPreset(1);
+        EXPECT_EQ(commands.http.requests().size(), 1u);
+        EXPECT_EQ(commands.snacks,
+                  QStringList{
+                      "error: Couldn't create preset round: Exception: POST /api/rounds failed (500): nope"});
+        EXPECT_EQ(list->selectedId(), std::nullopt);
+    }
+}
+
+// The list may close while its preset is being built; the dances still all
+// arrive, and nothing is shown or selected afterwards.
+TEST_F(TemplateListTest, PresetFinishesAfterTheListIsGone) {
+    auto list = make(TemplateKind::rounds);
+    for (int i = 0; i < 6; ++i) commands.http.holdNext();
+    list->createFromPreset(2);  // American Smooth: four dances
+    commands.http.release(201, roundReply("r9"));
+    list.reset();
+    while (commands.http.heldCount() > 0) commands.http.release(201, roundReply("r9"));
+    EXPECT_EQ(commands.http.requests().size(), 5u);
+    EXPECT_TRUE(commands.snacks.isEmpty());
+}
+
+TEST_F(TemplateListTest, BlankOrUnchangedNamesSendNothing) {
+    push({"r1"});
+    auto list = make(TemplateKind::rounds);
+    commands.http.always("PATCH", "/api/rounds/r1", 200, roundReply("r1"));
+    commands.http.always("POST", "/api/rounds", 201, roundReply("r2"));
+    list->submitPrompt("create", "", QVariant());            // cancelled
+    list->submitPrompt("create", "", QString("   "));        // blank
+    list->submitPrompt("rename", "r1", QString("Name r1"));  // unchanged
+    list->submitPrompt("rename", "r1", QString("  "));
+    EXPECT_TRUE(commands.sent().isEmpty());
+    list->submitPrompt("rename", "r1", QString("  Waltz night "));
+    list->submitPrompt("create", "", QString(" Latin "));
+    EXPECT_EQ(commands.sent(), (QStringList{R"(PATCH /api/rounds/r1 {"name":"Waltz night"})",
+                                            R"(POST /api/rounds {"name":"Latin"})"}));
+    EXPECT_EQ(list->selectedId(), std::optional<QString>("r2"));
+}
+
+TEST_F(TemplateListTest, FailuresSayWhatFailedInTheServersWords) {
+    push({"r1"});
+    auto list = make(TemplateKind::rounds);
+    commands.http.reply(500, R"({"message":"locked"})");
+    list->submitPrompt("rename", "r1", QString("New"));
+    commands.http.reply(404, "gone");
+    list->confirmDelete("r1");
+    commands.http.failNext("connection refused");
+    list->submitPrompt("create", "", QString("Latin"));
+    EXPECT_EQ(
+        commands.snacks,
+        (QStringList{
+            "error: Rename failed: Exception: PATCH /api/rounds/r1 failed (500): locked",
+            "error: Delete failed: Exception: DELETE /api/rounds/r1 failed (404): gone",
+            "error: Couldn't create round: Could not reach Korvanta. Check your connection and try again."}));
+    EXPECT_FALSE(list->busy());
+}
+
+TEST_F(TemplateListTest, AControllerGoneMidRequestStaysSilent) {
+    push({"r1"});
+    auto list = make(TemplateKind::heats);
+    commands.http.holdNext();
+    list->submitPrompt("create", "", QString("Saturday"));
+    list.reset();
+    commands.http.releaseWithError("timed out");
+    EXPECT_TRUE(commands.snacks.isEmpty());
+}
+
+TEST_F(TemplateListTest, SignedOutNothingOpens) {
+    push({"r1"});
+    commands.signedIn = false;
+    for (const auto kind : {TemplateKind::rounds, TemplateKind::heats, TemplateKind::socials}) {
+        auto list = make(kind);
+        QSignalSpy prompts(list.get(), &TemplateListController::promptRequested);
+        QSignalSpy confirms(list.get(), &TemplateListController::confirmRequested);
+        list->requestCreate();
+        list->requestRename("r1");
+        list->requestDelete("r1");
+        list->createFromPreset(0);
+        EXPECT_EQ(prompts.count(), 0);
+        EXPECT_EQ(confirms.count(), 0);
+    }
+    EXPECT_TRUE(commands.http.requests().empty());
+}
+
+TEST_F(TemplateListTest, PromptsAndConfirmationsPerKind) {
+    push({"x1"});
+    struct Case {
+        TemplateKind kind;
+        const char* createTitle;
+        const char* hint;
+        const char* renameTitle;
+        const char* confirmMessage;
+    };
+    const Case cases[] = {
+        {TemplateKind::rounds, "New round", "e.g. International Latin", "Rename round",
+         "The round template will be removed. Queue items already added from this round stay in their "
+         "rooms."},
+        {TemplateKind::heats, "New heat", "e.g. Saturday Practice", "Rename heat",
+         "The heat template will be removed. Rounds it references stay; queue items already added from this "
+         "heat "
+         "stay in their rooms."},
+        {TemplateKind::socials, "New social", "e.g. Friday Social", "Rename social",
+         "The social template will be removed. A social already running in a room keeps playing — stop it "
+         "from the "
+         "queue."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.createTitle);
+        auto list = make(c.kind);
+        QSignalSpy prompts(list.get(), &TemplateListController::promptRequested);
+        QSignalSpy confirms(list.get(), &TemplateListController::confirmRequested);
+        list->requestCreate();
+        list->requestRename("x1");
+        list->requestDelete("x1");
+        ASSERT_EQ(prompts.count(), 2);
+        EXPECT_EQ(prompts[0], (QVariantList{"create", "", c.createTitle, c.hint, ""}));
+        EXPECT_EQ(prompts[1], (QVariantList{"rename", "x1", c.renameTitle, "Name", "Name x1"}));
+        ASSERT_EQ(confirms.count(), 1);
+        EXPECT_EQ(confirms[0], (QVariantList{"x1", "Delete \"Name x1\"?", c.confirmMessage}));
+    }
+}
+
+TEST_F(TemplateListTest, FirstTemplateRuleOnlyWhileNothingIsSelected) {
+    push({"a", "b"});
+    auto list = make(TemplateKind::rounds);
+    clock.advance(0);
+    EXPECT_EQ(list->selectedId(), std::nullopt) << "single pane shows the list";
+    list->setTwoPane(true);
+    EXPECT_EQ(list->selectedId(), std::nullopt) << "waits for the frame";
+    clock.advance(0);
+    EXPECT_EQ(list->selectedId(), std::optional<QString>("a"));
+    EXPECT_TRUE(list->hasSelection());
+
+    // A selection naming nothing stays; the empty detail asks to pick one.
+    list->select("deleted-elsewhere");
+    clock.advance(0);
+    EXPECT_EQ(list->selectedId(), std::optional<QString>("deleted-elsewhere"));
+    EXPECT_FALSE(list->hasSelection());
+    EXPECT_EQ(list->emptyDetailTitle(), "Pick a round to edit");
+    for (const auto& row : list->model()->rows()) EXPECT_FALSE(row.selected);
+}
+
+TEST_F(TemplateListTest, DeletingTheSelectedTemplate) {
+    struct Case {
+        TemplateKind kind;
+        QByteArray path;
+        std::optional<QString> after;  // the selection once the next frame is drawn
+    };
+    const Case cases[] = {
+        {TemplateKind::rounds, "/api/rounds/a", QString("b")},
+        {TemplateKind::socials, "/api/socials/a", QString("b")},
+        {TemplateKind::heats, "/api/heats/a", QString("a")},  // the stale id stays
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.constData());
+        push({"a", "b"});
+        auto list = make(c.kind);
+        list->setTwoPane(true);
+        list->select("a");
+        commands.http.reply(204);
+        list->confirmDelete("a");
+        push({"b"});
+        clock.advance(0);
+        EXPECT_EQ(list->selectedId(), c.after);
+        EXPECT_TRUE(commands.snacks.isEmpty());
+    }
+}
+
+TEST_F(TemplateListTest, BusyWhileCreatingAndRowsFollowPushesById) {
+    push({"a", "b"});
+    auto list = make(TemplateKind::socials);
+    QSignalSpy reset(list->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy removed(list->model(), &QAbstractItemModel::rowsRemoved);
+    commands.http.holdNext();
+    list->submitPrompt("create", "", QString("Friday"));
+    EXPECT_TRUE(list->busy());
+    commands.http.release(201, socialReply("c"));
+    EXPECT_FALSE(list->busy());
+    EXPECT_EQ(list->selectedId(), std::optional<QString>("c"));
+    push({"b", "c"});
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(reset.count(), 0);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_TRUE(list->model()->rows()[1].selected);
+    EXPECT_EQ(list->model()->rows()[1].initials, "NC");
+}
+
+}  // namespace
+}  // namespace korvanta::practice
