@@ -43,6 +43,7 @@ struct QuickPickChip {
     std::string folderId;
     QString name;
     int count = 0;
+    bool operator==(const QuickPickChip&) const = default;
 };
 std::vector<QuickPickChip> quickPick(const protocol::Library& library);
 
