@@ -5,8 +5,16 @@
 
 #include "protocol/library.h"
 
+#include <QString>
+
 #include <optional>
+#include <ostream>
 #include <string>
+
+// Readable failures for the texts the library compares.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace korvanta::library::testing {
 

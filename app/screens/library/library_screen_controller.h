@@ -1,0 +1,177 @@
+#pragma once
+
+// One library screen's state and actions: which folder is open, the
+// selection, the busy flag and the error banner, the body's rows, and every
+// action of the toolbar, the menus and the selection bar as a flow that
+// awaits its dialogs and requests. A flow checks after each await that the
+// screen still lives; the screen's controls only call in here.
+
+#include "core/async_value.h"
+#include "core/watched.h"
+#include "library_body_model.h"
+#include "library_commands.h"
+#include "library_view_cache.h"
+#include "protocol/room.h"
+#include "services/api/library_api.h"
+#include "services/library/viewed_library.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace korvanta {
+class LibraryMountedNotifier;
+class LibrarySearchFocusSignal;
+}  // namespace korvanta
+
+namespace korvanta::library {
+
+struct LibraryScreenInputs {
+    Watched<AsyncValue<std::optional<ViewedLibraryState>>> viewed;
+    Watched<std::shared_ptr<const protocol::Room>> room;
+    // The signed-in user; empty while signed out.
+    Watched<QString> userId;
+    // One's own library, whatever is shown: erasing counts it.
+    Watched<std::shared_ptr<const protocol::Library>> ownLibrary;
+    // The library client for the library shown (a member's carries the
+    // owner and the room); nothing while signed out.
+    std::function<std::optional<LibraryApi>()> api;
+};
+
+struct LibraryScreenTools {
+    LibraryRoomCommands& commands;
+    LibraryDialogs& dialogs;
+    LibraryFeedback& feedback;
+    LibraryMountedNotifier* mounted = nullptr;
+    LibrarySearchFocusSignal* searchFocus = nullptr;
+    ValueNotifier<bool>* searchActive = nullptr;
+};
+
+class LibraryScreenController final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorChanged)
+    Q_PROPERTY(bool selectionMode READ selectionMode NOTIFY selectionChanged)
+    Q_PROPERTY(QString selectionTitle READ selectionTitle NOTIFY selectionChanged)
+    Q_PROPERTY(QString currentFolderId READ currentFolderIdText NOTIFY folderChanged)
+    Q_PROPERTY(QStringList crumbNames READ crumbNames NOTIFY folderChanged)
+    Q_PROPERTY(QStringList crumbIds READ crumbIds NOTIFY folderChanged)
+    Q_PROPERTY(bool canWrite READ canWrite NOTIFY libraryChanged)
+    Q_PROPERTY(bool inRoom READ inRoom NOTIFY libraryChanged)
+    Q_PROPERTY(LibraryBodyModel* body READ body CONSTANT)
+
+public:
+    LibraryScreenController(LibraryScreenInputs inputs, LibraryScreenTools tools, QObject* parent = nullptr);
+    ~LibraryScreenController() override;
+
+    // After the screen's first frame: counts the screen as mounted, and
+    // takes a search-focus request made before the screen existed.
+    void attach();
+
+    bool busy() const { return busy_; }
+    QString errorMessage() const { return error_.value_or(QString()); }
+    Q_INVOKABLE void dismissError();
+    bool selectionMode() const { return selectionMode_; }
+    QString selectionTitle() const;
+    const std::set<std::string>& selectedTrackIds() const { return selected_; }
+    const std::optional<std::string>& currentFolderId() const { return folder_; }
+    QString currentFolderIdText() const { return folder_ ? QString::fromStdString(*folder_) : QString(); }
+    QStringList crumbNames() const;
+    QStringList crumbIds() const;
+    bool canWrite() const;
+    bool isOwn() const;
+    bool inRoom() const;
+    LibraryBodyModel* body() { return &body_; }
+    // The library shown, as adopted by the view cache.
+    std::shared_ptr<const protocol::Library> shownLibrary() const { return cache_.library(); }
+
+    // Body layout: the grid from 720 px, with this many columns.
+    void setLayout(bool grid, int columns);
+
+    // --- navigation ---------------------------------------------------
+    Q_INVOKABLE void openFolder(const QString& folderId);
+    Q_INVOKABLE void openRoot();
+
+    // --- selection ------------------------------------------------------
+    Q_INVOKABLE void enterSelection();
+    Q_INVOKABLE void exitSelection();
+    Q_INVOKABLE void toggleSelected(const QString& trackId);
+    Q_INVOKABLE void toggleSelectAllVisible();
+
+    // --- flows; each ends when its work is done ---------------------------
+    QCoro::Task<> addToQueue(std::string trackId);
+    QCoro::Task<> addFolderToQueue(std::string folderId);
+    QCoro::Task<> addRandomFromCurrentFolder();
+    QCoro::Task<> bulkAddToQueue();
+    QCoro::Task<> bulkDelete();
+    QCoro::Task<> bulkMove();
+    QCoro::Task<> createFolder();
+    QCoro::Task<> renameTrack(std::string trackId);
+    QCoro::Task<> renameFolder(std::string folderId);
+    QCoro::Task<> moveTrack(std::string trackId);
+    QCoro::Task<> moveFolder(std::string folderId);
+    QCoro::Task<> deleteTrack(std::string trackId);
+    QCoro::Task<> deleteFolder(std::string folderId);
+    QCoro::Task<> correctTrackBpm(std::string trackId);
+    QCoro::Task<> setTrackTargetBpm(std::string trackId);
+    QCoro::Task<> setFolderTargetBpm(std::string folderId);
+    QCoro::Task<> reanalyzeTrackBpm(std::string trackId);
+    QCoro::Task<> reanalyzeFolderBpm(std::string folderId);
+    QCoro::Task<> reanalyzeBpm();
+    QCoro::Task<> eraseLibrary();
+
+Q_SIGNALS:
+    void busyChanged();
+    void errorChanged();
+    void selectionChanged();
+    void folderChanged();
+    void libraryChanged();
+    void searchFocusRequested();
+    // A folder went to the queue: the view may fly its cover there.
+    void folderQueued(const QString& folderId);
+
+private:
+    using Action = std::function<QCoro::Task<>(LibraryApi)>;
+    // Busy while the action runs; a failure lands in the banner as one
+    // sentence. Never throws.
+    QCoro::Task<> run(LibraryApi api, Action action);
+    void setBusy(bool busy);
+    void setError(std::optional<QString> error);
+    void onViewedChanged();
+    void refreshBody();
+    const protocol::Track* trackById(const std::string& id) const;
+    const protocol::Folder* folderById(const std::string& id) const;
+    std::vector<protocol::Track> selectedTracks() const;
+    bool requireRoom();
+    std::optional<std::string> ownerIdForCommands() const;
+    QCoro::Task<std::optional<PickResult>> pickDestination(std::optional<std::string> excluding);
+    // Sends one add per track; the ones sent, in order.
+    std::vector<std::string> sendAdds(const std::vector<protocol::Track>& tracks);
+    void undoAdds(std::set<std::string> before, std::vector<std::string> sentTrackIds);
+    void reportAdds(const QString& text, std::set<std::string> before, std::vector<std::string> sent);
+    std::set<std::string> queueItemIds() const;
+    void focusSearch();
+
+    LibraryScreenInputs in_;
+    LibraryScreenTools tools_;
+    LibraryViewCache cache_;
+    LibraryBodyModel body_;
+    BodyInputs bodyInputs_;
+    std::optional<ViewedLibraryState> viewed_;
+    std::optional<std::string> folder_;
+    std::optional<QString> viewedOwner_;
+    bool selectionMode_ = false;
+    std::set<std::string> selected_;
+    bool busy_ = false;
+    std::optional<QString> error_;
+    bool attached_ = false;
+};
+
+}  // namespace korvanta::library
