@@ -1,0 +1,196 @@
+// The library browser's work on the interface thread for a large library:
+// from a library pushed to the notifier to the body's rows ready, and one
+// search keystroke. 10,000 tracks, either in 500 folders of 20 or all in
+// one folder. The scrolled frames need the screen's QML and come with it.
+
+#include "screens/library/library_body_model.h"
+#include "screens/library/library_view_cache.h"
+#include "state/library_notifier.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace korvanta;
+using namespace korvanta::library;
+
+const char* const kDances[] = {"Salsa",   "Bachata",  "Cha cha", "Rumba",      "Samba",
+                               "Jive",    "Waltz",    "Tango",   "Foxtrot",    "Quickstep",
+                               "Kizomba", "Merengue", "Swing",   "Paso doble", "Mambo"};
+const char* const kArtists[] = {"Celia Cruz",      "Romeo Santos",    "Marc Anthony", "Frank Sinatra",
+                                "Ella Fitzgerald", "Buena Vista",     "Shakira",      "Michael Bublé",
+                                "Adele",           "Juan Luis Guerra"};
+
+template <class Kind>
+protocol::Track makeTrack(int i, std::optional<std::string> folderId) {
+    Kind t;
+    t.id = "t" + std::to_string(i);
+    t.userId = "u1";
+    t.folderId = std::move(folderId);
+    t.sortOrder = i;
+    t.title = std::string(kDances[i % 15]) + " song " + std::to_string(i);
+    t.artist = kArtists[i % 10];
+    t.durationMs = 150'000 + (i * 7919) % 120'000;
+    if (i % 5 != 0) t.detectedBpm = 90.0 + (i * 37) % 110 + 0.25 * (i % 4);
+    if (i % 17 == 0) t.targetBpm = 120;
+    return protocol::Track(std::move(t));
+}
+
+// 10,000 tracks; `folders` of them hold the tracks in turn.
+protocol::Library library(int folders) {
+    protocol::Library lib;
+    lib.userId = "u1";
+    for (int f = 0; f < folders; ++f) {
+        protocol::Folder folder;
+        folder.id = "f" + std::to_string(f);
+        folder.userId = "u1";
+        folder.name = std::string(kDances[f % 15]) + " " + std::to_string(f);
+        if (f >= 15) folder.parentId = "f" + std::to_string(f % 15);  // a second level under the dances
+        folder.sortOrder = f;
+        lib.folders.push_back(std::move(folder));
+    }
+    for (int i = 0; i < 10'000; ++i) {
+        const auto folder = "f" + std::to_string(i % folders);
+        switch (i % 4) {
+            case 0:
+                lib.tracks.push_back(makeTrack<protocol::SpotifyTrack>(i, folder));
+                break;
+            case 1:
+                lib.tracks.push_back(makeTrack<protocol::YouTubeTrack>(i, folder));
+                break;
+            default:
+                lib.tracks.push_back(makeTrack<protocol::UploadTrack>(i, folder));
+                break;
+        }
+    }
+    return lib;
+}
+
+double p95(const std::vector<double>& values) {
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[static_cast<std::size_t>(0.95 * static_cast<double>(sorted.size() - 1))];
+}
+
+// From LibraryNotifier::set to the body's rows: the library pushed whole,
+// the folder's contents worked out, the rows into the model, either a
+// screen's first (empty) model or one showing the previous push. Arguments:
+// folders (the root of 500, or the one folder of 10,000 tracks), tiles,
+// first open.
+void BM_Open(benchmark::State& state) {
+    const int folders = static_cast<int>(state.range(0));
+    const bool grid = state.range(1) != 0;
+    const bool firstOpen = state.range(2) != 0;
+    const protocol::Library lib = library(folders);
+    const FolderId open = folders == 1 ? FolderId("f0") : FolderId();
+    QObject owner;
+    LibraryNotifier notifier(&owner);
+    auto cache = std::make_unique<LibraryViewCache>();
+    auto model = std::make_unique<LibraryBodyModel>();
+    BodyInputs in;
+    in.folder = open;
+    in.grid = grid;
+    in.columns = 5;
+    int n = 0;
+    for (auto _ : state) {
+        // A library decoded anew for every push; only the hand-over and
+        // what follows it are timed.
+        protocol::Library copy = lib;
+        copy.tracks.push_back(makeTrack<protocol::UploadTrack>(10'000 + ++n, open));
+        if (firstOpen) {
+            // A screen opened on this library: nothing worked out yet.
+            cache = std::make_unique<LibraryViewCache>();
+            model = std::make_unique<LibraryBodyModel>();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        notifier.set(std::move(copy));
+        in.library = cache->adopt(notifier.value());
+        model->update(in, cache->contents(open));
+        benchmark::DoNotOptimize(model->rowCount());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["rows"] = model->rowCount();
+}
+BENCHMARK(BM_Open)
+    ->ArgsProduct({{500, 1}, {0, 1}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// One delta of one track: exactly its row changes.
+void BM_DeltaOneTrack(benchmark::State& state) {
+    const int folders = static_cast<int>(state.range(0));
+    const FolderId open = folders == 1 ? FolderId("f0") : FolderId("f1");
+    QObject owner;
+    LibraryNotifier notifier(&owner);
+    notifier.set(library(folders));
+    LibraryViewCache cache;
+    LibraryBodyModel model;
+    BodyInputs in;
+    in.folder = open;
+    in.library = cache.adopt(notifier.value());
+    model.update(in, cache.contents(open));
+    int n = 0;
+    for (auto _ : state) {
+        protocol::LibraryDelta delta;
+        delta.userId = "u1";
+        auto t = makeTrack<protocol::UploadTrack>(1, *open);
+        protocol::UploadTrack changed = *t.as<protocol::UploadTrack>();
+        changed.title = "Renamed " + std::to_string(++n);
+        delta.trackUpserts.push_back(protocol::Track(std::move(changed)));
+        notifier.applyDelta(std::move(delta));
+        in.library = cache.adopt(notifier.value());
+        model.update(in, cache.contents(open));
+    }
+}
+BENCHMARK(BM_DeltaOneTrack)->Arg(500)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// One keystroke of the search over the whole library, the index already
+// built for the library shown; p95 over single runs.
+void BM_Search(benchmark::State& state, const char* query) {
+    static const auto lib = std::make_shared<const protocol::Library>(library(500));
+    static const LibrarySearchIndex index(lib);
+    std::vector<double> runs;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto results = index.search(QString::fromUtf8(query));
+        benchmark::DoNotOptimize(results.tracks.size());
+        runs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["p95_ms"] = p95(runs);
+}
+BENCHMARK_CAPTURE(BM_Search, a, "a")->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK_CAPTURE(BM_Search, 128, "128")->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK_CAPTURE(BM_Search, salsa, "salsa")->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK_CAPTURE(BM_Search, zzz, "zzz")->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The index itself, built once per library shown on the first keystroke.
+void BM_SearchIndexBuild(benchmark::State& state) {
+    const auto lib = std::make_shared<const protocol::Library>(library(500));
+    for (auto _ : state) {
+        LibrarySearchIndex index(lib);
+        benchmark::DoNotOptimize(&index);
+    }
+}
+BENCHMARK(BM_SearchIndexBuild)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
