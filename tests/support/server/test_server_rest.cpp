@@ -50,6 +50,7 @@ void TestServerRest::queueReadyPoll(const TestUser& user, const QString& token) 
 
 void TestServerRest::shareLibrary(const QString& ownerId, const QString& roomId, bool write) {
     world_.sharing.shares.insert(ownerId, {roomId, write});
+    world_.pushRoomsOf(ownerId);
 }
 
 int TestServerRest::completeReanalysis(double detectedBpm) {
