@@ -289,5 +289,48 @@ TEST_F(LibraryEndToEndTest, AnUnsharedLibraryShowsThePanelsMessage) {
               QStringLiteral("This member has stopped sharing their library with this room."));
 }
 
+TEST_F(LibraryEndToEndTest, AMembersPlaylistsNeedTheirShareAndOnlyOwnPlaylistsAreRenamed) {
+    auto ann = connect("ann");
+    auto ben = connect("ben");
+    const QString roomId = roomOf(ann);
+    join(ben, roomId);
+    server.world().playlists["ben"] = {QCborMap{{QStringLiteral("id"), QStringLiteral("ben-pl")},
+                                                {QStringLiteral("userId"), QStringLiteral("ben")},
+                                                {QStringLiteral("name"), QStringLiteral("Ben's mix")},
+                                                {QStringLiteral("sortOrder"), 1.0},
+                                                {QStringLiteral("items"), QCborArray{}},
+                                                {QStringLiteral("createdAt"), 1},
+                                                {QStringLiteral("updatedAt"), 1}}};
+    auto playlists = ann.app().apis().playlists.value();
+    ASSERT_TRUE(playlists);
+    const auto fetch = [&] {
+        return korvanta::testing::start(playlists->fetchPlaylists(QStringLiteral("ben"), roomId));
+    };
+    auto refused = fetch();
+    ASSERT_TRUE(waitUntil([&] { return refused->done; }));
+    EXPECT_NE(refused->errorText().find("403"), std::string::npos) << refused->errorText();
+
+    rest.shareLibrary("ben", roomId, false);
+    auto shared = fetch();
+    ASSERT_TRUE(waitUntil([&] { return shared->done; }));
+    ASSERT_TRUE(shared->value) << shared->errorText();
+    ASSERT_EQ(shared->value->size(), 1u);
+    EXPECT_EQ(shared->value->front().name, "Ben's mix");
+
+    auto rename =
+        korvanta::testing::start(playlists->renamePlaylist(QStringLiteral("ben-pl"), QStringLiteral("Mine")));
+    ASSERT_TRUE(waitUntil([&] { return rename->done; }));
+    EXPECT_NE(rename->errorText().find("403"), std::string::npos) << rename->errorText();
+
+    auto apple = korvanta::testing::start(playlists->fetchAppleMusicPlaylists(std::nullopt, std::nullopt));
+    ASSERT_TRUE(waitUntil([&] { return apple->done; }));
+    EXPECT_TRUE(apple->failedWith<AppleMusicNotLinkedException>()) << apple->errorText();
+    server.world().imports.linkedAccounts.insert(QStringLiteral("ann appleMusic"));
+    auto linked = korvanta::testing::start(playlists->fetchAppleMusicPlaylists(std::nullopt, std::nullopt));
+    ASSERT_TRUE(waitUntil([&] { return linked->done; }));
+    ASSERT_TRUE(linked->value) << linked->errorText();
+    EXPECT_EQ(linked->value->size(), 3u);
+}
+
 }  // namespace
 }  // namespace korvanta::library
