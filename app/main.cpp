@@ -8,12 +8,13 @@
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QDesktopServices>
 #include <QFontDatabase>
+#include <QFutureWatcher>
 #include <QQuickStyle>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <mpv/client.h>
 
 #include <clocale>
-#include <future>
 #include <stdexcept>
 
 namespace {
@@ -43,8 +44,8 @@ void loadFonts() {
 // error is reported by the guard around it.
 int startAndRun(GuardedApplication& app) {
     // The store is read beside the rest of the start rather than ahead of
-    // it; the roots are in place before the session makes its first request.
-    std::future<QList<QSslCertificate>> trustedRoots = std::async(std::launch::async, collectTrustedRoots);
+    // the window.
+    QFuture<QList<QSslCertificate>> trustedRoots = QtConcurrent::run(collectTrustedRoots);
     initAudioBackend();
     AppVersion::init(AppVersion::compiledIn);
     loadFonts();
@@ -56,8 +57,14 @@ int startAndRun(GuardedApplication& app) {
     // destroyed object.
     AppContainer container(std::move(dependencies));
     AppWindow window(app, container);
-    applyTrustedRoots(trustedRoots.get());
-    container.startSession();
+    // The session, and with it every request, starts once the roots are in
+    // place; the window draws its first frame meanwhile.
+    QFutureWatcher<QList<QSslCertificate>> trustedRootsRead;
+    QObject::connect(&trustedRootsRead, &QFutureWatcherBase::finished, &container, [&] {
+        applyTrustedRoots(trustedRootsRead.result());
+        container.startSession();
+    });
+    trustedRootsRead.setFuture(trustedRoots);
     return app.exec();
 }
 

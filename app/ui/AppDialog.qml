@@ -1,21 +1,27 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Korvanta.Ui
 
 // A dialog on the app's own surface: drawn here rather than by the style,
 // whose shadowed surface needs a shader the software renderer lacks and
-// whose grey title bar does not follow the theme.
+// whose grey title bar does not follow the theme. It lies in the window's
+// overlay, so its scrim darkens the whole window. Its actions are
+// AppButtons.
 Dialog {
     id: dialog
+    parent: Overlay.overlay
+    // The footer's button box takes its colour from here.
+    Material.background: Theme.surfaceContainerHigh
+    Material.theme: Material.Dark
+    Overlay.modal: Rectangle { color: Theme.scrim }
+    Overlay.modeless: Rectangle { color: Theme.scrim }
     background: Rectangle { color: Theme.surfaceContainerHigh; radius: 16 }
-    header: Text {
+    header: AppText {
         text: dialog.title
         padding: 24
         bottomPadding: 8
-        elide: Text.ElideRight
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.titleLarge
         font.weight: Font.DemiBold
-        color: Theme.onSurface
     }
 }

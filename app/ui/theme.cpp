@@ -19,7 +19,31 @@ QColor tone(const QColor& seed, double lightness, double maxSaturation) {
     return QColor::fromHslF(hue < 0 ? 0 : hue, saturation, lightness);
 }
 
+// The lightest surface anything is drawn on: a foreground that reads on it
+// reads on every darker one.
+constexpr QRgb kLightestSurface = 0xFF22222F;
+
+// The seed's hue, light enough to read as text on every surface: the dark
+// scheme's tone 80, lifted further for hues that are dark at that tone.
+QColor accentOf(const QColor& seed) {
+    const QColor lightest = QColor::fromRgba(kLightestSurface);
+    const double hue = seed.hslHueF();
+    const double saturation = std::min(double(seed.hslSaturationF()), 0.75);
+    QColor accent;
+    for (double lightness = 0.8; lightness <= 1.0; lightness += 0.01) {
+        accent = QColor::fromHslF(hue < 0 ? 0 : hue, saturation, std::min(lightness, 1.0));
+        if (contrastRatio(accent, lightest) >= 4.6) break;
+    }
+    return accent;
+}
+
 }  // namespace
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 double relativeLuminance(const QColor& color) {
     return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
@@ -43,6 +67,7 @@ ThemeColors ThemeColors::fromSeed(QRgb seed) {
         colors.primaryContainer = tone(primary, 0.22, 0.6);
         colors.onPrimaryContainer = tone(primary, 0.92, 0.8);
     }
+    colors.accent = accentOf(primary);
     return colors;
 }
 

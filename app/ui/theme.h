@@ -12,12 +12,18 @@ struct ThemeColors {
     QColor onPrimary;
     QColor primaryContainer;
     QColor onPrimaryContainer;
+    // The seed's hue lifted for foregrounds on the dark surfaces: text,
+    // icons, outlines and values drawn "in the seed's colour".
+    QColor accent;
 
     static ThemeColors fromSeed(QRgb seed);
 };
 
 // WCAG relative luminance of an sRGB colour, 0 (black) to 1 (white).
 double relativeLuminance(const QColor& color);
+
+// WCAG contrast ratio of two opaque colours, 1 to 21, in either order.
+double contrastRatio(const QColor& a, const QColor& b);
 
 // The platform's text scale, kept within what the layouts are made for.
 double clampTextScale(double scale);
@@ -37,6 +43,9 @@ class Theme : public QObject {
     Q_PROPERTY(QColor onPrimary READ onPrimary NOTIFY seedChanged)
     Q_PROPERTY(QColor primaryContainer READ primaryContainer NOTIFY seedChanged)
     Q_PROPERTY(QColor onPrimaryContainer READ onPrimaryContainer NOTIFY seedChanged)
+    Q_PROPERTY(QColor accent READ accent NOTIFY seedChanged)
+    // Behind every modal popup, dialog and sheet.
+    Q_PROPERTY(QColor scrim MEMBER scrim_ CONSTANT)
     Q_PROPERTY(QColor surface MEMBER surface_ CONSTANT)
     Q_PROPERTY(QColor surfaceContainerLowest MEMBER surfaceContainerLowest_ CONSTANT)
     Q_PROPERTY(QColor surfaceContainerLow MEMBER surfaceContainerLow_ CONSTANT)
@@ -81,6 +90,7 @@ public:
     QColor onPrimary() const { return colors_.onPrimary; }
     QColor primaryContainer() const { return colors_.primaryContainer; }
     QColor onPrimaryContainer() const { return colors_.onPrimaryContainer; }
+    QColor accent() const { return colors_.accent; }
 
 Q_SIGNALS:
     void seedChanged();
@@ -106,6 +116,7 @@ private:
     QColor onSecondary_{0xFF332D41};
     QColor tertiary_{0xFFEFB8C8};
     QColor onTertiary_{0xFF492532};
+    QColor scrim_{QColor::fromRgba(0x99000000)};
     int titleLarge_ = 22;
     int titleMedium_ = 16;
     int titleSmall_ = 14;

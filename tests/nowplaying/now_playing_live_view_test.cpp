@@ -3,6 +3,7 @@
 // room moves on after the views have loaded: the hint, a song, a gap, a
 // clap break, the next song; and the phone's expanded player.
 
+#include "audio/player_controller.h"
 #include "composition/app_container.h"
 #include "composition/app_root.h"
 #include "screen_harness.h"
@@ -227,9 +228,58 @@ TEST_F(NowPlayingLiveView, TheBarsFollowTheRoomFromTheHintThroughABreakToTheNext
         if (!step.masterNextTip.isEmpty()) {
             QQuickItem* next = masterBar->nextButton();
             ASSERT_NE(next, nullptr);
-            EXPECT_EQ(next->property("tip").toString(), step.masterNextTip);
+            EXPECT_EQ(next->property("tooltip").toString(), step.masterNextTip);
         }
     }
+}
+
+// A song with a break queued after it plays to its end on the master; the
+// break then counts down on both devices, as a room reaches it at a dance.
+TEST_F(NowPlayingLiveView, ABreakAfterASongCountsDownWhenTheSongEnds) {
+    RoomCommands& room = master->roomCommands();
+    room.addToQueue("t1");
+    room.addSpacerToQueue(30'000);
+    ASSERT_TRUE(shows(*masterBar, BarContent::hero));
+    QQuickItem* play = test::findVisual(masterBar->slot, QStringLiteral("playPauseButton"));
+    ASSERT_NE(play, nullptr);
+    QMetaObject::invokeMethod(play, "clicked");
+    ASSERT_TRUE(waitUntil([&] {
+        master->clock->advance(0);
+        mirror->clock->advance(0);
+        const PlayerState& now = master->app->player().state();
+        return now.playing && !now.loading;
+    })) << "the first song plays on the master";
+
+    // The song plays out in the master's time; nobody presses next.
+    master->clock->advance(181'000);
+    ASSERT_TRUE(shows(*masterBar, BarContent::spacer)) << "the break follows the song's end";
+    ASSERT_TRUE(shows(*mirrorBar, BarContent::phoneMiniSpacer));
+    // The countdown runs in the master's time from the song's end on.
+    const auto remaining = [&] {
+        QQuickItem* body = test::findVisual(masterBar->slot, QStringLiteral("countdownBody"));
+        const QStringList parts =
+            body ? body->property("text").toString().split(QLatin1Char(':')) : QStringList{};
+        return parts.size() == 2 ? parts[0].toInt() * 60 + parts[1].toInt() : -1;
+    };
+    const int atStart = remaining();
+    EXPECT_GT(atStart, 20) << "the break has only begun";
+    EXPECT_LE(atStart, 30);
+    master->clock->advance(5'000);
+    mirror->clock->advance(5'000);
+    EXPECT_TRUE(waitUntil([&] {
+        master->clock->advance(0);
+        mirror->clock->advance(0);
+        return remaining() == atStart - 5;
+    })) << remaining();
+    EXPECT_TRUE(masterBar->shownTexts().contains(QStringLiteral("GAP")));
+    EXPECT_TRUE(waitUntil([&] {
+        master->clock->advance(0);
+        mirror->clock->advance(0);
+        return mirrorBar->shownTexts().contains(QStringLiteral("0:%1 remaining").arg(atStart - 5));
+    })) << "the phone counts along: "
+        << mirrorBar->shownTexts().join(QStringLiteral(" / ")).toStdString();
+    masterBar->view.screenshot("nowplaying-break-live");
+    mirrorBar->view.screenshot("nowplaying-break-live-mirror");
 }
 
 // A tap on the phone's bar opens the expanded player on the window's route

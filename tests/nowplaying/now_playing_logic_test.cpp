@@ -490,3 +490,41 @@ TEST(IdentityTest, BpmAndPills) {
 
 }  // namespace
 }  // namespace korvanta::nowplaying
+
+namespace korvanta::nowplaying {
+namespace {
+
+TEST(TrackRowTest, PulseScaleByTileSize) {
+    struct Case {
+        double size;
+        double scale;
+    };
+    for (const Case& c : {Case{40, 1.03}, Case{56, 1.03}, Case{99.9, 1.03}, Case{100, 1.035},
+                          Case{144, 1.035}, Case{242, 1.035}})
+        EXPECT_DOUBLE_EQ(pulseLargestScale(c.size), c.scale) << c.size;
+}
+
+TEST(TrackRowTest, TheHeroTitleBoxIsTwoLinesHigh) {
+    EXPECT_NEAR(heroTitleBoxHeight(kHeroTitleSize), 75.6, 1e-9);
+}
+
+TEST(TrackRowTest, KeysNameTheLayoutTheEntryAndTheTrack) {
+    auto item = trackItem("q1", uploadTrack("t1", "Song"));
+    EXPECT_EQ(trackRowKey(QStringLiteral("hero-meta"), item), QStringLiteral("hero-meta-q1-t1"));
+    auto again = trackItem("q2", uploadTrack("t1", "Song"));
+    EXPECT_NE(trackRowKey(QStringLiteral("track"), again), trackRowKey(QStringLiteral("track"), item))
+        << "the same song on another entry is another row";
+    EXPECT_TRUE(trackRowKey(QStringLiteral("track"), spacerItem("g", 30'000)).isEmpty());
+    EXPECT_TRUE(trackRowKey(QStringLiteral("track"), std::nullopt).isEmpty());
+}
+
+TEST(TrackRowTest, ATintIsLaidOverAtItsShare) {
+    const QColor overlay = tintOverlay(QColor(200, 40, 40), kCardTintShare);
+    EXPECT_EQ(overlay.rgb(), QColor(200, 40, 40).rgb());
+    EXPECT_NEAR(overlay.alphaF(), 0.10, 0.005);
+    EXPECT_EQ(tintOverlay(std::nullopt, kSheetTintShare).alpha(), 0);
+    EXPECT_EQ(tintOverlay(QColor(), kSheetTintShare).alpha(), 0) << "an invalid colour is no tint";
+}
+
+}  // namespace
+}  // namespace korvanta::nowplaying

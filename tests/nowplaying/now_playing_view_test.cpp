@@ -2,12 +2,19 @@
 // state the test replaces after the view has loaded: each layout, each
 // text, and the sheet turning from a song into a gap.
 
+#include "fake_clock.h"
+#include "fake_http_transport.h"
 #include "now_playing_fixtures.h"
 #include "recording_player_commands.h"
-#include "screens/nowplaying/now_playing_view_model.h"
 #include "screen_harness.h"
+#include "screens/nowplaying/now_playing_view_model.h"
+#include "ui/artwork_services.h"
+#include "ui/theme.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QQuickItem>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -68,9 +75,11 @@ QQuickItem* findVisible(QQuickItem* root, const QString& name) {
 struct Player {
     ValueNotifier<PlayerState> state;
     ValueNotifier<std::shared_ptr<const protocol::Room>> room;
+    ValueNotifier<QString> httpBase{QStringLiteral("http://srv")};
     testing::RecordingPlayerCommands commands;
     NowPlayingViewModel vm{{.player = {&state, [this] { return state.value(); }},
-                            .room = {&room, [this] { return room.value(); }}},
+                            .room = {&room, [this] { return room.value(); }},
+                            .httpBase = {&httpBase, [this] { return httpBase.value(); }}},
                            commands};
 };
 
@@ -228,8 +237,234 @@ TEST(NowPlayingViewTest, TheControlsSendTheirCommands) {
         QMetaObject::invokeMethod(button, "clicked");
     }
     EXPECT_EQ(player.commands.calls, (std::vector<std::string>{"toggle", "next", "clearError"}));
-    EXPECT_EQ(findVisible(bar, QStringLiteral("nextButton"))->property("tip").toString(),
+    EXPECT_EQ(findVisible(bar, QStringLiteral("nextButton"))->property("tooltip").toString(),
               QStringLiteral("Next (Ctrl+→)"));
+}
+
+// The tooltips waiting on this button, whichever object shows them.
+std::vector<QObject*> toolTipsOf(test::ScreenHarness& harness, QQuickItem* button) {
+    std::vector<QObject*> tips;
+    for (QObject* owner :
+         {static_cast<QObject*>(&harness.engine()), static_cast<QObject*>(&harness.window())})
+        for (QObject* tip : owner->findChildren<QObject*>())
+            if (tip->inherits("QQuickToolTip") && tip->property("parent").value<QQuickItem*>() == button)
+                tips.push_back(tip);
+    return tips;
+}
+
+// A hover starts the tooltip's delay; a click before it runs out starts the
+// song, and the tooltip that then appears names what the button does now.
+TEST(NowPlayingViewTest, ThePlayTooltipFollowsAClickDuringItsDelay) {
+    Player player;
+    auto paused = songState();
+    paused.playing = false;
+    player.state.set(paused);
+    test::ScreenHarness harness(700, 330);
+    QQuickItem* bar = harness.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.NowPlaying
+        NowPlayingBar { x: 12; y: 12; width: parent.width - 24; windowWidth: 700 }
+    )"),
+                                   {{"vm", QVariant::fromValue<QObject*>(&player.vm)}});
+    ASSERT_NE(bar, nullptr);
+    (void)harness.window().grabWindow();
+    QQuickItem* play = findVisible(bar, QStringLiteral("playPauseButton"));
+    ASSERT_NE(play, nullptr);
+    // As with a mouse on a desktop; the offscreen platform has no hover.
+    play->setProperty("hoverEnabled", true);
+    const QPoint centre = play->mapToScene(QPointF(play->width() / 2, play->height() / 2)).toPoint();
+    QTest::mouseMove(&harness.window(), centre - QPoint(1, 1));
+    QTest::mouseMove(&harness.window(), centre);
+    ASSERT_TRUE(play->property("hovered").toBool());
+    auto tips = toolTipsOf(harness, play);
+    ASSERT_FALSE(tips.empty());
+    for (QObject* tip : tips) EXPECT_EQ(tip->property("text").toString(), QStringLiteral("Play (Space)"));
+
+    player.state.set(songState());
+    tips = toolTipsOf(harness, play);
+    ASSERT_FALSE(tips.empty());
+    for (QObject* tip : tips) EXPECT_EQ(tip->property("text").toString(), QStringLiteral("Pause (Space)"));
+}
+
+QQuickItem* loadBar(test::ScreenHarness& harness, Player& player, bool embedded, int windowWidth) {
+    return harness.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.NowPlaying
+        NowPlayingBar { x: 12; y: 12; width: parent.width - 24 }
+    )"),
+                        {{"vm", QVariant::fromValue<QObject*>(&player.vm)},
+                         {"embedded", embedded},
+                         {"windowWidth", windowWidth}});
+}
+
+PlayerState songOf(std::string item, std::string track, std::string title) {
+    auto state = songState();
+    state.item =
+        trackItem(std::move(item), uploadTrack(std::move(track), std::move(title), "Ana Ferreira", 104.0));
+    return state;
+}
+
+// A short title keeps the hero's rows where a two-line one puts them.
+TEST(NowPlayingViewTest, TheHeroTitleIsAlwaysTwoLinesHigh) {
+    Player player;
+    test::ScreenHarness harness(1000, 420);
+    QQuickItem* bar = loadBar(harness, player, true, 1000);
+    ASSERT_NE(bar, nullptr);
+    const auto measure = [&](PlayerState state) {
+        player.state.set(std::move(state));
+        (void)harness.window().grabWindow();
+        QQuickItem* title = findVisible(bar, QStringLiteral("heroTitle"));
+        QQuickItem* scrub = findVisible(bar, QStringLiteral("scrubSlider"));
+        EXPECT_TRUE(title && scrub);
+        if (!title || !scrub) return std::pair{0.0, 0.0};
+        return std::pair{title->height(), scrub->mapToItem(bar, QPointF(0, 0)).y()};
+    };
+    const auto [longHeight, longScrubY] = measure(
+        songOf("q1", "t1", "Quizás, Quizás, Quizás, and the long night that follows the last dance of all"));
+    harness.screenshot("nowplaying-hero-two-lines");
+    const auto [shortHeight, shortScrubY] = measure(songOf("q2", "t2", "Tango"));
+    EXPECT_NEAR(shortHeight, 36 * 1.05 * 2, 0.5);
+    EXPECT_NEAR(longHeight, shortHeight, 0.5);
+    EXPECT_NEAR(shortScrubY, longScrubY, 0.5) << "the rows below stay put";
+}
+
+// The next song's row replaces the one before in two halves: the old one
+// fades out still showing its song, then the new one fades in; the
+// transport is not part of it.
+TEST(NowPlayingViewTest, ANewSongFadesTheTrackRowOutAndTheNextOneIn) {
+    Player player;
+    test::ScreenHarness harness(700, 330);
+    QQuickItem* bar = loadBar(harness, player, false, 700);
+    ASSERT_NE(bar, nullptr);
+    player.state.set(songOf("q1", "t1", "Quizás"));
+    QQuickItem* row = findVisible(bar, QStringLiteral("trackRow"));
+    ASSERT_NE(row, nullptr);
+    auto* leaving = bar->findChild<QObject*>(QStringLiteral("trackLeaving"));
+    auto* entering = bar->findChild<QObject*>(QStringLiteral("trackEntering"));
+    ASSERT_TRUE(leaving && entering);
+    const auto rowTexts = [&] {
+        QStringList texts;
+        collectShownTexts(row, texts);
+        return texts;
+    };
+    EXPECT_TRUE(rowTexts().contains(QStringLiteral("Quizás")));
+    EXPECT_FALSE(leaving->property("running").toBool()) << "the first song does not fade in";
+
+    // The same song queued again is another entry: it switches as well.
+    player.state.set(songOf("q2", "t1", "Quizás"));
+    EXPECT_TRUE(leaving->property("running").toBool());
+    QMetaObject::invokeMethod(leaving, "complete");
+    EXPECT_TRUE(entering->property("running").toBool());
+    QMetaObject::invokeMethod(entering, "complete");
+
+    player.state.set(songOf("q3", "t3", "Bésame mucho"));
+    EXPECT_TRUE(leaving->property("running").toBool());
+    EXPECT_TRUE(rowTexts().contains(QStringLiteral("Quizás"))) << "the old row leaves with its own song";
+    EXPECT_FALSE(rowTexts().contains(QStringLiteral("Bésame mucho")));
+    QMetaObject::invokeMethod(leaving, "complete");
+    EXPECT_NEAR(row->opacity(), 0, 1e-6);
+    EXPECT_TRUE(rowTexts().isEmpty()) << "nothing shows between the two halves";
+    EXPECT_TRUE(entering->property("running").toBool());
+    QMetaObject::invokeMethod(entering, "complete");
+    EXPECT_NEAR(row->opacity(), 1, 1e-6);
+    EXPECT_TRUE(rowTexts().contains(QStringLiteral("Bésame mucho")));
+    QQuickItem* play = findVisible(bar, QStringLiteral("playPauseButton"));
+    ASSERT_NE(play, nullptr);
+    EXPECT_FALSE(row->isAncestorOf(play));
+}
+
+// The bar's card and the sheet take the tint of the cover they show; the
+// view asks the window's artwork services for it.
+TEST(NowPlayingViewTest, TheCardAndTheSheetTakeTheCoversTint) {
+    QImage image(48, 48, QImage::Format_RGBA8888);
+    image.fill(QColor(200, 30, 30));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    testing::FakeHttpTransport http;
+    http.always("GET", QStringLiteral("/api/blobs/red/cover"), 200, png);
+    testing::FakeClock clock;
+    ArtworkServices services(http, clock);
+
+    Player player;
+    test::ScreenHarness harness(700, 640);
+    Artwork::forEngine(harness.engine())->setServices(&services);
+    QQuickItem* bar = loadBar(harness, player, false, 700);
+    QQuickItem* sheet = harness.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.NowPlaying
+        ExpandedPlayerSheet { y: 330; width: parent.width; height: 310 }
+    )"),
+                                     {{"vm", QVariant::fromValue<QObject*>(&player.vm)}});
+    ASSERT_TRUE(bar && sheet);
+    auto* card = bar->findChild<QObject*>(QStringLiteral("barLayout"));
+    auto* sheetLayout = sheet->findChild<QObject*>(QStringLiteral("sheetLayout"));
+    ASSERT_TRUE(card && sheetLayout);
+
+    protocol::UploadTrack covered;
+    covered.id = "t1";
+    covered.title = "Quizás";
+    covered.blobSha = "sha-t1";
+    covered.coverUrl = "/api/blobs/red/cover";
+    auto state = songState();
+    state.item = trackItem("q1", protocol::Track(covered));
+    player.state.set(state);
+    const auto tintOf = [](QObject* layout, const char* name) {
+        return layout->property(name).value<QColor>();
+    };
+    ASSERT_TRUE(testing::waitUntil([&] { return tintOf(card, "cardTint").alpha() > 0; }));
+    EXPECT_GT(tintOf(card, "cardTint").red(), tintOf(card, "cardTint").blue());
+    EXPECT_NEAR(tintOf(card, "cardTint").alphaF(), 0.10, 0.005);
+    EXPECT_NEAR(tintOf(sheetLayout, "backgroundTint").alphaF(), 0.16, 0.005);
+
+    player.state.set(gap(false, false, false));
+    EXPECT_EQ(tintOf(card, "cardTint").alpha(), 0) << "a break has no cover to tint the card";
+    EXPECT_EQ(tintOf(sheetLayout, "backgroundTint").alpha(), 0);
+}
+
+// What the bar draws in the seed's hue on its dark surfaces can be read:
+// texts at 4.5:1 and icons at 3:1 against the window and the card.
+TEST(NowPlayingViewTest, TheSeedsHueReadsOnTheDarkSurfaces) {
+    Player player;
+    auto room = std::make_shared<protocol::Room>();
+    room->id = "r";
+    room->queue = {*songState().item};
+    player.room.set(room);
+    test::ScreenHarness harness(1000, 420);
+    QQuickItem* bar = loadBar(harness, player, true, 1000);
+    ASSERT_NE(bar, nullptr);
+    auto* theme = harness.engine().singletonInstance<Theme*>(qmlTypeId("Korvanta.Ui", 1, 0, "Theme"));
+    ASSERT_NE(theme, nullptr);
+    const auto shownOver = [](QColor colour, const QColor& surface) {
+        const double a = colour.alphaF();
+        return QColor::fromRgbF(static_cast<float>(colour.redF() * a + surface.redF() * (1 - a)),
+                                static_cast<float>(colour.greenF() * a + surface.greenF() * (1 - a)),
+                                static_cast<float>(colour.blueF() * a + surface.blueF() * (1 - a)));
+    };
+    struct Mark {
+        const char* name;
+        double least;
+    };
+    const auto expectReadable = [&](std::initializer_list<Mark> marks) {
+        for (const Mark& mark : marks) {
+            QQuickItem* item = findVisible(bar, QString::fromLatin1(mark.name));
+            ASSERT_NE(item, nullptr) << mark.name;
+            const QColor colour = item->property("color").value<QColor>();
+            for (const QColor& surface : {theme->property("surface").value<QColor>(),
+                                          theme->property("surfaceContainer").value<QColor>()})
+                EXPECT_GE(contrastRatio(shownOver(colour, surface), surface), mark.least)
+                    << mark.name << " " << colour.name(QColor::HexArgb).toStdString();
+        }
+    };
+    player.state.set(songState());
+    expectReadable({{"bpmNumber", 4.5}, {"liveText", 4.5}, {"liveIcon", 3}, {"roundIdentity", 4.5}});
+    player.state.set(gap(false, false, false));
+    expectReadable({{"countdownBody", 4.5}});
+    auto listening = gap(true, false, false);
+    listening.clapListening = true;
+    player.state.set(listening);
+    expectReadable({{"clapHand", 3}});
 }
 
 class ExpandedPlayerViewTest : public ::testing::Test {
@@ -282,7 +517,7 @@ TEST_F(ExpandedPlayerViewTest, FollowsASongIntoAGap) {
     EXPECT_TRUE(shown.contains(QStringLiteral("Gap held · music keeps playing")));
     QQuickItem* next = findVisible(sheet, QStringLiteral("sheetNextButton"));
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->property("tip").toString(), QStringLiteral("Next (Ctrl+→)"))
+    EXPECT_EQ(next->property("tooltip").toString(), QStringLiteral("Next (Ctrl+→)"))
         << "the sheet keeps its tooltip";
     harness.screenshot("nowplaying-expanded-gap");
 }
@@ -333,6 +568,31 @@ TEST_F(ExpandedPlayerViewTest, ANarrowWindowScrollsToTheFootnote) {
         }
         harness.screenshot(c.shot);
     }
+}
+
+// The sheet's song shows the tempo badge (the number over "BPM") and a
+// streaming song its source pill, as the player moves on under it.
+TEST_F(ExpandedPlayerViewTest, ShowsTheTempoBadgeAndTheSourcePill) {
+    player.state.set(gap(false, false, false));
+    QQuickItem* sheet = load();
+    ASSERT_NE(sheet, nullptr);
+    player.state.set(songState());
+    QQuickItem* badge = findVisible(sheet, QStringLiteral("bpmBadge"));
+    ASSERT_NE(badge, nullptr);
+    QStringList shown;
+    collectShownTexts(badge, shown);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("109"), QStringLiteral("BPM")}));
+    EXPECT_FALSE(findVisible(sheet, QStringLiteral("sourcePill"))) << "an upload has no pill";
+    harness.screenshot("nowplaying-expanded-badge");
+
+    player.state.set(playing(trackItem("q2", testing::youtubeTrack("y1", "Historia de un amor")),
+                             PlaybackSupport::youtubeRemote));
+    EXPECT_FALSE(findVisible(sheet, QStringLiteral("bpmBadge"))) << "no tempo, no badge";
+    QQuickItem* pill = findVisible(sheet, QStringLiteral("sourcePill"));
+    ASSERT_NE(pill, nullptr);
+    shown.clear();
+    collectShownTexts(pill, shown);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("YouTube")});
 }
 
 }  // namespace

@@ -3,10 +3,11 @@ import Korvanta.Ui
 import Korvanta.NowPlaying
 
 // The cover spot: the kit's cover (the title's monogram until a picture is
-// there), pulsing on the beat while playing.
+// there), pulsing on the beat while playing. `row` is the player or a track
+// row's switch.
 BeatPulse {
     id: art
-    required property NowPlayingViewModel vm
+    required property var row
     property real size: 56
     // Layouts place an item by its implicit size: without one the tile
     // was laid out as a point and drawn over its neighbours.
@@ -14,14 +15,18 @@ BeatPulse {
     implicitHeight: size
     width: size
     height: size
-    bpm: vm.bpm
-    active: vm.playing && vm.bpm > 0
-    largestScale: size >= 100 ? 1.035 : 1.03
+    ArtworkPulse {
+        id: pulse
+        size: art.size
+    }
+    bpm: row.bpm
+    active: row.pulsing
+    largestScale: pulse.largestScale
     CoverImage {
         objectName: "nowPlayingCover"
         size: art.size
         radius: art.radius
-        coverUrl: art.vm.coverUrl
-        title: art.vm.title
+        coverUrl: art.row.coverUrl
+        title: art.row.title
     }
 }

@@ -11,15 +11,29 @@ Rectangle {
     id: sheet
     required property NowPlayingViewModel vm
     signal collapse()
-    color: Theme.surface
     // Only the top corners are rounded: the bottom ones are covered.
     radius: 12
-    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 12; color: parent.color }
+    // The cover's tint at the top, fading into the plain surface below.
+    gradient: Gradient {
+        GradientStop {
+            position: 0
+            color: Qt.tint(Theme.surface, layout.backgroundTint)
+            Behavior on color { ColorAnimation { duration: 700; easing.type: Easing.InOutCubic } }
+        }
+        GradientStop { position: 1; color: Theme.surface }
+    }
+    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 12; color: Theme.surface }
 
+    AmbientTint {
+        id: coverTint
+        coverUrl: sheet.vm.coverUrl
+    }
     ExpandedSheetLayout {
         id: layout
+        objectName: "sheetLayout"
         width: sheet.width
         height: sheet.height
+        coverTint: coverTint.tint
     }
     readonly property real art: layout.artSize
     readonly property bool spacer: vm.spacerStage
@@ -43,9 +57,9 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 44
                 Rectangle { anchors.centerIn: parent; width: 36; height: 4; radius: 2; color: Theme.outlineVariant }
-                TransportButton {
+                AppIconButton {
                     anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter
-                    implicitWidth: 40; iconSize: 26; glyph: "\ue5cf"; tip: "Collapse player"
+                    implicitWidth: 40; implicitHeight: implicitWidth; size: 26; glyph: "\ue5cf"; tooltip: "Collapse player"
                     onClicked: sheet.collapse()
                 }
             }
@@ -53,7 +67,7 @@ Rectangle {
             ArtworkTile {
                 visible: !sheet.spacer
                 Layout.alignment: Qt.AlignHCenter
-                vm: sheet.vm; size: sheet.art; radius: 8
+                row: sheet.vm; size: sheet.art; radius: 8
             }
             Rectangle {
                 objectName: "countdownBox"
@@ -64,14 +78,14 @@ Rectangle {
                 Column {
                     anchors.centerIn: parent
                     spacing: 4
-                    Text { font.family: Theme.fontFamily; anchors.horizontalCenter: parent.horizontalCenter; text: sheet.vm.countdownHeader; font.pixelSize: Theme.labelSmall; font.letterSpacing: 2; color: Theme.onSurfaceVariant }
-                    Text {
+                    AppText { anchors.horizontalCenter: parent.horizontalCenter; text: sheet.vm.countdownHeader; font.pixelSize: Theme.labelSmall; font.letterSpacing: 2; color: Theme.onSurfaceVariant }
+                    AppText {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: sheet.vm.countdownBody
                         font.family: sheet.vm.isClapBreak ? Theme.fontFamily : Theme.monoFontFamily
                         font.pixelSize: sheet.vm.isClapBreak ? Theme.bodySmall : 56
                         font.bold: true
-                        color: Theme.primary
+                        color: Theme.accent
                     }
                 }
             }
@@ -79,9 +93,18 @@ Rectangle {
                 visible: !sheet.spacer
                 Layout.fillWidth: true
                 spacing: 2
-                Text { font.family: Theme.fontFamily; visible: sheet.vm.roundIdentity.length > 0; Layout.alignment: Qt.AlignHCenter; text: sheet.vm.roundIdentity; font.pixelSize: Theme.labelSmall; font.bold: true; color: Theme.primary }
-                Text {
-                    font.family: Theme.fontFamily
+                AppText {
+                    visible: sheet.vm.roundIdentity.length > 0
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: sheet.vm.roundIdentity
+                    font.pixelSize: Theme.labelSmall
+                    font.bold: true
+                    font.letterSpacing: 1.2
+                    color: Qt.alpha(Theme.accent, 0.85)
+                    elide: Text.ElideRight
+                }
+                AppText {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     text: sheet.vm.title
@@ -89,13 +112,13 @@ Rectangle {
                     color: Theme.onSurface
                     wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
                 }
-                Text { font.family: Theme.fontFamily; visible: sheet.vm.artist.length > 0; Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter; text: sheet.vm.artist; font.pixelSize: Theme.bodyMedium; color: Theme.onSurfaceVariant; elide: Text.ElideRight }
-                Text {
-                    visible: sheet.vm.bpm > 0
+                AppText { visible: sheet.vm.artist.length > 0; Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter; text: sheet.vm.artist; font.pixelSize: Theme.bodyMedium; color: Theme.onSurfaceVariant; elide: Text.ElideRight }
+                Row {
                     Layout.alignment: Qt.AlignHCenter
-                    text: sheet.vm.bpm + " BPM"
-                    font.family: Theme.monoFontFamily; font.bold: true
-                    color: Theme.primary
+                    Layout.topMargin: 6
+                    spacing: 8
+                    BpmBadge { row: sheet.vm; anchors.verticalCenter: parent.verticalCenter }
+                    SourcePill { row: sheet.vm; anchors.verticalCenter: parent.verticalCenter }
                 }
             }
             Item { Layout.fillHeight: true }
@@ -103,27 +126,27 @@ Rectangle {
             Row {
                 Layout.alignment: Qt.AlignHCenter
                 spacing: 16
-                TransportButton { implicitWidth: 48; iconSize: 30; glyph: "\ue045"; tip: sheet.vm.previousTooltip; onClicked: sheet.vm.prev(); anchors.verticalCenter: parent.verticalCenter }
+                TransportButton { implicitWidth: 48; size: 30; glyph: "\ue045"; tooltip: sheet.vm.previousTooltip; onClicked: sheet.vm.prev(); anchors.verticalCenter: parent.verticalCenter }
                 PlayPauseButton { vm: sheet.vm; size: 88 }
-                TransportButton { objectName: "sheetNextButton"; implicitWidth: 48; iconSize: 30; glyph: "\ue044"; tip: sheet.vm.nextTooltip; onClicked: sheet.vm.next(); anchors.verticalCenter: parent.verticalCenter }
+                TransportButton { objectName: "sheetNextButton"; implicitWidth: 48; size: 30; glyph: "\ue044"; tooltip: sheet.vm.nextTooltip; onClicked: sheet.vm.next(); anchors.verticalCenter: parent.verticalCenter }
             }
-            Button {
+            AppButton {
+                objectName: "sheetHoldButton"
                 visible: sheet.spacer && sheet.vm.fillerActive
                 Layout.alignment: Qt.AlignHCenter
-                flat: true
+                implicitHeight: 48
                 text: sheet.vm.holdLabel
+                iconGlyph: sheet.vm.holdGlyph
                 onClicked: sheet.vm.toggleSpacerHold()
             }
-            Text {
-                font.family: Theme.fontFamily
+            AppText {
                 visible: sheet.spacer && sheet.vm.fillerActive && sheet.vm.spacerHeld
                 Layout.alignment: Qt.AlignHCenter
                 text: sheet.vm.expandedHeldText
                 font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant
             }
             SpeedSlider { visible: !sheet.spacer; vm: sheet.vm; Layout.fillWidth: true }
-            Text {
-                font.family: Theme.fontFamily
+            AppText {
                 objectName: "upNext"
                 visible: text.length > 0
                 Layout.fillWidth: true

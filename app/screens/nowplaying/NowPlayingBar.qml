@@ -19,11 +19,13 @@ Item {
 
     BarLayout {
         id: layout
+        objectName: "barLayout"
         player: bar.vm
         embedded: bar.embedded
         compact: bar.compact
         windowWidth: bar.windowWidth
         width: bar.width
+        coverTint: coverTint.tint
     }
     readonly property real insetH: layout.horizontalInset
     readonly property real insetV: layout.verticalInset
@@ -35,11 +37,18 @@ Item {
     visible: shown
     layer.enabled: true
 
+    // The cover's tint, laid over the card by the layout's rule.
+    AmbientTint {
+        id: coverTint
+        coverUrl: bar.vm.coverUrl
+    }
+
     Rectangle {
+        objectName: "barCard"
         anchors.fill: parent
         visible: !bar.embedded
         radius: 12
-        color: Theme.surfaceContainer
+        color: Qt.tint(Theme.surfaceContainer, layout.cardTint)
         Behavior on color { ColorAnimation { duration: 700; easing.type: Easing.InOutCubic } }
     }
 
@@ -52,89 +61,36 @@ Item {
                           regular][bar.content]
     }
 
+    // The round line, the title and the artist of the default layout.
     component TrackTexts: ColumnLayout {
-        required property NowPlayingViewModel vm
-        property int titleSize: 22
-        property int maxTitleLines: 1
+        id: texts
+        required property var row
         spacing: 2
-        Text {
-            font.family: Theme.fontFamily
-            visible: vm.roundIdentity.length > 0
+        AppText {
+            visible: texts.row.roundIdentity.length > 0
             Layout.fillWidth: true
-            text: vm.roundIdentity
+            text: texts.row.roundIdentity
             font.pixelSize: Theme.labelSmall
             font.bold: true
             font.letterSpacing: 1.2
-            color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.85)
+            color: Qt.alpha(Theme.accent, 0.85)
             elide: Text.ElideRight
         }
-        Text {
-            font.family: Theme.fontFamily
+        AppText {
             Layout.fillWidth: true
-            text: vm.title
-            font.pixelSize: titleSize
+            text: texts.row.title
+            font.pixelSize: 24
             font.bold: true
             color: Theme.onSurface
-            wrapMode: Text.Wrap
-            maximumLineCount: maxTitleLines
             elide: Text.ElideRight
         }
-        Text {
-            font.family: Theme.fontFamily
+        AppText {
             Layout.fillWidth: true
-            visible: vm.artist.length > 0
-            text: vm.artist
+            visible: texts.row.artist.length > 0
+            text: texts.row.artist
             font.pixelSize: Theme.bodyMedium
             color: Theme.onSurfaceVariant
             elide: Text.ElideRight
-        }
-    }
-
-    component BpmBadge: Rectangle {
-        required property NowPlayingViewModel vm
-        property bool heroForm: false
-        visible: vm.bpm > 0
-        implicitWidth: Math.max(heroForm ? 132 : 70, badgeColumn.implicitWidth + 20)
-        implicitHeight: badgeColumn.implicitHeight + 12
-        radius: height / 2
-        color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.12)
-        Column {
-            id: badgeColumn
-            anchors.centerIn: parent
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: vm.bpm
-                font.family: Theme.monoFontFamily
-                font.bold: true
-                font.pixelSize: heroForm ? 40 : 22
-                color: Theme.primary
-            }
-            Text {
-                font.family: Theme.fontFamily
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "BPM"
-                font.bold: true
-                font.pixelSize: Theme.labelSmall
-                color: Theme.primary
-            }
-        }
-    }
-
-    component SourcePill: Rectangle {
-        required property NowPlayingViewModel vm
-        visible: vm.sourcePillLabel.length > 0
-        readonly property color brand: vm.sourcePillColor.length > 0 ? vm.sourcePillColor : "transparent"
-        implicitWidth: pillRow.implicitWidth + 16
-        implicitHeight: 22
-        radius: 11
-        color: Qt.rgba(brand.r, brand.g, brand.b, 0.12)
-        border.color: Qt.rgba(brand.r, brand.g, brand.b, 0.45)
-        Row {
-            id: pillRow
-            anchors.centerIn: parent
-            spacing: 5
-            Rectangle { width: 6; height: 6; radius: 3; color: brand; anchors.verticalCenter: parent.verticalCenter }
-            Text { font.family: Theme.fontFamily; text: vm.sourcePillLabel; font.pointSize: 8.6; font.weight: Font.DemiBold; color: brand }
         }
     }
 
@@ -146,17 +102,16 @@ Item {
             Rectangle {
                 width: 36; height: 36; radius: 8
                 color: Theme.surfaceContainerHighest
-                NpIcon { anchors.centerIn: parent; glyph: "\ue405"; size: 20; color: Theme.onSurfaceVariant }
+                Icon { anchors.centerIn: parent; glyph: "\ue405"; size: 20; color: Theme.onSurfaceVariant }
             }
-            Text {
-                font.family: Theme.fontFamily
+            AppText {
                 Layout.fillWidth: true
                 text: "Add a song to the queue to cue it up."
                 font.pixelSize: Theme.bodyMedium
                 color: Theme.onSurfaceVariant
                 elide: Text.ElideRight
             }
-            TransportButton { implicitWidth: 32; iconSize: 18; glyph: "\ue5cd"; tip: "Dismiss"; onClicked: bar.vm.dismissHint() }
+            AppIconButton { implicitWidth: 32; implicitHeight: 32; size: 18; glyph: "\ue5cd"; tooltip: "Dismiss"; onClicked: bar.vm.dismissHint() }
         }
     }
 
@@ -164,14 +119,17 @@ Item {
         id: regular
         ColumnLayout {
             spacing: 8
+            TrackSwitch { id: regularSwitch; player: bar.vm; prefix: "track" }
             RowLayout {
+                id: regularRow
                 objectName: "trackRow"
                 Layout.fillWidth: true
                 spacing: 14
-                ArtworkTile { vm: bar.vm; size: 56; radius: 8 }
-                TrackTexts { vm: bar.vm; Layout.fillWidth: true; titleSize: 22 }
-                BpmBadge { vm: bar.vm }
-                SourcePill { vm: bar.vm }
+                TrackFade { trackSwitch: regularSwitch; row: regularRow }
+                ArtworkTile { row: regularSwitch; size: 56; radius: 8 }
+                TrackTexts { row: regularSwitch; Layout.fillWidth: true }
+                BpmBadge { row: regularSwitch }
+                SourcePill { row: regularSwitch }
             }
             ScrubRow { vm: bar.vm; Layout.fillWidth: true }
             GridLayout {
@@ -181,9 +139,9 @@ Item {
                 Row {
                     spacing: 8
                     Layout.alignment: Qt.AlignHCenter
-                    TransportButton { glyph: "\ue045"; tip: bar.vm.previousTooltip; onClicked: bar.vm.prev(); anchors.verticalCenter: parent.verticalCenter }
+                    TransportButton { glyph: "\ue045"; tooltip: bar.vm.previousTooltip; onClicked: bar.vm.prev(); anchors.verticalCenter: parent.verticalCenter }
                     PlayPauseButton { vm: bar.vm; size: 64 }
-                    TransportButton { objectName: "nextButton"; glyph: "\ue044"; tip: bar.vm.nextTooltip; onClicked: bar.vm.next(); anchors.verticalCenter: parent.verticalCenter }
+                    TransportButton { objectName: "nextButton"; glyph: "\ue044"; tooltip: bar.vm.nextTooltip; onClicked: bar.vm.next(); anchors.verticalCenter: parent.verticalCenter }
                 }
                 SpeedSlider { objectName: "speedControl"; vm: bar.vm; Layout.fillWidth: true }
             }
@@ -195,54 +153,87 @@ Item {
         id: hero
         ColumnLayout {
             spacing: 10
+            TrackSwitch { id: heroSwitch; player: bar.vm; prefix: "hero-meta" }
             RowLayout {
+                id: heroRow
                 objectName: "trackRow"
                 Layout.fillWidth: true
                 spacing: 20
-                ArtworkTile { vm: bar.vm; size: 144; radius: 12 }
+                TrackFade { trackSwitch: heroSwitch; row: heroRow }
+                ArtworkTile { row: heroSwitch; size: 144; radius: 12 }
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 4
                     Rectangle {
                         objectName: "livePill"
                         opacity: bar.vm.live ? 1 : 0
+                        enabled: bar.vm.live
+                        Accessible.ignored: !bar.vm.live
                         Behavior on opacity { NumberAnimation { duration: 140; easing.type: Easing.OutQuad } }
                         implicitWidth: liveRow.implicitWidth + 14
                         implicitHeight: 22
                         radius: 11
-                        color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.16)
-                        border.color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.34)
+                        color: Qt.alpha(Theme.primary, 0.16)
+                        border.color: Qt.alpha(Theme.accent, 0.34)
                         Row {
                             id: liveRow
                             anchors.centerIn: parent
                             spacing: 4
-                            NpIcon { glyph: "\ue01d"; size: 14; color: Theme.primary }
-                            Text { font.family: Theme.fontFamily; text: "LIVE"; font.pixelSize: Theme.labelSmall; font.weight: Font.ExtraBold; color: Theme.primary }
+                            Icon { objectName: "liveIcon"; glyph: "\ue01d"; size: 14; color: Theme.accent }
+                            AppText { objectName: "liveText"; text: "LIVE"; font.pixelSize: Theme.labelSmall; font.weight: Font.ExtraBold; color: Theme.accent }
                         }
                     }
-                    TrackTexts {
-                        vm: bar.vm
+                    AppText {
+                        objectName: "roundIdentity"
+                        visible: heroSwitch.roundIdentity.length > 0
                         Layout.fillWidth: true
-                        // Two lines always, so a short title does not move the rows below.
-                        Layout.preferredHeight: implicitHeight
-                        titleSize: 36
-                        maxTitleLines: 2
+                        text: heroSwitch.roundIdentity
+                        font.pixelSize: Theme.labelLarge
+                        font.bold: true
+                        font.letterSpacing: 1.4
+                        color: Qt.alpha(Theme.accent, 0.85)
+                        elide: Text.ElideRight
+                    }
+                    // Two lines high whatever the title, so the rows below
+                    // stay where they are.
+                    AppText {
+                        objectName: "heroTitle"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: bar.vm.heroTitleHeight
+                        text: heroSwitch.title
+                        font.pixelSize: bar.vm.heroTitleSize
+                        font.bold: true
+                        lineHeightMode: Text.FixedHeight
+                        lineHeight: bar.vm.heroTitleLineHeight
+                        color: Theme.onSurface
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                        verticalAlignment: Text.AlignTop
+                    }
+                    // An empty line without an artist.
+                    AppText {
+                        Layout.fillWidth: true
+                        text: heroSwitch.artist
+                        font.pixelSize: Theme.titleMedium
+                        color: Theme.onSurfaceVariant
+                        elide: Text.ElideRight
                     }
                     Item {
                         Layout.preferredHeight: 26
                         Layout.fillWidth: true
-                        SourcePill { vm: bar.vm; anchors.verticalCenter: parent.verticalCenter }
+                        SourcePill { row: heroSwitch; anchors.verticalCenter: parent.verticalCenter }
                     }
                 }
-                BpmBadge { vm: bar.vm; heroForm: true }
+                BpmBadge { row: heroSwitch; heroForm: true }
             }
             ScrubRow { vm: bar.vm; Layout.fillWidth: true }
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 8
-                TransportButton { glyph: "\ue045"; tip: bar.vm.previousTooltip; onClicked: bar.vm.prev() }
+                TransportButton { glyph: "\ue045"; tooltip: bar.vm.previousTooltip; onClicked: bar.vm.prev() }
                 PlayPauseButton { vm: bar.vm; size: 88 }
-                TransportButton { objectName: "nextButton"; glyph: "\ue044"; tip: bar.vm.nextTooltip; onClicked: bar.vm.next() }
+                TransportButton { objectName: "nextButton"; glyph: "\ue044"; tooltip: bar.vm.nextTooltip; onClicked: bar.vm.next() }
                 SpeedSlider { vm: bar.vm; hero: true; Layout.fillWidth: true }
             }
             StatusFootnote { vm: bar.vm; Layout.fillWidth: true }
@@ -256,27 +247,33 @@ Item {
             StatusFootnote { vm: bar.vm; phone: true; Layout.fillWidth: true }
             OpenPlayerArea {
                 Layout.fillWidth: true
+                TrackSwitch { id: phoneSwitch; player: bar.vm; prefix: "track" }
                 RowLayout {
-                    objectName: "trackRow"
                     width: parent.width
                     height: 44
                     spacing: 10
-                    ArtworkTile { vm: bar.vm; size: 44; radius: 8 }
-                    ColumnLayout {
+                    RowLayout {
+                        id: phoneRow
+                        objectName: "trackRow"
                         Layout.fillWidth: true
-                        spacing: 0
-                        Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: bar.vm.title; font.bold: true; font.pixelSize: Theme.titleSmall; color: Theme.onSurface; elide: Text.ElideRight }
-                        Text {
-                            font.family: Theme.fontFamily
+                        spacing: 10
+                        TrackFade { trackSwitch: phoneSwitch; row: phoneRow }
+                        ArtworkTile { row: phoneSwitch; size: 44; radius: 8; Accessible.ignored: true }
+                        ColumnLayout {
                             Layout.fillWidth: true
-                            text: bar.vm.phoneSubtitle
-                            font.pixelSize: Theme.bodySmall
-                            color: bar.vm.phoneSubtitleUnavailable ? Theme.error : Theme.onSurfaceVariant
-                            elide: Text.ElideRight
+                            spacing: 0
+                            AppText { Layout.fillWidth: true; text: phoneSwitch.title; font.bold: true; font.pixelSize: Theme.titleSmall; color: Theme.onSurface; elide: Text.ElideRight }
+                            AppText {
+                                Layout.fillWidth: true
+                                text: phoneSwitch.phoneSubtitle
+                                font.pixelSize: Theme.bodySmall
+                                color: phoneSwitch.phoneSubtitleUnavailable ? Theme.error : Theme.onSurfaceVariant
+                                elide: Text.ElideRight
+                            }
                         }
                     }
                     PlayPauseButton { vm: bar.vm; size: 44 }
-                    TransportButton { objectName: "nextButton"; implicitWidth: 44; iconSize: 24; glyph: "\ue044"; tip: bar.vm.nextTooltip; onClicked: bar.vm.next() }
+                    TransportButton { objectName: "nextButton"; implicitWidth: 44; size: 24; glyph: "\ue044"; tooltip: bar.vm.nextTooltip; onClicked: bar.vm.next() }
                 }
                 ProgressBar {
                     objectName: "phoneProgress"
@@ -295,14 +292,21 @@ Item {
     Component {
         id: searchCompact
         RowLayout {
-            objectName: "trackRow"
             spacing: 10
-            ArtworkTile { vm: bar.vm; size: 40; radius: 8 }
-            ColumnLayout {
+            TrackSwitch { id: searchSwitch; player: bar.vm; prefix: "search-mini" }
+            RowLayout {
+                id: searchRow
+                objectName: "trackRow"
                 Layout.fillWidth: true
-                spacing: 0
-                Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: bar.vm.title; font.bold: true; font.pixelSize: Theme.titleSmall; color: Theme.onSurface; elide: Text.ElideRight }
-                Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: bar.vm.artist; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant; elide: Text.ElideRight }
+                spacing: 10
+                TrackFade { trackSwitch: searchSwitch; row: searchRow }
+                ArtworkTile { row: searchSwitch; size: 40; radius: 8 }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 0
+                    AppText { Layout.fillWidth: true; text: searchSwitch.title; font.bold: true; font.pixelSize: Theme.titleSmall; color: Theme.onSurface; elide: Text.ElideRight }
+                    AppText { Layout.fillWidth: true; text: searchSwitch.artist; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant; elide: Text.ElideRight }
+                }
             }
             PlayPauseButton { vm: bar.vm; size: 44; visible: bar.vm.canControl }
         }
@@ -314,26 +318,26 @@ Item {
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 6
-            NpIcon { glyph: vm.spacerGlyph; size: 14; color: Theme.onSurfaceVariant }
-            Text { font.family: Theme.fontFamily; text: vm.countdownHeader; font.pixelSize: Theme.labelSmall; font.letterSpacing: 2; color: Theme.onSurfaceVariant }
+            Icon { glyph: vm.spacerGlyph; size: 14; color: Theme.onSurfaceVariant }
+            AppText { text: vm.countdownHeader; font.pixelSize: Theme.labelSmall; font.letterSpacing: 2; color: Theme.onSurfaceVariant }
         }
-        NpIcon {
+        Icon {
+            objectName: "clapHand"
             visible: vm.isClapBreak
             anchors.horizontalCenter: parent.horizontalCenter
             glyph: vm.spacerGlyph; size: 52
-            color: vm.clapListening ? Theme.primary : Theme.onSurfaceVariant
+            color: vm.clapListening ? Theme.accent : Theme.onSurfaceVariant
         }
-        Text {
+        AppText {
             objectName: "countdownBody"
             anchors.horizontalCenter: parent.horizontalCenter
             text: vm.countdownBody
             font.family: vm.isClapBreak ? Theme.fontFamily : Theme.monoFontFamily
             font.pixelSize: vm.isClapBreak ? Theme.bodySmall : 56
             font.bold: !vm.isClapBreak
-            color: vm.isClapBreak ? Theme.onSurface : Theme.primary
+            color: vm.isClapBreak ? Theme.onSurface : Theme.accent
         }
-        Text {
-            font.family: Theme.fontFamily
+        AppText {
             visible: vm.countInText.length > 0
             anchors.horizontalCenter: parent.horizontalCenter
             text: vm.countInText
@@ -350,23 +354,21 @@ Item {
             Row {
                 Layout.alignment: Qt.AlignHCenter
                 spacing: 8
-                TransportButton { glyph: "\ue045"; tip: bar.vm.previousTooltip; onClicked: bar.vm.prev(); anchors.verticalCenter: parent.verticalCenter }
+                TransportButton { glyph: "\ue045"; tooltip: bar.vm.previousTooltip; onClicked: bar.vm.prev(); anchors.verticalCenter: parent.verticalCenter }
                 PlayPauseButton { vm: bar.vm; size: 64 }
-                TransportButton { objectName: "nextButton"; glyph: "\ue044"; tip: bar.vm.spacerNextTooltip; onClicked: bar.vm.next(); anchors.verticalCenter: parent.verticalCenter }
+                TransportButton { objectName: "nextButton"; glyph: "\ue044"; tooltip: bar.vm.spacerNextTooltip; onClicked: bar.vm.next(); anchors.verticalCenter: parent.verticalCenter }
             }
             ColumnLayout {
                 visible: bar.vm.fillerActive
                 Layout.alignment: Qt.AlignHCenter
-                Button {
+                AppButton {
                     objectName: "holdButton"
                     Layout.alignment: Qt.AlignHCenter
-                    flat: true
                     text: bar.vm.holdLabel
-                    icon.color: bar.vm.spacerHeld ? Theme.primary : Theme.onSurfaceVariant
+                    iconGlyph: bar.vm.holdGlyph
                     onClicked: bar.vm.toggleSpacerHold()
                 }
-                Text {
-                    font.family: Theme.fontFamily
+                AppText {
                     visible: bar.vm.spacerHeld
                     Layout.alignment: Qt.AlignHCenter
                     text: bar.vm.heldText
@@ -383,16 +385,16 @@ Item {
         Rectangle {
             width: 40; height: 40; radius: 8
             color: Theme.surfaceContainerHighest
-            NpIcon { anchors.centerIn: parent; glyph: vm.spacerGlyph; size: 20; color: Theme.onSurfaceVariant }
+            Icon { anchors.centerIn: parent; glyph: vm.spacerGlyph; size: 20; color: Theme.onSurfaceVariant }
         }
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 0
-            Text { font.family: Theme.fontFamily; Layout.fillWidth: true; text: vm.compactSpacerTitle; font.bold: true; font.pixelSize: Theme.titleSmall; color: Theme.onSurface; elide: Text.ElideRight }
-            Text { font.family: Theme.fontFamily; objectName: "compactStatus"; Layout.fillWidth: true; text: vm.compactSpacerStatus; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant; elide: Text.ElideRight }
+            AppText { Layout.fillWidth: true; text: vm.compactSpacerTitle; font.bold: true; font.pixelSize: Theme.titleSmall; color: Theme.onSurface; elide: Text.ElideRight }
+            AppText { objectName: "compactStatus"; Layout.fillWidth: true; text: vm.compactSpacerStatus; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant; elide: Text.ElideRight }
         }
         PlayPauseButton { vm: bar.vm; size: 44 }
-        TransportButton { objectName: "nextButton"; implicitWidth: 40; iconSize: 24; glyph: "\ue044"; tip: vm.spacerNextTooltip; onClicked: vm.next() }
+        TransportButton { objectName: "nextButton"; implicitWidth: 40; size: 24; glyph: "\ue044"; tooltip: vm.spacerNextTooltip; onClicked: vm.next() }
     }
 
     Component {

@@ -14,9 +14,15 @@ AbstractButton {
     implicitHeight: size
     scale: pressed && enabled ? 0.965 : 1.0
     Behavior on scale { NumberAnimation { duration: 110; easing.type: Easing.OutCubic } }
-    ToolTip.visible: hovered
-    ToolTip.text: vm.playPauseTooltip
-    ToolTip.delay: Theme.tooltipDelayMs
+    // A tooltip of its own: the window's shared one takes its text when the
+    // hover starts, so a click during the delay showed "Play" over a
+    // playing track once the delay ran out.
+    ToolTip {
+        objectName: "playPauseTip"
+        visible: button.hovered
+        delay: Theme.tooltipDelayMs
+        text: button.vm.playPauseTooltip
+    }
     onClicked: vm.togglePlayPause()
     background: Item {
         // The glow: rings of falling opacity that the software renderer draws too.
@@ -38,7 +44,7 @@ AbstractButton {
             color: button.enabled ? Theme.primary : Theme.surfaceContainerHighest
         }
     }
-    contentItem: NpIcon {
+    contentItem: Icon {
         glyph: button.vm.playPauseGlyph
         size: button.size / 2
         color: button.enabled ? Theme.onPrimary : Theme.onSurfaceVariant

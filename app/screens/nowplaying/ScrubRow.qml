@@ -14,7 +14,7 @@ Item {
         anchors.fill: parent
         visible: !row.vm.loading
         spacing: 4
-        Text {
+        AppText {
             Layout.preferredWidth: 52
             horizontalAlignment: Text.AlignRight
             text: row.vm.elapsedText
@@ -22,9 +22,9 @@ Item {
             font.pixelSize: Theme.labelMedium
             color: Theme.onSurface
         }
-        TransportButton {
-            implicitWidth: 44; glyph: "\ue020"; iconSize: 22; tip: "Back 15 seconds"
-            enabled: row.vm.scrubInteractive; opacity: enabled ? 1 : 0.4
+        AppIconButton {
+            implicitWidth: 44; implicitHeight: implicitWidth; glyph: "\ue020"; size: 22; tooltip: "Back 15 seconds"
+            enabled: row.vm.scrubInteractive
             onClicked: row.vm.skip(-15)
         }
         WaveformScrub {
@@ -35,7 +35,7 @@ Item {
             peaks: row.vm.peaks
             progress: row.vm.scrubValue
             interactive: row.vm.scrubInteractive
-            playedColor: Theme.primary
+            playedColor: Theme.accent
             otherColor: Qt.alpha(Theme.onSurfaceVariant, 0.35)
             onScrubbed: fraction => row.vm.scrubTo(fraction)
             onSeekRequested: fraction => { row.vm.scrubTo(fraction); row.vm.scrubRelease() }
@@ -50,12 +50,12 @@ Item {
             onMoved: row.vm.scrubTo(value)
             onPressedChanged: if (!pressed) row.vm.scrubRelease()
         }
-        TransportButton {
-            implicitWidth: 44; glyph: "\ue01f"; iconSize: 22; tip: "Forward 15 seconds"
-            enabled: row.vm.scrubInteractive; opacity: enabled ? 1 : 0.4
+        AppIconButton {
+            implicitWidth: 44; implicitHeight: implicitWidth; glyph: "\ue01f"; size: 22; tooltip: "Forward 15 seconds"
+            enabled: row.vm.scrubInteractive
             onClicked: row.vm.skip(15)
         }
-        Text {
+        AppText {
             Layout.preferredWidth: 52
             text: row.vm.totalText
             font.family: Theme.monoFontFamily
@@ -68,6 +68,6 @@ Item {
         anchors.fill: parent
         visible: row.vm.loading
         ProgressBar { Layout.fillWidth: true; indeterminate: true }
-        Text { font.family: Theme.fontFamily; text: "Loading…"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
+        AppText { text: "Loading…"; font.pixelSize: Theme.labelSmall; color: Theme.onSurfaceVariant }
     }
 }

@@ -14,14 +14,14 @@ ColumnLayout {
     spacing: 2
     RowLayout {
         Layout.fillWidth: true
-        TransportButton {
-            implicitWidth: speed.hero ? 56 : 36; iconSize: 20; glyph: "\ue15b"; tip: "Slower (−1%)"
-            enabled: speed.on; opacity: enabled ? 1 : 0.5
+        AppIconButton {
+            implicitWidth: speed.hero ? 56 : 36; implicitHeight: implicitWidth; size: 20; glyph: "\ue15b"; tooltip: "Slower (−1%)"
+            enabled: speed.on
             onClicked: speed.vm.stepSpeed(-1)
         }
         Column {
             Layout.fillWidth: true
-            Text {
+            AppText {
                 objectName: "speedReadout"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: speed.hero ? speed.vm.heroSpeed : speed.vm.speedReadout
@@ -38,8 +38,7 @@ ColumnLayout {
                     onDoubleClicked: speed.vm.resetSpeed()
                 }
             }
-            Text {
-                font.family: Theme.fontFamily
+            AppText {
                 visible: speed.hero
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "SPEED"
@@ -47,9 +46,9 @@ ColumnLayout {
                 color: Theme.onSurfaceVariant
             }
         }
-        TransportButton {
-            implicitWidth: speed.hero ? 56 : 36; iconSize: 20; glyph: "\ue145"; tip: "Faster (+1%)"
-            enabled: speed.on; opacity: enabled ? 1 : 0.5
+        AppIconButton {
+            implicitWidth: speed.hero ? 56 : 36; implicitHeight: implicitWidth; size: 20; glyph: "\ue145"; tooltip: "Faster (+1%)"
+            enabled: speed.on
             onClicked: speed.vm.stepSpeed(1)
         }
     }

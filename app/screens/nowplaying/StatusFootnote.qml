@@ -19,32 +19,31 @@ Item {
         width: parent.width
         visible: note.vm.footnoteShown
         spacing: 6
-        NpIcon {
+        Icon {
             visible: !note.vm.footnoteIsError
             size: 14
             glyph: note.vm.footnoteGlyph
-            color: note.vm.footnotePositive ? Theme.primary : Theme.tertiary
+            color: note.vm.footnotePositive ? Theme.accent : Theme.tertiary
         }
-        Text {
+        AppText {
             objectName: "footnoteText"
-            font.family: Theme.fontFamily
             Layout.fillWidth: true
             text: note.vm.footnoteText
             wrapMode: Text.Wrap
             maximumLineCount: note.vm.footnoteIsError ? 2 : 1
             elide: Text.ElideRight
             font.pixelSize: Theme.bodySmall
-            color: note.vm.footnoteIsError ? Theme.error : (note.vm.footnotePositive ? Theme.primary : Theme.tertiary)
+            color: note.vm.footnoteIsError ? Theme.error : (note.vm.footnotePositive ? Theme.accent : Theme.tertiary)
         }
-        TransportButton {
+        AppIconButton {
             objectName: "dismissErrorButton"
             visible: note.vm.footnoteIsError
-            implicitWidth: 28; iconSize: 16; glyph: "\ue5cd"; tip: "Dismiss"
+            implicitWidth: 28; implicitHeight: implicitWidth; size: 16; glyph: "\ue5cd"; tooltip: "Dismiss"
             onClicked: note.vm.clearError()
         }
-        TransportButton {
+        AppIconButton {
             visible: note.vm.footnoteOpensPlayer
-            implicitWidth: 28; iconSize: 16; glyph: "\ue89e"; tip: note.vm.footnoteButtonTooltip
+            implicitWidth: 28; implicitHeight: implicitWidth; size: 16; glyph: "\ue89e"; tooltip: note.vm.footnoteButtonTooltip
             onClicked: note.vm.openAppleMusicPlayer()
         }
     }

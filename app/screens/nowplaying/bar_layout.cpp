@@ -43,8 +43,21 @@ void BarLayout::setWidth(double width) {
     placeMoved();
 }
 
+void BarLayout::setCoverTint(const QColor& tint) {
+    if (tint == coverTint_) return;
+    coverTint_ = tint;
+    Q_EMIT tintChanged();
+}
+
+QColor BarLayout::cardTint() const {
+    const bool track = player_ && player_->stage() == static_cast<int>(BarStage::track);
+    if (place_.embedded || !track || !coverTint_.isValid()) return tintOverlay(std::nullopt, kCardTintShare);
+    return tintOverlay(coverTint_, kCardTintShare);
+}
+
 void BarLayout::placeMoved() {
     Q_EMIT placeChanged();
+    Q_EMIT tintChanged();
     update();
 }
 
@@ -53,6 +66,8 @@ double BarLayout::contentWidth() const {
 }
 
 void BarLayout::update() {
+    // The stage may have left the track the tint belongs to.
+    Q_EMIT tintChanged();
     const BarContent content = player_ ? player_->content(place_, contentWidth()) : BarContent::nothing;
     if (content == content_) return;
     content_ = content;

@@ -4,6 +4,7 @@
 #include "now_playing_view_model.h"
 
 #include <QtQml/qqmlregistration.h>
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 
@@ -34,6 +35,10 @@ class BarLayout : public QObject {
     // The default layout's speed slider sits beside the transport, not
     // under it.
     Q_PROPERTY(bool speedBeside READ speedBeside NOTIFY placeChanged)
+    // The tint of the shown cover (invalid: none), and what the card lays
+    // over its surface for it: only a card, only for a track.
+    Q_PROPERTY(QColor coverTint READ coverTint WRITE setCoverTint NOTIFY tintChanged)
+    Q_PROPERTY(QColor cardTint READ cardTint NOTIFY tintChanged)
 
 public:
     explicit BarLayout(QObject* parent = nullptr);
@@ -54,11 +59,15 @@ public:
     int content() const { return static_cast<int>(content_); }
     bool shown() const { return content_ != BarContent::nothing; }
     bool speedBeside() const { return speedBesideTransport(contentWidth()); }
+    QColor coverTint() const { return coverTint_; }
+    void setCoverTint(const QColor& tint);
+    QColor cardTint() const;
 
 Q_SIGNALS:
     void playerChanged();
     void placeChanged();
     void contentChanged();
+    void tintChanged();
 
 private:
     void placeMoved();
@@ -71,6 +80,7 @@ private:
     BarPlace place_;
     double width_ = 0;
     BarContent content_ = BarContent::nothing;
+    QColor coverTint_;
 };
 
 }  // namespace korvanta::nowplaying

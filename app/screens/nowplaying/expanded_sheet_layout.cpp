@@ -14,6 +14,12 @@ void ExpandedSheetLayout::setHeight(double height) {
     update();
 }
 
+void ExpandedSheetLayout::setCoverTint(const QColor& tint) {
+    if (tint == coverTint_) return;
+    coverTint_ = tint;
+    Q_EMIT tintChanged();
+}
+
 void ExpandedSheetLayout::setWindowHeight(double height) {
     if (height == windowHeight_) return;
     windowHeight_ = height;

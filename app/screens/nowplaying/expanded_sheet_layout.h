@@ -3,6 +3,7 @@
 #include "now_playing_logic.h"
 
 #include <QtQml/qqmlregistration.h>
+#include <QColor>
 #include <QObject>
 
 namespace korvanta::nowplaying {
@@ -26,6 +27,10 @@ class ExpandedSheetLayout : public QObject {
     Q_PROPERTY(double innerHeight READ innerHeight NOTIFY changed)
     Q_PROPERTY(double artSize READ artSize NOTIFY changed)
     Q_PROPERTY(double countdownBoxHeight READ countdownBoxHeight NOTIFY changed)
+    // The shown cover's tint (invalid: none), and what the background lays
+    // over the surface at its top for it.
+    Q_PROPERTY(QColor coverTint READ coverTint WRITE setCoverTint NOTIFY tintChanged)
+    Q_PROPERTY(QColor backgroundTint READ backgroundTint NOTIFY tintChanged)
 
 public:
     using QObject::QObject;
@@ -45,9 +50,16 @@ public:
     double innerHeight() const { return geometry_.innerHeight; }
     double artSize() const { return geometry_.artSize; }
     double countdownBoxHeight() const { return geometry_.countdownBoxHeight; }
+    QColor coverTint() const { return coverTint_; }
+    void setCoverTint(const QColor& tint);
+    QColor backgroundTint() const {
+        return tintOverlay(coverTint_.isValid() ? std::optional<QColor>(coverTint_) : std::nullopt,
+                           kSheetTintShare);
+    }
 
 Q_SIGNALS:
     void changed();
+    void tintChanged();
 
 private:
     void update();
@@ -55,6 +67,7 @@ private:
     double width_ = 0;
     double height_ = 0;
     double windowHeight_ = 0;
+    QColor coverTint_;
     ExpandedSheetGeometry geometry_ = expandedSheetGeometry(0, 0);
 };
 

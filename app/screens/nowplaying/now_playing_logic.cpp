@@ -335,6 +335,27 @@ ExpandedSheetGeometry expandedSheetGeometry(double sheetWidth, double sheetHeigh
     return g;
 }
 
+double pulseLargestScale(double tileSize) {
+    return tileSize >= 100.0 ? 1.035 : 1.03;
+}
+
+double heroTitleBoxHeight(double fontSize) {
+    return fontSize * kHeroTitleLineHeight * 2;
+}
+
+QString trackRowKey(const QString& prefix, const std::optional<QueueItem>& item) {
+    if (!item || !item->track) return {};
+    return QStringLiteral("%1-%2-%3")
+        .arg(prefix, QString::fromStdString(item->id), QString::fromStdString((*item->track)->id));
+}
+
+QColor tintOverlay(const std::optional<QColor>& tint, double share) {
+    if (!tint || !tint->isValid()) return QColor(Qt::transparent);
+    QColor overlay = *tint;
+    overlay.setAlphaF(static_cast<float>(share));
+    return overlay;
+}
+
 std::optional<QString> roundIdentity(const protocol::Room* room, const QueueItem& item) {
     if (!present(item.roundInstanceId) || !room) return std::nullopt;
     int n = 0;

@@ -10,6 +10,7 @@
 #include "audio/youtube_driver.h"
 #include "protocol/room.h"
 
+#include <QColor>
 #include <QString>
 
 #include <cstdint>
@@ -206,6 +207,30 @@ ExpandedSheetGeometry expandedSheetGeometry(double sheetWidth, double sheetHeigh
 inline constexpr double kExpandedSheetHeightShare = 0.92;
 
 // --- identity ---------------------------------------------------------------
+
+// How far a cover swells on the beat: a little less for the small tiles,
+// where the same share would reach into the texts beside them.
+double pulseLargestScale(double tileSize);
+
+// The hero title is always two lines high, so a one-line title does not
+// move the rows under it.
+inline constexpr double kHeroTitleSize = 36.0;
+inline constexpr double kHeroTitleLineHeight = 1.05;
+double heroTitleBoxHeight(double fontSize);
+
+// A track row's identity: the layout's prefix, the queue item's id and the
+// track's id ("track-q1-t1"). Two items of the same track are two rows. No
+// track, no key.
+QString trackRowKey(const QString& prefix, const std::optional<protocol::QueueItem>& item);
+// One row fades out over the first half of a switch, the next one fades in
+// over the second.
+inline constexpr int kTrackSwitchMs = 450;
+
+// The cover's tint as laid over a surface: at this share when there is one.
+inline constexpr double kCardTintShare = 0.10;
+inline constexpr double kSheetTintShare = 0.16;
+// Transparent (the plain surface) without a tint.
+QColor tintOverlay(const std::optional<QColor>& tint, double share);
 
 // "HEAT · ROUND · LABEL · K OF N", counting the round's tracks only.
 std::optional<QString> roundIdentity(const protocol::Room* room, const protocol::QueueItem& item);

@@ -16,6 +16,8 @@ const QString kIconClapHand = QStringLiteral("\ue925");
 const QString kIconTimer = QStringLiteral("\ue425");
 const QString kIconPlay = QStringLiteral("\ue037");
 const QString kIconPause = QStringLiteral("\ue034");
+const QString kIconPlayCircle = QStringLiteral("\ue038");
+const QString kIconPauseCircle = QStringLiteral("\ue035");
 const QString kIconCheckCircle = QStringLiteral("\ue86c");
 const QString kIconInfo = QStringLiteral("\ue88e");
 
@@ -203,6 +205,10 @@ QString NowPlayingViewModel::spacerNextTooltip() const {
 
 QString NowPlayingViewModel::holdLabel() const {
     return holdButtonLabel(state_.spacerHeld);
+}
+
+QString NowPlayingViewModel::holdGlyph() const {
+    return state_.spacerHeld ? kIconPlayCircle : kIconPauseCircle;
 }
 
 QString NowPlayingViewModel::previousTooltip() const {

@@ -55,6 +55,8 @@ class NowPlayingViewModel : public QObject {
     Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY playingChanged)
     Q_PROPERTY(bool live READ live NOTIFY playingChanged)
+    // The cover pulses on the beat: playing, with a known tempo.
+    Q_PROPERTY(bool pulsing READ pulsing NOTIFY playingChanged)
     Q_PROPERTY(bool fillerActive READ fillerActive NOTIFY playingChanged)
     Q_PROPERTY(bool spacerHeld READ spacerHeld NOTIFY playingChanged)
     Q_PROPERTY(bool clapListening READ clapListening NOTIFY playingChanged)
@@ -63,6 +65,7 @@ class NowPlayingViewModel : public QObject {
     // The next button of the gap's own contents.
     Q_PROPERTY(QString spacerNextTooltip READ spacerNextTooltip NOTIFY playingChanged)
     Q_PROPERTY(QString holdLabel READ holdLabel NOTIFY playingChanged)
+    Q_PROPERTY(QString holdGlyph READ holdGlyph NOTIFY playingChanged)
     // --- position (positionChanged) ---
     Q_PROPERTY(double scrubValue READ scrubValue NOTIFY positionChanged)
     Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY positionChanged)
@@ -76,6 +79,12 @@ class NowPlayingViewModel : public QObject {
     Q_PROPERTY(QString countInText READ countInText NOTIFY positionChanged)
     Q_PROPERTY(QString compactSpacerTitle READ compactSpacerTitle NOTIFY positionChanged)
     Q_PROPERTY(QString compactSpacerStatus READ compactSpacerStatus NOTIFY positionChanged)
+    // The hero title's box: two lines at its size and line height (in
+    // pixels: the line height is a share of the size, not of the font's own
+    // line spacing).
+    Q_PROPERTY(double heroTitleSize READ heroTitleSize CONSTANT)
+    Q_PROPERTY(double heroTitleLineHeight READ heroTitleLineHeight CONSTANT)
+    Q_PROPERTY(double heroTitleHeight READ heroTitleHeight CONSTANT)
     // Waveform peaks of the current upload; none draws the plain slider.
     Q_PROPERTY(QList<qreal> peaks READ peaks NOTIFY positionChanged)
     Q_PROPERTY(bool hasPeaks READ hasPeaks NOTIFY positionChanged)
@@ -152,6 +161,8 @@ public:
     bool playing() const { return canControl() && state_.playing; }
     bool loading() const { return state_.loading; }
     bool live() const;
+    bool pulsing() const { return playing() && bpm() > 0; }
+    const std::optional<protocol::QueueItem>& item() const { return state_.item; }
     bool fillerActive() const { return state_.fillerActive; }
     bool spacerHeld() const { return state_.spacerHeld; }
     bool clapListening() const { return state_.clapListening; }
@@ -159,6 +170,7 @@ public:
     QString playPauseGlyph() const;
     QString spacerNextTooltip() const;
     QString holdLabel() const;
+    QString holdGlyph() const;
     double scrubValue() const;
     QString elapsedText() const;
     QString totalText() const;
@@ -197,6 +209,9 @@ public:
     double maxSpeed() const { return kMaxSpeed; }
     double speedStep() const { return kSpeedStep; }
     double footnoteHeight() const { return kFootnoteHeight; }
+    double heroTitleSize() const { return kHeroTitleSize; }
+    double heroTitleLineHeight() const { return kHeroTitleSize * kHeroTitleLineHeight; }
+    double heroTitleHeight() const { return heroTitleBoxHeight(kHeroTitleSize); }
 
     ScrubController& scrub() { return scrub_; }
 

@@ -1,0 +1,93 @@
+import QtQuick
+import QtQuick.Templates as T
+import Korvanta.Ui
+
+// The app's button, in one of four kinds by the weight of its action:
+// "filled" for a screen's main action, "tonal" beside it, "outlined" and
+// "text" for the rest (Cancel, Close, Done). The label is shown as given,
+// never capitalised. A destructive action takes the error colours.
+T.Button {
+    id: control
+
+    property string kind: "text"
+    property string iconGlyph: ""
+    property bool destructive: false
+
+    readonly property bool filledKind: kind === "filled" || kind === "tonal"
+    readonly property color containerColor: {
+        if (!filledKind) return "transparent"
+        if (!enabled) return Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12)
+        if (kind === "filled") return destructive ? Theme.error : Theme.primary
+        return destructive ? Theme.errorContainer : Theme.primaryContainer
+    }
+    readonly property color contentColor: {
+        if (!enabled) return Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+        if (kind === "filled") return destructive ? Theme.onError : Theme.onPrimary
+        if (kind === "tonal") return destructive ? Theme.onErrorContainer : Theme.onPrimaryContainer
+        return destructive ? Theme.error : Theme.accent
+    }
+
+    implicitWidth: Math.max(64, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: 40
+    leftPadding: kind === "text" ? 12 : (iconGlyph !== "" ? 16 : 24)
+    rightPadding: kind === "text" ? (iconGlyph !== "" ? 16 : 12) : 24
+    topPadding: 0
+    bottomPadding: 0
+    hoverEnabled: true
+
+    font.family: Theme.fontFamily
+    font.pixelSize: Theme.labelLarge
+    font.weight: Font.Medium
+    font.capitalization: Font.MixedCase
+
+    HoverHandler {
+        cursorShape: control.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+    }
+
+    // Icon and label centred together; the label is cut only when the
+    // button is made narrower than both.
+    contentItem: Item {
+        readonly property real iconSpace: leadingIcon.visible ? leadingIcon.width + 8 : 0
+        implicitWidth: iconSpace + label.implicitWidth
+        implicitHeight: Math.max(leadingIcon.implicitHeight, label.implicitHeight)
+        Icon {
+            id: leadingIcon
+            x: Math.max(0, (parent.width - parent.implicitWidth) / 2)
+            anchors.verticalCenter: parent.verticalCenter
+            visible: control.iconGlyph !== ""
+            glyph: control.iconGlyph
+            size: 18
+            color: control.contentColor
+        }
+        Text {
+            id: label
+            x: leadingIcon.x + parent.iconSpace
+            width: Math.min(implicitWidth, parent.width - parent.iconSpace)
+            anchors.verticalCenter: parent.verticalCenter
+            text: control.text
+            font: control.font
+            color: control.contentColor
+            elide: Text.ElideRight
+        }
+    }
+
+    background: Rectangle {
+        implicitHeight: 40
+        radius: height / 2
+        color: control.containerColor
+        border.width: control.kind === "outlined" ? 1 : 0
+        border.color: !control.enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12)
+                      : control.destructive ? Theme.error : Theme.outline
+        // The state layer: hover, focus and press tint the button with its
+        // content colour.
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: control.contentColor
+            opacity: !control.enabled ? 0
+                     : control.down ? 0.12
+                     : control.visualFocus ? 0.12
+                     : control.hovered ? 0.08 : 0
+        }
+    }
+}

@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+import Korvanta.Ui
+
+// A round icon-only button. Its tooltip is also its accessible name, so
+// every such button says what it does.
+T.Button {
+    id: control
+
+    property string glyph: ""
+    property real size: 24
+    property color color: Theme.onSurfaceVariant
+    property string tooltip: ""
+
+    readonly property color contentColor: enabled
+        ? color : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+
+    implicitWidth: size + 16
+    implicitHeight: size + 16
+    padding: 8
+    hoverEnabled: true
+    Accessible.name: tooltip
+
+    ToolTip.text: tooltip
+    ToolTip.visible: tooltip !== "" && hovered
+    ToolTip.delay: Theme.tooltipDelayMs
+
+    HoverHandler {
+        cursorShape: control.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+    }
+
+    contentItem: Icon {
+        glyph: control.glyph
+        size: control.size
+        color: control.contentColor
+    }
+
+    background: Rectangle {
+        radius: width / 2
+        color: control.contentColor
+        opacity: !control.enabled ? 0
+                 : control.down ? 0.12
+                 : control.visualFocus ? 0.12
+                 : control.hovered ? 0.08 : 0
+    }
+}

@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls
+import Korvanta.Ui
+
+// A menu on the app's dark surface, as wide as its widest item (up to the
+// window), so no entry is cut.
+Menu {
+    id: menu
+
+    readonly property real widestItem: {
+        let widest = 0
+        for (let i = 0; i < count; ++i) {
+            const item = itemAt(i)
+            if (item) widest = Math.max(widest, item.implicitWidth)
+        }
+        return widest
+    }
+
+    parent: Overlay.overlay
+    Overlay.modal: Rectangle { color: Theme.scrim }
+    Overlay.modeless: Rectangle { color: Theme.scrim }
+    width: Math.min(Math.max(112, widestItem + leftPadding + rightPadding),
+                    parent ? parent.width : Number.MAX_VALUE)
+    topPadding: 8
+    bottomPadding: 8
+    leftPadding: 0
+    rightPadding: 0
+    delegate: AppMenuItem {}
+    background: Rectangle {
+        implicitWidth: 112
+        color: Theme.surfaceContainer
+        radius: 4
+    }
+}

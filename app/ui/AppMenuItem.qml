@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Templates as T
+import Korvanta.Ui
+
+// One entry of an AppMenu: the app's font on the menu's surface, the
+// checked (selected) entry in the accent with a check mark.
+T.MenuItem {
+    id: item
+
+    readonly property color contentColor: !enabled
+        ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+        : checked ? Theme.accent : Theme.onSurface
+
+    implicitWidth: leftPadding + implicitContentWidth + rightPadding
+    implicitHeight: 48
+    leftPadding: 12
+    rightPadding: 12
+    hoverEnabled: true
+    font.family: Theme.fontFamily
+    font.pixelSize: Theme.bodyLarge
+
+    contentItem: Item {
+        readonly property real iconSpace: item.checkable ? 32 : 0
+        implicitWidth: iconSpace + label.implicitWidth
+        implicitHeight: label.implicitHeight
+        Icon {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: item.checkable
+            glyph: item.checked ? "\ue5ca" : ""
+            size: 20
+            color: item.contentColor
+        }
+        Text {
+            id: label
+            x: parent.iconSpace
+            width: parent.width - parent.iconSpace
+            anchors.verticalCenter: parent.verticalCenter
+            text: item.text
+            font: item.font
+            color: item.contentColor
+            elide: Text.ElideRight
+        }
+    }
+
+    background: Rectangle {
+        implicitWidth: 112
+        color: Theme.onSurface
+        opacity: !item.enabled ? 0 : item.down ? 0.12 : (item.highlighted || item.hovered) ? 0.08 : 0
+    }
+}

@@ -1,0 +1,11 @@
+import QtQuick
+import Korvanta.Ui
+
+// Text in the app's font, on the dark surfaces by default. Size, weight,
+// colour and wrapping are set as on any Text.
+Text {
+    font.family: Theme.fontFamily
+    font.pixelSize: Theme.bodyMedium
+    color: Theme.onSurface
+    elide: Text.ElideRight
+}

@@ -1,0 +1,27 @@
+import QtQuick
+import Korvanta.Ui
+
+// A Material icon by its code point, centred in a square of its size. The
+// glyph is always drawn in the icon font: a code point in a text font shows
+// as a stray letter.
+Item {
+    id: icon
+
+    property string glyph: ""
+    property real size: 24
+    property color color: Theme.onSurface
+    readonly property alias font: label.font
+
+    implicitWidth: size
+    implicitHeight: size
+
+    Text {
+        id: label
+        anchors.centerIn: parent
+        text: icon.glyph
+        textFormat: Text.PlainText
+        color: icon.color
+        font.family: Theme.iconFontFamily
+        font.pixelSize: icon.size
+    }
+}
