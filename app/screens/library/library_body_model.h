@@ -9,6 +9,7 @@
 
 #include "folder_view.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
 #include <QString>
 
@@ -52,8 +53,10 @@ struct BodyInputs {
 
 std::vector<BodyRow> bodyRows(const BodyInputs& in, const FolderContents& contents);
 
-class LibraryBodyModel final : public QAbstractListModel {
+class LibraryBodyModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The body belongs to its screen's controller")
     // The model rows where the folders and the tracks begin; -1 without any.
     Q_PROPERTY(int folderRowsStart READ folderRowsStart NOTIFY sectionsChanged)
     Q_PROPERTY(int trackRowsStart READ trackRowsStart NOTIFY sectionsChanged)

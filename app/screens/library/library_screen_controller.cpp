@@ -224,6 +224,15 @@ void LibraryScreenController::openFolder(const QString& folderId) {
     Q_EMIT folderChanged();
 }
 
+void LibraryScreenController::tapTrack(const QString& trackId) {
+    if (selectionMode_) {
+        toggleSelected(trackId);
+        return;
+    }
+    if (!inRoom()) return;  // outside a room a tap does nothing
+    addToQueue(trackId.toStdString());
+}
+
 void LibraryScreenController::openRoot() {
     folder_.reset();
     refreshBody();

@@ -15,6 +15,7 @@
 #include "services/api/library_api.h"
 #include "services/library/viewed_library.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -56,6 +57,8 @@ struct LibraryScreenTools {
 
 class LibraryScreenController final : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A library screen's controller is made for the screen that shows it")
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorChanged)
     Q_PROPERTY(bool selectionMode READ selectionMode NOTIFY selectionChanged)
@@ -98,6 +101,10 @@ public:
     // --- navigation ---------------------------------------------------
     Q_INVOKABLE void openFolder(const QString& folderId);
     Q_INVOKABLE void openRoot();
+
+    // --- what the rows' taps start ---------------------------------------
+    // A track row's tap: selects it in selection mode, else queues it.
+    Q_INVOKABLE void tapTrack(const QString& trackId);
 
     // --- selection ------------------------------------------------------
     Q_INVOKABLE void enterSelection();

@@ -1,0 +1,206 @@
+import QtQuick
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Library
+
+// One row of the library's body, by its kind: the error banner, the empty
+// state, a section header, a folder or a track row, or the space at the end.
+Item {
+    id: row
+
+    required property LibraryScreenController controller
+    property string httpBase: ""
+
+    required property string kind
+    required property string rowKey
+    required property string text
+    required property var itemId
+    required property var title
+    required property var subtitle
+    required property var coverUrl
+    required property bool selected
+    required property var targetLine
+
+    // Kept by the list for reuse, out of sight, under its last row's name.
+    property bool pooled: false
+    ListView.onPooled: pooled = true
+    ListView.onReused: pooled = false
+
+    objectName: rowKey
+    implicitHeight: {
+        switch (kind) {
+        case "banner": return bannerBox.implicitHeight + 32
+        case "empty": return 220
+        case "header": return 36
+        case "folder": return 56
+        case "track": return 56
+        case "footer": return 80
+        }
+        return 0
+    }
+    height: implicitHeight
+
+    // --- the error banner -------------------------------------------------
+    Rectangle {
+        id: bannerBox
+        visible: row.kind === "banner"
+        anchors.fill: parent
+        anchors.margins: 16
+        radius: 8
+        color: Theme.errorContainer
+        implicitHeight: bannerRow.implicitHeight + 8
+        RowLayout {
+            id: bannerRow
+            anchors.fill: parent
+            anchors.leftMargin: 14
+            anchors.rightMargin: 4
+            spacing: 10
+            Icon { glyph: "\ue001"; size: 18; color: Theme.onErrorContainer }
+            AppText {
+                objectName: "bannerText"
+                text: row.kind === "banner" ? row.text : ""
+                color: Theme.onErrorContainer
+                font.weight: Font.Medium
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            AppIconButton {
+                glyph: "\ue5cd"
+                size: 18
+                color: Theme.onErrorContainer
+                tooltip: "Dismiss"
+                onClicked: row.controller.dismissError()
+            }
+        }
+    }
+
+    // --- the empty state ----------------------------------------------------
+    ColumnLayout {
+        visible: row.kind === "empty"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 64, 460)
+        spacing: 6
+        Rectangle {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 80
+            Layout.preferredHeight: 80
+            radius: 12
+            color: Theme.surfaceContainerHigh
+            Icon { anchors.centerIn: parent; glyph: "\ue030"; size: 36; color: Theme.onSurfaceVariant }
+        }
+        AppText {
+            objectName: "emptyTitle"
+            Layout.fillWidth: true
+            Layout.topMargin: 14
+            horizontalAlignment: Text.AlignHCenter
+            text: row.kind === "empty" ? row.text : ""
+            font.pixelSize: Theme.titleLarge
+            font.weight: Font.Bold
+        }
+        AppText {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            color: Theme.onSurfaceVariant
+            text: "Upload audio from disk, paste a Spotify, YouTube, or Apple Music link, or drag files anywhere on this screen."
+        }
+    }
+
+    // --- a section header -----------------------------------------------------
+    RowLayout {
+        visible: row.kind === "header"
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        spacing: 10
+        AppText {
+            text: row.kind === "header" ? row.text.toUpperCase() : ""
+            font.pixelSize: Theme.labelSmall
+            font.letterSpacing: 1.6
+            font.weight: Font.Bold
+            color: Theme.onSurfaceVariant
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: Theme.outlineVariant
+            opacity: 0.5
+        }
+    }
+
+    // --- a folder or a track --------------------------------------------------
+    Rectangle {
+        id: itemRow
+        visible: row.kind === "folder" || row.kind === "track"
+        anchors.fill: parent
+        anchors.leftMargin: 4
+        anchors.rightMargin: 4
+        radius: 8
+        color: row.selected ? Theme.surfaceContainerHigh : (hover.hovered ? Theme.surfaceContainerLow : "transparent")
+        Behavior on color { ColorAnimation { duration: 120 } }
+
+        HoverHandler { id: hover }
+        TapHandler {
+            onTapped: {
+                if (row.kind === "folder") row.controller.openFolder(row.itemId)
+                else row.controller.tapTrack(row.itemId)
+            }
+        }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 4
+            anchors.rightMargin: 4
+            spacing: 0
+            Icon {
+                Layout.margins: 8
+                glyph: row.kind === "track" && row.controller.selectionMode
+                       ? (row.selected ? "\ue86c" : "\ue836") : "\ue945"
+                size: 18
+                color: row.kind === "track" && row.controller.selectionMode && row.selected
+                       ? Theme.accent : Theme.onSurfaceVariant
+                opacity: row.controller.selectionMode ? 1 : (hover.hovered ? 0.95 : 0.55)
+            }
+            Item {
+                Layout.preferredWidth: 40
+                Layout.preferredHeight: 40
+                CoverImage {
+                    visible: row.kind === "track"
+                    anchors.fill: parent
+                    size: 40
+                    radius: 6
+                    coverUrl: row.coverUrl ?? ""
+                    httpBase: row.httpBase
+                    title: row.title ?? ""
+                }
+                Rectangle {
+                    visible: row.kind === "folder"
+                    anchors.fill: parent
+                    radius: 6
+                    color: Theme.surfaceContainerHigh
+                    Icon { anchors.centerIn: parent; glyph: "\ue2c7"; size: 22; color: Theme.onSurfaceVariant }
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: 10
+                spacing: 2
+                AppText {
+                    objectName: "rowTitle"
+                    Layout.fillWidth: true
+                    text: row.title ?? ""
+                    font.pixelSize: Theme.titleSmall
+                    font.weight: Font.DemiBold
+                }
+                AppText {
+                    Layout.fillWidth: true
+                    readonly property string line: row.kind === "track" ? (row.subtitle ?? "") : (row.targetLine ?? "")
+                    visible: line !== ""
+                    text: line
+                    font.pixelSize: Theme.bodySmall
+                    color: row.kind === "folder" ? Theme.accent : Theme.onSurfaceVariant
+                }
+            }
+        }
+    }
+}

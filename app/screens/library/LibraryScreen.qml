@@ -1,0 +1,114 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Library
+
+// The library tab's pane: the breadcrumb (or the selection bar while
+// selecting), a divider and the body, one virtualised list of rows. What
+// each row shows and what a tap starts is the controller's.
+Item {
+    id: screen
+
+    required property LibraryScreenController controller
+    // Where relative cover addresses resolve.
+    property string httpBase: ""
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Item {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 44
+
+            RowLayout {
+                objectName: "libraryCrumbs"
+                anchors.fill: parent
+                anchors.leftMargin: 4
+                anchors.rightMargin: 4
+                spacing: 0
+                visible: !screen.controller.selectionMode
+
+                AppIconButton {
+                    glyph: "\ue88a"
+                    tooltip: "Root"
+                    onClicked: screen.controller.openRoot()
+                }
+                Repeater {
+                    model: screen.controller.crumbNames
+                    delegate: RowLayout {
+                        id: crumb
+                        required property string modelData
+                        required property int index
+                        readonly property bool last: index === screen.controller.crumbNames.length - 1
+                        spacing: 0
+                        Icon {
+                            glyph: "\ue5cc"
+                            size: 18
+                            color: Theme.onSurfaceVariant
+                        }
+                        AppButton {
+                            objectName: "crumb-" + crumb.index
+                            text: crumb.modelData
+                            enabled: !crumb.last
+                            onClicked: screen.controller.openFolder(screen.controller.crumbIds[crumb.index])
+                        }
+                    }
+                }
+                Item { Layout.fillWidth: true }
+            }
+
+            RowLayout {
+                objectName: "selectionBar"
+                anchors.fill: parent
+                anchors.leftMargin: 4
+                anchors.rightMargin: 4
+                spacing: 4
+                visible: screen.controller.selectionMode
+
+                AppIconButton {
+                    glyph: "\ue5cd"
+                    size: 20
+                    tooltip: "Done selecting"
+                    onClicked: screen.controller.exitSelection()
+                }
+                AppText {
+                    objectName: "selectionTitle"
+                    text: screen.controller.selectionTitle
+                    font.pixelSize: Theme.titleSmall
+                    font.weight: Font.DemiBold
+                    Layout.fillWidth: true
+                }
+                AppIconButton {
+                    glyph: "\ue162"
+                    tooltip: "Select all in this folder"
+                    enabled: !screen.controller.busy
+                    onClicked: screen.controller.toggleSelectAllVisible()
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: Theme.outlineVariant
+        }
+
+        ListView {
+            id: body
+            objectName: "libraryBody"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            reuseItems: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: screen.controller.body
+            delegate: LibraryBodyRow {
+                width: ListView.view.width
+                controller: screen.controller
+                httpBase: screen.httpBase
+            }
+        }
+    }
+}

@@ -1,0 +1,141 @@
+#include "library_builders.h"
+#include "library_fakes.h"
+#include "screen_harness.h"
+#include "screens/library/library_screen_controller.h"
+
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+namespace korvanta::library {
+namespace {
+
+using testing::folder;
+using testing::track;
+using ViewedValue = AsyncValue<std::optional<ViewedLibraryState>>;
+
+// A screen over a dance library of one's own, in a room.
+class LibraryViewTest : public ::testing::Test {
+protected:
+    LibraryViewTest() {
+        protocol::Library lib;
+        lib.userId = "ann";
+        lib.folders = {folder("salsa", "Salsa", std::nullopt, 1),
+                       folder("waltz", "Waltz", std::nullopt, 2, 86)};
+        for (int i = 1; i <= 6; ++i) {
+            lib.tracks.push_back(track({.id = "t" + std::to_string(i),
+                                        .title = "Salsa song " + std::to_string(i),
+                                        .folderId = "salsa",
+                                        .sortOrder = double(i),
+                                        .artist = "Celia Cruz",
+                                        .durationMs = 187'000 + i * 1000,
+                                        .detectedBpm = 178.5 + i}));
+        }
+        lib.tracks.push_back(
+            track<protocol::SpotifyTrack>({.id = "w1", .title = "Moon waltz", .folderId = "waltz"}));
+        ViewedValue value;
+        value.status = ViewedValue::Status::finished;
+        value.value = ViewedLibraryState{std::make_shared<const protocol::Library>(std::move(lib)), "ann",
+                                         "Ann", true, true};
+        viewed.set(value);
+        auto r = std::make_shared<protocol::Room>();
+        r->id = "r1";
+        room.set(r);
+
+        LibraryScreenInputs in;
+        in.viewed = {&viewed, [this] { return viewed.value(); }};
+        in.room = {&room, [this] { return room.value(); }};
+        in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
+        controller =
+            std::make_unique<LibraryScreenController>(in, LibraryScreenTools{commands, dialogs, feedback});
+    }
+
+    QQuickItem* load() {
+        return harness.load(QStringLiteral(R"(
+            import Korvanta.Library
+            LibraryScreen { anchors.fill: parent })"),
+                            {{QStringLiteral("controller"), QVariant::fromValue(controller.get())}});
+    }
+    // A shown item of that name: the list keeps rows it let go for reuse,
+    // out of sight, under their last names.
+    QQuickItem* find(const QString& name) { return shown(harness.window().contentItem(), name); }
+    static QQuickItem* shown(QQuickItem* item, const QString& name) {
+        if (!item || !item->isVisible() || item->property("pooled").toBool()) return nullptr;
+        if (item->objectName() == name) return item;
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = shown(child, name)) return found;
+        }
+        return nullptr;
+    }
+    QString textOf(QQuickItem* row, const QString& child) {
+        QQuickItem* item = test::findVisual(row, child);
+        return item ? item->property("text").toString() : QString();
+    }
+
+    ValueNotifier<ViewedValue> viewed;
+    ValueNotifier<std::shared_ptr<const protocol::Room>> room;
+    testing::RecordingRoomCommands commands;
+    testing::ScriptedDialogs dialogs;
+    testing::RecordingFeedback feedback;
+    std::unique_ptr<LibraryScreenController> controller;
+    test::ScreenHarness harness{600, 720};
+};
+
+TEST_F(LibraryViewTest, OpeningAFolderShowsItsTracksAndItsCrumb) {
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("folder-salsa") != nullptr; }));
+    EXPECT_EQ(find("track-t1"), nullptr);
+
+    controller->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil(
+        [&] { return find("track-t1") != nullptr && find("folder-salsa") == nullptr; }));
+    EXPECT_EQ(textOf(find("track-t1"), "rowTitle"), QStringLiteral("Salsa song 1"));
+    ASSERT_NE(find("crumb-0"), nullptr);
+    EXPECT_EQ(find("crumb-0")->property("text").toString(), QStringLiteral("Salsa"));
+    harness.screenshot("library_list");
+
+    // A tap on a row queues its track.
+    QQuickItem* row = find("track-t2");
+    ASSERT_NE(row, nullptr);
+    const QPointF centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+    EXPECT_EQ(commands.added, std::vector<std::string>{"t2"});
+}
+
+TEST_F(LibraryViewTest, SelectionShowsItsBarAndMarksTheRows) {
+    ASSERT_TRUE(load());
+    controller->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t1") != nullptr; }));
+    QQuickItem* bar = test::findVisual(harness.window(), "selectionBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+
+    controller->enterSelection();
+    controller->toggleSelected("t1");
+    controller->toggleSelected("t3");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return bar->isVisible(); }));
+    EXPECT_EQ(find("selectionTitle")->property("text").toString(), QStringLiteral("2 selected"));
+    EXPECT_TRUE(find("track-t1")->property("selected").toBool());
+    EXPECT_FALSE(find("track-t2")->property("selected").toBool());
+    harness.screenshot("library_selection");
+
+    QQuickItem* row = find("track-t2");
+    const QPointF centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+    EXPECT_EQ(controller->selectionTitle(), QStringLiteral("3 selected"));
+    EXPECT_TRUE(commands.added.empty());
+}
+
+TEST_F(LibraryViewTest, TheBannerShowsAFailureAndGoesWhenDismissed) {
+    ASSERT_TRUE(load());
+    room.set(nullptr);
+    controller->openFolder("waltz");
+    korvanta::testing::start(controller->addToQueue("w1"));
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("banner") != nullptr; }));
+    EXPECT_EQ(textOf(find("banner"), "bannerText"), QStringLiteral("Start or join a room to queue songs."));
+    controller->dismissError();
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return find("banner") == nullptr; }));
+}
+
+}  // namespace
+}  // namespace korvanta::library
