@@ -384,5 +384,33 @@ TEST_F(LibraryScreenControllerTest, AStaleFocusRequestIsNotTaken) {
     EXPECT_EQ(focused, 0);
 }
 
+TEST_F(LibraryScreenControllerTest, SearchResultsReplaceTheFolderUntilSelectionOrAFoundFolder) {
+    auto c = makeController();
+    c->openFolder("waltz");
+    c->setSearchText(QStringLiteral("  "));
+    EXPECT_FALSE(c->searching());  // blanks only
+    c->setSearchText(QStringLiteral("two"));
+    ASSERT_TRUE(c->searching());
+    std::vector<std::string> keys;
+    for (const auto& row : c->body()->rows()) keys.push_back(row.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"search-label-tracks", "search-track-t2", "footer"}));
+
+    // Outside a room a found track opens its folder and ends the search.
+    c->tapFoundTrack("t2");
+    EXPECT_FALSE(c->searching());
+    EXPECT_EQ(c->currentFolderId(), std::optional<std::string>("salsa"));
+
+    c->setSearchText(QStringLiteral("cuban"));
+    c->openFoundFolder("cuban");
+    EXPECT_TRUE(c->searchText().isEmpty());
+    EXPECT_EQ(c->currentFolderId(), std::optional<std::string>("cuban"));
+
+    c->setSearchText(QStringLiteral("zzz"));
+    EXPECT_EQ(c->body()->rows().front().kind, BodyRowKind::searchEmpty);
+    c->enterSelection();  // selecting ends the search
+    EXPECT_TRUE(c->searchText().isEmpty());
+    EXPECT_EQ(c->body()->rows().front().key, "header-tracks");
+}
+
 }  // namespace
 }  // namespace korvanta::library

@@ -1,7 +1,9 @@
+#include "fake_clock.h"
 #include "library_builders.h"
 #include "library_fakes.h"
 #include "screen_harness.h"
 #include "screens/library/library_screen_controller.h"
+#include "state/ui_signals.h"
 
 #include <QQuickItem>
 
@@ -72,6 +74,7 @@ protected:
         return item ? item->property("text").toString() : QString();
     }
 
+    korvanta::testing::FakeClock clock;
     ValueNotifier<ViewedValue> viewed;
     ValueNotifier<std::shared_ptr<const protocol::Room>> room;
     testing::RecordingRoomCommands commands;
@@ -135,6 +138,54 @@ TEST_F(LibraryViewTest, TheBannerShowsAFailureAndGoesWhenDismissed) {
     EXPECT_EQ(textOf(find("banner"), "bannerText"), QStringLiteral("Start or join a room to queue songs."));
     controller->dismissError();
     EXPECT_TRUE(korvanta::testing::waitUntil([&] { return find("banner") == nullptr; }));
+}
+
+TEST_F(LibraryViewTest, SearchReplacesTheFolderAndCtrlKFocusesTheField) {
+    LibrarySearchFocusSignal focus(clock);
+    LibraryScreenInputs in;
+    in.viewed = {&viewed, [this] { return viewed.value(); }};
+    in.room = {&room, [this] { return room.value(); }};
+    in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
+    controller = std::make_unique<LibraryScreenController>(
+        in, LibraryScreenTools{commands, dialogs, feedback, nullptr, &focus, nullptr});
+    controller->attach();
+    ASSERT_TRUE(load());
+    QQuickItem* field = test::findVisual(harness.window(), "librarySearchField");
+    ASSERT_NE(field, nullptr);
+    EXPECT_FALSE(field->hasActiveFocus());
+
+    // The app's Ctrl+K asks the library to focus its search.
+    focus.request();
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return field->hasActiveFocus(); }));
+
+    for (const char key : std::string("salsa")) QTest::keyClick(&harness.window(), key);
+    ASSERT_TRUE(korvanta::testing::waitUntil(
+        [&] { return find("search-folder-salsa") != nullptr && find("search-track-t6") != nullptr; }));
+    EXPECT_EQ(textOf(find("search-folder-salsa"), "rowSubtitle"), QStringLiteral("Salsa"));
+    harness.screenshot("library_search");
+
+    for (int i = 0; i < 5; ++i) QTest::keyClick(&harness.window(), Qt::Key_Backspace);
+    for (const char key : std::string("song 3")) QTest::keyClick(&harness.window(), key);
+    // Only the one track found shows, in place of the folders.
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] {
+        return controller->searchText() == QStringLiteral("song 3") && find("search-track-t3") != nullptr &&
+               find("search-track-t2") == nullptr && find("folder-salsa") == nullptr;
+    }));
+    EXPECT_EQ(textOf(find("search-track-t3"), "rowSubtitle"),
+              QStringLiteral("Celia Cruz · upload · 182 BPM · Salsa"));
+    EXPECT_EQ(find("search-track-t3")->property("source").toString(), QStringLiteral("upload"));
+
+    // In a room a found track is queued and the search stays.
+    QQuickItem* hit = find("search-track-t3");
+    ASSERT_NE(hit, nullptr);
+    const QPointF centre = hit->mapToScene(QPointF(hit->width() / 2, hit->height() / 2));
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+    EXPECT_EQ(commands.added, std::vector<std::string>{"t3"});
+    EXPECT_EQ(controller->searchText(), QStringLiteral("song 3"));
+
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    EXPECT_TRUE(controller->searchText().isEmpty());
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return find("folder-salsa") != nullptr; }));
 }
 
 }  // namespace

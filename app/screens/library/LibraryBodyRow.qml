@@ -20,6 +20,7 @@ Item {
     required property var coverUrl
     required property bool selected
     required property var targetLine
+    required property var source
 
     // Kept by the list for reuse, out of sight, under its last row's name.
     property bool pooled: false
@@ -35,6 +36,10 @@ Item {
         case "folder": return 56
         case "track": return 56
         case "footer": return 80
+        case "searchLabel": return 32
+        case "searchFolder": return 56
+        case "searchTrack": return 56
+        case "searchEmpty": return 200
         }
         return 0
     }
@@ -125,6 +130,93 @@ Item {
             Layout.preferredHeight: 1
             color: Theme.outlineVariant
             opacity: 0.5
+        }
+    }
+
+    // --- the search's results ---------------------------------------------------
+    AppText {
+        visible: row.kind === "searchLabel"
+        anchors.left: parent.left
+        anchors.leftMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        text: row.kind === "searchLabel" ? row.text : ""
+        font.pixelSize: Theme.labelMedium
+        font.weight: Font.Bold
+        color: Theme.onSurfaceVariant
+    }
+    ColumnLayout {
+        visible: row.kind === "searchEmpty"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 64, 420)
+        spacing: 6
+        Icon { Layout.alignment: Qt.AlignHCenter; glyph: "\uea76"; size: 40; color: Theme.onSurfaceVariant }
+        AppText {
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            horizontalAlignment: Text.AlignHCenter
+            text: "No matches"
+            font.pixelSize: Theme.titleMedium
+            font.weight: Font.Bold
+        }
+        AppText {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            color: Theme.onSurfaceVariant
+            text: "Try a song title, artist, folder name, source, or BPM."
+        }
+    }
+    Item {
+        id: hit
+        visible: row.kind === "searchFolder" || row.kind === "searchTrack"
+        anchors.fill: parent
+        readonly property color sourceColor: {
+            switch (row.source) {
+            case "spotify": return "#1DB954"
+            case "youtube": return "#FF0000"
+            case "appleMusic": return "#FA243C"
+            }
+            return Qt.rgba(1, 1, 1, 0.7)
+        }
+        TapHandler {
+            onTapped: {
+                if (row.kind === "searchFolder") row.controller.openFoundFolder(row.itemId)
+                else row.controller.tapFoundTrack(row.itemId)
+            }
+        }
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 12
+            spacing: 16
+            Icon {
+                glyph: row.kind === "searchFolder" ? "\ue2c7" : "\ue405"
+                size: 20
+                color: row.kind === "searchFolder" ? Theme.onSurfaceVariant : hit.sourceColor
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                AppText {
+                    objectName: "rowTitle"
+                    Layout.fillWidth: true
+                    text: row.title ?? ""
+                }
+                AppText {
+                    objectName: "rowSubtitle"
+                    Layout.fillWidth: true
+                    text: row.subtitle ?? ""
+                    font.pixelSize: Theme.bodySmall
+                    color: Theme.onSurfaceVariant
+                }
+            }
+            Icon {
+                objectName: "trailing"
+                readonly property bool adds: row.kind === "searchTrack" && row.controller.inRoom
+                glyph: adds ? "\ue148" : "\ue5cc"
+                size: adds ? 22 : 20
+                color: adds ? Theme.accent : Theme.onSurfaceVariant
+            }
         }
     }
 

@@ -14,9 +14,31 @@ Item {
     // Where relative cover addresses resolve.
     property string httpBase: ""
 
+    Connections {
+        target: screen.controller
+        function onSearchFocusRequested() { searchField.forceActiveFocus() }
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
+
+        TextField {
+            id: searchField
+            objectName: "librarySearchField"
+            visible: !screen.controller.selectionMode
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.topMargin: 8
+            placeholderText: "Search songs, artists, folders, BPM"
+            text: screen.controller.searchText
+            onTextEdited: screen.controller.searchText = text
+            Keys.onEscapePressed: {
+                screen.controller.clearSearch()
+                focus = false
+            }
+        }
 
         Item {
             Layout.fillWidth: true

@@ -35,6 +35,14 @@ QString kindName(BodyRowKind kind) {
             return QStringLiteral("trackLine");
         case BodyRowKind::footer:
             return QStringLiteral("footer");
+        case BodyRowKind::searchLabel:
+            return QStringLiteral("searchLabel");
+        case BodyRowKind::searchFolder:
+            return QStringLiteral("searchFolder");
+        case BodyRowKind::searchTrack:
+            return QStringLiteral("searchTrack");
+        case BodyRowKind::searchEmpty:
+            return QStringLiteral("searchEmpty");
     }
     return {};
 }
@@ -67,7 +75,39 @@ QVariantMap trackItem(const protocol::Track& track, bool selected, int index, Su
 
 }  // namespace
 
-std::vector<BodyRow> bodyRows(const BodyInputs& in, const FolderContents& contents) {
+namespace {
+
+std::vector<BodyRow> searchRows(const SearchResults& results) {
+    std::vector<BodyRow> rows;
+    if (results.empty()) {
+        rows.push_back({BodyRowKind::searchEmpty, "search-empty", QStringLiteral("No matches")});
+        return rows;
+    }
+    if (!results.folders.empty()) {
+        rows.push_back({BodyRowKind::searchLabel, "search-label-folders", QStringLiteral("Folders")});
+        for (const auto& hit : results.folders) {
+            BodyRow row{BodyRowKind::searchFolder, "search-folder-" + hit.folder->id, hit.path};
+            row.folders.push_back(*hit.folder);
+            rows.push_back(std::move(row));
+        }
+    }
+    if (!results.tracks.empty()) {
+        rows.push_back({BodyRowKind::searchLabel, "search-label-tracks", QStringLiteral("Tracks")});
+        for (const auto& hit : results.tracks) {
+            BodyRow row{BodyRowKind::searchTrack, "search-track-" + (*hit.track)->id, hit.subtitle};
+            row.tracks.push_back(*hit.track);
+            rows.push_back(std::move(row));
+        }
+    }
+    rows.push_back({BodyRowKind::footer, "footer"});
+    return rows;
+}
+
+}  // namespace
+
+std::vector<BodyRow> bodyRows(const BodyInputs& in, const FolderContents& contents,
+                              const SearchResults* results) {
+    if (results) return searchRows(*results);
     std::vector<BodyRow> rows;
     std::vector<const protocol::Folder*> folders;
     std::vector<const protocol::Track*> tracks;
@@ -143,8 +183,11 @@ int LibraryBodyModel::rowCount(const QModelIndex& parent) const {
 QVariant LibraryBodyModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
     const BodyRow& row = rows_[static_cast<std::size_t>(index.row())];
-    const protocol::Folder* folder = row.kind == BodyRowKind::folder ? &row.folders.front() : nullptr;
-    const protocol::Track* track = row.kind == BodyRowKind::track ? &row.tracks.front() : nullptr;
+    const bool oneFolder = row.kind == BodyRowKind::folder || row.kind == BodyRowKind::searchFolder;
+    const bool oneTrack = row.kind == BodyRowKind::track || row.kind == BodyRowKind::searchTrack;
+    const protocol::Folder* folder = oneFolder ? &row.folders.front() : nullptr;
+    const protocol::Track* track = oneTrack ? &row.tracks.front() : nullptr;
+    const bool searchHit = row.kind == BodyRowKind::searchFolder || row.kind == BodyRowKind::searchTrack;
     switch (role) {
         case KindRole:
             return kindName(row.kind);
@@ -161,6 +204,7 @@ QVariant LibraryBodyModel::data(const QModelIndex& index, int role) const {
             if (track) return qs((*track)->title);
             return {};
         case SubtitleRole:
+            if (searchHit) return row.text;
             if (track) return trackSubtitle(*track, SubtitleOrder::row);
             return {};
         case CoverUrlRole:
@@ -220,10 +264,11 @@ QHash<int, QByteArray> LibraryBodyModel::roleNames() const {
             {ItemsRole, "items"}};
 }
 
-void LibraryBodyModel::update(const BodyInputs& in, const FolderContents& contents) {
+void LibraryBodyModel::update(const BodyInputs& in, const FolderContents& contents,
+                              const SearchResults* results) {
     if (last_ && *last_ == in) return;
     last_ = in;
-    replaceRows(bodyRows(in, contents));
+    replaceRows(bodyRows(in, contents, results));
 }
 
 void LibraryBodyModel::replaceRows(std::vector<BodyRow> next) {

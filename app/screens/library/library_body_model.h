@@ -8,6 +8,7 @@
 // row and the view keeps its scroll position and delegates.
 
 #include "folder_view.h"
+#include "library_search.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
@@ -21,12 +22,29 @@
 
 namespace korvanta::library {
 
-enum class BodyRowKind { banner, empty, quickPick, header, folder, track, folderLine, trackLine, footer };
+enum class BodyRowKind {
+    banner,
+    empty,
+    quickPick,
+    header,
+    folder,
+    track,
+    folderLine,
+    trackLine,
+    footer,
+    // The search's results, in place of the folder while it has a query.
+    searchLabel,
+    searchFolder,
+    searchTrack,
+    searchEmpty,
+};
 
 struct BodyRow {
     BodyRowKind kind = BodyRowKind::footer;
     std::string key = {};
-    QString text = {};  // the banner's message, a header's title, the empty state's title
+    // The banner's message, a header's title, the empty state's title, a
+    // search hit's path or subtitle.
+    QString text = {};
     std::vector<protocol::Folder> folders = {};  // one per folder row, a line's worth per tile line
     std::vector<protocol::Track> tracks = {};
     std::vector<bool> selected = {};  // per track
@@ -48,10 +66,15 @@ struct BodyInputs {
     // A track or folder just moved away by a drag, kept out of sight until
     // the library no longer shows it here.
     std::optional<std::string> hiddenId;
+    // The search's query as typed; results show while its trimmed text is
+    // not empty.
+    QString query;
     bool operator==(const BodyInputs&) const = default;
 };
 
-std::vector<BodyRow> bodyRows(const BodyInputs& in, const FolderContents& contents);
+// The folder's rows, or with `results` the search's.
+std::vector<BodyRow> bodyRows(const BodyInputs& in, const FolderContents& contents,
+                              const SearchResults* results = nullptr);
 
 class LibraryBodyModel : public QAbstractListModel {
     Q_OBJECT
@@ -85,7 +108,7 @@ public:
 
     // Does nothing for inputs equal to the last ones: a push that left the
     // shown library as it was costs one comparison.
-    void update(const BodyInputs& in, const FolderContents& contents);
+    void update(const BodyInputs& in, const FolderContents& contents, const SearchResults* results = nullptr);
     const std::vector<BodyRow>& rows() const { return rows_; }
     int folderRowsStart() const { return folderRowsStart_; }
     int trackRowsStart() const { return trackRowsStart_; }

@@ -147,7 +147,13 @@ void LibraryScreenController::refreshBody() {
     bodyInputs_.folder = folder_;
     bodyInputs_.error = error_;
     bodyInputs_.selected = selectionMode_ ? selected_ : std::set<std::string>{};
-    body_.update(bodyInputs_, cache_.contents(folder_));
+    bodyInputs_.query = searching() ? searchText_ : QString();
+    if (bodyInputs_.query.isEmpty()) {
+        body_.update(bodyInputs_, cache_.contents(folder_));
+        return;
+    }
+    const SearchResults results = cache_.searchIndex().search(bodyInputs_.query);
+    body_.update(bodyInputs_, cache_.contents(folder_), &results);
 }
 
 void LibraryScreenController::setLayout(bool grid, int columns) {
@@ -233,6 +239,37 @@ void LibraryScreenController::tapTrack(const QString& trackId) {
     addToQueue(trackId.toStdString());
 }
 
+bool LibraryScreenController::searching() const {
+    return !selectionMode_ && !searchText_.trimmed().isEmpty();
+}
+
+void LibraryScreenController::setSearchText(const QString& text) {
+    if (text == searchText_) return;
+    searchText_ = text;
+    refreshBody();
+    Q_EMIT searchChanged();
+}
+
+void LibraryScreenController::openFoundFolder(const QString& folderId) {
+    clearSearch();
+    openFolder(folderId);
+}
+
+void LibraryScreenController::tapFoundTrack(const QString& trackId) {
+    if (inRoom()) {
+        addToQueue(trackId.toStdString());
+        return;
+    }
+    const auto* track = trackById(trackId.toStdString());
+    if (!track) return;
+    clearSearch();
+    if ((*track)->folderId) {
+        openFolder(QString::fromStdString(*(*track)->folderId));
+    } else {
+        openRoot();
+    }
+}
+
 void LibraryScreenController::openRoot() {
     folder_.reset();
     refreshBody();
@@ -243,6 +280,7 @@ void LibraryScreenController::openRoot() {
 
 void LibraryScreenController::enterSelection() {
     if (selectionMode_) return;
+    clearSearch();
     selectionMode_ = true;
     refreshBody();
     Q_EMIT selectionChanged();

@@ -69,6 +69,9 @@ class LibraryScreenController final : public QObject {
     Q_PROPERTY(bool canWrite READ canWrite NOTIFY libraryChanged)
     Q_PROPERTY(bool inRoom READ inRoom NOTIFY libraryChanged)
     Q_PROPERTY(LibraryBodyModel* body READ body CONSTANT)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchChanged)
+    // The search's results show in place of the folder.
+    Q_PROPERTY(bool searching READ searching NOTIFY searchChanged)
 
 public:
     LibraryScreenController(LibraryScreenInputs inputs, LibraryScreenTools tools, QObject* parent = nullptr);
@@ -106,6 +109,17 @@ public:
     // A track row's tap: selects it in selection mode, else queues it.
     Q_INVOKABLE void tapTrack(const QString& trackId);
 
+    // --- search ---------------------------------------------------------------
+    QString searchText() const { return searchText_; }
+    void setSearchText(const QString& text);
+    bool searching() const;
+    Q_INVOKABLE void clearSearch() { setSearchText(QString()); }
+    // A folder found: the search ends and the folder opens.
+    Q_INVOKABLE void openFoundFolder(const QString& folderId);
+    // A track found: queued in a room (the search stays), else its folder
+    // opens.
+    Q_INVOKABLE void tapFoundTrack(const QString& trackId);
+
     // --- selection ------------------------------------------------------
     Q_INVOKABLE void enterSelection();
     Q_INVOKABLE void exitSelection();
@@ -141,6 +155,7 @@ Q_SIGNALS:
     void folderChanged();
     void libraryChanged();
     void searchFocusRequested();
+    void searchChanged();
     // A folder went to the queue: the view may fly its cover there.
     void folderQueued(const QString& folderId);
 
@@ -179,6 +194,7 @@ private:
     bool busy_ = false;
     std::optional<QString> error_;
     bool attached_ = false;
+    QString searchText_;
 };
 
 }  // namespace korvanta::library
