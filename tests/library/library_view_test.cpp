@@ -1,9 +1,13 @@
 #include "fake_clock.h"
 #include "library_builders.h"
 #include "library_fakes.h"
+#include "rest/artwork_routes.h"
 #include "screen_harness.h"
 #include "screens/library/library_screen_controller.h"
+#include "services/http/http_transport.h"
 #include "state/ui_signals.h"
+#include "test_server.h"
+#include "ui/artwork_services.h"
 
 #include <QQuickItem>
 
@@ -186,6 +190,91 @@ TEST_F(LibraryViewTest, SearchReplacesTheFolderAndCtrlKFocusesTheField) {
     QTest::keyClick(&harness.window(), Qt::Key_Escape);
     EXPECT_TRUE(controller->searchText().isEmpty());
     EXPECT_TRUE(korvanta::testing::waitUntil([&] { return find("folder-salsa") != nullptr; }));
+}
+
+TEST(LibraryGridView, WideScreensShowTilesWithCoversAndTheQuickPick) {
+    korvanta::testing::TestServer server;
+    korvanta::testing::TestServerArtwork artwork(server);
+    ASSERT_TRUE(server.start());
+    protocol::Library lib;
+    lib.userId = "ann";
+    const char* const dances[] = {"Salsa", "Bachata", "Waltz", "Tango", "Jive", "Rumba"};
+    int n = 0;
+    for (const char* dance : dances) {
+        const std::string id = QString::fromLatin1(dance).toLower().toStdString();
+        lib.folders.push_back(folder(id, dance, std::nullopt, n));
+        for (int i = 0; i <= n; ++i) {
+            lib.tracks.push_back(track({.id = id + std::to_string(i),
+                                        .title = std::string(dance) + " " + std::to_string(i),
+                                        .folderId = id}));
+        }
+        ++n;
+    }
+    for (int i = 0; i < 9; ++i) {
+        const QString sha = QStringLiteral("grid-%1").arg(i);
+        artwork.addCover(
+            sha, i % 2 ? korvanta::testing::CoverStyle::photo : korvanta::testing::CoverStyle::blocks, 320);
+        auto t = protocol::UploadTrack{};
+        t.id = "root" + std::to_string(i);
+        t.title = "Floor filler " + std::to_string(i + 1);
+        t.artist = "Orquesta";
+        t.sortOrder = i;
+        t.durationMs = 200'000 + i * 3'000;
+        t.detectedBpm = 120 + i;
+        t.coverUrl = QStringLiteral("/api/blobs/%1/cover").arg(sha).toStdString();
+        lib.tracks.push_back(protocol::Track(t));
+    }
+    ValueNotifier<AsyncValue<std::optional<ViewedLibraryState>>> viewed;
+    const auto show = [&](protocol::Library l) {
+        AsyncValue<std::optional<ViewedLibraryState>> value;
+        value.status = decltype(value)::Status::finished;
+        value.value = ViewedLibraryState{std::make_shared<const protocol::Library>(std::move(l)), "ann",
+                                         "Ann", true, true};
+        viewed.set(value);
+    };
+    show(lib);
+    testing::RecordingRoomCommands commands;
+    testing::ScriptedDialogs dialogs;
+    testing::RecordingFeedback feedback;
+    LibraryScreenInputs in;
+    in.viewed = {&viewed, [&] { return viewed.value(); }};
+    LibraryScreenController controller(in, LibraryScreenTools{commands, dialogs, feedback});
+    korvanta::testing::FakeClock clock;
+    QtHttpTransport http;
+    ArtworkServices services{http, clock};
+    test::ScreenHarness harness(1280, 800);
+    // As the root view hands over the app root's.
+    Artwork* kit = Artwork::forEngine(harness.engine());
+    ASSERT_NE(kit, nullptr);
+    kit->setServices(&services);
+    ASSERT_TRUE(harness.load(QStringLiteral(R"(
+            import Korvanta.Library
+            LibraryScreen { anchors.fill: parent })"),
+                             {{QStringLiteral("controller"), QVariant::fromValue(&controller)},
+                              {QStringLiteral("httpBase"), server.httpUrl().toString()}}));
+    ASSERT_TRUE(controller.grid());
+    ASSERT_TRUE(korvanta::testing::waitUntil(
+        [&] { return test::findVisual(harness.window(), "track-tile-root0") != nullptr; }));
+    EXPECT_NE(test::findVisual(harness.window(), "quickPick-jive"), nullptr);
+    EXPECT_NE(test::findVisual(harness.window(), "folder-tile-salsa"), nullptr);
+
+    // A new track pushed after the view loaded joins the last line of tiles.
+    auto more = lib;
+    auto extra = protocol::UploadTrack{};
+    extra.id = "root9";
+    extra.title = "Late arrival";
+    extra.sortOrder = 9;
+    more.tracks.push_back(protocol::Track(extra));
+    show(more);
+    ASSERT_TRUE(korvanta::testing::waitUntil(
+        [&] { return test::findVisual(harness.window(), "track-tile-root9") != nullptr; }));
+    // The covers come from the server, decoded off the interface thread.
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] {
+        QQuickItem* monogram =
+            test::findVisual(test::findVisual(harness.window(), "track-tile-root8"), "coverMonogram");
+        return monogram && !monogram->isVisible();
+    }));
+    harness.screenshot("library_grid");
 }
 
 }  // namespace

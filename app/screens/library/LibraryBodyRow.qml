@@ -21,6 +21,7 @@ Item {
     required property bool selected
     required property var targetLine
     required property var source
+    required property var items
 
     // Kept by the list for reuse, out of sight, under its last row's name.
     property bool pooled: false
@@ -40,6 +41,9 @@ Item {
         case "searchFolder": return 56
         case "searchTrack": return 56
         case "searchEmpty": return 200
+        case "quickPick": return 64
+        case "folderLine":
+        case "trackLine": return controller.tileSize + 60 + 8
         }
         return 0
     }
@@ -130,6 +134,136 @@ Item {
             Layout.preferredHeight: 1
             color: Theme.outlineVariant
             opacity: 0.5
+        }
+    }
+
+    // --- the dance quick pick ----------------------------------------------------
+    ListView {
+        visible: row.kind === "quickPick"
+        anchors.fill: parent
+        orientation: ListView.Horizontal
+        leftMargin: 8
+        rightMargin: 8
+        spacing: 10
+        boundsBehavior: Flickable.StopAtBounds
+        model: row.kind === "quickPick" ? row.items : []
+        delegate: Rectangle {
+            id: chip
+            required property var modelData
+            objectName: "quickPick-" + modelData.id
+            anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+            height: 44
+            width: chipRow.implicitWidth + 40
+            radius: height / 2
+            color: chipHover.hovered ? Theme.surfaceContainerHigh : Theme.surfaceContainer
+            Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutCubic } }
+            HoverHandler { id: chipHover }
+            TapHandler { onTapped: row.controller.openFolder(chip.modelData.id) }
+            Row {
+                id: chipRow
+                anchors.centerIn: parent
+                spacing: 10
+                AppText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: chip.modelData.title
+                    font.pixelSize: Theme.titleSmall
+                    font.weight: Font.Bold
+                }
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: count.implicitWidth + 16
+                    height: count.implicitHeight + 4
+                    radius: height / 2
+                    color: Theme.surfaceContainerHigh
+                    AppText {
+                        id: count
+                        anchors.centerIn: parent
+                        text: chip.modelData.count
+                        font.pixelSize: Theme.labelSmall
+                        font.weight: Font.Bold
+                        font.family: Theme.monoFontFamily
+                        color: Theme.onSurfaceVariant
+                    }
+                }
+            }
+        }
+    }
+
+    // --- a line of folder or track tiles ----------------------------------------
+    Row {
+        visible: row.kind === "folderLine" || row.kind === "trackLine"
+        x: 8
+        spacing: 8
+        Repeater {
+            model: row.kind === "folderLine" || row.kind === "trackLine" ? row.items : []
+            delegate: Item {
+                id: tile
+                required property var modelData
+                readonly property bool isFolder: row.kind === "folderLine"
+                objectName: (isFolder ? "folder-tile-" : "track-tile-") + modelData.id
+                width: row.controller.tileSize
+                height: row.controller.tileSize + 60
+                HoverHandler { id: tileHover }
+                TapHandler {
+                    onTapped: {
+                        if (tile.isFolder) row.controller.openFolder(tile.modelData.id)
+                        else row.controller.tapTrack(tile.modelData.id)
+                    }
+                }
+                FolderCoverMosaic {
+                    visible: tile.isFolder
+                    width: parent.width
+                    height: parent.width
+                    size: parent.width
+                    radius: 8
+                    previewUrls: tile.isFolder ? tile.modelData.covers : []
+                    httpBase: row.httpBase
+                }
+                CoverImage {
+                    visible: !tile.isFolder
+                    width: parent.width
+                    height: parent.width
+                    size: parent.width
+                    radius: 8
+                    coverUrl: tile.isFolder ? "" : tile.modelData.coverUrl
+                    httpBase: row.httpBase
+                    title: tile.modelData.title
+                }
+                Rectangle {
+                    visible: !tile.isFolder && row.controller.selectionMode
+                    width: parent.width
+                    height: parent.width
+                    radius: 8
+                    color: !tile.isFolder && tile.modelData.selected ? Qt.rgba(0, 0, 0, 0.4) : "transparent"
+                    border.width: 2
+                    border.color: !tile.isFolder && tile.modelData.selected ? Theme.accent : Theme.outlineVariant
+                    Icon {
+                        anchors.centerIn: parent
+                        visible: !tile.isFolder && tile.modelData.selected
+                        glyph: "\ue86c"
+                        size: 36
+                        color: "white"
+                    }
+                }
+                Column {
+                    y: parent.width + 8
+                    width: parent.width
+                    spacing: 2
+                    AppText {
+                        width: parent.width
+                        text: tile.modelData.title
+                        font.pixelSize: Theme.titleSmall
+                        font.weight: Font.DemiBold
+                    }
+                    AppText {
+                        width: parent.width
+                        text: tile.isFolder ? (tile.modelData.targetLine !== "" ? tile.modelData.targetLine : "Folder")
+                                            : tile.modelData.subtitle
+                        font.pixelSize: Theme.bodySmall
+                        color: tile.isFolder && tile.modelData.targetLine !== "" ? Theme.accent : Theme.onSurfaceVariant
+                    }
+                }
+            }
         }
     }
 

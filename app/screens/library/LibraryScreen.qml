@@ -126,6 +126,8 @@ Item {
             reuseItems: true
             boundsBehavior: Flickable.StopAtBounds
             model: screen.controller.body
+            onWidthChanged: screen.controller.setAvailableWidth(width)
+            Component.onCompleted: screen.controller.setAvailableWidth(width)
             delegate: LibraryBodyRow {
                 width: ListView.view.width
                 controller: screen.controller

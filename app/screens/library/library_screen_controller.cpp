@@ -82,6 +82,9 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
     if (in_.viewed.changes) {
         connect(in_.viewed.changes, &Notifier::changed, this, &LibraryScreenController::onViewedChanged);
     }
+    if (tools_.tileSize) {
+        connect(tools_.tileSize, &Notifier::changed, this, [this] { setAvailableWidth(availableWidth_); });
+    }
     if (in_.room.changes) {
         // Only whether there is a room matters to the screen's state.
         connect(in_.room.changes, &Notifier::changed, this, [this, had = inRoom()]() mutable {
@@ -157,9 +160,25 @@ void LibraryScreenController::refreshBody() {
 }
 
 void LibraryScreenController::setLayout(bool grid, int columns) {
+    const bool changed = bodyInputs_.grid != grid || bodyInputs_.columns != columns;
     bodyInputs_.grid = grid;
     bodyInputs_.columns = columns;
     refreshBody();
+    if (changed) Q_EMIT layoutChanged();
+}
+
+double LibraryScreenController::tileSize() const {
+    return tools_.tileSize ? tools_.tileSize->value() : LibraryTileSizeNotifier::kDefault;
+}
+
+void LibraryScreenController::setAvailableWidth(double width) {
+    availableWidth_ = width;
+    const bool tiles = width >= kGridBreakpoint;
+    const int columns = tiles ? gridColumns(width - 2 * kTileGap, tileSize()) : 1;
+    const bool sizeChanged = lastTileSize_ != tileSize();
+    lastTileSize_ = tileSize();
+    setLayout(tiles, columns);
+    if (sizeChanged) Q_EMIT layoutChanged();
 }
 
 bool LibraryScreenController::canWrite() const {

@@ -14,6 +14,7 @@
 #include "protocol/room.h"
 #include "services/api/library_api.h"
 #include "services/library/viewed_library.h"
+#include "state/preferences.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
@@ -53,6 +54,8 @@ struct LibraryScreenTools {
     LibraryMountedNotifier* mounted = nullptr;
     LibrarySearchFocusSignal* searchFocus = nullptr;
     ValueNotifier<bool>* searchActive = nullptr;
+    // The grid's tile size; none: the default size.
+    LibraryTileSizeNotifier* tileSize = nullptr;
 };
 
 class LibraryScreenController final : public QObject {
@@ -72,6 +75,9 @@ class LibraryScreenController final : public QObject {
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchChanged)
     // The search's results show in place of the folder.
     Q_PROPERTY(bool searching READ searching NOTIFY searchChanged)
+    // Tiles from 720 px of body width, this wide (their text 60 px below).
+    Q_PROPERTY(bool grid READ grid NOTIFY layoutChanged)
+    Q_PROPERTY(double tileSize READ tileSize NOTIFY layoutChanged)
 
 public:
     LibraryScreenController(LibraryScreenInputs inputs, LibraryScreenTools tools, QObject* parent = nullptr);
@@ -100,6 +106,11 @@ public:
 
     // Body layout: the grid from 720 px, with this many columns.
     void setLayout(bool grid, int columns);
+    // The body's width: rows below 720 px, else as many tiles as fit
+    // between the grid's 8 px insets.
+    Q_INVOKABLE void setAvailableWidth(double width);
+    bool grid() const { return bodyInputs_.grid; }
+    double tileSize() const;
 
     // --- navigation ---------------------------------------------------
     Q_INVOKABLE void openFolder(const QString& folderId);
@@ -156,6 +167,7 @@ Q_SIGNALS:
     void libraryChanged();
     void searchFocusRequested();
     void searchChanged();
+    void layoutChanged();
     // A folder went to the queue: the view may fly its cover there.
     void folderQueued(const QString& folderId);
 
@@ -195,6 +207,8 @@ private:
     std::optional<QString> error_;
     bool attached_ = false;
     QString searchText_;
+    double availableWidth_ = 0;
+    double lastTileSize_ = 0;
 };
 
 }  // namespace korvanta::library
