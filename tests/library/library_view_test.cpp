@@ -1,6 +1,7 @@
 #include "fake_clock.h"
 #include "library_builders.h"
 #include "library_fakes.h"
+#include "platform/memory_key_value_store.h"
 #include "rest/artwork_routes.h"
 #include "screen_harness.h"
 #include "screens/library/library_screen_controller.h"
@@ -190,6 +191,52 @@ TEST_F(LibraryViewTest, SearchReplacesTheFolderAndCtrlKFocusesTheField) {
     QTest::keyClick(&harness.window(), Qt::Key_Escape);
     EXPECT_TRUE(controller->searchText().isEmpty());
     EXPECT_TRUE(korvanta::testing::waitUntil([&] { return find("folder-salsa") != nullptr; }));
+}
+
+TEST_F(LibraryViewTest, TheToolbarFollowsWriteAccessAndZoomsTheTiles) {
+    MemoryKeyValueStore store;
+    LibraryTileSizeNotifier tileSize(store);
+    LibraryScreenInputs in;
+    in.viewed = {&viewed, [this] { return viewed.value(); }};
+    in.room = {&room, [this] { return room.value(); }};
+    in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
+    LibraryScreenTools tools{commands, dialogs, feedback};
+    tools.tileSize = &tileSize;
+    controller = std::make_unique<LibraryScreenController>(in, tools);
+    ASSERT_TRUE(load());
+    const auto button = [&](ToolbarActionId id) {
+        return test::findVisual(harness.window(), QStringLiteral("toolbar-%1").arg(static_cast<int>(id)));
+    };
+    // 600 px: compact, the uploads stay buttons and the rest are in the menu.
+    ASSERT_TRUE(
+        korvanta::testing::waitUntil([&] { return button(ToolbarActionId::uploadFiles) != nullptr; }));
+    EXPECT_TRUE(button(ToolbarActionId::uploadFiles)->isVisible());
+    EXPECT_FALSE(button(ToolbarActionId::zoomIn)->isVisible());
+    EXPECT_EQ(test::findVisual(harness.window(), "toolbarMenuButton")->property("tooltip").toString(),
+              QStringLiteral("Library actions"));
+
+    // Ben's library, read only: nothing that writes is offered.
+    ViewedValue ben = viewed.value();
+    auto benState = **ben.value;
+    benState.ownerId = QStringLiteral("ben");
+    benState.ownerName = QStringLiteral("Ben");
+    benState.isOwn = false;
+    benState.canWrite = false;
+    ben.value = benState;
+    viewed.set(ben);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] {
+        QQuickItem* upload = button(ToolbarActionId::uploadFiles);
+        return !upload || !upload->isVisible() || upload->property("pooled").toBool();
+    }));
+    std::vector<QString> menu;
+    for (const auto& e : controller->toolbar()->entries()) menu.push_back(e.inMenu ? e.text : QString());
+    EXPECT_EQ(menu,
+              (std::vector<QString>{"Smaller tiles", "Bigger tiles", "Comfortable rows", "Select tracks…"}));
+    harness.screenshot("library_member_readonly");
+
+    controller->runToolbarAction(static_cast<int>(ToolbarActionId::zoomIn));
+    EXPECT_EQ(tileSize.value(), 220);
+    EXPECT_EQ(controller->tileSize(), 220);
 }
 
 TEST(LibraryGridView, WideScreensShowTilesWithCoversAndTheQuickPick) {

@@ -23,6 +23,55 @@ Item {
         anchors.fill: parent
         spacing: 0
 
+        RowLayout {
+            objectName: "libraryToolbar"
+            visible: !screen.controller.selectionMode
+            Layout.fillWidth: true
+            Layout.leftMargin: 8
+            Layout.rightMargin: 8
+            Layout.topMargin: 4
+            spacing: 2
+
+            Item { Layout.fillWidth: true }
+            Repeater {
+                model: screen.controller.toolbar
+                delegate: AppIconButton {
+                    objectName: "toolbar-" + model.actionId
+                    visible: !model.inMenu
+                    glyph: model.glyph
+                    tooltip: model.tooltip
+                    enabled: model.enabled
+                    color: model.highlighted ? Theme.accent : Theme.onSurfaceVariant
+                    onClicked: screen.controller.runToolbarAction(model.actionId)
+                }
+            }
+            AppIconButton {
+                objectName: "toolbarMenuButton"
+                visible: screen.controller.toolbar.hasMenu
+                glyph: "\ue5d4"
+                tooltip: screen.controller.toolbar.menuTooltip
+                enabled: screen.controller.toolbar.menuEnabled
+                onClicked: toolbarMenu.popup()
+
+                AppMenu {
+                    id: toolbarMenu
+                    Instantiator {
+                        model: screen.controller.toolbar
+                        delegate: AppMenuItem {
+                            objectName: "toolbarMenu-" + model.actionId
+                            text: model.text
+                            enabled: model.enabled
+                            visible: model.inMenu
+                            height: model.inMenu ? implicitHeight : 0
+                            onTriggered: screen.controller.runToolbarAction(model.actionId)
+                        }
+                        onObjectAdded: (index, object) => toolbarMenu.insertItem(index, object)
+                        onObjectRemoved: (index, object) => toolbarMenu.removeItem(object)
+                    }
+                }
+            }
+        }
+
         TextField {
             id: searchField
             objectName: "librarySearchField"

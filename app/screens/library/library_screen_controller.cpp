@@ -1,6 +1,7 @@
 #include "library_screen_controller.h"
 
 #include "flat_folder_tree.h"
+#include "library_zoom.h"
 #include "protocol/humanize_error.h"
 #include "services/links/pending_links.h"
 #include "state/ui_signals.h"
@@ -78,7 +79,13 @@ QCoro::Task<> eraseInto(LibraryApi api, std::shared_ptr<std::optional<EraseLibra
 
 LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, LibraryScreenTools tools,
                                                  QObject* parent)
-    : QObject(parent), in_(std::move(inputs)), tools_(tools), body_(this) {
+    : QObject(parent), in_(std::move(inputs)), tools_(tools), body_(this), toolbar_(this) {
+    for (auto change : {&LibraryScreenController::busyChanged, &LibraryScreenController::libraryChanged,
+                        &LibraryScreenController::folderChanged, &LibraryScreenController::layoutChanged}) {
+        connect(this, change, this, &LibraryScreenController::refreshToolbar);
+    }
+    if (tools_.density)
+        connect(tools_.density, &Notifier::changed, this, &LibraryScreenController::refreshToolbar);
     if (in_.viewed.changes) {
         connect(in_.viewed.changes, &Notifier::changed, this, &LibraryScreenController::onViewedChanged);
     }
@@ -157,6 +164,60 @@ void LibraryScreenController::refreshBody() {
     }
     const SearchResults results = cache_.searchIndex().search(bodyInputs_.query);
     body_.update(bodyInputs_, cache_.contents(folder_), &results);
+}
+
+void LibraryScreenController::refreshToolbar() {
+    ToolbarInputs in;
+    in.tileSize = tileSize();
+    in.density = resolvedDensity(tools_.density ? tools_.density->value() : std::nullopt, availableWidth_);
+    in.canWrite = canWrite();
+    in.inRoom = inRoom();
+    in.busy = busy_;
+    if (const auto* folder = folder_ ? folderById(*folder_) : nullptr) {
+        in.openFolder = OpenFolderTarget{QString::fromStdString(folder->name), folder->targetBpm};
+    }
+    toolbar_.update(layOutToolbar(toolbarActions(in), busy_, availableWidth_ < kGridBreakpoint));
+}
+
+void LibraryScreenController::runToolbarAction(int actionId) {
+    switch (static_cast<ToolbarActionId>(actionId)) {
+        case ToolbarActionId::zoomOut:
+            if (tools_.tileSize) tools_.tileSize->step(-1);
+            return;
+        case ToolbarActionId::zoomIn:
+            if (tools_.tileSize) tools_.tileSize->step(+1);
+            return;
+        case ToolbarActionId::density: {
+            const auto shown =
+                resolvedDensity(tools_.density ? tools_.density->value() : std::nullopt, availableWidth_);
+            if (tools_.density) {
+                tools_.density->set(shown == LibraryRowDensity::compact ? LibraryRowDensity::comfortable
+                                                                        : LibraryRowDensity::compact);
+            }
+            return;
+        }
+        case ToolbarActionId::select:
+            enterSelection();
+            return;
+        case ToolbarActionId::folderTarget:
+            if (folder_) setFolderTargetBpm(*folder_);
+            return;
+        case ToolbarActionId::newFolder:
+            createFolder();
+            return;
+        case ToolbarActionId::reanalyze:
+            reanalyzeBpm();
+            return;
+        case ToolbarActionId::erase:
+            eraseLibrary();
+            return;
+        case ToolbarActionId::uploadFiles:
+        case ToolbarActionId::importFolder:
+        case ToolbarActionId::importUrl:
+            // Uploads and imports are not part of this screen yet.
+            qDebug().noquote() << "[library] action not available yet:" << actionId;
+            return;
+    }
 }
 
 void LibraryScreenController::setLayout(bool grid, int columns) {

@@ -10,6 +10,7 @@
 #include "core/watched.h"
 #include "library_body_model.h"
 #include "library_commands.h"
+#include "library_toolbar_model.h"
 #include "library_view_cache.h"
 #include "protocol/room.h"
 #include "services/api/library_api.h"
@@ -56,6 +57,8 @@ struct LibraryScreenTools {
     ValueNotifier<bool>* searchActive = nullptr;
     // The grid's tile size; none: the default size.
     LibraryTileSizeNotifier* tileSize = nullptr;
+    // The rows' density; none: the width decides.
+    LibraryRowDensityNotifier* density = nullptr;
 };
 
 class LibraryScreenController final : public QObject {
@@ -78,6 +81,7 @@ class LibraryScreenController final : public QObject {
     // Tiles from 720 px of body width, this wide (their text 60 px below).
     Q_PROPERTY(bool grid READ grid NOTIFY layoutChanged)
     Q_PROPERTY(double tileSize READ tileSize NOTIFY layoutChanged)
+    Q_PROPERTY(LibraryToolbarModel* toolbar READ toolbar CONSTANT)
 
 public:
     LibraryScreenController(LibraryScreenInputs inputs, LibraryScreenTools tools, QObject* parent = nullptr);
@@ -110,6 +114,9 @@ public:
     // between the grid's 8 px insets.
     Q_INVOKABLE void setAvailableWidth(double width);
     bool grid() const { return bodyInputs_.grid; }
+    LibraryToolbarModel* toolbar() { return &toolbar_; }
+    // What a toolbar button or menu item starts (its action id).
+    Q_INVOKABLE void runToolbarAction(int actionId);
     double tileSize() const;
 
     // --- navigation ---------------------------------------------------
@@ -192,11 +199,13 @@ private:
     void reportAdds(const QString& text, std::set<std::string> before, std::vector<std::string> sent);
     std::set<std::string> queueItemIds() const;
     void focusSearch();
+    void refreshToolbar();
 
     LibraryScreenInputs in_;
     LibraryScreenTools tools_;
     LibraryViewCache cache_;
     LibraryBodyModel body_;
+    LibraryToolbarModel toolbar_;
     BodyInputs bodyInputs_;
     std::optional<ViewedLibraryState> viewed_;
     std::optional<std::string> folder_;
