@@ -77,9 +77,14 @@ struct Device {
                      }};
         in.ownLibrary = {&a.library(), [&a] { return a.library().value(); }};
         in.api = [&a] { return a.apis().library.value(); };
-        screen = std::make_unique<LibraryScreenController>(
-            in, LibraryScreenTools{*commands, dialogs, feedback, &a.libraryMounted(), &a.librarySearchFocus(),
-                                   &a.librarySearchActive()});
+        LibraryScreenTools tools{*commands,
+                                 dialogs,
+                                 feedback,
+                                 &a.libraryMounted(),
+                                 &a.librarySearchFocus(),
+                                 &a.librarySearchActive()};
+        tools.viewedOwner = &a.viewedLibraryOwner();
+        screen = std::make_unique<LibraryScreenController>(in, tools);
         screen->attach();
     }
     bool showsTrack(const std::string& id) const {
@@ -241,9 +246,10 @@ TEST_F(LibraryEndToEndTest, AMembersLibraryTakesRandomPicksAndWritesWithItsOwner
     ASSERT_EQ(rail.size(), 2u);
     EXPECT_EQ(rail[1].userId, "ben");
 
-    ann.app().viewedLibraryOwner().set(QStringLiteral("ben"));
+    ann.screen->selectRailUser(QStringLiteral("ben"));
     ASSERT_TRUE(waitUntil([&] { return ann.showsTrack("ben-t1"); }));
     EXPECT_FALSE(ann.screen->isOwn());
+    EXPECT_TRUE(ann.screen->rail()->entries()[1].selected);
     EXPECT_TRUE(ann.screen->canWrite());
 
     ann.screen->openFolder("ben-salsa");
@@ -275,6 +281,12 @@ TEST_F(LibraryEndToEndTest, AMembersLibraryTakesRandomPicksAndWritesWithItsOwner
                    return f.id == "ben-salsa" && f.parentId == std::optional<std::string>("ben-waltz");
                });
     }));
+
+    // "You" on the rail: one's own library again, from its root.
+    ann.screen->selectRailUser(QStringLiteral("ann"));
+    ASSERT_TRUE(waitUntil([&] { return ann.screen->isOwn(); }));
+    EXPECT_FALSE(ann.screen->currentFolderId());
+    EXPECT_TRUE(ann.screen->rail()->entries()[0].selected);
 }
 
 TEST_F(LibraryEndToEndTest, AnUnsharedLibraryShowsThePanelsMessage) {

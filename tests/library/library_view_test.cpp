@@ -215,6 +215,19 @@ TEST_F(LibraryViewTest, TheToolbarFollowsWriteAccessAndZoomsTheTiles) {
     EXPECT_EQ(test::findVisual(harness.window(), "toolbarMenuButton")->property("tooltip").toString(),
               QStringLiteral("Library actions"));
 
+    // In a room where Ben shares his library to read, the rail shows him.
+    auto shared = std::make_shared<protocol::Room>(*room.value());
+    protocol::Member me, benMember;
+    me.userId = "ann";
+    me.displayName = "Ann";
+    benMember.userId = "ben";
+    benMember.displayName = "Ben";
+    benMember.libraryShareLevel = protocol::MemberLibraryShareLevel::read;
+    shared->members = {me, benMember};
+    room.set(shared);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("avatar-ben") != nullptr; }));
+    EXPECT_NE(find("avatar-ann"), nullptr);
+
     // Ben's library, read only: nothing that writes is offered.
     ViewedValue ben = viewed.value();
     auto benState = **ben.value;
@@ -232,6 +245,9 @@ TEST_F(LibraryViewTest, TheToolbarFollowsWriteAccessAndZoomsTheTiles) {
     for (const auto& e : controller->toolbar()->entries()) menu.push_back(e.inMenu ? e.text : QString());
     EXPECT_EQ(menu,
               (std::vector<QString>{"Smaller tiles", "Bigger tiles", "Comfortable rows", "Select tracks…"}));
+    ASSERT_TRUE(
+        korvanta::testing::waitUntil([&] { return find("avatar-ben")->property("selected").toBool(); }));
+    EXPECT_FALSE(find("avatar-ann")->property("selected").toBool());
     harness.screenshot("library_member_readonly");
 
     controller->runToolbarAction(static_cast<int>(ToolbarActionId::zoomIn));

@@ -23,6 +23,32 @@ Item {
         anchors.fill: parent
         spacing: 0
 
+        // The members whose libraries can be shown, above the pane.
+        ListView {
+            id: rail
+            objectName: "libraryRail"
+            visible: count > 0
+            Layout.fillWidth: true
+            Layout.preferredHeight: visible ? 76 : 0
+            Layout.topMargin: visible ? 8 : 0
+            orientation: ListView.Horizontal
+            leftMargin: 12
+            rightMargin: 12
+            spacing: 12
+            boundsBehavior: Flickable.StopAtBounds
+            model: screen.controller.rail
+            delegate: LibraryAvatar {
+                objectName: "avatar-" + model.userId
+                label: model.label
+                name: model.displayName
+                pictureUrl: model.pictureUrl
+                shareLevel: model.shareLevel
+                selected: model.selected
+                isSelf: model.isSelf
+                onTapped: screen.controller.selectRailUser(model.userId)
+            }
+        }
+
         RowLayout {
             objectName: "libraryToolbar"
             visible: !screen.controller.selectionMode

@@ -79,7 +79,10 @@ QCoro::Task<> eraseInto(LibraryApi api, std::shared_ptr<std::optional<EraseLibra
 
 LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, LibraryScreenTools tools,
                                                  QObject* parent)
-    : QObject(parent), in_(std::move(inputs)), tools_(tools), body_(this), toolbar_(this) {
+    : QObject(parent), in_(std::move(inputs)), tools_(tools), body_(this), toolbar_(this), rail_(this) {
+    connect(this, &LibraryScreenController::libraryChanged, this, &LibraryScreenController::refreshRail);
+    if (in_.room.changes)
+        connect(in_.room.changes, &Notifier::changed, this, &LibraryScreenController::refreshRail);
     for (auto change : {&LibraryScreenController::busyChanged, &LibraryScreenController::libraryChanged,
                         &LibraryScreenController::folderChanged, &LibraryScreenController::layoutChanged}) {
         connect(this, change, this, &LibraryScreenController::refreshToolbar);
@@ -164,6 +167,26 @@ void LibraryScreenController::refreshBody() {
     }
     const SearchResults results = cache_.searchIndex().search(bodyInputs_.query);
     body_.update(bodyInputs_, cache_.contents(folder_), &results);
+}
+
+void LibraryScreenController::refreshRail() {
+    const auto room = in_.room();
+    const std::string self = in_.userId().toStdString();
+    if (!room || self.empty()) {
+        rail_.update({});
+        return;
+    }
+    rail_.update(railEntries(*room, self, isOwn(), viewed_ ? viewed_->ownerId.toStdString() : self));
+}
+
+void LibraryScreenController::selectRailUser(const QString& userId) {
+    folder_.reset();
+    exitSelection();
+    refreshBody();
+    Q_EMIT folderChanged();
+    if (!tools_.viewedOwner) return;
+    const bool self = userId == in_.userId();
+    tools_.viewedOwner->set(self ? std::nullopt : std::optional<QString>(userId));
 }
 
 void LibraryScreenController::refreshToolbar() {

@@ -10,6 +10,7 @@
 #include "core/watched.h"
 #include "library_body_model.h"
 #include "library_commands.h"
+#include "library_rail_model.h"
 #include "library_toolbar_model.h"
 #include "library_view_cache.h"
 #include "protocol/room.h"
@@ -59,6 +60,8 @@ struct LibraryScreenTools {
     LibraryTileSizeNotifier* tileSize = nullptr;
     // The rows' density; none: the width decides.
     LibraryRowDensityNotifier* density = nullptr;
+    // Whose library is shown; none: the rail only shows.
+    ViewedLibraryOwnerNotifier* viewedOwner = nullptr;
 };
 
 class LibraryScreenController final : public QObject {
@@ -82,6 +85,8 @@ class LibraryScreenController final : public QObject {
     Q_PROPERTY(bool grid READ grid NOTIFY layoutChanged)
     Q_PROPERTY(double tileSize READ tileSize NOTIFY layoutChanged)
     Q_PROPERTY(LibraryToolbarModel* toolbar READ toolbar CONSTANT)
+    // The members whose libraries can be shown; empty: no rail.
+    Q_PROPERTY(LibraryRailModel* rail READ rail CONSTANT)
 
 public:
     LibraryScreenController(LibraryScreenInputs inputs, LibraryScreenTools tools, QObject* parent = nullptr);
@@ -115,6 +120,10 @@ public:
     Q_INVOKABLE void setAvailableWidth(double width);
     bool grid() const { return bodyInputs_.grid; }
     LibraryToolbarModel* toolbar() { return &toolbar_; }
+    LibraryRailModel* rail() { return &rail_; }
+    // A rail avatar's tap: that member's library (one's own for oneself),
+    // from its root with nothing selected, loaded again even when it shows.
+    Q_INVOKABLE void selectRailUser(const QString& userId);
     // What a toolbar button or menu item starts (its action id).
     Q_INVOKABLE void runToolbarAction(int actionId);
     double tileSize() const;
@@ -200,12 +209,14 @@ private:
     std::set<std::string> queueItemIds() const;
     void focusSearch();
     void refreshToolbar();
+    void refreshRail();
 
     LibraryScreenInputs in_;
     LibraryScreenTools tools_;
     LibraryViewCache cache_;
     LibraryBodyModel body_;
     LibraryToolbarModel toolbar_;
+    LibraryRailModel rail_;
     BodyInputs bodyInputs_;
     std::optional<ViewedLibraryState> viewed_;
     std::optional<std::string> folder_;
