@@ -1,15 +1,27 @@
 // The library browser's work on the interface thread for a large library:
-// from a library pushed to the notifier to the body's rows ready, and one
-// search keystroke. 10,000 tracks, either in 500 folders of 20 or all in
-// one folder. The scrolled frames need the screen's QML and come with it.
+// from a library pushed to the notifier to the body's rows ready, one search
+// keystroke, and the screen's frames while its rows or tiles scroll.
+// 10,000 tracks, either in 500 folders of 20 or all in one folder.
 
+#include "composition/qml_modules.h"
+#include "library_fakes.h"
 #include "screens/library/library_body_model.h"
+#include "screens/library/library_screen_controller.h"
 #include "screens/library/library_view_cache.h"
 #include "state/library_notifier.h"
+#include "support/frame_bench.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+#include <clocale>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +33,7 @@ namespace {
 
 using namespace korvanta;
 using namespace korvanta::library;
+namespace testing = korvanta::library::testing;
 
 const char* const kDances[] = {"Salsa",   "Bachata",  "Cha cha", "Rumba",      "Samba",
                                "Jive",    "Waltz",    "Tango",   "Foxtrot",    "Quickstep",
@@ -185,10 +198,91 @@ void BM_SearchIndexBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchIndexBuild)->Unit(benchmark::kMillisecond);
 
+// The screen over the one folder of 10,000 tracks, offscreen, as rows
+// (600 px) or tiles (1280 px), scrolled +120 px a frame down and back.
+void BM_Scroll(benchmark::State& state) {
+    const bool tiles = state.range(0) != 0;
+    ValueNotifier<AsyncValue<std::optional<ViewedLibraryState>>> viewed;
+    AsyncValue<std::optional<ViewedLibraryState>> value;
+    value.status = decltype(value)::Status::finished;
+    value.value =
+        ViewedLibraryState{std::make_shared<const protocol::Library>(library(1)), "u1", "U", true, true};
+    viewed.set(value);
+    testing::RecordingRoomCommands commands;
+    testing::ScriptedDialogs dialogs;
+    testing::RecordingFeedback feedback;
+    LibraryScreenInputs in;
+    in.viewed = {&viewed, [&] { return viewed.value(); }};
+    LibraryScreenController controller(in, LibraryScreenTools{commands, dialogs, feedback});
+    controller.openFolder(QStringLiteral("f0"));
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import QtQuick.Controls.Material
+        import Korvanta.Ui
+        import Korvanta.Library
+        ApplicationWindow {
+            id: window
+            required property LibraryScreenController controller
+            visible: true
+            color: Theme.surface
+            Material.theme: Material.Dark
+            LibraryScreen { anchors.fill: parent; controller: window.controller }
+        })",
+                      QUrl());
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.createWithInitialProperties(
+        {{QStringLiteral("controller"), QVariant::fromValue(&controller)}})));
+    if (!window) {
+        state.SkipWithError(qPrintable(component.errorString()));
+        return;
+    }
+    window->resize(tiles ? 1280 : 600, 800);
+    QQuickItem* list = nullptr;
+    for (QQuickItem* item : window->findChildren<QQuickItem*>()) {
+        if (item->objectName() == QStringLiteral("libraryBody")) list = item;
+    }
+    if (!list) {
+        state.SkipWithError("the screen has no \"libraryBody\"");
+        return;
+    }
+    bench::FrameTimer timer(*window);
+    const auto range = [&] { return list->property("contentHeight").toDouble() - list->height(); };
+    for (int i = 0; i < 50 && range() <= 0; ++i) timer.frame();
+    if (range() <= 0) {
+        state.SkipWithError("nothing to scroll");
+        return;
+    }
+    bench::ScrollSweep sweep(range(), 120);
+    std::vector<double> frames;
+    timer.restart();
+    for (auto _ : state) {
+        // What the list let go is deleted at the start of the next frame,
+        // as the app's event loop does.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        list->setProperty("contentY", sweep.next());
+        bench::timeFrame(state, timer, frames);
+    }
+    state.counters["tiles"] = tiles;
+    bench::reportFrames(state, std::move(frames));
+}
+BENCHMARK(BM_Scroll)->Arg(0)->Arg(1)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    korvanta::bench::prepareFrameTiming();
+    QGuiApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    for (const char* font :
+         {":/fonts/opentype/inter/Inter-Regular.otf", ":/fonts/opentype/inter/Inter-Medium.otf",
+          ":/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"}) {
+        QFontDatabase::addApplicationFont(QString::fromLatin1(font));
+    }
+    QQuickStyle::setStyle(QStringLiteral("Material"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

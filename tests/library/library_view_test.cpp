@@ -211,7 +211,8 @@ TEST_F(LibraryViewTest, TheToolbarFollowsWriteAccessAndZoomsTheTiles) {
     ASSERT_TRUE(
         korvanta::testing::waitUntil([&] { return button(ToolbarActionId::uploadFiles) != nullptr; }));
     EXPECT_TRUE(button(ToolbarActionId::uploadFiles)->isVisible());
-    EXPECT_FALSE(button(ToolbarActionId::zoomIn)->isVisible());
+    QQuickItem* zoomIn = button(ToolbarActionId::zoomIn);
+    EXPECT_TRUE(!zoomIn || !zoomIn->isVisible());
     EXPECT_EQ(test::findVisual(harness.window(), "toolbarMenuButton")->property("tooltip").toString(),
               QStringLiteral("Library actions"));
 

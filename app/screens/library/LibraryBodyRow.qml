@@ -194,18 +194,23 @@ Item {
         visible: row.kind === "folderLine" || row.kind === "trackLine"
         x: 8
         spacing: 8
+        // One slot per column, kept while the line is reused for other
+        // tiles: scrolling rebinds the slots instead of building new ones.
         Repeater {
-            model: row.kind === "folderLine" || row.kind === "trackLine" ? row.items : []
+            model: row.kind === "folderLine" || row.kind === "trackLine" ? row.controller.columns : 0
             delegate: Item {
                 id: tile
-                required property var modelData
+                required property int index
+                readonly property var modelData: row.items && index < row.items.length ? row.items[index] : null
                 readonly property bool isFolder: row.kind === "folderLine"
-                objectName: (isFolder ? "folder-tile-" : "track-tile-") + modelData.id
+                visible: modelData !== null
+                objectName: modelData ? (isFolder ? "folder-tile-" : "track-tile-") + modelData.id : ""
                 width: row.controller.tileSize
                 height: row.controller.tileSize + 60
                 HoverHandler { id: tileHover }
                 TapHandler {
                     onTapped: {
+                        if (!tile.modelData) return
                         if (tile.isFolder) row.controller.openFolder(tile.modelData.id)
                         else row.controller.tapTrack(tile.modelData.id)
                     }
@@ -216,7 +221,7 @@ Item {
                     height: parent.width
                     size: parent.width
                     radius: 8
-                    previewUrls: tile.isFolder ? tile.modelData.covers : []
+                    previewUrls: tile.isFolder && tile.modelData ? tile.modelData.covers : []
                     httpBase: row.httpBase
                 }
                 CoverImage {
@@ -225,21 +230,21 @@ Item {
                     height: parent.width
                     size: parent.width
                     radius: 8
-                    coverUrl: tile.isFolder ? "" : tile.modelData.coverUrl
+                    coverUrl: tile.isFolder || !tile.modelData ? "" : tile.modelData.coverUrl
                     httpBase: row.httpBase
-                    title: tile.modelData.title
+                    title: tile.modelData ? tile.modelData.title : ""
                 }
                 Rectangle {
                     visible: !tile.isFolder && row.controller.selectionMode
                     width: parent.width
                     height: parent.width
                     radius: 8
-                    color: !tile.isFolder && tile.modelData.selected ? Qt.rgba(0, 0, 0, 0.4) : "transparent"
+                    color: !tile.isFolder && tile.modelData && tile.modelData.selected ? Qt.rgba(0, 0, 0, 0.4) : "transparent"
                     border.width: 2
-                    border.color: !tile.isFolder && tile.modelData.selected ? Theme.accent : Theme.outlineVariant
+                    border.color: !tile.isFolder && tile.modelData && tile.modelData.selected ? Theme.accent : Theme.outlineVariant
                     Icon {
                         anchors.centerIn: parent
-                        visible: !tile.isFolder && tile.modelData.selected
+                        visible: !tile.isFolder && tile.modelData !== null && tile.modelData.selected
                         glyph: "\ue86c"
                         size: 36
                         color: "white"
@@ -251,16 +256,18 @@ Item {
                     spacing: 2
                     AppText {
                         width: parent.width
-                        text: tile.modelData.title
+                        text: tile.modelData ? tile.modelData.title : ""
                         font.pixelSize: Theme.titleSmall
                         font.weight: Font.DemiBold
                     }
                     AppText {
                         width: parent.width
-                        text: tile.isFolder ? (tile.modelData.targetLine !== "" ? tile.modelData.targetLine : "Folder")
-                                            : tile.modelData.subtitle
+                        text: !tile.modelData ? ""
+                              : tile.isFolder ? (tile.modelData.targetLine !== "" ? tile.modelData.targetLine : "Folder")
+                                              : tile.modelData.subtitle
                         font.pixelSize: Theme.bodySmall
-                        color: tile.isFolder && tile.modelData.targetLine !== "" ? Theme.accent : Theme.onSurfaceVariant
+                        color: tile.isFolder && tile.modelData && tile.modelData.targetLine !== ""
+                               ? Theme.accent : Theme.onSurfaceVariant
                     }
                 }
             }

@@ -59,11 +59,22 @@ Item {
             spacing: 2
 
             Item { Layout.fillWidth: true }
-            Repeater {
+            // A list, not a repeater: actions that move between the buttons
+            // and the menu come and go at their places.
+            ListView {
+                objectName: "toolbarButtons"
+                Layout.preferredWidth: contentWidth
+                Layout.preferredHeight: 40
+                orientation: ListView.Horizontal
+                interactive: false
+                // Every action is made, so the list can be as wide as them.
+                cacheBuffer: 1000
                 model: screen.controller.toolbar
                 delegate: AppIconButton {
                     objectName: "toolbar-" + model.actionId
                     visible: !model.inMenu
+                    width: model.inMenu ? 0 : implicitWidth
+                    height: 40
                     glyph: model.glyph
                     tooltip: model.tooltip
                     enabled: model.enabled

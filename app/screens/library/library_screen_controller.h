@@ -84,6 +84,7 @@ class LibraryScreenController final : public QObject {
     // Tiles from 720 px of body width, this wide (their text 60 px below).
     Q_PROPERTY(bool grid READ grid NOTIFY layoutChanged)
     Q_PROPERTY(double tileSize READ tileSize NOTIFY layoutChanged)
+    Q_PROPERTY(int columns READ columns NOTIFY layoutChanged)
     Q_PROPERTY(LibraryToolbarModel* toolbar READ toolbar CONSTANT)
     // The members whose libraries can be shown; empty: no rail.
     Q_PROPERTY(LibraryRailModel* rail READ rail CONSTANT)
@@ -119,6 +120,7 @@ public:
     // between the grid's 8 px insets.
     Q_INVOKABLE void setAvailableWidth(double width);
     bool grid() const { return bodyInputs_.grid; }
+    int columns() const { return bodyInputs_.columns; }
     LibraryToolbarModel* toolbar() { return &toolbar_; }
     LibraryRailModel* rail() { return &rail_; }
     // A rail avatar's tap: that member's library (one's own for oneself),
