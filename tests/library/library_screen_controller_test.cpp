@@ -412,5 +412,28 @@ TEST_F(LibraryScreenControllerTest, SearchResultsReplaceTheFolderUntilSelectionO
     EXPECT_EQ(c->body()->rows().front().key, "header-tracks");
 }
 
+TEST_F(LibraryScreenControllerTest, AMenuRunsOnlyWhatItOffered) {
+    enterRoom();
+    viewed.set(viewedOf(danceLibrary("ben"), false, false));
+    auto c = makeController();
+    EXPECT_TRUE(c->trackActionsOffered());  // in a room: queue and playlist
+    c->prepareTrackMenu("t1");
+    c->chooseMenuEntry("delete");  // not offered in a read-only library
+    c->chooseMenuEntry("queue");
+    EXPECT_TRUE(dialogs.shownConfirmations.empty());
+    EXPECT_EQ(commands.added, std::vector<std::string>{"t1"});
+
+    c->prepareFolderMenu("salsa");
+    std::vector<QString> values;
+    for (const auto& e : c->menu()->entries()) values.push_back(e.value);
+    EXPECT_EQ(values, std::vector<QString>{"queue_all"});
+    c->chooseMenuEntry("queue_all");
+    EXPECT_EQ(commands.added, (std::vector<std::string>{"t1", "t1", "t2"}));
+
+    room.set(nullptr);
+    EXPECT_FALSE(c->trackActionsOffered());  // read only and no room: nothing to offer
+    EXPECT_FALSE(c->folderActionsOffered());
+}
+
 }  // namespace
 }  // namespace korvanta::library

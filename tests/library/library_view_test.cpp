@@ -256,6 +256,31 @@ TEST_F(LibraryViewTest, TheToolbarFollowsWriteAccessAndZoomsTheTiles) {
     EXPECT_EQ(controller->tileSize(), 220);
 }
 
+TEST_F(LibraryViewTest, ATracksMenuOffersWhatTheSituationAllowsAndRunsTheChoice) {
+    ASSERT_TRUE(load());
+    controller->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("actions-t2") != nullptr; }));
+    QQuickItem* button = find("actions-t2");
+    const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("menuEntry-delete") != nullptr; }));
+    std::vector<QString> values;
+    for (const auto& e : controller->menu()->entries()) values.push_back(e.value);
+    EXPECT_EQ(values, (std::vector<QString>{"queue", "playlist", "rename", "target_bpm", "correct_bpm",
+                                            "reanalyze_bpm", "move", "delete"}));
+    EXPECT_EQ(find("menuEntry-queue")->property("text").toString(), QStringLiteral("Add to queue"));
+
+    QQuickItem* entry = find("menuEntry-queue");
+    const QPointF at = entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2));
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at.toPoint());
+    EXPECT_TRUE(
+        korvanta::testing::waitUntil([&] { return commands.added == std::vector<std::string>{"t2"}; }));
+
+    // In selection mode rows carry no actions button.
+    controller->enterSelection();
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return find("actions-t2") == nullptr; }));
+}
+
 TEST(LibraryGridView, WideScreensShowTilesWithCoversAndTheQuickPick) {
     korvanta::testing::TestServer server;
     korvanta::testing::TestServerArtwork artwork(server);

@@ -11,6 +11,9 @@ Item {
     required property LibraryScreenController controller
     property string httpBase: ""
 
+    // The actions button was pressed, after the controller prepared the menu.
+    signal menuRequested()
+
     required property string kind
     required property string rowKey
     required property string text
@@ -432,6 +435,20 @@ Item {
                     text: line
                     font.pixelSize: Theme.bodySmall
                     color: row.kind === "folder" ? Theme.accent : Theme.onSurfaceVariant
+                }
+            }
+            AppIconButton {
+                objectName: "actions-" + row.itemId
+                visible: row.kind === "track" ? row.controller.trackActionsOffered
+                                              : row.controller.folderActionsOffered
+                glyph: "\ue5d4"
+                size: 18
+                tooltip: row.kind === "track" ? "Track actions" : "Folder actions"
+                opacity: hover.hovered ? 0.95 : 0.55
+                onClicked: {
+                    if (row.kind === "track") row.controller.prepareTrackMenu(row.itemId)
+                    else row.controller.prepareFolderMenu(row.itemId)
+                    row.menuRequested()
                 }
             }
         }

@@ -19,6 +19,23 @@ Item {
         function onSearchFocusRequested() { searchField.forceActiveFocus() }
     }
 
+    // The one item menu: its entries are the ones the controller prepared
+    // for the row whose button was pressed.
+    AppMenu {
+        id: itemMenu
+        objectName: "itemMenu"
+        Instantiator {
+            model: screen.controller.menu
+            delegate: AppMenuItem {
+                objectName: "menuEntry-" + model.value
+                text: model.text
+                onTriggered: screen.controller.chooseMenuEntry(model.value)
+            }
+            onObjectAdded: (index, object) => itemMenu.insertItem(index, object)
+            onObjectRemoved: (index, object) => itemMenu.removeItem(object)
+        }
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -218,6 +235,7 @@ Item {
                 width: ListView.view.width
                 controller: screen.controller
                 httpBase: screen.httpBase
+                onMenuRequested: itemMenu.popup()
             }
         }
     }

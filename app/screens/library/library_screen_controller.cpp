@@ -79,7 +79,17 @@ QCoro::Task<> eraseInto(LibraryApi api, std::shared_ptr<std::optional<EraseLibra
 
 LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, LibraryScreenTools tools,
                                                  QObject* parent)
-    : QObject(parent), in_(std::move(inputs)), tools_(tools), body_(this), toolbar_(this), rail_(this) {
+    : QObject(parent),
+      in_(std::move(inputs)),
+      tools_(tools),
+      body_(this),
+      toolbar_(this),
+      rail_(this),
+      menu_(this) {
+    for (auto change :
+         {&LibraryScreenController::libraryChanged, &LibraryScreenController::selectionChanged}) {
+        connect(this, change, this, &LibraryScreenController::actionsOfferedChanged);
+    }
     connect(this, &LibraryScreenController::libraryChanged, this, &LibraryScreenController::refreshRail);
     if (in_.room.changes)
         connect(in_.room.changes, &Notifier::changed, this, &LibraryScreenController::refreshRail);
@@ -167,6 +177,72 @@ void LibraryScreenController::refreshBody() {
     }
     const SearchResults results = cache_.searchIndex().search(bodyInputs_.query);
     body_.update(bodyInputs_, cache_.contents(folder_), &results);
+}
+
+bool LibraryScreenController::trackActionsOffered() const {
+    return trackAffordances({inRoom(), canWrite(), isOwn()}, selectionMode_).actionsButton;
+}
+
+bool LibraryScreenController::folderActionsOffered() const {
+    return folderMenuOffered({inRoom(), canWrite(), isOwn()});
+}
+
+void LibraryScreenController::prepareTrackMenu(const QString& trackId) {
+    menuFolder_.reset();
+    menuTrack_ = trackId.toStdString();
+    const auto* track = trackById(*menuTrack_);
+    menu_.show(track ? trackMenu({inRoom(), canWrite(), isOwn()}, *track) : std::vector<MenuEntry>{});
+}
+
+void LibraryScreenController::prepareFolderMenu(const QString& folderId) {
+    menuTrack_.reset();
+    menuFolder_ = folderId.toStdString();
+    const auto* folder = folderById(*menuFolder_);
+    menu_.show(folder ? folderMenu({inRoom(), canWrite(), isOwn()}, *folder) : std::vector<MenuEntry>{});
+}
+
+void LibraryScreenController::chooseMenuEntry(const QString& value) {
+    // Only what the prepared menu offered runs.
+    const auto& offered = menu_.entries();
+    if (std::none_of(offered.begin(), offered.end(), [&](const MenuEntry& e) { return e.value == value; }))
+        return;
+    if (menuTrack_) {
+        const std::string id = *menuTrack_;
+        if (value == u"queue")
+            addToQueue(id);
+        else if (value == u"rename")
+            renameTrack(id);
+        else if (value == u"target_bpm")
+            setTrackTargetBpm(id);
+        else if (value == u"correct_bpm")
+            correctTrackBpm(id);
+        else if (value == u"reanalyze_bpm")
+            reanalyzeTrackBpm(id);
+        else if (value == u"move")
+            moveTrack(id);
+        else if (value == u"delete")
+            deleteTrack(id);
+        else
+            qDebug().noquote() << "[library] not available yet:" << value;  // add to playlist
+        return;
+    }
+    if (menuFolder_) {
+        const std::string id = *menuFolder_;
+        if (value == u"queue_all")
+            addFolderToQueue(id);
+        else if (value == u"rename")
+            renameFolder(id);
+        else if (value == u"move")
+            moveFolder(id);
+        else if (value == u"target_bpm")
+            setFolderTargetBpm(id);
+        else if (value == u"reanalyze_bpm")
+            reanalyzeFolderBpm(id);
+        else if (value == u"delete")
+            deleteFolder(id);
+        else
+            qDebug().noquote() << "[library] not available yet:" << value;  // sync, share
+    }
 }
 
 void LibraryScreenController::refreshRail() {

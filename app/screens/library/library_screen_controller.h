@@ -10,6 +10,7 @@
 #include "core/watched.h"
 #include "library_body_model.h"
 #include "library_commands.h"
+#include "library_menu_model.h"
 #include "library_rail_model.h"
 #include "library_toolbar_model.h"
 #include "library_view_cache.h"
@@ -86,6 +87,11 @@ class LibraryScreenController final : public QObject {
     Q_PROPERTY(double tileSize READ tileSize NOTIFY layoutChanged)
     Q_PROPERTY(int columns READ columns NOTIFY layoutChanged)
     Q_PROPERTY(LibraryToolbarModel* toolbar READ toolbar CONSTANT)
+    // Whether track rows and folder rows carry their actions button.
+    Q_PROPERTY(bool trackActionsOffered READ trackActionsOffered NOTIFY actionsOfferedChanged)
+    Q_PROPERTY(bool folderActionsOffered READ folderActionsOffered NOTIFY actionsOfferedChanged)
+    // The item menu being opened.
+    Q_PROPERTY(LibraryMenuModel* menu READ menu CONSTANT)
     // The members whose libraries can be shown; empty: no rail.
     Q_PROPERTY(LibraryRailModel* rail READ rail CONSTANT)
 
@@ -123,6 +129,14 @@ public:
     int columns() const { return bodyInputs_.columns; }
     LibraryToolbarModel* toolbar() { return &toolbar_; }
     LibraryRailModel* rail() { return &rail_; }
+    LibraryMenuModel* menu() { return &menu_; }
+    bool trackActionsOffered() const;
+    bool folderActionsOffered() const;
+    // Fills the menu with a track's or a folder's entries before it opens.
+    Q_INVOKABLE void prepareTrackMenu(const QString& trackId);
+    Q_INVOKABLE void prepareFolderMenu(const QString& folderId);
+    // Runs the entry chosen in the prepared menu.
+    Q_INVOKABLE void chooseMenuEntry(const QString& value);
     // A rail avatar's tap: that member's library (one's own for oneself),
     // from its root with nothing selected, loaded again even when it shows.
     Q_INVOKABLE void selectRailUser(const QString& userId);
@@ -186,6 +200,7 @@ Q_SIGNALS:
     void searchFocusRequested();
     void searchChanged();
     void layoutChanged();
+    void actionsOfferedChanged();
     // A folder went to the queue: the view may fly its cover there.
     void folderQueued(const QString& folderId);
 
@@ -219,6 +234,10 @@ private:
     LibraryBodyModel body_;
     LibraryToolbarModel toolbar_;
     LibraryRailModel rail_;
+    LibraryMenuModel menu_;
+    // The item the prepared menu is for.
+    std::optional<std::string> menuTrack_;
+    std::optional<std::string> menuFolder_;
     BodyInputs bodyInputs_;
     std::optional<ViewedLibraryState> viewed_;
     std::optional<std::string> folder_;
