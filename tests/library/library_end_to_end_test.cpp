@@ -1,4 +1,5 @@
 #include "library_fakes.h"
+#include "rest_script.h"
 #include "screens/library/library_screen_controller.h"
 #include "screens/library/library_tabs.h"
 #include "services/api/api_providers.h"
@@ -342,6 +343,45 @@ TEST_F(LibraryEndToEndTest, AMembersPlaylistsNeedTheirShareAndOnlyOwnPlaylistsAr
     ASSERT_TRUE(waitUntil([&] { return linked->done; }));
     ASSERT_TRUE(linked->value) << linked->errorText();
     EXPECT_EQ(linked->value->size(), 3u);
+}
+
+TEST_F(LibraryEndToEndTest, AScreenClosedWhileItsRequestIsHeldLeavesTheChangeToThePush) {
+    korvanta::testing::RestScript script(server);
+    seedLibrary(server, "ann");
+    auto ann = connect("ann");
+    ASSERT_TRUE(waitUntil([&] { return ann.showsTrack("ann-t1"); }));
+    script.hold("DELETE", "/api/tracks/ann-t1");
+    ann.dialogs.confirms = {true};
+    auto flow = korvanta::testing::start(ann.screen->deleteTrack("ann-t1"));
+    ASSERT_TRUE(waitUntil([&] { return script.heldCount("DELETE", "/api/tracks/ann-t1") == 1; }));
+    EXPECT_TRUE(ann.screen->busy());
+    ann.screen.reset();
+    EXPECT_EQ(script.release("DELETE", "/api/tracks/ann-t1"), 1);
+    ASSERT_TRUE(waitUntil([&] { return flow->done; }));
+    EXPECT_FALSE(flow->error);
+    EXPECT_TRUE(waitUntil([&] {
+        const auto lib = ann.app().library().value();
+        return lib && std::none_of(lib->tracks.begin(), lib->tracks.end(),
+                                   [](const auto& t) { return t->id == "ann-t1"; });
+    }));
+}
+
+TEST_F(LibraryEndToEndTest, AScriptedFailureOfOneRequestLeavesTheNextToTheServer) {
+    korvanta::testing::RestScript script(server);
+    seedLibrary(server, "ann");
+    auto ann = connect("ann");
+    ASSERT_TRUE(waitUntil([&] { return ann.showsTrack("ann-t1"); }));
+    script.replyToNth("PATCH", "/api/folders/ann-salsa", 1, 500, R"({"message":"busy"})");
+    ann.dialogs.prompts = {QStringLiteral("Mambo"), QStringLiteral("Mambo")};
+    korvanta::testing::start(ann.screen->renameFolder("ann-salsa"));
+    ASSERT_TRUE(waitUntil([&] { return idle(ann) && !ann.screen->errorMessage().isEmpty(); }));
+    korvanta::testing::start(ann.screen->renameFolder("ann-salsa"));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto lib = ann.screen->shownLibrary();
+        return lib && std::any_of(lib->folders.begin(), lib->folders.end(),
+                                  [](const auto& f) { return f.id == "ann-salsa" && f.name == "Mambo"; });
+    }));
+    EXPECT_TRUE(ann.screen->errorMessage().isEmpty());  // a new run clears the banner
 }
 
 }  // namespace
