@@ -100,6 +100,9 @@ TEST_F(LibraryViewTest, OpeningAFolderShowsItsTracksAndItsCrumb) {
     EXPECT_EQ(textOf(find("track-t1"), "rowTitle"), QStringLiteral("Salsa song 1"));
     ASSERT_NE(find("crumb-0"), nullptr);
     EXPECT_EQ(find("crumb-0")->property("text").toString(), QStringLiteral("Salsa"));
+    ASSERT_NE(find("randomSong"), nullptr);
+    EXPECT_EQ(find("randomSong")->property("detail").toString(), QStringLiteral("from Salsa"));
+    EXPECT_EQ(test::findVisual(harness.window(), "noRoomNotice")->isVisible(), false);
     harness.screenshot("library_list");
 
     // A tap on a row queues its track.
@@ -138,6 +141,9 @@ TEST_F(LibraryViewTest, TheBannerShowsAFailureAndGoesWhenDismissed) {
     ASSERT_TRUE(load());
     room.set(nullptr);
     controller->openFolder("waltz");
+    // Outside a room the notice takes the random song's place.
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return find("noRoomNotice") != nullptr; }));
+    EXPECT_EQ(find("randomSong"), nullptr);
     korvanta::testing::start(controller->addToQueue("w1"));
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("banner") != nullptr; }));
     EXPECT_EQ(textOf(find("banner"), "bannerText"), QStringLiteral("Start or join a room to queue songs."));

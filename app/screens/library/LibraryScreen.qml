@@ -238,5 +238,46 @@ Item {
                 onMenuRequested: itemMenu.popup()
             }
         }
+
+        GlassActionButton {
+            objectName: "randomSong"
+            visible: screen.controller.randomSongOffered && !screen.controller.searching
+            Layout.alignment: Qt.AlignHCenter
+            Layout.margins: 8
+            // The button sizes its texts from its own width: it needs one
+            // given, or both texts collapse onto each other.
+            Layout.preferredWidth: Math.min(screen.width - 16, 320)
+            label: "Random song"
+            detail: screen.controller.randomSongDetail
+            onClicked: screen.controller.addRandomSong()
+        }
+
+        Rectangle {
+            objectName: "noRoomNotice"
+            visible: !screen.controller.inRoom && !screen.controller.searching
+            Layout.fillWidth: true
+            Layout.margins: 8
+            Layout.preferredHeight: noticeRow.implicitHeight + 20
+            radius: 8
+            color: Theme.surfaceContainerLow
+            border.width: 1
+            border.color: Theme.outlineVariant
+            RowLayout {
+                id: noticeRow
+                anchors.fill: parent
+                anchors.margins: 10
+                spacing: 10
+                Icon { glyph: "\ue03d"; size: 20; color: Theme.onSurfaceVariant }
+                AppText {
+                    Layout.fillWidth: true
+                    text: "Start or join a room to queue songs."
+                    font.pixelSize: Theme.bodySmall
+                    font.weight: Font.DemiBold
+                    color: Theme.onSurfaceVariant
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                }
+            }
+        }
     }
 }

@@ -179,6 +179,15 @@ void LibraryScreenController::refreshBody() {
     body_.update(bodyInputs_, cache_.contents(folder_), &results);
 }
 
+bool LibraryScreenController::randomSongOffered() const {
+    return inRoom() && cache_.library() && !cache_.library()->tracks.empty();
+}
+
+QString LibraryScreenController::randomSongDetail() const {
+    const auto* folder = folder_ ? folderById(*folder_) : nullptr;
+    return folder ? QStringLiteral("from ") + QString::fromStdString(folder->name) : QString();
+}
+
 bool LibraryScreenController::trackActionsOffered() const {
     return trackAffordances({inRoom(), canWrite(), isOwn()}, selectionMode_).actionsButton;
 }

@@ -90,6 +90,11 @@ class LibraryScreenController final : public QObject {
     // Whether track rows and folder rows carry their actions button.
     Q_PROPERTY(bool trackActionsOffered READ trackActionsOffered NOTIFY actionsOfferedChanged)
     Q_PROPERTY(bool folderActionsOffered READ folderActionsOffered NOTIFY actionsOfferedChanged)
+    // Under the body: in a room with songs, "Random song" (with "from
+    // <folder>" inside a folder); outside a room, the notice that queueing
+    // needs one.
+    Q_PROPERTY(bool randomSongOffered READ randomSongOffered NOTIFY libraryChanged)
+    Q_PROPERTY(QString randomSongDetail READ randomSongDetail NOTIFY folderChanged)
     // The item menu being opened.
     Q_PROPERTY(LibraryMenuModel* menu READ menu CONSTANT)
     // The members whose libraries can be shown; empty: no rail.
@@ -130,6 +135,9 @@ public:
     LibraryToolbarModel* toolbar() { return &toolbar_; }
     LibraryRailModel* rail() { return &rail_; }
     LibraryMenuModel* menu() { return &menu_; }
+    bool randomSongOffered() const;
+    QString randomSongDetail() const;
+    Q_INVOKABLE void addRandomSong() { addRandomFromCurrentFolder(); }
     bool trackActionsOffered() const;
     bool folderActionsOffered() const;
     // Fills the menu with a track's or a folder's entries before it opens.
