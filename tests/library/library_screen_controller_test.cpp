@@ -435,5 +435,30 @@ TEST_F(LibraryScreenControllerTest, AMenuRunsOnlyWhatItOffered) {
     EXPECT_FALSE(c->folderActionsOffered());
 }
 
+TEST_F(LibraryScreenControllerTest, TheNarrowSearchFoldsAwayAndTellsTheAppWhenOpen) {
+    auto c = makeController();
+    c->attach();
+    c->setAvailableWidth(600);
+    EXPECT_FALSE(c->searchFieldShown());
+    EXPECT_FALSE(searchActive.value());
+    c->toggleSearch();
+    EXPECT_TRUE(c->searchFieldShown());
+    EXPECT_TRUE(searchActive.value());
+    c->setSearchText(QStringLiteral("   "));  // blanks: no results, still open
+    EXPECT_FALSE(c->searching());
+    c->toggleSearch();  // closes and clears
+    EXPECT_FALSE(c->searchFieldShown());
+    EXPECT_TRUE(c->searchText().isEmpty());
+    EXPECT_FALSE(searchActive.value());
+
+    c->setSearchText(QStringLiteral("two"));
+    EXPECT_TRUE(searchActive.value());
+    c->setAvailableWidth(1000);  // widening: the field always shows, nothing to publish
+    EXPECT_TRUE(c->searchFieldShown());
+    EXPECT_FALSE(searchActive.value());
+    c->enterSelection();
+    EXPECT_FALSE(c->searchFieldShown());
+}
+
 }  // namespace
 }  // namespace korvanta::library

@@ -129,7 +129,7 @@ Item {
         TextField {
             id: searchField
             objectName: "librarySearchField"
-            visible: !screen.controller.selectionMode
+            visible: screen.controller.searchFieldShown
             Layout.fillWidth: true
             Layout.leftMargin: 12
             Layout.rightMargin: 12
@@ -182,6 +182,14 @@ Item {
                     }
                 }
                 Item { Layout.fillWidth: true }
+                AppIconButton {
+                    objectName: "searchToggle"
+                    visible: !screen.controller.searchFieldShown
+                    glyph: "\ue8b6"
+                    size: 20
+                    tooltip: "Search"
+                    onClicked: screen.controller.toggleSearch()
+                }
             }
 
             RowLayout {

@@ -135,6 +135,9 @@ void LibraryScreenController::attach() {
 
 void LibraryScreenController::focusSearch() {
     exitSelection();
+    searchOpen_ = true;
+    publishSearchActive();
+    Q_EMIT searchChanged();
     Q_EMIT searchFocusRequested();
 }
 
@@ -341,7 +344,11 @@ double LibraryScreenController::tileSize() const {
 }
 
 void LibraryScreenController::setAvailableWidth(double width) {
+    const bool wasWide = availableWidth_ >= kGridBreakpoint;
     availableWidth_ = width;
+    // Every layout publishes; only a change reaches the app.
+    publishSearchActive();
+    if (wasWide != (width >= kGridBreakpoint)) Q_EMIT searchChanged();
     const bool tiles = width >= kGridBreakpoint;
     const int columns = tiles ? gridColumns(width - 2 * kTileGap, tileSize()) : 1;
     const bool sizeChanged = lastTileSize_ != tileSize();
@@ -435,7 +442,45 @@ void LibraryScreenController::setSearchText(const QString& text) {
     if (text == searchText_) return;
     searchText_ = text;
     refreshBody();
+    publishSearchActive();
     Q_EMIT searchChanged();
+}
+
+void LibraryScreenController::clearSearch() {
+    const bool wasOpen = searchOpen_;
+    searchOpen_ = false;
+    if (!searchText_.isEmpty()) {
+        setSearchText(QString());
+        return;
+    }
+    if (wasOpen) {
+        publishSearchActive();
+        Q_EMIT searchChanged();
+    }
+}
+
+void LibraryScreenController::toggleSearch() {
+    if (searchOpen_ || !searchText_.trimmed().isEmpty()) {
+        clearSearch();
+        return;
+    }
+    searchOpen_ = true;
+    publishSearchActive();
+    Q_EMIT searchChanged();
+    Q_EMIT searchFocusRequested();
+}
+
+bool LibraryScreenController::searchFieldShown() const {
+    if (selectionMode_) return false;
+    return availableWidth_ >= kGridBreakpoint || searchOpen_ || !searchText_.trimmed().isEmpty();
+}
+
+void LibraryScreenController::publishSearchActive() {
+    const bool active = availableWidth_ < kGridBreakpoint && !selectionMode_ &&
+                        (searchOpen_ || !searchText_.trimmed().isEmpty());
+    if (publishedSearchActive_ == active) return;
+    publishedSearchActive_ = active;
+    if (tools_.searchActive) tools_.searchActive->set(active);
 }
 
 void LibraryScreenController::openFoundFolder(const QString& folderId) {

@@ -82,6 +82,9 @@ class LibraryScreenController final : public QObject {
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchChanged)
     // The search's results show in place of the folder.
     Q_PROPERTY(bool searching READ searching NOTIFY searchChanged)
+    // Below 720 px the field folds away behind a toggle: shown while opened
+    // by it or while it holds text.
+    Q_PROPERTY(bool searchFieldShown READ searchFieldShown NOTIFY searchChanged)
     // Tiles from 720 px of body width, this wide (their text 60 px below).
     Q_PROPERTY(bool grid READ grid NOTIFY layoutChanged)
     Q_PROPERTY(double tileSize READ tileSize NOTIFY layoutChanged)
@@ -164,7 +167,10 @@ public:
     QString searchText() const { return searchText_; }
     void setSearchText(const QString& text);
     bool searching() const;
-    Q_INVOKABLE void clearSearch() { setSearchText(QString()); }
+    Q_INVOKABLE void clearSearch();
+    // The narrow layout's toggle: opens the field, or clears and folds it.
+    Q_INVOKABLE void toggleSearch();
+    bool searchFieldShown() const;
     // A folder found: the search ends and the folder opens.
     Q_INVOKABLE void openFoundFolder(const QString& folderId);
     // A track found: queued in a room (the search stays), else its folder
@@ -257,6 +263,11 @@ private:
     bool attached_ = false;
     QString searchText_;
     double availableWidth_ = 0;
+    bool searchOpen_ = false;
+    std::optional<bool> publishedSearchActive_;
+    // Tells the app whether the narrow search is open (the now-playing bar
+    // makes room for it), when that changed.
+    void publishSearchActive();
     double lastTileSize_ = 0;
 };
 
