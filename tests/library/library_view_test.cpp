@@ -127,6 +127,8 @@ TEST_F(LibraryViewTest, SelectionShowsItsBarAndMarksTheRows) {
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return bar->isVisible(); }));
     EXPECT_EQ(find("selectionTitle")->property("text").toString(), QStringLiteral("2 selected"));
     EXPECT_TRUE(find("track-t1")->property("selected").toBool());
+    EXPECT_TRUE(find("bulkDelete")->isEnabled());
+    EXPECT_NE(find("bulkAdd"), nullptr);  // in a room
     EXPECT_FALSE(find("track-t2")->property("selected").toBool());
     harness.screenshot("library_selection");
 
@@ -135,6 +137,13 @@ TEST_F(LibraryViewTest, SelectionShowsItsBarAndMarksTheRows) {
     QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
     EXPECT_EQ(controller->selectionTitle(), QStringLiteral("3 selected"));
     EXPECT_TRUE(commands.added.empty());
+
+    // The bar's add sends the selection, in library order, and ends it.
+    QQuickItem* add = find("bulkAdd");
+    const QPointF addAt = add->mapToScene(QPointF(add->width() / 2, add->height() / 2));
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, addAt.toPoint());
+    EXPECT_EQ(commands.added, (std::vector<std::string>{"t1", "t2", "t3"}));
+    EXPECT_FALSE(controller->selectionMode());
 }
 
 TEST_F(LibraryViewTest, TheBannerShowsAFailureAndGoesWhenDismissed) {

@@ -219,6 +219,31 @@ Item {
                     enabled: !screen.controller.busy
                     onClicked: screen.controller.toggleSelectAllVisible()
                 }
+                AppIconButton {
+                    objectName: "bulkAdd"
+                    visible: screen.controller.bulkAddOffered
+                    glyph: "\ue03b"
+                    tooltip: "Add selected to the queue"
+                    enabled: screen.controller.bulkEnabled
+                    onClicked: screen.controller.addSelectedToQueue()
+                }
+                AppIconButton {
+                    objectName: "bulkMove"
+                    visible: screen.controller.bulkWriteOffered
+                    glyph: "\ue2c8"
+                    tooltip: "Move selected to…"
+                    enabled: screen.controller.bulkEnabled
+                    onClicked: screen.controller.moveSelected()
+                }
+                AppIconButton {
+                    objectName: "bulkDelete"
+                    visible: screen.controller.bulkWriteOffered
+                    glyph: "\ue92e"
+                    tooltip: "Delete selected"
+                    enabled: screen.controller.bulkEnabled
+                    color: Theme.error
+                    onClicked: screen.controller.deleteSelected()
+                }
             }
         }
 

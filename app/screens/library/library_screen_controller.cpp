@@ -86,6 +86,13 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
       toolbar_(this),
       rail_(this),
       menu_(this) {
+    connect(this, &LibraryScreenController::selectionChanged, this, &LibraryScreenController::bulkChanged);
+    connect(this, &LibraryScreenController::busyChanged, this, &LibraryScreenController::bulkChanged);
+    // The narrow search folds away while selecting.
+    connect(this, &LibraryScreenController::selectionChanged, this, [this] {
+        publishSearchActive();
+        Q_EMIT searchChanged();
+    });
     for (auto change :
          {&LibraryScreenController::libraryChanged, &LibraryScreenController::selectionChanged}) {
         connect(this, change, this, &LibraryScreenController::actionsOfferedChanged);

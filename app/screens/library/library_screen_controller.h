@@ -73,6 +73,12 @@ class LibraryScreenController final : public QObject {
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorChanged)
     Q_PROPERTY(bool selectionMode READ selectionMode NOTIFY selectionChanged)
     Q_PROPERTY(QString selectionTitle READ selectionTitle NOTIFY selectionChanged)
+    // The selection bar's bulk buttons: enabled with something selected
+    // while nothing runs; "Add" in a room, "Move" and "Delete" with write
+    // access.
+    Q_PROPERTY(bool bulkEnabled READ bulkEnabled NOTIFY bulkChanged)
+    Q_PROPERTY(bool bulkAddOffered READ inRoom NOTIFY libraryChanged)
+    Q_PROPERTY(bool bulkWriteOffered READ canWrite NOTIFY libraryChanged)
     Q_PROPERTY(QString currentFolderId READ currentFolderIdText NOTIFY folderChanged)
     Q_PROPERTY(QStringList crumbNames READ crumbNames NOTIFY folderChanged)
     Q_PROPERTY(QStringList crumbIds READ crumbIds NOTIFY folderChanged)
@@ -182,6 +188,10 @@ public:
     Q_INVOKABLE void exitSelection();
     Q_INVOKABLE void toggleSelected(const QString& trackId);
     Q_INVOKABLE void toggleSelectAllVisible();
+    bool bulkEnabled() const { return !selected_.empty() && !busy_; }
+    Q_INVOKABLE void addSelectedToQueue() { bulkAddToQueue(); }
+    Q_INVOKABLE void moveSelected() { bulkMove(); }
+    Q_INVOKABLE void deleteSelected() { bulkDelete(); }
 
     // --- flows; each ends when its work is done ---------------------------
     QCoro::Task<> addToQueue(std::string trackId);
@@ -215,6 +225,7 @@ Q_SIGNALS:
     void searchChanged();
     void layoutChanged();
     void actionsOfferedChanged();
+    void bulkChanged();
     // A folder went to the queue: the view may fly its cover there.
     void folderQueued(const QString& folderId);
 
