@@ -373,13 +373,15 @@ void ConnectionController::clearError() {
 
 // --- the hooks of the room's requests ---------------------------------------
 
-void ConnectionController::send(const protocol::ClientToServerMessage& message) {
-    if (!client_) return;
+bool ConnectionController::send(const protocol::ClientToServerMessage& message) {
+    if (!client_) return false;
     try {
         client_->send(message);
+        return true;
     } catch (const std::exception& error) {
         qCDebug(lcSession).noquote() << "[session] could not send" << QString::fromStdString(message.type())
                                      << error.what();
+        return false;
     }
 }
 

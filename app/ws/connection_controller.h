@@ -96,8 +96,9 @@ public:
     }
 
     // --- the hooks of the room's requests (SessionRoomCommands) ----------
-    // Sends on the current socket; without one, nothing (and no report).
-    void send(const protocol::ClientToServerMessage& message);
+    // Sends on the current socket; without one, nothing. True when the
+    // frame was written, for callers that tell the user what happened.
+    bool send(const protocol::ClientToServerMessage& message);
     // The user left or closed the room: the room remembered for the next
     // start and the one waiting to be rejoined after a drop are forgotten.
     void forgetRoom();

@@ -2,6 +2,7 @@
 // app can be run against it by hand.
 
 #include "competition_fixture.h"
+#include "library_demo.h"
 #include "queue_fixture.h"
 #include "rest/artwork_routes.h"
 #include "test_server.h"
@@ -40,8 +41,9 @@ int main(int argc, char** argv) {
         QStringLiteral("demo"),
         QStringLiteral(
             "Seed the developer user \"demo\" with three tone uploads (covers, peaks, tempo), "
-            "dance folders and practice templates, lobby rooms with members, and a sharing member who joins "
-            "each new room."));
+            "dance folders and practice templates, lobby rooms with members, a sharing member who joins "
+            "each new room, a dance library for every other developer who signs in, and the room "
+            "\"Thursday practice\" where Anna shares her library to write and Ben his to read."));
     const QCommandLineOption fixtureOption(
         QStringLiteral("fixture"),
         QStringLiteral(
@@ -103,6 +105,9 @@ int main(int argc, char** argv) {
     // The demo's members connect to the listening server.
     std::unique_ptr<korvanta::testing::DemoRooms> demoRooms;
     if (parser.isSet(demoOption)) demoRooms = std::make_unique<korvanta::testing::DemoRooms>(server, artwork);
+    std::unique_ptr<korvanta::testing::LibraryDemo> libraryDemo;
+    if (parser.isSet(demoOption))
+        libraryDemo = std::make_unique<korvanta::testing::LibraryDemo>(server, artwork);
     // Made after the demo's rooms, so a new room's fixture replaces the
     // demo's queue rather than being appended to.
     std::unique_ptr<korvanta::testing::QueueFixtureRooms> fixtureRooms;

@@ -36,6 +36,9 @@ void install(Router& router, World& world);  // folders, tracks, uploads, copy, 
 namespace korvanta::testing::rest::playlists {
 void install(Router& router, World& world);
 }
+namespace korvanta::testing::rest::library_browser {
+void install(Router& router, World& world);  // a member's playlists, renaming, Apple Music playlists
+}
 namespace korvanta::testing::rest::sharing {
 void install(Router& router, World& world);
 }

@@ -12,6 +12,7 @@ TestServerRest::TestServerRest(TestServer& server) : world_(server.world()) {
     rest::account::install(router, world_);
     rest::library::install(router, world_);
     rest::playlists::install(router, world_);
+    rest::library_browser::install(router, world_);
     rest::sharing::install(router, world_);
     rest::imports::install(router, world_);
     rest::templates::install(router, world_);
@@ -50,6 +51,7 @@ void TestServerRest::queueReadyPoll(const TestUser& user, const QString& token) 
 
 void TestServerRest::shareLibrary(const QString& ownerId, const QString& roomId, bool write) {
     world_.sharing.shares.insert(ownerId, {roomId, write});
+    world_.pushRoomsOf(ownerId);
 }
 
 int TestServerRest::completeReanalysis(double detectedBpm) {

@@ -33,7 +33,8 @@ public:
 
     // --- library -------------------------------------------------------------
     QCborMap library(const QString& userId) const { return world_.libraryJson(userId); }
-    // Lets members of `roomId` see (and with `write`, change) the owner's library.
+    // Lets members of `roomId` see (and with `write`, change) the owner's library;
+    // the room's members then show that share level, pushed at once.
     void shareLibrary(const QString& ownerId, const QString& roomId, bool write);
     QList<ReceivedUpload> uploads() const { return world_.uploads; }
 

@@ -279,6 +279,11 @@ QString World::libraryShareLevel(const QString& userId, const QString& roomId) c
         if (grants.isEmpty()) return QStringLiteral("none");
         return levelOf(std::any_of(grants.begin(), grants.end(), [](bool write) { return write; }));
     };
+    // A library shared with this room outright (TestServerRest::shareLibrary).
+    if (const auto shared = sharing.shares.constFind(userId);
+        shared != sharing.shares.constEnd() && shared->first == roomId) {
+        return levelOf(shared->second);
+    }
     const auto room = sharing.rooms.constFind(userId + u' ' + roomId);
     const QString mode = room == sharing.rooms.constEnd() ? QString() : room->first.value("mode").toString();
     if (mode == u"none") return QStringLiteral("none");
@@ -476,6 +481,11 @@ void World::publishLibrary(const QString& userId, const QList<QCborMap>& folderU
                                 {"trackUpserts", toArray(trackUpserts)},
                                 {"folderDeletes", folderIds},
                                 {"trackDeletes", trackIds}});
+    // Members viewing a library shared with their room fetch it again on
+    // that room's next push.
+    if (const auto shared = sharing.shares.constFind(userId); shared != sharing.shares.constEnd()) {
+        if (const Room* room = findRoom(shared->first)) pushRoomState(*room);
+    }
 }
 
 void World::pushList(const QString& userId, const QString& kind) {

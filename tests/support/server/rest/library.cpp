@@ -65,10 +65,24 @@ HttpReply deleteFolder(World& world, const HttpRequest& request) {
     if (!owner) return refusal;
     auto& lib = world.libraries[*owner];
     const QString id = request.params.value(QStringLiteral("id"));
-    const auto before = lib.folders.size();
-    lib.folders.removeIf([&](const QCborMap& f) { return f.value(QStringLiteral("id")).toString() == id; });
-    if (lib.folders.size() == before) return HttpReply::message(404, QStringLiteral("No such folder."));
-    world.publishLibrary(*owner, {}, {}, {id}, {});
+    const bool found = std::any_of(lib.folders.begin(), lib.folders.end(), [&](const QCborMap& f) {
+        return f.value(QStringLiteral("id")).toString() == id;
+    });
+    if (!found) return HttpReply::message(404, QStringLiteral("No such folder."));
+    // The whole subtree goes, with every track in it, and the delta names
+    // each of them.
+    const QStringList folders = world.folderTree(*owner, id);
+    QStringList tracks;
+    for (const QCborMap& t : lib.tracks) {
+        if (folders.contains(t.value(QStringLiteral("folderId")).toString())) {
+            tracks.append(t.value(QStringLiteral("id")).toString());
+        }
+    }
+    lib.folders.removeIf(
+        [&](const QCborMap& f) { return folders.contains(f.value(QStringLiteral("id")).toString()); });
+    lib.tracks.removeIf(
+        [&](const QCborMap& t) { return tracks.contains(t.value(QStringLiteral("id")).toString()); });
+    world.publishLibrary(*owner, {}, {}, folders, tracks);
     return HttpReply::raw(204, {}, "application/json");
 }
 

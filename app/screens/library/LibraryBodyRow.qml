@@ -1,0 +1,456 @@
+import QtQuick
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Library
+
+// One row of the library's body, by its kind: the error banner, the empty
+// state, a section header, a folder or a track row, or the space at the end.
+Item {
+    id: row
+
+    required property LibraryScreenController controller
+    property string httpBase: ""
+
+    // The actions button was pressed, after the controller prepared the menu.
+    signal menuRequested()
+
+    required property string kind
+    required property string rowKey
+    required property string text
+    required property var itemId
+    required property var title
+    required property var subtitle
+    required property var coverUrl
+    required property bool selected
+    required property var targetLine
+    required property var source
+    required property var items
+
+    // Kept by the list for reuse, out of sight, under its last row's name.
+    property bool pooled: false
+    ListView.onPooled: pooled = true
+    ListView.onReused: pooled = false
+
+    objectName: rowKey
+    implicitHeight: {
+        switch (kind) {
+        case "banner": return bannerBox.implicitHeight + 32
+        case "empty": return 220
+        case "header": return 36
+        case "folder": return 56
+        case "track": return 56
+        case "footer": return 80
+        case "searchLabel": return 32
+        case "searchFolder": return 56
+        case "searchTrack": return 56
+        case "searchEmpty": return 200
+        case "quickPick": return 64
+        case "folderLine":
+        case "trackLine": return controller.tileSize + 60 + 8
+        }
+        return 0
+    }
+    height: implicitHeight
+
+    // --- the error banner -------------------------------------------------
+    Rectangle {
+        id: bannerBox
+        visible: row.kind === "banner"
+        anchors.fill: parent
+        anchors.margins: 16
+        radius: 8
+        color: Theme.errorContainer
+        implicitHeight: bannerRow.implicitHeight + 8
+        RowLayout {
+            id: bannerRow
+            anchors.fill: parent
+            anchors.leftMargin: 14
+            anchors.rightMargin: 4
+            spacing: 10
+            Icon { glyph: "\ue001"; size: 18; color: Theme.onErrorContainer }
+            AppText {
+                objectName: "bannerText"
+                text: row.kind === "banner" ? row.text : ""
+                color: Theme.onErrorContainer
+                font.weight: Font.Medium
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            AppIconButton {
+                glyph: "\ue5cd"
+                size: 18
+                color: Theme.onErrorContainer
+                tooltip: "Dismiss"
+                onClicked: row.controller.dismissError()
+            }
+        }
+    }
+
+    // --- the empty state ----------------------------------------------------
+    ColumnLayout {
+        visible: row.kind === "empty"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 64, 460)
+        spacing: 6
+        Rectangle {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 80
+            Layout.preferredHeight: 80
+            radius: 12
+            color: Theme.surfaceContainerHigh
+            Icon { anchors.centerIn: parent; glyph: "\ue030"; size: 36; color: Theme.onSurfaceVariant }
+        }
+        AppText {
+            objectName: "emptyTitle"
+            Layout.fillWidth: true
+            Layout.topMargin: 14
+            horizontalAlignment: Text.AlignHCenter
+            text: row.kind === "empty" ? row.text : ""
+            font.pixelSize: Theme.titleLarge
+            font.weight: Font.Bold
+        }
+        AppText {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            color: Theme.onSurfaceVariant
+            text: "Upload audio from disk, paste a Spotify, YouTube, or Apple Music link, or drag files anywhere on this screen."
+        }
+    }
+
+    // --- a section header -----------------------------------------------------
+    RowLayout {
+        visible: row.kind === "header"
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        spacing: 10
+        AppText {
+            text: row.kind === "header" ? row.text.toUpperCase() : ""
+            font.pixelSize: Theme.labelSmall
+            font.letterSpacing: 1.6
+            font.weight: Font.Bold
+            color: Theme.onSurfaceVariant
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: Theme.outlineVariant
+            opacity: 0.5
+        }
+    }
+
+    // --- the dance quick pick ----------------------------------------------------
+    ListView {
+        visible: row.kind === "quickPick"
+        anchors.fill: parent
+        orientation: ListView.Horizontal
+        leftMargin: 8
+        rightMargin: 8
+        spacing: 10
+        boundsBehavior: Flickable.StopAtBounds
+        model: row.kind === "quickPick" ? row.items : []
+        delegate: Rectangle {
+            id: chip
+            required property var modelData
+            objectName: "quickPick-" + modelData.id
+            anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+            height: 44
+            width: chipRow.implicitWidth + 40
+            radius: height / 2
+            color: chipHover.hovered ? Theme.surfaceContainerHigh : Theme.surfaceContainer
+            Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutCubic } }
+            HoverHandler { id: chipHover }
+            TapHandler { onTapped: row.controller.openFolder(chip.modelData.id) }
+            Row {
+                id: chipRow
+                anchors.centerIn: parent
+                spacing: 10
+                AppText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: chip.modelData.title
+                    font.pixelSize: Theme.titleSmall
+                    font.weight: Font.Bold
+                }
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: count.implicitWidth + 16
+                    height: count.implicitHeight + 4
+                    radius: height / 2
+                    color: Theme.surfaceContainerHigh
+                    AppText {
+                        id: count
+                        anchors.centerIn: parent
+                        text: chip.modelData.count
+                        font.pixelSize: Theme.labelSmall
+                        font.weight: Font.Bold
+                        font.family: Theme.monoFontFamily
+                        color: Theme.onSurfaceVariant
+                    }
+                }
+            }
+        }
+    }
+
+    // --- a line of folder or track tiles ----------------------------------------
+    Row {
+        visible: row.kind === "folderLine" || row.kind === "trackLine"
+        x: 8
+        spacing: 8
+        // One slot per column, kept while the line is reused for other
+        // tiles: scrolling rebinds the slots instead of building new ones.
+        Repeater {
+            model: row.kind === "folderLine" || row.kind === "trackLine" ? row.controller.columns : 0
+            delegate: Item {
+                id: tile
+                required property int index
+                readonly property var modelData: row.items && index < row.items.length ? row.items[index] : null
+                readonly property bool isFolder: row.kind === "folderLine"
+                visible: modelData !== null
+                objectName: modelData ? (isFolder ? "folder-tile-" : "track-tile-") + modelData.id : ""
+                width: row.controller.tileSize
+                height: row.controller.tileSize + 60
+                HoverHandler { id: tileHover }
+                TapHandler {
+                    onTapped: {
+                        if (!tile.modelData) return
+                        if (tile.isFolder) row.controller.openFolder(tile.modelData.id)
+                        else row.controller.tapTrack(tile.modelData.id)
+                    }
+                }
+                FolderCoverMosaic {
+                    visible: tile.isFolder
+                    width: parent.width
+                    height: parent.width
+                    size: parent.width
+                    radius: 8
+                    previewUrls: tile.isFolder && tile.modelData ? tile.modelData.covers : []
+                    httpBase: row.httpBase
+                }
+                CoverImage {
+                    visible: !tile.isFolder
+                    width: parent.width
+                    height: parent.width
+                    size: parent.width
+                    radius: 8
+                    coverUrl: tile.isFolder || !tile.modelData ? "" : tile.modelData.coverUrl
+                    httpBase: row.httpBase
+                    title: tile.modelData ? tile.modelData.title : ""
+                }
+                Rectangle {
+                    visible: !tile.isFolder && row.controller.selectionMode
+                    width: parent.width
+                    height: parent.width
+                    radius: 8
+                    color: !tile.isFolder && tile.modelData && tile.modelData.selected ? Qt.rgba(0, 0, 0, 0.4) : "transparent"
+                    border.width: 2
+                    border.color: !tile.isFolder && tile.modelData && tile.modelData.selected ? Theme.accent : Theme.outlineVariant
+                    Icon {
+                        anchors.centerIn: parent
+                        visible: !tile.isFolder && tile.modelData !== null && tile.modelData.selected
+                        glyph: "\ue86c"
+                        size: 36
+                        color: "white"
+                    }
+                }
+                Column {
+                    y: parent.width + 8
+                    width: parent.width
+                    spacing: 2
+                    AppText {
+                        width: parent.width
+                        text: tile.modelData ? tile.modelData.title : ""
+                        font.pixelSize: Theme.titleSmall
+                        font.weight: Font.DemiBold
+                    }
+                    AppText {
+                        width: parent.width
+                        text: !tile.modelData ? ""
+                              : tile.isFolder ? (tile.modelData.targetLine !== "" ? tile.modelData.targetLine : "Folder")
+                                              : tile.modelData.subtitle
+                        font.pixelSize: Theme.bodySmall
+                        color: tile.isFolder && tile.modelData && tile.modelData.targetLine !== ""
+                               ? Theme.accent : Theme.onSurfaceVariant
+                    }
+                }
+            }
+        }
+    }
+
+    // --- the search's results ---------------------------------------------------
+    AppText {
+        visible: row.kind === "searchLabel"
+        anchors.left: parent.left
+        anchors.leftMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        text: row.kind === "searchLabel" ? row.text : ""
+        font.pixelSize: Theme.labelMedium
+        font.weight: Font.Bold
+        color: Theme.onSurfaceVariant
+    }
+    ColumnLayout {
+        visible: row.kind === "searchEmpty"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 64, 420)
+        spacing: 6
+        Icon { Layout.alignment: Qt.AlignHCenter; glyph: "\uea76"; size: 40; color: Theme.onSurfaceVariant }
+        AppText {
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            horizontalAlignment: Text.AlignHCenter
+            text: "No matches"
+            font.pixelSize: Theme.titleMedium
+            font.weight: Font.Bold
+        }
+        AppText {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            color: Theme.onSurfaceVariant
+            text: "Try a song title, artist, folder name, source, or BPM."
+        }
+    }
+    Item {
+        id: hit
+        visible: row.kind === "searchFolder" || row.kind === "searchTrack"
+        anchors.fill: parent
+        readonly property color sourceColor: {
+            switch (row.source) {
+            case "spotify": return "#1DB954"
+            case "youtube": return "#FF0000"
+            case "appleMusic": return "#FA243C"
+            }
+            return Qt.rgba(1, 1, 1, 0.7)
+        }
+        TapHandler {
+            onTapped: {
+                if (row.kind === "searchFolder") row.controller.openFoundFolder(row.itemId)
+                else row.controller.tapFoundTrack(row.itemId)
+            }
+        }
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 12
+            spacing: 16
+            Icon {
+                glyph: row.kind === "searchFolder" ? "\ue2c7" : "\ue405"
+                size: 20
+                color: row.kind === "searchFolder" ? Theme.onSurfaceVariant : hit.sourceColor
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                AppText {
+                    objectName: "rowTitle"
+                    Layout.fillWidth: true
+                    text: row.title ?? ""
+                }
+                AppText {
+                    objectName: "rowSubtitle"
+                    Layout.fillWidth: true
+                    text: row.subtitle ?? ""
+                    font.pixelSize: Theme.bodySmall
+                    color: Theme.onSurfaceVariant
+                }
+            }
+            Icon {
+                objectName: "trailing"
+                readonly property bool adds: row.kind === "searchTrack" && row.controller.inRoom
+                glyph: adds ? "\ue148" : "\ue5cc"
+                size: adds ? 22 : 20
+                color: adds ? Theme.accent : Theme.onSurfaceVariant
+            }
+        }
+    }
+
+    // --- a folder or a track --------------------------------------------------
+    Rectangle {
+        id: itemRow
+        visible: row.kind === "folder" || row.kind === "track"
+        anchors.fill: parent
+        anchors.leftMargin: 4
+        anchors.rightMargin: 4
+        radius: 8
+        color: row.selected ? Theme.surfaceContainerHigh : (hover.hovered ? Theme.surfaceContainerLow : "transparent")
+        Behavior on color { ColorAnimation { duration: 120 } }
+
+        HoverHandler { id: hover }
+        TapHandler {
+            onTapped: {
+                if (row.kind === "folder") row.controller.openFolder(row.itemId)
+                else row.controller.tapTrack(row.itemId)
+            }
+        }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 4
+            anchors.rightMargin: 4
+            spacing: 0
+            Icon {
+                Layout.margins: 8
+                glyph: row.kind === "track" && row.controller.selectionMode
+                       ? (row.selected ? "\ue86c" : "\ue836") : "\ue945"
+                size: 18
+                color: row.kind === "track" && row.controller.selectionMode && row.selected
+                       ? Theme.accent : Theme.onSurfaceVariant
+                opacity: row.controller.selectionMode ? 1 : (hover.hovered ? 0.95 : 0.55)
+            }
+            Item {
+                Layout.preferredWidth: 40
+                Layout.preferredHeight: 40
+                CoverImage {
+                    visible: row.kind === "track"
+                    anchors.fill: parent
+                    size: 40
+                    radius: 6
+                    coverUrl: row.coverUrl ?? ""
+                    httpBase: row.httpBase
+                    title: row.title ?? ""
+                }
+                Rectangle {
+                    visible: row.kind === "folder"
+                    anchors.fill: parent
+                    radius: 6
+                    color: Theme.surfaceContainerHigh
+                    Icon { anchors.centerIn: parent; glyph: "\ue2c7"; size: 22; color: Theme.onSurfaceVariant }
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: 10
+                spacing: 2
+                AppText {
+                    objectName: "rowTitle"
+                    Layout.fillWidth: true
+                    text: row.title ?? ""
+                    font.pixelSize: Theme.titleSmall
+                    font.weight: Font.DemiBold
+                }
+                AppText {
+                    Layout.fillWidth: true
+                    readonly property string line: row.kind === "track" ? (row.subtitle ?? "") : (row.targetLine ?? "")
+                    visible: line !== ""
+                    text: line
+                    font.pixelSize: Theme.bodySmall
+                    color: row.kind === "folder" ? Theme.accent : Theme.onSurfaceVariant
+                }
+            }
+            AppIconButton {
+                objectName: "actions-" + row.itemId
+                visible: row.kind === "track" ? row.controller.trackActionsOffered
+                                              : row.controller.folderActionsOffered
+                glyph: "\ue5d4"
+                size: 18
+                tooltip: row.kind === "track" ? "Track actions" : "Folder actions"
+                opacity: hover.hovered ? 0.95 : 0.55
+                onClicked: {
+                    if (row.kind === "track") row.controller.prepareTrackMenu(row.itemId)
+                    else row.controller.prepareFolderMenu(row.itemId)
+                    row.menuRequested()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,95 @@
+#include "bpm_dialogs.h"
+
+#include "library_format.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace korvanta::library {
+
+std::optional<double> parseBpm(const QString& text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !(value >= kMinSourceBpm && value <= kMaxSourceBpm)) return std::nullopt;
+    return value;
+}
+
+std::optional<double> TapTempo::tap(std::int64_t nowMs) {
+    if (!taps_.empty() && nowMs - taps_.back() > kResetAfterMs) taps_.clear();
+    taps_.push_back(nowMs);
+    if (taps_.size() > kMaxTaps) taps_.pop_front();
+    if (taps_.size() < 2) return std::nullopt;
+    const auto span = static_cast<double>(taps_.back() - taps_.front());
+    const double bpm = static_cast<double>(taps_.size() - 1) * 60000.0 / span;  // +inf for a zero span
+    return std::clamp(bpm, kMinSourceBpm, kMaxSourceBpm);
+}
+
+QString TapTempo::padText() const {
+    if (taps_.size() < 2) return QStringLiteral("Tap along with the beat");
+    return QStringLiteral("Keep tapping · %1 taps").arg(taps_.size());
+}
+
+CorrectBpmModel::CorrectBpmModel(const protocol::Track& track) {
+    const auto& t = track.common();
+    title_ = QStringLiteral("Correct BPM — ") + QString::fromStdString(t.title);
+    if (t.detectedBpm) {
+        explanation_ =
+            QStringLiteral(
+                "Detected %1 BPM. If that reads wrong (half/double-time mixups are common), set the "
+                "real tempo here — BPM matching will use it instead.")
+                .arg(formatBpm(*t.detectedBpm));
+    } else {
+        explanation_ = QStringLiteral(
+            "No detected tempo for this song. Set its real tempo here so BPM matching can work with it.");
+    }
+    offersUseDetected_ = t.manualBpm.has_value();
+    if (const auto start = t.manualBpm ? t.manualBpm : t.detectedBpm) text_ = formatBpm(*start);
+}
+
+void CorrectBpmModel::tap(std::int64_t nowMs) {
+    if (const auto bpm = taps_.tap(nowMs)) text_ = formatBpm(*bpm);
+}
+
+TargetBpmModel::TargetBpmModel(QString title, QString explanation, bool offersClear, double start)
+    : title_(std::move(title)), explanation_(std::move(explanation)), offersClear_(offersClear) {
+    setValue(start);
+}
+
+TargetBpmModel TargetBpmModel::forTrack(const protocol::Track& track) {
+    const auto& t = track.common();
+    const auto source = t.sourceBpm();
+    QString explanation =
+        source
+            ? QStringLiteral(
+                  "This song's detected tempo is %1 BPM. Set a target here to make it play at a different "
+                  "tempo whenever it is queued. Overrides the folder target; a round-slot target can still "
+                  "override this.")
+                  .arg(roundTempo(*source))
+            : QStringLiteral(
+                  "This song has no detected tempo yet, so the target may not take effect until detection "
+                  "completes.");
+    const double start = t.targetBpm ? *t.targetBpm : source ? *source : 120.0;
+    return TargetBpmModel(QStringLiteral("Target BPM — ") + QString::fromStdString(t.title),
+                          std::move(explanation), t.targetBpm.has_value(), start);
+}
+
+TargetBpmModel TargetBpmModel::forFolder(const protocol::Folder& folder) {
+    return TargetBpmModel(
+        QStringLiteral("Target BPM — ") + QString::fromStdString(folder.name),
+        QStringLiteral(
+            "All songs added to the queue from this folder (or any descendant folder) will play at "
+            "this BPM, unless a higher priority overrides — a per-song target on the track, or a "
+            "per-slot target in a round."),
+        folder.targetBpm.has_value(), folder.targetBpm.value_or(120.0));
+}
+
+QString TargetBpmModel::valueText() const {
+    return QStringLiteral("%1 BPM").arg(roundTempo(value_));
+}
+
+void TargetBpmModel::setValue(double value) {
+    if (std::isnan(value)) return;
+    value_ = std::clamp(value, kMinTargetBpm, kMaxTargetBpm);
+}
+
+}  // namespace korvanta::library

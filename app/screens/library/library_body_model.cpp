@@ -1,0 +1,355 @@
+#include "library_body_model.h"
+
+#include "library_format.h"
+
+#include <QVariantMap>
+
+#include <unordered_map>
+#include <unordered_set>
+
+namespace korvanta::library {
+
+namespace {
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString kindName(BodyRowKind kind) {
+    switch (kind) {
+        case BodyRowKind::banner:
+            return QStringLiteral("banner");
+        case BodyRowKind::empty:
+            return QStringLiteral("empty");
+        case BodyRowKind::quickPick:
+            return QStringLiteral("quickPick");
+        case BodyRowKind::header:
+            return QStringLiteral("header");
+        case BodyRowKind::folder:
+            return QStringLiteral("folder");
+        case BodyRowKind::track:
+            return QStringLiteral("track");
+        case BodyRowKind::folderLine:
+            return QStringLiteral("folderLine");
+        case BodyRowKind::trackLine:
+            return QStringLiteral("trackLine");
+        case BodyRowKind::footer:
+            return QStringLiteral("footer");
+        case BodyRowKind::searchLabel:
+            return QStringLiteral("searchLabel");
+        case BodyRowKind::searchFolder:
+            return QStringLiteral("searchFolder");
+        case BodyRowKind::searchTrack:
+            return QStringLiteral("searchTrack");
+        case BodyRowKind::searchEmpty:
+            return QStringLiteral("searchEmpty");
+    }
+    return {};
+}
+
+QVariantMap folderItem(const protocol::Folder& folder, int index) {
+    QVariantMap item;
+    item[QStringLiteral("id")] = qs(folder.id);
+    item[QStringLiteral("title")] = qs(folder.name);
+    item[QStringLiteral("index")] = index;
+    item[QStringLiteral("targetLine")] = folderTargetLine(folder).value_or(QString());
+    item[QStringLiteral("mirrored")] = folder.lockedSource.has_value();
+    QStringList covers;
+    for (const auto& url : folder.previewCovers()) covers << qs(url);
+    item[QStringLiteral("covers")] = covers;
+    return item;
+}
+
+QVariantMap trackItem(const protocol::Track& track, bool selected, int index, SubtitleOrder order) {
+    QVariantMap item;
+    item[QStringLiteral("id")] = qs(track->id);
+    item[QStringLiteral("title")] = qs(track->title);
+    item[QStringLiteral("subtitle")] = trackSubtitle(track, order);
+    item[QStringLiteral("coverUrl")] = track->coverUrl ? qs(*track->coverUrl) : QString();
+    item[QStringLiteral("source")] =
+        QString::fromLatin1(track.source().data(), static_cast<int>(track.source().size()));
+    item[QStringLiteral("selected")] = selected;
+    item[QStringLiteral("index")] = index;
+    return item;
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<BodyRow> searchRows(const SearchResults& results) {
+    std::vector<BodyRow> rows;
+    if (results.empty()) {
+        rows.push_back({BodyRowKind::searchEmpty, "search-empty", QStringLiteral("No matches")});
+        return rows;
+    }
+    if (!results.folders.empty()) {
+        rows.push_back({BodyRowKind::searchLabel, "search-label-folders", QStringLiteral("Folders")});
+        for (const auto& hit : results.folders) {
+            BodyRow row{BodyRowKind::searchFolder, "search-folder-" + hit.folder->id, hit.path};
+            row.folders.push_back(*hit.folder);
+            rows.push_back(std::move(row));
+        }
+    }
+    if (!results.tracks.empty()) {
+        rows.push_back({BodyRowKind::searchLabel, "search-label-tracks", QStringLiteral("Tracks")});
+        for (const auto& hit : results.tracks) {
+            BodyRow row{BodyRowKind::searchTrack, "search-track-" + (*hit.track)->id, hit.subtitle};
+            row.tracks.push_back(*hit.track);
+            rows.push_back(std::move(row));
+        }
+    }
+    rows.push_back({BodyRowKind::footer, "footer"});
+    return rows;
+}
+
+}  // namespace
+
+std::vector<BodyRow> bodyRows(const BodyInputs& in, const FolderContents& contents,
+                              const SearchResults* results) {
+    if (results) return searchRows(*results);
+    std::vector<BodyRow> rows;
+    std::vector<const protocol::Folder*> folders;
+    std::vector<const protocol::Track*> tracks;
+    for (const auto* f : contents.folders) {
+        if (f->id != in.hiddenId) folders.push_back(f);
+    }
+    for (const auto* t : contents.tracks) {
+        if ((*t)->id != in.hiddenId) tracks.push_back(t);
+    }
+    if (in.error) rows.push_back({BodyRowKind::banner, "banner", *in.error});
+    if (folders.empty() && tracks.empty()) {
+        rows.push_back(
+            {BodyRowKind::empty, "empty",
+             in.folder ? QStringLiteral("This folder is empty") : QStringLiteral("Your library is empty")});
+    }
+    if (!in.folder && in.library) {
+        auto chips = quickPick(*in.library);
+        if (!chips.empty()) {
+            BodyRow row{BodyRowKind::quickPick, "quick-pick"};
+            row.chips = std::move(chips);
+            rows.push_back(std::move(row));
+        }
+    }
+    const int columns = std::max(1, in.columns);
+    if (!folders.empty()) {
+        rows.push_back({BodyRowKind::header, "header-folders", QStringLiteral("Folders")});
+        if (in.grid) {
+            for (std::size_t i = 0; i < folders.size(); i += static_cast<std::size_t>(columns)) {
+                BodyRow line{BodyRowKind::folderLine, "folder-line-" + std::to_string(i / columns)};
+                line.firstIndex = static_cast<int>(i);
+                for (std::size_t j = i; j < std::min(folders.size(), i + columns); ++j)
+                    line.folders.push_back(*folders[j]);
+                rows.push_back(std::move(line));
+            }
+        } else {
+            for (std::size_t i = 0; i < folders.size(); ++i) {
+                BodyRow row{BodyRowKind::folder, "folder-" + folders[i]->id};
+                row.folders.push_back(*folders[i]);
+                rows.push_back(std::move(row));
+            }
+        }
+    }
+    if (!tracks.empty()) {
+        rows.push_back({BodyRowKind::header, "header-tracks", QStringLiteral("Tracks")});
+        const auto isSelected = [&](const protocol::Track& t) { return in.selected.count(t->id) > 0; };
+        if (in.grid) {
+            for (std::size_t i = 0; i < tracks.size(); i += static_cast<std::size_t>(columns)) {
+                BodyRow line{BodyRowKind::trackLine, "track-line-" + std::to_string(i / columns)};
+                line.firstIndex = static_cast<int>(i);
+                for (std::size_t j = i; j < std::min(tracks.size(), i + columns); ++j) {
+                    line.tracks.push_back(*tracks[j]);
+                    line.selected.push_back(isSelected(*tracks[j]));
+                }
+                rows.push_back(std::move(line));
+            }
+        } else {
+            for (std::size_t i = 0; i < tracks.size(); ++i) {
+                BodyRow row{BodyRowKind::track, "track-" + (*tracks[i])->id};
+                row.tracks.push_back(*tracks[i]);
+                row.selected.push_back(isSelected(*tracks[i]));
+                rows.push_back(std::move(row));
+            }
+        }
+    }
+    rows.push_back({BodyRowKind::footer, "footer"});
+    return rows;
+}
+
+int LibraryBodyModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant LibraryBodyModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
+    const BodyRow& row = rows_[static_cast<std::size_t>(index.row())];
+    const bool oneFolder = row.kind == BodyRowKind::folder || row.kind == BodyRowKind::searchFolder;
+    const bool oneTrack = row.kind == BodyRowKind::track || row.kind == BodyRowKind::searchTrack;
+    const protocol::Folder* folder = oneFolder ? &row.folders.front() : nullptr;
+    const protocol::Track* track = oneTrack ? &row.tracks.front() : nullptr;
+    const bool searchHit = row.kind == BodyRowKind::searchFolder || row.kind == BodyRowKind::searchTrack;
+    switch (role) {
+        case KindRole:
+            return kindName(row.kind);
+        case KeyRole:
+            return qs(row.key);
+        case TextRole:
+            return row.text;
+        case ItemIdRole:
+            if (folder) return qs(folder->id);
+            if (track) return qs((*track)->id);
+            return {};
+        case TitleRole:
+            if (folder) return qs(folder->name);
+            if (track) return qs((*track)->title);
+            return {};
+        case SubtitleRole:
+            if (searchHit) return row.text;
+            if (track) return trackSubtitle(*track, SubtitleOrder::row);
+            return {};
+        case CoverUrlRole:
+            if (track && (*track)->coverUrl) return qs(*(*track)->coverUrl);
+            return {};
+        case SourceRole:
+            if (track)
+                return QString::fromLatin1(track->source().data(), static_cast<int>(track->source().size()));
+            return {};
+        case SelectedRole:
+            return !row.selected.empty() && row.selected.front();
+        case IndexRole:
+            if (row.kind == BodyRowKind::folderLine || row.kind == BodyRowKind::trackLine)
+                return row.firstIndex;
+            return {};
+        case TargetLineRole:
+            if (folder) return folderTargetLine(*folder).value_or(QString());
+            return {};
+        case MirroredRole:
+            return folder && folder->lockedSource.has_value();
+        case ItemsRole: {
+            QVariantList items;
+            for (std::size_t i = 0; i < row.folders.size() && row.kind == BodyRowKind::folderLine; ++i) {
+                items << folderItem(row.folders[i], row.firstIndex + static_cast<int>(i));
+            }
+            for (std::size_t i = 0; i < row.tracks.size() && row.kind == BodyRowKind::trackLine; ++i) {
+                items << trackItem(row.tracks[i], row.selected[i], row.firstIndex + static_cast<int>(i),
+                                   SubtitleOrder::tile);
+            }
+            for (const auto& chip : row.chips) {
+                QVariantMap item;
+                item[QStringLiteral("id")] = qs(chip.folderId);
+                item[QStringLiteral("title")] = chip.name;
+                item[QStringLiteral("count")] = chip.count;
+                items << item;
+            }
+            return items;
+        }
+        default:
+            return {};
+    }
+}
+
+QHash<int, QByteArray> LibraryBodyModel::roleNames() const {
+    return {{KindRole, "kind"},
+            {KeyRole, "rowKey"},
+            {TextRole, "text"},
+            {ItemIdRole, "itemId"},
+            {TitleRole, "title"},
+            {SubtitleRole, "subtitle"},
+            {CoverUrlRole, "coverUrl"},
+            {SourceRole, "source"},
+            {SelectedRole, "selected"},
+            {IndexRole, "itemIndex"},
+            {TargetLineRole, "targetLine"},
+            {MirroredRole, "mirrored"},
+            {ItemsRole, "items"}};
+}
+
+void LibraryBodyModel::update(const BodyInputs& in, const FolderContents& contents,
+                              const SearchResults* results) {
+    if (last_ && *last_ == in) return;
+    last_ = in;
+    replaceRows(bodyRows(in, contents, results));
+}
+
+void LibraryBodyModel::replaceRows(std::vector<BodyRow> next) {
+    std::unordered_set<std::string_view> nextKeys;
+    nextKeys.reserve(next.size());
+    for (const auto& row : next) nextKeys.insert(row.key);
+
+    // Rows that went, a run at a time from the end.
+    for (int end = static_cast<int>(rows_.size()) - 1; end >= 0;) {
+        if (nextKeys.count(rows_[static_cast<std::size_t>(end)].key)) {
+            --end;
+            continue;
+        }
+        int begin = end;
+        while (begin > 0 && !nextKeys.count(rows_[static_cast<std::size_t>(begin - 1)].key)) --begin;
+        beginRemoveRows({}, begin, end);
+        rows_.erase(rows_.begin() + begin, rows_.begin() + end + 1);
+        endRemoveRows();
+        end = begin - 1;
+    }
+
+    std::unordered_set<std::string> present;
+    present.reserve(rows_.size());
+    for (const auto& row : rows_) present.insert(row.key);
+
+    for (std::size_t i = 0; i < next.size();) {
+        const int at = static_cast<int>(i);
+        if (!present.count(next[i].key)) {
+            // New rows, a run at a time at their place.
+            std::size_t end = i;
+            while (end < next.size() && !present.count(next[end].key)) ++end;
+            beginInsertRows({}, at, static_cast<int>(end) - 1);
+            rows_.insert(rows_.begin() + at, std::make_move_iterator(next.begin() + at),
+                         std::make_move_iterator(next.begin() + static_cast<std::ptrdiff_t>(end)));
+            endInsertRows();
+            i = end;
+            continue;
+        }
+        if (rows_[i].key != next[i].key) {
+            std::size_t found = i + 1;
+            while (found < rows_.size() && rows_[found].key != next[i].key) ++found;
+            if (found == rows_.size()) {
+                // A key the library named twice (bad input): the second one
+                // comes in as a row of its own.
+                beginInsertRows({}, at, at);
+                rows_.insert(rows_.begin() + at, std::move(next[i]));
+                endInsertRows();
+                ++i;
+                continue;
+            }
+            beginMoveRows({}, static_cast<int>(found), static_cast<int>(found), {}, at);
+            BodyRow moved = std::move(rows_[found]);
+            rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(found));
+            rows_.insert(rows_.begin() + at, std::move(moved));
+            endMoveRows();
+        }
+        if (!(rows_[i] == next[i])) {
+            rows_[i] = std::move(next[i]);
+            Q_EMIT dataChanged(index(at), index(at));
+        }
+        ++i;
+    }
+    // Left over only when a key came twice before and fewer times now.
+    if (rows_.size() > next.size()) {
+        beginRemoveRows({}, static_cast<int>(next.size()), static_cast<int>(rows_.size()) - 1);
+        rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(next.size()), rows_.end());
+        endRemoveRows();
+    }
+    int folderStart = -1, trackStart = -1;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const auto kind = rows_[i].kind;
+        if (folderStart < 0 && (kind == BodyRowKind::folder || kind == BodyRowKind::folderLine))
+            folderStart = int(i);
+        if (trackStart < 0 && (kind == BodyRowKind::track || kind == BodyRowKind::trackLine))
+            trackStart = int(i);
+    }
+    if (folderStart != folderRowsStart_ || trackStart != trackRowsStart_) {
+        folderRowsStart_ = folderStart;
+        trackRowsStart_ = trackStart;
+        Q_EMIT sectionsChanged();
+    }
+}
+
+}  // namespace korvanta::library

@@ -1,0 +1,128 @@
+#pragma once
+
+// The library tab's body as one flat list for one virtualised ListView:
+// the error banner, the empty state, the dance quick pick, the section
+// headers, and the folders and tracks as rows or as lines of tiles. Rows
+// are keyed; each update announces exactly the rows that came, went, moved
+// or changed, never a reset, so a delta touching one track repaints one
+// row and the view keeps its scroll position and delegates.
+
+#include "folder_view.h"
+#include "library_search.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QAbstractListModel>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace korvanta::library {
+
+enum class BodyRowKind {
+    banner,
+    empty,
+    quickPick,
+    header,
+    folder,
+    track,
+    folderLine,
+    trackLine,
+    footer,
+    // The search's results, in place of the folder while it has a query.
+    searchLabel,
+    searchFolder,
+    searchTrack,
+    searchEmpty,
+};
+
+struct BodyRow {
+    BodyRowKind kind = BodyRowKind::footer;
+    std::string key = {};
+    // The banner's message, a header's title, the empty state's title, a
+    // search hit's path or subtitle.
+    QString text = {};
+    std::vector<protocol::Folder> folders = {};  // one per folder row, a line's worth per tile line
+    std::vector<protocol::Track> tracks = {};
+    std::vector<bool> selected = {};  // per track
+    std::vector<QuickPickChip> chips = {};
+    // A tile line's first item's place in its section, for the drag
+    // handles. Rows leave it 0: their place is their model row less the
+    // section's first row, so a delete does not touch every row after it.
+    int firstIndex = 0;
+    bool operator==(const BodyRow&) const = default;
+};
+
+struct BodyInputs {
+    std::shared_ptr<const protocol::Library> library;
+    FolderId folder;
+    bool grid = false;
+    int columns = 1;
+    std::optional<QString> error;
+    std::set<std::string> selected;
+    // A track or folder just moved away by a drag, kept out of sight until
+    // the library no longer shows it here.
+    std::optional<std::string> hiddenId;
+    // The search's query as typed; results show while its trimmed text is
+    // not empty.
+    QString query;
+    bool operator==(const BodyInputs&) const = default;
+};
+
+// The folder's rows, or with `results` the search's.
+std::vector<BodyRow> bodyRows(const BodyInputs& in, const FolderContents& contents,
+                              const SearchResults* results = nullptr);
+
+class LibraryBodyModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The body belongs to its screen's controller")
+    // The model rows where the folders and the tracks begin; -1 without any.
+    Q_PROPERTY(int folderRowsStart READ folderRowsStart NOTIFY sectionsChanged)
+    Q_PROPERTY(int trackRowsStart READ trackRowsStart NOTIFY sectionsChanged)
+public:
+    enum Role {
+        KindRole = Qt::UserRole + 1,
+        KeyRole,
+        TextRole,
+        ItemIdRole,
+        TitleRole,
+        SubtitleRole,
+        CoverUrlRole,
+        SourceRole,
+        SelectedRole,
+        IndexRole,
+        TargetLineRole,
+        MirroredRole,
+        ItemsRole,
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // Does nothing for inputs equal to the last ones: a push that left the
+    // shown library as it was costs one comparison.
+    void update(const BodyInputs& in, const FolderContents& contents, const SearchResults* results = nullptr);
+    const std::vector<BodyRow>& rows() const { return rows_; }
+    int folderRowsStart() const { return folderRowsStart_; }
+    int trackRowsStart() const { return trackRowsStart_; }
+
+Q_SIGNALS:
+    void sectionsChanged();
+
+private:
+    void replaceRows(std::vector<BodyRow> next);
+
+    std::optional<BodyInputs> last_;
+    std::vector<BodyRow> rows_;
+    int folderRowsStart_ = -1;
+    int trackRowsStart_ = -1;
+};
+
+}  // namespace korvanta::library

@@ -1,0 +1,79 @@
+#pragma once
+
+// What the library screen asks of the room, of the user and of the app,
+// behind three seams its tests fake: room commands that say whether they
+// went out, the dialogs it awaits, and its reports.
+
+#include "bpm_dialogs.h"
+#include "library_texts.h"
+#include "protocol/library.h"
+#include "ui/snack_bar_controller.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvanta {
+class ConnectionController;
+}
+
+namespace korvanta::library {
+
+// Room commands sent straight on the session's socket. Each answers whether
+// a frame went out: without an open socket nothing is sent, and the screen
+// says so instead of reporting songs that never reached the room.
+class LibraryRoomCommands {
+public:
+    virtual ~LibraryRoomCommands() = default;
+    virtual bool addToQueue(const std::string& trackId) = 0;
+    virtual bool addRandomFromFolder(std::optional<std::string> folderId, std::optional<std::string> label,
+                                     std::optional<std::string> ownerId) = 0;
+    virtual bool removeFromQueue(const std::string& itemId) = 0;
+};
+
+class SessionLibraryRoomCommands final : public LibraryRoomCommands {
+public:
+    explicit SessionLibraryRoomCommands(ConnectionController& session) : session_(session) {}
+    bool addToQueue(const std::string& trackId) override;
+    bool addRandomFromFolder(std::optional<std::string> folderId, std::optional<std::string> label,
+                             std::optional<std::string> ownerId) override;
+    bool removeFromQueue(const std::string& itemId) override;
+
+private:
+    ConnectionController& session_;
+};
+
+// A destination folder: nothing for the library root.
+struct PickResult {
+    std::optional<std::string> folderId;
+    bool operator==(const PickResult&) const = default;
+};
+
+// The dialogs the screen awaits; each answers nothing when dismissed.
+class LibraryDialogs {
+public:
+    virtual ~LibraryDialogs() = default;
+    virtual QCoro::Task<bool> confirm(Confirmation confirmation) = 0;
+    // The trimmed text, or nothing when cancelled.
+    virtual QCoro::Task<std::optional<QString>> promptText(QString title, QString submitLabel, QString hint,
+                                                           QString initial) = 0;
+    // "Move to…" over these folders (the root always offered).
+    virtual QCoro::Task<std::optional<PickResult>> pickFolder(std::vector<protocol::Folder> folders) = 0;
+    // A tempo, or a tempo of nothing for "Use detected" / "Clear".
+    virtual QCoro::Task<std::optional<std::optional<double>>> correctBpm(protocol::Track track) = 0;
+    virtual QCoro::Task<std::optional<std::optional<double>>> trackTargetBpm(protocol::Track track) = 0;
+    virtual QCoro::Task<std::optional<std::optional<double>>> folderTargetBpm(protocol::Folder folder) = 0;
+    virtual QCoro::Task<bool> eraseLibrary(std::int64_t tracks, std::int64_t folders) = 0;
+};
+
+class LibraryFeedback {
+public:
+    virtual ~LibraryFeedback() = default;
+    virtual void report(const QString& message, AppToast tone, std::function<void()> undo = {}) = 0;
+};
+
+}  // namespace korvanta::library

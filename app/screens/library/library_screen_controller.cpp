@@ -1,0 +1,1002 @@
+#include "library_screen_controller.h"
+
+#include "flat_folder_tree.h"
+#include "library_zoom.h"
+#include "protocol/humanize_error.h"
+#include "services/links/pending_links.h"
+#include "state/ui_signals.h"
+
+#include <QDebug>
+
+#include <unordered_map>
+
+namespace korvanta::library {
+
+namespace {
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::optional<QString> qsOpt(const std::optional<std::string>& text) {
+    return text ? std::optional<QString>(qs(*text)) : std::nullopt;
+}
+
+// The request loops of the bulk actions: one request at a time in library
+// order; the first failure ends the loop, so the later tracks stay as they
+// were.
+QCoro::Task<> deleteTracks(LibraryApi api, std::vector<QString> ids) {
+    for (const auto& id : ids) co_await api.deleteTrack(id);
+}
+
+QCoro::Task<> moveTracks(LibraryApi api, std::vector<QString> ids, std::optional<QString> folderId) {
+    for (const auto& id : ids) {
+        TrackUpdate update;
+        update.folderId = folderId;
+        co_await api.updateTrack(id, update);
+    }
+}
+
+QCoro::Task<> updateTrack(LibraryApi api, QString id, TrackUpdate update) {
+    co_await api.updateTrack(id, std::move(update));
+}
+
+QCoro::Task<> updateFolder(LibraryApi api, QString id, FolderUpdate update) {
+    co_await api.updateFolder(id, std::move(update));
+}
+
+QCoro::Task<> createFolderIn(LibraryApi api, QString name, std::optional<QString> parent) {
+    co_await api.createFolder(name, parent);
+}
+
+QCoro::Task<> deleteTrackNow(LibraryApi api, QString id) {
+    co_await api.deleteTrack(id);
+}
+
+QCoro::Task<> deleteFolderNow(LibraryApi api, QString id) {
+    co_await api.deleteFolder(id);
+}
+
+QCoro::Task<> reanalyzeTrackInto(LibraryApi api, QString id, std::shared_ptr<std::optional<bool>> out) {
+    *out = co_await api.reanalyzeTrackBpm(id);
+}
+
+QCoro::Task<> reanalyzeFolderInto(LibraryApi api, QString id,
+                                  std::shared_ptr<std::optional<std::optional<std::int64_t>>> out) {
+    *out = co_await api.reanalyzeFolderBpm(id);
+}
+
+QCoro::Task<> reanalyzeLibraryInto(LibraryApi api,
+                                   std::shared_ptr<std::optional<std::optional<std::int64_t>>> out) {
+    *out = co_await api.reanalyzeBpm();
+}
+
+QCoro::Task<> eraseInto(LibraryApi api, std::shared_ptr<std::optional<EraseLibraryResult>> out) {
+    *out = co_await api.eraseLibrary();
+}
+
+}  // namespace
+
+LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, LibraryScreenTools tools,
+                                                 QObject* parent)
+    : QObject(parent),
+      in_(std::move(inputs)),
+      tools_(tools),
+      body_(this),
+      toolbar_(this),
+      rail_(this),
+      menu_(this) {
+    connect(this, &LibraryScreenController::selectionChanged, this, &LibraryScreenController::bulkChanged);
+    connect(this, &LibraryScreenController::busyChanged, this, &LibraryScreenController::bulkChanged);
+    // The narrow search folds away while selecting.
+    connect(this, &LibraryScreenController::selectionChanged, this, [this] {
+        publishSearchActive();
+        Q_EMIT searchChanged();
+    });
+    for (auto change :
+         {&LibraryScreenController::libraryChanged, &LibraryScreenController::selectionChanged}) {
+        connect(this, change, this, &LibraryScreenController::actionsOfferedChanged);
+    }
+    connect(this, &LibraryScreenController::libraryChanged, this, &LibraryScreenController::refreshRail);
+    if (in_.room.changes)
+        connect(in_.room.changes, &Notifier::changed, this, &LibraryScreenController::refreshRail);
+    for (auto change : {&LibraryScreenController::busyChanged, &LibraryScreenController::libraryChanged,
+                        &LibraryScreenController::folderChanged, &LibraryScreenController::layoutChanged}) {
+        connect(this, change, this, &LibraryScreenController::refreshToolbar);
+    }
+    if (tools_.density)
+        connect(tools_.density, &Notifier::changed, this, &LibraryScreenController::refreshToolbar);
+    if (in_.viewed.changes) {
+        connect(in_.viewed.changes, &Notifier::changed, this, &LibraryScreenController::onViewedChanged);
+    }
+    if (tools_.tileSize) {
+        connect(tools_.tileSize, &Notifier::changed, this, [this] { setAvailableWidth(availableWidth_); });
+    }
+    if (in_.room.changes) {
+        // Only whether there is a room matters to the screen's state.
+        connect(in_.room.changes, &Notifier::changed, this, [this, had = inRoom()]() mutable {
+            if (inRoom() == had) return;
+            had = inRoom();
+            Q_EMIT libraryChanged();
+        });
+    }
+    onViewedChanged();
+}
+
+LibraryScreenController::~LibraryScreenController() {
+    if (!attached_) return;
+    if (tools_.searchActive) tools_.searchActive->set(false);
+    if (tools_.mounted) tools_.mounted->unregisterMount();
+}
+
+void LibraryScreenController::attach() {
+    if (attached_) return;
+    attached_ = true;
+    if (tools_.mounted) tools_.mounted->registerMount();
+    if (tools_.searchFocus) {
+        connect(tools_.searchFocus, &LibrarySearchFocusSignal::requested, this,
+                &LibraryScreenController::focusSearch);
+        if (tools_.searchFocus->hasFreshRequest()) focusSearch();
+    }
+}
+
+void LibraryScreenController::focusSearch() {
+    exitSelection();
+    searchOpen_ = true;
+    publishSearchActive();
+    Q_EMIT searchChanged();
+    Q_EMIT searchFocusRequested();
+}
+
+// --- state ---------------------------------------------------------------
+
+void LibraryScreenController::onViewedChanged() {
+    const auto viewed = in_.viewed();
+    std::optional<ViewedLibraryState> next;
+    if (viewed.finished() && viewed.value && *viewed.value) next = **viewed.value;
+    if (!next && viewed.pending() && viewed_) return;  // keep showing the last library while fetching
+    const std::optional<QString> owner = next ? std::optional<QString>(next->ownerId) : std::nullopt;
+    if (owner != viewedOwner_) {
+        // Another owner's library starts at its root, with nothing selected.
+        const bool hadOwner = viewedOwner_.has_value();
+        viewedOwner_ = owner;
+        if (hadOwner) {
+            folder_.reset();
+            selected_.clear();
+            selectionMode_ = false;
+            Q_EMIT selectionChanged();
+            Q_EMIT folderChanged();
+        }
+    }
+    viewed_ = std::move(next);
+    cache_.adopt(viewed_ ? viewed_->library : nullptr);
+    refreshBody();
+    Q_EMIT libraryChanged();
+    Q_EMIT folderChanged();
+}
+
+void LibraryScreenController::refreshBody() {
+    bodyInputs_.library = cache_.library();
+    bodyInputs_.folder = folder_;
+    bodyInputs_.error = error_;
+    bodyInputs_.selected = selectionMode_ ? selected_ : std::set<std::string>{};
+    bodyInputs_.query = searching() ? searchText_ : QString();
+    if (bodyInputs_.query.isEmpty()) {
+        body_.update(bodyInputs_, cache_.contents(folder_));
+        return;
+    }
+    const SearchResults results = cache_.searchIndex().search(bodyInputs_.query);
+    body_.update(bodyInputs_, cache_.contents(folder_), &results);
+}
+
+bool LibraryScreenController::randomSongOffered() const {
+    return inRoom() && cache_.library() && !cache_.library()->tracks.empty();
+}
+
+QString LibraryScreenController::randomSongDetail() const {
+    const auto* folder = folder_ ? folderById(*folder_) : nullptr;
+    return folder ? QStringLiteral("from ") + QString::fromStdString(folder->name) : QString();
+}
+
+bool LibraryScreenController::trackActionsOffered() const {
+    return trackAffordances({inRoom(), canWrite(), isOwn()}, selectionMode_).actionsButton;
+}
+
+bool LibraryScreenController::folderActionsOffered() const {
+    return folderMenuOffered({inRoom(), canWrite(), isOwn()});
+}
+
+void LibraryScreenController::prepareTrackMenu(const QString& trackId) {
+    menuFolder_.reset();
+    menuTrack_ = trackId.toStdString();
+    const auto* track = trackById(*menuTrack_);
+    menu_.show(track ? trackMenu({inRoom(), canWrite(), isOwn()}, *track) : std::vector<MenuEntry>{});
+}
+
+void LibraryScreenController::prepareFolderMenu(const QString& folderId) {
+    menuTrack_.reset();
+    menuFolder_ = folderId.toStdString();
+    const auto* folder = folderById(*menuFolder_);
+    menu_.show(folder ? folderMenu({inRoom(), canWrite(), isOwn()}, *folder) : std::vector<MenuEntry>{});
+}
+
+void LibraryScreenController::chooseMenuEntry(const QString& value) {
+    // Only what the prepared menu offered runs.
+    const auto& offered = menu_.entries();
+    if (std::none_of(offered.begin(), offered.end(), [&](const MenuEntry& e) { return e.value == value; }))
+        return;
+    if (menuTrack_) {
+        const std::string id = *menuTrack_;
+        if (value == u"queue")
+            addToQueue(id);
+        else if (value == u"rename")
+            renameTrack(id);
+        else if (value == u"target_bpm")
+            setTrackTargetBpm(id);
+        else if (value == u"correct_bpm")
+            correctTrackBpm(id);
+        else if (value == u"reanalyze_bpm")
+            reanalyzeTrackBpm(id);
+        else if (value == u"move")
+            moveTrack(id);
+        else if (value == u"delete")
+            deleteTrack(id);
+        else
+            qDebug().noquote() << "[library] not available yet:" << value;  // add to playlist
+        return;
+    }
+    if (menuFolder_) {
+        const std::string id = *menuFolder_;
+        if (value == u"queue_all")
+            addFolderToQueue(id);
+        else if (value == u"rename")
+            renameFolder(id);
+        else if (value == u"move")
+            moveFolder(id);
+        else if (value == u"target_bpm")
+            setFolderTargetBpm(id);
+        else if (value == u"reanalyze_bpm")
+            reanalyzeFolderBpm(id);
+        else if (value == u"delete")
+            deleteFolder(id);
+        else
+            qDebug().noquote() << "[library] not available yet:" << value;  // sync, share
+    }
+}
+
+void LibraryScreenController::refreshRail() {
+    const auto room = in_.room();
+    const std::string self = in_.userId().toStdString();
+    if (!room || self.empty()) {
+        rail_.update({});
+        return;
+    }
+    rail_.update(railEntries(*room, self, isOwn(), viewed_ ? viewed_->ownerId.toStdString() : self));
+}
+
+void LibraryScreenController::selectRailUser(const QString& userId) {
+    folder_.reset();
+    exitSelection();
+    refreshBody();
+    Q_EMIT folderChanged();
+    if (!tools_.viewedOwner) return;
+    const bool self = userId == in_.userId();
+    tools_.viewedOwner->set(self ? std::nullopt : std::optional<QString>(userId));
+}
+
+void LibraryScreenController::refreshToolbar() {
+    ToolbarInputs in;
+    in.tileSize = tileSize();
+    in.density = resolvedDensity(tools_.density ? tools_.density->value() : std::nullopt, availableWidth_);
+    in.canWrite = canWrite();
+    in.inRoom = inRoom();
+    in.busy = busy_;
+    if (const auto* folder = folder_ ? folderById(*folder_) : nullptr) {
+        in.openFolder = OpenFolderTarget{QString::fromStdString(folder->name), folder->targetBpm};
+    }
+    toolbar_.update(layOutToolbar(toolbarActions(in), busy_, availableWidth_ < kGridBreakpoint));
+}
+
+void LibraryScreenController::runToolbarAction(int actionId) {
+    switch (static_cast<ToolbarActionId>(actionId)) {
+        case ToolbarActionId::zoomOut:
+            if (tools_.tileSize) tools_.tileSize->step(-1);
+            return;
+        case ToolbarActionId::zoomIn:
+            if (tools_.tileSize) tools_.tileSize->step(+1);
+            return;
+        case ToolbarActionId::density: {
+            const auto shown =
+                resolvedDensity(tools_.density ? tools_.density->value() : std::nullopt, availableWidth_);
+            if (tools_.density) {
+                tools_.density->set(shown == LibraryRowDensity::compact ? LibraryRowDensity::comfortable
+                                                                        : LibraryRowDensity::compact);
+            }
+            return;
+        }
+        case ToolbarActionId::select:
+            enterSelection();
+            return;
+        case ToolbarActionId::folderTarget:
+            if (folder_) setFolderTargetBpm(*folder_);
+            return;
+        case ToolbarActionId::newFolder:
+            createFolder();
+            return;
+        case ToolbarActionId::reanalyze:
+            reanalyzeBpm();
+            return;
+        case ToolbarActionId::erase:
+            eraseLibrary();
+            return;
+        case ToolbarActionId::uploadFiles:
+        case ToolbarActionId::importFolder:
+        case ToolbarActionId::importUrl:
+            // Uploads and imports are not part of this screen yet.
+            qDebug().noquote() << "[library] action not available yet:" << actionId;
+            return;
+    }
+}
+
+void LibraryScreenController::setLayout(bool grid, int columns) {
+    const bool changed = bodyInputs_.grid != grid || bodyInputs_.columns != columns;
+    bodyInputs_.grid = grid;
+    bodyInputs_.columns = columns;
+    refreshBody();
+    if (changed) Q_EMIT layoutChanged();
+}
+
+double LibraryScreenController::tileSize() const {
+    return tools_.tileSize ? tools_.tileSize->value() : LibraryTileSizeNotifier::kDefault;
+}
+
+void LibraryScreenController::setAvailableWidth(double width) {
+    const bool wasWide = availableWidth_ >= kGridBreakpoint;
+    availableWidth_ = width;
+    // Every layout publishes; only a change reaches the app.
+    publishSearchActive();
+    if (wasWide != (width >= kGridBreakpoint)) Q_EMIT searchChanged();
+    const bool tiles = width >= kGridBreakpoint;
+    const int columns = tiles ? gridColumns(width - 2 * kTileGap, tileSize()) : 1;
+    const bool sizeChanged = lastTileSize_ != tileSize();
+    lastTileSize_ = tileSize();
+    setLayout(tiles, columns);
+    if (sizeChanged) Q_EMIT layoutChanged();
+}
+
+bool LibraryScreenController::canWrite() const {
+    return viewed_ && (viewed_->isOwn || viewed_->canWrite);
+}
+
+bool LibraryScreenController::isOwn() const {
+    return !viewed_ || viewed_->isOwn;
+}
+
+bool LibraryScreenController::inRoom() const {
+    return in_.room() != nullptr;
+}
+
+QString LibraryScreenController::selectionTitle() const {
+    if (selected_.empty()) return QStringLiteral("Select tracks");
+    return QStringLiteral("%1 selected").arg(selected_.size());
+}
+
+QStringList LibraryScreenController::crumbNames() const {
+    QStringList names;
+    if (!cache_.library()) return names;
+    for (const auto* f : crumbPath(*cache_.library(), folder_)) names << qs(f->name);
+    return names;
+}
+
+QStringList LibraryScreenController::crumbIds() const {
+    QStringList ids;
+    if (!cache_.library()) return ids;
+    for (const auto* f : crumbPath(*cache_.library(), folder_)) ids << qs(f->id);
+    return ids;
+}
+
+void LibraryScreenController::setBusy(bool busy) {
+    if (busy_ == busy) return;
+    busy_ = busy;
+    Q_EMIT busyChanged();
+}
+
+void LibraryScreenController::setError(std::optional<QString> error) {
+    if (error_ == error) return;
+    error_ = std::move(error);
+    refreshBody();
+    Q_EMIT errorChanged();
+}
+
+void LibraryScreenController::dismissError() {
+    setError(std::nullopt);
+}
+
+const protocol::Track* LibraryScreenController::trackById(const std::string& id) const {
+    if (!cache_.library()) return nullptr;
+    for (const auto& t : cache_.library()->tracks) {
+        if (t->id == id) return &t;
+    }
+    return nullptr;
+}
+
+const protocol::Folder* LibraryScreenController::folderById(const std::string& id) const {
+    return cache_.library() ? findFolder(*cache_.library(), id) : nullptr;
+}
+
+// --- navigation -------------------------------------------------------------
+
+void LibraryScreenController::openFolder(const QString& folderId) {
+    folder_ = folderId.toStdString();
+    refreshBody();
+    Q_EMIT folderChanged();
+}
+
+void LibraryScreenController::tapTrack(const QString& trackId) {
+    if (selectionMode_) {
+        toggleSelected(trackId);
+        return;
+    }
+    if (!inRoom()) return;  // outside a room a tap does nothing
+    addToQueue(trackId.toStdString());
+}
+
+bool LibraryScreenController::searching() const {
+    return !selectionMode_ && !searchText_.trimmed().isEmpty();
+}
+
+void LibraryScreenController::setSearchText(const QString& text) {
+    if (text == searchText_) return;
+    searchText_ = text;
+    refreshBody();
+    publishSearchActive();
+    Q_EMIT searchChanged();
+}
+
+void LibraryScreenController::clearSearch() {
+    const bool wasOpen = searchOpen_;
+    searchOpen_ = false;
+    if (!searchText_.isEmpty()) {
+        setSearchText(QString());
+        return;
+    }
+    if (wasOpen) {
+        publishSearchActive();
+        Q_EMIT searchChanged();
+    }
+}
+
+void LibraryScreenController::toggleSearch() {
+    if (searchOpen_ || !searchText_.trimmed().isEmpty()) {
+        clearSearch();
+        return;
+    }
+    searchOpen_ = true;
+    publishSearchActive();
+    Q_EMIT searchChanged();
+    Q_EMIT searchFocusRequested();
+}
+
+bool LibraryScreenController::searchFieldShown() const {
+    if (selectionMode_) return false;
+    return availableWidth_ >= kGridBreakpoint || searchOpen_ || !searchText_.trimmed().isEmpty();
+}
+
+void LibraryScreenController::publishSearchActive() {
+    const bool active = availableWidth_ < kGridBreakpoint && !selectionMode_ &&
+                        (searchOpen_ || !searchText_.trimmed().isEmpty());
+    if (publishedSearchActive_ == active) return;
+    publishedSearchActive_ = active;
+    if (tools_.searchActive) tools_.searchActive->set(active);
+}
+
+void LibraryScreenController::openFoundFolder(const QString& folderId) {
+    clearSearch();
+    openFolder(folderId);
+}
+
+void LibraryScreenController::tapFoundTrack(const QString& trackId) {
+    if (inRoom()) {
+        addToQueue(trackId.toStdString());
+        return;
+    }
+    const auto* track = trackById(trackId.toStdString());
+    if (!track) return;
+    clearSearch();
+    if ((*track)->folderId) {
+        openFolder(QString::fromStdString(*(*track)->folderId));
+    } else {
+        openRoot();
+    }
+}
+
+void LibraryScreenController::openRoot() {
+    folder_.reset();
+    refreshBody();
+    Q_EMIT folderChanged();
+}
+
+// --- selection ------------------------------------------------------------------
+
+void LibraryScreenController::enterSelection() {
+    if (selectionMode_) return;
+    clearSearch();
+    selectionMode_ = true;
+    refreshBody();
+    Q_EMIT selectionChanged();
+}
+
+void LibraryScreenController::exitSelection() {
+    if (!selectionMode_ && selected_.empty()) return;
+    selectionMode_ = false;
+    selected_.clear();
+    refreshBody();
+    Q_EMIT selectionChanged();
+}
+
+void LibraryScreenController::toggleSelected(const QString& trackId) {
+    const auto id = trackId.toStdString();
+    if (!selected_.erase(id)) selected_.insert(id);
+    refreshBody();
+    Q_EMIT selectionChanged();
+}
+
+void LibraryScreenController::toggleSelectAllVisible() {
+    const auto& tracks = cache_.contents(folder_).tracks;
+    if (tracks.empty()) return;
+    bool all = true;
+    for (const auto* t : tracks) all = all && selected_.count((*t)->id);
+    for (const auto* t : tracks) {
+        if (all) {
+            selected_.erase((*t)->id);
+        } else {
+            selected_.insert((*t)->id);
+        }
+    }
+    refreshBody();
+    Q_EMIT selectionChanged();
+}
+
+std::vector<protocol::Track> LibraryScreenController::selectedTracks() const {
+    std::vector<protocol::Track> tracks;
+    if (!cache_.library()) return tracks;
+    for (const auto& t : cache_.library()->tracks) {
+        if (selected_.count(t->id)) tracks.push_back(t);
+    }
+    return tracks;
+}
+
+// --- the common runner ------------------------------------------------------------
+
+QCoro::Task<> LibraryScreenController::run(LibraryApi api, Action action) {
+    QPointer<LibraryScreenController> self(this);
+    setBusy(true);
+    setError(std::nullopt);
+    std::exception_ptr failure;
+    try {
+        co_await action(std::move(api));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) {
+        const QString text = qs(protocol::humanizeError(failure));
+        qDebug().noquote() << "[library] action failed:" << text;
+        setError(text);
+    }
+    setBusy(false);
+}
+
+// --- queueing ---------------------------------------------------------------------
+
+bool LibraryScreenController::requireRoom() {
+    if (inRoom()) return true;
+    setError(kNeedsRoom);
+    return false;
+}
+
+std::optional<std::string> LibraryScreenController::ownerIdForCommands() const {
+    if (!viewed_ || viewed_->isOwn) return std::nullopt;
+    return viewed_->ownerId.toStdString();
+}
+
+std::set<std::string> LibraryScreenController::queueItemIds() const {
+    std::set<std::string> ids;
+    if (const auto room = in_.room()) {
+        for (const auto& item : room->queue) ids.insert(item.id);
+    }
+    return ids;
+}
+
+std::vector<std::string> LibraryScreenController::sendAdds(const std::vector<protocol::Track>& tracks) {
+    std::vector<std::string> sent;
+    for (const auto& t : tracks) {
+        if (tools_.commands.addToQueue(t->id)) sent.push_back(t->id);
+    }
+    return sent;
+}
+
+void LibraryScreenController::reportAdds(const QString& text, std::set<std::string> before,
+                                         std::vector<std::string> sent) {
+    QPointer<LibraryScreenController> self(this);
+    tools_.feedback.report(text, AppToast::success,
+                           [self, before = std::move(before), sent = std::move(sent)] {
+                               if (self) self->undoAdds(before, sent);
+                           });
+}
+
+void LibraryScreenController::undoAdds(std::set<std::string> before, std::vector<std::string> sentTrackIds) {
+    const auto room = in_.room();
+    if (!room) return;
+    const std::string user = in_.userId().toStdString();
+    // Each sent frame made at most one item: another member's add of the
+    // same song, or one that came before, is theirs to keep.
+    std::unordered_map<std::string, int> unmatched;
+    for (const auto& id : sentTrackIds) ++unmatched[id];
+    for (const auto& item : room->queue) {
+        if (before.count(item.id) || !item.track || item.addedByUserId != user) continue;
+        auto it = unmatched.find((*item.track)->id);
+        if (it == unmatched.end() || it->second == 0) continue;
+        --it->second;
+        tools_.commands.removeFromQueue(item.id);
+    }
+}
+
+QCoro::Task<> LibraryScreenController::addToQueue(std::string trackId) {
+    if (!requireRoom()) co_return;
+    if (!tools_.commands.addToQueue(trackId)) setError(kNotConnected);
+}
+
+QCoro::Task<> LibraryScreenController::addFolderToQueue(std::string folderId) {
+    if (!requireRoom()) co_return;
+    const auto* folder = folderById(folderId);
+    if (!folder || !cache_.library()) co_return;
+    std::vector<protocol::Track> tracks;
+    for (const auto& t : cache_.library()->tracks) {
+        if (t->folderId == folderId) tracks.push_back(t);
+    }
+    const QString name = qs(folder->name);
+    if (tracks.empty()) {
+        tools_.feedback.report(folderHasNoSongs(name), AppToast::info);
+        co_return;
+    }
+    auto before = queueItemIds();
+    auto sent = sendAdds(tracks);
+    if (sent.empty()) {
+        setError(kNotConnected);
+        co_return;
+    }
+    const QString report = folderAddedReport(name, static_cast<std::int64_t>(sent.size()));
+    reportAdds(report, std::move(before), std::move(sent));
+    Q_EMIT folderQueued(qs(folderId));
+}
+
+QCoro::Task<> LibraryScreenController::addRandomFromCurrentFolder() {
+    if (!requireRoom()) co_return;
+    const auto* folder = folder_ ? folderById(*folder_) : nullptr;
+    const std::optional<QString> name = folder ? std::optional<QString>(qs(folder->name)) : std::nullopt;
+    if (!tools_.commands.addRandomFromFolder(folder ? folder_ : std::nullopt,
+                                             folder ? std::optional<std::string>(folder->name) : std::nullopt,
+                                             ownerIdForCommands())) {
+        setError(kNotConnected);
+        co_return;
+    }
+    tools_.feedback.report(randomSongReport(name), AppToast::info);
+}
+
+QCoro::Task<> LibraryScreenController::bulkAddToQueue() {
+    if (!requireRoom()) co_return;
+    const auto tracks = selectedTracks();
+    if (tracks.empty()) co_return;
+    auto before = queueItemIds();
+    auto sent = sendAdds(tracks);
+    if (sent.empty()) {
+        // Nothing reached the room: the selection stays for another try.
+        setError(kNotConnected);
+        co_return;
+    }
+    exitSelection();
+    const QString report = bulkAddedReport(static_cast<std::int64_t>(sent.size()));
+    reportAdds(report, std::move(before), std::move(sent));
+}
+
+// --- bulk changes ---------------------------------------------------------------
+
+QCoro::Task<> LibraryScreenController::bulkDelete() {
+    QPointer<LibraryScreenController> self(this);
+    const auto tracks = selectedTracks();
+    if (tracks.empty()) co_return;
+    auto confirmedAsked =
+        tools_.dialogs.confirm(bulkDeleteConfirmation(static_cast<std::int64_t>(tracks.size())));
+    const bool confirmed = co_await std::move(confirmedAsked);
+    if (!self || !confirmed) co_return;
+    const auto api = in_.api ? in_.api() : std::nullopt;
+    if (!api) co_return;
+    std::vector<QString> ids;
+    for (const auto& t : tracks) ids.push_back(qs(t->id));
+    Action action = [ids](LibraryApi a) { return deleteTracks(std::move(a), ids); };
+    auto running = run(*api, std::move(action));
+    co_await std::move(running);
+    if (!self) co_return;
+    exitSelection();
+}
+
+QCoro::Task<std::optional<PickResult>> LibraryScreenController::pickDestination(
+    std::optional<std::string> excluding) {
+    // The shown library's folders: a member's library takes its own folder
+    // ids, never the viewer's.
+    std::vector<protocol::Folder> folders;
+    if (cache_.library()) {
+        for (const auto* f : foldersOutside(cache_.library()->folders, excluding)) folders.push_back(*f);
+    }
+    auto picking = tools_.dialogs.pickFolder(std::move(folders));
+    co_return co_await std::move(picking);
+}
+
+QCoro::Task<> LibraryScreenController::bulkMove() {
+    QPointer<LibraryScreenController> self(this);
+    const auto tracks = selectedTracks();
+    if (tracks.empty()) co_return;
+    auto pickAsked = pickDestination(std::nullopt);
+    const auto pick = co_await std::move(pickAsked);
+    if (!self || !pick) co_return;
+    const auto api = in_.api ? in_.api() : std::nullopt;
+    if (!api) co_return;
+    std::vector<QString> ids;
+    for (const auto& t : tracks) ids.push_back(qs(t->id));
+    const auto destination = qsOpt(pick->folderId);
+    Action action = [ids, destination](LibraryApi a) { return moveTracks(std::move(a), ids, destination); };
+    auto running = run(*api, std::move(action));
+    co_await std::move(running);
+    if (!self) co_return;
+    exitSelection();
+}
+
+// --- single items --------------------------------------------------------------
+
+QCoro::Task<> LibraryScreenController::createFolder() {
+    QPointer<LibraryScreenController> self(this);
+    auto nameAsked = tools_.dialogs.promptText(QStringLiteral("New folder"), QStringLiteral("Create"),
+                                               QStringLiteral("Folder name"), QString());
+    const auto name = co_await std::move(nameAsked);
+    if (!self || !name || name->trimmed().isEmpty()) co_return;
+    const auto api = in_.api ? in_.api() : std::nullopt;
+    if (!api) co_return;
+    const auto parent = qsOpt(folder_);
+    const QString trimmed = name->trimmed();
+    Action action = [trimmed, parent](LibraryApi a) { return createFolderIn(std::move(a), trimmed, parent); };
+    auto running = run(*api, std::move(action));
+    co_await std::move(running);
+}
+
+QCoro::Task<> LibraryScreenController::renameTrack(std::string trackId) {
+    QPointer<LibraryScreenController> self(this);
+    const auto* track = trackById(trackId);
+    if (!track) co_return;
+    const QString current = qs((*track)->title);
+    auto nameAsked = tools_.dialogs.promptText(QStringLiteral("Rename track"), QStringLiteral("Rename"),
+                                               QString(), current);
+    const auto name = co_await std::move(nameAsked);
+    if (!self || !name) co_return;
+    const QString next = name->trimmed();
+    if (next.isEmpty() || next == current) co_return;
+    const auto api = in_.api ? in_.api() : std::nullopt;
+    if (!api) co_return;
+    TrackUpdate update;
+    update.title = next;
+    const QString id = qs(trackId);
+    Action action = [id, update](LibraryApi a) { return updateTrack(std::move(a), id, update); };
+    auto running = run(*api, std::move(action));
+    co_await std::move(running);
+}
+
+QCoro::Task<> LibraryScreenController::renameFolder(std::string folderId) {
+    QPointer<LibraryScreenController> self(this);
+    const auto* folder = folderById(folderId);
+    if (!folder) co_return;
+    const QString current = qs(folder->name);
+    auto nameAsked = tools_.dialogs.promptText(QStringLiteral("Rename folder"), QStringLiteral("Rename"),
+                                               QString(), current);
+    const auto name = co_await std::move(nameAsked);
+    if (!self || !name) co_return;
+    const QString next = name->trimmed();
+    if (next.isEmpty() || next == current) co_return;
+    const auto api = in_.api ? in_.api() : std::nullopt;
+    if (!api) co_return;
+    FolderUpdate update;
+    update.name = next;
+    const QString id = qs(folderId);
+    Action action = [id, update](LibraryApi a) { return updateFolder(std::move(a), id, update); };
+    auto running = run(*api, std::move(action));
+    co_await std::move(running);
+}
+
+QCoro::Task<> LibraryScreenController::moveTrack(std::string trackId) {
+    QPointer<LibraryScreenController> self(this);
+    if (!trackById(trackId)) co_return;
+    auto pickAsked = pickDestination(std::nullopt);
+    const auto pick = co_await std::move(pickAsked);
+    if (!self || !pick) co_return;
+    const auto api = in_.api ? in_.api() : std::nullopt;
+    if (!api) co_return;
+    TrackUpdate update;
+    update.folderId = qsOpt(pick->folderId);
+    const QString id = qs(trackId);
+    Action action = [id, update](LibraryApi a) { return updateTrack(std::move(a), id, update); };
+    auto running = run(*api, std::move(action));
+    co_await std::move(running);
+}
+
+QCoro::Task<> LibraryScreenController::moveFolder(std::string folderId) {
+    QPointer<LibraryScreenController> self(this);
+    if (!folderById(folderId)) co_return;
+    auto pickAsked = pickDestination(folderId);
+    const auto pick = co_await std::move(pickAsked);
+    if (!self || !pick) co_return;
+    const auto api = in_.api ? in_.api() : std::nullopt;
+    if (!api) co_return;
+    FolderUpdate update;
+    update.parentId = qsOpt(pick->folderId);
+    const QString id = qs(folderId);
+    Action action = [id, update](LibraryApi a) { return updateFolder(std::move(a), id, update); };
+    auto running = run(*api, std::move(action));
+    co_await std::move(running);
+}
+
+QCoro::Task<> LibraryScreenController::deleteTrack(std::string trackId) {
+    QPointer<LibraryScreenController> self(this);
+    const auto* track = trackById(trackId);
+    if (!track) co_return;
+    auto confirmedAsked = tools_.dialogs.confirm(deleteTrackConfirmation(*track));
+    const bool confirmed = co_await std::move(confirmedAsked);
+    if (!self || !confirmed) co_return;
+    const auto api = in_.api ? in_.api() : std::nullopt;
+    if (!api) co_return;
+    const QString id = qs(trackId);
+    Action action = [id](LibraryApi a) { return deleteTrackNow(std::move(a), id); };
+    auto running = run(*api, std::move(action));
+    co_await std::move(running);
+}
+
+QCoro::Task<> LibraryScreenController::deleteFolder(std::string folderId) {
+    QPointer<LibraryScreenController> self(this);
+    const auto* folder = folderById(folderId);
+    if (!folder || !cache_.library()) co_return;
+    auto confirmedAsked = tools_.dialogs.confirm(deleteFolderConfirmation(*cache_.library(), *folder));
+    const bool confirmed = co_await std::move(confirmedAsked);
+    if (!self || !confirmed) co_return;
+    const auto api = in_.api ? in_.api() : std::nullopt;
+    if (!api) co_return;
+    const QString id = qs(folderId);
+    Action action = [id](LibraryApi a) { return deleteFolderNow(std::move(a), id); };
+    auto running = run(*api, std::move(action));
+    co_await std::move(running);
+}
+
+// --- tempo --------------------------------------------------------------------------
+
+QCoro::Task<> LibraryScreenController::correctTrackBpm(std::string trackId) {
+    QPointer<LibraryScreenController> self(this);
+    const auto* track = trackById(trackId);
+    if (!track || !(in_.api && in_.api())) co_return;
+    auto answerAsked = tools_.dialogs.correctBpm(*track);
+    const auto answer = co_await std::move(answerAsked);
+    if (!self || !answer) co_return;
+    const auto api = in_.api ? in_.api() : std::nullopt;
+    if (!api) co_return;
+    TrackUpdate update;
+    update.manualBpm = *answer;
+    const QString id = qs(trackId);
+    Action action = [id, update](LibraryApi a) { return updateTrack(std::move(a), id, update); };
+    auto running = run(*api, std::move(action));
+    co_await std::move(running);
+}
+
+QCoro::Task<> LibraryScreenController::setTrackTargetBpm(std::string trackId) {
+    QPointer<LibraryScreenController> self(this);
+    const auto* track = trackById(trackId);
+    if (!track || !(in_.api && in_.api())) co_return;
+    auto answerAsked = tools_.dialogs.trackTargetBpm(*track);
+    const auto answer = co_await std::move(answerAsked);
+    if (!self || !answer) co_return;
+    const auto api = in_.api ? in_.api() : std::nullopt;
+    if (!api) co_return;
+    TrackUpdate update;
+    update.targetBpm = *answer;
+    const QString id = qs(trackId);
+    Action action = [id, update](LibraryApi a) { return updateTrack(std::move(a), id, update); };
+    auto running = run(*api, std::move(action));
+    co_await std::move(running);
+}
+
+QCoro::Task<> LibraryScreenController::setFolderTargetBpm(std::string folderId) {
+    QPointer<LibraryScreenController> self(this);
+    const auto* folder = folderById(folderId);
+    if (!folder || !(in_.api && in_.api())) co_return;
+    auto answerAsked = tools_.dialogs.folderTargetBpm(*folder);
+    const auto answer = co_await std::move(answerAsked);
+    if (!self || !answer) co_return;
+    const auto api = in_.api ? in_.api() : std::nullopt;
+    if (!api) co_return;
+    FolderUpdate update;
+    update.targetBpm = *answer;
+    const QString id = qs(folderId);
+    Action action = [id, update](LibraryApi a) { return updateFolder(std::move(a), id, update); };
+    auto running = run(*api, std::move(action));
+    co_await std::move(running);
+}
+
+QCoro::Task<> LibraryScreenController::reanalyzeTrackBpm(std::string trackId) {
+    QPointer<LibraryScreenController> self(this);
+    const auto* track = trackById(trackId);
+    const auto api = in_.api ? in_.api() : std::nullopt;
+    if (!track || !api || !track->is<protocol::UploadTrack>()) co_return;
+    const protocol::Track shown = *track;
+    auto started = std::make_shared<std::optional<bool>>();
+    const QString id = qs(trackId);
+    Action action = [id, started](LibraryApi a) { return reanalyzeTrackInto(std::move(a), id, started); };
+    auto running = run(*api, std::move(action));
+    co_await std::move(running);
+    if (!self || !*started) co_return;
+    tools_.feedback.report(reanalyzeTrackReport(shown, **started), AppToast::info);
+}
+
+QCoro::Task<> LibraryScreenController::reanalyzeFolderBpm(std::string folderId) {
+    QPointer<LibraryScreenController> self(this);
+    const auto* folder = folderById(folderId);
+    if (!folder || !(in_.api && in_.api())) co_return;
+    auto confirmedAsked = tools_.dialogs.confirm(reanalyzeFolderConfirmation(*folder));
+    const bool confirmed = co_await std::move(confirmedAsked);
+    if (!self || !confirmed) co_return;
+    const auto api = in_.api ? in_.api() : std::nullopt;
+    if (!api) co_return;
+    auto queued = std::make_shared<std::optional<std::optional<std::int64_t>>>();
+    const QString id = qs(folderId);
+    Action action = [id, queued](LibraryApi a) { return reanalyzeFolderInto(std::move(a), id, queued); };
+    auto running = run(*api, std::move(action));
+    co_await std::move(running);
+    if (!self || !*queued) co_return;
+    tools_.feedback.report(reanalyzeFolderReport(**queued), AppToast::info);
+}
+
+QCoro::Task<> LibraryScreenController::reanalyzeBpm() {
+    QPointer<LibraryScreenController> self(this);
+    if (!(in_.api && in_.api())) co_return;
+    auto confirmedAsked = tools_.dialogs.confirm(reanalyzeLibraryConfirmation());
+    const bool confirmed = co_await std::move(confirmedAsked);
+    if (!self || !confirmed) co_return;
+    const auto api = in_.api ? in_.api() : std::nullopt;
+    if (!api) co_return;
+    auto queued = std::make_shared<std::optional<std::optional<std::int64_t>>>();
+    Action action = [queued](LibraryApi a) { return reanalyzeLibraryInto(std::move(a), queued); };
+    auto running = run(*api, std::move(action));
+    co_await std::move(running);
+    if (!self || !*queued) co_return;
+    tools_.feedback.report(reanalyzeLibraryReport(**queued), AppToast::info);
+}
+
+QCoro::Task<> LibraryScreenController::eraseLibrary() {
+    QPointer<LibraryScreenController> self(this);
+    if (!(in_.api && in_.api())) co_return;
+    const auto own = in_.ownLibrary();
+    const auto folders = own ? static_cast<std::int64_t>(own->folders.size()) : 0;
+    const auto tracks = own ? static_cast<std::int64_t>(own->tracks.size()) : 0;
+    if (folders == 0 && tracks == 0) {
+        tools_.feedback.report(QStringLiteral("Library is already empty."), AppToast::info);
+        co_return;
+    }
+    auto confirmedAsked = tools_.dialogs.eraseLibrary(tracks, folders);
+    const bool confirmed = co_await std::move(confirmedAsked);
+    if (!self || !confirmed) co_return;
+    const auto api = in_.api ? in_.api() : std::nullopt;
+    if (!api) co_return;
+    auto result = std::make_shared<std::optional<EraseLibraryResult>>();
+    Action action = [result](LibraryApi a) { return eraseInto(std::move(a), result); };
+    auto running = run(*api, std::move(action));
+    co_await std::move(running);
+    if (!self || !*result) co_return;
+    tools_.feedback.report(erasedReport((*result)->tracks, (*result)->folders), AppToast::info);
+    openRoot();
+}
+
+}  // namespace korvanta::library

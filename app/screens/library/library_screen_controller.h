@@ -1,0 +1,285 @@
+#pragma once
+
+// One library screen's state and actions: which folder is open, the
+// selection, the busy flag and the error banner, the body's rows, and every
+// action of the toolbar, the menus and the selection bar as a flow that
+// awaits its dialogs and requests. A flow checks after each await that the
+// screen still lives; the screen's controls only call in here.
+
+#include "core/async_value.h"
+#include "core/watched.h"
+#include "library_body_model.h"
+#include "library_commands.h"
+#include "library_menu_model.h"
+#include "library_rail_model.h"
+#include "library_toolbar_model.h"
+#include "library_view_cache.h"
+#include "protocol/room.h"
+#include "services/api/library_api.h"
+#include "services/library/viewed_library.h"
+#include "state/preferences.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace korvanta {
+class LibraryMountedNotifier;
+class LibrarySearchFocusSignal;
+}  // namespace korvanta
+
+namespace korvanta::library {
+
+struct LibraryScreenInputs {
+    Watched<AsyncValue<std::optional<ViewedLibraryState>>> viewed;
+    Watched<std::shared_ptr<const protocol::Room>> room;
+    // The signed-in user; empty while signed out.
+    Watched<QString> userId;
+    // One's own library, whatever is shown: erasing counts it.
+    Watched<std::shared_ptr<const protocol::Library>> ownLibrary;
+    // The library client for the library shown (a member's carries the
+    // owner and the room); nothing while signed out.
+    std::function<std::optional<LibraryApi>()> api;
+};
+
+struct LibraryScreenTools {
+    LibraryRoomCommands& commands;
+    LibraryDialogs& dialogs;
+    LibraryFeedback& feedback;
+    LibraryMountedNotifier* mounted = nullptr;
+    LibrarySearchFocusSignal* searchFocus = nullptr;
+    ValueNotifier<bool>* searchActive = nullptr;
+    // The grid's tile size; none: the default size.
+    LibraryTileSizeNotifier* tileSize = nullptr;
+    // The rows' density; none: the width decides.
+    LibraryRowDensityNotifier* density = nullptr;
+    // Whose library is shown; none: the rail only shows.
+    ViewedLibraryOwnerNotifier* viewedOwner = nullptr;
+};
+
+class LibraryScreenController final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A library screen's controller is made for the screen that shows it")
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorChanged)
+    Q_PROPERTY(bool selectionMode READ selectionMode NOTIFY selectionChanged)
+    Q_PROPERTY(QString selectionTitle READ selectionTitle NOTIFY selectionChanged)
+    // The selection bar's bulk buttons: enabled with something selected
+    // while nothing runs; "Add" in a room, "Move" and "Delete" with write
+    // access.
+    Q_PROPERTY(bool bulkEnabled READ bulkEnabled NOTIFY bulkChanged)
+    Q_PROPERTY(bool bulkAddOffered READ inRoom NOTIFY libraryChanged)
+    Q_PROPERTY(bool bulkWriteOffered READ canWrite NOTIFY libraryChanged)
+    Q_PROPERTY(QString currentFolderId READ currentFolderIdText NOTIFY folderChanged)
+    Q_PROPERTY(QStringList crumbNames READ crumbNames NOTIFY folderChanged)
+    Q_PROPERTY(QStringList crumbIds READ crumbIds NOTIFY folderChanged)
+    Q_PROPERTY(bool canWrite READ canWrite NOTIFY libraryChanged)
+    Q_PROPERTY(bool inRoom READ inRoom NOTIFY libraryChanged)
+    Q_PROPERTY(LibraryBodyModel* body READ body CONSTANT)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchChanged)
+    // The search's results show in place of the folder.
+    Q_PROPERTY(bool searching READ searching NOTIFY searchChanged)
+    // Below 720 px the field folds away behind a toggle: shown while opened
+    // by it or while it holds text.
+    Q_PROPERTY(bool searchFieldShown READ searchFieldShown NOTIFY searchChanged)
+    // Tiles from 720 px of body width, this wide (their text 60 px below).
+    Q_PROPERTY(bool grid READ grid NOTIFY layoutChanged)
+    Q_PROPERTY(double tileSize READ tileSize NOTIFY layoutChanged)
+    Q_PROPERTY(int columns READ columns NOTIFY layoutChanged)
+    Q_PROPERTY(LibraryToolbarModel* toolbar READ toolbar CONSTANT)
+    // Whether track rows and folder rows carry their actions button.
+    Q_PROPERTY(bool trackActionsOffered READ trackActionsOffered NOTIFY actionsOfferedChanged)
+    Q_PROPERTY(bool folderActionsOffered READ folderActionsOffered NOTIFY actionsOfferedChanged)
+    // Under the body: in a room with songs, "Random song" (with "from
+    // <folder>" inside a folder); outside a room, the notice that queueing
+    // needs one.
+    Q_PROPERTY(bool randomSongOffered READ randomSongOffered NOTIFY libraryChanged)
+    Q_PROPERTY(QString randomSongDetail READ randomSongDetail NOTIFY folderChanged)
+    // The item menu being opened.
+    Q_PROPERTY(LibraryMenuModel* menu READ menu CONSTANT)
+    // The members whose libraries can be shown; empty: no rail.
+    Q_PROPERTY(LibraryRailModel* rail READ rail CONSTANT)
+
+public:
+    LibraryScreenController(LibraryScreenInputs inputs, LibraryScreenTools tools, QObject* parent = nullptr);
+    ~LibraryScreenController() override;
+
+    // After the screen's first frame: counts the screen as mounted, and
+    // takes a search-focus request made before the screen existed.
+    void attach();
+
+    bool busy() const { return busy_; }
+    QString errorMessage() const { return error_.value_or(QString()); }
+    Q_INVOKABLE void dismissError();
+    bool selectionMode() const { return selectionMode_; }
+    QString selectionTitle() const;
+    const std::set<std::string>& selectedTrackIds() const { return selected_; }
+    const std::optional<std::string>& currentFolderId() const { return folder_; }
+    QString currentFolderIdText() const { return folder_ ? QString::fromStdString(*folder_) : QString(); }
+    QStringList crumbNames() const;
+    QStringList crumbIds() const;
+    bool canWrite() const;
+    bool isOwn() const;
+    bool inRoom() const;
+    LibraryBodyModel* body() { return &body_; }
+    // The library shown, as adopted by the view cache.
+    std::shared_ptr<const protocol::Library> shownLibrary() const { return cache_.library(); }
+
+    // Body layout: the grid from 720 px, with this many columns.
+    void setLayout(bool grid, int columns);
+    // The body's width: rows below 720 px, else as many tiles as fit
+    // between the grid's 8 px insets.
+    Q_INVOKABLE void setAvailableWidth(double width);
+    bool grid() const { return bodyInputs_.grid; }
+    int columns() const { return bodyInputs_.columns; }
+    LibraryToolbarModel* toolbar() { return &toolbar_; }
+    LibraryRailModel* rail() { return &rail_; }
+    LibraryMenuModel* menu() { return &menu_; }
+    bool randomSongOffered() const;
+    QString randomSongDetail() const;
+    Q_INVOKABLE void addRandomSong() { addRandomFromCurrentFolder(); }
+    bool trackActionsOffered() const;
+    bool folderActionsOffered() const;
+    // Fills the menu with a track's or a folder's entries before it opens.
+    Q_INVOKABLE void prepareTrackMenu(const QString& trackId);
+    Q_INVOKABLE void prepareFolderMenu(const QString& folderId);
+    // Runs the entry chosen in the prepared menu.
+    Q_INVOKABLE void chooseMenuEntry(const QString& value);
+    // A rail avatar's tap: that member's library (one's own for oneself),
+    // from its root with nothing selected, loaded again even when it shows.
+    Q_INVOKABLE void selectRailUser(const QString& userId);
+    // What a toolbar button or menu item starts (its action id).
+    Q_INVOKABLE void runToolbarAction(int actionId);
+    double tileSize() const;
+
+    // --- navigation ---------------------------------------------------
+    Q_INVOKABLE void openFolder(const QString& folderId);
+    Q_INVOKABLE void openRoot();
+
+    // --- what the rows' taps start ---------------------------------------
+    // A track row's tap: selects it in selection mode, else queues it.
+    Q_INVOKABLE void tapTrack(const QString& trackId);
+
+    // --- search ---------------------------------------------------------------
+    QString searchText() const { return searchText_; }
+    void setSearchText(const QString& text);
+    bool searching() const;
+    Q_INVOKABLE void clearSearch();
+    // The narrow layout's toggle: opens the field, or clears and folds it.
+    Q_INVOKABLE void toggleSearch();
+    bool searchFieldShown() const;
+    // A folder found: the search ends and the folder opens.
+    Q_INVOKABLE void openFoundFolder(const QString& folderId);
+    // A track found: queued in a room (the search stays), else its folder
+    // opens.
+    Q_INVOKABLE void tapFoundTrack(const QString& trackId);
+
+    // --- selection ------------------------------------------------------
+    Q_INVOKABLE void enterSelection();
+    Q_INVOKABLE void exitSelection();
+    Q_INVOKABLE void toggleSelected(const QString& trackId);
+    Q_INVOKABLE void toggleSelectAllVisible();
+    bool bulkEnabled() const { return !selected_.empty() && !busy_; }
+    Q_INVOKABLE void addSelectedToQueue() { bulkAddToQueue(); }
+    Q_INVOKABLE void moveSelected() { bulkMove(); }
+    Q_INVOKABLE void deleteSelected() { bulkDelete(); }
+
+    // --- flows; each ends when its work is done ---------------------------
+    QCoro::Task<> addToQueue(std::string trackId);
+    QCoro::Task<> addFolderToQueue(std::string folderId);
+    QCoro::Task<> addRandomFromCurrentFolder();
+    QCoro::Task<> bulkAddToQueue();
+    QCoro::Task<> bulkDelete();
+    QCoro::Task<> bulkMove();
+    QCoro::Task<> createFolder();
+    QCoro::Task<> renameTrack(std::string trackId);
+    QCoro::Task<> renameFolder(std::string folderId);
+    QCoro::Task<> moveTrack(std::string trackId);
+    QCoro::Task<> moveFolder(std::string folderId);
+    QCoro::Task<> deleteTrack(std::string trackId);
+    QCoro::Task<> deleteFolder(std::string folderId);
+    QCoro::Task<> correctTrackBpm(std::string trackId);
+    QCoro::Task<> setTrackTargetBpm(std::string trackId);
+    QCoro::Task<> setFolderTargetBpm(std::string folderId);
+    QCoro::Task<> reanalyzeTrackBpm(std::string trackId);
+    QCoro::Task<> reanalyzeFolderBpm(std::string folderId);
+    QCoro::Task<> reanalyzeBpm();
+    QCoro::Task<> eraseLibrary();
+
+Q_SIGNALS:
+    void busyChanged();
+    void errorChanged();
+    void selectionChanged();
+    void folderChanged();
+    void libraryChanged();
+    void searchFocusRequested();
+    void searchChanged();
+    void layoutChanged();
+    void actionsOfferedChanged();
+    void bulkChanged();
+    // A folder went to the queue: the view may fly its cover there.
+    void folderQueued(const QString& folderId);
+
+private:
+    using Action = std::function<QCoro::Task<>(LibraryApi)>;
+    // Busy while the action runs; a failure lands in the banner as one
+    // sentence. Never throws.
+    QCoro::Task<> run(LibraryApi api, Action action);
+    void setBusy(bool busy);
+    void setError(std::optional<QString> error);
+    void onViewedChanged();
+    void refreshBody();
+    const protocol::Track* trackById(const std::string& id) const;
+    const protocol::Folder* folderById(const std::string& id) const;
+    std::vector<protocol::Track> selectedTracks() const;
+    bool requireRoom();
+    std::optional<std::string> ownerIdForCommands() const;
+    QCoro::Task<std::optional<PickResult>> pickDestination(std::optional<std::string> excluding);
+    // Sends one add per track; the ones sent, in order.
+    std::vector<std::string> sendAdds(const std::vector<protocol::Track>& tracks);
+    void undoAdds(std::set<std::string> before, std::vector<std::string> sentTrackIds);
+    void reportAdds(const QString& text, std::set<std::string> before, std::vector<std::string> sent);
+    std::set<std::string> queueItemIds() const;
+    void focusSearch();
+    void refreshToolbar();
+    void refreshRail();
+
+    LibraryScreenInputs in_;
+    LibraryScreenTools tools_;
+    LibraryViewCache cache_;
+    LibraryBodyModel body_;
+    LibraryToolbarModel toolbar_;
+    LibraryRailModel rail_;
+    LibraryMenuModel menu_;
+    // The item the prepared menu is for.
+    std::optional<std::string> menuTrack_;
+    std::optional<std::string> menuFolder_;
+    BodyInputs bodyInputs_;
+    std::optional<ViewedLibraryState> viewed_;
+    std::optional<std::string> folder_;
+    std::optional<QString> viewedOwner_;
+    bool selectionMode_ = false;
+    std::set<std::string> selected_;
+    bool busy_ = false;
+    std::optional<QString> error_;
+    bool attached_ = false;
+    QString searchText_;
+    double availableWidth_ = 0;
+    bool searchOpen_ = false;
+    std::optional<bool> publishedSearchActive_;
+    // Tells the app whether the narrow search is open (the now-playing bar
+    // makes room for it), when that changed.
+    void publishSearchActive();
+    double lastTileSize_ = 0;
+};
+
+}  // namespace korvanta::library

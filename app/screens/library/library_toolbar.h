@@ -1,0 +1,88 @@
+#pragma once
+
+// The library tab's toolbar: which of the eleven actions exist, in which
+// order, with which texts, and how they split into icon buttons and a menu
+// in the wide and the compact row. The view draws what this returns and
+// hands a chosen action's id back to the screen.
+
+#include "state/preferences.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace korvanta::library {
+
+enum class ToolbarActionId {
+    zoomOut,
+    zoomIn,
+    density,
+    select,
+    folderTarget,
+    newFolder,
+    uploadFiles,
+    importFolder,
+    importUrl,
+    reanalyze,
+    erase,
+};
+
+// Icon names are the Material icon font's names; the view maps them to
+// code points.
+struct ToolbarAction {
+    ToolbarActionId id;
+    QString icon;
+    QString tooltip;
+    std::optional<QString> menuLabel;
+    bool enabled = true;
+    bool destructive = false;
+    bool highlighted = false;
+    bool keepVisibleWhenCompact = false;
+
+    QString menuText() const { return menuLabel.value_or(tooltip); }
+    bool operator==(const ToolbarAction&) const = default;
+};
+
+struct OpenFolderTarget {
+    QString name;
+    std::optional<double> targetBpm;
+};
+
+struct ToolbarInputs {
+    double tileSize = LibraryTileSizeNotifier::kDefault;
+    LibraryRowDensity density = LibraryRowDensity::compact;  // the toolbar's, already resolved
+    bool canWrite = false;
+    bool inRoom = false;
+    bool busy = false;
+    std::optional<OpenFolderTarget> openFolder;  // nothing at the root
+};
+
+std::vector<ToolbarAction> toolbarActions(const ToolbarInputs& in);
+
+struct ToolbarMenuItem {
+    ToolbarActionId id;
+    QString icon;  // empty in the wide row's menu, which shows text only
+    QString text;
+    bool enabled = true;
+    bool destructive = false;
+    bool highlighted = false;
+    bool dividerBefore = false;
+};
+struct ToolbarMenu {
+    QString tooltip;
+    bool enabled = true;
+    std::vector<ToolbarMenuItem> items;
+};
+struct ToolbarLayout {
+    std::vector<ToolbarAction> buttons;
+    std::optional<ToolbarMenu> menu;
+};
+
+// Wide: every ordinary action is a button, destructive ones go to "More
+// library actions". Compact: only the actions kept visible stay buttons,
+// the rest go to "Library actions", ordinary first, a divider, then the
+// destructive ones. A busy screen disables the menu as a whole.
+ToolbarLayout layOutToolbar(const std::vector<ToolbarAction>& actions, bool busy, bool compact);
+
+}  // namespace korvanta::library

@@ -1,0 +1,214 @@
+#include "screens/library/library_body_model.h"
+#include "library_builders.h"
+#include "screens/library/library_view_cache.h"
+#include "state/library_notifier.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace korvanta::library {
+namespace {
+
+using testing::folder;
+using testing::track;
+
+protocol::Library bigLibrary() {
+    protocol::Library lib;
+    lib.userId = "u1";
+    lib.folders = {folder("a", "A", std::nullopt, 1), folder("b", "B", std::nullopt, 2)};
+    for (int i = 0; i < 20; ++i) {
+        lib.tracks.push_back(track({.id = "t" + std::to_string(i),
+                                    .title = "Song " + std::to_string(i),
+                                    .sortOrder = static_cast<double>(i)}));
+    }
+    for (int i = 0; i < 5; ++i) {
+        lib.tracks.push_back(track({.id = "a" + std::to_string(i),
+                                    .title = "In A",
+                                    .folderId = "a",
+                                    .sortOrder = static_cast<double>(i)}));
+    }
+    return lib;
+}
+
+// Every change the model announces, in order.
+struct Announcements {
+    explicit Announcements(QAbstractItemModel& model)
+        : changed(&model, &QAbstractItemModel::dataChanged),
+          inserted(&model, &QAbstractItemModel::rowsInserted),
+          removed(&model, &QAbstractItemModel::rowsRemoved),
+          moved(&model, &QAbstractItemModel::rowsMoved),
+          reset(&model, &QAbstractItemModel::modelReset),
+          layout(&model, &QAbstractItemModel::layoutChanged) {}
+    std::vector<int> changedRows() const {
+        std::vector<int> rows;
+        for (const auto& args : changed) {
+            for (int r = args[0].toModelIndex().row(); r <= args[1].toModelIndex().row(); ++r)
+                rows.push_back(r);
+        }
+        return rows;
+    }
+    int structural() const {
+        return inserted.count() + removed.count() + moved.count() + reset.count() + layout.count();
+    }
+    QSignalSpy changed, inserted, removed, moved, reset, layout;
+};
+
+class LibraryBodyModelTest : public ::testing::Test {
+protected:
+    void show(std::shared_ptr<const protocol::Library> library) {
+        inputs.library = cache.adopt(std::move(library));
+        model.update(inputs, cache.contents(inputs.folder));
+    }
+    int rowOf(const std::string& key) const {
+        for (std::size_t i = 0; i < model.rows().size(); ++i) {
+            if (model.rows()[i].key == key) return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    LibraryViewCache cache;
+    LibraryBodyModel model;
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+    BodyInputs inputs;
+    QObject owner;
+    LibraryNotifier notifier{&owner};
+};
+
+TEST_F(LibraryBodyModelTest, ADeltaChangesExactlyItsRows) {
+    notifier.set(bigLibrary());
+    show(notifier.value());
+    ASSERT_EQ(rowOf("track-t7"), 12);  // quick pick, header, two folders, header, t0…
+    Announcements seen(model);
+
+    protocol::LibraryDelta delta;
+    delta.userId = "u1";
+    delta.trackUpserts = {track({.id = "t7", .title = "Renamed", .sortOrder = 7}),
+                          track({.id = "t12", .title = "Song 12", .sortOrder = 12, .artist = "New artist"})};
+    notifier.applyDelta(delta);
+    show(notifier.value());
+
+    EXPECT_EQ(seen.changedRows(), (std::vector<int>{rowOf("track-t7"), rowOf("track-t12")}));
+    EXPECT_EQ(seen.structural(), 0);
+    EXPECT_EQ(model.data(model.index(rowOf("track-t7")), LibraryBodyModel::TitleRole),
+              QStringLiteral("Renamed"));
+}
+
+TEST_F(LibraryBodyModelTest, DeletesAndNewTracksComeAndGoInPlace) {
+    notifier.set(bigLibrary());
+    show(notifier.value());
+    const int before = model.rowCount();
+    Announcements seen(model);
+
+    protocol::LibraryDelta delta;
+    delta.userId = "u1";
+    delta.trackDeletes = {"t3", "t4"};
+    delta.trackUpserts = {track({.id = "new", .title = "New", .sortOrder = 9.5})};
+    notifier.applyDelta(delta);
+    show(notifier.value());
+
+    EXPECT_EQ(model.rowCount(), before - 1);
+    EXPECT_EQ(seen.removed.count(), 1);  // t3 and t4 as one run
+    EXPECT_EQ(seen.inserted.count(), 1);
+    EXPECT_EQ(rowOf("track-new"), rowOf("track-t9") + 1);
+    EXPECT_EQ(seen.reset.count(), 0);
+    EXPECT_EQ(seen.moved.count(), 0);
+    // The rows after the deleted ones only moved up: nothing to repaint.
+    EXPECT_TRUE(seen.changedRows().empty());
+    EXPECT_EQ(model.trackRowsStart(), rowOf("track-t0"));
+}
+
+TEST_F(LibraryBodyModelTest, ARoomPushWithTheSameLibraryRecomputesNothing) {
+    auto first = std::make_shared<const protocol::Library>(bigLibrary());
+    show(first);
+    const auto version = cache.folderViewVersion();
+    Announcements seen(model);
+
+    // A member's library arrives again, fetched anew but unchanged.
+    show(std::make_shared<const protocol::Library>(bigLibrary()));
+    EXPECT_EQ(cache.library(), first);
+    EXPECT_EQ(cache.folderViewVersion(), version);
+    EXPECT_EQ(seen.changed.count() + seen.structural(), 0);
+
+    // A real change does.
+    auto changed = bigLibrary();
+    changed.tracks.pop_back();
+    show(std::make_shared<const protocol::Library>(changed));
+    EXPECT_NE(cache.folderViewVersion(), version);
+}
+
+TEST_F(LibraryBodyModelTest, OpeningAFolderSwapsRowsWithoutAReset) {
+    notifier.set(bigLibrary());
+    show(notifier.value());
+    Announcements seen(model);
+    inputs.folder = "a";
+    show(notifier.value());
+    EXPECT_EQ(seen.reset.count(), 0);
+    EXPECT_EQ(rowOf("quick-pick"), -1);
+    EXPECT_EQ(rowOf("track-a0"), 1);  // after the header
+    EXPECT_EQ(rowOf("track-t0"), -1);
+
+    inputs.folder = "b";
+    show(notifier.value());
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.data(model.index(0), LibraryBodyModel::TextRole), QStringLiteral("This folder is empty"));
+    inputs.folder = std::nullopt;
+    inputs.error = QStringLiteral("Something went wrong. Please try again.");
+    show(std::make_shared<const protocol::Library>());
+    EXPECT_EQ(model.data(model.index(0), LibraryBodyModel::KindRole), QStringLiteral("banner"));
+    EXPECT_EQ(model.data(model.index(1), LibraryBodyModel::TextRole),
+              QStringLiteral("Your library is empty"));
+}
+
+TEST_F(LibraryBodyModelTest, TileLinesAndSelectionChangeOnlyTheirLine) {
+    inputs.grid = true;
+    inputs.columns = 8;
+    notifier.set(bigLibrary());
+    show(notifier.value());
+    // 20 root tracks in lines of 8: 8, 8, 4.
+    ASSERT_NE(rowOf("track-line-2"), -1);
+    EXPECT_EQ(model.data(model.index(rowOf("track-line-2")), LibraryBodyModel::ItemsRole).toList().size(), 4);
+    EXPECT_EQ(model.data(model.index(rowOf("track-line-1")), LibraryBodyModel::IndexRole), 8);
+    Announcements seen(model);
+
+    inputs.selected = {"t9"};
+    show(notifier.value());
+    EXPECT_EQ(seen.changedRows(), (std::vector<int>{rowOf("track-line-1")}));
+    EXPECT_EQ(seen.structural(), 0);
+
+    // Wider: fewer lines, the last one leaves.
+    inputs.columns = 10;
+    show(notifier.value());
+    EXPECT_EQ(rowOf("track-line-2"), -1);
+    EXPECT_EQ(seen.reset.count(), 0);
+}
+
+TEST_F(LibraryBodyModelTest, AMovedAwayItemStaysHiddenWhileTheLibraryStillShowsIt) {
+    notifier.set(bigLibrary());
+    show(notifier.value());
+    inputs.hiddenId = "t5";
+    show(notifier.value());
+    EXPECT_EQ(rowOf("track-t5"), -1);
+    inputs.hiddenId = "b";
+    show(notifier.value());
+    EXPECT_EQ(rowOf("folder-b"), -1);
+    EXPECT_NE(rowOf("track-t5"), -1);
+}
+
+TEST_F(LibraryBodyModelTest, ATrackIdTwiceKeepsBothRows) {
+    protocol::Library lib = bigLibrary();
+    lib.tracks.push_back(track({.id = "t1", .title = "Again", .sortOrder = 1.5}));
+    show(std::make_shared<const protocol::Library>(lib));
+    lib.tracks.pop_back();
+    show(std::make_shared<const protocol::Library>(lib));
+    lib.tracks.push_back(track({.id = "t1", .title = "Again", .sortOrder = 30}));
+    show(std::make_shared<const protocol::Library>(lib));
+    int count = 0;
+    for (const auto& row : model.rows()) count += row.key == "track-t1";
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(model.rows().size(), bodyRows(inputs, cache.contents(std::nullopt)).size());
+}
+
+}  // namespace
+}  // namespace korvanta::library

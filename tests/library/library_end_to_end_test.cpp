@@ -1,0 +1,388 @@
+#include "library_fakes.h"
+#include "rest_script.h"
+#include "screens/library/library_screen_controller.h"
+#include "screens/library/library_tabs.h"
+#include "services/api/api_providers.h"
+#include "test_client.h"
+#include "test_server.h"
+#include "test_server_rest.h"
+#include "wait_until.h"
+
+#include <QCborArray>
+
+#include <gtest/gtest.h>
+
+namespace korvanta::library {
+namespace {
+
+using korvanta::testing::TestClient;
+using korvanta::testing::TestServer;
+using korvanta::testing::TestServerRest;
+using korvanta::testing::waitUntil;
+
+QCborMap folderJson(const QString& owner, const QString& id, const QString& name,
+                    const QString& parent = {}) {
+    QCborMap f{{QStringLiteral("id"), id},
+               {QStringLiteral("userId"), owner},
+               {QStringLiteral("name"), name},
+               {QStringLiteral("sortOrder"), 1.0},
+               {QStringLiteral("createdAt"), 1}};
+    f.insert(QStringLiteral("parentId"), parent.isEmpty() ? QCborValue(nullptr) : QCborValue(parent));
+    return f;
+}
+
+QCborMap trackJson(const QString& owner, const QString& id, const QString& folder, double sortOrder) {
+    QCborMap t{{QStringLiteral("source"), QStringLiteral("upload")},
+               {QStringLiteral("id"), id},
+               {QStringLiteral("userId"), owner}};
+    t.insert(QStringLiteral("folderId"), folder.isEmpty() ? QCborValue(nullptr) : QCborValue(folder));
+    t.insert(QStringLiteral("sortOrder"), sortOrder);
+    t.insert(QStringLiteral("blobSha"), QStringLiteral("sha-") + id);
+    t.insert(QStringLiteral("title"), QStringLiteral("Song ") + id);
+    t.insert(QStringLiteral("durationMs"), 180'000);
+    t.insert(QStringLiteral("createdAt"), 1);
+    return t;
+}
+
+// Salsa (with Cuban inside) and Waltz, three tracks in Salsa, one in Cuban.
+void seedLibrary(TestServer& server, const QString& owner) {
+    auto& lib = server.world().libraries[owner];
+    lib.folders = {folderJson(owner, owner + "-salsa", "Salsa"),
+                   folderJson(owner, owner + "-cuban", "Cuban", owner + "-salsa"),
+                   folderJson(owner, owner + "-waltz", "Waltz")};
+    lib.tracks = {trackJson(owner, owner + "-t1", owner + "-salsa", 1),
+                  trackJson(owner, owner + "-t2", owner + "-salsa", 2),
+                  trackJson(owner, owner + "-t3", owner + "-salsa", 3),
+                  trackJson(owner, owner + "-t4", owner + "-cuban", 1)};
+}
+
+// One device with a library screen controller over its container, as the
+// app wires it, with scripted dialogs.
+struct Device {
+    std::unique_ptr<TestClient> client;
+    std::unique_ptr<SessionLibraryRoomCommands> commands;
+    testing::ScriptedDialogs dialogs;
+    testing::RecordingFeedback feedback;
+    std::unique_ptr<LibraryScreenController> screen;
+
+    AppContainer& app() const { return *client->app; }
+    void openScreen() {
+        auto& a = app();
+        commands = std::make_unique<SessionLibraryRoomCommands>(a.connection());
+        LibraryScreenInputs in;
+        in.viewed = {&a.viewedLibrary(), [&a] { return a.viewedLibrary().state(); }};
+        in.room = {&a.room(), [&a] { return a.room().value(); }};
+        in.userId = {nullptr, [&a] {
+                         const auto& user = a.connection().state().user;
+                         return user ? QString::fromStdString(user->id) : QString();
+                     }};
+        in.ownLibrary = {&a.library(), [&a] { return a.library().value(); }};
+        in.api = [&a] { return a.apis().library.value(); };
+        LibraryScreenTools tools{*commands,
+                                 dialogs,
+                                 feedback,
+                                 &a.libraryMounted(),
+                                 &a.librarySearchFocus(),
+                                 &a.librarySearchActive()};
+        tools.viewedOwner = &a.viewedLibraryOwner();
+        screen = std::make_unique<LibraryScreenController>(in, tools);
+        screen->attach();
+    }
+    bool showsTrack(const std::string& id) const {
+        const auto lib = screen->shownLibrary();
+        return lib && std::any_of(lib->tracks.begin(), lib->tracks.end(),
+                                  [&](const auto& t) { return t->id == id; });
+    }
+    std::vector<std::string> queueTrackIds(const std::string& addedBy = {}) const {
+        std::vector<std::string> ids;
+        if (const auto& room = app().room().value()) {
+            for (const auto& item : room->queue) {
+                if (item.track && (addedBy.empty() || item.addedByUserId == addedBy))
+                    ids.push_back((*item.track)->id);
+            }
+        }
+        return ids;
+    }
+};
+
+class LibraryEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.start()); }
+
+    Device connect(const QString& name) {
+        Device d;
+        d.client = std::make_unique<TestClient>(server.wsUrl());
+        d.client->connectAs(name);
+        EXPECT_TRUE(d.client->waitForStatus(ConnectionState::Status::ready));
+        d.openScreen();
+        return d;
+    }
+    QStringList requestsTo(const QString& method, const QString& prefix) const {
+        QStringList lines;
+        for (const auto& r : server.receivedRequests()) {
+            if (r.method == method && r.path.startsWith(prefix)) {
+                lines << r.path + (r.body.isEmpty() ? QString() : u' ' + QString::fromUtf8(r.body));
+            }
+        }
+        return lines;
+    }
+    QString roomOf(Device& host) {
+        host.client->roomCommands().createRoom("Thursday practice");
+        EXPECT_TRUE(host.client->waitForRoom());
+        return QString::fromStdString(host.app().room().value()->id);
+    }
+    static void join(Device& d, const QString& roomId) {
+        d.client->roomCommands().joinRoom(roomId.toStdString());
+        EXPECT_TRUE(d.client->waitForRoom());
+    }
+    static bool idle(const Device& d) { return !d.screen->busy(); }
+
+    TestServer server;
+    TestServerRest rest{server};
+};
+
+TEST_F(LibraryEndToEndTest, BulkDeleteStopsAtAScriptedFailureAndTheDeltaRemovesOnlyWhatWent) {
+    seedLibrary(server, "ann");
+    auto ann = connect("ann");
+    ASSERT_TRUE(waitUntil([&] { return ann.showsTrack("ann-t3"); }));
+    server.scriptReply("DELETE", "/api/tracks/ann-t2", 500, R"({"message":"disk full"})");
+    ann.screen->enterSelection();
+    for (const char* id : {"ann-t3", "ann-t2", "ann-t1"}) ann.screen->toggleSelected(id);
+    ann.dialogs.confirms = {true};
+
+    korvanta::testing::start(ann.screen->bulkDelete());
+    ASSERT_TRUE(waitUntil([&] { return idle(ann) && !ann.screen->errorMessage().isEmpty(); }));
+    EXPECT_EQ(requestsTo("DELETE", "/api/tracks/"),
+              (QStringList{"/api/tracks/ann-t1", "/api/tracks/ann-t2"}));
+    EXPECT_TRUE(waitUntil([&] { return !ann.showsTrack("ann-t1"); }));
+    EXPECT_TRUE(ann.showsTrack("ann-t2"));
+    EXPECT_TRUE(ann.showsTrack("ann-t3"));
+    EXPECT_FALSE(ann.screen->selectionMode());
+}
+
+TEST_F(LibraryEndToEndTest, MovingToTheRootSendsNullAndDeletingAFolderTakesItsSubtree) {
+    seedLibrary(server, "ann");
+    auto ann = connect("ann");
+    ASSERT_TRUE(waitUntil([&] { return ann.showsTrack("ann-t4"); }));
+    ann.dialogs.picks = {PickResult{std::nullopt}};
+    korvanta::testing::start(ann.screen->moveTrack("ann-t1"));
+    ASSERT_TRUE(waitUntil([&] { return requestsTo("PATCH", "/api/tracks/").size() == 1 && idle(ann); }));
+    EXPECT_EQ(requestsTo("PATCH", "/api/tracks/"), QStringList{R"(/api/tracks/ann-t1 {"folderId":null})"});
+    ASSERT_TRUE(waitUntil([&] {
+        const auto lib = ann.screen->shownLibrary();
+        return lib && std::any_of(lib->tracks.begin(), lib->tracks.end(),
+                                  [](const auto& t) { return t->id == "ann-t1" && !t->folderId; });
+    }));
+
+    ann.dialogs.confirms = {true};
+    korvanta::testing::start(ann.screen->deleteFolder("ann-salsa"));
+    EXPECT_EQ(ann.dialogs.shownConfirmations.at(0).message,
+              QStringLiteral("3 tracks and 1 subfolder will be permanently deleted. This cannot be undone."));
+    ASSERT_TRUE(waitUntil([&] { return !ann.showsTrack("ann-t4"); }));
+    const auto lib = ann.screen->shownLibrary();
+    EXPECT_EQ(lib->folders.size(), 1u);     // Waltz
+    EXPECT_TRUE(ann.showsTrack("ann-t1"));  // moved out to the root before
+    EXPECT_FALSE(ann.showsTrack("ann-t2"));
+    EXPECT_FALSE(ann.showsTrack("ann-t3"));
+}
+
+TEST_F(LibraryEndToEndTest, UndoOfABulkAddLeavesASecondClientsAddOfTheSameTrack) {
+    seedLibrary(server, "ann");
+    auto ann = connect("ann");
+    auto ben = connect("ben");
+    const QString roomId = roomOf(ann);
+    join(ben, roomId);
+    ASSERT_TRUE(waitUntil([&] { return ann.showsTrack("ann-t2"); }));
+
+    ann.screen->enterSelection();
+    ann.screen->toggleSelected("ann-t1");
+    ann.screen->toggleSelected("ann-t2");
+    korvanta::testing::start(ann.screen->bulkAddToQueue());
+    ASSERT_EQ(ann.feedback.reports.size(), 1u);
+    EXPECT_EQ(ann.feedback.reports[0].message, QStringLiteral("Added 2 songs to the queue"));
+    ASSERT_TRUE(waitUntil([&] { return ann.queueTrackIds().size() == 2; }));
+
+    ben.client->roomCommands().addToQueue("ann-t1");
+    ASSERT_TRUE(waitUntil([&] { return ann.queueTrackIds().size() == 3; }));
+
+    ann.feedback.reports[0].undo();
+    ASSERT_TRUE(waitUntil([&] { return ann.queueTrackIds().size() == 1; }));
+    EXPECT_EQ(ann.queueTrackIds("ben"), std::vector<std::string>{"ann-t1"});
+}
+
+TEST_F(LibraryEndToEndTest, WithTheSocketClosedNothingIsReportedAsAdded) {
+    seedLibrary(server, "ann");
+    auto ann = connect("ann");
+    roomOf(ann);
+    ASSERT_TRUE(waitUntil([&] { return ann.showsTrack("ann-t1"); }));
+    ann.client->connection().stop();
+    ann.screen->enterSelection();
+    ann.screen->toggleSelected("ann-t1");
+    korvanta::testing::start(ann.screen->bulkAddToQueue());
+    korvanta::testing::start(ann.screen->addToQueue("ann-t2"));
+    EXPECT_TRUE(ann.feedback.reports.empty());
+    EXPECT_TRUE(ann.screen->selectionMode());
+    EXPECT_FALSE(ann.screen->errorMessage().isEmpty());
+    bool added = false;
+    for (const auto& frame : server.receivedFrames()) added = added || frame.type == u"queue_add";
+    EXPECT_FALSE(added);
+}
+
+TEST_F(LibraryEndToEndTest, AMembersLibraryTakesRandomPicksAndWritesWithItsOwnerAndOffersItsFolders) {
+    seedLibrary(server, "ben");
+    auto ann = connect("ann");
+    auto ben = connect("ben");
+    const QString roomId = roomOf(ann);
+    join(ben, roomId);
+    rest.shareLibrary("ben", roomId, true);
+    // The room shows Ben's share level as soon as it changes.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto& room = ann.app().room().value();
+        return room && std::any_of(room->members.begin(), room->members.end(), [](const auto& m) {
+                   return m.userId == "ben" &&
+                          m.libraryShareLevel == protocol::MemberLibraryShareLevel::write;
+               });
+    }));
+    const auto rail = railEntries(*ann.app().room().value(), "ann", true, "ann");
+    ASSERT_EQ(rail.size(), 2u);
+    EXPECT_EQ(rail[1].userId, "ben");
+
+    ann.screen->selectRailUser(QStringLiteral("ben"));
+    ASSERT_TRUE(waitUntil([&] { return ann.showsTrack("ben-t1"); }));
+    EXPECT_FALSE(ann.screen->isOwn());
+    EXPECT_TRUE(ann.screen->rail()->entries()[1].selected);
+    EXPECT_TRUE(ann.screen->canWrite());
+
+    ann.screen->openFolder("ben-salsa");
+    korvanta::testing::start(ann.screen->addRandomFromCurrentFolder());
+    const auto random = server.waitForFrame("queue_add_random");
+    ASSERT_TRUE(random);
+    EXPECT_EQ(random->object.value("ownerId").toString(), "ben");
+    EXPECT_EQ(random->object.value("folderId").toString(), "ben-salsa");
+    EXPECT_EQ(random->object.value("label").toString(), "Salsa");
+
+    ann.dialogs.picks = {PickResult{"ben-waltz"}};
+    korvanta::testing::start(ann.screen->moveFolder("ben-salsa"));
+    ASSERT_EQ(ann.dialogs.shownPickers.size(), 1u);
+    std::vector<std::string> offered;
+    for (const auto& f : ann.dialogs.shownPickers[0]) offered.push_back(f.id);
+    EXPECT_EQ(offered, std::vector<std::string>{"ben-waltz"});
+    ASSERT_TRUE(waitUntil([&] { return !requestsTo("PATCH", "/api/folders/").isEmpty() && idle(ann); }));
+    korvanta::testing::HttpRequest patch;
+    for (const auto& r : server.receivedRequests()) {
+        if (r.method == u"PATCH" && r.path == u"/api/folders/ben-salsa") patch = r;
+    }
+    EXPECT_EQ(patch.query.queryItemValue("ownerId"), "ben");
+    EXPECT_EQ(patch.query.queryItemValue("roomId"), roomId);
+    EXPECT_TRUE(ann.screen->errorMessage().isEmpty());
+    // Ben's library changed: the room is pushed and Ann's view follows.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto lib = ann.screen->shownLibrary();
+        return lib && std::any_of(lib->folders.begin(), lib->folders.end(), [](const auto& f) {
+                   return f.id == "ben-salsa" && f.parentId == std::optional<std::string>("ben-waltz");
+               });
+    }));
+
+    // "You" on the rail: one's own library again, from its root.
+    ann.screen->selectRailUser(QStringLiteral("ann"));
+    ASSERT_TRUE(waitUntil([&] { return ann.screen->isOwn(); }));
+    EXPECT_FALSE(ann.screen->currentFolderId());
+    EXPECT_TRUE(ann.screen->rail()->entries()[0].selected);
+}
+
+TEST_F(LibraryEndToEndTest, AnUnsharedLibraryShowsThePanelsMessage) {
+    seedLibrary(server, "ben");
+    auto ann = connect("ann");
+    auto ben = connect("ben");
+    const QString roomId = roomOf(ann);
+    join(ben, roomId);
+    ann.app().viewedLibraryOwner().set(QStringLiteral("ben"));
+    ASSERT_TRUE(waitUntil([&] { return ann.app().viewedLibrary().state().failed(); }));
+    EXPECT_EQ(viewedLibraryErrorMessage(ann.app().viewedLibrary().state().error),
+              QStringLiteral("This member has stopped sharing their library with this room."));
+}
+
+TEST_F(LibraryEndToEndTest, AMembersPlaylistsNeedTheirShareAndOnlyOwnPlaylistsAreRenamed) {
+    auto ann = connect("ann");
+    auto ben = connect("ben");
+    const QString roomId = roomOf(ann);
+    join(ben, roomId);
+    server.world().playlists["ben"] = {QCborMap{{QStringLiteral("id"), QStringLiteral("ben-pl")},
+                                                {QStringLiteral("userId"), QStringLiteral("ben")},
+                                                {QStringLiteral("name"), QStringLiteral("Ben's mix")},
+                                                {QStringLiteral("sortOrder"), 1.0},
+                                                {QStringLiteral("items"), QCborArray{}},
+                                                {QStringLiteral("createdAt"), 1},
+                                                {QStringLiteral("updatedAt"), 1}}};
+    auto playlists = ann.app().apis().playlists.value();
+    ASSERT_TRUE(playlists);
+    const auto fetch = [&] {
+        return korvanta::testing::start(playlists->fetchPlaylists(QStringLiteral("ben"), roomId));
+    };
+    auto refused = fetch();
+    ASSERT_TRUE(waitUntil([&] { return refused->done; }));
+    EXPECT_NE(refused->errorText().find("403"), std::string::npos) << refused->errorText();
+
+    rest.shareLibrary("ben", roomId, false);
+    auto shared = fetch();
+    ASSERT_TRUE(waitUntil([&] { return shared->done; }));
+    ASSERT_TRUE(shared->value) << shared->errorText();
+    ASSERT_EQ(shared->value->size(), 1u);
+    EXPECT_EQ(shared->value->front().name, "Ben's mix");
+
+    auto rename =
+        korvanta::testing::start(playlists->renamePlaylist(QStringLiteral("ben-pl"), QStringLiteral("Mine")));
+    ASSERT_TRUE(waitUntil([&] { return rename->done; }));
+    EXPECT_NE(rename->errorText().find("403"), std::string::npos) << rename->errorText();
+
+    auto apple = korvanta::testing::start(playlists->fetchAppleMusicPlaylists(std::nullopt, std::nullopt));
+    ASSERT_TRUE(waitUntil([&] { return apple->done; }));
+    EXPECT_TRUE(apple->failedWith<AppleMusicNotLinkedException>()) << apple->errorText();
+    server.world().imports.linkedAccounts.insert(QStringLiteral("ann appleMusic"));
+    auto linked = korvanta::testing::start(playlists->fetchAppleMusicPlaylists(std::nullopt, std::nullopt));
+    ASSERT_TRUE(waitUntil([&] { return linked->done; }));
+    ASSERT_TRUE(linked->value) << linked->errorText();
+    EXPECT_EQ(linked->value->size(), 3u);
+}
+
+TEST_F(LibraryEndToEndTest, AScreenClosedWhileItsRequestIsHeldLeavesTheChangeToThePush) {
+    korvanta::testing::RestScript script(server);
+    seedLibrary(server, "ann");
+    auto ann = connect("ann");
+    ASSERT_TRUE(waitUntil([&] { return ann.showsTrack("ann-t1"); }));
+    script.hold("DELETE", "/api/tracks/ann-t1");
+    ann.dialogs.confirms = {true};
+    auto flow = korvanta::testing::start(ann.screen->deleteTrack("ann-t1"));
+    ASSERT_TRUE(waitUntil([&] { return script.heldCount("DELETE", "/api/tracks/ann-t1") == 1; }));
+    EXPECT_TRUE(ann.screen->busy());
+    ann.screen.reset();
+    EXPECT_EQ(script.release("DELETE", "/api/tracks/ann-t1"), 1);
+    ASSERT_TRUE(waitUntil([&] { return flow->done; }));
+    EXPECT_FALSE(flow->error);
+    EXPECT_TRUE(waitUntil([&] {
+        const auto lib = ann.app().library().value();
+        return lib && std::none_of(lib->tracks.begin(), lib->tracks.end(),
+                                   [](const auto& t) { return t->id == "ann-t1"; });
+    }));
+}
+
+TEST_F(LibraryEndToEndTest, AScriptedFailureOfOneRequestLeavesTheNextToTheServer) {
+    korvanta::testing::RestScript script(server);
+    seedLibrary(server, "ann");
+    auto ann = connect("ann");
+    ASSERT_TRUE(waitUntil([&] { return ann.showsTrack("ann-t1"); }));
+    script.replyToNth("PATCH", "/api/folders/ann-salsa", 1, 500, R"({"message":"busy"})");
+    ann.dialogs.prompts = {QStringLiteral("Mambo"), QStringLiteral("Mambo")};
+    korvanta::testing::start(ann.screen->renameFolder("ann-salsa"));
+    ASSERT_TRUE(waitUntil([&] { return idle(ann) && !ann.screen->errorMessage().isEmpty(); }));
+    korvanta::testing::start(ann.screen->renameFolder("ann-salsa"));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto lib = ann.screen->shownLibrary();
+        return lib && std::any_of(lib->folders.begin(), lib->folders.end(),
+                                  [](const auto& f) { return f.id == "ann-salsa" && f.name == "Mambo"; });
+    }));
+    EXPECT_TRUE(ann.screen->errorMessage().isEmpty());  // a new run clears the banner
+}
+
+}  // namespace
+}  // namespace korvanta::library

@@ -1,0 +1,97 @@
+#pragma once
+
+// Recording and scripted stand-ins for the library screen's seams.
+
+#include "screens/library/library_commands.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace korvanta::library::testing {
+
+class RecordingRoomCommands final : public LibraryRoomCommands {
+public:
+    bool open = true;  // false: no socket, nothing goes out
+    std::vector<std::string> added;
+    std::vector<std::string> removed;
+    struct Random {
+        std::optional<std::string> folderId, label, ownerId;
+        bool operator==(const Random&) const = default;
+    };
+    std::vector<Random> randoms;
+
+    bool addToQueue(const std::string& trackId) override {
+        if (open) added.push_back(trackId);
+        return open;
+    }
+    bool addRandomFromFolder(std::optional<std::string> folderId, std::optional<std::string> label,
+                             std::optional<std::string> ownerId) override {
+        if (open) randoms.push_back({folderId, label, ownerId});
+        return open;
+    }
+    bool removeFromQueue(const std::string& itemId) override {
+        if (open) removed.push_back(itemId);
+        return open;
+    }
+};
+
+// Answers each dialog from a script, in order; an unscripted dialog is
+// dismissed. Records what each was shown.
+class ScriptedDialogs final : public LibraryDialogs {
+public:
+    std::deque<bool> confirms;
+    std::deque<std::optional<QString>> prompts;
+    std::deque<std::optional<PickResult>> picks;
+    std::deque<std::optional<std::optional<double>>> tempos;
+    std::deque<bool> erases;
+
+    std::vector<Confirmation> shownConfirmations;
+    std::vector<std::vector<protocol::Folder>> shownPickers;
+
+    QCoro::Task<bool> confirm(Confirmation confirmation) override {
+        shownConfirmations.push_back(confirmation);
+        co_return take(confirms, false);
+    }
+    QCoro::Task<std::optional<QString>> promptText(QString, QString, QString, QString) override {
+        co_return take(prompts, std::optional<QString>());
+    }
+    QCoro::Task<std::optional<PickResult>> pickFolder(std::vector<protocol::Folder> folders) override {
+        shownPickers.push_back(std::move(folders));
+        co_return take(picks, std::optional<PickResult>());
+    }
+    QCoro::Task<std::optional<std::optional<double>>> correctBpm(protocol::Track) override {
+        co_return take(tempos, std::optional<std::optional<double>>());
+    }
+    QCoro::Task<std::optional<std::optional<double>>> trackTargetBpm(protocol::Track) override {
+        co_return take(tempos, std::optional<std::optional<double>>());
+    }
+    QCoro::Task<std::optional<std::optional<double>>> folderTargetBpm(protocol::Folder) override {
+        co_return take(tempos, std::optional<std::optional<double>>());
+    }
+    QCoro::Task<bool> eraseLibrary(std::int64_t, std::int64_t) override { co_return take(erases, false); }
+
+private:
+    template <class T>
+    static T take(std::deque<T>& script, T dismissed) {
+        if (script.empty()) return dismissed;
+        T next = std::move(script.front());
+        script.pop_front();
+        return next;
+    }
+};
+
+class RecordingFeedback final : public LibraryFeedback {
+public:
+    struct Report {
+        QString message;
+        AppToast tone;
+        std::function<void()> undo;
+    };
+    std::vector<Report> reports;
+    void report(const QString& message, AppToast tone, std::function<void()> undo) override {
+        reports.push_back({message, tone, std::move(undo)});
+    }
+};
+
+}  // namespace korvanta::library::testing

@@ -1,0 +1,464 @@
+#include "screens/library/library_screen_controller.h"
+#include "fake_clock.h"
+#include "fake_http_transport.h"
+#include "library_builders.h"
+#include "library_fakes.h"
+#include "run_task.h"
+#include "services/links/pending_links.h"
+#include "state/ui_signals.h"
+
+#include <gtest/gtest.h>
+
+namespace korvanta::library {
+namespace {
+
+using testing::folder;
+using testing::track;
+using ViewedValue = AsyncValue<std::optional<ViewedLibraryState>>;
+
+protocol::Library danceLibrary(std::string owner = "ann") {
+    protocol::Library lib;
+    lib.userId = owner;
+    lib.folders = {folder("salsa", "Salsa", std::nullopt, 1), folder("cuban", "Cuban", "salsa", 1),
+                   folder("waltz", "Waltz", std::nullopt, 2)};
+    lib.tracks = {track({.id = "t1", .title = "One", .folderId = "salsa", .sortOrder = 1}),
+                  track({.id = "t2", .title = "Two", .folderId = "salsa", .sortOrder = 2}),
+                  track({.id = "t3", .title = "Three", .folderId = "waltz", .sortOrder = 1}),
+                  track({.id = "t4", .title = "Four", .folderId = "cuban", .sortOrder = 1})};
+    return lib;
+}
+
+ViewedValue viewedOf(protocol::Library lib, bool own, bool canWrite = true) {
+    ViewedValue value;
+    value.status = ViewedValue::Status::finished;
+    const QString owner = QString::fromStdString(lib.userId);
+    value.value = ViewedLibraryState{std::make_shared<const protocol::Library>(std::move(lib)), owner, owner,
+                                     canWrite, own};
+    return value;
+}
+
+protocol::QueueItem queued(std::string id, std::string trackId, std::string by) {
+    protocol::QueueItem item;
+    item.id = std::move(id);
+    item.addedByUserId = std::move(by);
+    item.track = track({.id = std::move(trackId), .title = "x"});
+    return item;
+}
+
+class LibraryScreenControllerTest : public ::testing::Test {
+protected:
+    LibraryScreenControllerTest() { viewed.set(viewedOf(danceLibrary(), true)); }
+
+    std::unique_ptr<LibraryScreenController> makeController() {
+        LibraryScreenInputs in;
+        in.viewed = {&viewed, [this] { return viewed.value(); }};
+        in.room = {&room, [this] { return room.value(); }};
+        in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
+        in.ownLibrary = {nullptr, [this] { return ownLibrary; }};
+        in.api = [this]() -> std::optional<LibraryApi> {
+            if (signedOut) return std::nullopt;
+            return LibraryApi(RestContext{&http, "http://h:1", "ann", QString("tok")}, owner);
+        };
+        return std::make_unique<LibraryScreenController>(
+            in, LibraryScreenTools{commands, dialogs, feedback, &mounted, &focus, &searchActive});
+    }
+
+    void enterRoom(std::vector<protocol::QueueItem> queue = {}) {
+        auto r = std::make_shared<protocol::Room>();
+        r->id = "r1";
+        r->queue = std::move(queue);
+        room.set(r);
+    }
+
+    std::vector<std::string> requestLines() const {
+        std::vector<std::string> lines;
+        for (const auto& r : http.requests()) {
+            lines.push_back(r.method.toStdString() + " " + r.url.path().toStdString() +
+                            (r.body ? " " + r.body->toStdString() : ""));
+        }
+        return lines;
+    }
+
+    korvanta::testing::FakeClock clock;
+    korvanta::testing::FakeHttpTransport http;
+    ValueNotifier<ViewedValue> viewed;
+    ValueNotifier<std::shared_ptr<const protocol::Room>> room;
+    std::shared_ptr<const protocol::Library> ownLibrary = std::make_shared<protocol::Library>(danceLibrary());
+    std::optional<LibraryOwnerContext> owner;
+    bool signedOut = false;
+    testing::RecordingRoomCommands commands;
+    testing::ScriptedDialogs dialogs;
+    testing::RecordingFeedback feedback;
+    LibraryMountedNotifier mounted;
+    LibrarySearchFocusSignal focus{clock};
+    ValueNotifier<bool> searchActive{true};
+};
+
+TEST_F(LibraryScreenControllerTest, BulkDeleteGoesInLibraryOrderAndStopsAtTheFirstFailure) {
+    auto c = makeController();
+    c->enterSelection();
+    for (const char* id : {"t3", "t1", "t2", "gone"}) c->toggleSelected(id);
+    EXPECT_EQ(c->selectionTitle(), QStringLiteral("4 selected"));  // a vanished track still counts here
+    dialogs.confirms = {true};
+    http.reply(204);
+    http.reply(500, "database on fire");
+
+    korvanta::testing::start(c->bulkDelete());
+
+    EXPECT_EQ(dialogs.shownConfirmations.at(0).title, QStringLiteral("Delete 3 tracks?"));
+    EXPECT_EQ(requestLines(), (std::vector<std::string>{"DELETE /api/tracks/t1", "DELETE /api/tracks/t2"}));
+    EXPECT_FALSE(c->errorMessage().isEmpty());
+    EXPECT_FALSE(c->busy());
+    EXPECT_FALSE(c->selectionMode());  // ends after a failure as well
+    EXPECT_EQ(c->body()->rows().front().kind, BodyRowKind::banner);
+}
+
+TEST_F(LibraryScreenControllerTest, ADeclinedOrSignedOutBulkActionSendsNothing) {
+    auto c = makeController();
+    c->enterSelection();
+    c->toggleSelected("t1");
+    korvanta::testing::start(c->bulkDelete());  // dismissed
+    EXPECT_TRUE(c->selectionMode());
+    signedOut = true;
+    dialogs.picks = {PickResult{}};
+    korvanta::testing::start(c->bulkMove());
+    EXPECT_TRUE(http.requests().empty());
+}
+
+TEST_F(LibraryScreenControllerTest, MovingToTheRootSendsANullFolder) {
+    auto c = makeController();
+    c->enterSelection();
+    c->toggleSelected("t4");
+    c->toggleSelected("t1");
+    dialogs.picks = {PickResult{std::nullopt}};
+    http.always(
+        "PATCH", "/api/tracks/t1", 200,
+        R"({"id":"t1","source":"upload","userId":"ann","title":"One","sortOrder":1.0,"createdAt":1,"blobSha":"b"})");
+    http.always(
+        "PATCH", "/api/tracks/t4", 200,
+        R"({"id":"t4","source":"upload","userId":"ann","title":"Four","sortOrder":1.0,"createdAt":1,"blobSha":"b"})");
+    korvanta::testing::start(c->bulkMove());
+    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t1 {"folderId":null})",
+                                                        R"(PATCH /api/tracks/t4 {"folderId":null})"}));
+    EXPECT_TRUE(c->errorMessage().isEmpty());
+}
+
+TEST_F(LibraryScreenControllerTest, UndoRemovesOnlyWhatThisAddSent) {
+    enterRoom({queued("before", "t1", "ann")});
+    auto c = makeController();
+    c->enterSelection();
+    c->toggleSelected("t1");
+    c->toggleSelected("t2");
+    korvanta::testing::start(c->bulkAddToQueue());
+    EXPECT_EQ(commands.added, (std::vector<std::string>{"t1", "t2"}));
+    ASSERT_EQ(feedback.reports.size(), 1u);
+    EXPECT_EQ(feedback.reports[0].message, QStringLiteral("Added 2 songs to the queue"));
+    EXPECT_EQ(feedback.reports[0].tone, AppToast::success);
+    EXPECT_FALSE(c->selectionMode());
+
+    // The room then holds our two adds, and a second client's add of t1.
+    enterRoom({queued("before", "t1", "ann"), queued("theirs", "t1", "ben"), queued("mine-1", "t1", "ann"),
+               queued("mine-2", "t2", "ann"), queued("later", "t2", "ann")});
+    feedback.reports[0].undo();
+    EXPECT_EQ(commands.removed, (std::vector<std::string>{"mine-1", "mine-2"}));
+}
+
+TEST_F(LibraryScreenControllerTest, QueueAddsWithoutASocketSayNothingWasAdded) {
+    enterRoom();
+    auto c = makeController();
+    commands.open = false;
+    c->enterSelection();
+    c->toggleSelected("t1");
+    korvanta::testing::start(c->bulkAddToQueue());
+    EXPECT_EQ(c->errorMessage(), QStringLiteral("Not connected — no songs were added to the queue."));
+    EXPECT_TRUE(feedback.reports.empty());  // no success, no Undo
+    EXPECT_TRUE(c->selectionMode());
+    EXPECT_EQ(c->selectedTrackIds().size(), 1u);
+
+    c->dismissError();
+    korvanta::testing::start(c->addFolderToQueue("salsa"));
+    EXPECT_EQ(c->errorMessage(), QStringLiteral("Not connected — no songs were added to the queue."));
+    EXPECT_TRUE(feedback.reports.empty());
+
+    c->dismissError();
+    korvanta::testing::start(c->addRandomFromCurrentFolder());
+    EXPECT_FALSE(c->errorMessage().isEmpty());
+    EXPECT_TRUE(feedback.reports.empty());
+}
+
+TEST_F(LibraryScreenControllerTest, QueueActionsNeedARoom) {
+    auto c = makeController();
+    korvanta::testing::start(c->addToQueue("t1"));
+    EXPECT_EQ(c->errorMessage(), QStringLiteral("Start or join a room to queue songs."));
+    EXPECT_TRUE(commands.added.empty());
+}
+
+TEST_F(LibraryScreenControllerTest, FolderAddsQueueOnlyDirectTracksInLibraryOrder) {
+    enterRoom();
+    auto c = makeController();
+    QStringList flown;
+    QObject::connect(c.get(), &LibraryScreenController::folderQueued,
+                     [&](const QString& id) { flown << id; });
+    korvanta::testing::start(c->addFolderToQueue("salsa"));
+    EXPECT_EQ(commands.added, (std::vector<std::string>{"t1", "t2"}));  // not Cuban's t4
+    ASSERT_EQ(feedback.reports.size(), 1u);
+    EXPECT_EQ(feedback.reports[0].message, QStringLiteral("Added \"Salsa\" — 2 songs to the queue"));
+    EXPECT_EQ(flown, QStringList{"salsa"});
+
+    viewed.set(viewedOf(
+        [] {
+            auto lib = danceLibrary();
+            lib.tracks.pop_back();
+            return lib;
+        }(),
+        true));
+    korvanta::testing::start(c->addFolderToQueue("cuban"));
+    EXPECT_EQ(feedback.reports.back().message, QStringLiteral("No songs in \"Cuban\" to add."));
+    EXPECT_EQ(feedback.reports.back().tone, AppToast::info);
+}
+
+TEST_F(LibraryScreenControllerTest, AMembersLibraryNamesItsOwnerAndOffersItsOwnFolders) {
+    enterRoom();
+    viewed.set(viewedOf(danceLibrary("ben"), false, true));
+    owner = LibraryOwnerContext{"ben", "r1"};
+    auto c = makeController();
+    EXPECT_TRUE(c->canWrite());
+    EXPECT_FALSE(c->isOwn());
+
+    c->openFolder("salsa");
+    korvanta::testing::start(c->addRandomFromCurrentFolder());
+    ASSERT_EQ(commands.randoms.size(), 1u);
+    EXPECT_EQ(commands.randoms[0], (testing::RecordingRoomCommands::Random{"salsa", "Salsa", "ben"}));
+    EXPECT_EQ(feedback.reports.back().message, QStringLiteral("Adding a random song from \"Salsa\"…"));
+
+    c->openRoot();
+    korvanta::testing::start(c->addRandomFromCurrentFolder());
+    EXPECT_EQ(commands.randoms[1],
+              (testing::RecordingRoomCommands::Random{std::nullopt, std::nullopt, "ben"}));
+
+    // Moving Salsa offers the member's folders outside Salsa's subtree.
+    dialogs.picks = {PickResult{"waltz"}};
+    http.reply(
+        200,
+        R"({"id":"salsa","userId":"ben","name":"Salsa","parentId":"waltz","sortOrder":1.0,"createdAt":1})");
+    korvanta::testing::start(c->moveFolder("salsa"));
+    ASSERT_EQ(dialogs.shownPickers.size(), 1u);
+    std::vector<std::string> offered;
+    for (const auto& f : dialogs.shownPickers[0]) offered.push_back(f.id);
+    EXPECT_EQ(offered, (std::vector<std::string>{"waltz"}));
+    ASSERT_EQ(http.requests().size(), 1u);
+    EXPECT_EQ(http.last().url.toEncoded(), "http://h:1/api/folders/salsa?ownerId=ben&roomId=r1");
+    EXPECT_EQ(*http.last().body, R"({"parentId":"waltz"})");
+}
+
+TEST_F(LibraryScreenControllerTest, TempoDialogsSendNullToClear) {
+    auto c = makeController();
+    const auto track =
+        R"({"id":"t1","source":"upload","userId":"ann","title":"One","sortOrder":1.0,"createdAt":1,"blobSha":"b"})";
+    http.always("PATCH", "/api/tracks/t1", 200, track);
+    http.always("PATCH", "/api/folders/salsa", 200,
+                R"({"id":"salsa","userId":"ann","name":"Salsa","sortOrder":1.0,"createdAt":1})");
+    dialogs.tempos = {std::optional<double>(), std::optional<double>(), std::optional<double>(127.5),
+                      std::nullopt};
+    korvanta::testing::start(c->correctTrackBpm("t1"));    // "Use detected"
+    korvanta::testing::start(c->setTrackTargetBpm("t1"));  // "Clear"
+    korvanta::testing::start(c->setFolderTargetBpm("salsa"));
+    korvanta::testing::start(c->setFolderTargetBpm("salsa"));  // dismissed
+    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t1 {"manualBpm":null})",
+                                                        R"(PATCH /api/tracks/t1 {"targetBpm":null})",
+                                                        R"(PATCH /api/folders/salsa {"targetBpm":127.5})"}));
+}
+
+TEST_F(LibraryScreenControllerTest, PromptsSendTrimmedChangesOnly) {
+    auto c = makeController();
+    c->openFolder("salsa");
+    dialogs.prompts = {QStringLiteral("   "), QStringLiteral("One"), QStringLiteral(" Mambo ")};
+    http.always(
+        "POST", "/api/folders", 201,
+        R"({"id":"n","userId":"ann","name":"Mambo","parentId":"salsa","sortOrder":1.0,"createdAt":1})");
+    korvanta::testing::start(c->createFolder());     // blanks
+    korvanta::testing::start(c->renameTrack("t1"));  // unchanged
+    korvanta::testing::start(c->createFolder());
+    EXPECT_EQ(requestLines(),
+              (std::vector<std::string>{R"(POST /api/folders {"parentId":"salsa","name":"Mambo"})"}));
+}
+
+TEST_F(LibraryScreenControllerTest, DeletingAFolderConfirmsWithItsSubtree) {
+    auto c = makeController();
+    dialogs.confirms = {true};
+    http.reply(204);
+    korvanta::testing::start(c->deleteFolder("salsa"));
+    const auto& shown = dialogs.shownConfirmations.at(0);
+    EXPECT_EQ(shown.message,
+              QStringLiteral("3 tracks and 1 subfolder will be permanently deleted. This cannot be undone."));
+    EXPECT_TRUE(shown.destructive);
+    EXPECT_EQ(requestLines(), (std::vector<std::string>{"DELETE /api/folders/salsa"}));
+}
+
+TEST_F(LibraryScreenControllerTest, EraseReportsAndReturnsToTheRoot) {
+    auto c = makeController();
+    c->openFolder("salsa");
+    dialogs.erases = {true};
+    http.reply(200, R"({"folders":3,"tracks":1})");
+    korvanta::testing::start(c->eraseLibrary());
+    EXPECT_EQ(feedback.reports.back().message, QStringLiteral("Erased 1 track and 3 folders."));
+    EXPECT_FALSE(c->currentFolderId());
+
+    ownLibrary = std::make_shared<protocol::Library>();
+    korvanta::testing::start(c->eraseLibrary());
+    EXPECT_EQ(feedback.reports.back().message, QStringLiteral("Library is already empty."));
+    EXPECT_EQ(http.requests().size(), 1u);
+}
+
+TEST_F(LibraryScreenControllerTest, ReanalysisReportsItsOutcome) {
+    auto c = makeController();
+    dialogs.confirms = {true, true};
+    http.reply(202, R"({"trackCount":1})");
+    http.reply(409, "{}");
+    http.reply(202, "{}");
+    korvanta::testing::start(c->reanalyzeFolderBpm("salsa"));
+    korvanta::testing::start(c->reanalyzeBpm());
+    korvanta::testing::start(c->reanalyzeTrackBpm("t1"));
+    ASSERT_EQ(feedback.reports.size(), 3u);
+    EXPECT_EQ(feedback.reports[0].message,
+              QStringLiteral("Re-analyzing 1 track — BPMs will fill back in as each one finishes."));
+    EXPECT_EQ(feedback.reports[1].message,
+              QStringLiteral("A BPM re-analysis is already running — BPMs are filling in."));
+    EXPECT_EQ(feedback.reports[2].message,
+              QStringLiteral("Re-analyzing \"One\" — the BPM will fill back in shortly."));
+}
+
+TEST_F(LibraryScreenControllerTest, AScreenClosedDuringAHeldReplyIsLeftAlone) {
+    auto c = makeController();
+    dialogs.confirms = {true};
+    http.holdNext();
+    auto flow = korvanta::testing::start(c->deleteTrack("t1"));
+    EXPECT_TRUE(c->busy());
+    c.reset();
+    http.release(500, "late");
+    EXPECT_TRUE(flow->done);
+    EXPECT_FALSE(flow->error);
+}
+
+TEST_F(LibraryScreenControllerTest, AnotherOwnerStartsAtTheRootWithNothingSelected) {
+    enterRoom();
+    auto c = makeController();
+    c->openFolder("salsa");
+    c->enterSelection();
+    c->toggleSelected("t1");
+    viewed.set(viewed.value());  // the same owner pushed again keeps both
+    EXPECT_EQ(c->currentFolderId(), std::optional<std::string>("salsa"));
+    EXPECT_TRUE(c->selectionMode());
+    viewed.set(viewedOf(danceLibrary("ben"), false, false));
+    EXPECT_FALSE(c->currentFolderId());
+    EXPECT_FALSE(c->selectionMode());
+    EXPECT_TRUE(c->selectedTrackIds().empty());
+    EXPECT_FALSE(c->canWrite());
+}
+
+TEST_F(LibraryScreenControllerTest, MountAndSearchFocusFollowTheScreensLife) {
+    focus.request();  // made before the screen existed
+    clock.advance(500);
+    auto c = makeController();
+    int focused = 0;
+    QObject::connect(c.get(), &LibraryScreenController::searchFocusRequested, [&] { ++focused; });
+    c->enterSelection();
+    c->attach();
+    EXPECT_TRUE(mounted.value());
+    EXPECT_EQ(focused, 1);
+    EXPECT_FALSE(c->selectionMode());
+    focus.request();
+    EXPECT_EQ(focused, 2);
+    c.reset();
+    EXPECT_FALSE(mounted.value());
+    EXPECT_FALSE(searchActive.value());
+}
+
+TEST_F(LibraryScreenControllerTest, AStaleFocusRequestIsNotTaken) {
+    focus.request();
+    clock.advance(1000);
+    auto c = makeController();
+    int focused = 0;
+    QObject::connect(c.get(), &LibraryScreenController::searchFocusRequested, [&] { ++focused; });
+    c->attach();
+    EXPECT_EQ(focused, 0);
+}
+
+TEST_F(LibraryScreenControllerTest, SearchResultsReplaceTheFolderUntilSelectionOrAFoundFolder) {
+    auto c = makeController();
+    c->openFolder("waltz");
+    c->setSearchText(QStringLiteral("  "));
+    EXPECT_FALSE(c->searching());  // blanks only
+    c->setSearchText(QStringLiteral("two"));
+    ASSERT_TRUE(c->searching());
+    std::vector<std::string> keys;
+    for (const auto& row : c->body()->rows()) keys.push_back(row.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"search-label-tracks", "search-track-t2", "footer"}));
+
+    // Outside a room a found track opens its folder and ends the search.
+    c->tapFoundTrack("t2");
+    EXPECT_FALSE(c->searching());
+    EXPECT_EQ(c->currentFolderId(), std::optional<std::string>("salsa"));
+
+    c->setSearchText(QStringLiteral("cuban"));
+    c->openFoundFolder("cuban");
+    EXPECT_TRUE(c->searchText().isEmpty());
+    EXPECT_EQ(c->currentFolderId(), std::optional<std::string>("cuban"));
+
+    c->setSearchText(QStringLiteral("zzz"));
+    EXPECT_EQ(c->body()->rows().front().kind, BodyRowKind::searchEmpty);
+    c->enterSelection();  // selecting ends the search
+    EXPECT_TRUE(c->searchText().isEmpty());
+    EXPECT_EQ(c->body()->rows().front().key, "header-tracks");
+}
+
+TEST_F(LibraryScreenControllerTest, AMenuRunsOnlyWhatItOffered) {
+    enterRoom();
+    viewed.set(viewedOf(danceLibrary("ben"), false, false));
+    auto c = makeController();
+    EXPECT_TRUE(c->trackActionsOffered());  // in a room: queue and playlist
+    c->prepareTrackMenu("t1");
+    c->chooseMenuEntry("delete");  // not offered in a read-only library
+    c->chooseMenuEntry("queue");
+    EXPECT_TRUE(dialogs.shownConfirmations.empty());
+    EXPECT_EQ(commands.added, std::vector<std::string>{"t1"});
+
+    c->prepareFolderMenu("salsa");
+    std::vector<QString> values;
+    for (const auto& e : c->menu()->entries()) values.push_back(e.value);
+    EXPECT_EQ(values, std::vector<QString>{"queue_all"});
+    c->chooseMenuEntry("queue_all");
+    EXPECT_EQ(commands.added, (std::vector<std::string>{"t1", "t1", "t2"}));
+
+    room.set(nullptr);
+    EXPECT_FALSE(c->trackActionsOffered());  // read only and no room: nothing to offer
+    EXPECT_FALSE(c->folderActionsOffered());
+}
+
+TEST_F(LibraryScreenControllerTest, TheNarrowSearchFoldsAwayAndTellsTheAppWhenOpen) {
+    auto c = makeController();
+    c->attach();
+    c->setAvailableWidth(600);
+    EXPECT_FALSE(c->searchFieldShown());
+    EXPECT_FALSE(searchActive.value());
+    c->toggleSearch();
+    EXPECT_TRUE(c->searchFieldShown());
+    EXPECT_TRUE(searchActive.value());
+    c->setSearchText(QStringLiteral("   "));  // blanks: no results, still open
+    EXPECT_FALSE(c->searching());
+    c->toggleSearch();  // closes and clears
+    EXPECT_FALSE(c->searchFieldShown());
+    EXPECT_TRUE(c->searchText().isEmpty());
+    EXPECT_FALSE(searchActive.value());
+
+    c->setSearchText(QStringLiteral("two"));
+    EXPECT_TRUE(searchActive.value());
+    c->setAvailableWidth(1000);  // widening: the field always shows, nothing to publish
+    EXPECT_TRUE(c->searchFieldShown());
+    EXPECT_FALSE(searchActive.value());
+    c->enterSelection();
+    EXPECT_FALSE(c->searchFieldShown());
+}
+
+}  // namespace
+}  // namespace korvanta::library

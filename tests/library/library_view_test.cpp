@@ -1,0 +1,385 @@
+#include "fake_clock.h"
+#include "library_builders.h"
+#include "library_fakes.h"
+#include "platform/memory_key_value_store.h"
+#include "rest/artwork_routes.h"
+#include "screen_harness.h"
+#include "screens/library/library_screen_controller.h"
+#include "services/http/http_transport.h"
+#include "state/ui_signals.h"
+#include "test_server.h"
+#include "ui/artwork_services.h"
+
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+namespace korvanta::library {
+namespace {
+
+using testing::folder;
+using testing::track;
+using ViewedValue = AsyncValue<std::optional<ViewedLibraryState>>;
+
+// A screen over a dance library of one's own, in a room.
+class LibraryViewTest : public ::testing::Test {
+protected:
+    LibraryViewTest() {
+        protocol::Library lib;
+        lib.userId = "ann";
+        lib.folders = {folder("salsa", "Salsa", std::nullopt, 1),
+                       folder("waltz", "Waltz", std::nullopt, 2, 86)};
+        for (int i = 1; i <= 6; ++i) {
+            lib.tracks.push_back(track({.id = "t" + std::to_string(i),
+                                        .title = "Salsa song " + std::to_string(i),
+                                        .folderId = "salsa",
+                                        .sortOrder = double(i),
+                                        .artist = "Celia Cruz",
+                                        .durationMs = 187'000 + i * 1000,
+                                        .detectedBpm = 178.5 + i}));
+        }
+        lib.tracks.push_back(
+            track<protocol::SpotifyTrack>({.id = "w1", .title = "Moon waltz", .folderId = "waltz"}));
+        ViewedValue value;
+        value.status = ViewedValue::Status::finished;
+        value.value = ViewedLibraryState{std::make_shared<const protocol::Library>(std::move(lib)), "ann",
+                                         "Ann", true, true};
+        viewed.set(value);
+        auto r = std::make_shared<protocol::Room>();
+        r->id = "r1";
+        room.set(r);
+
+        LibraryScreenInputs in;
+        in.viewed = {&viewed, [this] { return viewed.value(); }};
+        in.room = {&room, [this] { return room.value(); }};
+        in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
+        controller =
+            std::make_unique<LibraryScreenController>(in, LibraryScreenTools{commands, dialogs, feedback});
+    }
+
+    QQuickItem* load() {
+        return harness.load(QStringLiteral(R"(
+            import Korvanta.Library
+            LibraryScreen { anchors.fill: parent })"),
+                            {{QStringLiteral("controller"), QVariant::fromValue(controller.get())}});
+    }
+    // A shown item of that name: the list keeps rows it let go for reuse,
+    // out of sight, under their last names.
+    QQuickItem* find(const QString& name) { return shown(harness.window().contentItem(), name); }
+    static QQuickItem* shown(QQuickItem* item, const QString& name) {
+        if (!item || !item->isVisible() || item->property("pooled").toBool()) return nullptr;
+        if (item->objectName() == name) return item;
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = shown(child, name)) return found;
+        }
+        return nullptr;
+    }
+    QString textOf(QQuickItem* row, const QString& child) {
+        QQuickItem* item = test::findVisual(row, child);
+        return item ? item->property("text").toString() : QString();
+    }
+
+    korvanta::testing::FakeClock clock;
+    ValueNotifier<ViewedValue> viewed;
+    ValueNotifier<std::shared_ptr<const protocol::Room>> room;
+    testing::RecordingRoomCommands commands;
+    testing::ScriptedDialogs dialogs;
+    testing::RecordingFeedback feedback;
+    std::unique_ptr<LibraryScreenController> controller;
+    test::ScreenHarness harness{600, 720};
+};
+
+TEST_F(LibraryViewTest, OpeningAFolderShowsItsTracksAndItsCrumb) {
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("folder-salsa") != nullptr; }));
+    EXPECT_EQ(find("track-t1"), nullptr);
+
+    controller->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil(
+        [&] { return find("track-t1") != nullptr && find("folder-salsa") == nullptr; }));
+    EXPECT_EQ(textOf(find("track-t1"), "rowTitle"), QStringLiteral("Salsa song 1"));
+    ASSERT_NE(find("crumb-0"), nullptr);
+    EXPECT_EQ(find("crumb-0")->property("text").toString(), QStringLiteral("Salsa"));
+    ASSERT_NE(find("randomSong"), nullptr);
+    EXPECT_EQ(find("randomSong")->property("detail").toString(), QStringLiteral("from Salsa"));
+    EXPECT_EQ(test::findVisual(harness.window(), "noRoomNotice")->isVisible(), false);
+    harness.screenshot("library_list");
+
+    // A tap on a row queues its track.
+    QQuickItem* row = find("track-t2");
+    ASSERT_NE(row, nullptr);
+    const QPointF centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+    EXPECT_EQ(commands.added, std::vector<std::string>{"t2"});
+}
+
+TEST_F(LibraryViewTest, SelectionShowsItsBarAndMarksTheRows) {
+    ASSERT_TRUE(load());
+    controller->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t1") != nullptr; }));
+    QQuickItem* bar = test::findVisual(harness.window(), "selectionBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+
+    controller->enterSelection();
+    controller->toggleSelected("t1");
+    controller->toggleSelected("t3");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return bar->isVisible(); }));
+    EXPECT_EQ(find("selectionTitle")->property("text").toString(), QStringLiteral("2 selected"));
+    EXPECT_TRUE(find("track-t1")->property("selected").toBool());
+    EXPECT_TRUE(find("bulkDelete")->isEnabled());
+    EXPECT_NE(find("bulkAdd"), nullptr);  // in a room
+    EXPECT_FALSE(find("track-t2")->property("selected").toBool());
+    harness.screenshot("library_selection");
+
+    QQuickItem* row = find("track-t2");
+    const QPointF centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+    EXPECT_EQ(controller->selectionTitle(), QStringLiteral("3 selected"));
+    EXPECT_TRUE(commands.added.empty());
+
+    // The bar's add sends the selection, in library order, and ends it.
+    QQuickItem* add = find("bulkAdd");
+    const QPointF addAt = add->mapToScene(QPointF(add->width() / 2, add->height() / 2));
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, addAt.toPoint());
+    EXPECT_EQ(commands.added, (std::vector<std::string>{"t1", "t2", "t3"}));
+    EXPECT_FALSE(controller->selectionMode());
+}
+
+TEST_F(LibraryViewTest, TheBannerShowsAFailureAndGoesWhenDismissed) {
+    ASSERT_TRUE(load());
+    room.set(nullptr);
+    controller->openFolder("waltz");
+    // Outside a room the notice takes the random song's place.
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return find("noRoomNotice") != nullptr; }));
+    EXPECT_EQ(find("randomSong"), nullptr);
+    korvanta::testing::start(controller->addToQueue("w1"));
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("banner") != nullptr; }));
+    EXPECT_EQ(textOf(find("banner"), "bannerText"), QStringLiteral("Start or join a room to queue songs."));
+    controller->dismissError();
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return find("banner") == nullptr; }));
+}
+
+TEST_F(LibraryViewTest, SearchReplacesTheFolderAndCtrlKFocusesTheField) {
+    LibrarySearchFocusSignal focus(clock);
+    LibraryScreenInputs in;
+    in.viewed = {&viewed, [this] { return viewed.value(); }};
+    in.room = {&room, [this] { return room.value(); }};
+    in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
+    controller = std::make_unique<LibraryScreenController>(
+        in, LibraryScreenTools{commands, dialogs, feedback, nullptr, &focus, nullptr});
+    controller->attach();
+    ASSERT_TRUE(load());
+    QQuickItem* field = test::findVisual(harness.window(), "librarySearchField");
+    ASSERT_NE(field, nullptr);
+    EXPECT_FALSE(field->hasActiveFocus());
+
+    // The app's Ctrl+K asks the library to focus its search.
+    focus.request();
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return field->hasActiveFocus(); }));
+
+    for (const char key : std::string("salsa")) QTest::keyClick(&harness.window(), key);
+    ASSERT_TRUE(korvanta::testing::waitUntil(
+        [&] { return find("search-folder-salsa") != nullptr && find("search-track-t6") != nullptr; }));
+    EXPECT_EQ(textOf(find("search-folder-salsa"), "rowSubtitle"), QStringLiteral("Salsa"));
+    harness.screenshot("library_search");
+
+    for (int i = 0; i < 5; ++i) QTest::keyClick(&harness.window(), Qt::Key_Backspace);
+    for (const char key : std::string("song 3")) QTest::keyClick(&harness.window(), key);
+    // Only the one track found shows, in place of the folders.
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] {
+        return controller->searchText() == QStringLiteral("song 3") && find("search-track-t3") != nullptr &&
+               find("search-track-t2") == nullptr && find("folder-salsa") == nullptr;
+    }));
+    EXPECT_EQ(textOf(find("search-track-t3"), "rowSubtitle"),
+              QStringLiteral("Celia Cruz · upload · 182 BPM · Salsa"));
+    EXPECT_EQ(find("search-track-t3")->property("source").toString(), QStringLiteral("upload"));
+
+    // In a room a found track is queued and the search stays.
+    QQuickItem* hit = find("search-track-t3");
+    ASSERT_NE(hit, nullptr);
+    const QPointF centre = hit->mapToScene(QPointF(hit->width() / 2, hit->height() / 2));
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+    EXPECT_EQ(commands.added, std::vector<std::string>{"t3"});
+    EXPECT_EQ(controller->searchText(), QStringLiteral("song 3"));
+
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    EXPECT_TRUE(controller->searchText().isEmpty());
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return find("folder-salsa") != nullptr; }));
+}
+
+TEST_F(LibraryViewTest, TheToolbarFollowsWriteAccessAndZoomsTheTiles) {
+    MemoryKeyValueStore store;
+    LibraryTileSizeNotifier tileSize(store);
+    LibraryScreenInputs in;
+    in.viewed = {&viewed, [this] { return viewed.value(); }};
+    in.room = {&room, [this] { return room.value(); }};
+    in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
+    LibraryScreenTools tools{commands, dialogs, feedback};
+    tools.tileSize = &tileSize;
+    controller = std::make_unique<LibraryScreenController>(in, tools);
+    ASSERT_TRUE(load());
+    const auto button = [&](ToolbarActionId id) {
+        return test::findVisual(harness.window(), QStringLiteral("toolbar-%1").arg(static_cast<int>(id)));
+    };
+    // 600 px: compact, the uploads stay buttons and the rest are in the menu.
+    ASSERT_TRUE(
+        korvanta::testing::waitUntil([&] { return button(ToolbarActionId::uploadFiles) != nullptr; }));
+    EXPECT_TRUE(button(ToolbarActionId::uploadFiles)->isVisible());
+    QQuickItem* zoomIn = button(ToolbarActionId::zoomIn);
+    EXPECT_TRUE(!zoomIn || !zoomIn->isVisible());
+    EXPECT_EQ(test::findVisual(harness.window(), "toolbarMenuButton")->property("tooltip").toString(),
+              QStringLiteral("Library actions"));
+
+    // In a room where Ben shares his library to read, the rail shows him.
+    auto shared = std::make_shared<protocol::Room>(*room.value());
+    protocol::Member me, benMember;
+    me.userId = "ann";
+    me.displayName = "Ann";
+    benMember.userId = "ben";
+    benMember.displayName = "Ben";
+    benMember.libraryShareLevel = protocol::MemberLibraryShareLevel::read;
+    shared->members = {me, benMember};
+    room.set(shared);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("avatar-ben") != nullptr; }));
+    EXPECT_NE(find("avatar-ann"), nullptr);
+
+    // Ben's library, read only: nothing that writes is offered.
+    ViewedValue ben = viewed.value();
+    auto benState = **ben.value;
+    benState.ownerId = QStringLiteral("ben");
+    benState.ownerName = QStringLiteral("Ben");
+    benState.isOwn = false;
+    benState.canWrite = false;
+    ben.value = benState;
+    viewed.set(ben);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] {
+        QQuickItem* upload = button(ToolbarActionId::uploadFiles);
+        return !upload || !upload->isVisible() || upload->property("pooled").toBool();
+    }));
+    std::vector<QString> menu;
+    for (const auto& e : controller->toolbar()->entries()) menu.push_back(e.inMenu ? e.text : QString());
+    EXPECT_EQ(menu,
+              (std::vector<QString>{"Smaller tiles", "Bigger tiles", "Comfortable rows", "Select tracks…"}));
+    ASSERT_TRUE(
+        korvanta::testing::waitUntil([&] { return find("avatar-ben")->property("selected").toBool(); }));
+    EXPECT_FALSE(find("avatar-ann")->property("selected").toBool());
+    harness.screenshot("library_member_readonly");
+
+    controller->runToolbarAction(static_cast<int>(ToolbarActionId::zoomIn));
+    EXPECT_EQ(tileSize.value(), 220);
+    EXPECT_EQ(controller->tileSize(), 220);
+}
+
+TEST_F(LibraryViewTest, ATracksMenuOffersWhatTheSituationAllowsAndRunsTheChoice) {
+    ASSERT_TRUE(load());
+    controller->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("actions-t2") != nullptr; }));
+    QQuickItem* button = find("actions-t2");
+    const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("menuEntry-delete") != nullptr; }));
+    std::vector<QString> values;
+    for (const auto& e : controller->menu()->entries()) values.push_back(e.value);
+    EXPECT_EQ(values, (std::vector<QString>{"queue", "playlist", "rename", "target_bpm", "correct_bpm",
+                                            "reanalyze_bpm", "move", "delete"}));
+    EXPECT_EQ(find("menuEntry-queue")->property("text").toString(), QStringLiteral("Add to queue"));
+
+    QQuickItem* entry = find("menuEntry-queue");
+    const QPointF at = entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2));
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at.toPoint());
+    EXPECT_TRUE(
+        korvanta::testing::waitUntil([&] { return commands.added == std::vector<std::string>{"t2"}; }));
+
+    // In selection mode rows carry no actions button.
+    controller->enterSelection();
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return find("actions-t2") == nullptr; }));
+}
+
+TEST(LibraryGridView, WideScreensShowTilesWithCoversAndTheQuickPick) {
+    korvanta::testing::TestServer server;
+    korvanta::testing::TestServerArtwork artwork(server);
+    ASSERT_TRUE(server.start());
+    protocol::Library lib;
+    lib.userId = "ann";
+    const char* const dances[] = {"Salsa", "Bachata", "Waltz", "Tango", "Jive", "Rumba"};
+    int n = 0;
+    for (const char* dance : dances) {
+        const std::string id = QString::fromLatin1(dance).toLower().toStdString();
+        lib.folders.push_back(folder(id, dance, std::nullopt, n));
+        for (int i = 0; i <= n; ++i) {
+            lib.tracks.push_back(track({.id = id + std::to_string(i),
+                                        .title = std::string(dance) + " " + std::to_string(i),
+                                        .folderId = id}));
+        }
+        ++n;
+    }
+    for (int i = 0; i < 9; ++i) {
+        const QString sha = QStringLiteral("grid-%1").arg(i);
+        artwork.addCover(
+            sha, i % 2 ? korvanta::testing::CoverStyle::photo : korvanta::testing::CoverStyle::blocks, 320);
+        auto t = protocol::UploadTrack{};
+        t.id = "root" + std::to_string(i);
+        t.title = "Floor filler " + std::to_string(i + 1);
+        t.artist = "Orquesta";
+        t.sortOrder = i;
+        t.durationMs = 200'000 + i * 3'000;
+        t.detectedBpm = 120 + i;
+        t.coverUrl = QStringLiteral("/api/blobs/%1/cover").arg(sha).toStdString();
+        lib.tracks.push_back(protocol::Track(t));
+    }
+    ValueNotifier<AsyncValue<std::optional<ViewedLibraryState>>> viewed;
+    const auto show = [&](protocol::Library l) {
+        AsyncValue<std::optional<ViewedLibraryState>> value;
+        value.status = decltype(value)::Status::finished;
+        value.value = ViewedLibraryState{std::make_shared<const protocol::Library>(std::move(l)), "ann",
+                                         "Ann", true, true};
+        viewed.set(value);
+    };
+    show(lib);
+    testing::RecordingRoomCommands commands;
+    testing::ScriptedDialogs dialogs;
+    testing::RecordingFeedback feedback;
+    LibraryScreenInputs in;
+    in.viewed = {&viewed, [&] { return viewed.value(); }};
+    LibraryScreenController controller(in, LibraryScreenTools{commands, dialogs, feedback});
+    korvanta::testing::FakeClock clock;
+    QtHttpTransport http;
+    ArtworkServices services{http, clock};
+    test::ScreenHarness harness(1280, 800);
+    // As the root view hands over the app root's.
+    Artwork* kit = Artwork::forEngine(harness.engine());
+    ASSERT_NE(kit, nullptr);
+    kit->setServices(&services);
+    ASSERT_TRUE(harness.load(QStringLiteral(R"(
+            import Korvanta.Library
+            LibraryScreen { anchors.fill: parent })"),
+                             {{QStringLiteral("controller"), QVariant::fromValue(&controller)},
+                              {QStringLiteral("httpBase"), server.httpUrl().toString()}}));
+    ASSERT_TRUE(controller.grid());
+    ASSERT_TRUE(korvanta::testing::waitUntil(
+        [&] { return test::findVisual(harness.window(), "track-tile-root0") != nullptr; }));
+    EXPECT_NE(test::findVisual(harness.window(), "quickPick-jive"), nullptr);
+    EXPECT_NE(test::findVisual(harness.window(), "folder-tile-salsa"), nullptr);
+
+    // A new track pushed after the view loaded joins the last line of tiles.
+    auto more = lib;
+    auto extra = protocol::UploadTrack{};
+    extra.id = "root9";
+    extra.title = "Late arrival";
+    extra.sortOrder = 9;
+    more.tracks.push_back(protocol::Track(extra));
+    show(more);
+    ASSERT_TRUE(korvanta::testing::waitUntil(
+        [&] { return test::findVisual(harness.window(), "track-tile-root9") != nullptr; }));
+    // The covers come from the server, decoded off the interface thread.
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] {
+        QQuickItem* monogram =
+            test::findVisual(test::findVisual(harness.window(), "track-tile-root8"), "coverMonogram");
+        return monogram && !monogram->isVisible();
+    }));
+    harness.screenshot("library_grid");
+}
+
+}  // namespace
+}  // namespace korvanta::library

@@ -1,0 +1,44 @@
+#pragma once
+
+// The library browser's demo: a dance library for every developer who signs
+// in with an empty one, and the room "Thursday practice" where Anna shares
+// her library to write and Ben his to read.
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace korvanta::testing {
+
+class BotMember;
+class TestServer;
+class TestServerArtwork;
+
+// About 200 tracks of four sources in a dozen dance folders (one with a
+// subfolder), with tempos, some corrected and some with targets, a folder
+// mirroring a Spotify playlist and two playlists. Ids carry the owner, so
+// several users' libraries never share one. Covers come from `artwork`.
+void seedDanceLibrary(TestServer& server, const QString& owner, TestServerArtwork* artwork);
+
+class LibraryDemo : public QObject {
+    Q_OBJECT
+
+public:
+    static QString roomName() { return QStringLiteral("Thursday practice"); }
+
+    // The server must be listening.
+    LibraryDemo(TestServer& server, TestServerArtwork& artwork, QObject* parent = nullptr);
+    ~LibraryDemo() override;
+
+private:
+    void roomReady();
+
+    TestServer& server_;
+    TestServerArtwork& artwork_;
+    std::unique_ptr<BotMember> anna_;
+    std::unique_ptr<BotMember> ben_;
+    bool shared_ = false;
+};
+
+}  // namespace korvanta::testing

@@ -1,0 +1,94 @@
+#include "rest_script.h"
+
+#include "server_core.h"
+
+#include <QUrl>
+
+namespace korvanta::testing {
+
+namespace {
+
+QString keyOf(const QString& method, const QString& path) {
+    return method + u' ' + path;
+}
+
+void write(QTcpSocket* socket, const HttpReply& reply) {
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
+    out += "Content-Type: " + reply.contentType + "\r\n";
+    for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
+    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
+    socket->write(out + reply.body);
+    socket->disconnectFromHost();
+}
+
+}  // namespace
+
+RestScript::RestScript(ServerCore& server) : server_(server) {
+    server_.addRawHandler(
+        [this](const HttpRequest& request, QTcpSocket* socket) { return handle(request, socket); });
+}
+
+void RestScript::hold(const QString& method, const QString& path) {
+    holding_.append(keyOf(method, path));
+}
+
+int RestScript::release(const QString& method, const QString& path) {
+    const QString key = keyOf(method, path);
+    holding_.removeAll(key);
+    int released = 0;
+    for (qsizetype i = 0; i < held_.size();) {
+        if (held_[i].key != key) {
+            ++i;
+            continue;
+        }
+        Held held = held_.takeAt(i);
+        answer(std::move(held.request), held.socket);
+        ++released;
+    }
+    return released;
+}
+
+int RestScript::heldCount(const QString& method, const QString& path) const {
+    const QString key = keyOf(method, path);
+    return static_cast<int>(
+        std::count_if(held_.begin(), held_.end(), [&](const Held& h) { return h.key == key; }));
+}
+
+void RestScript::replyToNth(const QString& method, const QString& path, int n, int status,
+                            const QByteArray& body) {
+    scripted_.insert(keyOf(method, path), Scripted{n - 1, status, body});
+}
+
+bool RestScript::handle(const HttpRequest& request, QTcpSocket* socket) {
+    const QString key = keyOf(request.method, request.path);
+    if (auto it = scripted_.find(key); it != scripted_.end()) {
+        if (it->remaining == 0) {
+            const Scripted scripted = *it;
+            scripted_.erase(it);
+            write(socket, HttpReply::raw(scripted.status, scripted.body, "application/json"));
+            return true;
+        }
+        --it->remaining;
+    }
+    if (holding_.contains(key)) {
+        held_.append(Held{key, request, socket});
+        return true;
+    }
+    // A scripted request still to come: this one is the routes', answered
+    // here so the count stays with the requests that reach the path.
+    if (scripted_.contains(key)) {
+        answer(request, socket);
+        return true;
+    }
+    return false;
+}
+
+void RestScript::answer(HttpRequest request, QTcpSocket* socket) {
+    QStringList segments = request.path.split(u'/', Qt::SkipEmptyParts);
+    for (QString& segment : segments) segment = QUrl::fromPercentEncoding(segment.toUtf8());
+    const auto reply = server_.router().answer(request, segments);
+    write(socket, reply.value_or(HttpReply::message(404, QStringLiteral("Not found"))));
+}
+
+}  // namespace korvanta::testing

@@ -1,0 +1,56 @@
+#pragma once
+
+// Ordering REST replies in a test: requests to one method and path held
+// until released, and a reply scripted for only the n-th request to a path
+// (the others go to the routes). Works ahead of the routes, on the raw
+// socket, so a held request can outlive the client that sent it.
+
+#include "router.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QTcpSocket>
+
+namespace korvanta::testing {
+
+class ServerCore;
+
+class RestScript {
+public:
+    explicit RestScript(ServerCore& server);
+
+    void hold(const QString& method, const QString& path);
+    // Answers the held requests as the routes answer them now, and stops
+    // holding; gives how many there were.
+    int release(const QString& method, const QString& path);
+    int heldCount(const QString& method, const QString& path) const;
+
+    // The n-th request (1 = the next) to this method and path gets this
+    // reply; the requests before and after it reach the routes.
+    void replyToNth(const QString& method, const QString& path, int n, int status, const QByteArray& body);
+
+private:
+    bool handle(const HttpRequest& request, QTcpSocket* socket);
+    void answer(HttpRequest request, QTcpSocket* socket);
+
+    struct Held {
+        QString key;
+        HttpRequest request;
+        QPointer<QTcpSocket> socket;
+    };
+    struct Scripted {
+        int remaining = 0;  // requests still to pass before this one
+        int status = 200;
+        QByteArray body;
+    };
+
+    ServerCore& server_;
+    QList<QString> holding_;
+    QList<Held> held_;
+    QHash<QString, Scripted> scripted_;
+};
+
+}  // namespace korvanta::testing
