@@ -393,7 +393,7 @@ TEST_F(QueuePanelViewTest, APanelShownLateOpensOnTheActiveItemBelowGroupHeaders)
 
 // In a narrow window the artist line of a row in a round of a heat reads
 // in full when the row has the room for it: a row without a tempo leaves
-// that column's room to the artist.
+// that column's room to the artist, and the duration stays in its column.
 TEST_F(QueuePanelViewTest, ANarrowRowsArtistLineTakesTheRoomItHas) {
     auto byArtist = [](std::string id, const char* artist) {
         auto item = heat(round(track(std::move(id), 125000), "R1", "Waltz"), "H1", "Heat 1");
@@ -411,6 +411,11 @@ TEST_F(QueuePanelViewTest, ANarrowRowsArtistLineTakesTheRoomItHas) {
         QQuickItem* meta = find(QStringLiteral("rowMeta-") + QString::fromLatin1(id));
         ASSERT_TRUE(meta);
         EXPECT_FALSE(meta->property("truncated").toBool()) << meta->width();
+        // The duration keeps its place between the artist and the buttons.
+        const QRectF duration = sceneRect(find(QStringLiteral("rowDuration-") + QString::fromLatin1(id)));
+        const QRectF settings = sceneRect(find(QStringLiteral("settingsButton-") + QString::fromLatin1(id)));
+        EXPECT_LE(sceneRect(meta).right(), duration.left());
+        EXPECT_LE(duration.right(), settings.left() - 8 - 14 - 4) << "the added-by icon stands between";
     }
 }
 

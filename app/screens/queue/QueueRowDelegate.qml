@@ -493,19 +493,22 @@ Item {
                                     color: row.active ? Theme.onSurface : Theme.onSurfaceVariant
                                 }
                             }
-                            Row {
+                            // The tempo and the duration keep their columns at
+                            // the right; without a tempo its column stays empty
+                            // and the artist line may run into it.
+                            Item {
                                 width: parent.width
-                                // Without a tempo its column stays empty and the
-                                // artist line may run into it.
+                                height: meta.height
                                 AppText {
+                                    id: meta
                                     objectName: "rowMeta-" + row.itemId
                                     width: parent.width - 44 - (row.bpmText !== "" ? 56 : 0)
                                     text: row.metaText
                                     font.pixelSize: Theme.bodySmall
                                     color: Theme.onSurfaceVariant
                                 }
-                                AppText { width: 56; horizontalAlignment: Text.AlignRight; text: row.bpmText; font.family: Theme.monoFontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
-                                AppText { width: 44; horizontalAlignment: Text.AlignRight; text: row.durationText; font.family: Theme.monoFontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                                AppText { anchors.right: duration.left; width: 56; horizontalAlignment: Text.AlignRight; text: row.bpmText; font.family: Theme.monoFontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                                AppText { id: duration; objectName: "rowDuration-" + row.itemId; anchors.right: parent.right; width: 44; horizontalAlignment: Text.AlignRight; text: row.durationText; font.family: Theme.monoFontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
                             }
                         }
                         Item { width: 8; height: 1 }
