@@ -66,8 +66,9 @@ constexpr const char* kView = R"(
         property var pickedFiles: []
         property bool workspaceOpen: true
         // Below 0 the panel takes the window's height; a place that is laid
-        // out late gives it 0 first.
+        // out late gives it 0 first, and a tab not shown yet hides it.
         property real panelHeight: -1
+        property bool panelVisible: true
         anchors.fill: parent
         FilePicker {
             id: picker
@@ -77,6 +78,7 @@ constexpr const char* kView = R"(
             objectName: "panel"
             width: parent.width
             height: w.panelHeight < 0 ? parent.height : w.panelHeight
+            visible: w.panelVisible
             controller: w.controller
             filePicker: picker
             closeWorkspace: () => { w.workspaceOpen = false }
@@ -345,6 +347,76 @@ TEST_F(QueuePanelViewTest, ThePanelOpensOnTheActiveItemOnceItIsGivenItsHeight) {
     EXPECT_NEAR(list->mapToItem(panel, QPointF(0, list->height())).y(), panel->height(), 1.0);
     EXPECT_GT(list->property("contentHeight").toDouble(), list->height());
     test::saveScreenshot(*window, "queue_narrow", KORVANTA_TEST_OUTPUT_DIR);
+}
+
+// Three heats of three rounds, each round a song and a break, the first
+// rows of each group under its headers; the song playing opens the last heat.
+protocol::Room heatsOfRounds() {
+    std::vector<protocol::QueueItem> queue;
+    for (int h = 0; h < 3; ++h) {
+        const std::string heatId = "H" + std::to_string(h);
+        for (int r = 0; r < 3; ++r) {
+            const std::string roundId = heatId + "R" + std::to_string(r);
+            const std::string id = heatId + "-" + std::to_string(r);
+            queue.push_back(heat(round(track(id + "a"), roundId, "Round"), heatId, "Heat"));
+            queue.push_back(heat(round(pause(id + "p"), roundId), heatId));
+        }
+    }
+    return room(queue, "H2-0a");
+}
+
+// The narrow window's queue tab makes its panel while the tab is still
+// hidden and without height, so the list builds its first rows unseen; then
+// the tab shows and takes its height at once. The song playing opens the
+// last heat, below many group headers: the list lands on it and stays there
+// once those rows are drawn.
+TEST_F(QueuePanelViewTest, APanelShownLateOpensOnTheActiveItemBelowGroupHeaders) {
+    load(heatsOfRounds(), 400, 740, false, {{"panelVisible", false}, {"panelHeight", 0}});
+    ASSERT_TRUE(view);
+    QQuickItem* list = find("queueList");
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(waitUntil([&] { return find("queueRow-H0-0a") != nullptr; }));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    view->setProperty("panelVisible", true);
+    view->setProperty("panelHeight", 740);
+    auto activeInView = [&] {
+        QQuickItem* body = find("rowBody-H2-0a");
+        if (!body || !body->isVisible()) return false;
+        const double top = body->mapToItem(list, QPointF(0, 0)).y();
+        return top >= 0 && top + body->height() <= list->height();
+    };
+    ASSERT_TRUE(waitUntil(activeInView)) << "contentY " << list->property("contentY").toDouble();
+    for (int frame = 0; frame < 10; ++frame) ASSERT_TRUE(test::waitForFrame(*window));
+    EXPECT_TRUE(activeInView()) << "contentY " << list->property("contentY").toDouble();
+}
+
+// In a narrow window the artist line of a row in a round of a heat reads
+// in full when the row has the room for it: a row without a tempo leaves
+// that column's room to the artist, and the duration stays in its column.
+TEST_F(QueuePanelViewTest, ANarrowRowsArtistLineTakesTheRoomItHas) {
+    auto byArtist = [](std::string id, const char* artist) {
+        auto item = heat(round(track(std::move(id), 125000), "R1", "Waltz"), "H1", "Heat 1");
+        auto upload = *item.track->as<protocol::UploadTrack>();
+        upload.artist = artist;
+        item.track = protocol::Track(upload);
+        return item;
+    };
+    show(room({byArtist("a", "Frank Sinatra"), byArtist("b", "Engelbert"), byArtist("c", "Carlos Gardel"),
+               byArtist("d", "Ella Fitzgerald")}),
+         376, 700);
+    ASSERT_TRUE(test::waitForFrame(*window));
+    for (const char* id : {"a", "b", "c", "d"}) {
+        SCOPED_TRACE(id);
+        QQuickItem* meta = find(QStringLiteral("rowMeta-") + QString::fromLatin1(id));
+        ASSERT_TRUE(meta);
+        EXPECT_FALSE(meta->property("truncated").toBool()) << meta->width();
+        // The duration keeps its place between the artist and the buttons.
+        const QRectF duration = sceneRect(find(QStringLiteral("rowDuration-") + QString::fromLatin1(id)));
+        const QRectF settings = sceneRect(find(QStringLiteral("settingsButton-") + QString::fromLatin1(id)));
+        EXPECT_LE(sceneRect(meta).right(), duration.left());
+        EXPECT_LE(duration.right(), settings.left() - 8 - 14 - 4) << "the added-by icon stands between";
+    }
 }
 
 // The room's queue is replaced under the open panel (a room that fills after

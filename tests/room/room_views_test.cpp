@@ -238,6 +238,13 @@ TEST_F(RoomViewsTest, ANarrowWindowsTabsFillTheirHeightAndScroll) {
     QQuickItem* queue = item("queuePanel");
     EXPECT_EQ(queue->height(), tabs->height()) << "the queue panel is given the tab's whole height";
     EXPECT_GT(tabs->height(), 400) << "the tabs take what the bar and the status lines leave";
+    // The queued song reached the tab's panel after it was made, so its row
+    // grows in: the picture waits until the row stands at its full height.
+    const QString queued = QString::fromStdString("queueRow-" + anna->app->room().value()->queue.front().id);
+    EXPECT_TRUE(waitUntil([&] {
+        QQuickItem* row = item(queued);
+        return row && row->isVisible() && row->property("shown").toDouble() == 1.0;
+    })) << "the queue tab shows the queued song";
     shoot("room-narrow-queue");
 
     QMetaObject::invokeMethod(item("tabRoom"), "clicked");

@@ -53,7 +53,17 @@ Item {
 
     objectName: lifted ? "" : "queueRow-" + itemId
     width: parent ? parent.width : 0
-    implicitHeight: hidden ? 0 : (gapAbove.height + content.implicitHeight * shown + gapBelow.height)
+    // Only a group's first row shows its headers.
+    readonly property bool showsHeatHeader: heatFrame.kind !== undefined && heatFrame.isFirst === true
+    readonly property bool showsInnerHeader: innerFrame.kind !== undefined && innerFrame.isFirst === true
+    readonly property real bodyHeight: showsRow ? (isBreak ? 46 : 62) : 0
+    // The framed part's height follows from the row's own state, not from
+    // its column: a column lays its children out only at the next polish
+    // and counts none while the place is hidden (a tab not shown yet), and
+    // a scroll to the active item measured in between would aim at rows of
+    // the wrong height.
+    readonly property real framedHeight: (showsHeatHeader ? 48 : 0) + (showsInnerHeader ? 48 : 0) + bodyHeight
+    implicitHeight: hidden ? 0 : (gapAbove.height + framedHeight * shown + gapBelow.height)
     visible: !hidden
     clip: true
 
@@ -106,7 +116,7 @@ Item {
         id: gapBelow
         // Only the last row's gap below is the list's last gap.
         objectName: row.rowIndex === row.rows.queueLength - 1 ? "dropGap-" + row.rows.queueLength : ""
-        y: gapAbove.height + content.implicitHeight * row.shown
+        y: gapAbove.height + row.framedHeight * row.shown
         width: row.width
         shown: !row.lifted && row.gapBelowState.shown === true
         items: shown ? row.gapBelowState.items : []
@@ -281,6 +291,7 @@ Item {
         objectName: "rowContent"
         y: gapAbove.height
         width: parent.width
+        height: row.framedHeight
         opacity: (row.dimmed ? 0.45 : 1) * row.shown
         readonly property bool inHeat: row.heatFrame.kind !== undefined
         readonly property bool inInner: row.innerFrame.kind !== undefined
@@ -288,14 +299,14 @@ Item {
         // Only a group's first row shows its headers: the others make none,
         // so a scroll brings in rows without buttons nobody sees.
         Loader {
-            active: content.inHeat && row.heatFrame.isFirst === true
+            active: row.showsHeatHeader
             visible: active
             width: parent.width
             height: active ? 48 : 0
             sourceComponent: FrameHeader { rows: row.rows; dialogs: row.dialogs; frame: row.heatFrame }
         }
         Loader {
-            active: content.inInner && row.innerFrame.isFirst === true
+            active: row.showsInnerHeader
             visible: active
             height: active ? 48 : 0
             x: content.inHeat ? 8 : 0
@@ -309,7 +320,7 @@ Item {
             visible: row.showsRow
             x: (content.inHeat ? 8 : 0) + (content.inInner ? 4 : 0) + 4
             width: parent.width - x - (content.inHeat ? 4 : 0) - 4
-            height: visible ? (row.isBreak ? 46 : 62) : 0
+            height: row.bodyHeight
             padding: 0
             hoverEnabled: true
             // A tap on a row does not take the keyboard: the row keeps its
@@ -482,16 +493,22 @@ Item {
                                     color: row.active ? Theme.onSurface : Theme.onSurfaceVariant
                                 }
                             }
-                            Row {
+                            // The tempo and the duration keep their columns at
+                            // the right; without a tempo its column stays empty
+                            // and the artist line may run into it.
+                            Item {
                                 width: parent.width
+                                height: meta.height
                                 AppText {
-                                    width: parent.width - 100
+                                    id: meta
+                                    objectName: "rowMeta-" + row.itemId
+                                    width: parent.width - 44 - (row.bpmText !== "" ? 56 : 0)
                                     text: row.metaText
                                     font.pixelSize: Theme.bodySmall
                                     color: Theme.onSurfaceVariant
                                 }
-                                AppText { width: 56; horizontalAlignment: Text.AlignRight; text: row.bpmText; font.family: Theme.monoFontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
-                                AppText { width: 44; horizontalAlignment: Text.AlignRight; text: row.durationText; font.family: Theme.monoFontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                                AppText { anchors.right: duration.left; width: 56; horizontalAlignment: Text.AlignRight; text: row.bpmText; font.family: Theme.monoFontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                                AppText { id: duration; objectName: "rowDuration-" + row.itemId; anchors.right: parent.right; width: 44; horizontalAlignment: Text.AlignRight; text: row.durationText; font.family: Theme.monoFontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
                             }
                         }
                         Item { width: 8; height: 1 }
