@@ -133,6 +133,10 @@ TEST_F(HomeViewsTest, ARefusedSignInLeavesTheFormUnderTheNotice) {
     EXPECT_FALSE(shows("displayNameField")) << "advanced starts closed";
     EXPECT_TRUE(shows("fullScreenButton"));
     EXPECT_FALSE(shows("profilePill")) << "nobody is signed in";
+    QQuickItem* google = test::findVisual(item("googleButton"), QStringLiteral("leadingMark"));
+    ASSERT_TRUE(google && google->isVisible()) << "Google's initial before its label";
+    EXPECT_EQ(google->property("text").toString(), QStringLiteral("G"));
+    EXPECT_EQ(google->property("font").value<QFont>().family(), Theme().property("fontFamily").toString());
     shoot("home-connect");
 
     click("advancedToggle");
@@ -296,6 +300,13 @@ TEST_F(HomeViewsTest, TheRoomFollowsItsMembersAndTheWindow) {
     ASSERT_TRUE(waitUntil([&] { return anna->routes().topName() == QStringLiteral("room-actions"); }));
     QObject* menu = window->findChild<QObject*>(QStringLiteral("roomActionsMenuPopup"));
     ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool(); }));
+    QQuickItem* leave = item("leaveRoomMenuItem");
+    ASSERT_NE(leave, nullptr);
+    EXPECT_EQ(test::findVisual(leave, QStringLiteral("menuItemLabel"))->property("color").value<QColor>(),
+              Theme().property("error").value<QColor>())
+        << "leaving is in the error colour";
+    shoot("room-actions-menu");
     QMetaObject::invokeMethod(menu, "close");
     ASSERT_TRUE(waitUntil([&] { return anna->routes().depth() == 0; }));
     anna->client.roomCommands().leaveRoom();

@@ -102,7 +102,12 @@ Page {
                     readonly property DialogRoute route: root.viewModels.dialogRoute("room-actions", roomMenu)
                     AppMenuItem { text: "Room info"; onTriggered: roomDialogs.openRoomInfo() }
                     AppMenuItem { text: root.home.membersTooltip; onTriggered: roomDialogs.openMembers() }
-                    AppMenuItem { text: "Leave room"; onTriggered: root.home.leaveRoom() }
+                    AppMenuItem {
+                        objectName: "leaveRoomMenuItem"
+                        text: "Leave room"
+                        destructive: true
+                        onTriggered: root.home.leaveRoom()
+                    }
                 }
             }
             AppIconButton {
