@@ -192,7 +192,7 @@ TEST_F(HomeViewsTest, TheLobbyFollowsTheRoomsTheWindowAndTheUpdate) {
     EXPECT_EQ(textOf("roomsCount"), QStringLiteral("Standby"));
     EXPECT_TRUE(shows("libraryAction"));
     EXPECT_FALSE(shows("leaveRoomAction"));
-    EXPECT_EQ(textOf("profilePill"), QStringLiteral("Anna"));
+    EXPECT_EQ(textOf("profilePillName"), QStringLiteral("Anna"));
 
     SignedInApp ben(server);
     ASSERT_TRUE(ben.signIn(QStringLiteral("Ben")));
@@ -226,7 +226,7 @@ TEST_F(HomeViewsTest, TheLobbyFollowsTheRoomsTheWindowAndTheUpdate) {
     window->resize(500, 900);
     EXPECT_TRUE(waitUntil([&] { return !shows("productName"); }))
         << "a compact window drops the product name";
-    EXPECT_EQ(textOf("profilePill"), QString()) << "and the name on the profile pill";
+    EXPECT_FALSE(shows("profilePillName")) << "and the name on the profile pill";
     EXPECT_TRUE(waitUntil([&] {
         return std::abs(edges("lobbyStatusPill").first - edges("lobby").first) < 1.0;
     })) << "narrow, the pill goes under the title";
@@ -256,6 +256,36 @@ TEST_F(HomeViewsTest, TheLobbyFollowsTheRoomsTheWindowAndTheUpdate) {
                       target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
     EXPECT_TRUE(showsSoon("roomWide"));
     EXPECT_EQ(textOf("roomTitle"), QStringLiteral("Waltz final"));
+}
+
+// The profile pill keeps the avatar and its chevron at every width and
+// shows the name from 600 px on; its tooltip names what it opens.
+TEST_F(HomeViewsTest, TheProfilePillDropsOnlyTheNameBelow600) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(1280, 800);
+    ASSERT_TRUE(showsSoon("profilePill"));
+    const struct {
+        int width;
+        bool nameShown;
+        const char* shot;
+    } cases[] = {{600, true, "home-profile-pill-600"}, {599, false, "home-profile-pill-599"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        window->resize(c.width, 800);
+        QQuickItem* pill = item("profilePill");
+        ASSERT_NE(pill, nullptr);
+        const auto right = [&] { return pill->mapToScene(QPointF(pill->width(), 0)).x(); };
+        ASSERT_TRUE(waitUntil([&] { return shows("profilePillName") == c.nameShown && right() <= c.width; }))
+            << "inside the window: " << right();
+        EXPECT_TRUE(pill->isVisible());
+        EXPECT_GE(pill->width(), 32.0) << "never an empty button";
+        EXPECT_TRUE(shows("profilePillAvatar"));
+        EXPECT_EQ(pill->property("tooltip").toString(), QStringLiteral("Profile (Anna)"));
+        if (c.nameShown) {
+            EXPECT_EQ(textOf("profilePillName"), QStringLiteral("Anna"));
+        }
+        shoot(c.shot);
+    }
 }
 
 // In a room: the app bar's members action counts the members as they join,

@@ -143,13 +143,13 @@ Page {
                 tooltip: root.home.fullScreenTooltip
                 onClicked: root.shell.toggleFullScreen()
             }
-            AppButton {
+            ProfilePill {
                 objectName: "profilePill"
+                Layout.alignment: Qt.AlignVCenter
                 visible: root.home.actions.includes("profile")
-                text: root.home.profileLabel
-                ToolTip.visible: hovered
-                ToolTip.delay: Theme.tooltipDelayMs
-                ToolTip.text: root.home.profileTooltip
+                label: root.home.profileLabel
+                pictureUrl: root.home.userPictureUrl
+                tooltip: root.home.profileTooltip
                 onClicked: roomDialogs.openProfile()
             }
         }
