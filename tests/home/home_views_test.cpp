@@ -331,6 +331,13 @@ TEST_F(HomeViewsTest, TheRoomFollowsItsMembersAndTheWindow) {
     QObject* menu = window->findChild<QObject*>(QStringLiteral("roomActionsMenuPopup"));
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool(); }));
+    // Under its button, inside the window.
+    QQuickItem* opener = item("roomActionsMenu");
+    QQuickItem* placed = menu->property("contentItem").value<QQuickItem*>()->parentItem();
+    const QRectF button = opener->mapRectToScene(QRectF(0, 0, opener->width(), opener->height()));
+    const QRectF shown = placed->mapRectToScene(QRectF(0, 0, placed->width(), placed->height()));
+    EXPECT_NEAR(shown.top(), button.bottom(), 1.0);
+    EXPECT_NEAR(shown.right(), button.right(), 1.0);
     QQuickItem* leave = item("leaveRoomMenuItem");
     ASSERT_NE(leave, nullptr);
     EXPECT_EQ(test::findVisual(leave, QStringLiteral("menuItemLabel"))->property("color").value<QColor>(),

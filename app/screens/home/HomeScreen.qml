@@ -95,7 +95,12 @@ Page {
                 visible: root.home.actions.includes("roomActions")
                 glyph: "\ue5d4"
                 tooltip: "Room actions"
-                onClicked: roomMenu.popup()
+                // Under the button, its right edge on the button's, in the
+                // window's coordinates (the menu lies in its overlay).
+                onClicked: {
+                    const corner = mapToItem(null, width, height)
+                    roomMenu.popup(corner.x - roomMenu.width, corner.y)
+                }
                 AppMenu {
                     id: roomMenu
                     objectName: "roomActionsMenuPopup"
