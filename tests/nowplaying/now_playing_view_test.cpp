@@ -320,7 +320,6 @@ TEST(NowPlayingViewTest, TheEmbeddedBarEndsAFootnoteUnderTheSpeedSlider) {
     const double footnote = player.vm.footnoteHeight();
     const double belowTrack = bar->height() - track;
     EXPECT_LE(belowTrack, footnote + 8 + 14 + 16) << "an empty band under the track";
-    harness.screenshot("nowplaying-embedded-console");
 }
 
 // A short title keeps the hero's rows where a two-line one puts them.
