@@ -11,7 +11,13 @@ T.Button {
 
     property string kind: "text"
     property string iconGlyph: ""
+    // A leading mark drawn in the app's font, where the mark is a letter
+    // (a provider's initial) rather than an icon.
+    property string leadingText: ""
     property bool destructive: false
+    // The label's colour where the surface under a text or outlined button
+    // is not the window's (the snack bar's error container).
+    property color foreground: "transparent"
 
     readonly property bool filledKind: kind === "filled" || kind === "tonal"
     readonly property color containerColor: {
@@ -24,13 +30,15 @@ T.Button {
         if (!enabled) return Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
         if (kind === "filled") return destructive ? Theme.onError : Theme.onPrimary
         if (kind === "tonal") return destructive ? Theme.onErrorContainer : Theme.onPrimaryContainer
+        if (foreground.a > 0) return foreground
         return destructive ? Theme.error : Theme.accent
     }
 
     implicitWidth: Math.max(64, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: 40
-    leftPadding: kind === "text" ? 12 : (iconGlyph !== "" ? 16 : 24)
-    rightPadding: kind === "text" ? (iconGlyph !== "" ? 16 : 12) : 24
+    readonly property bool hasLeading: iconGlyph !== "" || leadingText !== ""
+    leftPadding: kind === "text" ? 12 : (hasLeading ? 16 : 24)
+    rightPadding: kind === "text" ? (hasLeading ? 16 : 12) : 24
     topPadding: 0
     bottomPadding: 0
     hoverEnabled: true
@@ -47,7 +55,8 @@ T.Button {
     // Icon and label centred together; the label is cut only when the
     // button is made narrower than both.
     contentItem: Item {
-        readonly property real iconSpace: leadingIcon.visible ? leadingIcon.width + 8 : 0
+        readonly property real iconSpace: leadingIcon.visible ? leadingIcon.width + 8
+                                          : leadingMark.visible ? leadingMark.width + 8 : 0
         implicitWidth: iconSpace + label.implicitWidth
         implicitHeight: Math.max(leadingIcon.implicitHeight, label.implicitHeight)
         Icon {
@@ -57,6 +66,18 @@ T.Button {
             visible: control.iconGlyph !== ""
             glyph: control.iconGlyph
             size: 18
+            color: control.contentColor
+        }
+        Text {
+            id: leadingMark
+            objectName: "leadingMark"
+            x: leadingIcon.x
+            anchors.verticalCenter: parent.verticalCenter
+            visible: control.iconGlyph === "" && control.leadingText !== ""
+            text: control.leadingText
+            font.family: Theme.fontFamily
+            font.pixelSize: 18
+            font.weight: Font.Bold
             color: control.contentColor
         }
         Text {

@@ -8,8 +8,8 @@ import Korvanta.Ui
 Drawer {
     id: drawer
     parent: Overlay.overlay
-    Overlay.modal: Rectangle { color: Theme.scrim }
-    Overlay.modeless: Rectangle { color: Theme.scrim }
+    Overlay.modal: Scrim {}
+    Overlay.modeless: Scrim {}
     background: Rectangle {
         color: Theme.surfaceContainerLow
         radius: 16
@@ -20,6 +20,31 @@ Drawer {
             y: drawer.edge === Qt.BottomEdge ? parent.height - height : 0
             width: drawer.edge === Qt.LeftEdge || drawer.edge === Qt.RightEdge ? parent.radius : parent.width
             height: drawer.edge === Qt.TopEdge || drawer.edge === Qt.BottomEdge ? parent.radius : parent.height
+        }
+    }
+
+    // Qt lays a drawer's scrim along the sheet only (a bottom sheet's scrim
+    // is as wide as the sheet); it is put back over the whole window each
+    // time Qt or the window moves it.
+    component Scrim: Rectangle {
+        id: scrim
+        color: Theme.scrim
+        function cover() {
+            if (!parent) return
+            if (x !== 0) x = 0
+            if (y !== 0) y = 0
+            if (width !== parent.width) width = parent.width
+            if (height !== parent.height) height = parent.height
+        }
+        onParentChanged: cover()
+        onXChanged: cover()
+        onYChanged: cover()
+        onWidthChanged: cover()
+        onHeightChanged: cover()
+        Connections {
+            target: scrim.parent
+            function onWidthChanged() { scrim.cover() }
+            function onHeightChanged() { scrim.cover() }
         }
     }
 }

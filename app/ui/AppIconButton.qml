@@ -22,9 +22,15 @@ T.Button {
     hoverEnabled: true
     Accessible.name: tooltip
 
-    ToolTip.text: tooltip
-    ToolTip.visible: tooltip !== "" && hovered
-    ToolTip.delay: Theme.tooltipDelayMs
+    // A tooltip of its own: the window's shared one takes its text when its
+    // delay starts, so a text changed during the delay (a click on play)
+    // would show the old one.
+    ToolTip {
+        objectName: "iconButtonTip"
+        visible: control.tooltip !== "" && control.hovered
+        delay: Theme.tooltipDelayMs
+        text: control.tooltip
+    }
 
     HoverHandler {
         cursorShape: control.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor

@@ -19,10 +19,20 @@ Menu {
     parent: Overlay.overlay
     Overlay.modal: Rectangle { color: Theme.scrim }
     Overlay.modeless: Rectangle { color: Theme.scrim }
-    // Opened at an item, the menu's parent is that item; the limit is still
-    // the window.
     width: Math.min(Math.max(112, widestItem + leftPadding + rightPadding),
                     Overlay.overlay ? Overlay.overlay.width : Number.MAX_VALUE)
+
+    // popup(item, x, y) makes the item the menu's parent, and the menu then
+    // goes where the item goes. Once placed it is handed back to the
+    // window's overlay at the same place on screen.
+    onOpened: {
+        const overlay = menu.Overlay.overlay
+        if (!overlay || !parent || parent === overlay) return
+        const at = parent.mapToItem(overlay, x, y)
+        parent = overlay
+        x = at.x
+        y = at.y
+    }
     topPadding: 8
     bottomPadding: 8
     leftPadding: 0

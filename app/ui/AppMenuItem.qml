@@ -7,9 +7,14 @@ import Korvanta.Ui
 T.MenuItem {
     id: item
 
+    // An action that removes or leaves something, in the error colour.
+    property bool destructive: false
+    // A leading icon (code point) before the label.
+    property string iconGlyph: ""
+
     readonly property color contentColor: !enabled
         ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
-        : checked ? Theme.accent : Theme.onSurface
+        : destructive ? Theme.error : checked ? Theme.accent : Theme.onSurface
 
     implicitWidth: leftPadding + implicitContentWidth + rightPadding
     implicitHeight: 48
@@ -20,18 +25,20 @@ T.MenuItem {
     font.pixelSize: Theme.bodyLarge
 
     contentItem: Item {
-        readonly property real iconSpace: item.checkable ? 32 : 0
+        readonly property real iconSpace: item.checkable || item.iconGlyph !== "" ? 32 : 0
         implicitWidth: iconSpace + label.implicitWidth
         implicitHeight: label.implicitHeight
         Icon {
+            objectName: "menuItemIcon"
             anchors.verticalCenter: parent.verticalCenter
-            visible: item.checkable
-            glyph: item.checked ? "\ue5ca" : ""
+            visible: item.checkable || item.iconGlyph !== ""
+            glyph: item.checkable && item.checked ? "\ue5ca" : item.iconGlyph
             size: 20
             color: item.contentColor
         }
         Text {
             id: label
+            objectName: "menuItemLabel"
             x: parent.iconSpace
             width: parent.width - parent.iconSpace
             anchors.verticalCenter: parent.verticalCenter

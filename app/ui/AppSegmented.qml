@@ -42,7 +42,9 @@ Item {
                 x: index * width
                 width: segmented.width / Math.max(1, segments.count)
                 height: segmented.height
-                implicitWidth: Math.max(48, label.implicitWidth + (selected ? 26 : 0) + 24)
+                // Room for the check mark whether or not it shows, so a
+                // choice never shifts its neighbours and stacked rows line up.
+                implicitWidth: Math.max(48, label.implicitWidth + 26 + 24)
                 hoverEnabled: true
                 checkable: false
                 checked: selected

@@ -55,7 +55,7 @@ Item {
                 objectName: "snackBarAction"
                 visible: host.controller.actionLabel !== ""
                 kind: "text"
-                destructive: host.isError
+                foreground: host.isError ? Theme.onErrorContainer : "transparent"
                 text: host.controller.actionLabel
                 onClicked: host.controller.triggerAction()
             }

@@ -271,6 +271,14 @@ TEST_F(HomeViewModelTest, EachConcernHasItsOwnSignal) {
     EXPECT_EQ(profile.count(), 1);
     EXPECT_EQ(actions.count(), 1);
 
+    ConnectionState pictured = ready;
+    pictured.user->pictureUrl = "https://pictures.example/anna.png";
+    connection.set(pictured);
+    EXPECT_EQ(profile.count(), 2) << "a new picture redraws the pill";
+    EXPECT_EQ(home.userPictureUrl(), QStringLiteral("https://pictures.example/anna.png"));
+    connection.set(pictured);
+    EXPECT_EQ(profile.count(), 2);
+
     QSignalSpy fullScreen(&home, &HomeViewModel::fullScreenChanged);
     home.setFullScreen(true);
     EXPECT_EQ(fullScreen.count(), 1);

@@ -133,6 +133,10 @@ TEST_F(HomeViewsTest, ARefusedSignInLeavesTheFormUnderTheNotice) {
     EXPECT_FALSE(shows("displayNameField")) << "advanced starts closed";
     EXPECT_TRUE(shows("fullScreenButton"));
     EXPECT_FALSE(shows("profilePill")) << "nobody is signed in";
+    QQuickItem* google = test::findVisual(item("googleButton"), QStringLiteral("leadingMark"));
+    ASSERT_TRUE(google && google->isVisible()) << "Google's initial before its label";
+    EXPECT_EQ(google->property("text").toString(), QStringLiteral("G"));
+    EXPECT_EQ(google->property("font").value<QFont>().family(), Theme().property("fontFamily").toString());
     shoot("home-connect");
 
     click("advancedToggle");
@@ -188,7 +192,7 @@ TEST_F(HomeViewsTest, TheLobbyFollowsTheRoomsTheWindowAndTheUpdate) {
     EXPECT_EQ(textOf("roomsCount"), QStringLiteral("Standby"));
     EXPECT_TRUE(shows("libraryAction"));
     EXPECT_FALSE(shows("leaveRoomAction"));
-    EXPECT_EQ(textOf("profilePill"), QStringLiteral("Anna"));
+    EXPECT_EQ(textOf("profilePillName"), QStringLiteral("Anna"));
 
     SignedInApp ben(server);
     ASSERT_TRUE(ben.signIn(QStringLiteral("Ben")));
@@ -222,7 +226,7 @@ TEST_F(HomeViewsTest, TheLobbyFollowsTheRoomsTheWindowAndTheUpdate) {
     window->resize(500, 900);
     EXPECT_TRUE(waitUntil([&] { return !shows("productName"); }))
         << "a compact window drops the product name";
-    EXPECT_EQ(textOf("profilePill"), QString()) << "and the name on the profile pill";
+    EXPECT_FALSE(shows("profilePillName")) << "and the name on the profile pill";
     EXPECT_TRUE(waitUntil([&] {
         return std::abs(edges("lobbyStatusPill").first - edges("lobby").first) < 1.0;
     })) << "narrow, the pill goes under the title";
@@ -252,6 +256,36 @@ TEST_F(HomeViewsTest, TheLobbyFollowsTheRoomsTheWindowAndTheUpdate) {
                       target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
     EXPECT_TRUE(showsSoon("roomWide"));
     EXPECT_EQ(textOf("roomTitle"), QStringLiteral("Waltz final"));
+}
+
+// The profile pill keeps the avatar and its chevron at every width and
+// shows the name from 600 px on; its tooltip names what it opens.
+TEST_F(HomeViewsTest, TheProfilePillDropsOnlyTheNameBelow600) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(1280, 800);
+    ASSERT_TRUE(showsSoon("profilePill"));
+    const struct {
+        int width;
+        bool nameShown;
+        const char* shot;
+    } cases[] = {{600, true, "home-profile-pill-600"}, {599, false, "home-profile-pill-599"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        window->resize(c.width, 800);
+        QQuickItem* pill = item("profilePill");
+        ASSERT_NE(pill, nullptr);
+        const auto right = [&] { return pill->mapToScene(QPointF(pill->width(), 0)).x(); };
+        ASSERT_TRUE(waitUntil([&] { return shows("profilePillName") == c.nameShown && right() <= c.width; }))
+            << "inside the window: " << right();
+        EXPECT_TRUE(pill->isVisible());
+        EXPECT_GE(pill->width(), 32.0) << "never an empty button";
+        EXPECT_TRUE(shows("profilePillAvatar"));
+        EXPECT_EQ(pill->property("tooltip").toString(), QStringLiteral("Profile (Anna)"));
+        if (c.nameShown) {
+            EXPECT_EQ(textOf("profilePillName"), QStringLiteral("Anna"));
+        }
+        shoot(c.shot);
+    }
 }
 
 // In a room: the app bar's members action counts the members as they join,
@@ -296,6 +330,20 @@ TEST_F(HomeViewsTest, TheRoomFollowsItsMembersAndTheWindow) {
     ASSERT_TRUE(waitUntil([&] { return anna->routes().topName() == QStringLiteral("room-actions"); }));
     QObject* menu = window->findChild<QObject*>(QStringLiteral("roomActionsMenuPopup"));
     ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool(); }));
+    // Under its button, inside the window.
+    QQuickItem* opener = item("roomActionsMenu");
+    QQuickItem* placed = menu->property("contentItem").value<QQuickItem*>()->parentItem();
+    const QRectF button = opener->mapRectToScene(QRectF(0, 0, opener->width(), opener->height()));
+    const QRectF shown = placed->mapRectToScene(QRectF(0, 0, placed->width(), placed->height()));
+    EXPECT_NEAR(shown.top(), button.bottom(), 1.0);
+    EXPECT_NEAR(shown.right(), button.right(), 1.0);
+    QQuickItem* leave = item("leaveRoomMenuItem");
+    ASSERT_NE(leave, nullptr);
+    EXPECT_EQ(test::findVisual(leave, QStringLiteral("menuItemLabel"))->property("color").value<QColor>(),
+              Theme().property("error").value<QColor>())
+        << "leaving is in the error colour";
+    shoot("room-actions-menu");
     QMetaObject::invokeMethod(menu, "close");
     ASSERT_TRUE(waitUntil([&] { return anna->routes().depth() == 0; }));
     anna->client.roomCommands().leaveRoom();

@@ -304,6 +304,24 @@ PlayerState songOf(std::string item, std::string track, std::string title) {
     return state;
 }
 
+// In the console (embedded, a pane of 460 px) the space under the speed
+// slider's track is the footnote's reserved 44 px, the column's spacing and
+// the bar's inset, with no empty touch band of the slider's on top.
+TEST(NowPlayingViewTest, TheEmbeddedBarEndsAFootnoteUnderTheSpeedSlider) {
+    Player player;
+    test::ScreenHarness harness(460, 600);
+    QQuickItem* bar = loadBar(harness, player, true, 1400);
+    ASSERT_NE(bar, nullptr);
+    player.state.set(songState());
+    (void)harness.window().grabWindow();
+    QQuickItem* slider = findVisible(bar, QStringLiteral("speedSlider"));
+    ASSERT_NE(slider, nullptr);
+    const double track = slider->mapToItem(bar, QPointF(0, slider->height() / 2)).y();
+    const double footnote = player.vm.footnoteHeight();
+    const double belowTrack = bar->height() - track;
+    EXPECT_LE(belowTrack, footnote + 8 + 14 + 16) << "an empty band under the track";
+}
+
 // A short title keeps the hero's rows where a two-line one puts them.
 TEST(NowPlayingViewTest, TheHeroTitleIsAlwaysTwoLinesHigh) {
     Player player;

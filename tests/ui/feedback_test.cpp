@@ -168,6 +168,36 @@ TEST(SnackBarHostTest, LaysOutByWindowWidthAndItsActionButtonCallsTheAction) {
     EXPECT_FALSE(bar->isVisible());
 }
 
+// The action's label is drawn on the bar's own colour: on the error
+// container the error colour would not read.
+TEST(SnackBarHostTest, TheActionReadsOnTheBarOfEachTone) {
+    testing::FakeClock clock;
+    SnackBarController bars(clock);
+    test::ScreenHarness view(600, 300);
+    QQuickItem* host = view.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.Ui
+        SnackBarHost { anchors.fill: parent }
+    )"),
+                                 {{"controller", QVariant::fromValue<QObject*>(&bars)}});
+    ASSERT_NE(host, nullptr);
+    auto* theme = view.engine().singletonInstance<QObject*>(qmlTypeId("Korvanta.Ui", 1, 0, "Theme"));
+    ASSERT_NE(theme, nullptr);
+    const struct {
+        AppToast tone;
+        const char* role;
+    } cases[] = {
+        {AppToast::info, "accent"}, {AppToast::success, "accent"}, {AppToast::error, "onErrorContainer"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.role);
+        bars.show(QStringLiteral("Removed 3 songs"), c.tone, QStringLiteral("Undo"), [] {});
+        QQuickItem* action = test::findVisual(view.window(), QStringLiteral("snackBarAction"));
+        ASSERT_TRUE(action && action->isVisible());
+        EXPECT_EQ(action->property("contentColor").value<QColor>(), theme->property(c.role).value<QColor>());
+    }
+    view.screenshot("snackbar-error-action");
+}
+
 // The prompt in a window; `finished` lands in `result`.
 class PromptTextTest : public ::testing::Test {
 protected:

@@ -207,5 +207,157 @@ TEST_F(KitViewTest, AMenuIsAsWideAsItsWidestItem) {
     view->screenshot("kit-menu");
 }
 
+// A menu declared in a small button at the window's right edge: opened at
+// the button either way, it lies in the window's overlay and is not held to
+// the button's width.
+TEST_F(KitViewTest, AMenuDeclaredInAButtonLiesInTheOverlayAtItsWidestItem) {
+    struct Case {
+        const char* name;
+        const char* open;
+        bool belowButton;
+    };
+    const Case cases[] = {
+        {"at the pointer", "menu.popup()", false},
+        {"at the button", "menu.popup(button, 0, button.height)", true},
+        {"at a window point", "const p = button.mapToItem(null, 0, button.height); menu.popup(p.x, p.y)",
+         true},
+        {"open", "menu.open()", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QQuickItem* host = load(QStringLiteral(R"(
+            import QtQuick
+            import Korvanta.Ui
+            Item {
+                anchors.fill: parent
+                property alias menu: menu
+                function show() { %1 }
+                AppIconButton {
+                    id: button
+                    objectName: "button"
+                    x: 200; y: 20
+                    glyph: "\ue5d4"
+                    AppMenu {
+                        id: menu
+                        AppMenuItem { text: "Room info" }
+                        AppMenuItem { text: "Play all, repeat last one until the room ends" }
+                    }
+                }
+            })")
+                                    .arg(QString::fromLatin1(c.open))
+                                    .toUtf8()
+                                    .constData());
+        ASSERT_NE(host, nullptr);
+        auto* menu = host->property("menu").value<QObject*>();
+        QTest::mouseMove(window, centreOf(item("button")));
+        QMetaObject::invokeMethod(host, "show");
+        ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool(); }));
+        auto* popupItem = menu->property("contentItem").value<QQuickItem*>()->parentItem();
+        ASSERT_NE(popupItem, nullptr);
+        QQuickItem* longest = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, longest), Q_ARG(int, 1));
+        ASSERT_NE(longest, nullptr);
+        EXPECT_TRUE(menu->property("parent").value<QQuickItem*>()->inherits("QQuickOverlay"));
+        EXPECT_GE(longest->width(), longest->implicitWidth());
+        EXPECT_GT(menu->property("width").toReal(), 200.0);
+        // Still within the window, and below the button when opened there.
+        const QRectF placed =
+            popupItem->mapRectToScene(QRectF(0, 0, popupItem->width(), popupItem->height()));
+        EXPECT_GE(placed.left(), 0.0);
+        EXPECT_LE(placed.right(), window->width());
+        if (c.belowButton) {
+            EXPECT_NEAR(placed.top(), 20.0 + item("button")->height(), 1.0);
+        }
+    }
+}
+
+// A sheet narrower than the window still darkens all of it.
+TEST_F(KitViewTest, ANarrowSheetsScrimCoversTheWholeWindow) {
+    QQuickItem* host = load(R"(
+        import QtQuick
+        import Korvanta.Ui
+        Item {
+            anchors.fill: parent
+            property alias sheet: sheet
+            AppDrawer { id: sheet; edge: Qt.BottomEdge; width: 300; x: 170; height: 200; modal: true }
+        })",
+                            640, 480);
+    ASSERT_NE(host, nullptr);
+    auto* sheet = host->property("sheet").value<QObject*>();
+    QMetaObject::invokeMethod(sheet, "open");
+    ASSERT_TRUE(waitUntil([&] { return sheet->property("opened").toBool(); }));
+    QQuickItem* scrim = nullptr;
+    for (QQuickItem* layer : window->contentItem()->childItems()) {
+        if (!layer->inherits("QQuickOverlay")) continue;
+        for (QQuickItem* child : layer->childItems())
+            if (child->inherits("QQuickRectangle") && child->isVisible()) scrim = child;
+    }
+    ASSERT_NE(scrim, nullptr);
+    const QRectF covered = scrim->mapRectToScene(QRectF(0, 0, scrim->width(), scrim->height()));
+    EXPECT_TRUE(covered.contains(QRectF(0, 0, window->width(), window->height())))
+        << covered.x() << "," << covered.y() << " " << covered.width() << "x" << covered.height();
+    view->screenshot("kit-narrow-sheet");
+}
+
+// Rows of choices stacked one under another line up whichever is chosen.
+TEST_F(KitViewTest, SegmentsKeepTheirWidthWhateverIsSelected) {
+    QQuickItem* column = load(R"(
+        import QtQuick
+        import Korvanta.Ui
+        Column {
+            property alias first: first
+            AppSegmented { id: first; objectName: "first"; model: ["Off", "Read", "Write"]; currentIndex: 0 }
+            AppSegmented { objectName: "second"; model: ["Off", "Read", "Write"]; currentIndex: 2 }
+        })");
+    ASSERT_NE(column, nullptr);
+    auto widths = [this](const char* name) {
+        QList<qreal> result;
+        QQuickItem* row = item(name);
+        for (const char* segment : {"segment0", "segment1", "segment2"})
+            result << test::findVisual(row, QString::fromLatin1(segment))->width();
+        return result;
+    };
+    const QList<qreal> before = widths("first");
+    EXPECT_EQ(before, widths("second"));
+    EXPECT_EQ(before[0], before[2]);
+    item("first")->setProperty("currentIndex", 1);
+    ASSERT_TRUE(test::waitForFrame(*window));
+    EXPECT_EQ(widths("first"), before);
+    EXPECT_EQ(widths("second"), before);
+}
+
+// A tooltip whose text changes while it waits to show says the new text
+// when it shows ("Play (Space)" read on while playing).
+TEST_F(KitViewTest, AnIconButtonsTooltipFollowsATextChangeDuringItsDelay) {
+    QQuickItem* host = load(R"qml(
+        import QtQuick
+        import Korvanta.Ui
+        Item {
+            anchors.fill: parent
+            AppIconButton {
+                objectName: "button"; x: 100; y: 100; glyph: "\ue037"; tooltip: "Play (Space)"
+                onClicked: tooltip = "Pause (Space)"
+            }
+        })qml");
+    ASSERT_NE(host, nullptr);
+    QQuickItem* button = item("button");
+    QTest::mouseMove(window, centreOf(button) - QPoint(1, 1));
+    QTest::mouseMove(window, centreOf(button));
+    ASSERT_TRUE(button->property("hovered").toBool());
+    // Whichever tooltip object waits to show for this button.
+    auto tips = [&] {
+        std::vector<QObject*> found;
+        for (QObject* owner : {static_cast<QObject*>(&view->engine()), static_cast<QObject*>(window)})
+            for (QObject* tip : owner->findChildren<QObject*>())
+                if (tip->inherits("QQuickToolTip") && tip->property("parent").value<QQuickItem*>() == button)
+                    found.push_back(tip);
+        return found;
+    };
+    ASSERT_FALSE(tips().empty());
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(button));
+    ASSERT_FALSE(tips().empty());
+    for (QObject* tip : tips()) EXPECT_EQ(tip->property("text").toString(), QStringLiteral("Pause (Space)"));
+}
+
 }  // namespace
 }  // namespace korvanta

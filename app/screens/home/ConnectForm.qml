@@ -61,6 +61,7 @@ Item {
                     Layout.fillWidth: true
                     kind: "filled"
                     enabled: !root.form.busy
+                    leadingText: "G"
                     text: "Continue with Google"
                     onClicked: root.form.signInWithGoogle()
                 }

@@ -95,14 +95,24 @@ Page {
                 visible: root.home.actions.includes("roomActions")
                 glyph: "\ue5d4"
                 tooltip: "Room actions"
-                onClicked: roomMenu.popup()
+                // Under the button, its right edge on the button's, in the
+                // window's coordinates (the menu lies in its overlay).
+                onClicked: {
+                    const corner = mapToItem(null, width, height)
+                    roomMenu.popup(corner.x - roomMenu.width, corner.y)
+                }
                 AppMenu {
                     id: roomMenu
                     objectName: "roomActionsMenuPopup"
                     readonly property DialogRoute route: root.viewModels.dialogRoute("room-actions", roomMenu)
                     AppMenuItem { text: "Room info"; onTriggered: roomDialogs.openRoomInfo() }
                     AppMenuItem { text: root.home.membersTooltip; onTriggered: roomDialogs.openMembers() }
-                    AppMenuItem { text: "Leave room"; onTriggered: root.home.leaveRoom() }
+                    AppMenuItem {
+                        objectName: "leaveRoomMenuItem"
+                        text: "Leave room"
+                        destructive: true
+                        onTriggered: root.home.leaveRoom()
+                    }
                 }
             }
             AppIconButton {
@@ -138,13 +148,13 @@ Page {
                 tooltip: root.home.fullScreenTooltip
                 onClicked: root.shell.toggleFullScreen()
             }
-            AppButton {
+            ProfilePill {
                 objectName: "profilePill"
+                Layout.alignment: Qt.AlignVCenter
                 visible: root.home.actions.includes("profile")
-                text: root.home.profileLabel
-                ToolTip.visible: hovered
-                ToolTip.delay: Theme.tooltipDelayMs
-                ToolTip.text: root.home.profileTooltip
+                label: root.home.profileLabel
+                pictureUrl: root.home.userPictureUrl
+                tooltip: root.home.profileTooltip
                 onClicked: roomDialogs.openProfile()
             }
         }

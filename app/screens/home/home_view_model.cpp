@@ -159,6 +159,8 @@ HomeViewModel::Shown HomeViewModel::derive() const {
     shown.roomName = room ? QString::fromStdString(room->name) : QString();
     shown.memberCount = room ? static_cast<int>(room->members.size()) : 0;
     shown.userName = state.user ? QString::fromStdString(state.user->displayName) : QString();
+    shown.userPictureUrl =
+        state.user && state.user->pictureUrl ? QString::fromStdString(*state.user->pictureUrl) : QString();
     shown.notice = state.lastError.value_or(QString());
     shown.tone = state.lastNoticeTone;
     return shown;
@@ -173,7 +175,8 @@ void HomeViewModel::refresh() {
     if (before.inRoom != next.inRoom || before.roomName != next.roomName ||
         before.memberCount != next.memberCount)
         Q_EMIT roomChanged();
-    if (before.userName != next.userName) Q_EMIT profileChanged();
+    if (before.userName != next.userName || before.userPictureUrl != next.userPictureUrl)
+        Q_EMIT profileChanged();
     if (before.notice != next.notice || before.tone != next.tone) Q_EMIT noticeChanged();
 }
 

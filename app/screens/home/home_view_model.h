@@ -88,6 +88,7 @@ class HomeViewModel final : public QObject {
     Q_PROPERTY(QString userName READ userName NOTIFY profileChanged)
     Q_PROPERTY(QString profileLabel READ profileLabel NOTIFY profileChanged)
     Q_PROPERTY(QString profileTooltip READ profileTooltip NOTIFY profileChanged)
+    Q_PROPERTY(QString userPictureUrl READ userPictureUrl NOTIFY profileChanged)
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
     Q_PROPERTY(QString noticeTone READ noticeTone NOTIFY noticeChanged)
     Q_PROPERTY(bool showUpdateBanner READ showUpdateBanner NOTIFY updateChanged)
@@ -134,6 +135,7 @@ public:
     // The name only where the window has room for it.
     QString profileLabel() const { return compact() ? QString() : userName(); }
     QString profileTooltip() const { return QStringLiteral("Profile (%1)").arg(userName()); }
+    QString userPictureUrl() const { return shown_.userPictureUrl; }
     QString notice() const { return shown_.notice; }
     QString noticeTone() const;
 
@@ -172,6 +174,7 @@ private:
         QString roomName;
         int memberCount = 0;
         QString userName;
+        QString userPictureUrl;
         QString notice;
         AppNoticeTone tone = AppNoticeTone::error;
     };

@@ -55,6 +55,9 @@ ColumnLayout {
     Slider {
         objectName: "speedSlider"
         Layout.fillWidth: true
+        // As high as its thumb: the style's 48 px touch height left an empty
+        // band under the track, above the footnote's own reserved space.
+        Layout.preferredHeight: 32
         from: speed.vm.minSpeed; to: speed.vm.maxSpeed; stepSize: speed.vm.speedStep
         value: speed.vm.sliderSpeed
         enabled: speed.on
