@@ -64,6 +64,7 @@ Item {
 
     TapHandler {
         id: tap
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         enabled: card.tappable
         onTapped: card.tapped()
     }

@@ -45,7 +45,7 @@ Row {
                     color: selected ? Theme.onPrimaryContainer : Theme.onSurface
                 }
             }
-            TapHandler { onTapped: toggle.chosen(modelData.same) }
+            TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: toggle.chosen(modelData.same) }
         }
     }
 }

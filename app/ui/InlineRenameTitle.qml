@@ -87,6 +87,7 @@ Item {
         cursorShape: Qt.IBeamCursor
     }
     TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         enabled: title.renamable && !edit.editing
         onTapped: title.begin()
     }

@@ -140,6 +140,7 @@ Item {
     }
 
     TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: avatar.tapped()
     }
 }

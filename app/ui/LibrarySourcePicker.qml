@@ -135,7 +135,7 @@ AppDrawer {
                     }
                 }
             }
-            TapHandler { onTapped: sheet.model.pickNone() }
+            TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: sheet.model.pickNone() }
         }
 
         // Library / Playlist
@@ -231,6 +231,7 @@ AppDrawer {
                                         font.weight: last ? Font.Bold : Font.DemiBold
                                         color: last ? Theme.onSurface : Theme.onSurfaceVariant
                                         TapHandler {
+                                            gesturePolicy: TapHandler.ReleaseWithinBounds
                                             enabled: !last
                                             onTapped: sheet.model.openCrumb(index)
                                         }
@@ -279,7 +280,7 @@ AppDrawer {
                                 }
                             }
                         }
-                        TapHandler { onTapped: sheet.model.pickFolderButton() }
+                        TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: sheet.model.pickFolderButton() }
                     }
 
                     AppText {

@@ -421,6 +421,49 @@ TEST_F(HomeViewsTest, TheProfileSheetDimsTheWholeWindow) {
     EXPECT_TRUE(dimsAll(root->parentItem() ? root->parentItem() : root));
 }
 
+// A colour picked on the profile sheet ends there: the lobby's room card
+// lying under the swatch does not take the same click and join its room.
+TEST_F(HomeViewsTest, ASwatchPickedOverTheLobbyJoinsNoRoom) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(1280, 800);
+    ASSERT_TRUE(showsSoon("lobby"));
+    std::vector<std::unique_ptr<SignedInApp>> hosts;
+    for (const char* name : {"Ben", "Cara", "Dan"}) {
+        hosts.push_back(std::make_unique<SignedInApp>(server));
+        ASSERT_TRUE(hosts.back()->signIn(QString::fromLatin1(name)));
+        ASSERT_TRUE(hosts.back()->createRoom(name));
+    }
+    std::vector<QQuickItem*> cards;
+    for (const auto& host : hosts) {
+        const QString card = QStringLiteral("roomCard-") + QString::fromStdString(host->roomId());
+        ASSERT_TRUE(waitUntil([&] { return test::findVisual(*window, card) != nullptr; }));
+        cards.push_back(test::findVisual(*window, card));
+    }
+    click("profilePill");
+    ASSERT_TRUE(waitUntil([&] {
+        QObject* sheet = window->findChild<QObject*>(QStringLiteral("profileSheet"));
+        return sheet && sheet->property("opened").toBool();
+    }));
+    const auto box = [](QQuickItem* at) { return at->mapRectToScene(QRectF(0, 0, at->width(), at->height())); };
+    QQuickItem* over = nullptr;
+    for (int i = 0; !over && i < 16; ++i) {
+        QQuickItem* swatch = item(QStringLiteral("swatch%1").arg(i).toLatin1().constData());
+        if (!swatch || swatch->property("selected").toBool()) continue;
+        for (QQuickItem* card : cards)
+            if (box(card).contains(box(swatch).center())) over = swatch;
+    }
+    ASSERT_NE(over, nullptr) << "a swatch lies over a room card at this size";
+    const qsizetype framesBefore = server.receivedFrames().size();
+    QTest::mouseClick(window, Qt::LeftButton, {}, box(over).center().toPoint());
+    ASSERT_TRUE(waitUntil([&] { return over->property("selected").toBool(); })) << "the colour is picked";
+    // A join would have gone out with the click, so ahead of a frame sent
+    // on the same socket after it.
+    anna->client.roomCommands().leaveRoom();
+    ASSERT_TRUE(server.waitForFrame(QStringLiteral("leave_room")));
+    for (const ReceivedFrame& frame : server.receivedFrames().mid(framesBefore))
+        EXPECT_NE(frame.type, QStringLiteral("join_room")) << "the click went through to the card";
+}
+
 // Every page the profile sheet pushes goes back the way a user reaches for:
 // its back arrow, Esc, Alt+Left, Backspace or the mouse's back button. Each
 // takes the page off the stack once, back to the screen under it.

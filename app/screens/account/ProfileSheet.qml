@@ -53,7 +53,7 @@ Rectangle {
                     border.width: 3
                     border.color: selected ? Theme.onSurface : "transparent"
                     Icon { objectName: "swatchCheck"; anchors.centerIn: parent; visible: swatch.selected; glyph: "\ue5ca"; size: 22; color: "white" }
-                    TapHandler { onTapped: sheet.vm.pickSwatch(swatch.index) }
+                    TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: sheet.vm.pickSwatch(swatch.index) }
                 }
             }
         }
@@ -90,7 +90,7 @@ Rectangle {
         implicitHeight: 44
         radius: 8
         color: tap.pressed ? Theme.surfaceContainerHigh : "transparent"
-        TapHandler { id: tap; onTapped: item.tapped() }
+        TapHandler { id: tap; gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: item.tapped() }
         RowLayout {
             anchors.fill: parent
             anchors.leftMargin: 8; anchors.rightMargin: 8

@@ -209,7 +209,10 @@ Item {
                         }
                         Icon { glyph: "\ue5cc"; color: Theme.onSurfaceVariant }
                     }
-                    TapHandler { id: tap; onTapped: root.lobby.join(card.roomId) }
+                    // Every tap target takes the press for itself: a handler
+                    // that only watches shares it with whatever lies under it,
+                    // so a swatch picked on the profile sheet joined this room.
+                    TapHandler { id: tap; gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: root.lobby.join(card.roomId) }
                 }
                 footer: Column {
                     width: roomList.width

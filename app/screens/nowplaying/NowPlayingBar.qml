@@ -415,7 +415,7 @@ Item {
         implicitHeight: 52
         Accessible.role: Accessible.Button
         Accessible.name: "Open full-screen player"
-        TapHandler { onTapped: bar.openExpanded() }
+        TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: bar.openExpanded() }
         DragHandler {
             target: null
             yAxis.enabled: true

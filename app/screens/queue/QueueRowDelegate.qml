@@ -438,7 +438,7 @@ Item {
                                         size: 9
                                         color: Theme.onPrimary
                                     }
-                                    TapHandler { onTapped: row.rows.reroll(row.itemId) }
+                                    TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: row.rows.reroll(row.itemId) }
                                     HoverHandler { id: badgeHover }
                                     ToolTip.visible: badgeHover.hovered
                                     ToolTip.text: "Swap song"
@@ -451,7 +451,7 @@ Item {
                             ToolTip.visible: coverHover.hovered && !badge.hovered
                             ToolTip.delay: Theme.tooltipDelayMs
                             ToolTip.text: row.active ? "Now playing" : "Start here"
-                            TapHandler { enabled: !row.active && !row.lifted; onTapped: row.follow.startHere(row.itemId) }
+                            TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; enabled: !row.active && !row.lifted; onTapped: row.follow.startHere(row.itemId) }
                             // A button to start here, the selected entry while it plays.
                             Accessible.role: row.active ? Accessible.ListItem : Accessible.Button
                             Accessible.name: (row.active ? "Now playing: " : "Start here: ") + row.title
@@ -477,7 +477,7 @@ Item {
                                         size: 13
                                         width: 21; height: 21
                                         color: Theme.accent
-                                        TapHandler { onTapped: row.rows.reroll(row.itemId) }
+                                        TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: row.rows.reroll(row.itemId) }
                                         HoverHandler { id: shuffleHover }
                                         ToolTip.visible: shuffleHover.hovered
                                         ToolTip.text: row.rerollTooltip
