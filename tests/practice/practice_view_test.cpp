@@ -212,6 +212,10 @@ TEST_F(PracticeViewTest, TheRoundEditorFollowsPushesAndTheLibrary) {
     rounds.set(r);
     EXPECT_TRUE(waitForFrame(harness.window()));
     EXPECT_EQ(textOf(harness, "roundTitle"), "Sunday Final");
+    // The renamed row is still the picked one.
+    QQuickItem* picked = findVisual(harness.window(), "row_r1");
+    ASSERT_NE(picked, nullptr);
+    EXPECT_TRUE(picked->property("selected").toBool());
     // Back to unplayable for the picture.
     lib = *library.value();
     lib.tracks.pop_back();
@@ -263,6 +267,13 @@ TEST_F(PracticeViewTest, NewMenuOffersThePresets) {
     click(harness, "newTemplate");
     EXPECT_TRUE(waitUntil([&] { return shown(harness, "preset0"); }));
     EXPECT_TRUE(shown(harness, "preset3"));
+    // As wide as its widest entry, no entry cut, and never over 440 px.
+    for (const char* name : {"blankRound", "preset0", "preset1", "preset2", "preset3"}) {
+        QQuickItem* entry = findVisual(harness.window(), name);
+        ASSERT_NE(entry, nullptr) << name;
+        EXPECT_LE(entry->implicitWidth(), entry->width() + 0.5) << name;
+        EXPECT_LE(entry->width(), 440) << name;
+    }
     harness.screenshot("practice_new_round_menu");
     commands.http.holdNext();
     click(harness, "preset1");

@@ -13,8 +13,9 @@ AppMenu {
     required property PracticeViewModels viewModels
     readonly property QtObject route: viewModels.route("new-round-menu", menu)
 
-    // The presets' rows come in after the menu measures its items.
-    width: 400
+    // As wide as its widest entry, at most 440 px (and never past the window).
+    width: Math.min(440, Math.max(112, widestItem + leftPadding + rightPadding),
+                    Overlay.overlay ? Overlay.overlay.width : 440)
 
     AppMenuItem {
         objectName: "blankRound"

@@ -92,12 +92,10 @@ Item {
                 font.weight: Font.DemiBold
                 Layout.fillWidth: true
             }
-            AppButton {
+            NewTemplateButton {
                 id: newButton
                 objectName: "newTemplate"
-                kind: "tonal"
-                iconGlyph: "\ue145"
-                text: pane.list.newOpensMenu ? "New ▾" : "New"
+                dropDown: pane.list.newOpensMenu
                 enabled: !pane.list.busy
                 onClicked: pane.openNew(newButton)
             }
@@ -159,19 +157,29 @@ Item {
                     }
                     contentItem: RowLayout {
                         spacing: 12
-                        Rectangle {
+                        Item {
+                            objectName: "monogram"
                             implicitWidth: 36
                             implicitHeight: 36
-                            radius: 6
-                            border.width: row.selected ? 2 : 0
-                            border.color: Theme.outline
-                            color: Theme.surfaceContainerHigh
-                            gradient: pane.list.colouredTiles ? tileGradient : null
-                            Gradient {
-                                id: tileGradient
-                                orientation: Gradient.Vertical
-                                GradientStop { position: 0; color: Qt.hsla(row.hue / 360, 0.55, 0.55, 1) }
-                                GradientStop { position: 1; color: Qt.hsla(((row.hue + 30) % 360) / 360, 0.55, 0.45, 1) }
+                            // Plain tiles (heats) take the surface; coloured
+                            // ones run their hue from top-left to bottom-right.
+                            Rectangle {
+                                anchors.fill: parent
+                                visible: !pane.list.colouredTiles
+                                radius: 6
+                                color: Theme.surfaceContainerHigh
+                            }
+                            MonogramTile {
+                                anchors.fill: parent
+                                visible: pane.list.colouredTiles
+                                hue: row.hue
+                            }
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: 6
+                                color: "transparent"
+                                border.width: row.selected ? 2 : 0
+                                border.color: Theme.outline
                             }
                             AppText {
                                 anchors.centerIn: parent
