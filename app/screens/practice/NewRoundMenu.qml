@@ -17,8 +17,9 @@ AppMenu {
     width: Math.min(440, Math.max(112, widestItem + leftPadding + rightPadding),
                     Overlay.overlay ? Overlay.overlay.width : 440)
 
-    AppMenuItem {
+    IconMenuItem {
         objectName: "blankRound"
+        glyph: "\ue3c9"
         text: "Blank round…"
         onTriggered: menu.list.requestCreate()
     }
@@ -33,7 +34,6 @@ AppMenu {
             required property var modelData
             objectName: "preset" + index
             text: modelData.name
-            implicitHeight: 56
             onTriggered: menu.list.createFromPreset(presetItem.index)
             contentItem: RowLayout {
                 spacing: 12

@@ -224,8 +224,16 @@ Item {
                     AppMenu {
                         id: rowMenu
                         readonly property QtObject route: pane.viewModels.route("template-actions", rowMenu)
-                        AppMenuItem { text: "Rename"; onTriggered: pane.list.requestRename(row.templateId) }
-                        AppMenuItem { text: "Delete"; onTriggered: pane.list.requestDelete(row.templateId) }
+                        IconMenuItem {
+                            glyph: "\ue3c9"
+                            text: "Rename"
+                            onTriggered: pane.list.requestRename(row.templateId)
+                        }
+                        IconMenuItem {
+                            glyph: "\ue872"
+                            text: "Delete"
+                            onTriggered: pane.list.requestDelete(row.templateId)
+                        }
                     }
                 }
             }
