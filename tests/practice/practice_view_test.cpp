@@ -224,6 +224,27 @@ TEST_F(PracticeViewTest, TheRoundEditorFollowsPushesAndTheLibrary) {
     harness.screenshot("practice_rounds_wide");
 }
 
+// A preset round is picked while it is still empty and its slots come in
+// one push at a time: the list stays at its first slot.
+TEST_F(PracticeViewTest, AFreshRoundFillingUpStaysAtItsFirstSlot) {
+    rounds.set({roundWith({})});
+    ScreenHarness harness(1400, 600);
+    show(harness);
+    clock.advance(0);
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "roundEditor"); }));
+    std::vector<protocol::RoundSlot> slots;
+    for (const char* id : {"s1", "s2", "s3", "s4", "s5"}) {
+        slots.push_back(slot(id));
+        rounds.set({roundWith(slots)});
+        EXPECT_TRUE(waitForFrame(harness.window()));
+    }
+    QQuickItem* list = findVisual(harness.window(), "slotList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return list->property("contentHeight").toReal() > list->height(); }));
+    EXPECT_EQ(list->property("contentY").toReal(),
+              list->property("originY").toReal() - list->property("topMargin").toReal());
+}
+
 // Typing into a card's label goes out once, half a second after the last
 // key, and a label the server pushes meanwhile does not replace the text.
 TEST_F(PracticeViewTest, TypingALabelSendsItOnceTypingStops) {
