@@ -58,9 +58,10 @@ AppDialog {
                     Layout.fillWidth: true
                     spacing: 8
                     AppText { text: "Break type"; font.weight: Font.DemiBold }
-                    AppSegmented {
+                    IconSegments {
                         objectName: "breakModes"
-                        model: ["Silent", "Filler", "Clap"]
+                        model: [{ label: "Silent", glyph: "\ue04f" }, { label: "Filler", glyph: "\ue030" },
+                                { label: "Clap", glyph: "\ue925" }]
                         currentIndex: ["silent", "filler", "clap"].indexOf(dialog.model.mode)
                         onActivated: index => dialog.model.chooseMode(["silent", "filler", "clap"][index])
                         Layout.fillWidth: true

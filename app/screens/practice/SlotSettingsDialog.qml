@@ -119,10 +119,10 @@ AppDialog {
                         onToggled: value => dialog.model.setCustomTiming(value)
                         Layout.fillWidth: true
                     }
-                    AppSegmented {
+                    IconSegments {
                         objectName: "fadeModeSegments"
                         visible: dialog.model.customTiming
-                        model: ["Fade", "Full song"]
+                        model: [{ label: "Fade", glyph: "\ue3e9" }, { label: "Full song", glyph: "\ue405" }]
                         currentIndex: dialog.model.fullSong ? 1 : 0
                         onActivated: index => dialog.model.chooseFullSong(index === 1)
                         Layout.fillWidth: true
