@@ -221,6 +221,10 @@ TEST_F(PracticeViewTest, TheRoundEditorFollowsPushesAndTheLibrary) {
     lib.tracks.pop_back();
     library.set(std::move(lib));
     EXPECT_TRUE(waitUntil([&] { return shown(harness, "slotProblem"); }));
+    // The picture shows the picked row once its fill has faded in.
+    auto* fill = picked->property("background").value<QQuickItem*>();
+    ASSERT_NE(fill, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return fill->property("color").value<QColor>().alphaF() == 1.0; }));
     harness.screenshot("practice_rounds_wide");
 }
 
