@@ -249,6 +249,32 @@ TEST_F(PracticeViewTest, AFreshRoundFillingUpStaysAtItsFirstSlot) {
               list->property("originY").toReal() - list->property("topMargin").toReal());
 }
 
+// A preset round from the "New" menu, with the round and its slots already
+// pushed when the last reply comes: its editor starts at its first slot.
+TEST_F(PracticeViewTest, APresetRoundOpensAtItsFirstSlot) {
+    seed();
+    commands.http.always("POST", "/api/rounds", 200, korvanta::testing::roundReply("r9"));
+    commands.http.always("POST", "/api/rounds/r9/slots", 200, korvanta::testing::roundReply("r9"));
+    ScreenHarness harness(1400, 600);
+    show(harness);
+    clock.advance(0);
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "roundEditor"); }));
+    auto standard = roundWith({slot("w"), slot("t"), slot("v"), slot("f"), slot("q")});
+    standard.id = "r9";
+    standard.name = "International Standard";
+    rounds.set({rounds.value()[0], rounds.value()[1], standard});
+    click(harness, "newTemplate");
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "preset1"); }));
+    click(harness, "preset1");
+    EXPECT_TRUE(waitUntil([&] { return textOf(harness, "roundTitle") == "International Standard"; }));
+    QQuickItem* list = findVisual(harness.window(), "slotList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    EXPECT_EQ(list->property("contentY").toReal(),
+              list->property("originY").toReal() - list->property("topMargin").toReal());
+}
+
 // Typing into a card's label goes out once, half a second after the last
 // key, and a label the server pushes meanwhile does not replace the text.
 TEST_F(PracticeViewTest, TypingALabelSendsItOnceTypingStops) {
