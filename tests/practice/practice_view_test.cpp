@@ -150,6 +150,16 @@ TEST_F(PracticeViewTest, RailFromTwelveHundredAndCountsFollowPushes) {
     EXPECT_TRUE(waitForFrame(harness.window()));
     EXPECT_EQ(textOf(harness, "railCount0"), "0");
     harness.screenshot("practice_empty");
+    // The empty rounds list is compact; the socials' one stands in the regular size.
+    auto emptyListCompact = [&] {
+        QQuickItem* content = harness.window().contentItem();
+        QQuickItem* empty =
+            firstVisible(content->parentItem() ? content->parentItem() : content, "emptyList");
+        return empty ? empty->property("compact").toBool() : false;
+    };
+    EXPECT_TRUE(emptyListCompact());
+    click(harness, "railTab2");
+    EXPECT_TRUE(waitUntil([&] { return !emptyListCompact(); }));
 }
 
 TEST_F(PracticeViewTest, ListAndEditorSideBySideFromSevenTwenty) {
@@ -348,6 +358,16 @@ TEST_F(PracticeViewTest, SlotSettingsDialog) {
     EXPECT_EQ(textOf(harness, "settingsSubtitle"), "Slot settings");
     EXPECT_TRUE(shown(harness, "tempoSlider"));
     harness.screenshot("round_slot_settings");
+    // The sections may take three quarters of the window's height: at 700 px
+    // all three fit without scrolling.
+    harness.window().resize(1400, 700);
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    QQuickItem* sectionsView = findVisual(harness.window(), "settingsContent");
+    ASSERT_NE(sectionsView, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return sectionsView->height() < 0.75 * 700; }));
+    EXPECT_GE(sectionsView->height(), sectionsView->property("contentHeight").toReal());
+    harness.window().resize(1400, 900);
+    EXPECT_TRUE(waitForFrame(harness.window()));
     // "More" on the break sends at once, and the card's pill follows.
     commands.http.always("PATCH", "/api/rounds/r1/slots/s1", 200, korvanta::testing::roundReply("r1"));
     click(harness, "moreButton");

@@ -66,8 +66,9 @@ AppDialog {
     contentItem: Loader {
         active: dialog.model !== null
         sourceComponent: ScrollView {
+            objectName: "settingsContent"
             implicitWidth: 480
-            implicitHeight: Math.min(sections.implicitHeight, dialog.parent ? dialog.parent.height * 0.75 - 160 : 600)
+            implicitHeight: Math.min(sections.implicitHeight, dialog.parent ? dialog.parent.height * 0.75 : 600)
             contentWidth: availableWidth
             ColumnLayout {
                 id: sections

@@ -108,7 +108,7 @@ Item {
                 objectName: "emptyList"
                 anchors.fill: parent
                 visible: pane.list.count === 0
-                compact: true
+                compact: pane.list.compactEmptyList
                 iconText: pane.list.iconGlyph
                 title: pane.list.emptyListTitle
                 message: pane.list.emptyListMessage
