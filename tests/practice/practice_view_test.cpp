@@ -150,6 +150,16 @@ TEST_F(PracticeViewTest, RailFromTwelveHundredAndCountsFollowPushes) {
     EXPECT_TRUE(waitForFrame(harness.window()));
     EXPECT_EQ(textOf(harness, "railCount0"), "0");
     harness.screenshot("practice_empty");
+    // The empty rounds list is compact; the socials' one stands in the regular size.
+    auto emptyListCompact = [&] {
+        QQuickItem* content = harness.window().contentItem();
+        QQuickItem* empty =
+            firstVisible(content->parentItem() ? content->parentItem() : content, "emptyList");
+        return empty ? empty->property("compact").toBool() : false;
+    };
+    EXPECT_TRUE(emptyListCompact());
+    click(harness, "railTab2");
+    EXPECT_TRUE(waitUntil([&] { return !emptyListCompact(); }));
 }
 
 TEST_F(PracticeViewTest, ListAndEditorSideBySideFromSevenTwenty) {
@@ -212,12 +222,67 @@ TEST_F(PracticeViewTest, TheRoundEditorFollowsPushesAndTheLibrary) {
     rounds.set(r);
     EXPECT_TRUE(waitForFrame(harness.window()));
     EXPECT_EQ(textOf(harness, "roundTitle"), "Sunday Final");
+    // The renamed row is still the picked one.
+    QQuickItem* picked = findVisual(harness.window(), "row_r1");
+    ASSERT_NE(picked, nullptr);
+    EXPECT_TRUE(picked->property("selected").toBool());
     // Back to unplayable for the picture.
     lib = *library.value();
     lib.tracks.pop_back();
     library.set(std::move(lib));
     EXPECT_TRUE(waitUntil([&] { return shown(harness, "slotProblem"); }));
+    // The picture shows the picked row once its fill has faded in.
+    auto* fill = picked->property("background").value<QQuickItem*>();
+    ASSERT_NE(fill, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return fill->property("color").value<QColor>().alphaF() == 1.0; }));
     harness.screenshot("practice_rounds_wide");
+}
+
+// A preset round is picked while it is still empty and its slots come in
+// one push at a time: the list stays at its first slot.
+TEST_F(PracticeViewTest, AFreshRoundFillingUpStaysAtItsFirstSlot) {
+    rounds.set({roundWith({})});
+    ScreenHarness harness(1400, 600);
+    show(harness);
+    clock.advance(0);
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "roundEditor"); }));
+    std::vector<protocol::RoundSlot> slots;
+    for (const char* id : {"s1", "s2", "s3", "s4", "s5"}) {
+        slots.push_back(slot(id));
+        rounds.set({roundWith(slots)});
+        EXPECT_TRUE(waitForFrame(harness.window()));
+    }
+    QQuickItem* list = findVisual(harness.window(), "slotList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return list->property("contentHeight").toReal() > list->height(); }));
+    EXPECT_EQ(list->property("contentY").toReal(),
+              list->property("originY").toReal() - list->property("topMargin").toReal());
+}
+
+// A preset round from the "New" menu, with the round and its slots already
+// pushed when the last reply comes: its editor starts at its first slot.
+TEST_F(PracticeViewTest, APresetRoundOpensAtItsFirstSlot) {
+    seed();
+    commands.http.always("POST", "/api/rounds", 200, korvanta::testing::roundReply("r9"));
+    commands.http.always("POST", "/api/rounds/r9/slots", 200, korvanta::testing::roundReply("r9"));
+    ScreenHarness harness(1400, 600);
+    show(harness);
+    clock.advance(0);
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "roundEditor"); }));
+    auto standard = roundWith({slot("w"), slot("t"), slot("v"), slot("f"), slot("q")});
+    standard.id = "r9";
+    standard.name = "International Standard";
+    rounds.set({rounds.value()[0], rounds.value()[1], standard});
+    click(harness, "newTemplate");
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "preset1"); }));
+    click(harness, "preset1");
+    EXPECT_TRUE(waitUntil([&] { return textOf(harness, "roundTitle") == "International Standard"; }));
+    QQuickItem* list = findVisual(harness.window(), "slotList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    EXPECT_EQ(list->property("contentY").toReal(),
+              list->property("originY").toReal() - list->property("topMargin").toReal());
 }
 
 // Typing into a card's label goes out once, half a second after the last
@@ -263,6 +328,13 @@ TEST_F(PracticeViewTest, NewMenuOffersThePresets) {
     click(harness, "newTemplate");
     EXPECT_TRUE(waitUntil([&] { return shown(harness, "preset0"); }));
     EXPECT_TRUE(shown(harness, "preset3"));
+    // As wide as its widest entry, no entry cut, and never over 440 px.
+    for (const char* name : {"blankRound", "preset0", "preset1", "preset2", "preset3"}) {
+        QQuickItem* entry = findVisual(harness.window(), name);
+        ASSERT_NE(entry, nullptr) << name;
+        EXPECT_LE(entry->implicitWidth(), entry->width() + 0.5) << name;
+        EXPECT_LE(entry->width(), 440) << name;
+    }
     harness.screenshot("practice_new_round_menu");
     commands.http.holdNext();
     click(harness, "preset1");
@@ -286,6 +358,16 @@ TEST_F(PracticeViewTest, SlotSettingsDialog) {
     EXPECT_EQ(textOf(harness, "settingsSubtitle"), "Slot settings");
     EXPECT_TRUE(shown(harness, "tempoSlider"));
     harness.screenshot("round_slot_settings");
+    // The sections may take three quarters of the window's height: at 700 px
+    // all three fit without scrolling.
+    harness.window().resize(1400, 700);
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    QQuickItem* sectionsView = findVisual(harness.window(), "settingsContent");
+    ASSERT_NE(sectionsView, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return sectionsView->height() < 0.75 * 700; }));
+    EXPECT_GE(sectionsView->height(), sectionsView->property("contentHeight").toReal());
+    harness.window().resize(1400, 900);
+    EXPECT_TRUE(waitForFrame(harness.window()));
     // "More" on the break sends at once, and the card's pill follows.
     commands.http.always("PATCH", "/api/rounds/r1/slots/s1", 200, korvanta::testing::roundReply("r1"));
     click(harness, "moreButton");

@@ -13,11 +13,13 @@ AppMenu {
     required property PracticeViewModels viewModels
     readonly property QtObject route: viewModels.route("new-round-menu", menu)
 
-    // The presets' rows come in after the menu measures its items.
-    width: 400
+    // As wide as its widest entry, at most 440 px (and never past the window).
+    width: Math.min(440, Math.max(112, widestItem + leftPadding + rightPadding),
+                    Overlay.overlay ? Overlay.overlay.width : 440)
 
-    AppMenuItem {
+    IconMenuItem {
         objectName: "blankRound"
+        glyph: "\ue3c9"
         text: "Blank round…"
         onTriggered: menu.list.requestCreate()
     }
@@ -32,7 +34,6 @@ AppMenu {
             required property var modelData
             objectName: "preset" + index
             text: modelData.name
-            implicitHeight: 56
             onTriggered: menu.list.createFromPreset(presetItem.index)
             contentItem: RowLayout {
                 spacing: 12

@@ -58,9 +58,10 @@ AppDialog {
                     Layout.fillWidth: true
                     spacing: 8
                     AppText { text: "Break type"; font.weight: Font.DemiBold }
-                    AppSegmented {
+                    IconSegments {
                         objectName: "breakModes"
-                        model: ["Silent", "Filler", "Clap"]
+                        model: [{ label: "Silent", glyph: "\ue04f" }, { label: "Filler", glyph: "\ue030" },
+                                { label: "Clap", glyph: "\ue925" }]
                         currentIndex: ["silent", "filler", "clap"].indexOf(dialog.model.mode)
                         onActivated: index => dialog.model.chooseMode(["silent", "filler", "clap"][index])
                         Layout.fillWidth: true
@@ -88,37 +89,17 @@ AppDialog {
                             wrapMode: Text.WordWrap
                             Layout.fillWidth: true
                         }
-                        Rectangle {
+                        FillerSummaryCard {
                             objectName: "fillerCard"
                             Layout.fillWidth: true
-                            implicitHeight: 56
-                            radius: 12
-                            color: Theme.surfaceContainer
-                            RowLayout {
-                                anchors.fill: parent
-                                anchors.margins: 12
-                                spacing: 12
-                                Icon { glyph: "\ue030"; size: 20; color: Theme.accent }
-                                ColumnLayout {
-                                    Layout.fillWidth: true
-                                    spacing: 0
-                                    AppText { text: dialog.model.fillerTitle; font.weight: Font.DemiBold; Layout.fillWidth: true }
-                                    AppText {
-                                        text: dialog.model.fillerDetail
-                                        visible: text !== ""
-                                        color: Theme.onSurfaceVariant
-                                        font.pixelSize: Theme.bodySmall
-                                        Layout.fillWidth: true
-                                    }
-                                }
-                            }
+                            iconText: dialog.model.fillerIcon
+                            title: dialog.model.fillerTitle
+                            detail: dialog.model.fillerDetail
                         }
-                        AppSegmented {
+                        FillerSameSongToggle {
                             visible: dialog.model.fillerIsFolder
-                            model: ["Fresh each break", "Same song"]
-                            currentIndex: dialog.model.sameSong ? 1 : 0
-                            onActivated: index => dialog.model.setSameSong(index === 1)
-                            Layout.fillWidth: true
+                            sameSong: dialog.model.sameSong
+                            onChosen: same => dialog.model.setSameSong(same)
                         }
                         SlotSlider {
                             model: dialog.model.volumeSlider

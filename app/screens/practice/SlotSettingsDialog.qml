@@ -66,8 +66,9 @@ AppDialog {
     contentItem: Loader {
         active: dialog.model !== null
         sourceComponent: ScrollView {
+            objectName: "settingsContent"
             implicitWidth: 480
-            implicitHeight: Math.min(sections.implicitHeight, dialog.parent ? dialog.parent.height * 0.75 - 160 : 600)
+            implicitHeight: Math.min(sections.implicitHeight, dialog.parent ? dialog.parent.height * 0.75 : 600)
             contentWidth: availableWidth
             ColumnLayout {
                 id: sections
@@ -119,10 +120,10 @@ AppDialog {
                         onToggled: value => dialog.model.setCustomTiming(value)
                         Layout.fillWidth: true
                     }
-                    AppSegmented {
+                    IconSegments {
                         objectName: "fadeModeSegments"
                         visible: dialog.model.customTiming
-                        model: ["Fade", "Full song"]
+                        model: [{ label: "Fade", glyph: "\ue3e9" }, { label: "Full song", glyph: "\ue405" }]
                         currentIndex: dialog.model.fullSong ? 1 : 0
                         onActivated: index => dialog.model.chooseFullSong(index === 1)
                         Layout.fillWidth: true

@@ -92,12 +92,10 @@ Item {
                 font.weight: Font.DemiBold
                 Layout.fillWidth: true
             }
-            AppButton {
+            NewTemplateButton {
                 id: newButton
                 objectName: "newTemplate"
-                kind: "tonal"
-                iconGlyph: "\ue145"
-                text: pane.list.newOpensMenu ? "New ▾" : "New"
+                dropDown: pane.list.newOpensMenu
                 enabled: !pane.list.busy
                 onClicked: pane.openNew(newButton)
             }
@@ -110,7 +108,7 @@ Item {
                 objectName: "emptyList"
                 anchors.fill: parent
                 visible: pane.list.count === 0
-                compact: true
+                compact: pane.list.compactEmptyList
                 iconText: pane.list.iconGlyph
                 title: pane.list.emptyListTitle
                 message: pane.list.emptyListMessage
@@ -159,19 +157,29 @@ Item {
                     }
                     contentItem: RowLayout {
                         spacing: 12
-                        Rectangle {
+                        Item {
+                            objectName: "monogram"
                             implicitWidth: 36
                             implicitHeight: 36
-                            radius: 6
-                            border.width: row.selected ? 2 : 0
-                            border.color: Theme.outline
-                            color: Theme.surfaceContainerHigh
-                            gradient: pane.list.colouredTiles ? tileGradient : null
-                            Gradient {
-                                id: tileGradient
-                                orientation: Gradient.Vertical
-                                GradientStop { position: 0; color: Qt.hsla(row.hue / 360, 0.55, 0.55, 1) }
-                                GradientStop { position: 1; color: Qt.hsla(((row.hue + 30) % 360) / 360, 0.55, 0.45, 1) }
+                            // Plain tiles (heats) take the surface; coloured
+                            // ones run their hue from top-left to bottom-right.
+                            Rectangle {
+                                anchors.fill: parent
+                                visible: !pane.list.colouredTiles
+                                radius: 6
+                                color: Theme.surfaceContainerHigh
+                            }
+                            MonogramTile {
+                                anchors.fill: parent
+                                visible: pane.list.colouredTiles
+                                hue: row.hue
+                            }
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: 6
+                                color: "transparent"
+                                border.width: row.selected ? 2 : 0
+                                border.color: Theme.outline
                             }
                             AppText {
                                 anchors.centerIn: parent
@@ -216,8 +224,16 @@ Item {
                     AppMenu {
                         id: rowMenu
                         readonly property QtObject route: pane.viewModels.route("template-actions", rowMenu)
-                        AppMenuItem { text: "Rename"; onTriggered: pane.list.requestRename(row.templateId) }
-                        AppMenuItem { text: "Delete"; onTriggered: pane.list.requestDelete(row.templateId) }
+                        IconMenuItem {
+                            glyph: "\ue3c9"
+                            text: "Rename"
+                            onTriggered: pane.list.requestRename(row.templateId)
+                        }
+                        IconMenuItem {
+                            glyph: "\ue872"
+                            text: "Delete"
+                            onTriggered: pane.list.requestDelete(row.templateId)
+                        }
                     }
                 }
             }

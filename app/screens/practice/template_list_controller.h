@@ -73,6 +73,8 @@ class TemplateListController : public QObject {
     Q_PROPERTY(QString placeholderMessage READ placeholderMessage CONSTANT)
     Q_PROPERTY(bool colouredTiles READ colouredTiles CONSTANT)
     Q_PROPERTY(bool initialsInTiles READ initialsInTiles CONSTANT)
+    // The socials' empty list stands in the regular size, the others compact.
+    Q_PROPERTY(bool compactEmptyList READ compactEmptyList CONSTANT)
     // The "New" menu's presets: {name, dances} with the dances joined by " · ".
     Q_PROPERTY(QVariantList presets READ presets CONSTANT)
 
@@ -107,6 +109,7 @@ public:
     }
     bool colouredTiles() const { return kind_ != TemplateKind::heats; }
     bool initialsInTiles() const { return kind_ == TemplateKind::rounds; }
+    bool compactEmptyList() const { return kind_ != TemplateKind::socials; }
     QVariantList presets() const;
 
     // A row tapped, or the back bar (an empty id: nothing selected).
