@@ -172,6 +172,17 @@ Item {
                         leftMargin: 16
                         rightMargin: 16
                         model: editor.model.slots
+                        // A round opens at its first slot however its slots and
+                        // its size arrive (a preset's slots come one push at a
+                        // time, sometimes before the list is laid out), until
+                        // the user scrolls it.
+                        property bool userScrolled: false
+                        onMovementStarted: userScrolled = true
+                        function toFirstSlot() {
+                            if (!userScrolled) contentY = originY - topMargin
+                        }
+                        onContentHeightChanged: toFirstSlot()
+                        onHeightChanged: toFirstSlot()
                         delegate: SlotCard {
                             width: slotList.width - 32
                             viewModels: editor.viewModels
