@@ -36,6 +36,9 @@ void install(Router& router, World& world);  // folders, tracks, uploads, copy, 
 namespace korvanta::testing::rest::playlists {
 void install(Router& router, World& world);
 }
+namespace korvanta::testing::rest::playlist_routes {
+void install(Router& router, World& world);  // playlist edits and play, Apple Music playlists
+}
 namespace korvanta::testing::rest::sharing {
 void install(Router& router, World& world);
 }

@@ -12,6 +12,7 @@ TestServerRest::TestServerRest(TestServer& server) : world_(server.world()) {
     rest::account::install(router, world_);
     rest::library::install(router, world_);
     rest::playlists::install(router, world_);
+    rest::playlist_routes::install(router, world_);
     rest::sharing::install(router, world_);
     rest::imports::install(router, world_);
     rest::templates::install(router, world_);
