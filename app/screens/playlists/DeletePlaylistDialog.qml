@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Controls
+import Korvanta.Ui
+import Korvanta.Playlists
+
+// "Delete playlist?": only "Delete" deletes; Cancel, Esc or a tap beside it
+// leave the playlist alone.
+AppDialog {
+    id: dialog
+    objectName: "deletePlaylistDialog"
+
+    required property PlaylistDialogs dialogs
+    required property string playlistId
+    required property string playlistName
+
+    modal: true
+    anchors.centerIn: parent
+    width: Math.min(420, parent ? parent.width - 48 : 420)
+    title: "Delete playlist?"
+
+    AppText {
+        id: question
+        objectName: "deleteQuestion"
+        width: parent.width
+        wrapMode: Text.WordWrap
+        elide: Text.ElideNone
+        color: Theme.onSurfaceVariant
+    }
+    // The name is the dialog's for its whole life.
+    Component.onCompleted: question.text = dialogs.deleteQuestion(playlistName)
+
+    footer: Row {
+        layoutDirection: Qt.RightToLeft
+        padding: 16
+        spacing: 8
+        AppButton {
+            objectName: "confirmDelete"
+            kind: "tonal"
+            destructive: true
+            text: "Delete"
+            onClicked: {
+                dialog.dialogs.remove(dialog.playlistId)
+                dialog.close()
+            }
+        }
+        AppButton { text: "Cancel"; onClicked: dialog.close() }
+    }
+}
