@@ -7,7 +7,8 @@
 
 namespace korvanta {
 
-PlaylistWiring::PlaylistWiring(AppContainer& container, SnackBarController* snackBars, QObject* parent)
+PlaylistWiring::PlaylistWiring(AppContainer& container, SnackBarController* snackBars, RouteStack* routes,
+                               QObject* parent)
     : QObject(parent),
       commands_(std::make_unique<playlists::AppPlaylistCommands>(container.apis(), container.roomCommands(),
                                                                  snackBars)) {
@@ -26,7 +27,7 @@ PlaylistWiring::PlaylistWiring(AppContainer& container, SnackBarController* snac
              return room ? std::optional<QString>(QString::fromStdString(room->id)) : std::nullopt;
          }},
     };
-    viewModels_ = std::make_unique<playlists::PlaylistViewModels>(std::move(inputs), *commands_);
+    viewModels_ = std::make_unique<playlists::PlaylistViewModels>(std::move(inputs), *commands_, routes);
 }
 
 PlaylistWiring::~PlaylistWiring() = default;

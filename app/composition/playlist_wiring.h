@@ -13,12 +13,14 @@
 namespace korvanta {
 
 class AppContainer;
+class RouteStack;
 class SnackBarController;
 
 class PlaylistWiring final : public QObject {
     Q_OBJECT
 public:
-    PlaylistWiring(AppContainer& container, SnackBarController* snackBars, QObject* parent = nullptr);
+    PlaylistWiring(AppContainer& container, SnackBarController* snackBars, RouteStack* routes = nullptr,
+                   QObject* parent = nullptr);
     ~PlaylistWiring() override;
 
     playlists::PlaylistViewModels* viewModels() const { return viewModels_.get(); }

@@ -213,5 +213,102 @@ TEST_F(PlaylistViewTest, ThePickerListsOnesOwnPlaylistsAndATapAdds) {
     EXPECT_EQ(commands.snacks, QStringList{"info: Added to \"Cool-down\""});
 }
 
+TEST_F(PlaylistViewTest, DraggingTheLastRowToTheTopSendsFirstMinusOneAndShowsItThereAtOnce) {
+    viewed.set(list({evening()}));
+    ScreenHarness harness(800, 600);
+    show(harness, kDetail, {{"playlistId", "p1"}});
+    QQuickItem* handle = visibleNamed(harness, "playlistHandle-i3");
+    QQuickItem* top = visibleNamed(harness, "playlistHandle-i1");
+    ASSERT_TRUE(handle && top);
+    const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+    const QPoint to = top->mapToScene(QPointF(top->width() / 2, 2)).toPoint();
+    commands.http.holdNext();
+    QTest::mousePress(&harness.window(), Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(&harness.window(), from + (to - from) * step / 10);
+    QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, to);
+    ASSERT_TRUE(waitUntil([&] { return !commands.http.requests().empty(); }, 3000));
+    EXPECT_EQ(commands.sent(), QStringList{"PATCH /api/playlists/p1/items/i3 {\"position\":0.0}"});
+    // Before the server answers.
+    EXPECT_TRUE(waitUntil([&] {
+        QQuickItem* moved = visibleNamed(harness, "playlistRow-i3");
+        QQuickItem* first = visibleNamed(harness, "playlistRow-i1");
+        return moved && first && moved->mapToScene({0, 0}).y() < first->mapToScene({0, 0}).y();
+    }));
+    commands.http.release(200, reply(evening()));
+}
+
+constexpr const char* kDialogs = R"(
+    import QtQuick
+    import Korvanta.Playlists
+    Item {
+        id: host
+        anchors.fill: parent
+        required property PlaylistViewModels viewModels
+        required property PlaylistDialogs dialogs
+        function openDelete() { deleteDialog.open() }
+        function openRename() { renameDialog.open() }
+        DeletePlaylistDialog {
+            id: deleteDialog
+            viewModels: host.viewModels; dialogs: host.dialogs
+            playlistId: "p1"; playlistName: "Friday warm-up"
+        }
+        RenamePlaylistDialog {
+            id: renameDialog
+            viewModels: host.viewModels; dialogs: host.dialogs
+            playlistId: "p1"; playlistName: "Friday warm-up"
+        }
+    }
+)";
+
+TEST_F(PlaylistViewTest, DeleteOnlyOnDeleteAndRenameSendsTheSameName) {
+    PlaylistDialogs dialogs(commands);
+    ScreenHarness harness(600, 500);
+    QQuickItem* host = show(harness, kDialogs, {{"dialogs", QVariant::fromValue(&dialogs)}});
+    ASSERT_NE(host, nullptr);
+    QMetaObject::invokeMethod(host, "openDelete");
+    ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, "confirmDelete") != nullptr; }));
+    EXPECT_EQ(
+        textOf(harness, "deleteQuestion"),
+        "Delete \"Friday warm-up\"? The songs stay in your library; only the playlist itself goes away.");
+    // A tap beside the dialog deletes nothing.
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, "confirmDelete") == nullptr; }));
+    EXPECT_TRUE(commands.http.requests().empty());
+    QMetaObject::invokeMethod(host, "openDelete");
+    ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, "confirmDelete") != nullptr; }));
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    commands.http.reply(204);
+    click(harness, "confirmDelete");
+    EXPECT_EQ(commands.sent(), QStringList{"DELETE /api/playlists/p1"});
+
+    commands.http.clear();
+    QMetaObject::invokeMethod(host, "openRename");
+    ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, "promptSubmit") != nullptr; }));
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    commands.http.reply(200, reply(playlistAt({})));
+    click(harness, "promptSubmit");
+    EXPECT_EQ(commands.sent(), QStringList{"PATCH /api/playlists/p1 {\"name\":\"Friday warm-up\"}"});
+}
+
+TEST_F(PlaylistViewTest, NewPlaylistFromThePickerAsksForANameThenAdds) {
+    PlaylistDialogs dialogs(commands);
+    ScreenHarness harness(500, 700);
+    show(harness, kPicker,
+         {{"dialogs", QVariant::fromValue(&dialogs)}, {"trackId", "t9"}, {"trackTitle", "Quizás"}});
+    click(harness, "newPlaylistRow");
+    ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, "promptField") != nullptr; }));
+    QQuickItem* field = visibleNamed(harness, "promptField");
+    field->setProperty("text", "Blues");
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    auto created = playlistAt({}, "Blues");
+    created.id = "p9";
+    commands.http.reply(201, reply(created));
+    commands.http.reply(200, reply(created));
+    click(harness, "promptSubmit");
+    EXPECT_EQ(commands.sent(), (QStringList{"POST /api/playlists {\"name\":\"Blues\"}",
+                                            "POST /api/playlists/p9/items {\"trackId\":\"t9\"}"}));
+}
+
 }  // namespace
 }  // namespace korvanta::playlists

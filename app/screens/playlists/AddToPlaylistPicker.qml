@@ -53,6 +53,7 @@ Page {
         id: namePrompt
         title: "New playlist"
         hint: "Playlist name"
+        readonly property QtObject route: picker.viewModels.route("new-playlist", namePrompt)
         onFinished: (result) => {
             if (result) picker.dialogs.createAndAdd(picker.trackId, result)
             if (result) picker.closed()

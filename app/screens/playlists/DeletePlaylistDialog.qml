@@ -9,9 +9,11 @@ AppDialog {
     id: dialog
     objectName: "deletePlaylistDialog"
 
+    required property PlaylistViewModels viewModels
     required property PlaylistDialogs dialogs
     required property string playlistId
     required property string playlistName
+    readonly property QtObject route: viewModels.route("delete-playlist", dialog)
 
     modal: true
     anchors.centerIn: parent
@@ -29,10 +31,8 @@ AppDialog {
     // The name is the dialog's for its whole life.
     Component.onCompleted: question.text = dialogs.deleteQuestion(playlistName)
 
-    footer: Row {
-        layoutDirection: Qt.RightToLeft
-        padding: 16
-        spacing: 8
+    footer: DialogButtonBox {
+        AppButton { objectName: "cancelDelete"; kind: "text"; text: "Cancel"; onClicked: dialog.close() }
         AppButton {
             objectName: "confirmDelete"
             kind: "tonal"
@@ -43,6 +43,5 @@ AppDialog {
                 dialog.close()
             }
         }
-        AppButton { text: "Cancel"; onClicked: dialog.close() }
     }
 }

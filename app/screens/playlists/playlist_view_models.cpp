@@ -1,10 +1,16 @@
 #include "playlist_view_models.h"
 
+#include "ui/route_stack.h"
+
 namespace korvanta::playlists {
 
 PlaylistViewModels::PlaylistViewModels(PlaylistSourceInputs inputs, PlaylistCommands& commands,
-                                       QObject* parent)
-    : QObject(parent), inputs_(std::move(inputs)), commands_(commands) {}
+                                       RouteStack* routes, QObject* parent)
+    : QObject(parent), inputs_(std::move(inputs)), commands_(commands), routes_(routes) {}
+
+account::DialogRoute* PlaylistViewModels::route(const QString& name, QObject* popup) {
+    return new account::DialogRoute(routes_, name, popup);
+}
 
 PlaylistDetailModel* PlaylistViewModels::playlistDetail(const QString& playlistId, QObject* owner) {
     if (!owner) return nullptr;

@@ -7,9 +7,15 @@
 #include "apple_music_detail_model.h"
 #include "playlist_detail_model.h"
 #include "playlist_dialogs.h"
+#include "screens/account/dialog_route.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
+#include <QPointer>
+
+namespace korvanta {
+class RouteStack;
+}
 
 namespace korvanta::playlists {
 
@@ -27,7 +33,10 @@ class PlaylistViewModels : public QObject {
     QML_UNCREATABLE("Made by start-up")
 
 public:
-    PlaylistViewModels(PlaylistSourceInputs inputs, PlaylistCommands& commands, QObject* parent = nullptr);
+    // Every dialog takes its place on `routes` (none: the views are shown
+    // on their own).
+    PlaylistViewModels(PlaylistSourceInputs inputs, PlaylistCommands& commands, RouteStack* routes = nullptr,
+                       QObject* parent = nullptr);
 
     Q_INVOKABLE korvanta::playlists::PlaylistDetailModel* playlistDetail(const QString& playlistId,
                                                                          QObject* owner);
@@ -36,10 +45,14 @@ public:
         const QString& playlistId, const QString& name, const QString& ownerUserId, QObject* owner);
     Q_INVOKABLE korvanta::playlists::PlaylistPickerModel* picker(const QString& trackTitle, QObject* owner);
     Q_INVOKABLE korvanta::playlists::PlaylistDialogs* dialogs(QObject* owner);
+    // The place of a dialog (`popup`) on the route stack; it belongs to the
+    // popup.
+    Q_INVOKABLE korvanta::account::DialogRoute* route(const QString& name, QObject* popup);
 
 private:
     PlaylistSourceInputs inputs_;
     PlaylistCommands& commands_;
+    QPointer<RouteStack> routes_;
 };
 
 }  // namespace korvanta::playlists
