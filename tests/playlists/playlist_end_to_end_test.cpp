@@ -125,5 +125,28 @@ TEST_F(PlaylistEndToEnd, AnAppleMusicTapQueuesTheSong) {
     ASSERT_TRUE(waitUntil([&] { return snacks->message() == "Added \"Fly Me to the Moon\" to the queue"; }));
 }
 
+// A song taken out of the library since it went into the playlist is
+// skipped; the rest reach the room's queue with its next state.
+TEST_F(PlaylistEndToEnd, PlayInThisRoomAppendsWhatIsStillInTheLibrary) {
+    QObject owner;
+    PlaylistDetailModel* detail = wiring->viewModels()->playlistDetail("comp-warmup", &owner);
+    ASSERT_TRUE(waitUntil([&] { return detail->canPlay(); }));
+    QCborMap& warmup = server.world().playlists[QStringLiteral("ann")][0];
+    QCborArray items = warmup.value(QStringLiteral("items")).toArray();
+    QCborMap gone = items.at(0).toMap();
+    QCborMap track = gone.value(QStringLiteral("track")).toMap();
+    track.insert(QStringLiteral("id"), QStringLiteral("no-longer-here"));
+    gone.insert(QStringLiteral("id"), QStringLiteral("gone-item"));
+    gone.insert(QStringLiteral("position"), 9.0);
+    gone.insert(QStringLiteral("track"), track);
+    items.append(gone);
+    warmup.insert(QStringLiteral("items"), items);
+    const auto before = client->app->room().value()->queue.size();
+    detail->play();
+    ASSERT_TRUE(waitUntil([&] { return client->app->room().value()->queue.size() == before + 3; }));
+    ASSERT_TRUE(waitUntil([&] { return !detail->busy(); }));
+    EXPECT_EQ(snacks->message(), "Added 3 · skipped 1 (track no longer in library)");
+}
+
 }  // namespace
 }  // namespace korvanta::playlists
