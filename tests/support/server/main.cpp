@@ -2,6 +2,7 @@
 // app can be run against it by hand.
 
 #include "competition_fixture.h"
+#include "playlist_demo.h"
 #include "queue_fixture.h"
 #include "rest/artwork_routes.h"
 #include "test_server.h"
@@ -83,6 +84,8 @@ int main(int argc, char** argv) {
         korvanta::testing::seedDemoLibrary(server, blobs, &artwork);
         korvanta::testing::seedCompetitionFixture(server, QString::fromLatin1(korvanta::testing::kDemoUserId),
                                                   &blobs);
+        korvanta::testing::seedAppleMusicDemo(server.world(),
+                                              QString::fromLatin1(korvanta::testing::kDemoUserId));
         // Dropped devices stay listed offline, as on a real server.
         server.world().keepDroppedMembers = true;
     }
