@@ -155,6 +155,7 @@ TEST_F(PlaylistViewTest, AppleMusicLoadsThenShowsItsSongs) {
     ScreenHarness harness(800, 600);
     show(harness, kApple, {{"playlistId", "am1"}, {"playlistName", "Evening"}});
     EXPECT_NE(visibleNamed(harness, "appleMusicSkeleton"), nullptr);
+    EXPECT_EQ(visibleNamed(harness, "playlistHeader"), nullptr);
     commands.http.release(200, kAppleDetail);
     EXPECT_TRUE(waitUntil([&] { return visibleNamed(harness, "appleMusicRow-333") != nullptr; }));
     EXPECT_EQ(visibleNamed(harness, "appleMusicSkeleton"), nullptr);

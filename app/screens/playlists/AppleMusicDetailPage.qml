@@ -24,7 +24,9 @@ AppPage {
 
     Component.onCompleted: model = viewModels.appleMusicDetail(playlistId, playlistName, ownerUserId, page)
 
+    // While it loads, the skeleton alone shows.
     header: PlaylistDetailHeader {
+        visible: !page.loading
         title: page.model ? page.model.title : page.playlistName
         subtitle: page.model ? page.model.subtitle : ""
         onBack: page.back()
