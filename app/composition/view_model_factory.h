@@ -44,6 +44,8 @@ class ViewModelFactory final : public RoomViewModels {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Handed over by the app root")
+    // The playlist views and dialogs the library opens.
+    Q_PROPERTY(korvanta::playlists::PlaylistViewModels* playlists READ playlists CONSTANT)
 
 public:
     using TintMaker = std::function<ConsoleTint*(QObject* owner)>;
@@ -95,8 +97,7 @@ public:
 
     LibraryAvatarDropRegistry* avatarDrops() override { return &avatarDrops_; }
     practice::PracticeViewModels* practice() override;
-    // The playlist views and dialogs the library opens.
-    Q_INVOKABLE korvanta::playlists::PlaylistViewModels* playlists();
+    playlists::PlaylistViewModels* playlists();
 
 private:
     AppContainer& container_;
