@@ -1,5 +1,6 @@
 #include "composition/view_model_factory.h"
 
+#include "composition/playlist_wiring.h"
 #include "composition/practice_wiring.h"
 
 #include "audio/apple_music_driver.h"
@@ -51,6 +52,11 @@ ViewModelFactory::ViewModelFactory(AppContainer& container, Deps deps, QObject* 
       tintMaker_(std::move(deps.tint)),
       openBrowser_(std::move(deps.openBrowser)) {
     practice_ = new PracticeWiring(container, deps.snackBars, deps.routes, this);
+    playlists_ = new PlaylistWiring(container, deps.snackBars, deps.routes, this);
+}
+
+playlists::PlaylistViewModels* ViewModelFactory::playlists() {
+    return playlists_->viewModels();
 }
 
 practice::PracticeViewModels* ViewModelFactory::practice() {

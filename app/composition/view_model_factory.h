@@ -15,6 +15,7 @@
 #include "screens/nowplaying/expanded_sheet_route.h"
 #include "screens/nowplaying/now_playing_view_model.h"
 #include "screens/nowplaying/player_commands.h"
+#include "screens/playlists/playlist_view_models.h"
 #include "screens/room/room_view_commands.h"
 #include "screens/room/room_view_model.h"
 #include "screens/room/room_view_models.h"
@@ -30,6 +31,7 @@ namespace korvanta {
 
 class AppContainer;
 class ConsoleTint;
+class PlaylistWiring;
 class PracticeWiring;
 class RouteStack;
 
@@ -42,6 +44,8 @@ class ViewModelFactory final : public RoomViewModels {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Handed over by the app root")
+    // The playlist views and dialogs the library opens.
+    Q_PROPERTY(korvanta::playlists::PlaylistViewModels* playlists READ playlists CONSTANT)
 
 public:
     using TintMaker = std::function<ConsoleTint*(QObject* owner)>;
@@ -93,6 +97,7 @@ public:
 
     LibraryAvatarDropRegistry* avatarDrops() override { return &avatarDrops_; }
     practice::PracticeViewModels* practice() override;
+    playlists::PlaylistViewModels* playlists();
 
 private:
     AppContainer& container_;
@@ -111,6 +116,7 @@ private:
     account::ServiceAccountCommands accountCommands_;
     LibraryAvatarDropRegistry avatarDrops_;
     PracticeWiring* practice_ = nullptr;
+    PlaylistWiring* playlists_ = nullptr;
     TintMaker tintMaker_;
     std::function<bool(const QUrl&)> openBrowser_;
 };

@@ -3,6 +3,7 @@
 
 #include "competition_fixture.h"
 #include "library_demo.h"
+#include "playlist_demo.h"
 #include "queue_fixture.h"
 #include "rest/artwork_routes.h"
 #include "test_server.h"
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
         korvanta::testing::seedDemoLibrary(server, blobs, &artwork);
         korvanta::testing::seedCompetitionFixture(server, QString::fromLatin1(korvanta::testing::kDemoUserId),
                                                   &blobs);
+        korvanta::testing::seedAppleMusicDemo(server.world(),
+                                              QString::fromLatin1(korvanta::testing::kDemoUserId));
         // Dropped devices stay listed offline, as on a real server.
         server.world().keepDroppedMembers = true;
     }

@@ -39,6 +39,9 @@ void install(Router& router, World& world);
 namespace korvanta::testing::rest::library_browser {
 void install(Router& router, World& world);  // a member's playlists, renaming, Apple Music playlists
 }
+namespace korvanta::testing::rest::playlist_routes {
+void install(Router& router, World& world);  // playlist edits and play, Apple Music playlists
+}
 namespace korvanta::testing::rest::sharing {
 void install(Router& router, World& world);
 }

@@ -13,6 +13,7 @@ TestServerRest::TestServerRest(TestServer& server) : world_(server.world()) {
     rest::library::install(router, world_);
     rest::playlists::install(router, world_);
     rest::library_browser::install(router, world_);
+    rest::playlist_routes::install(router, world_);
     rest::sharing::install(router, world_);
     rest::imports::install(router, world_);
     rest::templates::install(router, world_);

@@ -171,6 +171,8 @@ public:
     // --- libraries, playlists and templates ------------------------------------
     QHash<QString, UserLibrary> libraries;            // user -> library
     QHash<QString, QList<QCborMap>> playlists;        // user -> playlists
+    // user -> linked Apple Music playlists, each {id, name, tracks, skipped}
+    QHash<QString, QList<QCborMap>> appleMusicPlaylists;
     QHash<QString, QList<QCborMap>> rounds;           // user -> round templates
     QHash<QString, QList<QCborMap>> heats;            // user -> heat templates
     QHash<QString, QList<QCborMap>> socials;          // user -> social templates

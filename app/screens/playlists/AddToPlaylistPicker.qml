@@ -1,0 +1,117 @@
+import QtQuick
+import QtQuick.Controls
+import Korvanta.Ui
+import Korvanta.Playlists
+
+// The full-window list one's own playlists are picked from when a song goes
+// into one; "New playlist…" asks for a name first. Closing it adds nothing.
+Page {
+    id: picker
+    objectName: "addToPlaylistPicker"
+
+    required property PlaylistViewModels viewModels
+    required property PlaylistDialogs dialogs
+    required property string trackId
+    required property string trackTitle
+    property PlaylistPickerModel model: null
+
+    // The picker is done: its host takes it away.
+    signal closed()
+
+    Component.onCompleted: model = viewModels.picker(trackTitle, picker)
+
+    function choose(playlistId, name) {
+        picker.dialogs.addTo(picker.trackId, playlistId, name)
+        picker.closed()
+    }
+
+    background: Rectangle { color: Theme.surface }
+
+    header: Item {
+        implicitHeight: 64
+        AppIconButton {
+            objectName: "pickerClose"
+            x: 4
+            anchors.verticalCenter: parent.verticalCenter
+            glyph: "\ue5cd"
+            color: Theme.onSurface
+            tooltip: "Cancel"
+            onClicked: picker.closed()
+        }
+        AppText {
+            x: 60
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Add to playlist"
+            font.pixelSize: Theme.titleLarge
+            font.weight: Font.DemiBold
+        }
+    }
+
+    Shortcut { sequences: ["Esc", "Alt+Left"]; onActivated: picker.closed() }
+
+    PromptTextDialog {
+        id: namePrompt
+        title: "New playlist"
+        hint: "Playlist name"
+        readonly property QtObject route: picker.viewModels.route("new-playlist", namePrompt)
+        onFinished: (result) => {
+            if (result) picker.dialogs.createAndAdd(picker.trackId, result)
+            if (result) picker.closed()
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "pickerList"
+        anchors.fill: parent
+        clip: true
+        model: picker.model
+        header: Column {
+            width: ListView.view.width
+            AppText {
+                objectName: "pickerPrompt"
+                width: parent.width
+                leftPadding: 20; rightPadding: 20; topPadding: 14; bottomPadding: 4
+                wrapMode: Text.WordWrap
+                color: Theme.onSurfaceVariant
+                text: picker.model ? picker.model.prompt : ""
+            }
+            Item {
+                objectName: "newPlaylistRow"
+                width: parent.width
+                height: 52
+                MouseArea { anchors.fill: parent; onClicked: namePrompt.open() }
+                Icon { x: 20; anchors.verticalCenter: parent.verticalCenter; glyph: "\ue145"; color: Theme.accent }
+                AppText {
+                    x: 60
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "New playlist…"
+                    color: Theme.accent
+                    font.weight: Font.DemiBold
+                }
+            }
+            Rectangle {
+                visible: picker.model !== null && picker.model.playlistCount > 0
+                width: parent.width; height: 1; color: Theme.outlineVariant
+            }
+        }
+        delegate: Item {
+            id: row
+            required property string playlistId
+            required property string name
+            required property string count
+            objectName: "pickerRow-" + playlistId
+            width: ListView.view.width
+            height: 56
+            MouseArea { anchors.fill: parent; onClicked: picker.choose(row.playlistId, row.name) }
+            Icon { x: 20; anchors.verticalCenter: parent.verticalCenter; glyph: "\ue03d"; color: Theme.onSurfaceVariant }
+            Column {
+                x: 60
+                width: parent.width - 80
+                anchors.verticalCenter: parent.verticalCenter
+                AppText { width: parent.width; text: row.name }
+                AppText { text: row.count; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+            }
+        }
+    }
+}

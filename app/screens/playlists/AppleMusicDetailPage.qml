@@ -1,0 +1,150 @@
+import QtQuick
+import QtQuick.Controls
+import Korvanta.Ui
+import Korvanta.Playlists
+
+// One playlist of a linked Apple Music library, one's own or a member's:
+// loading, the failure with "Try again", or the songs; a tap queues a song,
+// "Random song" hands the room the whole list to draw from.
+AppPage {
+    id: page
+    objectName: "appleMusicDetailPage"
+
+    required property PlaylistViewModels viewModels
+    required property string playlistId
+    required property string playlistName
+    // Empty for one's own library.
+    property string ownerUserId: ""
+    property string httpBase: ""
+    property AppleMusicPlaylistDetailModel model: null
+
+    readonly property bool loading: model !== null && model.status === AppleMusicPlaylistDetailModel.Loading
+    readonly property bool failed: model !== null && model.status === AppleMusicPlaylistDetailModel.Failed
+    readonly property bool loaded: model !== null && model.status === AppleMusicPlaylistDetailModel.Loaded
+
+    Component.onCompleted: model = viewModels.appleMusicDetail(playlistId, playlistName, ownerUserId, page)
+
+    // While it loads, the skeleton alone shows.
+    header: PlaylistDetailHeader {
+        visible: !page.loading
+        title: page.model ? page.model.title : page.playlistName
+        subtitle: page.model ? page.model.subtitle : ""
+        onBack: page.back()
+        Item {
+            implicitWidth: page.failed ? retry.implicitWidth : play.implicitWidth
+            implicitHeight: page.failed ? retry.implicitHeight : play.implicitHeight
+            width: implicitWidth
+            height: implicitHeight
+            visible: !page.loading
+            AppButton {
+                id: retry
+                objectName: "tryAgain"
+                visible: page.failed
+                kind: "outlined"
+                iconGlyph: "\ue5d5"
+                text: "Try again"
+                onClicked: page.model.retry()
+            }
+            PlayInRoomButton {
+                id: play
+                visible: page.loaded
+                inRoom: page.model ? page.model.inRoom : false
+                canPlay: page.model ? page.model.canPlay : false
+                onClicked: page.model.play()
+            }
+        }
+    }
+
+    Rectangle { id: divider; width: parent.width; height: 1; color: Theme.outlineVariant; visible: !page.loading }
+
+    SkeletonList {
+        objectName: "appleMusicSkeleton"
+        visible: page.loading
+        anchors.fill: parent
+        rows: 8
+    }
+
+    AppText {
+        objectName: "appleMusicError"
+        visible: page.failed
+        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 32 }
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        elide: Text.ElideNone
+        color: Theme.error
+        text: page.model ? page.model.errorMessage : ""
+    }
+
+    AppText {
+        objectName: "appleMusicEmpty"
+        visible: page.loaded && !page.model.hasTracks
+        anchors.centerIn: parent
+        color: Theme.onSurfaceVariant
+        text: "This Apple Music playlist is empty."
+    }
+
+    ListView {
+        id: list
+        objectName: "appleMusicTracks"
+        visible: page.loaded && page.model.hasTracks
+        clip: true
+        anchors { left: parent.left; right: parent.right; top: divider.bottom; bottom: random.visible ? random.top : parent.bottom }
+        model: page.model ? page.model.tracks : null
+        delegate: Item {
+            id: row
+            required property string trackId
+            required property string title
+            required property string line
+            required property string coverUrl
+            objectName: "appleMusicRow-" + trackId
+            width: ListView.view.width
+            height: 56
+            Rectangle {
+                anchors { fill: parent; leftMargin: 8; rightMargin: 8; topMargin: 2; bottomMargin: 2 }
+                radius: 8
+                color: tap.pressed ? Theme.surfaceContainerHigh : "transparent"
+                MouseArea { id: tap; anchors.fill: parent; onClicked: page.model.enqueue(row.trackId) }
+                CoverImage {
+                    id: cover
+                    x: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    coverUrl: row.coverUrl
+                    httpBase: page.httpBase
+                    title: row.title
+                    size: 40
+                    radius: 6
+                    Rectangle {
+                        width: 10; height: 10; radius: 5
+                        anchors { right: parent.right; bottom: parent.bottom }
+                        color: "#FA243C"
+                        border.width: 1.5
+                        border.color: Theme.surface
+                    }
+                }
+                Column {
+                    anchors { left: cover.right; leftMargin: 10; right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }
+                    spacing: 2
+                    AppText { width: parent.width; text: row.title; font.pixelSize: Theme.titleSmall; font.weight: Font.DemiBold }
+                    AppText {
+                        objectName: "appleMusicRowLine"
+                        width: parent.width
+                        visible: row.line !== ""
+                        text: row.line
+                        font.pixelSize: Theme.bodySmall
+                        color: Theme.onSurfaceVariant
+                    }
+                }
+            }
+        }
+    }
+
+    GlassActionButton {
+        id: random
+        objectName: "randomSong"
+        visible: page.loaded && page.model.inRoom && page.model.hasTracks
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 12; rightMargin: 12; bottomMargin: 10 }
+        label: "Random song"
+        detail: page.model ? page.model.randomSuffix : ""
+        onClicked: page.model.addRandom()
+    }
+}

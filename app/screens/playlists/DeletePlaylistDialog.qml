@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Controls
+import Korvanta.Ui
+import Korvanta.Playlists
+
+// "Delete playlist?": only "Delete" deletes; Cancel, Esc or a tap beside it
+// leave the playlist alone.
+AppDialog {
+    id: dialog
+    objectName: "deletePlaylistDialog"
+
+    required property PlaylistViewModels viewModels
+    required property PlaylistDialogs dialogs
+    required property string playlistId
+    required property string playlistName
+    readonly property QtObject route: viewModels.route("delete-playlist", dialog)
+
+    modal: true
+    anchors.centerIn: parent
+    width: Math.min(420, parent ? parent.width - 48 : 420)
+    title: "Delete playlist?"
+
+    AppText {
+        id: question
+        objectName: "deleteQuestion"
+        width: parent.width
+        wrapMode: Text.WordWrap
+        elide: Text.ElideNone
+        color: Theme.onSurfaceVariant
+    }
+    // The name is the dialog's for its whole life.
+    Component.onCompleted: question.text = dialogs.deleteQuestion(playlistName)
+
+    footer: DialogButtonBox {
+        AppButton { objectName: "cancelDelete"; kind: "text"; text: "Cancel"; onClicked: dialog.close() }
+        AppButton {
+            objectName: "confirmDelete"
+            kind: "tonal"
+            destructive: true
+            text: "Delete"
+            onClicked: {
+                dialog.dialogs.remove(dialog.playlistId)
+                dialog.close()
+            }
+        }
+    }
+}

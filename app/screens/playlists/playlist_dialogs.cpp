@@ -1,0 +1,166 @@
+#include "playlist_dialogs.h"
+
+#include "core/logging.h"
+#include "playlist_format.h"
+
+#include <QCoroTask>
+
+namespace korvanta::playlists {
+
+namespace {
+
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+}  // namespace
+
+PlaylistPickerModel::PlaylistPickerModel(QString trackTitle, Watched<PlaylistsPtr> ownPlaylists,
+                                         QObject* parent)
+    : KeyedListModel(parent), trackTitle_(std::move(trackTitle)), ownPlaylists_(std::move(ownPlaylists)) {
+    if (ownPlaylists_.changes)
+        connect(ownPlaylists_.changes, &Notifier::changed, this, &PlaylistPickerModel::refresh);
+    refresh();
+}
+
+QString PlaylistPickerModel::prompt() const {
+    return QStringLiteral("Pick a playlist to add \"%1\" to.").arg(trackTitle_);
+}
+
+void PlaylistPickerModel::refresh() {
+    std::vector<PickerRow> rows;
+    if (const auto all = ownPlaylists_()) {
+        for (const auto& p : *all)
+            rows.push_back({text(p.id), text(p.name), songCount(static_cast<int>(p.items.size()))});
+    }
+    replaceRows(
+        std::move(rows), [](const PickerRow& row) { return row.playlistId; },
+        [](const PickerRow& a, const PickerRow& b) { return a == b; });
+    Q_EMIT playlistsChanged();
+}
+
+QVariant PlaylistPickerModel::data(const QModelIndex& index, int role) const {
+    const PickerRow* row = rowAt(index);
+    if (!row) return {};
+    switch (role) {
+        case PlaylistIdRole:
+            return row->playlistId;
+        case NameRole:
+            return row->name;
+        case CountRole:
+            return row->count;
+        default:
+            return {};
+    }
+}
+
+QHash<int, QByteArray> PlaylistPickerModel::roleNames() const {
+    return {{PlaylistIdRole, "playlistId"}, {NameRole, "name"}, {CountRole, "count"}};
+}
+
+PlaylistDialogs::PlaylistDialogs(PlaylistCommands& commands, QObject* parent)
+    : QObject(parent), commands_(commands) {}
+
+bool PlaylistDialogs::beginAdd() {
+    if (!commands_.playlistsApi()) {
+        commands_.showSnack(QStringLiteral("Not signed in — playlists need a server connection."),
+                            AppToast::error);
+        return false;
+    }
+    qCDebug(lcApp) << "[playlists] pushing picker route";
+    return true;
+}
+
+QString PlaylistDialogs::deleteQuestion(const QString& name) {
+    return QStringLiteral(
+               "Delete \"%1\"? The songs stay in your library; only the playlist itself goes away.")
+        .arg(name);
+}
+
+void PlaylistDialogs::addTo(const QString& trackId, const QString& playlistId, const QString& name) {
+    const auto api = commands_.playlistsApi();
+    if (!api || trackId.isEmpty() || playlistId.isEmpty()) return;
+    runAdd(QPointer<PlaylistDialogs>(this), *api, trackId, playlistId, name);
+}
+
+void PlaylistDialogs::createAndAdd(const QString& trackId, const QString& name) {
+    const auto api = commands_.playlistsApi();
+    const QString trimmed = name.trimmed();
+    if (!api || trackId.isEmpty() || trimmed.isEmpty()) return;
+    runCreateAndAdd(QPointer<PlaylistDialogs>(this), *api, trackId, trimmed);
+}
+
+QCoro::Task<> PlaylistDialogs::runCreateAndAdd(QPointer<PlaylistDialogs> self, PlaylistsApi api,
+                                               QString trackId, QString name) {
+    std::optional<protocol::Playlist> created;
+    std::exception_ptr failure;
+    try {
+        created = co_await api.createPlaylist(name);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (!created) {
+        self->commands_.showSnack(QStringLiteral("Could not create playlist: ") + errorText(failure),
+                                  AppToast::error);
+        co_return;
+    }
+    co_await runAdd(self, api, trackId, text(created->id), text(created->name));
+}
+
+QCoro::Task<> PlaylistDialogs::runAdd(QPointer<PlaylistDialogs> self, PlaylistsApi api, QString trackId,
+                                      QString playlistId, QString name) {
+    std::optional<QString> failure;
+    try {
+        co_await api.addItem(playlistId, trackId);
+    } catch (const PlaylistTrackNotFoundException& e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!self) co_return;
+    if (failure) {
+        self->commands_.showSnack(*failure, AppToast::error);
+    } else {
+        self->commands_.showSnack(QStringLiteral("Added to \"%1\"").arg(name), AppToast::info);
+    }
+}
+
+void PlaylistDialogs::rename(const QString& playlistId, const QString& name) {
+    const auto api = commands_.playlistsApi();
+    const QString trimmed = name.trimmed();
+    if (!api || playlistId.isEmpty() || trimmed.isEmpty()) return;
+    runRename(QPointer<PlaylistDialogs>(this), *api, playlistId, trimmed);
+}
+
+QCoro::Task<> PlaylistDialogs::runRename(QPointer<PlaylistDialogs> self, PlaylistsApi api, QString playlistId,
+                                         QString name) {
+    std::exception_ptr failure;
+    try {
+        co_await api.renamePlaylist(playlistId, name);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !failure) co_return;
+    self->commands_.showSnack(QStringLiteral("Rename failed: ") + errorText(failure), AppToast::error);
+}
+
+void PlaylistDialogs::remove(const QString& playlistId) {
+    const auto api = commands_.playlistsApi();
+    if (!api || playlistId.isEmpty()) return;
+    runRemove(QPointer<PlaylistDialogs>(this), *api, playlistId);
+}
+
+QCoro::Task<> PlaylistDialogs::runRemove(QPointer<PlaylistDialogs> self, PlaylistsApi api,
+                                         QString playlistId) {
+    std::exception_ptr failure;
+    try {
+        co_await api.deletePlaylist(playlistId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !failure) co_return;
+    self->commands_.showSnack(QStringLiteral("Delete failed: ") + errorText(failure), AppToast::error);
+}
+
+}  // namespace korvanta::playlists

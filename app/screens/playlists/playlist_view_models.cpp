@@ -1,0 +1,41 @@
+#include "playlist_view_models.h"
+
+#include "ui/route_stack.h"
+
+namespace korvanta::playlists {
+
+PlaylistViewModels::PlaylistViewModels(PlaylistSourceInputs inputs, PlaylistCommands& commands,
+                                       RouteStack* routes, QObject* parent)
+    : QObject(parent), inputs_(std::move(inputs)), commands_(commands), routes_(routes) {}
+
+account::DialogRoute* PlaylistViewModels::route(const QString& name, QObject* popup) {
+    return new account::DialogRoute(routes_, name, popup);
+}
+
+PlaylistDetailModel* PlaylistViewModels::playlistDetail(const QString& playlistId, QObject* owner) {
+    if (!owner) return nullptr;
+    return new PlaylistDetailModel(playlistId, {inputs_.viewed, inputs_.roomId}, commands_, owner);
+}
+
+AppleMusicPlaylistDetailModel* PlaylistViewModels::appleMusicDetail(const QString& playlistId,
+                                                                    const QString& name,
+                                                                    const QString& ownerUserId,
+                                                                    QObject* owner) {
+    if (!owner) return nullptr;
+    return new AppleMusicPlaylistDetailModel(
+        AppleMusicPlaylistSummary{playlistId.toStdString(), name.toStdString(), std::nullopt},
+        ownerUserId.isEmpty() ? std::nullopt : std::optional<QString>(ownerUserId), inputs_.roomId, commands_,
+        owner);
+}
+
+PlaylistPickerModel* PlaylistViewModels::picker(const QString& trackTitle, QObject* owner) {
+    if (!owner) return nullptr;
+    return new PlaylistPickerModel(trackTitle, inputs_.own, owner);
+}
+
+PlaylistDialogs* PlaylistViewModels::dialogs(QObject* owner) {
+    if (!owner) return nullptr;
+    return new PlaylistDialogs(commands_, owner);
+}
+
+}  // namespace korvanta::playlists

@@ -1,0 +1,58 @@
+#pragma once
+
+// Where the playlist views get their view models: the library asks here when
+// it opens a playlist, an Apple Music playlist or a playlist dialog. Each one
+// belongs to the view item that asked for it (`owner`) and goes with it.
+
+#include "apple_music_detail_model.h"
+#include "playlist_detail_model.h"
+#include "playlist_dialogs.h"
+#include "screens/account/dialog_route.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QPointer>
+
+namespace korvanta {
+class RouteStack;
+}
+
+namespace korvanta::playlists {
+
+struct PlaylistSourceInputs {
+    // The playlists of the library on screen (a member's inside a room).
+    Watched<PlaylistsPtr> viewed;
+    // One's own playlists, whatever library is on screen.
+    Watched<PlaylistsPtr> own;
+    Watched<std::optional<QString>> roomId;
+};
+
+class PlaylistViewModels : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by start-up")
+
+public:
+    // Every dialog takes its place on `routes` (none: the views are shown
+    // on their own).
+    PlaylistViewModels(PlaylistSourceInputs inputs, PlaylistCommands& commands, RouteStack* routes = nullptr,
+                       QObject* parent = nullptr);
+
+    Q_INVOKABLE korvanta::playlists::PlaylistDetailModel* playlistDetail(const QString& playlistId,
+                                                                         QObject* owner);
+    // `ownerUserId` empty: one's own Apple Music library.
+    Q_INVOKABLE korvanta::playlists::AppleMusicPlaylistDetailModel* appleMusicDetail(
+        const QString& playlistId, const QString& name, const QString& ownerUserId, QObject* owner);
+    Q_INVOKABLE korvanta::playlists::PlaylistPickerModel* picker(const QString& trackTitle, QObject* owner);
+    Q_INVOKABLE korvanta::playlists::PlaylistDialogs* dialogs(QObject* owner);
+    // The place of a dialog (`popup`) on the route stack; it belongs to the
+    // popup.
+    Q_INVOKABLE korvanta::account::DialogRoute* route(const QString& name, QObject* popup);
+
+private:
+    PlaylistSourceInputs inputs_;
+    PlaylistCommands& commands_;
+    QPointer<RouteStack> routes_;
+};
+
+}  // namespace korvanta::playlists

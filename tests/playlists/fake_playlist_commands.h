@@ -1,0 +1,93 @@
+#pragma once
+
+// The playlist area's seam for tests: real clients on a recording transport
+// (absent while "signed out"), a recording room and the snacks shown, in
+// order.
+
+#include "fake_http_transport.h"
+#include "protocol/json.h"
+#include "recording_room_commands.h"
+#include "screens/playlists/playlist_commands.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace korvanta::testing {
+
+class FakePlaylistCommands final : public playlists::PlaylistCommands {
+public:
+    FakeHttpTransport http;
+    RecordingRoomCommands roomCalls;
+    bool signedIn = true;
+    QStringList snacks;  // "<tone>: <message>"
+
+    std::optional<PlaylistsApi> playlistsApi() const override {
+        return signedIn ? std::optional<PlaylistsApi>(PlaylistsApi(ctx())) : std::nullopt;
+    }
+    std::optional<LibraryApi> libraryApi() const override {
+        return signedIn ? std::optional<LibraryApi>(LibraryApi(ctx())) : std::nullopt;
+    }
+    RoomCommands& room() override { return roomCalls; }
+    void showSnack(const QString& message, AppToast tone) override {
+        snacks.push_back(appToastName(tone) + ": " + message);
+    }
+
+    // "METHOD path[?query] body" of every request, in order.
+    QStringList sent() const {
+        QStringList out;
+        for (const auto& r : http.requests()) {
+            const QString query = r.url.query();
+            out.push_back(QString::fromLatin1(r.method) + " " + r.url.path() +
+                          (query.isEmpty() ? QString() : "?" + query) +
+                          (r.body ? " " + QString::fromUtf8(*r.body) : QString()));
+        }
+        return out;
+    }
+
+private:
+    RestContext ctx() const {
+        return RestContext{const_cast<FakeHttpTransport*>(&http), "http://h", "ann", QString("tok")};
+    }
+};
+
+namespace playlist_fixtures {
+
+inline protocol::Track song(std::string id, std::string title,
+                            std::optional<std::string> artist = std::nullopt,
+                            std::optional<std::int64_t> durationMs = std::nullopt) {
+    protocol::UploadTrack t;
+    t.id = std::move(id);
+    t.userId = "ann";
+    t.title = std::move(title);
+    t.artist = std::move(artist);
+    t.durationMs = durationMs;
+    t.blobSha = "sha";
+    return t;
+}
+
+// A playlist "p1" of ann's whose items i1, i2, … sit at the given keys.
+inline protocol::Playlist playlistAt(std::vector<double> positions, std::string name = "Warm-up") {
+    protocol::Playlist p;
+    p.id = "p1";
+    p.userId = "ann";
+    p.name = std::move(name);
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        p.items.push_back({"i" + n, "p1", positions[i], song("t" + n, "Song " + n), 0});
+    }
+    return p;
+}
+
+inline QByteArray reply(const protocol::Playlist& p) {
+    return QByteArray::fromStdString(protocol::encodeJson(p));
+}
+
+}  // namespace playlist_fixtures
+
+}  // namespace korvanta::testing

@@ -1,0 +1,208 @@
+#include "screens/playlists/playlist_detail_model.h"
+#include "fake_playlist_commands.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace korvanta::playlists {
+namespace {
+
+using namespace korvanta::testing::playlist_fixtures;
+using korvanta::testing::FakePlaylistCommands;
+using korvanta::testing::RoomCommandCall;
+
+class PlaylistDetailTest : public ::testing::Test {
+public:
+    FakePlaylistCommands commands;
+    ValueNotifier<PlaylistsPtr> playlists;
+    ValueNotifier<std::optional<QString>> room{QString("room1")};
+
+    PlaylistDetailTest() { push(playlistAt({1, 2, 3})); }
+
+    void push(const protocol::Playlist& p) {
+        playlists.set(
+            std::make_shared<const std::vector<protocol::Playlist>>(std::vector<protocol::Playlist>{p}));
+    }
+    std::unique_ptr<PlaylistDetailModel> make() {
+        PlaylistDetailInputs inputs{{&playlists, [this] { return playlists.value(); }},
+                                    {&room, [this] { return room.value(); }}};
+        return std::make_unique<PlaylistDetailModel>("p1", inputs, commands);
+    }
+    static QStringList shownIds(PlaylistDetailModel& model) {
+        QStringList ids;
+        auto* items = model.items();
+        for (int row = 0; row < items->rowCount(); ++row)
+            ids << items->data(items->index(row), PlaylistItemsModel::ItemIdRole).toString();
+        return ids;
+    }
+};
+
+TEST_F(PlaylistDetailTest, AMovedRowShowsAtOnceAndTheNextMoveComputesFromIt) {
+    auto model = make();
+    commands.http.holdNext();
+    commands.http.holdNext();
+    model->move(2, 0);  // last to the top: first − 1
+    EXPECT_EQ(shownIds(*model), (QStringList{"i3", "i1", "i2"}));
+    model->move(2, 0);  // i2, now last, to the top: before i3's new key
+    EXPECT_EQ(shownIds(*model), (QStringList{"i2", "i3", "i1"}));
+    EXPECT_EQ(commands.sent(), (QStringList{"PATCH /api/playlists/p1/items/i3 {\"position\":0.0}",
+                                            "PATCH /api/playlists/p1/items/i2 {\"position\":-1.0}"}));
+    // The push replaces the local order with the server's.
+    auto pushed = playlistAt({1, 2, 3});
+    pushed.items[2].position = 0;
+    std::rotate(pushed.items.begin(), pushed.items.begin() + 2, pushed.items.end());
+    push(pushed);
+    EXPECT_EQ(shownIds(*model), (QStringList{"i3", "i1", "i2"}));
+    commands.http.release(200, reply(pushed));
+    commands.http.release(200, reply(pushed));
+    EXPECT_TRUE(commands.snacks.isEmpty());
+}
+
+TEST_F(PlaylistDetailTest, AFailedMoveReportsAndReturnsToThePushedOrder) {
+    auto model = make();
+    commands.http.holdNext();
+    model->move(0, 2);
+    EXPECT_EQ(shownIds(*model), (QStringList{"i2", "i3", "i1"}));
+    EXPECT_TRUE(model->busy());
+    EXPECT_TRUE(model->hasItems());
+    commands.http.release(500, R"({"message":"Database unavailable"})");
+    EXPECT_EQ(shownIds(*model), (QStringList{"i1", "i2", "i3"}));
+    ASSERT_EQ(commands.snacks.size(), 1);
+    EXPECT_TRUE(commands.snacks[0].startsWith("error: ")) << commands.snacks[0].toStdString();
+    EXPECT_FALSE(model->busy());
+}
+
+TEST_F(PlaylistDetailTest, OneItemSendsItsOwnPosition) {
+    push(playlistAt({4.5}));
+    auto model = make();
+    commands.http.reply(200, reply(playlistAt({4.5})));
+    model->move(0, 0);
+    EXPECT_EQ(commands.sent(), QStringList{"PATCH /api/playlists/p1/items/i1 {\"position\":4.5}"});
+}
+
+TEST_F(PlaylistDetailTest, BusyDisablesOnlyPlayAndLastsWhileAnyRequestRuns) {
+    auto model = make();
+    QSignalSpy canPlay(model.get(), &PlaylistDetailModel::canPlayChanged);
+    EXPECT_TRUE(model->canPlay());
+    commands.http.holdNext();
+    commands.http.holdNext();
+    model->play();
+    model->remove("i2");
+    EXPECT_FALSE(model->canPlay());
+    EXPECT_GT(canPlay.count(), 0);
+    // Rows still act while a play runs.
+    model->addToQueue("i1");
+    EXPECT_EQ(commands.roomCalls.calls, (std::vector<RoomCommandCall>{{"addToQueue", {"t1"}}}));
+    commands.http.release(200, R"({"appended":3.0,"skipped":0.0})");
+    EXPECT_TRUE(model->busy());
+    commands.http.release(200, reply(playlistAt({1, 3})));
+    EXPECT_FALSE(model->busy());
+    EXPECT_TRUE(model->canPlay());
+    EXPECT_EQ(commands.snacks,
+              (QStringList{"info: Added \"Song 1\" to the queue", "info: Added 3 songs to the queue"}));
+    EXPECT_EQ(commands.sent(), (QStringList{"POST /api/playlists/p1/play {\"roomId\":\"room1\"}",
+                                            "DELETE /api/playlists/p1/items/i2"}));
+}
+
+TEST_F(PlaylistDetailTest, PlayFeedback) {
+    auto model = make();
+    const std::vector<std::pair<QByteArray, QString>> cases{
+        {R"({"appended":5.0,"skipped":2.0})", "info: Added 5 · skipped 2 (track no longer in library)"},
+        {R"({"appended":1.0,"skipped":0.0})", "info: Added 1 song to the queue"},
+    };
+    for (const auto& [body, text] : cases) {
+        commands.snacks.clear();
+        commands.http.reply(200, body);
+        model->play();
+        EXPECT_EQ(commands.snacks, QStringList{text});
+    }
+    // A refused play speaks in one humanized sentence.
+    commands.snacks.clear();
+    commands.http.reply(404, R"({"message":"Room not found"})");
+    model->play();
+    ASSERT_EQ(commands.snacks.size(), 1);
+    EXPECT_FALSE(commands.snacks[0].contains("POST")) << commands.snacks[0].toStdString();
+}
+
+TEST_F(PlaylistDetailTest, RandomSongAsksTheRoomWithThePlaylistsName) {
+    auto model = make();
+    model->addRandom();
+    EXPECT_EQ(commands.roomCalls.calls,
+              (std::vector<RoomCommandCall>{{"addRandomFromPlaylist", {"Warm-up", "p1"}}}));
+    EXPECT_EQ(commands.snacks, QStringList{"info: Adding a random song from \"Warm-up\"…"});
+    EXPECT_EQ(model->randomSuffix(), "from Warm-up");
+}
+
+TEST_F(PlaylistDetailTest, OutsideARoom) {
+    room.set(std::nullopt);
+    auto model = make();
+    EXPECT_FALSE(model->canPlay());
+    model->play();
+    model->addToQueue("i1");
+    model->addRandom();
+    EXPECT_TRUE(commands.roomCalls.calls.empty());
+    EXPECT_TRUE(commands.http.requests().empty());
+    EXPECT_EQ(commands.snacks, QStringList(2, "info: Join a room to add songs to the queue."));
+    QSignalSpy roomChanged(model.get(), &PlaylistDetailModel::roomChanged);
+    room.set(QString("room1"));
+    EXPECT_EQ(roomChanged.count(), 1);
+    EXPECT_TRUE(model->canPlay());
+}
+
+TEST_F(PlaylistDetailTest, AnEmptyPlaylist) {
+    push(playlistAt({}));
+    auto model = make();
+    EXPECT_EQ(model->subtitle(), "No songs yet — add from your library");
+    EXPECT_FALSE(model->hasItems());
+    EXPECT_FALSE(model->canPlay());
+}
+
+TEST_F(PlaylistDetailTest, RenameSendsAndAFailureSaysSoAndKeepsTheName) {
+    auto model = make();
+    commands.http.reply(500, R"({"message":"Database unavailable"})");
+    QSignalSpy changed(model.get(), &PlaylistDetailModel::playlistChanged);
+    model->rename("Cool-down");
+    EXPECT_EQ(commands.sent(), QStringList{"PATCH /api/playlists/p1 {\"name\":\"Cool-down\"}"});
+    ASSERT_EQ(commands.snacks.size(), 1);
+    EXPECT_TRUE(commands.snacks[0].startsWith("error: Rename failed: ")) << commands.snacks[0].toStdString();
+    EXPECT_EQ(model->name(), "Warm-up");
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(PlaylistDetailTest, SignedOutNothingIsSentAndNothingSaid) {
+    commands.signedIn = false;
+    auto model = make();
+    model->move(0, 2);
+    model->remove("i1");
+    model->rename("X");
+    model->play();
+    EXPECT_TRUE(commands.http.requests().empty());
+    EXPECT_TRUE(commands.snacks.isEmpty());
+    EXPECT_EQ(shownIds(*model), (QStringList{"i1", "i2", "i3"}));
+}
+
+TEST_F(PlaylistDetailTest, ThePushUpdatesRowsInPlace) {
+    auto model = make();
+    QSignalSpy reset(model->items(), &QAbstractItemModel::modelReset);
+    QSignalSpy removed(model->items(), &QAbstractItemModel::rowsRemoved);
+    push(playlistAt({1, 2}));
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(model->subtitle(), "2 songs");
+}
+
+// The view goes while its request runs: the reply touches nothing.
+TEST_F(PlaylistDetailTest, AReplyAfterTheViewWentIsDropped) {
+    auto model = make();
+    commands.http.holdNext();
+    model->play();
+    model.reset();
+    commands.http.release(500, R"({"message":"x"})");
+    EXPECT_TRUE(commands.snacks.isEmpty());
+}
+
+}  // namespace
+}  // namespace korvanta::playlists

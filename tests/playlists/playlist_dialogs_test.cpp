@@ -1,0 +1,94 @@
+#include "screens/playlists/playlist_dialogs.h"
+#include "fake_playlist_commands.h"
+
+#include <gtest/gtest.h>
+
+namespace korvanta::playlists {
+namespace {
+
+using namespace korvanta::testing::playlist_fixtures;
+using korvanta::testing::FakePlaylistCommands;
+
+class PlaylistDialogsTest : public ::testing::Test {
+public:
+    FakePlaylistCommands commands;
+    PlaylistDialogs dialogs{commands};
+};
+
+TEST_F(PlaylistDialogsTest, NewPlaylistIsMadeThenTheTrackGoesIntoIt) {
+    auto created = playlistAt({}, "Blues");
+    created.id = "p9";
+    commands.http.reply(201, reply(created));
+    commands.http.reply(200, reply(created));
+    dialogs.createAndAdd("t1", "  Blues ");
+    EXPECT_EQ(commands.sent(), (QStringList{"POST /api/playlists {\"name\":\"Blues\"}",
+                                            "POST /api/playlists/p9/items {\"trackId\":\"t1\"}"}));
+    EXPECT_EQ(commands.snacks, QStringList{"info: Added to \"Blues\""});
+}
+
+TEST_F(PlaylistDialogsTest, AnEmptyNameMakesNothing) {
+    dialogs.createAndAdd("t1", "   ");
+    dialogs.rename("p1", "");
+    EXPECT_TRUE(commands.http.requests().empty());
+}
+
+TEST_F(PlaylistDialogsTest, AddFailures) {
+    commands.http.reply(404, R"({"code":"track_not_found"})");
+    dialogs.addTo("t1", "p1", "Warm-up");
+    commands.http.reply(500, R"({"message":"Database unavailable"})");
+    dialogs.addTo("t1", "p1", "Warm-up");
+    commands.http.reply(500, R"({"message":"full"})");
+    dialogs.createAndAdd("t1", "Blues");
+    ASSERT_EQ(commands.snacks.size(), 3);
+    EXPECT_EQ(commands.snacks[0],
+              "error: Track isn't in your library — cross-user playlists aren't supported yet.");
+    EXPECT_TRUE(commands.snacks[1].contains("Database unavailable")) << commands.snacks[1].toStdString();
+    EXPECT_TRUE(commands.snacks[2].startsWith("error: Could not create playlist: "))
+        << commands.snacks[2].toStdString();
+    // Nothing was added after the failed create.
+    EXPECT_EQ(commands.http.requests().size(), 3u);
+}
+
+TEST_F(PlaylistDialogsTest, RenameSendsEvenTheSameNameAndDeleteSaysWhenItFails) {
+    commands.http.always("PATCH", "/api/playlists/p1", 200, reply(playlistAt({})));
+    commands.http.reply(200, reply(playlistAt({})));
+    dialogs.rename("p1", "Warm-up");
+    commands.http.reply(500, R"({"message":"locked"})");
+    dialogs.remove("p1");
+    EXPECT_EQ(commands.sent(),
+              (QStringList{"PATCH /api/playlists/p1 {\"name\":\"Warm-up\"}", "DELETE /api/playlists/p1"}));
+    ASSERT_EQ(commands.snacks.size(), 1);
+    EXPECT_TRUE(commands.snacks[0].startsWith("error: Delete failed: ")) << commands.snacks[0].toStdString();
+    EXPECT_EQ(PlaylistDialogs::deleteQuestion("Warm-up"),
+              "Delete \"Warm-up\"? The songs stay in your library; only the playlist itself goes away.");
+}
+
+TEST_F(PlaylistDialogsTest, SignedOutTheAddSaysWhyAndRenameAndDeleteStaySilent) {
+    commands.signedIn = false;
+    EXPECT_FALSE(dialogs.beginAdd());
+    dialogs.rename("p1", "X");
+    dialogs.remove("p1");
+    EXPECT_EQ(commands.snacks, QStringList{"error: Not signed in — playlists need a server connection."});
+    EXPECT_TRUE(commands.http.requests().empty());
+    commands.signedIn = true;
+    EXPECT_TRUE(dialogs.beginAdd());
+}
+
+TEST(PlaylistPicker, ListsOnesOwnPlaylistsWithTheirCounts) {
+    ValueNotifier<PlaylistsPtr> own;
+    PlaylistPickerModel picker("Quizás", {&own, [&own] { return own.value(); }});
+    EXPECT_EQ(picker.prompt(), "Pick a playlist to add \"Quizás\" to.");
+    EXPECT_EQ(picker.playlistCount(), 0);
+    auto one = playlistAt({1});
+    auto two = playlistAt({1, 2}, "Cool-down");
+    two.id = "p2";
+    own.set(
+        std::make_shared<const std::vector<protocol::Playlist>>(std::vector<protocol::Playlist>{one, two}));
+    ASSERT_EQ(picker.playlistCount(), 2);
+    EXPECT_EQ(picker.data(picker.index(0), PlaylistPickerModel::CountRole).toString(), "1 song");
+    EXPECT_EQ(picker.data(picker.index(1), PlaylistPickerModel::NameRole).toString(), "Cool-down");
+    EXPECT_EQ(picker.data(picker.index(1), PlaylistPickerModel::CountRole).toString(), "2 songs");
+}
+
+}  // namespace
+}  // namespace korvanta::playlists

@@ -1,0 +1,315 @@
+// The playlist views offscreen: what they show after the state changes, the
+// header at 599 and 600 px, what a tap sends, and the pictures for review.
+
+#include "fake_playlist_commands.h"
+#include "screen_harness.h"
+#include "screens/playlists/playlist_view_models.h"
+#include "wait_until.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace korvanta::playlists {
+namespace {
+
+using namespace korvanta::testing::playlist_fixtures;
+using korvanta::test::findVisual;
+using korvanta::test::ScreenHarness;
+using korvanta::test::waitForFrame;
+using korvanta::testing::FakePlaylistCommands;
+using korvanta::testing::RoomCommandCall;
+using korvanta::testing::waitUntil;
+
+const QByteArray kAppleDetail =
+    R"j({"id":"am1","name":"Evening in Havana","tracks":[)j"
+    R"j({"id":"111","storefront":"us","title":"Quizás, Quizás, Quizás","artist":"Nat King Cole","durationMs":170000.0},)j"
+    R"j({"id":"222","storefront":"us","title":"Bésame Mucho","artist":"Consuelo Velázquez","durationMs":3725000.0},)j"
+    R"j({"id":"333","storefront":"us","title":"Untitled demo","durationMs":120000.0}],"skipped":2.0})j";
+
+class PlaylistViewTest : public ::testing::Test {
+public:
+    FakePlaylistCommands commands;
+    ValueNotifier<PlaylistsPtr> viewed;
+    ValueNotifier<PlaylistsPtr> own;
+    ValueNotifier<std::optional<QString>> room{QString("room1")};
+    std::unique_ptr<PlaylistViewModels> viewModels;
+
+    PlaylistViewTest() {
+        PlaylistSourceInputs inputs{{&viewed, [this] { return viewed.value(); }},
+                                    {&own, [this] { return own.value(); }},
+                                    {&room, [this] { return room.value(); }}};
+        viewModels = std::make_unique<PlaylistViewModels>(inputs, commands);
+    }
+
+    static PlaylistsPtr list(std::vector<protocol::Playlist> playlists) {
+        return std::make_shared<const std::vector<protocol::Playlist>>(std::move(playlists));
+    }
+    static protocol::Playlist evening() {
+        auto p = playlistAt({1, 2, 3}, "Friday warm-up");
+        p.items[0].track = song("t1", "Moon River Waltz", "Henry Mancini", 185'000);
+        protocol::SpotifyTrack spotify;
+        spotify.id = "t2";
+        spotify.title = "La Cumparsita";
+        spotify.artist = "Gerardo Matos Rodríguez";
+        spotify.durationMs = 3'725'000;
+        spotify.detectedBpm = 64.4;
+        spotify.spotifyUri = "spotify:track:x";
+        p.items[1].track = spotify;
+        p.items[2].track = song("t3", "Untitled demo");
+        return p;
+    }
+
+    QQuickItem* show(ScreenHarness& harness, const char* qml, const QVariantMap& properties) {
+        QVariantMap all = properties;
+        all.insert("viewModels", QVariant::fromValue(viewModels.get()));
+        QQuickItem* view = harness.load(QString::fromLatin1(qml), all);
+        EXPECT_TRUE(waitForFrame(harness.window()));
+        return view;
+    }
+    static void resize(ScreenHarness& harness, int width) {
+        harness.window().resize(width, harness.window().height());
+        EXPECT_TRUE(waitForFrame(harness.window()));
+    }
+    static QQuickItem* visibleNamed(QQuickItem* item, const QString& name) {
+        if (item->objectName() == name && item->isVisible()) return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = visibleNamed(child, name)) return found;
+        return nullptr;
+    }
+    static QQuickItem* visibleNamed(ScreenHarness& harness, const QString& name) {
+        QQuickItem* content = harness.window().contentItem();
+        return visibleNamed(content->parentItem() ? content->parentItem() : content, name);
+    }
+    static QString textOf(ScreenHarness& harness, const QString& name) {
+        QQuickItem* item = visibleNamed(harness, name);
+        return item ? item->property("text").toString() : QString("<none: %1>").arg(name);
+    }
+    static void click(ScreenHarness& harness, const QString& name) {
+        QQuickItem* item = visibleNamed(harness, name);
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+        EXPECT_TRUE(waitForFrame(harness.window()));
+    }
+};
+
+constexpr const char* kDetail = R"(
+    import QtQuick
+    import Korvanta.Playlists
+    PlaylistDetailPage { anchors.fill: parent }
+)";
+
+TEST_F(PlaylistViewTest, DetailFollowsThePushAndATapQueuesTheSong) {
+    viewed.set(list({playlistAt({}, "Friday warm-up")}));
+    ScreenHarness harness(800, 600);
+    show(harness, kDetail, {{"playlistId", "p1"}});
+    EXPECT_EQ(textOf(harness, "playlistSubtitle"), "No songs yet — add from your library");
+    EXPECT_NE(visibleNamed(harness, "playlistEmptyHint"), nullptr);
+    EXPECT_EQ(visibleNamed(harness, "randomSong"), nullptr);
+
+    viewed.set(list({evening()}));
+    EXPECT_TRUE(waitUntil([&] { return visibleNamed(harness, "playlistRow-i2") != nullptr; }));
+    EXPECT_EQ(textOf(harness, "playlistSubtitle"), "3 songs");
+    EXPECT_EQ(visibleNamed(harness, "playlistEmptyHint"), nullptr);
+    EXPECT_NE(visibleNamed(harness, "randomSong"), nullptr);
+    EXPECT_TRUE(visibleNamed(harness, "playInRoom")->isEnabled());
+
+    click(harness, "playlistRow-i2");
+    EXPECT_EQ(commands.roomCalls.calls, (std::vector<RoomCommandCall>{{"addToQueue", {"t2"}}}));
+    harness.screenshot("playlist_detail");
+
+    // Leaving the room: play is off and "Random song" goes.
+    room.set(std::nullopt);
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    EXPECT_FALSE(visibleNamed(harness, "playInRoom")->isEnabled());
+    EXPECT_EQ(visibleNamed(harness, "randomSong"), nullptr);
+}
+
+TEST_F(PlaylistViewTest, TheHeaderIsOneRowFromSixHundred) {
+    viewed.set(list({evening()}));
+    ScreenHarness harness(600, 500);
+    show(harness, kDetail, {{"playlistId", "p1"}});
+    QQuickItem* play = visibleNamed(harness, "playInRoom");
+    QQuickItem* title = visibleNamed(harness, "playlistTitle");
+    ASSERT_TRUE(play && title);
+    EXPECT_NE(visibleNamed(harness, "headerWideSlot"), nullptr);
+    EXPECT_LT(play->mapToScene({0, 0}).y(), title->mapToScene({0, title->height()}).y());
+    resize(harness, 599);
+    EXPECT_NE(visibleNamed(harness, "headerNarrowSlot"), nullptr);
+    play = visibleNamed(harness, "playInRoom");
+    ASSERT_NE(play, nullptr);
+    EXPECT_GE(play->mapToScene({0, 0}).y(), title->mapToScene({0, title->height()}).y());
+}
+
+constexpr const char* kApple = R"(
+    import QtQuick
+    import Korvanta.Playlists
+    AppleMusicDetailPage { anchors.fill: parent }
+)";
+
+TEST_F(PlaylistViewTest, AppleMusicLoadsThenShowsItsSongs) {
+    commands.http.holdNext();
+    ScreenHarness harness(800, 600);
+    show(harness, kApple, {{"playlistId", "am1"}, {"playlistName", "Evening"}});
+    EXPECT_NE(visibleNamed(harness, "appleMusicSkeleton"), nullptr);
+    EXPECT_EQ(visibleNamed(harness, "playlistHeader"), nullptr);
+    commands.http.release(200, kAppleDetail);
+    EXPECT_TRUE(waitUntil([&] { return visibleNamed(harness, "appleMusicRow-333") != nullptr; }));
+    EXPECT_EQ(visibleNamed(harness, "appleMusicSkeleton"), nullptr);
+    EXPECT_EQ(textOf(harness, "playlistSubtitle"), "3 songs · Apple Music  (2 unavailable)");
+    // The row without an artist has one line only.
+    EXPECT_EQ(visibleNamed(visibleNamed(harness, "appleMusicRow-333"), "appleMusicRowLine"), nullptr);
+    EXPECT_NE(visibleNamed(visibleNamed(harness, "appleMusicRow-222"), "appleMusicRowLine"), nullptr);
+    harness.screenshot("applemusic_detail");
+    commands.http.reply(500, R"({"message":"Apple is down"})");
+    click(harness, "appleMusicRow-111");
+    EXPECT_TRUE(commands.sent().last().startsWith("POST /api/import-url"));
+}
+
+TEST_F(PlaylistViewTest, AppleMusicFailureAndTryAgain) {
+    commands.http.reply(409, "{}");
+    ScreenHarness harness(800, 600);
+    show(harness, kApple, {{"playlistId", "am1"}, {"playlistName", "Evening"}});
+    EXPECT_EQ(textOf(harness, "appleMusicError"),
+              "Couldn't load this Apple Music playlist:\nSign in to Apple Music to see your library "
+              "playlists here.");
+    EXPECT_EQ(textOf(harness, "playlistSubtitle"), "Apple Music");
+    harness.screenshot("applemusic_error");
+    commands.http.holdNext();
+    click(harness, "tryAgain");
+    EXPECT_NE(visibleNamed(harness, "appleMusicSkeleton"), nullptr);
+    commands.http.release(200, kAppleDetail);
+    EXPECT_TRUE(waitUntil([&] { return visibleNamed(harness, "appleMusicRow-111") != nullptr; }));
+}
+
+constexpr const char* kPicker = R"(
+    import QtQuick
+    import Korvanta.Playlists
+    AddToPlaylistPicker { anchors.fill: parent }
+)";
+
+TEST_F(PlaylistViewTest, ThePickerListsOnesOwnPlaylistsAndATapAdds) {
+    own.set(list({playlistAt({1}, "Friday warm-up")}));
+    // A member's playlists on screen do not reach the picker.
+    auto members = playlistAt({1, 2}, "Bob's tangos");
+    members.id = "b1";
+    viewed.set(list({members}));
+    PlaylistDialogs dialogs(commands);
+    ScreenHarness harness(500, 700);
+    show(harness, kPicker,
+         {{"dialogs", QVariant::fromValue(&dialogs)}, {"trackId", "t9"}, {"trackTitle", "Quizás"}});
+    EXPECT_EQ(textOf(harness, "pickerPrompt"), "Pick a playlist to add \"Quizás\" to.");
+    auto cool = playlistAt({1, 2, 3}, "Cool-down");
+    cool.id = "p2";
+    own.set(list({playlistAt({1}, "Friday warm-up"), cool}));
+    EXPECT_TRUE(waitUntil([&] { return visibleNamed(harness, "pickerRow-p2") != nullptr; }));
+    EXPECT_EQ(visibleNamed(harness, "pickerRow-b1"), nullptr);
+    harness.screenshot("add_to_playlist");
+    commands.http.reply(200, reply(cool));
+    click(harness, "pickerRow-p2");
+    EXPECT_EQ(commands.sent(), QStringList{"POST /api/playlists/p2/items {\"trackId\":\"t9\"}"});
+    EXPECT_EQ(commands.snacks, QStringList{"info: Added to \"Cool-down\""});
+}
+
+TEST_F(PlaylistViewTest, DraggingTheLastRowToTheTopSendsFirstMinusOneAndShowsItThereAtOnce) {
+    viewed.set(list({evening()}));
+    ScreenHarness harness(800, 600);
+    show(harness, kDetail, {{"playlistId", "p1"}});
+    QQuickItem* handle = visibleNamed(harness, "playlistHandle-i3");
+    QQuickItem* top = visibleNamed(harness, "playlistHandle-i1");
+    ASSERT_TRUE(handle && top);
+    const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+    const QPoint to = top->mapToScene(QPointF(top->width() / 2, 2)).toPoint();
+    commands.http.holdNext();
+    QTest::mousePress(&harness.window(), Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(&harness.window(), from + (to - from) * step / 10);
+    QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, to);
+    ASSERT_TRUE(waitUntil([&] { return !commands.http.requests().empty(); }, 3000));
+    EXPECT_EQ(commands.sent(), QStringList{"PATCH /api/playlists/p1/items/i3 {\"position\":0.0}"});
+    // Before the server answers.
+    EXPECT_TRUE(waitUntil([&] {
+        QQuickItem* moved = visibleNamed(harness, "playlistRow-i3");
+        QQuickItem* first = visibleNamed(harness, "playlistRow-i1");
+        return moved && first && moved->mapToScene({0, 0}).y() < first->mapToScene({0, 0}).y();
+    }));
+    commands.http.release(200, reply(evening()));
+}
+
+constexpr const char* kDialogs = R"(
+    import QtQuick
+    import Korvanta.Playlists
+    Item {
+        id: host
+        anchors.fill: parent
+        required property PlaylistViewModels viewModels
+        required property PlaylistDialogs dialogs
+        function openDelete() { deleteDialog.open() }
+        function openRename() { renameDialog.open() }
+        DeletePlaylistDialog {
+            id: deleteDialog
+            viewModels: host.viewModels; dialogs: host.dialogs
+            playlistId: "p1"; playlistName: "Friday warm-up"
+        }
+        RenamePlaylistDialog {
+            id: renameDialog
+            viewModels: host.viewModels; dialogs: host.dialogs
+            playlistId: "p1"; playlistName: "Friday warm-up"
+        }
+    }
+)";
+
+TEST_F(PlaylistViewTest, DeleteOnlyOnDeleteAndRenameSendsTheSameName) {
+    PlaylistDialogs dialogs(commands);
+    ScreenHarness harness(600, 500);
+    QQuickItem* host = show(harness, kDialogs, {{"dialogs", QVariant::fromValue(&dialogs)}});
+    ASSERT_NE(host, nullptr);
+    QMetaObject::invokeMethod(host, "openDelete");
+    ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, "confirmDelete") != nullptr; }));
+    EXPECT_EQ(
+        textOf(harness, "deleteQuestion"),
+        "Delete \"Friday warm-up\"? The songs stay in your library; only the playlist itself goes away.");
+    // A tap beside the dialog deletes nothing.
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, "confirmDelete") == nullptr; }));
+    EXPECT_TRUE(commands.http.requests().empty());
+    QMetaObject::invokeMethod(host, "openDelete");
+    ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, "confirmDelete") != nullptr; }));
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    commands.http.reply(204);
+    click(harness, "confirmDelete");
+    EXPECT_EQ(commands.sent(), QStringList{"DELETE /api/playlists/p1"});
+
+    commands.http.clear();
+    QMetaObject::invokeMethod(host, "openRename");
+    ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, "promptSubmit") != nullptr; }));
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    commands.http.reply(200, reply(playlistAt({})));
+    click(harness, "promptSubmit");
+    EXPECT_EQ(commands.sent(), QStringList{"PATCH /api/playlists/p1 {\"name\":\"Friday warm-up\"}"});
+}
+
+TEST_F(PlaylistViewTest, NewPlaylistFromThePickerAsksForANameThenAdds) {
+    PlaylistDialogs dialogs(commands);
+    ScreenHarness harness(500, 700);
+    show(harness, kPicker,
+         {{"dialogs", QVariant::fromValue(&dialogs)}, {"trackId", "t9"}, {"trackTitle", "Quizás"}});
+    click(harness, "newPlaylistRow");
+    ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, "promptField") != nullptr; }));
+    QQuickItem* field = visibleNamed(harness, "promptField");
+    field->setProperty("text", "Blues");
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    auto created = playlistAt({}, "Blues");
+    created.id = "p9";
+    commands.http.reply(201, reply(created));
+    commands.http.reply(200, reply(created));
+    click(harness, "promptSubmit");
+    EXPECT_EQ(commands.sent(), (QStringList{"POST /api/playlists {\"name\":\"Blues\"}",
+                                            "POST /api/playlists/p9/items {\"trackId\":\"t9\"}"}));
+}
+
+}  // namespace
+}  // namespace korvanta::playlists
