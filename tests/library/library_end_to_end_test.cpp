@@ -339,6 +339,11 @@ TEST_F(LibraryEndToEndTest, AMembersPlaylistsNeedTheirShareAndOnlyOwnPlaylistsAr
     ASSERT_TRUE(waitUntil([&] { return apple->done; }));
     EXPECT_TRUE(apple->failedWith<AppleMusicNotLinkedException>()) << apple->errorText();
     server.world().imports.linkedAccounts.insert(QStringLiteral("ann appleMusic"));
+    for (const char* name : {"Late night bachata", "Waltz favourites", "Warm-up mix"})
+        server.world().appleMusicPlaylists["ann"].append(
+            QCborMap{{QStringLiteral("id"), QStringLiteral("pl.") + QString::fromLatin1(name)},
+                     {QStringLiteral("name"), QString::fromLatin1(name)},
+                     {QStringLiteral("tracks"), QCborArray{}}});
     auto linked = korvanta::testing::start(playlists->fetchAppleMusicPlaylists(std::nullopt, std::nullopt));
     ASSERT_TRUE(waitUntil([&] { return linked->done; }));
     ASSERT_TRUE(linked->value) << linked->errorText();

@@ -37,7 +37,7 @@ namespace korvanta::testing::rest::playlists {
 void install(Router& router, World& world);
 }
 namespace korvanta::testing::rest::library_browser {
-void install(Router& router, World& world);  // a member's playlists, renaming, Apple Music playlists
+void install(Router& router, World& world);  // a member's playlists
 }
 namespace korvanta::testing::rest::playlist_routes {
 void install(Router& router, World& world);  // playlist edits and play, Apple Music playlists

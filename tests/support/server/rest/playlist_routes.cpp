@@ -42,9 +42,17 @@ void setItems(QCborMap& playlist, QList<QCborMap> items) {
     playlist.insert(QStringLiteral("items"), toArray(items));
 }
 
+// A playlist of another user answers 403, one that is nobody's 404.
+HttpReply notOwn(World& world, const HttpRequest& request) {
+    const QString id = request.params.value(QStringLiteral("id"));
+    for (auto owner = world.playlists.begin(); owner != world.playlists.end(); ++owner)
+        if (findRecord(owner.value(), id)) return HttpReply::message(403, QStringLiteral("Not your playlist."));
+    return HttpReply::message(404, QStringLiteral("No such playlist."));
+}
+
 HttpReply rename(World& world, const QString& user, const HttpRequest& request) {
     QCborMap* playlist = ownPlaylist(world, user, request);
-    if (!playlist) return HttpReply::message(404, QStringLiteral("No such playlist."));
+    if (!playlist) return notOwn(world, request);
     const auto body = objectBody(request);
     if (!body || body->size() != 1 || !body->value(QStringLiteral("name")).isString() ||
         text(*body, "name").trimmed().isEmpty()) {
