@@ -12,6 +12,7 @@
 #include "test_server_rest.h"
 #include "ui/snack_bar_controller.h"
 #include "wait_until.h"
+#include "wired_room_client.h"
 
 #include <gtest/gtest.h>
 
@@ -39,18 +40,7 @@ protected:
                                                     {"artist", "Frank Sinatra"},
                                                     {"durationMs", 148000.0}}}},
                      {"skipped", 0.0}});
-        client = std::make_unique<TestClient>(server.wsUrl());
-        client->connectAs("Ann");
-        ASSERT_TRUE(client->waitForStatus(ConnectionState::Status::ready));
-        client->roomCommands().createRoom("Practice night");
-        ASSERT_TRUE(client->waitForRoom());
-        snacks = std::make_unique<SnackBarController>(*client->clock);
-        wiring = std::make_unique<PlaylistWiring>(*client->app, snacks.get());
-    }
-    void TearDown() override {
-        wiring.reset();
-        snacks.reset();
-        client.reset();
+        ASSERT_TRUE(ann.open(server, "Ann", "Practice night"));
     }
 
     const protocol::Playlist* ownNamed(const std::string& name) const {
@@ -61,9 +51,10 @@ protected:
 
     TestServer server;
     korvanta::testing::TestServerRest rest{server};
-    std::unique_ptr<TestClient> client;
-    std::unique_ptr<SnackBarController> snacks;
-    std::unique_ptr<PlaylistWiring> wiring;
+    korvanta::testing::WiredRoomClient<PlaylistWiring> ann;
+    std::unique_ptr<TestClient>& client = ann.client;
+    std::unique_ptr<SnackBarController>& snacks = ann.snacks;
+    std::unique_ptr<PlaylistWiring>& wiring = ann.wiring;
 };
 
 TEST_F(PlaylistEndToEnd, TheLastRowDraggedToTheTopLandsThereOnThePush) {

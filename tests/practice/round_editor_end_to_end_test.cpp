@@ -10,6 +10,7 @@
 #include "test_server_rest.h"
 #include "ui/snack_bar_controller.h"
 #include "wait_until.h"
+#include "wired_room_client.h"
 
 #include <QSignalSpy>
 
@@ -27,18 +28,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.start());
         korvanta::testing::seedCompetitionFixture(server, "ann");
-        client = std::make_unique<TestClient>(server.wsUrl());
-        client->connectAs("Ann");
-        ASSERT_TRUE(client->waitForStatus(ConnectionState::Status::ready));
-        client->roomCommands().createRoom("Practice night");
-        ASSERT_TRUE(client->waitForRoom());
-        snacks = std::make_unique<SnackBarController>(*client->clock);
-        wiring = std::make_unique<PracticeWiring>(*client->app, snacks.get());
-    }
-    void TearDown() override {
-        wiring.reset();
-        snacks.reset();
-        client.reset();
+        ASSERT_TRUE(ann.open(server, "Ann", "Practice night"));
     }
 
     const protocol::RoundTemplate* roundNamed(const std::string& name) const {
@@ -49,9 +39,10 @@ protected:
 
     TestServer server;
     korvanta::testing::TestServerRest rest{server};
-    std::unique_ptr<TestClient> client;
-    std::unique_ptr<SnackBarController> snacks;
-    std::unique_ptr<PracticeWiring> wiring;
+    korvanta::testing::WiredRoomClient<PracticeWiring> ann;
+    std::unique_ptr<TestClient>& client = ann.client;
+    std::unique_ptr<SnackBarController>& snacks = ann.snacks;
+    std::unique_ptr<PracticeWiring>& wiring = ann.wiring;
 };
 
 TEST_F(RoundEditorEndToEnd, APresetRoundIsEditedAndPlayedIntoTheQueue) {

@@ -14,6 +14,65 @@ QString text(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// What each kind of template says where the lists and their empty states
+// differ only in words.
+struct KindTexts {
+    const char* noun;
+    const char* title;
+    QString icon;
+    const char* emptyListTitle;
+    const char* emptyListMessage;
+    const char* pickTitle;
+    const char* pickMessage;
+    const char* noneTitle;
+    const char* noneMessage;
+};
+
+const KindTexts& kindTexts(TemplateKind kind) {
+    static const KindTexts rounds{
+        "round",
+        "Rounds",
+        icons::kTimer,
+        "No rounds yet",
+        "Create a round to schedule a sequence of dances — or start from a competition-style preset.",
+        "Pick a round to edit",
+        "Select a round from the list on the left to view or edit its slots.",
+        "Rounds schedule your dances",
+        "A round is a schedule of dances — set the music length and let lumora pull a random song from each "
+        "folder. Tap \"New\" on the left to start one."};
+    static const KindTexts heats{
+        "heat",
+        "Heats",
+        icons::kDashboard,
+        "No heats yet",
+        "Create a heat to interleave multiple rounds.",
+        "Pick a heat to edit",
+        "Select a heat from the list on the left to view or edit its rounds.",
+        "Heats interleave your rounds",
+        "A heat plays your rounds interleaved — drop the same round in twice to play each dance twice, or "
+        "mix Latin and Standard to alternate styles. Tap \"New\" on the left to start one."};
+    static const KindTexts socials{
+        "social",
+        "Socials",
+        icons::kNightlife,
+        "No socials yet",
+        "A social mixes songs from your dance folders into an ongoing playlist — cha-cha, rumba, waltz… — "
+        "without repeating a song while fresh ones remain.",
+        "Pick a social",
+        "Choose a social from the list to edit its dances or start it in this room.",
+        "No socials yet",
+        "Create a social on the left, add your dances, and start an ongoing mix."};
+    switch (kind) {
+        case TemplateKind::heats:
+            return heats;
+        case TemplateKind::socials:
+            return socials;
+        case TemplateKind::rounds:
+            break;
+    }
+    return rounds;
+}
+
 }  // namespace
 
 std::vector<TemplateEntry> roundEntries(const std::vector<protocol::RoundTemplate>& rounds) {
@@ -121,68 +180,23 @@ void TemplateListController::setBusy(bool on) {
 }
 
 QString TemplateListController::kindNoun() const {
-    switch (kind_) {
-        case TemplateKind::rounds:
-            return QStringLiteral("round");
-        case TemplateKind::heats:
-            return QStringLiteral("heat");
-        case TemplateKind::socials:
-            return QStringLiteral("social");
-    }
-    return {};
+    return QString::fromLatin1(kindTexts(kind_).noun);
 }
 
 QString TemplateListController::title() const {
-    switch (kind_) {
-        case TemplateKind::rounds:
-            return QStringLiteral("Rounds");
-        case TemplateKind::heats:
-            return QStringLiteral("Heats");
-        case TemplateKind::socials:
-            return QStringLiteral("Socials");
-    }
-    return {};
+    return QString::fromLatin1(kindTexts(kind_).title);
 }
 
 QString TemplateListController::iconGlyph() const {
-    switch (kind_) {
-        case TemplateKind::rounds:
-            return icons::kTimer;
-        case TemplateKind::heats:
-            return icons::kDashboard;
-        case TemplateKind::socials:
-            return icons::kNightlife;
-    }
-    return {};
+    return kindTexts(kind_).icon;
 }
 
 QString TemplateListController::emptyListTitle() const {
-    switch (kind_) {
-        case TemplateKind::rounds:
-            return QStringLiteral("No rounds yet");
-        case TemplateKind::heats:
-            return QStringLiteral("No heats yet");
-        case TemplateKind::socials:
-            return QStringLiteral("No socials yet");
-    }
-    return {};
+    return QString::fromUtf8(kindTexts(kind_).emptyListTitle);
 }
 
 QString TemplateListController::emptyListMessage() const {
-    switch (kind_) {
-        case TemplateKind::rounds:
-            return QStringLiteral(
-                "Create a round to schedule a sequence of dances — or start from a competition-style "
-                "preset.");
-        case TemplateKind::heats:
-            return QStringLiteral("Create a heat to interleave multiple rounds.");
-        case TemplateKind::socials:
-            return QStringLiteral(
-                "A social mixes songs from your dance folders into an ongoing playlist — cha-cha, rumba, "
-                "waltz… — "
-                "without repeating a song while fresh ones remain.");
-    }
-    return {};
+    return QString::fromUtf8(kindTexts(kind_).emptyListMessage);
 }
 
 QString TemplateListController::emptyListAction() const {
@@ -190,41 +204,13 @@ QString TemplateListController::emptyListAction() const {
 }
 
 QString TemplateListController::emptyDetailTitle() const {
-    const bool any = !entries_.empty();
-    switch (kind_) {
-        case TemplateKind::rounds:
-            return any ? QStringLiteral("Pick a round to edit")
-                       : QStringLiteral("Rounds schedule your dances");
-        case TemplateKind::heats:
-            return any ? QStringLiteral("Pick a heat to edit")
-                       : QStringLiteral("Heats interleave your rounds");
-        case TemplateKind::socials:
-            return any ? QStringLiteral("Pick a social") : QStringLiteral("No socials yet");
-    }
-    return {};
+    const KindTexts& texts = kindTexts(kind_);
+    return QString::fromUtf8(entries_.empty() ? texts.noneTitle : texts.pickTitle);
 }
 
 QString TemplateListController::emptyDetailMessage() const {
-    const bool any = !entries_.empty();
-    switch (kind_) {
-        case TemplateKind::rounds:
-            return any ? QStringLiteral("Select a round from the list on the left to view or edit its slots.")
-                       : QStringLiteral(
-                             "A round is a schedule of dances — set the music length and let lumora pull a "
-                             "random song from each folder. Tap \"New\" on the left to start one.");
-        case TemplateKind::heats:
-            return any ? QStringLiteral("Select a heat from the list on the left to view or edit its rounds.")
-                       : QStringLiteral(
-                             "A heat plays your rounds interleaved — drop the same round in twice to play "
-                             "each dance twice, or mix Latin and Standard to alternate styles. Tap \"New\" "
-                             "on the left to start one.");
-        case TemplateKind::socials:
-            return any ? QStringLiteral(
-                             "Choose a social from the list to edit its dances or start it in this room.")
-                       : QStringLiteral(
-                             "Create a social on the left, add your dances, and start an ongoing mix.");
-    }
-    return {};
+    const KindTexts& texts = kindTexts(kind_);
+    return QString::fromUtf8(entries_.empty() ? texts.noneMessage : texts.pickMessage);
 }
 
 QVariantList TemplateListController::presets() const {
