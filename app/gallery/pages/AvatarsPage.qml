@@ -16,10 +16,9 @@ Rectangle {
         {name: "Élodie Marchand", share: "write", self: false, selected: false}
     ]
 
-    Text {
+    AppText {
         x: 24; y: 20
         text: "Library avatars"
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.titleLarge
         color: Theme.onSurface
     }
@@ -49,13 +48,12 @@ Rectangle {
         }
     }
 
-    Text {
+    AppText {
         x: 24; y: 200
         width: parent.width - 48
         wrapMode: Text.Wrap
         text: "Write shares carry a badge; the selected avatars have a ring. Each avatar is also a drop zone "
               + "that the library's drags hit-test through the registry."
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.bodyMedium
         color: Theme.onSurfaceVariant
     }

@@ -21,10 +21,9 @@ Rectangle {
         {isDir: false, name: "04 - Jive"}
     ]
 
-    Text {
+    AppText {
         x: 24; y: 20
         text: "Drop files from the desktop"
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.titleLarge
         color: Theme.onSurface
     }
@@ -55,7 +54,7 @@ Rectangle {
                     required property string modelData
                     width: parent.width; height: 44; radius: 6
                     color: Theme.surfaceContainer
-                    Text { x: 12; anchors.verticalCenter: parent.verticalCenter; text: modelData; color: Theme.onSurface; font.family: Theme.fontFamily }
+                    AppText { x: 12; anchors.verticalCenter: parent.verticalCenter; text: modelData; color: Theme.onSurface }
                 }
             }
             // Live: what is being dragged over the area right now.
@@ -74,15 +73,14 @@ Rectangle {
             Rectangle {
                 width: parent.width; height: 44; radius: 6
                 color: Theme.surfaceContainer
-                Text { x: 12; anchors.verticalCenter: parent.verticalCenter; text: "Foxtrot"; color: Theme.onSurface; font.family: Theme.fontFamily }
+                AppText { x: 12; anchors.verticalCenter: parent.verticalCenter; text: "Foxtrot"; color: Theme.onSurface }
             }
-            Text {
+            AppText {
                 visible: page.droppedPaths.length > 0
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: "Dropped: " + page.droppedPaths.join(", ")
                 color: Theme.onSurfaceVariant
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.bodySmall
             }
         }
@@ -91,14 +89,14 @@ Rectangle {
     Column {
         x: 468; y: 64
         spacing: 16
-        Text { text: "Uploading (dimmed)"; color: Theme.onSurfaceVariant; font.family: Theme.fontFamily; font.pixelSize: Theme.labelMedium }
+        AppText { text: "Uploading (dimmed)"; color: Theme.onSurfaceVariant; font.pixelSize: Theme.labelMedium }
         OsDropInsertGap {
             width: 420
             shown: true
             dimmed: true
             items: page.fixtureItems.slice(1, 3)
         }
-        Text { text: "Nothing known yet"; color: Theme.onSurfaceVariant; font.family: Theme.fontFamily; font.pixelSize: Theme.labelMedium }
+        AppText { text: "Nothing known yet"; color: Theme.onSurfaceVariant; font.pixelSize: Theme.labelMedium }
         OsDropInsertGap { width: 420; shown: true }
         Row {
             spacing: 16

@@ -14,10 +14,9 @@ Rectangle {
         {tone: "error", message: "Upload failed: the server is not reachable"}
     ]
 
-    Text {
+    AppText {
         x: 24; y: 20
         text: "Feedback"
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.titleLarge
         color: Theme.onSurface
     }
@@ -27,17 +26,17 @@ Rectangle {
         spacing: 16
         AppCard {
             variant: "filled"
-            Text { text: "Filled card"; color: Theme.onSurface; font.family: Theme.fontFamily; font.pixelSize: Theme.bodyLarge }
+            AppText { text: "Filled card"; color: Theme.onSurface; font.pixelSize: Theme.bodyLarge }
         }
         AppCard {
             variant: "outlined"
-            Text { text: "Outlined card"; color: Theme.onSurface; font.family: Theme.fontFamily; font.pixelSize: Theme.bodyLarge }
+            AppText { text: "Outlined card"; color: Theme.onSurface; font.pixelSize: Theme.bodyLarge }
         }
         AppCard {
             variant: "hero"
             tappable: true
             onTapped: hosts.itemAt(0).controller.showMessage("Card tapped", "info")
-            Text { text: "Hero card (tap it)"; color: Theme.onSurface; font.family: Theme.fontFamily; font.pixelSize: Theme.bodyLarge }
+            AppText { text: "Hero card (tap it)"; color: Theme.onSurface; font.pixelSize: Theme.bodyLarge }
         }
     }
 

@@ -21,18 +21,16 @@ Rectangle {
         }
     }
 
-    Text {
+    AppText {
         x: 24; y: 20
         text: "Reorderable grid"
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.titleLarge
         color: Theme.onSurface
     }
-    Text {
+    AppText {
         id: status
         x: 24; y: 52
         text: "Drag a tile by its handle."
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.bodySmall
         color: Theme.onSurfaceVariant
     }
@@ -54,26 +52,23 @@ Rectangle {
             color: reorderView ? Theme.surfaceContainerHigh : Theme.primaryContainer
             border.color: reorderView ? Theme.outlineVariant : Theme.primary
             border.width: reorderView ? 1 : 2
-            Text {
+            Icon {
                 x: 12; y: 12
-                text: "\ue2c7"  // folder
-                font.family: Theme.iconFontFamily
-                font.pixelSize: 30
+                glyph: "\ue2c7"  // folder
+                size: 30
                 color: Theme.onSurfaceVariant
             }
             Column {
                 x: 12
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 10
-                Text {
+                AppText {
                     text: model ? model.name : ""
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.bodyMedium
                     color: Theme.onSurface
                 }
-                Text {
+                AppText {
                     text: model ? model.count + " songs" : ""
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.bodySmall
                     color: Theme.onSurfaceVariant
                 }
@@ -84,11 +79,10 @@ Rectangle {
                 width: 40; height: 40
                 reorderTarget: reorderView
                 rowIndex: index
-                Text {
+                Icon {
                     anchors.centerIn: parent
-                    text: "\ue945"
-                    font.family: Theme.iconFontFamily
-                    font.pixelSize: 20
+                    glyph: "\ue945"
+                    size: 20
                     color: Theme.onSurfaceVariant
                 }
             }

@@ -7,10 +7,9 @@ import Korvanta.Ui
 Rectangle {
     color: Theme.surface
 
-    Text {
+    AppText {
         x: 24; y: 20
         text: "Motion"
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.titleLarge
         color: Theme.onSurface
     }
@@ -42,7 +41,7 @@ Rectangle {
             anchors.fill: parent
             radius: 12
             color: Theme.secondary
-            Text { anchors.centerIn: parent; text: "Tap to pop"; color: Theme.onSecondary; font.family: Theme.fontFamily }
+            AppText { anchors.centerIn: parent; text: "Tap to pop"; color: Theme.onSecondary }
         }
         TapHandler { onTapped: pop.trigger() }
     }

@@ -12,9 +12,8 @@ Rectangle {
         spacing: 20
         width: parent.width - 48
 
-        Text {
+        AppText {
             text: "Rename"
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.titleLarge
             color: Theme.onSurface
         }
@@ -29,10 +28,9 @@ Rectangle {
             width: 360
             text: "Fixed title (not renamable)"
         }
-        Text {
+        AppText {
             id: last
             text: "Tap the first title to rename it."
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.bodyMedium
             color: Theme.onSurfaceVariant
         }

@@ -19,18 +19,16 @@ Rectangle {
         }
     }
 
-    Text {
+    AppText {
         x: 24; y: 20
         text: "Reorderable list"
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.titleLarge
         color: Theme.onSurface
     }
-    Text {
+    AppText {
         id: status
         x: 24; y: 52
         text: "Drag the handle, or Alt+arrows on a focused row."
-        font.family: Theme.fontFamily
         font.pixelSize: Theme.bodySmall
         color: Theme.onSurfaceVariant
     }
@@ -56,19 +54,17 @@ Rectangle {
                 height: parent.height
                 reorderTarget: reorderView
                 rowIndex: index
-                Text {
+                Icon {
                     anchors.centerIn: parent
-                    text: "\ue945"  // drag indicator
-                    font.family: Theme.iconFontFamily
-                    font.pixelSize: 22
+                    glyph: "\ue945"  // drag indicator
+                    size: 22
                     color: Theme.onSurfaceVariant
                 }
             }
-            Text {
+            AppText {
                 x: 48
                 anchors.verticalCenter: parent.verticalCenter
                 text: model ? model.name : ""
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.bodyLarge
                 color: Theme.onSurface
             }
