@@ -1,5 +1,6 @@
 #include "composition/view_model_factory.h"
 
+#include "composition/library_wiring.h"
 #include "composition/practice_wiring.h"
 
 #include "audio/apple_music_driver.h"
@@ -51,6 +52,11 @@ ViewModelFactory::ViewModelFactory(AppContainer& container, Deps deps, QObject* 
       tintMaker_(std::move(deps.tint)),
       openBrowser_(std::move(deps.openBrowser)) {
     practice_ = new PracticeWiring(container, deps.snackBars, deps.routes, this);
+    library_ = new LibraryWiring(container, deps.snackBars, deps.routes, this);
+}
+
+library::LibraryScreenController* ViewModelFactory::libraryScreen(QObject* owner) {
+    return library_->screen(owner);
 }
 
 practice::PracticeViewModels* ViewModelFactory::practice() {

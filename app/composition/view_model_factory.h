@@ -30,6 +30,7 @@ namespace korvanta {
 
 class AppContainer;
 class ConsoleTint;
+class LibraryWiring;
 class PracticeWiring;
 class RouteStack;
 
@@ -93,6 +94,8 @@ public:
 
     LibraryAvatarDropRegistry* avatarDrops() override { return &avatarDrops_; }
     practice::PracticeViewModels* practice() override;
+    // The lobby's library page and the room's music pane.
+    korvanta::library::LibraryScreenController* libraryScreen(QObject* owner) override;
 
 private:
     AppContainer& container_;
@@ -111,6 +114,7 @@ private:
     account::ServiceAccountCommands accountCommands_;
     LibraryAvatarDropRegistry avatarDrops_;
     PracticeWiring* practice_ = nullptr;
+    LibraryWiring* library_ = nullptr;
     TintMaker tintMaker_;
     std::function<bool(const QUrl&)> openBrowser_;
 };

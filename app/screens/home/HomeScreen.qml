@@ -5,6 +5,7 @@ import Korvanta.Ui
 import Korvanta.Room
 import Korvanta.Account
 import Korvanta.Home
+import Korvanta.Library
 
 // The root screen: the app bar, the connection and update banners and the
 // body the connection state picks (sign-in, status cards, lobby, room).
@@ -257,8 +258,7 @@ Page {
         }
     }
 
-    // The full library page slides in from the right until the library
-    // screen takes its place.
+    // The full library page slides in from the right.
     Rectangle {
         id: libraryPage
         objectName: "libraryPage"
@@ -281,7 +281,18 @@ Page {
             anchors.fill: parent
             title: "Library"
             onBack: libraryPage.close()
-            PanePlaceholder { anchors.fill: parent; title: "Library"; iconText: "\ue030" }
+            // A screen of its own each time the page slides in, gone once
+            // it has slid out.
+            Loader {
+                objectName: "libraryPageScreen"
+                anchors.fill: parent
+                active: libraryPage.visible
+                sourceComponent: Item {
+                    id: librarySlot
+                    readonly property LibraryScreenController controller: root.viewModels.libraryScreen(librarySlot)
+                    LibraryScreen { anchors.fill: parent; controller: librarySlot.controller }
+                }
+            }
         }
     }
 }
