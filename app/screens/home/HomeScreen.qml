@@ -258,11 +258,13 @@ Page {
         }
     }
 
-    // The full library page slides in from the right.
+    // The full library page slides in from the right over the whole page,
+    // app bar included, and under the window's popups and snack bar, which
+    // the library's dialogs and reports use.
     Rectangle {
         id: libraryPage
         objectName: "libraryPage"
-        parent: Overlay.overlay
+        parent: root
         width: parent ? parent.width : 0
         height: parent ? parent.height : 0
         color: Theme.surface
