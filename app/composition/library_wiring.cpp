@@ -99,6 +99,7 @@ library::LibraryScreenController* LibraryWiring::screen(QObject* owner) {
     tools.tileSize = &c.libraryTileSize();
     tools.density = &c.libraryRowDensity();
     tools.viewedOwner = &c.viewedLibraryOwner();
+    tools.clock = &c.clock();
     auto* controller = new library::LibraryScreenController(std::move(in), tools, owner);
     dialogs->setParent(controller);
     return controller;

@@ -11,6 +11,7 @@
 #include "ui/artwork_services.h"
 
 #include <QQuickItem>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -379,6 +380,55 @@ TEST(LibraryGridView, WideScreensShowTilesWithCoversAndTheQuickPick) {
         return monogram && !monogram->isVisible();
     }));
     harness.screenshot("library_grid");
+}
+
+// Over the tiles, Ctrl with the wheel steps the tile size at most once per
+// 120 ms of the clock and the plain wheel leaves it alone.
+TEST_F(LibraryViewTest, CtrlWheelOverTheTilesZoomsAtMostOncePer120Ms) {
+    MemoryKeyValueStore store;
+    LibraryTileSizeNotifier tileSize(store);
+    LibraryScreenInputs in;
+    in.viewed = {&viewed, [this] { return viewed.value(); }};
+    in.room = {&room, [this] { return room.value(); }};
+    in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
+    LibraryScreenTools tools{commands, dialogs, feedback};
+    tools.tileSize = &tileSize;
+    tools.clock = &clock;
+    controller = std::make_unique<LibraryScreenController>(in, tools);
+    test::ScreenHarness wide{1000, 700};
+    ASSERT_TRUE(wide.load(QStringLiteral(R"(
+            import Korvanta.Library
+            LibraryScreen { anchors.fill: parent })"),
+                          {{QStringLiteral("controller"), QVariant::fromValue(controller.get())}}));
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return controller->grid(); }));
+    QQuickItem* body = test::findVisual(wide.window(), "libraryBody");
+    ASSERT_NE(body, nullptr);
+    const QPointF at = body->mapToScene(QPointF(body->width() / 2, 40));
+    const auto wheel = [&](Qt::KeyboardModifiers modifiers, int dy) {
+        QWheelEvent event(at, at, QPoint(), QPoint(0, dy), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&wide.window(), &event);
+    };
+    const double start = tileSize.value();
+    struct Step {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        int dy;
+        std::int64_t advanceMs;
+        int stopsFromStart;
+    };
+    // Stops: 120, 168 (the default), 220, 280.
+    for (const Step& step : {Step{"plain wheel", Qt::NoModifier, -120, 500, 0},
+                             Step{"ctrl away: bigger", Qt::ControlModifier, -120, 500, 1},
+                             Step{"again within 120 ms", Qt::ControlModifier, -120, 119, 1},
+                             Step{"after 120 ms", Qt::ControlModifier, -120, 1, 2},
+                             Step{"ctrl towards: smaller", Qt::ControlModifier, 120, 200, 1}}) {
+        SCOPED_TRACE(step.name);
+        clock.advance(step.advanceMs);
+        wheel(step.modifiers, step.dy);
+        const double stops[] = {120, 168, 220, 280};
+        const auto index = std::find(std::begin(stops), std::end(stops), start) - std::begin(stops);
+        EXPECT_EQ(tileSize.value(), stops[index + step.stopsFromStart]);
+    }
 }
 
 }  // namespace

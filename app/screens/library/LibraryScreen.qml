@@ -456,6 +456,33 @@ Item {
             model: screen.controller.body
             onWidthChanged: screen.controller.setAvailableWidth(width)
             Component.onCompleted: screen.controller.setAvailableWidth(width)
+            // Ctrl or Meta with the wheel zooms the tiles; the plain wheel
+            // scrolls. A pinch resizes them live and keeps the size at its end.
+            WheelHandler {
+                objectName: "zoomWheel"
+                target: null
+                onWheel: event => {
+                    const zoom = (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier)) !== 0
+                    // Held, the modifier keeps the wheel from scrolling even
+                    // between zoom steps.
+                    screen.controller.wheelZoom(zoom, event.angleDelta.y)
+                    event.accepted = zoom
+                }
+            }
+            PinchHandler {
+                objectName: "zoomPinch"
+                target: null
+                onActiveChanged: {
+                    if (active)
+                        screen.controller.pinchStarted(2)
+                    else
+                        screen.controller.pinchEnded()
+                }
+                onScaleChanged: {
+                    if (active)
+                        screen.controller.pinchUpdated(2, scale)
+                }
+            }
             delegate: LibraryBodyRow {
                 width: ListView.view.width
                 controller: screen.controller

@@ -132,8 +132,25 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
                              in_.appleMusicLinked.changes, in_.appleMusicPlaylists.changes}) {
         if (source) connect(source, &Notifier::changed, this, &LibraryScreenController::refreshTabs);
     }
+    if (tools_.tileSize && tools_.clock) zoom_.emplace(*tools_.tileSize, *tools_.clock);
     onViewedChanged();
     refreshTabs();
+}
+
+bool LibraryScreenController::wheelZoom(bool zoomModifier, double verticalDelta) {
+    return zoom_ && grid() && zoom_->wheel(zoomModifier, verticalDelta);
+}
+
+void LibraryScreenController::pinchStarted(int pointers) {
+    if (zoom_ && grid()) zoom_->pinchStarted(pointers);
+}
+
+void LibraryScreenController::pinchUpdated(int pointers, double scale) {
+    if (zoom_) zoom_->pinchUpdated(pointers, scale);
+}
+
+void LibraryScreenController::pinchEnded() {
+    if (zoom_) zoom_->pinchEnded();
 }
 
 void LibraryScreenController::refreshTabs() {

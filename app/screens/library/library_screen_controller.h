@@ -15,6 +15,7 @@
 #include "library_sources_model.h"
 #include "library_toolbar_model.h"
 #include "library_view_cache.h"
+#include "library_zoom.h"
 #include "protocol/room.h"
 #include "services/api/library_api.h"
 #include "services/library/viewed_library.h"
@@ -78,6 +79,9 @@ struct LibraryScreenTools {
     LibraryRowDensityNotifier* density = nullptr;
     // Whose library is shown; none: the rail only shows.
     ViewedLibraryOwnerNotifier* viewedOwner = nullptr;
+    // Paces the wheel zoom and times the tap tempo; none: no wheel or pinch
+    // zoom.
+    Clock* clock = nullptr;
 };
 
 class LibraryScreenController final : public QObject {
@@ -199,6 +203,12 @@ public:
     // What a toolbar button or menu item starts (its action id).
     Q_INVOKABLE void runToolbarAction(int actionId);
     double tileSize() const;
+    // Ctrl/Meta + wheel over the body: true when it zoomed the tiles.
+    Q_INVOKABLE bool wheelZoom(bool zoomModifier, double verticalDelta);
+    // A pinch over the body: the tiles follow it; its end stores the size.
+    Q_INVOKABLE void pinchStarted(int pointers);
+    Q_INVOKABLE void pinchUpdated(int pointers, double scale);
+    Q_INVOKABLE void pinchEnded();
 
     // --- navigation ---------------------------------------------------
     Q_INVOKABLE void openFolder(const QString& folderId);
@@ -306,6 +316,7 @@ private:
     LibrarySourceTabsModel tabs_;
     LibrarySourceListModel sourceRows_;
     LibraryTab tab_ = LibraryTab::library;
+    std::optional<LibraryZoom> zoom_;
     LibraryMenuModel menu_;
     // The item the prepared menu is for.
     std::optional<std::string> menuTrack_;
