@@ -437,8 +437,10 @@ TEST_F(LibraryScreenControllerTest, AMenuRunsOnlyWhatItOffered) {
 
 TEST_F(LibraryScreenControllerTest, TheNarrowSearchFoldsAwayAndTellsTheAppWhenOpen) {
     auto c = makeController();
-    c->attach();
+    // Laid out before its first frame, the screen tells the app nothing yet.
     c->setAvailableWidth(600);
+    EXPECT_TRUE(searchActive.value());
+    c->attach();
     EXPECT_FALSE(c->searchFieldShown());
     EXPECT_FALSE(searchActive.value());
     c->toggleSearch();

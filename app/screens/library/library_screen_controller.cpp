@@ -271,6 +271,7 @@ void LibraryScreenController::attach() {
     if (attached_) return;
     attached_ = true;
     if (tools_.mounted) tools_.mounted->registerMount();
+    publishSearchActive();
     if (tools_.searchFocus) {
         connect(tools_.searchFocus, &LibrarySearchFocusSignal::requested, this,
                 &LibraryScreenController::focusSearch);
@@ -621,6 +622,9 @@ bool LibraryScreenController::searchFieldShown() const {
 }
 
 void LibraryScreenController::publishSearchActive() {
+    // Not before the first frame: the room's panes follow this flag, and
+    // the screen is made while they pick what to show.
+    if (!attached_) return;
     const bool active = availableWidth_ < kGridBreakpoint && !selectionMode_ &&
                         (searchOpen_ || !searchText_.trimmed().isEmpty());
     if (publishedSearchActive_ == active) return;
