@@ -431,5 +431,50 @@ TEST_F(LibraryViewTest, CtrlWheelOverTheTilesZoomsAtMostOncePer120Ms) {
     }
 }
 
+// The member rail stands above the pane below 900 px and beside it from
+// 900 px; as the room's pane in a window that wide it gives way to the
+// room's own rail.
+TEST_F(LibraryViewTest, TheRailStandsAboveOrBesideThePaneAndGivesWayToTheRooms) {
+    auto shared = std::make_shared<protocol::Room>(*room.value());
+    protocol::Member me, benMember;
+    me.userId = "ann";
+    me.displayName = "Ann";
+    benMember.userId = "ben";
+    benMember.displayName = "Ben";
+    benMember.libraryShareLevel = protocol::MemberLibraryShareLevel::read;
+    shared->members = {me, benMember};
+    room.set(shared);
+    test::ScreenHarness wide{1000, 700};
+    QQuickItem* view = wide.load(QStringLiteral(R"(
+            import Korvanta.Library
+            LibraryScreen { width: 1000; height: 700 })"),
+                                 {{QStringLiteral("controller"), QVariant::fromValue(controller.get())}});
+    ASSERT_NE(view, nullptr);
+    QQuickItem* rail = test::findVisual(wide.window(), "libraryRail");
+    ASSERT_NE(rail, nullptr);
+    QQuickItem* divider = test::findVisual(wide.window(), "libraryRailDivider");
+    struct Case {
+        const char* name;
+        double width;
+        bool embedded;
+        bool shown;
+        bool beside;
+    };
+    for (const Case& c :
+         {Case{"page, wide", 1000, false, true, true}, Case{"page, narrow", 800, false, true, false},
+          Case{"room pane, wide window", 1000, true, false, false}}) {
+        SCOPED_TRACE(c.name);
+        view->setWidth(c.width);
+        view->setProperty("embedded", c.embedded);
+        ASSERT_TRUE(korvanta::testing::waitUntil(
+            [&] { return rail->isVisible() == c.shown && divider->isVisible() == (c.shown && c.beside); }));
+        if (!c.shown) continue;
+        EXPECT_EQ(rail->property("orientation").toInt(), c.beside ? 2 : 1);  // vertical : horizontal
+        QQuickItem* toolbar = test::findVisual(wide.window(), "libraryToolbar");
+        const QRectF bar = toolbar->mapRectToScene(QRectF(0, 0, toolbar->width(), toolbar->height()));
+        EXPECT_GE(c.beside ? bar.left() : bar.top(), c.beside ? rail->width() : rail->height());
+    }
+}
+
 }  // namespace
 }  // namespace korvanta::library
