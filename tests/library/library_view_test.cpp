@@ -417,11 +417,12 @@ TEST_F(LibraryViewTest, CtrlWheelOverTheTilesZoomsAtMostOncePer120Ms) {
         int stopsFromStart;
     };
     // Stops: 120, 168 (the default), 220, 280.
-    for (const Step& step : {Step{"plain wheel", Qt::NoModifier, -120, 500, 0},
-                             Step{"ctrl away: bigger", Qt::ControlModifier, -120, 500, 1},
-                             Step{"again within 120 ms", Qt::ControlModifier, -120, 119, 1},
-                             Step{"after 120 ms", Qt::ControlModifier, -120, 1, 2},
-                             Step{"ctrl towards: smaller", Qt::ControlModifier, 120, 200, 1}}) {
+    // Qt's positive angle: the wheel turned away from the user.
+    for (const Step& step : {Step{"plain wheel", Qt::NoModifier, 120, 500, 0},
+                             Step{"ctrl away: bigger", Qt::ControlModifier, 120, 500, 1},
+                             Step{"again within 120 ms", Qt::ControlModifier, 120, 119, 1},
+                             Step{"after 120 ms", Qt::ControlModifier, 120, 1, 2},
+                             Step{"ctrl towards: smaller", Qt::ControlModifier, -120, 200, 1}}) {
         SCOPED_TRACE(step.name);
         clock.advance(step.advanceMs);
         wheel(step.modifiers, step.dy);

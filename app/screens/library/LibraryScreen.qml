@@ -465,7 +465,9 @@ Item {
                     const zoom = (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier)) !== 0
                     // Held, the modifier keeps the wheel from scrolling even
                     // between zoom steps.
-                    screen.controller.wheelZoom(zoom, event.angleDelta.y)
+                    // Qt counts a wheel turned away from the user as positive;
+                    // the zoom takes that as a negative scroll.
+                    screen.controller.wheelZoom(zoom, -event.angleDelta.y)
                     event.accepted = zoom
                 }
             }
