@@ -1,6 +1,7 @@
 #include "composition/view_model_factory.h"
 
 #include "composition/playlist_wiring.h"
+#include "composition/library_wiring.h"
 #include "composition/practice_wiring.h"
 
 #include "audio/apple_music_driver.h"
@@ -53,10 +54,15 @@ ViewModelFactory::ViewModelFactory(AppContainer& container, Deps deps, QObject* 
       openBrowser_(std::move(deps.openBrowser)) {
     practice_ = new PracticeWiring(container, deps.snackBars, deps.routes, this);
     playlists_ = new PlaylistWiring(container, deps.snackBars, deps.routes, this);
+    library_ = new LibraryWiring(container, deps.snackBars, deps.routes, this);
 }
 
 playlists::PlaylistViewModels* ViewModelFactory::playlists() {
     return playlists_->viewModels();
+}
+
+library::LibraryScreenController* ViewModelFactory::libraryScreen(QObject* owner) {
+    return library_->screen(owner);
 }
 
 practice::PracticeViewModels* ViewModelFactory::practice() {

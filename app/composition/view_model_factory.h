@@ -32,6 +32,7 @@ namespace korvanta {
 class AppContainer;
 class ConsoleTint;
 class PlaylistWiring;
+class LibraryWiring;
 class PracticeWiring;
 class RouteStack;
 
@@ -98,6 +99,8 @@ public:
     LibraryAvatarDropRegistry* avatarDrops() override { return &avatarDrops_; }
     practice::PracticeViewModels* practice() override;
     playlists::PlaylistViewModels* playlists();
+    // The lobby's library page and the room's music pane.
+    korvanta::library::LibraryScreenController* libraryScreen(QObject* owner) override;
 
 private:
     AppContainer& container_;
@@ -117,6 +120,7 @@ private:
     LibraryAvatarDropRegistry avatarDrops_;
     PracticeWiring* practice_ = nullptr;
     PlaylistWiring* playlists_ = nullptr;
+    LibraryWiring* library_ = nullptr;
     TintMaker tintMaker_;
     std::function<bool(const QUrl&)> openBrowser_;
 };

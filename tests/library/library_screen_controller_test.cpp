@@ -437,8 +437,10 @@ TEST_F(LibraryScreenControllerTest, AMenuRunsOnlyWhatItOffered) {
 
 TEST_F(LibraryScreenControllerTest, TheNarrowSearchFoldsAwayAndTellsTheAppWhenOpen) {
     auto c = makeController();
-    c->attach();
+    // Laid out before its first frame, the screen tells the app nothing yet.
     c->setAvailableWidth(600);
+    EXPECT_TRUE(searchActive.value());
+    c->attach();
     EXPECT_FALSE(c->searchFieldShown());
     EXPECT_FALSE(searchActive.value());
     c->toggleSearch();
@@ -458,6 +460,73 @@ TEST_F(LibraryScreenControllerTest, TheNarrowSearchFoldsAwayAndTellsTheAppWhenOp
     EXPECT_FALSE(searchActive.value());
     c->enterSelection();
     EXPECT_FALSE(c->searchFieldShown());
+}
+
+}  // namespace
+}  // namespace korvanta::library
+
+namespace korvanta::library {
+namespace {
+
+// The source tabs over scripted facts: what a tile's tap shows, and that a
+// fact changing after the screen was built changes its tile.
+TEST_F(LibraryScreenControllerTest, SourceTabsSelectReTapAndLinkApartFromTheLibrary) {
+    ValueNotifier<std::vector<protocol::Playlist>> playlists;
+    ValueNotifier<bool> configured{false};
+    bool linked = false;
+    int playerPagesOpened = 0;
+    LibraryScreenInputs in;
+    in.viewed = {&viewed, [this] { return viewed.value(); }};
+    in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
+    in.playlists = {&playlists, [&] { return playlists.value(); }};
+    in.appleMusicConfigured = {&configured, [&] { return configured.value(); }};
+    in.appleMusicLinked = {nullptr, [&] { return linked; }};
+    in.openAppleMusicPlayer = [&] { ++playerPagesOpened; };
+    LibraryScreenController c(in, LibraryScreenTools{commands, dialogs, feedback});
+    const auto titles = [&] {
+        std::vector<QString> out;
+        for (const auto& t : c.tabs()->tiles()) out.push_back(t.title);
+        return out;
+    };
+    EXPECT_EQ(titles(), (std::vector<QString>{"Library", "My playlists", "Synced"}));
+
+    configured.set(true);
+    ASSERT_EQ(titles().size(), 4u);
+    EXPECT_TRUE(c.tabs()->tiles()[3].needsLink);
+    c.tapSourceTab(3);
+    EXPECT_EQ(playerPagesOpened, 1);
+    EXPECT_EQ(c.tab(), LibraryTab::library) << "an unlinked Apple Music tile selects nothing";
+
+    protocol::Playlist warmUp;
+    warmUp.id = "p1";
+    warmUp.name = "Warm-up";
+    warmUp.items.push_back({"i1", "p1", 1.0, track({.id = "t1", .title = "x"}), 0});
+    playlists.set({warmUp});
+    c.tapSourceTab(1);
+    EXPECT_EQ(c.tab(), LibraryTab::myPlaylists);
+    ASSERT_EQ(c.sourceRows()->rows().size(), 1u);
+    EXPECT_EQ(c.sourceRows()->rows()[0].detail, QStringLiteral("1 song"));
+    EXPECT_TRUE(c.sourceEmptyText().isEmpty());
+    playlists.set({});
+    EXPECT_EQ(c.sourceEmptyTitle(), QStringLiteral("No playlists yet"));
+
+    // Back to the library keeps its folder; a re-tap goes to its root.
+    c.tapSourceTab(0);
+    c.openFolder(QString::fromStdString(c.shownLibrary()->folders.front().id));
+    c.tapSourceTab(1);
+    c.tapSourceTab(0);
+    EXPECT_TRUE(c.currentFolderId().has_value()) << "switching tabs keeps the open folder";
+    c.tapSourceTab(0);
+    EXPECT_FALSE(c.currentFolderId().has_value());
+
+    // Apple Music no longer offered while shown: the library takes its place.
+    linked = true;
+    configured.set(false);
+    configured.set(true);
+    c.tapSourceTab(3);
+    EXPECT_EQ(c.tab(), LibraryTab::appleMusic);
+    configured.set(false);
+    EXPECT_EQ(c.tab(), LibraryTab::library);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "ui/artwork_services.h"
 
 #include <QQuickItem>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -379,6 +380,101 @@ TEST(LibraryGridView, WideScreensShowTilesWithCoversAndTheQuickPick) {
         return monogram && !monogram->isVisible();
     }));
     harness.screenshot("library_grid");
+}
+
+// Over the tiles, Ctrl with the wheel steps the tile size at most once per
+// 120 ms of the clock and the plain wheel leaves it alone.
+TEST_F(LibraryViewTest, CtrlWheelOverTheTilesZoomsAtMostOncePer120Ms) {
+    MemoryKeyValueStore store;
+    LibraryTileSizeNotifier tileSize(store);
+    LibraryScreenInputs in;
+    in.viewed = {&viewed, [this] { return viewed.value(); }};
+    in.room = {&room, [this] { return room.value(); }};
+    in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
+    LibraryScreenTools tools{commands, dialogs, feedback};
+    tools.tileSize = &tileSize;
+    tools.clock = &clock;
+    controller = std::make_unique<LibraryScreenController>(in, tools);
+    test::ScreenHarness wide{1000, 700};
+    ASSERT_TRUE(wide.load(QStringLiteral(R"(
+            import Korvanta.Library
+            LibraryScreen { anchors.fill: parent })"),
+                          {{QStringLiteral("controller"), QVariant::fromValue(controller.get())}}));
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return controller->grid(); }));
+    QQuickItem* body = test::findVisual(wide.window(), "libraryBody");
+    ASSERT_NE(body, nullptr);
+    const QPointF at = body->mapToScene(QPointF(body->width() / 2, 40));
+    const auto wheel = [&](Qt::KeyboardModifiers modifiers, int dy) {
+        QWheelEvent event(at, at, QPoint(), QPoint(0, dy), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&wide.window(), &event);
+    };
+    const double start = tileSize.value();
+    struct Step {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        int dy;
+        std::int64_t advanceMs;
+        int stopsFromStart;
+    };
+    // Stops: 120, 168 (the default), 220, 280.
+    // Qt's positive angle: the wheel turned away from the user.
+    for (const Step& step : {Step{"plain wheel", Qt::NoModifier, 120, 500, 0},
+                             Step{"ctrl away: bigger", Qt::ControlModifier, 120, 500, 1},
+                             Step{"again within 120 ms", Qt::ControlModifier, 120, 119, 1},
+                             Step{"after 120 ms", Qt::ControlModifier, 120, 1, 2},
+                             Step{"ctrl towards: smaller", Qt::ControlModifier, -120, 200, 1}}) {
+        SCOPED_TRACE(step.name);
+        clock.advance(step.advanceMs);
+        wheel(step.modifiers, step.dy);
+        const double stops[] = {120, 168, 220, 280};
+        const auto index = std::find(std::begin(stops), std::end(stops), start) - std::begin(stops);
+        EXPECT_EQ(tileSize.value(), stops[index + step.stopsFromStart]);
+    }
+}
+
+// The member rail stands above the pane below 900 px and beside it from
+// 900 px; as the room's pane in a window that wide it gives way to the
+// room's own rail.
+TEST_F(LibraryViewTest, TheRailStandsAboveOrBesideThePaneAndGivesWayToTheRooms) {
+    auto shared = std::make_shared<protocol::Room>(*room.value());
+    protocol::Member me, benMember;
+    me.userId = "ann";
+    me.displayName = "Ann";
+    benMember.userId = "ben";
+    benMember.displayName = "Ben";
+    benMember.libraryShareLevel = protocol::MemberLibraryShareLevel::read;
+    shared->members = {me, benMember};
+    room.set(shared);
+    test::ScreenHarness wide{1000, 700};
+    QQuickItem* view = wide.load(QStringLiteral(R"(
+            import Korvanta.Library
+            LibraryScreen { width: 1000; height: 700 })"),
+                                 {{QStringLiteral("controller"), QVariant::fromValue(controller.get())}});
+    ASSERT_NE(view, nullptr);
+    QQuickItem* rail = test::findVisual(wide.window(), "libraryRail");
+    ASSERT_NE(rail, nullptr);
+    QQuickItem* divider = test::findVisual(wide.window(), "libraryRailDivider");
+    struct Case {
+        const char* name;
+        double width;
+        bool embedded;
+        bool shown;
+        bool beside;
+    };
+    for (const Case& c :
+         {Case{"page, wide", 1000, false, true, true}, Case{"page, narrow", 800, false, true, false},
+          Case{"room pane, wide window", 1000, true, false, false}}) {
+        SCOPED_TRACE(c.name);
+        view->setWidth(c.width);
+        view->setProperty("embedded", c.embedded);
+        ASSERT_TRUE(korvanta::testing::waitUntil(
+            [&] { return rail->isVisible() == c.shown && divider->isVisible() == (c.shown && c.beside); }));
+        if (!c.shown) continue;
+        EXPECT_EQ(rail->property("orientation").toInt(), c.beside ? 2 : 1);  // vertical : horizontal
+        QQuickItem* toolbar = test::findVisual(wide.window(), "libraryToolbar");
+        const QRectF bar = toolbar->mapRectToScene(QRectF(0, 0, toolbar->width(), toolbar->height()));
+        EXPECT_GE(c.beside ? bar.left() : bar.top(), c.beside ? rail->width() : rail->height());
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@ import Korvanta.Ui
 import Korvanta.Room
 import Korvanta.Account
 import Korvanta.Home
+import Korvanta.Library
 
 // The root screen: the app bar, the connection and update banners and the
 // body the connection state picks (sign-in, status cards, lobby, room).
@@ -267,12 +268,13 @@ Page {
         }
     }
 
-    // The full library page slides in from the right until the library
-    // screen takes its place.
+    // The full library page slides in from the right over the whole page,
+    // app bar included, and under the window's popups and snack bar, which
+    // the library's dialogs and reports use.
     Rectangle {
         id: libraryPage
         objectName: "libraryPage"
-        parent: Overlay.overlay
+        parent: root
         width: parent ? parent.width : 0
         height: parent ? parent.height : 0
         color: Theme.surface
@@ -291,7 +293,18 @@ Page {
             anchors.fill: parent
             title: "Library"
             onBack: libraryPage.close()
-            PanePlaceholder { anchors.fill: parent; title: "Library"; iconText: "\ue030" }
+            // A screen of its own each time the page slides in, gone once
+            // it has slid out.
+            Loader {
+                objectName: "libraryPageScreen"
+                anchors.fill: parent
+                active: libraryPage.visible
+                sourceComponent: Item {
+                    id: librarySlot
+                    readonly property LibraryScreenController controller: root.viewModels.libraryScreen(librarySlot)
+                    LibraryScreen { anchors.fill: parent; controller: librarySlot.controller }
+                }
+            }
         }
     }
 }

@@ -12,7 +12,90 @@ Item {
 
     required property LibraryScreenController controller
     // Where relative cover addresses resolve.
-    property string httpBase: ""
+    property string httpBase: controller.httpBase
+    // A pane of the room view rather than a page of its own: from 900 px
+    // of window the room shows its own member rail, so this one stays away.
+    property bool embedded: false
+    readonly property bool libraryTab: controller.tab === 0
+    readonly property real windowWidth: Window.width > 0 ? Window.width : width
+    readonly property bool railShown: rail.count > 0 && !(embedded && windowWidth >= 900)
+    // Wide enough, the rail stands beside the pane; else above it.
+    readonly property bool railBeside: width >= 900
+
+    Component.onCompleted: {
+        if (controller.dialogHost)
+            controller.dialogHost.anchor = screen
+    }
+    // The screen counts as shown once its first frame is out.
+    Connections {
+        target: screen.Window.window
+        enabled: !attached.done
+        function onFrameSwapped() {
+            attached.done = true
+            screen.controller.attach()
+        }
+    }
+    QtObject {
+        id: attached
+        property bool done: false
+    }
+    LibraryDialogLayer { host: screen.controller.dialogHost }
+
+    // One source tab: icon and title, then its count, or a "Link" pill
+    // while Apple Music waits to be linked. The whole tile is the target.
+    component SourceTile: Rectangle {
+        id: tile
+        required property int index
+        required property string title
+        required property string glyph
+        required property color accent
+        required property string pill
+        required property bool needsLink
+        required property bool selected
+        property bool compact: false
+        readonly property color tint: accent.a > 0 ? accent : Theme.onSurfaceVariant
+        signal tapped()
+        objectName: "sourceTab-" + index
+        implicitWidth: tileRow.implicitWidth + (compact ? 20 : 28)
+        implicitHeight: 44
+        width: implicitWidth
+        height: implicitHeight
+        radius: 8
+        color: selected ? Theme.surfaceContainerHigh : "transparent"
+        border.width: selected ? 1.4 : 1
+        border.color: selected ? Theme.outline : Qt.alpha(Theme.outlineVariant, 0.6)
+        RowLayout {
+            id: tileRow
+            anchors.centerIn: parent
+            spacing: 8
+            Icon { glyph: tile.glyph; size: 18; color: tile.tint; opacity: tile.needsLink ? 0.55 : 1 }
+            AppText {
+                text: tile.title
+                font.pixelSize: Theme.labelLarge
+                font.weight: Font.DemiBold
+                color: tile.selected ? Theme.onSurface : Theme.onSurfaceVariant
+                opacity: tile.needsLink ? 0.55 : 1
+            }
+            Rectangle {
+                objectName: "sourceTabPill"
+                visible: tile.needsLink || !tile.compact
+                Layout.preferredHeight: 20
+                Layout.preferredWidth: pillText.implicitWidth + 14
+                radius: 10
+                color: tile.needsLink ? Qt.alpha(tile.tint, 0.18)
+                                      : tile.selected ? Qt.alpha(Theme.primary, 0.18) : Theme.surfaceContainerHigh
+                AppText {
+                    id: pillText
+                    anchors.centerIn: parent
+                    text: tile.needsLink ? "Link" : tile.pill
+                    font.pixelSize: Theme.labelSmall
+                    font.weight: tile.needsLink ? Font.Bold : Font.DemiBold
+                    color: tile.needsLink ? tile.tint : Theme.onSurfaceVariant
+                }
+            }
+        }
+        TapHandler { onTapped: tile.tapped() }
+    }
 
     Connections {
         target: screen.controller
@@ -36,35 +119,51 @@ Item {
         }
     }
 
+    // The members whose libraries can be shown, beside or above the pane.
+    ListView {
+        id: rail
+        objectName: "libraryRail"
+        visible: screen.railShown
+        x: 0
+        y: screen.railBeside ? 0 : 8
+        width: screen.railBeside ? 88 : screen.width
+        height: screen.railBeside ? screen.height : 76
+        orientation: screen.railBeside ? ListView.Vertical : ListView.Horizontal
+        leftMargin: screen.railBeside ? 0 : 12
+        rightMargin: screen.railBeside ? 0 : 12
+        topMargin: screen.railBeside ? 12 : 0
+        bottomMargin: screen.railBeside ? 12 : 0
+        spacing: 12
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: screen.controller.rail
+        delegate: LibraryAvatar {
+            objectName: "avatar-" + model.userId
+            // Centred in the rail beside the pane.
+            x: screen.railBeside ? (ListView.view.width - width) / 2 : 0
+            label: model.label
+            name: model.displayName
+            pictureUrl: model.pictureUrl
+            shareLevel: model.shareLevel
+            selected: model.selected
+            isSelf: model.isSelf
+            onTapped: screen.controller.selectRailUser(model.userId)
+        }
+    }
+    Rectangle {
+        objectName: "libraryRailDivider"
+        visible: screen.railShown && screen.railBeside
+        x: rail.width
+        width: 1
+        height: screen.height
+        color: Theme.outlineVariant
+    }
+
     ColumnLayout {
         anchors.fill: parent
+        anchors.leftMargin: screen.railShown && screen.railBeside ? rail.width + 1 : 0
+        anchors.topMargin: screen.railShown && !screen.railBeside ? rail.height + 8 : 0
         spacing: 0
-
-        // The members whose libraries can be shown, above the pane.
-        ListView {
-            id: rail
-            objectName: "libraryRail"
-            visible: count > 0
-            Layout.fillWidth: true
-            Layout.preferredHeight: visible ? 76 : 0
-            Layout.topMargin: visible ? 8 : 0
-            orientation: ListView.Horizontal
-            leftMargin: 12
-            rightMargin: 12
-            spacing: 12
-            boundsBehavior: Flickable.StopAtBounds
-            model: screen.controller.rail
-            delegate: LibraryAvatar {
-                objectName: "avatar-" + model.userId
-                label: model.label
-                name: model.displayName
-                pictureUrl: model.pictureUrl
-                shareLevel: model.shareLevel
-                selected: model.selected
-                isSelf: model.isSelf
-                onTapped: screen.controller.selectRailUser(model.userId)
-            }
-        }
 
         RowLayout {
             objectName: "libraryToolbar"
@@ -75,7 +174,45 @@ Item {
             Layout.topMargin: 4
             spacing: 2
 
-            Item { Layout.fillWidth: true }
+            // The source tabs, scrolled sideways when they do not fit.
+            Flickable {
+                id: tabStrip
+                objectName: "sourceTabs"
+                readonly property bool compact: screen.width < 720
+                Layout.fillWidth: true
+                Layout.preferredHeight: 44
+                contentWidth: tabRow.width
+                contentHeight: height
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
+                WheelHandler {
+                    acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+                    onWheel: event => {
+                        const delta = event.angleDelta.x !== 0 ? event.angleDelta.x : event.angleDelta.y
+                        const max = Math.max(0, tabStrip.contentWidth - tabStrip.width)
+                        const target = Math.max(0, Math.min(max, tabStrip.contentX - delta))
+                        if (target === tabStrip.contentX) {
+                            event.accepted = false
+                            return
+                        }
+                        tabStrip.contentX = target
+                    }
+                }
+                Row {
+                    id: tabRow
+                    spacing: tabStrip.compact ? 4 : 6
+                    anchors.verticalCenter: parent.verticalCenter
+                    Repeater {
+                        model: screen.controller.tabs
+                        delegate: SourceTile {
+                            compact: tabStrip.compact
+                            onTapped: screen.controller.tapSourceTab(index)
+                        }
+                    }
+                }
+            }
             // A list, not a repeater: actions that move between the buttons
             // and the menu come and go at their places.
             ListView {
@@ -129,7 +266,7 @@ Item {
         TextField {
             id: searchField
             objectName: "librarySearchField"
-            visible: screen.controller.searchFieldShown
+            visible: screen.controller.searchFieldShown && screen.libraryTab
             Layout.fillWidth: true
             Layout.leftMargin: 12
             Layout.rightMargin: 12
@@ -144,6 +281,7 @@ Item {
         }
 
         Item {
+            visible: screen.libraryTab
             Layout.fillWidth: true
             Layout.preferredHeight: 44
 
@@ -253,9 +391,63 @@ Item {
             color: Theme.outlineVariant
         }
 
+        // Any tab but the library: its list, or what it says when empty.
+        ListView {
+            objectName: "sourceList"
+            visible: !screen.libraryTab
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: screen.controller.sourceRows
+            delegate: ItemDelegate {
+                objectName: "sourceRow-" + model.rowId
+                width: ListView.view.width
+                height: 60
+                opacity: model.dimmed ? 0.4 : 1
+                onClicked: screen.controller.openSourceRow(model.rowId)
+                contentItem: RowLayout {
+                    spacing: 12
+                    Rectangle {
+                        Layout.preferredWidth: 34
+                        Layout.preferredHeight: 34
+                        radius: 6
+                        color: Theme.surfaceContainerHigh
+                        Icon { anchors.centerIn: parent; glyph: "\ue03d"; size: 18; color: Theme.onSurfaceVariant }
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        AppText {
+                            Layout.fillWidth: true
+                            text: model.title
+                            font.pixelSize: Theme.titleSmall
+                            font.weight: Font.DemiBold
+                        }
+                        AppText {
+                            Layout.fillWidth: true
+                            text: model.detail
+                            font.pixelSize: Theme.bodySmall
+                            color: Theme.onSurfaceVariant
+                        }
+                    }
+                }
+            }
+            AppEmptyState {
+                objectName: "sourceEmpty"
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 48, 360)
+                visible: parent.count === 0 && screen.controller.sourceEmptyText !== ""
+                title: screen.controller.sourceEmptyTitle
+                message: screen.controller.sourceEmptyText
+                iconText: "\ue03d"
+            }
+        }
+
         ListView {
             id: body
             objectName: "libraryBody"
+            visible: screen.libraryTab
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
@@ -264,6 +456,35 @@ Item {
             model: screen.controller.body
             onWidthChanged: screen.controller.setAvailableWidth(width)
             Component.onCompleted: screen.controller.setAvailableWidth(width)
+            // Ctrl or Meta with the wheel zooms the tiles; the plain wheel
+            // scrolls. A pinch resizes them live and keeps the size at its end.
+            WheelHandler {
+                objectName: "zoomWheel"
+                target: null
+                onWheel: event => {
+                    const zoom = (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier)) !== 0
+                    // Held, the modifier keeps the wheel from scrolling even
+                    // between zoom steps.
+                    // Qt counts a wheel turned away from the user as positive;
+                    // the zoom takes that as a negative scroll.
+                    screen.controller.wheelZoom(zoom, -event.angleDelta.y)
+                    event.accepted = zoom
+                }
+            }
+            PinchHandler {
+                objectName: "zoomPinch"
+                target: null
+                onActiveChanged: {
+                    if (active)
+                        screen.controller.pinchStarted(2)
+                    else
+                        screen.controller.pinchEnded()
+                }
+                onScaleChanged: {
+                    if (active)
+                        screen.controller.pinchUpdated(2, scale)
+                }
+            }
             delegate: LibraryBodyRow {
                 width: ListView.view.width
                 controller: screen.controller
@@ -274,7 +495,7 @@ Item {
 
         GlassActionButton {
             objectName: "randomSong"
-            visible: screen.controller.randomSongOffered && !screen.controller.searching
+            visible: screen.controller.randomSongOffered && !screen.controller.searching && screen.libraryTab
             Layout.alignment: Qt.AlignHCenter
             Layout.margins: 8
             // The button sizes its texts from its own width: it needs one

@@ -1,12 +1,15 @@
 #include "library_screen_controller.h"
 
 #include "flat_folder_tree.h"
+#include "library_dialog_host.h"
 #include "library_zoom.h"
 #include "protocol/humanize_error.h"
 #include "services/links/pending_links.h"
 #include "state/ui_signals.h"
 
 #include <QDebug>
+
+#include <algorithm>
 
 #include <unordered_map>
 
@@ -85,6 +88,8 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
       body_(this),
       toolbar_(this),
       rail_(this),
+      tabs_(this),
+      sourceRows_(this),
       menu_(this) {
     connect(this, &LibraryScreenController::selectionChanged, this, &LibraryScreenController::bulkChanged);
     connect(this, &LibraryScreenController::busyChanged, this, &LibraryScreenController::bulkChanged);
@@ -120,7 +125,140 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
             Q_EMIT libraryChanged();
         });
     }
+    if (in_.httpBase.changes)
+        connect(in_.httpBase.changes, &Notifier::changed, this, &LibraryScreenController::httpBaseChanged);
+    connect(this, &LibraryScreenController::libraryChanged, this, &LibraryScreenController::refreshTabs);
+    for (Notifier* source : {in_.playlists.changes, in_.appleMusicConfigured.changes,
+                             in_.appleMusicLinked.changes, in_.appleMusicPlaylists.changes}) {
+        if (source) connect(source, &Notifier::changed, this, &LibraryScreenController::refreshTabs);
+    }
+    if (tools_.tileSize && tools_.clock) zoom_.emplace(*tools_.tileSize, *tools_.clock);
     onViewedChanged();
+    refreshTabs();
+}
+
+bool LibraryScreenController::wheelZoom(bool zoomModifier, double verticalDelta) {
+    return zoom_ && grid() && zoom_->wheel(zoomModifier, verticalDelta);
+}
+
+void LibraryScreenController::pinchStarted(int pointers) {
+    if (zoom_ && grid()) zoom_->pinchStarted(pointers);
+}
+
+void LibraryScreenController::pinchUpdated(int pointers, double scale) {
+    if (zoom_) zoom_->pinchUpdated(pointers, scale);
+}
+
+void LibraryScreenController::pinchEnded() {
+    if (zoom_) zoom_->pinchEnded();
+}
+
+void LibraryScreenController::refreshTabs() {
+    SourceTileInputs tiles;
+    const auto lib = cache_.library();
+    tiles.trackCount = lib ? static_cast<std::int64_t>(lib->tracks.size()) : 0;
+    if (viewed_ && !viewed_->isOwn) tiles.ownerName = viewed_->ownerName;
+    tiles.playlistCount = static_cast<std::int64_t>(in_.playlists().size());
+    tiles.appleMusicConfigured = in_.appleMusicConfigured();
+    tiles.appleMusicLinked = in_.appleMusicLinked();
+    auto next = sourceTiles(tiles);
+    // A tab whose tile went (Apple Music no longer offered) gives way to
+    // the library.
+    if (std::none_of(next.begin(), next.end(), [this](const SourceTile& t) { return t.tab == tab_; })) {
+        tab_ = LibraryTab::library;
+        Q_EMIT tabChanged();
+    }
+    tabs_.update(std::move(next), tab_);
+    refreshSourceRows();
+}
+
+void LibraryScreenController::refreshSourceRows() {
+    std::vector<SourceRow> rows;
+    switch (tab_) {
+        case LibraryTab::library:
+            break;
+        case LibraryTab::myPlaylists:
+            for (const auto& p : in_.playlists()) {
+                rows.push_back({p.id, QString::fromStdString(p.name),
+                                playlistSongCount(static_cast<std::int64_t>(p.items.size()))});
+            }
+            break;
+        case LibraryTab::spotify:
+            if (const auto lib = cache_.library()) {
+                for (const auto& f : lib->folders) {
+                    if (f.lockedSource != protocol::FolderLockedSource::spotify) continue;
+                    rows.push_back({f.id, QString::fromStdString(f.name), QStringLiteral("From Spotify")});
+                }
+            }
+            break;
+        case LibraryTab::appleMusic:
+            for (const auto& row : appleMusicRows(in_.appleMusicPlaylists(), {})) {
+                rows.push_back({row.playlist.id, QString::fromStdString(row.playlist.name),
+                                QStringLiteral("Apple Music"), row.hidden});
+            }
+            break;
+    }
+    sourceRows_.update(std::move(rows));
+    Q_EMIT sourceRowsChanged();
+}
+
+QString LibraryScreenController::sourceEmptyTitle() const {
+    if (!sourceRows_.rows().empty()) return {};
+    return tab_ == LibraryTab::myPlaylists ? QStringLiteral("No playlists yet") : QString();
+}
+
+QString LibraryScreenController::sourceEmptyText() const {
+    if (!sourceRows_.rows().empty()) return {};
+    switch (tab_) {
+        case LibraryTab::myPlaylists:
+            return QStringLiteral(
+                "Create a playlist, then add songs from your library using \"Add to playlist…\" on any "
+                "track.");
+        case LibraryTab::appleMusic:
+            return QStringLiteral("No playlists found in your Apple Music library.");
+        case LibraryTab::spotify:
+        case LibraryTab::library:
+            break;
+    }
+    return {};
+}
+
+void LibraryScreenController::tapSourceTab(int index) {
+    const auto& tiles = tabs_.tiles();
+    if (index < 0 || index >= static_cast<int>(tiles.size())) return;
+    const SourceTile tile = tiles[static_cast<std::size_t>(index)];
+    switch (tapTab(tab_, tile)) {
+        case TabTapOutcome::select:
+            tab_ = tile.tab;
+            tabs_.update(tiles, tab_);
+            refreshSourceRows();
+            Q_EMIT tabChanged();
+            break;
+        case TabTapOutcome::backToRoot:
+            openRoot();
+            break;
+        case TabTapOutcome::openPlayerPage:
+            if (in_.openAppleMusicPlayer) in_.openAppleMusicPlayer();
+            break;
+        case TabTapOutcome::backToPlaylists:
+        case TabTapOutcome::backToAppleMusicList:
+        case TabTapOutcome::nothing:
+            // No playlist opens in place yet, so the list already shows.
+            break;
+    }
+}
+
+void LibraryScreenController::openSourceRow(const QString& rowId) {
+    if (tab_ != LibraryTab::spotify || !folderById(rowId.toStdString())) return;
+    tab_ = LibraryTab::library;
+    tabs_.update(tabs_.tiles(), tab_);
+    refreshSourceRows();
+    Q_EMIT tabChanged();
+    openFolder(rowId);
+}
+
+LibraryDialogHost* LibraryScreenController::dialogHost() const {
+    return dynamic_cast<LibraryDialogHost*>(&tools_.dialogs);
 }
 
 LibraryScreenController::~LibraryScreenController() {
@@ -133,6 +271,7 @@ void LibraryScreenController::attach() {
     if (attached_) return;
     attached_ = true;
     if (tools_.mounted) tools_.mounted->registerMount();
+    publishSearchActive();
     if (tools_.searchFocus) {
         connect(tools_.searchFocus, &LibrarySearchFocusSignal::requested, this,
                 &LibraryScreenController::focusSearch);
@@ -483,6 +622,9 @@ bool LibraryScreenController::searchFieldShown() const {
 }
 
 void LibraryScreenController::publishSearchActive() {
+    // Not before the first frame: the room's panes follow this flag, and
+    // the screen is made while they pick what to show.
+    if (!attached_) return;
     const bool active = availableWidth_ < kGridBreakpoint && !selectionMode_ &&
                         (searchOpen_ || !searchText_.trimmed().isEmpty());
     if (publishedSearchActive_ == active) return;

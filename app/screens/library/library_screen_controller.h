@@ -12,8 +12,10 @@
 #include "library_commands.h"
 #include "library_menu_model.h"
 #include "library_rail_model.h"
+#include "library_sources_model.h"
 #include "library_toolbar_model.h"
 #include "library_view_cache.h"
+#include "library_zoom.h"
 #include "protocol/room.h"
 #include "services/api/library_api.h"
 #include "services/library/viewed_library.h"
@@ -38,6 +40,8 @@ class LibrarySearchFocusSignal;
 
 namespace korvanta::library {
 
+class LibraryDialogHost;
+
 struct LibraryScreenInputs {
     Watched<AsyncValue<std::optional<ViewedLibraryState>>> viewed;
     Watched<std::shared_ptr<const protocol::Room>> room;
@@ -48,6 +52,18 @@ struct LibraryScreenInputs {
     // The library client for the library shown (a member's carries the
     // owner and the room); nothing while signed out.
     std::function<std::optional<LibraryApi>()> api;
+    // Where relative cover addresses resolve; none: covers stay blank.
+    Watched<QString> httpBase;
+    // The source tabs' facts: the viewed owner's saved playlists (empty
+    // while they load or failed), whether the server offers Apple Music,
+    // whether one's own Apple Music account is linked, and the viewed
+    // owner's Apple Music playlists.
+    Watched<std::vector<protocol::Playlist>> playlists;
+    Watched<bool> appleMusicConfigured;
+    Watched<bool> appleMusicLinked;
+    Watched<std::vector<AppleMusicPlaylistSummary>> appleMusicPlaylists;
+    // Opens the player page where the user signs in to Apple Music.
+    std::function<void()> openAppleMusicPlayer;
 };
 
 struct LibraryScreenTools {
@@ -63,6 +79,9 @@ struct LibraryScreenTools {
     LibraryRowDensityNotifier* density = nullptr;
     // Whose library is shown; none: the rail only shows.
     ViewedLibraryOwnerNotifier* viewedOwner = nullptr;
+    // Paces the wheel zoom and times the tap tempo; none: no wheel or pinch
+    // zoom.
+    Clock* clock = nullptr;
 };
 
 class LibraryScreenController final : public QObject {
@@ -108,6 +127,17 @@ class LibraryScreenController final : public QObject {
     Q_PROPERTY(LibraryMenuModel* menu READ menu CONSTANT)
     // The members whose libraries can be shown; empty: no rail.
     Q_PROPERTY(LibraryRailModel* rail READ rail CONSTANT)
+    Q_PROPERTY(QString httpBase READ httpBase NOTIFY httpBaseChanged)
+    // The source tabs: their tiles, the one shown (a LibraryTab) and, for
+    // any tab but the library, its rows.
+    Q_PROPERTY(LibrarySourceTabsModel* tabs READ tabs CONSTANT)
+    Q_PROPERTY(int tab READ tabIndex NOTIFY tabChanged)
+    Q_PROPERTY(LibrarySourceListModel* sourceRows READ sourceRows CONSTANT)
+    Q_PROPERTY(QString sourceEmptyTitle READ sourceEmptyTitle NOTIFY sourceRowsChanged)
+    Q_PROPERTY(QString sourceEmptyText READ sourceEmptyText NOTIFY sourceRowsChanged)
+    // The dialogs the screen's dialog layer shows, when the screen asks
+    // through a dialog host; none: its dialogs are answered elsewhere.
+    Q_PROPERTY(korvanta::library::LibraryDialogHost* dialogHost READ dialogHost CONSTANT)
 
 public:
     LibraryScreenController(LibraryScreenInputs inputs, LibraryScreenTools tools, QObject* parent = nullptr);
@@ -115,7 +145,7 @@ public:
 
     // After the screen's first frame: counts the screen as mounted, and
     // takes a search-focus request made before the screen existed.
-    void attach();
+    Q_INVOKABLE void attach();
 
     bool busy() const { return busy_; }
     QString errorMessage() const { return error_.value_or(QString()); }
@@ -143,6 +173,19 @@ public:
     int columns() const { return bodyInputs_.columns; }
     LibraryToolbarModel* toolbar() { return &toolbar_; }
     LibraryRailModel* rail() { return &rail_; }
+    QString httpBase() const { return in_.httpBase(); }
+    LibrarySourceTabsModel* tabs() { return &tabs_; }
+    LibraryTab tab() const { return tab_; }
+    int tabIndex() const { return static_cast<int>(tab_); }
+    LibrarySourceListModel* sourceRows() { return &sourceRows_; }
+    QString sourceEmptyTitle() const;
+    QString sourceEmptyText() const;
+    // A tile's tap: shows its tab; the shown one again goes back to its
+    // start; Apple Music before it is linked opens the player page instead.
+    Q_INVOKABLE void tapSourceTab(int index);
+    // A row of the synced tab: its folder opens in the library tab.
+    Q_INVOKABLE void openSourceRow(const QString& rowId);
+    LibraryDialogHost* dialogHost() const;
     LibraryMenuModel* menu() { return &menu_; }
     bool randomSongOffered() const;
     QString randomSongDetail() const;
@@ -160,6 +203,12 @@ public:
     // What a toolbar button or menu item starts (its action id).
     Q_INVOKABLE void runToolbarAction(int actionId);
     double tileSize() const;
+    // Ctrl/Meta + wheel over the body: true when it zoomed the tiles.
+    Q_INVOKABLE bool wheelZoom(bool zoomModifier, double verticalDelta);
+    // A pinch over the body: the tiles follow it; its end stores the size.
+    Q_INVOKABLE void pinchStarted(int pointers);
+    Q_INVOKABLE void pinchUpdated(int pointers, double scale);
+    Q_INVOKABLE void pinchEnded();
 
     // --- navigation ---------------------------------------------------
     Q_INVOKABLE void openFolder(const QString& folderId);
@@ -226,6 +275,9 @@ Q_SIGNALS:
     void layoutChanged();
     void actionsOfferedChanged();
     void bulkChanged();
+    void httpBaseChanged();
+    void tabChanged();
+    void sourceRowsChanged();
     // A folder went to the queue: the view may fly its cover there.
     void folderQueued(const QString& folderId);
 
@@ -252,6 +304,8 @@ private:
     void focusSearch();
     void refreshToolbar();
     void refreshRail();
+    void refreshTabs();
+    void refreshSourceRows();
 
     LibraryScreenInputs in_;
     LibraryScreenTools tools_;
@@ -259,6 +313,10 @@ private:
     LibraryBodyModel body_;
     LibraryToolbarModel toolbar_;
     LibraryRailModel rail_;
+    LibrarySourceTabsModel tabs_;
+    LibrarySourceListModel sourceRows_;
+    LibraryTab tab_ = LibraryTab::library;
+    std::optional<LibraryZoom> zoom_;
     LibraryMenuModel menu_;
     // The item the prepared menu is for.
     std::optional<std::string> menuTrack_;

@@ -6,12 +6,13 @@ import Korvanta.Room
 import Korvanta.Account
 import Korvanta.Queue
 import Korvanta.Practice
+import Korvanta.Library
 
 // The room: wide (rail, main pane, splitter, console), wide with the queue
 // workspace, or narrow (four tabs kept alive above the now-playing bar).
 // The now-playing bar and the room pane come from the view models' source,
 // the queue panels from their factory, the practice pane from the
-// practice view models; the library pane still has a stand-in.
+// practice view models, the library pane from the library's controller.
 Item {
     id: root
 
@@ -100,7 +101,7 @@ Item {
                     queuePanels: root.queuePanels
                     onOpenMusic: () => root.model.openMusicTab()
                 }
-                PanePlaceholder { objectName: "libraryPane"; title: "Music"; iconText: "\ue030" }
+                LibraryPaneSlot {}
                 PracticePaneSlot {}
                 RoomPaneSlot {}
             }
@@ -121,7 +122,34 @@ Item {
 
     Component {
         id: libraryPane
-        PanePlaceholder { objectName: "libraryPane"; title: "Music"; iconText: "\ue030" }
+        LibraryPaneSlot {}
+    }
+    // The library screen as the room's music pane, on a controller it owns;
+    // without the app's view models the pane shows its name.
+    component LibraryPaneSlot: Item {
+        id: librarySlot
+        objectName: "libraryPane"
+        readonly property LibraryScreenController controller: made.controller
+        QtObject {
+            id: made
+            property LibraryScreenController controller: null
+        }
+        Component.onCompleted: {
+            if (root.viewModels)
+                made.controller = root.viewModels.libraryScreen(librarySlot)
+        }
+        Loader {
+            anchors.fill: parent
+            sourceComponent: librarySlot.controller ? libraryScreen : libraryPlaceholder
+        }
+        Component {
+            id: libraryScreen
+            LibraryScreen { controller: librarySlot.controller; embedded: true }
+        }
+        Component {
+            id: libraryPlaceholder
+            PanePlaceholder { title: "Music"; iconText: "\ue030" }
+        }
     }
     Component {
         id: practicePane

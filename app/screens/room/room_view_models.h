@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/account/room_pane_view_model.h"
+#include "screens/library/library_screen_controller.h"
 #include "screens/nowplaying/expanded_sheet_route.h"
 #include "screens/nowplaying/now_playing_view_model.h"
 #include "screens/practice/practice_view_models.h"
@@ -38,6 +39,12 @@ public:
     Q_INVOKABLE virtual korvanta::account::RoomPaneViewModel* roomPane(QObject* owner) = 0;
     virtual LibraryAvatarDropRegistry* avatarDrops() = 0;
     virtual practice::PracticeViewModels* practice() { return nullptr; }
+    // A library screen's controller owned by `owner`; none shows the pane's
+    // name.
+    Q_INVOKABLE virtual korvanta::library::LibraryScreenController* libraryScreen(QObject* owner) {
+        Q_UNUSED(owner);
+        return nullptr;
+    }
 };
 
 }  // namespace korvanta

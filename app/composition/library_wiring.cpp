@@ -1,0 +1,108 @@
+#include "composition/library_wiring.h"
+
+#include "audio/apple_music_driver.h"
+#include "composition/app_container.h"
+#include "screens/library/library_dialog_host.h"
+#include "services/api/api_providers.h"
+#include "services/api/server_facts.h"
+#include "services/http/rest_conventions.h"
+#include "services/library/viewed_library.h"
+#include "services/library/viewed_playlists.h"
+#include "state/library_notifier.h"
+#include "state/room_notifier.h"
+#include "state/server_url_notifier.h"
+#include "state/session_notifiers.h"
+#include "state/ui_signals.h"
+#include "ui/route_stack.h"
+#include "ui/snack_bar_controller.h"
+#include "ws/connection_controller.h"
+
+#include <algorithm>
+
+namespace korvanta {
+
+namespace {
+
+// The screen's reports on the window's snack bar; an undo is its action.
+class SnackBarLibraryFeedback final : public library::LibraryFeedback {
+public:
+    explicit SnackBarLibraryFeedback(SnackBarController* snackBars) : snackBars_(snackBars) {}
+    void report(const QString& message, AppToast tone, std::function<void()> undo) override {
+        if (!snackBars_) return;
+        if (undo)
+            snackBars_->show(message, tone, QStringLiteral("Undo"), std::move(undo));
+        else
+            snackBars_->show(message, tone);
+    }
+
+private:
+    QPointer<SnackBarController> snackBars_;
+};
+
+}  // namespace
+
+LibraryWiring::LibraryWiring(AppContainer& container, SnackBarController* snackBars, RouteStack* routes,
+                             QObject* parent)
+    : QObject(parent),
+      container_(container),
+      routes_(routes),
+      commands_(std::make_unique<library::SessionLibraryRoomCommands>(container.connection())),
+      feedback_(std::make_unique<SnackBarLibraryFeedback>(snackBars)) {}
+
+LibraryWiring::~LibraryWiring() = default;
+
+library::LibraryScreenController* LibraryWiring::screen(QObject* owner) {
+    AppContainer& c = container_;
+    library::LibraryScreenInputs in;
+    in.viewed = {&c.viewedLibrary(), [&c] { return c.viewedLibrary().state(); }};
+    in.room = {&c.room(), [&c] { return c.room().value(); }};
+    in.userId = {&c.connection(), [&c] {
+                     const auto& user = c.connection().state().user;
+                     return user ? QString::fromStdString(user->id) : QString();
+                 }};
+    in.ownLibrary = {&c.library(), [&c] { return c.library().value(); }};
+    in.api = [&c] { return c.apis().library.value(); };
+    ServerUrlNotifier& serverUrl = c.serverUrl();
+    in.httpBase = {&serverUrl, [&serverUrl] { return wsUrlToHttpBase(serverUrl.value()); }};
+    in.playlists = {&c.viewedPlaylists(), [&c] {
+                        const auto& state = c.viewedPlaylists().state();
+                        return state.finished() && state.value ? *state.value
+                                                               : std::vector<protocol::Playlist>{};
+                    }};
+    in.appleMusicConfigured = {&c.appleMusicConfigured(), [&c] {
+                                   const auto& state = c.appleMusicConfigured().state();
+                                   return state.finished() && state.value.value_or(false);
+                               }};
+    in.appleMusicLinked = {&c.linkedAccounts(), [&c] {
+                               const auto& accounts = c.linkedAccounts().value();
+                               return std::any_of(accounts.begin(), accounts.end(), [](const auto& a) {
+                                   return a.platform == protocol::LinkedAccountPlatform::appleMusic &&
+                                          a.linked;
+                               });
+                           }};
+    in.appleMusicPlaylists = {&c.viewedAppleMusicPlaylists(), [&c] {
+                                  const auto& state = c.viewedAppleMusicPlaylists().state();
+                                  return state.value ? *state.value
+                                                     : std::vector<AppleMusicPlaylistSummary>{};
+                              }};
+    in.openAppleMusicPlayer = [&c] { c.appleMusicDriver().openPlayerTab(); };
+
+    // The dialogs go with the controller, after it: a flow waiting on one
+    // ends with the screen.
+    auto* dialogs = new library::LibraryDialogHost(c.clock(), routes_);
+    library::LibraryScreenTools tools{*commands_,
+                                      *dialogs,
+                                      *feedback_,
+                                      &c.libraryMounted(),
+                                      &c.librarySearchFocus(),
+                                      &c.librarySearchActive()};
+    tools.tileSize = &c.libraryTileSize();
+    tools.density = &c.libraryRowDensity();
+    tools.viewedOwner = &c.viewedLibraryOwner();
+    tools.clock = &c.clock();
+    auto* controller = new library::LibraryScreenController(std::move(in), tools, owner);
+    dialogs->setParent(controller);
+    return controller;
+}
+
+}  // namespace korvanta

@@ -1,0 +1,38 @@
+#pragma once
+
+// The library browser on the container's state, as start-up makes it: room
+// commands on the session's socket, its reports on the snack bar, and one
+// controller (with its dialogs on the route stack) per screen that asks.
+
+#include "screens/library/library_commands.h"
+#include "screens/library/library_screen_controller.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+namespace korvanta {
+
+class AppContainer;
+class RouteStack;
+class SnackBarController;
+
+class LibraryWiring final : public QObject {
+    Q_OBJECT
+public:
+    LibraryWiring(AppContainer& container, SnackBarController* snackBars, RouteStack* routes = nullptr,
+                  QObject* parent = nullptr);
+    ~LibraryWiring() override;
+
+    // A screen's controller, owned by `owner`; its dialogs go with it.
+    library::LibraryScreenController* screen(QObject* owner);
+
+private:
+    AppContainer& container_;
+    QPointer<RouteStack> routes_;
+    std::unique_ptr<library::LibraryRoomCommands> commands_;
+    std::unique_ptr<library::LibraryFeedback> feedback_;
+};
+
+}  // namespace korvanta

@@ -1,0 +1,257 @@
+#include "fake_clock.h"
+#include "library_builders.h"
+#include "run_task.h"
+#include "screen_harness.h"
+#include "screens/library/library_dialog_host.h"
+#include "ui/route_stack.h"
+#include "wait_until.h"
+
+#include <QQuickItem>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace korvanta::library {
+namespace {
+
+using korvanta::testing::start;
+using korvanta::testing::waitUntil;
+using testing::folder;
+using testing::track;
+using Tempo = std::optional<std::optional<double>>;
+
+// The host without a view: what each answer gives the asking flow, and the
+// route each open dialog holds.
+class LibraryDialogHostTest : public ::testing::Test {
+protected:
+    korvanta::testing::FakeClock clock;
+    RouteStack routes;
+    LibraryDialogHost host{clock, &routes};
+};
+
+TEST_F(LibraryDialogHostTest, AConfirmationHoldsARouteUntilAnswered) {
+    struct Case {
+        const char* name;
+        bool destructive;
+        bool yes;
+        QString label;
+    };
+    for (const Case& c : {Case{"destructive yes", true, true, QStringLiteral("Delete forever")},
+                          Case{"plain yes", false, true, QStringLiteral("Re-analyze")},
+                          Case{"dismissed", false, false, QStringLiteral("Re-analyze")}}) {
+        SCOPED_TRACE(c.name);
+        auto answer = start(host.confirm({QStringLiteral("Sure?"), QStringLiteral("Really."),
+                                          QStringLiteral("Re-analyze"), c.destructive}));
+        auto* dialog = qobject_cast<LibraryConfirmModel*>(host.dialog());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->confirmLabel(), c.label);
+        EXPECT_EQ(routes.depth(), 1);
+        EXPECT_FALSE(answer->done);
+        if (c.yes)
+            dialog->confirm();
+        else
+            dialog->dismiss();
+        ASSERT_TRUE(waitUntil([&] { return answer->done; }));
+        EXPECT_EQ(*answer->value, c.yes);
+        EXPECT_EQ(routes.depth(), 0);
+        EXPECT_EQ(host.dialog(), nullptr);
+    }
+}
+
+TEST_F(LibraryDialogHostTest, APromptAnswersTheTrimmedTextOrNothing) {
+    auto named = start(host.promptText(QStringLiteral("New folder"), QStringLiteral("Create"),
+                                       QStringLiteral("Folder name"), QString()));
+    qobject_cast<LibraryPromptModel*>(host.dialog())->submit(QStringLiteral("  Salsa \n"));
+    ASSERT_TRUE(waitUntil([&] { return named->done; }));
+    EXPECT_EQ(*named->value, std::optional<QString>(QStringLiteral("Salsa")));
+
+    auto cancelled = start(host.promptText(QStringLiteral("New folder"), QStringLiteral("Create"),
+                                           QStringLiteral("Folder name"), QString()));
+    host.dialog()->dismiss();
+    ASSERT_TRUE(waitUntil([&] { return cancelled->done; }));
+    EXPECT_EQ(*cancelled->value, std::nullopt);
+}
+
+TEST_F(LibraryDialogHostTest, TempoDialogsAnswerAValueNoValueOrNothing) {
+    const auto tuned = track({.id = "t1", .title = "Song", .detectedBpm = 120, .manualBpm = 124});
+    const auto untuned = track({.id = "t2", .title = "Other", .detectedBpm = 120});
+    struct Case {
+        const char* name;
+        std::function<QCoro::Task<Tempo>()> open;
+        std::function<void(LibraryDialogModel*)> answer;
+        Tempo expected;
+    };
+    const std::vector<Case> cases{
+        {"typed tempo saved", [&] { return host.correctBpm(untuned); },
+         [](LibraryDialogModel* d) {
+             auto* m = qobject_cast<LibraryCorrectBpmModel*>(d);
+             m->setText(QStringLiteral(" 96.5 "));
+             m->save();
+         },
+         Tempo(std::optional<double>(96.5))},
+        {"out of range never saves", [&] { return host.correctBpm(untuned); },
+         [](LibraryDialogModel* d) {
+             auto* m = qobject_cast<LibraryCorrectBpmModel*>(d);
+             m->setText(QStringLiteral("301"));
+             m->save();
+             EXPECT_FALSE(m->isFinished());
+             m->dismiss();
+         },
+         Tempo()},
+        {"use detected", [&] { return host.correctBpm(tuned); },
+         [](LibraryDialogModel* d) { qobject_cast<LibraryCorrectBpmModel*>(d)->useDetected(); },
+         Tempo(std::optional<double>())},
+        {"use detected needs a manual tempo", [&] { return host.correctBpm(untuned); },
+         [](LibraryDialogModel* d) {
+             qobject_cast<LibraryCorrectBpmModel*>(d)->useDetected();
+             EXPECT_FALSE(d->isFinished());
+             d->dismiss();
+         },
+         Tempo()},
+        {"target nudged past the top", [&] { return host.folderTargetBpm(folder("f", "Fast", {}, 0, 219)); },
+         [](LibraryDialogModel* d) {
+             auto* m = qobject_cast<LibraryTargetBpmModel*>(d);
+             m->nudge(1);
+             m->nudge(1);
+             m->save();
+         },
+         Tempo(std::optional<double>(220))},
+        {"target cleared", [&] { return host.folderTargetBpm(folder("f", "Fast", {}, 0, 180)); },
+         [](LibraryDialogModel* d) { qobject_cast<LibraryTargetBpmModel*>(d)->clear(); },
+         Tempo(std::optional<double>())},
+        {"nothing to clear", [&] { return host.trackTargetBpm(untuned); },
+         [](LibraryDialogModel* d) {
+             qobject_cast<LibraryTargetBpmModel*>(d)->clear();
+             EXPECT_FALSE(d->isFinished());
+             d->dismiss();
+         },
+         Tempo()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto answer = start(c.open());
+        ASSERT_NE(host.dialog(), nullptr);
+        c.answer(host.dialog());
+        ASSERT_TRUE(waitUntil([&] { return answer->done; }));
+        EXPECT_EQ(*answer->value, c.expected);
+        EXPECT_EQ(routes.depth(), 0);
+    }
+}
+
+TEST_F(LibraryDialogHostTest, AScreenGoneWithADialogOpenLeavesTheRoutes) {
+    auto host = std::make_unique<LibraryDialogHost>(clock, &routes);
+    auto answer = start(host->eraseLibrary(3, 1));
+    EXPECT_EQ(routes.depth(), 1);
+    host.reset();
+    EXPECT_EQ(routes.depth(), 0);
+    if (answer->done) {
+        EXPECT_FALSE(*answer->value);
+    }
+}
+
+// The dialogs as the screen's layer shows them.
+class LibraryDialogViewTest : public LibraryDialogHostTest {
+protected:
+    QQuickItem* load() {
+        return harness.load(QStringLiteral(R"(
+            import Korvanta.Library
+            LibraryDialogLayer { anchors.fill: parent })"),
+                            {{QStringLiteral("host"), QVariant::fromValue(&host)}});
+    }
+    // A control of the open dialog once it has finished opening (its
+    // entrance scales and fades it in).
+    QQuickItem* find(const QString& name) {
+        QQuickItem* item = test::findVisual(harness.window(), name);
+        if (!item || !item->isVisible()) return nullptr;
+        for (QQuickItem* up = item; up; up = up->parentItem()) {
+            if (QByteArray(up->metaObject()->className()).contains("PopupItem") &&
+                (up->scale() != 1 || up->opacity() != 1))
+                return nullptr;
+        }
+        return item;
+    }
+    void click(QQuickItem* item) {
+        ASSERT_NE(item, nullptr);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    void type(QQuickItem* field, const QString& text) {
+        ASSERT_NE(field, nullptr);
+        click(field);
+        field->forceActiveFocus();
+        for (const QChar ch : text) QTest::keyClick(&harness.window(), ch.toLatin1());
+    }
+
+    test::ScreenHarness harness{600, 720};
+};
+
+TEST_F(LibraryDialogViewTest, TheTapPadSetsTheTempoAndStartsOverAfterAPause) {
+    ASSERT_TRUE(load());
+    auto answer = start(host.correctBpm(track({.id = "t1", .title = "Song"})));
+    ASSERT_TRUE(waitUntil([&] { return find("tapPad") != nullptr; }));
+    EXPECT_EQ(find("tapPadText")->property("text").toString(), QStringLiteral("Tap along with the beat"));
+    EXPECT_FALSE(find("bpmSave")->isEnabled());
+
+    // Four taps half a second apart: 120 BPM.
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) clock.advance(500);
+        click(find("tapPad"));
+    }
+    EXPECT_EQ(find("bpmField")->property("text").toString(), QStringLiteral("120"));
+    EXPECT_EQ(find("tapPadText")->property("text").toString(), QStringLiteral("Keep tapping · 4 taps"));
+    EXPECT_TRUE(find("bpmSave")->isEnabled());
+
+    // A pause of more than two seconds starts over; two taps 0.6 s apart.
+    clock.advance(2001);
+    click(find("tapPad"));
+    EXPECT_EQ(find("tapPadText")->property("text").toString(), QStringLiteral("Tap along with the beat"));
+    clock.advance(600);
+    click(find("tapPad"));
+    EXPECT_EQ(find("bpmField")->property("text").toString(), QStringLiteral("100"));
+    harness.screenshot("library_correct_bpm");
+
+    click(find("bpmSave"));
+    ASSERT_TRUE(waitUntil([&] { return answer->done; }));
+    EXPECT_EQ(*answer->value, Tempo(std::optional<double>(100)));
+    EXPECT_TRUE(waitUntil([&] { return find("correctBpmDialog") == nullptr && find("tapPad") == nullptr; }));
+}
+
+TEST_F(LibraryDialogViewTest, EraseIsArmedOnlyByTheWordAndCancelAnswersNo) {
+    ASSERT_TRUE(load());
+    auto cancelled = start(host.eraseLibrary(12, 3));
+    ASSERT_TRUE(waitUntil([&] { return find("eraseConfirm") != nullptr; }));
+    EXPECT_FALSE(find("eraseConfirm")->isEnabled());
+    type(find("eraseField"), QStringLiteral("erase"));
+    EXPECT_FALSE(find("eraseConfirm")->isEnabled());
+    click(find("eraseConfirm"));
+    EXPECT_FALSE(cancelled->done);
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return cancelled->done; }));
+    EXPECT_FALSE(*cancelled->value);
+    EXPECT_EQ(routes.depth(), 0);
+
+    auto erased = start(host.eraseLibrary(12, 3));
+    ASSERT_TRUE(waitUntil([&] { return find("eraseField") != nullptr; }));
+    EXPECT_TRUE(find("eraseField")->property("text").toString().isEmpty()) << "a new dialog starts empty";
+    type(find("eraseField"), QStringLiteral(" ERASE "));
+    ASSERT_TRUE(waitUntil([&] { return find("eraseConfirm")->isEnabled(); }));
+    harness.screenshot("library_erase");
+    click(find("eraseConfirm"));
+    ASSERT_TRUE(waitUntil([&] { return erased->done; }));
+    EXPECT_TRUE(*erased->value);
+}
+
+TEST_F(LibraryDialogViewTest, ADestructiveConfirmationReadsDeleteForever) {
+    ASSERT_TRUE(load());
+    auto answer = start(host.confirm({QStringLiteral("Delete “Salsa”?"),
+                                      QStringLiteral("1 track will be permanently deleted."),
+                                      QStringLiteral("Delete"), true}));
+    ASSERT_TRUE(waitUntil([&] { return find("confirmYes") != nullptr; }));
+    EXPECT_EQ(find("confirmYes")->property("text").toString(), QStringLiteral("Delete forever"));
+    click(find("confirmCancel"));
+    ASSERT_TRUE(waitUntil([&] { return answer->done; }));
+    EXPECT_FALSE(*answer->value);
+}
+
+}  // namespace
+}  // namespace korvanta::library
