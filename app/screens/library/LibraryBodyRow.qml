@@ -161,7 +161,7 @@ Item {
             color: chipHover.hovered ? Theme.surfaceContainerHigh : Theme.surfaceContainer
             Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutCubic } }
             HoverHandler { id: chipHover }
-            TapHandler { onTapped: row.controller.openFolder(chip.modelData.id) }
+            TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: row.controller.openFolder(chip.modelData.id) }
             Row {
                 id: chipRow
                 anchors.centerIn: parent
@@ -212,6 +212,7 @@ Item {
                 height: row.controller.tileSize + 60
                 HoverHandler { id: tileHover }
                 TapHandler {
+                    gesturePolicy: TapHandler.ReleaseWithinBounds
                     onTapped: {
                         if (!tile.modelData) return
                         if (tile.isFolder) row.controller.openFolder(tile.modelData.id)
@@ -323,6 +324,7 @@ Item {
             return Qt.rgba(1, 1, 1, 0.7)
         }
         TapHandler {
+            gesturePolicy: TapHandler.ReleaseWithinBounds
             onTapped: {
                 if (row.kind === "searchFolder") row.controller.openFoundFolder(row.itemId)
                 else row.controller.tapFoundTrack(row.itemId)
@@ -377,6 +379,7 @@ Item {
 
         HoverHandler { id: hover }
         TapHandler {
+            gesturePolicy: TapHandler.ReleaseWithinBounds
             onTapped: {
                 if (row.kind === "folder") row.controller.openFolder(row.itemId)
                 else row.controller.tapTrack(row.itemId)

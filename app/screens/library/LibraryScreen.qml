@@ -94,7 +94,7 @@ Item {
                 }
             }
         }
-        TapHandler { onTapped: tile.tapped() }
+        TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: tile.tapped() }
     }
 
     Connections {
