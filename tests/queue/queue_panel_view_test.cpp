@@ -278,14 +278,14 @@ TEST_F(QueuePanelViewTest, TheListFollowsTheActiveItem) {
     const auto contentY = [&] { return list->property("contentY").toDouble(); };
     EXPECT_EQ(contentY(), 0);
 
-    // The active row lands 60 px below the top edge (its round goes on above).
-    world.room.apply(room(queue, "t30"));
-    ASSERT_TRUE(waitUntil([&] {
+    const auto activeRowAt = [&](double y) {
         QQuickItem* row = find("queueRow-t30");
         if (!row || !row->isVisible()) return false;
-        const double top = row->mapToItem(list, QPointF(0, 0)).y();
-        return std::abs(top - 60.0 / list->height() * list->height()) < 1.0;
-    }));
+        return std::abs(row->mapToItem(list, QPointF(0, 0)).y() - y) < 1.0;
+    };
+    // The active row lands 60 px below the top edge (its round goes on above).
+    world.room.apply(room(queue, "t30"));
+    ASSERT_TRUE(waitUntil([&] { return activeRowAt(60.0); }));
     EXPECT_FALSE(shows("followPill"));
 
     // A drag on the list by hand: the list stays where the user put it.
@@ -309,7 +309,11 @@ TEST_F(QueuePanelViewTest, TheListFollowsTheActiveItem) {
     const double byHand = contentY();
 
     click("followPill");
-    EXPECT_TRUE(waitUntil([&] { return !shows("followPill") && contentY() > byHand; }));
+    // Back where following put it: the playing row 60 px below the top edge
+    // (a drag under a loaded machine may have left the list close to it).
+    EXPECT_TRUE(waitUntil([&] { return !shows("followPill") && activeRowAt(60.0); }))
+        << "pill " << shows("followPill") << ", following " << controller->follow()->following()
+        << ", contentY " << contentY() << " after " << byHand;
 }
 
 // Where the active row stands in the list's viewport, or NaN while the list
