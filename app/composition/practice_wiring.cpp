@@ -9,7 +9,8 @@ namespace korvanta {
 PracticeWiring::PracticeWiring(AppContainer& container, SnackBarController* snackBars, RouteStack* routes,
                                QObject* parent)
     : QObject(parent),
-      commands_(std::make_unique<practice::AppPracticeCommands>(container.apis(), snackBars)) {
+      commands_(std::make_unique<practice::AppPracticeCommands>(container.apis(), snackBars,
+                                                                &container.roomCommands())) {
     AppContainer& c = container;
     practice::PracticeSourceInputs inputs{
         {{&c.rounds(), [&c] { return c.rounds().value(); }},
