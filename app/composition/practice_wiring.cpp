@@ -23,6 +23,7 @@ PracticeWiring::PracticeWiring(AppContainer& container, SnackBarController* snac
              const auto& room = c.room().value();
              return room ? std::optional<QString>(QString::fromStdString(room->id)) : std::nullopt;
          }},
+        {&c.room(), [&c] { return c.room().value() ? c.room().value()->activeSocial : std::nullopt; }},
     };
     viewModels_ = std::make_unique<practice::PracticeViewModels>(std::move(inputs), *commands_, c.clock(),
                                                                  &c.library(), &c.playlists(), routes);

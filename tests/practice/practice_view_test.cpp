@@ -42,6 +42,7 @@ public:
     LibrarySource library;
     PlaylistSource playlists;
     ValueNotifier<std::optional<QString>> room{QString("room1")};
+    ValueNotifier<std::optional<protocol::ActiveSocial>> active;
     RouteStack routes;
     std::unique_ptr<PracticeViewModels> viewModels;
 
@@ -51,7 +52,8 @@ public:
                                      {&socials, [this] { return socials.value(); }}},
                                     {&library, [this] { return library.value(); }},
                                     {&playlists, [this] { return playlists.shared(); }},
-                                    {&room, [this] { return room.value(); }}};
+                                    {&room, [this] { return room.value(); }},
+                                    {&active, [this] { return active.value(); }}};
         viewModels =
             std::make_unique<PracticeViewModels>(inputs, commands, clock, &library, &playlists, &routes);
     }

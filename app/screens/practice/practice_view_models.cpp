@@ -31,6 +31,46 @@ RoundEditorModel* PracticeViewModels::roundEditor(const QString& roundId, QObjec
     return new RoundEditorModel(roundId, std::move(editorInputs), commands_, clock_, owner);
 }
 
+HeatEditorModel* PracticeViewModels::heatEditor(const QString& heatId, QObject* owner) {
+    HeatEditorInputs editorInputs{inputs_.templates.heats, inputs_.templates.rounds, inputs_.roomId};
+    return new HeatEditorModel(heatId, std::move(editorInputs), commands_, owner);
+}
+
+SocialEditorModel* PracticeViewModels::socialEditor(const QString& socialId, QObject* owner) {
+    SocialEditorInputs editorInputs{inputs_.templates.socials, inputs_.library, inputs_.playlists,
+                                    inputs_.roomId, inputs_.activeSocial};
+    return new SocialEditorModel(socialId, std::move(editorInputs), commands_, owner);
+}
+
+HeatRefSettingsModel* PracticeViewModels::heatRefSettings(const QString& heatId, const QString& refId,
+                                                          QObject* owner) {
+    const std::string heatKey = heatId.toStdString();
+    const std::string refKey = refId.toStdString();
+    for (const auto& heat : inputs_.templates.heats()) {
+        if (heat.id != heatKey) continue;
+        for (const auto& ref : heat.rounds) {
+            if (ref.id != refKey) continue;
+            const auto round = roundNamed(QString::fromStdString(ref.roundTemplateId));
+            if (!round) return nullptr;
+            const auto library = inputs_.library();
+            const auto playlists = inputs_.playlists();
+            const auto id = [](const std::optional<std::string>& stored) {
+                return stored && !stored->empty() ? stored : std::nullopt;
+            };
+            // The reference's filler when it overrides the breaks, else the round's.
+            const bool own = ref.overridesBreaks();
+            FillerPick filler = resolveFillerFromIds(
+                library.get(), playlists ? *playlists : std::vector<protocol::Playlist>{},
+                id(own ? ref.defaultBreakFillerFolderId : round->defaultBreakFillerFolderId),
+                id(own ? ref.defaultBreakFillerPlaylistId : round->defaultBreakFillerPlaylistId),
+                id(own ? ref.defaultBreakFillerTrackId : round->defaultBreakFillerTrackId),
+                (own ? ref.defaultBreakFillerSameSong : round->defaultBreakFillerSameSong).value_or(false));
+            return new HeatRefSettingsModel(heatId, ref, *round, std::move(filler), commands_, owner);
+        }
+    }
+    return nullptr;
+}
+
 SlotSettingsModel* PracticeViewModels::slotSettings(SlotCardController* card, const QString& section,
                                                     QObject* owner) {
     if (!card) return nullptr;
