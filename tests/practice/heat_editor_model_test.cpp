@@ -1,4 +1,5 @@
 #include "screens/practice/heat_editor_model.h"
+#include "fake_clock.h"
 #include "fake_practice_commands.h"
 #include "practice_fixtures.h"
 
@@ -12,6 +13,7 @@ namespace korvanta::practice {
 namespace {
 
 using namespace korvanta::testing::practice_fixtures;
+using korvanta::testing::FakeClock;
 using korvanta::testing::FakePracticeCommands;
 using korvanta::testing::heatReply;
 
@@ -44,6 +46,7 @@ protocol::HeatTemplate heatOf(std::vector<protocol::HeatRoundRef> refs) {
 
 class HeatEditorTest : public ::testing::Test {
 public:
+    FakeClock clock;
     FakePracticeCommands commands;
     ValueNotifier<std::vector<protocol::HeatTemplate>> heats;
     ValueNotifier<std::vector<protocol::RoundTemplate>> rounds;
@@ -58,7 +61,7 @@ public:
         HeatEditorInputs inputs{{&heats, [this] { return heats.value(); }},
                                 {&rounds, [this] { return rounds.value(); }},
                                 {&room, [this] { return room.value(); }}};
-        return std::make_unique<HeatEditorModel>("h1", inputs, commands);
+        return std::make_unique<HeatEditorModel>("h1", inputs, commands, clock);
     }
     static QStringList refIds(HeatEditorModel& editor) {
         QStringList out;
@@ -328,6 +331,20 @@ TEST_F(HeatEditorTest, PlayFailureAndBusy) {
     ASSERT_EQ(commands.snacks.size(), 1);
     EXPECT_TRUE(commands.snacks[0].startsWith("error: Couldn't play heat: "))
         << commands.snacks[0].toStdString();
+}
+
+TEST_F(HeatEditorTest, AShelfCardLiftsAfterHalfASecondHeld) {
+    auto editor = make();
+    QSignalSpy lifted(editor.get(), &HeatEditorModel::shelfCardLifted);
+    editor->holdShelfCard("a");
+    clock.advance(499);
+    editor->letGoShelfCard();
+    clock.advance(100);
+    EXPECT_EQ(lifted.count(), 0);
+    editor->holdShelfCard("b");
+    clock.advance(500);
+    ASSERT_EQ(lifted.count(), 1);
+    EXPECT_EQ(lifted[0][0].toString(), "b");
 }
 
 TEST_F(HeatEditorTest, PlayNeedsARoomAndAReference) {

@@ -260,16 +260,31 @@ Item {
             title: pane.list.selectedName
             message: pane.list.placeholderMessage
         }
-        // A fresh editor for every round picked.
+        // A fresh editor for every template picked.
         Repeater {
             model: pane.list.hasSelection && pane.list.hasEditor ? [pane.list.selectedId] : []
-            RoundEditor {
+            Loader {
+                id: editorLoader
                 required property string modelData
                 width: detail.width
                 height: detail.height
-                viewModels: pane.viewModels
-                roundId: modelData
-                wide: detail.editorWide
+                sourceComponent: pane.list.kindNoun === "heat" ? heatEditor : roundEditor
+                Component {
+                    id: roundEditor
+                    RoundEditor {
+                        viewModels: pane.viewModels
+                        roundId: editorLoader.modelData
+                        wide: detail.editorWide
+                    }
+                }
+                Component {
+                    id: heatEditor
+                    HeatEditor {
+                        viewModels: pane.viewModels
+                        heatId: editorLoader.modelData
+                        wide: detail.editorWide
+                    }
+                }
             }
         }
     }

@@ -150,11 +150,12 @@ void RoundShelfModel::replace(std::vector<ShelfRow> rows) {
 }
 
 HeatEditorModel::HeatEditorModel(QString heatId, HeatEditorInputs inputs, PracticeCommands& commands,
-                                 QObject* parent)
+                                 Clock& clock, QObject* parent)
     : QObject(parent),
       heatId_(std::move(heatId)),
       inputs_(std::move(inputs)),
       commands_(commands),
+      clock_(clock),
       refs_(this),
       shelf_(this) {
     if (inputs_.heats.changes)
@@ -200,6 +201,7 @@ void HeatEditorModel::refreshShelf() {
     for (const auto& r : inputs_.rounds())
         rows.push_back({text(r.id), text(r.name), text(slotCountText(r.slots.size()))});
     shelf_.replace(std::move(rows));
+    Q_EMIT shelfChanged();
 }
 
 void HeatEditorModel::rebuildRows() {
@@ -306,6 +308,14 @@ QCoro::Task<> HeatEditorModel::runSimple(QPointer<HeatEditorModel> self,
     if (!self || !failure) co_return;
     commands.showSnack(failurePrefix + failureText(failure), AppToast::error);
     if (revertOrder) self->restorePushedOrder();
+}
+
+void HeatEditorModel::holdShelfCard(const QString& roundId) {
+    hold_ = clock_.singleShot(kLiftHoldMs, [this, roundId] { Q_EMIT shelfCardLifted(roundId); });
+}
+
+void HeatEditorModel::letGoShelfCard() {
+    hold_.cancel();
 }
 
 void HeatEditorModel::play() {

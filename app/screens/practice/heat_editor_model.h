@@ -7,6 +7,7 @@
 // at once and the next move builds on them, until the next push.
 
 #include "core/watched.h"
+#include "platform/clock.h"
 #include "practice_commands.h"
 #include "screens/account/keyed_list_model.h"
 
@@ -122,9 +123,12 @@ class HeatEditorModel : public QObject {
     Q_PROPERTY(bool canPlay READ canPlay NOTIFY canPlayChanged)
     Q_PROPERTY(HeatRefListModel* refs READ refs CONSTANT)
     Q_PROPERTY(RoundShelfModel* shelf READ shelf CONSTANT)
+    Q_PROPERTY(int roundTemplateCount READ roundTemplateCount NOTIFY shelfChanged)
 
 public:
-    HeatEditorModel(QString heatId, HeatEditorInputs inputs, PracticeCommands& commands,
+    static constexpr std::int64_t kLiftHoldMs = 500;
+
+    HeatEditorModel(QString heatId, HeatEditorInputs inputs, PracticeCommands& commands, Clock& clock,
                     QObject* parent = nullptr);
 
     QString heatId() const { return heatId_; }
@@ -140,6 +144,7 @@ public:
     bool canPlay() const { return inRoom() && metrics_.rounds > 0 && !busy_; }
     HeatRefListModel* refs() { return &refs_; }
     RoundShelfModel* shelf() { return &shelf_; }
+    int roundTemplateCount() const { return shelf_.rowCount(); }
 
     // The title's committed edit.
     Q_INVOKABLE void rename(const QString& name);
@@ -149,14 +154,20 @@ public:
     // A row dragged from `from` to `to`, its index once moved.
     Q_INVOKABLE void moveRef(int from, int to);
     Q_INVOKABLE void play();
+    // A shelf card pressed: held long enough, it is lifted to be dragged.
+    // Let go or moved off before that, the hold ends.
+    Q_INVOKABLE void holdShelfCard(const QString& roundId);
+    Q_INVOKABLE void letGoShelfCard();
 
 Q_SIGNALS:
     void heatChanged();
+    void shelfChanged();
     void busyChanged();
     void roomChanged();
     void canPlayChanged();
     // The server found nothing to play: the dialog's lines.
     void nothingToPlay(const QString& text);
+    void shelfCardLifted(const QString& roundId);
 
 private:
     struct Entry {
@@ -177,6 +188,8 @@ private:
     QString heatId_;
     HeatEditorInputs inputs_;
     PracticeCommands& commands_;
+    Clock& clock_;
+    TimerHandle hold_;
     std::optional<protocol::HeatTemplate> heat_;
     // The references in the order the rows show.
     std::vector<Entry> order_;

@@ -33,7 +33,7 @@ RoundEditorModel* PracticeViewModels::roundEditor(const QString& roundId, QObjec
 
 HeatEditorModel* PracticeViewModels::heatEditor(const QString& heatId, QObject* owner) {
     HeatEditorInputs editorInputs{inputs_.templates.heats, inputs_.templates.rounds, inputs_.roomId};
-    return new HeatEditorModel(heatId, std::move(editorInputs), commands_, owner);
+    return new HeatEditorModel(heatId, std::move(editorInputs), commands_, clock_, owner);
 }
 
 SocialEditorModel* PracticeViewModels::socialEditor(const QString& socialId, QObject* owner) {
