@@ -413,12 +413,11 @@ TEST_F(PracticeViewTest, HeatAndSocialLists) {
     clock.advance(0);
     EXPECT_TRUE(waitUntil([&] { return shown(harness, "row_h1"); }));
     EXPECT_TRUE(waitUntil([&] { return shown(harness, "heatEditor"); }));
-    EXPECT_FALSE(shown(harness, "editorPlaceholder"));
     harness.screenshot("practice_heats_list");
     click(harness, "railTab2");
     clock.advance(0);
     EXPECT_TRUE(waitUntil([&] { return shown(harness, "row_so1"); }));
-    EXPECT_TRUE(shown(harness, "editorPlaceholder"));
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "socialEditor"); }));
     harness.screenshot("practice_socials_list");
     // Back to rounds: the round picked before is still open.
     click(harness, "railTab0");

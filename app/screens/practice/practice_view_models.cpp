@@ -144,6 +144,7 @@ void PracticeViewModels::pickSlotSource(QQuickItem* host, QObject* target) {
     // A new slot needs the client before anything opens; a card's picker
     // opens either way and sends nothing signed out.
     if (qobject_cast<RoundEditorModel*>(target) && !commands_.roundsApi()) return;
+    if (qobject_cast<SocialEditorModel*>(target) && !commands_.socialsApi()) return;
     runPickSource(QPointer<PracticeViewModels>(this), QPointer<QQuickItem>(host), QPointer<QObject>(target));
 }
 
@@ -158,7 +159,14 @@ QCoro::Task<> PracticeViewModels::runPickSource(QPointer<PracticeViewModels> sel
     if (!self || !target) co_return;
     const auto source = sourceOf(picked);
     if (!source) co_return;
-    if (auto* editor = qobject_cast<RoundEditorModel*>(target.data())) {
+    if (auto* social = qobject_cast<SocialEditorModel*>(target.data())) {
+        // A dance draws from a folder or a playlist; a track adds nothing.
+        if (const auto* f = source->as<protocol::RoundSlotSourceFolder>())
+            social->addDance(QStringLiteral("folder"),
+                             f->folderId ? QString::fromStdString(*f->folderId) : QString());
+        else if (const auto* p = source->as<protocol::RoundSlotSourcePlaylist>())
+            social->addDance(QStringLiteral("playlist"), QString::fromStdString(p->playlistId));
+    } else if (auto* editor = qobject_cast<RoundEditorModel*>(target.data())) {
         editor->addSlotWith(*source);
     } else if (auto* card = qobject_cast<SlotCardController*>(target.data())) {
         card->changeSource(*source);
