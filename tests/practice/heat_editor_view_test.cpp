@@ -218,5 +218,30 @@ TEST_F(HeatEditorViewTest, ATapAddsAndALongPressDropAdds) {
     EXPECT_EQ(commands.sent().value(1), R"(POST /api/heats/h1/rounds {"roundTemplateId":"r3"})");
 }
 
+TEST_F(HeatEditorViewTest, ReferenceSettingsDialogStaysOpenOnAFailedSave) {
+    auto heat = heats.value();
+    heat[0].rounds[0].defaultBreakMode = protocol::SpacerMode::filler;
+    heat[0].rounds[0].defaultBreakFillerVolumePercent = 60;
+    heats.set(heat);
+    ScreenHarness harness(1300, 860);
+    show(harness);
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(harness, "refSettings"));
+    EXPECT_TRUE(waitUntil([&] { return routes.topName() == "heat-ref-settings"; }));
+    EXPECT_EQ(textOf(harness, "refRoundName"), "Standard Final");
+    EXPECT_TRUE(shown(harness, "fillerCard"));
+    EXPECT_TRUE(shown(harness, "fadeRamp"));
+    harness.screenshot("heat_ref_settings");
+
+    commands.http.reply(500, R"({"message":"down"})");
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(harness, "saveButton"));
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "saveError"); }));
+    EXPECT_TRUE(textOf(harness, "saveError").startsWith("Update failed: "))
+        << textOf(harness, "saveError").toStdString();
+    EXPECT_EQ(routes.topName(), "heat-ref-settings");
+    ASSERT_EQ(commands.sent().size(), 1);
+    EXPECT_TRUE(commands.sent()[0].startsWith("PATCH /api/heats/h1/rounds/x {\"defaultBreakMs\":30000"))
+        << commands.sent()[0].toStdString();
+}
+
 }  // namespace
 }  // namespace korvanta::practice

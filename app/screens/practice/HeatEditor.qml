@@ -24,6 +24,14 @@ Item {
 
     Component.onCompleted: model = viewModels.heatEditor(heatId, editor)
 
+    function openRefSettings(refId) {
+        refSettings.createObject(editor.Overlay.overlay, { refId: refId }).open()
+    }
+    Component {
+        id: refSettings
+        HeatRefSettingsDialog { viewModels: editor.viewModels; heatId: editor.heatId }
+    }
+
     Component {
         id: nothingDialog
         AppDialog {
@@ -425,6 +433,7 @@ Item {
         required property bool customised
         objectName: "ref_" + refId
         implicitHeight: rowLayout.implicitHeight + 16
+        function openSettings() { if (row.roundExists) editor.openRefSettings(row.refId) }
         radius: 8
         color: Theme.surfaceContainerLow
         RowLayout {
@@ -464,16 +473,26 @@ Item {
                         visible: row.fadePill !== ""
                         glyph: "\ue3e9"
                         text: row.fadePill
-                        live: false
+                        live: row.roundExists
+                        onTapped: row.openSettings()
                     }
                     Pill {
                         objectName: "spacerPill"
                         visible: row.spacerPill !== ""
                         glyph: row.spacerIcon
                         text: row.spacerPill
-                        live: false
+                        live: row.roundExists
+                        onTapped: row.openSettings()
                     }
                 }
+            }
+            AppIconButton {
+                objectName: "refSettings"
+                visible: row.roundExists
+                glyph: "\ue429"
+                color: row.customised ? Theme.accent : Theme.onSurfaceVariant
+                tooltip: "Customize this round's settings for this heat"
+                onClicked: row.openSettings()
             }
             AppIconButton {
                 objectName: "removeRef"

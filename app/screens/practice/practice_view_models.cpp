@@ -187,4 +187,19 @@ QCoro::Task<> PracticeViewModels::runPickFiller(QPointer<PracticeViewModels> sel
     dialog->setFiller(*picked);
 }
 
+void PracticeViewModels::pickRefFiller(QQuickItem* host, HeatRefSettingsModel* dialog) {
+    if (!library_ || !playlists_ || !host || !dialog) return;
+    runPickRefFiller(QPointer<PracticeViewModels>(this), QPointer<QQuickItem>(host),
+                     QPointer<HeatRefSettingsModel>(dialog));
+}
+
+QCoro::Task<> PracticeViewModels::runPickRefFiller(QPointer<PracticeViewModels> self,
+                                                   QPointer<QQuickItem> host,
+                                                   QPointer<HeatRefSettingsModel> dialog) {
+    const FillerPick current = dialog->state().filler();
+    const auto picked = co_await showFillerPicker(host, *self->library_, *self->playlists_, current);
+    if (!self || !dialog || !picked) co_return;
+    dialog->setFiller(*picked);
+}
+
 }  // namespace korvanta::practice

@@ -75,6 +75,8 @@ public:
     Q_INVOKABLE void pickSlotSource(QQuickItem* host, QObject* target);
     // The filler picker for the break dialog; its answer replaces the filler.
     Q_INVOKABLE void pickFiller(QQuickItem* host, korvanta::practice::RoundBreakDialogModel* dialog);
+    // The same for a heat reference's settings dialog.
+    Q_INVOKABLE void pickRefFiller(QQuickItem* host, korvanta::practice::HeatRefSettingsModel* dialog);
 
 private:
     std::optional<protocol::RoundTemplate> roundNamed(const QString& roundId) const;
@@ -82,6 +84,8 @@ private:
                                        QPointer<QObject> target);
     static QCoro::Task<> runPickFiller(QPointer<PracticeViewModels> self, QPointer<QQuickItem> host,
                                        QPointer<RoundBreakDialogModel> dialog);
+    static QCoro::Task<> runPickRefFiller(QPointer<PracticeViewModels> self, QPointer<QQuickItem> host,
+                                          QPointer<HeatRefSettingsModel> dialog);
 
     PracticeSourceInputs inputs_;
     PracticeCommands& commands_;
