@@ -145,5 +145,42 @@ TEST_F(SocialEditorViewTest, AWeightTapSendsTheNextWeight) {
     EXPECT_EQ(commands.sent().value(0), R"(PATCH /api/socials/s1/slots/d1 {"weight":2})");
 }
 
+TEST_F(SocialEditorViewTest, ADancesOwnCapIsSavedFromItsDialog) {
+    ScreenHarness harness(1000, 760);
+    harness.load(kEditor,
+                 {{"viewModels", QVariant::fromValue(viewModels.get())}, {"socialId", QString("s1")}});
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    QQuickItem* content = harness.window().contentItem();
+    // Dialogs stand in the overlay, beside the content.
+    QQuickItem* root = content->parentItem() ? content->parentItem() : content;
+    QQuickItem* jive = firstVisible(root, "dance_d3");
+    ASSERT_NE(jive, nullptr);
+    QQuickItem* chip = firstVisible(jive, "lengthChip");
+    ASSERT_NE(chip, nullptr);
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
+                      chip->mapToScene(QPointF(chip->width() / 2, chip->height() / 2)).toPoint());
+    EXPECT_TRUE(waitUntil([&] { return routes.topName() == "dance-cap"; }));
+    EXPECT_TRUE(waitUntil([&] { return firstVisible(root, "capMode_custom") != nullptr; }));
+    QQuickItem* hint = firstVisible(root, "capHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->property("text").toString(),
+              "Songs play to their natural end, even when the social caps other dances.");
+    QQuickItem* custom = firstVisible(root, "capMode_custom");
+    ASSERT_NE(custom, nullptr);
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
+                      custom->mapToScene(QPointF(20, custom->height() / 2)).toPoint());
+    EXPECT_TRUE(waitUntil([&] { return firstVisible(root, "playTime") != nullptr; }));
+    harness.screenshot("social_dance_cap");
+    commands.http.always("PATCH", "/api/socials/s1/slots/d3", 200, socialReply("s1"));
+    QQuickItem* save = firstVisible(root, "saveCap");
+    ASSERT_NE(save, nullptr);
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
+                      save->mapToScene(QPointF(save->width() / 2, save->height() / 2)).toPoint());
+    EXPECT_TRUE(waitUntil([&] { return commands.sent().size() == 1; }));
+    EXPECT_EQ(commands.sent().value(0),
+              R"(PATCH /api/socials/s1/slots/d3 {"durationMs":150000,"fadeDurationMs":5000})");
+    EXPECT_TRUE(waitUntil([&] { return routes.depth() == 0; }));
+}
+
 }  // namespace
 }  // namespace korvanta::practice

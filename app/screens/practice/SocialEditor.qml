@@ -20,6 +20,11 @@ Item {
     function addDance() { editor.viewModels.pickSlotSource(editor, editor.model) }
 
     Component {
+        id: danceCap
+        DanceCapDialog { viewModels: editor.viewModels; social: editor.model }
+    }
+
+    Component {
         id: notConfigured
         AppDialog {
             id: dialog
@@ -135,10 +140,12 @@ Item {
                     tooltip: "Target tempo — songs are speed-nudged toward this BPM"
                 }
                 AppEditableChip {
+                    objectName: "lengthChip"
                     label: card.lengthText
                     iconText: "\ue425"
                     customized: card.lengthCustomised
                     tooltip: "How long this dance's songs play before fading"
+                    onClicked: danceCap.createObject(editor.Overlay.overlay, { slotId: card.slotId }).open()
                 }
             }
         }

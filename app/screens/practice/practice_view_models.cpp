@@ -42,6 +42,15 @@ SocialEditorModel* PracticeViewModels::socialEditor(const QString& socialId, QOb
     return new SocialEditorModel(socialId, std::move(editorInputs), commands_, owner);
 }
 
+DanceCapDialogModel* PracticeViewModels::danceCapDialog(SocialEditorModel* editor, const QString& slotId,
+                                                        QObject* owner) {
+    if (!editor || !editor->social()) return nullptr;
+    for (const auto& dance : editor->social()->slots) {
+        if (QString::fromStdString(dance.id) == slotId) return new DanceCapDialogModel(*editor, dance, owner);
+    }
+    return nullptr;
+}
+
 HeatRefSettingsModel* PracticeViewModels::heatRefSettings(const QString& heatId, const QString& refId,
                                                           QObject* owner) {
     const std::string heatKey = heatId.toStdString();

@@ -12,6 +12,7 @@
 #include "round_editor_model.h"
 #include "screens/account/dialog_route.h"
 #include "slot_settings_model.h"
+#include "social_dialog_models.h"
 #include "social_editor_model.h"
 #include "ui/library_source_picker_model.h"
 
@@ -53,6 +54,9 @@ public:
     Q_INVOKABLE korvanta::practice::RoundEditorModel* roundEditor(const QString& roundId, QObject* owner);
     Q_INVOKABLE korvanta::practice::HeatEditorModel* heatEditor(const QString& heatId, QObject* owner);
     Q_INVOKABLE korvanta::practice::SocialEditorModel* socialEditor(const QString& socialId, QObject* owner);
+    // Null when the dance is gone.
+    Q_INVOKABLE korvanta::practice::DanceCapDialogModel* danceCapDialog(
+        korvanta::practice::SocialEditorModel* editor, const QString& slotId, QObject* owner);
     // Null when the heat, the reference or its round is gone.
     Q_INVOKABLE korvanta::practice::HeatRefSettingsModel* heatRefSettings(const QString& heatId,
                                                                           const QString& refId,
