@@ -9,7 +9,8 @@ namespace korvanta {
 PracticeWiring::PracticeWiring(AppContainer& container, SnackBarController* snackBars, RouteStack* routes,
                                QObject* parent)
     : QObject(parent),
-      commands_(std::make_unique<practice::AppPracticeCommands>(container.apis(), snackBars)) {
+      commands_(std::make_unique<practice::AppPracticeCommands>(container.apis(), snackBars,
+                                                                &container.roomCommands())) {
     AppContainer& c = container;
     practice::PracticeSourceInputs inputs{
         {{&c.rounds(), [&c] { return c.rounds().value(); }},
@@ -22,6 +23,7 @@ PracticeWiring::PracticeWiring(AppContainer& container, SnackBarController* snac
              const auto& room = c.room().value();
              return room ? std::optional<QString>(QString::fromStdString(room->id)) : std::nullopt;
          }},
+        {&c.room(), [&c] { return c.room().value() ? c.room().value()->activeSocial : std::nullopt; }},
     };
     viewModels_ = std::make_unique<practice::PracticeViewModels>(std::move(inputs), *commands_, c.clock(),
                                                                  &c.library(), &c.playlists(), routes);

@@ -54,6 +54,14 @@ TEST(CompetitionFixture, DecodesAndHoldsPlayableAndUnplayableSources) {
     ASSERT_EQ(slots.size(), 3u);
     EXPECT_TRUE(index.resolvable(slots[0].source));
     EXPECT_FALSE(index.resolvable(slots[2].source));
+
+    // The heat holds a reference to a deleted round and both kinds of
+    // override; the social weights one dance.
+    ASSERT_EQ(heats[0].rounds.size(), 3u);
+    EXPECT_TRUE(heats[0].rounds[0].fadeDurationMs.has_value());
+    EXPECT_NE(heats[0].rounds[1].roundTemplateId, rounds[0].id);
+    EXPECT_TRUE(heats[0].rounds[2].overridesBreaks());
+    EXPECT_EQ(socials[0].slots[1].effectiveWeight(), 2);
 }
 
 }  // namespace

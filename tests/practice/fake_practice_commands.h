@@ -23,6 +23,7 @@ public:
     FakeHttpTransport http;
     bool signedIn = true;
     QStringList snacks;  // "<tone>: <message>"
+    int socialStops = 0;
 
     std::optional<RoundsApi> roundsApi() const override {
         return signedIn ? std::optional<RoundsApi>(RoundsApi(ctx())) : std::nullopt;
@@ -36,6 +37,7 @@ public:
     void showSnack(const QString& message, AppToast tone) override {
         snacks.push_back(appToastName(tone) + ": " + message);
     }
+    void stopSocial() override { ++socialStops; }
 
     // "METHOD path body" of every request, in order.
     QStringList sent() const {

@@ -42,6 +42,7 @@ public:
     LibrarySource library;
     PlaylistSource playlists;
     ValueNotifier<std::optional<QString>> room{QString("room1")};
+    ValueNotifier<std::optional<protocol::ActiveSocial>> active;
     RouteStack routes;
     std::unique_ptr<PracticeViewModels> viewModels;
 
@@ -51,7 +52,8 @@ public:
                                      {&socials, [this] { return socials.value(); }}},
                                     {&library, [this] { return library.value(); }},
                                     {&playlists, [this] { return playlists.shared(); }},
-                                    {&room, [this] { return room.value(); }}};
+                                    {&room, [this] { return room.value(); }},
+                                    {&active, [this] { return active.value(); }}};
         viewModels =
             std::make_unique<PracticeViewModels>(inputs, commands, clock, &library, &playlists, &routes);
     }
@@ -410,11 +412,12 @@ TEST_F(PracticeViewTest, HeatAndSocialLists) {
     click(harness, "railTab1");
     clock.advance(0);
     EXPECT_TRUE(waitUntil([&] { return shown(harness, "row_h1"); }));
-    EXPECT_TRUE(shown(harness, "editorPlaceholder"));
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "heatEditor"); }));
     harness.screenshot("practice_heats_list");
     click(harness, "railTab2");
     clock.advance(0);
     EXPECT_TRUE(waitUntil([&] { return shown(harness, "row_so1"); }));
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "socialEditor"); }));
     harness.screenshot("practice_socials_list");
     // Back to rounds: the round picked before is still open.
     click(harness, "railTab0");

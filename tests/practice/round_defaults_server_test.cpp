@@ -24,6 +24,7 @@ public:
     std::optional<HeatsApi> heatsApi() const override { return HeatsApi(context_); }
     std::optional<SocialsApi> socialsApi() const override { return SocialsApi(context_); }
     void showSnack(const QString& message, AppToast) override { snacks.push_back(message); }
+    void stopSocial() override {}
     QStringList snacks;
 
 private:

@@ -252,24 +252,39 @@ Item {
             title: pane.list.emptyDetailTitle
             message: pane.list.emptyDetailMessage
         }
-        AppEmptyState {
-            objectName: "editorPlaceholder"
-            anchors.fill: parent
-            visible: pane.list.hasSelection && !pane.list.hasEditor
-            iconText: pane.list.iconGlyph
-            title: pane.list.selectedName
-            message: pane.list.placeholderMessage
-        }
-        // A fresh editor for every round picked.
+        // A fresh editor for every template picked.
         Repeater {
-            model: pane.list.hasSelection && pane.list.hasEditor ? [pane.list.selectedId] : []
-            RoundEditor {
+            model: pane.list.hasSelection ? [pane.list.selectedId] : []
+            Loader {
+                id: editorLoader
                 required property string modelData
                 width: detail.width
                 height: detail.height
-                viewModels: pane.viewModels
-                roundId: modelData
-                wide: detail.editorWide
+                sourceComponent: pane.list.kindNoun === "heat" ? heatEditor
+                               : pane.list.kindNoun === "social" ? socialEditor : roundEditor
+                Component {
+                    id: roundEditor
+                    RoundEditor {
+                        viewModels: pane.viewModels
+                        roundId: editorLoader.modelData
+                        wide: detail.editorWide
+                    }
+                }
+                Component {
+                    id: socialEditor
+                    SocialEditor {
+                        viewModels: pane.viewModels
+                        socialId: editorLoader.modelData
+                    }
+                }
+                Component {
+                    id: heatEditor
+                    HeatEditor {
+                        viewModels: pane.viewModels
+                        heatId: editorLoader.modelData
+                        wide: detail.editorWide
+                    }
+                }
             }
         }
     }

@@ -18,6 +18,10 @@ std::optional<SocialsApi> AppPracticeCommands::socialsApi() const {
     return apis_.socials.value();
 }
 
+void AppPracticeCommands::stopSocial() {
+    if (room_) room_->stopSocial(false);
+}
+
 void AppPracticeCommands::showSnack(const QString& message, AppToast tone) {
     if (snacks_) {
         snacks_->show(message, tone);

@@ -9,6 +9,7 @@
 #include "services/api/rounds_api.h"
 #include "services/api/socials_api.h"
 #include "ui/snack_bar_controller.h"
+#include "ws/room_commands.h"
 
 #include <QPointer>
 #include <QString>
@@ -30,21 +31,27 @@ public:
     virtual std::optional<HeatsApi> heatsApi() const = 0;
     virtual std::optional<SocialsApi> socialsApi() const = 0;
     virtual void showSnack(const QString& message, AppToast tone) = 0;
+    // Ends the room's social; the songs it already queued stay.
+    virtual void stopSocial() = 0;
 };
 
 class AppPracticeCommands final : public PracticeCommands {
 public:
-    // Without a snack bar the messages only go to the log.
-    AppPracticeCommands(ApiProviders& apis, SnackBarController* snacks) : apis_(apis), snacks_(snacks) {}
+    // Without a snack bar the messages only go to the log; without room
+    // commands a stop goes nowhere.
+    AppPracticeCommands(ApiProviders& apis, SnackBarController* snacks, RoomCommands* room = nullptr)
+        : apis_(apis), snacks_(snacks), room_(room) {}
 
     std::optional<RoundsApi> roundsApi() const override;
     std::optional<HeatsApi> heatsApi() const override;
     std::optional<SocialsApi> socialsApi() const override;
     void showSnack(const QString& message, AppToast tone) override;
+    void stopSocial() override;
 
 private:
     ApiProviders& apis_;
     QPointer<SnackBarController> snacks_;
+    RoomCommands* room_ = nullptr;
 };
 
 // The text a failure snack puts after its prefix: the error's own text

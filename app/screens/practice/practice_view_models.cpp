@@ -31,6 +31,55 @@ RoundEditorModel* PracticeViewModels::roundEditor(const QString& roundId, QObjec
     return new RoundEditorModel(roundId, std::move(editorInputs), commands_, clock_, owner);
 }
 
+HeatEditorModel* PracticeViewModels::heatEditor(const QString& heatId, QObject* owner) {
+    HeatEditorInputs editorInputs{inputs_.templates.heats, inputs_.templates.rounds, inputs_.roomId};
+    return new HeatEditorModel(heatId, std::move(editorInputs), commands_, clock_, owner);
+}
+
+SocialEditorModel* PracticeViewModels::socialEditor(const QString& socialId, QObject* owner) {
+    SocialEditorInputs editorInputs{inputs_.templates.socials, inputs_.library, inputs_.playlists,
+                                    inputs_.roomId, inputs_.activeSocial};
+    return new SocialEditorModel(socialId, std::move(editorInputs), commands_, owner);
+}
+
+DanceCapDialogModel* PracticeViewModels::danceCapDialog(SocialEditorModel* editor, const QString& slotId,
+                                                        QObject* owner) {
+    if (!editor || !editor->social()) return nullptr;
+    for (const auto& dance : editor->social()->slots) {
+        if (QString::fromStdString(dance.id) == slotId) return new DanceCapDialogModel(*editor, dance, owner);
+    }
+    return nullptr;
+}
+
+HeatRefSettingsModel* PracticeViewModels::heatRefSettings(const QString& heatId, const QString& refId,
+                                                          QObject* owner) {
+    const std::string heatKey = heatId.toStdString();
+    const std::string refKey = refId.toStdString();
+    for (const auto& heat : inputs_.templates.heats()) {
+        if (heat.id != heatKey) continue;
+        for (const auto& ref : heat.rounds) {
+            if (ref.id != refKey) continue;
+            const auto round = roundNamed(QString::fromStdString(ref.roundTemplateId));
+            if (!round) return nullptr;
+            const auto library = inputs_.library();
+            const auto playlists = inputs_.playlists();
+            const auto id = [](const std::optional<std::string>& stored) {
+                return stored && !stored->empty() ? stored : std::nullopt;
+            };
+            // The reference's filler when it overrides the breaks, else the round's.
+            const bool own = ref.overridesBreaks();
+            FillerPick filler = resolveFillerFromIds(
+                library.get(), playlists ? *playlists : std::vector<protocol::Playlist>{},
+                id(own ? ref.defaultBreakFillerFolderId : round->defaultBreakFillerFolderId),
+                id(own ? ref.defaultBreakFillerPlaylistId : round->defaultBreakFillerPlaylistId),
+                id(own ? ref.defaultBreakFillerTrackId : round->defaultBreakFillerTrackId),
+                (own ? ref.defaultBreakFillerSameSong : round->defaultBreakFillerSameSong).value_or(false));
+            return new HeatRefSettingsModel(heatId, ref, *round, std::move(filler), commands_, owner);
+        }
+    }
+    return nullptr;
+}
+
 SlotSettingsModel* PracticeViewModels::slotSettings(SlotCardController* card, const QString& section,
                                                     QObject* owner) {
     if (!card) return nullptr;
@@ -104,6 +153,7 @@ void PracticeViewModels::pickSlotSource(QQuickItem* host, QObject* target) {
     // A new slot needs the client before anything opens; a card's picker
     // opens either way and sends nothing signed out.
     if (qobject_cast<RoundEditorModel*>(target) && !commands_.roundsApi()) return;
+    if (qobject_cast<SocialEditorModel*>(target) && !commands_.socialsApi()) return;
     runPickSource(QPointer<PracticeViewModels>(this), QPointer<QQuickItem>(host), QPointer<QObject>(target));
 }
 
@@ -118,7 +168,14 @@ QCoro::Task<> PracticeViewModels::runPickSource(QPointer<PracticeViewModels> sel
     if (!self || !target) co_return;
     const auto source = sourceOf(picked);
     if (!source) co_return;
-    if (auto* editor = qobject_cast<RoundEditorModel*>(target.data())) {
+    if (auto* social = qobject_cast<SocialEditorModel*>(target.data())) {
+        // A dance draws from a folder or a playlist; a track adds nothing.
+        if (const auto* f = source->as<protocol::RoundSlotSourceFolder>())
+            social->addDance(QStringLiteral("folder"),
+                             f->folderId ? QString::fromStdString(*f->folderId) : QString());
+        else if (const auto* p = source->as<protocol::RoundSlotSourcePlaylist>())
+            social->addDance(QStringLiteral("playlist"), QString::fromStdString(p->playlistId));
+    } else if (auto* editor = qobject_cast<RoundEditorModel*>(target.data())) {
         editor->addSlotWith(*source);
     } else if (auto* card = qobject_cast<SlotCardController*>(target.data())) {
         card->changeSource(*source);
@@ -133,6 +190,21 @@ void PracticeViewModels::pickFiller(QQuickItem* host, RoundBreakDialogModel* dia
 
 QCoro::Task<> PracticeViewModels::runPickFiller(QPointer<PracticeViewModels> self, QPointer<QQuickItem> host,
                                                 QPointer<RoundBreakDialogModel> dialog) {
+    const FillerPick current = dialog->state().filler();
+    const auto picked = co_await showFillerPicker(host, *self->library_, *self->playlists_, current);
+    if (!self || !dialog || !picked) co_return;
+    dialog->setFiller(*picked);
+}
+
+void PracticeViewModels::pickRefFiller(QQuickItem* host, HeatRefSettingsModel* dialog) {
+    if (!library_ || !playlists_ || !host || !dialog) return;
+    runPickRefFiller(QPointer<PracticeViewModels>(this), QPointer<QQuickItem>(host),
+                     QPointer<HeatRefSettingsModel>(dialog));
+}
+
+QCoro::Task<> PracticeViewModels::runPickRefFiller(QPointer<PracticeViewModels> self,
+                                                   QPointer<QQuickItem> host,
+                                                   QPointer<HeatRefSettingsModel> dialog) {
     const FillerPick current = dialog->state().filler();
     const auto picked = co_await showFillerPicker(host, *self->library_, *self->playlists_, current);
     if (!self || !dialog || !picked) co_return;

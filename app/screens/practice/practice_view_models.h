@@ -5,11 +5,15 @@
 // one source over the container's notifiers; tests make one over plain
 // notifiers and a recording transport.
 
+#include "heat_editor_model.h"
+#include "heat_ref_settings_model.h"
 #include "practice_screen_model.h"
 #include "round_defaults_dialogs.h"
 #include "round_editor_model.h"
 #include "screens/account/dialog_route.h"
 #include "slot_settings_model.h"
+#include "social_dialog_models.h"
+#include "social_editor_model.h"
 #include "ui/library_source_picker_model.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -28,6 +32,8 @@ struct PracticeSourceInputs {
     Watched<SourceIndex::LibraryPtr> library;
     Watched<SourceIndex::PlaylistsPtr> playlists;
     Watched<std::optional<QString>> roomId;
+    // The joined room's running social; absent outside a room or when none runs.
+    Watched<std::optional<protocol::ActiveSocial>> activeSocial;
 };
 
 class PracticeViewModels : public QObject {
@@ -46,6 +52,15 @@ public:
 
     Q_INVOKABLE korvanta::practice::PracticeScreenModel* screen(QObject* owner);
     Q_INVOKABLE korvanta::practice::RoundEditorModel* roundEditor(const QString& roundId, QObject* owner);
+    Q_INVOKABLE korvanta::practice::HeatEditorModel* heatEditor(const QString& heatId, QObject* owner);
+    Q_INVOKABLE korvanta::practice::SocialEditorModel* socialEditor(const QString& socialId, QObject* owner);
+    // Null when the dance is gone.
+    Q_INVOKABLE korvanta::practice::DanceCapDialogModel* danceCapDialog(
+        korvanta::practice::SocialEditorModel* editor, const QString& slotId, QObject* owner);
+    // Null when the heat, the reference or its round is gone.
+    Q_INVOKABLE korvanta::practice::HeatRefSettingsModel* heatRefSettings(const QString& heatId,
+                                                                          const QString& refId,
+                                                                          QObject* owner);
     // section: "all", "breakAfter", "fade" or "targetBpm". Null without a card.
     Q_INVOKABLE korvanta::practice::SlotSettingsModel* slotSettings(
         korvanta::practice::SlotCardController* card, const QString& section, QObject* owner);
@@ -64,6 +79,8 @@ public:
     Q_INVOKABLE void pickSlotSource(QQuickItem* host, QObject* target);
     // The filler picker for the break dialog; its answer replaces the filler.
     Q_INVOKABLE void pickFiller(QQuickItem* host, korvanta::practice::RoundBreakDialogModel* dialog);
+    // The same for a heat reference's settings dialog.
+    Q_INVOKABLE void pickRefFiller(QQuickItem* host, korvanta::practice::HeatRefSettingsModel* dialog);
 
 private:
     std::optional<protocol::RoundTemplate> roundNamed(const QString& roundId) const;
@@ -71,6 +88,8 @@ private:
                                        QPointer<QObject> target);
     static QCoro::Task<> runPickFiller(QPointer<PracticeViewModels> self, QPointer<QQuickItem> host,
                                        QPointer<RoundBreakDialogModel> dialog);
+    static QCoro::Task<> runPickRefFiller(QPointer<PracticeViewModels> self, QPointer<QQuickItem> host,
+                                          QPointer<HeatRefSettingsModel> dialog);
 
     PracticeSourceInputs inputs_;
     PracticeCommands& commands_;

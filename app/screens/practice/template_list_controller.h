@@ -65,12 +65,10 @@ class TemplateListController : public QObject {
     Q_PROPERTY(QString emptyDetailMessage READ emptyDetailMessage NOTIFY rowsChanged)
     Q_PROPERTY(QString backTooltip READ backTooltip CONSTANT)
     Q_PROPERTY(QString actionsTooltip READ actionsTooltip CONSTANT)
-    // The editor of a selected heat or social is not built yet; its pane
-    // shows a placeholder instead.
-    Q_PROPERTY(bool hasEditor READ hasEditor CONSTANT)
+    // "round", "heat" or "social": which editor the pane builds.
+    Q_PROPERTY(QString kindNoun READ kindNoun CONSTANT)
     // Rounds and socials draw the name's coloured tile (rounds with its
     // initials, socials with their icon); heats a plain icon tile.
-    Q_PROPERTY(QString placeholderMessage READ placeholderMessage CONSTANT)
     Q_PROPERTY(bool colouredTiles READ colouredTiles CONSTANT)
     Q_PROPERTY(bool initialsInTiles READ initialsInTiles CONSTANT)
     // The socials' empty list stands in the regular size, the others compact.
@@ -103,10 +101,7 @@ public:
     QString emptyDetailMessage() const;
     QString backTooltip() const;
     QString actionsTooltip() const;
-    bool hasEditor() const { return kind_ == TemplateKind::rounds; }
-    QString placeholderMessage() const {
-        return QStringLiteral("This %1's editor is not part of this version yet.").arg(kindNoun());
-    }
+    QString kindNoun() const;
     bool colouredTiles() const { return kind_ != TemplateKind::heats; }
     bool initialsInTiles() const { return kind_ == TemplateKind::rounds; }
     bool compactEmptyList() const { return kind_ != TemplateKind::socials; }
@@ -142,7 +137,6 @@ private:
     void scheduleFirstTemplate();
     void setBusy(bool on);
     const TemplateEntry* entry(const QString& id) const;
-    QString kindNoun() const;
 
     static QCoro::Task<> runCreate(QPointer<TemplateListController> self, QString name);
     static QCoro::Task<> runRename(QPointer<TemplateListController> self, QString id, QString name);

@@ -206,17 +206,32 @@ void seedCompetitionFixture(TestServer& server, const QString& userId, TestServe
                                              {QStringLiteral("rounds"), rounds}});
 
     QCborArray heats = listIn(server.userStatePush(userId, QStringLiteral("heats_state")), "heats");
-    heats.append(QCborMap{{QStringLiteral("id"), CompetitionFixture::heatId()},
-                          {QStringLiteral("userId"), userId},
-                          {QStringLiteral("name"), QStringLiteral("Final heat")},
-                          {QStringLiteral("sortOrder"), 1.0},
-                          {QStringLiteral("rounds"),
-                           QCborArray{QCborMap{{QStringLiteral("id"), QStringLiteral("comp-ref-1")},
-                                               {QStringLiteral("heatId"), CompetitionFixture::heatId()},
-                                               {QStringLiteral("position"), 1.0},
-                                               {QStringLiteral("roundTemplateId"), roundId}}}},
-                          {QStringLiteral("createdAt"), kCreatedAt},
-                          {QStringLiteral("updatedAt"), kCreatedAt}});
+    heats.append(
+        QCborMap{{QStringLiteral("id"), CompetitionFixture::heatId()},
+                 {QStringLiteral("userId"), userId},
+                 {QStringLiteral("name"), QStringLiteral("Final heat")},
+                 {QStringLiteral("sortOrder"), 1.0},
+                 // The round with a fade of its own, a round deleted since,
+                 // and the round again with clap breaks.
+                 {QStringLiteral("rounds"),
+                  QCborArray{QCborMap{{QStringLiteral("id"), QStringLiteral("comp-ref-1")},
+                                      {QStringLiteral("heatId"), CompetitionFixture::heatId()},
+                                      {QStringLiteral("position"), 1.0},
+                                      {QStringLiteral("roundTemplateId"), roundId},
+                                      {QStringLiteral("fadeDurationMs"), 2'500}},
+                             QCborMap{{QStringLiteral("id"), QStringLiteral("comp-ref-2")},
+                                      {QStringLiteral("heatId"), CompetitionFixture::heatId()},
+                                      {QStringLiteral("position"), 2.0},
+                                      {QStringLiteral("roundTemplateId"), QStringLiteral("comp-round-gone")}},
+                             QCborMap{{QStringLiteral("id"), QStringLiteral("comp-ref-3")},
+                                      {QStringLiteral("heatId"), CompetitionFixture::heatId()},
+                                      {QStringLiteral("position"), 3.0},
+                                      {QStringLiteral("roundTemplateId"), roundId},
+                                      {QStringLiteral("defaultBreakMs"), 45'000},
+                                      {QStringLiteral("defaultBreakMode"), QStringLiteral("clap")},
+                                      {QStringLiteral("defaultBreakBeeps"), 2}}}},
+                 {QStringLiteral("createdAt"), kCreatedAt},
+                 {QStringLiteral("updatedAt"), kCreatedAt}});
     server.setUserStatePush(userId, QCborMap{{QStringLiteral("type"), QStringLiteral("heats_state")},
                                              {QStringLiteral("heats"), heats}});
 
@@ -225,12 +240,20 @@ void seedCompetitionFixture(TestServer& server, const QString& userId, TestServe
     double position = 1.0;
     for (const char* dance : {"Cha Cha", "Rumba", "Jive"}) {
         const QString name = QString::fromUtf8(dance);
-        socialSlots.append(QCborMap{{QStringLiteral("id"), QStringLiteral("comp-social-") + folderIdOf(name)},
-                                    {QStringLiteral("templateId"), CompetitionFixture::socialId()},
-                                    {QStringLiteral("position"), position++},
-                                    {QStringLiteral("label"), name},
-                                    {QStringLiteral("source"), folderSource(folderIdOf(name))},
-                                    {QStringLiteral("createdAt"), kCreatedAt}});
+        QCborMap slot{{QStringLiteral("id"), QStringLiteral("comp-social-") + folderIdOf(name)},
+                      {QStringLiteral("templateId"), CompetitionFixture::socialId()},
+                      {QStringLiteral("position"), position++},
+                      {QStringLiteral("label"), name},
+                      {QStringLiteral("source"), folderSource(folderIdOf(name))},
+                      {QStringLiteral("createdAt"), kCreatedAt}};
+        // Rumba comes twice a rotation at a set tempo; Jive plays full songs.
+        if (name == QLatin1String("Rumba")) {
+            slot.insert(QStringLiteral("weight"), 2);
+            slot.insert(QStringLiteral("targetBpm"), 100.0);
+        } else if (name == QLatin1String("Jive")) {
+            slot.insert(QStringLiteral("fadeDurationMs"), 0);
+        }
+        socialSlots.append(slot);
     }
     socials.append(QCborMap{{QStringLiteral("id"), CompetitionFixture::socialId()},
                             {QStringLiteral("userId"), userId},

@@ -525,7 +525,14 @@ void installHeatRoutes(Router& router, World& world) {
             return QString();
         }
         if (body.isEmpty()) return QStringLiteral("Nothing to change.");
-        return applyPatch(ref, body, breakFields(), kBreakNullable);
+        const QString fault = applyPatch(ref, body, breakFields(), kBreakNullable);
+        // The cleared spacer (no mode, no beeps) hands the breaks back to the
+        // round: a reference keeps no override of 0 beeps from it.
+        const bool cleared = body.contains(QStringLiteral("defaultBreakMode")) &&
+                             text(body, "defaultBreakMode").isEmpty() &&
+                             get(body, "defaultBreakBeeps") == QCborValue(0);
+        if (fault.isEmpty() && cleared) ref.remove(QStringLiteral("defaultBreakBeeps"));
+        return fault;
     };
     installTemplateCrud(
         router, world,

@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Practice
+
+// How long one dance's songs play: like the social, full songs, or its own
+// cap. Saved once.
+AppDialog {
+    id: dialog
+    objectName: "danceCapDialog"
+
+    required property PracticeViewModels viewModels
+    required property SocialEditorModel social
+    required property string slotId
+    property DanceCapDialogModel model: null
+    readonly property QtObject route: viewModels.route("dance-cap", dialog)
+
+    title: model ? model.title : ""
+    modal: true
+    width: Math.min(parent ? parent.width - 32 : 460, 508)
+    anchors.centerIn: parent
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    Component.onCompleted: model = viewModels.danceCapDialog(social, slotId, dialog)
+    onClosed: destroy()
+
+    Connections {
+        target: dialog.model
+        function onCloseRequested() { dialog.close() }
+    }
+
+    contentItem: Loader {
+        active: dialog.model !== null
+        sourceComponent: ColumnLayout {
+            spacing: 4
+            Repeater {
+                model: [["inherit", dialog.model.inheritLabel], ["fullSong", "Play full songs"],
+                        ["custom", "Custom cap for this dance"]]
+                RadioButton {
+                    required property var modelData
+                    objectName: "capMode_" + modelData[0]
+                    text: modelData[1]
+                    checked: dialog.model.mode === modelData[0]
+                    onClicked: dialog.model.choose(modelData[0])
+                }
+            }
+            ColumnLayout {
+                visible: dialog.model.mode === "custom"
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                spacing: 8
+                CapSlider { objectName: "playTime"; model: dialog.model.playSlider; Layout.fillWidth: true }
+                CapSlider { objectName: "fadeLength"; model: dialog.model.fadeSlider; Layout.fillWidth: true }
+            }
+            AppText {
+                objectName: "capHint"
+                text: dialog.model.hint
+                font.pixelSize: Theme.bodySmall
+                color: Theme.onSurfaceVariant
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+            }
+        }
+    }
+
+    footer: DialogButtonBox {
+        background: null
+        AppButton { text: "Cancel"; kind: "text"; onClicked: dialog.close() }
+        AppButton {
+            objectName: "saveCap"
+            text: "Save"
+            kind: "filled"
+            enabled: dialog.model !== null
+            onClicked: dialog.model.save()
+        }
+    }
+}

@@ -1,0 +1,265 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Practice
+
+// One heat reference's overrides of its round's fade and breaks. The fade
+// is sent as it changes, the breaks on "Save"; a refusal shows here and the
+// dialog stays.
+AppDialog {
+    id: dialog
+    objectName: "heatRefSettingsDialog"
+
+    required property PracticeViewModels viewModels
+    required property string heatId
+    required property string refId
+    property HeatRefSettingsModel model: null
+    readonly property QtObject route: viewModels.route("heat-ref-settings", dialog)
+
+    modal: true
+    width: Math.min(parent ? parent.width - 32 : 480, 528)
+    height: Math.min(parent ? parent.height * 0.75 + 120 : 640, implicitHeight)
+    anchors.centerIn: parent
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    Component.onCompleted: model = viewModels.heatRefSettings(heatId, refId, dialog)
+    onClosed: destroy()
+
+    Connections {
+        target: dialog.model
+        function onCloseRequested() { dialog.close() }
+    }
+
+    header: RowLayout {
+        spacing: 10
+        Item { implicitWidth: 14 }
+        Rectangle {
+            implicitWidth: 32
+            implicitHeight: 32
+            radius: 8
+            color: Theme.primaryContainer
+            Icon { anchors.centerIn: parent; glyph: "\ue429"; size: 18; color: Theme.onPrimaryContainer }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 16
+            spacing: 0
+            AppText {
+                objectName: "refRoundName"
+                text: dialog.model ? dialog.model.roundName : ""
+                font.weight: Font.Bold
+                font.pixelSize: Theme.titleMedium
+                Layout.fillWidth: true
+            }
+            AppText { text: "Heat overrides for this round"; color: Theme.onSurfaceVariant; font.pixelSize: Theme.bodySmall }
+        }
+        AppIconButton { glyph: "\ue5cd"; tooltip: "Close"; onClicked: dialog.close(); Layout.topMargin: 12 }
+        Item { implicitWidth: 6 }
+    }
+
+    contentItem: Loader {
+        active: dialog.model !== null
+        sourceComponent: ScrollView {
+            implicitWidth: 480
+            implicitHeight: content.implicitHeight
+            contentWidth: availableWidth
+            ColumnLayout {
+                id: content
+                width: parent.width
+                spacing: 8
+                AppText {
+                    text: "Per-slot settings inside the round still win — these only override the round-level defaults for THIS heat."
+                    wrapMode: Text.WordWrap
+                    color: Theme.onSurfaceVariant
+                    Layout.fillWidth: true
+                }
+                CustomToggleRow {
+                    objectName: "customFade"
+                    glyph: "\ue3e9"
+                    label: "Custom fade for this round"
+                    checked: dialog.model.customFade
+                    onToggled: value => dialog.model.setCustomFade(value)
+                    Layout.fillWidth: true
+                }
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: readout.implicitHeight + 20
+                    radius: 8
+                    color: "transparent"
+                    border.color: Theme.outlineVariant
+                    RowLayout {
+                        id: readout
+                        anchors.fill: parent
+                        anchors.margins: 10
+                        spacing: 10
+                        Icon { glyph: "\ue425"; size: 20; color: Theme.onSurfaceVariant }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            AppText { text: "Play time before fade starts"; font.weight: Font.DemiBold }
+                            AppText {
+                                objectName: "playTimeDetail"
+                                text: dialog.model.playTimeDetail
+                                font.pixelSize: Theme.bodySmall
+                                color: Theme.onSurfaceVariant
+                                wrapMode: Text.WordWrap
+                                Layout.fillWidth: true
+                            }
+                        }
+                        AppText {
+                            objectName: "playTimeValue"
+                            text: dialog.model.playTimeValue
+                            font.family: Theme.monoFontFamily
+                            font.weight: Font.Bold
+                            color: Theme.accent
+                        }
+                    }
+                }
+                SlotSlider {
+                    objectName: "fadeRamp"
+                    visible: dialog.model.customFade
+                    model: dialog.model.fadeSlider
+                    glyph: "\ue3e9"
+                    Layout.fillWidth: true
+                }
+                AppText {
+                    objectName: "fadeNote"
+                    text: dialog.model.fadeNote
+                    font.pixelSize: Theme.bodySmall
+                    color: Theme.onSurfaceVariant
+                    wrapMode: Text.WordWrap
+                    Layout.fillWidth: true
+                }
+                Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.outlineVariant }
+                CustomToggleRow {
+                    objectName: "customSpacer"
+                    glyph: "\ue036"
+                    label: "Custom spacer settings for this round"
+                    checked: dialog.model.customSpacer
+                    onToggled: value => dialog.model.setCustomSpacer(value)
+                    Layout.fillWidth: true
+                }
+                ColumnLayout {
+                    visible: dialog.model.customSpacer
+                    Layout.fillWidth: true
+                    spacing: 8
+                    IconSegments {
+                        objectName: "spacerModes"
+                        model: [{ label: "Silent", glyph: "\ue04f" }, { label: "Filler", glyph: "\ue030" },
+                                { label: "Clap", glyph: "\ue925" }]
+                        currentIndex: ["silent", "filler", "clap"].indexOf(dialog.model.mode)
+                        onActivated: index => dialog.model.chooseMode(["silent", "filler", "clap"][index])
+                        Layout.fillWidth: true
+                    }
+                    SlotSlider {
+                        objectName: "spacerLength"
+                        model: dialog.model.lengthSlider
+                        glyph: dialog.model.lengthIcon
+                        Layout.fillWidth: true
+                    }
+                    ColumnLayout {
+                        visible: dialog.model.mode === "filler"
+                        Layout.fillWidth: true
+                        spacing: 8
+                        AppText { text: "Filler audio"; font.weight: Font.DemiBold }
+                        FillerSummaryCard {
+                            objectName: "fillerCard"
+                            Layout.fillWidth: true
+                            iconText: dialog.model.fillerIcon
+                            title: dialog.model.fillerTitle
+                            detail: dialog.model.fillerDetail
+                        }
+                        FillerSameSongToggle {
+                            visible: dialog.model.fillerIsFolder
+                            sameSong: dialog.model.sameSong
+                            onChosen: same => dialog.model.setSameSong(same)
+                        }
+                        SlotSlider {
+                            model: dialog.model.volumeSlider
+                            glyph: "\ue04d"
+                            Layout.fillWidth: true
+                        }
+                        RowLayout {
+                            spacing: 8
+                            AppButton {
+                                objectName: "pickFiller"
+                                kind: "outlined"
+                                iconGlyph: "\ue030"
+                                text: dialog.model.pickFillerLabel
+                                onClicked: dialog.viewModels.pickRefFiller(dialog.contentItem, dialog.model)
+                            }
+                            AppButton {
+                                visible: !dialog.model.fillerIsNone
+                                kind: "text"
+                                iconGlyph: "\ue14c"
+                                text: "Clear"
+                                onClicked: dialog.model.clearFiller()
+                            }
+                        }
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 8
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 0
+                            AppText { text: "Count-in beeps"; font.weight: Font.DemiBold }
+                            AppText {
+                                objectName: "beepsLine"
+                                text: dialog.model.beepsLine
+                                color: Theme.onSurfaceVariant
+                            }
+                        }
+                        AppIconButton {
+                            objectName: "fewerBeeps"
+                            glyph: "\ue15d"
+                            tooltip: "Fewer"
+                            enabled: dialog.model.canFewer
+                            onClicked: dialog.model.fewer()
+                        }
+                        AppText {
+                            text: dialog.model.beeps
+                            Layout.preferredWidth: 22
+                            horizontalAlignment: Text.AlignHCenter
+                        }
+                        AppIconButton {
+                            objectName: "moreBeeps"
+                            glyph: "\ue148"
+                            tooltip: "More"
+                            enabled: dialog.model.canMore
+                            onClicked: dialog.model.more()
+                        }
+                    }
+                }
+                AppText {
+                    objectName: "spacerNote"
+                    text: dialog.model.spacerNote
+                    font.pixelSize: Theme.bodySmall
+                    color: Theme.onSurfaceVariant
+                    wrapMode: Text.WordWrap
+                    Layout.fillWidth: true
+                }
+                AppText {
+                    objectName: "saveError"
+                    visible: text !== ""
+                    text: dialog.model.error
+                    color: Theme.error
+                    wrapMode: Text.WordWrap
+                    Layout.fillWidth: true
+                }
+            }
+        }
+    }
+
+    footer: DialogButtonBox {
+        background: null
+        AppButton { text: "Close"; kind: "text"; onClicked: dialog.close() }
+        AppButton {
+            objectName: "saveButton"
+            text: "Save"
+            kind: "filled"
+            enabled: dialog.model !== null && !dialog.model.saving
+            onClicked: dialog.model.save()
+        }
+    }
+}

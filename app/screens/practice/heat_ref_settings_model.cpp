@@ -1,0 +1,207 @@
+#include "heat_ref_settings_model.h"
+
+#include "practice_icons.h"
+#include "protocol/enum_names.h"
+
+#include <QCoroTask>
+
+namespace korvanta::practice {
+
+namespace {
+
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+}  // namespace
+
+HeatRefSettingsModel::HeatRefSettingsModel(QString heatId, const protocol::HeatRoundRef& ref,
+                                           const protocol::RoundTemplate& round, FillerPick filler,
+                                           PracticeCommands& commands, QObject* parent)
+    : QObject(parent),
+      heatId_(std::move(heatId)),
+      refId_(text(ref.id)),
+      roundName_(text(round.name)),
+      playTimeValue_(text(heatRefPlayTimeValue(round))),
+      playTimeDetail_(text(heatRefPlayTimeDetail(round))),
+      commands_(commands),
+      state_(ref, round, std::move(filler)),
+      storedCustomFade_(state_.customFade()),
+      storedFadeMs_(state_.fadeMs()),
+      fade_(
+          {[] { return HeatRefSettingsState::kFadeRange; },
+           [this] { return static_cast<double>(state_.fadeMs()) / 1000.0; },
+           [] { return QStringLiteral("Fade ramp length"); }, [this] { return text(state_.fadeValueText()); },
+           [this](double v) {
+               state_.dragFade(v);
+               fade_.refresh();
+           },
+           [this](double v) { commitFade(state_.endFade(v)); }},
+          this),
+      length_({[] { return HeatRefSettingsState::kLengthRange; },
+               [this] { return static_cast<double>(state_.breakMs()) / 1000.0; },
+               [this] { return text(state_.lengthLabel()); },
+               [this] { return text(state_.lengthValueText()); },
+               [this](double v) {
+                   state_.moveLength(v);
+                   refresh();
+               },
+               {}},
+              this),
+      volume_({[] { return HeatRefSettingsState::kVolumeRange; },
+               [this] { return static_cast<double>(state_.volume()); },
+               [] { return QStringLiteral("Filler volume"); },
+               [this] { return text(state_.volumeValueText()); },
+               [this](double v) {
+                   state_.moveVolume(v);
+                   volume_.refresh();
+               },
+               {}},
+              this) {}
+
+QString HeatRefSettingsModel::fadeNote() const {
+    return text(state_.fadeNote());
+}
+
+QString HeatRefSettingsModel::mode() const {
+    const auto name = protocol::enumName(state_.mode());
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+QString HeatRefSettingsModel::lengthIcon() const {
+    return state_.mode() == protocol::SpacerMode::clap ? icons::kTimer : icons::kPauseCircle;
+}
+
+QString HeatRefSettingsModel::pickFillerLabel() const {
+    return text(state_.pickFillerLabel());
+}
+
+QString HeatRefSettingsModel::beepsLine() const {
+    return text(state_.beepsLine());
+}
+
+QString HeatRefSettingsModel::spacerNote() const {
+    return text(state_.spacerNote());
+}
+
+void HeatRefSettingsModel::refresh() {
+    fade_.refresh();
+    length_.refresh();
+    volume_.refresh();
+    Q_EMIT changed();
+}
+
+void HeatRefSettingsModel::setError(QString error) {
+    error_ = std::move(error);
+    Q_EMIT savingChanged();
+}
+
+void HeatRefSettingsModel::setCustomFade(bool on) {
+    commitFade(state_.setCustomFade(on));
+}
+
+void HeatRefSettingsModel::commitFade(BreakSettingsPatch patch) {
+    refresh();
+    auto api = commands_.heatsApi();
+    if (!api) return;
+    runFade(QPointer<HeatRefSettingsModel>(this), *api, std::move(patch), state_.customFade(),
+            state_.fadeMs());
+}
+
+QCoro::Task<> HeatRefSettingsModel::runFade(QPointer<HeatRefSettingsModel> self, HeatsApi api,
+                                            BreakSettingsPatch patch, bool customFade, std::int64_t fadeMs) {
+    std::exception_ptr failure;
+    try {
+        co_await api.updateRefSettings(self->heatId_, self->refId_, std::move(patch));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (!failure) {
+        self->storedCustomFade_ = customFade;
+        self->storedFadeMs_ = fadeMs;
+        co_return;
+    }
+    self->state_.restoreFade(self->storedCustomFade_, self->storedFadeMs_);
+    self->refresh();
+    self->setError(QStringLiteral("Update failed: ") + failureText(failure));
+}
+
+void HeatRefSettingsModel::setCustomSpacer(bool on) {
+    state_.setCustomSpacer(on);
+    refresh();
+}
+
+void HeatRefSettingsModel::chooseMode(const QString& mode) {
+    for (const auto m :
+         {protocol::SpacerMode::silent, protocol::SpacerMode::filler, protocol::SpacerMode::clap}) {
+        if (mode.toStdString() == protocol::enumName(m)) {
+            state_.chooseMode(m);
+            refresh();
+            return;
+        }
+    }
+}
+
+void HeatRefSettingsModel::setSameSong(bool sameSong) {
+    state_.setSameSong(sameSong);
+    refresh();
+}
+
+void HeatRefSettingsModel::clearFiller() {
+    state_.clearFiller();
+    refresh();
+}
+
+void HeatRefSettingsModel::fewer() {
+    state_.fewer();
+    refresh();
+}
+
+void HeatRefSettingsModel::more() {
+    state_.more();
+    refresh();
+}
+
+void HeatRefSettingsModel::setFiller(FillerPick filler) {
+    state_.setFiller(std::move(filler));
+    refresh();
+}
+
+void HeatRefSettingsModel::pickFiller(const std::optional<LibrarySourcePick>& picked) {
+    if (auto next = fillerFromPick(picked, state_.filler())) setFiller(std::move(*next));
+}
+
+void HeatRefSettingsModel::save() {
+    if (saving_) return;
+    auto patch = state_.spacerPatch();
+    auto api = commands_.heatsApi();
+    if (!patch || !api) {
+        Q_EMIT closeRequested();
+        return;
+    }
+    runSave(QPointer<HeatRefSettingsModel>(this), *api, std::move(*patch));
+}
+
+QCoro::Task<> HeatRefSettingsModel::runSave(QPointer<HeatRefSettingsModel> self, HeatsApi api,
+                                            BreakSettingsPatch patch) {
+    self->saving_ = true;
+    self->error_.clear();
+    Q_EMIT self->savingChanged();
+    std::exception_ptr failure;
+    try {
+        co_await api.updateRefSettings(self->heatId_, self->refId_, std::move(patch));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    self->saving_ = false;
+    if (failure) {
+        self->setError(QStringLiteral("Update failed: ") + failureText(failure));
+        co_return;
+    }
+    Q_EMIT self->savingChanged();
+    Q_EMIT self->closeRequested();
+}
+
+}  // namespace korvanta::practice

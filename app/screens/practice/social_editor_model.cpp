@@ -1,0 +1,437 @@
+#include "social_editor_model.h"
+
+#include "practice_format.h"
+#include "practice_icons.h"
+
+#include <QCoroTask>
+
+#include <cmath>
+#include <set>
+
+namespace korvanta::practice {
+
+namespace {
+
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+const protocol::Playlist* findPlaylist(const std::vector<protocol::Playlist>& playlists,
+                                       const std::string& id) {
+    for (const auto& p : playlists)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+const protocol::Folder* findFolder(const protocol::Library& library, const std::string& id) {
+    for (const auto& f : library.folders)
+        if (f.id == id) return &f;
+    return nullptr;
+}
+
+std::optional<protocol::RoundSlotSource> danceSource(const QString& kind, const QString& id) {
+    if (kind == QLatin1String("folder"))
+        return protocol::RoundSlotSourceFolder{id.isEmpty() ? std::nullopt
+                                                            : std::optional<std::string>(id.toStdString())};
+    if (kind == QLatin1String("playlist") && !id.isEmpty())
+        return protocol::RoundSlotSourcePlaylist{id.toStdString()};
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::int64_t countTracksInFolder(const protocol::Library& library,
+                                 const std::optional<std::string>& folderId) {
+    std::set<std::optional<std::string>> within{folderId};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& folder : library.folders) {
+            if (within.count(folder.parentId) && !within.count(folder.id)) {
+                within.insert(folder.id);
+                grew = true;
+            }
+        }
+    }
+    std::int64_t count = 0;
+    for (const auto& track : library.tracks)
+        if (within.count(track->folderId)) ++count;
+    return count;
+}
+
+bool socialDanceResolvable(const protocol::RoundSlotSource& source, const protocol::Library* library,
+                           const std::vector<protocol::Playlist>& playlists) {
+    if (!library) return true;
+    if (source.as<protocol::RoundSlotSourceTrack>()) return false;
+    if (const auto* folder = source.as<protocol::RoundSlotSourceFolder>())
+        return countTracksInFolder(*library, folder->folderId) > 0;
+    const auto* playlist =
+        findPlaylist(playlists, source.as<protocol::RoundSlotSourcePlaylist>()->playlistId);
+    return playlist && !playlist->items.empty();
+}
+
+std::string socialCapPillText(const protocol::SocialTemplate& social) {
+    if (!social.defaultDurationMs) return "Songs · Full length";
+    return "Songs · " + formatMss(*social.defaultDurationMs);
+}
+
+std::string danceCapLabel(const protocol::SocialTemplate& social, const protocol::SocialSlot& dance) {
+    if (dance.durationMs) return "Length · " + formatMss(*dance.durationMs);
+    if (dance.fadeDurationMs == std::optional<std::int64_t>(0)) return "Length · Full song";
+    if (social.defaultDurationMs) return "Length · " + formatMss(*social.defaultDurationMs);
+    return "Length · Full song";
+}
+
+std::int64_t nextDanceWeight(const protocol::SocialSlot& dance) {
+    const std::int64_t w = dance.effectiveWeight();
+    return w < 3 ? w + 1 : 1;
+}
+
+QVariant DanceListModel::data(const QModelIndex& index, int role) const {
+    const DanceRow* row = rowAt(index);
+    if (!row) return {};
+    switch (role) {
+        case SlotIdRole:
+            return row->slotId;
+        case LabelRole:
+            return row->label;
+        case PlayableRole:
+            return row->playable;
+        case SourceIconRole:
+            return row->sourceIcon;
+        case SourceTextRole:
+            return row->sourceText;
+        case WeightTextRole:
+            return row->weightText;
+        case WeightCustomisedRole:
+            return row->weightCustomised;
+        case BpmTextRole:
+            return row->bpmText;
+        case BpmCustomisedRole:
+            return row->bpmCustomised;
+        case LengthTextRole:
+            return row->lengthText;
+        case LengthCustomisedRole:
+            return row->lengthCustomised;
+        default:
+            return {};
+    }
+}
+
+QHash<int, QByteArray> DanceListModel::roleNames() const {
+    return {{SlotIdRole, "slotId"},
+            {LabelRole, "label"},
+            {PlayableRole, "playable"},
+            {SourceIconRole, "sourceIcon"},
+            {SourceTextRole, "sourceText"},
+            {WeightTextRole, "weightText"},
+            {WeightCustomisedRole, "weightCustomised"},
+            {BpmTextRole, "bpmText"},
+            {BpmCustomisedRole, "bpmCustomised"},
+            {LengthTextRole, "lengthText"},
+            {LengthCustomisedRole, "lengthCustomised"}};
+}
+
+void DanceListModel::replace(std::vector<DanceRow> rows) {
+    replaceRows(
+        std::move(rows), [](const DanceRow& row) { return row.slotId; },
+        [](const DanceRow& a, const DanceRow& b) { return a == b; });
+}
+
+SocialEditorModel::SocialEditorModel(QString socialId, SocialEditorInputs inputs, PracticeCommands& commands,
+                                     QObject* parent)
+    : QObject(parent),
+      socialId_(std::move(socialId)),
+      inputs_(std::move(inputs)),
+      commands_(commands),
+      dances_(this) {
+    if (inputs_.socials.changes)
+        connect(inputs_.socials.changes, &Notifier::changed, this, &SocialEditorModel::refreshSocial);
+    if (inputs_.library.changes)
+        connect(inputs_.library.changes, &Notifier::changed, this, &SocialEditorModel::refreshDances);
+    if (inputs_.playlists.changes)
+        connect(inputs_.playlists.changes, &Notifier::changed, this, &SocialEditorModel::refreshDances);
+    for (Notifier* room : {inputs_.roomId.changes, inputs_.activeSocial.changes}) {
+        if (!room) continue;
+        connect(room, &Notifier::changed, this, [this] {
+            Q_EMIT roomChanged();
+            Q_EMIT canStartChanged();
+        });
+    }
+    refreshSocial();
+}
+
+void SocialEditorModel::refreshSocial() {
+    social_.reset();
+    for (const auto& s : inputs_.socials()) {
+        if (text(s.id) == socialId_) {
+            social_ = s;
+            break;
+        }
+    }
+    refreshDances();
+}
+
+void SocialEditorModel::refreshDances() {
+    std::vector<DanceRow> rows;
+    if (social_) {
+        const auto libraryPtr = inputs_.library();
+        const auto playlistsPtr = inputs_.playlists();
+        const protocol::Library* library = libraryPtr.get();
+        const std::vector<protocol::Playlist> none;
+        const auto& playlists = playlistsPtr ? *playlistsPtr : none;
+        for (const auto& d : social_->slots) {
+            DanceRow row;
+            row.slotId = text(d.id);
+            row.label = text(d.label);
+            row.playable = socialDanceResolvable(d.source, library, playlists);
+            if (d.source.as<protocol::RoundSlotSourceTrack>()) {
+                row.sourceIcon = icons::kMusicNote;
+                row.sourceText = QStringLiteral("Specific track");
+            } else if (const auto* f = d.source.as<protocol::RoundSlotSourceFolder>()) {
+                row.sourceIcon = icons::kFolderOpen;
+                const protocol::Folder* folder =
+                    library && f->folderId ? findFolder(*library, *f->folderId) : nullptr;
+                std::string name = !f->folderId ? "Library" : (folder ? folder->name : "Folder");
+                if (library) name += " · " + std::to_string(countTracksInFolder(*library, f->folderId));
+                row.sourceText = text(name);
+            } else {
+                row.sourceIcon = icons::kQueueMusic;
+                const auto* p =
+                    findPlaylist(playlists, d.source.as<protocol::RoundSlotSourcePlaylist>()->playlistId);
+                row.sourceText = p ? text(p->name + " · " + std::to_string(p->items.size()))
+                                   : QStringLiteral("Missing playlist");
+            }
+            row.weightText = QStringLiteral("Per round · ×%1").arg(d.effectiveWeight());
+            row.weightCustomised = d.effectiveWeight() > 1;
+            row.bpmText = d.targetBpm && std::isfinite(*d.targetBpm)
+                              ? QStringLiteral("BPM · %1").arg(std::llround(*d.targetBpm))
+                              : QStringLiteral("BPM · Natural");
+            row.bpmCustomised = d.targetBpm.has_value();
+            row.lengthText = text(danceCapLabel(*social_, d));
+            row.lengthCustomised = d.durationMs || d.fadeDurationMs;
+            rows.push_back(std::move(row));
+        }
+    }
+    dances_.replace(std::move(rows));
+    Q_EMIT socialChanged();
+    Q_EMIT canStartChanged();
+}
+
+QString SocialEditorModel::name() const {
+    return social_ ? text(social_->name) : QString();
+}
+
+QString SocialEditorModel::summary() const {
+    return social_ ? text(socialSummary(*social_)) : QString();
+}
+
+QString SocialEditorModel::capPillText() const {
+    return social_ ? text(socialCapPillText(*social_)) : QString();
+}
+
+bool SocialEditorModel::active() const {
+    const auto running = inputs_.activeSocial();
+    return inputs_.roomId().has_value() && running && text(running->templateId) == socialId_;
+}
+
+QString SocialEditorModel::note() const {
+    if (!inputs_.roomId()) return QStringLiteral("Join a room to start this social.");
+    const auto running = inputs_.activeSocial();
+    if (running && text(running->templateId) != socialId_) {
+        return QStringLiteral(
+                   "\"%1\" is already running in this room — stop it before starting another social.")
+            .arg(text(running->name));
+    }
+    return {};
+}
+
+bool SocialEditorModel::canStart() const {
+    return inputs_.roomId().has_value() && danceCount() > 0 && !inputs_.activeSocial().has_value() && !busy_;
+}
+
+void SocialEditorModel::setBusy(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    Q_EMIT busyChanged();
+    Q_EMIT canStartChanged();
+}
+
+const protocol::SocialSlot* SocialEditorModel::dance(const QString& slotId) const {
+    if (!social_) return nullptr;
+    for (const auto& d : social_->slots)
+        if (text(d.id) == slotId) return &d;
+    return nullptr;
+}
+
+void SocialEditorModel::rename(const QString& name) {
+    auto api = commands_.socialsApi();
+    const QString trimmed = name.trimmed();
+    if (!api || !social_ || trimmed.isEmpty() || trimmed == this->name()) return;
+    SocialPatch patch;
+    patch.name = trimmed;
+    runUpdate(QPointer<SocialEditorModel>(this), api->updateSocial(socialId_, patch),
+              QStringLiteral("Rename failed: "));
+}
+
+void SocialEditorModel::updateSocial(SocialPatch patch) {
+    auto api = commands_.socialsApi();
+    if (!api || !social_) return;
+    runUpdate(QPointer<SocialEditorModel>(this), api->updateSocial(socialId_, std::move(patch)),
+              QStringLiteral("Update failed: "));
+}
+
+void SocialEditorModel::updateDance(const QString& slotId, SocialSlotPatch patch) {
+    auto api = commands_.socialsApi();
+    if (!api || !dance(slotId)) return;
+    runUpdate(QPointer<SocialEditorModel>(this), api->updateSlot(socialId_, slotId, std::move(patch)),
+              QStringLiteral("Update failed: "));
+}
+
+void SocialEditorModel::renameDance(const QString& slotId, const QString& label) {
+    const auto* d = dance(slotId);
+    const QString trimmed = label.trimmed();
+    if (!d || trimmed.isEmpty() || trimmed == text(d->label)) return;
+    SocialSlotPatch patch;
+    patch.label = trimmed;
+    updateDance(slotId, std::move(patch));
+}
+
+void SocialEditorModel::removeDance(const QString& slotId) {
+    auto api = commands_.socialsApi();
+    if (!api || !dance(slotId)) return;
+    runUpdate(QPointer<SocialEditorModel>(this), api->removeSlot(socialId_, slotId),
+              QStringLiteral("Update failed: "));
+}
+
+void SocialEditorModel::cycleWeight(const QString& slotId) {
+    const auto* d = dance(slotId);
+    if (!d) return;
+    SocialSlotPatch patch;
+    patch.weight = nextDanceWeight(*d);
+    updateDance(slotId, std::move(patch));
+}
+
+void SocialEditorModel::changeDanceSource(const QString& slotId, const QString& kind, const QString& id) {
+    auto source = danceSource(kind, id);
+    if (!source) return;
+    SocialSlotPatch patch;
+    patch.source = std::move(*source);
+    updateDance(slotId, std::move(patch));
+}
+
+QCoro::Task<> SocialEditorModel::runUpdate(QPointer<SocialEditorModel> self,
+                                           QCoro::Task<protocol::SocialTemplate> call,
+                                           QString failurePrefix) {
+    PracticeCommands& commands = self->commands_;
+    std::exception_ptr failure;
+    try {
+        co_await std::move(call);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !failure) co_return;
+    commands.showSnack(failurePrefix + failureText(failure), AppToast::error);
+}
+
+std::string SocialEditorModel::labelFor(const protocol::RoundSlotSource& source) const {
+    if (const auto* f = source.as<protocol::RoundSlotSourceFolder>()) {
+        const auto library = inputs_.library();
+        if (!library) return "Dance";
+        if (!f->folderId) return "Library";
+        const auto* folder = findFolder(*library, *f->folderId);
+        return folder ? folder->name : "Dance";
+    }
+    if (const auto* p = source.as<protocol::RoundSlotSourcePlaylist>()) {
+        const auto playlists = inputs_.playlists();
+        const auto* playlist = playlists ? findPlaylist(*playlists, p->playlistId) : nullptr;
+        return playlist ? playlist->name : "Dance";
+    }
+    return "Dance";
+}
+
+void SocialEditorModel::addDance(const QString& kind, const QString& id) {
+    auto api = commands_.socialsApi();
+    auto source = danceSource(kind, id);
+    if (!api || !social_ || !source || busy_) return;
+    const QString label = text(labelFor(*source));
+    runAdd(QPointer<SocialEditorModel>(this), *api, label, std::move(*source));
+}
+
+QCoro::Task<> SocialEditorModel::runAdd(QPointer<SocialEditorModel> self, SocialsApi api, QString label,
+                                        protocol::RoundSlotSource source) {
+    PracticeCommands& commands = self->commands_;
+    self->setBusy(true);
+    std::exception_ptr failure;
+    try {
+        co_await api.addSlot(self->socialId_, label, std::move(source));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure)
+        commands.showSnack(QStringLiteral("Couldn't add dance: ") + failureText(failure), AppToast::error);
+    self->setBusy(false);
+}
+
+void SocialEditorModel::stop() {
+    if (active()) commands_.stopSocial();
+}
+
+void SocialEditorModel::start() {
+    auto api = commands_.socialsApi();
+    const auto roomId = inputs_.roomId();
+    if (!api || !roomId || !social_ || busy_) return;
+    // What the device holds now decides; the server checks again.
+    const auto library = inputs_.library();
+    const auto playlists = inputs_.playlists();
+    const std::vector<protocol::Playlist> none;
+    QStringList lines;
+    for (const auto& d : social_->slots) {
+        if (!socialDanceResolvable(d.source, library.get(), playlists ? *playlists : none))
+            lines.push_back(QStringLiteral("• ") + text(d.label) + QStringLiteral(": no playable songs"));
+    }
+    if (!lines.isEmpty()) {
+        Q_EMIT notConfigured(lines);
+        return;
+    }
+    runStart(QPointer<SocialEditorModel>(this), *api, *roomId);
+}
+
+QCoro::Task<> SocialEditorModel::runStart(QPointer<SocialEditorModel> self, SocialsApi api, QString roomId) {
+    PracticeCommands& commands = self->commands_;
+    self->setBusy(true);
+    bool started = false;
+    std::optional<QStringList> refused;
+    std::optional<QString> alreadyActive;
+    std::exception_ptr failure;
+    try {
+        co_await api.playInRoom(self->socialId_, roomId);
+        started = true;
+    } catch (const SocialNotConfiguredException& e) {
+        QStringList lines;
+        for (const auto& w : e.warnings) lines.push_back(QStringLiteral("• ") + text(w.describe()));
+        if (lines.isEmpty()) lines.push_back(QStringLiteral("Some dances have no playable song."));
+        refused = lines;
+    } catch (const SocialAlreadyActiveException& e) {
+        alreadyActive = text(e.message);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (started) {
+        const int n = self->danceCount();
+        commands.showSnack(QStringLiteral("Social started — mixing %1 %2.")
+                               .arg(n)
+                               .arg(n == 1 ? QStringLiteral("dance") : QStringLiteral("dances")),
+                           AppToast::success);
+    } else if (refused) {
+        Q_EMIT self->notConfigured(*refused);
+    } else if (alreadyActive) {
+        commands.showSnack(*alreadyActive, AppToast::error);
+    } else {
+        commands.showSnack(QStringLiteral("Couldn't start social: ") + failureText(failure), AppToast::error);
+    }
+    self->setBusy(false);
+}
+
+}  // namespace korvanta::practice

@@ -1,0 +1,247 @@
+// The heat editor offscreen: its layout at each width, taps and drops that
+// add rounds, and the pictures for review.
+
+#include "fake_clock.h"
+#include "fake_practice_commands.h"
+#include "practice_fixtures.h"
+#include "screen_harness.h"
+#include "screens/practice/practice_view_models.h"
+#include "ui/route_stack.h"
+#include "wait_until.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace korvanta::practice {
+namespace {
+
+using namespace korvanta::testing::practice_fixtures;
+using korvanta::test::findVisual;
+using korvanta::test::ScreenHarness;
+using korvanta::test::waitForFrame;
+using korvanta::testing::FakeClock;
+using korvanta::testing::FakePracticeCommands;
+using korvanta::testing::heatReply;
+using korvanta::testing::waitUntil;
+
+constexpr const char* kEditor = R"(
+    import QtQuick
+    import Korvanta.Practice
+    HeatEditor { anchors.fill: parent }
+)";
+
+protocol::RoundTemplate roundOf(std::string id, std::string name, int slots) {
+    std::vector<protocol::RoundSlot> list;
+    for (int i = 0; i < slots; ++i) list.push_back(slot(id + "-s" + std::to_string(i)));
+    auto r = roundWith(std::move(list));
+    r.id = std::move(id);
+    r.name = std::move(name);
+    return r;
+}
+
+protocol::HeatRoundRef ref(std::string id, std::string roundId, double position) {
+    protocol::HeatRoundRef r;
+    r.id = std::move(id);
+    r.heatId = "h1";
+    r.roundTemplateId = std::move(roundId);
+    r.position = position;
+    return r;
+}
+
+class HeatEditorViewTest : public ::testing::Test {
+public:
+    FakeClock clock;
+    FakePracticeCommands commands;
+    ValueNotifier<std::vector<protocol::RoundTemplate>> rounds;
+    ValueNotifier<std::vector<protocol::HeatTemplate>> heats;
+    ValueNotifier<std::vector<protocol::SocialTemplate>> socials;
+    LibrarySource library;
+    PlaylistSource playlists;
+    ValueNotifier<std::optional<QString>> room{QString("room1")};
+    ValueNotifier<std::optional<protocol::ActiveSocial>> active;
+    RouteStack routes;
+    std::unique_ptr<PracticeViewModels> viewModels;
+
+    HeatEditorViewTest() {
+        PracticeSourceInputs inputs{{{&rounds, [this] { return rounds.value(); }},
+                                     {&heats, [this] { return heats.value(); }},
+                                     {&socials, [this] { return socials.value(); }}},
+                                    {&library, [this] { return library.value(); }},
+                                    {&playlists, [this] { return playlists.shared(); }},
+                                    {&room, [this] { return room.value(); }},
+                                    {&active, [this] { return active.value(); }}};
+        viewModels =
+            std::make_unique<PracticeViewModels>(inputs, commands, clock, &library, &playlists, &routes);
+        rounds.set({roundOf("r1", "Standard Final", 5), roundOf("r2", "Latin Semi", 3),
+                    roundOf("r3", "Smooth Quarter", 3)});
+        protocol::HeatTemplate heat;
+        heat.id = "h1";
+        heat.name = "Saturday heats";
+        auto faded = ref("x", "r1", 1.0);
+        faded.fadeDurationMs = 2500;
+        auto clap = ref("z", "r2", 3.0);
+        clap.defaultBreakMode = protocol::SpacerMode::clap;
+        clap.defaultBreakMs = 45000;
+        heat.rounds = {faded, ref("y", "gone", 2.0), clap};
+        heats.set({heat});
+    }
+
+    QQuickItem* show(ScreenHarness& harness, bool wide = true) {
+        QQuickItem* view = harness.load(kEditor, {{"viewModels", QVariant::fromValue(viewModels.get())},
+                                                  {"heatId", QString("h1")},
+                                                  {"wide", wide}});
+        EXPECT_TRUE(waitForFrame(harness.window()));
+        return view;
+    }
+    static bool shown(ScreenHarness& harness, const QString& name) {
+        return anyVisible(harness.window().contentItem(), name);
+    }
+    static bool anyVisible(QQuickItem* item, const QString& name) {
+        if (item->objectName() == name && item->isVisible()) return true;
+        for (QQuickItem* child : item->childItems())
+            if (anyVisible(child, name)) return true;
+        return false;
+    }
+    static QQuickItem* firstVisible(QQuickItem* item, const QString& name) {
+        if (item->objectName() == name && item->isVisible()) return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = firstVisible(child, name)) return found;
+        return nullptr;
+    }
+    static QString textOf(ScreenHarness& harness, const char* name) {
+        QQuickItem* item = findVisual(harness.window(), name);
+        return item ? item->property("text").toString() : QString("<none: %1>").arg(name);
+    }
+    static QPoint centreOf(ScreenHarness& harness, const QString& name) {
+        QQuickItem* item = firstVisible(harness.window().contentItem(), name);
+        EXPECT_NE(item, nullptr) << name.toStdString();
+        if (!item) return {};
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+};
+
+TEST_F(HeatEditorViewTest, LayoutByWidth) {
+    struct Case {
+        int width;
+        bool wide;
+        double shelfWidth;  // 0: a strip across
+        bool inspector;
+    };
+    const std::vector<Case> cases{
+        {719, true, 0, false},   {720, true, 260, false},  {900, false, 260, false},
+        {900, true, 300, false}, {1199, true, 300, false}, {1200, true, 300, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        ScreenHarness harness(c.width, 700);
+        show(harness, c.wide);
+        QQuickItem* shelf = firstVisible(harness.window().contentItem(), "shelf");
+        ASSERT_NE(shelf, nullptr);
+        if (c.shelfWidth == 0) {
+            EXPECT_EQ(shelf->height(), 160);
+            EXPECT_EQ(shelf->width(), c.width);
+        } else {
+            EXPECT_EQ(shelf->width(), c.shelfWidth);
+        }
+        EXPECT_EQ(shown(harness, "heatInspector"), c.inspector);
+        EXPECT_EQ(shown(harness, "playHeat"), !c.inspector);
+    }
+}
+
+TEST_F(HeatEditorViewTest, RowsCountsAndPushes) {
+    ScreenHarness harness(1300, 760);
+    show(harness);
+    EXPECT_EQ(textOf(harness, "heatSummary"), "3 rounds · 8 total slots · interleaves 5 passes");
+    EXPECT_TRUE(shown(harness, "ref_y"));
+    EXPECT_TRUE(shown(harness, "fadePill"));
+    EXPECT_TRUE(shown(harness, "spacerPill"));
+    harness.screenshot("heat_editor_1300");
+
+    // A push: the deleted reference goes, and the counts follow.
+    auto heat = heats.value();
+    heat[0].rounds.erase(heat[0].rounds.begin() + 1);
+    heats.set(heat);
+    EXPECT_TRUE(waitUntil([&] { return !shown(harness, "ref_y"); }));
+    EXPECT_EQ(textOf(harness, "heatSummary"), "2 rounds · 8 total slots · interleaves 5 passes");
+    EXPECT_EQ(textOf(harness, "stat_Passes"), "5");
+
+    // Out of the room, the inspector says so and the play button rests.
+    room.set(std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "inspectorJoinLine"); }));
+    QQuickItem* play = firstVisible(harness.window().contentItem(), "inspectorPlayHeat");
+    ASSERT_NE(play, nullptr);
+    EXPECT_FALSE(play->isEnabled());
+}
+
+TEST_F(HeatEditorViewTest, AnEmptyHeatAndNarrowerWidths) {
+    heats.set({});
+    ScreenHarness wideHarness(1000, 700);
+    show(wideHarness);
+    protocol::HeatTemplate heat;
+    heat.id = "h1";
+    heat.name = "Sunday heats";
+    heats.set({heat});
+    EXPECT_TRUE(waitUntil([&] { return shown(wideHarness, "emptyWorkspace"); }));
+    EXPECT_EQ(textOf(wideHarness, "dropTitle"), "Drag rounds here");
+    EXPECT_EQ(textOf(wideHarness, "heatSummary"), "Empty — drag rounds in to build a schedule.");
+    wideHarness.screenshot("heat_editor_1000");
+
+    ScreenHarness narrow(700, 700);
+    show(narrow);
+    heat.rounds = {ref("x", "r1", 1.0), ref("w", "r3", 2.0)};
+    heats.set({heat});
+    EXPECT_TRUE(waitUntil([&] { return shown(narrow, "ref_w"); }));
+    narrow.screenshot("heat_editor_700");
+}
+
+TEST_F(HeatEditorViewTest, ATapAddsAndALongPressDropAdds) {
+    ScreenHarness harness(1000, 700);
+    show(harness);
+    commands.http.always("POST", "/api/heats/h1/rounds", 200, heatReply("h1"));
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(harness, "shelf_r2"));
+    EXPECT_TRUE(waitUntil([&] { return commands.sent().size() == 1; }));
+    EXPECT_EQ(commands.sent().value(0), R"(POST /api/heats/h1/rounds {"roundTemplateId":"r2"})");
+
+    // Held for the long press, carried over the references and let go.
+    const QPoint from = centreOf(harness, "shelf_r3");
+    const QPoint to = centreOf(harness, "refList");
+    QTest::mousePress(&harness.window(), Qt::LeftButton, {}, from);
+    clock.advance(500);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(&harness.window(), from + (to - from) * step / 10);
+    EXPECT_TRUE(shown(harness, "dragFeedback"));
+    QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, to);
+    EXPECT_TRUE(waitUntil([&] { return commands.sent().size() == 2; }));
+    EXPECT_EQ(commands.sent().value(1), R"(POST /api/heats/h1/rounds {"roundTemplateId":"r3"})");
+}
+
+TEST_F(HeatEditorViewTest, ReferenceSettingsDialogStaysOpenOnAFailedSave) {
+    auto heat = heats.value();
+    heat[0].rounds[0].defaultBreakMode = protocol::SpacerMode::filler;
+    heat[0].rounds[0].defaultBreakFillerVolumePercent = 60;
+    heats.set(heat);
+    ScreenHarness harness(1300, 860);
+    show(harness);
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(harness, "refSettings"));
+    EXPECT_TRUE(waitUntil([&] { return routes.topName() == "heat-ref-settings"; }));
+    EXPECT_EQ(textOf(harness, "refRoundName"), "Standard Final");
+    EXPECT_TRUE(shown(harness, "fillerCard"));
+    EXPECT_TRUE(shown(harness, "fadeRamp"));
+    harness.screenshot("heat_ref_settings");
+
+    commands.http.reply(500, R"({"message":"down"})");
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(harness, "saveButton"));
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "saveError"); }));
+    EXPECT_TRUE(textOf(harness, "saveError").startsWith("Update failed: "))
+        << textOf(harness, "saveError").toStdString();
+    EXPECT_EQ(routes.topName(), "heat-ref-settings");
+    ASSERT_EQ(commands.sent().size(), 1);
+    EXPECT_TRUE(commands.sent()[0].startsWith("PATCH /api/heats/h1/rounds/x {\"defaultBreakMs\":30000"))
+        << commands.sent()[0].toStdString();
+}
+
+}  // namespace
+}  // namespace korvanta::practice

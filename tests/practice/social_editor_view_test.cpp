@@ -1,0 +1,186 @@
+// The social editor offscreen: start and stop as the room's running social
+// changes, the dance cards, and the pictures for review.
+
+#include "fake_clock.h"
+#include "fake_practice_commands.h"
+#include "practice_fixtures.h"
+#include "screen_harness.h"
+#include "screens/practice/practice_view_models.h"
+#include "ui/route_stack.h"
+#include "wait_until.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace korvanta::practice {
+namespace {
+
+using namespace korvanta::testing::practice_fixtures;
+using korvanta::test::findVisual;
+using korvanta::test::ScreenHarness;
+using korvanta::test::waitForFrame;
+using korvanta::testing::FakeClock;
+using korvanta::testing::FakePracticeCommands;
+using korvanta::testing::socialReply;
+using korvanta::testing::waitUntil;
+
+constexpr const char* kEditor = R"(
+    import QtQuick
+    import Korvanta.Practice
+    SocialEditor { anchors.fill: parent }
+)";
+
+class SocialEditorViewTest : public ::testing::Test {
+public:
+    FakeClock clock;
+    FakePracticeCommands commands;
+    ValueNotifier<std::vector<protocol::RoundTemplate>> rounds;
+    ValueNotifier<std::vector<protocol::HeatTemplate>> heats;
+    ValueNotifier<std::vector<protocol::SocialTemplate>> socials;
+    LibrarySource library;
+    PlaylistSource playlists;
+    ValueNotifier<std::optional<QString>> room{QString("room1")};
+    ValueNotifier<std::optional<protocol::ActiveSocial>> active;
+    RouteStack routes;
+    std::unique_ptr<PracticeViewModels> viewModels;
+
+    SocialEditorViewTest() {
+        PracticeSourceInputs inputs{{{&rounds, [this] { return rounds.value(); }},
+                                     {&heats, [this] { return heats.value(); }},
+                                     {&socials, [this] { return socials.value(); }}},
+                                    {&library, [this] { return library.value(); }},
+                                    {&playlists, [this] { return playlists.shared(); }},
+                                    {&room, [this] { return room.value(); }},
+                                    {&active, [this] { return active.value(); }}};
+        viewModels =
+            std::make_unique<PracticeViewModels>(inputs, commands, clock, &library, &playlists, &routes);
+        protocol::Library lib;
+        lib.userId = "ann";
+        lib.folders = {folder("cha", std::nullopt, "Cha Cha"), folder("rumba", std::nullopt, "Rumba"),
+                       folder("jive", std::nullopt, "Jive")};
+        lib.tracks = {upload("u1", "cha"), upload("u2", "cha"), upload("u3", "rumba")};
+        library.set(std::move(lib));
+        auto cha = dance("d1");
+        cha.label = "Cha Cha";
+        cha.source = protocol::RoundSlotSourceFolder{"cha"};
+        auto rumba = dance("d2");
+        rumba.label = "Rumba";
+        rumba.source = protocol::RoundSlotSourceFolder{"rumba"};
+        rumba.weight = 2;
+        rumba.targetBpm = 100.0;
+        auto jive = dance("d3");
+        jive.label = "Jive";
+        jive.source = protocol::RoundSlotSourceFolder{"jive"};
+        jive.fadeDurationMs = 0;
+        protocol::SocialTemplate social;
+        social.id = "s1";
+        social.name = "Friday Social";
+        social.defaultDurationMs = 150000;
+        social.slots = {cha, rumba, jive};
+        socials.set({social});
+    }
+
+    static QQuickItem* firstVisible(QQuickItem* item, const QString& name) {
+        if (item->objectName() == name && item->isVisible()) return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = firstVisible(child, name)) return found;
+        return nullptr;
+    }
+    static bool shown(ScreenHarness& harness, const QString& name) {
+        return firstVisible(harness.window().contentItem(), name) != nullptr;
+    }
+    static void click(ScreenHarness& harness, const QString& name) {
+        QQuickItem* item = firstVisible(harness.window().contentItem(), name);
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        EXPECT_TRUE(waitForFrame(harness.window()));
+    }
+};
+
+TEST_F(SocialEditorViewTest, StartFlipsToStopWithTheRoom) {
+    ScreenHarness harness(1000, 700);
+    harness.load(kEditor,
+                 {{"viewModels", QVariant::fromValue(viewModels.get())}, {"socialId", QString("s1")}});
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    EXPECT_EQ(findVisual(harness.window(), "socialSummary")->property("text").toString(),
+              "3 dances · 2:30 cap");
+    EXPECT_TRUE(shown(harness, "startSocial"));
+    // The empty Jive folder marks its card.
+    EXPECT_TRUE(shown(harness, "danceWarning"));
+
+    protocol::ActiveSocial running;
+    running.instanceId = "i1";
+    running.templateId = "s1";
+    running.name = "Friday Social";
+    active.set(running);
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "stopSocial"); }));
+    harness.screenshot("social_editor_active");
+    click(harness, "stopSocial");
+    EXPECT_EQ(commands.socialStops, 1);
+    active.set(std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "startSocial"); }));
+
+    // Another social running: the note names it.
+    running.templateId = "s9";
+    running.name = "Saturday";
+    active.set(running);
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "socialNote"); }));
+    QQuickItem* start = firstVisible(harness.window().contentItem(), "startSocial");
+    ASSERT_NE(start, nullptr);
+    EXPECT_FALSE(start->isEnabled());
+}
+
+TEST_F(SocialEditorViewTest, AWeightTapSendsTheNextWeight) {
+    ScreenHarness harness(800, 700);
+    harness.load(kEditor,
+                 {{"viewModels", QVariant::fromValue(viewModels.get())}, {"socialId", QString("s1")}});
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    commands.http.always("PATCH", "/api/socials/s1/slots/d1", 200, socialReply("s1"));
+    click(harness, "weightChip");
+    EXPECT_TRUE(waitUntil([&] { return commands.sent().size() == 1; }));
+    EXPECT_EQ(commands.sent().value(0), R"(PATCH /api/socials/s1/slots/d1 {"weight":2})");
+}
+
+TEST_F(SocialEditorViewTest, ADancesOwnCapIsSavedFromItsDialog) {
+    ScreenHarness harness(1000, 760);
+    harness.load(kEditor,
+                 {{"viewModels", QVariant::fromValue(viewModels.get())}, {"socialId", QString("s1")}});
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    QQuickItem* content = harness.window().contentItem();
+    // Dialogs stand in the overlay, beside the content.
+    QQuickItem* root = content->parentItem() ? content->parentItem() : content;
+    QQuickItem* jive = firstVisible(root, "dance_d3");
+    ASSERT_NE(jive, nullptr);
+    QQuickItem* chip = firstVisible(jive, "lengthChip");
+    ASSERT_NE(chip, nullptr);
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
+                      chip->mapToScene(QPointF(chip->width() / 2, chip->height() / 2)).toPoint());
+    EXPECT_TRUE(waitUntil([&] { return routes.topName() == "dance-cap"; }));
+    EXPECT_TRUE(waitUntil([&] { return firstVisible(root, "capMode_custom") != nullptr; }));
+    QQuickItem* hint = firstVisible(root, "capHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->property("text").toString(),
+              "Songs play to their natural end, even when the social caps other dances.");
+    QQuickItem* custom = firstVisible(root, "capMode_custom");
+    ASSERT_NE(custom, nullptr);
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
+                      custom->mapToScene(QPointF(20, custom->height() / 2)).toPoint());
+    EXPECT_TRUE(waitUntil([&] { return firstVisible(root, "playTime") != nullptr; }));
+    harness.screenshot("social_dance_cap");
+    commands.http.always("PATCH", "/api/socials/s1/slots/d3", 200, socialReply("s1"));
+    QQuickItem* save = firstVisible(root, "saveCap");
+    ASSERT_NE(save, nullptr);
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
+                      save->mapToScene(QPointF(save->width() / 2, save->height() / 2)).toPoint());
+    EXPECT_TRUE(waitUntil([&] { return commands.sent().size() == 1; }));
+    EXPECT_EQ(commands.sent().value(0),
+              R"(PATCH /api/socials/s1/slots/d3 {"durationMs":150000,"fadeDurationMs":5000})");
+    EXPECT_TRUE(waitUntil([&] { return routes.depth() == 0; }));
+}
+
+}  // namespace
+}  // namespace korvanta::practice
