@@ -4,6 +4,7 @@
 #include "fake_clock.h"
 #include "fake_practice_commands.h"
 #include "practice_fixtures.h"
+#include "practice_view_world.h"
 #include "screen_harness.h"
 #include "screens/practice/practice_view_models.h"
 #include "ui/route_stack.h"
@@ -51,30 +52,9 @@ protocol::HeatRoundRef ref(std::string id, std::string roundId, double position)
     return r;
 }
 
-class HeatEditorViewTest : public ::testing::Test {
+class HeatEditorViewTest : public ::testing::Test, public PracticeViewWorld {
 public:
-    FakeClock clock;
-    FakePracticeCommands commands;
-    ValueNotifier<std::vector<protocol::RoundTemplate>> rounds;
-    ValueNotifier<std::vector<protocol::HeatTemplate>> heats;
-    ValueNotifier<std::vector<protocol::SocialTemplate>> socials;
-    LibrarySource library;
-    PlaylistSource playlists;
-    ValueNotifier<std::optional<QString>> room{QString("room1")};
-    ValueNotifier<std::optional<protocol::ActiveSocial>> active;
-    RouteStack routes;
-    std::unique_ptr<PracticeViewModels> viewModels;
-
     HeatEditorViewTest() {
-        PracticeSourceInputs inputs{{{&rounds, [this] { return rounds.value(); }},
-                                     {&heats, [this] { return heats.value(); }},
-                                     {&socials, [this] { return socials.value(); }}},
-                                    {&library, [this] { return library.value(); }},
-                                    {&playlists, [this] { return playlists.shared(); }},
-                                    {&room, [this] { return room.value(); }},
-                                    {&active, [this] { return active.value(); }}};
-        viewModels =
-            std::make_unique<PracticeViewModels>(inputs, commands, clock, &library, &playlists, &routes);
         rounds.set({roundOf("r1", "Standard Final", 5), roundOf("r2", "Latin Semi", 3),
                     roundOf("r3", "Smooth Quarter", 3)});
         protocol::HeatTemplate heat;

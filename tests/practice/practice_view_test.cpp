@@ -4,6 +4,7 @@
 #include "fake_clock.h"
 #include "fake_practice_commands.h"
 #include "practice_fixtures.h"
+#include "practice_view_world.h"
 #include "screen_harness.h"
 #include "screens/practice/practice_view_models.h"
 #include "ui/route_stack.h"
@@ -32,32 +33,8 @@ constexpr const char* kScreen = R"(
     PracticeScreen { anchors.fill: parent }
 )";
 
-class PracticeViewTest : public ::testing::Test {
+class PracticeViewTest : public ::testing::Test, public PracticeViewWorld {
 public:
-    FakeClock clock;
-    FakePracticeCommands commands;
-    ValueNotifier<std::vector<protocol::RoundTemplate>> rounds;
-    ValueNotifier<std::vector<protocol::HeatTemplate>> heats;
-    ValueNotifier<std::vector<protocol::SocialTemplate>> socials;
-    LibrarySource library;
-    PlaylistSource playlists;
-    ValueNotifier<std::optional<QString>> room{QString("room1")};
-    ValueNotifier<std::optional<protocol::ActiveSocial>> active;
-    RouteStack routes;
-    std::unique_ptr<PracticeViewModels> viewModels;
-
-    PracticeViewTest() {
-        PracticeSourceInputs inputs{{{&rounds, [this] { return rounds.value(); }},
-                                     {&heats, [this] { return heats.value(); }},
-                                     {&socials, [this] { return socials.value(); }}},
-                                    {&library, [this] { return library.value(); }},
-                                    {&playlists, [this] { return playlists.shared(); }},
-                                    {&room, [this] { return room.value(); }},
-                                    {&active, [this] { return active.value(); }}};
-        viewModels =
-            std::make_unique<PracticeViewModels>(inputs, commands, clock, &library, &playlists, &routes);
-    }
-
     // Dance folders with uploads, one empty folder, a round over them.
     void seed() {
         protocol::Library lib;

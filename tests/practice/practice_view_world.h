@@ -1,0 +1,44 @@
+#pragma once
+
+#include "fake_clock.h"
+#include "fake_practice_commands.h"
+#include "screens/practice/practice_view_models.h"
+#include "ui/route_stack.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace korvanta::practice {
+
+// What the practice views stand on in their tests: the template lists, the
+// library and playlists, the room and its running social as values the test
+// sets, scripted commands, virtual time and the route stack, with the view
+// models made over them.
+struct PracticeViewWorld {
+    testing::FakeClock clock;
+    testing::FakePracticeCommands commands;
+    ValueNotifier<std::vector<protocol::RoundTemplate>> rounds;
+    ValueNotifier<std::vector<protocol::HeatTemplate>> heats;
+    ValueNotifier<std::vector<protocol::SocialTemplate>> socials;
+    LibrarySource library;
+    PlaylistSource playlists;
+    ValueNotifier<std::optional<QString>> room{QString("room1")};
+    ValueNotifier<std::optional<protocol::ActiveSocial>> active;
+    RouteStack routes;
+    std::unique_ptr<PracticeViewModels> viewModels;
+
+    PracticeViewWorld() {
+        PracticeSourceInputs inputs{{{&rounds, [this] { return rounds.value(); }},
+                                     {&heats, [this] { return heats.value(); }},
+                                     {&socials, [this] { return socials.value(); }}},
+                                    {&library, [this] { return library.value(); }},
+                                    {&playlists, [this] { return playlists.shared(); }},
+                                    {&room, [this] { return room.value(); }},
+                                    {&active, [this] { return active.value(); }}};
+        viewModels =
+            std::make_unique<PracticeViewModels>(inputs, commands, clock, &library, &playlists, &routes);
+    }
+};
+
+}  // namespace korvanta::practice
