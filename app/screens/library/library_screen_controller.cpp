@@ -1017,55 +1017,51 @@ QCoro::Task<> LibraryScreenController::deleteFolder(std::string folderId) {
 
 // --- tempo --------------------------------------------------------------------------
 
-QCoro::Task<> LibraryScreenController::correctTrackBpm(std::string trackId) {
+QCoro::Task<> LibraryScreenController::askTempoThenRun(QCoro::Task<std::optional<Tempo>> asked,
+                                                       std::function<Action(Tempo)> act) {
     QPointer<LibraryScreenController> self(this);
-    const auto* track = trackById(trackId);
-    if (!track || !(in_.api && in_.api())) co_return;
-    auto answerAsked = tools_.dialogs.correctBpm(*track);
-    const auto answer = co_await std::move(answerAsked);
+    const auto answer = co_await std::move(asked);
     if (!self || !answer) co_return;
     const auto api = in_.api ? in_.api() : std::nullopt;
     if (!api) co_return;
-    TrackUpdate update;
-    update.manualBpm = *answer;
-    const QString id = qs(trackId);
-    Action action = [id, update](LibraryApi a) { return updateTrack(std::move(a), id, update); };
-    auto running = run(*api, std::move(action));
+    auto running = run(*api, act(*answer));
     co_await std::move(running);
+}
+
+QCoro::Task<> LibraryScreenController::correctTrackBpm(std::string trackId) {
+    const auto* track = trackById(trackId);
+    if (!track || !(in_.api && in_.api())) co_return;
+    const QString id = qs(trackId);
+    auto asked = askTempoThenRun(tools_.dialogs.correctBpm(*track), [id](Tempo tempo) -> Action {
+        TrackUpdate update;
+        update.manualBpm = tempo;
+        return [id, update](LibraryApi a) { return updateTrack(std::move(a), id, update); };
+    });
+    co_await std::move(asked);
 }
 
 QCoro::Task<> LibraryScreenController::setTrackTargetBpm(std::string trackId) {
-    QPointer<LibraryScreenController> self(this);
     const auto* track = trackById(trackId);
     if (!track || !(in_.api && in_.api())) co_return;
-    auto answerAsked = tools_.dialogs.trackTargetBpm(*track);
-    const auto answer = co_await std::move(answerAsked);
-    if (!self || !answer) co_return;
-    const auto api = in_.api ? in_.api() : std::nullopt;
-    if (!api) co_return;
-    TrackUpdate update;
-    update.targetBpm = *answer;
     const QString id = qs(trackId);
-    Action action = [id, update](LibraryApi a) { return updateTrack(std::move(a), id, update); };
-    auto running = run(*api, std::move(action));
-    co_await std::move(running);
+    auto asked = askTempoThenRun(tools_.dialogs.trackTargetBpm(*track), [id](Tempo tempo) -> Action {
+        TrackUpdate update;
+        update.targetBpm = tempo;
+        return [id, update](LibraryApi a) { return updateTrack(std::move(a), id, update); };
+    });
+    co_await std::move(asked);
 }
 
 QCoro::Task<> LibraryScreenController::setFolderTargetBpm(std::string folderId) {
-    QPointer<LibraryScreenController> self(this);
     const auto* folder = folderById(folderId);
     if (!folder || !(in_.api && in_.api())) co_return;
-    auto answerAsked = tools_.dialogs.folderTargetBpm(*folder);
-    const auto answer = co_await std::move(answerAsked);
-    if (!self || !answer) co_return;
-    const auto api = in_.api ? in_.api() : std::nullopt;
-    if (!api) co_return;
-    FolderUpdate update;
-    update.targetBpm = *answer;
     const QString id = qs(folderId);
-    Action action = [id, update](LibraryApi a) { return updateFolder(std::move(a), id, update); };
-    auto running = run(*api, std::move(action));
-    co_await std::move(running);
+    auto asked = askTempoThenRun(tools_.dialogs.folderTargetBpm(*folder), [id](Tempo tempo) -> Action {
+        FolderUpdate update;
+        update.targetBpm = tempo;
+        return [id, update](LibraryApi a) { return updateFolder(std::move(a), id, update); };
+    });
+    co_await std::move(asked);
 }
 
 QCoro::Task<> LibraryScreenController::reanalyzeTrackBpm(std::string trackId) {

@@ -286,6 +286,11 @@ private:
     // Busy while the action runs; a failure lands in the banner as one
     // sentence. Never throws.
     QCoro::Task<> run(LibraryApi api, Action action);
+    // Asks a tempo dialog, then runs what `act` makes of a given answer (a
+    // tempo, or none to clear it); nothing when the screen went, the dialog
+    // was dismissed or the library's client is gone meanwhile.
+    using Tempo = std::optional<double>;
+    QCoro::Task<> askTempoThenRun(QCoro::Task<std::optional<Tempo>> asked, std::function<Action(Tempo)> act);
     void setBusy(bool busy);
     void setError(std::optional<QString> error);
     void onViewedChanged();
