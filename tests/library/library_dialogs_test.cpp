@@ -158,6 +158,9 @@ protected:
             LibraryDialogLayer { anchors.fill: parent })"),
                             {{QStringLiteral("host"), QVariant::fromValue(&host)}});
     }
+    // A dialog's entrance runs on the wall clock; a machine running every
+    // test program at once can hold its frames back for seconds.
+    static constexpr int kDialogOpens = 20000;
     // A control of the open dialog once it has finished opening (its
     // entrance scales and fades it in).
     QQuickItem* find(const QString& name) {
@@ -188,7 +191,7 @@ protected:
 TEST_F(LibraryDialogViewTest, TheTapPadSetsTheTempoAndStartsOverAfterAPause) {
     ASSERT_TRUE(load());
     auto answer = start(host.correctBpm(track({.id = "t1", .title = "Song"})));
-    ASSERT_TRUE(waitUntil([&] { return find("tapPad") != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return find("tapPad") != nullptr; }, kDialogOpens));
     EXPECT_EQ(find("tapPadText")->property("text").toString(), QStringLiteral("Tap along with the beat"));
     EXPECT_FALSE(find("bpmSave")->isEnabled());
 
@@ -219,7 +222,7 @@ TEST_F(LibraryDialogViewTest, TheTapPadSetsTheTempoAndStartsOverAfterAPause) {
 TEST_F(LibraryDialogViewTest, EraseIsArmedOnlyByTheWordAndCancelAnswersNo) {
     ASSERT_TRUE(load());
     auto cancelled = start(host.eraseLibrary(12, 3));
-    ASSERT_TRUE(waitUntil([&] { return find("eraseConfirm") != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return find("eraseConfirm") != nullptr; }, kDialogOpens));
     EXPECT_FALSE(find("eraseConfirm")->isEnabled());
     type(find("eraseField"), QStringLiteral("erase"));
     EXPECT_FALSE(find("eraseConfirm")->isEnabled());
@@ -231,7 +234,7 @@ TEST_F(LibraryDialogViewTest, EraseIsArmedOnlyByTheWordAndCancelAnswersNo) {
     EXPECT_EQ(routes.depth(), 0);
 
     auto erased = start(host.eraseLibrary(12, 3));
-    ASSERT_TRUE(waitUntil([&] { return find("eraseField") != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return find("eraseField") != nullptr; }, kDialogOpens));
     EXPECT_TRUE(find("eraseField")->property("text").toString().isEmpty()) << "a new dialog starts empty";
     type(find("eraseField"), QStringLiteral(" ERASE "));
     ASSERT_TRUE(waitUntil([&] { return find("eraseConfirm")->isEnabled(); }));
@@ -246,7 +249,7 @@ TEST_F(LibraryDialogViewTest, ADestructiveConfirmationReadsDeleteForever) {
     auto answer = start(host.confirm({QStringLiteral("Delete “Salsa”?"),
                                       QStringLiteral("1 track will be permanently deleted."),
                                       QStringLiteral("Delete"), true}));
-    ASSERT_TRUE(waitUntil([&] { return find("confirmYes") != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return find("confirmYes") != nullptr; }, kDialogOpens));
     EXPECT_EQ(find("confirmYes")->property("text").toString(), QStringLiteral("Delete forever"));
     click(find("confirmCancel"));
     ASSERT_TRUE(waitUntil([&] { return answer->done; }));
