@@ -65,7 +65,7 @@ TEST(BpmDialogs, TapTempoKeepsTheLastNineTaps) {
 
 TEST(BpmDialogs, CorrectDialogStartsFromTheManualThenTheDetectedTempo) {
     const struct {
-        testing::TrackSpec spec;
+        testing::TrackFields fields;
         const char* text;
         bool useDetected;
         const char* explanationStart;
@@ -78,7 +78,7 @@ TEST(BpmDialogs, CorrectDialogStartsFromTheManualThenTheDetectedTempo) {
         {{.id = "t", .title = "A"}, "", false, "No detected tempo for this song."},
     };
     for (const auto& c : cases) {
-        const CorrectBpmModel model(track(c.spec));
+        const CorrectBpmModel model(track(c.fields));
         EXPECT_EQ(model.text(), QString::fromUtf8(c.text));
         EXPECT_EQ(model.offersUseDetected(), c.useDetected);
         EXPECT_TRUE(model.explanation().startsWith(QString::fromUtf8(c.explanationStart)))

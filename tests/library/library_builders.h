@@ -31,7 +31,7 @@ inline protocol::Folder folder(std::string id, std::string name,
     return f;
 }
 
-struct TrackSpec {
+struct TrackFields {
     std::string id = {};
     std::string title = {};
     std::optional<std::string> folderId = std::nullopt;
@@ -44,18 +44,18 @@ struct TrackSpec {
 };
 
 template <class Kind = protocol::UploadTrack>
-protocol::Track track(TrackSpec spec) {
+protocol::Track track(TrackFields fields) {
     Kind t;
-    t.id = std::move(spec.id);
+    t.id = std::move(fields.id);
     t.userId = "u1";
-    t.title = std::move(spec.title);
-    t.folderId = std::move(spec.folderId);
-    t.sortOrder = spec.sortOrder;
-    t.artist = std::move(spec.artist);
-    t.durationMs = spec.durationMs;
-    t.detectedBpm = spec.detectedBpm;
-    t.manualBpm = spec.manualBpm;
-    t.targetBpm = spec.targetBpm;
+    t.title = std::move(fields.title);
+    t.folderId = std::move(fields.folderId);
+    t.sortOrder = fields.sortOrder;
+    t.artist = std::move(fields.artist);
+    t.durationMs = fields.durationMs;
+    t.detectedBpm = fields.detectedBpm;
+    t.manualBpm = fields.manualBpm;
+    t.targetBpm = fields.targetBpm;
     return protocol::Track(std::move(t));
 }
 

@@ -54,7 +54,7 @@ TEST(LibraryFormat, BpmForFieldsKeepsOneDecimalOnlyWhenNeeded) {
 
 TEST(LibraryFormat, RowsAndTilesOrderTheSubtitleDifferently) {
     const struct {
-        testing::TrackSpec spec;
+        testing::TrackFields fields;
         const char* row;
         const char* tile;
     } cases[] = {
@@ -72,7 +72,7 @@ TEST(LibraryFormat, RowsAndTilesOrderTheSubtitleDifferently) {
         {{.id = "t", .title = "Song"}, "", ""},
     };
     for (const auto& c : cases) {
-        const auto t = track(c.spec);
+        const auto t = track(c.fields);
         EXPECT_EQ(trackSubtitle(t, SubtitleOrder::row), QString::fromUtf8(c.row));
         EXPECT_EQ(trackSubtitle(t, SubtitleOrder::tile), QString::fromUtf8(c.tile));
     }
