@@ -100,6 +100,7 @@ library::LibraryScreenController* LibraryWiring::screen(QObject* owner) {
     tools.density = &c.libraryRowDensity();
     tools.viewedOwner = &c.viewedLibraryOwner();
     tools.clock = &c.clock();
+    tools.queuePanel = &c.queuePanelAnchor();
     auto* controller = new library::LibraryScreenController(std::move(in), tools, owner);
     dialogs->setParent(controller);
     return controller;

@@ -25,6 +25,7 @@ Item {
     required property var targetLine
     required property var source
     required property var items
+    required property var covers
 
     // Kept by the list for reuse, out of sight, under its last row's name.
     property bool pooled: false
@@ -201,79 +202,13 @@ Item {
         // tiles: scrolling rebinds the slots instead of building new ones.
         Repeater {
             model: row.kind === "folderLine" || row.kind === "trackLine" ? row.controller.columns : 0
-            delegate: Item {
-                id: tile
+            delegate: LibraryTile {
                 required property int index
-                readonly property var modelData: row.items && index < row.items.length ? row.items[index] : null
-                readonly property bool isFolder: row.kind === "folderLine"
-                visible: modelData !== null
-                objectName: modelData ? (isFolder ? "folder-tile-" : "track-tile-") + modelData.id : ""
-                width: row.controller.tileSize
-                height: row.controller.tileSize + 60
-                HoverHandler { id: tileHover }
-                TapHandler {
-                    gesturePolicy: TapHandler.ReleaseWithinBounds
-                    onTapped: {
-                        if (!tile.modelData) return
-                        if (tile.isFolder) row.controller.openFolder(tile.modelData.id)
-                        else row.controller.tapTrack(tile.modelData.id)
-                    }
-                }
-                FolderCoverMosaic {
-                    visible: tile.isFolder
-                    width: parent.width
-                    height: parent.width
-                    size: parent.width
-                    radius: 8
-                    previewUrls: tile.isFolder && tile.modelData ? tile.modelData.covers : []
-                    httpBase: row.httpBase
-                }
-                CoverImage {
-                    visible: !tile.isFolder
-                    width: parent.width
-                    height: parent.width
-                    size: parent.width
-                    radius: 8
-                    coverUrl: tile.isFolder || !tile.modelData ? "" : tile.modelData.coverUrl
-                    httpBase: row.httpBase
-                    title: tile.modelData ? tile.modelData.title : ""
-                }
-                Rectangle {
-                    visible: !tile.isFolder && row.controller.selectionMode
-                    width: parent.width
-                    height: parent.width
-                    radius: 8
-                    color: !tile.isFolder && tile.modelData && tile.modelData.selected ? Qt.rgba(0, 0, 0, 0.4) : "transparent"
-                    border.width: 2
-                    border.color: !tile.isFolder && tile.modelData && tile.modelData.selected ? Theme.accent : Theme.outlineVariant
-                    Icon {
-                        anchors.centerIn: parent
-                        visible: !tile.isFolder && tile.modelData !== null && tile.modelData.selected
-                        glyph: "\ue86c"
-                        size: 36
-                        color: "white"
-                    }
-                }
-                Column {
-                    y: parent.width + 8
-                    width: parent.width
-                    spacing: 2
-                    AppText {
-                        width: parent.width
-                        text: tile.modelData ? tile.modelData.title : ""
-                        font.pixelSize: Theme.titleSmall
-                        font.weight: Font.DemiBold
-                    }
-                    AppText {
-                        width: parent.width
-                        text: !tile.modelData ? ""
-                              : tile.isFolder ? (tile.modelData.targetLine !== "" ? tile.modelData.targetLine : "Folder")
-                                              : tile.modelData.subtitle
-                        font.pixelSize: Theme.bodySmall
-                        color: tile.isFolder && tile.modelData && tile.modelData.targetLine !== ""
-                               ? Theme.accent : Theme.onSurfaceVariant
-                    }
-                }
+                controller: row.controller
+                httpBase: row.httpBase
+                isFolder: row.kind === "folderLine"
+                item: row.items && index < row.items.length ? row.items[index] : null
+                onMenuRequested: row.menuRequested()
             }
         }
     }
@@ -315,14 +250,6 @@ Item {
         id: hit
         visible: row.kind === "searchFolder" || row.kind === "searchTrack"
         anchors.fill: parent
-        readonly property color sourceColor: {
-            switch (row.source) {
-            case "spotify": return "#1DB954"
-            case "youtube": return "#FF0000"
-            case "appleMusic": return "#FA243C"
-            }
-            return Qt.rgba(1, 1, 1, 0.7)
-        }
         TapHandler {
             gesturePolicy: TapHandler.ReleaseWithinBounds
             onTapped: {
@@ -335,10 +262,21 @@ Item {
             anchors.leftMargin: 16
             anchors.rightMargin: 12
             spacing: 16
-            Icon {
-                glyph: row.kind === "searchFolder" ? "\ue2c7" : "\ue405"
-                size: 20
-                color: row.kind === "searchFolder" ? Theme.onSurfaceVariant : hit.sourceColor
+            Item {
+                Layout.preferredWidth: 20
+                Layout.preferredHeight: 20
+                Icon {
+                    visible: row.kind === "searchFolder"
+                    glyph: "\ue2c7"
+                    size: 20
+                    color: Theme.onSurfaceVariant
+                }
+                SourceMark {
+                    objectName: "hitSource"
+                    visible: row.kind === "searchTrack"
+                    anchors.fill: parent
+                    source: row.kind === "searchTrack" ? (row.source ?? "") : ""
+                }
             }
             ColumnLayout {
                 Layout.fillWidth: true
@@ -408,16 +346,31 @@ Item {
                     anchors.fill: parent
                     size: 40
                     radius: 6
-                    coverUrl: row.coverUrl ?? ""
+                    coverUrl: row.kind === "track" ? (row.coverUrl ?? "") : ""
                     httpBase: row.httpBase
-                    title: row.title ?? ""
+                    title: row.kind === "track" ? (row.title ?? "") : ""
                 }
-                Rectangle {
+                FolderCoverMosaic {
+                    objectName: "folderMosaic"
                     visible: row.kind === "folder"
                     anchors.fill: parent
+                    size: 40
                     radius: 6
-                    color: Theme.surfaceContainerHigh
-                    Icon { anchors.centerIn: parent; glyph: "\ue2c7"; size: 22; color: Theme.onSurfaceVariant }
+                    previewUrls: row.kind === "folder" ? row.covers : []
+                    httpBase: row.httpBase
+                }
+                // Where the track comes from, on the cover's corner; an
+                // upload is the default and goes unmarked.
+                SourceMark {
+                    objectName: "sourceDot"
+                    visible: row.kind === "track" && row.source !== "upload"
+                    x: parent.width - 7
+                    y: parent.height - 7
+                    width: 10
+                    height: 10
+                    dot: true
+                    ringColor: Theme.surface
+                    source: row.kind === "track" ? (row.source ?? "") : ""
                 }
             }
             ColumnLayout {
@@ -449,8 +402,14 @@ Item {
                 tooltip: row.kind === "track" ? "Track actions" : "Folder actions"
                 opacity: hover.hovered ? 0.95 : 0.55
                 onClicked: {
-                    if (row.kind === "track") row.controller.prepareTrackMenu(row.itemId)
-                    else row.controller.prepareFolderMenu(row.itemId)
+                    if (row.kind === "track") {
+                        row.controller.prepareTrackMenu(row.itemId)
+                    } else {
+                        // Where a queued folder's cover sets off from.
+                        const at = itemRow.mapToItem(null, 0, 0)
+                        row.controller.flights.setOrigin(row.itemId, Qt.rect(at.x, at.y, itemRow.width, itemRow.height))
+                        row.controller.prepareFolderMenu(row.itemId)
+                    }
                     row.menuRequested()
                 }
             }

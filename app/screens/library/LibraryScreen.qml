@@ -41,6 +41,24 @@ Item {
     }
     LibraryDialogLayer { host: screen.controller.dialogHost }
 
+    // Queued folders' covers fly over the whole window to the queue panel.
+    Binding {
+        target: screen.controller.flights
+        property: "windowWidth"
+        value: screen.windowWidth
+    }
+    Item {
+        objectName: "folderFlights"
+        parent: screen.Overlay.overlay
+        Repeater {
+            model: screen.controller.flights
+            delegate: FolderFlyGhost {
+                httpBase: screen.httpBase
+                onLanded: screen.controller.flights.land(ghost)
+            }
+        }
+    }
+
     // One source tab: icon and title, then its count, or a "Link" pill
     // while Apple Music waits to be linked. The whole tile is the target.
     component SourceTile: Rectangle {

@@ -47,6 +47,12 @@ QString kindName(BodyRowKind kind) {
     return {};
 }
 
+QStringList coversOf(const protocol::Folder& folder) {
+    QStringList covers;
+    for (const auto& url : folder.previewCovers()) covers << qs(url);
+    return covers;
+}
+
 QVariantMap folderItem(const protocol::Folder& folder, int index) {
     QVariantMap item;
     item[QStringLiteral("id")] = qs(folder.id);
@@ -54,9 +60,11 @@ QVariantMap folderItem(const protocol::Folder& folder, int index) {
     item[QStringLiteral("index")] = index;
     item[QStringLiteral("targetLine")] = folderTargetLine(folder).value_or(QString());
     item[QStringLiteral("mirrored")] = folder.lockedSource.has_value();
-    QStringList covers;
-    for (const auto& url : folder.previewCovers()) covers << qs(url);
-    item[QStringLiteral("covers")] = covers;
+    item[QStringLiteral("covers")] = coversOf(folder);
+    // The cover's pill names the target tempo alone.
+    item[QStringLiteral("tempoPill")] =
+        folder.targetBpm ? QString::number(roundTempo(*folder.targetBpm)) + QStringLiteral(" BPM")
+                         : QString();
     return item;
 }
 
@@ -225,6 +233,9 @@ QVariant LibraryBodyModel::data(const QModelIndex& index, int role) const {
             return {};
         case MirroredRole:
             return folder && folder->lockedSource.has_value();
+        case CoversRole:
+            if (folder) return coversOf(*folder);
+            return QStringList();
         case ItemsRole: {
             QVariantList items;
             for (std::size_t i = 0; i < row.folders.size() && row.kind == BodyRowKind::folderLine; ++i) {
@@ -261,7 +272,8 @@ QHash<int, QByteArray> LibraryBodyModel::roleNames() const {
             {IndexRole, "itemIndex"},
             {TargetLineRole, "targetLine"},
             {MirroredRole, "mirrored"},
-            {ItemsRole, "items"}};
+            {ItemsRole, "items"},
+            {CoversRole, "covers"}};
 }
 
 void LibraryBodyModel::update(const BodyInputs& in, const FolderContents& contents,

@@ -98,6 +98,7 @@ public:
         TargetLineRole,
         MirroredRole,
         ItemsRole,
+        CoversRole,
     };
 
     using QAbstractListModel::QAbstractListModel;

@@ -90,7 +90,8 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
       rail_(this),
       tabs_(this),
       sourceRows_(this),
-      menu_(this) {
+      menu_(this),
+      flights_(tools.queuePanel, this) {
     connect(this, &LibraryScreenController::selectionChanged, this, &LibraryScreenController::bulkChanged);
     connect(this, &LibraryScreenController::busyChanged, this, &LibraryScreenController::bulkChanged);
     // The narrow search folds away while selecting.
@@ -798,6 +799,8 @@ QCoro::Task<> LibraryScreenController::addFolderToQueue(std::string folderId) {
         if (t->folderId == folderId) tracks.push_back(t);
     }
     const QString name = qs(folder->name);
+    QStringList covers;
+    for (const auto& url : folder->previewCovers()) covers << qs(url);
     if (tracks.empty()) {
         tools_.feedback.report(folderHasNoSongs(name), AppToast::info);
         co_return;
@@ -811,6 +814,7 @@ QCoro::Task<> LibraryScreenController::addFolderToQueue(std::string folderId) {
     const QString report = folderAddedReport(name, static_cast<std::int64_t>(sent.size()));
     reportAdds(report, std::move(before), std::move(sent));
     Q_EMIT folderQueued(qs(folderId));
+    flights_.launch(qs(folderId), std::move(covers), name);
 }
 
 QCoro::Task<> LibraryScreenController::addRandomFromCurrentFolder() {

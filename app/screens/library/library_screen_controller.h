@@ -8,6 +8,7 @@
 
 #include "core/async_value.h"
 #include "core/watched.h"
+#include "fly_to_queue.h"
 #include "library_body_model.h"
 #include "library_commands.h"
 #include "library_menu_model.h"
@@ -35,6 +36,7 @@
 
 namespace korvanta {
 class LibraryMountedNotifier;
+class QueuePanelAnchor;
 class LibrarySearchFocusSignal;
 }  // namespace korvanta
 
@@ -82,6 +84,8 @@ struct LibraryScreenTools {
     // Paces the wheel zoom and times the tap tempo; none: no wheel or pinch
     // zoom.
     Clock* clock = nullptr;
+    // Where a queued folder's cover flies to; none: it does not fly.
+    QueuePanelAnchor* queuePanel = nullptr;
 };
 
 class LibraryScreenController final : public QObject {
@@ -138,6 +142,8 @@ class LibraryScreenController final : public QObject {
     // The dialogs the screen's dialog layer shows, when the screen asks
     // through a dialog host; none: its dialogs are answered elsewhere.
     Q_PROPERTY(korvanta::library::LibraryDialogHost* dialogHost READ dialogHost CONSTANT)
+    // Queued folders' covers on their way to the queue panel.
+    Q_PROPERTY(LibraryFlights* flights READ flights CONSTANT)
 
 public:
     LibraryScreenController(LibraryScreenInputs inputs, LibraryScreenTools tools, QObject* parent = nullptr);
@@ -187,6 +193,7 @@ public:
     Q_INVOKABLE void openSourceRow(const QString& rowId);
     LibraryDialogHost* dialogHost() const;
     LibraryMenuModel* menu() { return &menu_; }
+    LibraryFlights* flights() { return &flights_; }
     bool randomSongOffered() const;
     QString randomSongDetail() const;
     Q_INVOKABLE void addRandomSong() { addRandomFromCurrentFolder(); }
@@ -323,6 +330,7 @@ private:
     LibraryTab tab_ = LibraryTab::library;
     std::optional<LibraryZoom> zoom_;
     LibraryMenuModel menu_;
+    LibraryFlights flights_;
     // The item the prepared menu is for.
     std::optional<std::string> menuTrack_;
     std::optional<std::string> menuFolder_;

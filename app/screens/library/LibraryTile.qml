@@ -1,0 +1,231 @@
+import QtQuick
+import Korvanta.Ui
+import Korvanta.Library
+
+// One tile of the grid: a folder's cover mosaic or a track's cover, its
+// marks on the cover and its name under it. A line of the body keeps its
+// tiles while the list reuses it, so only what names the item changes when
+// another folder or track moves in; the hover shadow and the play overlay
+// exist only while the pointer is over the tile.
+Item {
+    id: tile
+
+    required property LibraryScreenController controller
+    required property bool isFolder
+    // The item's facts as the body model gives them; null: an empty slot.
+    required property var item
+    property string httpBase: ""
+
+    // The actions button was pressed, after the controller prepared the menu.
+    signal menuRequested()
+
+    readonly property bool selecting: controller.selectionMode
+    readonly property bool actionsOffered: isFolder ? controller.folderActionsOffered
+                                                    : controller.trackActionsOffered
+    readonly property real idleOpacity: hover.hovered ? 0.95 : 0.55
+
+    visible: item !== null
+    objectName: item ? (isFolder ? "folder-tile-" : "track-tile-") + item.id : ""
+    width: controller.tileSize
+    height: controller.tileSize + 60
+
+    HoverHandler { id: hover }
+    TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
+        onTapped: {
+            if (!tile.item) return
+            if (tile.isFolder) tile.controller.openFolder(tile.item.id)
+            else tile.controller.tapTrack(tile.item.id)
+        }
+    }
+
+    Item {
+        id: coverStack
+        width: tile.width
+        height: tile.width
+
+        // The hover shadow: black at 30 % in all, 6 px down, spread over
+        // 14 px, in layers the software renderer draws too.
+        Loader {
+            active: hover.hovered
+            anchors.fill: parent
+            sourceComponent: Repeater {
+                model: 3
+                Rectangle {
+                    required property int index
+                    readonly property real grow: 14 * (index + 0.5) / 3 - 7
+                    x: -grow
+                    y: 6 - grow
+                    width: coverStack.width + 2 * grow
+                    height: coverStack.height + 2 * grow
+                    radius: 8 + Math.max(0, grow)
+                    color: "black"
+                    opacity: 0.1
+                }
+            }
+        }
+
+        // Covers decode at one size whatever the zoom: the largest tile
+        // for a track, the folder mosaic's own, so zooming loads nothing.
+        CoverImage {
+            visible: !tile.isFolder
+            anchors.fill: parent
+            size: 280
+            radius: 8
+            coverUrl: !tile.isFolder && tile.item ? tile.item.coverUrl : ""
+            httpBase: tile.httpBase
+            title: !tile.isFolder && tile.item ? tile.item.title : ""
+        }
+        FolderCoverMosaic {
+            visible: tile.isFolder
+            anchors.fill: parent
+            size: 160
+            radius: 8
+            previewUrls: tile.isFolder && tile.item ? tile.item.covers : []
+            httpBase: tile.httpBase
+        }
+
+        // Where the track comes from.
+        Rectangle {
+            objectName: "sourcePill"
+            visible: !tile.isFolder
+            x: 6
+            y: 6
+            width: 22
+            height: 22
+            radius: 11
+            color: Qt.rgba(0, 0, 0, 0.45)
+            SourceMark {
+                anchors.centerIn: parent
+                width: 12
+                height: 12
+                source: !tile.isFolder && tile.item ? tile.item.source : ""
+            }
+        }
+        // A folder's pill: its icon and, with one, its target tempo.
+        Rectangle {
+            objectName: "folderPill"
+            visible: tile.isFolder
+            x: 6
+            y: 6
+            width: folderPillRow.implicitWidth + 12
+            height: 22
+            radius: 11
+            color: Qt.rgba(0, 0, 0, 0.45)
+            Row {
+                id: folderPillRow
+                anchors.centerIn: parent
+                spacing: 4
+                Icon { glyph: "\ue2c7"; size: 12; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                AppText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: text !== ""
+                    text: tile.isFolder && tile.item ? tile.item.tempoPill : ""
+                    font.pixelSize: Theme.labelSmall
+                    font.family: Theme.monoFontFamily
+                    font.weight: Font.DemiBold
+                    color: "white"
+                }
+            }
+        }
+
+        // A tap adds the track: said while the pointer is over it.
+        Rectangle {
+            visible: !tile.isFolder && hover.hovered && tile.controller.inRoom && !tile.selecting
+            anchors.fill: parent
+            radius: 8
+            color: Qt.rgba(0, 0, 0, 0.28)
+            Icon { anchors.centerIn: parent; glyph: "\ue037"; size: 44; color: "white" }
+        }
+
+        Rectangle {
+            visible: tile.actionsOffered && !tile.selecting
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: 4
+            width: 30
+            height: 30
+            radius: 15
+            color: Qt.rgba(0, 0, 0, 0.35)
+            opacity: tile.idleOpacity
+            AppIconButton {
+                objectName: tile.item ? "actions-" + tile.item.id : ""
+                anchors.centerIn: parent
+                padding: 6
+                glyph: "\ue5d3"
+                size: 18
+                color: "white"
+                tooltip: tile.isFolder ? "Folder actions" : "Track actions"
+                onClicked: {
+                    if (!tile.item) return
+                    if (tile.isFolder) {
+                        // Where a queued folder's cover sets off from.
+                        const at = tile.mapToItem(null, 0, 0)
+                        tile.controller.flights.setOrigin(tile.item.id, Qt.rect(at.x, at.y, tile.width, tile.height))
+                        tile.controller.prepareFolderMenu(tile.item.id)
+                    } else {
+                        tile.controller.prepareTrackMenu(tile.item.id)
+                    }
+                    tile.menuRequested()
+                }
+            }
+        }
+
+        Rectangle {
+            visible: !tile.selecting || tile.isFolder
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 6
+            width: 24
+            height: 24
+            radius: 6
+            color: Qt.rgba(0, 0, 0, 0.35)
+            opacity: tile.idleOpacity
+            Accessible.name: "Drag to reorder"
+            Icon { anchors.centerIn: parent; glyph: "\ue945"; size: 16; color: "white" }
+        }
+
+        Rectangle {
+            objectName: "selectionOverlay"
+            readonly property bool marked: !tile.isFolder && tile.item !== null && tile.item.selected
+            visible: !tile.isFolder && tile.selecting
+            anchors.fill: parent
+            radius: 8
+            color: marked ? Qt.rgba(0, 0, 0, 0.4) : "transparent"
+            border.width: 2
+            border.color: marked ? Theme.accent : Theme.outlineVariant
+            Behavior on color { ColorAnimation { duration: 120 } }
+            Icon {
+                anchors.centerIn: parent
+                visible: parent.marked
+                glyph: "\ue86c"
+                size: 36
+                color: "white"
+            }
+        }
+    }
+
+    Column {
+        y: tile.width + 8
+        width: tile.width
+        spacing: 2
+        AppText {
+            objectName: "tileTitle"
+            width: parent.width
+            text: tile.item ? tile.item.title : ""
+            font.pixelSize: Theme.titleSmall
+            font.weight: Font.DemiBold
+            font.letterSpacing: -0.1
+        }
+        AppText {
+            objectName: "tileSubtitle"
+            readonly property bool tempo: tile.isFolder && tile.item !== null && tile.item.targetLine !== ""
+            width: parent.width
+            text: !tile.item ? ""
+                  : tile.isFolder ? (tempo ? tile.item.targetLine : "Folder")
+                                  : tile.item.subtitle
+            font.pixelSize: Theme.bodySmall
+            color: tempo ? Theme.accent : Theme.onSurfaceVariant
+        }
+    }
+}
