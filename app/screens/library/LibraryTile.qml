@@ -67,14 +67,33 @@ Item {
 
         // Covers decode at one size whatever the zoom: the largest tile
         // for a track, the folder mosaic's own, so zooming loads nothing.
-        CoverImage {
+        // The kit's cover, with its monogram painted as one picture.
+        Item {
             visible: !tile.isFolder
             anchors.fill: parent
-            size: 280
-            radius: 8
-            coverUrl: !tile.isFolder && tile.item ? tile.item.coverUrl : ""
-            httpBase: tile.httpBase
-            title: !tile.isFolder && tile.item ? tile.item.title : ""
+            TileMonogram {
+                objectName: "coverMonogram"
+                anchors.fill: parent
+                visible: !picture.hasPicture
+                title: !tile.isFolder && tile.item ? tile.item.title : ""
+                radius: 8
+                topColor: Theme.surfaceContainerHigh
+                bottomColor: Theme.surfaceContainer
+                textColor: Theme.onSurfaceVariant
+                fontFamily: Theme.fontFamily
+            }
+            CoverPicture {
+                id: picture
+                objectName: "coverPicture"
+                // Drawn only with a picture: an empty one still costs a
+                // blend of its whole box each frame.
+                visible: hasPicture
+                anchors.fill: parent
+                coverUrl: !tile.isFolder && tile.item ? tile.item.coverUrl : ""
+                httpBase: tile.httpBase
+                edge: 280
+                radius: 8
+            }
         }
         FolderCoverMosaic {
             visible: tile.isFolder
