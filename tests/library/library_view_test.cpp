@@ -31,13 +31,17 @@ protected:
         lib.folders = {folder("salsa", "Salsa", std::nullopt, 1),
                        folder("waltz", "Waltz", std::nullopt, 2, 86)};
         for (int i = 1; i <= 6; ++i) {
-            lib.tracks.push_back(track({.id = "t" + std::to_string(i),
-                                        .title = "Salsa song " + std::to_string(i),
-                                        .folderId = "salsa",
-                                        .sortOrder = double(i),
-                                        .artist = "Celia Cruz",
-                                        .durationMs = 187'000 + i * 1000,
-                                        .detectedBpm = 178.5 + i}));
+            const testing::TrackFields fields{.id = "t" + std::to_string(i),
+                                              .title = "Salsa song " + std::to_string(i),
+                                              .folderId = "salsa",
+                                              .sortOrder = double(i),
+                                              .artist = "Celia Cruz",
+                                              .durationMs = 187'000 + i * 1000,
+                                              .detectedBpm = 178.5 + i};
+            // The last two stream, so their rows carry a source's dot.
+            lib.tracks.push_back(i == 5   ? track<protocol::YouTubeTrack>(fields)
+                                 : i == 6 ? track<protocol::AppleMusicTrack>(fields)
+                                          : track(fields));
         }
         lib.tracks.push_back(
             track<protocol::SpotifyTrack>({.id = "w1", .title = "Moon waltz", .folderId = "waltz"}));
@@ -319,16 +323,40 @@ TEST(LibraryGridView, WideScreensShowTilesWithCoversAndTheQuickPick) {
         const QString sha = QStringLiteral("grid-%1").arg(i);
         artwork.addCover(
             sha, i % 2 ? korvanta::testing::CoverStyle::photo : korvanta::testing::CoverStyle::blocks, 320);
-        auto t = protocol::UploadTrack{};
-        t.id = "root" + std::to_string(i);
-        t.title = "Floor filler " + std::to_string(i + 1);
-        t.artist = "Orquesta";
-        t.sortOrder = i;
-        t.durationMs = 200'000 + i * 3'000;
-        t.detectedBpm = 120 + i;
-        t.coverUrl = QStringLiteral("/api/blobs/%1/cover").arg(sha).toStdString();
-        lib.tracks.push_back(protocol::Track(t));
+        // The sources take turns, so each shows its mark.
+        const auto filler = [&](auto t) {
+            t.id = "root" + std::to_string(i);
+            t.title = "Floor filler " + std::to_string(i + 1);
+            t.artist = "Orquesta";
+            t.sortOrder = i;
+            t.durationMs = 200'000 + i * 3'000;
+            t.detectedBpm = 120 + i;
+            t.coverUrl = QStringLiteral("/api/blobs/%1/cover").arg(sha).toStdString();
+            lib.tracks.push_back(protocol::Track(t));
+        };
+        switch (i % 4) {
+            case 0:
+                filler(protocol::UploadTrack{});
+                break;
+            case 1:
+                filler(protocol::SpotifyTrack{});
+                break;
+            case 2:
+                filler(protocol::YouTubeTrack{});
+                break;
+            default:
+                filler(protocol::AppleMusicTrack{});
+                break;
+        }
     }
+    // The first folders show one to four of those covers.
+    for (std::size_t f = 0; f < 4; ++f) {
+        std::vector<std::string> covers;
+        for (std::size_t c = 0; c <= f; ++c)
+            covers.push_back(QStringLiteral("/api/blobs/grid-%1/cover").arg(c + f).toStdString());
+        lib.folders[f].previewCoverUrls = covers;
+    }
+    lib.folders[1].targetBpm = 128;
     ValueNotifier<AsyncValue<std::optional<ViewedLibraryState>>> viewed;
     const auto show = [&](protocol::Library l) {
         AsyncValue<std::optional<ViewedLibraryState>> value;

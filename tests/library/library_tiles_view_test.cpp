@@ -1,0 +1,147 @@
+#include "library_builders.h"
+#include "library_fakes.h"
+#include "screen_harness.h"
+#include "screens/library/library_screen_controller.h"
+#include "screens/library/source_mark.h"
+
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+namespace korvanta::library {
+namespace {
+
+using testing::folder;
+using testing::track;
+using ViewedValue = AsyncValue<std::optional<ViewedLibraryState>>;
+
+TEST(SourceMarkTest, EachSourceHasItsColourAndAnythingElseReadsAsAnUpload) {
+    const std::vector<std::pair<QString, QRgb>> cases = {
+        {"upload", 0xB3FFFFFF},     {"spotify", 0xFF1DB954},    {"youtube", 0xFFFF0000},
+        {"appleMusic", 0xFFFA243C}, {"soundcloud", 0xB3FFFFFF}, {"", 0xB3FFFFFF}};
+    for (const auto& [source, argb] : cases)
+        EXPECT_EQ(sourceTint(source).rgba(), argb) << source.toStdString();
+}
+
+// One folder of four sources under a root with two folders, shown as rows
+// (600 px) or tiles (1000 px).
+class LibraryItemsView : public ::testing::TestWithParam<int> {
+protected:
+    LibraryItemsView() {
+        show(library());
+        LibraryScreenInputs in;
+        in.viewed = {&viewed, [this] { return viewed.value(); }};
+        controller =
+            std::make_unique<LibraryScreenController>(in, LibraryScreenTools{commands, dialogs, feedback});
+    }
+
+    static protocol::Library library() {
+        protocol::Library lib;
+        lib.userId = "ann";
+        lib.folders = {folder("salsa", "Salsa", std::nullopt, 1),
+                       folder("waltz", "Waltz", std::nullopt, 2, 119.5)};
+        lib.tracks = {
+            track({.id = "up", .title = "Own recording", .folderId = "salsa", .sortOrder = 1}),
+            track<protocol::SpotifyTrack>(
+                {.id = "sp", .title = "Green", .folderId = "salsa", .sortOrder = 2}),
+            track<protocol::YouTubeTrack>({.id = "yt", .title = "Red", .folderId = "salsa", .sortOrder = 3}),
+            track<protocol::AppleMusicTrack>(
+                {.id = "am", .title = "Pink", .folderId = "salsa", .sortOrder = 4})};
+        return lib;
+    }
+    void show(protocol::Library lib) {
+        ViewedValue value;
+        value.status = ViewedValue::Status::finished;
+        value.value = ViewedLibraryState{std::make_shared<const protocol::Library>(std::move(lib)), "ann",
+                                         "Ann", true, true};
+        viewed.set(value);
+    }
+    QQuickItem* load() {
+        return harness.load(QStringLiteral(R"(
+            import Korvanta.Library
+            LibraryScreen { anchors.fill: parent })"),
+                            {{QStringLiteral("controller"), QVariant::fromValue(controller.get())}});
+    }
+    bool tiles() const { return GetParam() != 0; }
+    // A shown item of that name: the list keeps rows it let go for reuse,
+    // out of sight, under their last names.
+    QQuickItem* find(const QString& name) { return shown(harness.window().contentItem(), name); }
+    static QQuickItem* shown(QQuickItem* item, const QString& name) {
+        if (!item || !item->isVisible() || item->property("pooled").toBool()) return nullptr;
+        if (item->objectName() == name) return item;
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = shown(child, name)) return found;
+        }
+        return nullptr;
+    }
+    QQuickItem* inside(const QString& item, const QString& part) { return shown(find(item), part); }
+    // A row's dot is the mark; a tile's pill holds it.
+    static SourceMark* markIn(QQuickItem* item) {
+        if (!item) return nullptr;
+        if (auto* mark = qobject_cast<SourceMark*>(item)) return mark;
+        for (QQuickItem* child : item->childItems())
+            if (auto* mark = qobject_cast<SourceMark*>(child)) return mark;
+        return nullptr;
+    }
+    QString folderItem(const QString& id) { return (tiles() ? "folder-tile-" : "folder-") + id; }
+    QString trackItem(const QString& id) { return (tiles() ? "track-tile-" : "track-") + id; }
+
+    ValueNotifier<ViewedValue> viewed;
+    testing::RecordingRoomCommands commands;
+    testing::ScriptedDialogs dialogs;
+    testing::RecordingFeedback feedback;
+    std::unique_ptr<LibraryScreenController> controller;
+    test::ScreenHarness harness{GetParam() ? 1000 : 600, 720};
+};
+
+TEST_P(LibraryItemsView, FoldersShowTheirFirstCoversAsTheyArrive) {
+    ASSERT_TRUE(load());
+    ASSERT_EQ(controller->grid(), tiles());
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find(folderItem("salsa")) != nullptr; }));
+    // Without covers the empty-folder panel.
+    EXPECT_NE(inside(folderItem("salsa"), "folderEmptyPanel"), nullptr);
+    EXPECT_EQ(inside(folderItem("salsa"), "mosaicCell0"), nullptr);
+
+    auto lib = library();
+    lib.folders[0].previewCoverUrls = std::vector<std::string>{"/c/1.jpg", "/c/2.jpg", "/c/3.jpg"};
+    show(lib);
+    ASSERT_TRUE(
+        korvanta::testing::waitUntil([&] { return inside(folderItem("salsa"), "mosaicCell2") != nullptr; }));
+    EXPECT_EQ(inside(folderItem("salsa"), "folderEmptyPanel"), nullptr);
+    EXPECT_EQ(inside(folderItem("salsa"), "mosaicCell3"), nullptr);
+    EXPECT_NE(inside(folderItem("waltz"), "folderEmptyPanel"), nullptr) << "each folder its own";
+}
+
+TEST_P(LibraryItemsView, TracksShowWhereTheyComeFrom) {
+    ASSERT_TRUE(load());
+    controller->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find(trackItem("am")) != nullptr; }));
+    const QString mark = tiles() ? "sourcePill" : "sourceDot";
+    struct Case {
+        const char* id;
+        const char* source;
+    };
+    for (const Case c : {Case{"sp", "spotify"}, Case{"yt", "youtube"}, Case{"am", "appleMusic"}}) {
+        SourceMark* sourceMark = markIn(inside(trackItem(c.id), mark));
+        ASSERT_NE(sourceMark, nullptr) << c.id;
+        EXPECT_EQ(sourceMark->source(), QString::fromLatin1(c.source)) << c.id;
+    }
+    // Rows leave an upload unmarked; a tile's pill shows its note.
+    EXPECT_EQ(inside(trackItem("up"), mark) != nullptr, tiles());
+
+    // A track that changes source after the view loaded changes its mark.
+    auto lib = library();
+    lib.tracks[1] =
+        track<protocol::YouTubeTrack>({.id = "sp", .title = "Green", .folderId = "salsa", .sortOrder = 2});
+    show(lib);
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] {
+        SourceMark* sourceMark = markIn(inside(trackItem("sp"), mark));
+        return sourceMark && sourceMark->source() == QStringLiteral("youtube");
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(RowsAndTiles, LibraryItemsView, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param ? "Tiles" : "Rows"; });
+
+}  // namespace
+}  // namespace korvanta::library
