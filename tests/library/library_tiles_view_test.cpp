@@ -1,3 +1,4 @@
+#include "../room/animation_time.h"
 #include "library_builders.h"
 #include "library_fakes.h"
 #include "screen_harness.h"
@@ -31,6 +32,7 @@ protected:
         show(library());
         LibraryScreenInputs in;
         in.viewed = {&viewed, [this] { return viewed.value(); }};
+        in.room = {&room, [this] { return room.value(); }};
         controller =
             std::make_unique<LibraryScreenController>(in, LibraryScreenTools{commands, dialogs, feedback});
     }
@@ -87,6 +89,7 @@ protected:
     QString trackItem(const QString& id) { return (tiles() ? "track-tile-" : "track-") + id; }
 
     ValueNotifier<ViewedValue> viewed;
+    ValueNotifier<std::shared_ptr<const protocol::Room>> room;
     testing::RecordingRoomCommands commands;
     testing::ScriptedDialogs dialogs;
     testing::RecordingFeedback feedback;
@@ -138,6 +141,43 @@ TEST_P(LibraryItemsView, TracksShowWhereTheyComeFrom) {
         SourceMark* sourceMark = markIn(inside(trackItem("sp"), mark));
         return sourceMark && sourceMark->source() == QStringLiteral("youtube");
     }));
+}
+
+TEST_P(LibraryItemsView, EachTapThatAddsATrackPopsItAgain) {
+    korvanta::testing::AnimationTime animations;
+    ASSERT_TRUE(load());
+    controller->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find(trackItem("yt")) != nullptr; }));
+    const auto tap = [&] {
+        QQuickItem* item = find(trackItem("yt"));
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 3));
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+    };
+    const auto scale = [&] { return inside(trackItem("yt"), "popContent")->scale(); };
+
+    // Outside a room a tap adds nothing and nothing pops.
+    tap();
+    animations.advance(90);
+    EXPECT_EQ(scale(), 1);
+
+    auto r = std::make_shared<protocol::Room>();
+    r->id = "r1";
+    room.set(r);
+    for (int i = 1; i <= 2; ++i) {
+        tap();
+        EXPECT_EQ(commands.added.size(), std::size_t(i));
+        animations.advance(90);
+        EXPECT_GT(scale(), 1.02) << "tap " << i;
+        animations.advance(200);
+        EXPECT_EQ(scale(), 1) << "tap " << i;
+    }
+
+    // A tap that selects does not pop.
+    controller->enterSelection();
+    tap();
+    EXPECT_EQ(controller->selectedTrackIds().count("yt"), 1u);
+    animations.advance(90);
+    EXPECT_EQ(scale(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(RowsAndTiles, LibraryItemsView, ::testing::Values(0, 1),

@@ -305,112 +305,123 @@ Item {
     }
 
     // --- a folder or a track --------------------------------------------------
-    Rectangle {
-        id: itemRow
+    // A track's row pops each time its tap adds it.
+    PopScale {
+        id: rowPop
         visible: row.kind === "folder" || row.kind === "track"
         anchors.fill: parent
-        anchors.leftMargin: 4
-        anchors.rightMargin: 4
-        radius: 8
-        color: row.selected ? Theme.surfaceContainerHigh : (hover.hovered ? Theme.surfaceContainerLow : "transparent")
-        Behavior on color { ColorAnimation { duration: 120 } }
-
-        HoverHandler { id: hover }
-        TapHandler {
-            gesturePolicy: TapHandler.ReleaseWithinBounds
-            onTapped: {
-                if (row.kind === "folder") row.controller.openFolder(row.itemId)
-                else row.controller.tapTrack(row.itemId)
-            }
-        }
-
-        RowLayout {
+        peakScale: 1.03
+        Rectangle {
+            id: itemRow
             anchors.fill: parent
             anchors.leftMargin: 4
             anchors.rightMargin: 4
-            spacing: 0
-            Icon {
-                Layout.margins: 8
-                glyph: row.kind === "track" && row.controller.selectionMode
-                       ? (row.selected ? "\ue86c" : "\ue836") : "\ue945"
-                size: 18
-                color: row.kind === "track" && row.controller.selectionMode && row.selected
-                       ? Theme.accent : Theme.onSurfaceVariant
-                opacity: row.controller.selectionMode ? 1 : (hover.hovered ? 0.95 : 0.55)
-            }
-            Item {
-                Layout.preferredWidth: 40
-                Layout.preferredHeight: 40
-                CoverImage {
-                    visible: row.kind === "track"
-                    anchors.fill: parent
-                    size: 40
-                    radius: 6
-                    coverUrl: row.kind === "track" ? (row.coverUrl ?? "") : ""
-                    httpBase: row.httpBase
-                    title: row.kind === "track" ? (row.title ?? "") : ""
-                }
-                FolderCoverMosaic {
-                    objectName: "folderMosaic"
-                    visible: row.kind === "folder"
-                    anchors.fill: parent
-                    size: 40
-                    radius: 6
-                    previewUrls: row.kind === "folder" ? row.covers : []
-                    httpBase: row.httpBase
-                }
-                // Where the track comes from, on the cover's corner; an
-                // upload is the default and goes unmarked.
-                SourceMark {
-                    objectName: "sourceDot"
-                    visible: row.kind === "track" && row.source !== "upload"
-                    x: parent.width - 7
-                    y: parent.height - 7
-                    width: 10
-                    height: 10
-                    dot: true
-                    ringColor: Theme.surface
-                    source: row.kind === "track" ? (row.source ?? "") : ""
-                }
-            }
-            ColumnLayout {
-                Layout.fillWidth: true
-                Layout.leftMargin: 10
-                spacing: 2
-                AppText {
-                    objectName: "rowTitle"
-                    Layout.fillWidth: true
-                    text: row.title ?? ""
-                    font.pixelSize: Theme.titleSmall
-                    font.weight: Font.DemiBold
-                }
-                AppText {
-                    Layout.fillWidth: true
-                    readonly property string line: row.kind === "track" ? (row.subtitle ?? "") : (row.targetLine ?? "")
-                    visible: line !== ""
-                    text: line
-                    font.pixelSize: Theme.bodySmall
-                    color: row.kind === "folder" ? Theme.accent : Theme.onSurfaceVariant
-                }
-            }
-            AppIconButton {
-                objectName: "actions-" + row.itemId
-                visible: row.kind === "track" ? row.controller.trackActionsOffered
-                                              : row.controller.folderActionsOffered
-                glyph: "\ue5d4"
-                size: 18
-                tooltip: row.kind === "track" ? "Track actions" : "Folder actions"
-                opacity: hover.hovered ? 0.95 : 0.55
-                onClicked: {
-                    if (row.kind === "track") {
-                        row.controller.prepareTrackMenu(row.itemId)
-                    } else {
-                        // Where a queued folder's cover sets off from.
-                        const at = itemRow.mapToItem(null, 0, 0)
-                        row.controller.flights.setOrigin(row.itemId, Qt.rect(at.x, at.y, itemRow.width, itemRow.height))
-                        row.controller.prepareFolderMenu(row.itemId)
+            radius: 8
+            color: row.selected ? Theme.surfaceContainerHigh : (hover.hovered ? Theme.surfaceContainerLow : "transparent")
+            Behavior on color { ColorAnimation { duration: 120 } }
+
+            HoverHandler { id: hover }
+            TapHandler {
+                gesturePolicy: TapHandler.ReleaseWithinBounds
+                onTapped: {
+                    if (row.kind === "folder") {
+                        row.controller.openFolder(row.itemId)
+                        return
                     }
-                    row.menuRequested()
+                    const adds = !row.controller.selectionMode && row.controller.inRoom
+                    row.controller.tapTrack(row.itemId)
+                    if (adds) rowPop.trigger()
+                }
+            }
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 4
+                anchors.rightMargin: 4
+                spacing: 0
+                Icon {
+                    Layout.margins: 8
+                    glyph: row.kind === "track" && row.controller.selectionMode
+                           ? (row.selected ? "\ue86c" : "\ue836") : "\ue945"
+                    size: 18
+                    color: row.kind === "track" && row.controller.selectionMode && row.selected
+                           ? Theme.accent : Theme.onSurfaceVariant
+                    opacity: row.controller.selectionMode ? 1 : (hover.hovered ? 0.95 : 0.55)
+                }
+                Item {
+                    Layout.preferredWidth: 40
+                    Layout.preferredHeight: 40
+                    CoverImage {
+                        visible: row.kind === "track"
+                        anchors.fill: parent
+                        size: 40
+                        radius: 6
+                        coverUrl: row.kind === "track" ? (row.coverUrl ?? "") : ""
+                        httpBase: row.httpBase
+                        title: row.kind === "track" ? (row.title ?? "") : ""
+                    }
+                    FolderCoverMosaic {
+                        objectName: "folderMosaic"
+                        visible: row.kind === "folder"
+                        anchors.fill: parent
+                        size: 40
+                        radius: 6
+                        previewUrls: row.kind === "folder" ? row.covers : []
+                        httpBase: row.httpBase
+                    }
+                    // Where the track comes from, on the cover's corner; an
+                    // upload is the default and goes unmarked.
+                    SourceMark {
+                        objectName: "sourceDot"
+                        visible: row.kind === "track" && row.source !== "upload"
+                        x: parent.width - 7
+                        y: parent.height - 7
+                        width: 10
+                        height: 10
+                        dot: true
+                        ringColor: Theme.surface
+                        source: row.kind === "track" ? (row.source ?? "") : ""
+                    }
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 10
+                    spacing: 2
+                    AppText {
+                        objectName: "rowTitle"
+                        Layout.fillWidth: true
+                        text: row.title ?? ""
+                        font.pixelSize: Theme.titleSmall
+                        font.weight: Font.DemiBold
+                    }
+                    AppText {
+                        Layout.fillWidth: true
+                        readonly property string line: row.kind === "track" ? (row.subtitle ?? "") : (row.targetLine ?? "")
+                        visible: line !== ""
+                        text: line
+                        font.pixelSize: Theme.bodySmall
+                        color: row.kind === "folder" ? Theme.accent : Theme.onSurfaceVariant
+                    }
+                }
+                AppIconButton {
+                    objectName: "actions-" + row.itemId
+                    visible: row.kind === "track" ? row.controller.trackActionsOffered
+                                                  : row.controller.folderActionsOffered
+                    glyph: "\ue5d4"
+                    size: 18
+                    tooltip: row.kind === "track" ? "Track actions" : "Folder actions"
+                    opacity: hover.hovered ? 0.95 : 0.55
+                    onClicked: {
+                        if (row.kind === "track") {
+                            row.controller.prepareTrackMenu(row.itemId)
+                        } else {
+                            // Where a queued folder's cover sets off from.
+                            const at = itemRow.mapToItem(null, 0, 0)
+                            row.controller.flights.setOrigin(row.itemId, Qt.rect(at.x, at.y, itemRow.width, itemRow.height))
+                            row.controller.prepareFolderMenu(row.itemId)
+                        }
+                        row.menuRequested()
+                    }
                 }
             }
         }

@@ -34,217 +34,229 @@ Item {
         gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: {
             if (!tile.item) return
-            if (tile.isFolder) tile.controller.openFolder(tile.item.id)
-            else tile.controller.tapTrack(tile.item.id)
+            if (tile.isFolder) {
+                tile.controller.openFolder(tile.item.id)
+                return
+            }
+            const adds = !tile.selecting && tile.controller.inRoom
+            tile.controller.tapTrack(tile.item.id)
+            if (adds) pop.trigger()
         }
     }
 
-    Item {
-        id: coverStack
-        width: tile.width
-        height: tile.width
+    // A track's tile pops each time its tap adds it.
+    PopScale {
+        id: pop
+        anchors.fill: parent
+        peakScale: 1.05
 
-        // The hover shadow: black at 30 % in all, 6 px down, spread over
-        // 14 px, in layers the software renderer draws too.
-        Loader {
-            active: hover.hovered
-            anchors.fill: parent
-            sourceComponent: Repeater {
-                model: 3
-                Rectangle {
-                    required property int index
-                    readonly property real grow: 14 * (index + 0.5) / 3 - 7
-                    x: -grow
-                    y: 6 - grow
-                    width: coverStack.width + 2 * grow
-                    height: coverStack.height + 2 * grow
-                    radius: 8 + Math.max(0, grow)
-                    color: "black"
-                    opacity: 0.1
+        Item {
+            id: coverStack
+            width: tile.width
+            height: tile.width
+
+            // The hover shadow: black at 30 % in all, 6 px down, spread over
+            // 14 px, in layers the software renderer draws too.
+            Loader {
+                active: hover.hovered
+                anchors.fill: parent
+                sourceComponent: Repeater {
+                    model: 3
+                    Rectangle {
+                        required property int index
+                        readonly property real grow: 14 * (index + 0.5) / 3 - 7
+                        x: -grow
+                        y: 6 - grow
+                        width: coverStack.width + 2 * grow
+                        height: coverStack.height + 2 * grow
+                        radius: 8 + Math.max(0, grow)
+                        color: "black"
+                        opacity: 0.1
+                    }
                 }
             }
-        }
 
-        // Covers decode at one size whatever the zoom: the largest tile
-        // for a track, the folder mosaic's own, so zooming loads nothing.
-        // The kit's cover, with its monogram painted as one picture.
-        Item {
-            visible: !tile.isFolder
-            anchors.fill: parent
-            TileMonogram {
-                objectName: "coverMonogram"
+            // Covers decode at one size whatever the zoom: the largest tile
+            // for a track, the folder mosaic's own, so zooming loads nothing.
+            // The kit's cover, with its monogram painted as one picture.
+            Item {
+                visible: !tile.isFolder
                 anchors.fill: parent
-                visible: !picture.hasPicture
-                title: !tile.isFolder && tile.item ? tile.item.title : ""
-                radius: 8
-                topColor: Theme.surfaceContainerHigh
-                bottomColor: Theme.surfaceContainer
-                textColor: Theme.onSurfaceVariant
-                fontFamily: Theme.fontFamily
+                TileMonogram {
+                    objectName: "coverMonogram"
+                    anchors.fill: parent
+                    visible: !picture.hasPicture
+                    title: !tile.isFolder && tile.item ? tile.item.title : ""
+                    radius: 8
+                    topColor: Theme.surfaceContainerHigh
+                    bottomColor: Theme.surfaceContainer
+                    textColor: Theme.onSurfaceVariant
+                    fontFamily: Theme.fontFamily
+                }
+                CoverPicture {
+                    id: picture
+                    objectName: "coverPicture"
+                    // Drawn only with a picture: an empty one still costs a
+                    // blend of its whole box each frame.
+                    visible: hasPicture
+                    anchors.fill: parent
+                    coverUrl: !tile.isFolder && tile.item ? tile.item.coverUrl : ""
+                    httpBase: tile.httpBase
+                    edge: 280
+                    radius: 8
+                }
             }
-            CoverPicture {
-                id: picture
-                objectName: "coverPicture"
-                // Drawn only with a picture: an empty one still costs a
-                // blend of its whole box each frame.
-                visible: hasPicture
+            FolderCoverMosaic {
+                visible: tile.isFolder
                 anchors.fill: parent
-                coverUrl: !tile.isFolder && tile.item ? tile.item.coverUrl : ""
+                size: 160
+                radius: 8
+                previewUrls: tile.isFolder && tile.item ? tile.item.covers : []
                 httpBase: tile.httpBase
-                edge: 280
-                radius: 8
             }
-        }
-        FolderCoverMosaic {
-            visible: tile.isFolder
-            anchors.fill: parent
-            size: 160
-            radius: 8
-            previewUrls: tile.isFolder && tile.item ? tile.item.covers : []
-            httpBase: tile.httpBase
-        }
 
-        // Where the track comes from.
-        Rectangle {
-            objectName: "sourcePill"
-            visible: !tile.isFolder
-            x: 6
-            y: 6
-            width: 22
-            height: 22
-            radius: 11
-            color: Qt.rgba(0, 0, 0, 0.45)
-            SourceMark {
-                anchors.centerIn: parent
-                width: 12
-                height: 12
-                source: !tile.isFolder && tile.item ? tile.item.source : ""
+            // Where the track comes from.
+            Rectangle {
+                objectName: "sourcePill"
+                visible: !tile.isFolder
+                x: 6
+                y: 6
+                width: 22
+                height: 22
+                radius: 11
+                color: Qt.rgba(0, 0, 0, 0.45)
+                SourceMark {
+                    anchors.centerIn: parent
+                    width: 12
+                    height: 12
+                    source: !tile.isFolder && tile.item ? tile.item.source : ""
+                }
             }
-        }
-        // A folder's pill: its icon and, with one, its target tempo.
-        Rectangle {
-            objectName: "folderPill"
-            visible: tile.isFolder
-            x: 6
-            y: 6
-            width: folderPillRow.implicitWidth + 12
-            height: 22
-            radius: 11
-            color: Qt.rgba(0, 0, 0, 0.45)
-            Row {
-                id: folderPillRow
-                anchors.centerIn: parent
-                spacing: 4
-                Icon { glyph: "\ue2c7"; size: 12; color: "white"; anchors.verticalCenter: parent.verticalCenter }
-                AppText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: text !== ""
-                    text: tile.isFolder && tile.item ? tile.item.tempoPill : ""
-                    font.pixelSize: Theme.labelSmall
-                    font.family: Theme.monoFontFamily
-                    font.weight: Font.DemiBold
+            // A folder's pill: its icon and, with one, its target tempo.
+            Rectangle {
+                objectName: "folderPill"
+                visible: tile.isFolder
+                x: 6
+                y: 6
+                width: folderPillRow.implicitWidth + 12
+                height: 22
+                radius: 11
+                color: Qt.rgba(0, 0, 0, 0.45)
+                Row {
+                    id: folderPillRow
+                    anchors.centerIn: parent
+                    spacing: 4
+                    Icon { glyph: "\ue2c7"; size: 12; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                    AppText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: text !== ""
+                        text: tile.isFolder && tile.item ? tile.item.tempoPill : ""
+                        font.pixelSize: Theme.labelSmall
+                        font.family: Theme.monoFontFamily
+                        font.weight: Font.DemiBold
+                        color: "white"
+                    }
+                }
+            }
+
+            // A tap adds the track: said while the pointer is over it.
+            Rectangle {
+                visible: !tile.isFolder && hover.hovered && tile.controller.inRoom && !tile.selecting
+                anchors.fill: parent
+                radius: 8
+                color: Qt.rgba(0, 0, 0, 0.28)
+                Icon { anchors.centerIn: parent; glyph: "\ue037"; size: 44; color: "white" }
+            }
+
+            Rectangle {
+                visible: tile.actionsOffered && !tile.selecting
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: 4
+                width: 30
+                height: 30
+                radius: 15
+                color: Qt.rgba(0, 0, 0, 0.35)
+                opacity: tile.idleOpacity
+                AppIconButton {
+                    objectName: tile.item ? "actions-" + tile.item.id : ""
+                    anchors.centerIn: parent
+                    padding: 6
+                    glyph: "\ue5d3"
+                    size: 18
+                    color: "white"
+                    tooltip: tile.isFolder ? "Folder actions" : "Track actions"
+                    onClicked: {
+                        if (!tile.item) return
+                        if (tile.isFolder) {
+                            // Where a queued folder's cover sets off from.
+                            const at = tile.mapToItem(null, 0, 0)
+                            tile.controller.flights.setOrigin(tile.item.id, Qt.rect(at.x, at.y, tile.width, tile.height))
+                            tile.controller.prepareFolderMenu(tile.item.id)
+                        } else {
+                            tile.controller.prepareTrackMenu(tile.item.id)
+                        }
+                        tile.menuRequested()
+                    }
+                }
+            }
+
+            Rectangle {
+                visible: !tile.selecting || tile.isFolder
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: 6
+                width: 24
+                height: 24
+                radius: 6
+                color: Qt.rgba(0, 0, 0, 0.35)
+                opacity: tile.idleOpacity
+                Accessible.name: "Drag to reorder"
+                Icon { anchors.centerIn: parent; glyph: "\ue945"; size: 16; color: "white" }
+            }
+
+            Rectangle {
+                objectName: "selectionOverlay"
+                readonly property bool marked: !tile.isFolder && tile.item !== null && tile.item.selected
+                visible: !tile.isFolder && tile.selecting
+                anchors.fill: parent
+                radius: 8
+                color: marked ? Qt.rgba(0, 0, 0, 0.4) : "transparent"
+                border.width: 2
+                border.color: marked ? Theme.accent : Theme.outlineVariant
+                Behavior on color { ColorAnimation { duration: 120 } }
+                Icon {
+                    anchors.centerIn: parent
+                    visible: parent.marked
+                    glyph: "\ue86c"
+                    size: 36
                     color: "white"
                 }
             }
         }
 
-        // A tap adds the track: said while the pointer is over it.
-        Rectangle {
-            visible: !tile.isFolder && hover.hovered && tile.controller.inRoom && !tile.selecting
-            anchors.fill: parent
-            radius: 8
-            color: Qt.rgba(0, 0, 0, 0.28)
-            Icon { anchors.centerIn: parent; glyph: "\ue037"; size: 44; color: "white" }
-        }
-
-        Rectangle {
-            visible: tile.actionsOffered && !tile.selecting
-            anchors.right: parent.right
-            anchors.top: parent.top
-            anchors.margins: 4
-            width: 30
-            height: 30
-            radius: 15
-            color: Qt.rgba(0, 0, 0, 0.35)
-            opacity: tile.idleOpacity
-            AppIconButton {
-                objectName: tile.item ? "actions-" + tile.item.id : ""
-                anchors.centerIn: parent
-                padding: 6
-                glyph: "\ue5d3"
-                size: 18
-                color: "white"
-                tooltip: tile.isFolder ? "Folder actions" : "Track actions"
-                onClicked: {
-                    if (!tile.item) return
-                    if (tile.isFolder) {
-                        // Where a queued folder's cover sets off from.
-                        const at = tile.mapToItem(null, 0, 0)
-                        tile.controller.flights.setOrigin(tile.item.id, Qt.rect(at.x, at.y, tile.width, tile.height))
-                        tile.controller.prepareFolderMenu(tile.item.id)
-                    } else {
-                        tile.controller.prepareTrackMenu(tile.item.id)
-                    }
-                    tile.menuRequested()
-                }
+        Column {
+            y: tile.width + 8
+            width: tile.width
+            spacing: 2
+            AppText {
+                objectName: "tileTitle"
+                width: parent.width
+                text: tile.item ? tile.item.title : ""
+                font.pixelSize: Theme.titleSmall
+                font.weight: Font.DemiBold
+                font.letterSpacing: -0.1
             }
-        }
-
-        Rectangle {
-            visible: !tile.selecting || tile.isFolder
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            anchors.margins: 6
-            width: 24
-            height: 24
-            radius: 6
-            color: Qt.rgba(0, 0, 0, 0.35)
-            opacity: tile.idleOpacity
-            Accessible.name: "Drag to reorder"
-            Icon { anchors.centerIn: parent; glyph: "\ue945"; size: 16; color: "white" }
-        }
-
-        Rectangle {
-            objectName: "selectionOverlay"
-            readonly property bool marked: !tile.isFolder && tile.item !== null && tile.item.selected
-            visible: !tile.isFolder && tile.selecting
-            anchors.fill: parent
-            radius: 8
-            color: marked ? Qt.rgba(0, 0, 0, 0.4) : "transparent"
-            border.width: 2
-            border.color: marked ? Theme.accent : Theme.outlineVariant
-            Behavior on color { ColorAnimation { duration: 120 } }
-            Icon {
-                anchors.centerIn: parent
-                visible: parent.marked
-                glyph: "\ue86c"
-                size: 36
-                color: "white"
+            AppText {
+                objectName: "tileSubtitle"
+                readonly property bool tempo: tile.isFolder && tile.item !== null && tile.item.targetLine !== ""
+                width: parent.width
+                text: !tile.item ? ""
+                      : tile.isFolder ? (tempo ? tile.item.targetLine : "Folder")
+                                      : tile.item.subtitle
+                font.pixelSize: Theme.bodySmall
+                color: tempo ? Theme.accent : Theme.onSurfaceVariant
             }
-        }
-    }
-
-    Column {
-        y: tile.width + 8
-        width: tile.width
-        spacing: 2
-        AppText {
-            objectName: "tileTitle"
-            width: parent.width
-            text: tile.item ? tile.item.title : ""
-            font.pixelSize: Theme.titleSmall
-            font.weight: Font.DemiBold
-            font.letterSpacing: -0.1
-        }
-        AppText {
-            objectName: "tileSubtitle"
-            readonly property bool tempo: tile.isFolder && tile.item !== null && tile.item.targetLine !== ""
-            width: parent.width
-            text: !tile.item ? ""
-                  : tile.isFolder ? (tempo ? tile.item.targetLine : "Folder")
-                                  : tile.item.subtitle
-            font.pixelSize: Theme.bodySmall
-            color: tempo ? Theme.accent : Theme.onSurfaceVariant
         }
     }
 }
