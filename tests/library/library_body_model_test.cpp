@@ -184,6 +184,34 @@ TEST_F(LibraryBodyModelTest, TileLinesAndSelectionChangeOnlyTheirLine) {
     EXPECT_EQ(seen.reset.count(), 0);
 }
 
+// A folder's cover mosaic and the tempo its tile's pill names, as rows and
+// as tiles: the tempo rounded halves away from zero, nothing without one.
+TEST_F(LibraryBodyModelTest, FoldersCarryTheirCoversAndTheirRoundedTargetTempo) {
+    auto lib = bigLibrary();
+    lib.folders[0].previewCoverUrls = std::vector<std::string>{"/c/1", "/c/2"};
+    lib.folders[0].targetBpm = 119.5;
+    notifier.set(lib);
+    show(notifier.value());
+    const auto covers = [&](const std::string& key) {
+        return model.data(model.index(rowOf(key)), LibraryBodyModel::CoversRole).toStringList();
+    };
+    EXPECT_EQ(covers("folder-a"), (QStringList{"/c/1", "/c/2"}));
+    EXPECT_EQ(covers("folder-b"), QStringList());
+    EXPECT_EQ(model.data(model.index(rowOf("folder-a")), LibraryBodyModel::TargetLineRole),
+              QStringLiteral("Target 120 BPM"));
+
+    inputs.grid = true;
+    inputs.columns = 4;
+    show(notifier.value());
+    const QVariantList tiles =
+        model.data(model.index(rowOf("folder-line-0")), LibraryBodyModel::ItemsRole).toList();
+    ASSERT_EQ(tiles.size(), 2);
+    EXPECT_EQ(tiles[0].toMap()["covers"].toStringList(), (QStringList{"/c/1", "/c/2"}));
+    EXPECT_EQ(tiles[0].toMap()["tempoPill"], QStringLiteral("120 BPM"));
+    EXPECT_EQ(tiles[1].toMap()["covers"].toStringList(), QStringList());
+    EXPECT_EQ(tiles[1].toMap()["tempoPill"], QString());
+}
+
 TEST_F(LibraryBodyModelTest, AMovedAwayItemStaysHiddenWhileTheLibraryStillShowsIt) {
     notifier.set(bigLibrary());
     show(notifier.value());

@@ -393,6 +393,7 @@ Item {
                         text: row.title ?? ""
                         font.pixelSize: Theme.titleSmall
                         font.weight: Font.DemiBold
+                        font.letterSpacing: -0.1
                     }
                     AppText {
                         Layout.fillWidth: true
