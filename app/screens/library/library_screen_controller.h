@@ -10,6 +10,7 @@
 #include "core/watched.h"
 #include "library_body_model.h"
 #include "library_commands.h"
+#include "library_import_flow.h"
 #include "library_menu_model.h"
 #include "library_rail_model.h"
 #include "library_sources_model.h"
@@ -34,7 +35,9 @@
 #include <string>
 
 namespace korvanta {
+class LastImportFolder;
 class LibraryMountedNotifier;
+class PendingImportUrlNotifier;
 class LibrarySearchFocusSignal;
 }  // namespace korvanta
 
@@ -82,6 +85,12 @@ struct LibraryScreenTools {
     // Paces the wheel zoom and times the tap tempo; none: no wheel or pinch
     // zoom.
     Clock* clock = nullptr;
+    // Link imports: the folder remembered per user, a link handed over from
+    // outside the screen, and the news of a new library client (a waiting
+    // link goes once one exists). Each may be missing.
+    LastImportFolder* lastImportFolder = nullptr;
+    PendingImportUrlNotifier* pendingImport = nullptr;
+    Notifier* apiChanges = nullptr;
 };
 
 class LibraryScreenController final : public QObject {
@@ -89,6 +98,11 @@ class LibraryScreenController final : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("A library screen's controller is made for the screen that shows it")
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // What the busy pill says beside its spinner; empty: the spinner alone.
+    Q_PROPERTY(QString busyLabel READ busyLabel NOTIFY busyChanged)
+    // Importing links, and the folders kept in sync with Spotify.
+    Q_PROPERTY(korvanta::library::LibraryImportFlow* importFlow READ importFlow CONSTANT)
+    Q_PROPERTY(korvanta::library::LibrarySyncFlow* syncFlow READ syncFlow CONSTANT)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorChanged)
     Q_PROPERTY(bool selectionMode READ selectionMode NOTIFY selectionChanged)
     Q_PROPERTY(QString selectionTitle READ selectionTitle NOTIFY selectionChanged)
@@ -148,6 +162,9 @@ public:
     Q_INVOKABLE void attach();
 
     bool busy() const { return busy_; }
+    QString busyLabel() const { return busyLabel_; }
+    LibraryImportFlow* importFlow() const { return import_; }
+    LibrarySyncFlow* syncFlow() const { return sync_; }
     QString errorMessage() const { return error_.value_or(QString()); }
     Q_INVOKABLE void dismissError();
     bool selectionMode() const { return selectionMode_; }
@@ -333,6 +350,10 @@ private:
     bool selectionMode_ = false;
     std::set<std::string> selected_;
     bool busy_ = false;
+    QString busyLabel_;
+    LibraryImportFlow* import_ = nullptr;
+    LibrarySyncFlow* sync_ = nullptr;
+    void makeImportFlows();
     std::optional<QString> error_;
     bool attached_ = false;
     QString searchText_;
