@@ -152,11 +152,17 @@ void LibraryScreenController::makeImportFlows() {
                              Q_EMIT busyChanged();
                          },
                          [this](QString text) { setError(std::move(text)); }};
-    LibraryImportInputs imports{in_.api,           tools_.apiChanges,      in_.room,
-                                in_.userId,        in_.ownLibrary,         [this] { return folder_; },
-                                tools_.lastImportFolder, tools_.pendingImport};
-    import_ = new LibraryImportFlow(std::move(imports), tools_.dialogs, dynamic_cast<ImportDialogs*>(&tools_.dialogs),
-                                    tools_.feedback, seam, this);
+    LibraryImportInputs imports{in_.api,
+                                tools_.apiChanges,
+                                in_.room,
+                                in_.userId,
+                                in_.ownLibrary,
+                                [this] { return folder_; },
+                                tools_.lastImportFolder,
+                                tools_.pendingImport};
+    import_ =
+        new LibraryImportFlow(std::move(imports), tools_.dialogs,
+                              dynamic_cast<ImportDialogs*>(&tools_.dialogs), tools_.feedback, seam, this);
     sync_ = new LibrarySyncFlow({in_.api, in_.ownLibrary, [this] { return cache_.library(); }}, tools_.clock,
                                 tools_.feedback, seam, this);
     connect(this, &LibraryScreenController::libraryChanged, sync_, &LibrarySyncFlow::refresh);
