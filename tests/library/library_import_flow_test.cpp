@@ -1,6 +1,7 @@
 #include "screens/library/library_import_flow.h"
 #include "fake_clock.h"
 #include "fake_http_transport.h"
+#include "import_fakes.h"
 #include "library_builders.h"
 #include "library_fakes.h"
 #include "platform/memory_key_value_store.h"
@@ -16,41 +17,6 @@ namespace korvanta::library {
 namespace {
 
 using testing::folder;
-
-// Answers the import's questions from a script; an unscripted one is
-// dismissed. Records what the sheets were opened with.
-class ScriptedImportDialogs final : public ImportDialogs {
-public:
-    std::deque<std::optional<ImportTargetChoice>> targets;
-    std::deque<std::optional<PickResult>> folders;
-    std::deque<std::optional<bool>> modes;
-    std::vector<QueueTile> shownTargets;
-    std::vector<std::optional<std::string>> shownInitial;
-    int modeAsked = 0;
-
-    QCoro::Task<std::optional<ImportTargetChoice>> chooseImportTarget(QueueTile queue) override {
-        shownTargets.push_back(queue);
-        co_return take(targets);
-    }
-    QCoro::Task<std::optional<PickResult>> pickImportFolder(std::vector<protocol::Folder>,
-                                                            std::optional<std::string> initial) override {
-        shownInitial.push_back(initial);
-        co_return take(folders);
-    }
-    QCoro::Task<std::optional<bool>> chooseSpotifyImportMode() override {
-        ++modeAsked;
-        co_return take(modes);
-    }
-
-private:
-    template <class T>
-    static std::optional<T> take(std::deque<std::optional<T>>& script) {
-        if (script.empty()) return std::nullopt;
-        auto next = script.front();
-        script.pop_front();
-        return next;
-    }
-};
 
 const QString kPlaylistLink = QStringLiteral("https://open.spotify.com/playlist/p1");
 const QString kVideoLink = QStringLiteral("https://youtu.be/abc");
@@ -122,7 +88,7 @@ protected:
     PendingImportUrlNotifier pending;
     bool signedOut = false;
     testing::ScriptedDialogs prompts;
-    ScriptedImportDialogs chooser;
+    testing::ScriptedImportDialogs chooser;
     testing::RecordingFeedback feedback;
     bool busy = false;
     QString busyLabel;

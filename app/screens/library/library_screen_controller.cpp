@@ -160,9 +160,10 @@ void LibraryScreenController::makeImportFlows() {
                                 [this] { return folder_; },
                                 tools_.lastImportFolder,
                                 tools_.pendingImport};
-    import_ =
-        new LibraryImportFlow(std::move(imports), tools_.dialogs,
-                              dynamic_cast<ImportDialogs*>(&tools_.dialogs), tools_.feedback, seam, this);
+    import_ = new LibraryImportFlow(
+        std::move(imports), tools_.dialogs,
+        tools_.importDialogs ? tools_.importDialogs : dynamic_cast<ImportDialogs*>(&tools_.dialogs),
+        tools_.feedback, seam, this);
     sync_ = new LibrarySyncFlow({in_.api, in_.ownLibrary, [this] { return cache_.library(); }}, tools_.clock,
                                 tools_.feedback, seam, this);
     connect(this, &LibraryScreenController::libraryChanged, sync_, &LibrarySyncFlow::refresh);

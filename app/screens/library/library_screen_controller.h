@@ -91,6 +91,8 @@ struct LibraryScreenTools {
     LastImportFolder* lastImportFolder = nullptr;
     PendingImportUrlNotifier* pendingImport = nullptr;
     Notifier* apiChanges = nullptr;
+    // The import's sheets; none: the dialogs' own, when they offer them.
+    ImportDialogs* importDialogs = nullptr;
 };
 
 class LibraryScreenController final : public QObject {
