@@ -1,4 +1,5 @@
 #include "fake_clock.h"
+#include "fake_http_transport.h"
 #include "library_builders.h"
 #include "library_fakes.h"
 #include "run_task.h"
@@ -162,6 +163,9 @@ protected:
         LibraryScreenInputs in;
         in.viewed = {&viewed, [this] { return viewed.value(); }};
         in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
+        in.api = [this]() -> std::optional<LibraryApi> {
+            return LibraryApi(RestContext{&http, "http://h:1", "ann", QString("tok")});
+        };
         LibraryScreenTools tools{commands, dialogs, feedback};
         tools.clock = &clock;
         controller = std::make_unique<LibraryScreenController>(in, tools);
@@ -209,6 +213,7 @@ protected:
     }
 
     korvanta::testing::FakeClock clock;
+    korvanta::testing::FakeHttpTransport http;
     ValueNotifier<ViewedValue> viewed;
     testing::RecordingRoomCommands commands;
     testing::ScriptedDialogs dialogs;
@@ -255,6 +260,43 @@ TEST_F(SyncedTabViewTest, ListsTheSyncedFoldersWithTheirStatusAsTheServerChanges
     click(harness, test::findVisual(find("syncedFolder-b"), "syncedFolderName"));
     EXPECT_EQ(controller->tab(), LibraryTab::library);
     EXPECT_EQ(controller->currentFolderId(), std::optional<std::string>("b"));
+}
+
+TEST_F(SyncedTabViewTest, SyncNowShowsWhatRunsAndHoldsOtherActionsBack) {
+    show(library({synced("m", "mambo night", protocol::FolderSyncState::ok, 60'000)}));
+    ASSERT_TRUE(load());
+    openSyncedTab();
+    ASSERT_TRUE(waitUntil([&] { return find("syncedFolder-m") != nullptr; }));
+    EXPECT_EQ(find("libraryBusyPill"), nullptr);
+
+    // The row lays its button out at the end once polished.
+    QQuickItem* syncNow = test::findVisual(find("syncedFolder-m"), "syncNow");
+    ASSERT_TRUE(waitUntil([&] { return syncNow->mapToScene(QPointF()).x() > harness.window().width() / 2; }));
+    http.holdNext();
+    click(harness, syncNow);
+    ASSERT_TRUE(waitUntil([&] { return find("libraryBusyPill") != nullptr; }));
+    EXPECT_EQ(find("libraryBusyLabel")->property("text").toString(),
+              QStringLiteral("Syncing \"mambo night\" with Spotify…"));
+    EXPECT_FALSE(test::findVisual(find("syncedFolder-m"), "syncNow")->isEnabled());
+    ASSERT_EQ(http.requests().size(), 1u);
+    EXPECT_EQ(http.requests()[0].url.path(), QStringLiteral("/api/folders/m/sync"));
+
+    http.release(500, "down");
+    ASSERT_TRUE(waitUntil([&] { return find("libraryBusyPill") == nullptr; }));
+    EXPECT_TRUE(test::findVisual(find("syncedFolder-m"), "syncNow")->isEnabled());
+    ASSERT_EQ(feedback.reports.size(), 1u);
+    EXPECT_EQ(feedback.reports[0].message, QStringLiteral("Couldn't sync \"mambo night\" with Spotify."));
+
+    // Without synced folders the tab offers the import, held back the same way.
+    show(library({}));
+    ASSERT_TRUE(waitUntil([&] { return find("importSpotifyPlaylist") != nullptr; }));
+    EXPECT_TRUE(find("importSpotifyPlaylist")->isEnabled());
+    dialogs.prompts = {QStringLiteral("Kizomba")};
+    http.holdNext();
+    korvanta::testing::start(controller->createFolder());
+    ASSERT_TRUE(waitUntil([&] { return !find("importSpotifyPlaylist")->isEnabled(); }));
+    http.release(500, "down");
+    ASSERT_TRUE(waitUntil([&] { return find("importSpotifyPlaylist")->isEnabled(); }));
 }
 
 }  // namespace
