@@ -6,6 +6,7 @@
 #include "library_fakes.h"
 #include "platform/memory_key_value_store.h"
 #include "run_task.h"
+#include "screens/library/library_screen_controller.h"
 #include "services/links/pending_links.h"
 
 #include <gtest/gtest.h>
@@ -436,6 +437,49 @@ TEST_F(SyncFlowTest, TheSyncedTabListsByNameWithStatus) {
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(flow->folders()->rows()[1].status, QStringLiteral("Sync failed — tap ⋯ to retry"));
     EXPECT_TRUE(flow->folders()->rows()[1].fault);
+}
+
+// --- on the screen -------------------------------------------------------------------
+
+TEST_F(SyncFlowTest, TheScreenSyncsWhatItOpensAndWhatItsMenuAsks) {
+    ValueNotifier<AsyncValue<std::optional<ViewedLibraryState>>> viewed;
+    AsyncValue<std::optional<ViewedLibraryState>> value;
+    value.status = AsyncValue<std::optional<ViewedLibraryState>>::Status::finished;
+    value.value = ViewedLibraryState{own, "ann", "ann", true, true};
+    viewed.set(value);
+    LibraryScreenInputs in;
+    in.viewed = {&viewed, [&viewed] { return viewed.value(); }};
+    in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
+    in.ownLibrary = {nullptr, [this] { return own; }};
+    in.api = [this]() -> std::optional<LibraryApi> {
+        return LibraryApi(RestContext{&http, "http://h:1", "ann", QString("tok")});
+    };
+    testing::RecordingRoomCommands commands;
+    testing::ScriptedDialogs dialogs;
+    LibraryScreenTools tools{commands, dialogs, feedback};
+    tools.clock = &clock;
+    LibraryScreenController screen(in, tools);
+    http.always("POST", "/api/folders/fresh/sync", 200, R"({"state":"ok"})");
+    http.always("POST", "/api/folders/mix/sync", 200, R"({"state":"ok"})");
+
+    // Opening the never-synced folder syncs it once; the fresh one not.
+    screen.openFolder("fresh");
+    screen.openRoot();
+    screen.openFolder("fresh");
+    screen.openFolder("mix");
+    EXPECT_EQ(syncs("fresh"), 1);
+    EXPECT_EQ(syncs("mix"), 0);
+
+    // The folder menu's "Sync now" syncs even a fresh folder, with its label.
+    http.holdNext();
+    screen.prepareFolderMenu("mix");
+    screen.chooseMenuEntry("sync_now");
+    EXPECT_TRUE(screen.busy());
+    EXPECT_EQ(screen.busyLabel(), QStringLiteral("Syncing \"Mix\" with Spotify…"));
+    http.release(200, R"({"state":"ok"})");
+    EXPECT_FALSE(screen.busy());
+    EXPECT_TRUE(screen.busyLabel().isEmpty());
+    EXPECT_EQ(syncs("mix"), 1);
 }
 
 }  // namespace
