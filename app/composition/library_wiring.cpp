@@ -8,6 +8,7 @@
 #include "services/http/rest_conventions.h"
 #include "services/library/viewed_library.h"
 #include "services/library/viewed_playlists.h"
+#include "services/links/pending_links.h"
 #include "state/library_notifier.h"
 #include "state/room_notifier.h"
 #include "state/server_url_notifier.h"
@@ -101,6 +102,9 @@ library::LibraryScreenController* LibraryWiring::screen(QObject* owner) {
     tools.viewedOwner = &c.viewedLibraryOwner();
     tools.clock = &c.clock();
     tools.queuePanel = &c.queuePanelAnchor();
+    tools.lastImportFolder = &c.lastImportFolder();
+    tools.pendingImport = &c.pendingImportUrl();
+    tools.apiChanges = &c.apis().library;
     auto* controller = new library::LibraryScreenController(std::move(in), tools, owner);
     dialogs->setParent(controller);
     return controller;

@@ -25,7 +25,9 @@ Item {
         const model = layer.host ? layer.host.dialog : null
         if (!model || shown.indexOf(model) >= 0) return
         const component = ({ confirm: confirmDialog, prompt: promptDialog, correctBpm: correctBpmDialog,
-                             targetBpm: targetBpmDialog, erase: eraseDialog })[model.kind]
+                             targetBpm: targetBpmDialog, erase: eraseDialog,
+                             importTarget: importTargetSheet, importFolder: importFolderSheet,
+                             spotifyMode: spotifyModeDialog })[model.kind]
         if (!component) return
         const view = component.createObject(layer, { model: model })
         if (!view) return
@@ -41,6 +43,11 @@ Item {
         })
         view.open()
     }
+
+    // An import's questions.
+    Component { id: importTargetSheet; ImportTargetSheet {} }
+    Component { id: importFolderSheet; ImportFolderSheet {} }
+    Component { id: spotifyModeDialog; SpotifyImportModeDialog {} }
 
     component LibraryDialog: AppDialog {
         id: dialog

@@ -58,6 +58,13 @@ Item {
             }
         }
     }
+    // An import needs a streaming account linked first: whoever shows the
+    // screen opens the linked accounts page.
+    signal linkAccountsRequested()
+    Connections {
+        target: screen.controller.importFlow
+        function onLinkAccountRequested() { screen.linkAccountsRequested() }
+    }
 
     // One source tab: icon and title, then its count, or a "Link" pill
     // while Apple Music waits to be linked. The whole tile is the target.
@@ -412,7 +419,7 @@ Item {
         // Any tab but the library: its list, or what it says when empty.
         ListView {
             objectName: "sourceList"
-            visible: !screen.libraryTab
+            visible: !screen.libraryTab && !syncedPane.visible
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
@@ -460,6 +467,14 @@ Item {
                 message: screen.controller.sourceEmptyText
                 iconText: "\ue03d"
             }
+        }
+
+        SyncedFoldersPane {
+            id: syncedPane
+            visible: screen.controller.tab === 2
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            controller: screen.controller
         }
 
         ListView {
@@ -551,5 +566,12 @@ Item {
                 }
             }
         }
+    }
+
+    LibraryBusyPill {
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        controller: screen.controller
     }
 }

@@ -8,6 +8,7 @@
 
 #include "bpm_dialogs.h"
 #include "library_commands.h"
+#include "library_import.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -206,7 +207,7 @@ private:
 
 // The dialogs of one library screen. A dialog left open when the screen
 // goes is never answered: the flow that asked ends with the screen.
-class LibraryDialogHost final : public QObject, public LibraryDialogs {
+class LibraryDialogHost final : public QObject, public LibraryDialogs, public ImportDialogs {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its library screen")
@@ -235,6 +236,11 @@ public:
     QCoro::Task<std::optional<std::optional<double>>> trackTargetBpm(protocol::Track track) override;
     QCoro::Task<std::optional<std::optional<double>>> folderTargetBpm(protocol::Folder folder) override;
     QCoro::Task<bool> eraseLibrary(std::int64_t tracks, std::int64_t folders) override;
+    // An import's questions (shown as the models of library_import_dialogs.h).
+    QCoro::Task<std::optional<ImportTargetChoice>> chooseImportTarget(QueueTile queue) override;
+    QCoro::Task<std::optional<PickResult>> pickImportFolder(std::vector<protocol::Folder> folders,
+                                                            std::optional<std::string> initial) override;
+    QCoro::Task<std::optional<bool>> chooseSpotifyImportMode() override;
 
 Q_SIGNALS:
     void dialogChanged();

@@ -134,8 +134,40 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
         if (source) connect(source, &Notifier::changed, this, &LibraryScreenController::refreshTabs);
     }
     if (tools_.tileSize && tools_.clock) zoom_.emplace(*tools_.tileSize, *tools_.clock);
+    makeImportFlows();
     onViewedChanged();
     refreshTabs();
+}
+
+void LibraryScreenController::makeImportFlows() {
+    LibraryFlowSeam seam{[this] { return busy_; },
+                         [this](QString label) {
+                             busyLabel_ = std::move(label);
+                             setBusy(true);
+                             setError(std::nullopt);
+                             Q_EMIT busyChanged();
+                         },
+                         [this] {
+                             busyLabel_.clear();
+                             setBusy(false);
+                             Q_EMIT busyChanged();
+                         },
+                         [this](QString text) { setError(std::move(text)); }};
+    LibraryImportInputs imports{in_.api,
+                                tools_.apiChanges,
+                                in_.room,
+                                in_.userId,
+                                in_.ownLibrary,
+                                [this] { return folder_; },
+                                tools_.lastImportFolder,
+                                tools_.pendingImport};
+    import_ = new LibraryImportFlow(
+        std::move(imports), tools_.dialogs,
+        tools_.importDialogs ? tools_.importDialogs : dynamic_cast<ImportDialogs*>(&tools_.dialogs),
+        tools_.feedback, seam, this);
+    sync_ = new LibrarySyncFlow({in_.api, in_.ownLibrary, [this] { return cache_.library(); }}, tools_.clock,
+                                tools_.feedback, seam, this);
+    connect(this, &LibraryScreenController::libraryChanged, sync_, &LibrarySyncFlow::refresh);
 }
 
 bool LibraryScreenController::wheelZoom(bool zoomModifier, double verticalDelta) {
@@ -272,6 +304,7 @@ void LibraryScreenController::attach() {
     if (attached_) return;
     attached_ = true;
     if (tools_.mounted) tools_.mounted->registerMount();
+    import_->setMounted(true);
     publishSearchActive();
     if (tools_.searchFocus) {
         connect(tools_.searchFocus, &LibrarySearchFocusSignal::requested, this,
@@ -399,8 +432,10 @@ void LibraryScreenController::chooseMenuEntry(const QString& value) {
             reanalyzeFolderBpm(id);
         else if (value == u"delete")
             deleteFolder(id);
+        else if (value == u"sync_now")
+            sync_->syncNow(QString::fromStdString(id));
         else
-            qDebug().noquote() << "[library] not available yet:" << value;  // sync, share
+            qDebug().noquote() << "[library] not available yet:" << value;  // share
     }
 }
 
@@ -469,9 +504,11 @@ void LibraryScreenController::runToolbarAction(int actionId) {
         case ToolbarActionId::erase:
             eraseLibrary();
             return;
+        case ToolbarActionId::importUrl:
+            import_->openImportDialog();
+            return;
         case ToolbarActionId::uploadFiles:
         case ToolbarActionId::importFolder:
-        case ToolbarActionId::importUrl:
             // Uploads and imports are not part of this screen yet.
             qDebug().noquote() << "[library] action not available yet:" << actionId;
             return;
@@ -570,6 +607,7 @@ void LibraryScreenController::openFolder(const QString& folderId) {
     folder_ = folderId.toStdString();
     refreshBody();
     Q_EMIT folderChanged();
+    sync_->maybeSyncOnOpen(*folder_);
 }
 
 void LibraryScreenController::tapTrack(const QString& trackId) {

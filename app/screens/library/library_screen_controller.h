@@ -11,6 +11,7 @@
 #include "fly_to_queue.h"
 #include "library_body_model.h"
 #include "library_commands.h"
+#include "library_import_flow.h"
 #include "library_menu_model.h"
 #include "library_rail_model.h"
 #include "library_sources_model.h"
@@ -35,8 +36,10 @@
 #include <string>
 
 namespace korvanta {
+class LastImportFolder;
 class LibraryMountedNotifier;
 class QueuePanelAnchor;
+class PendingImportUrlNotifier;
 class LibrarySearchFocusSignal;
 }  // namespace korvanta
 
@@ -86,6 +89,14 @@ struct LibraryScreenTools {
     Clock* clock = nullptr;
     // Where a queued folder's cover flies to; none: it does not fly.
     QueuePanelAnchor* queuePanel = nullptr;
+    // Link imports: the folder remembered per user, a link handed over from
+    // outside the screen, and the news of a new library client (a waiting
+    // link goes once one exists). Each may be missing.
+    LastImportFolder* lastImportFolder = nullptr;
+    PendingImportUrlNotifier* pendingImport = nullptr;
+    Notifier* apiChanges = nullptr;
+    // The import's sheets; none: the dialogs' own, when they offer them.
+    ImportDialogs* importDialogs = nullptr;
 };
 
 class LibraryScreenController final : public QObject {
@@ -93,6 +104,11 @@ class LibraryScreenController final : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("A library screen's controller is made for the screen that shows it")
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // What the busy pill says beside its spinner; empty: the spinner alone.
+    Q_PROPERTY(QString busyLabel READ busyLabel NOTIFY busyChanged)
+    // Importing links, and the folders kept in sync with Spotify.
+    Q_PROPERTY(korvanta::library::LibraryImportFlow* importFlow READ importFlow CONSTANT)
+    Q_PROPERTY(korvanta::library::LibrarySyncFlow* syncFlow READ syncFlow CONSTANT)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorChanged)
     Q_PROPERTY(bool selectionMode READ selectionMode NOTIFY selectionChanged)
     Q_PROPERTY(QString selectionTitle READ selectionTitle NOTIFY selectionChanged)
@@ -154,6 +170,9 @@ public:
     Q_INVOKABLE void attach();
 
     bool busy() const { return busy_; }
+    QString busyLabel() const { return busyLabel_; }
+    LibraryImportFlow* importFlow() const { return import_; }
+    LibrarySyncFlow* syncFlow() const { return sync_; }
     QString errorMessage() const { return error_.value_or(QString()); }
     Q_INVOKABLE void dismissError();
     bool selectionMode() const { return selectionMode_; }
@@ -341,6 +360,10 @@ private:
     bool selectionMode_ = false;
     std::set<std::string> selected_;
     bool busy_ = false;
+    QString busyLabel_;
+    LibraryImportFlow* import_ = nullptr;
+    LibrarySyncFlow* sync_ = nullptr;
+    void makeImportFlows();
     std::optional<QString> error_;
     bool attached_ = false;
     QString searchText_;

@@ -114,6 +114,19 @@ void seedDanceLibrary(TestServer& server, const QString& owner, TestServerArtwor
     mirror.insert(QStringLiteral("syncState"), QStringLiteral("ok"));
     library.folders.append(mirror);
     for (int i = 0; i < 10; ++i) addTrack(synced, kDances[1], i);
+    // Spotify is set up and linked, so the mirror syncs and a playlist link
+    // (https://open.spotify.com/playlist/demo-social-mix) imports.
+    QStringList mirrored;
+    for (const auto& track : library.tracks) {
+        if (track.value(QStringLiteral("folderId")).toString() == synced)
+            mirrored << track.value(QStringLiteral("title")).toString();
+    }
+    world.imports.configuredPlatforms.insert(QStringLiteral("spotify"));
+    world.imports.linkedAccounts.insert(owner + QStringLiteral(" spotify"));
+    world.imports.spotifyPlaylists.insert(QStringLiteral("demo-latin-hits"),
+                                          {QStringLiteral("Latin hits"), mirrored});
+    world.imports.spotifyPlaylists.insert(QStringLiteral("demo-social-mix"),
+                                          {QStringLiteral("Social mix"), mirrored.mid(0, 4)});
     world.libraries.insert(owner, library);
 
     // Two playlists of what is there.

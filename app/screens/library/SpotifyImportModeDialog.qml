@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Library
+
+// Whether an imported Spotify playlist stays in sync with Spotify or is
+// imported once. Cancel, Esc and the scrim answer nothing.
+AppDialog {
+    id: dialog
+    objectName: "spotifyImportModeDialog"
+
+    required property LibrarySpotifyModeModel model
+
+    modal: true
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(440, (Overlay.overlay ? Overlay.overlay.width : 440) - 48)
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    title: dialog.model.title
+
+    Connections {
+        target: dialog.model
+        function onFinished() { dialog.close() }
+    }
+
+    component Choice: Rectangle {
+        id: choice
+        property string glyph
+        property string title
+        property string subtitle
+        signal chosen()
+        Layout.fillWidth: true
+        implicitHeight: choiceRow.implicitHeight + 24
+        radius: 12
+        color: Theme.surfaceContainer
+        RowLayout {
+            id: choiceRow
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 14
+            Icon { Layout.alignment: Qt.AlignTop; glyph: choice.glyph; size: 24; color: Theme.accent }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                AppText { Layout.fillWidth: true; text: choice.title; font.weight: Font.DemiBold }
+                AppText {
+                    Layout.fillWidth: true
+                    text: choice.subtitle
+                    wrapMode: Text.Wrap
+                    font.pixelSize: Theme.bodySmall
+                    color: Theme.onSurfaceVariant
+                }
+            }
+        }
+        TapHandler {
+            gesturePolicy: TapHandler.ReleaseWithinBounds
+            onTapped: choice.chosen()
+        }
+    }
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 8
+        Choice {
+            objectName: "keepInSync"
+            glyph: "\ue627"
+            title: "Keep in sync with Spotify"
+            subtitle: "Songs stay locked to the playlist and update automatically when you add or remove tracks on Spotify. You can't reorder or remove songs here."
+            onChosen: dialog.model.choose(true)
+        }
+        Choice {
+            objectName: "importOnce"
+            glyph: "\ue14d"
+            title: "Import once"
+            subtitle: "A normal folder you can edit freely. It won't update if the Spotify playlist changes."
+            onChosen: dialog.model.choose(false)
+        }
+    }
+
+    footer: DialogButtonBox {
+        background: Item {}
+        AppButton { objectName: "spotifyModeCancel"; text: "Cancel"; onClicked: dialog.close() }
+    }
+}

@@ -1,0 +1,316 @@
+#include "library_import_flow.h"
+
+#include "folder_view.h"
+#include "platform/clock.h"
+#include "protocol/humanize_error.h"
+#include "services/links/pending_links.h"
+
+#include <QDebug>
+#include <QPointer>
+
+namespace korvanta::library {
+
+namespace {
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::optional<QString> qsOpt(const std::optional<std::string>& text) {
+    return text ? std::optional<QString>(qs(*text)) : std::nullopt;
+}
+
+// A screen made without a client acts as signed out.
+std::optional<LibraryApi> clientOf(const std::function<std::optional<LibraryApi>()>& api) {
+    return api ? api() : std::nullopt;
+}
+
+}  // namespace
+
+// --- import --------------------------------------------------------------------------
+
+LibraryImportFlow::LibraryImportFlow(LibraryImportInputs inputs, LibraryDialogs& prompts,
+                                     ImportDialogs* chooser, LibraryFeedback& feedback, LibraryFlowSeam seam,
+                                     QObject* parent)
+    : QObject(parent),
+      in_(std::move(inputs)),
+      prompts_(prompts),
+      chooser_(chooser),
+      feedback_(feedback),
+      seam_(std::move(seam)) {
+    if (in_.pending) connect(in_.pending, &Notifier::changed, this, &LibraryImportFlow::maybeConsumePending);
+    if (in_.apiChanges)
+        connect(in_.apiChanges, &Notifier::changed, this, &LibraryImportFlow::maybeConsumePending);
+}
+
+void LibraryImportFlow::openImportDialog() {
+    if (seam_.busy()) return;
+    askAndImport();
+}
+
+QCoro::Task<> LibraryImportFlow::askAndImport() {
+    QPointer<LibraryImportFlow> self(this);
+    auto asking = prompts_.promptText(
+        QStringLiteral("Import from URL"), QStringLiteral("Import"),
+        QStringLiteral("Paste a Spotify, YouTube, or Apple Music track / playlist URL"), QString());
+    const auto link = co_await asking;
+    if (!self || !link || link->isEmpty()) co_return;
+    auto importing = importFromUrl(*link);
+    co_await importing;
+}
+
+QCoro::Task<std::optional<ImportTarget>> LibraryImportFlow::chooseTarget() {
+    QPointer<LibraryImportFlow> self(this);
+    if (!chooser_) co_return std::nullopt;
+    // The room is the one there when the sheet opened.
+    const auto room = in_.room();
+    auto asking = chooser_->chooseImportTarget(queueTile(room.get()));
+    const auto choice = co_await asking;
+    if (!self || !choice) co_return std::nullopt;
+    if (*choice == ImportTargetChoice::queue) {
+        if (!room) co_return std::nullopt;
+        co_return ImportTarget(ImportTargetQueue{qs(room->id)});
+    }
+    const auto library = in_.ownLibrary();
+    const QString user = in_.userId();
+    if (!library || user.isEmpty()) co_return std::nullopt;
+    std::optional<QString> remembered;
+    if (in_.lastFolder) {
+        try {
+            auto reading = in_.lastFolder->get(user);
+            remembered = co_await reading;
+        } catch (...) {
+            // Without the remembered folder the sheet starts at the open one.
+            qDebug().noquote() << "[library-import] remembered folder unreadable:"
+                               << qs(protocol::humanizeError(std::current_exception()));
+        }
+        if (!self) co_return std::nullopt;
+    }
+    const auto open = in_.currentFolder ? in_.currentFolder() : std::nullopt;
+    auto picking =
+        chooser_->pickImportFolder(library->folders, initialImportFolder(library->folders, remembered, open));
+    const auto pick = co_await picking;
+    if (!self || !pick) co_return std::nullopt;
+    if (in_.lastFolder) {
+        try {
+            auto writing = in_.lastFolder->set(user, qsOpt(pick->folderId));
+            co_await writing;
+        } catch (...) {
+            // The import still goes where the user picked.
+            qDebug().noquote() << "[library-import] folder not remembered:"
+                               << qs(protocol::humanizeError(std::current_exception()));
+        }
+        if (!self) co_return std::nullopt;
+    }
+    co_return ImportTarget(ImportTargetLibrary{qsOpt(pick->folderId)});
+}
+
+QCoro::Task<> LibraryImportFlow::importFromUrl(QString link) {
+    QPointer<LibraryImportFlow> self(this);
+    if (!clientOf(in_.api)) co_return;
+    auto choosing = chooseTarget();
+    const auto target = co_await choosing;
+    if (!self || !target) co_return;
+    bool keepInSync = false;
+    if (std::holds_alternative<ImportTargetLibrary>(*target) && isSpotifyPlaylistUrl(link)) {
+        auto asking = chooser_->chooseSpotifyImportMode();
+        const auto mode = co_await asking;
+        if (!self || !mode) co_return;
+        keepInSync = *mode;
+    }
+    // Signed out while the sheets were open: nothing is sent.
+    const auto api = clientOf(in_.api);
+    if (!api) co_return;
+    seam_.startBusy(QStringLiteral("Importing…"));
+    std::optional<ImportResult> result;
+    std::exception_ptr failure;
+    try {
+        auto importing = api->importFromUrl(*target, link, keepInSync);
+        result = co_await importing;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (result) {
+        feedback_.report(importResultMessage(*result, keepInSync), AppToast::info);
+    } else {
+        const ImportFailure outcome = importFailure(failure);
+        qDebug().noquote() << "[library-import] refused:" << qs(protocol::humanizeError(failure));
+        switch (outcome.kind) {
+            case ImportFailure::Kind::linkAccount:
+                Q_EMIT linkAccountRequested();
+                break;
+            case ImportFailure::Kind::message:
+                feedback_.report(outcome.text, AppToast::error);
+                break;
+            case ImportFailure::Kind::banner:
+                seam_.showError(outcome.text);
+                break;
+        }
+        if (!self) co_return;
+    }
+    seam_.endBusy();
+}
+
+void LibraryImportFlow::setMounted(bool mounted) {
+    mounted_ = mounted;
+    maybeConsumePending();
+}
+
+void LibraryImportFlow::setActive(bool active) {
+    active_ = active;
+}
+
+void LibraryImportFlow::maybeConsumePending() {
+    if (!mounted_ || !active_ || !in_.pending || seam_.busy()) return;
+    const std::optional<QString> link = in_.pending->value();
+    // Without a client the link waits for a sign-in.
+    if (!link || !clientOf(in_.api)) return;
+    // Cleared first, so it is taken only once.
+    in_.pending->clear();
+    importFromUrl(*link);
+}
+
+// --- the synced tab's rows ------------------------------------------------------------
+
+int LibrarySyncedFoldersModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant LibrarySyncedFoldersModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() < 0 || index.row() >= count()) return {};
+    const Row& row = rows_[static_cast<std::size_t>(index.row())];
+    switch (role) {
+        case IdRole:
+            return row.id;
+        case NameRole:
+            return row.name;
+        case StatusRole:
+            return row.status;
+        case FaultRole:
+            return row.fault;
+        case CoversRole:
+            return row.covers;
+        default:
+            return {};
+    }
+}
+
+QHash<int, QByteArray> LibrarySyncedFoldersModel::roleNames() const {
+    return {{IdRole, "folderId"},
+            {NameRole, "name"},
+            {StatusRole, "status"},
+            {FaultRole, "fault"},
+            {CoversRole, "covers"}};
+}
+
+void LibrarySyncedFoldersModel::update(std::vector<Row> next) {
+    const bool sameKeys =
+        next.size() == rows_.size() && std::equal(next.begin(), next.end(), rows_.begin(),
+                                                  [](const Row& a, const Row& b) { return a.id == b.id; });
+    if (!sameKeys) {
+        // A folder came, went or was renamed into another place.
+        beginResetModel();
+        rows_ = std::move(next);
+        endResetModel();
+        Q_EMIT countChanged();
+        return;
+    }
+    for (std::size_t i = 0; i < next.size(); ++i) {
+        if (rows_[i] == next[i]) continue;
+        rows_[i] = std::move(next[i]);
+        const QModelIndex at = index(static_cast<int>(i));
+        Q_EMIT dataChanged(at, at);
+    }
+}
+
+// --- sync ---------------------------------------------------------------------------------
+
+LibrarySyncFlow::LibrarySyncFlow(LibrarySyncInputs inputs, Clock* clock, LibraryFeedback& feedback,
+                                 LibraryFlowSeam seam, QObject* parent)
+    : QObject(parent),
+      in_(std::move(inputs)),
+      clock_(clock),
+      feedback_(feedback),
+      seam_(std::move(seam)),
+      folders_(this) {
+    refresh();
+}
+
+std::int64_t LibrarySyncFlow::now() const {
+    return clock_ ? clock_->epochMs() : 0;
+}
+
+void LibrarySyncFlow::refresh() {
+    std::vector<LibrarySyncedFoldersModel::Row> rows;
+    if (const auto library = in_.shown ? in_.shown() : nullptr) {
+        const std::int64_t now = this->now();
+        for (const auto* folder : syncedFolders(*library)) {
+            QStringList covers;
+            for (const auto& url : folder->previewCovers()) covers << qs(url);
+            rows.push_back({qs(folder->id), qs(folder->name), lockedFolderStatus(*folder, now),
+                            lockedFolderStatusIsFault(*folder), covers});
+        }
+    }
+    folders_.update(std::move(rows));
+}
+
+void LibrarySyncFlow::maybeSyncOnOpen(const std::string& folderId) {
+    const auto api = clientOf(in_.api);
+    const auto own = in_.ownLibrary();
+    if (!api || !own) return;
+    if (!syncOnOpenDue(findFolder(*own, folderId), synced_, now())) return;
+    synced_.insert(folderId);
+    syncInBackground(*api, folderId);
+}
+
+QCoro::Task<> LibrarySyncFlow::syncInBackground(LibraryApi api, std::string folderId) {
+    QPointer<LibrarySyncFlow> self(this);
+    try {
+        auto syncing = api.syncFolder(qs(folderId));
+        co_await syncing;
+    } catch (...) {
+        qDebug().noquote() << "[library-sync] background sync failed:"
+                           << qs(protocol::humanizeError(std::current_exception()));
+        // The next open tries again.
+        if (self) synced_.erase(folderId);
+    }
+}
+
+void LibrarySyncFlow::syncNow(const QString& folderId) {
+    if (seam_.busy()) return;
+    syncFolder(folderId.toStdString());
+}
+
+QCoro::Task<> LibrarySyncFlow::syncFolder(std::string folderId) {
+    QPointer<LibrarySyncFlow> self(this);
+    const auto api = clientOf(in_.api);
+    const auto shown = in_.shown ? in_.shown() : nullptr;
+    const protocol::Folder* folder = shown ? findFolder(*shown, folderId) : nullptr;
+    if (!api || !folder) co_return;
+    const QString name = qs(folder->name);
+    seam_.startBusy(QStringLiteral("Syncing \"%1\" with Spotify…").arg(name));
+    std::optional<FolderSyncResult> result;
+    try {
+        auto syncing = api->syncFolder(qs(folderId));
+        result = co_await syncing;
+    } catch (...) {
+        qDebug().noquote() << "[library-sync] sync failed:"
+                           << qs(protocol::humanizeError(std::current_exception()));
+    }
+    if (!self) co_return;
+    if (result) {
+        synced_.insert(folderId);
+        if (result->state == "unavailable")
+            feedback_.report(
+                QStringLiteral(
+                    "This playlist is no longer available on Spotify — kept the last synced songs."),
+                AppToast::error);
+    } else {
+        feedback_.report(QStringLiteral("Couldn't sync \"%1\" with Spotify.").arg(name), AppToast::error);
+    }
+    if (!self) co_return;
+    seam_.endBusy();
+}
+
+}  // namespace korvanta::library

@@ -1,0 +1,303 @@
+#include "fake_clock.h"
+#include "fake_http_transport.h"
+#include "library_builders.h"
+#include "library_fakes.h"
+#include "run_task.h"
+#include "screen_harness.h"
+#include "screens/library/library_dialog_host.h"
+#include "screens/library/library_import_dialogs.h"
+#include "screens/library/library_screen_controller.h"
+#include "ui/route_stack.h"
+#include "wait_until.h"
+
+#include <QColor>
+#include <QQuickItem>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace korvanta::library {
+namespace {
+
+using korvanta::testing::start;
+using korvanta::testing::waitUntil;
+using testing::folder;
+using ViewedValue = AsyncValue<std::optional<ViewedLibraryState>>;
+
+// A sheet's entrance runs on the wall clock; a loaded machine can hold
+// its frames back for seconds.
+constexpr int kOpens = 20000;
+
+QQuickItem* shownItem(QQuickItem* item, const QString& name) {
+    if (!item || !item->isVisible()) return nullptr;
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = shownItem(child, name)) return found;
+    }
+    return nullptr;
+}
+
+void click(test::ScreenHarness& harness, QQuickItem* item) {
+    ASSERT_NE(item, nullptr);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+}
+
+// The import's sheets as the screen's dialog layer shows them.
+class ImportSheetViewTest : public ::testing::Test {
+protected:
+    QQuickItem* load() {
+        return harness.load(QStringLiteral(R"(
+            import Korvanta.Library
+            LibraryDialogLayer { anchors.fill: parent })"),
+                            {{QStringLiteral("host"), QVariant::fromValue(&host)}});
+    }
+    QQuickItem* find(const QString& name) { return shownItem(harness.window().contentItem(), name); }
+    // Once a sheet has slid in, its controls stay where a tap lands.
+    bool settled(const QString& name) {
+        QQuickItem* item = find(name);
+        if (!item) return false;
+        const QPointF at = item->mapToScene(QPointF());
+        QTest::qWait(20);
+        return item->mapToScene(QPointF()) == at && at.y() + item->height() <= harness.window().height();
+    }
+    QString text(const QString& name) {
+        QQuickItem* item = find(name);
+        return item ? item->property("text").toString() : QString();
+    }
+    std::vector<QString> rowNames() {
+        std::vector<QString> names;
+        auto* rows = qobject_cast<LibraryImportFolderModel*>(host.dialog())->rows();
+        for (int i = 0; i < rows->rowCount(); ++i) {
+            const auto at = rows->index(i);
+            QString name = rows->data(at, LibraryImportFolderModel::LabelRole).toString();
+            if (rows->data(at, LibraryImportFolderModel::SelectedRole).toBool()) name += " *";
+            names.push_back(name);
+        }
+        return names;
+    }
+
+    korvanta::testing::FakeClock clock;
+    RouteStack routes;
+    LibraryDialogHost host{clock, &routes};
+    test::ScreenHarness harness{600, 720};
+};
+
+TEST_F(ImportSheetViewTest, TheQueueIsOfferedOnlyInARoom) {
+    ASSERT_TRUE(load());
+    auto outside = start(host.chooseImportTarget(queueTile(nullptr)));
+    ASSERT_TRUE(waitUntil([&] { return settled("importToQueue"); }, kOpens));
+    EXPECT_EQ(routes.depth(), 1);
+    click(harness, find("importToQueue"));
+    EXPECT_FALSE(outside->done);
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return outside->done; }));
+    EXPECT_EQ(*outside->value, std::nullopt);
+    EXPECT_EQ(routes.depth(), 0);
+
+    protocol::Room room;
+    room.id = "r1";
+    room.name = "Friday social";
+    auto inside = start(host.chooseImportTarget(queueTile(&room)));
+    ASSERT_TRUE(waitUntil([&] { return settled("importToQueue"); }, kOpens));
+    harness.screenshot("import_target_sheet");
+    click(harness, find("importToQueue"));
+    ASSERT_TRUE(waitUntil([&] { return inside->done; }));
+    EXPECT_EQ(*inside->value, std::optional<ImportTargetChoice>(ImportTargetChoice::queue));
+}
+
+TEST_F(ImportSheetViewTest, TheFolderSheetOpensAtTheRememberedFolderAndImportsWhereTapped) {
+    ASSERT_TRUE(load());
+    const std::vector<protocol::Folder> folders = {folder("latin", "Latin", std::nullopt, 1),
+                                                   folder("salsa", "Salsa", "latin", 1),
+                                                   folder("waltz", "Waltz", std::nullopt, 2)};
+    auto picked = start(host.pickImportFolder(folders, std::string("salsa")));
+    ASSERT_TRUE(waitUntil([&] { return settled("importHere"); }, kOpens));
+    EXPECT_EQ(rowNames(), (std::vector<QString>{"(root)", "Latin", "Salsa *", "Waltz"}));
+    ASSERT_NE(find("importFolderRow-salsa"), nullptr);
+
+    // Folding Latin hides the selection but keeps it.
+    click(harness, test::findVisual(find("importFolderRow-latin"), "importFolderToggle"));
+    ASSERT_TRUE(waitUntil([&] { return find("importFolderRow-salsa") == nullptr; }));
+    EXPECT_EQ(rowNames(), (std::vector<QString>{"(root)", "Latin", "Waltz"}));
+
+    click(harness, find("importFolderRow-waltz"));
+    ASSERT_TRUE(waitUntil([&] {
+        auto* row = find("importFolderRow-waltz");
+        return row && row->property("selected").toBool();
+    }));
+    click(harness, find("importHere"));
+    ASSERT_TRUE(waitUntil([&] { return picked->done; }));
+    EXPECT_EQ(*picked->value, std::optional<PickResult>(PickResult{"waltz"}));
+
+    auto cancelled = start(host.pickImportFolder({}, std::nullopt));
+    ASSERT_TRUE(waitUntil([&] { return settled("importFolderCancel"); }, kOpens));
+    EXPECT_EQ(rowNames(), (std::vector<QString>{"(root) *"}));
+    click(harness, find("importFolderCancel"));
+    ASSERT_TRUE(waitUntil([&] { return cancelled->done; }));
+    EXPECT_EQ(*cancelled->value, std::nullopt);
+}
+
+TEST_F(ImportSheetViewTest, TheKeepInSyncQuestionAnswersEitherWayOrNothing) {
+    ASSERT_TRUE(load());
+    const struct {
+        const char* button;
+        std::optional<bool> answer;
+    } cases[] = {{"keepInSync", true}, {"importOnce", false}, {"spotifyModeCancel", std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        auto asked = start(host.chooseSpotifyImportMode());
+        ASSERT_TRUE(waitUntil([&] { return settled(c.button); }, kOpens));
+        click(harness, find(c.button));
+        ASSERT_TRUE(waitUntil([&] { return asked->done; }));
+        EXPECT_EQ(*asked->value, c.answer);
+        ASSERT_TRUE(waitUntil([&] { return find(c.button) == nullptr; }, kOpens));
+    }
+}
+
+// The synced tab on a screen of one's own library.
+class SyncedTabViewTest : public ::testing::Test {
+protected:
+    SyncedTabViewTest() {
+        show(library({}));
+        LibraryScreenInputs in;
+        in.viewed = {&viewed, [this] { return viewed.value(); }};
+        in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
+        in.api = [this]() -> std::optional<LibraryApi> {
+            return LibraryApi(RestContext{&http, "http://h:1", "ann", QString("tok")});
+        };
+        LibraryScreenTools tools{commands, dialogs, feedback};
+        tools.clock = &clock;
+        controller = std::make_unique<LibraryScreenController>(in, tools);
+    }
+
+    protocol::Library library(std::vector<protocol::Folder> folders) {
+        protocol::Library lib;
+        lib.userId = "ann";
+        lib.folders = std::move(folders);
+        lib.folders.push_back(folder("plain", "Plain folder"));
+        return lib;
+    }
+    protocol::Folder synced(std::string id, std::string name, std::optional<protocol::FolderSyncState> state,
+                            std::optional<std::int64_t> agoMs) {
+        auto f = folder(std::move(id), std::move(name));
+        f.lockedSource = protocol::FolderLockedSource::spotify;
+        f.syncState = state;
+        if (agoMs) f.syncedAt = clock.epochMs() - *agoMs;
+        return f;
+    }
+    void show(protocol::Library lib) {
+        ViewedValue value;
+        value.status = ViewedValue::Status::finished;
+        value.value = ViewedLibraryState{std::make_shared<const protocol::Library>(std::move(lib)), "ann",
+                                         "Ann", true, true};
+        viewed.set(value);
+    }
+    QQuickItem* load() {
+        return harness.load(QStringLiteral(R"(
+            import Korvanta.Library
+            LibraryScreen { anchors.fill: parent })"),
+                            {{QStringLiteral("controller"), QVariant::fromValue(controller.get())}});
+    }
+    void openSyncedTab() {
+        const auto& tiles = controller->tabs()->tiles();
+        for (std::size_t i = 0; i < tiles.size(); ++i) {
+            if (tiles[i].tab == LibraryTab::spotify) controller->tapSourceTab(static_cast<int>(i));
+        }
+        ASSERT_EQ(controller->tab(), LibraryTab::spotify);
+    }
+    QQuickItem* find(const QString& name) { return shownItem(harness.window().contentItem(), name); }
+    QString textIn(const QString& row, const QString& child) {
+        QQuickItem* item = test::findVisual(find(row), child);
+        return item ? item->property("text").toString() : QString();
+    }
+
+    korvanta::testing::FakeClock clock;
+    korvanta::testing::FakeHttpTransport http;
+    ValueNotifier<ViewedValue> viewed;
+    testing::RecordingRoomCommands commands;
+    testing::ScriptedDialogs dialogs;
+    testing::RecordingFeedback feedback;
+    std::unique_ptr<LibraryScreenController> controller;
+    test::ScreenHarness harness{600, 720};
+};
+
+TEST_F(SyncedTabViewTest, ListsTheSyncedFoldersWithTheirStatusAsTheServerChangesThem) {
+    ASSERT_TRUE(load());
+    openSyncedTab();
+    ASSERT_TRUE(waitUntil([&] { return find("syncedEmpty") != nullptr; }));
+    EXPECT_EQ(test::findVisual(find("syncedEmpty"), "importSpotifyPlaylist")->isEnabled(), true);
+
+    using S = protocol::FolderSyncState;
+    show(library({synced("m", "mambo night", S::ok, 3 * 3'600'000),
+                  synced("b", "Bachata", S::syncing, std::nullopt),
+                  synced("z", "Zouk", S::unavailable, 90'000)}));
+    ASSERT_TRUE(waitUntil([&] { return find("syncedFolder-z") != nullptr; }));
+    EXPECT_EQ(find("syncedEmpty"), nullptr);
+    EXPECT_EQ(find("syncedFolder-plain"), nullptr);
+    EXPECT_EQ(textIn("syncedFolder-b", "syncedFolderStatus"), QStringLiteral("Syncing with Spotify…"));
+    EXPECT_EQ(textIn("syncedFolder-m", "syncedFolderStatus"), QStringLiteral("Synced 3h ago"));
+    EXPECT_EQ(textIn("syncedFolder-z", "syncedFolderStatus"), QStringLiteral("No longer on Spotify"));
+    const auto colourOf = [&](const char* row) {
+        return test::findVisual(find(row), "syncedFolderStatus")->property("color").value<QColor>();
+    };
+    EXPECT_NE(colourOf("syncedFolder-z"), colourOf("syncedFolder-m"));
+    EXPECT_LT(find("syncedFolder-b")->y(), find("syncedFolder-m")->y());
+    EXPECT_LT(find("syncedFolder-m")->y(), find("syncedFolder-z")->y());
+    harness.screenshot("library_synced_tab");
+
+    // A failed sync pushed by the server shows in that row.
+    show(library({synced("m", "mambo night", S::error, 3 * 3'600'000), synced("b", "Bachata", S::ok, 0),
+                  synced("z", "Zouk", S::unavailable, 90'000)}));
+    ASSERT_TRUE(waitUntil([&] {
+        return textIn("syncedFolder-m", "syncedFolderStatus") ==
+               QStringLiteral("Sync failed — tap ⋯ to retry");
+    }));
+    EXPECT_EQ(colourOf("syncedFolder-m"), colourOf("syncedFolder-z"));
+    EXPECT_EQ(textIn("syncedFolder-b", "syncedFolderStatus"), QStringLiteral("Synced just now"));
+
+    // A tap opens the folder in the library tab.
+    click(harness, test::findVisual(find("syncedFolder-b"), "syncedFolderName"));
+    EXPECT_EQ(controller->tab(), LibraryTab::library);
+    EXPECT_EQ(controller->currentFolderId(), std::optional<std::string>("b"));
+}
+
+TEST_F(SyncedTabViewTest, SyncNowShowsWhatRunsAndHoldsOtherActionsBack) {
+    show(library({synced("m", "mambo night", protocol::FolderSyncState::ok, 60'000)}));
+    ASSERT_TRUE(load());
+    openSyncedTab();
+    ASSERT_TRUE(waitUntil([&] { return find("syncedFolder-m") != nullptr; }));
+    EXPECT_EQ(find("libraryBusyPill"), nullptr);
+
+    // The row lays its button out at the end once polished.
+    QQuickItem* syncNow = test::findVisual(find("syncedFolder-m"), "syncNow");
+    ASSERT_TRUE(waitUntil([&] { return syncNow->mapToScene(QPointF()).x() > harness.window().width() / 2; }));
+    http.holdNext();
+    click(harness, syncNow);
+    ASSERT_TRUE(waitUntil([&] { return find("libraryBusyPill") != nullptr; }));
+    EXPECT_EQ(find("libraryBusyLabel")->property("text").toString(),
+              QStringLiteral("Syncing \"mambo night\" with Spotify…"));
+    EXPECT_FALSE(test::findVisual(find("syncedFolder-m"), "syncNow")->isEnabled());
+    ASSERT_EQ(http.requests().size(), 1u);
+    EXPECT_EQ(http.requests()[0].url.path(), QStringLiteral("/api/folders/m/sync"));
+
+    http.release(500, "down");
+    ASSERT_TRUE(waitUntil([&] { return find("libraryBusyPill") == nullptr; }));
+    EXPECT_TRUE(test::findVisual(find("syncedFolder-m"), "syncNow")->isEnabled());
+    ASSERT_EQ(feedback.reports.size(), 1u);
+    EXPECT_EQ(feedback.reports[0].message, QStringLiteral("Couldn't sync \"mambo night\" with Spotify."));
+
+    // Without synced folders the tab offers the import, held back the same way.
+    show(library({}));
+    ASSERT_TRUE(waitUntil([&] { return find("importSpotifyPlaylist") != nullptr; }));
+    EXPECT_TRUE(find("importSpotifyPlaylist")->isEnabled());
+    dialogs.prompts = {QStringLiteral("Kizomba")};
+    http.holdNext();
+    korvanta::testing::start(controller->createFolder());
+    ASSERT_TRUE(waitUntil([&] { return !find("importSpotifyPlaylist")->isEnabled(); }));
+    http.release(500, "down");
+    ASSERT_TRUE(waitUntil([&] { return find("importSpotifyPlaylist")->isEnabled(); }));
+}
+
+}  // namespace
+}  // namespace korvanta::library
