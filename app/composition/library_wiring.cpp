@@ -9,6 +9,7 @@
 #include "services/library/viewed_library.h"
 #include "services/library/viewed_playlists.h"
 #include "state/library_notifier.h"
+#include "state/preferences.h"
 #include "state/room_notifier.h"
 #include "state/server_url_notifier.h"
 #include "state/session_notifiers.h"
@@ -80,12 +81,14 @@ library::LibraryScreenController* LibraryWiring::screen(QObject* owner) {
                                           a.linked;
                                });
                            }};
-    in.appleMusicPlaylists = {&c.viewedAppleMusicPlaylists(), [&c] {
-                                  const auto& state = c.viewedAppleMusicPlaylists().state();
-                                  return state.value ? *state.value
-                                                     : std::vector<AppleMusicPlaylistSummary>{};
-                              }};
+    in.playlistPanes.playlists = {&c.viewedPlaylists(), [&c] { return c.viewedPlaylists().state(); }};
+    in.playlistPanes.appleMusic = {&c.viewedAppleMusicPlaylists(),
+                                   [&c] { return c.viewedAppleMusicPlaylists().state(); }};
+    HiddenPlaylistIdsNotifier& hidden = c.hiddenAppleMusicPlaylistIds();
+    in.playlistPanes.hiddenAppleMusic = {&hidden, [&hidden] { return hidden.value(); }};
+    in.playlistPanes.playlistsApi = [&c] { return c.apis().playlists.value(); };
     in.openAppleMusicPlayer = [&c] { c.appleMusicDriver().openPlayerTab(); };
+    in.playlistPanes.openAppleMusicPlayer = in.openAppleMusicPlayer;
 
     // The dialogs go with the controller, after it: a flow waiting on one
     // ends with the screen.
@@ -100,6 +103,8 @@ library::LibraryScreenController* LibraryWiring::screen(QObject* owner) {
     tools.density = &c.libraryRowDensity();
     tools.viewedOwner = &c.viewedLibraryOwner();
     tools.clock = &c.clock();
+    tools.hiddenAppleMusic = &hidden;
+    tools.playlistViews = playlistViews_;
     auto* controller = new library::LibraryScreenController(std::move(in), tools, owner);
     dialogs->setParent(controller);
     return controller;
