@@ -475,7 +475,7 @@ Item {
 
         Rectangle {
             objectName: "noRoomNotice"
-            visible: !screen.controller.inRoom && !screen.controller.searching
+            visible: !screen.controller.inRoom && !screen.controller.searching && screen.libraryTab
             Layout.fillWidth: true
             Layout.margins: 8
             Layout.preferredHeight: noticeRow.implicitHeight + 20
