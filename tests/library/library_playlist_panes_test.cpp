@@ -118,6 +118,22 @@ TEST(LibraryViewedStatus, WhatShowsInPlaceOfTheScreen) {
     for (const auto& c : cases) EXPECT_EQ(viewedPlaceholder(c.value, c.signedIn), c.expected) << c.name;
 }
 
+TEST(LibraryViewedStatus, AnEmptyLibraryIsNamedAfterItsOwner) {
+    const struct {
+        bool inFolder;
+        std::optional<QString> owner;
+        const char* title;
+    } cases[] = {
+        {false, std::nullopt, "Your library is empty"},
+        {false, QStringLiteral("Ben"), "Ben's library is empty"},
+        {false, QStringLiteral("  "), "This library is empty"},
+        {true, std::nullopt, "This folder is empty"},
+        {true, QStringLiteral("Ben"), "This folder is empty"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(emptyLibraryTitle(c.inFolder, c.owner), QString::fromUtf8(c.title)) << c.title;
+}
+
 protocol::Playlist playlist(std::string id, std::string name) {
     protocol::Playlist p;
     p.id = std::move(id);

@@ -13,6 +13,13 @@ ViewedPlaceholder viewedPlaceholder(const AsyncValue<std::optional<ViewedLibrary
     return ViewedPlaceholder::signedOut;
 }
 
+QString emptyLibraryTitle(bool inFolder, const std::optional<QString>& ownerName) {
+    if (inFolder) return QStringLiteral("This folder is empty");
+    if (!ownerName) return QStringLiteral("Your library is empty");
+    if (ownerName->trimmed().isEmpty()) return QStringLiteral("This library is empty");
+    return QStringLiteral("%1's library is empty").arg(ownerName->trimmed());
+}
+
 LibraryViewedStatus::LibraryViewedStatus(Watched<AsyncValue<std::optional<ViewedLibraryState>>> viewed,
                                          Watched<QString> userId, ViewedLibraryOwnerNotifier* owner,
                                          QObject* parent)

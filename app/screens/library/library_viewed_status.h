@@ -12,6 +12,8 @@
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 
+#include <QString>
+
 #include <optional>
 
 namespace korvanta::library {
@@ -20,6 +22,12 @@ enum class ViewedPlaceholder { none, loading, failed, signedOut };
 
 ViewedPlaceholder viewedPlaceholder(const AsyncValue<std::optional<ViewedLibraryState>>& viewed,
                                     bool signedIn);
+
+// The empty state's title: inside a folder "This folder is empty"; at the
+// root one's own library (`ownerName` none) is "Your library is empty", a
+// member's is named after them, so an empty shared library is not taken for
+// one's own.
+QString emptyLibraryTitle(bool inFolder, const std::optional<QString>& ownerName);
 
 class LibraryViewedStatus : public QObject {
     Q_OBJECT
