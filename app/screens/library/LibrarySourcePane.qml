@@ -133,7 +133,8 @@ Item {
                 }
                 AppIconButton {
                     objectName: "playlistActions"
-                    visible: pane.myPlaylistsTab
+                    // Without the playlist views there are no dialogs to open.
+                    visible: pane.myPlaylistsTab && pane.playlistDialogs !== null
                     glyph: "\ue5d4"
                     size: 18
                     tooltip: "Playlist actions"
