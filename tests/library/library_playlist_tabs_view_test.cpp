@@ -202,6 +202,20 @@ TEST_F(LibraryPlaylistTabsViewTest, AppleMusicShowsEachStateOfItsList) {
     EXPECT_GT(find("sourceRow-am1")->y(), find("sourceRow-am2")->y()) << "hidden ones go last";
     harness.screenshot("library_applemusic_list");
 
+    // The long-press menu of the hidden one shows it again, in the server's order.
+    QQuickItem* row = find("sourceRow-am1");
+    QMetaObject::invokeMethod(find("sourcePane"), "openHideMenu", Q_ARG(QVariant, "am1"),
+                              Q_ARG(QVariant, row->property("menuText")), Q_ARG(QVariant, true));
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("hideMenuEntry") != nullptr; }));
+    EXPECT_EQ(find("hideMenuEntry")->property("text").toString(),
+              QStringLiteral("Show \"Late night bachata\" again"));
+    click(find("hideMenuEntry"));
+    EXPECT_TRUE(hidden.value().isEmpty());
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] {
+        return find("sourceRow-am1") && find("sourceRow-am2") &&
+               find("sourceRow-am1")->y() < find("sourceRow-am2")->y();
+    }));
+
     click(find("sourceRow-am2"));
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("appleMusicDetailPage") != nullptr; }));
     click(find("playlistBack"));

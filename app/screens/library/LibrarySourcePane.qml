@@ -11,6 +11,7 @@ import Korvanta.Playlists
 // it.
 Item {
     id: pane
+    objectName: "sourcePane"
 
     required property LibraryScreenController controller
     property string httpBase: ""
@@ -30,6 +31,14 @@ Item {
     property string menuRowTitle: ""
     property string menuRowText: ""
     property bool menuRowHidden: false
+
+    // An Apple Music row's long press: the menu opens at the list's centre.
+    function openHideMenu(rowId, text, hidden) {
+        menuRowId = rowId
+        menuRowText = text
+        menuRowHidden = hidden
+        hideMenu.popup(pane, pane.width / 2, pane.height / 2)
+    }
 
     Component.onCompleted: {
         if (panes.playlistViews)
@@ -58,11 +67,8 @@ Item {
             opacity: model.dimmed ? 0.4 : 1
             onClicked: pane.controller.openSourceRow(rowId)
             onPressAndHold: {
-                if (!pane.appleMusicTab) return
-                pane.menuRowId = rowId
-                pane.menuRowText = menuText
-                pane.menuRowHidden = model.dimmed
-                hideMenu.popup(pane, pane.width / 2, pane.height / 2)
+                if (pane.appleMusicTab)
+                    pane.openHideMenu(rowId, menuText, model.dimmed)
             }
             background: Rectangle {
                 radius: 8
