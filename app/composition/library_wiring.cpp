@@ -10,6 +10,7 @@
 #include "services/library/viewed_playlists.h"
 #include "services/links/pending_links.h"
 #include "state/library_notifier.h"
+#include "state/preferences.h"
 #include "state/room_notifier.h"
 #include "state/server_url_notifier.h"
 #include "state/session_notifiers.h"
@@ -81,12 +82,14 @@ library::LibraryScreenController* LibraryWiring::screen(QObject* owner) {
                                           a.linked;
                                });
                            }};
-    in.appleMusicPlaylists = {&c.viewedAppleMusicPlaylists(), [&c] {
-                                  const auto& state = c.viewedAppleMusicPlaylists().state();
-                                  return state.value ? *state.value
-                                                     : std::vector<AppleMusicPlaylistSummary>{};
-                              }};
+    in.playlistPanes.playlists = {&c.viewedPlaylists(), [&c] { return c.viewedPlaylists().state(); }};
+    in.playlistPanes.appleMusic = {&c.viewedAppleMusicPlaylists(),
+                                   [&c] { return c.viewedAppleMusicPlaylists().state(); }};
+    HiddenPlaylistIdsNotifier& hidden = c.hiddenAppleMusicPlaylistIds();
+    in.playlistPanes.hiddenAppleMusic = {&hidden, [&hidden] { return hidden.value(); }};
+    in.playlistPanes.playlistsApi = [&c] { return c.apis().playlists.value(); };
     in.openAppleMusicPlayer = [&c] { c.appleMusicDriver().openPlayerTab(); };
+    in.playlistPanes.openAppleMusicPlayer = in.openAppleMusicPlayer;
 
     // The dialogs go with the controller, after it: a flow waiting on one
     // ends with the screen.
@@ -105,6 +108,8 @@ library::LibraryScreenController* LibraryWiring::screen(QObject* owner) {
     tools.lastImportFolder = &c.lastImportFolder();
     tools.pendingImport = &c.pendingImportUrl();
     tools.apiChanges = &c.apis().library;
+    tools.hiddenAppleMusic = &hidden;
+    tools.playlistViews = playlistViews_;
     auto* controller = new library::LibraryScreenController(std::move(in), tools, owner);
     dialogs->setParent(controller);
     return controller;

@@ -27,10 +27,13 @@ public:
 
     // A screen's controller, owned by `owner`; its dialogs go with it.
     library::LibraryScreenController* screen(QObject* owner);
+    // Where the screens' opened playlists get their views' models.
+    void setPlaylistViews(QObject* playlistViews) { playlistViews_ = playlistViews; }
 
 private:
     AppContainer& container_;
     QPointer<RouteStack> routes_;
+    QPointer<QObject> playlistViews_;
     std::unique_ptr<library::LibraryRoomCommands> commands_;
     std::unique_ptr<library::LibraryFeedback> feedback_;
 };

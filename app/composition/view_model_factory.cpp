@@ -55,6 +55,7 @@ ViewModelFactory::ViewModelFactory(AppContainer& container, Deps deps, QObject* 
     practice_ = new PracticeWiring(container, deps.snackBars, deps.routes, this);
     playlists_ = new PlaylistWiring(container, deps.snackBars, deps.routes, this);
     library_ = new LibraryWiring(container, deps.snackBars, deps.routes, this);
+    library_->setPlaylistViews(playlists_->viewModels());
 }
 
 playlists::PlaylistViewModels* ViewModelFactory::playlists() {

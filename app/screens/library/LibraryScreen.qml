@@ -18,7 +18,10 @@ Item {
     property bool embedded: false
     readonly property bool libraryTab: controller.tab === 0
     readonly property real windowWidth: Window.width > 0 ? Window.width : width
-    readonly property bool railShown: rail.count > 0 && !(embedded && windowWidth >= 900)
+    // No library to show yet (or a member's that failed): one panel in
+    // place of the whole screen.
+    readonly property bool placeholderShown: controller.viewedStatus.placeholder !== 0
+    readonly property bool railShown: rail.count > 0 && !(embedded && windowWidth >= 900) && !placeholderShown
     // Wide enough, the rail stands beside the pane; else above it.
     readonly property bool railBeside: width >= 900
 
@@ -184,7 +187,15 @@ Item {
         color: Theme.outlineVariant
     }
 
+    LibraryViewedPanel {
+        objectName: "viewedPanel"
+        visible: screen.placeholderShown
+        anchors.fill: parent
+        status: screen.controller.viewedStatus
+    }
+
     ColumnLayout {
+        visible: !screen.placeholderShown
         anchors.fill: parent
         anchors.leftMargin: screen.railShown && screen.railBeside ? rail.width + 1 : 0
         anchors.topMargin: screen.railShown && !screen.railBeside ? rail.height + 8 : 0
@@ -416,57 +427,13 @@ Item {
             color: Theme.outlineVariant
         }
 
-        // Any tab but the library: its list, or what it says when empty.
-        ListView {
-            objectName: "sourceList"
+        // Any tab but the library and Synced: its list, or an opened playlist.
+        LibrarySourcePane {
             visible: !screen.libraryTab && !syncedPane.visible
             Layout.fillWidth: true
             Layout.fillHeight: true
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            model: screen.controller.sourceRows
-            delegate: ItemDelegate {
-                objectName: "sourceRow-" + model.rowId
-                width: ListView.view.width
-                height: 60
-                opacity: model.dimmed ? 0.4 : 1
-                onClicked: screen.controller.openSourceRow(model.rowId)
-                contentItem: RowLayout {
-                    spacing: 12
-                    Rectangle {
-                        Layout.preferredWidth: 34
-                        Layout.preferredHeight: 34
-                        radius: 6
-                        color: Theme.surfaceContainerHigh
-                        Icon { anchors.centerIn: parent; glyph: "\ue03d"; size: 18; color: Theme.onSurfaceVariant }
-                    }
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: 2
-                        AppText {
-                            Layout.fillWidth: true
-                            text: model.title
-                            font.pixelSize: Theme.titleSmall
-                            font.weight: Font.DemiBold
-                        }
-                        AppText {
-                            Layout.fillWidth: true
-                            text: model.detail
-                            font.pixelSize: Theme.bodySmall
-                            color: Theme.onSurfaceVariant
-                        }
-                    }
-                }
-            }
-            AppEmptyState {
-                objectName: "sourceEmpty"
-                anchors.centerIn: parent
-                width: Math.min(parent.width - 48, 360)
-                visible: parent.count === 0 && screen.controller.sourceEmptyText !== ""
-                title: screen.controller.sourceEmptyTitle
-                message: screen.controller.sourceEmptyText
-                iconText: "\ue03d"
-            }
+            controller: screen.controller
+            httpBase: screen.httpBase
         }
 
         SyncedFoldersPane {
@@ -541,7 +508,7 @@ Item {
 
         Rectangle {
             objectName: "noRoomNotice"
-            visible: !screen.controller.inRoom && !screen.controller.searching
+            visible: !screen.controller.inRoom && !screen.controller.searching && screen.libraryTab
             Layout.fillWidth: true
             Layout.margins: 8
             Layout.preferredHeight: noticeRow.implicitHeight + 20

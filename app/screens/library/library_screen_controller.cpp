@@ -90,6 +90,9 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
       rail_(this),
       tabs_(this),
       sourceRows_(this),
+      panes_(in_.playlistPanes, tools_.dialogs, tools_.feedback, tools_.hiddenAppleMusic,
+             tools_.playlistViews, this),
+      viewedStatus_(in_.viewed, in_.userId, tools_.viewedOwner, this),
       menu_(this),
       flights_(tools.queuePanel, this) {
     connect(this, &LibraryScreenController::selectionChanged, this, &LibraryScreenController::bulkChanged);
@@ -129,9 +132,21 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
     if (in_.httpBase.changes)
         connect(in_.httpBase.changes, &Notifier::changed, this, &LibraryScreenController::httpBaseChanged);
     connect(this, &LibraryScreenController::libraryChanged, this, &LibraryScreenController::refreshTabs);
-    for (Notifier* source : {in_.playlists.changes, in_.appleMusicConfigured.changes,
-                             in_.appleMusicLinked.changes, in_.appleMusicPlaylists.changes}) {
+    for (Notifier* source :
+         {in_.playlists.changes, in_.appleMusicConfigured.changes, in_.appleMusicLinked.changes}) {
         if (source) connect(source, &Notifier::changed, this, &LibraryScreenController::refreshTabs);
+    }
+    connect(&panes_, &LibraryPlaylistPanes::appleMusicChanged, this,
+            &LibraryScreenController::refreshSourceRows);
+    if (tools_.viewedOwner) {
+        // An owner chosen elsewhere (the room view's rail, leaving the room)
+        // closes what is open at once, before that owner's library comes.
+        connect(tools_.viewedOwner, &Notifier::changed, this,
+                [this, last = tools_.viewedOwner->value()]() mutable {
+                    if (tools_.viewedOwner->value() == last) return;
+                    last = tools_.viewedOwner->value();
+                    panes_.reset();
+                });
     }
     if (tools_.tileSize && tools_.clock) zoom_.emplace(*tools_.tileSize, *tools_.clock);
     makeImportFlows();
@@ -225,10 +240,7 @@ void LibraryScreenController::refreshSourceRows() {
             }
             break;
         case LibraryTab::appleMusic:
-            for (const auto& row : appleMusicRows(in_.appleMusicPlaylists(), {})) {
-                rows.push_back({row.playlist.id, QString::fromStdString(row.playlist.name),
-                                QStringLiteral("Apple Music"), row.hidden});
-            }
+            rows = panes_.appleMusicRows();
             break;
     }
     sourceRows_.update(std::move(rows));
@@ -247,8 +259,7 @@ QString LibraryScreenController::sourceEmptyText() const {
             return QStringLiteral(
                 "Create a playlist, then add songs from your library using \"Add to playlist…\" on any "
                 "track.");
-        case LibraryTab::appleMusic:
-            return QStringLiteral("No playlists found in your Apple Music library.");
+        case LibraryTab::appleMusic:  // its states are the playlist panes'
         case LibraryTab::spotify:
         case LibraryTab::library:
             break;
@@ -274,14 +285,25 @@ void LibraryScreenController::tapSourceTab(int index) {
             if (in_.openAppleMusicPlayer) in_.openAppleMusicPlayer();
             break;
         case TabTapOutcome::backToPlaylists:
+            panes_.closePlaylist();
+            break;
         case TabTapOutcome::backToAppleMusicList:
+            panes_.closeAppleMusic();
+            break;
         case TabTapOutcome::nothing:
-            // No playlist opens in place yet, so the list already shows.
             break;
     }
 }
 
 void LibraryScreenController::openSourceRow(const QString& rowId) {
+    if (tab_ == LibraryTab::myPlaylists) {
+        panes_.openPlaylist(rowId);
+        return;
+    }
+    if (tab_ == LibraryTab::appleMusic) {
+        panes_.openAppleMusic(rowId, viewed_ && !viewed_->isOwn ? viewed_->ownerId : QString());
+        return;
+    }
     if (tab_ != LibraryTab::spotify || !folderById(rowId.toStdString())) return;
     tab_ = LibraryTab::library;
     tabs_.update(tabs_.tiles(), tab_);
@@ -334,6 +356,7 @@ void LibraryScreenController::onViewedChanged() {
         const bool hadOwner = viewedOwner_.has_value();
         viewedOwner_ = owner;
         if (hadOwner) {
+            panes_.reset();
             folder_.reset();
             selected_.clear();
             selectionMode_ = false;
@@ -454,9 +477,11 @@ void LibraryScreenController::selectRailUser(const QString& userId) {
     exitSelection();
     refreshBody();
     Q_EMIT folderChanged();
-    if (!tools_.viewedOwner) return;
     const bool self = userId == in_.userId();
-    tools_.viewedOwner->set(self ? std::nullopt : std::optional<QString>(userId));
+    if (tools_.viewedOwner) tools_.viewedOwner->set(self ? std::nullopt : std::optional<QString>(userId));
+    // After the owner is set: the lists being fetched again are the new
+    // owner's.
+    panes_.reset();
 }
 
 void LibraryScreenController::refreshToolbar() {

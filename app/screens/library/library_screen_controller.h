@@ -13,10 +13,12 @@
 #include "library_commands.h"
 #include "library_import_flow.h"
 #include "library_menu_model.h"
+#include "library_playlist_panes.h"
 #include "library_rail_model.h"
 #include "library_sources_model.h"
 #include "library_toolbar_model.h"
 #include "library_view_cache.h"
+#include "library_viewed_status.h"
 #include "library_zoom.h"
 #include "protocol/room.h"
 #include "services/api/library_api.h"
@@ -66,7 +68,8 @@ struct LibraryScreenInputs {
     Watched<std::vector<protocol::Playlist>> playlists;
     Watched<bool> appleMusicConfigured;
     Watched<bool> appleMusicLinked;
-    Watched<std::vector<AppleMusicPlaylistSummary>> appleMusicPlaylists;
+    // The playlist tabs' lists as they load, and "New playlist"'s client.
+    PlaylistPaneInputs playlistPanes;
     // Opens the player page where the user signs in to Apple Music.
     std::function<void()> openAppleMusicPlayer;
 };
@@ -97,6 +100,11 @@ struct LibraryScreenTools {
     Notifier* apiChanges = nullptr;
     // The import's sheets; none: the dialogs' own, when they offer them.
     ImportDialogs* importDialogs = nullptr;
+    // Apple Music playlists hidden to the end of their list; none: none hide.
+    HiddenPlaylistIdsNotifier* hiddenAppleMusic = nullptr;
+    // Where an opened playlist's view gets its model (the playlist views'
+    // source); none: playlists do not open.
+    QObject* playlistViews = nullptr;
 };
 
 class LibraryScreenController final : public QObject {
@@ -155,6 +163,11 @@ class LibraryScreenController final : public QObject {
     Q_PROPERTY(LibrarySourceListModel* sourceRows READ sourceRows CONSTANT)
     Q_PROPERTY(QString sourceEmptyTitle READ sourceEmptyTitle NOTIFY sourceRowsChanged)
     Q_PROPERTY(QString sourceEmptyText READ sourceEmptyText NOTIFY sourceRowsChanged)
+    // The playlist tabs: what is open in place of their lists, and the
+    // Apple Music list's state.
+    Q_PROPERTY(LibraryPlaylistPanes* playlistPanes READ playlistPanes CONSTANT)
+    // What shows in place of the whole screen while there is no library.
+    Q_PROPERTY(LibraryViewedStatus* viewedStatus READ viewedStatus CONSTANT)
     // The dialogs the screen's dialog layer shows, when the screen asks
     // through a dialog host; none: its dialogs are answered elsewhere.
     Q_PROPERTY(korvanta::library::LibraryDialogHost* dialogHost READ dialogHost CONSTANT)
@@ -203,12 +216,15 @@ public:
     LibraryTab tab() const { return tab_; }
     int tabIndex() const { return static_cast<int>(tab_); }
     LibrarySourceListModel* sourceRows() { return &sourceRows_; }
+    LibraryPlaylistPanes* playlistPanes() { return &panes_; }
+    LibraryViewedStatus* viewedStatus() { return &viewedStatus_; }
     QString sourceEmptyTitle() const;
     QString sourceEmptyText() const;
     // A tile's tap: shows its tab; the shown one again goes back to its
     // start; Apple Music before it is linked opens the player page instead.
     Q_INVOKABLE void tapSourceTab(int index);
-    // A row of the synced tab: its folder opens in the library tab.
+    // A row of the synced tab: its folder opens in the library tab; of a
+    // playlist tab: that playlist opens in place of the list.
     Q_INVOKABLE void openSourceRow(const QString& rowId);
     LibraryDialogHost* dialogHost() const;
     LibraryMenuModel* menu() { return &menu_; }
@@ -346,6 +362,8 @@ private:
     LibraryRailModel rail_;
     LibrarySourceTabsModel tabs_;
     LibrarySourceListModel sourceRows_;
+    LibraryPlaylistPanes panes_;
+    LibraryViewedStatus viewedStatus_;
     LibraryTab tab_ = LibraryTab::library;
     std::optional<LibraryZoom> zoom_;
     LibraryMenuModel menu_;

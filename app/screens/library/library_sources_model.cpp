@@ -87,13 +87,18 @@ QVariant LibrarySourceListModel::data(const QModelIndex& index, int role) const 
             return r.detail;
         case DimmedRole:
             return r.dimmed;
+        case CoverUrlRole:
+            return r.coverUrl;
+        case MenuTextRole:
+            return r.menuText;
         default:
             return {};
     }
 }
 
 QHash<int, QByteArray> LibrarySourceListModel::roleNames() const {
-    return {{IdRole, "rowId"}, {TitleRole, "title"}, {DetailRole, "detail"}, {DimmedRole, "dimmed"}};
+    return {{IdRole, "rowId"},      {TitleRole, "title"},       {DetailRole, "detail"},
+            {DimmedRole, "dimmed"}, {CoverUrlRole, "coverUrl"}, {MenuTextRole, "menuText"}};
 }
 
 void LibrarySourceListModel::update(std::vector<SourceRow> next) {

@@ -50,6 +50,9 @@ struct SourceRow {
     QString title;
     QString detail;
     bool dimmed = false;
+    // An Apple Music playlist's cover, and its long-press menu's entry.
+    QString coverUrl = {};
+    QString menuText = {};
     bool operator==(const SourceRow&) const = default;
 };
 
@@ -59,7 +62,7 @@ class LibrarySourceListModel : public QAbstractListModel {
     QML_UNCREATABLE("The list belongs to its screen's controller")
 
 public:
-    enum Role { IdRole = Qt::UserRole + 1, TitleRole, DetailRole, DimmedRole };
+    enum Role { IdRole = Qt::UserRole + 1, TitleRole, DetailRole, DimmedRole, CoverUrlRole, MenuTextRole };
 
     using QAbstractListModel::QAbstractListModel;
 

@@ -1,0 +1,318 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Library
+import Korvanta.Playlists
+
+// The body of every tab but the library: its list (saved playlists, synced
+// folders, Apple Music playlists), what the list says while it has nothing,
+// and an opened playlist in place of the list, whose back arrow returns to
+// it.
+Item {
+    id: pane
+    objectName: "sourcePane"
+
+    required property LibraryScreenController controller
+    property string httpBase: ""
+    readonly property LibraryPlaylistPanes panes: controller.playlistPanes
+    readonly property int tab: controller.tab
+    readonly property bool myPlaylistsTab: tab === 1
+    readonly property bool appleMusicTab: tab === 3
+    // 0 loading, 1 not linked, 2 failed, 3 empty, 4 the list.
+    readonly property int appleMusicState: panes.appleMusicState
+    readonly property bool playlistOpen: myPlaylistsTab && panes.openPlaylistId !== "" && panes.playlistViews !== null
+    readonly property bool appleMusicOpen: appleMusicTab && panes.openAppleMusicId !== "" && panes.playlistViews !== null
+    readonly property bool listShown: !playlistOpen && !appleMusicOpen && (!appleMusicTab || appleMusicState === 4)
+    // The playlist dialogs' model, the pane's own.
+    property PlaylistDialogs playlistDialogs: null
+    // The row whose menu is open.
+    property string menuRowId: ""
+    property string menuRowTitle: ""
+    property string menuRowText: ""
+    property bool menuRowHidden: false
+
+    // An Apple Music row's long press: the menu opens at the list's centre.
+    function openHideMenu(rowId, text, hidden) {
+        menuRowId = rowId
+        menuRowText = text
+        menuRowHidden = hidden
+        hideMenu.popup(pane, pane.width / 2, pane.height / 2)
+    }
+
+    Component.onCompleted: {
+        if (panes.playlistViews)
+            playlistDialogs = panes.playlistViews.dialogs(pane)
+    }
+
+    ListView {
+        id: list
+        objectName: "sourceList"
+        visible: pane.listShown
+        anchors.fill: parent
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        // Room under the last row for the floating "New playlist".
+        footer: Item { width: 1; height: pane.myPlaylistsTab ? 80 : 4 }
+        header: Item { width: 1; height: 4 }
+        model: pane.controller.sourceRows
+        delegate: ItemDelegate {
+            id: rowItem
+            objectName: "sourceRow-" + model.rowId
+            readonly property string rowId: model.rowId
+            readonly property string rowTitle: model.title
+            readonly property string menuText: model.menuText
+            width: ListView.view.width
+            height: pane.appleMusicTab ? 56 : 60
+            opacity: model.dimmed ? 0.4 : 1
+            onClicked: pane.controller.openSourceRow(rowId)
+            onPressAndHold: {
+                if (pane.appleMusicTab)
+                    pane.openHideMenu(rowId, menuText, model.dimmed)
+            }
+            background: Rectangle {
+                radius: 8
+                color: rowItem.hovered ? Theme.surfaceContainerLow : "transparent"
+                Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutCubic } }
+            }
+            contentItem: RowLayout {
+                spacing: 12
+                Rectangle {
+                    visible: !pane.appleMusicTab
+                    Layout.preferredWidth: 34
+                    Layout.preferredHeight: 34
+                    radius: 6
+                    color: Theme.surfaceContainerHigh
+                    Icon {
+                        anchors.centerIn: parent
+                        glyph: pane.tab === 2 ? "\ue627" : "\ue03d"
+                        size: 18
+                        color: Theme.onSurfaceVariant
+                    }
+                }
+                // An Apple Music playlist's cover, with the service's dot.
+                Item {
+                    visible: pane.appleMusicTab
+                    Layout.preferredWidth: 40
+                    Layout.preferredHeight: 40
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 6
+                        color: Theme.surfaceContainerHigh
+                        visible: cover.status !== Image.Ready
+                        Icon { anchors.centerIn: parent; glyph: "\ue03d"; size: 20; color: "white"; opacity: 0.7 }
+                    }
+                    Image {
+                        id: cover
+                        anchors.fill: parent
+                        source: pane.appleMusicTab ? model.coverUrl : ""
+                        sourceSize: Qt.size(40, 40)
+                        asynchronous: true
+                        fillMode: Image.PreserveAspectCrop
+                    }
+                    Rectangle {
+                        width: 10
+                        height: 10
+                        radius: 5
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        color: "#FA243C"
+                        border.width: 1.5
+                        border.color: Theme.surface
+                    }
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    AppText {
+                        Layout.fillWidth: true
+                        text: model.title
+                        font.pixelSize: Theme.titleSmall
+                        font.weight: Font.DemiBold
+                    }
+                    AppText {
+                        Layout.fillWidth: true
+                        text: model.detail
+                        font.pixelSize: Theme.bodySmall
+                        color: Theme.onSurfaceVariant
+                    }
+                }
+                AppIconButton {
+                    objectName: "playlistActions"
+                    // Without the playlist views there are no dialogs to open.
+                    visible: pane.myPlaylistsTab && pane.playlistDialogs !== null
+                    glyph: "\ue5d4"
+                    size: 18
+                    tooltip: "Playlist actions"
+                    opacity: rowItem.hovered ? 0.9 : 0.5
+                    Behavior on opacity { NumberAnimation { duration: 120 } }
+                    onClicked: {
+                        pane.menuRowId = rowItem.rowId
+                        pane.menuRowTitle = rowItem.rowTitle
+                        playlistMenu.popup(this, 0, height)
+                    }
+                }
+                Icon {
+                    visible: pane.appleMusicTab
+                    glyph: "\ue5cc"
+                    size: 18
+                    color: Theme.onSurfaceVariant
+                }
+            }
+        }
+    }
+
+    // A saved playlist's menu.
+    AppMenu {
+        id: playlistMenu
+        objectName: "playlistMenu"
+        AppMenuItem {
+            objectName: "playlistMenu-rename"
+            text: "Rename…"
+            height: 48
+            onTriggered: renameDialog.createObject(pane.Window.window ? pane.Window.window.contentItem : pane,
+                                                   { playlistId: pane.menuRowId, playlistName: pane.menuRowTitle }).open()
+        }
+        AppMenuItem {
+            objectName: "playlistMenu-delete"
+            text: "Delete…"
+            height: 48
+            destructive: true
+            onTriggered: deleteDialog.createObject(pane.Window.window ? pane.Window.window.contentItem : pane,
+                                                   { playlistId: pane.menuRowId, playlistName: pane.menuRowTitle }).open()
+        }
+    }
+    Component {
+        id: renameDialog
+        RenamePlaylistDialog {
+            viewModels: pane.panes.playlistViews
+            dialogs: pane.playlistDialogs
+            onClosed: destroy()
+        }
+    }
+    Component {
+        id: deleteDialog
+        DeletePlaylistDialog {
+            viewModels: pane.panes.playlistViews
+            dialogs: pane.playlistDialogs
+            onClosed: destroy()
+        }
+    }
+
+    // An Apple Music playlist's long-press menu: hide it to the end of the
+    // list, or show it again.
+    AppMenu {
+        id: hideMenu
+        objectName: "hideMenu"
+        AppMenuItem {
+            objectName: "hideMenuEntry"
+            text: pane.menuRowText
+            iconGlyph: pane.menuRowHidden ? "\ue8f4" : "\ue8f5"
+            height: 48
+            onTriggered: pane.panes.toggleHidden(pane.menuRowId)
+        }
+    }
+
+    // No saved playlists: how to make one.
+    AppEmptyState {
+        objectName: "sourceEmpty"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 360)
+        visible: pane.listShown && list.count === 0 && pane.controller.sourceEmptyText !== ""
+        title: pane.controller.sourceEmptyTitle
+        message: pane.controller.sourceEmptyText
+        iconText: "\ue03d"
+        AppButton {
+            objectName: "emptyNewPlaylist"
+            visible: pane.myPlaylistsTab
+            kind: "filled"
+            iconGlyph: "\ue145"
+            text: "New playlist"
+            onClicked: pane.panes.newPlaylist()
+        }
+    }
+
+    AppButton {
+        objectName: "newPlaylist"
+        visible: pane.listShown && pane.myPlaylistsTab && list.count > 0
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        kind: "tonal"
+        iconGlyph: "\ue145"
+        text: "New playlist"
+        onClicked: pane.panes.newPlaylist()
+    }
+
+    // --- the Apple Music list's states ------------------------------------
+    BusyIndicator {
+        objectName: "appleMusicLoading"
+        visible: pane.appleMusicTab && !pane.appleMusicOpen && pane.appleMusicState === 0
+        running: visible
+        anchors.centerIn: parent
+        width: 24
+        height: 24
+    }
+    ColumnLayout {
+        objectName: "appleMusicSignIn"
+        visible: pane.appleMusicTab && !pane.appleMusicOpen && pane.appleMusicState === 1
+        anchors.centerIn: parent
+        width: Math.min(pane.width - 48, 360)
+        spacing: 12
+        AppText {
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+            elide: Text.ElideNone
+            color: Theme.onSurfaceVariant
+            text: pane.appleMusicState === 1 ? pane.panes.appleMusicMessage : ""
+        }
+        AppButton {
+            objectName: "signInToAppleMusic"
+            kind: "tonal"
+            iconGlyph: "\ue157"
+            text: "Sign in to Apple Music"
+            onClicked: pane.panes.signInToAppleMusic()
+        }
+    }
+    AppText {
+        objectName: "appleMusicMessage"
+        visible: pane.appleMusicTab && !pane.appleMusicOpen && (pane.appleMusicState === 2 || pane.appleMusicState === 3)
+        anchors.fill: parent
+        anchors.margins: pane.appleMusicState === 2 ? 24 : 32
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.Wrap
+        elide: Text.ElideNone
+        color: pane.appleMusicState === 2 ? Theme.error : Theme.onSurfaceVariant
+        text: visible ? pane.panes.appleMusicMessage : ""
+    }
+
+    // --- an opened playlist, in place of the list ---------------------------
+    // A new playlist (or owner) is a new page with its own model and load.
+    Repeater {
+        model: pane.playlistOpen ? [pane.panes.openPlaylistId] : []
+        delegate: PlaylistDetailPage {
+            required property string modelData
+            width: pane.width
+            height: pane.height
+            viewModels: pane.panes.playlistViews
+            playlistId: modelData
+            httpBase: pane.httpBase
+            onBack: pane.panes.closePlaylist()
+        }
+    }
+    Repeater {
+        model: pane.appleMusicOpen ? [pane.panes.openAppleMusicId + ":" + (pane.panes.openAppleMusicOwner || "self")] : []
+        delegate: AppleMusicDetailPage {
+            required property string modelData
+            width: pane.width
+            height: pane.height
+            viewModels: pane.panes.playlistViews
+            playlistId: pane.panes.openAppleMusicId
+            playlistName: pane.panes.openAppleMusicName
+            ownerUserId: pane.panes.openAppleMusicOwner
+            httpBase: pane.httpBase
+            onBack: pane.panes.closeAppleMusic()
+        }
+    }
+}

@@ -1,0 +1,193 @@
+#include "library_playlist_panes.h"
+
+#include "state/preferences.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace korvanta::library {
+
+namespace {
+
+QString errorTextOf(const std::exception_ptr& error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("unknown error");
+}
+
+bool isNotLinked(const std::exception_ptr& error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const AppleMusicNotLinkedException&) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
+}  // namespace
+
+AppleMusicListState appleMusicListState(const AsyncValue<std::vector<AppleMusicPlaylistSummary>>& value,
+                                        bool keepWhileLoading) {
+    if (value.failed())
+        return isNotLinked(value.error) ? AppleMusicListState::notLinked : AppleMusicListState::failed;
+    if (!value.value || (value.pending() && !keepWhileLoading)) return AppleMusicListState::loading;
+    return value.value->empty() ? AppleMusicListState::empty : AppleMusicListState::list;
+}
+
+std::vector<SourceRow> appleMusicSourceRows(const std::vector<AppleMusicPlaylistSummary>& playlists,
+                                            const QStringList& hiddenIds) {
+    std::vector<SourceRow> rows;
+    for (const auto& row : appleMusicRows(playlists, hiddenIds)) {
+        const QString name = QString::fromStdString(row.playlist.name);
+        SourceRow r{row.playlist.id, name, QStringLiteral("Apple Music"), row.hidden};
+        r.coverUrl = row.playlist.coverUrl ? QString::fromStdString(*row.playlist.coverUrl) : QString();
+        r.menuText = row.hidden ? QStringLiteral("Show \"%1\" again").arg(name)
+                                : QStringLiteral("Hide \"%1\" from the top").arg(name);
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+LibraryPlaylistPanes::LibraryPlaylistPanes(PlaylistPaneInputs inputs, LibraryDialogs& dialogs,
+                                           LibraryFeedback& feedback, HiddenPlaylistIdsNotifier* hidden,
+                                           QObject* playlistViews, QObject* parent)
+    : QObject(parent),
+      in_(std::move(inputs)),
+      dialogs_(dialogs),
+      feedback_(feedback),
+      hidden_(hidden),
+      playlistViews_(playlistViews) {
+    if (in_.playlists.changes)
+        connect(in_.playlists.changes, &Notifier::changed, this, &LibraryPlaylistPanes::onPlaylistsChanged);
+    if (in_.appleMusic.changes) {
+        connect(in_.appleMusic.changes, &Notifier::changed, this, [this] {
+            if (!in_.appleMusic().pending()) ownerChanged_ = false;
+            Q_EMIT appleMusicChanged();
+        });
+    }
+    if (in_.hiddenAppleMusic.changes) {
+        connect(in_.hiddenAppleMusic.changes, &Notifier::changed, this,
+                &LibraryPlaylistPanes::appleMusicChanged);
+    }
+}
+
+AppleMusicListState LibraryPlaylistPanes::appleMusicState() const {
+    // A fetch again for the same owner (another room push) keeps the list
+    // on screen; another owner's shows none of the last one's.
+    return appleMusicListState(in_.appleMusic(), !ownerChanged_);
+}
+
+QString LibraryPlaylistPanes::appleMusicMessage() const {
+    switch (appleMusicState()) {
+        case AppleMusicListState::notLinked:
+            return QStringLiteral(
+                "Sign in to Apple Music in the player tab to see your library playlists here.");
+        case AppleMusicListState::failed:
+            return QStringLiteral("Couldn't load Apple Music playlists: ") +
+                   errorTextOf(in_.appleMusic().error);
+        case AppleMusicListState::empty:
+            return QStringLiteral("No playlists found in your Apple Music library.");
+        case AppleMusicListState::loading:
+        case AppleMusicListState::list:
+            break;
+    }
+    return {};
+}
+
+std::vector<SourceRow> LibraryPlaylistPanes::appleMusicRows() const {
+    if (appleMusicState() != AppleMusicListState::list) return {};
+    return appleMusicSourceRows(*in_.appleMusic().value, in_.hiddenAppleMusic());
+}
+
+void LibraryPlaylistPanes::openPlaylist(const QString& playlistId) {
+    if (playlistId.isEmpty() || playlistId == openPlaylist_) return;
+    openPlaylist_ = playlistId;
+    Q_EMIT openChanged();
+    onPlaylistsChanged();  // one no longer there shows the list again
+}
+
+void LibraryPlaylistPanes::closePlaylist() {
+    if (openPlaylist_.isEmpty()) return;
+    openPlaylist_.clear();
+    Q_EMIT openChanged();
+}
+
+void LibraryPlaylistPanes::onPlaylistsChanged() {
+    if (openPlaylist_.isEmpty() || !in_.playlists.read) return;
+    const auto state = in_.playlists();
+    // While they load again (a room push for a member's) the open one stays.
+    if (state.pending()) return;
+    const std::string id = openPlaylist_.toStdString();
+    const bool there = state.finished() && state.value &&
+                       std::any_of(state.value->begin(), state.value->end(),
+                                   [&](const protocol::Playlist& p) { return p.id == id; });
+    if (!there) closePlaylist();
+}
+
+void LibraryPlaylistPanes::openAppleMusic(const QString& playlistId, const QString& ownerId) {
+    if (appleMusicState() != AppleMusicListState::list) return;
+    const auto state = in_.appleMusic();
+    const auto& playlists = *state.value;
+    const std::string id = playlistId.toStdString();
+    const auto found = std::find_if(playlists.begin(), playlists.end(),
+                                    [&](const AppleMusicPlaylistSummary& p) { return p.id == id; });
+    if (found == playlists.end()) return;
+    openAppleMusic_ = *found;
+    openAppleMusicOwner_ = ownerId;
+    Q_EMIT openChanged();
+}
+
+void LibraryPlaylistPanes::closeAppleMusic() {
+    if (!openAppleMusic_) return;
+    openAppleMusic_.reset();
+    openAppleMusicOwner_.clear();
+    Q_EMIT openChanged();
+}
+
+void LibraryPlaylistPanes::toggleHidden(const QString& playlistId) {
+    if (!hidden_ || playlistId.isEmpty()) return;
+    if (hidden_->value().contains(playlistId))
+        hidden_->show(playlistId);
+    else
+        hidden_->hide(playlistId);
+}
+
+void LibraryPlaylistPanes::reset() {
+    if (in_.appleMusic().pending()) {
+        ownerChanged_ = true;
+        Q_EMIT appleMusicChanged();
+    }
+    if (openPlaylist_.isEmpty() && !openAppleMusic_) return;
+    openPlaylist_.clear();
+    openAppleMusic_.reset();
+    openAppleMusicOwner_.clear();
+    Q_EMIT openChanged();
+}
+
+QCoro::Task<> LibraryPlaylistPanes::createPlaylist() {
+    QPointer<LibraryPlaylistPanes> self(this);
+    if (!in_.playlistsApi || !in_.playlistsApi()) co_return;
+    const auto name = co_await dialogs_.promptText(QStringLiteral("New playlist"), QStringLiteral("Create"),
+                                                   QStringLiteral("Playlist name"), QString());
+    if (!self || !name || name->isEmpty()) co_return;
+    // Signed out while the dialog was open: nothing to create with.
+    const auto api = in_.playlistsApi();
+    if (!api) co_return;
+    std::exception_ptr failure;
+    try {
+        co_await api->createPlaylist(*name);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !failure) co_return;
+    qDebug().noquote() << "[library] creating a playlist failed:" << errorTextOf(failure);
+    feedback_.report(QStringLiteral("Could not create playlist: ") + errorTextOf(failure), AppToast::error);
+}
+
+}  // namespace korvanta::library

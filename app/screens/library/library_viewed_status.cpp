@@ -1,0 +1,55 @@
+#include "library_viewed_status.h"
+
+#include "library_tabs.h"
+
+namespace korvanta::library {
+
+ViewedPlaceholder viewedPlaceholder(const AsyncValue<std::optional<ViewedLibraryState>>& viewed,
+                                    bool signedIn) {
+    if (viewed.failed()) return ViewedPlaceholder::failed;
+    // A fetch again keeps the library it had on screen.
+    if (viewed.value && *viewed.value) return ViewedPlaceholder::none;
+    if (viewed.pending() || signedIn) return ViewedPlaceholder::loading;
+    return ViewedPlaceholder::signedOut;
+}
+
+QString emptyLibraryTitle(bool inFolder, const std::optional<QString>& ownerName) {
+    if (inFolder) return QStringLiteral("This folder is empty");
+    if (!ownerName) return QStringLiteral("Your library is empty");
+    if (ownerName->trimmed().isEmpty()) return QStringLiteral("This library is empty");
+    return QStringLiteral("%1's library is empty").arg(ownerName->trimmed());
+}
+
+LibraryViewedStatus::LibraryViewedStatus(Watched<AsyncValue<std::optional<ViewedLibraryState>>> viewed,
+                                         Watched<QString> userId, ViewedLibraryOwnerNotifier* owner,
+                                         QObject* parent)
+    : QObject(parent), viewed_(std::move(viewed)), userId_(std::move(userId)), owner_(owner) {
+    for (Notifier* source : {viewed_.changes, userId_.changes}) {
+        if (source) connect(source, &Notifier::changed, this, &LibraryViewedStatus::changed);
+    }
+}
+
+ViewedPlaceholder LibraryViewedStatus::placeholder() const {
+    if (!viewed_.read) return ViewedPlaceholder::none;
+    return viewedPlaceholder(viewed_(), !userId_().isEmpty());
+}
+
+QString LibraryViewedStatus::message() const {
+    switch (placeholder()) {
+        case ViewedPlaceholder::failed:
+            return viewedLibraryErrorMessage(viewed_().error);
+        case ViewedPlaceholder::signedOut:
+            return QStringLiteral("Sign in to view your library.");
+        case ViewedPlaceholder::none:
+        case ViewedPlaceholder::loading:
+            break;
+    }
+    return {};
+}
+
+void LibraryViewedStatus::backToMyLibrary() {
+    // Set even when it is already one's own: every setting fetches again.
+    if (owner_) owner_->set(std::nullopt);
+}
+
+}  // namespace korvanta::library

@@ -1,0 +1,60 @@
+#pragma once
+
+// What the library screen shows in place of everything while the library to
+// show has not come: the skeleton while it loads, the panel that says why a
+// member's library could not be loaded (with the way back to one's own), or
+// the note to sign in.
+
+#include "core/async_value.h"
+#include "core/watched.h"
+#include "services/library/viewed_library.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+
+#include <QString>
+
+#include <optional>
+
+namespace korvanta::library {
+
+enum class ViewedPlaceholder { none, loading, failed, signedOut };
+
+ViewedPlaceholder viewedPlaceholder(const AsyncValue<std::optional<ViewedLibraryState>>& viewed,
+                                    bool signedIn);
+
+// The empty state's title: inside a folder "This folder is empty"; at the
+// root one's own library (`ownerName` none) is "Your library is empty", a
+// member's is named after them, so an empty shared library is not taken for
+// one's own.
+QString emptyLibraryTitle(bool inFolder, const std::optional<QString>& ownerName);
+
+class LibraryViewedStatus : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The status belongs to its screen's controller")
+    // A ViewedPlaceholder; none: the screen shows the library.
+    Q_PROPERTY(int placeholder READ placeholderIndex NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+
+public:
+    LibraryViewedStatus(Watched<AsyncValue<std::optional<ViewedLibraryState>>> viewed,
+                        Watched<QString> userId, ViewedLibraryOwnerNotifier* owner,
+                        QObject* parent = nullptr);
+
+    ViewedPlaceholder placeholder() const;
+    int placeholderIndex() const { return static_cast<int>(placeholder()); }
+    QString message() const;
+    // The panel's button: one's own library, fetched again.
+    Q_INVOKABLE void backToMyLibrary();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    Watched<AsyncValue<std::optional<ViewedLibraryState>>> viewed_;
+    Watched<QString> userId_;
+    ViewedLibraryOwnerNotifier* owner_;
+};
+
+}  // namespace korvanta::library

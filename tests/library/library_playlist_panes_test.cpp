@@ -1,0 +1,319 @@
+#include "screens/library/library_playlist_panes.h"
+#include "fake_http_transport.h"
+#include "library_builders.h"
+#include "library_fakes.h"
+#include "platform/memory_key_value_store.h"
+#include "protocol/api_errors.h"
+#include "run_task.h"
+#include "screens/library/library_screen_controller.h"
+#include "screens/library/library_viewed_status.h"
+#include "state/preferences.h"
+#include "wait_until.h"
+
+#include <gtest/gtest.h>
+
+namespace korvanta::library {
+namespace {
+
+using AppleValue = AsyncValue<std::vector<AppleMusicPlaylistSummary>>;
+using PlaylistsValue = AsyncValue<std::vector<protocol::Playlist>>;
+using ViewedValue = AsyncValue<std::optional<ViewedLibraryState>>;
+
+AppleMusicPlaylistSummary apple(std::string id, std::string name) {
+    return {std::move(id), std::move(name), std::nullopt};
+}
+
+AppleValue appleValue(AppleValue::Status status, std::optional<std::vector<AppleMusicPlaylistSummary>> value,
+                      std::exception_ptr error = nullptr) {
+    AppleValue v;
+    v.status = status;
+    v.value = std::move(value);
+    v.error = error;
+    return v;
+}
+
+TEST(LibraryPlaylistPanes, AppleMusicListStates) {
+    using S = AppleValue::Status;
+    using L = AppleMusicListState;
+    const std::vector<AppleMusicPlaylistSummary> two{apple("a", "A"), apple("b", "B")};
+    const auto notLinked = std::make_exception_ptr(AppleMusicNotLinkedException());
+    const auto refused = std::make_exception_ptr(std::runtime_error("GET /api/playlists/appleMusic: 500"));
+    const struct {
+        const char* name;
+        AppleValue value;
+        bool keepWhileLoading;
+        L expected;
+    } cases[] = {
+        {"first load", appleValue(S::pending, std::nullopt), true, L::loading},
+        {"409", appleValue(S::failed, std::nullopt, notLinked), true, L::notLinked},
+        {"409 after a list", appleValue(S::failed, two, notLinked), true, L::notLinked},
+        {"another failure", appleValue(S::failed, two, refused), true, L::failed},
+        {"nothing there", appleValue(S::finished, std::vector<AppleMusicPlaylistSummary>{}), true, L::empty},
+        {"some", appleValue(S::finished, two), true, L::list},
+        {"fetched again, same owner", appleValue(S::pending, two), true, L::list},
+        {"fetched again, another owner", appleValue(S::pending, two), false, L::loading},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(appleMusicListState(c.value, c.keepWhileLoading), c.expected) << c.name;
+}
+
+TEST(LibraryPlaylistPanes, HiddenAppleMusicPlaylistsGoLastDimmedWithTheirMenuEntry) {
+    const std::vector<AppleMusicPlaylistSummary> list{apple("a", "Warm-up"), apple("b", "Bachata"),
+                                                      apple("c", "Waltz")};
+    const struct {
+        QStringList hidden;
+        std::vector<std::string> order;
+        std::vector<bool> dimmed;
+    } cases[] = {
+        {{}, {"a", "b", "c"}, {false, false, false}},
+        // Hidden in the order c then a: they follow in the server's order.
+        {{"c", "a"}, {"b", "a", "c"}, {false, true, true}},
+        {{"a", "b", "c"}, {"a", "b", "c"}, {true, true, true}},
+        {{"gone"}, {"a", "b", "c"}, {false, false, false}},
+    };
+    for (const auto& c : cases) {
+        const auto rows = appleMusicSourceRows(list, c.hidden);
+        std::vector<std::string> order;
+        std::vector<bool> dimmed;
+        for (const auto& r : rows) {
+            order.push_back(r.id);
+            dimmed.push_back(r.dimmed);
+            EXPECT_EQ(r.detail, QStringLiteral("Apple Music"));
+        }
+        EXPECT_EQ(order, c.order) << c.hidden.join(',').toStdString();
+        EXPECT_EQ(dimmed, c.dimmed) << c.hidden.join(',').toStdString();
+    }
+    const auto rows = appleMusicSourceRows(list, {"b"});
+    EXPECT_EQ(rows[0].menuText, QStringLiteral("Hide \"Warm-up\" from the top"));
+    EXPECT_EQ(rows[2].menuText, QStringLiteral("Show \"Bachata\" again"));
+}
+
+TEST(LibraryViewedStatus, WhatShowsInPlaceOfTheScreen) {
+    using S = ViewedValue::Status;
+    using P = ViewedPlaceholder;
+    ViewedLibraryState ben{std::make_shared<const protocol::Library>(), "ben", "Ben", false, false};
+    const auto make = [](S status, std::optional<std::optional<ViewedLibraryState>> value,
+                         std::exception_ptr error = nullptr) {
+        ViewedValue v;
+        v.status = status;
+        v.value = std::move(value);
+        v.error = error;
+        return v;
+    };
+    const auto refused = std::make_exception_ptr(SharedLibraryNoAccessException());
+    const struct {
+        const char* name;
+        ViewedValue value;
+        bool signedIn;
+        P expected;
+    } cases[] = {
+        {"first fetch", make(S::pending, std::nullopt), true, P::loading},
+        {"fetched again", make(S::pending, std::optional<ViewedLibraryState>(ben)), true, P::none},
+        {"shown", make(S::finished, std::optional<ViewedLibraryState>(ben)), true, P::none},
+        {"403", make(S::failed, std::optional<ViewedLibraryState>(ben), refused), true, P::failed},
+        {"own library not pushed yet", make(S::finished, std::optional<ViewedLibraryState>()), true,
+         P::loading},
+        {"signed out", make(S::finished, std::optional<ViewedLibraryState>()), false, P::signedOut},
+    };
+    for (const auto& c : cases) EXPECT_EQ(viewedPlaceholder(c.value, c.signedIn), c.expected) << c.name;
+}
+
+TEST(LibraryViewedStatus, AnEmptyLibraryIsNamedAfterItsOwner) {
+    const struct {
+        bool inFolder;
+        std::optional<QString> owner;
+        const char* title;
+    } cases[] = {
+        {false, std::nullopt, "Your library is empty"},
+        {false, QStringLiteral("Ben"), "Ben's library is empty"},
+        {false, QStringLiteral("  "), "This library is empty"},
+        {true, std::nullopt, "This folder is empty"},
+        {true, QStringLiteral("Ben"), "This folder is empty"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(emptyLibraryTitle(c.inFolder, c.owner), QString::fromUtf8(c.title)) << c.title;
+}
+
+protocol::Playlist playlist(std::string id, std::string name) {
+    protocol::Playlist p;
+    p.id = std::move(id);
+    p.name = std::move(name);
+    return p;
+}
+
+PlaylistsValue playlistsValue(PlaylistsValue::Status status, std::vector<protocol::Playlist> list) {
+    PlaylistsValue v;
+    v.status = status;
+    v.value = std::move(list);
+    return v;
+}
+
+// A screen whose playlist tabs run on scripted lists: what opens in place of
+// a list, what closes it, and "New playlist".
+class PlaylistTabsTest : public ::testing::Test {
+protected:
+    PlaylistTabsTest() {
+        protocol::Library lib;
+        lib.userId = "ann";
+        ViewedValue own;
+        own.status = ViewedValue::Status::finished;
+        own.value =
+            ViewedLibraryState{std::make_shared<const protocol::Library>(lib), "ann", "Ann", true, true};
+        viewed.set(own);
+        playlists.set(playlistsValue(PlaylistsValue::Status::finished,
+                                     {playlist("p1", "Warm-up"), playlist("p2", "Bachata")}));
+        appleMusic.set(appleValue(AppleValue::Status::finished,
+                                  std::vector<AppleMusicPlaylistSummary>{apple("am1", "Late night")}));
+    }
+
+    std::unique_ptr<LibraryScreenController> make() {
+        LibraryScreenInputs in;
+        in.viewed = {&viewed, [this] { return viewed.value(); }};
+        in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
+        in.playlists = {&playlists, [this] { return *playlists.value().value; }};
+        in.appleMusicConfigured = {nullptr, [] { return true; }};
+        in.appleMusicLinked = {nullptr, [] { return true; }};
+        in.playlistPanes.playlists = {&playlists, [this] { return playlists.value(); }};
+        in.playlistPanes.appleMusic = {&appleMusic, [this] { return appleMusic.value(); }};
+        in.playlistPanes.hiddenAppleMusic = {&hidden, [this] { return hidden.value(); }};
+        in.playlistPanes.playlistsApi = [this]() -> std::optional<PlaylistsApi> {
+            return PlaylistsApi(RestContext{&http, "http://h:1", "ann", QString("tok")});
+        };
+        LibraryScreenTools tools{commands, dialogs, feedback};
+        tools.hiddenAppleMusic = &hidden;
+        tools.viewedOwner = nullptr;
+        return std::make_unique<LibraryScreenController>(in, tools);
+    }
+    static bool finishes(QCoro::Task<> task) {
+        auto out = korvanta::testing::start(std::move(task));
+        return korvanta::testing::waitUntil([&] { return out->done; }) && !out->error;
+    }
+    static int tileOf(LibraryScreenController& c, LibraryTab tab) {
+        const auto& tiles = c.tabs()->tiles();
+        for (std::size_t i = 0; i < tiles.size(); ++i)
+            if (tiles[i].tab == tab) return static_cast<int>(i);
+        return -1;
+    }
+    void viewBen() {
+        ViewedValue v;
+        v.status = ViewedValue::Status::finished;
+        protocol::Library lib;
+        lib.userId = "ben";
+        v.value =
+            ViewedLibraryState{std::make_shared<const protocol::Library>(lib), "ben", "Ben", false, false};
+        viewed.set(v);
+    }
+
+    ValueNotifier<ViewedValue> viewed;
+    ValueNotifier<PlaylistsValue> playlists;
+    ValueNotifier<AppleValue> appleMusic;
+    MemoryKeyValueStore store;
+    HiddenPlaylistIdsNotifier hidden{store, QStringLiteral("hidden_applemusic_playlists")};
+    korvanta::testing::FakeHttpTransport http;
+    testing::RecordingRoomCommands commands;
+    testing::ScriptedDialogs dialogs;
+    testing::RecordingFeedback feedback;
+};
+
+TEST_F(PlaylistTabsTest, ASavedPlaylistOpensInPlaceAndClosesByBackReTapOrWhenItIsGone) {
+    auto c = make();
+    c->tapSourceTab(tileOf(*c, LibraryTab::myPlaylists));
+    ASSERT_EQ(c->sourceRows()->rows().size(), 2u);
+    auto* panes = c->playlistPanes();
+
+    c->openSourceRow("p2");
+    EXPECT_EQ(panes->openPlaylistId(), QStringLiteral("p2"));
+    panes->closePlaylist();  // the page's back arrow
+    EXPECT_TRUE(panes->openPlaylistId().isEmpty());
+
+    // A tab elsewhere and back keeps it open; a re-tap of its tab closes it.
+    c->openSourceRow("p1");
+    c->tapSourceTab(tileOf(*c, LibraryTab::library));
+    c->tapSourceTab(tileOf(*c, LibraryTab::myPlaylists));
+    EXPECT_EQ(panes->openPlaylistId(), QStringLiteral("p1"));
+    c->tapSourceTab(tileOf(*c, LibraryTab::myPlaylists));
+    EXPECT_TRUE(panes->openPlaylistId().isEmpty());
+
+    // Fetched again (a member's on a room push), it stays; deleted, it goes.
+    c->openSourceRow("p1");
+    playlists.set(playlistsValue(PlaylistsValue::Status::pending, {}));
+    EXPECT_EQ(panes->openPlaylistId(), QStringLiteral("p1"));
+    playlists.set(playlistsValue(PlaylistsValue::Status::finished, {playlist("p2", "Bachata")}));
+    EXPECT_TRUE(panes->openPlaylistId().isEmpty());
+    c->openSourceRow("p1");
+    EXPECT_TRUE(panes->openPlaylistId().isEmpty()) << "a playlist no longer there does not open";
+
+    // Another owner's library: back at the list.
+    c->openSourceRow("p2");
+    viewBen();
+    EXPECT_TRUE(panes->openPlaylistId().isEmpty());
+    EXPECT_EQ(c->tab(), LibraryTab::myPlaylists);
+}
+
+TEST_F(PlaylistTabsTest, AnAppleMusicPlaylistOpensWithItsOwnerAndHidesToTheEnd) {
+    auto c = make();
+    c->tapSourceTab(tileOf(*c, LibraryTab::appleMusic));
+    auto* panes = c->playlistPanes();
+    ASSERT_EQ(c->sourceRows()->rows().size(), 1u);
+    c->openSourceRow("am1");
+    EXPECT_EQ(panes->openAppleMusicId(), QStringLiteral("am1"));
+    EXPECT_EQ(panes->openAppleMusicName(), QStringLiteral("Late night"));
+    EXPECT_TRUE(panes->openAppleMusicOwner().isEmpty()) << "one's own";
+    c->tapSourceTab(tileOf(*c, LibraryTab::appleMusic));
+    EXPECT_TRUE(panes->openAppleMusicId().isEmpty());
+
+    appleMusic.set(appleValue(
+        AppleValue::Status::finished,
+        std::vector<AppleMusicPlaylistSummary>{apple("am1", "Late night"), apple("am2", "Waltz")}));
+    panes->toggleHidden("am1");
+    const auto ids = [&] {
+        std::vector<std::string> out;
+        for (const auto& r : c->sourceRows()->rows()) out.push_back(r.id + (r.dimmed ? "*" : ""));
+        return out;
+    };
+    EXPECT_EQ(ids(), (std::vector<std::string>{"am2", "am1*"}));
+    EXPECT_EQ(hidden.value(), QStringList{"am1"});
+    panes->toggleHidden("am1");
+    EXPECT_EQ(ids(), (std::vector<std::string>{"am1", "am2"}));
+
+    // A member's: opened with the member as owner; a change of owner closes
+    // it and shows no list of the last owner's while the new one loads.
+    c->openSourceRow("am1");
+    appleMusic.set(appleValue(AppleValue::Status::pending,
+                              std::vector<AppleMusicPlaylistSummary>{apple("am1", "Late night")}));
+    viewBen();
+    EXPECT_TRUE(panes->openAppleMusicId().isEmpty());
+    c->openSourceRow("am1");
+    EXPECT_TRUE(panes->openAppleMusicId().isEmpty()) << "nothing opens while the owner's list loads";
+    EXPECT_EQ(panes->appleMusicState(), AppleMusicListState::loading);
+    appleMusic.set(appleValue(AppleValue::Status::finished,
+                              std::vector<AppleMusicPlaylistSummary>{apple("bm1", "Ben's tango")}));
+    c->openSourceRow("bm1");
+    EXPECT_EQ(panes->openAppleMusicOwner(), QStringLiteral("ben"));
+}
+
+TEST_F(PlaylistTabsTest, NewPlaylistCreatesTheNamedOneAndSaysWhenItCouldNot) {
+    auto c = make();
+    auto* panes = c->playlistPanes();
+    http.always("POST", "/api/playlists", 201,
+                R"({"id":"p3","userId":"ann","name":"Cha cha","sortOrder":3.0,"items":[],)"
+                R"("createdAt":1,"updatedAt":1})");
+    dialogs.prompts = {std::nullopt, QStringLiteral("Cha cha")};
+    ASSERT_TRUE(finishes(panes->createPlaylist()));  // dismissed: nothing sent
+    EXPECT_TRUE(http.requests().empty());
+    ASSERT_TRUE(finishes(panes->createPlaylist()));
+    ASSERT_EQ(http.requests().size(), 1u);
+    EXPECT_EQ(*http.requests()[0].body, QByteArray(R"({"name":"Cha cha"})"));
+    EXPECT_TRUE(feedback.reports.empty());
+
+    http.reply(500, R"({"message":"disk full"})");
+    dialogs.prompts = {QStringLiteral("Rumba")};
+    ASSERT_TRUE(finishes(panes->createPlaylist()));
+    ASSERT_EQ(feedback.reports.size(), 1u);
+    EXPECT_TRUE(feedback.reports[0].message.startsWith("Could not create playlist: "))
+        << feedback.reports[0].message.toStdString();
+    EXPECT_EQ(feedback.reports[0].tone, AppToast::error);
+}
+
+}  // namespace
+}  // namespace korvanta::library

@@ -1,0 +1,241 @@
+#include "library_builders.h"
+#include "library_fakes.h"
+#include "platform/memory_key_value_store.h"
+#include "protocol/api_errors.h"
+#include "recording_room_commands.h"
+#include "screen_harness.h"
+#include "screens/library/library_screen_controller.h"
+#include "screens/playlists/playlist_view_models.h"
+#include "state/preferences.h"
+#include "wait_until.h"
+
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+namespace korvanta::library {
+namespace {
+
+using testing::track;
+using AppleValue = AsyncValue<std::vector<AppleMusicPlaylistSummary>>;
+using PlaylistsValue = AsyncValue<std::vector<protocol::Playlist>>;
+using ViewedValue = AsyncValue<std::optional<ViewedLibraryState>>;
+
+protocol::Playlist playlist(std::string id, std::string name, int songs) {
+    protocol::Playlist p;
+    p.id = id;
+    p.name = std::move(name);
+    for (int i = 1; i <= songs; ++i) {
+        const std::string n = std::to_string(i);
+        p.items.push_back({id + "-i" + n, id, double(i),
+                           track({.id = "t" + n, .title = "Salsa song " + n, .artist = "Celia Cruz"}), 0});
+    }
+    return p;
+}
+
+// The playlist views' seam, signed out: the views only show here.
+class ShowOnlyPlaylistCommands final : public playlists::PlaylistCommands {
+public:
+    std::optional<PlaylistsApi> playlistsApi() const override { return std::nullopt; }
+    std::optional<LibraryApi> libraryApi() const override { return std::nullopt; }
+    RoomCommands& room() override { return room_; }
+    void showSnack(const QString&, AppToast) override {}
+
+private:
+    korvanta::testing::RecordingRoomCommands room_;
+};
+
+// A library screen on its playlist tabs, with the playlist views made as the
+// app makes them, over scripted lists.
+class LibraryPlaylistTabsViewTest : public ::testing::Test {
+protected:
+    LibraryPlaylistTabsViewTest() {
+        ViewedValue own;
+        own.status = ViewedValue::Status::finished;
+        protocol::Library lib;
+        lib.userId = "ann";
+        lib.tracks.push_back(track({.id = "t1", .title = "Salsa song 1"}));
+        own.value =
+            ViewedLibraryState{std::make_shared<const protocol::Library>(lib), "ann", "Ann", true, true};
+        viewed.set(own);
+        setPlaylists({playlist("p1", "Friday warm-up", 3), playlist("p2", "Bachata", 1)});
+        appleMusic.set(failedWith(std::make_exception_ptr(AppleMusicNotLinkedException())));
+
+        playlists::PlaylistSourceInputs sources{
+            {&playlistsValue,
+             [this] {
+                 return std::make_shared<const std::vector<protocol::Playlist>>(
+                     *playlistsValue.value().value);
+             }},
+            {&playlistsValue,
+             [this] {
+                 return std::make_shared<const std::vector<protocol::Playlist>>(
+                     *playlistsValue.value().value);
+             }},
+            {nullptr, [] { return std::optional<QString>(QStringLiteral("r1")); }},
+        };
+        views = std::make_unique<playlists::PlaylistViewModels>(std::move(sources), playlistCommands);
+
+        LibraryScreenInputs in;
+        in.viewed = {&viewed, [this] { return viewed.value(); }};
+        in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
+        in.playlists = {&playlistsValue, [this] { return *playlistsValue.value().value; }};
+        in.appleMusicConfigured = {nullptr, [] { return true; }};
+        in.appleMusicLinked = {nullptr, [] { return true; }};
+        in.playlistPanes.playlists = {&playlistsValue, [this] { return playlistsValue.value(); }};
+        in.playlistPanes.appleMusic = {&appleMusic, [this] { return appleMusic.value(); }};
+        in.playlistPanes.hiddenAppleMusic = {&hidden, [this] { return hidden.value(); }};
+        in.playlistPanes.openAppleMusicPlayer = [this] { ++playerPagesOpened; };
+        LibraryScreenTools tools{commands, dialogs, feedback};
+        tools.hiddenAppleMusic = &hidden;
+        tools.playlistViews = views.get();
+        controller = std::make_unique<LibraryScreenController>(in, tools);
+    }
+
+    void setPlaylists(std::vector<protocol::Playlist> list) {
+        PlaylistsValue v;
+        v.status = PlaylistsValue::Status::finished;
+        v.value = std::move(list);
+        playlistsValue.set(v);
+    }
+    static AppleValue failedWith(std::exception_ptr error) {
+        AppleValue v;
+        v.status = AppleValue::Status::failed;
+        v.error = error;
+        return v;
+    }
+    QQuickItem* load() {
+        return harness.load(QStringLiteral(R"(
+            import Korvanta.Library
+            LibraryScreen { anchors.fill: parent })"),
+                            {{QStringLiteral("controller"), QVariant::fromValue(controller.get())}});
+    }
+    QQuickItem* find(const QString& name) { return shown(harness.window().contentItem(), name); }
+    static QQuickItem* shown(QQuickItem* item, const QString& name) {
+        if (!item || !item->isVisible()) return nullptr;
+        if (item->objectName() == name) return item;
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = shown(child, name)) return found;
+        }
+        return nullptr;
+    }
+    void click(QQuickItem* item) {
+        ASSERT_NE(item, nullptr);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    void showTab(LibraryTab tab) {
+        const auto& tiles = controller->tabs()->tiles();
+        for (std::size_t i = 0; i < tiles.size(); ++i)
+            if (tiles[i].tab == tab) controller->tapSourceTab(static_cast<int>(i));
+    }
+
+    ValueNotifier<ViewedValue> viewed;
+    ValueNotifier<PlaylistsValue> playlistsValue;
+    ValueNotifier<AppleValue> appleMusic;
+    MemoryKeyValueStore store;
+    HiddenPlaylistIdsNotifier hidden{store, QStringLiteral("hidden_applemusic_playlists")};
+    ShowOnlyPlaylistCommands playlistCommands;
+    std::unique_ptr<playlists::PlaylistViewModels> views;
+    testing::RecordingRoomCommands commands;
+    testing::ScriptedDialogs dialogs;
+    testing::RecordingFeedback feedback;
+    int playerPagesOpened = 0;
+    std::unique_ptr<LibraryScreenController> controller;
+    test::ScreenHarness harness{600, 720};
+};
+
+TEST_F(LibraryPlaylistTabsViewTest, ATappedPlaylistOpensInPlaceAndItsBackArrowReturnsToTheList) {
+    ASSERT_TRUE(load());
+    showTab(LibraryTab::myPlaylists);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("sourceRow-p1") != nullptr; }));
+    EXPECT_NE(find("newPlaylist"), nullptr);
+    harness.screenshot("library_playlists_tab");
+
+    click(find("sourceRow-p1"));
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("playlistDetailPage") != nullptr; }));
+    EXPECT_EQ(find("sourceList"), nullptr);
+    EXPECT_EQ(find("playlistTitle")->property("text").toString(), QStringLiteral("Friday warm-up"));
+    harness.screenshot("library_playlist_open");
+
+    click(find("playlistBack"));
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("sourceRow-p1") != nullptr; }));
+    EXPECT_EQ(find("playlistDetailPage"), nullptr);
+
+    // Deleted elsewhere while open: the list again, without the playlist.
+    click(find("sourceRow-p2"));
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("playlistDetailPage") != nullptr; }));
+    setPlaylists({playlist("p1", "Friday warm-up", 3)});
+    EXPECT_TRUE(korvanta::testing::waitUntil(
+        [&] { return find("sourceRow-p1") != nullptr && find("sourceRow-p2") == nullptr; }));
+
+    // None left: how to make one.
+    setPlaylists({});
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("sourceEmpty") != nullptr; }));
+    EXPECT_NE(find("emptyNewPlaylist"), nullptr);
+    EXPECT_EQ(find("newPlaylist"), nullptr);
+}
+
+TEST_F(LibraryPlaylistTabsViewTest, AppleMusicShowsEachStateOfItsList) {
+    ASSERT_TRUE(load());
+    showTab(LibraryTab::appleMusic);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("appleMusicSignIn") != nullptr; }));
+    harness.screenshot("library_applemusic_unlinked");
+    click(find("signInToAppleMusic"));
+    EXPECT_EQ(playerPagesOpened, 1);
+
+    appleMusic.set(
+        failedWith(std::make_exception_ptr(std::runtime_error("GET /api/playlists/appleMusic: 502"))));
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("appleMusicMessage") != nullptr; }));
+    EXPECT_EQ(find("appleMusicMessage")->property("text").toString(),
+              QStringLiteral("Couldn't load Apple Music playlists: GET /api/playlists/appleMusic: 502"));
+
+    AppleValue list;
+    list.status = AppleValue::Status::finished;
+    list.value = std::vector<AppleMusicPlaylistSummary>{{"am1", "Late night bachata", std::nullopt},
+                                                        {"am2", "Waltz favourites", std::nullopt}};
+    appleMusic.set(list);
+    hidden.hide("am1");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("sourceRow-am1") != nullptr; }));
+    EXPECT_EQ(find("appleMusicMessage"), nullptr);
+    EXPECT_DOUBLE_EQ(find("sourceRow-am1")->opacity(), 0.4);
+    EXPECT_GT(find("sourceRow-am1")->y(), find("sourceRow-am2")->y()) << "hidden ones go last";
+    harness.screenshot("library_applemusic_list");
+
+    // The long-press menu of the hidden one shows it again, in the server's order.
+    QQuickItem* row = find("sourceRow-am1");
+    QMetaObject::invokeMethod(find("sourcePane"), "openHideMenu", Q_ARG(QVariant, "am1"),
+                              Q_ARG(QVariant, row->property("menuText")), Q_ARG(QVariant, true));
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("hideMenuEntry") != nullptr; }));
+    EXPECT_EQ(find("hideMenuEntry")->property("text").toString(),
+              QStringLiteral("Show \"Late night bachata\" again"));
+    click(find("hideMenuEntry"));
+    EXPECT_TRUE(hidden.value().isEmpty());
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] {
+        return find("sourceRow-am1") && find("sourceRow-am2") &&
+               find("sourceRow-am1")->y() < find("sourceRow-am2")->y();
+    }));
+
+    click(find("sourceRow-am2"));
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("appleMusicDetailPage") != nullptr; }));
+    click(find("playlistBack"));
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("sourceRow-am2") != nullptr; }));
+}
+
+TEST_F(LibraryPlaylistTabsViewTest, AMembersLibraryThatIsNotSharedShowsThePanelInPlaceOfTheScreen) {
+    ASSERT_TRUE(load());
+    ASSERT_NE(find("sourceTabs"), nullptr);
+    ViewedValue refused;
+    refused.status = ViewedValue::Status::failed;
+    refused.error = std::make_exception_ptr(SharedLibraryNoAccessException());
+    viewed.set(refused);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("viewedError") != nullptr; }));
+    EXPECT_EQ(find("sourceTabs"), nullptr);
+    EXPECT_EQ(find("viewedErrorMessage")->property("text").toString(),
+              QStringLiteral("This member has stopped sharing their library with this room."));
+    EXPECT_NE(find("backToMyLibrary"), nullptr);
+    harness.screenshot("library_member_forbidden");
+}
+
+}  // namespace
+}  // namespace korvanta::library
