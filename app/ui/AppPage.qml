@@ -14,9 +14,38 @@ Page {
 
     signal back()
 
+    // A page shown inside this one (a playlist opened on the library page)
+    // takes the ways back while it shows: two pages answering one key would
+    // leave the key to neither.
+    property int innerPagesShown: 0
     // Only the page on screen answers, and not while a modal popup above it
     // takes the keys.
-    readonly property bool listening: visible && enabled && showBack
+    readonly property bool listening: visible && enabled && showBack && innerPagesShown === 0
+
+    property Item outerPage: null
+    property bool countedByOuter: false
+    function recountInOuter() {
+        const shown = visible && showBack && outerPage !== null
+        if (shown === countedByOuter)
+            return
+        countedByOuter = shown
+        outerPage.innerPagesShown += shown ? 1 : -1
+    }
+    onVisibleChanged: recountInOuter()
+    onShowBackChanged: recountInOuter()
+    Component.onCompleted: {
+        for (let p = parent; p; p = p.parent) {
+            if (p.innerPagesShown !== undefined && p.recountInOuter !== undefined) {
+                outerPage = p
+                break
+            }
+        }
+        recountInOuter()
+    }
+    Component.onDestruction: {
+        if (countedByOuter && outerPage)
+            outerPage.innerPagesShown -= 1
+    }
 
     background: Rectangle { color: Theme.surface }
 

@@ -520,5 +520,17 @@ TEST_F(HomeViewsTest, TheLibraryPageGoesBackEveryWayOnce) {
     }
 }
 
+// An import the server refuses for want of a linked account opens the linked
+// accounts page over the library page.
+TEST_F(HomeViewsTest, TheLibraryOpensTheLinkedAccountsPageWhenAnImportNeedsOne) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(720, 640, true);
+    ASSERT_TRUE(showsSoon("lobby"));
+    click("libraryAction");
+    ASSERT_TRUE(showsSoon("libraryPageContent"));
+    QMetaObject::invokeMethod(item("libraryPageContent"), "linkAccountsRequested");
+    EXPECT_TRUE(showsSoon("linkedAccountsPage"));
+}
+
 }  // namespace
 }  // namespace korvanta::testing

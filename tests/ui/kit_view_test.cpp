@@ -3,6 +3,7 @@
 #include "wait_until.h"
 
 #include <QQmlEngine>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -78,6 +79,41 @@ TEST_F(KitViewTest, EveryWayBackAsksTheOwnerOnce) {
         c.act(*this);
         EXPECT_EQ(back.count(), 1);
     }
+}
+
+// A page opened inside another answers the ways back alone while it shows;
+// once it is gone, the outer page answers again.
+TEST_F(KitViewTest, APageInsideAPageTakesTheWaysBackWhileItShows) {
+    QQuickItem* outer = load(R"(
+        import QtQuick
+        import Korvanta.Ui
+        AppPage {
+            id: outerPage
+            objectName: "outer"
+            anchors.fill: parent
+            title: "Library"
+            property bool innerOpen: true
+            Loader {
+                anchors.fill: parent
+                active: outerPage.innerOpen
+                sourceComponent: AppPage { objectName: "inner"; title: "Friday warm-up" }
+            }
+        })");
+    ASSERT_NE(outer, nullptr);
+    QQuickItem* inner = item("inner");
+    ASSERT_NE(inner, nullptr);
+    QSignalSpy outerBack(outer, SIGNAL(back()));
+    QSignalSpy innerBack(inner, SIGNAL(back()));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTest::keyClick(window, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(innerBack.count(), 2);
+    EXPECT_EQ(outerBack.count(), 0);
+
+    const QPointer<QQuickItem> closing(inner);
+    outer->setProperty("innerOpen", false);
+    ASSERT_TRUE(waitUntil([&] { return closing.isNull(); }));
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_EQ(outerBack.count(), 1);
 }
 
 TEST_F(KitViewTest, BackspaceInAFocusedFieldEditsInsteadOfGoingBack) {

@@ -302,7 +302,12 @@ Page {
                 sourceComponent: Item {
                     id: librarySlot
                     readonly property LibraryScreenController controller: root.viewModels.libraryScreen(librarySlot)
-                    LibraryScreen { anchors.fill: parent; controller: librarySlot.controller }
+                    LibraryScreen {
+                        objectName: "libraryPageContent"
+                        anchors.fill: parent
+                        controller: librarySlot.controller
+                        onLinkAccountsRequested: roomDialogs.openLinkedAccounts()
+                    }
                 }
             }
         }

@@ -24,6 +24,7 @@ Item {
         queuePanels: roomScope.queuePanels
         onConfirmCloseRoom: roomScope.dialogs.confirmCloseRoom(null)
         onConfirmDisconnectOthers: roomScope.dialogs.confirmDisconnectOthers(null)
+        onLinkAccountsRequested: roomScope.dialogs.openLinkedAccounts()
     }
     // Drawn as the page's bottom bar, but the room's: it shows the room's
     // tabs and goes with the room.

@@ -42,6 +42,9 @@ Item {
     function openProfile() {
         return make(profileComponent, {})
     }
+    function openLinkedAccounts() {
+        openPage(linkedAccountsPage)
+    }
     // The room-wide actions ask first; `asker` (the members dialog's model
     // that asked, or null) closes only once the action is confirmed.
     function confirmCloseRoom(asker) {

@@ -26,6 +26,8 @@ Item {
     // Opened by the room pane's room-wide actions; the host confirms them.
     signal confirmCloseRoom()
     signal confirmDisconnectOthers()
+    // An import from the music pane needs a streaming account linked first.
+    signal linkAccountsRequested()
 
     onWidthChanged: model.width = width
     Component.onCompleted: model.width = width
@@ -144,7 +146,11 @@ Item {
         }
         Component {
             id: libraryScreen
-            LibraryScreen { controller: librarySlot.controller; embedded: true }
+            LibraryScreen {
+                controller: librarySlot.controller
+                embedded: true
+                onLinkAccountsRequested: root.linkAccountsRequested()
+            }
         }
         Component {
             id: libraryPlaceholder
