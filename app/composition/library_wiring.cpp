@@ -6,6 +6,7 @@
 #include "services/api/api_providers.h"
 #include "services/api/server_facts.h"
 #include "services/http/rest_conventions.h"
+#include "services/library/upload_queue_controller.h"
 #include "services/library/viewed_library.h"
 #include "services/library/viewed_playlists.h"
 #include "state/library_notifier.h"
@@ -100,6 +101,7 @@ library::LibraryScreenController* LibraryWiring::screen(QObject* owner) {
     tools.density = &c.libraryRowDensity();
     tools.viewedOwner = &c.viewedLibraryOwner();
     tools.clock = &c.clock();
+    tools.uploads = &c.uploadQueue();
     auto* controller = new library::LibraryScreenController(std::move(in), tools, owner);
     dialogs->setParent(controller);
     return controller;

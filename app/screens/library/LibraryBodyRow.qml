@@ -25,6 +25,8 @@ Item {
     required property var targetLine
     required property var source
     required property var items
+    // A drop gap's {items, dimmed}.
+    required property var phantom
 
     // Kept by the list for reuse, out of sight, under its last row's name.
     property bool pooled: false
@@ -44,6 +46,7 @@ Item {
         case "searchFolder": return 56
         case "searchTrack": return 56
         case "searchEmpty": return 200
+        case "dropGap": return dropGap.implicitHeight
         case "quickPick": return 64
         case "folderLine":
         case "trackLine": return controller.tileSize + 60 + 8
@@ -192,6 +195,16 @@ Item {
         }
     }
 
+    // --- where dropped files land, or the ones still arriving -------------------
+    OsDropInsertGap {
+        id: dropGap
+        objectName: "dropGap"
+        width: parent.width
+        shown: row.kind === "dropGap"
+        items: row.kind === "dropGap" && row.phantom ? row.phantom.items : []
+        dimmed: row.kind === "dropGap" && row.phantom ? row.phantom.dimmed : false
+    }
+
     // --- a line of folder or track tiles ----------------------------------------
     Row {
         visible: row.kind === "folderLine" || row.kind === "trackLine"
@@ -206,15 +219,17 @@ Item {
                 required property int index
                 readonly property var modelData: row.items && index < row.items.length ? row.items[index] : null
                 readonly property bool isFolder: row.kind === "folderLine"
+                readonly property bool isPhantom: modelData !== null && modelData.phantom === true
                 visible: modelData !== null
-                objectName: modelData ? (isFolder ? "folder-tile-" : "track-tile-") + modelData.id : ""
+                objectName: isPhantom ? "os-drop-phantom-tile"
+                          : modelData ? (isFolder ? "folder-tile-" : "track-tile-") + modelData.id : ""
                 width: row.controller.tileSize
                 height: row.controller.tileSize + 60
                 HoverHandler { id: tileHover }
                 TapHandler {
                     gesturePolicy: TapHandler.ReleaseWithinBounds
                     onTapped: {
-                        if (!tile.modelData) return
+                        if (!tile.modelData || tile.isPhantom) return
                         if (tile.isFolder) row.controller.openFolder(tile.modelData.id)
                         else row.controller.tapTrack(tile.modelData.id)
                     }
@@ -228,8 +243,14 @@ Item {
                     previewUrls: tile.isFolder && tile.modelData ? tile.modelData.covers : []
                     httpBase: row.httpBase
                 }
+                OsDropTileSkeleton {
+                    visible: tile.isPhantom
+                    size: parent.width
+                    items: tile.isPhantom ? tile.modelData.items : []
+                    dimmed: tile.isPhantom && tile.modelData.dimmed
+                }
                 CoverImage {
-                    visible: !tile.isFolder
+                    visible: !tile.isFolder && !tile.isPhantom
                     width: parent.width
                     height: parent.width
                     size: parent.width
@@ -239,7 +260,7 @@ Item {
                     title: tile.modelData ? tile.modelData.title : ""
                 }
                 Rectangle {
-                    visible: !tile.isFolder && row.controller.selectionMode
+                    visible: !tile.isFolder && !tile.isPhantom && row.controller.selectionMode
                     width: parent.width
                     height: parent.width
                     radius: 8
@@ -255,6 +276,7 @@ Item {
                     }
                 }
                 Column {
+                    visible: !tile.isPhantom
                     y: parent.width + 8
                     width: parent.width
                     spacing: 2

@@ -14,6 +14,7 @@
 #include "library_rail_model.h"
 #include "library_sources_model.h"
 #include "library_toolbar_model.h"
+#include "library_upload_flow.h"
 #include "library_view_cache.h"
 #include "library_zoom.h"
 #include "protocol/room.h"
@@ -82,6 +83,10 @@ struct LibraryScreenTools {
     // Paces the wheel zoom and times the tap tempo; none: no wheel or pinch
     // zoom.
     Clock* clock = nullptr;
+    // The shared upload queue that drops and picks fill; none: no uploads.
+    UploadQueueController* uploads = nullptr;
+    // The file and folder dialogs; none: the view's own.
+    FilePicker* picker = nullptr;
 };
 
 class LibraryScreenController final : public QObject {
@@ -138,6 +143,8 @@ class LibraryScreenController final : public QObject {
     // The dialogs the screen's dialog layer shows, when the screen asks
     // through a dialog host; none: its dialogs are answered elsewhere.
     Q_PROPERTY(korvanta::library::LibraryDialogHost* dialogHost READ dialogHost CONSTANT)
+    // Files dropped from the desktop or picked from disk, and the upload chip.
+    Q_PROPERTY(korvanta::library::LibraryUploadFlow* uploads READ uploads CONSTANT)
 
 public:
     LibraryScreenController(LibraryScreenInputs inputs, LibraryScreenTools tools, QObject* parent = nullptr);
@@ -186,6 +193,7 @@ public:
     // A row of the synced tab: its folder opens in the library tab.
     Q_INVOKABLE void openSourceRow(const QString& rowId);
     LibraryDialogHost* dialogHost() const;
+    LibraryUploadFlow* uploads() { return uploads_.get(); }
     LibraryMenuModel* menu() { return &menu_; }
     bool randomSongOffered() const;
     QString randomSongDetail() const;
@@ -343,6 +351,8 @@ private:
     // makes room for it), when that changed.
     void publishSearchActive();
     double lastTileSize_ = 0;
+    std::vector<protocol::Track> shownTracks();
+    std::unique_ptr<LibraryUploadFlow> uploads_;
 };
 
 }  // namespace korvanta::library
