@@ -244,6 +244,7 @@ Item {
                     httpBase: row.httpBase
                 }
                 OsDropTileSkeleton {
+                    objectName: "phantomSkeleton"
                     visible: tile.isPhantom
                     size: parent.width
                     items: tile.isPhantom ? tile.modelData.items : []

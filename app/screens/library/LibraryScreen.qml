@@ -511,7 +511,9 @@ Item {
                 function measure(point) {
                     const model = screen.controller.body
                     const rows = []
-                    for (const child of body.contentItem.children) {
+                    const children = body.contentItem.children
+                    for (let i = 0; i < children.length; ++i) {
+                        const child = children[i]
                         if (child.pooled === undefined || child.pooled || !child.visible) continue
                         const row = body.indexAt(child.x + 1, child.y + 1)
                         if (row < 0 || model.trackRowsStart < 0) continue

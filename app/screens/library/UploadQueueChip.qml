@@ -54,7 +54,8 @@ Rectangle {
             }
             BusyIndicator {
                 objectName: "uploadChipSpinner"
-                anchors.fill: parent
+                width: 18
+                height: 18
                 padding: 0
                 visible: !chip.model.idle
                 running: visible
