@@ -183,10 +183,12 @@ TEST_F(LibraryUploadViewTest, ADroppedFolderTreeBecomesFoldersAndItsFileGoesInto
     const auto& lib = server.world().libraries["ann"];
     QString rumba;
     for (const auto& f : lib.folders) {
-        if (f.value(QStringLiteral("name")).toString() == u"Rumba") rumba = f.value(QStringLiteral("id")).toString();
+        if (f.value(QStringLiteral("name")).toString() == u"Rumba")
+            rumba = f.value(QStringLiteral("id")).toString();
     }
     ASSERT_FALSE(rumba.isEmpty());
-    EXPECT_TRUE(folders[1].contains(rumba.isEmpty() ? "?" : "\"name\":\"Rumba\"")) << folders[1].toStdString();
+    EXPECT_TRUE(folders[1].contains(rumba.isEmpty() ? "?" : "\"name\":\"Rumba\""))
+        << folders[1].toStdString();
     const auto& upload = server.world().uploads.front();
     EXPECT_EQ(upload.fileName, QStringLiteral("Night.mp3"));
     EXPECT_EQ(upload.fields.value("folderId"), rumba);
@@ -221,7 +223,42 @@ TEST_F(LibraryUploadViewTest, TwoFilesDroppedBetweenKeysOneAndTwoArriveBetweenTh
     EXPECT_EQ(server.world().uploads[0].fields.value("folderId"), QStringLiteral("ann-salsa"));
     // Both arrived: the pending rows are gone, the new rows sit between.
     EXPECT_TRUE(waitUntil([&] { return !screen->uploads()->pendingDrop(); }));
-    EXPECT_TRUE(waitUntil([&] { return find("lib-pending-gap-1-1") == nullptr && find("lib-pending-gap-1-2") == nullptr; }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return find("lib-pending-gap-1-1") == nullptr && find("lib-pending-gap-1-2") == nullptr; }));
+}
+
+TEST_F(LibraryUploadViewTest, FilesHoveringOverTheRowsOpenAGapWhereTheyWouldLand) {
+    seedLibrary(server, "ann");
+    auto ann = connect("ann");
+    openScreen(*ann);
+    ASSERT_TRUE(waitUntil([&] { return shows("ann-t2"); }));
+    screen->openFolder("ann-salsa");
+    ASSERT_TRUE(waitUntil([&] { return find("track-ann-t2") != nullptr; }));
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file("Night.mp3")), QUrl::fromLocalFile(file("Day.mp3")),
+                  QUrl::fromLocalFile(file("Dusk.mp3")), QUrl::fromLocalFile(file("Dawn.mp3")),
+                  QUrl::fromLocalFile(dir.filePath("Latin"))});
+    QDir().mkpath(dir.filePath("Latin"));
+    const QPoint at = belowMiddleOf("track-ann-t1").toPoint();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(&window(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(&window(), &move);
+    ASSERT_TRUE(waitUntil([&] { return find("lib-drop-gap") != nullptr; }));
+    EXPECT_TRUE(screen->uploads()->hovering());
+    QQuickItem* gap = find("lib-drop-gap");
+    EXPECT_GT(gap->y(), find("track-ann-t1")->y());
+    EXPECT_LT(gap->y(), find("track-ann-t2")->y());
+    // Three rows of the five and the rest in a line.
+    EXPECT_TRUE(waitUntil([&] { return gap->height() > 3 * 40; }));
+    harness.screenshot("library_drop_hover");
+
+    QDragLeaveEvent leave;
+    QGuiApplication::sendEvent(&window(), &leave);
+    EXPECT_FALSE(screen->uploads()->hovering());
+    EXPECT_TRUE(waitUntil([&] { return find("lib-drop-gap") == nullptr; }));
+    EXPECT_EQ(ann->app->uploadQueue().state().total, 0);
 }
 
 TEST_F(LibraryUploadViewTest, AFailedFolderCreationShowsTheBannerAndUploadsNothing) {
@@ -236,7 +273,8 @@ TEST_F(LibraryUploadViewTest, AFailedFolderCreationShowsTheBannerAndUploadsNothi
 
     dragAndDrop({file("b.mp3"), dir.filePath("Latin")}, belowMiddleOf("track-ann-t1"));
     ASSERT_TRUE(waitUntil([&] { return !screen->errorMessage().isEmpty(); }));
-    EXPECT_EQ(screen->errorMessage(), QStringLiteral("Something went wrong on the server. Please try again."));
+    EXPECT_EQ(screen->errorMessage(),
+              QStringLiteral("Something went wrong on the server. Please try again."));
     EXPECT_TRUE(waitUntil([&] { return find("banner") != nullptr; }));
     EXPECT_FALSE(screen->uploads()->pendingDrop());
     EXPECT_EQ(find("lib-pending-gap-1-1"), nullptr);
@@ -265,10 +303,12 @@ TEST_F(LibraryUploadViewTest, TheChipCountsTheUploadsWhileTheGridHoldsTheirPlace
     script.hold("POST", "/api/upload");
     QQuickItem* second = find("track-tile-ann-t2");
     const QPointF at = second->mapToScene(QPointF(second->width() * 0.75, second->width() / 2));
-    dragAndDrop({file("Night.mp3"), file("Day.mp3"), file("Dusk.mp3"), file("Dawn.mp3"), file("Noon.mp3")}, at);
+    dragAndDrop({file("Night.mp3"), file("Day.mp3"), file("Dusk.mp3"), file("Dawn.mp3"), file("Noon.mp3")},
+                at);
     ASSERT_TRUE(waitUntil([&] { return script.heldCount("POST", "/api/upload") == 1; }));
     ASSERT_TRUE(waitUntil([&] { return find("uploadChipText") != nullptr; }));
-    EXPECT_EQ(find("uploadChipText")->property("text").toString(), QStringLiteral("Uploading 1 / 5 · Night.mp3"));
+    EXPECT_EQ(find("uploadChipText")->property("text").toString(),
+              QStringLiteral("Uploading 1 / 5 · Night.mp3"));
     EXPECT_NE(find("uploadChipSpinner"), nullptr);
     EXPECT_EQ(find("uploadChipDismiss"), nullptr) << "no buttons while uploading";
 
@@ -277,7 +317,8 @@ TEST_F(LibraryUploadViewTest, TheChipCountsTheUploadsWhileTheGridHoldsTheirPlace
     script.hold("POST", "/api/upload");
     ASSERT_TRUE(waitUntil([&] { return script.heldCount("POST", "/api/upload") == 1; }));
     ASSERT_TRUE(waitUntil([&] {
-        return find("uploadChipText")->property("text").toString() == QStringLiteral("Uploading 2 / 5 · Day.mp3");
+        return find("uploadChipText")->property("text").toString() ==
+               QStringLiteral("Uploading 2 / 5 · Day.mp3");
     }));
     ASSERT_TRUE(waitUntil([&] {
         const auto pending = screen->uploads()->pendingDrop();
@@ -287,7 +328,8 @@ TEST_F(LibraryUploadViewTest, TheChipCountsTheUploadsWhileTheGridHoldsTheirPlace
     QQuickItem* phantom = find("os-drop-phantom-tile");
     QQuickItem* arrived = nullptr;
     for (const auto& t : screen->shownLibrary()->tracks) {
-        if (t->title == "Night") arrived = find(QStringLiteral("track-tile-") + QString::fromStdString(t->id));
+        if (t->title == "Night")
+            arrived = find(QStringLiteral("track-tile-") + QString::fromStdString(t->id));
     }
     ASSERT_NE(arrived, nullptr);
     EXPECT_TRUE(waitUntil([&] { return phantom->mapToScene({}).x() > arrived->mapToScene({}).x(); }))
@@ -354,8 +396,9 @@ protected:
         ASSERT_TRUE(waitUntil([&] {
             const auto& room = ann->app->room().value();
             return room && std::any_of(room->members.begin(), room->members.end(), [&](const auto& m) {
-                       return m.userId == "ben" && m.libraryShareLevel == (write ? protocol::MemberLibraryShareLevel::write
-                                                                                 : protocol::MemberLibraryShareLevel::read);
+                       return m.userId == "ben" &&
+                              m.libraryShareLevel == (write ? protocol::MemberLibraryShareLevel::write
+                                                            : protocol::MemberLibraryShareLevel::read);
                    });
         }));
         screen->selectRailUser(QStringLiteral("ben"));
