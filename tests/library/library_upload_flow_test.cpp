@@ -3,6 +3,7 @@
 #include "library_builders.h"
 #include "library_fakes.h"
 #include "run_task.h"
+#include "screens/library/library_file_picker.h"
 #include "screens/library/library_screen_controller.h"
 #include "wait_until.h"
 
@@ -264,6 +265,42 @@ TEST_F(LibraryUploadFlowTest, TheHoverShowsWhereTheDropLandsAndTheDropTakesTheLa
     EXPECT_FALSE(flow().lastDropIndex());
     ASSERT_TRUE(waitUntil([&] { return queue.state().total == 1; }));
     EXPECT_EQ(queuedKeys(), (std::vector<std::optional<double>>{3}));
+}
+
+}  // namespace
+}  // namespace korvanta::library
+
+namespace korvanta::library {
+namespace {
+
+// The view's dialogs answer the picker with file addresses, or cancel.
+TEST(QuickFilePickerTest, AsksTheViewAndTakesItsAnswerAsPaths) {
+    QuickFilePicker picker;
+    int filesAsked = 0, folderAsked = 0;
+    QObject::connect(&picker, &QuickFilePicker::audioFilesRequested, [&] { ++filesAsked; });
+    QObject::connect(&picker, &QuickFilePicker::folderRequested, [&] { ++folderAsked; });
+
+    auto files = korvanta::testing::start(picker.pickAudioFiles());
+    EXPECT_EQ(filesAsked, 1);
+    EXPECT_FALSE(files->done);
+    picker.filesChosen({QUrl::fromLocalFile("/music/a.mp3"), QUrl::fromLocalFile("/music/03 b c.flac")});
+    ASSERT_TRUE(waitUntil([&] { return files->done; }));
+    EXPECT_EQ(*files->value, (QStringList{"/music/a.mp3", "/music/03 b c.flac"}));
+
+    auto folder = korvanta::testing::start(picker.pickFolder());
+    EXPECT_EQ(folderAsked, 1);
+    picker.folderChosen(QUrl::fromLocalFile("/music/Latin"));
+    ASSERT_TRUE(waitUntil([&] { return folder->done; }));
+    EXPECT_EQ(*folder->value, std::optional<QString>("/music/Latin"));
+
+    auto cancelled = korvanta::testing::start(picker.pickFolder());
+    picker.cancelled();
+    ASSERT_TRUE(waitUntil([&] { return cancelled->done; }));
+    EXPECT_EQ(*cancelled->value, std::nullopt);
+    auto none = korvanta::testing::start(picker.pickAudioFiles());
+    picker.cancelled();
+    ASSERT_TRUE(waitUntil([&] { return none->done; }));
+    EXPECT_TRUE(none->value->isEmpty());
 }
 
 }  // namespace
