@@ -22,25 +22,6 @@ using korvanta::testing::waitUntil;
 using testing::track;
 using ViewedValue = AsyncValue<std::optional<ViewedLibraryState>>;
 
-// Answers the dialogs from a script; an unscripted one is cancelled.
-class ScriptedPicker final : public FilePicker {
-public:
-    std::deque<QStringList> files;
-    std::deque<std::optional<QString>> folders;
-    QCoro::Task<QStringList> pickAudioFiles() override {
-        if (files.empty()) co_return QStringList{};
-        QStringList next = files.front();
-        files.pop_front();
-        co_return next;
-    }
-    QCoro::Task<std::optional<QString>> pickFolder() override {
-        if (folders.empty()) co_return std::nullopt;
-        auto next = folders.front();
-        folders.pop_front();
-        co_return next;
-    }
-};
-
 const QByteArray kUploaded =
     R"({"id":"n1","source":"upload","userId":"ann","title":"A","sortOrder":1.0,"createdAt":1,"blobSha":"b"})";
 
@@ -118,7 +99,7 @@ protected:
     testing::RecordingRoomCommands commands;
     testing::ScriptedDialogs dialogs;
     testing::RecordingFeedback feedback;
-    ScriptedPicker picker;
+    testing::ScriptedPicker picker;
     std::unique_ptr<LibraryScreenController> controller;
 };
 

@@ -61,6 +61,12 @@ void seedLibrary(TestServer& server, const QString& owner) {
                   trackJson(owner, owner + "-t2", owner + "-salsa", 2)};
 }
 
+void click(QQuickWindow& window, QQuickItem* item) {
+    ASSERT_NE(item, nullptr);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+}
+
 // The library screen of a signed-in app in an offscreen window, as the app
 // wires it, with files dragged onto the window as the file manager does.
 class LibraryUploadViewTest : public ::testing::Test {
@@ -94,6 +100,7 @@ protected:
         tools.tileSize = &a.libraryTileSize();
         tools.clock = &a.clock();
         tools.uploads = &a.uploadQueue();
+        tools.picker = &picker;
         screen = std::make_unique<LibraryScreenController>(in, tools);
         ASSERT_TRUE(harness.load(QStringLiteral(R"(
             import Korvanta.Library
@@ -165,6 +172,7 @@ protected:
     std::unique_ptr<SessionLibraryRoomCommands> commands;
     testing::ScriptedDialogs dialogs;
     testing::RecordingFeedback feedback;
+    testing::ScriptedPicker picker;
     std::unique_ptr<LibraryScreenController> screen;
     test::ScreenHarness harness{600, 720};
 };
@@ -261,6 +269,19 @@ TEST_F(LibraryUploadViewTest, FilesHoveringOverTheRowsOpenAGapWhereTheyWouldLand
     EXPECT_EQ(ann->app->uploadQueue().state().total, 0);
 }
 
+TEST_F(LibraryUploadViewTest, AnEmptyFolderOffersToUploadFilesIntoIt) {
+    auto ann = connect("ann");
+    openScreen(*ann);
+    ASSERT_TRUE(waitUntil([&] { return find("emptyUploadFiles") != nullptr; }));
+    picker.files = {{file("Night.mp3")}};
+    click(window(), find("emptyUploadFiles"));
+    ASSERT_TRUE(waitUntil([&] { return server.world().uploads.size() == 1; }));
+    EXPECT_EQ(server.world().uploads.front().fields.value("folderId"), QString());
+    EXPECT_FALSE(server.world().uploads.front().fields.contains("sortOrder"));
+    EXPECT_TRUE(waitUntil([&] { return find("emptyUploadFiles") == nullptr; }))
+        << "the library is not empty now";
+}
+
 TEST_F(LibraryUploadViewTest, AFailedFolderCreationShowsTheBannerAndUploadsNothing) {
     seedLibrary(server, "ann");
     auto ann = connect("ann");
@@ -280,12 +301,6 @@ TEST_F(LibraryUploadViewTest, AFailedFolderCreationShowsTheBannerAndUploadsNothi
     EXPECT_EQ(find("lib-pending-gap-1-1"), nullptr);
     EXPECT_EQ(ann->app->uploadQueue().state().total, 0);
     EXPECT_TRUE(server.world().uploads.isEmpty());
-}
-
-void click(QQuickWindow& window, QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
 }
 
 TEST_F(LibraryUploadViewTest, TheChipCountsTheUploadsWhileTheGridHoldsTheirPlaceDimmed) {

@@ -37,7 +37,7 @@ Item {
     implicitHeight: {
         switch (kind) {
         case "banner": return bannerBox.implicitHeight + 32
-        case "empty": return 220
+        case "empty": return 280
         case "header": return 36
         case "folder": return 56
         case "track": return 56
@@ -118,6 +118,20 @@ Item {
             wrapMode: Text.Wrap
             color: Theme.onSurfaceVariant
             text: "Upload audio from disk, paste a Spotify, YouTube, or Apple Music link, or drag files anywhere on this screen."
+        }
+        RowLayout {
+            objectName: "emptyActions"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 18
+            spacing: 12
+            AppButton {
+                objectName: "emptyUploadFiles"
+                kind: "filled"
+                iconGlyph: "\ue9fc"
+                text: "Upload files"
+                enabled: !row.controller.busy
+                onClicked: row.controller.uploads.pickFiles()
+            }
         }
     }
 

@@ -133,6 +133,8 @@ public:
     void hoverEntered(const DropGeometry& geometry, std::vector<DropHoverItem> items);
     void hoverMoved(const DropGeometry& geometry);
 
+    // "Upload files" of the empty folder.
+    Q_INVOKABLE void pickFiles() { pickAndUpload(); }
     // The toolbar's "Upload files" and "Import folder…".
     QCoro::Task<> pickAndUpload();
     QCoro::Task<> pickDirectoryAndUpload();
