@@ -97,6 +97,10 @@ ApplicationWindow {
         id: homeComponent
 
         ShareIntentBootstrapper {
+            bootstrap: window.appRoot.shareIntent
+            pageStack: pages
+            viewModels: window.appRoot.viewModels
+
             DeepLinkBootstrapper {
                 anchors.fill: parent
 

@@ -322,6 +322,9 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
     joinSession_ =
         std::make_unique<ConnectionJoinSession>(*connection_, *roomCommands_, *session_, *serverUrl_, *room_);
     deepLink_ = std::make_unique<DeepLinkBootstrap>(*pendingJoin_, *joinSession_, *connection_);
+    shareIntent_ = std::make_unique<ShareIntentBootstrap>(
+        *pendingImportUrl_, *libraryMounted_, apis_->library,
+        [apis = apis_.get()] { return apis->library.value().has_value(); });
 }
 
 AppContainer::~AppContainer() {

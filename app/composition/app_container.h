@@ -143,6 +143,8 @@ public:
     PendingJoinNotifier& pendingJoin() const { return *pendingJoin_; }
     PendingImportUrlNotifier& pendingImportUrl() const { return *pendingImportUrl_; }
     LibraryMountedNotifier& libraryMounted() const { return *libraryMounted_; }
+    // Asks for the library page when a shared link waits and nobody shows one.
+    ShareIntentBootstrap& shareIntent() const { return *shareIntent_; }
     LastImportFolder& lastImportFolder() const { return *lastImportFolder_; }
     RightPaneWidthNotifier& rightPaneWidth() const { return *rightPaneWidth_; }
     LibraryTileSizeNotifier& libraryTileSize() const { return *libraryTileSize_; }
@@ -283,6 +285,7 @@ private:
     // --- the pending-join bootstrap -------------------------------------------
     std::unique_ptr<ConnectionJoinSession> joinSession_;
     std::unique_ptr<DeepLinkBootstrap> deepLink_;
+    std::unique_ptr<ShareIntentBootstrap> shareIntent_;
 };
 
 }  // namespace korvanta

@@ -40,6 +40,7 @@ AppRoot::AppRoot(AppContainer& container, Window window, QObject* parent) : QObj
     deps.openBrowser = std::move(window.openBrowser);
     deps.makeRecorder = std::move(window.makeRecorder);
     viewModels_ = new ViewModelFactory(container, std::move(deps), this);
+    shareIntent_ = &container.shareIntent();
     queuePanels_ = (new QueueWiring(container, routes_, snackBars_, this))->panels();
     IsMasterNotifier& isMaster = container.isMaster();
     RoomNotifier& room = container.room();

@@ -35,6 +35,8 @@ class AppRoot final : public QObject {
     Q_PROPERTY(korvanta::queue::QueuePanelFactory* queuePanels READ queuePanels CONSTANT)
     Q_PROPERTY(korvanta::YouTubeHostsModel* youtubeHosts READ youtubeHosts CONSTANT)
     Q_PROPERTY(korvanta::ArtworkServices* artwork READ artwork CONSTANT)
+    // Asks for the library page when a shared link waits to be imported.
+    Q_PROPERTY(QObject* shareIntent READ shareIntent CONSTANT)
 
 public:
     // The GUI-side objects start-up makes before the root: they belong to the
@@ -57,6 +59,7 @@ public:
     queue::QueuePanelFactory* queuePanels() const { return queuePanels_; }
     YouTubeHostsModel* youtubeHosts() const { return youtubeHosts_; }
     ArtworkServices* artwork() const { return artwork_; }
+    QObject* shareIntent() const { return shareIntent_; }
 
 private:
     AppShell* shell_;
@@ -70,6 +73,7 @@ private:
     ViewModelFactory* viewModels_;
     queue::QueuePanelFactory* queuePanels_;
     YouTubeHostsModel* youtubeHosts_;
+    QObject* shareIntent_;
 };
 
 }  // namespace korvanta

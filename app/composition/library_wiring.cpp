@@ -6,6 +6,7 @@
 #include "services/api/api_providers.h"
 #include "services/api/server_facts.h"
 #include "services/http/rest_conventions.h"
+#include "services/library/upload_queue_controller.h"
 #include "services/library/viewed_library.h"
 #include "services/library/viewed_playlists.h"
 #include "services/links/pending_links.h"
@@ -110,6 +111,7 @@ library::LibraryScreenController* LibraryWiring::screen(QObject* owner) {
     tools.apiChanges = &c.apis().library;
     tools.hiddenAppleMusic = &hidden;
     tools.playlistViews = playlistViews_;
+    tools.uploads = &c.uploadQueue();
     auto* controller = new library::LibraryScreenController(std::move(in), tools, owner);
     dialogs->setParent(controller);
     return controller;

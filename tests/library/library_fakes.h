@@ -2,6 +2,7 @@
 
 // Recording and scripted stand-ins for the library screen's seams.
 
+#include "platform/file_picker.h"
 #include "screens/library/library_commands.h"
 
 #include <deque>
@@ -91,6 +92,25 @@ public:
     std::vector<Report> reports;
     void report(const QString& message, AppToast tone, std::function<void()> undo) override {
         reports.push_back({message, tone, std::move(undo)});
+    }
+};
+
+// Answers the dialogs from a script; an unscripted one is cancelled.
+class ScriptedPicker final : public FilePicker {
+public:
+    std::deque<QStringList> files;
+    std::deque<std::optional<QString>> folders;
+    QCoro::Task<QStringList> pickAudioFiles() override {
+        if (files.empty()) co_return QStringList{};
+        QStringList next = files.front();
+        files.pop_front();
+        co_return next;
+    }
+    QCoro::Task<std::optional<QString>> pickFolder() override {
+        if (folders.empty()) co_return std::nullopt;
+        auto next = folders.front();
+        folders.pop_front();
+        co_return next;
     }
 };
 

@@ -141,6 +141,23 @@ TEST_F(LibraryReplyTest, UploadStatusesAndMultipartForm) {
               (QList<QPair<QByteArray, QByteArray>>{{"folderId", "f1"}}));
 }
 
+// Dropped files get keys between their neighbours; a truncated key would
+// put 1.5 and 1.75 both at 1, beside the track already there.
+TEST_F(LibraryReplyTest, UploadSortKeysKeepTheirFraction) {
+    const std::pair<double, QByteArray> cases[] = {
+        {1.5, "1.5"},   {1.75, "1.75"}, {2.0, "2"},
+        {-0.5, "-0.5"}, {0.1, "0.1"},   {1e21, "1000000000000000000000"},
+    };
+    for (const auto& [key, text] : cases) {
+        http.reply(201, kTrack);
+        auto upload = start(api.uploadFile({{}, "x"}, "a.mp3", std::nullopt, key));
+        ASSERT_TRUE(upload->value) << text.constData();
+        EXPECT_EQ(http.requests().back().multipart->fields,
+                  (QList<QPair<QByteArray, QByteArray>>{{"folderId", ""}, {"sortOrder", text}}))
+            << text.constData();
+    }
+}
+
 TEST_F(LibraryReplyTest, TypedOutcomes) {
     struct Case {
         int status;

@@ -6,6 +6,9 @@
 #include "fake_clock.h"
 #include "fake_http_transport.h"
 #include "fake_window.h"
+#include "services/api/api_providers.h"
+#include "services/links/pending_links.h"
+#include "wait_until.h"
 #include "platform/full_screen_controller.h"
 #include "platform/gui/crash_hooks.h"
 #include "platform/gui/global_key_filter.h"
@@ -222,6 +225,27 @@ TEST_F(RootViewTest, TheKitsViewsFetchThroughTheRootsArtwork) {
     Artwork* kit = Artwork::forEngine(engine);
     ASSERT_NE(kit, nullptr);
     EXPECT_EQ(kit->services(), root.artwork());
+}
+
+// A shared link waiting while someone is signed in opens the library as a
+// page of its own, once: the page on screen takes any later link itself.
+TEST_F(RootViewTest, APendingLinkOpensOneLibraryPage) {
+    QQuickItem* pages = findItem(window, "pages");
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->property("depth").toInt(), 1);
+    container.pendingImportUrl().set(QStringLiteral("https://open.spotify.com/track/1"));
+    EXPECT_EQ(pages->property("depth").toInt(), 1) << "nobody signed in";
+
+    testing::FakeHttpTransport http;
+    container.apis().library.set(LibraryApi(RestContext{&http, "http://h", "ann", std::nullopt}));
+    ASSERT_TRUE(testing::waitUntil([&] { return findItem(window, "sharedLinkLibraryPage") != nullptr; }));
+    EXPECT_EQ(pages->property("depth").toInt(), 2);
+    QQuickItem* page = findItem(window, "sharedLinkLibraryPage");
+    ASSERT_NE(findItem(page, "libraryBody"), nullptr);
+    ASSERT_TRUE(testing::waitUntil([&] { return container.libraryMounted().value(); }));
+
+    container.pendingImportUrl().set(QStringLiteral("https://open.spotify.com/track/2"));
+    EXPECT_EQ(pages->property("depth").toInt(), 2) << "the library on screen takes it";
 }
 
 // The window's artwork caches are kept for one server and one signed-in

@@ -26,6 +26,8 @@ Item {
     required property var source
     required property var items
     required property var covers
+    // A drop gap's {items, dimmed}.
+    required property var phantom
 
     // Kept by the list for reuse, out of sight, under its last row's name.
     property bool pooled: false
@@ -36,7 +38,7 @@ Item {
     implicitHeight: {
         switch (kind) {
         case "banner": return bannerBox.implicitHeight + 32
-        case "empty": return 220
+        case "empty": return 280
         case "header": return 36
         case "folder": return 56
         case "track": return 56
@@ -45,6 +47,7 @@ Item {
         case "searchFolder": return 56
         case "searchTrack": return 56
         case "searchEmpty": return 200
+        case "dropGap": return dropGap.implicitHeight
         case "quickPick": return 64
         case "folderLine":
         case "trackLine": return controller.tileSize + 60 + 8
@@ -116,6 +119,20 @@ Item {
             wrapMode: Text.Wrap
             color: Theme.onSurfaceVariant
             text: "Upload audio from disk, paste a Spotify, YouTube, or Apple Music link, or drag files anywhere on this screen."
+        }
+        RowLayout {
+            objectName: "emptyActions"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 18
+            spacing: 12
+            AppButton {
+                objectName: "emptyUploadFiles"
+                kind: "filled"
+                iconGlyph: "\ue9fc"
+                text: "Upload files"
+                enabled: !row.controller.busy
+                onClicked: row.controller.uploads.pickFiles()
+            }
         }
     }
 
@@ -191,6 +208,16 @@ Item {
                 }
             }
         }
+    }
+
+    // --- where dropped files land, or the ones still arriving -------------------
+    OsDropInsertGap {
+        id: dropGap
+        objectName: "dropGap"
+        width: parent.width
+        shown: row.kind === "dropGap"
+        items: row.kind === "dropGap" && row.phantom ? row.phantom.items : []
+        dimmed: row.kind === "dropGap" && row.phantom ? row.phantom.dimmed : false
     }
 
     // --- a line of folder or track tiles ----------------------------------------

@@ -491,6 +491,46 @@ Item {
                 httpBase: screen.httpBase
                 onMenuRequested: itemMenu.popup()
             }
+
+            // Files from the file manager, with write access only. The kit's
+            // target, not a DropArea: the window hands every drag to all of
+            // them (the queue beside the library hears the same one).
+            DropTarget {
+                id: uploadDrop
+                objectName: "libraryDropTarget"
+                parent: body
+                anchors.fill: parent
+                enabled: screen.controller.canWrite && screen.libraryTab
+                onDragEntered: (point) => screen.controller.uploads.dragEntered(measure(point))
+                onDragUpdated: (point) => screen.controller.uploads.dragMoved(measure(point))
+                onDragExited: screen.controller.uploads.dragExited()
+                onDropped: (paths) => screen.controller.uploads.dropped(paths)
+
+                // Where the pointer is over the tracks: in the grid's own
+                // coordinates, or beside the track rows that are laid out.
+                function measure(point) {
+                    const model = screen.controller.body
+                    const rows = []
+                    const children = body.contentItem.children
+                    for (let i = 0; i < children.length; ++i) {
+                        const child = children[i]
+                        if (child.pooled === undefined || child.pooled || !child.visible) continue
+                        const row = body.indexAt(child.x + 1, child.y + 1)
+                        if (row < 0 || model.trackRowsStart < 0) continue
+                        if (child.kind === "trackLine") {
+                            const pitch = screen.controller.tileSize + 68
+                            const local = child.mapFromItem(null, point.x, point.y)
+                            return { grid: true, x: local.x - 8, y: local.y + (row - model.trackRowsStart) * pitch,
+                                     width: body.width - 16 }
+                        }
+                        if (child.kind !== "track") continue
+                        const gap = model.dropGapRow > model.trackRowsStart && row > model.dropGapRow ? 1 : 0
+                        rows.push({ index: row - model.trackRowsStart - gap,
+                                    top: child.mapToItem(null, 0, 0).y, height: child.height })
+                    }
+                    return { grid: false, y: point.y, rows: rows }
+                }
+            }
         }
 
         GlassActionButton {
@@ -541,4 +581,14 @@ Item {
         anchors.bottomMargin: 16
         controller: screen.controller
     }
+    // The upload queue's report, over the body's lower right corner.
+    UploadQueueChip {
+        model: screen.controller.uploads.chip
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.rightMargin: 16
+        anchors.bottomMargin: 72
+    }
+
+    LibraryFileDialogs { picker: screen.controller.uploads.dialogs }
 }

@@ -23,9 +23,12 @@ Item {
     readonly property bool actionsOffered: isFolder ? controller.folderActionsOffered
                                                     : controller.trackActionsOffered
     readonly property real idleOpacity: hover.hovered ? 0.95 : 0.55
+    // Where dropped files will land, or the ones still arriving.
+    readonly property bool isPhantom: item !== null && item.phantom === true
 
     visible: item !== null
-    objectName: item ? (isFolder ? "folder-tile-" : "track-tile-") + item.id : ""
+    objectName: isPhantom ? "os-drop-phantom-tile"
+              : item ? (isFolder ? "folder-tile-" : "track-tile-") + item.id : ""
     width: controller.tileSize
     height: controller.tileSize + 60
 
@@ -33,7 +36,7 @@ Item {
     TapHandler {
         gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: {
-            if (!tile.item) return
+            if (!tile.item || tile.isPhantom) return
             if (tile.isFolder) {
                 tile.controller.openFolder(tile.item.id)
                 return
@@ -44,9 +47,18 @@ Item {
         }
     }
 
+    OsDropTileSkeleton {
+        objectName: "phantomSkeleton"
+        visible: tile.isPhantom
+        size: tile.width
+        items: tile.isPhantom ? tile.item.items : []
+        dimmed: tile.isPhantom && tile.item.dimmed
+    }
+
     // A track's tile pops each time its tap adds it.
     PopScale {
         id: pop
+        visible: !tile.isPhantom
         anchors.fill: parent
         peakScale: 1.05
 

@@ -4,6 +4,7 @@
 
 #include <QVariantMap>
 
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -43,6 +44,8 @@ QString kindName(BodyRowKind kind) {
             return QStringLiteral("searchTrack");
         case BodyRowKind::searchEmpty:
             return QStringLiteral("searchEmpty");
+        case BodyRowKind::dropGap:
+            return QStringLiteral("dropGap");
     }
     return {};
 }
@@ -79,6 +82,23 @@ QVariantMap trackItem(const protocol::Track& track, bool selected, int index, Su
     item[QStringLiteral("selected")] = selected;
     item[QStringLiteral("index")] = index;
     return item;
+}
+
+QVariantMap phantomItem(const DropPhantom& phantom) {
+    QVariantList items;
+    for (const auto& item : phantom.items) {
+        items << QVariantMap{{QStringLiteral("isDir"), item.isDir}, {QStringLiteral("name"), item.name}};
+    }
+    // The fields of a track tile too, empty, so the tile's bindings hold.
+    return {{QStringLiteral("phantom"), true},
+            {QStringLiteral("id"), QString()},
+            {QStringLiteral("title"), QString()},
+            {QStringLiteral("subtitle"), QString()},
+            {QStringLiteral("coverUrl"), QString()},
+            {QStringLiteral("selected"), false},
+            {QStringLiteral("index"), -1},
+            {QStringLiteral("items"), items},
+            {QStringLiteral("dimmed"), phantom.dimmed}};
 }
 
 }  // namespace
@@ -161,18 +181,39 @@ std::vector<BodyRow> bodyRows(const BodyInputs& in, const FolderContents& conten
     if (!tracks.empty()) {
         rows.push_back({BodyRowKind::header, "header-tracks", QStringLiteral("Tracks")});
         const auto isSelected = [&](const protocol::Track& t) { return in.selected.count(t->id) > 0; };
+        // The preview takes a cell of the grid, or a row of its own above
+        // the track it stands before.
+        constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+        const std::size_t phantomAt =
+            in.phantom ? std::min<std::size_t>(static_cast<std::size_t>(std::max(0, in.phantom->index)),
+                                               tracks.size())
+                       : kNone;
         if (in.grid) {
-            for (std::size_t i = 0; i < tracks.size(); i += static_cast<std::size_t>(columns)) {
+            const std::size_t cells = tracks.size() + (phantomAt != kNone ? 1 : 0);
+            for (std::size_t i = 0; i < cells; i += static_cast<std::size_t>(columns)) {
                 BodyRow line{BodyRowKind::trackLine, "track-line-" + std::to_string(i / columns)};
-                line.firstIndex = static_cast<int>(i);
-                for (std::size_t j = i; j < std::min(tracks.size(), i + columns); ++j) {
+                line.firstIndex = static_cast<int>(phantomAt < i ? i - 1 : i);
+                for (std::size_t cell = i; cell < std::min(cells, i + columns); ++cell) {
+                    if (cell == phantomAt) {
+                        line.phantom = in.phantom;
+                        line.phantom->index = static_cast<int>(cell - i);
+                        continue;
+                    }
+                    const std::size_t j = phantomAt < cell ? cell - 1 : cell;
                     line.tracks.push_back(*tracks[j]);
                     line.selected.push_back(isSelected(*tracks[j]));
                 }
                 rows.push_back(std::move(line));
             }
         } else {
-            for (std::size_t i = 0; i < tracks.size(); ++i) {
+            for (std::size_t i = 0; i <= tracks.size(); ++i) {
+                if (phantomAt == i) {
+                    BodyRow gap{BodyRowKind::dropGap,
+                                in.phantom->key.empty() ? "lib-drop-gap" : in.phantom->key};
+                    gap.phantom = in.phantom;
+                    rows.push_back(std::move(gap));
+                }
+                if (i == tracks.size()) break;
                 BodyRow row{BodyRowKind::track, "track-" + (*tracks[i])->id};
                 row.tracks.push_back(*tracks[i]);
                 row.selected.push_back(isSelected(*tracks[i]));
@@ -242,9 +283,14 @@ QVariant LibraryBodyModel::data(const QModelIndex& index, int role) const {
                 items << folderItem(row.folders[i], row.firstIndex + static_cast<int>(i));
             }
             for (std::size_t i = 0; i < row.tracks.size() && row.kind == BodyRowKind::trackLine; ++i) {
+                if (row.phantom && row.phantom->index == static_cast<int>(i))
+                    items << phantomItem(*row.phantom);
                 items << trackItem(row.tracks[i], row.selected[i], row.firstIndex + static_cast<int>(i),
                                    SubtitleOrder::tile);
             }
+            if (row.kind == BodyRowKind::trackLine && row.phantom &&
+                row.phantom->index >= static_cast<int>(row.tracks.size()))
+                items << phantomItem(*row.phantom);
             for (const auto& chip : row.chips) {
                 QVariantMap item;
                 item[QStringLiteral("id")] = qs(chip.folderId);
@@ -254,6 +300,9 @@ QVariant LibraryBodyModel::data(const QModelIndex& index, int role) const {
             }
             return items;
         }
+        case PhantomRole:
+            if (row.kind == BodyRowKind::dropGap && row.phantom) return phantomItem(*row.phantom);
+            return {};
         default:
             return {};
     }
@@ -273,7 +322,8 @@ QHash<int, QByteArray> LibraryBodyModel::roleNames() const {
             {TargetLineRole, "targetLine"},
             {MirroredRole, "mirrored"},
             {ItemsRole, "items"},
-            {CoversRole, "covers"}};
+            {CoversRole, "covers"},
+            {PhantomRole, "phantom"}};
 }
 
 void LibraryBodyModel::update(const BodyInputs& in, const FolderContents& contents,
@@ -349,17 +399,19 @@ void LibraryBodyModel::replaceRows(std::vector<BodyRow> next) {
         rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(next.size()), rows_.end());
         endRemoveRows();
     }
-    int folderStart = -1, trackStart = -1;
+    int folderStart = -1, trackStart = -1, gapRow = -1;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const auto kind = rows_[i].kind;
+        if (kind == BodyRowKind::dropGap) gapRow = int(i);
         if (folderStart < 0 && (kind == BodyRowKind::folder || kind == BodyRowKind::folderLine))
             folderStart = int(i);
         if (trackStart < 0 && (kind == BodyRowKind::track || kind == BodyRowKind::trackLine))
             trackStart = int(i);
     }
-    if (folderStart != folderRowsStart_ || trackStart != trackRowsStart_) {
+    if (folderStart != folderRowsStart_ || trackStart != trackRowsStart_ || gapRow != dropGapRow_) {
         folderRowsStart_ = folderStart;
         trackRowsStart_ = trackStart;
+        dropGapRow_ = gapRow;
         Q_EMIT sectionsChanged();
     }
 }

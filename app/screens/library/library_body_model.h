@@ -9,6 +9,7 @@
 
 #include "folder_view.h"
 #include "library_search.h"
+#include "library_upload_logic.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
@@ -37,6 +38,8 @@ enum class BodyRowKind {
     searchFolder,
     searchTrack,
     searchEmpty,
+    // Where dropped files will land or are still arriving.
+    dropGap,
 };
 
 struct BodyRow {
@@ -53,6 +56,8 @@ struct BodyRow {
     // handles. Rows leave it 0: their place is their model row less the
     // section's first row, so a delete does not touch every row after it.
     int firstIndex = 0;
+    // A drop gap's preview; on a tile line, the preview tile among its tiles.
+    std::optional<DropPhantom> phantom = {};
     bool operator==(const BodyRow&) const = default;
 };
 
@@ -69,6 +74,8 @@ struct BodyInputs {
     // The search's query as typed; results show while its trimmed text is
     // not empty.
     QString query;
+    // Files hovering over the tracks, or dropped and still arriving.
+    std::optional<DropPhantom> phantom;
     bool operator==(const BodyInputs&) const = default;
 };
 
@@ -83,6 +90,8 @@ class LibraryBodyModel : public QAbstractListModel {
     // The model rows where the folders and the tracks begin; -1 without any.
     Q_PROPERTY(int folderRowsStart READ folderRowsStart NOTIFY sectionsChanged)
     Q_PROPERTY(int trackRowsStart READ trackRowsStart NOTIFY sectionsChanged)
+    // The model row of the drop gap among the track rows; -1 without one.
+    Q_PROPERTY(int dropGapRow READ dropGapRow NOTIFY sectionsChanged)
 public:
     enum Role {
         KindRole = Qt::UserRole + 1,
@@ -99,6 +108,7 @@ public:
         MirroredRole,
         ItemsRole,
         CoversRole,
+        PhantomRole,
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -113,6 +123,7 @@ public:
     const std::vector<BodyRow>& rows() const { return rows_; }
     int folderRowsStart() const { return folderRowsStart_; }
     int trackRowsStart() const { return trackRowsStart_; }
+    int dropGapRow() const { return dropGapRow_; }
 
 Q_SIGNALS:
     void sectionsChanged();
@@ -124,6 +135,7 @@ private:
     std::vector<BodyRow> rows_;
     int folderRowsStart_ = -1;
     int trackRowsStart_ = -1;
+    int dropGapRow_ = -1;
 };
 
 }  // namespace korvanta::library

@@ -95,6 +95,19 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
       viewedStatus_(in_.viewed, in_.userId, tools_.viewedOwner, this),
       menu_(this),
       flights_(tools.queuePanel, this) {
+    LibraryUploadTools uploadTools;
+    uploadTools.api = in_.api;
+    uploadTools.currentFolder = [this] { return folder_; };
+    uploadTools.shownTracks = [this] { return shownTracks(); };
+    uploadTools.shownLibrary = [this] { return cache_.library(); };
+    uploadTools.tileSize = [this] { return tileSize(); };
+    uploadTools.showError = [this](QString text) { setError(std::move(text)); };
+    uploadTools.queue = tools_.uploads;
+    uploadTools.clock = tools_.clock;
+    uploadTools.feedback = &tools_.feedback;
+    uploadTools.picker = tools_.picker;
+    uploads_ = std::make_unique<LibraryUploadFlow>(std::move(uploadTools), this);
+    connect(uploads_.get(), &LibraryUploadFlow::phantomChanged, this, &LibraryScreenController::refreshBody);
     connect(this, &LibraryScreenController::selectionChanged, this, &LibraryScreenController::bulkChanged);
     connect(this, &LibraryScreenController::busyChanged, this, &LibraryScreenController::bulkChanged);
     // The narrow search folds away while selecting.
@@ -366,6 +379,7 @@ void LibraryScreenController::onViewedChanged() {
     }
     viewed_ = std::move(next);
     cache_.adopt(viewed_ ? viewed_->library : nullptr);
+    uploads_->libraryShown();
     refreshBody();
     Q_EMIT libraryChanged();
     Q_EMIT folderChanged();
@@ -377,12 +391,23 @@ void LibraryScreenController::refreshBody() {
     bodyInputs_.error = error_;
     bodyInputs_.selected = selectionMode_ ? selected_ : std::set<std::string>{};
     bodyInputs_.query = searching() ? searchText_ : QString();
+    bodyInputs_.phantom.reset();
+    if (bodyInputs_.query.isEmpty() && uploads_)
+        bodyInputs_.phantom = uploads_->phantom(static_cast<int>(shownTracks().size()));
     if (bodyInputs_.query.isEmpty()) {
         body_.update(bodyInputs_, cache_.contents(folder_));
         return;
     }
     const SearchResults results = cache_.searchIndex().search(bodyInputs_.query);
     body_.update(bodyInputs_, cache_.contents(folder_), &results);
+}
+
+std::vector<protocol::Track> LibraryScreenController::shownTracks() {
+    std::vector<protocol::Track> tracks;
+    for (const auto* track : cache_.contents(folder_).tracks) {
+        if ((*track)->id != bodyInputs_.hiddenId) tracks.push_back(*track);
+    }
+    return tracks;
 }
 
 bool LibraryScreenController::randomSongOffered() const {
@@ -533,9 +558,10 @@ void LibraryScreenController::runToolbarAction(int actionId) {
             import_->openImportDialog();
             return;
         case ToolbarActionId::uploadFiles:
+            uploads_->pickAndUpload();
+            return;
         case ToolbarActionId::importFolder:
-            // Uploads and imports are not part of this screen yet.
-            qDebug().noquote() << "[library] action not available yet:" << actionId;
+            uploads_->pickDirectoryAndUpload();
             return;
     }
 }

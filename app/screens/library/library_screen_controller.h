@@ -17,6 +17,7 @@
 #include "library_rail_model.h"
 #include "library_sources_model.h"
 #include "library_toolbar_model.h"
+#include "library_upload_flow.h"
 #include "library_view_cache.h"
 #include "library_viewed_status.h"
 #include "library_zoom.h"
@@ -105,6 +106,10 @@ struct LibraryScreenTools {
     // Where an opened playlist's view gets its model (the playlist views'
     // source); none: playlists do not open.
     QObject* playlistViews = nullptr;
+    // The shared upload queue that drops and picks fill; none: no uploads.
+    UploadQueueController* uploads = nullptr;
+    // The file and folder dialogs; none: the view's own.
+    FilePicker* picker = nullptr;
 };
 
 class LibraryScreenController final : public QObject {
@@ -173,6 +178,8 @@ class LibraryScreenController final : public QObject {
     Q_PROPERTY(korvanta::library::LibraryDialogHost* dialogHost READ dialogHost CONSTANT)
     // Queued folders' covers on their way to the queue panel.
     Q_PROPERTY(LibraryFlights* flights READ flights CONSTANT)
+    // Files dropped from the desktop or picked from disk, and the upload chip.
+    Q_PROPERTY(korvanta::library::LibraryUploadFlow* uploads READ uploads CONSTANT)
 
 public:
     LibraryScreenController(LibraryScreenInputs inputs, LibraryScreenTools tools, QObject* parent = nullptr);
@@ -227,6 +234,7 @@ public:
     // playlist tab: that playlist opens in place of the list.
     Q_INVOKABLE void openSourceRow(const QString& rowId);
     LibraryDialogHost* dialogHost() const;
+    LibraryUploadFlow* uploads() { return uploads_.get(); }
     LibraryMenuModel* menu() { return &menu_; }
     LibraryFlights* flights() { return &flights_; }
     bool randomSongOffered() const;
@@ -392,6 +400,8 @@ private:
     // makes room for it), when that changed.
     void publishSearchActive();
     double lastTileSize_ = 0;
+    std::vector<protocol::Track> shownTracks();
+    std::unique_ptr<LibraryUploadFlow> uploads_;
 };
 
 }  // namespace korvanta::library

@@ -10,6 +10,8 @@
 
 #include <QDebug>
 
+#include <charconv>
+
 namespace korvanta {
 
 namespace {
@@ -216,6 +218,14 @@ QUrl decodePlatformLink(const NetReply& reply) {
 
 }  // namespace
 
+QByteArray shortestDecimal(double value) {
+    // Fixed notation is at most a few hundred digits for any finite double.
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (result.ec != std::errc()) return QByteArray::number(value, 'g', 17);
+    return QByteArray(buffer, static_cast<int>(result.ptr - buffer));
+}
+
 QueryList LibraryApi::ownerQuery() const {
     if (!owner_) return {};
     return {{QStringLiteral("ownerId"), owner_->ownerId}, {QStringLiteral("roomId"), owner_->roomId}};
@@ -332,9 +342,9 @@ QCoro::Task<EraseLibraryResult> LibraryApi::eraseLibrary() const {
 
 QCoro::Task<UploadResult> LibraryApi::uploadFile(UploadContent content, QString fileName,
                                                  std::optional<QString> folderId,
-                                                 std::optional<std::int64_t> sortOrder) const {
+                                                 std::optional<double> sortOrder) const {
     QList<QPair<QByteArray, QByteArray>> fields{{"folderId", folderId.value_or(QString()).toUtf8()}};
-    if (sortOrder) fields.append({"sortOrder", QByteArray::number(static_cast<qlonglong>(*sortOrder))});
+    if (sortOrder) fields.append({"sortOrder", shortestDecimal(*sortOrder)});
     return sendRestCall(
         context_,
         multipartCall(QStringLiteral("/api/upload"), ownerQuery(), std::move(fields), content, fileName),

@@ -78,6 +78,10 @@ struct FolderUpdate {
 
 // The bytes of an upload: a path streams the file from disk, otherwise the
 // bytes are sent as they are.
+// A sort key as a form field: the shortest decimal that reads back as the
+// same number, without an exponent ("1.5", "2", "0.001").
+QByteArray shortestDecimal(double value);
+
 struct UploadContent {
     QString path;
     QByteArray bytes;
@@ -114,7 +118,7 @@ public:
     QCoro::Task<EraseLibraryResult> eraseLibrary() const;
     QCoro::Task<UploadResult> uploadFile(UploadContent content, QString fileName,
                                          std::optional<QString> folderId,
-                                         std::optional<std::int64_t> sortOrder) const;
+                                         std::optional<double> sortOrder) const;
     QCoro::Task<> uploadToQueue(UploadContent content, QString fileName, std::optional<std::int64_t> insertAt,
                                 QString roomId) const;
     QCoro::Task<ImportResult> importFromUrl(ImportTarget target, QString url,

@@ -25,7 +25,8 @@ struct UploadTarget {
 struct UploadJob {
     QString name;
     std::optional<QString> folderId;  // absent: the library root
-    std::optional<std::int64_t> sortOrder;
+    // Dropped files sit between two neighbours, so keys have fractions.
+    std::optional<double> sortOrder;
     // A file on disk is streamed when the job's turn comes; otherwise `read`
     // gives the bytes then.
     QString path;

@@ -1,0 +1,474 @@
+#include "library_fakes.h"
+#include "platform/desktop_drop.h"
+#include "platform/gui/window_drop_filter.h"
+#include "rest_script.h"
+#include "screen_harness.h"
+#include "screens/library/library_screen_controller.h"
+#include "services/api/api_providers.h"
+#include "services/library/upload_queue_controller.h"
+#include "state/library_notifier.h"
+#include "test_client.h"
+#include "test_server.h"
+#include "test_server_rest.h"
+#include "wait_until.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace korvanta::library {
+namespace {
+
+using korvanta::testing::TestClient;
+using korvanta::testing::TestServer;
+using korvanta::testing::TestServerRest;
+using korvanta::testing::waitUntil;
+
+QCborMap folderJson(const QString& owner, const QString& id, const QString& name) {
+    QCborMap f{{QStringLiteral("id"), id},
+               {QStringLiteral("userId"), owner},
+               {QStringLiteral("name"), name},
+               {QStringLiteral("sortOrder"), 1.0},
+               {QStringLiteral("createdAt"), 1}};
+    f.insert(QStringLiteral("parentId"), QCborValue(nullptr));
+    return f;
+}
+
+QCborMap trackJson(const QString& owner, const QString& id, const QString& folder, double sortOrder) {
+    QCborMap t{{QStringLiteral("source"), QStringLiteral("upload")},
+               {QStringLiteral("id"), id},
+               {QStringLiteral("userId"), owner},
+               {QStringLiteral("folderId"), folder},
+               {QStringLiteral("sortOrder"), sortOrder},
+               {QStringLiteral("blobSha"), QStringLiteral("sha-") + id},
+               {QStringLiteral("title"), QStringLiteral("Song ") + id},
+               {QStringLiteral("durationMs"), 180'000},
+               {QStringLiteral("createdAt"), 1}};
+    return t;
+}
+
+// A Salsa folder with two tracks keyed 1 and 2.
+void seedLibrary(TestServer& server, const QString& owner) {
+    auto& lib = server.world().libraries[owner];
+    lib.folders = {folderJson(owner, owner + "-salsa", "Salsa")};
+    lib.tracks = {trackJson(owner, owner + "-t1", owner + "-salsa", 1),
+                  trackJson(owner, owner + "-t2", owner + "-salsa", 2)};
+}
+
+void click(QQuickWindow& window, QQuickItem* item) {
+    ASSERT_NE(item, nullptr);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+// The library screen of a signed-in app in an offscreen window, as the app
+// wires it, with files dragged onto the window as the file manager does.
+class LibraryUploadViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        window().installEventFilter(&fileDrops);
+    }
+
+    // The clients outlive the screen, which hears their notifiers to the end.
+    TestClient* connect(const QString& name) {
+        auto& client = clients.emplace_back(std::make_unique<TestClient>(server.wsUrl()));
+        client->connectAs(name);
+        EXPECT_TRUE(client->waitForStatus(ConnectionState::Status::ready));
+        return client.get();
+    }
+    void openScreen(TestClient& client) {
+        AppContainer& a = *client.app;
+        commands = std::make_unique<SessionLibraryRoomCommands>(a.connection());
+        LibraryScreenInputs in;
+        in.viewed = {&a.viewedLibrary(), [&a] { return a.viewedLibrary().state(); }};
+        in.room = {&a.room(), [&a] { return a.room().value(); }};
+        in.userId = {nullptr, [&a] {
+                         const auto& user = a.connection().state().user;
+                         return user ? QString::fromStdString(user->id) : QString();
+                     }};
+        in.ownLibrary = {&a.library(), [&a] { return a.library().value(); }};
+        in.api = [&a] { return a.apis().library.value(); };
+        LibraryScreenTools tools{*commands, dialogs, feedback, &a.libraryMounted()};
+        tools.viewedOwner = &a.viewedLibraryOwner();
+        tools.tileSize = &a.libraryTileSize();
+        tools.clock = &a.clock();
+        tools.uploads = &a.uploadQueue();
+        tools.picker = &picker;
+        screen = std::make_unique<LibraryScreenController>(in, tools);
+        ASSERT_TRUE(harness.load(QStringLiteral(R"(
+            import Korvanta.Library
+            LibraryScreen { anchors.fill: parent })"),
+                                 {{QStringLiteral("controller"), QVariant::fromValue(screen.get())}}));
+    }
+
+    QQuickWindow& window() { return harness.window(); }
+    QQuickItem* find(const QString& name) { return shown(window().contentItem(), name); }
+    static QQuickItem* shown(QQuickItem* item, const QString& name) {
+        if (!item || !item->isVisible() || item->property("pooled").toBool()) return nullptr;
+        if (item->objectName() == name) return item;
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = shown(child, name)) return found;
+        }
+        return nullptr;
+    }
+    QString file(const QString& relative) {
+        const QString path = dir.filePath(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        // Each file its own bytes: the server takes equal ones as one song.
+        f.write("ID3 " + relative.toUtf8());
+        return path;
+    }
+    // A drag from the file manager: in, over `at`, and let go there.
+    void dragAndDrop(const QStringList& paths, QPointF at) {
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+        mime.setUrls(urls);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QGuiApplication::sendEvent(&window(), &enter);
+        QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QGuiApplication::sendEvent(&window(), &move);
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QGuiApplication::sendEvent(&window(), &drop);
+    }
+    // A point a quarter of a row below the middle of this row.
+    QPointF belowMiddleOf(const QString& row) {
+        QQuickItem* item = find(row);
+        EXPECT_NE(item, nullptr) << row.toStdString();
+        return item ? item->mapToScene(QPointF(item->width() / 2, item->height() * 0.75)) : QPointF();
+    }
+    QPointF bodyCentre() {
+        QQuickItem* body = find("libraryBody");
+        EXPECT_NE(body, nullptr);
+        return body ? body->mapToScene(QPointF(body->width() / 2, body->height() / 2)) : QPointF();
+    }
+    QStringList requestsTo(const QString& method, const QString& path) const {
+        QStringList bodies;
+        for (const auto& r : server.receivedRequests()) {
+            if (r.method == method && r.path == path) bodies << QString::fromUtf8(r.body);
+        }
+        return bodies;
+    }
+    bool shows(const std::string& trackId) const {
+        const auto lib = screen->shownLibrary();
+        return lib && std::any_of(lib->tracks.begin(), lib->tracks.end(),
+                                  [&](const auto& t) { return t->id == trackId; });
+    }
+
+    TestServer server;
+    TestServerRest rest{server};
+    QTemporaryDir dir;
+    WindowDropFilter fileDrops{DesktopDrop::instance()};
+    std::vector<std::unique_ptr<TestClient>> clients;
+    std::unique_ptr<SessionLibraryRoomCommands> commands;
+    testing::ScriptedDialogs dialogs;
+    testing::RecordingFeedback feedback;
+    testing::ScriptedPicker picker;
+    std::unique_ptr<LibraryScreenController> screen;
+    test::ScreenHarness harness{600, 720};
+};
+
+TEST_F(LibraryUploadViewTest, ADroppedFolderTreeBecomesFoldersAndItsFileGoesIntoTheInnermost) {
+    auto ann = connect("ann");
+    openScreen(*ann);
+    ASSERT_TRUE(waitUntil([&] { return find("libraryBody") != nullptr; }));
+    file("Latin/Rumba/01 - Night.mp3");
+
+    dragAndDrop({dir.filePath("Latin")}, bodyCentre());
+    ASSERT_TRUE(waitUntil([&] { return server.world().uploads.size() == 1; }));
+    const QStringList folders = requestsTo("POST", "/api/folders");
+    ASSERT_EQ(folders.size(), 2);
+    EXPECT_EQ(folders[0], R"({"parentId":null,"name":"Latin"})");
+    const auto& lib = server.world().libraries["ann"];
+    QString rumba;
+    for (const auto& f : lib.folders) {
+        if (f.value(QStringLiteral("name")).toString() == u"Rumba")
+            rumba = f.value(QStringLiteral("id")).toString();
+    }
+    ASSERT_FALSE(rumba.isEmpty());
+    EXPECT_TRUE(folders[1].contains(rumba.isEmpty() ? "?" : "\"name\":\"Rumba\""))
+        << folders[1].toStdString();
+    const auto& upload = server.world().uploads.front();
+    EXPECT_EQ(upload.fileName, QStringLiteral("Night.mp3"));
+    EXPECT_EQ(upload.fields.value("folderId"), rumba);
+    EXPECT_EQ(upload.fields.value("sortOrder"), QStringLiteral("1"));
+    EXPECT_EQ(upload.userId, QStringLiteral("ann"));
+    EXPECT_TRUE(waitUntil([&] { return !feedback.reports.empty(); }));
+    EXPECT_EQ(feedback.reports.front().message, QStringLiteral("Queued 1 upload."));
+}
+
+TEST_F(LibraryUploadViewTest, TwoFilesDroppedBetweenKeysOneAndTwoArriveBetweenThem) {
+    korvanta::testing::RestScript script(server);
+    seedLibrary(server, "ann");
+    auto ann = connect("ann");
+    openScreen(*ann);
+    ASSERT_TRUE(waitUntil([&] { return shows("ann-t2"); }));
+    screen->openFolder("ann-salsa");
+    ASSERT_TRUE(waitUntil([&] { return find("track-ann-t2") != nullptr; }));
+
+    script.hold("POST", "/api/upload");
+    dragAndDrop({file("Night.mp3"), file("Day.mp3")}, belowMiddleOf("track-ann-t1"));
+    ASSERT_TRUE(waitUntil([&] { return script.heldCount("POST", "/api/upload") == 1; }));
+    // The files still on their way stand dimmed where they were dropped.
+    ASSERT_TRUE(waitUntil([&] { return find("lib-pending-gap-1-2") != nullptr; }));
+    QQuickItem* gap = find("lib-pending-gap-1-2");
+    EXPECT_GT(gap->y(), find("track-ann-t1")->y());
+    EXPECT_LT(gap->y(), find("track-ann-t2")->y());
+
+    script.release("POST", "/api/upload");
+    ASSERT_TRUE(waitUntil([&] { return server.world().uploads.size() == 2; }));
+    EXPECT_EQ(server.world().uploads[0].fields.value("sortOrder"), QStringLiteral("1.5"));
+    EXPECT_EQ(server.world().uploads[1].fields.value("sortOrder"), QStringLiteral("1.75"));
+    EXPECT_EQ(server.world().uploads[0].fields.value("folderId"), QStringLiteral("ann-salsa"));
+    // Both arrived: the pending rows are gone, the new rows sit between.
+    EXPECT_TRUE(waitUntil([&] { return !screen->uploads()->pendingDrop(); }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return find("lib-pending-gap-1-1") == nullptr && find("lib-pending-gap-1-2") == nullptr; }));
+}
+
+TEST_F(LibraryUploadViewTest, FilesHoveringOverTheRowsOpenAGapWhereTheyWouldLand) {
+    seedLibrary(server, "ann");
+    auto ann = connect("ann");
+    openScreen(*ann);
+    ASSERT_TRUE(waitUntil([&] { return shows("ann-t2"); }));
+    screen->openFolder("ann-salsa");
+    ASSERT_TRUE(waitUntil([&] { return find("track-ann-t2") != nullptr; }));
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file("Night.mp3")), QUrl::fromLocalFile(file("Day.mp3")),
+                  QUrl::fromLocalFile(file("Dusk.mp3")), QUrl::fromLocalFile(file("Dawn.mp3")),
+                  QUrl::fromLocalFile(dir.filePath("Latin"))});
+    QDir().mkpath(dir.filePath("Latin"));
+    const QPoint at = belowMiddleOf("track-ann-t1").toPoint();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(&window(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(&window(), &move);
+    ASSERT_TRUE(waitUntil([&] { return find("lib-drop-gap") != nullptr; }));
+    EXPECT_TRUE(screen->uploads()->hovering());
+    QQuickItem* gap = find("lib-drop-gap");
+    EXPECT_GT(gap->y(), find("track-ann-t1")->y());
+    EXPECT_LT(gap->y(), find("track-ann-t2")->y());
+    // Three rows of the five and the rest in a line.
+    EXPECT_TRUE(waitUntil([&] { return gap->height() > 3 * 40; }));
+    harness.screenshot("library_drop_hover");
+
+    QDragLeaveEvent leave;
+    QGuiApplication::sendEvent(&window(), &leave);
+    EXPECT_FALSE(screen->uploads()->hovering());
+    EXPECT_TRUE(waitUntil([&] { return find("lib-drop-gap") == nullptr; }));
+    EXPECT_EQ(ann->app->uploadQueue().state().total, 0);
+}
+
+TEST_F(LibraryUploadViewTest, AnEmptyFolderOffersToUploadFilesIntoIt) {
+    auto ann = connect("ann");
+    openScreen(*ann);
+    ASSERT_TRUE(waitUntil([&] { return find("emptyUploadFiles") != nullptr; }));
+    picker.files = {{file("Night.mp3")}};
+    click(window(), find("emptyUploadFiles"));
+    ASSERT_TRUE(waitUntil([&] { return server.world().uploads.size() == 1; }));
+    EXPECT_EQ(server.world().uploads.front().fields.value("folderId"), QString());
+    EXPECT_FALSE(server.world().uploads.front().fields.contains("sortOrder"));
+    EXPECT_TRUE(waitUntil([&] { return find("emptyUploadFiles") == nullptr; }))
+        << "the library is not empty now";
+}
+
+TEST_F(LibraryUploadViewTest, AFailedFolderCreationShowsTheBannerAndUploadsNothing) {
+    seedLibrary(server, "ann");
+    auto ann = connect("ann");
+    openScreen(*ann);
+    ASSERT_TRUE(waitUntil([&] { return shows("ann-t2"); }));
+    screen->openFolder("ann-salsa");
+    ASSERT_TRUE(waitUntil([&] { return find("track-ann-t2") != nullptr; }));
+    server.scriptReply("POST", "/api/folders", 500, R"({"message":"disk full"})");
+    file("Latin/a.mp3");
+
+    dragAndDrop({file("b.mp3"), dir.filePath("Latin")}, belowMiddleOf("track-ann-t1"));
+    ASSERT_TRUE(waitUntil([&] { return !screen->errorMessage().isEmpty(); }));
+    EXPECT_EQ(screen->errorMessage(),
+              QStringLiteral("Something went wrong on the server. Please try again."));
+    EXPECT_TRUE(waitUntil([&] { return find("banner") != nullptr; }));
+    EXPECT_FALSE(screen->uploads()->pendingDrop());
+    EXPECT_EQ(find("lib-pending-gap-1-1"), nullptr);
+    EXPECT_EQ(ann->app->uploadQueue().state().total, 0);
+    EXPECT_TRUE(server.world().uploads.isEmpty());
+}
+
+TEST_F(LibraryUploadViewTest, TheChipCountsTheUploadsWhileTheGridHoldsTheirPlaceDimmed) {
+    korvanta::testing::RestScript script(server);
+    seedLibrary(server, "ann");
+    window().resize(1000, 720);
+    auto ann = connect("ann");
+    openScreen(*ann);
+    ASSERT_TRUE(waitUntil([&] { return shows("ann-t2"); }));
+    screen->openFolder("ann-salsa");
+    ASSERT_TRUE(waitUntil([&] { return screen->grid() && find("track-tile-ann-t2") != nullptr; }));
+    EXPECT_EQ(find("uploadChip"), nullptr);
+
+    // Five files let go over the right half of the second tile: after it.
+    script.hold("POST", "/api/upload");
+    QQuickItem* second = find("track-tile-ann-t2");
+    const QPointF at = second->mapToScene(QPointF(second->width() * 0.75, second->width() / 2));
+    dragAndDrop({file("Night.mp3"), file("Day.mp3"), file("Dusk.mp3"), file("Dawn.mp3"), file("Noon.mp3")},
+                at);
+    ASSERT_TRUE(waitUntil([&] { return script.heldCount("POST", "/api/upload") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return find("uploadChipText") != nullptr; }));
+    EXPECT_EQ(find("uploadChipText")->property("text").toString(),
+              QStringLiteral("Uploading 1 / 5 · Night.mp3"));
+    EXPECT_NE(find("uploadChipSpinner"), nullptr);
+    EXPECT_EQ(find("uploadChipDismiss"), nullptr) << "no buttons while uploading";
+
+    // The first one lands; the second waits on the server.
+    script.release("POST", "/api/upload");
+    script.hold("POST", "/api/upload");
+    ASSERT_TRUE(waitUntil([&] { return script.heldCount("POST", "/api/upload") == 1; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return find("uploadChipText")->property("text").toString() ==
+               QStringLiteral("Uploading 2 / 5 · Day.mp3");
+    }));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto pending = screen->uploads()->pendingDrop();
+        return pending && pending->remaining == 4;
+    }));
+    ASSERT_TRUE(waitUntil([&] { return find("os-drop-phantom-tile") != nullptr; }));
+    QQuickItem* phantom = find("os-drop-phantom-tile");
+    QQuickItem* arrived = nullptr;
+    for (const auto& t : screen->shownLibrary()->tracks) {
+        if (t->title == "Night")
+            arrived = find(QStringLiteral("track-tile-") + QString::fromStdString(t->id));
+    }
+    ASSERT_NE(arrived, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return phantom->mapToScene({}).x() > arrived->mapToScene({}).x(); }))
+        << "after the file that arrived";
+    // Dimmed: these files are on their way, not hovering.
+    EXPECT_TRUE(waitUntil([&] { return qFuzzyCompare(find("phantomSkeleton")->opacity(), 0.55); }));
+    harness.screenshot("library_upload_progress");
+
+    script.release("POST", "/api/upload");
+    ASSERT_TRUE(waitUntil([&] { return find("uploadChipDismiss") != nullptr; }));
+    EXPECT_EQ(find("uploadChipText")->property("text").toString(), QStringLiteral("Uploaded 5 of 5"));
+    EXPECT_TRUE(waitUntil([&] { return find("os-drop-phantom-tile") == nullptr; }));
+    click(window(), find("uploadChipDismiss"));
+    EXPECT_TRUE(waitUntil([&] { return find("uploadChip") == nullptr; }));
+}
+
+TEST_F(LibraryUploadViewTest, AFailedUploadShowsItsErrorWithRetryThatSendsItAgain) {
+    korvanta::testing::RestScript script(server);
+    seedLibrary(server, "ann");
+    window().resize(1000, 720);
+    auto ann = connect("ann");
+    openScreen(*ann);
+    ASSERT_TRUE(waitUntil([&] { return shows("ann-t2"); }));
+    screen->openFolder("ann-salsa");
+    ASSERT_TRUE(waitUntil([&] { return find("track-tile-ann-t2") != nullptr; }));
+    script.replyToNth("POST", "/api/upload", 1, 413, R"({"message":"File too large"})");
+
+    dragAndDrop({file("Night.mp3")}, bodyCentre());
+    ASSERT_TRUE(waitUntil([&] { return find("uploadChipRetry") != nullptr; }));
+    const QString error = find("uploadChipText")->property("text").toString();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Failed to upload Night.mp3: "))) << error.toStdString();
+    EXPECT_NE(find("uploadChipDismiss"), nullptr);
+    harness.screenshot("library_upload_error");
+
+    EXPECT_TRUE(server.world().uploads.isEmpty()) << "the refusal came from the script";
+    click(window(), find("uploadChipRetry"));
+    ASSERT_TRUE(waitUntil([&] { return server.world().uploads.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] {
+        QQuickItem* text = find("uploadChipText");
+        return text && text->property("text").toString() == QStringLiteral("Uploaded 1 of 1");
+    }));
+    EXPECT_EQ(find("uploadChipRetry"), nullptr);
+}
+
+// Ann looks at Ben's library, shared for reading, then for writing.
+class LibraryUploadMemberTest : public LibraryUploadViewTest {
+protected:
+    void SetUp() override {
+        LibraryUploadViewTest::SetUp();
+        seedLibrary(server, "ben");
+        seedLibrary(server, "ann");
+        ann = connect("ann");
+        ben = connect("ben");
+        ann->roomCommands().createRoom("Thursday practice");
+        ASSERT_TRUE(ann->waitForRoom());
+        roomId = QString::fromStdString(ann->app->room().value()->id);
+        ben->roomCommands().joinRoom(roomId.toStdString());
+        ASSERT_TRUE(ben->waitForRoom());
+        openScreen(*ann);
+        ASSERT_TRUE(waitUntil([&] { return shows("ann-t1"); }));
+    }
+    void viewBen(bool write) {
+        rest.shareLibrary("ben", roomId, write);
+        ASSERT_TRUE(waitUntil([&] {
+            const auto& room = ann->app->room().value();
+            return room && std::any_of(room->members.begin(), room->members.end(), [&](const auto& m) {
+                       return m.userId == "ben" &&
+                              m.libraryShareLevel == (write ? protocol::MemberLibraryShareLevel::write
+                                                            : protocol::MemberLibraryShareLevel::read);
+                   });
+        }));
+        screen->selectRailUser(QStringLiteral("ben"));
+        ASSERT_TRUE(waitUntil([&] { return shows("ben-t1"); }));
+    }
+
+    TestClient* ann = nullptr;
+    TestClient* ben = nullptr;
+    QString roomId;
+};
+
+TEST_F(LibraryUploadMemberTest, AReadOnlyLibraryIgnoresDrops) {
+    viewBen(false);
+    EXPECT_FALSE(screen->canWrite());
+    screen->openFolder("ben-salsa");
+    ASSERT_TRUE(waitUntil([&] { return find("track-ben-t2") != nullptr; }));
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file("a.mp3"))});
+    const QPoint at = belowMiddleOf("track-ben-t1").toPoint();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(&window(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(&window(), &move);
+    EXPECT_FALSE(screen->uploads()->hovering()) << "no preview";
+    EXPECT_EQ(find("lib-drop-gap"), nullptr);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(&window(), &drop);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ann->app->uploadQueue().state().total, 0);
+    EXPECT_TRUE(feedback.reports.empty());
+}
+
+TEST_F(LibraryUploadMemberTest, FilesDroppedIntoAMembersLibraryStayThereWhenTheViewSwitchesMidDrop) {
+    viewBen(true);
+    ASSERT_TRUE(screen->canWrite());
+    korvanta::testing::RestScript script(server);
+    script.hold("POST", "/api/folders");
+    file("Latin/a.mp3");
+    dragAndDrop({dir.filePath("Latin")}, bodyCentre());
+    ASSERT_TRUE(waitUntil([&] { return script.heldCount("POST", "/api/folders") == 1; }));
+
+    // Back to her own library while Ben's folder is still being made.
+    screen->selectRailUser(QStringLiteral("ann"));
+    ASSERT_TRUE(waitUntil([&] { return screen->isOwn(); }));
+    script.release("POST", "/api/folders");
+    ASSERT_TRUE(waitUntil([&] { return server.world().uploads.size() == 1; }));
+    EXPECT_EQ(server.world().uploads.front().userId, QStringLiteral("ben"));
+    for (const auto& r : server.receivedRequests()) {
+        if (r.method == u"POST" && r.path == u"/api/upload") {
+            EXPECT_EQ(r.query.queryItemValue("ownerId"), "ben");
+            EXPECT_EQ(r.query.queryItemValue("roomId"), roomId);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace korvanta::library
