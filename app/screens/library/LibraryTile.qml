@@ -25,6 +25,9 @@ Item {
     readonly property real idleOpacity: hover.hovered ? 0.95 : 0.55
     // Where dropped files will land, or the ones still arriving.
     readonly property bool isPhantom: item !== null && item.phantom === true
+    // The folder or track the tile shows; null for an empty slot or a drop's
+    // place, which have none of its facts.
+    readonly property var entry: isPhantom ? null : item
 
     visible: item !== null
     objectName: isPhantom ? "os-drop-phantom-tile"
@@ -98,7 +101,7 @@ Item {
                     objectName: "coverMonogram"
                     anchors.fill: parent
                     visible: !picture.hasPicture
-                    title: !tile.isFolder && tile.item ? tile.item.title : ""
+                    title: !tile.isFolder && tile.entry ? tile.entry.title : ""
                     radius: 8
                     topColor: Theme.surfaceContainerHigh
                     bottomColor: Theme.surfaceContainer
@@ -112,7 +115,7 @@ Item {
                     // blend of its whole box each frame.
                     visible: hasPicture
                     anchors.fill: parent
-                    coverUrl: !tile.isFolder && tile.item ? tile.item.coverUrl : ""
+                    coverUrl: !tile.isFolder && tile.entry ? tile.entry.coverUrl : ""
                     httpBase: tile.httpBase
                     edge: 280
                     radius: 8
@@ -123,7 +126,7 @@ Item {
                 anchors.fill: parent
                 size: 160
                 radius: 8
-                previewUrls: tile.isFolder && tile.item ? tile.item.covers : []
+                previewUrls: tile.isFolder && tile.entry ? tile.entry.covers : []
                 httpBase: tile.httpBase
             }
 
@@ -141,7 +144,7 @@ Item {
                     anchors.centerIn: parent
                     width: 12
                     height: 12
-                    source: !tile.isFolder && tile.item ? tile.item.source : ""
+                    source: !tile.isFolder && tile.entry ? tile.entry.source : ""
                 }
             }
             // A folder's pill: its icon and, with one, its target tempo.
@@ -162,7 +165,7 @@ Item {
                     AppText {
                         anchors.verticalCenter: parent.verticalCenter
                         visible: text !== ""
-                        text: tile.isFolder && tile.item ? tile.item.tempoPill : ""
+                        text: tile.isFolder && tile.entry ? tile.entry.tempoPill : ""
                         font.pixelSize: Theme.labelSmall
                         font.family: Theme.monoFontFamily
                         font.weight: Font.DemiBold
@@ -191,7 +194,7 @@ Item {
                 color: Qt.rgba(0, 0, 0, 0.35)
                 opacity: tile.idleOpacity
                 AppIconButton {
-                    objectName: tile.item ? "actions-" + tile.item.id : ""
+                    objectName: tile.entry ? "actions-" + tile.entry.id : ""
                     anchors.centerIn: parent
                     padding: 6
                     glyph: "\ue5d3"
@@ -199,14 +202,14 @@ Item {
                     color: "white"
                     tooltip: tile.isFolder ? "Folder actions" : "Track actions"
                     onClicked: {
-                        if (!tile.item) return
+                        if (!tile.entry) return
                         if (tile.isFolder) {
                             // Where a queued folder's cover sets off from.
                             const at = tile.mapToItem(null, 0, 0)
-                            tile.controller.flights.setOrigin(tile.item.id, Qt.rect(at.x, at.y, tile.width, tile.height))
-                            tile.controller.prepareFolderMenu(tile.item.id)
+                            tile.controller.flights.setOrigin(tile.entry.id, Qt.rect(at.x, at.y, tile.width, tile.height))
+                            tile.controller.prepareFolderMenu(tile.entry.id)
                         } else {
-                            tile.controller.prepareTrackMenu(tile.item.id)
+                            tile.controller.prepareTrackMenu(tile.entry.id)
                         }
                         tile.menuRequested()
                     }
@@ -229,7 +232,7 @@ Item {
 
             Rectangle {
                 objectName: "selectionOverlay"
-                readonly property bool marked: !tile.isFolder && tile.item !== null && tile.item.selected
+                readonly property bool marked: !tile.isFolder && tile.entry !== null && tile.entry.selected
                 visible: !tile.isFolder && tile.selecting
                 anchors.fill: parent
                 radius: 8
@@ -254,18 +257,18 @@ Item {
             AppText {
                 objectName: "tileTitle"
                 width: parent.width
-                text: tile.item ? tile.item.title : ""
+                text: tile.entry ? tile.entry.title : ""
                 font.pixelSize: Theme.titleSmall
                 font.weight: Font.DemiBold
                 font.letterSpacing: -0.1
             }
             AppText {
                 objectName: "tileSubtitle"
-                readonly property bool tempo: tile.isFolder && tile.item !== null && tile.item.targetLine !== ""
+                readonly property bool tempo: tile.isFolder && tile.entry !== null && tile.entry.targetLine !== ""
                 width: parent.width
-                text: !tile.item ? ""
-                      : tile.isFolder ? (tempo ? tile.item.targetLine : "Folder")
-                                      : tile.item.subtitle
+                text: !tile.entry ? ""
+                      : tile.isFolder ? (tempo ? tile.entry.targetLine : "Folder")
+                                      : tile.entry.subtitle
                 font.pixelSize: Theme.bodySmall
                 color: tempo ? Theme.accent : Theme.onSurfaceVariant
             }
