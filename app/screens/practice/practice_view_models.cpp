@@ -51,6 +51,20 @@ DanceCapDialogModel* PracticeViewModels::danceCapDialog(SocialEditorModel* edito
     return nullptr;
 }
 
+SocialCapDialogModel* PracticeViewModels::socialCapDialog(SocialEditorModel* editor, QObject* owner) {
+    if (!editor || !editor->social()) return nullptr;
+    return new SocialCapDialogModel(*editor, *editor->social(), owner);
+}
+
+DanceBpmDialogModel* PracticeViewModels::danceBpmDialog(SocialEditorModel* editor, const QString& slotId,
+                                                        QObject* owner) {
+    if (!editor || !editor->social()) return nullptr;
+    for (const auto& dance : editor->social()->slots) {
+        if (QString::fromStdString(dance.id) == slotId) return new DanceBpmDialogModel(*editor, dance, owner);
+    }
+    return nullptr;
+}
+
 HeatRefSettingsModel* PracticeViewModels::heatRefSettings(const QString& heatId, const QString& refId,
                                                           QObject* owner) {
     const std::string heatKey = heatId.toStdString();
@@ -163,8 +177,11 @@ QCoro::Task<> PracticeViewModels::runPickSource(QPointer<PracticeViewModels> sel
     if (auto* card = qobject_cast<SlotCardController*>(target.data()))
         initial =
             pickFor(card->slot().source, SourceIndex(self->library_->value(), self->playlists_->shared()));
-    const auto picked = co_await showLibrarySourcePicker(
-        host, *self->library_, *self->playlists_, LibrarySourcePickerConfig::roundSlotSource(), initial);
+    const auto config = qobject_cast<SocialEditorModel*>(target.data())
+                            ? LibrarySourcePickerConfig::socialAddDance()
+                            : LibrarySourcePickerConfig::roundSlotSource();
+    const auto picked =
+        co_await showLibrarySourcePicker(host, *self->library_, *self->playlists_, config, initial);
     if (!self || !target) co_return;
     const auto source = sourceOf(picked);
     if (!source) co_return;
@@ -180,6 +197,28 @@ QCoro::Task<> PracticeViewModels::runPickSource(QPointer<PracticeViewModels> sel
     } else if (auto* card = qobject_cast<SlotCardController*>(target.data())) {
         card->changeSource(*source);
     }
+}
+
+void PracticeViewModels::pickDanceSource(QQuickItem* host, SocialEditorModel* editor, const QString& slotId) {
+    if (!library_ || !playlists_ || !host || !editor || !commands_.socialsApi()) return;
+    runPickDanceSource(QPointer<PracticeViewModels>(this), QPointer<QQuickItem>(host),
+                       QPointer<SocialEditorModel>(editor), slotId);
+}
+
+QCoro::Task<> PracticeViewModels::runPickDanceSource(QPointer<PracticeViewModels> self,
+                                                     QPointer<QQuickItem> host,
+                                                     QPointer<SocialEditorModel> editor, QString slotId) {
+    const auto picked =
+        co_await showLibrarySourcePicker(host, *self->library_, *self->playlists_,
+                                         LibrarySourcePickerConfig::socialDanceSource(), std::nullopt);
+    if (!self || !editor) co_return;
+    const auto source = sourceOf(picked);
+    if (!source) co_return;
+    if (const auto* f = source->as<protocol::RoundSlotSourceFolder>())
+        editor->changeDanceSource(slotId, QStringLiteral("folder"),
+                                  f->folderId ? QString::fromStdString(*f->folderId) : QString());
+    else if (const auto* p = source->as<protocol::RoundSlotSourcePlaylist>())
+        editor->changeDanceSource(slotId, QStringLiteral("playlist"), QString::fromStdString(p->playlistId));
 }
 
 void PracticeViewModels::pickFiller(QQuickItem* host, RoundBreakDialogModel* dialog) {
