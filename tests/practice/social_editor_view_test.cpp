@@ -182,6 +182,21 @@ public:
             item->mapToScene(QPointF(x < 0 ? item->width() / 2 : x, item->height() / 2)).toPoint());
     }
     void tap(const QString& name) { tap(visible(name)); }
+    // The picker sheet has slid in all the way, so its rows take taps.
+    bool sheetOpen(const char* probe) {
+        return waitUntil([&] {
+            QObject* sheet = harness.window().contentItem()->findChild<QObject*>("librarySourcePicker");
+            return sheet && sheet->property("position").toReal() >= 1.0 &&
+                   visible(QString::fromLatin1(probe));
+        });
+    }
+    QQuickItem* folderRow(const QString& name) {
+        for (int i = 0; i < 3; ++i) {
+            QQuickItem* row = visible(QStringLiteral("pickerFolder%1").arg(i));
+            if (row && row->property("name").toString() == name) return row;
+        }
+        return nullptr;
+    }
     // A popup still on its way out keeps its scrim over the window.
     bool popupShown() {
         for (QQuickItem* child : root()->childItems()) {
@@ -269,20 +284,39 @@ TEST_F(SocialDialogsViewTest, TheSourceChipPicksAFolderForTheDance) {
     EXPECT_EQ(visible("pickerTitle")->property("text").toString(), "Pick a dance folder");
     EXPECT_EQ(visible("pickerSubtitle")->property("text").toString(),
               "Each dance draws random songs from a folder or playlist.");
-    QQuickItem* cha = nullptr;
-    for (int i = 0; i < 3 && !cha; ++i) {
-        QQuickItem* row = visible(QStringLiteral("pickerFolder%1").arg(i));
-        if (row && row->property("name").toString() == "Cha Cha") cha = row;
-    }
-    ASSERT_NE(cha, nullptr);
-    tap(cha);
+    // Songs are not offered: a folder row counts none.
+    ASSERT_NE(folderRow("Cha Cha"), nullptr);
+    EXPECT_EQ(folderRow("Cha Cha")->property("detail").toString(), "");
+    tap(folderRow("Cha Cha"));
     ASSERT_TRUE(waitUntil([&] { return visible("pickerCrumb1") != nullptr; }));
-    // Inside a folder with songs, none is offered on its own.
-    EXPECT_EQ(visible("pickerTrack0"), nullptr);
     tap("pickerFolderButton");
     ASSERT_TRUE(waitUntil([&] { return commands.sent().size() == 1; }));
     EXPECT_EQ(commands.sent().value(0),
               R"(PATCH /api/socials/s1/slots/d3 {"source":{"kind":"folder","folderId":"cha"}})");
+    EXPECT_TRUE(waitUntil([&] { return !popupShown(); }));
+}
+
+// "Add dance" opens the same kind of picker with its own words, without
+// songs to pick one by one.
+TEST_F(SocialDialogsViewTest, AddDancePicksAFolderOrPlaylist) {
+    commands.http.always("POST", "/api/socials/s1/slots", 200, socialReply("s1"));
+    tap("addDance");
+    ASSERT_TRUE(sheetOpen("pickerFolder0"));
+    EXPECT_EQ(visible("pickerTitle")->property("text").toString(), "Pick a dance folder");
+    EXPECT_EQ(
+        visible("pickerSubtitle")->property("text").toString(),
+        "Each dance draws random songs from a folder or playlist — e.g. point \"Cha-cha\" at your Cha-cha "
+        "folder.");
+    // Songs are not offered: a folder row counts none.
+    ASSERT_NE(folderRow("Rumba"), nullptr);
+    EXPECT_EQ(folderRow("Rumba")->property("detail").toString(), "");
+    tap(folderRow("Rumba"));
+    ASSERT_TRUE(waitUntil([&] { return visible("pickerCrumb1") != nullptr; }));
+    tap("pickerFolderButton");
+    ASSERT_TRUE(waitUntil([&] { return commands.sent().size() == 1; }));
+    EXPECT_EQ(
+        commands.sent().value(0),
+        R"(POST /api/socials/s1/slots {"label":"Rumba","source":{"kind":"folder","folderId":"rumba"}})");
     EXPECT_TRUE(waitUntil([&] { return !popupShown(); }));
 }
 
