@@ -10,6 +10,34 @@ QString text(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// The play-time and fade sliders of both song-length dialogs, over the
+// dialog's state; `moved` runs after each move.
+template <typename State>
+SettingSliderModel::Behaviour capPlayTime(State& state, std::function<void()> moved) {
+    return {[] { return CapRanges::kPlayTime; },
+            [&state] { return static_cast<double>(state.playMs()) / 1000.0; },
+            [] { return QStringLiteral("Play time"); },
+            [&state] { return text(formatMss(state.playMs())); },
+            [&state, moved](double v) {
+                state.movePlayTime(v);
+                moved();
+            },
+            {}};
+}
+
+template <typename State>
+SettingSliderModel::Behaviour capFade(State& state, std::function<void()> moved) {
+    return {[] { return CapRanges::kFade; },
+            [&state] { return static_cast<double>(state.fadeMs()) / 1000.0; },
+            [] { return QStringLiteral("Fade length"); },
+            [&state] { return text(formatWholeSeconds(state.fadeMs())); },
+            [&state, moved](double v) {
+                state.moveFade(v);
+                moved();
+            },
+            {}};
+}
+
 }  // namespace
 
 SocialCapDialogModel::SocialCapDialogModel(SocialEditorModel& editor, const protocol::SocialTemplate& social,
@@ -17,26 +45,8 @@ SocialCapDialogModel::SocialCapDialogModel(SocialEditorModel& editor, const prot
     : QObject(parent),
       editor_(&editor),
       state_(social),
-      play_({[] { return CapRanges::kPlayTime; },
-             [this] { return static_cast<double>(state_.playMs()) / 1000.0; },
-             [] { return QStringLiteral("Play time"); },
-             [this] { return text(formatMss(state_.playMs())); },
-             [this](double v) {
-                 state_.movePlayTime(v);
-                 play_.refresh();
-             },
-             {}},
-            this),
-      fade_({[] { return CapRanges::kFade; },
-             [this] { return static_cast<double>(state_.fadeMs()) / 1000.0; },
-             [] { return QStringLiteral("Fade length"); },
-             [this] { return text(formatWholeSeconds(state_.fadeMs())); },
-             [this](double v) {
-                 state_.moveFade(v);
-                 fade_.refresh();
-             },
-             {}},
-            this) {}
+      play_(capPlayTime(state_, [this] { play_.refresh(); }), this),
+      fade_(capFade(state_, [this] { fade_.refresh(); }), this) {}
 
 void SocialCapDialogModel::setCapped(bool capped) {
     state_.setCapped(capped);
@@ -84,26 +94,8 @@ DanceCapDialogModel::DanceCapDialogModel(SocialEditorModel& editor, const protoc
       slotId_(text(dance.id)),
       title_(QStringLiteral("Song length — ") + text(dance.label)),
       state_(*editor.social(), dance),
-      play_({[] { return CapRanges::kPlayTime; },
-             [this] { return static_cast<double>(state_.playMs()) / 1000.0; },
-             [] { return QStringLiteral("Play time"); },
-             [this] { return text(formatMss(state_.playMs())); },
-             [this](double v) {
-                 state_.movePlayTime(v);
-                 play_.refresh();
-             },
-             {}},
-            this),
-      fade_({[] { return CapRanges::kFade; },
-             [this] { return static_cast<double>(state_.fadeMs()) / 1000.0; },
-             [] { return QStringLiteral("Fade length"); },
-             [this] { return text(formatWholeSeconds(state_.fadeMs())); },
-             [this](double v) {
-                 state_.moveFade(v);
-                 fade_.refresh();
-             },
-             {}},
-            this) {}
+      play_(capPlayTime(state_, [this] { play_.refresh(); }), this),
+      fade_(capFade(state_, [this] { fade_.refresh(); }), this) {}
 
 QString DanceCapDialogModel::mode() const {
     switch (state_.mode()) {

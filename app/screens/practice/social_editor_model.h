@@ -152,8 +152,6 @@ private:
     const protocol::SocialSlot* dance(const QString& slotId) const;
     std::string labelFor(const protocol::RoundSlotSource& source) const;
 
-    static QCoro::Task<> runUpdate(QPointer<SocialEditorModel> self,
-                                   QCoro::Task<protocol::SocialTemplate> call, QString failurePrefix);
     static QCoro::Task<> runAdd(QPointer<SocialEditorModel> self, SocialsApi api, QString label,
                                 protocol::RoundSlotSource source);
     static QCoro::Task<> runStart(QPointer<SocialEditorModel> self, SocialsApi api, QString roomId);
