@@ -73,7 +73,7 @@ TEST_F(RoundEditorEndToEnd, APresetRoundIsEditedAndPlayedIntoTheQueue) {
     // A 10 s silent break between the dances, and a one-minute play time.
     RoundBreakDialogModel* breaks = wiring->viewModels()->roundBreakDialog(roundId, &owner);
     breaks->setOn(true);
-    breaks->chooseMode("silent");
+    breaks->spacer()->chooseMode("silent");
     breaks->lengthSlider()->move(10.0);
     QSignalSpy breaksClosed(breaks, &RoundDefaultsDialog::closeRequested);
     breaks->save();

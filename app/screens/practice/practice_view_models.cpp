@@ -229,10 +229,10 @@ void PracticeViewModels::pickFiller(QQuickItem* host, RoundBreakDialogModel* dia
 
 QCoro::Task<> PracticeViewModels::runPickFiller(QPointer<PracticeViewModels> self, QPointer<QQuickItem> host,
                                                 QPointer<RoundBreakDialogModel> dialog) {
-    const FillerPick current = dialog->state().filler();
+    const FillerPick current = dialog->spacer()->edit().filler();
     const auto picked = co_await showFillerPicker(host, *self->library_, *self->playlists_, current);
     if (!self || !dialog || !picked) co_return;
-    dialog->setFiller(*picked);
+    dialog->spacer()->setFiller(*picked);
 }
 
 void PracticeViewModels::pickRefFiller(QQuickItem* host, HeatRefSettingsModel* dialog) {
@@ -244,10 +244,10 @@ void PracticeViewModels::pickRefFiller(QQuickItem* host, HeatRefSettingsModel* d
 QCoro::Task<> PracticeViewModels::runPickRefFiller(QPointer<PracticeViewModels> self,
                                                    QPointer<QQuickItem> host,
                                                    QPointer<HeatRefSettingsModel> dialog) {
-    const FillerPick current = dialog->state().filler();
+    const FillerPick current = dialog->spacer()->edit().filler();
     const auto picked = co_await showFillerPicker(host, *self->library_, *self->playlists_, current);
     if (!self || !dialog || !picked) co_return;
-    dialog->setFiller(*picked);
+    dialog->spacer()->setFiller(*picked);
 }
 
 }  // namespace korvanta::practice
