@@ -10,58 +10,29 @@ QString text(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-// The play-time and fade sliders of both song-length dialogs, over the
-// dialog's state; `moved` runs after each move.
-template <typename State>
-SettingSliderModel::Behaviour capPlayTime(State& state, std::function<void()> moved) {
-    return {[] { return CapRanges::kPlayTime; },
-            [&state] { return static_cast<double>(state.playMs()) / 1000.0; },
-            [] { return QStringLiteral("Play time"); },
-            [&state] { return text(formatMss(state.playMs())); },
-            [&state, moved](double v) {
-                state.movePlayTime(v);
-                moved();
-            },
-            {}};
-}
-
-template <typename State>
-SettingSliderModel::Behaviour capFade(State& state, std::function<void()> moved) {
-    return {[] { return CapRanges::kFade; },
-            [&state] { return static_cast<double>(state.fadeMs()) / 1000.0; },
-            [] { return QStringLiteral("Fade length"); },
-            [&state] { return text(formatWholeSeconds(state.fadeMs())); },
-            [&state, moved](double v) {
-                state.moveFade(v);
-                moved();
-            },
-            {}};
-}
-
 }  // namespace
+
+void SocialDialogModel::save() {
+    if (editor_) send(*editor_);
+    Q_EMIT closeRequested();
+}
 
 SocialCapDialogModel::SocialCapDialogModel(SocialEditorModel& editor, const protocol::SocialTemplate& social,
                                            QObject* parent)
-    : QObject(parent),
-      editor_(&editor),
-      state_(social),
-      play_(capPlayTime(state_, [this] { play_.refresh(); }), this),
-      fade_(capFade(state_, [this] { fade_.refresh(); }), this) {}
+    : SongLengthDialogModel(editor, state_, parent), state_(social) {}
 
 void SocialCapDialogModel::setCapped(bool capped) {
     state_.setCapped(capped);
     Q_EMIT changed();
 }
 
-void SocialCapDialogModel::save() {
-    if (editor_) editor_->updateSocial(state_.save());
-    Q_EMIT closeRequested();
+void SocialCapDialogModel::send(SocialEditorModel& editor) const {
+    editor.updateSocial(state_.save());
 }
 
 DanceBpmDialogModel::DanceBpmDialogModel(SocialEditorModel& editor, const protocol::SocialSlot& dance,
                                          QObject* parent)
-    : QObject(parent),
-      editor_(&editor),
+    : SocialDialogModel(editor, parent),
       slotId_(text(dance.id)),
       title_(QStringLiteral("Target BPM — ") + text(dance.label)),
       state_(dance),
@@ -82,20 +53,16 @@ void DanceBpmDialogModel::setOn(bool on) {
     Q_EMIT changed();
 }
 
-void DanceBpmDialogModel::save() {
-    if (editor_) editor_->updateDance(slotId_, state_.save());
-    Q_EMIT closeRequested();
+void DanceBpmDialogModel::send(SocialEditorModel& editor) const {
+    editor.updateDance(slotId_, state_.save());
 }
 
 DanceCapDialogModel::DanceCapDialogModel(SocialEditorModel& editor, const protocol::SocialSlot& dance,
                                          QObject* parent)
-    : QObject(parent),
-      editor_(&editor),
+    : SongLengthDialogModel(editor, state_, parent),
       slotId_(text(dance.id)),
       title_(QStringLiteral("Song length — ") + text(dance.label)),
-      state_(*editor.social(), dance),
-      play_(capPlayTime(state_, [this] { play_.refresh(); }), this),
-      fade_(capFade(state_, [this] { fade_.refresh(); }), this) {}
+      state_(*editor.social(), dance) {}
 
 QString DanceCapDialogModel::mode() const {
     switch (state_.mode()) {
@@ -130,9 +97,8 @@ void DanceCapDialogModel::choose(const QString& mode) {
     Q_EMIT changed();
 }
 
-void DanceCapDialogModel::save() {
-    if (editor_) editor_->updateDance(slotId_, state_.save());
-    Q_EMIT closeRequested();
+void DanceCapDialogModel::send(SocialEditorModel& editor) const {
+    editor.updateDance(slotId_, state_.save());
 }
 
 }  // namespace korvanta::practice

@@ -43,16 +43,7 @@ std::optional<protocol::RoundSlotSource> danceSource(const QString& kind, const 
 
 std::int64_t countTracksInFolder(const protocol::Library& library,
                                  const std::optional<std::string>& folderId) {
-    std::set<std::optional<std::string>> within{folderId};
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const auto& folder : library.folders) {
-            if (within.count(folder.parentId) && !within.count(folder.id)) {
-                within.insert(folder.id);
-                grew = true;
-            }
-        }
-    }
+    const auto within = folderSubtree(library, folderId);
     std::int64_t count = 0;
     for (const auto& track : library.tracks)
         if (within.count(track->folderId)) ++count;
