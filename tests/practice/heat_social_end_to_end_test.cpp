@@ -3,15 +3,9 @@
 // reordered and played into the room's queue slot by slot, and a social is
 // started and stopped as the room's state says.
 
-#include "competition_fixture.h"
-#include "composition/practice_wiring.h"
+#include "practice_end_to_end.h"
 #include "state/room_notifier.h"
-#include "test_client.h"
-#include "test_server.h"
-#include "test_server_rest.h"
-#include "ui/snack_bar_controller.h"
 #include "wait_until.h"
-#include "wired_room_client.h"
 
 #include <gtest/gtest.h>
 
@@ -22,18 +16,10 @@ namespace korvanta::practice {
 namespace {
 
 using korvanta::testing::CompetitionFixture;
-using korvanta::testing::TestClient;
-using korvanta::testing::TestServer;
 using korvanta::testing::waitUntil;
 
-class HeatSocialEndToEnd : public ::testing::Test {
+class HeatSocialEndToEnd : public PracticeEndToEnd {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(server.start());
-        korvanta::testing::seedCompetitionFixture(server, "ann");
-        ASSERT_TRUE(ann.open(server, "Ann", "Practice night"));
-    }
-
     const protocol::HeatTemplate* fixtureHeat() const {
         for (const auto& h : client->app->heats().value())
             if (h.id == CompetitionFixture::heatId().toStdString()) return &h;
@@ -50,13 +36,6 @@ protected:
         for (const auto& frame : server.receivedFrames()) count += frame.type == type ? 1 : 0;
         return count;
     }
-
-    TestServer server;
-    korvanta::testing::TestServerRest rest{server};
-    korvanta::testing::WiredRoomClient<PracticeWiring> ann;
-    std::unique_ptr<TestClient>& client = ann.client;
-    std::unique_ptr<SnackBarController>& snacks = ann.snacks;
-    std::unique_ptr<PracticeWiring>& wiring = ann.wiring;
 };
 
 TEST_F(HeatSocialEndToEnd, AHeatPlaysTheFirstDanceOfEveryRoundThenTheSecond) {

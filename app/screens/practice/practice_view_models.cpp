@@ -44,11 +44,8 @@ SocialEditorModel* PracticeViewModels::socialEditor(const QString& socialId, QOb
 
 DanceCapDialogModel* PracticeViewModels::danceCapDialog(SocialEditorModel* editor, const QString& slotId,
                                                         QObject* owner) {
-    if (!editor || !editor->social()) return nullptr;
-    for (const auto& dance : editor->social()->slots) {
-        if (QString::fromStdString(dance.id) == slotId) return new DanceCapDialogModel(*editor, dance, owner);
-    }
-    return nullptr;
+    const protocol::SocialSlot* dance = editor ? editor->dance(slotId) : nullptr;
+    return dance ? new DanceCapDialogModel(*editor, *dance, owner) : nullptr;
 }
 
 SocialCapDialogModel* PracticeViewModels::socialCapDialog(SocialEditorModel* editor, QObject* owner) {
@@ -58,11 +55,8 @@ SocialCapDialogModel* PracticeViewModels::socialCapDialog(SocialEditorModel* edi
 
 DanceBpmDialogModel* PracticeViewModels::danceBpmDialog(SocialEditorModel* editor, const QString& slotId,
                                                         QObject* owner) {
-    if (!editor || !editor->social()) return nullptr;
-    for (const auto& dance : editor->social()->slots) {
-        if (QString::fromStdString(dance.id) == slotId) return new DanceBpmDialogModel(*editor, dance, owner);
-    }
-    return nullptr;
+    const protocol::SocialSlot* dance = editor ? editor->dance(slotId) : nullptr;
+    return dance ? new DanceBpmDialogModel(*editor, *dance, owner) : nullptr;
 }
 
 HeatRefSettingsModel* PracticeViewModels::heatRefSettings(const QString& heatId, const QString& refId,
