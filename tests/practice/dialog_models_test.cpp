@@ -131,7 +131,7 @@ TEST_F(RoundDialogsTest, AFailedSaveKeepsTheDialogWithTheUsersValues) {
     RoundBreakDialogModel dialog(round, FillerPick(), commands);
     QSignalSpy closed(&dialog, &RoundDefaultsDialog::closeRequested);
     dialog.setOn(true);
-    dialog.chooseMode("clap");
+    dialog.spacer()->chooseMode("clap");
     dialog.lengthSlider()->move(0.0);
     commands.http.holdNext();
     dialog.save();
@@ -142,7 +142,7 @@ TEST_F(RoundDialogsTest, AFailedSaveKeepsTheDialogWithTheUsersValues) {
     EXPECT_FALSE(dialog.saving());
     EXPECT_EQ(closed.count(), 0);
     EXPECT_EQ(dialog.error(), "Update failed: Exception: PATCH /api/rounds/r1 failed (500): read only");
-    EXPECT_EQ(dialog.mode(), "clap");
+    EXPECT_EQ(dialog.spacer()->mode(), "clap");
     EXPECT_EQ(dialog.lengthSlider()->valueText(), "until clap");
     // Saving again tries the same values, and a success clears the message.
     commands.http.reply(200, roundReply("r1"));
@@ -164,21 +164,21 @@ TEST_F(RoundDialogsTest, ADialogGoneMidSaveStaysSilent) {
 TEST_F(RoundDialogsTest, BreakDialogModesFillerAndBeeps) {
     RoundBreakDialogModel dialog(round, FillerPick(), commands);
     dialog.setOn(true);
-    dialog.chooseMode("filler");
-    EXPECT_EQ(dialog.pickFillerLabel(), "Pick filler…");
-    dialog.pickFiller(LibrarySourcePick(LibrarySourcePickFolder{std::string("f1"), "Fillers"}));
-    EXPECT_TRUE(dialog.fillerIsFolder());
-    EXPECT_EQ(dialog.pickFillerLabel(), "Change…");
-    dialog.setSameSong(true);
-    dialog.volumeSlider()->move(150.0);
-    EXPECT_EQ(dialog.volumeSlider()->valueText(), "100%");
-    EXPECT_FALSE(dialog.canFewer());
-    dialog.more();
-    dialog.more();
-    EXPECT_EQ(dialog.beepsLine(), "2 beeps before each song");
+    dialog.spacer()->chooseMode("filler");
+    EXPECT_EQ(dialog.spacer()->pickFillerLabel(), "Pick filler…");
+    dialog.spacer()->pickFiller(LibrarySourcePick(LibrarySourcePickFolder{std::string("f1"), "Fillers"}));
+    EXPECT_TRUE(dialog.spacer()->fillerIsFolder());
+    EXPECT_EQ(dialog.spacer()->pickFillerLabel(), "Change…");
+    dialog.spacer()->setSameSong(true);
+    dialog.spacer()->volumeSlider()->move(150.0);
+    EXPECT_EQ(dialog.spacer()->volumeSlider()->valueText(), "100%");
+    EXPECT_FALSE(dialog.spacer()->canFewer());
+    dialog.spacer()->more();
+    dialog.spacer()->more();
+    EXPECT_EQ(dialog.spacer()->beepsLine(), "2 beeps before each song");
     // Dismissed picker: the filler stays.
-    dialog.pickFiller(std::nullopt);
-    EXPECT_TRUE(dialog.fillerIsFolder());
+    dialog.spacer()->pickFiller(std::nullopt);
+    EXPECT_TRUE(dialog.spacer()->fillerIsFolder());
     commands.http.reply(200, roundReply("r1"));
     dialog.save();
     EXPECT_EQ(commands.sent(),

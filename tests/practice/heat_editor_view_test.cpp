@@ -14,6 +14,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace korvanta::practice {
@@ -193,9 +195,104 @@ TEST_F(HeatEditorViewTest, ATapAddsAndALongPressDropAdds) {
     for (int step = 1; step <= 10; ++step)
         QTest::mouseMove(&harness.window(), from + (to - from) * step / 10);
     EXPECT_TRUE(shown(harness, "dragFeedback"));
+    harness.screenshot("heat_drag");
     QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, to);
     EXPECT_TRUE(waitUntil([&] { return commands.sent().size() == 2; }));
     EXPECT_EQ(commands.sent().value(1), R"(POST /api/heats/h1/rounds {"roundTemplateId":"r3"})");
+}
+
+// The rows of x, y, z from the top, as they stand on the screen.
+static QStringList rowOrder(ScreenHarness& harness) {
+    std::vector<std::pair<double, QString>> rows;
+    for (const char* id : {"x", "y", "z"}) {
+        QQuickItem* item = findVisual(harness.window(), QStringLiteral("ref_%1").arg(id));
+        if (item && item->isVisible()) rows.emplace_back(item->mapToScene(QPointF(0, 0)).y(), id);
+    }
+    std::sort(rows.begin(), rows.end());
+    QStringList ids;
+    for (const auto& row : rows) ids << row.second;
+    return ids;
+}
+
+// A hand's drag of a row's handle: press, small steps, release.
+static void dragHandle(ScreenHarness& harness, const QString& refId, QPoint to) {
+    QQuickItem* handle = findVisual(harness.window(), QStringLiteral("refHandle_") + refId);
+    ASSERT_NE(handle, nullptr);
+    const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+    QTest::mousePress(&harness.window(), Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 12; ++step)
+        QTest::mouseMove(&harness.window(), from + (to - from) * step / 12);
+    QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, to);
+}
+
+TEST_F(HeatEditorViewTest, DraggingAReferenceByItsHandleReordersIt) {
+    ScreenHarness harness(1000, 700);
+    show(harness);
+    commands.http.always("PATCH", "/api/heats/h1/rounds/z", 200, heatReply("h1"));
+    commands.http.always("PATCH", "/api/heats/h1/rounds/y", 200, heatReply("h1"));
+    ASSERT_EQ(rowOrder(harness), (QStringList{"x", "y", "z"}));
+
+    // The last row to the top: the first position less one, shown at once.
+    QQuickItem* top = findVisual(harness.window(), "ref_x");
+    ASSERT_NE(top, nullptr);
+    dragHandle(harness, "z", top->mapToScene(QPointF(12, 4)).toPoint());
+    ASSERT_TRUE(waitUntil([&] { return commands.sent().size() == 1; }));
+    EXPECT_EQ(commands.sent().value(0), R"(PATCH /api/heats/h1/rounds/z {"position":0.0})");
+    EXPECT_TRUE(waitUntil([&] {
+        return rowOrder(harness) == QStringList({"z", "x", "y"});
+    })) << rowOrder(harness).join(",").toStdString();
+
+    // Before the server pushes, the next move computes from the rows as shown:
+    // y (now last) to the top goes above z's new place, not to x's old one.
+    QQuickItem* newTop = findVisual(harness.window(), "ref_z");
+    ASSERT_NE(newTop, nullptr);
+    dragHandle(harness, "y", newTop->mapToScene(QPointF(12, 4)).toPoint());
+    ASSERT_TRUE(waitUntil([&] { return commands.sent().size() == 2; }));
+    EXPECT_EQ(commands.sent().value(1), R"(PATCH /api/heats/h1/rounds/y {"position":-1.0})");
+    EXPECT_TRUE(waitUntil([&] {
+        return rowOrder(harness) == QStringList({"y", "z", "x"});
+    })) << rowOrder(harness).join(",").toStdString();
+}
+
+TEST_F(HeatEditorViewTest, AFailedReorderReturnsTheRowsToThePushedOrder) {
+    ScreenHarness harness(1000, 700);
+    show(harness);
+    commands.http.always("PATCH", "/api/heats/h1/rounds/x", 500, R"({"message":"down"})");
+    QQuickItem* last = findVisual(harness.window(), "ref_z");
+    ASSERT_NE(last, nullptr);
+    dragHandle(harness, "x", last->mapToScene(QPointF(12, last->height() - 4)).toPoint());
+    ASSERT_TRUE(waitUntil([&] { return commands.sent().size() == 1; }));
+    EXPECT_EQ(commands.sent().value(0), R"(PATCH /api/heats/h1/rounds/x {"position":4.0})");
+    EXPECT_TRUE(waitUntil([&] { return !commands.snacks.isEmpty(); }));
+    EXPECT_TRUE(commands.snacks.value(0).startsWith("error: Reorder failed: "))
+        << commands.snacks.value(0).toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        return rowOrder(harness) == QStringList({"x", "y", "z"});
+    })) << rowOrder(harness).join(",").toStdString();
+}
+
+// The play button stands beside the title from a 600 px header, below it
+// narrower. The header has 16 px either side inside the editor.
+TEST_F(HeatEditorViewTest, HeaderPutsPlayBesideTheTitleFrom600) {
+    for (const int header : {599, 600}) {
+        SCOPED_TRACE(header);
+        ScreenHarness harness(header + 32, 700);
+        show(harness, false);
+        QQuickItem* head = findVisual(harness.window(), "heatHeader");
+        QQuickItem* play = findVisual(harness.window(), "playHeat");
+        QQuickItem* summary = findVisual(harness.window(), "heatSummary");
+        ASSERT_TRUE(head && play && summary);
+        EXPECT_EQ(head->width(), header);
+        const QRectF p = play->mapRectToScene(QRectF(0, 0, play->width(), play->height()));
+        const QRectF t = summary->mapRectToScene(QRectF(0, 0, summary->width(), summary->height()));
+        if (header >= 600) {
+            EXPECT_GE(p.left(), t.right());
+            EXPECT_LT(p.top(), t.bottom());
+        } else {
+            EXPECT_GE(p.top(), t.bottom() + 12);
+            EXPECT_NEAR(p.right(), head->mapToScene(QPointF(head->width(), 0)).x(), 0.5);
+        }
+    }
 }
 
 TEST_F(HeatEditorViewTest, ReferenceSettingsDialogStaysOpenOnAFailedSave) {

@@ -70,8 +70,8 @@ TEST_F(HeatRefServerTest, ASpacerSetBackToTheRoundsLeavesNoOverride) {
 
     HeatRefSettingsModel on(heatId, added->value->rounds.front(), *round->value, FillerPick(), commands);
     on.setCustomSpacer(true);
-    on.chooseMode("clap");
-    on.more();
+    on.spacer()->chooseMode("clap");
+    on.spacer()->more();
     auto ref = saveAndRead(on);
     EXPECT_EQ(ref.defaultBreakMode, protocol::SpacerMode::clap);
     EXPECT_EQ(heatSpacerPillText(ref), "Clap · 0:30");

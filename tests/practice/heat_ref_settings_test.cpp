@@ -97,10 +97,10 @@ TEST(HeatRefSettingsState, SeedsFromTheReferenceElseTheRound) {
         c.set(ref, round);
         const HeatRefSettingsState s(ref, round, FillerPick());
         EXPECT_EQ(s.customSpacer(), c.customSpacer);
-        EXPECT_EQ(s.mode(), c.mode);
-        EXPECT_EQ(s.breakMs(), c.breakMs);
-        EXPECT_EQ(s.volume(), c.volume);
-        EXPECT_EQ(s.beeps(), c.beeps);
+        EXPECT_EQ(s.spacer().mode(), c.mode);
+        EXPECT_EQ(s.spacer().lengthMs(), c.breakMs);
+        EXPECT_EQ(s.spacer().volume(), c.volume);
+        EXPECT_EQ(s.spacer().beeps(), c.beeps);
         EXPECT_EQ(s.fadeMs(), c.fadeMs);
         EXPECT_EQ(s.customFade(), ref.fadeDurationMs.has_value());
     }
@@ -111,36 +111,36 @@ TEST(HeatRefSettingsState, ATimedModeNeverKeepsALengthUnderFiveSeconds) {
     round.defaultBreakMode = SpacerMode::clap;
     HeatRefSettingsState s(plainRef(), round, FillerPick());
     s.setCustomSpacer(true);  // clap, 0: stays
-    EXPECT_EQ(s.breakMs(), 0);
+    EXPECT_EQ(s.spacer().lengthMs(), 0);
     EXPECT_EQ(s.lengthValueText(), "until clap");
     EXPECT_EQ(s.lengthLabel(), "Max wait");
-    s.chooseMode(SpacerMode::silent);
-    EXPECT_EQ(s.breakMs(), 30000);
-    s.moveLength(45);
-    s.chooseMode(SpacerMode::clap);
-    EXPECT_EQ(s.breakMs(), 45000);
+    s.spacer().chooseMode(SpacerMode::silent);
+    EXPECT_EQ(s.spacer().lengthMs(), 30000);
+    s.spacer().moveLength(45);
+    s.spacer().chooseMode(SpacerMode::clap);
+    EXPECT_EQ(s.spacer().lengthMs(), 45000);
     EXPECT_EQ(s.lengthValueText(), "0:45");
 
     HeatRefSettingsState silent(plainRef(), roundWith({}, std::nullopt, 2000), FillerPick());
-    EXPECT_EQ(silent.breakMs(), 2000);
+    EXPECT_EQ(silent.spacer().lengthMs(), 2000);
     silent.setCustomSpacer(true);
-    EXPECT_EQ(silent.breakMs(), 30000);
-    silent.moveLength(0);
+    EXPECT_EQ(silent.spacer().lengthMs(), 30000);
+    silent.spacer().moveLength(0);
     EXPECT_EQ(silent.lengthValueText(), "No breaks");
     EXPECT_EQ(silent.spacerNote(), "No automatic spacers for this round in this heat.");
 }
 
 TEST(HeatRefSettingsState, BeepsStopAtZeroAndEight) {
     HeatRefSettingsState s(plainRef(), roundWith({}), FillerPick());
-    s.fewer();
-    EXPECT_EQ(s.beeps(), 0);
-    EXPECT_EQ(s.beepsLine(), "Off");
-    s.more();
-    EXPECT_EQ(s.beepsLine(), "1 beep before each song");
-    for (int i = 0; i < 10; ++i) s.more();
-    EXPECT_EQ(s.beeps(), 8);
-    EXPECT_FALSE(s.canMore());
-    EXPECT_EQ(s.beepsLine(), "8 beeps before each song");
+    s.spacer().fewer();
+    EXPECT_EQ(s.spacer().beeps(), 0);
+    EXPECT_EQ(s.spacer().beepsLine(), "Off");
+    s.spacer().more();
+    EXPECT_EQ(s.spacer().beepsLine(), "1 beep before each song");
+    for (int i = 0; i < 10; ++i) s.spacer().more();
+    EXPECT_EQ(s.spacer().beeps(), 8);
+    EXPECT_FALSE(s.spacer().canMore());
+    EXPECT_EQ(s.spacer().beepsLine(), "8 beeps before each song");
 }
 
 TEST(HeatRefSettingsState, Notes) {
@@ -224,25 +224,26 @@ TEST_F(HeatRefSettingsModelTest, SaveSendsTheSpacer) {
          R"({"defaultBreakMs":20000,"defaultBreakFillerTrackId":"","defaultBreakFillerPlaylistId":"",)"
          R"("defaultBreakFillerFolderId":"","defaultBreakFillerVolumePercent":40,"defaultBreakMode":"filler",)"
          R"("defaultBreakBeeps":1})"},
-        {"filler, a track", withSpacer, [](auto& m) { m.setFiller(FillerPick::track(fillerTrack())); },
+        {"filler, a track", withSpacer,
+         [](auto& m) { m.spacer()->setFiller(FillerPick::track(fillerTrack())); },
          R"({"defaultBreakMs":20000,"defaultBreakFillerTrackId":"t1","defaultBreakFillerVolumePercent":40,)"
          R"("defaultBreakMode":"filler","defaultBreakBeeps":1})"},
         {"filler, a playlist", withSpacer,
-         [](auto& m) { m.setFiller(FillerPick::playlist(playlist("p1", "Chill", 1))); },
+         [](auto& m) { m.spacer()->setFiller(FillerPick::playlist(playlist("p1", "Chill", 1))); },
          R"({"defaultBreakMs":20000,"defaultBreakFillerPlaylistId":"p1","defaultBreakFillerVolumePercent":40,)"
          R"("defaultBreakMode":"filler","defaultBreakBeeps":1})"},
         {"filler, a folder", withSpacer,
          [](auto& m) {
-             m.setFiller(FillerPick::folder("f1", "Fillers"));
-             m.setSameSong(true);
+             m.spacer()->setFiller(FillerPick::folder("f1", "Fillers"));
+             m.spacer()->setSameSong(true);
          },
          R"({"defaultBreakMs":20000,"defaultBreakFillerFolderId":"f1","defaultBreakFillerSameSong":true,)"
          R"("defaultBreakFillerVolumePercent":40,"defaultBreakMode":"filler","defaultBreakBeeps":1})"},
-        {"silent", withSpacer, [](auto& m) { m.chooseMode("silent"); },
+        {"silent", withSpacer, [](auto& m) { m.spacer()->chooseMode("silent"); },
          R"({"defaultBreakMs":20000,"defaultBreakFillerTrackId":"","defaultBreakFillerPlaylistId":"",)"
          R"("defaultBreakFillerFolderId":"","defaultBreakFillerVolumePercent":null,"defaultBreakMode":"silent",)"
          R"("defaultBreakBeeps":1})"},
-        {"clap", withSpacer, [](auto& m) { m.chooseMode("clap"); },
+        {"clap", withSpacer, [](auto& m) { m.spacer()->chooseMode("clap"); },
          R"({"defaultBreakMs":20000,"defaultBreakFillerTrackId":"","defaultBreakFillerPlaylistId":"",)"
          R"("defaultBreakFillerFolderId":"","defaultBreakFillerVolumePercent":null,"defaultBreakMode":"clap",)"
          R"("defaultBreakBeeps":1})"},
@@ -253,7 +254,7 @@ TEST_F(HeatRefSettingsModelTest, SaveSendsTheSpacer) {
         {"off with no override before", plainRef(),
          [](auto& m) {
              m.setCustomSpacer(true);
-             m.more();
+             m.spacer()->more();
              m.setCustomSpacer(false);
          },
          ""},
@@ -274,8 +275,8 @@ TEST_F(HeatRefSettingsModelTest, SaveSendsTheSpacer) {
 TEST_F(HeatRefSettingsModelTest, LeavingWithCloseSendsNothing) {
     auto model = open(plainRef());
     model->setCustomSpacer(true);
-    model->chooseMode("clap");
-    model->more();
+    model->spacer()->chooseMode("clap");
+    model->spacer()->more();
     model->lengthSlider()->move(100);
     EXPECT_TRUE(commands.http.requests().empty());
 }
@@ -284,13 +285,13 @@ TEST_F(HeatRefSettingsModelTest, AFailedSaveKeepsTheDialogAndItsValues) {
     auto model = open(plainRef());
     QSignalSpy closed(model.get(), &HeatRefSettingsModel::closeRequested);
     model->setCustomSpacer(true);
-    model->more();
+    model->spacer()->more();
     commands.http.reply(500, R"({"message":"down"})");
     model->save();
     EXPECT_EQ(closed.count(), 0);
     EXPECT_TRUE(model->error().startsWith("Update failed: ")) << model->error().toStdString();
     EXPECT_TRUE(model->customSpacer());
-    EXPECT_EQ(model->beeps(), 1);
+    EXPECT_EQ(model->spacer()->beeps(), 1);
     EXPECT_FALSE(model->saving());
     commands.http.reply(200, heatReply("h1"));
     model->save();

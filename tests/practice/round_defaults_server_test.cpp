@@ -65,8 +65,8 @@ TEST_F(RoundDefaultsServerTest, PickingAnotherKindOfFillerReplacesTheOldOne) {
 
     RoundBreakDialogModel first(*created->value, FillerPick(), commands);
     first.setOn(true);
-    first.chooseMode("filler");
-    first.pickFiller(LibrarySourcePick(LibrarySourcePickFolder{std::string("f1"), "Fillers"}));
+    first.spacer()->chooseMode("filler");
+    first.spacer()->pickFiller(LibrarySourcePick(LibrarySourcePickFolder{std::string("f1"), "Fillers"}));
     auto round = saveAndRead(first, commands);
     EXPECT_EQ(round.defaultBreakFillerFolderId, std::optional<std::string>("f1"));
 
@@ -74,7 +74,7 @@ TEST_F(RoundDefaultsServerTest, PickingAnotherKindOfFillerReplacesTheOldOne) {
     track.id = "t1";
     track.title = "Interlude";
     RoundBreakDialogModel second(round, FillerPick::folder("f1", "Fillers"), commands);
-    second.pickFiller(LibrarySourcePick(LibrarySourcePickTrack{track}));
+    second.spacer()->pickFiller(LibrarySourcePick(LibrarySourcePickTrack{track}));
     round = saveAndRead(second, commands);
     EXPECT_EQ(round.defaultBreakFillerTrackId, std::optional<std::string>("t1"));
     EXPECT_EQ(round.defaultBreakFillerFolderId, std::nullopt) << "a folder and a track at once";

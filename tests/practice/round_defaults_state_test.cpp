@@ -75,23 +75,23 @@ TEST(RoundBreakState, EverySaveShape) {
          R"("defaultBreakFillerFolderId":"","defaultBreakFillerVolumePercent":100,"defaultBreakMode":"filler",)"
          R"("defaultBreakBeeps":0})"},
         {"on, filler, a track", openBreak(20000, SpacerMode::filler, FillerPick(), 40),
-         [](RoundBreakState& s) { s.setFiller(FillerPick::track(fillerTrack())); },
+         [](RoundBreakState& s) { s.spacer().setFiller(FillerPick::track(fillerTrack())); },
          R"({"defaultBreakMs":20000,"defaultBreakFillerTrackId":"t1","defaultBreakFillerVolumePercent":40,)"
          R"("defaultBreakMode":"filler","defaultBreakBeeps":0})"},
         {"on, filler, a playlist", openBreak(20000, SpacerMode::filler),
-         [](RoundBreakState& s) { s.setFiller(FillerPick::playlist(playlist("p1", "Chill", 1))); },
+         [](RoundBreakState& s) { s.spacer().setFiller(FillerPick::playlist(playlist("p1", "Chill", 1))); },
          R"({"defaultBreakMs":20000,"defaultBreakFillerPlaylistId":"p1","defaultBreakFillerVolumePercent":100,)"
          R"("defaultBreakMode":"filler","defaultBreakBeeps":0})"},
         {"on, filler, a folder of the same song", openBreak(20000, SpacerMode::filler),
          [](RoundBreakState& s) {
-             s.setFiller(FillerPick::folder("f1", "Fillers"));
-             s.setSameSong(true);
-             s.moveVolume(72.4);
+             s.spacer().setFiller(FillerPick::folder("f1", "Fillers"));
+             s.spacer().setSameSong(true);
+             s.spacer().moveVolume(72.4);
          },
          R"({"defaultBreakMs":20000,"defaultBreakFillerFolderId":"f1","defaultBreakFillerSameSong":true,)"
          R"("defaultBreakFillerVolumePercent":72,"defaultBreakMode":"filler","defaultBreakBeeps":0})"},
         {"filler cleared", openBreak(20000, SpacerMode::filler, FillerPick::folder("f1", "Fillers")),
-         [](RoundBreakState& s) { s.clearFiller(); },
+         [](RoundBreakState& s) { s.spacer().clearFiller(); },
          R"({"defaultBreakMs":20000,"defaultBreakFillerTrackId":"","defaultBreakFillerPlaylistId":"",)"
          R"("defaultBreakFillerFolderId":"","defaultBreakFillerVolumePercent":100,"defaultBreakMode":"filler",)"
          R"("defaultBreakBeeps":0})"},
@@ -113,55 +113,55 @@ TEST(RoundBreakState, SeedsModesAndBeeps) {
         SCOPED_TRACE("clap at 0");
         auto s = openBreak(0, SpacerMode::clap);
         EXPECT_TRUE(s.on());
-        EXPECT_EQ(s.mode(), SpacerMode::clap);
+        EXPECT_EQ(s.spacer().mode(), SpacerMode::clap);
         EXPECT_EQ(s.lengthValueText(), "until clap");
         EXPECT_EQ(s.lengthLabel(), "Max wait (0 = until clap)");
         EXPECT_EQ(s.lengthRange().from, 0.0);
         // A timed mode never keeps a length under 5 s.
-        s.chooseMode(SpacerMode::silent);
-        EXPECT_EQ(s.lengthMs(), 30000);
+        s.spacer().chooseMode(SpacerMode::silent);
+        EXPECT_EQ(s.spacer().lengthMs(), 30000);
         EXPECT_EQ(s.lengthValueText(), "0:30");
         EXPECT_EQ(s.lengthRange().from, 5.0);
     }
     {
         SCOPED_TRACE("silent at 0:45 to clap");
         auto s = openBreak(45000, SpacerMode::silent);
-        s.chooseMode(SpacerMode::clap);
-        EXPECT_EQ(s.lengthMs(), 45000);
+        s.spacer().chooseMode(SpacerMode::clap);
+        EXPECT_EQ(s.spacer().lengthMs(), 45000);
     }
     {
         SCOPED_TRACE("nothing stored");
         const auto s = openBreak(std::nullopt, std::nullopt);
         EXPECT_FALSE(s.on());
-        EXPECT_EQ(s.lengthMs(), 30000);
-        EXPECT_EQ(s.mode(), SpacerMode::silent);
-        EXPECT_EQ(s.volume(), 100);
-        EXPECT_EQ(s.pickFillerLabel(), "Pick filler…");
+        EXPECT_EQ(s.spacer().lengthMs(), 30000);
+        EXPECT_EQ(s.spacer().mode(), SpacerMode::silent);
+        EXPECT_EQ(s.spacer().volume(), 100);
+        EXPECT_EQ(s.spacer().pickFillerLabel(), "Pick filler…");
     }
     {
         SCOPED_TRACE("filler ids without a mode");
         auto round = roundWith({}, std::nullopt, 20000);
         round.defaultBreakFillerFolderId = "f1";
         const RoundBreakState s(round, FillerPick::folder("f1", "Fillers"));
-        EXPECT_EQ(s.mode(), SpacerMode::filler);
-        EXPECT_EQ(s.pickFillerLabel(), "Change…");
+        EXPECT_EQ(s.spacer().mode(), SpacerMode::filler);
+        EXPECT_EQ(s.spacer().pickFillerLabel(), "Change…");
     }
     {
         SCOPED_TRACE("volume out of range");
-        EXPECT_EQ(openBreak(1000, std::nullopt, FillerPick(), 150).volume(), 100);
-        EXPECT_EQ(openBreak(1000, std::nullopt, FillerPick(), -5).volume(), 0);
+        EXPECT_EQ(openBreak(1000, std::nullopt, FillerPick(), 150).spacer().volume(), 100);
+        EXPECT_EQ(openBreak(1000, std::nullopt, FillerPick(), -5).spacer().volume(), 0);
     }
     {
         SCOPED_TRACE("beeps stay within 0..8");
         auto s = openBreak(1000, SpacerMode::silent);
-        EXPECT_FALSE(s.canFewer());
-        EXPECT_EQ(s.beepsLine(), "Off");
-        s.more();
-        EXPECT_EQ(s.beepsLine(), "1 beep before each song");
-        for (int i = 0; i < 10; ++i) s.more();
-        EXPECT_EQ(s.beeps(), 8);
-        EXPECT_FALSE(s.canMore());
-        EXPECT_EQ(s.beepsLine(), "8 beeps before each song");
+        EXPECT_FALSE(s.spacer().canFewer());
+        EXPECT_EQ(s.spacer().beepsLine(), "Off");
+        s.spacer().more();
+        EXPECT_EQ(s.spacer().beepsLine(), "1 beep before each song");
+        for (int i = 0; i < 10; ++i) s.spacer().more();
+        EXPECT_EQ(s.spacer().beeps(), 8);
+        EXPECT_FALSE(s.spacer().canMore());
+        EXPECT_EQ(s.spacer().beepsLine(), "8 beeps before each song");
     }
 }
 

@@ -2,15 +2,9 @@
 // the in-process server: a preset round is built, edited and played into the
 // room's queue.
 
-#include "competition_fixture.h"
-#include "composition/practice_wiring.h"
+#include "practice_end_to_end.h"
 #include "state/room_notifier.h"
-#include "test_client.h"
-#include "test_server.h"
-#include "test_server_rest.h"
-#include "ui/snack_bar_controller.h"
 #include "wait_until.h"
-#include "wired_room_client.h"
 
 #include <QSignalSpy>
 
@@ -19,30 +13,15 @@
 namespace korvanta::practice {
 namespace {
 
-using korvanta::testing::TestClient;
-using korvanta::testing::TestServer;
 using korvanta::testing::waitUntil;
 
-class RoundEditorEndToEnd : public ::testing::Test {
+class RoundEditorEndToEnd : public PracticeEndToEnd {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(server.start());
-        korvanta::testing::seedCompetitionFixture(server, "ann");
-        ASSERT_TRUE(ann.open(server, "Ann", "Practice night"));
-    }
-
     const protocol::RoundTemplate* roundNamed(const std::string& name) const {
         for (const auto& r : client->app->rounds().value())
             if (r.name == name) return &r;
         return nullptr;
     }
-
-    TestServer server;
-    korvanta::testing::TestServerRest rest{server};
-    korvanta::testing::WiredRoomClient<PracticeWiring> ann;
-    std::unique_ptr<TestClient>& client = ann.client;
-    std::unique_ptr<SnackBarController>& snacks = ann.snacks;
-    std::unique_ptr<PracticeWiring>& wiring = ann.wiring;
 };
 
 TEST_F(RoundEditorEndToEnd, APresetRoundIsEditedAndPlayedIntoTheQueue) {
@@ -73,7 +52,7 @@ TEST_F(RoundEditorEndToEnd, APresetRoundIsEditedAndPlayedIntoTheQueue) {
     // A 10 s silent break between the dances, and a one-minute play time.
     RoundBreakDialogModel* breaks = wiring->viewModels()->roundBreakDialog(roundId, &owner);
     breaks->setOn(true);
-    breaks->chooseMode("silent");
+    breaks->spacer()->chooseMode("silent");
     breaks->lengthSlider()->move(10.0);
     QSignalSpy breaksClosed(breaks, &RoundDefaultsDialog::closeRequested);
     breaks->save();

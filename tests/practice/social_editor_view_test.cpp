@@ -162,5 +162,163 @@ TEST_F(SocialEditorViewTest, ADancesOwnCapIsSavedFromItsDialog) {
     EXPECT_TRUE(waitUntil([&] { return routes.depth() == 0; }));
 }
 
+class SocialDialogsViewTest : public SocialEditorViewTest {
+public:
+    SocialDialogsViewTest() {
+        harness.load(kEditor,
+                     {{"viewModels", QVariant::fromValue(viewModels.get())}, {"socialId", QString("s1")}});
+        EXPECT_TRUE(waitForFrame(harness.window()));
+    }
+    // Dialogs and sheets stand in the overlay, beside the content.
+    QQuickItem* root() {
+        QQuickItem* content = harness.window().contentItem();
+        return content->parentItem() ? content->parentItem() : content;
+    }
+    QQuickItem* visible(const QString& name) { return firstVisible(root(), name); }
+    void tap(QQuickItem* item, double x = -1) {
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(
+            &harness.window(), Qt::LeftButton, {},
+            item->mapToScene(QPointF(x < 0 ? item->width() / 2 : x, item->height() / 2)).toPoint());
+    }
+    void tap(const QString& name) { tap(visible(name)); }
+    // The picker sheet has slid in all the way, so its rows take taps.
+    bool sheetOpen(const char* probe) {
+        return waitUntil([&] {
+            QObject* sheet = harness.window().contentItem()->findChild<QObject*>("librarySourcePicker");
+            return sheet && sheet->property("position").toReal() >= 1.0 &&
+                   visible(QString::fromLatin1(probe));
+        });
+    }
+    QQuickItem* folderRow(const QString& name) {
+        for (int i = 0; i < 3; ++i) {
+            QQuickItem* row = visible(QStringLiteral("pickerFolder%1").arg(i));
+            if (row && row->property("name").toString() == name) return row;
+        }
+        return nullptr;
+    }
+    // A popup still on its way out keeps its scrim over the window.
+    bool popupShown() {
+        for (QQuickItem* child : root()->childItems()) {
+            if (!child->inherits("QQuickOverlay")) continue;
+            for (QQuickItem* popup : child->childItems())
+                if (popup->isVisible()) return true;
+        }
+        return false;
+    }
+    QQuickItem* chipOf(const char* dance, const char* chip) {
+        QQuickItem* card = visible(QString::fromLatin1(dance));
+        return card ? firstVisible(card, QString::fromLatin1(chip)) : nullptr;
+    }
+
+    ScreenHarness harness{1000, 760};
+};
+
+// Switched off and saved, the social's cap and fade go as nulls; switched
+// back on without a move, the values it opened with go.
+TEST_F(SocialDialogsViewTest, TheSongLengthDialogSavesTheCapOrClearsIt) {
+    commands.http.always("PATCH", "/api/socials/s1", 200, socialReply("s1"));
+    tap("socialCapPill");
+    ASSERT_TRUE(waitUntil([&] { return routes.topName() == "social-cap" && visible("playTime"); }));
+    EXPECT_EQ(firstVisible(visible("playTime"), "capValue")->property("text").toString(), "2:30");
+    EXPECT_EQ(firstVisible(visible("fadeLength"), "capValue")->property("text").toString(), "5s");
+    tap("capToggle");
+    ASSERT_TRUE(waitUntil([&] { return !visible("playTime"); }));
+    tap("saveSocialCap");
+    ASSERT_TRUE(waitUntil([&] { return commands.sent().size() == 1; }));
+    EXPECT_EQ(commands.sent().value(0),
+              R"(PATCH /api/socials/s1 {"defaultDurationMs":null,"fadeDurationMs":null})");
+    EXPECT_TRUE(waitUntil([&] { return routes.depth() == 0 && !popupShown(); }));
+
+    // Cancel sends nothing.
+    tap("socialCapPill");
+    ASSERT_TRUE(waitUntil([&] { return routes.topName() == "social-cap" && visible("capToggle"); }));
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return routes.depth() == 0; }));
+    EXPECT_EQ(commands.sent().size(), 1);
+}
+
+TEST_F(SocialDialogsViewTest, TheTempoDialogOpensAtItsSeedAndSavesAWholeNumber) {
+    commands.http.always("PATCH", "/api/socials/s1/slots/d1", 200, socialReply("s1"));
+    commands.http.always("PATCH", "/api/socials/s1/slots/d2", 200, socialReply("s1"));
+    // Cha Cha has no target: off, at 120.
+    tap(chipOf("dance_d1", "bpmChip"));
+    ASSERT_TRUE(waitUntil([&] { return routes.topName() == "dance-bpm" && visible("bpmToggle"); }));
+    QObject* dialog = harness.window().findChild<QObject*>("danceBpmDialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->property("title").toString(), "Target BPM — Cha Cha");
+    EXPECT_FALSE(visible("bpmSlider"));
+    tap("bpmToggle");
+    ASSERT_TRUE(waitUntil([&] { return visible("bpmReadout"); }));
+    ASSERT_NE(visible("bpmReadout"), nullptr);
+    EXPECT_EQ(visible("bpmReadout")->property("text").toString(), "120");
+    tap("saveBpm");
+    ASSERT_TRUE(waitUntil([&] { return commands.sent().size() == 1; }));
+    EXPECT_EQ(commands.sent().value(0), R"(PATCH /api/socials/s1/slots/d1 {"targetBpm":120.0})");
+    ASSERT_TRUE(waitUntil([&] { return routes.depth() == 0 && !popupShown(); }));
+
+    // Rumba's 100 is on; switched off it is cleared.
+    tap(chipOf("dance_d2", "bpmChip"));
+    ASSERT_TRUE(waitUntil([&] { return routes.topName() == "dance-bpm" && visible("bpmReadout"); }));
+    EXPECT_EQ(visible("bpmReadout")->property("text").toString(), "100");
+    tap("bpmToggle");
+    ASSERT_TRUE(waitUntil([&] { return !visible("bpmReadout"); }));
+    tap("saveBpm");
+    ASSERT_TRUE(waitUntil([&] { return commands.sent().size() == 2; }));
+    EXPECT_EQ(commands.sent().value(1), R"(PATCH /api/socials/s1/slots/d2 {"targetBpm":null})");
+}
+
+// The source chip opens the dance picker, which offers folders and
+// playlists but no single song; the folder picked becomes the source.
+TEST_F(SocialDialogsViewTest, TheSourceChipPicksAFolderForTheDance) {
+    commands.http.always("PATCH", "/api/socials/s1/slots/d3", 200, socialReply("s1"));
+    tap(chipOf("dance_d3", "sourceChip"));
+    auto sheetOpen = [&](const char* probe) {
+        return waitUntil([&] {
+            QObject* sheet = harness.window().contentItem()->findChild<QObject*>("librarySourcePicker");
+            return sheet && sheet->property("position").toReal() >= 1.0 &&
+                   visible(QString::fromLatin1(probe));
+        });
+    };
+    ASSERT_TRUE(sheetOpen("pickerFolder0"));
+    EXPECT_EQ(visible("pickerTitle")->property("text").toString(), "Pick a dance folder");
+    EXPECT_EQ(visible("pickerSubtitle")->property("text").toString(),
+              "Each dance draws random songs from a folder or playlist.");
+    // Songs are not offered: a folder row counts none.
+    ASSERT_NE(folderRow("Cha Cha"), nullptr);
+    EXPECT_EQ(folderRow("Cha Cha")->property("detail").toString(), "");
+    tap(folderRow("Cha Cha"));
+    ASSERT_TRUE(waitUntil([&] { return visible("pickerCrumb1") != nullptr; }));
+    tap("pickerFolderButton");
+    ASSERT_TRUE(waitUntil([&] { return commands.sent().size() == 1; }));
+    EXPECT_EQ(commands.sent().value(0),
+              R"(PATCH /api/socials/s1/slots/d3 {"source":{"kind":"folder","folderId":"cha"}})");
+    EXPECT_TRUE(waitUntil([&] { return !popupShown(); }));
+}
+
+// "Add dance" opens the same kind of picker with its own words, without
+// songs to pick one by one.
+TEST_F(SocialDialogsViewTest, AddDancePicksAFolderOrPlaylist) {
+    commands.http.always("POST", "/api/socials/s1/slots", 200, socialReply("s1"));
+    tap("addDance");
+    ASSERT_TRUE(sheetOpen("pickerFolder0"));
+    EXPECT_EQ(visible("pickerTitle")->property("text").toString(), "Pick a dance folder");
+    EXPECT_EQ(
+        visible("pickerSubtitle")->property("text").toString(),
+        "Each dance draws random songs from a folder or playlist — e.g. point \"Cha-cha\" at your Cha-cha "
+        "folder.");
+    // Songs are not offered: a folder row counts none.
+    ASSERT_NE(folderRow("Rumba"), nullptr);
+    EXPECT_EQ(folderRow("Rumba")->property("detail").toString(), "");
+    tap(folderRow("Rumba"));
+    ASSERT_TRUE(waitUntil([&] { return visible("pickerCrumb1") != nullptr; }));
+    tap("pickerFolderButton");
+    ASSERT_TRUE(waitUntil([&] { return commands.sent().size() == 1; }));
+    EXPECT_EQ(
+        commands.sent().value(0),
+        R"(POST /api/socials/s1/slots {"label":"Rumba","source":{"kind":"folder","folderId":"rumba"}})");
+    EXPECT_TRUE(waitUntil([&] { return !popupShown(); }));
+}
+
 }  // namespace
 }  // namespace korvanta::practice

@@ -329,15 +329,18 @@ Item {
                             color: Theme.onSurfaceVariant
                             text: "At play time, the heat interleaves the rounds slot-by-slot: each round contributes its 1st dance, then each its 2nd, and so on."
                         }
-                        ListView {
-                            id: refList
+                        DeferrableReorderableList {
                             objectName: "refList"
                             Layout.fillWidth: true
                             Layout.fillHeight: true
-                            clip: true
-                            spacing: 8
                             model: editor.model.refs
-                            delegate: RefRow { width: refList.width }
+                            rowDelegate: RefRow {
+                                width: parent ? parent.width : 0
+                                rowModel: parent ? parent.model : null
+                                rowIndex: parent ? parent.index : -1
+                                reorderView: parent ? parent.reorderView : null
+                            }
+                            onReorder: (from, to) => editor.model.moveRef(from, to)
                         }
                     }
                 }
@@ -420,41 +423,56 @@ Item {
         MouseArea { anchors.fill: parent; enabled: pill.live; onClicked: pill.tapped() }
     }
 
-    component RefRow: Rectangle {
+    // One reference in play order. Its handle lifts it to a new place; the
+    // lifted copy has no list and its handle does nothing.
+    component RefRow: Item {
         id: row
-        required property string refId
-        required property int number
-        required property string name
-        required property bool roundExists
-        required property string slotText
-        required property string fadePill
-        required property string spacerPill
-        required property string spacerIcon
-        required property bool customised
+        property var rowModel: null
+        property int rowIndex: -1
+        property var reorderView: null
+        readonly property string refId: rowModel ? rowModel.refId : ""
+        readonly property bool roundExists: rowModel ? rowModel.roundExists : false
         objectName: "ref_" + refId
-        implicitHeight: rowLayout.implicitHeight + 16
+        implicitHeight: rowLayout.implicitHeight + 16 + 8
         function openSettings() { if (row.roundExists) editor.openRefSettings(row.refId) }
-        radius: 8
-        color: Theme.surfaceContainerLow
+        Rectangle {
+            anchors { fill: parent; bottomMargin: 8 }
+            radius: 8
+            color: Theme.surfaceContainerLow
+        }
         RowLayout {
             id: rowLayout
-            anchors.fill: parent
-            anchors.margins: 8
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 8 }
             spacing: 8
-            Icon { glyph: "\ue945"; size: 20; color: Theme.onSurfaceVariant }
+            Item {
+                implicitWidth: 24
+                implicitHeight: 40
+                Icon { anchors.centerIn: parent; glyph: "\ue945"; size: 20; color: Theme.onSurfaceVariant }
+                DeferrableDragStartListener {
+                    objectName: "refHandle_" + row.refId
+                    anchors.fill: parent
+                    enabled: row.reorderView !== null
+                    reorderTarget: row.reorderView
+                    rowIndex: row.rowIndex
+                }
+            }
             Rectangle {
                 implicitWidth: 28
                 implicitHeight: 28
                 radius: 14
                 color: Theme.surfaceContainerHigh
-                AppText { anchors.centerIn: parent; text: row.number; font.weight: Font.Bold }
+                AppText {
+                    anchors.centerIn: parent
+                    text: row.rowModel ? row.rowModel.number : ""
+                    font.weight: Font.Bold
+                }
             }
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 4
                 AppText {
                     objectName: "refName"
-                    text: row.name
+                    text: row.rowModel ? row.rowModel.name : ""
                     font.weight: row.roundExists ? Font.Bold : Font.Normal
                     color: row.roundExists ? Theme.onSurface : Theme.onSurfaceVariant
                     Layout.fillWidth: true
@@ -464,23 +482,23 @@ Item {
                     spacing: 6
                     AppText {
                         visible: row.roundExists
-                        text: row.slotText
+                        text: row.rowModel ? row.rowModel.slotText : ""
                         font.pixelSize: Theme.bodySmall
                         color: Theme.onSurfaceVariant
                     }
                     Pill {
                         objectName: "fadePill"
-                        visible: row.fadePill !== ""
+                        visible: text !== ""
                         glyph: "\ue3e9"
-                        text: row.fadePill
+                        text: row.rowModel ? row.rowModel.fadePill : ""
                         live: row.roundExists
                         onTapped: row.openSettings()
                     }
                     Pill {
                         objectName: "spacerPill"
-                        visible: row.spacerPill !== ""
-                        glyph: row.spacerIcon
-                        text: row.spacerPill
+                        visible: text !== ""
+                        glyph: row.rowModel ? row.rowModel.spacerIcon : ""
+                        text: row.rowModel ? row.rowModel.spacerPill : ""
                         live: row.roundExists
                         onTapped: row.openSettings()
                     }
@@ -490,7 +508,7 @@ Item {
                 objectName: "refSettings"
                 visible: row.roundExists
                 glyph: "\ue429"
-                color: row.customised ? Theme.accent : Theme.onSurfaceVariant
+                color: row.rowModel && row.rowModel.customised ? Theme.accent : Theme.onSurfaceVariant
                 tooltip: "Customize this round's settings for this heat"
                 onClicked: row.openSettings()
             }
@@ -504,7 +522,7 @@ Item {
     }
 
     // The lifted round: a raised chip that keeps the point it was grabbed at.
-    Rectangle {
+    Item {
         id: feedback
         objectName: "dragFeedback"
         property point grab: Qt.point(0, 0)
@@ -514,11 +532,31 @@ Item {
         z: 10
         width: feedbackRow.implicitWidth + 24
         height: 40
-        radius: 20
-        color: Theme.surfaceContainerHighest
         Drag.dragType: Drag.Internal
         Drag.keys: ["text/plain"]
         Drag.hotSpot: grab
+        // A soft shadow 6 px below, blurred over 16 px, as layers the
+        // software renderer draws too.
+        Repeater {
+            model: 8
+            Rectangle {
+                required property int index
+                readonly property real grow: (index + 1) * 2
+                x: -grow / 2
+                y: 6 - grow / 2
+                width: feedback.width + grow
+                height: feedback.height + grow
+                radius: feedback.height / 2 + grow / 2
+                color: "black"
+                opacity: 0.05
+            }
+        }
+        Rectangle {
+            objectName: "dragChip"
+            anchors.fill: parent
+            radius: 20
+            color: Theme.surfaceContainerHighest
+        }
         Row {
             id: feedbackRow
             anchors.centerIn: parent

@@ -62,8 +62,8 @@ AppDialog {
                         objectName: "breakModes"
                         model: [{ label: "Silent", glyph: "\ue04f" }, { label: "Filler", glyph: "\ue030" },
                                 { label: "Clap", glyph: "\ue925" }]
-                        currentIndex: ["silent", "filler", "clap"].indexOf(dialog.model.mode)
-                        onActivated: index => dialog.model.chooseMode(["silent", "filler", "clap"][index])
+                        currentIndex: ["silent", "filler", "clap"].indexOf(dialog.model.spacer.mode)
+                        onActivated: index => dialog.model.spacer.chooseMode(["silent", "filler", "clap"][index])
                         Layout.fillWidth: true
                     }
                     AppText {
@@ -75,11 +75,11 @@ AppDialog {
                     SlotSlider {
                         objectName: "breakLength"
                         model: dialog.model.lengthSlider
-                        glyph: dialog.model.mode === "clap" ? "\ue425" : "\ue036"
+                        glyph: dialog.model.spacer.mode === "clap" ? "\ue425" : "\ue036"
                         Layout.fillWidth: true
                     }
                     ColumnLayout {
-                        visible: dialog.model.mode === "filler"
+                        visible: dialog.model.spacer.mode === "filler"
                         Layout.fillWidth: true
                         spacing: 8
                         AppText { text: "Filler audio"; font.weight: Font.DemiBold }
@@ -92,17 +92,17 @@ AppDialog {
                         FillerSummaryCard {
                             objectName: "fillerCard"
                             Layout.fillWidth: true
-                            iconText: dialog.model.fillerIcon
-                            title: dialog.model.fillerTitle
-                            detail: dialog.model.fillerDetail
+                            iconText: dialog.model.spacer.fillerIcon
+                            title: dialog.model.spacer.fillerTitle
+                            detail: dialog.model.spacer.fillerDetail
                         }
                         FillerSameSongToggle {
-                            visible: dialog.model.fillerIsFolder
-                            sameSong: dialog.model.sameSong
-                            onChosen: same => dialog.model.setSameSong(same)
+                            visible: dialog.model.spacer.fillerIsFolder
+                            sameSong: dialog.model.spacer.sameSong
+                            onChosen: same => dialog.model.spacer.setSameSong(same)
                         }
                         SlotSlider {
-                            model: dialog.model.volumeSlider
+                            model: dialog.model.spacer.volumeSlider
                             glyph: "\ue04d"
                             Layout.fillWidth: true
                         }
@@ -112,15 +112,15 @@ AppDialog {
                                 objectName: "pickFiller"
                                 kind: "outlined"
                                 iconGlyph: "\ue030"
-                                text: dialog.model.pickFillerLabel
+                                text: dialog.model.spacer.pickFillerLabel
                                 onClicked: dialog.viewModels.pickFiller(dialog.contentItem, dialog.model)
                             }
                             AppButton {
-                                visible: !dialog.model.fillerIsNone
+                                visible: !dialog.model.spacer.fillerIsNone
                                 kind: "text"
                                 iconGlyph: "\ue14c"
                                 text: "Clear"
-                                onClicked: dialog.model.clearFiller()
+                                onClicked: dialog.model.spacer.clearFiller()
                             }
                         }
                     }
@@ -130,18 +130,18 @@ AppDialog {
                         spacing: 8
                         AppText {
                             objectName: "beepsLine"
-                            text: dialog.model.beepsLine
+                            text: dialog.model.spacer.beepsLine
                             Layout.fillWidth: true
                         }
                         AppIconButton {
                             objectName: "fewerBeeps"
                             glyph: "\ue15d"
                             tooltip: "Fewer"
-                            enabled: dialog.model.canFewer
-                            onClicked: dialog.model.fewer()
+                            enabled: dialog.model.spacer.canFewer
+                            onClicked: dialog.model.spacer.fewer()
                         }
                         AppText {
-                            text: dialog.model.beeps
+                            text: dialog.model.spacer.beeps
                             Layout.preferredWidth: 22
                             horizontalAlignment: Text.AlignHCenter
                         }
@@ -149,8 +149,8 @@ AppDialog {
                             objectName: "moreBeeps"
                             glyph: "\ue148"
                             tooltip: "More"
-                            enabled: dialog.model.canMore
-                            onClicked: dialog.model.more()
+                            enabled: dialog.model.spacer.canMore
+                            onClicked: dialog.model.spacer.more()
                         }
                     }
                 }

@@ -23,6 +23,14 @@ Item {
         id: danceCap
         DanceCapDialog { viewModels: editor.viewModels; social: editor.model }
     }
+    Component {
+        id: danceBpm
+        DanceBpmDialog { viewModels: editor.viewModels; social: editor.model }
+    }
+    Component {
+        id: socialCap
+        SocialCapDialog { viewModels: editor.viewModels; social: editor.model }
+    }
 
     Component {
         id: notConfigured
@@ -120,10 +128,12 @@ Item {
                 Layout.fillWidth: true
                 spacing: 8
                 AppEditableChip {
+                    objectName: "sourceChip"
                     label: card.sourceText
                     iconText: card.sourceIcon
                     customized: true
                     tooltip: "Where this dance's songs come from — tap to change"
+                    onClicked: editor.viewModels.pickDanceSource(editor, editor.model, card.slotId)
                 }
                 AppEditableChip {
                     objectName: "weightChip"
@@ -134,10 +144,12 @@ Item {
                     onClicked: editor.model.cycleWeight(card.slotId)
                 }
                 AppEditableChip {
+                    objectName: "bpmChip"
                     label: card.bpmText
                     iconText: "\ue9e4"
                     customized: card.bpmCustomised
                     tooltip: "Target tempo — songs are speed-nudged toward this BPM"
+                    onClicked: danceBpm.createObject(editor.Overlay.overlay, { slotId: card.slotId }).open()
                 }
                 AppEditableChip {
                     objectName: "lengthChip"
@@ -193,6 +205,7 @@ Item {
                         iconText: "\ue425"
                         customized: editor.model.capCustomised
                         tooltip: "How long each song plays before fading into the next dance"
+                        onClicked: socialCap.createObject(editor.Overlay.overlay).open()
                     }
                     AppButton {
                         id: action

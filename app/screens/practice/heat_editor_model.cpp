@@ -1,5 +1,7 @@
 #include "heat_editor_model.h"
 
+#include "editor_requests.h"
+
 #include "practice_format.h"
 #include "practice_icons.h"
 #include "protocol/sort_key.h"
@@ -177,13 +179,7 @@ HeatEditorModel::HeatEditorModel(QString heatId, HeatEditorInputs inputs, Practi
 }
 
 void HeatEditorModel::refreshHeat() {
-    heat_.reset();
-    for (const auto& h : inputs_.heats()) {
-        if (text(h.id) == heatId_) {
-            heat_ = h;
-            break;
-        }
-    }
+    heat_ = templateWithId(inputs_.heats(), heatId_);
     restorePushedOrder();
 }
 
@@ -256,9 +252,9 @@ void HeatEditorModel::setBusy(bool busy) {
 
 void HeatEditorModel::rename(const QString& name) {
     auto api = commands_.heatsApi();
-    const QString trimmed = name.trimmed();
-    if (!api || !heat_ || trimmed.isEmpty() || trimmed == this->name()) return;
-    runSimple(QPointer<HeatEditorModel>(this), api->renameHeat(heatId_, trimmed),
+    const auto committed = committedName(name, this->name());
+    if (!api || !heat_ || !committed) return;
+    runSimple(QPointer<HeatEditorModel>(this), api->renameHeat(heatId_, *committed),
               QStringLiteral("Rename failed: "), false);
 }
 
@@ -298,16 +294,9 @@ void HeatEditorModel::moveRef(int from, int to) {
 QCoro::Task<> HeatEditorModel::runSimple(QPointer<HeatEditorModel> self,
                                          QCoro::Task<protocol::HeatTemplate> call, QString failurePrefix,
                                          bool revertOrder) {
-    PracticeCommands& commands = self->commands_;
-    std::exception_ptr failure;
-    try {
-        co_await std::move(call);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !failure) co_return;
-    commands.showSnack(failurePrefix + failureText(failure), AppToast::error);
-    if (revertOrder) self->restorePushedOrder();
+    const bool failed = co_await sendReportingFailure(QPointer<QObject>(self.data()), self->commands_,
+                                                      std::move(call), std::move(failurePrefix));
+    if (failed && revertOrder && self) self->restorePushedOrder();
 }
 
 void HeatEditorModel::holdShelfCard(const QString& roundId) {

@@ -39,45 +39,24 @@ HeatRefSettingsModel::HeatRefSettingsModel(QString heatId, const protocol::HeatR
            [this](double v) { commitFade(state_.endFade(v)); }},
           this),
       length_({[] { return HeatRefSettingsState::kLengthRange; },
-               [this] { return static_cast<double>(state_.breakMs()) / 1000.0; },
+               [this] { return static_cast<double>(state_.spacer().lengthMs()) / 1000.0; },
                [this] { return text(state_.lengthLabel()); },
                [this] { return text(state_.lengthValueText()); },
                [this](double v) {
-                   state_.moveLength(v);
+                   state_.spacer().moveLength(v);
                    refresh();
                },
                {}},
               this),
-      volume_({[] { return HeatRefSettingsState::kVolumeRange; },
-               [this] { return static_cast<double>(state_.volume()); },
-               [] { return QStringLiteral("Filler volume"); },
-               [this] { return text(state_.volumeValueText()); },
-               [this](double v) {
-                   state_.moveVolume(v);
-                   volume_.refresh();
-               },
-               {}},
-              this) {}
+      spacer_(
+          state_.spacer(), [this] { refresh(); }, this) {}
 
 QString HeatRefSettingsModel::fadeNote() const {
     return text(state_.fadeNote());
 }
 
-QString HeatRefSettingsModel::mode() const {
-    const auto name = protocol::enumName(state_.mode());
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-}
-
 QString HeatRefSettingsModel::lengthIcon() const {
-    return state_.mode() == protocol::SpacerMode::clap ? icons::kTimer : icons::kPauseCircle;
-}
-
-QString HeatRefSettingsModel::pickFillerLabel() const {
-    return text(state_.pickFillerLabel());
-}
-
-QString HeatRefSettingsModel::beepsLine() const {
-    return text(state_.beepsLine());
+    return state_.spacer().mode() == protocol::SpacerMode::clap ? icons::kTimer : icons::kPauseCircle;
 }
 
 QString HeatRefSettingsModel::spacerNote() const {
@@ -87,7 +66,7 @@ QString HeatRefSettingsModel::spacerNote() const {
 void HeatRefSettingsModel::refresh() {
     fade_.refresh();
     length_.refresh();
-    volume_.refresh();
+    spacer_.refresh();
     Q_EMIT changed();
 }
 
@@ -130,46 +109,6 @@ QCoro::Task<> HeatRefSettingsModel::runFade(QPointer<HeatRefSettingsModel> self,
 void HeatRefSettingsModel::setCustomSpacer(bool on) {
     state_.setCustomSpacer(on);
     refresh();
-}
-
-void HeatRefSettingsModel::chooseMode(const QString& mode) {
-    for (const auto m :
-         {protocol::SpacerMode::silent, protocol::SpacerMode::filler, protocol::SpacerMode::clap}) {
-        if (mode.toStdString() == protocol::enumName(m)) {
-            state_.chooseMode(m);
-            refresh();
-            return;
-        }
-    }
-}
-
-void HeatRefSettingsModel::setSameSong(bool sameSong) {
-    state_.setSameSong(sameSong);
-    refresh();
-}
-
-void HeatRefSettingsModel::clearFiller() {
-    state_.clearFiller();
-    refresh();
-}
-
-void HeatRefSettingsModel::fewer() {
-    state_.fewer();
-    refresh();
-}
-
-void HeatRefSettingsModel::more() {
-    state_.more();
-    refresh();
-}
-
-void HeatRefSettingsModel::setFiller(FillerPick filler) {
-    state_.setFiller(std::move(filler));
-    refresh();
-}
-
-void HeatRefSettingsModel::pickFiller(const std::optional<LibrarySourcePick>& picked) {
-    if (auto next = fillerFromPick(picked, state_.filler())) setFiller(std::move(*next));
 }
 
 void HeatRefSettingsModel::save() {

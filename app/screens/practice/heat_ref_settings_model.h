@@ -8,6 +8,7 @@
 #include "heat_ref_settings_state.h"
 #include "practice_commands.h"
 #include "setting_slider_model.h"
+#include "spacer_controls.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -27,22 +28,9 @@ class HeatRefSettingsModel : public QObject {
     Q_PROPERTY(SettingSliderModel* fadeSlider READ fadeSlider CONSTANT)
     Q_PROPERTY(QString fadeNote READ fadeNote NOTIFY changed)
     Q_PROPERTY(bool customSpacer READ customSpacer NOTIFY changed)
-    // "silent", "filler" or "clap".
-    Q_PROPERTY(QString mode READ mode NOTIFY changed)
     Q_PROPERTY(QString lengthIcon READ lengthIcon NOTIFY changed)
     Q_PROPERTY(SettingSliderModel* lengthSlider READ lengthSlider CONSTANT)
-    Q_PROPERTY(SettingSliderModel* volumeSlider READ volumeSlider CONSTANT)
-    Q_PROPERTY(QString fillerIcon READ fillerIcon NOTIFY changed)
-    Q_PROPERTY(QString fillerTitle READ fillerTitle NOTIFY changed)
-    Q_PROPERTY(QString fillerDetail READ fillerDetail NOTIFY changed)
-    Q_PROPERTY(bool fillerIsNone READ fillerIsNone NOTIFY changed)
-    Q_PROPERTY(bool fillerIsFolder READ fillerIsFolder NOTIFY changed)
-    Q_PROPERTY(bool sameSong READ sameSong NOTIFY changed)
-    Q_PROPERTY(QString pickFillerLabel READ pickFillerLabel NOTIFY changed)
-    Q_PROPERTY(int beeps READ beeps NOTIFY changed)
-    Q_PROPERTY(QString beepsLine READ beepsLine NOTIFY changed)
-    Q_PROPERTY(bool canFewer READ canFewer NOTIFY changed)
-    Q_PROPERTY(bool canMore READ canMore NOTIFY changed)
+    Q_PROPERTY(SpacerControls* spacer READ spacer CONSTANT)
     Q_PROPERTY(QString spacerNote READ spacerNote NOTIFY changed)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
     Q_PROPERTY(QString error READ error NOTIFY savingChanged)
@@ -62,36 +50,16 @@ public:
     SettingSliderModel* fadeSlider() { return &fade_; }
     QString fadeNote() const;
     bool customSpacer() const { return state_.customSpacer(); }
-    QString mode() const;
     QString lengthIcon() const;
     SettingSliderModel* lengthSlider() { return &length_; }
-    SettingSliderModel* volumeSlider() { return &volume_; }
-    QString fillerIcon() const { return fillerSummary(state_.filler()).icon; }
-    QString fillerTitle() const { return fillerSummary(state_.filler()).title; }
-    QString fillerDetail() const { return fillerSummary(state_.filler()).detail; }
-    bool fillerIsNone() const { return state_.filler().isNone(); }
-    bool fillerIsFolder() const { return state_.filler().isFolder(); }
-    bool sameSong() const { return state_.filler().sameSong(); }
-    QString pickFillerLabel() const;
-    int beeps() const { return static_cast<int>(state_.beeps()); }
-    QString beepsLine() const;
-    bool canFewer() const { return state_.canFewer(); }
-    bool canMore() const { return state_.canMore(); }
+    SpacerControls* spacer() { return &spacer_; }
     QString spacerNote() const;
     bool saving() const { return saving_; }
     QString error() const { return error_; }
 
     Q_INVOKABLE void setCustomFade(bool on);
     Q_INVOKABLE void setCustomSpacer(bool on);
-    Q_INVOKABLE void chooseMode(const QString& mode);
-    Q_INVOKABLE void setSameSong(bool sameSong);
-    Q_INVOKABLE void clearFiller();
-    Q_INVOKABLE void fewer();
-    Q_INVOKABLE void more();
     Q_INVOKABLE void save();
-    // The filler picker's answer; nothing leaves the filler as it is.
-    void pickFiller(const std::optional<LibrarySourcePick>& picked);
-    void setFiller(FillerPick filler);
 
 Q_SIGNALS:
     void changed();
@@ -120,7 +88,7 @@ private:
     std::int64_t storedFadeMs_ = 0;
     SettingSliderModel fade_;
     SettingSliderModel length_;
-    SettingSliderModel volume_;
+    SpacerControls spacer_;
     bool saving_ = false;
     QString error_;
 };

@@ -58,7 +58,23 @@ std::string heatRefPlayTimeDetail(const protocol::RoundTemplate& round) {
 
 const SliderRange HeatRefSettingsState::kFadeRange{0.0, 30.0, 60, 0.5};
 const SliderRange HeatRefSettingsState::kLengthRange{0.0, 300.0, 60, 5.0};
-const SliderRange HeatRefSettingsState::kVolumeRange{0.0, 100.0, 20, 5.0};
+
+namespace {
+
+// The reference's own break values when it has any, else the round's.
+SpacerEdit refSpacer(const protocol::HeatRoundRef& ref, const protocol::RoundTemplate& round, bool own,
+                     FillerPick filler) {
+    const SpacerMode fromRound = roundMode(round);
+    const SpacerMode mode = own ? ref.defaultBreakMode.value_or(SpacerMode::filler) : fromRound;
+    std::int64_t lengthMs = round.defaultBreakMs.value_or(fromRound == SpacerMode::clap ? 0 : 30000);
+    if (own && ref.defaultBreakMs) lengthMs = *ref.defaultBreakMs;
+    const std::int64_t beeps = (own ? ref.defaultBreakBeeps : round.defaultBreakBeeps).value_or(0);
+    const std::int64_t volume =
+        (own ? ref.defaultBreakFillerVolumePercent : round.defaultBreakFillerVolumePercent).value_or(100);
+    return SpacerEdit(mode, lengthMs, beeps, std::move(filler), volume);
+}
+
+}  // namespace
 
 HeatRefSettingsState::HeatRefSettingsState(const protocol::HeatRoundRef& ref,
                                            const protocol::RoundTemplate& round, FillerPick filler)
@@ -68,17 +84,7 @@ HeatRefSettingsState::HeatRefSettingsState(const protocol::HeatRoundRef& ref,
       roundBreakMs_(round.defaultBreakMs),
       hadCustomSpacer_(ref.overridesBreaks()),
       customSpacer_(hadCustomSpacer_),
-      filler_(std::move(filler)) {
-    const SpacerMode fromRound = roundMode(round);
-    mode_ = hadCustomSpacer_ ? ref.defaultBreakMode.value_or(SpacerMode::filler) : fromRound;
-    breakMs_ = round.defaultBreakMs.value_or(fromRound == SpacerMode::clap ? 0 : 30000);
-    if (hadCustomSpacer_ && ref.defaultBreakMs) breakMs_ = *ref.defaultBreakMs;
-    beeps_ = (hadCustomSpacer_ ? ref.defaultBreakBeeps : round.defaultBreakBeeps).value_or(0);
-    volume_ = std::clamp<std::int64_t>(
-        (hadCustomSpacer_ ? ref.defaultBreakFillerVolumePercent : round.defaultBreakFillerVolumePercent)
-            .value_or(100),
-        0, 100);
-}
+      spacer_(refSpacer(ref, round, hadCustomSpacer_, std::move(filler))) {}
 
 BreakSettingsPatch HeatRefSettingsState::setCustomFade(bool on) {
     customFade_ = on;
@@ -110,29 +116,7 @@ void HeatRefSettingsState::restoreFade(bool customFade, std::int64_t fadeMs) {
 
 void HeatRefSettingsState::setCustomSpacer(bool on) {
     customSpacer_ = on;
-    if (on && mode_ != SpacerMode::clap && breakMs_ < 5000) breakMs_ = 30000;
-}
-
-void HeatRefSettingsState::chooseMode(SpacerMode mode) {
-    mode_ = mode;
-    if (mode != SpacerMode::clap && breakMs_ < 5000) breakMs_ = 30000;
-}
-
-void HeatRefSettingsState::moveLength(double seconds) {
-    if (std::isfinite(seconds)) breakMs_ = secondsToMs(seconds);
-}
-
-void HeatRefSettingsState::moveVolume(double percent) {
-    if (!std::isfinite(percent)) return;
-    volume_ = std::clamp<std::int64_t>(std::llround(percent), 0, 100);
-}
-
-void HeatRefSettingsState::fewer() {
-    if (canFewer()) --beeps_;
-}
-
-void HeatRefSettingsState::more() {
-    if (canMore()) ++beeps_;
+    if (on) spacer_.keepTimedLength();
 }
 
 std::string HeatRefSettingsState::fadeValueText() const {
@@ -147,30 +131,17 @@ std::string HeatRefSettingsState::fadeNote() const {
 }
 
 std::string HeatRefSettingsState::lengthLabel() const {
-    return mode_ == SpacerMode::clap ? "Max wait" : "Spacer length";
+    return spacer_.mode() == SpacerMode::clap ? "Max wait" : "Spacer length";
 }
 
 std::string HeatRefSettingsState::lengthValueText() const {
-    if (breakMs_ == 0) return mode_ == SpacerMode::clap ? "until clap" : "No breaks";
-    return formatMss(breakMs_);
-}
-
-std::string HeatRefSettingsState::volumeValueText() const {
-    return std::to_string(volume_) + "%";
-}
-
-std::string HeatRefSettingsState::beepsLine() const {
-    if (beeps_ == 0) return "Off";
-    return countNoun(beeps_, "beep") + " before each song";
-}
-
-std::string HeatRefSettingsState::pickFillerLabel() const {
-    return filler_.isNone() ? "Pick filler…" : "Change…";
+    if (spacer_.lengthMs() == 0) return spacer_.mode() == SpacerMode::clap ? "until clap" : "No breaks";
+    return formatMss(spacer_.lengthMs());
 }
 
 std::string HeatRefSettingsState::spacerNote() const {
     if (customSpacer_) {
-        return breakMs_ != 0 || mode_ == SpacerMode::clap
+        return spacer_.lengthMs() != 0 || spacer_.mode() == SpacerMode::clap
                    ? "Heat spacer settings replace this round's spacer settings."
                    : "No automatic spacers for this round in this heat.";
     }
@@ -181,29 +152,13 @@ std::string HeatRefSettingsState::spacerNote() const {
 
 std::optional<BreakSettingsPatch> HeatRefSettingsState::spacerPatch() const {
     BreakSettingsPatch patch;
-    if (!customSpacer_) {
-        if (!hadCustomSpacer_) return std::nullopt;
-        patch.clearDefaultBreak = true;
-        patch.defaultBreakFiller = protocol::FillerChoice::none();
-        patch.clearDefaultBreakFillerVolume = true;
-        patch.defaultBreakMode = QString();
-        patch.defaultBreakBeeps = 0;
-        return patch;
+    if (customSpacer_) {
+        spacer_.write(patch);
+    } else if (hadCustomSpacer_) {
+        SpacerEdit::writeCleared(patch);
+    } else {
+        return std::nullopt;
     }
-    const auto name = protocol::enumName(mode_);
-    patch.defaultBreakMs = breakMs_;
-    patch.defaultBreakMode = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    patch.defaultBreakBeeps = beeps_;
-    if (mode_ != SpacerMode::filler) {
-        patch.defaultBreakFiller = protocol::FillerChoice::none();
-        patch.clearDefaultBreakFillerVolume = true;
-        return patch;
-    }
-    // A filler this device could not resolve has no id to send; the stored
-    // ids stay as they are.
-    patch.defaultBreakFiller = filler_.choice();
-    if (filler_.isFolder()) patch.defaultBreakFillerSameSong = filler_.sameSong();
-    patch.defaultBreakFillerVolumePercent = volume_;
     return patch;
 }
 

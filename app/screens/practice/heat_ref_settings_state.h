@@ -8,6 +8,7 @@
 #include "protocol/templates.h"
 #include "services/api/template_patch.h"
 #include "slot_slider.h"
+#include "spacer_edit.h"
 #include "ui/filler_pick.h"
 
 #include <cstdint>
@@ -24,8 +25,6 @@ class HeatRefSettingsState {
 public:
     static const SliderRange kFadeRange;
     static const SliderRange kLengthRange;
-    static const SliderRange kVolumeRange;
-    static constexpr std::int64_t kMaxBeeps = 8;
 
     // `filler` is the reference's ids resolved when it overrides the breaks,
     // else the round's.
@@ -36,11 +35,8 @@ public:
     std::int64_t fadeMs() const { return fadeMs_; }
     bool hadCustomSpacer() const { return hadCustomSpacer_; }
     bool customSpacer() const { return customSpacer_; }
-    protocol::SpacerMode mode() const { return mode_; }
-    std::int64_t breakMs() const { return breakMs_; }
-    std::int64_t beeps() const { return beeps_; }
-    const FillerPick& filler() const { return filler_; }
-    std::int64_t volume() const { return volume_; }
+    SpacerEdit& spacer() { return spacer_; }
+    const SpacerEdit& spacer() const { return spacer_; }
 
     // The fade edits return the patch to send at once.
     BreakSettingsPatch setCustomFade(bool on);
@@ -49,26 +45,13 @@ public:
     // Back to what the server holds, after it refused a fade.
     void restoreFade(bool customFade, std::int64_t fadeMs);
 
-    // A timed mode never keeps a length under 5 s: it jumps to 30 s.
+    // Turned on, a timed mode never keeps a length under 5 s.
     void setCustomSpacer(bool on);
-    void chooseMode(protocol::SpacerMode mode);
-    void moveLength(double seconds);
-    void setFiller(FillerPick filler) { filler_ = std::move(filler); }
-    void clearFiller() { filler_ = FillerPick(); }
-    void setSameSong(bool sameSong) { filler_ = filler_.withSameSong(sameSong); }
-    void moveVolume(double percent);
-    bool canFewer() const { return beeps_ >= 1; }
-    bool canMore() const { return beeps_ < kMaxBeeps; }
-    void fewer();
-    void more();
 
     std::string fadeValueText() const;
     std::string fadeNote() const;
     std::string lengthLabel() const;
     std::string lengthValueText() const;
-    std::string volumeValueText() const;
-    std::string beepsLine() const;
-    std::string pickFillerLabel() const;
     std::string spacerNote() const;
 
     // What "Save" sends; nothing when the breaks were never overridden and
@@ -82,11 +65,7 @@ private:
     std::optional<std::int64_t> roundBreakMs_;
     bool hadCustomSpacer_ = false;
     bool customSpacer_ = false;
-    protocol::SpacerMode mode_ = protocol::SpacerMode::silent;
-    std::int64_t breakMs_ = 30000;
-    std::int64_t beeps_ = 0;
-    FillerPick filler_;
-    std::int64_t volume_ = 100;
+    SpacerEdit spacer_;
 };
 
 }  // namespace korvanta::practice

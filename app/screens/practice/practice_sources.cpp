@@ -15,8 +15,8 @@ using protocol::RoundSlotSourceTrack;
 
 }  // namespace
 
-std::int64_t countUploadsInFolder(const protocol::Library& library,
-                                  const std::optional<std::string>& folderId) {
+std::set<std::optional<std::string>> folderSubtree(const protocol::Library& library,
+                                                   const std::optional<std::string>& folderId) {
     std::set<std::optional<std::string>> within{folderId};
     for (bool grew = true; grew;) {
         grew = false;
@@ -27,6 +27,12 @@ std::int64_t countUploadsInFolder(const protocol::Library& library,
             }
         }
     }
+    return within;
+}
+
+std::int64_t countUploadsInFolder(const protocol::Library& library,
+                                  const std::optional<std::string>& folderId) {
+    const auto within = folderSubtree(library, folderId);
     std::int64_t count = 0;
     for (const auto& track : library.tracks) {
         if (track.is<protocol::UploadTrack>() && within.count(track->folderId)) ++count;

@@ -11,12 +11,18 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace korvanta::practice {
+
+// The folder's id and those of every folder below it; no id stands for the
+// library's top level.
+std::set<std::optional<std::string>> folderSubtree(const protocol::Library& library,
+                                                   const std::optional<std::string>& folderId);
 
 // Upload tracks in the folder and every folder below it; no id: the whole
 // library, which reaches every folder hanging from the top level (a folder

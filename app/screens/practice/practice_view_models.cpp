@@ -44,11 +44,19 @@ SocialEditorModel* PracticeViewModels::socialEditor(const QString& socialId, QOb
 
 DanceCapDialogModel* PracticeViewModels::danceCapDialog(SocialEditorModel* editor, const QString& slotId,
                                                         QObject* owner) {
+    const protocol::SocialSlot* dance = editor ? editor->dance(slotId) : nullptr;
+    return dance ? new DanceCapDialogModel(*editor, *dance, owner) : nullptr;
+}
+
+SocialCapDialogModel* PracticeViewModels::socialCapDialog(SocialEditorModel* editor, QObject* owner) {
     if (!editor || !editor->social()) return nullptr;
-    for (const auto& dance : editor->social()->slots) {
-        if (QString::fromStdString(dance.id) == slotId) return new DanceCapDialogModel(*editor, dance, owner);
-    }
-    return nullptr;
+    return new SocialCapDialogModel(*editor, *editor->social(), owner);
+}
+
+DanceBpmDialogModel* PracticeViewModels::danceBpmDialog(SocialEditorModel* editor, const QString& slotId,
+                                                        QObject* owner) {
+    const protocol::SocialSlot* dance = editor ? editor->dance(slotId) : nullptr;
+    return dance ? new DanceBpmDialogModel(*editor, *dance, owner) : nullptr;
 }
 
 HeatRefSettingsModel* PracticeViewModels::heatRefSettings(const QString& heatId, const QString& refId,
@@ -163,8 +171,11 @@ QCoro::Task<> PracticeViewModels::runPickSource(QPointer<PracticeViewModels> sel
     if (auto* card = qobject_cast<SlotCardController*>(target.data()))
         initial =
             pickFor(card->slot().source, SourceIndex(self->library_->value(), self->playlists_->shared()));
-    const auto picked = co_await showLibrarySourcePicker(
-        host, *self->library_, *self->playlists_, LibrarySourcePickerConfig::roundSlotSource(), initial);
+    const auto config = qobject_cast<SocialEditorModel*>(target.data())
+                            ? LibrarySourcePickerConfig::socialAddDance()
+                            : LibrarySourcePickerConfig::roundSlotSource();
+    const auto picked =
+        co_await showLibrarySourcePicker(host, *self->library_, *self->playlists_, config, initial);
     if (!self || !target) co_return;
     const auto source = sourceOf(picked);
     if (!source) co_return;
@@ -182,6 +193,28 @@ QCoro::Task<> PracticeViewModels::runPickSource(QPointer<PracticeViewModels> sel
     }
 }
 
+void PracticeViewModels::pickDanceSource(QQuickItem* host, SocialEditorModel* editor, const QString& slotId) {
+    if (!library_ || !playlists_ || !host || !editor || !commands_.socialsApi()) return;
+    runPickDanceSource(QPointer<PracticeViewModels>(this), QPointer<QQuickItem>(host),
+                       QPointer<SocialEditorModel>(editor), slotId);
+}
+
+QCoro::Task<> PracticeViewModels::runPickDanceSource(QPointer<PracticeViewModels> self,
+                                                     QPointer<QQuickItem> host,
+                                                     QPointer<SocialEditorModel> editor, QString slotId) {
+    const auto picked =
+        co_await showLibrarySourcePicker(host, *self->library_, *self->playlists_,
+                                         LibrarySourcePickerConfig::socialDanceSource(), std::nullopt);
+    if (!self || !editor) co_return;
+    const auto source = sourceOf(picked);
+    if (!source) co_return;
+    if (const auto* f = source->as<protocol::RoundSlotSourceFolder>())
+        editor->changeDanceSource(slotId, QStringLiteral("folder"),
+                                  f->folderId ? QString::fromStdString(*f->folderId) : QString());
+    else if (const auto* p = source->as<protocol::RoundSlotSourcePlaylist>())
+        editor->changeDanceSource(slotId, QStringLiteral("playlist"), QString::fromStdString(p->playlistId));
+}
+
 void PracticeViewModels::pickFiller(QQuickItem* host, RoundBreakDialogModel* dialog) {
     if (!library_ || !playlists_ || !host || !dialog) return;
     runPickFiller(QPointer<PracticeViewModels>(this), QPointer<QQuickItem>(host),
@@ -190,10 +223,10 @@ void PracticeViewModels::pickFiller(QQuickItem* host, RoundBreakDialogModel* dia
 
 QCoro::Task<> PracticeViewModels::runPickFiller(QPointer<PracticeViewModels> self, QPointer<QQuickItem> host,
                                                 QPointer<RoundBreakDialogModel> dialog) {
-    const FillerPick current = dialog->state().filler();
+    const FillerPick current = dialog->spacer()->edit().filler();
     const auto picked = co_await showFillerPicker(host, *self->library_, *self->playlists_, current);
     if (!self || !dialog || !picked) co_return;
-    dialog->setFiller(*picked);
+    dialog->spacer()->setFiller(*picked);
 }
 
 void PracticeViewModels::pickRefFiller(QQuickItem* host, HeatRefSettingsModel* dialog) {
@@ -205,10 +238,10 @@ void PracticeViewModels::pickRefFiller(QQuickItem* host, HeatRefSettingsModel* d
 QCoro::Task<> PracticeViewModels::runPickRefFiller(QPointer<PracticeViewModels> self,
                                                    QPointer<QQuickItem> host,
                                                    QPointer<HeatRefSettingsModel> dialog) {
-    const FillerPick current = dialog->state().filler();
+    const FillerPick current = dialog->spacer()->edit().filler();
     const auto picked = co_await showFillerPicker(host, *self->library_, *self->playlists_, current);
     if (!self || !dialog || !picked) co_return;
-    dialog->setFiller(*picked);
+    dialog->spacer()->setFiller(*picked);
 }
 
 }  // namespace korvanta::practice

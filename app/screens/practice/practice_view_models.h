@@ -57,6 +57,12 @@ public:
     // Null when the dance is gone.
     Q_INVOKABLE korvanta::practice::DanceCapDialogModel* danceCapDialog(
         korvanta::practice::SocialEditorModel* editor, const QString& slotId, QObject* owner);
+    // Null when the social is gone.
+    Q_INVOKABLE korvanta::practice::SocialCapDialogModel* socialCapDialog(
+        korvanta::practice::SocialEditorModel* editor, QObject* owner);
+    // Null when the dance is gone.
+    Q_INVOKABLE korvanta::practice::DanceBpmDialogModel* danceBpmDialog(
+        korvanta::practice::SocialEditorModel* editor, const QString& slotId, QObject* owner);
     // Null when the heat, the reference or its round is gone.
     Q_INVOKABLE korvanta::practice::HeatRefSettingsModel* heatRefSettings(const QString& heatId,
                                                                           const QString& refId,
@@ -77,6 +83,9 @@ public:
     // The source picker over `host`'s window: a new slot for an editor, a
     // new source for a card (opened at its current source).
     Q_INVOKABLE void pickSlotSource(QQuickItem* host, QObject* target);
+    // A dance's new source: a folder or a playlist, never a track.
+    Q_INVOKABLE void pickDanceSource(QQuickItem* host, korvanta::practice::SocialEditorModel* editor,
+                                     const QString& slotId);
     // The filler picker for the break dialog; its answer replaces the filler.
     Q_INVOKABLE void pickFiller(QQuickItem* host, korvanta::practice::RoundBreakDialogModel* dialog);
     // The same for a heat reference's settings dialog.
@@ -86,6 +95,8 @@ private:
     std::optional<protocol::RoundTemplate> roundNamed(const QString& roundId) const;
     static QCoro::Task<> runPickSource(QPointer<PracticeViewModels> self, QPointer<QQuickItem> host,
                                        QPointer<QObject> target);
+    static QCoro::Task<> runPickDanceSource(QPointer<PracticeViewModels> self, QPointer<QQuickItem> host,
+                                            QPointer<SocialEditorModel> editor, QString slotId);
     static QCoro::Task<> runPickFiller(QPointer<PracticeViewModels> self, QPointer<QQuickItem> host,
                                        QPointer<RoundBreakDialogModel> dialog);
     static QCoro::Task<> runPickRefFiller(QPointer<PracticeViewModels> self, QPointer<QQuickItem> host,

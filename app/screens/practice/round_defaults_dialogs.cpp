@@ -1,7 +1,5 @@
 #include "round_defaults_dialogs.h"
 
-#include "protocol/enum_names.h"
-
 #include <QCoroTask>
 
 namespace korvanta::practice {
@@ -77,95 +75,31 @@ RoundBreakDialogModel::RoundBreakDialogModel(const protocol::RoundTemplate& roun
     : RoundDefaultsDialog(text(round.id), commands, parent),
       state_(round, std::move(filler)),
       length_({[this] { return state_.lengthRange(); },
-               [this] { return static_cast<double>(state_.lengthMs()) / 1000.0; },
+               [this] { return static_cast<double>(state_.spacer().lengthMs()) / 1000.0; },
                [this] { return text(state_.lengthLabel()); },
                [this] { return text(state_.lengthValueText()); },
                [this](double v) {
-                   state_.moveLength(v);
+                   state_.spacer().moveLength(v);
                    length_.refresh();
                },
                {}},
               this),
-      volume_({[] { return RoundBreakState::kVolumeRange; },
-               [this] { return static_cast<double>(state_.volume()); },
-               [] { return QStringLiteral("Filler volume"); },
-               [this] { return text(state_.volumeValueText()); },
-               [this](double v) {
-                   state_.moveVolume(v);
-                   volume_.refresh();
-               },
-               {}},
-              this) {}
-
-QString RoundBreakDialogModel::mode() const {
-    const auto name = protocol::enumName(state_.mode());
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-}
+      spacer_(
+          state_.spacer(), [this] { refresh(); }, this) {}
 
 QString RoundBreakDialogModel::modeLine() const {
     return text(state_.modeLine());
 }
 
-QString RoundBreakDialogModel::pickFillerLabel() const {
-    return text(state_.pickFillerLabel());
-}
-
-QString RoundBreakDialogModel::beepsLine() const {
-    return text(state_.beepsLine());
-}
-
 void RoundBreakDialogModel::refresh() {
     length_.refresh();
-    volume_.refresh();
+    spacer_.refresh();
     Q_EMIT changed();
 }
 
 void RoundBreakDialogModel::setOn(bool on) {
     state_.setOn(on);
     refresh();
-}
-
-void RoundBreakDialogModel::chooseMode(const QString& mode) {
-    for (const auto m :
-         {protocol::SpacerMode::silent, protocol::SpacerMode::filler, protocol::SpacerMode::clap}) {
-        if (mode.toStdString() == protocol::enumName(m)) {
-            state_.chooseMode(m);
-            refresh();
-            return;
-        }
-    }
-}
-
-void RoundBreakDialogModel::setSameSong(bool sameSong) {
-    state_.setSameSong(sameSong);
-    refresh();
-}
-
-void RoundBreakDialogModel::clearFiller() {
-    state_.clearFiller();
-    refresh();
-}
-
-void RoundBreakDialogModel::fewer() {
-    state_.fewer();
-    refresh();
-}
-
-void RoundBreakDialogModel::more() {
-    state_.more();
-    refresh();
-}
-
-void RoundBreakDialogModel::setFiller(FillerPick filler) {
-    state_.setFiller(std::move(filler));
-    refresh();
-}
-
-void RoundBreakDialogModel::pickFiller(const std::optional<LibrarySourcePick>& picked) {
-    if (auto next = fillerFromPick(picked, state_.filler())) {
-        state_.setFiller(std::move(*next));
-        refresh();
-    }
 }
 
 }  // namespace korvanta::practice

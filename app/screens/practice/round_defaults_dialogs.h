@@ -8,6 +8,7 @@
 #include "practice_commands.h"
 #include "round_defaults_state.h"
 #include "setting_slider_model.h"
+#include "spacer_controls.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -82,22 +83,9 @@ class RoundBreakDialogModel : public RoundDefaultsDialog {
     QML_ELEMENT
     QML_UNCREATABLE("Made by the view-model factory")
     Q_PROPERTY(bool on READ on NOTIFY changed)
-    // "silent", "filler" or "clap".
-    Q_PROPERTY(QString mode READ mode NOTIFY changed)
     Q_PROPERTY(QString modeLine READ modeLine NOTIFY changed)
     Q_PROPERTY(SettingSliderModel* lengthSlider READ lengthSlider CONSTANT)
-    Q_PROPERTY(SettingSliderModel* volumeSlider READ volumeSlider CONSTANT)
-    Q_PROPERTY(QString fillerIcon READ fillerIcon NOTIFY changed)
-    Q_PROPERTY(QString fillerTitle READ fillerTitle NOTIFY changed)
-    Q_PROPERTY(QString fillerDetail READ fillerDetail NOTIFY changed)
-    Q_PROPERTY(bool fillerIsNone READ fillerIsNone NOTIFY changed)
-    Q_PROPERTY(bool fillerIsFolder READ fillerIsFolder NOTIFY changed)
-    Q_PROPERTY(bool sameSong READ sameSong NOTIFY changed)
-    Q_PROPERTY(QString pickFillerLabel READ pickFillerLabel NOTIFY changed)
-    Q_PROPERTY(int beeps READ beeps NOTIFY changed)
-    Q_PROPERTY(QString beepsLine READ beepsLine NOTIFY changed)
-    Q_PROPERTY(bool canFewer READ canFewer NOTIFY changed)
-    Q_PROPERTY(bool canMore READ canMore NOTIFY changed)
+    Q_PROPERTY(SpacerControls* spacer READ spacer CONSTANT)
 
 public:
     // The filler is the round's stored ids as resolved against the library.
@@ -106,31 +94,11 @@ public:
 
     const RoundBreakState& state() const { return state_; }
     bool on() const { return state_.on(); }
-    QString mode() const;
     QString modeLine() const;
     SettingSliderModel* lengthSlider() { return &length_; }
-    SettingSliderModel* volumeSlider() { return &volume_; }
-    QString fillerIcon() const { return fillerSummary(state_.filler()).icon; }
-    QString fillerTitle() const { return fillerSummary(state_.filler()).title; }
-    QString fillerDetail() const { return fillerSummary(state_.filler()).detail; }
-    bool fillerIsNone() const { return state_.filler().isNone(); }
-    bool fillerIsFolder() const { return state_.filler().isFolder(); }
-    bool sameSong() const { return state_.filler().sameSong(); }
-    QString pickFillerLabel() const;
-    int beeps() const { return static_cast<int>(state_.beeps()); }
-    QString beepsLine() const;
-    bool canFewer() const { return state_.canFewer(); }
-    bool canMore() const { return state_.canMore(); }
+    SpacerControls* spacer() { return &spacer_; }
 
     Q_INVOKABLE void setOn(bool on);
-    Q_INVOKABLE void chooseMode(const QString& mode);
-    Q_INVOKABLE void setSameSong(bool sameSong);
-    Q_INVOKABLE void clearFiller();
-    Q_INVOKABLE void fewer();
-    Q_INVOKABLE void more();
-    // The filler picker's answer; nothing leaves the filler as it is.
-    void pickFiller(const std::optional<LibrarySourcePick>& picked);
-    void setFiller(FillerPick filler);
 
 protected:
     RoundPatch patch() const override { return state_.save(); }
@@ -140,7 +108,7 @@ private:
 
     RoundBreakState state_;
     SettingSliderModel length_;
-    SettingSliderModel volume_;
+    SpacerControls spacer_;
 };
 
 }  // namespace korvanta::practice

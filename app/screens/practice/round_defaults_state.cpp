@@ -48,60 +48,30 @@ RoundPatch RoundFadeState::save() const {
 
 const SliderRange RoundBreakState::kTimedRange{5.0, 300.0, 60, 5.0};
 const SliderRange RoundBreakState::kClapRange{0.0, 300.0, 60, 5.0};
-const SliderRange RoundBreakState::kVolumeRange{0.0, 100.0, 20, 5.0};
 
 namespace {
 
-bool present(const std::optional<std::string>& id) {
-    return id.has_value();
+SpacerMode breakMode(const protocol::RoundTemplate& round) {
+    if (round.defaultBreakMode) return *round.defaultBreakMode;
+    const bool anyFiller = round.defaultBreakFillerTrackId.has_value() ||
+                           round.defaultBreakFillerPlaylistId.has_value() ||
+                           round.defaultBreakFillerFolderId.has_value();
+    return anyFiller ? SpacerMode::filler : SpacerMode::silent;
 }
 
 }  // namespace
 
 RoundBreakState::RoundBreakState(const protocol::RoundTemplate& round, FillerPick filler)
-    : filler_(std::move(filler)) {
-    lengthMs_ = round.defaultBreakMs.value_or(30000);
-    if (round.defaultBreakMode) {
-        mode_ = *round.defaultBreakMode;
-    } else {
-        const bool anyFiller = present(round.defaultBreakFillerTrackId) ||
-                               present(round.defaultBreakFillerPlaylistId) ||
-                               present(round.defaultBreakFillerFolderId);
-        mode_ = anyFiller ? SpacerMode::filler : SpacerMode::silent;
-    }
-    beeps_ = round.defaultBreakBeeps.value_or(0);
-    on_ = round.defaultBreakMs.value_or(0) > 0 || round.defaultBreakMode == SpacerMode::clap;
-    volume_ = std::clamp<std::int64_t>(round.defaultBreakFillerVolumePercent.value_or(100), 0, 100);
-}
-
-void RoundBreakState::chooseMode(SpacerMode mode) {
-    mode_ = mode;
-    if (mode != SpacerMode::clap && lengthMs_ < 5000) lengthMs_ = 30000;
-}
-
-void RoundBreakState::moveLength(double seconds) {
-    lengthMs_ = secondsToMs(seconds);
-}
-
-void RoundBreakState::moveVolume(double percent) {
-    if (!std::isfinite(percent)) return;
-    volume_ = std::clamp<std::int64_t>(std::llround(percent), 0, 100);
-}
-
-void RoundBreakState::fewer() {
-    if (canFewer()) --beeps_;
-}
-
-void RoundBreakState::more() {
-    if (canMore()) ++beeps_;
-}
+    : on_(round.defaultBreakMs.value_or(0) > 0 || round.defaultBreakMode == SpacerMode::clap),
+      spacer_(breakMode(round), round.defaultBreakMs.value_or(30000), round.defaultBreakBeeps.value_or(0),
+              std::move(filler), round.defaultBreakFillerVolumePercent.value_or(100)) {}
 
 const SliderRange& RoundBreakState::lengthRange() const {
-    return mode_ == SpacerMode::clap ? kClapRange : kTimedRange;
+    return spacer_.mode() == SpacerMode::clap ? kClapRange : kTimedRange;
 }
 
 std::string RoundBreakState::modeLine() const {
-    switch (mode_) {
+    switch (spacer_.mode()) {
         case SpacerMode::clap:
             return "Each break waits for an audible clap (the master device listens on its mic), then starts "
                    "the next "
@@ -115,51 +85,21 @@ std::string RoundBreakState::modeLine() const {
 }
 
 std::string RoundBreakState::lengthLabel() const {
-    return mode_ == SpacerMode::clap ? "Max wait (0 = until clap)" : "Break length";
+    return spacer_.mode() == SpacerMode::clap ? "Max wait (0 = until clap)" : "Break length";
 }
 
 std::string RoundBreakState::lengthValueText() const {
-    if (mode_ == SpacerMode::clap && lengthMs_ == 0) return "until clap";
-    return formatMss(lengthMs_);
-}
-
-std::string RoundBreakState::volumeValueText() const {
-    return std::to_string(volume_) + "%";
-}
-
-std::string RoundBreakState::beepsLine() const {
-    if (beeps_ == 0) return "Off";
-    return countNoun(beeps_, "beep") + " before each song";
-}
-
-std::string RoundBreakState::pickFillerLabel() const {
-    return filler_.isNone() ? "Pick filler…" : "Change…";
+    if (spacer_.mode() == SpacerMode::clap && spacer_.lengthMs() == 0) return "until clap";
+    return formatMss(spacer_.lengthMs());
 }
 
 RoundPatch RoundBreakState::save() const {
     RoundPatch patch;
-    if (!on_) {
-        patch.clearDefaultBreak = true;
-        patch.defaultBreakFiller = protocol::FillerChoice::none();
-        patch.clearDefaultBreakFillerVolume = true;
-        patch.defaultBreakMode = QString();
-        patch.defaultBreakBeeps = 0;
-        return patch;
+    if (on_) {
+        spacer_.write(patch);
+    } else {
+        SpacerEdit::writeCleared(patch);
     }
-    patch.defaultBreakMs = lengthMs_;
-    patch.defaultBreakMode = QString::fromUtf8(protocol::enumName(mode_).data(),
-                                               static_cast<qsizetype>(protocol::enumName(mode_).size()));
-    patch.defaultBreakBeeps = beeps_;
-    if (mode_ != SpacerMode::filler) {
-        patch.defaultBreakFiller = protocol::FillerChoice::none();
-        patch.clearDefaultBreakFillerVolume = true;
-        return patch;
-    }
-    // A filler this device could not resolve (ids naming nothing loaded)
-    // has nothing to send; its stored ids stay as they are.
-    patch.defaultBreakFiller = filler_.choice();
-    if (filler_.isFolder()) patch.defaultBreakFillerSameSong = filler_.sameSong();
-    patch.defaultBreakFillerVolumePercent = volume_;
     return patch;
 }
 

@@ -1,5 +1,6 @@
 #include "round_editor_model.h"
 
+#include "editor_requests.h"
 #include "practice_format.h"
 #include "practice_icons.h"
 #include "practice_pills.h"
@@ -77,13 +78,7 @@ void RoundEditorModel::refreshSources() {
 }
 
 void RoundEditorModel::refreshRound() {
-    round_.reset();
-    for (const auto& r : inputs_.rounds()) {
-        if (text(r.id) == roundId_) {
-            round_ = r;
-            break;
-        }
-    }
+    round_ = templateWithId(inputs_.rounds(), roundId_);
     std::map<std::string, SlotCardController*> kept;
     std::vector<SlotRow> rows;
     if (round_) {
@@ -167,23 +162,12 @@ void RoundEditorModel::setBusy(bool busy) {
 
 void RoundEditorModel::rename(const QString& name) {
     auto api = commands_.roundsApi();
-    const QString trimmed = name.trimmed();
-    if (!api || !round_ || trimmed.isEmpty() || trimmed == this->name()) return;
-    runRename(QPointer<RoundEditorModel>(this), *api, trimmed);
-}
-
-QCoro::Task<> RoundEditorModel::runRename(QPointer<RoundEditorModel> self, RoundsApi api, QString name) {
-    PracticeCommands& commands = self->commands_;
-    std::exception_ptr failure;
-    try {
-        RoundPatch patch;
-        patch.name = name;
-        co_await api.updateRound(self->roundId_, patch);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !failure) co_return;
-    commands.showSnack(QStringLiteral("Rename failed: ") + failureText(failure), AppToast::error);
+    const auto committed = committedName(name, this->name());
+    if (!api || !round_ || !committed) return;
+    RoundPatch patch;
+    patch.name = *committed;
+    sendReportingFailure(this, commands_, api->updateRound(roundId_, patch),
+                         QStringLiteral("Rename failed: "));
 }
 
 void RoundEditorModel::addSlot(const QString& kind, const QString& id) {

@@ -123,7 +123,6 @@ private:
     static QCoro::Task<> runAddSlot(QPointer<RoundEditorModel> self, RoundsApi api, QString label,
                                     protocol::RoundSlotSource source);
     static QCoro::Task<> runPlay(QPointer<RoundEditorModel> self, RoundsApi api, QString roomId);
-    static QCoro::Task<> runRename(QPointer<RoundEditorModel> self, RoundsApi api, QString name);
 
     QString roundId_;
     RoundEditorInputs inputs_;

@@ -12,33 +12,57 @@ QString text(const std::string& s) {
 
 }  // namespace
 
+void SocialDialogModel::save() {
+    if (editor_) send(*editor_);
+    Q_EMIT closeRequested();
+}
+
+SocialCapDialogModel::SocialCapDialogModel(SocialEditorModel& editor, const protocol::SocialTemplate& social,
+                                           QObject* parent)
+    : SongLengthDialogModel(editor, state_, parent), state_(social) {}
+
+void SocialCapDialogModel::setCapped(bool capped) {
+    state_.setCapped(capped);
+    Q_EMIT changed();
+}
+
+void SocialCapDialogModel::send(SocialEditorModel& editor) const {
+    editor.updateSocial(state_.save());
+}
+
+DanceBpmDialogModel::DanceBpmDialogModel(SocialEditorModel& editor, const protocol::SocialSlot& dance,
+                                         QObject* parent)
+    : SocialDialogModel(editor, parent),
+      slotId_(text(dance.id)),
+      title_(QStringLiteral("Target BPM — ") + text(dance.label)),
+      state_(dance),
+      slider_({[] { return DanceBpmDialogState::kRange; },
+               [this] { return state_.bpm(); },
+               [] { return QStringLiteral("Target tempo"); },
+               [this] { return QString::number(state_.shownBpm()); },
+               [this](double v) {
+                   state_.move(v);
+                   slider_.refresh();
+                   Q_EMIT changed();
+               },
+               {}},
+              this) {}
+
+void DanceBpmDialogModel::setOn(bool on) {
+    state_.setOn(on);
+    Q_EMIT changed();
+}
+
+void DanceBpmDialogModel::send(SocialEditorModel& editor) const {
+    editor.updateDance(slotId_, state_.save());
+}
+
 DanceCapDialogModel::DanceCapDialogModel(SocialEditorModel& editor, const protocol::SocialSlot& dance,
                                          QObject* parent)
-    : QObject(parent),
-      editor_(&editor),
+    : SongLengthDialogModel(editor, state_, parent),
       slotId_(text(dance.id)),
       title_(QStringLiteral("Song length — ") + text(dance.label)),
-      state_(*editor.social(), dance),
-      play_({[] { return CapRanges::kPlayTime; },
-             [this] { return static_cast<double>(state_.playMs()) / 1000.0; },
-             [] { return QStringLiteral("Play time"); },
-             [this] { return text(formatMss(state_.playMs())); },
-             [this](double v) {
-                 state_.movePlayTime(v);
-                 play_.refresh();
-             },
-             {}},
-            this),
-      fade_({[] { return CapRanges::kFade; },
-             [this] { return static_cast<double>(state_.fadeMs()) / 1000.0; },
-             [] { return QStringLiteral("Fade length"); },
-             [this] { return text(formatWholeSeconds(state_.fadeMs())); },
-             [this](double v) {
-                 state_.moveFade(v);
-                 fade_.refresh();
-             },
-             {}},
-            this) {}
+      state_(*editor.social(), dance) {}
 
 QString DanceCapDialogModel::mode() const {
     switch (state_.mode()) {
@@ -73,9 +97,8 @@ void DanceCapDialogModel::choose(const QString& mode) {
     Q_EMIT changed();
 }
 
-void DanceCapDialogModel::save() {
-    if (editor_) editor_->updateDance(slotId_, state_.save());
-    Q_EMIT closeRequested();
+void DanceCapDialogModel::send(SocialEditorModel& editor) const {
+    editor.updateDance(slotId_, state_.save());
 }
 
 }  // namespace korvanta::practice

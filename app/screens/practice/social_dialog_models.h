@@ -1,8 +1,10 @@
 #pragma once
 
-// The song-length dialog of one dance as its view shows it. "Save" hands
-// the patch to the social editor, which sends it and reports a failure.
+// The social's song-length dialog and a dance's tempo and song-length
+// dialogs as their views show them. "Save" hands the patch to the social
+// editor, which sends it and reports a failure.
 
+#include "practice_format.h"
 #include "setting_slider_model.h"
 #include "social_dialog_states.h"
 #include "social_editor_model.h"
@@ -14,7 +16,125 @@
 
 namespace korvanta::practice {
 
-class DanceCapDialogModel : public QObject {
+// What the three dialogs share: "Save" hands the dialog's patch to the
+// social editor, which sends it, and the dialog closes.
+class SocialDialogModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A base of the social's dialogs")
+
+public:
+    Q_INVOKABLE void save();
+
+Q_SIGNALS:
+    void changed();
+    void closeRequested();
+
+protected:
+    SocialDialogModel(SocialEditorModel& editor, QObject* parent) : QObject(parent), editor_(&editor) {}
+    virtual void send(SocialEditorModel& editor) const = 0;
+
+private:
+    QPointer<SocialEditorModel> editor_;
+};
+
+// A song-length dialog: its play-time and fade sliders over the dialog's
+// state, which outlives them.
+class SongLengthDialogModel : public SocialDialogModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A base of the song-length dialogs")
+    Q_PROPERTY(SettingSliderModel* playSlider READ playSlider CONSTANT)
+    Q_PROPERTY(SettingSliderModel* fadeSlider READ fadeSlider CONSTANT)
+
+public:
+    SettingSliderModel* playSlider() { return &play_; }
+    SettingSliderModel* fadeSlider() { return &fade_; }
+
+protected:
+    template <typename State>
+    SongLengthDialogModel(SocialEditorModel& editor, State& state, QObject* parent)
+        : SocialDialogModel(editor, parent),
+          play_({[] { return CapRanges::kPlayTime; },
+                 [&state] { return static_cast<double>(state.playMs()) / 1000.0; },
+                 [] { return QStringLiteral("Play time"); },
+                 [&state] { return QString::fromStdString(formatMss(state.playMs())); },
+                 [this, &state](double v) {
+                     state.movePlayTime(v);
+                     play_.refresh();
+                 },
+                 {}},
+                this),
+          fade_({[] { return CapRanges::kFade; },
+                 [&state] { return static_cast<double>(state.fadeMs()) / 1000.0; },
+                 [] { return QStringLiteral("Fade length"); },
+                 [&state] { return QString::fromStdString(formatWholeSeconds(state.fadeMs())); },
+                 [this, &state](double v) {
+                     state.moveFade(v);
+                     fade_.refresh();
+                 },
+                 {}},
+                this) {}
+
+private:
+    SettingSliderModel play_;
+    SettingSliderModel fade_;
+};
+
+class SocialCapDialogModel : public SongLengthDialogModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the view-model factory")
+    Q_PROPERTY(bool capped READ capped NOTIFY changed)
+
+public:
+    SocialCapDialogModel(SocialEditorModel& editor, const protocol::SocialTemplate& social,
+                         QObject* parent = nullptr);
+
+    const SocialCapDialogState& state() const { return state_; }
+    bool capped() const { return state_.capped(); }
+
+    Q_INVOKABLE void setCapped(bool capped);
+
+protected:
+    void send(SocialEditorModel& editor) const override;
+
+private:
+    SocialCapDialogState state_;
+};
+
+class DanceBpmDialogModel : public SocialDialogModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the view-model factory")
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(bool on READ on NOTIFY changed)
+    Q_PROPERTY(QString readout READ readout NOTIFY changed)
+    Q_PROPERTY(SettingSliderModel* slider READ slider CONSTANT)
+
+public:
+    DanceBpmDialogModel(SocialEditorModel& editor, const protocol::SocialSlot& dance,
+                        QObject* parent = nullptr);
+
+    const DanceBpmDialogState& state() const { return state_; }
+    QString title() const { return title_; }
+    bool on() const { return state_.on(); }
+    QString readout() const { return QString::number(state_.shownBpm()); }
+    SettingSliderModel* slider() { return &slider_; }
+
+    Q_INVOKABLE void setOn(bool on);
+
+protected:
+    void send(SocialEditorModel& editor) const override;
+
+private:
+    QString slotId_;
+    QString title_;
+    DanceBpmDialogState state_;
+    SettingSliderModel slider_;
+};
+
+class DanceCapDialogModel : public SongLengthDialogModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the view-model factory")
@@ -23,8 +143,6 @@ class DanceCapDialogModel : public QObject {
     Q_PROPERTY(QString mode READ mode NOTIFY changed)
     Q_PROPERTY(QString inheritLabel READ inheritLabel CONSTANT)
     Q_PROPERTY(QString hint READ hint NOTIFY changed)
-    Q_PROPERTY(SettingSliderModel* playSlider READ playSlider CONSTANT)
-    Q_PROPERTY(SettingSliderModel* fadeSlider READ fadeSlider CONSTANT)
 
 public:
     DanceCapDialogModel(SocialEditorModel& editor, const protocol::SocialSlot& dance,
@@ -35,23 +153,16 @@ public:
     QString mode() const;
     QString inheritLabel() const;
     QString hint() const;
-    SettingSliderModel* playSlider() { return &play_; }
-    SettingSliderModel* fadeSlider() { return &fade_; }
 
     Q_INVOKABLE void choose(const QString& mode);
-    Q_INVOKABLE void save();
 
-Q_SIGNALS:
-    void changed();
-    void closeRequested();
+protected:
+    void send(SocialEditorModel& editor) const override;
 
 private:
-    QPointer<SocialEditorModel> editor_;
     QString slotId_;
     QString title_;
     DanceCapDialogState state_;
-    SettingSliderModel play_;
-    SettingSliderModel fade_;
 };
 
 }  // namespace korvanta::practice

@@ -1,5 +1,6 @@
 #include "social_editor_model.h"
 
+#include "editor_requests.h"
 #include "practice_format.h"
 #include "practice_icons.h"
 
@@ -42,16 +43,7 @@ std::optional<protocol::RoundSlotSource> danceSource(const QString& kind, const 
 
 std::int64_t countTracksInFolder(const protocol::Library& library,
                                  const std::optional<std::string>& folderId) {
-    std::set<std::optional<std::string>> within{folderId};
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const auto& folder : library.folders) {
-            if (within.count(folder.parentId) && !within.count(folder.id)) {
-                within.insert(folder.id);
-                grew = true;
-            }
-        }
-    }
+    const auto within = folderSubtree(library, folderId);
     std::int64_t count = 0;
     for (const auto& track : library.tracks)
         if (within.count(track->folderId)) ++count;
@@ -161,13 +153,7 @@ SocialEditorModel::SocialEditorModel(QString socialId, SocialEditorInputs inputs
 }
 
 void SocialEditorModel::refreshSocial() {
-    social_.reset();
-    for (const auto& s : inputs_.socials()) {
-        if (text(s.id) == socialId_) {
-            social_ = s;
-            break;
-        }
-    }
+    social_ = templateWithId(inputs_.socials(), socialId_);
     refreshDances();
 }
 
@@ -265,42 +251,42 @@ const protocol::SocialSlot* SocialEditorModel::dance(const QString& slotId) cons
 
 void SocialEditorModel::rename(const QString& name) {
     auto api = commands_.socialsApi();
-    const QString trimmed = name.trimmed();
-    if (!api || !social_ || trimmed.isEmpty() || trimmed == this->name()) return;
+    const auto committed = committedName(name, this->name());
+    if (!api || !social_ || !committed) return;
     SocialPatch patch;
-    patch.name = trimmed;
-    runUpdate(QPointer<SocialEditorModel>(this), api->updateSocial(socialId_, patch),
-              QStringLiteral("Rename failed: "));
+    patch.name = *committed;
+    sendReportingFailure(this, commands_, api->updateSocial(socialId_, patch),
+                         QStringLiteral("Rename failed: "));
 }
 
 void SocialEditorModel::updateSocial(SocialPatch patch) {
     auto api = commands_.socialsApi();
     if (!api || !social_) return;
-    runUpdate(QPointer<SocialEditorModel>(this), api->updateSocial(socialId_, std::move(patch)),
-              QStringLiteral("Update failed: "));
+    sendReportingFailure(this, commands_, api->updateSocial(socialId_, std::move(patch)),
+                         QStringLiteral("Update failed: "));
 }
 
 void SocialEditorModel::updateDance(const QString& slotId, SocialSlotPatch patch) {
     auto api = commands_.socialsApi();
     if (!api || !dance(slotId)) return;
-    runUpdate(QPointer<SocialEditorModel>(this), api->updateSlot(socialId_, slotId, std::move(patch)),
-              QStringLiteral("Update failed: "));
+    sendReportingFailure(this, commands_, api->updateSlot(socialId_, slotId, std::move(patch)),
+                         QStringLiteral("Update failed: "));
 }
 
 void SocialEditorModel::renameDance(const QString& slotId, const QString& label) {
     const auto* d = dance(slotId);
-    const QString trimmed = label.trimmed();
-    if (!d || trimmed.isEmpty() || trimmed == text(d->label)) return;
+    const auto committed = d ? committedName(label, text(d->label)) : std::nullopt;
+    if (!committed) return;
     SocialSlotPatch patch;
-    patch.label = trimmed;
+    patch.label = *committed;
     updateDance(slotId, std::move(patch));
 }
 
 void SocialEditorModel::removeDance(const QString& slotId) {
     auto api = commands_.socialsApi();
     if (!api || !dance(slotId)) return;
-    runUpdate(QPointer<SocialEditorModel>(this), api->removeSlot(socialId_, slotId),
-              QStringLiteral("Update failed: "));
+    sendReportingFailure(this, commands_, api->removeSlot(socialId_, slotId),
+                         QStringLiteral("Update failed: "));
 }
 
 void SocialEditorModel::cycleWeight(const QString& slotId) {
@@ -317,20 +303,6 @@ void SocialEditorModel::changeDanceSource(const QString& slotId, const QString& 
     SocialSlotPatch patch;
     patch.source = std::move(*source);
     updateDance(slotId, std::move(patch));
-}
-
-QCoro::Task<> SocialEditorModel::runUpdate(QPointer<SocialEditorModel> self,
-                                           QCoro::Task<protocol::SocialTemplate> call,
-                                           QString failurePrefix) {
-    PracticeCommands& commands = self->commands_;
-    std::exception_ptr failure;
-    try {
-        co_await std::move(call);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !failure) co_return;
-    commands.showSnack(failurePrefix + failureText(failure), AppToast::error);
 }
 
 std::string SocialEditorModel::labelFor(const protocol::RoundSlotSource& source) const {

@@ -110,6 +110,8 @@ public:
     QString socialId() const { return socialId_; }
     bool exists() const { return social_.has_value(); }
     const std::optional<protocol::SocialTemplate>& social() const { return social_; }
+    // The dance as last pushed; null once it has gone.
+    const protocol::SocialSlot* dance(const QString& slotId) const;
     QString name() const;
     QString summary() const;
     QString capPillText() const;
@@ -149,11 +151,8 @@ private:
     void refreshSocial();
     void refreshDances();
     void setBusy(bool busy);
-    const protocol::SocialSlot* dance(const QString& slotId) const;
     std::string labelFor(const protocol::RoundSlotSource& source) const;
 
-    static QCoro::Task<> runUpdate(QPointer<SocialEditorModel> self,
-                                   QCoro::Task<protocol::SocialTemplate> call, QString failurePrefix);
     static QCoro::Task<> runAdd(QPointer<SocialEditorModel> self, SocialsApi api, QString label,
                                 protocol::RoundSlotSource source);
     static QCoro::Task<> runStart(QPointer<SocialEditorModel> self, SocialsApi api, QString roomId);

@@ -1,0 +1,87 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Practice
+
+// The tempo one dance's songs are nudged toward, or their natural rate.
+// Saved once.
+AppDialog {
+    id: dialog
+    objectName: "danceBpmDialog"
+
+    required property PracticeViewModels viewModels
+    required property SocialEditorModel social
+    required property string slotId
+    property DanceBpmDialogModel model: null
+    readonly property QtObject route: viewModels.route("dance-bpm", dialog)
+
+    title: model ? model.title : ""
+    modal: true
+    width: Math.min(parent ? parent.width - 32 : 420, 468)
+    anchors.centerIn: parent
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    Component.onCompleted: model = viewModels.danceBpmDialog(social, slotId, dialog)
+    onClosed: destroy()
+
+    Connections {
+        target: dialog.model
+        function onCloseRequested() { dialog.close() }
+    }
+
+    contentItem: Loader {
+        active: dialog.model !== null
+        sourceComponent: ColumnLayout {
+            spacing: 8
+            AppText {
+                text: "Songs this dance deals are speed-nudged toward this tempo (when their own BPM is known). Off = natural rate."
+                color: Theme.onSurfaceVariant
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+            }
+            CustomToggleRow {
+                objectName: "bpmToggle"
+                glyph: "\ue9e4"
+                label: "Target tempo"
+                checked: dialog.model.on
+                Layout.fillWidth: true
+                onToggled: value => dialog.model.setOn(value)
+            }
+            RowLayout {
+                visible: dialog.model.on
+                Layout.fillWidth: true
+                spacing: 8
+                Slider {
+                    objectName: "bpmSlider"
+                    Layout.fillWidth: true
+                    from: dialog.model.slider.from
+                    to: dialog.model.slider.to
+                    stepSize: dialog.model.slider.stopSize
+                    snapMode: Slider.SnapAlways
+                    value: dialog.model.slider.sliderValue
+                    onMoved: dialog.model.slider.move(value)
+                }
+                AppText {
+                    objectName: "bpmReadout"
+                    Layout.preferredWidth: 48
+                    horizontalAlignment: Text.AlignRight
+                    text: dialog.model.readout
+                    font.family: Theme.monoFontFamily
+                    font.weight: Font.Bold
+                }
+            }
+        }
+    }
+
+    footer: DialogButtonBox {
+        background: null
+        AppButton { text: "Cancel"; kind: "text"; onClicked: dialog.close() }
+        AppButton {
+            objectName: "saveBpm"
+            text: "Save"
+            kind: "filled"
+            enabled: dialog.model !== null
+            onClicked: dialog.model.save()
+        }
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// What the template editors' plain edits share: the name a rename commits,
+// the edited template found again in its pushed list, and one request
+// whose failure shows as an error snack. The reply is never applied: the
+// next push shows the change.
+
+#include "practice_commands.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvanta::practice {
+
+// The typed name trimmed; nothing when that is empty or what it was.
+std::optional<QString> committedName(const QString& typed, const QString& current);
+
+// The template with this id as last pushed; nothing once it has gone.
+template <typename Template>
+std::optional<Template> templateWithId(const std::vector<Template>& list, const QString& id) {
+    const std::string key = id.toStdString();
+    for (const auto& t : list)
+        if (t.id == key) return t;
+    return std::nullopt;
+}
+
+// Awaits `call`; when it fails while `owner` still lives, the error snack
+// says `failurePrefix` and the error's text. True exactly then.
+template <typename Reply>
+QCoro::Task<bool> sendReportingFailure(QPointer<QObject> owner, PracticeCommands& commands,
+                                       QCoro::Task<Reply> call, QString failurePrefix) {
+    std::exception_ptr failure;
+    try {
+        co_await std::move(call);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!owner || !failure) co_return false;
+    commands.showSnack(failurePrefix + failureText(failure), AppToast::error);
+    co_return true;
+}
+
+}  // namespace korvanta::practice
