@@ -127,6 +127,17 @@ void seedDanceLibrary(TestServer& server, const QString& owner, TestServerArtwor
                                           {QStringLiteral("Latin hits"), mirrored});
     world.imports.spotifyPlaylists.insert(QStringLiteral("demo-social-mix"),
                                           {QStringLiteral("Social mix"), mirrored.mid(0, 4)});
+    // As the server does: each folder shows the first four covers of its songs.
+    for (QCborMap& folder : library.folders) {
+        const QString id = folder.value(QStringLiteral("id")).toString();
+        QCborArray covers;
+        for (const auto& track : library.tracks) {
+            const QString cover = track.value(QStringLiteral("coverUrl")).toString();
+            if (track.value(QStringLiteral("folderId")).toString() == id && !cover.isEmpty()) covers.append(cover);
+            if (covers.size() == 4) break;
+        }
+        folder.insert(QStringLiteral("previewCoverUrls"), covers);
+    }
     world.libraries.insert(owner, library);
 
     // Two playlists of what is there.
