@@ -51,7 +51,7 @@ LibraryWiring::LibraryWiring(AppContainer& container, SnackBarController* snackB
 
 LibraryWiring::~LibraryWiring() = default;
 
-library::LibraryScreenController* LibraryWiring::screen(QObject* owner) {
+library::LibraryScreenController* LibraryWiring::screen(QObject* owner, LibraryAvatarDropRegistry* avatarDrops) {
     AppContainer& c = container_;
     library::LibraryScreenInputs in;
     in.viewed = {&c.viewedLibrary(), [&c] { return c.viewedLibrary().state(); }};
@@ -100,6 +100,8 @@ library::LibraryScreenController* LibraryWiring::screen(QObject* owner) {
     tools.density = &c.libraryRowDensity();
     tools.viewedOwner = &c.viewedLibraryOwner();
     tools.clock = &c.clock();
+    tools.library = &c.library();
+    tools.avatarDrops = avatarDrops;
     auto* controller = new library::LibraryScreenController(std::move(in), tools, owner);
     dialogs->setParent(controller);
     return controller;

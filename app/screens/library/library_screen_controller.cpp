@@ -2,6 +2,7 @@
 
 #include "flat_folder_tree.h"
 #include "library_dialog_host.h"
+#include "library_drag_flows.h"
 #include "library_zoom.h"
 #include "protocol/humanize_error.h"
 #include "services/links/pending_links.h"
@@ -90,7 +91,10 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
       rail_(this),
       tabs_(this),
       sourceRows_(this),
-      menu_(this) {
+      menu_(this),
+      drag_(tools.clock, this),
+      dragFlows_(std::make_unique<LibraryDragFlows>(*this)) {
+    wireDrag();
     connect(this, &LibraryScreenController::selectionChanged, this, &LibraryScreenController::bulkChanged);
     connect(this, &LibraryScreenController::busyChanged, this, &LibraryScreenController::bulkChanged);
     // The narrow search folds away while selecting.
@@ -314,12 +318,47 @@ void LibraryScreenController::onViewedChanged() {
     Q_EMIT folderChanged();
 }
 
+void LibraryScreenController::wireDrag() {
+    drag_.setAvatars(tools_.avatarDrops);
+    drag_.resolver().setFolderLocked([this](const std::string& id) {
+        const auto* folder = folderById(id);
+        return folder && folder->lockedSource.has_value();
+    });
+    LibraryDragController::Hooks hooks;
+    hooks.hides = [this](const DragPayload& payload, const MoveTarget& target) {
+        return dragFlows_->hides(payload, target);
+    };
+    hooks.setHidden = [this](std::optional<std::string> id) { setHiddenId(std::move(id)); };
+    hooks.perform = [this](DragPayload payload, MoveTarget target) {
+        dragFlows_->perform(std::move(payload), std::move(target));
+    };
+    hooks.reorder = [this](DragPayload payload, int newIndex, std::optional<QPointF> release) {
+        dragFlows_->reorder(payload, newIndex, release);
+    };
+    drag_.setHooks(std::move(hooks));
+}
+
+void LibraryScreenController::setHiddenId(std::optional<std::string> id) {
+    if (bodyInputs_.hiddenId == id) return;
+    bodyInputs_.hiddenId = std::move(id);
+    refreshBody();
+}
+
 void LibraryScreenController::refreshBody() {
     bodyInputs_.library = cache_.library();
     bodyInputs_.folder = folder_;
     bodyInputs_.error = error_;
     bodyInputs_.selected = selectionMode_ ? selected_ : std::set<std::string>{};
     bodyInputs_.query = searching() ? searchText_ : QString();
+    if (bodyInputs_.hiddenId) {
+        // Hidden until the open folder no longer holds it.
+        const auto& shown = cache_.contents(folder_);
+        const auto& id = *bodyInputs_.hiddenId;
+        const bool held =
+            std::any_of(shown.folders.begin(), shown.folders.end(), [&](const auto* f) { return f->id == id; }) ||
+            std::any_of(shown.tracks.begin(), shown.tracks.end(), [&](const auto* t) { return (*t)->id == id; });
+        if (!held) bodyInputs_.hiddenId.reset();
+    }
     if (bodyInputs_.query.isEmpty()) {
         body_.update(bodyInputs_, cache_.contents(folder_));
         return;

@@ -10,6 +10,7 @@
 #include "core/watched.h"
 #include "library_body_model.h"
 #include "library_commands.h"
+#include "library_drag_controller.h"
 #include "library_menu_model.h"
 #include "library_rail_model.h"
 #include "library_sources_model.h"
@@ -34,13 +35,16 @@
 #include <string>
 
 namespace korvanta {
+class LibraryAvatarDropRegistry;
 class LibraryMountedNotifier;
+class LibraryNotifier;
 class LibrarySearchFocusSignal;
 }  // namespace korvanta
 
 namespace korvanta::library {
 
 class LibraryDialogHost;
+class LibraryDragFlows;
 
 struct LibraryScreenInputs {
     Watched<AsyncValue<std::optional<ViewedLibraryState>>> viewed;
@@ -82,6 +86,11 @@ struct LibraryScreenTools {
     // Paces the wheel zoom and times the tap tempo; none: no wheel or pinch
     // zoom.
     Clock* clock = nullptr;
+    // One's own library, patched at once by a drag's move; none: the
+    // server's next push shows it.
+    LibraryNotifier* library = nullptr;
+    // The avatars a drag can drop on, shared with the room's member rail.
+    LibraryAvatarDropRegistry* avatarDrops = nullptr;
 };
 
 class LibraryScreenController final : public QObject {
@@ -138,6 +147,8 @@ class LibraryScreenController final : public QObject {
     // The dialogs the screen's dialog layer shows, when the screen asks
     // through a dialog host; none: its dialogs are answered elsewhere.
     Q_PROPERTY(korvanta::library::LibraryDialogHost* dialogHost READ dialogHost CONSTANT)
+    // The in-library drag: its targets, highlights and end.
+    Q_PROPERTY(korvanta::library::LibraryDragController* drag READ drag CONSTANT)
 
 public:
     LibraryScreenController(LibraryScreenInputs inputs, LibraryScreenTools tools, QObject* parent = nullptr);
@@ -186,6 +197,10 @@ public:
     // A row of the synced tab: its folder opens in the library tab.
     Q_INVOKABLE void openSourceRow(const QString& rowId);
     LibraryDialogHost* dialogHost() const;
+    LibraryDragController* drag() { return &drag_; }
+    LibraryDragFlows& dragFlows() { return *dragFlows_; }
+    // The item a drag just moved away, kept out of the open folder's rows.
+    const std::optional<std::string>& hiddenMovedId() const { return bodyInputs_.hiddenId; }
     LibraryMenuModel* menu() { return &menu_; }
     bool randomSongOffered() const;
     QString randomSongDetail() const;
@@ -282,6 +297,9 @@ Q_SIGNALS:
     void folderQueued(const QString& folderId);
 
 private:
+    friend class LibraryDragFlows;
+    void setHiddenId(std::optional<std::string> id);
+    void wireDrag();
     using Action = std::function<QCoro::Task<>(LibraryApi)>;
     // Busy while the action runs; a failure lands in the banner as one
     // sentence. Never throws.
@@ -343,6 +361,8 @@ private:
     // makes room for it), when that changed.
     void publishSearchActive();
     double lastTileSize_ = 0;
+    LibraryDragController drag_;
+    std::unique_ptr<LibraryDragFlows> dragFlows_;
 };
 
 }  // namespace korvanta::library
