@@ -100,7 +100,8 @@ QCoro::Task<> LibraryDragFlows::perform(DragPayload payload, MoveTarget target) 
             // The copied item was hidden as the drag ended; it shows again
             // where it was after one frame.
             if (screen_.tools_.clock) {
-                auto frame = screen_.tools_.clock->sleep(0);
+                constexpr std::int64_t kFrameMs = 16;
+                auto frame = screen_.tools_.clock->sleep(kFrameMs);
                 co_await std::move(frame);
                 if (!self) co_return;
             }
