@@ -13,6 +13,10 @@ Item {
 
     // The actions button was pressed, after the controller prepared the menu.
     signal menuRequested()
+    // An in-library drag of a row's or a tile's item, at scene points.
+    signal dragStarted(bool folder, string id, string title, point scenePos)
+    signal dragMoved(point scenePos)
+    signal dragReleased(point scenePos)
 
     required property string kind
     required property string rowKey
@@ -25,6 +29,7 @@ Item {
     required property var targetLine
     required property var source
     required property var items
+    required property var itemIndex
 
     // Kept by the list for reuse, out of sight, under its last row's name.
     property bool pooled: false
@@ -32,6 +37,30 @@ Item {
     ListView.onReused: pooled = false
 
     objectName: rowKey
+    // Lifts an item for a drag inside the library, where it can be changed.
+    component ItemDrag: DragHandler {
+        id: grip
+        property bool folder: false
+        property string itemId: ""
+        property string title: ""
+        property point lastScene
+        target: null
+        enabled: row.controller.canWrite && !row.controller.selectionMode && itemId !== ""
+        onActiveChanged: {
+            if (active) {
+                lastScene = centroid.scenePosition
+                row.dragStarted(folder, itemId, title, centroid.scenePressPosition)
+            } else {
+                row.dragReleased(lastScene)
+            }
+        }
+        onCentroidChanged: {
+            if (!active)
+                return
+            lastScene = centroid.scenePosition
+            row.dragMoved(lastScene)
+        }
+    }
     implicitHeight: {
         switch (kind) {
         case "banner": return bannerBox.implicitHeight + 32
@@ -210,7 +239,22 @@ Item {
                 objectName: modelData ? (isFolder ? "folder-tile-" : "track-tile-") + modelData.id : ""
                 width: row.controller.tileSize
                 height: row.controller.tileSize + 60
+                readonly property string tileId: modelData ? modelData.id : ""
+                readonly property bool armed: isFolder && tileId !== "" && row.controller.drag.armedFolderId === tileId
+                opacity: tileId !== "" && row.controller.drag.payloadId === tileId ? 0.4 : 1
                 HoverHandler { id: tileHover }
+                ItemDrag {
+                    folder: tile.isFolder
+                    itemId: tile.tileId
+                    title: tile.modelData ? tile.modelData.title : ""
+                }
+                LibraryDropZone {
+                    width: parent.width
+                    height: parent.width
+                    drag: row.controller.drag
+                    kind: "folder"
+                    folderId: tile.isFolder && !row.pooled ? tile.tileId : ""
+                }
                 TapHandler {
                     gesturePolicy: TapHandler.ReleaseWithinBounds
                     onTapped: {
@@ -227,6 +271,16 @@ Item {
                     radius: 8
                     previewUrls: tile.isFolder && tile.modelData ? tile.modelData.covers : []
                     httpBase: row.httpBase
+                }
+                Rectangle {
+                    objectName: "armedTile"
+                    visible: tile.armed
+                    width: parent.width
+                    height: parent.width
+                    radius: 8
+                    color: Qt.alpha(Theme.primaryContainer, 0.6)
+                    border.width: 2
+                    border.color: Theme.accent
                 }
                 CoverImage {
                     visible: !tile.isFolder
@@ -374,8 +428,20 @@ Item {
         anchors.leftMargin: 4
         anchors.rightMargin: 4
         radius: 8
-        color: row.selected ? Theme.surfaceContainerHigh : (hover.hovered ? Theme.surfaceContainerLow : "transparent")
+        readonly property bool armed: row.kind === "folder" && row.controller.drag.armedFolderId === row.itemId
+        color: armed ? Qt.alpha(Theme.primaryContainer, 0.6)
+                     : row.selected ? Theme.surfaceContainerHigh : (hover.hovered ? Theme.surfaceContainerLow : "transparent")
+        border.width: armed ? 2 : 0
+        border.color: Theme.accent
+        opacity: row.controller.drag.payloadId !== "" && row.controller.drag.payloadId === row.itemId ? 0.4 : 1
         Behavior on color { ColorAnimation { duration: 120 } }
+
+        LibraryDropZone {
+            anchors.fill: parent
+            drag: row.controller.drag
+            kind: "folder"
+            folderId: row.kind === "folder" && !row.pooled ? row.itemId : ""
+        }
 
         HoverHandler { id: hover }
         TapHandler {
@@ -392,7 +458,13 @@ Item {
             anchors.rightMargin: 4
             spacing: 0
             Icon {
+                objectName: "dragHandle"
                 Layout.margins: 8
+                ItemDrag {
+                    folder: row.kind === "folder"
+                    itemId: row.kind === "folder" || row.kind === "track" ? row.itemId : ""
+                    title: row.title ?? ""
+                }
                 glyph: row.kind === "track" && row.controller.selectionMode
                        ? (row.selected ? "\ue86c" : "\ue836") : "\ue945"
                 size: 18

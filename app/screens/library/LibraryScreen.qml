@@ -148,6 +148,25 @@ Item {
             selected: model.selected
             isSelf: model.isSelf
             onTapped: screen.controller.selectRailUser(model.userId)
+            // A drag drops here: one's own library, or one shared to write.
+            AvatarDropZone {
+                width: 56
+                height: 56
+                registry: screen.controller.drag.avatars
+                userId: model.userId
+                shareLevel: model.shareLevel
+                isSelf: model.isSelf
+            }
+            Rectangle {
+                readonly property var registry: screen.controller.drag.avatars
+                width: 56
+                height: 56
+                radius: 28
+                color: "transparent"
+                border.width: 3
+                border.color: Theme.accent
+                visible: registry !== null && registry.hoveredUserId === model.userId
+            }
         }
     }
     Rectangle {
@@ -160,6 +179,7 @@ Item {
     }
 
     ColumnLayout {
+        id: pane
         anchors.fill: parent
         anchors.leftMargin: screen.railShown && screen.railBeside ? rail.width + 1 : 0
         anchors.topMargin: screen.railShown && !screen.railBeside ? rail.height + 8 : 0
@@ -297,6 +317,18 @@ Item {
                     glyph: "\ue88a"
                     tooltip: "Root"
                     onClicked: screen.controller.openRoot()
+                    LibraryDropZone {
+                        objectName: "crumbDrop-root"
+                        anchors.fill: parent
+                        drag: screen.controller.drag
+                        kind: "crumb"
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 6
+                            color: Qt.alpha(Theme.primaryContainer, 0.6)
+                            visible: screen.controller.drag.rootCrumbArmed
+                        }
+                    }
                 }
                 Repeater {
                     model: screen.controller.crumbNames
@@ -316,6 +348,19 @@ Item {
                             text: crumb.modelData
                             enabled: !crumb.last
                             onClicked: screen.controller.openFolder(screen.controller.crumbIds[crumb.index])
+                            LibraryDropZone {
+                                readonly property string crumbId: screen.controller.crumbIds[crumb.index] ?? ""
+                                anchors.fill: parent
+                                drag: screen.controller.drag
+                                kind: "crumb"
+                                folderId: crumbId
+                                Rectangle {
+                                    anchors.fill: parent
+                                    radius: 6
+                                    color: Qt.alpha(Theme.primaryContainer, 0.6)
+                                    visible: parent.crumbId !== "" && screen.controller.drag.armedCrumbId === parent.crumbId
+                                }
+                            }
                         }
                     }
                 }
@@ -490,6 +535,9 @@ Item {
                 controller: screen.controller
                 httpBase: screen.httpBase
                 onMenuRequested: itemMenu.popup()
+                onDragStarted: (folder, id, title, scenePos) => dragLayer.start(folder, id, title, scenePos)
+                onDragMoved: scenePos => dragLayer.move(scenePos)
+                onDragReleased: scenePos => dragLayer.release(scenePos)
             }
         }
 
@@ -533,5 +581,14 @@ Item {
                 }
             }
         }
+    }
+
+    LibraryDragLayer {
+        id: dragLayer
+        anchors.fill: parent
+        visible: screen.libraryTab
+        controller: screen.controller
+        list: body
+        bodyBottom: pane.y + body.y + body.height
     }
 }

@@ -33,6 +33,8 @@ class LibraryDragController : public QObject {
     Q_PROPERTY(QString armedCrumbId READ armedCrumbId NOTIFY armedChanged)
     // While a dragged folder holds over another one, rows keep their place.
     Q_PROPERTY(bool gapDeferred READ gapDeferred NOTIFY armedChanged)
+    // The avatars a drag drops on; the screen's own rail registers there too.
+    Q_PROPERTY(korvanta::LibraryAvatarDropRegistry* avatars READ avatars CONSTANT)
 
 public:
     struct Hooks {

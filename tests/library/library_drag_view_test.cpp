@@ -1,0 +1,241 @@
+#include "fake_clock.h"
+#include "fake_http_transport.h"
+#include "library_builders.h"
+#include "library_fakes.h"
+#include "protocol/json.h"
+#include "screen_harness.h"
+#include "screens/library/library_screen_controller.h"
+#include "state/library_notifier.h"
+#include "ui/library_avatar.h"
+
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+namespace korvanta::library {
+namespace {
+
+using testing::folder;
+using testing::track;
+using ViewedValue = AsyncValue<std::optional<ViewedLibraryState>>;
+
+protocol::Library danceLibrary(std::string owner) {
+    protocol::Library lib;
+    lib.userId = owner;
+    lib.folders = {folder("salsa", "Salsa", std::nullopt, 1), folder("cuban", "Cuban", "salsa", 1),
+                   folder("waltz", "Waltz", std::nullopt, 2)};
+    for (int i = 1; i <= 3; ++i) {
+        lib.tracks.push_back(track({.id = "t" + std::to_string(i),
+                                    .title = "Salsa song " + std::to_string(i),
+                                    .folderId = "salsa",
+                                    .sortOrder = double(i)}));
+    }
+    return lib;
+}
+
+protocol::Member member(std::string id, std::string name, protocol::MemberLibraryShareLevel level) {
+    protocol::Member m;
+    m.userId = std::move(id);
+    m.displayName = std::move(name);
+    m.libraryShareLevel = level;
+    return m;
+}
+
+// The library screen in a room with Bob, who shares his library to write:
+// one's own library or Bob's is shown, and rows are dragged with the mouse.
+class LibraryDragViewTest : public ::testing::Test {
+protected:
+    LibraryDragViewTest() {
+        own.set(danceLibrary("ann"));
+        auto r = std::make_shared<protocol::Room>();
+        r->id = "r1";
+        r->members = {member("ann", "Ann", protocol::MemberLibraryShareLevel::write),
+                      member("bob", "Bob", protocol::MemberLibraryShareLevel::write)};
+        room.set(r);
+    }
+
+    QQuickItem* load() {
+        LibraryScreenInputs in;
+        in.viewed = {&own, [this] {
+                         ViewedValue value;
+                         value.status = ViewedValue::Status::finished;
+                         if (memberShown)
+                             value.value = ViewedLibraryState{bobs, "bob", "Bob", true, false};
+                         else
+                             value.value = ViewedLibraryState{own.value(), "ann", "Ann", true, true};
+                         return value;
+                     }};
+        in.room = {&room, [this] { return room.value(); }};
+        in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
+        in.ownLibrary = {&own, [this] { return own.value(); }};
+        in.api = [this]() -> std::optional<LibraryApi> {
+            std::optional<LibraryOwnerContext> owner;
+            if (memberShown) owner = LibraryOwnerContext{"bob", "r1"};
+            return LibraryApi(RestContext{&http, "http://h:1", "ann", QString("tok")}, owner);
+        };
+        LibraryScreenTools tools{commands, dialogs, feedback};
+        tools.clock = &clock;
+        tools.library = &own;
+        tools.avatarDrops = &avatars;
+        controller = std::make_unique<LibraryScreenController>(in, tools);
+        return harness.load(QStringLiteral(R"(
+            import Korvanta.Library
+            LibraryScreen { anchors.fill: parent })"),
+                            {{QStringLiteral("controller"), QVariant::fromValue(controller.get())}});
+    }
+
+    QQuickItem* find(const QString& name) { return shown(harness.window().contentItem(), name); }
+    static QQuickItem* shown(QQuickItem* item, const QString& name) {
+        if (!item || !item->isVisible() || item->property("pooled").toBool()) return nullptr;
+        if (item->objectName() == name) return item;
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = shown(child, name)) return found;
+        }
+        return nullptr;
+    }
+    static QPoint centreOf(QQuickItem* item, double yFraction = 0.5) {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() * yFraction)).toPoint();
+    }
+
+    // Presses a row's drag handle, moves the mouse in steps and releases
+    // it at `to`.
+    void dragRow(const QString& rowName, QPoint to) {
+        QQuickItem* row = find(rowName);
+        ASSERT_NE(row, nullptr) << rowName.toStdString();
+        QQuickItem* handle = test::findVisual(row, "dragHandle");
+        ASSERT_NE(handle, nullptr);
+        const QPoint from = centreOf(handle);
+        QTest::mousePress(&harness.window(), Qt::LeftButton, {}, from);
+        const int steps = 12;
+        for (int i = 1; i <= steps; ++i) {
+            QTest::mouseMove(&harness.window(), from + (to - from) * i / steps);
+        }
+        QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, to);
+    }
+
+    std::vector<std::string> requestLines() const {
+        std::vector<std::string> lines;
+        for (const auto& r : http.requests()) {
+            const QString query = r.url.query();
+            lines.push_back(r.method.toStdString() + " " + r.url.path().toStdString() +
+                            (query.isEmpty() ? "" : "?" + query.toStdString()) +
+                            (r.body ? " " + r.body->toStdString() : ""));
+        }
+        return lines;
+    }
+
+    korvanta::testing::FakeClock clock;
+    korvanta::testing::FakeHttpTransport http;
+    LibraryNotifier own;
+    std::shared_ptr<const protocol::Library> bobs =
+        std::make_shared<const protocol::Library>(danceLibrary("bob"));
+    bool memberShown = false;
+    ValueNotifier<std::shared_ptr<const protocol::Room>> room;
+    LibraryAvatarDropRegistry avatars;
+    testing::RecordingRoomCommands commands;
+    testing::ScriptedDialogs dialogs;
+    testing::RecordingFeedback feedback;
+    std::unique_ptr<LibraryScreenController> controller;
+    test::ScreenHarness harness{600, 720};
+};
+
+TEST_F(LibraryDragViewTest, ATrackDraggedOntoAFolderRowMovesIntoIt) {
+    ASSERT_TRUE(load());
+    controller->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t2") && find("folder-cuban"); }));
+    http.reply(200, R"({"id":"t2","source":"upload","userId":"ann","title":"Salsa song 2","sortOrder":2.0,)"
+                    R"("createdAt":1,"blobSha":"b","folderId":"cuban"})");
+    dragRow("track-t2", centreOf(find("folder-cuban")));
+    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t2 {"folderId":"cuban"})"}));
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t2") == nullptr; }));
+    EXPECT_FALSE(controller->drag()->active());
+}
+
+TEST_F(LibraryDragViewTest, ATrackDraggedOntoAMembersFolderMovesItThroughTheMembersClient) {
+    memberShown = true;
+    ASSERT_TRUE(load());
+    controller->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t1") && find("folder-cuban"); }));
+    http.reply(200, R"({"id":"t1","source":"upload","userId":"bob","title":"Salsa song 1","sortOrder":1.0,)"
+                    R"("createdAt":1,"blobSha":"b","folderId":"cuban"})");
+    dragRow("track-t1", centreOf(find("folder-cuban")));
+    EXPECT_EQ(
+        requestLines(),
+        (std::vector<std::string>{R"(PATCH /api/tracks/t1?ownerId=bob&roomId=r1 {"folderId":"cuban"})"}));
+}
+
+TEST_F(LibraryDragViewTest, ATrackDraggedOntoAnAvatarIsCopiedThere) {
+    struct Case {
+        const char* avatar;
+        std::vector<std::string> requests;
+        QString report;
+    };
+    const std::vector<Case> cases = {
+        {"avatar-ann",
+         {R"(POST /api/library/copy {"items":[{"kind":"track","id":"t3"}],"sourceOwnerId":"ann","destOwnerId":"ann","roomId":"r1"})"},
+         QStringLiteral("Copied to your library")},
+        {"avatar-bob",
+         {"GET /api/library/shared/bob?roomId=r1",
+          R"(POST /api/library/copy {"items":[{"kind":"track","id":"t3"}],"sourceOwnerId":"ann","destOwnerId":"bob","roomId":"r1"})"},
+         QStringLiteral("Copied to Bob\u2019s library")},
+    };
+    ASSERT_TRUE(load());
+    controller->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t3") && find("avatar-bob"); }));
+    for (const auto& k : cases) {
+        http.clear();
+        feedback.reports.clear();
+        dialogs.picks = {PickResult{std::nullopt}};
+        if (k.requests.size() == 2) {
+            protocol::JsonWriter w;
+            bobs->writeJson(w);
+            http.reply(200, "{\"library\":" + QByteArray::fromStdString(w.take()) +
+                                R"(,"access":{"kind":"all","write":true}})");
+        }
+        http.reply(200, R"({"copied":{"tracks":1,"folders":0}})");
+        QQuickItem* avatar = find(k.avatar);
+        ASSERT_NE(avatar, nullptr);
+        dragRow("track-t3", avatar->mapToScene(QPointF(28, 28)).toPoint());
+        clock.advance(16);
+        EXPECT_EQ(requestLines(), k.requests) << k.avatar;
+        ASSERT_EQ(feedback.reports.size(), 1u) << k.avatar;
+        EXPECT_EQ(feedback.reports[0].message, k.report);
+        // Hidden for one frame only.
+        EXPECT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t3") != nullptr; }));
+    }
+}
+
+TEST_F(LibraryDragViewTest, AFolderDraggedOverTheTrashOrAnotherFolderArmsIt) {
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("folder-waltz") && find("folder-salsa"); }));
+    QQuickItem* handle = test::findVisual(find("folder-waltz"), "dragHandle");
+    ASSERT_NE(handle, nullptr);
+    const QPoint from = centreOf(handle);
+    QTest::mousePress(&harness.window(), Qt::LeftButton, {}, from);
+    QQuickItem* trash = test::findVisual(harness.window().contentItem(), "dragTrash");
+    ASSERT_NE(trash, nullptr);
+    QPoint to = centreOf(trash);
+    for (int i = 1; i <= 12; ++i) {
+        QTest::mouseMove(&harness.window(), from + (to - from) * i / 12);
+    }
+    ASSERT_TRUE(controller->drag()->active());
+    EXPECT_TRUE(controller->drag()->trashArmed());
+    // Over the other folder row: that row is armed instead.
+    const QPoint salsa = centreOf(find("folder-salsa"));
+    QTest::mouseMove(&harness.window(), salsa);
+    EXPECT_EQ(controller->drag()->armedFolderId(), QStringLiteral("salsa"));
+    EXPECT_FALSE(controller->drag()->trashArmed());
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return trash->opacity() == 1.0; }));
+    harness.screenshot("library_drag_folder");
+    QTest::mouseMove(&harness.window(), to);
+    EXPECT_TRUE(controller->drag()->trashArmed());
+    EXPECT_TRUE(controller->drag()->armedFolderId().isEmpty());
+    dialogs.confirms = {false};
+    QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, to);
+    EXPECT_EQ(dialogs.shownConfirmations.size(), 1u);
+    EXPECT_FALSE(controller->drag()->active());
+    EXPECT_TRUE(http.requests().empty());
+}
+
+}  // namespace
+}  // namespace korvanta::library
