@@ -10,6 +10,8 @@
 
 #include <QQuickItem>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace korvanta::library {
@@ -99,7 +101,7 @@ protected:
 
     // Presses a row's drag handle, moves the mouse in steps and releases
     // it at `to`.
-    void dragRow(const QString& rowName, QPoint to) {
+    void dragRow(const QString& rowName, QPoint to, const std::function<void()>& beforeRelease = {}) {
         QQuickItem* row = find(rowName);
         ASSERT_NE(row, nullptr) << rowName.toStdString();
         QQuickItem* handle = test::findVisual(row, "dragHandle");
@@ -110,6 +112,7 @@ protected:
         for (int i = 1; i <= steps; ++i) {
             QTest::mouseMove(&harness.window(), from + (to - from) * i / steps);
         }
+        if (beforeRelease) beforeRelease();
         QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, to);
     }
 
@@ -162,6 +165,34 @@ TEST_F(LibraryDragViewTest, ATrackDraggedOntoAMembersFolderMovesItThroughTheMemb
     EXPECT_EQ(
         requestLines(),
         (std::vector<std::string>{R"(PATCH /api/tracks/t1?ownerId=bob&roomId=r1 {"folderId":"cuban"})"}));
+}
+
+TEST_F(LibraryDragViewTest, ARowReleasedOverAnotherOfItsSectionTakesItsPlace) {
+    ASSERT_TRUE(load());
+    controller->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t1") && find("track-t3"); }));
+    // A folder let go among the tracks stays where it was.
+    dragRow("folder-cuban", centreOf(find("track-t2")));
+    EXPECT_TRUE(http.requests().empty());
+    EXPECT_FALSE(controller->drag()->active());
+
+    http.reply(200, R"({"id":"t1","source":"upload","userId":"ann","title":"Salsa song 1","sortOrder":4.0,)"
+                    R"("createdAt":1,"blobSha":"b","folderId":"salsa"})");
+    dragRow("track-t1", centreOf(find("track-t3")), [&] {
+        // The line shows where the row goes: under the last one.
+        QQuickItem* line = test::findVisual(harness.window().contentItem(), "dragInsertLine");
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->isVisible());
+        QQuickItem* t3 = find("track-t3");
+        EXPECT_NEAR(line->mapToScene({0, 1}).y(), t3->mapToScene({0, t3->height()}).y(), 1.0);
+    });
+    EXPECT_FALSE(test::findVisual(harness.window().contentItem(), "dragInsertLine")->isVisible());
+    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t1 {"sortOrder":4.0})"}));
+    // Shown in its new place at once.
+    QQuickItem* first = find("track-t1");
+    QQuickItem* last = find("track-t3");
+    ASSERT_TRUE(first && last);
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return first->y() > last->y(); }));
 }
 
 TEST_F(LibraryDragViewTest, ATrackDraggedOntoAnAvatarIsCopiedThere) {

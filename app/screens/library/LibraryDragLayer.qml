@@ -16,6 +16,8 @@ Item {
     readonly property LibraryDragController drag: controller.drag
     property string proxyTitle: ""
     property bool proxyFolder: false
+    // The dragged item's place in its section.
+    property int fromIndex: -1
 
     function start(folder, id, title, scenePos) {
         proxyTitle = title
@@ -23,6 +25,7 @@ Item {
         drag.setViewport(list)
         drag.pointerPressed(scenePos)
         drag.begin(folder, id)
+        fromIndex = sectionIndex(scenePos, folder)
         move(scenePos)
     }
     function move(scenePos) {
@@ -30,6 +33,45 @@ Item {
         proxy.x = p.x + 12
         proxy.y = p.y - proxy.height / 2
         drag.pointerMoved(scenePos)
+        showInsertLine(scenePos)
+    }
+    // Where a release without a target would put the item: a line on the
+    // near edge of the row (or the tile) it would take the place of.
+    function showInsertLine(scenePos) {
+        insertLine.visible = false
+        if (drag.hasTarget)
+            return
+        const p = list.contentItem.mapFromItem(null, scenePos.x, scenePos.y)
+        const item = list.itemAtIndex(list.indexAt(p.x, p.y))
+        if (!item)
+            return
+        const rowKind = drag.payloadIsFolder ? "folder" : "track"
+        const lineKind = drag.payloadIsFolder ? "folderLine" : "trackLine"
+        if (item.kind !== rowKind && item.kind !== lineKind)
+            return
+        const to = sectionIndex(scenePos, drag.payloadIsFolder)
+        if (to < 0 || to === fromIndex)
+            return
+        const grid = item.kind === lineKind
+        const local = item.mapFromItem(null, scenePos.x, scenePos.y)
+        const before = to < fromIndex
+        if (grid) {
+            const column = Math.max(0, Math.min(controller.columns - 1,
+                                                Math.floor((local.x - 8) / (controller.tileSize + 8))))
+            const left = 8 + column * (controller.tileSize + 8)
+            const edge = layer.mapFromItem(item, before ? left - 5 : left + controller.tileSize + 2, 0)
+            insertLine.x = edge.x
+            insertLine.y = edge.y
+            insertLine.width = 3
+            insertLine.height = controller.tileSize
+        } else {
+            const edge = layer.mapFromItem(item, 8, before ? 0 : item.height)
+            insertLine.x = edge.x
+            insertLine.y = edge.y - 1
+            insertLine.width = item.width - 16
+            insertLine.height = 3
+        }
+        insertLine.visible = true
     }
     function release(scenePos) {
         drag.setFoldersHeader(rowItem("header-folders"))
@@ -60,6 +102,21 @@ Item {
             return Math.max(0, item.itemIndex + column)
         }
         return Math.max(0, row - start)
+    }
+
+    Rectangle {
+        id: insertLine
+        objectName: "dragInsertLine"
+        visible: false
+        radius: 1.5
+        color: Theme.accent
+    }
+    Connections {
+        target: layer.drag
+        function onActiveChanged() {
+            if (!layer.drag.active)
+                insertLine.visible = false
+        }
     }
 
     // The dragged item, following the pointer.

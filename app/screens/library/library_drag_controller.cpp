@@ -81,7 +81,7 @@ void LibraryDragController::apply(const DragResolution& resolution) {
     }
     if (!resolution.armedFolderId && armedFolder_) qDebug().noquote() << "[drag] folder-target disarm";
     const bool changed = chip_ != resolution.armedChip || armedFolder_ != resolution.armedFolderId ||
-                         gapDeferred_ != resolver_.gapDeferred();
+                         gapDeferred_ != resolver_.gapDeferred() || target_ != resolution.target;
     chip_ = resolution.armedChip;
     armedFolder_ = resolution.armedFolderId;
     gapDeferred_ = resolver_.gapDeferred();

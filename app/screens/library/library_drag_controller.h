@@ -33,6 +33,8 @@ class LibraryDragController : public QObject {
     Q_PROPERTY(QString armedCrumbId READ armedCrumbId NOTIFY armedChanged)
     // While a dragged folder holds over another one, rows keep their place.
     Q_PROPERTY(bool gapDeferred READ gapDeferred NOTIFY armedChanged)
+    // A release now would drop on a target rather than reorder.
+    Q_PROPERTY(bool hasTarget READ hasTarget NOTIFY armedChanged)
     // The avatars a drag drops on; the screen's own rail registers there too.
     Q_PROPERTY(korvanta::LibraryAvatarDropRegistry* avatars READ avatars CONSTANT)
 
@@ -65,6 +67,7 @@ public:
     bool rootCrumbArmed() const { return chip_ && chip_->kind == MoveTarget::Kind::toAncestor && !chip_->id; }
     QString armedCrumbId() const;
     bool gapDeferred() const { return resolver_.gapDeferred(); }
+    bool hasTarget() const { return target_.has_value(); }
     const std::optional<MoveTarget>& target() const { return target_; }
     std::optional<QPointF> lastPointer() const { return lastPointer_; }
 

@@ -119,6 +119,18 @@ Rectangle {
                                 // The avatar takes its own taps.
                                 onTapped: root.model.selectLibrary(zone.parent.userId)
                             }
+                            // Lit while a drag from the library hovers it.
+                            Rectangle {
+                                objectName: "railDropRing"
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                width: 56
+                                height: 56
+                                radius: 28
+                                color: "transparent"
+                                border.width: 3
+                                border.color: Theme.accent
+                                visible: root.dropRegistry !== null && root.dropRegistry.hoveredUserId === zone.userId
+                            }
                         }
                     }
                 }
