@@ -167,6 +167,19 @@ TEST_F(LibraryDragViewTest, ATrackDraggedOntoAMembersFolderMovesItThroughTheMemb
         (std::vector<std::string>{R"(PATCH /api/tracks/t1?ownerId=bob&roomId=r1 {"folderId":"cuban"})"}));
 }
 
+TEST_F(LibraryDragViewTest, TheBreadcrumbTakesDropsIncludingTheOpenFolder) {
+    ASSERT_TRUE(load());
+    controller->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t2") && find("crumb-0"); }));
+    http.always("PATCH", "/api/tracks/t2", 200,
+                R"({"id":"t2","source":"upload","userId":"ann","title":"Salsa song 2","sortOrder":2.0,)"
+                R"("createdAt":1,"blobSha":"b","folderId":"salsa"})");
+    dragRow("track-t2", centreOf(find("crumb-0")));
+    dragRow("track-t2", centreOf(find("crumbDrop-root")));
+    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t2 {"folderId":"salsa"})",
+                                                        R"(PATCH /api/tracks/t2 {"folderId":null})"}));
+}
+
 TEST_F(LibraryDragViewTest, ARowReleasedOverAnotherOfItsSectionTakesItsPlace) {
     ASSERT_TRUE(load());
     controller->openFolder("salsa");

@@ -185,11 +185,6 @@ void LibraryDropZone::componentComplete() {
     reregister();
 }
 
-void LibraryDropZone::itemChange(ItemChange change, const ItemChangeData& value) {
-    QQuickItem::itemChange(change, value);
-    if (change == ItemEnabledHasChanged) reregister();
-}
-
 void LibraryDropZone::unregister() {
     if (!registeredIn_) return;
     auto& resolver = registeredIn_->resolver();
@@ -204,7 +199,9 @@ void LibraryDropZone::unregister() {
 
 void LibraryDropZone::reregister() {
     unregister();
-    if (!complete_ || !drag_ || !isEnabled()) return;
+    // Enabled or not: the open folder's crumb is a disabled button that
+    // still takes drops.
+    if (!complete_ || !drag_) return;
     auto& resolver = drag_->resolver();
     if (kind_ == QLatin1String("folder")) {
         if (folderId_.isEmpty()) return;

@@ -118,7 +118,7 @@ private:
     QPointer<QQuickItem> tracksHeader_;
 };
 
-// Makes the item it fills a drop target of the drag while `enabled`: a
+// Makes the item it fills a drop target of the drag: a
 // folder row or tile ("folder"), a breadcrumb entry ("crumb", the root's
 // with no folder id) or the trash ("trash").
 class LibraryDropZone : public QQuickItem {
@@ -144,7 +144,6 @@ Q_SIGNALS:
 
 protected:
     void componentComplete() override;
-    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
     void reregister();
