@@ -56,7 +56,7 @@ protected:
         room.set(r);
     }
 
-    QQuickItem* load() {
+    QQuickItem* load(bool embedded = false) {
         LibraryScreenInputs in;
         in.viewed = {&own, [this] {
                          ViewedValue value;
@@ -83,7 +83,8 @@ protected:
         return harness.load(QStringLiteral(R"(
             import Korvanta.Library
             LibraryScreen { anchors.fill: parent })"),
-                            {{QStringLiteral("controller"), QVariant::fromValue(controller.get())}});
+                            {{QStringLiteral("controller"), QVariant::fromValue(controller.get())},
+                             {QStringLiteral("embedded"), embedded}});
     }
 
     QQuickItem* find(const QString& name) { return shown(harness.window().contentItem(), name); }
@@ -104,9 +105,9 @@ protected:
     void dragRow(const QString& rowName, QPoint to, const std::function<void()>& beforeRelease = {}) {
         QQuickItem* row = find(rowName);
         ASSERT_NE(row, nullptr) << rowName.toStdString();
+        // A row lifts by its handle, a tile by itself.
         QQuickItem* handle = test::findVisual(row, "dragHandle");
-        ASSERT_NE(handle, nullptr);
-        const QPoint from = centreOf(handle);
+        const QPoint from = centreOf(handle && handle->isVisible() ? handle : row);
         QTest::mousePress(&harness.window(), Qt::LeftButton, {}, from);
         const int steps = 12;
         for (int i = 1; i <= steps; ++i) {
@@ -139,8 +140,39 @@ protected:
     testing::ScriptedDialogs dialogs;
     testing::RecordingFeedback feedback;
     std::unique_ptr<LibraryScreenController> controller;
-    test::ScreenHarness harness{600, 720};
+    int width = 600;
+    test::ScreenHarness harness{width, 720};
 };
+
+// The room's own rail beside a wide room: the pane's rail stays away, and
+// a drag drops on the room rail's avatars.
+class LibraryDragWideViewTest : public LibraryDragViewTest {
+protected:
+    LibraryDragWideViewTest() { harness.window().resize(1000, 720); }
+};
+
+TEST_F(LibraryDragWideViewTest, ATrackDraggedOntoTheRoomRailsAvatarIsCopiedThere) {
+    // Placed by the room before its music pane comes.
+    QQuickItem roomAvatar(harness.window().contentItem());
+    roomAvatar.setParentItem(harness.window().contentItem());
+    roomAvatar.setPosition({940, 300});
+    roomAvatar.setSize({56, 56});
+    avatars.registerZone("bob", &roomAvatar, "write", false);
+    ASSERT_TRUE(load(true));
+    controller->openFolder("salsa");
+    // Wide: the tracks are tiles.
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-tile-t3") != nullptr; }));
+    dialogs.picks = {PickResult{std::nullopt}};
+    protocol::JsonWriter w;
+    bobs->writeJson(w);
+    http.reply(200, "{\"library\":" + QByteArray::fromStdString(w.take()) +
+                        R"(,"access":{"kind":"all","write":true}})");
+    http.reply(200, R"({"copied":{"tracks":1,"folders":0}})");
+    dragRow("track-tile-t3", QPoint(960, 320));
+    clock.advance(16);
+    ASSERT_EQ(feedback.reports.size(), 1u);
+    EXPECT_EQ(feedback.reports[0].message, QStringLiteral("Copied to Bob\u2019s library"));
+}
 
 TEST_F(LibraryDragViewTest, ATrackDraggedOntoAFolderRowMovesIntoIt) {
     ASSERT_TRUE(load());

@@ -149,16 +149,18 @@ Item {
             isSelf: model.isSelf
             onTapped: screen.controller.selectRailUser(model.userId)
             // A drag drops here: one's own library, or one shared to write.
+            // Only while this rail shows: the room's own rail takes drops
+            // for the same members otherwise.
             AvatarDropZone {
                 width: 56
                 height: 56
-                registry: screen.controller.drag.avatars
+                registry: screen.railShown ? screen.controller.drag.avatars : null
                 userId: model.userId
                 shareLevel: model.shareLevel
                 isSelf: model.isSelf
             }
             Rectangle {
-                readonly property var registry: screen.controller.drag.avatars
+                readonly property var registry: screen.railShown ? screen.controller.drag.avatars : null
                 width: 56
                 height: 56
                 radius: 28
