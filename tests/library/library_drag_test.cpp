@@ -367,6 +367,21 @@ TEST_F(DragControllerTest, AReleaseWithNoTargetReorders) {
     EXPECT_FALSE(drag.active());
 }
 
+TEST_F(DragControllerTest, TheBodysScrollMovesTheFoldersSeenAtTheStart) {
+    auto* body = new QQuickItem(&root);
+    body->setParentItem(&root);
+    body->setSize({800, 600});
+    body->setProperty("contentY", 0.0);
+    drag.setViewport(body);
+    drag.begin(false, "t1");
+    body->setProperty("contentY", 80.0);
+    folder->setVisible(false);  // scrolled out of the built rows
+    drag.pointerMoved({10, 30});
+    EXPECT_EQ(drag.armedFolderId(), QStringLiteral("f1"));
+    drag.pointerMoved({10, 110});
+    EXPECT_TRUE(drag.armedFolderId().isEmpty());
+}
+
 TEST_F(DragControllerTest, BeginningTheSameDragAgainChangesNothing) {
     drag.begin(false, "t1");
     drag.pointerMoved({10, 110});

@@ -212,6 +212,32 @@ TEST_F(LibraryDragViewTest, TheBreadcrumbTakesDropsIncludingTheOpenFolder) {
                                                         R"(PATCH /api/tracks/t2 {"folderId":null})"}));
 }
 
+TEST_F(LibraryDragViewTest, DraggingNearTheBodysBottomScrollsIt) {
+    protocol::Library lib;
+    lib.userId = "ann";
+    for (int i = 0; i < 20; ++i)
+        lib.folders.push_back(
+            folder("f" + std::to_string(i), "Folder " + std::to_string(i), std::nullopt, i));
+    own.set(std::move(lib));
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("folder-f0") && find("folder-f5"); }));
+    QQuickItem* body = find("libraryBody");
+    ASSERT_NE(body, nullptr);
+    const QPoint from = centreOf(test::findVisual(find("folder-f0"), "dragHandle"));
+    QTest::mousePress(&harness.window(), Qt::LeftButton, {}, from);
+    const int bottom = int(body->mapToScene({0, body->height()}).y()) - 10;
+    for (int i = 0; i < 8; ++i) QTest::mouseMove(&harness.window(), QPoint(300, bottom - (i % 2)));
+    EXPECT_GT(body->property("contentY").toDouble(), 0.0);
+    // A folder that was in sight at the start is found where it scrolled to.
+    const QPoint f5 = centreOf(find("folder-f5"));
+    QTest::mouseMove(&harness.window(), f5);
+    EXPECT_EQ(controller->drag()->armedFolderId(), QStringLiteral("f5"));
+    http.reply(
+        200, R"({"id":"f0","userId":"ann","name":"Folder 0","sortOrder":0.0,"createdAt":1,"parentId":"f5"})");
+    QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, f5);
+    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/folders/f0 {"parentId":"f5"})"}));
+}
+
 TEST_F(LibraryDragViewTest, ARowReleasedOverAnotherOfItsSectionTakesItsPlace) {
     ASSERT_TRUE(load());
     controller->openFolder("salsa");

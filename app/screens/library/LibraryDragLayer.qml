@@ -32,8 +32,23 @@ Item {
         const p = layer.mapFromItem(null, scenePos.x, scenePos.y)
         proxy.x = p.x + 12
         proxy.y = p.y - proxy.height / 2
+        scrollNearEdge(scenePos)
         drag.pointerMoved(scenePos)
         showInsertLine(scenePos)
+    }
+    // Near the body's top or bottom edge each move scrolls it a step, so
+    // a row out of sight can be reached.
+    function scrollNearEdge(scenePos) {
+        const p = list.mapFromItem(null, scenePos.x, scenePos.y)
+        if (p.x < 0 || p.x > list.width)
+            return
+        const edge = 48
+        const step = p.y < edge && p.y >= 0 ? -12 : (p.y > list.height - edge && p.y <= list.height ? 12 : 0)
+        if (step === 0)
+            return
+        const top = list.originY
+        const bottom = Math.max(top, list.originY + list.contentHeight - list.height)
+        list.contentY = Math.max(top, Math.min(bottom, list.contentY + step))
     }
     // Where a release without a target would put the item: a line on the
     // near edge of the row (or the tile) it would take the place of.

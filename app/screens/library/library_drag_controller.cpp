@@ -142,6 +142,16 @@ void LibraryDragController::release(QPointF scenePos, int newIndex) {
     if (newIndex >= 0 && hooks_.reorder) hooks_.reorder(payload, newIndex, lastPointer_);
 }
 
+void LibraryDragController::setViewport(QQuickItem* item) {
+    viewport_ = item;
+    QPointer<QQuickItem> view(item);
+    resolver_.setScrollOffset([view]() -> std::optional<double> {
+        if (!view) return std::nullopt;
+        const QVariant offset = view->property("contentY");
+        return offset.isValid() ? std::optional<double>(offset.toDouble()) : std::nullopt;
+    });
+}
+
 SectionGeometry LibraryDragController::sectionGeometry() const {
     SectionGeometry geometry;
     geometry.viewport = sceneBox(viewport_);

@@ -88,7 +88,9 @@ public:
     Q_INVOKABLE void release(QPointF scenePos, int newIndex);
 
     // The section boxes a reorder checks the release against.
-    Q_INVOKABLE void setViewport(QQuickItem* item) { viewport_ = item; }
+    // The body's scroll view: its box bounds a reorder, its scroll moves
+    // the folders' boxes taken at the start.
+    Q_INVOKABLE void setViewport(QQuickItem* item);
     Q_INVOKABLE void setFoldersHeader(QQuickItem* item) { foldersHeader_ = item; }
     Q_INVOKABLE void setTracksHeader(QQuickItem* item) { tracksHeader_ = item; }
     SectionGeometry sectionGeometry() const;
