@@ -238,6 +238,21 @@ TEST_F(LibraryDragViewTest, DraggingNearTheBodysBottomScrollsIt) {
     EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/folders/f0 {"parentId":"f5"})"}));
 }
 
+TEST_F(LibraryDragViewTest, AHeldHandleKeepsTheBodyStillUntilLetGo) {
+    ASSERT_TRUE(load());
+    controller->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t1") != nullptr; }));
+    QQuickItem* body = find("libraryBody");
+    const QPoint handle = centreOf(test::findVisual(find("track-t1"), "dragHandle"));
+    QTest::mousePress(&harness.window(), Qt::LeftButton, {}, handle);
+    EXPECT_FALSE(body->property("interactive").toBool());
+    // A click on the handle starts no drag and frees the body again.
+    QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, handle);
+    EXPECT_TRUE(body->property("interactive").toBool());
+    EXPECT_FALSE(controller->drag()->active());
+    EXPECT_TRUE(http.requests().empty());
+}
+
 TEST_F(LibraryDragViewTest, ARowReleasedOverAnotherOfItsSectionTakesItsPlace) {
     ASSERT_TRUE(load());
     controller->openFolder("salsa");

@@ -37,7 +37,9 @@ Item {
     ListView.onReused: pooled = false
 
     objectName: rowKey
-    // Lifts an item for a drag inside the library, where it can be changed.
+    // Lifts an item for a drag inside the library at once: to reorder or
+    // move it, or to copy it (from a library shown only to read, too). A
+    // track in selection mode has its mark instead.
     component ItemDrag: DragHandler {
         id: grip
         property bool folder: false
@@ -45,12 +47,21 @@ Item {
         property string title: ""
         property point lastScene
         target: null
-        enabled: row.controller.canWrite && !row.controller.selectionMode && itemId !== ""
+        // Held down, the handle keeps the body from scrolling, or the body
+        // would take the gesture for a flick.
+        onGrabChanged: (transition, point) => {
+            if (transition === PointerDevice.GrabPassive)
+                row.controller.drag.setHolding(true)
+            else if (transition !== PointerDevice.GrabExclusive && !active)
+                row.controller.drag.setHolding(false)
+        }
+        enabled: itemId !== "" && (folder || !row.controller.selectionMode)
         onActiveChanged: {
             if (active) {
                 lastScene = centroid.scenePosition
                 row.dragStarted(folder, itemId, title, centroid.scenePressPosition)
             } else {
+                row.controller.drag.setHolding(false)
                 row.dragReleased(lastScene)
             }
         }
@@ -243,11 +254,6 @@ Item {
                 readonly property bool armed: isFolder && tileId !== "" && row.controller.drag.armedFolderId === tileId
                 opacity: tileId !== "" && row.controller.drag.payloadId === tileId ? 0.4 : 1
                 HoverHandler { id: tileHover }
-                ItemDrag {
-                    folder: tile.isFolder
-                    itemId: tile.tileId
-                    title: tile.modelData ? tile.modelData.title : ""
-                }
                 LibraryDropZone {
                     width: parent.width
                     height: parent.width
@@ -281,6 +287,25 @@ Item {
                     color: Qt.alpha(Theme.primaryContainer, 0.6)
                     border.width: 2
                     border.color: Theme.accent
+                }
+                // The tile's drag handle, in the cover's corner.
+                Rectangle {
+                    objectName: "dragHandle"
+                    z: 1
+                    visible: tile.isFolder || !row.controller.selectionMode
+                    x: parent.width - width - 6
+                    y: parent.width - height - 6
+                    width: 26
+                    height: 26
+                    radius: 6
+                    color: Qt.rgba(0, 0, 0, 0.35)
+                    opacity: tileHover.hovered ? 0.95 : 0.55
+                    Icon { anchors.centerIn: parent; glyph: "\ue945"; size: 16; color: "white" }
+                    ItemDrag {
+                        folder: tile.isFolder
+                        itemId: tile.tileId
+                        title: tile.modelData ? tile.modelData.title : ""
+                    }
                 }
                 CoverImage {
                     visible: !tile.isFolder

@@ -499,6 +499,7 @@ Item {
             Layout.fillHeight: true
             clip: true
             reuseItems: true
+            interactive: !screen.controller.drag.holding
             boundsBehavior: Flickable.StopAtBounds
             model: screen.controller.body
             onWidthChanged: screen.controller.setAvailableWidth(width)

@@ -35,6 +35,8 @@ class LibraryDragController : public QObject {
     Q_PROPERTY(bool gapDeferred READ gapDeferred NOTIFY armedChanged)
     // A release now would drop on a target rather than reorder.
     Q_PROPERTY(bool hasTarget READ hasTarget NOTIFY armedChanged)
+    // A drag handle is held down: the body leaves the gesture to it.
+    Q_PROPERTY(bool holding READ holding NOTIFY holdingChanged)
     // The avatars a drag drops on; the screen's own rail registers there too.
     Q_PROPERTY(korvanta::LibraryAvatarDropRegistry* avatars READ avatars CONSTANT)
 
@@ -68,6 +70,12 @@ public:
     QString armedCrumbId() const;
     bool gapDeferred() const { return resolver_.gapDeferred(); }
     bool hasTarget() const { return target_.has_value(); }
+    bool holding() const { return holding_; }
+    Q_INVOKABLE void setHolding(bool holding) {
+        if (holding_ == holding) return;
+        holding_ = holding;
+        Q_EMIT holdingChanged();
+    }
     const std::optional<MoveTarget>& target() const { return target_; }
     std::optional<QPointF> lastPointer() const { return lastPointer_; }
 
@@ -98,6 +106,7 @@ public:
 Q_SIGNALS:
     void activeChanged();
     void armedChanged();
+    void holdingChanged();
 
 private:
     void apply(const DragResolution& resolution);
@@ -113,6 +122,7 @@ private:
     std::optional<MoveTarget> chip_;
     std::optional<std::string> armedFolder_;
     bool gapDeferred_ = false;
+    bool holding_ = false;
     std::optional<QPointF> lastPointer_;
     TimerHandle endTimer_;
     QPointer<QQuickItem> viewport_;
