@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Korvanta.Ui
 import Korvanta.Library
@@ -301,6 +302,10 @@ Item {
                     color: Qt.rgba(0, 0, 0, 0.35)
                     opacity: tileHover.hovered ? 0.95 : 0.55
                     Icon { anchors.centerIn: parent; glyph: "\ue945"; size: 16; color: "white" }
+                    HoverHandler { id: tileHandleHover }
+                    ToolTip.visible: tileHandleHover.hovered
+                    ToolTip.delay: Theme.tooltipDelayMs
+                    ToolTip.text: "Drag to reorder"
                     ItemDrag {
                         folder: tile.isFolder
                         itemId: tile.tileId
@@ -485,6 +490,10 @@ Item {
             Icon {
                 objectName: "dragHandle"
                 Layout.margins: 8
+                HoverHandler { id: rowHandleHover }
+                ToolTip.visible: rowHandleHover.hovered && !row.controller.selectionMode
+                ToolTip.delay: Theme.tooltipDelayMs
+                ToolTip.text: "Drag to reorder"
                 ItemDrag {
                     folder: row.kind === "folder"
                     itemId: row.kind === "folder" || row.kind === "track" ? row.itemId : ""
