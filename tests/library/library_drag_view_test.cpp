@@ -253,6 +253,25 @@ TEST_F(LibraryDragViewTest, AHeldHandleKeepsTheBodyStillUntilLetGo) {
     EXPECT_TRUE(http.requests().empty());
 }
 
+TEST_F(LibraryDragViewTest, AFolderHeldOverAnotherForTwoSecondsReordersInstead) {
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("folder-salsa") && find("folder-waltz"); }));
+    const QPoint from = centreOf(test::findVisual(find("folder-waltz"), "dragHandle"));
+    const QPoint salsa = centreOf(find("folder-salsa"));
+    QTest::mousePress(&harness.window(), Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 6; ++i) QTest::mouseMove(&harness.window(), from + (salsa - from) * i / 6);
+    EXPECT_EQ(controller->drag()->armedFolderId(), QStringLiteral("salsa"));
+    clock.advance(2000);
+    QTest::mouseMove(&harness.window(), salsa + QPoint(4, 0));
+    EXPECT_TRUE(controller->drag()->armedFolderId().isEmpty());
+    QQuickItem* line = test::findVisual(harness.window().contentItem(), "dragInsertLine");
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    http.reply(200, R"({"id":"waltz","userId":"ann","name":"Waltz","sortOrder":0.0,"createdAt":1})");
+    QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, salsa + QPoint(4, 0));
+    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/folders/waltz {"sortOrder":0.0})"}));
+}
+
 TEST_F(LibraryDragViewTest, ARowReleasedOverAnotherOfItsSectionTakesItsPlace) {
     ASSERT_TRUE(load());
     controller->openFolder("salsa");
