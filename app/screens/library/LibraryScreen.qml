@@ -159,15 +159,21 @@ Item {
                 shareLevel: model.shareLevel
                 isSelf: model.isSelf
             }
+            // While a drag runs the avatars that take it are ringed, the one
+            // under the pointer boldly.
             Rectangle {
                 readonly property var registry: screen.railShown ? screen.controller.drag.avatars : null
-                width: 56
-                height: 56
-                radius: 28
+                readonly property bool hovered: registry !== null && registry.hoveredUserId === model.userId
+                // On the avatar's circle.
+                x: 6
+                width: 44
+                height: 44
+                radius: 22
                 color: "transparent"
-                border.width: 3
+                border.width: hovered ? 3 : 1.5
                 border.color: Theme.accent
-                visible: registry !== null && registry.hoveredUserId === model.userId
+                visible: hovered || (registry !== null && registry.dragActive
+                                     && (model.isSelf || model.shareLevel === "write"))
             }
         }
     }
