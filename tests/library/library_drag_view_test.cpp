@@ -151,6 +151,23 @@ protected:
     LibraryDragWideViewTest() { harness.window().resize(1000, 720); }
 };
 
+TEST_F(LibraryDragWideViewTest, ATileReleasedOverAnotherTakesItsPlace) {
+    ASSERT_TRUE(load());
+    controller->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-tile-t1") && find("track-tile-t3"); }));
+    http.reply(200, R"({"id":"t3","source":"upload","userId":"ann","title":"Salsa song 3","sortOrder":0.0,)"
+                    R"("createdAt":1,"blobSha":"b","folderId":"salsa"})");
+    dragRow("track-tile-t3", centreOf(find("track-tile-t1")), [&] {
+        // The line stands before the first tile.
+        QQuickItem* line = test::findVisual(harness.window().contentItem(), "dragInsertLine");
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->isVisible());
+        QQuickItem* first = find("track-tile-t1");
+        EXPECT_LT(line->mapToScene({0, 0}).x(), first->mapToScene({0, 0}).x());
+    });
+    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t3 {"sortOrder":0.0})"}));
+}
+
 TEST_F(LibraryDragWideViewTest, ATrackDraggedOntoTheRoomRailsAvatarIsCopiedThere) {
     // Placed by the room before its music pane comes.
     QQuickItem roomAvatar(harness.window().contentItem());
