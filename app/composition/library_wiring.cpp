@@ -54,7 +54,7 @@ LibraryWiring::LibraryWiring(AppContainer& container, SnackBarController* snackB
 
 LibraryWiring::~LibraryWiring() = default;
 
-library::LibraryScreenController* LibraryWiring::screen(QObject* owner) {
+library::LibraryScreenController* LibraryWiring::screen(QObject* owner, LibraryAvatarDropRegistry* avatarDrops) {
     AppContainer& c = container_;
     library::LibraryScreenInputs in;
     in.viewed = {&c.viewedLibrary(), [&c] { return c.viewedLibrary().state(); }};
@@ -112,6 +112,8 @@ library::LibraryScreenController* LibraryWiring::screen(QObject* owner) {
     tools.hiddenAppleMusic = &hidden;
     tools.playlistViews = playlistViews_;
     tools.uploads = &c.uploadQueue();
+    tools.library = &c.library();
+    tools.avatarDrops = avatarDrops;
     auto* controller = new library::LibraryScreenController(std::move(in), tools, owner);
     dialogs->setParent(controller);
     return controller;

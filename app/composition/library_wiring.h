@@ -15,6 +15,7 @@
 namespace korvanta {
 
 class AppContainer;
+class LibraryAvatarDropRegistry;
 class RouteStack;
 class SnackBarController;
 
@@ -25,8 +26,9 @@ public:
                   QObject* parent = nullptr);
     ~LibraryWiring() override;
 
-    // A screen's controller, owned by `owner`; its dialogs go with it.
-    library::LibraryScreenController* screen(QObject* owner);
+    // A screen's controller, owned by `owner`; its dialogs go with it. A
+    // drag drops on the avatars of `avatarDrops`.
+    library::LibraryScreenController* screen(QObject* owner, LibraryAvatarDropRegistry* avatarDrops = nullptr);
     // Where the screens' opened playlists get their views' models.
     void setPlaylistViews(QObject* playlistViews) { playlistViews_ = playlistViews; }
 

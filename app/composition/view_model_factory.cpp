@@ -63,7 +63,7 @@ playlists::PlaylistViewModels* ViewModelFactory::playlists() {
 }
 
 library::LibraryScreenController* ViewModelFactory::libraryScreen(QObject* owner) {
-    return library_->screen(owner);
+    return library_->screen(owner, &avatarDrops_);
 }
 
 practice::PracticeViewModels* ViewModelFactory::practice() {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Korvanta.Ui
 import Korvanta.Library
@@ -13,6 +14,10 @@ Item {
 
     // The actions button was pressed, after the controller prepared the menu.
     signal menuRequested()
+    // An in-library drag of a row's or a tile's item, at scene points.
+    signal dragStarted(bool folder, string id, string title, point scenePos)
+    signal dragMoved(point scenePos)
+    signal dragReleased(point scenePos)
 
     required property string kind
     required property string rowKey
@@ -28,6 +33,7 @@ Item {
     required property var covers
     // A drop gap's {items, dimmed}.
     required property var phantom
+    required property var itemIndex
 
     // Kept by the list for reuse, out of sight, under its last row's name.
     property bool pooled: false
@@ -235,7 +241,11 @@ Item {
                 httpBase: row.httpBase
                 isFolder: row.kind === "folderLine"
                 item: row.items && index < row.items.length ? row.items[index] : null
+                pooled: row.pooled
                 onMenuRequested: row.menuRequested()
+                onDragStarted: (folder, id, title, scenePos) => row.dragStarted(folder, id, title, scenePos)
+                onDragMoved: scenePos => row.dragMoved(scenePos)
+                onDragReleased: scenePos => row.dragReleased(scenePos)
             }
         }
     }
@@ -344,8 +354,20 @@ Item {
             anchors.leftMargin: 4
             anchors.rightMargin: 4
             radius: 8
-            color: row.selected ? Theme.surfaceContainerHigh : (hover.hovered ? Theme.surfaceContainerLow : "transparent")
+            readonly property bool armed: row.kind === "folder" && row.controller.drag.armedFolderId === row.itemId
+            color: armed ? Qt.alpha(Theme.primaryContainer, 0.6)
+                         : row.selected ? Theme.surfaceContainerHigh : (hover.hovered ? Theme.surfaceContainerLow : "transparent")
+            border.width: armed ? 2 : 0
+            border.color: Theme.accent
+            opacity: row.controller.drag.payloadId !== "" && row.controller.drag.payloadId === row.itemId ? 0.4 : 1
             Behavior on color { ColorAnimation { duration: 120 } }
+
+            LibraryDropZone {
+                anchors.fill: parent
+                drag: row.controller.drag
+                kind: "folder"
+                folderId: row.kind === "folder" && !row.pooled ? row.itemId : ""
+            }
 
             HoverHandler { id: hover }
             TapHandler {
@@ -367,7 +389,21 @@ Item {
                 anchors.rightMargin: 4
                 spacing: 0
                 Icon {
+                    objectName: "dragHandle"
                     Layout.margins: 8
+                    HoverHandler { id: rowHandleHover }
+                    ToolTip.visible: rowHandleHover.hovered && !row.controller.selectionMode
+                    ToolTip.delay: Theme.tooltipDelayMs
+                    ToolTip.text: "Drag to reorder"
+                    LibraryItemDrag {
+                        controller: row.controller
+                        folder: row.kind === "folder"
+                        itemId: row.kind === "folder" || row.kind === "track" ? row.itemId : ""
+                        title: row.title ?? ""
+                        onStarted: (folder, id, title, scenePos) => row.dragStarted(folder, id, title, scenePos)
+                        onMoved: scenePos => row.dragMoved(scenePos)
+                        onReleased: scenePos => row.dragReleased(scenePos)
+                    }
                     glyph: row.kind === "track" && row.controller.selectionMode
                            ? (row.selected ? "\ue86c" : "\ue836") : "\ue945"
                     size: 18

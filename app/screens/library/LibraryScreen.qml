@@ -176,6 +176,33 @@ Item {
             selected: model.selected
             isSelf: model.isSelf
             onTapped: screen.controller.selectRailUser(model.userId)
+            // A drag drops here: one's own library, or one shared to write.
+            // Only while this rail shows: the room's own rail takes drops
+            // for the same members otherwise.
+            AvatarDropZone {
+                width: 56
+                height: 56
+                registry: screen.railShown ? screen.controller.drag.avatars : null
+                userId: model.userId
+                shareLevel: model.shareLevel
+                isSelf: model.isSelf
+            }
+            // While a drag runs the avatars that take it are ringed, the one
+            // under the pointer boldly.
+            Rectangle {
+                readonly property var registry: screen.railShown ? screen.controller.drag.avatars : null
+                readonly property bool hovered: registry !== null && registry.hoveredUserId === model.userId
+                // On the avatar's circle.
+                x: 6
+                width: 44
+                height: 44
+                radius: 22
+                color: "transparent"
+                border.width: hovered ? 3 : 1.5
+                border.color: Theme.accent
+                visible: hovered || (registry !== null && registry.dragActive
+                                     && (model.isSelf || model.shareLevel === "write"))
+            }
         }
     }
     Rectangle {
@@ -196,6 +223,7 @@ Item {
 
     ColumnLayout {
         visible: !screen.placeholderShown
+        id: pane
         anchors.fill: parent
         anchors.leftMargin: screen.railShown && screen.railBeside ? rail.width + 1 : 0
         anchors.topMargin: screen.railShown && !screen.railBeside ? rail.height + 8 : 0
@@ -333,6 +361,18 @@ Item {
                     glyph: "\ue88a"
                     tooltip: "Root"
                     onClicked: screen.controller.openRoot()
+                    LibraryDropZone {
+                        objectName: "crumbDrop-root"
+                        anchors.fill: parent
+                        drag: screen.controller.drag
+                        kind: "crumb"
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 6
+                            color: Qt.alpha(Theme.primaryContainer, 0.6)
+                            visible: screen.controller.drag.rootCrumbArmed
+                        }
+                    }
                 }
                 Repeater {
                     model: screen.controller.crumbNames
@@ -352,6 +392,19 @@ Item {
                             text: crumb.modelData
                             enabled: !crumb.last
                             onClicked: screen.controller.openFolder(screen.controller.crumbIds[crumb.index])
+                            LibraryDropZone {
+                                readonly property string crumbId: screen.controller.crumbIds[crumb.index] ?? ""
+                                anchors.fill: parent
+                                drag: screen.controller.drag
+                                kind: "crumb"
+                                folderId: crumbId
+                                Rectangle {
+                                    anchors.fill: parent
+                                    radius: 6
+                                    color: Qt.alpha(Theme.primaryContainer, 0.6)
+                                    visible: parent.crumbId !== "" && screen.controller.drag.armedCrumbId === parent.crumbId
+                                }
+                            }
                         }
                     }
                 }
@@ -452,6 +505,7 @@ Item {
             Layout.fillHeight: true
             clip: true
             reuseItems: true
+            interactive: !screen.controller.drag.holding
             boundsBehavior: Flickable.StopAtBounds
             model: screen.controller.body
             onWidthChanged: screen.controller.setAvailableWidth(width)
@@ -490,6 +544,9 @@ Item {
                 controller: screen.controller
                 httpBase: screen.httpBase
                 onMenuRequested: itemMenu.popup()
+                onDragStarted: (folder, id, title, scenePos) => dragLayer.start(folder, id, title, scenePos)
+                onDragMoved: scenePos => dragLayer.move(scenePos)
+                onDragReleased: scenePos => dragLayer.release(scenePos)
             }
 
             // Files from the file manager, with write access only. The kit's
@@ -591,4 +648,12 @@ Item {
     }
 
     LibraryFileDialogs { picker: screen.controller.uploads.dialogs }
+    LibraryDragLayer {
+        id: dragLayer
+        anchors.fill: parent
+        visible: screen.libraryTab
+        controller: screen.controller
+        list: body
+        bodyBottom: pane.y + body.y + body.height
+    }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Korvanta.Ui
 import Korvanta.Library
 
@@ -15,9 +16,15 @@ Item {
     // The item's facts as the body model gives them; null: an empty slot.
     required property var item
     property string httpBase: ""
+    // The list keeps the line out of sight for reuse: its folder takes no drops.
+    property bool pooled: false
 
     // The actions button was pressed, after the controller prepared the menu.
     signal menuRequested()
+    // An in-library drag from the tile's handle, at scene points.
+    signal dragStarted(bool folder, string id, string title, point scenePos)
+    signal dragMoved(point scenePos)
+    signal dragReleased(point scenePos)
 
     readonly property bool selecting: controller.selectionMode
     readonly property bool actionsOffered: isFolder ? controller.folderActionsOffered
@@ -28,6 +35,8 @@ Item {
     // The folder or track the tile shows; null for an empty slot or a drop's
     // place, which have none of its facts.
     readonly property var entry: isPhantom ? null : item
+    readonly property string tileId: entry ? entry.id : ""
+    readonly property bool armed: isFolder && tileId !== "" && controller.drag.armedFolderId === tileId
 
     visible: item !== null
     objectName: isPhantom ? "os-drop-phantom-tile"
@@ -35,7 +44,16 @@ Item {
     width: controller.tileSize
     height: controller.tileSize + 60
 
+    opacity: tileId !== "" && controller.drag.payloadId === tileId ? 0.4 : 1
+
     HoverHandler { id: hover }
+    LibraryDropZone {
+        width: tile.width
+        height: tile.width
+        drag: tile.controller.drag
+        kind: "folder"
+        folderId: tile.isFolder && !tile.pooled ? tile.tileId : ""
+    }
     TapHandler {
         gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: {
@@ -216,18 +234,45 @@ Item {
                 }
             }
 
+            // The folder a drag holds over.
             Rectangle {
+                objectName: "armedTile"
+                visible: tile.armed
+                anchors.fill: parent
+                radius: 8
+                color: Qt.alpha(Theme.primaryContainer, 0.6)
+                border.width: 2
+                border.color: Theme.accent
+            }
+
+            // The tile's drag handle, in the cover's corner.
+            Rectangle {
+                objectName: "dragHandle"
+                z: 1
                 visible: !tile.selecting || tile.isFolder
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 anchors.margins: 6
-                width: 24
-                height: 24
+                width: 26
+                height: 26
                 radius: 6
                 color: Qt.rgba(0, 0, 0, 0.35)
                 opacity: tile.idleOpacity
                 Accessible.name: "Drag to reorder"
                 Icon { anchors.centerIn: parent; glyph: "\ue945"; size: 16; color: "white" }
+                HoverHandler { id: handleHover }
+                ToolTip.visible: handleHover.hovered
+                ToolTip.delay: Theme.tooltipDelayMs
+                ToolTip.text: "Drag to reorder"
+                LibraryItemDrag {
+                    controller: tile.controller
+                    folder: tile.isFolder
+                    itemId: tile.tileId
+                    title: tile.entry ? tile.entry.title : ""
+                    onStarted: (folder, id, title, scenePos) => tile.dragStarted(folder, id, title, scenePos)
+                    onMoved: scenePos => tile.dragMoved(scenePos)
+                    onReleased: scenePos => tile.dragReleased(scenePos)
+                }
             }
 
             Rectangle {

@@ -2,6 +2,7 @@
 
 #include "flat_folder_tree.h"
 #include "library_dialog_host.h"
+#include "library_drag_flows.h"
 #include "library_zoom.h"
 #include "protocol/humanize_error.h"
 #include "services/links/pending_links.h"
@@ -94,7 +95,9 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
              tools_.playlistViews, this),
       viewedStatus_(in_.viewed, in_.userId, tools_.viewedOwner, this),
       menu_(this),
-      flights_(tools.queuePanel, this) {
+      flights_(tools.queuePanel, this),
+      drag_(tools.clock, this),
+      dragFlows_(std::make_unique<LibraryDragFlows>(*this)) {
     LibraryUploadTools uploadTools;
     uploadTools.api = in_.api;
     uploadTools.currentFolder = [this] { return folder_; };
@@ -108,6 +111,7 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
     uploadTools.picker = tools_.picker;
     uploads_ = std::make_unique<LibraryUploadFlow>(std::move(uploadTools), this);
     connect(uploads_.get(), &LibraryUploadFlow::phantomChanged, this, &LibraryScreenController::refreshBody);
+    wireDrag();
     connect(this, &LibraryScreenController::selectionChanged, this, &LibraryScreenController::bulkChanged);
     connect(this, &LibraryScreenController::busyChanged, this, &LibraryScreenController::bulkChanged);
     // The narrow search folds away while selecting.
@@ -385,6 +389,32 @@ void LibraryScreenController::onViewedChanged() {
     Q_EMIT folderChanged();
 }
 
+void LibraryScreenController::wireDrag() {
+    drag_.setAvatars(tools_.avatarDrops);
+    drag_.resolver().setFolderLocked([this](const std::string& id) {
+        const auto* folder = folderById(id);
+        return folder && folder->lockedSource.has_value();
+    });
+    LibraryDragController::Hooks hooks;
+    hooks.hides = [this](const DragPayload& payload, const MoveTarget& target) {
+        return dragFlows_->hides(payload, target);
+    };
+    hooks.setHidden = [this](std::optional<std::string> id) { setHiddenId(std::move(id)); };
+    hooks.perform = [this](DragPayload payload, MoveTarget target) {
+        dragFlows_->perform(std::move(payload), std::move(target));
+    };
+    hooks.reorder = [this](DragPayload payload, int newIndex, std::optional<QPointF> release) {
+        dragFlows_->reorder(payload, newIndex, release);
+    };
+    drag_.setHooks(std::move(hooks));
+}
+
+void LibraryScreenController::setHiddenId(std::optional<std::string> id) {
+    if (bodyInputs_.hiddenId == id) return;
+    bodyInputs_.hiddenId = std::move(id);
+    refreshBody();
+}
+
 void LibraryScreenController::refreshBody() {
     bodyInputs_.library = cache_.library();
     bodyInputs_.folder = folder_;
@@ -394,6 +424,15 @@ void LibraryScreenController::refreshBody() {
     bodyInputs_.phantom.reset();
     if (bodyInputs_.query.isEmpty() && uploads_)
         bodyInputs_.phantom = uploads_->phantom(static_cast<int>(shownTracks().size()));
+    if (bodyInputs_.hiddenId) {
+        // Hidden until the open folder no longer holds it.
+        const auto& shown = cache_.contents(folder_);
+        const auto& id = *bodyInputs_.hiddenId;
+        const bool held =
+            std::any_of(shown.folders.begin(), shown.folders.end(), [&](const auto* f) { return f->id == id; }) ||
+            std::any_of(shown.tracks.begin(), shown.tracks.end(), [&](const auto* t) { return (*t)->id == id; });
+        if (!held) bodyInputs_.hiddenId.reset();
+    }
     if (bodyInputs_.query.isEmpty()) {
         body_.update(bodyInputs_, cache_.contents(folder_));
         return;

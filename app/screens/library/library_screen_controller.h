@@ -12,6 +12,7 @@
 #include "library_body_model.h"
 #include "library_commands.h"
 #include "library_import_flow.h"
+#include "library_drag_controller.h"
 #include "library_menu_model.h"
 #include "library_playlist_panes.h"
 #include "library_rail_model.h"
@@ -40,15 +41,18 @@
 
 namespace korvanta {
 class LastImportFolder;
-class LibraryMountedNotifier;
 class QueuePanelAnchor;
 class PendingImportUrlNotifier;
+class LibraryAvatarDropRegistry;
+class LibraryMountedNotifier;
+class LibraryNotifier;
 class LibrarySearchFocusSignal;
 }  // namespace korvanta
 
 namespace korvanta::library {
 
 class LibraryDialogHost;
+class LibraryDragFlows;
 
 struct LibraryScreenInputs {
     Watched<AsyncValue<std::optional<ViewedLibraryState>>> viewed;
@@ -110,6 +114,11 @@ struct LibraryScreenTools {
     UploadQueueController* uploads = nullptr;
     // The file and folder dialogs; none: the view's own.
     FilePicker* picker = nullptr;
+    // One's own library, patched at once by a drag's move; none: the
+    // server's next push shows it.
+    LibraryNotifier* library = nullptr;
+    // The avatars a drag can drop on, shared with the room's member rail.
+    LibraryAvatarDropRegistry* avatarDrops = nullptr;
 };
 
 class LibraryScreenController final : public QObject {
@@ -180,6 +189,8 @@ class LibraryScreenController final : public QObject {
     Q_PROPERTY(LibraryFlights* flights READ flights CONSTANT)
     // Files dropped from the desktop or picked from disk, and the upload chip.
     Q_PROPERTY(korvanta::library::LibraryUploadFlow* uploads READ uploads CONSTANT)
+    // The in-library drag: its targets, highlights and end.
+    Q_PROPERTY(korvanta::library::LibraryDragController* drag READ drag CONSTANT)
 
 public:
     LibraryScreenController(LibraryScreenInputs inputs, LibraryScreenTools tools, QObject* parent = nullptr);
@@ -235,6 +246,10 @@ public:
     Q_INVOKABLE void openSourceRow(const QString& rowId);
     LibraryDialogHost* dialogHost() const;
     LibraryUploadFlow* uploads() { return uploads_.get(); }
+    LibraryDragController* drag() { return &drag_; }
+    LibraryDragFlows& dragFlows() { return *dragFlows_; }
+    // The item a drag just moved away, kept out of the open folder's rows.
+    const std::optional<std::string>& hiddenMovedId() const { return bodyInputs_.hiddenId; }
     LibraryMenuModel* menu() { return &menu_; }
     LibraryFlights* flights() { return &flights_; }
     bool randomSongOffered() const;
@@ -332,6 +347,9 @@ Q_SIGNALS:
     void folderQueued(const QString& folderId);
 
 private:
+    friend class LibraryDragFlows;
+    void setHiddenId(std::optional<std::string> id);
+    void wireDrag();
     using Action = std::function<QCoro::Task<>(LibraryApi)>;
     // Busy while the action runs; a failure lands in the banner as one
     // sentence. Never throws.
@@ -402,6 +420,8 @@ private:
     double lastTileSize_ = 0;
     std::vector<protocol::Track> shownTracks();
     std::unique_ptr<LibraryUploadFlow> uploads_;
+    LibraryDragController drag_;
+    std::unique_ptr<LibraryDragFlows> dragFlows_;
 };
 
 }  // namespace korvanta::library

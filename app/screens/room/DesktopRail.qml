@@ -119,6 +119,23 @@ Rectangle {
                                 // The avatar takes its own taps.
                                 onTapped: root.model.selectLibrary(zone.parent.userId)
                             }
+                            // While a library drag runs the avatars that take it
+                            // are ringed, the one under the pointer boldly.
+                            Rectangle {
+                                objectName: "railDropRing"
+                                readonly property bool hovered: root.dropRegistry !== null
+                                                                && root.dropRegistry.hoveredUserId === zone.userId
+                                // On the avatar's circle.
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                width: 44
+                                height: 44
+                                radius: 22
+                                color: "transparent"
+                                border.width: hovered ? 3 : 1.5
+                                border.color: Theme.accent
+                                visible: hovered || (root.dropRegistry !== null && root.dropRegistry.dragActive
+                                                     && (zone.isSelf || zone.shareLevel === "write"))
+                            }
                         }
                     }
                 }

@@ -1,0 +1,303 @@
+#include "library_drag_flows.h"
+
+#include "flat_folder_tree.h"
+#include "library_screen_controller.h"
+#include "protocol/humanize_error.h"
+#include "state/library_notifier.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace korvanta::library {
+
+namespace {
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::optional<QString> qsOpt(const std::optional<std::string>& text) {
+    return text ? std::optional<QString>(qs(*text)) : std::nullopt;
+}
+
+template <class Items>
+int indexOfId(const Items& items, const std::string& id) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].first == id) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace
+
+QString LibraryDragFlows::libraryLabel(bool toSelf, const std::optional<QString>& memberName) {
+    if (toSelf) return QStringLiteral("your library");
+    if (!memberName) return QStringLiteral("their library");
+    return *memberName + QStringLiteral("\u2019s library");
+}
+
+bool LibraryDragFlows::hides(const DragPayload& payload, const MoveTarget& target) const {
+    std::optional<std::optional<std::string>> parent;
+    if (payload.kind == DragKind::folder) {
+        if (const auto own = screen_.in_.ownLibrary()) {
+            for (const auto& f : own->folders) {
+                if (f.id == payload.id) parent = f.parentId;
+            }
+        }
+    }
+    return moveHidesPayload(payload, target, screen_.folder_, parent);
+}
+
+bool LibraryDragFlows::lockedInShown(const std::string& folderId) const {
+    const auto* folder = screen_.folderById(folderId);
+    return folder && folder->lockedSource.has_value();
+}
+
+QCoro::Task<> LibraryDragFlows::perform(DragPayload payload, MoveTarget target) {
+    QPointer<LibraryScreenController> self(&screen_);
+    const auto api = screen_.in_.api ? screen_.in_.api() : std::nullopt;
+    if (!api) co_return;
+    switch (target.kind) {
+        case MoveTarget::Kind::intoFolder: {
+            const std::string folderId = target.id.value_or("");
+            if (payload.kind == DragKind::folder && payload.id == folderId) co_return;
+            if (payload.kind == DragKind::track && screen_.folder_ == target.id) co_return;
+            // The folder is one of the shown library's, a member's included:
+            // the member's own client moves the item there.
+            if (!screen_.folderById(folderId)) {
+                screen_.setHiddenId(std::nullopt);
+                co_return;
+            }
+            auto moving = moveInto(payload, folderId);
+            co_await std::move(moving);
+            co_return;
+        }
+        case MoveTarget::Kind::toAncestor: {
+            auto moving = moveInto(payload, target.id);
+            co_await std::move(moving);
+            co_return;
+        }
+        case MoveTarget::Kind::trash: {
+            const auto own = screen_.in_.ownLibrary();
+            if (!own) co_return;
+            if (payload.kind == DragKind::track) {
+                const bool mine = std::any_of(own->tracks.begin(), own->tracks.end(),
+                                              [&](const protocol::Track& t) { return t->id == payload.id; });
+                if (!mine) co_return;
+                auto deleting = screen_.deleteTrack(payload.id);
+                co_await std::move(deleting);
+            } else {
+                const bool mine = std::any_of(own->folders.begin(), own->folders.end(),
+                                              [&](const protocol::Folder& f) { return f.id == payload.id; });
+                if (!mine) co_return;
+                auto deleting = screen_.deleteFolder(payload.id);
+                co_await std::move(deleting);
+            }
+            co_return;
+        }
+        case MoveTarget::Kind::copyToUser: {
+            // The copied item was hidden as the drag ended; it shows again
+            // where it was after one frame.
+            if (screen_.tools_.clock) {
+                constexpr std::int64_t kFrameMs = 16;
+                auto frame = screen_.tools_.clock->sleep(kFrameMs);
+                co_await std::move(frame);
+                if (!self) co_return;
+            }
+            if (screen_.bodyInputs_.hiddenId == payload.id) screen_.setHiddenId(std::nullopt);
+            auto copying = copyToUser(payload, qs(target.id.value_or("")));
+            co_await std::move(copying);
+            co_return;
+        }
+    }
+}
+
+QCoro::Task<> LibraryDragFlows::moveInto(DragPayload payload, std::optional<std::string> folderId) {
+    QPointer<LibraryScreenController> self(&screen_);
+    const auto api = screen_.in_.api ? screen_.in_.api() : std::nullopt;
+    if (!api) co_return;
+    if (folderId && lockedInShown(*folderId)) {
+        screen_.setHiddenId(std::nullopt);
+        co_return;
+    }
+    if (payload.kind == DragKind::folder && payload.id == folderId) co_return;
+    LibraryNotifier* own = screen_.isOwn() ? screen_.tools_.library : nullptr;
+    std::exception_ptr failure;
+    try {
+        if (payload.kind == DragKind::folder) {
+            if (own) {
+                own->patchFolder(payload.id, [&](const protocol::Folder& f) {
+                    protocol::Folder moved = f;
+                    moved.parentId = folderId;
+                    return moved;
+                });
+            }
+            FolderUpdate update;
+            update.parentId = qsOpt(folderId);
+            co_await api->updateFolder(qs(payload.id), update);
+        } else {
+            if (own) {
+                own->patchTrack(payload.id, [&](const protocol::Track& t) {
+                    protocol::CommonChanges changes;
+                    changes.folderId = std::optional<std::optional<std::string>>(std::in_place, folderId);
+                    return t.copyCommon(changes);
+                });
+            }
+            TrackUpdate update;
+            update.folderId = qsOpt(folderId);
+            co_await api->updateTrack(qs(payload.id), update);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !failure) co_return;
+    const QString text = qs(protocol::humanizeError(failure));
+    qDebug().noquote() << "[drag] move failed:" << text;
+    screen_.setError(text);
+    // The item went nowhere: it shows again where it was.
+    if (screen_.bodyInputs_.hiddenId == payload.id) screen_.setHiddenId(std::nullopt);
+}
+
+void LibraryDragFlows::reorder(const DragPayload& payload, int newIndex, std::optional<QPointF> release) {
+    const bool folders = payload.kind == DragKind::folder;
+    if (!releasedInsideSection(screen_.drag_.sectionGeometry(), release, folders)) return;
+    if (folders)
+        applyReorderFolder(payload.id, newIndex);
+    else
+        applyReorderTrack(payload.id, newIndex);
+}
+
+QCoro::Task<> LibraryDragFlows::applyReorderTrack(std::string trackId, int newIndex) {
+    QPointer<LibraryScreenController> self(&screen_);
+    std::vector<std::pair<std::string, double>> section;
+    for (const auto* t : screen_.cache_.contents(screen_.folder_).tracks) {
+        if ((*t)->id != screen_.bodyInputs_.hiddenId) section.emplace_back((*t)->id, (*t)->sortOrder);
+    }
+    std::vector<double> keys;
+    for (const auto& [id, key] : section) keys.push_back(key);
+    const auto key = reorderKey(keys, indexOfId(section, trackId), newIndex);
+    if (!key) co_return;
+    const auto api = screen_.in_.api ? screen_.in_.api() : std::nullopt;
+    if (!api) co_return;
+    if (screen_.isOwn() && screen_.tools_.library) {
+        screen_.tools_.library->patchTrack(trackId, [&](const protocol::Track& t) {
+            protocol::CommonChanges changes;
+            changes.sortOrder = *key;
+            return t.copyCommon(changes);
+        });
+    }
+    TrackUpdate update;
+    update.sortOrder = *key;
+    std::exception_ptr failure;
+    try {
+        co_await api->updateTrack(qs(trackId), update);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !failure) co_return;
+    screen_.setError(qs(protocol::humanizeError(failure)));
+}
+
+QCoro::Task<> LibraryDragFlows::applyReorderFolder(std::string folderId, int newIndex) {
+    QPointer<LibraryScreenController> self(&screen_);
+    std::vector<std::pair<std::string, double>> section;
+    for (const auto* f : screen_.cache_.contents(screen_.folder_).folders) {
+        if (f->id != screen_.bodyInputs_.hiddenId) section.emplace_back(f->id, f->sortOrder);
+    }
+    std::vector<double> keys;
+    for (const auto& [id, key] : section) keys.push_back(key);
+    const auto key = reorderKey(keys, indexOfId(section, folderId), newIndex);
+    if (!key) co_return;
+    const auto api = screen_.in_.api ? screen_.in_.api() : std::nullopt;
+    if (!api) co_return;
+    if (screen_.isOwn() && screen_.tools_.library) {
+        screen_.tools_.library->patchFolder(folderId, [&](const protocol::Folder& f) {
+            protocol::Folder moved = f;
+            moved.sortOrder = *key;
+            return moved;
+        });
+    }
+    FolderUpdate update;
+    update.sortOrder = *key;
+    std::exception_ptr failure;
+    try {
+        co_await api->updateFolder(qs(folderId), update);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !failure) co_return;
+    screen_.setError(qs(protocol::humanizeError(failure)));
+}
+
+QCoro::Task<> LibraryDragFlows::copyToUser(DragPayload payload, QString userId) {
+    QPointer<LibraryScreenController> self(&screen_);
+    const auto api = screen_.in_.api ? screen_.in_.api() : std::nullopt;
+    if (!api) co_return;
+    const QString me = screen_.in_.userId();
+    const auto room = screen_.in_.room();
+    const QString sourceOwner = screen_.viewed_ && !screen_.viewed_->isOwn ? screen_.viewed_->ownerId : me;
+    if (sourceOwner.isEmpty()) co_return;
+    const bool toSelf = userId == me;
+
+    std::vector<protocol::Folder> folders;
+    if (toSelf) {
+        if (const auto own = screen_.in_.ownLibrary()) folders = own->folders;
+    } else {
+        if (!room) co_return;
+        std::exception_ptr failure;
+        try {
+            auto fetching = api->fetchSharedLibrary(userId, qs(room->id));
+            folders = (co_await std::move(fetching)).library.folders;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self) co_return;
+        if (failure) {
+            screen_.setError(qs(protocol::humanizeError(failure)));
+            co_return;
+        }
+    }
+
+    const std::optional<std::string> leftOut =
+        toSelf && payload.kind == DragKind::folder ? std::optional<std::string>(payload.id) : std::nullopt;
+    std::vector<protocol::Folder> offered;
+    for (const auto* f : foldersOutside(folders, leftOut)) offered.push_back(*f);
+    auto picking = screen_.tools_.dialogs.pickFolder(std::move(offered));
+    const auto pick = co_await std::move(picking);
+    if (!self || !pick) co_return;
+
+    std::optional<QString> memberName;
+    if (room) {
+        for (const auto& m : room->members) {
+            if (qs(m.userId) == userId) {
+                memberName = qs(m.displayName);
+                break;
+            }
+        }
+    }
+    const QString label = libraryLabel(toSelf, memberName);
+    const QString kind =
+        payload.kind == DragKind::folder ? QStringLiteral("folder") : QStringLiteral("track");
+    std::exception_ptr failure;
+    CopyResult result;
+    try {
+        auto copying =
+            api->copyItems({CopyItem{qs(payload.id), kind}}, sourceOwner, userId, qsOpt(pick->folderId),
+                           room ? std::optional<QString>(qs(room->id)) : std::nullopt);
+        result = co_await std::move(copying);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) {
+        screen_.setError(qs(protocol::humanizeError(failure)));
+        co_return;
+    }
+    const bool copied = result.tracks > 0 || result.folders > 0;
+    screen_.tools_.feedback.report(
+        (copied ? QStringLiteral("Copied to ") : QStringLiteral("Already in ")) + label, AppToast::success,
+        {});
+}
+
+}  // namespace korvanta::library

@@ -1,0 +1,394 @@
+#include "fake_clock.h"
+#include "fake_http_transport.h"
+#include "library_builders.h"
+#include "library_fakes.h"
+#include "protocol/json.h"
+#include "screen_harness.h"
+#include "screens/library/library_screen_controller.h"
+#include "state/library_notifier.h"
+#include "ui/library_avatar.h"
+
+#include <QQuickItem>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace korvanta::library {
+namespace {
+
+using testing::folder;
+using testing::track;
+using ViewedValue = AsyncValue<std::optional<ViewedLibraryState>>;
+
+protocol::Library danceLibrary(std::string owner) {
+    protocol::Library lib;
+    lib.userId = owner;
+    lib.folders = {folder("salsa", "Salsa", std::nullopt, 1), folder("cuban", "Cuban", "salsa", 1),
+                   folder("waltz", "Waltz", std::nullopt, 2)};
+    for (int i = 1; i <= 3; ++i) {
+        lib.tracks.push_back(track({.id = "t" + std::to_string(i),
+                                    .title = "Salsa song " + std::to_string(i),
+                                    .folderId = "salsa",
+                                    .sortOrder = double(i)}));
+    }
+    return lib;
+}
+
+protocol::Member member(std::string id, std::string name, protocol::MemberLibraryShareLevel level) {
+    protocol::Member m;
+    m.userId = std::move(id);
+    m.displayName = std::move(name);
+    m.libraryShareLevel = level;
+    return m;
+}
+
+// The library screen in a room with Bob, who shares his library to write:
+// one's own library or Bob's is shown, and rows are dragged with the mouse.
+class LibraryDragViewTest : public ::testing::Test {
+protected:
+    LibraryDragViewTest() {
+        own.set(danceLibrary("ann"));
+        auto r = std::make_shared<protocol::Room>();
+        r->id = "r1";
+        r->members = {member("ann", "Ann", protocol::MemberLibraryShareLevel::write),
+                      member("bob", "Bob", protocol::MemberLibraryShareLevel::write)};
+        room.set(r);
+    }
+
+    QQuickItem* load(bool embedded = false) {
+        LibraryScreenInputs in;
+        in.viewed = {&own, [this] {
+                         ViewedValue value;
+                         value.status = ViewedValue::Status::finished;
+                         if (memberShown)
+                             value.value = ViewedLibraryState{bobs, "bob", "Bob", true, false};
+                         else
+                             value.value = ViewedLibraryState{own.value(), "ann", "Ann", true, true};
+                         return value;
+                     }};
+        in.room = {&room, [this] { return room.value(); }};
+        in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
+        in.ownLibrary = {&own, [this] { return own.value(); }};
+        in.api = [this]() -> std::optional<LibraryApi> {
+            std::optional<LibraryOwnerContext> owner;
+            if (memberShown) owner = LibraryOwnerContext{"bob", "r1"};
+            return LibraryApi(RestContext{&http, "http://h:1", "ann", QString("tok")}, owner);
+        };
+        LibraryScreenTools tools{commands, dialogs, feedback};
+        tools.clock = &clock;
+        tools.library = &own;
+        tools.avatarDrops = &avatars;
+        controller = std::make_unique<LibraryScreenController>(in, tools);
+        return harness.load(QStringLiteral(R"(
+            import Korvanta.Library
+            LibraryScreen { anchors.fill: parent })"),
+                            {{QStringLiteral("controller"), QVariant::fromValue(controller.get())},
+                             {QStringLiteral("embedded"), embedded}});
+    }
+
+    QQuickItem* find(const QString& name) { return shown(harness.window().contentItem(), name); }
+    static QQuickItem* shown(QQuickItem* item, const QString& name) {
+        if (!item || !item->isVisible() || item->property("pooled").toBool()) return nullptr;
+        if (item->objectName() == name) return item;
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = shown(child, name)) return found;
+        }
+        return nullptr;
+    }
+    static QPoint centreOf(QQuickItem* item, double yFraction = 0.5) {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() * yFraction)).toPoint();
+    }
+
+    // Presses a row's drag handle, moves the mouse in steps and releases
+    // it at `to`.
+    void dragRow(const QString& rowName, QPoint to, const std::function<void()>& beforeRelease = {}) {
+        QQuickItem* row = find(rowName);
+        ASSERT_NE(row, nullptr) << rowName.toStdString();
+        // A row lifts by its handle, a tile by itself.
+        QQuickItem* handle = test::findVisual(row, "dragHandle");
+        const QPoint from = centreOf(handle && handle->isVisible() ? handle : row);
+        QTest::mousePress(&harness.window(), Qt::LeftButton, {}, from);
+        const int steps = 12;
+        for (int i = 1; i <= steps; ++i) {
+            QTest::mouseMove(&harness.window(), from + (to - from) * i / steps);
+        }
+        if (beforeRelease) beforeRelease();
+        QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, to);
+    }
+
+    std::vector<std::string> requestLines() const {
+        std::vector<std::string> lines;
+        for (const auto& r : http.requests()) {
+            const QString query = r.url.query();
+            lines.push_back(r.method.toStdString() + " " + r.url.path().toStdString() +
+                            (query.isEmpty() ? "" : "?" + query.toStdString()) +
+                            (r.body ? " " + r.body->toStdString() : ""));
+        }
+        return lines;
+    }
+
+    korvanta::testing::FakeClock clock;
+    korvanta::testing::FakeHttpTransport http;
+    LibraryNotifier own;
+    std::shared_ptr<const protocol::Library> bobs =
+        std::make_shared<const protocol::Library>(danceLibrary("bob"));
+    bool memberShown = false;
+    ValueNotifier<std::shared_ptr<const protocol::Room>> room;
+    LibraryAvatarDropRegistry avatars;
+    testing::RecordingRoomCommands commands;
+    testing::ScriptedDialogs dialogs;
+    testing::RecordingFeedback feedback;
+    std::unique_ptr<LibraryScreenController> controller;
+    int width = 600;
+    test::ScreenHarness harness{width, 720};
+};
+
+// The room's own rail beside a wide room: the pane's rail stays away, and
+// a drag drops on the room rail's avatars.
+class LibraryDragWideViewTest : public LibraryDragViewTest {
+protected:
+    LibraryDragWideViewTest() { harness.window().resize(1000, 720); }
+};
+
+TEST_F(LibraryDragWideViewTest, ATileReleasedOverAnotherTakesItsPlace) {
+    ASSERT_TRUE(load());
+    controller->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-tile-t1") && find("track-tile-t3"); }));
+    http.reply(200, R"({"id":"t3","source":"upload","userId":"ann","title":"Salsa song 3","sortOrder":0.0,)"
+                    R"("createdAt":1,"blobSha":"b","folderId":"salsa"})");
+    dragRow("track-tile-t3", centreOf(find("track-tile-t1")), [&] {
+        // The line stands before the first tile.
+        QQuickItem* line = test::findVisual(harness.window().contentItem(), "dragInsertLine");
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->isVisible());
+        QQuickItem* first = find("track-tile-t1");
+        EXPECT_LT(line->mapToScene({0, 0}).x(), first->mapToScene({0, 0}).x());
+    });
+    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t3 {"sortOrder":0.0})"}));
+}
+
+TEST_F(LibraryDragWideViewTest, ATrackDraggedOntoTheRoomRailsAvatarIsCopiedThere) {
+    // Placed by the room before its music pane comes.
+    QQuickItem roomAvatar(harness.window().contentItem());
+    roomAvatar.setParentItem(harness.window().contentItem());
+    roomAvatar.setPosition({940, 300});
+    roomAvatar.setSize({56, 56});
+    avatars.registerZone("bob", &roomAvatar, "write", false);
+    ASSERT_TRUE(load(true));
+    controller->openFolder("salsa");
+    // Wide: the tracks are tiles.
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-tile-t3") != nullptr; }));
+    dialogs.picks = {PickResult{std::nullopt}};
+    protocol::JsonWriter w;
+    bobs->writeJson(w);
+    http.reply(200, "{\"library\":" + QByteArray::fromStdString(w.take()) +
+                        R"(,"access":{"kind":"all","write":true}})");
+    http.reply(200, R"({"copied":{"tracks":1,"folders":0}})");
+    dragRow("track-tile-t3", QPoint(960, 320));
+    clock.advance(16);
+    ASSERT_EQ(feedback.reports.size(), 1u);
+    EXPECT_EQ(feedback.reports[0].message, QStringLiteral("Copied to Bob\u2019s library"));
+}
+
+TEST_F(LibraryDragViewTest, ATrackDraggedOntoAFolderRowMovesIntoIt) {
+    ASSERT_TRUE(load());
+    controller->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t2") && find("folder-cuban"); }));
+    http.reply(200, R"({"id":"t2","source":"upload","userId":"ann","title":"Salsa song 2","sortOrder":2.0,)"
+                    R"("createdAt":1,"blobSha":"b","folderId":"cuban"})");
+    dragRow("track-t2", centreOf(find("folder-cuban")));
+    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t2 {"folderId":"cuban"})"}));
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t2") == nullptr; }));
+    EXPECT_FALSE(controller->drag()->active());
+}
+
+TEST_F(LibraryDragViewTest, ATrackDraggedOntoAMembersFolderMovesItThroughTheMembersClient) {
+    memberShown = true;
+    ASSERT_TRUE(load());
+    controller->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t1") && find("folder-cuban"); }));
+    http.reply(200, R"({"id":"t1","source":"upload","userId":"bob","title":"Salsa song 1","sortOrder":1.0,)"
+                    R"("createdAt":1,"blobSha":"b","folderId":"cuban"})");
+    dragRow("track-t1", centreOf(find("folder-cuban")));
+    EXPECT_EQ(
+        requestLines(),
+        (std::vector<std::string>{R"(PATCH /api/tracks/t1?ownerId=bob&roomId=r1 {"folderId":"cuban"})"}));
+}
+
+TEST_F(LibraryDragViewTest, TheBreadcrumbTakesDropsIncludingTheOpenFolder) {
+    ASSERT_TRUE(load());
+    controller->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t2") && find("crumb-0"); }));
+    http.always("PATCH", "/api/tracks/t2", 200,
+                R"({"id":"t2","source":"upload","userId":"ann","title":"Salsa song 2","sortOrder":2.0,)"
+                R"("createdAt":1,"blobSha":"b","folderId":"salsa"})");
+    dragRow("track-t2", centreOf(find("crumb-0")));
+    dragRow("track-t2", centreOf(find("crumbDrop-root")));
+    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t2 {"folderId":"salsa"})",
+                                                        R"(PATCH /api/tracks/t2 {"folderId":null})"}));
+}
+
+TEST_F(LibraryDragViewTest, DraggingNearTheBodysBottomScrollsIt) {
+    protocol::Library lib;
+    lib.userId = "ann";
+    for (int i = 0; i < 20; ++i)
+        lib.folders.push_back(
+            folder("f" + std::to_string(i), "Folder " + std::to_string(i), std::nullopt, i));
+    own.set(std::move(lib));
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("folder-f0") && find("folder-f5"); }));
+    QQuickItem* body = find("libraryBody");
+    ASSERT_NE(body, nullptr);
+    const QPoint from = centreOf(test::findVisual(find("folder-f0"), "dragHandle"));
+    QTest::mousePress(&harness.window(), Qt::LeftButton, {}, from);
+    const int bottom = int(body->mapToScene({0, body->height()}).y()) - 10;
+    for (int i = 0; i < 8; ++i) QTest::mouseMove(&harness.window(), QPoint(300, bottom - (i % 2)));
+    EXPECT_GT(body->property("contentY").toDouble(), 0.0);
+    // A folder that was in sight at the start is found where it scrolled to.
+    const QPoint f5 = centreOf(find("folder-f5"));
+    QTest::mouseMove(&harness.window(), f5);
+    EXPECT_EQ(controller->drag()->armedFolderId(), QStringLiteral("f5"));
+    http.reply(
+        200, R"({"id":"f0","userId":"ann","name":"Folder 0","sortOrder":0.0,"createdAt":1,"parentId":"f5"})");
+    QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, f5);
+    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/folders/f0 {"parentId":"f5"})"}));
+}
+
+TEST_F(LibraryDragViewTest, AHeldHandleKeepsTheBodyStillUntilLetGo) {
+    ASSERT_TRUE(load());
+    controller->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t1") != nullptr; }));
+    QQuickItem* body = find("libraryBody");
+    const QPoint handle = centreOf(test::findVisual(find("track-t1"), "dragHandle"));
+    QTest::mousePress(&harness.window(), Qt::LeftButton, {}, handle);
+    EXPECT_FALSE(body->property("interactive").toBool());
+    // A click on the handle starts no drag and frees the body again.
+    QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, handle);
+    EXPECT_TRUE(body->property("interactive").toBool());
+    EXPECT_FALSE(controller->drag()->active());
+    EXPECT_TRUE(http.requests().empty());
+}
+
+TEST_F(LibraryDragViewTest, AFolderHeldOverAnotherForTwoSecondsReordersInstead) {
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("folder-salsa") && find("folder-waltz"); }));
+    const QPoint from = centreOf(test::findVisual(find("folder-waltz"), "dragHandle"));
+    const QPoint salsa = centreOf(find("folder-salsa"));
+    QTest::mousePress(&harness.window(), Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 6; ++i) QTest::mouseMove(&harness.window(), from + (salsa - from) * i / 6);
+    EXPECT_EQ(controller->drag()->armedFolderId(), QStringLiteral("salsa"));
+    clock.advance(2000);
+    QTest::mouseMove(&harness.window(), salsa + QPoint(4, 0));
+    EXPECT_TRUE(controller->drag()->armedFolderId().isEmpty());
+    QQuickItem* line = test::findVisual(harness.window().contentItem(), "dragInsertLine");
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    http.reply(200, R"({"id":"waltz","userId":"ann","name":"Waltz","sortOrder":0.0,"createdAt":1})");
+    QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, salsa + QPoint(4, 0));
+    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/folders/waltz {"sortOrder":0.0})"}));
+}
+
+TEST_F(LibraryDragViewTest, ARowReleasedOverAnotherOfItsSectionTakesItsPlace) {
+    ASSERT_TRUE(load());
+    controller->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t1") && find("track-t3"); }));
+    // A folder let go among the tracks stays where it was.
+    dragRow("folder-cuban", centreOf(find("track-t2")));
+    EXPECT_TRUE(http.requests().empty());
+    EXPECT_FALSE(controller->drag()->active());
+
+    http.reply(200, R"({"id":"t1","source":"upload","userId":"ann","title":"Salsa song 1","sortOrder":4.0,)"
+                    R"("createdAt":1,"blobSha":"b","folderId":"salsa"})");
+    dragRow("track-t1", centreOf(find("track-t3")), [&] {
+        // The line shows where the row goes: under the last one.
+        QQuickItem* line = test::findVisual(harness.window().contentItem(), "dragInsertLine");
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->isVisible());
+        QQuickItem* t3 = find("track-t3");
+        EXPECT_NEAR(line->mapToScene({0, 1}).y(), t3->mapToScene({0, t3->height()}).y(), 1.0);
+    });
+    EXPECT_FALSE(test::findVisual(harness.window().contentItem(), "dragInsertLine")->isVisible());
+    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t1 {"sortOrder":4.0})"}));
+    // Shown in its new place at once.
+    QQuickItem* first = find("track-t1");
+    QQuickItem* last = find("track-t3");
+    ASSERT_TRUE(first && last);
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return first->y() > last->y(); }));
+}
+
+TEST_F(LibraryDragViewTest, ATrackDraggedOntoAnAvatarIsCopiedThere) {
+    struct Case {
+        const char* avatar;
+        std::vector<std::string> requests;
+        QString report;
+    };
+    const std::vector<Case> cases = {
+        {"avatar-ann",
+         {R"(POST /api/library/copy {"items":[{"kind":"track","id":"t3"}],"sourceOwnerId":"ann","destOwnerId":"ann","roomId":"r1"})"},
+         QStringLiteral("Copied to your library")},
+        {"avatar-bob",
+         {"GET /api/library/shared/bob?roomId=r1",
+          R"(POST /api/library/copy {"items":[{"kind":"track","id":"t3"}],"sourceOwnerId":"ann","destOwnerId":"bob","roomId":"r1"})"},
+         QStringLiteral("Copied to Bob\u2019s library")},
+    };
+    ASSERT_TRUE(load());
+    controller->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t3") && find("avatar-bob"); }));
+    for (const auto& k : cases) {
+        http.clear();
+        feedback.reports.clear();
+        dialogs.picks = {PickResult{std::nullopt}};
+        if (k.requests.size() == 2) {
+            protocol::JsonWriter w;
+            bobs->writeJson(w);
+            http.reply(200, "{\"library\":" + QByteArray::fromStdString(w.take()) +
+                                R"(,"access":{"kind":"all","write":true}})");
+        }
+        http.reply(200, R"({"copied":{"tracks":1,"folders":0}})");
+        QQuickItem* avatar = find(k.avatar);
+        ASSERT_NE(avatar, nullptr);
+        dragRow("track-t3", avatar->mapToScene(QPointF(28, 28)).toPoint());
+        clock.advance(16);
+        EXPECT_EQ(requestLines(), k.requests) << k.avatar;
+        ASSERT_EQ(feedback.reports.size(), 1u) << k.avatar;
+        EXPECT_EQ(feedback.reports[0].message, k.report);
+        // Hidden for one frame only.
+        EXPECT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t3") != nullptr; }));
+    }
+}
+
+TEST_F(LibraryDragViewTest, AFolderDraggedOverTheTrashOrAnotherFolderArmsIt) {
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("folder-waltz") && find("folder-salsa"); }));
+    QQuickItem* handle = test::findVisual(find("folder-waltz"), "dragHandle");
+    ASSERT_NE(handle, nullptr);
+    const QPoint from = centreOf(handle);
+    QTest::mousePress(&harness.window(), Qt::LeftButton, {}, from);
+    QQuickItem* trash = test::findVisual(harness.window().contentItem(), "dragTrash");
+    ASSERT_NE(trash, nullptr);
+    QPoint to = centreOf(trash);
+    for (int i = 1; i <= 12; ++i) {
+        QTest::mouseMove(&harness.window(), from + (to - from) * i / 12);
+    }
+    ASSERT_TRUE(controller->drag()->active());
+    EXPECT_TRUE(controller->drag()->trashArmed());
+    // Over the other folder row: that row is armed instead.
+    const QPoint salsa = centreOf(find("folder-salsa"));
+    QTest::mouseMove(&harness.window(), salsa);
+    EXPECT_EQ(controller->drag()->armedFolderId(), QStringLiteral("salsa"));
+    EXPECT_FALSE(controller->drag()->trashArmed());
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return trash->opacity() == 1.0; }));
+    harness.screenshot("library_drag_folder");
+    QTest::mouseMove(&harness.window(), to);
+    EXPECT_TRUE(controller->drag()->trashArmed());
+    EXPECT_TRUE(controller->drag()->armedFolderId().isEmpty());
+    dialogs.confirms = {false};
+    QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, to);
+    EXPECT_EQ(dialogs.shownConfirmations.size(), 1u);
+    EXPECT_FALSE(controller->drag()->active());
+    EXPECT_TRUE(http.requests().empty());
+}
+
+}  // namespace
+}  // namespace korvanta::library
