@@ -366,7 +366,7 @@ Item {
                 anchors.fill: parent
                 drag: row.controller.drag
                 kind: "folder"
-                folderId: row.kind === "folder" && !row.pooled ? row.itemId : ""
+                folderId: row.kind === "folder" && !row.pooled ? (row.itemId ?? "") : ""
             }
 
             HoverHandler { id: hover }
@@ -398,7 +398,7 @@ Item {
                     LibraryItemDrag {
                         controller: row.controller
                         folder: row.kind === "folder"
-                        itemId: row.kind === "folder" || row.kind === "track" ? row.itemId : ""
+                        itemId: row.kind === "folder" || row.kind === "track" ? (row.itemId ?? "") : ""
                         title: row.title ?? ""
                         onStarted: (folder, id, title, scenePos) => row.dragStarted(folder, id, title, scenePos)
                         onMoved: scenePos => row.dragMoved(scenePos)
