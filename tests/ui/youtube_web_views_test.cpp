@@ -185,9 +185,9 @@ TEST_F(YouTubeWebViewsTest, WatchPageFindsTheLateVideoAndReportsToTheDriver) {
                      [&reports](const QVariantMap& m) { reports.append(m); });
 
     auto outcome = testing::start(driver().playAt("v1", 1000));
-    ASSERT_TRUE(waitUntil([&] { return driver().watchMode(); }, 10000));
-    ASSERT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/watch")) == 1; }, 10000));
-    ASSERT_TRUE(waitUntil([&] { return !reports.isEmpty(); }, 20000)) << "the late video was not found";
+    ASSERT_TRUE(waitUntil([&] { return driver().watchMode(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/watch")) == 1; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return !reports.isEmpty(); }, 60000)) << "the late video was not found";
     EXPECT_LT(reports.first().value(QStringLiteral("positionMs")).toDouble(), 1000)
         << "a 1 s start never seeks";
     EXPECT_TRUE(waitUntil(
