@@ -11,6 +11,7 @@
 #include "screenshot.h"
 #include "services/api/sharing_api.h"
 #include "services/library/viewed_library.h"
+#include "services/links/pending_links.h"
 #include "state/preferences.h"
 #include "state/room_notifier.h"
 #include "test_client.h"
@@ -181,7 +182,8 @@ TEST_F(RoomViewsTest, TheRoomFollowsItsMembersItsQueueAndTheWindowsWidth) {
     EXPECT_NEAR(sceneBox(item("queuePanel")).bottom(), sceneBox(item("consoleCard")).bottom(), 1)
         << "the console's queue takes the card's height below the bar";
     // The song's row grows in; the picture waits for it to stand whole.
-    const QString queuedRow = QString::fromStdString("queueRow-" + anna->app->room().value()->queue.front().id);
+    const QString queuedRow =
+        QString::fromStdString("queueRow-" + anna->app->room().value()->queue.front().id);
     EXPECT_TRUE(waitUntil([&] {
         QQuickItem* row = item(queuedRow);
         return row && row->isVisible() && row->property("shown").toDouble() == 1.0;
@@ -210,6 +212,28 @@ TEST_F(RoomViewsTest, TheRoomFollowsItsMembersItsQueueAndTheWindowsWidth) {
 
     window->resize(1400, 860);
     EXPECT_TRUE(becomes("queuePanelWorkspace")) << "widening again shows the workspace left open";
+}
+
+// A link handed over while the narrow room shows another tab waits for the
+// Music tab, then goes at once.
+TEST_F(RoomViewsTest, AWaitingLinkGoesOnceTheMusicTabIsShown) {
+    anna->connectAs(QStringLiteral("Anna"));
+    ASSERT_TRUE(anna->waitForStatus(Status::ready));
+    anna->roomCommands().createRoom("Tango");
+    ASSERT_TRUE(anna->waitForRoom());
+    window->resize(400, 860);
+    ASSERT_TRUE(becomes("roomBottomNav"));
+    ASSERT_TRUE(becomes("queuePanel"));
+    (void)window->grabWindow();  // the hidden Music pane's first frame: it counts as mounted
+
+    const QString link = QStringLiteral("https://youtu.be/dQw4w9WgXcQ");
+    anna->app->pendingImportUrl().set(link);
+    (void)window->grabWindow();
+    EXPECT_EQ(anna->app->pendingImportUrl().value(), std::optional<QString>(link));
+
+    QMetaObject::invokeMethod(item("tabMusic"), "clicked");
+    ASSERT_TRUE(waitUntil([&] { return anna->app->roomTabIndex().value() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return !anna->app->pendingImportUrl().value().has_value(); }));
 }
 
 // A phone-sized window: each tab takes the whole height above the bar and
