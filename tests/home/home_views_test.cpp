@@ -445,9 +445,7 @@ TEST_F(HomeViewsTest, ASwatchPickedOverTheLobbyJoinsNoRoom) {
         QObject* sheet = window->findChild<QObject*>(QStringLiteral("profileSheet"));
         return sheet && sheet->property("opened").toBool();
     }));
-    const auto box = [](QQuickItem* at) {
-        return at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
-    };
+    const auto box = [](QQuickItem* at) { return at->mapRectToScene(QRectF(0, 0, at->width(), at->height())); };
     QQuickItem* over = nullptr;
     for (int i = 0; !over && i < 16; ++i) {
         QQuickItem* swatch = item(QStringLiteral("swatch%1").arg(i).toLatin1().constData());

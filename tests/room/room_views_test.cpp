@@ -182,8 +182,7 @@ TEST_F(RoomViewsTest, TheRoomFollowsItsMembersItsQueueAndTheWindowsWidth) {
     EXPECT_NEAR(sceneBox(item("queuePanel")).bottom(), sceneBox(item("consoleCard")).bottom(), 1)
         << "the console's queue takes the card's height below the bar";
     // The song's row grows in; the picture waits for it to stand whole.
-    const QString queuedRow =
-        QString::fromStdString("queueRow-" + anna->app->room().value()->queue.front().id);
+    const QString queuedRow = QString::fromStdString("queueRow-" + anna->app->room().value()->queue.front().id);
     EXPECT_TRUE(waitUntil([&] {
         QQuickItem* row = item(queuedRow);
         return row && row->isVisible() && row->property("shown").toDouble() == 1.0;
