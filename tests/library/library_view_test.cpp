@@ -294,6 +294,7 @@ TEST_F(LibraryViewTest, AnEmptyLibraryTellsWhoseItIsAndOffersToFillItOnlyWithWri
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("empty") != nullptr && actionsShown(); }));
     EXPECT_EQ(textOf(find("empty"), "emptyTitle"), QStringLiteral("Your library is empty"));
     ASSERT_NE(find("emptyImportUrl"), nullptr);
+    harness.screenshot("library_empty");
 
     // "Import URL" asks for the link.
     QQuickItem* importUrl = find("emptyImportUrl");
@@ -309,6 +310,7 @@ TEST_F(LibraryViewTest, AnEmptyLibraryTellsWhoseItIsAndOffersToFillItOnlyWithWri
         [&] { return textOf(find("empty"), "emptyTitle") == QStringLiteral("Ben's library is empty"); }));
     EXPECT_FALSE(actionsShown());
     EXPECT_EQ(textOf(find("empty"), "emptyText"), QStringLiteral("Nothing to play here yet."));
+    harness.screenshot("library_member_empty");
 
     // Shared to write: the buttons are back.
     setViewed(bens, "ben", "Ben", false, true);
@@ -333,6 +335,16 @@ TEST_F(LibraryViewTest, SyncedFoldersShowTheirBadgeAndStatusAndOtherTabsNoFolder
     }));
     EXPECT_TRUE(test::findVisual(find("folder-salsa"), "syncedBadge")->isVisible());
     EXPECT_TRUE(find("folder-salsa")->property("syncFault").toBool());
+    harness.screenshot("library_synced_rows");
+
+    // As tiles: the badge on the cover, the status under the name.
+    harness.window().resize(1000, 720);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("folder-tile-salsa") != nullptr; }));
+    EXPECT_TRUE(test::findVisual(find("folder-tile-salsa"), "syncedBadge")->isVisible());
+    EXPECT_EQ(textOf(find("folder-tile-salsa"), "tileSubtitle"), QStringLiteral("No longer on Spotify"));
+    EXPECT_FALSE(test::findVisual(find("folder-tile-waltz"), "syncedBadge")->isVisible());
+    EXPECT_EQ(textOf(find("folder-tile-waltz"), "tileSubtitle"), QStringLiteral("Target 86 BPM"));
+    harness.screenshot("library_synced_tiles");
 
     // The synced tab: the tiles alone, no folder actions.
     QQuickItem* menuButton = test::findVisual(harness.window(), "toolbarMenuButton");
