@@ -196,8 +196,10 @@ AppDrawer {
                     bottomPadding: 4
                     // A list view leaves its content where it was when the
                     // header grows (another folder's button and hint): start
-                    // at the top again, the crumbs in view.
-                    onHeightChanged: browser.positionViewAtBeginning()
+                    // at the top again, the crumbs in view. Later: the
+                    // header grows while the list is still making a row,
+                    // and placing the view then would make another.
+                    onHeightChanged: Qt.callLater(browser.positionViewAtBeginning)
 
                     Flickable {
                         objectName: "pickerBreadcrumb"

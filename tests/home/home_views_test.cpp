@@ -7,6 +7,7 @@
 
 #include "screen_harness.h"
 #include "screenshot.h"
+#include "services/links/pending_links.h"
 #include "services/update/app_update_provider.h"
 #include "signed_in_app.h"
 #include "state/room_notifier.h"
@@ -518,6 +519,25 @@ TEST_F(HomeViewsTest, TheLibraryPageGoesBackEveryWayOnce) {
         ASSERT_TRUE(waitUntil([&] { return !shows("libraryRoutePage"); }));
         EXPECT_TRUE(shows("lobby"));
     }
+}
+
+// A link handed over while the library page slides out waits for a library
+// screen in view instead of starting an import on the one going away.
+TEST_F(HomeViewsTest, TheLibraryPageTakesNoLinkWhileItSlidesOut) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(720, 640);
+    ASSERT_TRUE(showsSoon("lobby"));
+    click("libraryAction");
+    QQuickItem* slide = item("libraryPage");
+    ASSERT_TRUE(waitUntil([&] { return shows("libraryRoutePage") && slide->x() == 0; }));
+    (void)view->window().grabWindow();  // the screen's first frame: it counts as mounted
+
+    QMetaObject::invokeMethod(item("libraryRoutePage"), "back");
+    ASSERT_TRUE(shows("libraryRoutePage"));
+    const QString link = QStringLiteral("https://youtu.be/dQw4w9WgXcQ");
+    anna->app().pendingImportUrl().set(link);
+    EXPECT_EQ(anna->app().pendingImportUrl().value(), std::optional<QString>(link));
+    ASSERT_TRUE(waitUntil([&] { return !shows("libraryRoutePage"); }));
 }
 
 // An import the server refuses for want of a linked account opens the linked

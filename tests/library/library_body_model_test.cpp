@@ -1,4 +1,5 @@
 #include "screens/library/library_body_model.h"
+#include "fake_clock.h"
 #include "library_builders.h"
 #include "screens/library/library_view_cache.h"
 #include "state/library_notifier.h"
@@ -159,6 +160,70 @@ TEST_F(LibraryBodyModelTest, OpeningAFolderSwapsRowsWithoutAReset) {
     EXPECT_EQ(model.data(model.index(0), LibraryBodyModel::KindRole), QStringLiteral("banner"));
     EXPECT_EQ(model.data(model.index(1), LibraryBodyModel::TextRole),
               QStringLiteral("Your library is empty"));
+}
+
+TEST_F(LibraryBodyModelTest, TheEmptyStateSaysWhoseLibraryItIsAndWhatCanBeDone) {
+    const QString fill = QStringLiteral(
+        "Upload audio from disk, paste a Spotify, YouTube, or Apple Music link, or drag files anywhere on "
+        "this screen.");
+    const struct {
+        const char* name;
+        std::optional<QString> owner;
+        bool canWrite;
+        std::optional<std::string> folder;
+        const char* title;
+        QString text;
+    } cases[] = {
+        {"own root", std::nullopt, true, std::nullopt, "Your library is empty", fill},
+        {"member's writable root", QStringLiteral("Anna"), true, std::nullopt, "Anna's library is empty",
+         fill},
+        {"member's read-only root", QStringLiteral("Ben"), false, std::nullopt, "Ben's library is empty",
+         QStringLiteral("Nothing to play here yet.")},
+        {"member's read-only folder", QStringLiteral("Ben"), false, "gone", "This folder is empty",
+         QStringLiteral("Nothing to play here yet.")},
+    };
+    for (const auto& c : cases) {
+        inputs.ownerName = c.owner;
+        inputs.canWrite = c.canWrite;
+        inputs.folder = c.folder;
+        show(std::make_shared<const protocol::Library>());
+        const int empty = rowOf("empty");
+        ASSERT_NE(empty, -1) << c.name;
+        EXPECT_EQ(model.data(model.index(empty), LibraryBodyModel::TextRole), QString::fromUtf8(c.title))
+            << c.name;
+        EXPECT_EQ(model.data(model.index(empty), LibraryBodyModel::SubtitleRole), c.text) << c.name;
+    }
+}
+
+TEST_F(LibraryBodyModelTest, SyncedFoldersCarryTheirStatusInRowsAndTiles) {
+    korvanta::testing::FakeClock clock;
+    model.setClock(&clock);
+    auto lib = bigLibrary();
+    lib.folders[0].lockedSource = protocol::FolderLockedSource::spotify;
+    lib.folders[0].syncedAt = clock.epochMs() - 5 * 60'000;
+    lib.folders[1].targetBpm = 128;
+    auto failed = folder("c", "C", std::nullopt, 3);
+    failed.lockedSource = protocol::FolderLockedSource::spotify;
+    failed.syncState = protocol::FolderSyncState::error;
+    lib.folders.push_back(failed);
+    show(std::make_shared<const protocol::Library>(lib));
+
+    const auto at = [&](const char* key) { return model.index(rowOf(key)); };
+    EXPECT_EQ(model.data(at("folder-a"), LibraryBodyModel::SyncStatusRole), QStringLiteral("Synced 5m ago"));
+    EXPECT_EQ(model.data(at("folder-a"), LibraryBodyModel::SyncFaultRole), false);
+    EXPECT_EQ(model.data(at("folder-b"), LibraryBodyModel::SyncStatusRole), QString());
+    EXPECT_EQ(model.data(at("folder-c"), LibraryBodyModel::SyncStatusRole),
+              QStringLiteral("Sync failed — tap ⋯ to retry"));
+    EXPECT_EQ(model.data(at("folder-c"), LibraryBodyModel::SyncFaultRole), true);
+
+    inputs.grid = true;
+    inputs.columns = 8;
+    show(std::make_shared<const protocol::Library>(lib));
+    const auto tiles = model.data(at("folder-line-0"), LibraryBodyModel::ItemsRole).toList();
+    ASSERT_EQ(tiles.size(), 3);
+    EXPECT_EQ(tiles[0].toMap()[QStringLiteral("syncStatus")], QStringLiteral("Synced 5m ago"));
+    EXPECT_EQ(tiles[1].toMap()[QStringLiteral("syncStatus")], QString());
+    EXPECT_EQ(tiles[2].toMap()[QStringLiteral("syncFault")], true);
 }
 
 TEST_F(LibraryBodyModelTest, TileLinesAndSelectionChangeOnlyTheirLine) {

@@ -49,12 +49,14 @@ public:
 
     std::vector<Confirmation> shownConfirmations;
     std::vector<std::vector<protocol::Folder>> shownPickers;
+    std::vector<QString> shownPrompts;  // their titles
 
     QCoro::Task<bool> confirm(Confirmation confirmation) override {
         shownConfirmations.push_back(confirmation);
         co_return take(confirms, false);
     }
-    QCoro::Task<std::optional<QString>> promptText(QString, QString, QString, QString) override {
+    QCoro::Task<std::optional<QString>> promptText(QString title, QString, QString, QString) override {
+        shownPrompts.push_back(std::move(title));
         co_return take(prompts, std::optional<QString>());
     }
     QCoro::Task<std::optional<PickResult>> pickFolder(std::vector<protocol::Folder> folders) override {

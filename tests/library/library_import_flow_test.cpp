@@ -256,6 +256,27 @@ TEST_F(ImportFlowTest, AWaitingLinkIsTakenOnceWhenTheScreenCan) {
     EXPECT_EQ(pending.value(), std::nullopt);
 }
 
+TEST_F(ImportFlowTest, AWaitingLinkWaitsWhileTheScreenIsOutOfView) {
+    chooser.targets = {ImportTargetChoice::library};
+    chooser.folders = {PickResult{}};
+    auto flow = makeFlow();
+    flow->setActive(false);
+    flow->setMounted(true);
+
+    // Another tab or page in front of it: the link stays.
+    pending.set(kVideoLink);
+    EXPECT_EQ(pending.value(), std::optional<QString>(kVideoLink));
+    EXPECT_TRUE(importBodies().empty());
+
+    // Back in view: taken at once, and only once.
+    http.reply(200, kPlaylistToRoot);
+    flow->setActive(true);
+    EXPECT_EQ(pending.value(), std::nullopt);
+    EXPECT_EQ(importBodies().size(), 1u);
+    flow->setActive(true);
+    EXPECT_EQ(importBodies().size(), 1u);
+}
+
 TEST_F(ImportFlowTest, AScreenClosedDuringTheImportHearsNothing) {
     auto flow = makeFlow();
     chooser.targets = {ImportTargetChoice::library};

@@ -34,6 +34,8 @@ TEST(LibraryToolbar, WhichActionsExist) {
     readOnlyAlone.inRoom = false;
     ToolbarInputs ownAtRoot = kOwnInFolder;
     ownAtRoot.openFolder.reset();
+    ToolbarInputs otherTab = kOwnInFolder;
+    otherTab.libraryTab = false;
 
     const QStringList view{"Smaller tiles", "Bigger tiles", "Comfortable rows — tap for compact"};
     const struct {
@@ -52,6 +54,7 @@ TEST(LibraryToolbar, WhichActionsExist) {
                             "Re-analyze BPM for the whole library", "Erase library…"}},
         {"read-only member library in a room", readOnlyInRoom, view + QStringList{"Select tracks"}},
         {"read only outside a room", readOnlyAlone, view},
+        {"a playlist or the synced tab", otherTab, {}},
     };
     for (const auto& c : cases) EXPECT_EQ(tooltips(toolbarActions(c.in)), c.tooltips) << c.name;
 }

@@ -276,6 +276,87 @@ TEST_F(LibraryViewTest, TheToolbarFollowsWriteAccessAndZoomsTheTiles) {
     EXPECT_EQ(controller->tileSize(), 220);
 }
 
+TEST_F(LibraryViewTest, AnEmptyLibraryTellsWhoseItIsAndOffersToFillItOnlyWithWriteAccess) {
+    ASSERT_TRUE(load());
+    const auto setViewed = [&](protocol::Library lib, QString owner, QString name, bool own, bool canWrite) {
+        ViewedValue value;
+        value.status = ViewedValue::Status::finished;
+        value.value = ViewedLibraryState{std::make_shared<const protocol::Library>(std::move(lib)), owner,
+                                         name, canWrite, own};
+        viewed.set(value);
+    };
+    const auto actionsShown = [&] {
+        QQuickItem* actions = find("emptyActions");
+        return actions && actions->isVisible();
+    };
+    protocol::Library empty;
+    setViewed(empty, "ann", "Ann", true, true);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("empty") != nullptr && actionsShown(); }));
+    EXPECT_EQ(textOf(find("empty"), "emptyTitle"), QStringLiteral("Your library is empty"));
+    ASSERT_NE(find("emptyImportUrl"), nullptr);
+    harness.screenshot("library_empty");
+
+    // "Import URL" asks for the link.
+    QQuickItem* importUrl = find("emptyImportUrl");
+    const QPointF centre = importUrl->mapToScene(QPointF(importUrl->width() / 2, importUrl->height() / 2));
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+    EXPECT_EQ(dialogs.shownPrompts, std::vector<QString>{QStringLiteral("Import from URL")});
+
+    // Ben's empty library, shared to read: his name, nothing to fill it with.
+    protocol::Library bens;
+    bens.userId = "ben";
+    setViewed(bens, "ben", "Ben", false, false);
+    ASSERT_TRUE(korvanta::testing::waitUntil(
+        [&] { return textOf(find("empty"), "emptyTitle") == QStringLiteral("Ben's library is empty"); }));
+    EXPECT_FALSE(actionsShown());
+    EXPECT_EQ(textOf(find("empty"), "emptyText"), QStringLiteral("Nothing to play here yet."));
+    harness.screenshot("library_member_empty");
+
+    // Shared to write: the buttons are back.
+    setViewed(bens, "ben", "Ben", false, true);
+    ASSERT_TRUE(korvanta::testing::waitUntil(actionsShown));
+}
+
+TEST_F(LibraryViewTest, SyncedFoldersShowTheirBadgeAndStatusAndOtherTabsNoFolderActions) {
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("folder-salsa") != nullptr; }));
+    EXPECT_EQ(test::findVisual(find("folder-salsa"), "syncedBadge")->isVisible(), false);
+
+    ViewedValue value = viewed.value();
+    auto state = **value.value;
+    auto lib = *state.library;
+    lib.folders[0].lockedSource = protocol::FolderLockedSource::spotify;
+    lib.folders[0].syncState = protocol::FolderSyncState::unavailable;
+    state.library = std::make_shared<const protocol::Library>(std::move(lib));
+    value.value = state;
+    viewed.set(value);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] {
+        return textOf(find("folder-salsa"), "syncStatus") == QStringLiteral("No longer on Spotify");
+    }));
+    EXPECT_TRUE(test::findVisual(find("folder-salsa"), "syncedBadge")->isVisible());
+    EXPECT_TRUE(find("folder-salsa")->property("syncFault").toBool());
+    harness.screenshot("library_synced_rows");
+
+    // As tiles: the badge on the cover, the status under the name.
+    harness.window().resize(1000, 720);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("folder-tile-salsa") != nullptr; }));
+    EXPECT_TRUE(test::findVisual(find("folder-tile-salsa"), "syncedBadge")->isVisible());
+    EXPECT_EQ(textOf(find("folder-tile-salsa"), "tileSubtitle"), QStringLiteral("No longer on Spotify"));
+    EXPECT_FALSE(test::findVisual(find("folder-tile-waltz"), "syncedBadge")->isVisible());
+    EXPECT_EQ(textOf(find("folder-tile-waltz"), "tileSubtitle"), QStringLiteral("Target 86 BPM"));
+    harness.screenshot("library_synced_tiles");
+
+    // The synced tab: the tiles alone, no folder actions.
+    QQuickItem* menuButton = test::findVisual(harness.window(), "toolbarMenuButton");
+    ASSERT_NE(menuButton, nullptr);
+    EXPECT_TRUE(menuButton->isVisible());
+    controller->tapSourceTab(static_cast<int>(LibraryTab::spotify));
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return !menuButton->isVisible(); }));
+    EXPECT_TRUE(controller->toolbar()->entries().empty());
+    controller->tapSourceTab(static_cast<int>(LibraryTab::library));
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return menuButton->isVisible(); }));
+}
+
 TEST_F(LibraryViewTest, ATracksMenuOffersWhatTheSituationAllowsAndRunsTheChoice) {
     ASSERT_TRUE(load());
     controller->openFolder("salsa");

@@ -11,6 +11,7 @@
 #include "screenshot.h"
 #include "services/api/sharing_api.h"
 #include "services/library/viewed_library.h"
+#include "services/links/pending_links.h"
 #include "state/preferences.h"
 #include "state/room_notifier.h"
 #include "test_client.h"
@@ -210,6 +211,28 @@ TEST_F(RoomViewsTest, TheRoomFollowsItsMembersItsQueueAndTheWindowsWidth) {
 
     window->resize(1400, 860);
     EXPECT_TRUE(becomes("queuePanelWorkspace")) << "widening again shows the workspace left open";
+}
+
+// A link handed over while the narrow room shows another tab waits for the
+// Music tab, then goes at once.
+TEST_F(RoomViewsTest, AWaitingLinkGoesOnceTheMusicTabIsShown) {
+    anna->connectAs(QStringLiteral("Anna"));
+    ASSERT_TRUE(anna->waitForStatus(Status::ready));
+    anna->roomCommands().createRoom("Tango");
+    ASSERT_TRUE(anna->waitForRoom());
+    window->resize(400, 860);
+    ASSERT_TRUE(becomes("roomBottomNav"));
+    ASSERT_TRUE(becomes("queuePanel"));
+    (void)window->grabWindow();  // the hidden Music pane's first frame: it counts as mounted
+
+    const QString link = QStringLiteral("https://youtu.be/dQw4w9WgXcQ");
+    anna->app->pendingImportUrl().set(link);
+    (void)window->grabWindow();
+    EXPECT_EQ(anna->app->pendingImportUrl().value(), std::optional<QString>(link));
+
+    QMetaObject::invokeMethod(item("tabMusic"), "clicked");
+    ASSERT_TRUE(waitUntil([&] { return anna->app->roomTabIndex().value() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return !anna->app->pendingImportUrl().value().has_value(); }));
 }
 
 // A phone-sized window: each tab takes the whole height above the bar and

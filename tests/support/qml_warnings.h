@@ -42,7 +42,8 @@ public:
 
     // The engine's own lines ("<file>:<line>:<column>: …", a view loaded
     // from text being "<Unknown File>"), QML's console and Qt Quick's
-    // categories.
+    // categories, and a component's complaints that name no file (an
+    // instance begun while the previous one is still being made).
     static bool isQmlWarning(QtMsgType type, const QMessageLogContext& context, const QString& text) {
         if (type == QtDebugMsg || type == QtInfoMsg) return false;
         static const QRegularExpression engineLine(
@@ -51,7 +52,8 @@ public:
         return category == QLatin1String("qml") || category == QLatin1String("js") ||
                category.startsWith(QLatin1String("qt.qml")) ||
                category.startsWith(QLatin1String("qt.quick")) || engineLine.match(text).hasMatch() ||
-               text.contains(QLatin1String("Binding loop"));
+               text.contains(QLatin1String("Binding loop")) ||
+               text.startsWith(QLatin1String("QQmlComponent: "));
     }
 
 private:

@@ -306,6 +306,8 @@ Page {
                         objectName: "libraryPageContent"
                         anchors.fill: parent
                         controller: librarySlot.controller
+                        // Sliding out, it is no longer the page in view.
+                        active: libraryPage.state === "open"
                         onLinkAccountsRequested: roomDialogs.openLinkedAccounts()
                     }
                 }

@@ -31,6 +31,10 @@ Item {
     required property var source
     required property var items
     required property var covers
+    // A folder kept in sync with Spotify: its status line; whether it tells
+    // of a fault.
+    required property string syncStatus
+    required property bool syncFault
     // A drop gap's {items, dimmed}.
     required property var phantom
     required property var itemIndex
@@ -120,14 +124,16 @@ Item {
             font.weight: Font.Bold
         }
         AppText {
+            objectName: "emptyText"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             color: Theme.onSurfaceVariant
-            text: "Upload audio from disk, paste a Spotify, YouTube, or Apple Music link, or drag files anywhere on this screen."
+            text: row.kind === "empty" ? (row.subtitle ?? "") : ""
         }
         RowLayout {
             objectName: "emptyActions"
+            visible: row.controller.canWrite
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 18
             spacing: 12
@@ -138,6 +144,14 @@ Item {
                 text: "Upload files"
                 enabled: !row.controller.busy
                 onClicked: row.controller.uploads.pickFiles()
+            }
+            AppButton {
+                objectName: "emptyImportUrl"
+                kind: "outlined"
+                iconGlyph: "\ue157"
+                text: "Import URL"
+                enabled: !row.controller.busy
+                onClicked: row.controller.importFlow.openImportDialog()
             }
         }
     }
@@ -432,6 +446,14 @@ Item {
                         previewUrls: row.kind === "folder" ? row.covers : []
                         httpBase: row.httpBase
                     }
+                    SyncedBadge {
+                        objectName: "syncedBadge"
+                        visible: row.kind === "folder" && row.syncStatus !== ""
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        anchors.rightMargin: -3
+                        anchors.bottomMargin: -3
+                    }
                     // Where the track comes from, on the cover's corner; an
                     // upload is the default and goes unmarked.
                     SourceMark {
@@ -457,6 +479,14 @@ Item {
                         font.pixelSize: Theme.titleSmall
                         font.weight: Font.DemiBold
                         font.letterSpacing: -0.1
+                    }
+                    AppText {
+                        objectName: "syncStatus"
+                        Layout.fillWidth: true
+                        visible: row.kind === "folder" && row.syncStatus !== ""
+                        text: row.kind === "folder" ? row.syncStatus : ""
+                        font.pixelSize: Theme.bodySmall
+                        color: row.syncFault ? Theme.error : Theme.onSurfaceVariant
                     }
                     AppText {
                         Layout.fillWidth: true

@@ -25,9 +25,15 @@ Item {
     // Wide enough, the rail stands beside the pane; else above it.
     readonly property bool railBeside: width >= 900
 
+    // Whether the screen is the one in view (its room tab current, its page
+    // open): a link handed over from outside waits while it is not.
+    property bool active: true
+    onActiveChanged: controller.importFlow.setActive(active)
+
     Component.onCompleted: {
         if (controller.dialogHost)
             controller.dialogHost.anchor = screen
+        controller.importFlow.setActive(active)
     }
     // The screen counts as shown once its first frame is out.
     Connections {

@@ -192,6 +192,16 @@ Item {
                 }
             }
 
+            // A folder kept in sync with Spotify, clear of the actions button.
+            SyncedBadge {
+                objectName: "syncedBadge"
+                visible: tile.isFolder && tile.entry !== null && tile.entry.syncStatus !== ""
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.topMargin: 6
+                anchors.rightMargin: tile.actionsOffered ? 38 : 6
+            }
+
             // A tap adds the track: said while the pointer is over it.
             Rectangle {
                 visible: !tile.isFolder && hover.hovered && tile.controller.inRoom && !tile.selecting
@@ -309,13 +319,16 @@ Item {
             }
             AppText {
                 objectName: "tileSubtitle"
-                readonly property bool tempo: tile.isFolder && tile.entry !== null && tile.entry.targetLine !== ""
+                readonly property bool synced: tile.isFolder && tile.entry !== null && tile.entry.syncStatus !== ""
+                readonly property bool tempo: !synced && tile.isFolder && tile.entry !== null && tile.entry.targetLine !== ""
                 width: parent.width
                 text: !tile.entry ? ""
+                      : synced ? tile.entry.syncStatus
                       : tile.isFolder ? (tempo ? tile.entry.targetLine : "Folder")
                                       : tile.entry.subtitle
                 font.pixelSize: Theme.bodySmall
-                color: tempo ? Theme.accent : Theme.onSurfaceVariant
+                color: synced ? (tile.entry.syncFault ? Theme.error : Theme.onSurfaceVariant)
+                              : tempo ? Theme.accent : Theme.onSurfaceVariant
             }
         }
     }

@@ -1,6 +1,9 @@
 #include "library_body_model.h"
 
 #include "library_format.h"
+#include "library_import.h"
+#include "library_viewed_status.h"
+#include "platform/clock.h"
 
 #include <QVariantMap>
 
@@ -56,8 +59,11 @@ QStringList coversOf(const protocol::Folder& folder) {
     return covers;
 }
 
-QVariantMap folderItem(const protocol::Folder& folder, int index) {
+QVariantMap folderItem(const protocol::Folder& folder, int index, std::int64_t nowEpochMs) {
     QVariantMap item;
+    item[QStringLiteral("syncStatus")] =
+        folder.lockedSource ? lockedFolderStatus(folder, nowEpochMs) : QString();
+    item[QStringLiteral("syncFault")] = folder.lockedSource && lockedFolderStatusIsFault(folder);
     item[QStringLiteral("id")] = qs(folder.id);
     item[QStringLiteral("title")] = qs(folder.name);
     item[QStringLiteral("index")] = index;
@@ -147,9 +153,9 @@ std::vector<BodyRow> bodyRows(const BodyInputs& in, const FolderContents& conten
     }
     if (in.error) rows.push_back({BodyRowKind::banner, "banner", *in.error});
     if (folders.empty() && tracks.empty()) {
-        rows.push_back(
-            {BodyRowKind::empty, "empty",
-             in.folder ? QStringLiteral("This folder is empty") : QStringLiteral("Your library is empty")});
+        BodyRow empty{BodyRowKind::empty, "empty", emptyLibraryTitle(in.folder.has_value(), in.ownerName)};
+        empty.detail = emptyLibraryMessage(in.canWrite);
+        rows.push_back(std::move(empty));
     }
     if (!in.folder && in.library) {
         auto chips = quickPick(*in.library);
@@ -255,6 +261,7 @@ QVariant LibraryBodyModel::data(const QModelIndex& index, int role) const {
         case SubtitleRole:
             if (searchHit) return row.text;
             if (track) return trackSubtitle(*track, SubtitleOrder::row);
+            if (row.kind == BodyRowKind::empty) return row.detail;
             return {};
         case CoverUrlRole:
             if (track && (*track)->coverUrl) return qs(*(*track)->coverUrl);
@@ -280,7 +287,7 @@ QVariant LibraryBodyModel::data(const QModelIndex& index, int role) const {
         case ItemsRole: {
             QVariantList items;
             for (std::size_t i = 0; i < row.folders.size() && row.kind == BodyRowKind::folderLine; ++i) {
-                items << folderItem(row.folders[i], row.firstIndex + static_cast<int>(i));
+                items << folderItem(row.folders[i], row.firstIndex + static_cast<int>(i), nowEpochMs());
             }
             for (std::size_t i = 0; i < row.tracks.size() && row.kind == BodyRowKind::trackLine; ++i) {
                 if (row.phantom && row.phantom->index == static_cast<int>(i))
@@ -300,6 +307,11 @@ QVariant LibraryBodyModel::data(const QModelIndex& index, int role) const {
             }
             return items;
         }
+        case SyncStatusRole:
+            if (folder && folder->lockedSource) return lockedFolderStatus(*folder, nowEpochMs());
+            return QString();
+        case SyncFaultRole:
+            return folder && folder->lockedSource && lockedFolderStatusIsFault(*folder);
         case PhantomRole:
             if (row.kind == BodyRowKind::dropGap && row.phantom) return phantomItem(*row.phantom);
             return {};
@@ -323,7 +335,13 @@ QHash<int, QByteArray> LibraryBodyModel::roleNames() const {
             {MirroredRole, "mirrored"},
             {ItemsRole, "items"},
             {CoversRole, "covers"},
-            {PhantomRole, "phantom"}};
+            {PhantomRole, "phantom"},
+            {SyncStatusRole, "syncStatus"},
+            {SyncFaultRole, "syncFault"}};
+}
+
+std::int64_t LibraryBodyModel::nowEpochMs() const {
+    return clock_ ? clock_->epochMs() : 0;
 }
 
 void LibraryBodyModel::update(const BodyInputs& in, const FolderContents& contents,

@@ -15,11 +15,16 @@
 #include <QAbstractListModel>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+namespace korvanta {
+class Clock;
+}
 
 namespace korvanta::library {
 
@@ -58,6 +63,8 @@ struct BodyRow {
     int firstIndex = 0;
     // A drop gap's preview; on a tile line, the preview tile among its tiles.
     std::optional<DropPhantom> phantom = {};
+    // The empty state's text under its title.
+    QString detail = {};
     bool operator==(const BodyRow&) const = default;
 };
 
@@ -76,6 +83,9 @@ struct BodyInputs {
     QString query;
     // Files hovering over the tracks, or dropped and still arriving.
     std::optional<DropPhantom> phantom;
+    // Whose library the empty state speaks of: none for one's own.
+    std::optional<QString> ownerName;
+    bool canWrite = true;
     bool operator==(const BodyInputs&) const = default;
 };
 
@@ -109,9 +119,17 @@ public:
         ItemsRole,
         CoversRole,
         PhantomRole,
+        // A folder kept in sync with Spotify: its status line, and whether
+        // that line tells of a fault.
+        SyncStatusRole,
+        SyncFaultRole,
     };
 
     using QAbstractListModel::QAbstractListModel;
+
+    // Where synced folders' "Synced 5m ago" counts from; none: every sync
+    // reads as fresh.
+    void setClock(Clock* clock) { clock_ = clock; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -131,6 +149,9 @@ Q_SIGNALS:
 private:
     void replaceRows(std::vector<BodyRow> next);
 
+    std::int64_t nowEpochMs() const;
+
+    Clock* clock_ = nullptr;
     std::optional<BodyInputs> last_;
     std::vector<BodyRow> rows_;
     int folderRowsStart_ = -1;

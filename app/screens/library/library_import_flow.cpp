@@ -158,7 +158,10 @@ void LibraryImportFlow::setMounted(bool mounted) {
 }
 
 void LibraryImportFlow::setActive(bool active) {
+    if (active_ == active) return;
     active_ = active;
+    // A link that came while the screen was out of view goes now.
+    if (active_) maybeConsumePending();
 }
 
 void LibraryImportFlow::maybeConsumePending() {

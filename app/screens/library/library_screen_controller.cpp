@@ -98,6 +98,7 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
       flights_(tools.queuePanel, this),
       drag_(tools.clock, this),
       dragFlows_(std::make_unique<LibraryDragFlows>(*this)) {
+    body_.setClock(tools_.clock);
     LibraryUploadTools uploadTools;
     uploadTools.api = in_.api;
     uploadTools.currentFolder = [this] { return folder_; };
@@ -127,7 +128,8 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
     if (in_.room.changes)
         connect(in_.room.changes, &Notifier::changed, this, &LibraryScreenController::refreshRail);
     for (auto change : {&LibraryScreenController::busyChanged, &LibraryScreenController::libraryChanged,
-                        &LibraryScreenController::folderChanged, &LibraryScreenController::layoutChanged}) {
+                        &LibraryScreenController::folderChanged, &LibraryScreenController::layoutChanged,
+                        &LibraryScreenController::tabChanged}) {
         connect(this, change, this, &LibraryScreenController::refreshToolbar);
     }
     if (tools_.density)
@@ -419,6 +421,10 @@ void LibraryScreenController::refreshBody() {
     bodyInputs_.library = cache_.library();
     bodyInputs_.folder = folder_;
     bodyInputs_.error = error_;
+    // A member's empty library is named after them, and offers no ways to
+    // fill it without write access.
+    bodyInputs_.ownerName = viewed_ && !viewed_->isOwn ? std::optional(viewed_->ownerName) : std::nullopt;
+    bodyInputs_.canWrite = canWrite();
     bodyInputs_.selected = selectionMode_ ? selected_ : std::set<std::string>{};
     bodyInputs_.query = searching() ? searchText_ : QString();
     bodyInputs_.phantom.reset();
@@ -555,6 +561,7 @@ void LibraryScreenController::refreshToolbar() {
     in.canWrite = canWrite();
     in.inRoom = inRoom();
     in.busy = busy_;
+    in.libraryTab = tab_ == LibraryTab::library;
     if (const auto* folder = folder_ ? folderById(*folder_) : nullptr) {
         in.openFolder = OpenFolderTarget{QString::fromStdString(folder->name), folder->targetBpm};
     }

@@ -7,6 +7,7 @@ namespace korvanta::library {
 
 std::vector<ToolbarAction> toolbarActions(const ToolbarInputs& in) {
     std::vector<ToolbarAction> actions;
+    if (!in.libraryTab) return actions;
     const bool notBusy = !in.busy;
     actions.push_back({ToolbarActionId::zoomOut, QStringLiteral("zoom_out"), QStringLiteral("Smaller tiles"),
                        std::nullopt, canZoomOut(in.tileSize)});

@@ -56,6 +56,9 @@ struct ToolbarInputs {
     bool inRoom = false;
     bool busy = false;
     std::optional<OpenFolderTarget> openFolder;  // nothing at the root
+    // The folder actions belong to the library tab; the playlist and
+    // synced tabs show their tiles alone.
+    bool libraryTab = true;
 };
 
 std::vector<ToolbarAction> toolbarActions(const ToolbarInputs& in);

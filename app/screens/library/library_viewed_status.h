@@ -28,6 +28,9 @@ ViewedPlaceholder viewedPlaceholder(const AsyncValue<std::optional<ViewedLibrary
 // member's is named after them, so an empty shared library is not taken for
 // one's own.
 QString emptyLibraryTitle(bool inFolder, const std::optional<QString>& ownerName);
+// The text under that title: the ways to fill it, or without write access
+// that there is nothing to play yet.
+QString emptyLibraryMessage(bool canWrite);
 
 class LibraryViewedStatus : public QObject {
     Q_OBJECT

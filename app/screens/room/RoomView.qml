@@ -103,7 +103,7 @@ Item {
                     queuePanels: root.queuePanels
                     onOpenMusic: () => root.model.openMusicTab()
                 }
-                LibraryPaneSlot {}
+                LibraryPaneSlot { shown: StackLayout.isCurrentItem }
                 PracticePaneSlot {}
                 RoomPaneSlot {}
             }
@@ -132,6 +132,8 @@ Item {
         id: librarySlot
         objectName: "libraryPane"
         readonly property LibraryScreenController controller: made.controller
+        // Its tab is the current one (the wide layout loads it only then).
+        property bool shown: true
         QtObject {
             id: made
             property LibraryScreenController controller: null
@@ -149,6 +151,7 @@ Item {
             LibraryScreen {
                 controller: librarySlot.controller
                 embedded: true
+                active: librarySlot.shown
                 onLinkAccountsRequested: root.linkAccountsRequested()
             }
         }
