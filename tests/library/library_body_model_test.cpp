@@ -169,22 +169,19 @@ TEST_F(LibraryBodyModelTest, TheEmptyStateSaysWhoseLibraryItIsAndWhatCanBeDone) 
     const struct {
         const char* name;
         std::optional<QString> owner;
-        bool canWrite;
         std::optional<std::string> folder;
         const char* title;
         QString text;
     } cases[] = {
-        {"own root", std::nullopt, true, std::nullopt, "Your library is empty", fill},
-        {"member's writable root", QStringLiteral("Anna"), true, std::nullopt, "Anna's library is empty",
+        {"own root", std::nullopt, std::nullopt, "Your library is empty", fill},
+        {"member's writable root", QStringLiteral("Anna"), std::nullopt, "Anna's library is empty",
          fill},
-        {"member's read-only root", QStringLiteral("Ben"), false, std::nullopt, "Ben's library is empty",
-         QStringLiteral("Nothing to play here yet.")},
-        {"member's read-only folder", QStringLiteral("Ben"), false, "gone", "This folder is empty",
-         QStringLiteral("Nothing to play here yet.")},
+        {"member's read-only root", QStringLiteral("Ben"), std::nullopt, "Ben's library is empty",
+         fill},
+        {"member's read-only folder", QStringLiteral("Ben"), "gone", "This folder is empty", fill},
     };
     for (const auto& c : cases) {
         inputs.ownerName = c.owner;
-        inputs.canWrite = c.canWrite;
         inputs.folder = c.folder;
         show(std::make_shared<const protocol::Library>());
         const int empty = rowOf("empty");

@@ -302,19 +302,15 @@ TEST_F(LibraryViewTest, AnEmptyLibraryTellsWhoseItIsAndOffersToFillItOnlyWithWri
     QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
     EXPECT_EQ(dialogs.shownPrompts, std::vector<QString>{QStringLiteral("Import from URL")});
 
-    // Ben's empty library, shared to read: his name, nothing to fill it with.
+    // Ben's empty library, shared to read: his name, and the same ways to
+    // fill it (the server answers whether they may).
     protocol::Library bens;
     bens.userId = "ben";
     setViewed(bens, "ben", "Ben", false, false);
     ASSERT_TRUE(korvanta::testing::waitUntil(
         [&] { return textOf(find("empty"), "emptyTitle") == QStringLiteral("Ben's library is empty"); }));
-    EXPECT_FALSE(actionsShown());
-    EXPECT_EQ(textOf(find("empty"), "emptyText"), QStringLiteral("Nothing to play here yet."));
+    EXPECT_TRUE(actionsShown());
     harness.screenshot("library_member_empty");
-
-    // Shared to write: the buttons are back.
-    setViewed(bens, "ben", "Ben", false, true);
-    ASSERT_TRUE(korvanta::testing::waitUntil(actionsShown));
 }
 
 TEST_F(LibraryViewTest, SyncedFoldersShowTheirBadgeAndStatusAndOtherTabsNoFolderActions) {

@@ -133,7 +133,6 @@ Item {
         }
         RowLayout {
             objectName: "emptyActions"
-            visible: row.controller.canWrite
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 18
             spacing: 12

@@ -154,7 +154,7 @@ std::vector<BodyRow> bodyRows(const BodyInputs& in, const FolderContents& conten
     if (in.error) rows.push_back({BodyRowKind::banner, "banner", *in.error});
     if (folders.empty() && tracks.empty()) {
         BodyRow empty{BodyRowKind::empty, "empty", emptyLibraryTitle(in.folder.has_value(), in.ownerName)};
-        empty.detail = emptyLibraryMessage(in.canWrite);
+        empty.detail = emptyLibraryMessage();
         rows.push_back(std::move(empty));
     }
     if (!in.folder && in.library) {

@@ -85,7 +85,6 @@ struct BodyInputs {
     std::optional<DropPhantom> phantom;
     // Whose library the empty state speaks of: none for one's own.
     std::optional<QString> ownerName;
-    bool canWrite = true;
     bool operator==(const BodyInputs&) const = default;
 };
 

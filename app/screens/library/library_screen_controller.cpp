@@ -424,7 +424,6 @@ void LibraryScreenController::refreshBody() {
     // A member's empty library is named after them, and offers no ways to
     // fill it without write access.
     bodyInputs_.ownerName = viewed_ && !viewed_->isOwn ? std::optional(viewed_->ownerName) : std::nullopt;
-    bodyInputs_.canWrite = canWrite();
     bodyInputs_.selected = selectionMode_ ? selected_ : std::set<std::string>{};
     bodyInputs_.query = searching() ? searchText_ : QString();
     bodyInputs_.phantom.reset();

@@ -20,8 +20,7 @@ QString emptyLibraryTitle(bool inFolder, const std::optional<QString>& ownerName
     return QStringLiteral("%1's library is empty").arg(ownerName->trimmed());
 }
 
-QString emptyLibraryMessage(bool canWrite) {
-    if (!canWrite) return QStringLiteral("Nothing to play here yet.");
+QString emptyLibraryMessage() {
     return QStringLiteral(
         "Upload audio from disk, paste a Spotify, YouTube, or Apple Music link, or drag files anywhere on "
         "this screen.");

@@ -30,7 +30,7 @@ ViewedPlaceholder viewedPlaceholder(const AsyncValue<std::optional<ViewedLibrary
 QString emptyLibraryTitle(bool inFolder, const std::optional<QString>& ownerName);
 // The text under that title: the ways to fill it, or without write access
 // that there is nothing to play yet.
-QString emptyLibraryMessage(bool canWrite);
+QString emptyLibraryMessage();
 
 class LibraryViewedStatus : public QObject {
     Q_OBJECT
