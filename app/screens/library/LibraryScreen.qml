@@ -654,6 +654,7 @@ Item {
         visible: screen.libraryTab
         controller: screen.controller
         list: body
+        httpBase: screen.httpBase
         bodyBottom: pane.y + body.y + body.height
     }
 }

@@ -44,7 +44,8 @@ Item {
     width: controller.tileSize
     height: controller.tileSize + 60
 
-    opacity: tileId !== "" && controller.drag.payloadId === tileId ? 0.4 : 1
+    // The dragged tile leaves its cell empty: the gap.
+    opacity: tileId !== "" && controller.drag.payloadId === tileId ? 0 : 1
 
     HoverHandler { id: hover }
     LibraryDropZone {
