@@ -321,7 +321,6 @@ TEST_F(LibraryDragViewTest, ARowReleasedOverAnotherOfItsSectionTakesItsPlace) {
         EXPECT_TRUE(korvanta::testing::waitUntil([&] {
             return t2->mapToScene({0, 0}).y() == t1Top && t3->mapToScene({0, 0}).y() == t2Top;
         }));
-        harness.screenshot("library_drag_reorder");
     });
     EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t1 {"sortOrder":4.0})"}));
     // Shown in its new place at once.
@@ -329,6 +328,33 @@ TEST_F(LibraryDragViewTest, ARowReleasedOverAnotherOfItsSectionTakesItsPlace) {
     QQuickItem* last = find("track-t3");
     ASSERT_TRUE(first && last);
     EXPECT_TRUE(korvanta::testing::waitUntil([&] { return first->y() > last->y(); }));
+}
+
+TEST_F(LibraryDragViewTest, ARowDraggedUpOpensTheGapBetweenItsNewNeighbours) {
+    ASSERT_TRUE(load());
+    controller->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t1") && find("track-t3"); }));
+    QQuickItem* t1 = find("track-t1");
+    QQuickItem* t2 = find("track-t2");
+    const double t1Top = t1->mapToScene({0, 0}).y();
+    const double t2Top = t2->mapToScene({0, 0}).y();
+    const double t3Top = find("track-t3")->mapToScene({0, 0}).y();
+    http.reply(200, R"({"id":"t3","source":"upload","userId":"ann","title":"Salsa song 3","sortOrder":1.5,)"
+                    R"("createdAt":1,"blobSha":"b","folderId":"salsa"})");
+    dragRow("track-t3", centreOf(t2), [&] {
+        // The second row slides down into the dragged one's place; the
+        // first stays.
+        EXPECT_TRUE(korvanta::testing::waitUntil([&] { return t2->mapToScene({0, 0}).y() == t3Top; }));
+        EXPECT_EQ(t1->mapToScene({0, 0}).y(), t1Top);
+        harness.screenshot("library_drag_reorder");
+    });
+    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t3 {"sortOrder":1.5})"}));
+    // The new order shows at once, and no row stays slid.
+    QQuickItem* moved = find("track-t3");
+    ASSERT_NE(moved, nullptr);
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] {
+        return moved->mapToScene({0, 0}).y() == t2Top && t2->mapToScene({0, 0}).y() == t3Top;
+    }));
 }
 
 TEST_F(LibraryDragViewTest, ATrackDraggedOntoAnAvatarIsCopiedThere) {

@@ -47,7 +47,8 @@ Item {
     // The dragged tile leaves its cell empty: the gap.
     opacity: tileId !== "" && controller.drag.payloadId === tileId ? 0 : 1
 
-    HoverHandler { id: hover }
+    // A pooled tile, or the one a drag lifts, shows no hover.
+    HoverHandler { id: hover; enabled: !tile.pooled }
     LibraryDropZone {
         width: tile.width
         height: tile.width
