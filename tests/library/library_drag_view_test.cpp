@@ -177,6 +177,25 @@ TEST_F(LibraryDragWideViewTest, ATileReleasedOverAnotherTakesItsPlace) {
     EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t3 {"sortOrder":0.0})"}));
 }
 
+TEST_F(LibraryDragWideViewTest, TheUploadPlaceholderIsNoPlaceOfTheTracks) {
+    ASSERT_TRUE(load());
+    controller->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-tile-t1") && find("track-tile-t3"); }));
+    // Files about to land after the first track take the second cell:
+    // t1, the placeholder, t2, t3.
+    DropGeometry files;
+    files.grid = true;
+    files.gridPoint = {100, 50};
+    files.gridWidth = 800;
+    controller->uploads()->hoverEntered(files, {});
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("os-drop-phantom-tile") != nullptr; }));
+    http.reply(200, R"({"id":"t3","source":"upload","userId":"ann","title":"Salsa song 3","sortOrder":1.5,)"
+                    R"("createdAt":1,"blobSha":"b","folderId":"salsa"})");
+    // Over the third cell: the second track's place.
+    dragRow("track-tile-t3", centreOf(find("track-tile-t2")));
+    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t3 {"sortOrder":1.5})"}));
+}
+
 TEST_F(LibraryDragWideViewTest, ATrackDraggedOntoTheRoomRailsAvatarIsCopiedThere) {
     // Placed by the room before its music pane comes.
     QQuickItem roomAvatar(harness.window().contentItem());
