@@ -262,7 +262,7 @@ Item {
                 opacity: tile.idleOpacity
                 Accessible.name: "Drag to reorder"
                 Icon { anchors.centerIn: parent; glyph: "\ue945"; size: 16; color: "white" }
-                HoverHandler { id: handleHover }
+                HoverHandler { id: handleHover; enabled: !tile.pooled }
                 ToolTip.visible: handleHover.hovered
                 ToolTip.delay: Theme.tooltipDelayMs
                 ToolTip.text: "Drag to reorder"
