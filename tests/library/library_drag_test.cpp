@@ -5,6 +5,8 @@
 
 #include <QQuickItem>
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -414,6 +416,44 @@ TEST_F(DragControllerTest, TheTrashDoesNotHideAndAvatarsFollowThePointer) {
     EXPECT_EQ(performed[0].second, MoveTarget::trash());
     EXPECT_FALSE(hidden);
     EXPECT_FALSE(drag.trashArmed());
+}
+
+TEST_F(DragControllerTest, TheGapFollowsThePointerUnlessAFolderHoldsOverAnother) {
+    QSignalSpy gapChanged(&drag, &LibraryDragController::gapChanged);
+    drag.hoverIndex(1);
+    EXPECT_EQ(drag.gapFrom(), -1);  // no drag yet
+    drag.begin(true, "f0");
+    drag.hoverIndex(2);  // where the drag began
+    EXPECT_EQ(drag.gap(), (ReorderGap{true, 2, 2}));
+    drag.pointerMoved({500, 500});
+    drag.hoverIndex(4);
+    drag.hoverIndex(-1);  // over no place of the section: the gap stays
+    EXPECT_EQ(drag.gap(), (ReorderGap{true, 2, 4}));
+    // Held over folder f1 the gap waits, also after 1,999 ms.
+    drag.pointerMoved({10, 110});
+    drag.hoverIndex(0);
+    clock.advance(1999);
+    drag.pointerMoved({12, 110});
+    drag.hoverIndex(0);
+    EXPECT_EQ(drag.gapTo(), 4);
+    clock.advance(1);
+    drag.pointerMoved({14, 110});
+    drag.hoverIndex(0);
+    EXPECT_EQ(drag.gapTo(), 0);
+    drag.release({14, 110}, drag.gapTo());
+    ASSERT_EQ(reordered.size(), 1u);
+    EXPECT_EQ(reordered[0].second, 0);
+    EXPECT_EQ(drag.gapFrom(), -1);
+    EXPECT_FALSE(drag.gap());
+    EXPECT_EQ(gapChanged.count(), 4);
+
+    // A track's gap never waits for a folder.
+    drag.begin(false, "t1");
+    drag.hoverIndex(1);
+    drag.pointerMoved({10, 110});
+    EXPECT_EQ(drag.armedFolderId(), QStringLiteral("f1"));
+    drag.hoverIndex(0);
+    EXPECT_EQ(drag.gap(), (ReorderGap{false, 1, 0}));
 }
 
 }  // namespace

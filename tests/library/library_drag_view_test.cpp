@@ -157,15 +157,43 @@ TEST_F(LibraryDragWideViewTest, ATileReleasedOverAnotherTakesItsPlace) {
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-tile-t1") && find("track-tile-t3"); }));
     http.reply(200, R"({"id":"t3","source":"upload","userId":"ann","title":"Salsa song 3","sortOrder":0.0,)"
                     R"("createdAt":1,"blobSha":"b","folderId":"salsa"})");
-    dragRow("track-tile-t3", centreOf(find("track-tile-t1")), [&] {
-        // The line stands before the first tile.
-        QQuickItem* line = test::findVisual(harness.window().contentItem(), "dragInsertLine");
-        ASSERT_NE(line, nullptr);
-        EXPECT_TRUE(line->isVisible());
-        QQuickItem* first = find("track-tile-t1");
-        EXPECT_LT(line->mapToScene({0, 0}).x(), first->mapToScene({0, 0}).x());
+    QQuickItem* first = find("track-tile-t1");
+    QQuickItem* second = find("track-tile-t2");
+    const QPointF firstAt = first->mapToScene({0, 0});
+    const QPointF secondAt = second->mapToScene({0, 0});
+    dragRow("track-tile-t3", centreOf(first), [&] {
+        // The tiles before it slide on a cell each, opening the first cell.
+        EXPECT_TRUE(korvanta::testing::waitUntil([&] {
+            return first->mapToScene({0, 0}) == secondAt &&
+                   second->mapToScene({0, 0}).x() == secondAt.x() + (secondAt.x() - firstAt.x());
+        }));
+        // The tile itself, raised, follows the pointer, not a label.
+        QQuickItem* proxy = test::findVisual(harness.window().contentItem(), "dragTileProxy");
+        ASSERT_NE(proxy, nullptr);
+        EXPECT_TRUE(proxy->isVisible());
+        EXPECT_NE(test::findVisual(proxy, "track-tile-t3"), nullptr);
+        EXPECT_FALSE(test::findVisual(harness.window().contentItem(), "dragProxy")->isVisible());
     });
     EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t3 {"sortOrder":0.0})"}));
+}
+
+TEST_F(LibraryDragWideViewTest, TheUploadPlaceholderIsNoPlaceOfTheTracks) {
+    ASSERT_TRUE(load());
+    controller->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-tile-t1") && find("track-tile-t3"); }));
+    // Files about to land after the first track take the second cell:
+    // t1, the placeholder, t2, t3.
+    DropGeometry files;
+    files.grid = true;
+    files.gridPoint = {100, 50};
+    files.gridWidth = 800;
+    controller->uploads()->hoverEntered(files, {});
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("os-drop-phantom-tile") != nullptr; }));
+    http.reply(200, R"({"id":"t3","source":"upload","userId":"ann","title":"Salsa song 3","sortOrder":1.5,)"
+                    R"("createdAt":1,"blobSha":"b","folderId":"salsa"})");
+    // Over the third cell: the second track's place.
+    dragRow("track-tile-t3", centreOf(find("track-tile-t2")));
+    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t3 {"sortOrder":1.5})"}));
 }
 
 TEST_F(LibraryDragWideViewTest, ATrackDraggedOntoTheRoomRailsAvatarIsCopiedThere) {
@@ -275,15 +303,18 @@ TEST_F(LibraryDragViewTest, AFolderHeldOverAnotherForTwoSecondsReordersInstead) 
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("folder-salsa") && find("folder-waltz"); }));
     const QPoint from = centreOf(test::findVisual(find("folder-waltz"), "dragHandle"));
     const QPoint salsa = centreOf(find("folder-salsa"));
+    const double salsaTop = find("folder-salsa")->mapToScene({0, 0}).y();
     QTest::mousePress(&harness.window(), Qt::LeftButton, {}, from);
     for (int i = 1; i <= 6; ++i) QTest::mouseMove(&harness.window(), from + (salsa - from) * i / 6);
     EXPECT_EQ(controller->drag()->armedFolderId(), QStringLiteral("salsa"));
     clock.advance(2000);
     QTest::mouseMove(&harness.window(), salsa + QPoint(4, 0));
     EXPECT_TRUE(controller->drag()->armedFolderId().isEmpty());
-    QQuickItem* line = test::findVisual(harness.window().contentItem(), "dragInsertLine");
-    ASSERT_NE(line, nullptr);
-    EXPECT_TRUE(line->isVisible());
+    // The gap opens where the held folder was: it slides down a row.
+    QQuickItem* salsaRow = find("folder-salsa");
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] {
+        return salsaRow->mapToScene({0, 0}).y() == salsaTop + salsaRow->height();
+    }));
     http.reply(200, R"({"id":"waltz","userId":"ann","name":"Waltz","sortOrder":0.0,"createdAt":1})");
     QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, salsa + QPoint(4, 0));
     EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/folders/waltz {"sortOrder":0.0})"}));
@@ -300,21 +331,49 @@ TEST_F(LibraryDragViewTest, ARowReleasedOverAnotherOfItsSectionTakesItsPlace) {
 
     http.reply(200, R"({"id":"t1","source":"upload","userId":"ann","title":"Salsa song 1","sortOrder":4.0,)"
                     R"("createdAt":1,"blobSha":"b","folderId":"salsa"})");
-    dragRow("track-t1", centreOf(find("track-t3")), [&] {
-        // The line shows where the row goes: under the last one.
-        QQuickItem* line = test::findVisual(harness.window().contentItem(), "dragInsertLine");
-        ASSERT_NE(line, nullptr);
-        EXPECT_TRUE(line->isVisible());
-        QQuickItem* t3 = find("track-t3");
-        EXPECT_NEAR(line->mapToScene({0, 1}).y(), t3->mapToScene({0, t3->height()}).y(), 1.0);
+    QQuickItem* t2 = find("track-t2");
+    QQuickItem* t3 = find("track-t3");
+    const double t1Top = find("track-t1")->mapToScene({0, 0}).y();
+    const double t2Top = t2->mapToScene({0, 0}).y();
+    dragRow("track-t1", centreOf(t3), [&] {
+        // The rows below slide up, opening the gap where the row goes.
+        EXPECT_TRUE(korvanta::testing::waitUntil([&] {
+            return t2->mapToScene({0, 0}).y() == t1Top && t3->mapToScene({0, 0}).y() == t2Top;
+        }));
     });
-    EXPECT_FALSE(test::findVisual(harness.window().contentItem(), "dragInsertLine")->isVisible());
     EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t1 {"sortOrder":4.0})"}));
     // Shown in its new place at once.
     QQuickItem* first = find("track-t1");
     QQuickItem* last = find("track-t3");
     ASSERT_TRUE(first && last);
     EXPECT_TRUE(korvanta::testing::waitUntil([&] { return first->y() > last->y(); }));
+}
+
+TEST_F(LibraryDragViewTest, ARowDraggedUpOpensTheGapBetweenItsNewNeighbours) {
+    ASSERT_TRUE(load());
+    controller->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t1") && find("track-t3"); }));
+    QQuickItem* t1 = find("track-t1");
+    QQuickItem* t2 = find("track-t2");
+    const double t1Top = t1->mapToScene({0, 0}).y();
+    const double t2Top = t2->mapToScene({0, 0}).y();
+    const double t3Top = find("track-t3")->mapToScene({0, 0}).y();
+    http.reply(200, R"({"id":"t3","source":"upload","userId":"ann","title":"Salsa song 3","sortOrder":1.5,)"
+                    R"("createdAt":1,"blobSha":"b","folderId":"salsa"})");
+    dragRow("track-t3", centreOf(t2), [&] {
+        // The second row slides down into the dragged one's place; the
+        // first stays.
+        EXPECT_TRUE(korvanta::testing::waitUntil([&] { return t2->mapToScene({0, 0}).y() == t3Top; }));
+        EXPECT_EQ(t1->mapToScene({0, 0}).y(), t1Top);
+        harness.screenshot("library_drag_reorder");
+    });
+    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t3 {"sortOrder":1.5})"}));
+    // The new order shows at once, and no row stays slid.
+    QQuickItem* moved = find("track-t3");
+    ASSERT_NE(moved, nullptr);
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] {
+        return moved->mapToScene({0, 0}).y() == t2Top && t2->mapToScene({0, 0}).y() == t3Top;
+    }));
 }
 
 TEST_F(LibraryDragViewTest, ATrackDraggedOntoAnAvatarIsCopiedThere) {

@@ -38,6 +38,9 @@ Item {
     // A drop gap's {items, dimmed}.
     required property var phantom
     required property var itemIndex
+    // While a reorder drag runs: how far this row slides to open its gap,
+    // in rows; on a line of tiles, in cells per tile.
+    required property var dragShift
 
     // Kept by the list for reuse, out of sight, under its last row's name.
     property bool pooled: false
@@ -45,6 +48,15 @@ Item {
     ListView.onReused: pooled = false
 
     objectName: rowKey
+    transform: Translate {
+        y: (row.kind === "folder" || row.kind === "track") && typeof row.dragShift === "number"
+           ? row.dragShift * row.height : 0
+        // Only while dragging: the release's new order lands without a slide.
+        Behavior on y {
+            enabled: row.controller.drag.active
+            NumberAnimation { duration: 150; easing.type: Easing.OutCubic }
+        }
+    }
     implicitHeight: {
         switch (kind) {
         case "banner": return bannerBox.implicitHeight + 32
@@ -249,12 +261,31 @@ Item {
         Repeater {
             model: row.kind === "folderLine" || row.kind === "trackLine" ? row.controller.columns : 0
             delegate: LibraryTile {
+                id: slot
                 required property int index
                 controller: row.controller
                 httpBase: row.httpBase
                 isFolder: row.kind === "folderLine"
                 item: row.items && index < row.items.length ? row.items[index] : null
                 pooled: row.pooled
+                // Where the reorder's gap slides the tile: its cell counted
+                // along the grid, the line's first being 0.
+                readonly property int cellTo: index + (typeof row.dragShift === "object" && row.dragShift !== null
+                                                       && index < row.dragShift.length ? row.dragShift[index] : 0)
+                readonly property int lineColumns: Math.max(1, row.controller.columns)
+                transform: Translate {
+                    x: ((slot.cellTo % slot.lineColumns + slot.lineColumns) % slot.lineColumns - slot.index)
+                       * (row.controller.tileSize + 8)
+                    y: Math.floor(slot.cellTo / slot.lineColumns) * row.height
+                    Behavior on x {
+                        enabled: row.controller.drag.active
+                        NumberAnimation { duration: 150; easing.type: Easing.OutCubic }
+                    }
+                    Behavior on y {
+                        enabled: row.controller.drag.active
+                        NumberAnimation { duration: 150; easing.type: Easing.OutCubic }
+                    }
+                }
                 onMenuRequested: row.menuRequested()
                 onDragStarted: (folder, id, title, scenePos) => row.dragStarted(folder, id, title, scenePos)
                 onDragMoved: scenePos => row.dragMoved(scenePos)
@@ -372,7 +403,8 @@ Item {
                          : row.selected ? Theme.surfaceContainerHigh : (hover.hovered ? Theme.surfaceContainerLow : "transparent")
             border.width: armed ? 2 : 0
             border.color: Theme.accent
-            opacity: row.controller.drag.payloadId !== "" && row.controller.drag.payloadId === row.itemId ? 0.4 : 1
+            // The dragged row leaves its place empty: the gap.
+            opacity: row.controller.drag.payloadId !== "" && row.controller.drag.payloadId === row.itemId ? 0 : 1
             Behavior on color { ColorAnimation { duration: 120 } }
 
             LibraryDropZone {

@@ -16,25 +16,31 @@ Item {
     readonly property LibraryDragController drag: controller.drag
     property string proxyTitle: ""
     property bool proxyFolder: false
-    // The dragged item's place in its section.
-    property int fromIndex: -1
+    property string httpBase: ""
+    // The dragged tile's facts in the grid; null for a row.
+    property var proxyTile: null
+    // Where the pointer holds the dragged tile, from its top left.
+    property point tileGrab
 
     function start(folder, id, title, scenePos) {
         proxyTitle = title
         proxyFolder = folder
+        proxyTile = tileAt(scenePos)
         drag.setViewport(list)
         drag.pointerPressed(scenePos)
         drag.begin(folder, id)
-        fromIndex = sectionIndex(scenePos, folder)
+        drag.hoverIndex(sectionIndex(scenePos, folder))
         move(scenePos)
     }
     function move(scenePos) {
         const p = layer.mapFromItem(null, scenePos.x, scenePos.y)
         proxy.x = p.x + 12
         proxy.y = p.y - proxy.height / 2
+        tileProxy.x = p.x - tileGrab.x
+        tileProxy.y = p.y - tileGrab.y
         scrollNearEdge(scenePos)
         drag.pointerMoved(scenePos)
-        showInsertLine(scenePos)
+        drag.hoverIndex(sectionIndex(scenePos, drag.payloadIsFolder))
     }
     // Near the body's top or bottom edge each move scrolls it a step, so
     // a row out of sight can be reached.
@@ -50,48 +56,25 @@ Item {
         const bottom = Math.max(top, list.originY + list.contentHeight - list.height)
         list.contentY = Math.max(top, Math.min(bottom, list.contentY + step))
     }
-    // Where a release without a target would put the item: a line on the
-    // near edge of the row (or the tile) it would take the place of.
-    function showInsertLine(scenePos) {
-        insertLine.visible = false
-        if (drag.hasTarget)
-            return
+    // The column of a line of tiles under a point of the list's content.
+    function columnAt(x) {
+        return Math.max(0, Math.min(controller.columns - 1, Math.floor((x - 8) / (controller.tileSize + 8))))
+    }
+    // The tile under the pointer with where it was grabbed; null over a row.
+    function tileAt(scenePos) {
         const p = list.contentItem.mapFromItem(null, scenePos.x, scenePos.y)
         const item = list.itemAtIndex(list.indexAt(p.x, p.y))
-        if (!item)
-            return
-        const rowKind = drag.payloadIsFolder ? "folder" : "track"
-        const lineKind = drag.payloadIsFolder ? "folderLine" : "trackLine"
-        if (item.kind !== rowKind && item.kind !== lineKind)
-            return
-        const to = sectionIndex(scenePos, drag.payloadIsFolder)
-        if (to < 0 || to === fromIndex)
-            return
-        const grid = item.kind === lineKind
+        if (!item || (item.kind !== "folderLine" && item.kind !== "trackLine"))
+            return null
+        const column = columnAt(p.x)
         const local = item.mapFromItem(null, scenePos.x, scenePos.y)
-        const before = to < fromIndex
-        if (grid) {
-            const column = Math.max(0, Math.min(controller.columns - 1,
-                                                Math.floor((local.x - 8) / (controller.tileSize + 8))))
-            const left = 8 + column * (controller.tileSize + 8)
-            const edge = layer.mapFromItem(item, before ? left - 5 : left + controller.tileSize + 2, 0)
-            insertLine.x = edge.x
-            insertLine.y = edge.y
-            insertLine.width = 3
-            insertLine.height = controller.tileSize
-        } else {
-            const edge = layer.mapFromItem(item, 8, before ? 0 : item.height)
-            insertLine.x = edge.x
-            insertLine.y = edge.y - 1
-            insertLine.width = item.width - 16
-            insertLine.height = 3
-        }
-        insertLine.visible = true
+        tileGrab = Qt.point(local.x - 8 - column * (controller.tileSize + 8), local.y)
+        return item.items && column < item.items.length ? item.items[column] : null
     }
     function release(scenePos) {
         drag.setFoldersHeader(rowItem("header-folders"))
         drag.setTracksHeader(rowItem("header-tracks"))
-        drag.release(scenePos, sectionIndex(scenePos, drag.payloadIsFolder))
+        drag.release(scenePos, drag.gapTo)
     }
     // A built row of the body by its key.
     function rowItem(key) {
@@ -103,42 +86,17 @@ Item {
         return null
     }
     // The place in the dragged item's section of the item under the
-    // pointer; -1 when the pointer is over no row of the list.
+    // pointer; -1 when the pointer is over no row of that section.
     function sectionIndex(scenePos, folder) {
         const p = list.contentItem.mapFromItem(null, scenePos.x, scenePos.y)
-        const row = list.indexAt(p.x, p.y)
-        const start = folder ? controller.body.folderRowsStart : controller.body.trackRowsStart
-        if (row < 0 || start < 0)
-            return -1
-        const item = list.itemAtIndex(row)
-        if (item && (item.kind === "folderLine" || item.kind === "trackLine")) {
-            const column = Math.max(0, Math.min(controller.columns - 1,
-                                                Math.floor((p.x - 8) / (controller.tileSize + 8))))
-            return Math.max(0, item.itemIndex + column)
-        }
-        return Math.max(0, row - start)
-    }
-
-    Rectangle {
-        id: insertLine
-        objectName: "dragInsertLine"
-        visible: false
-        radius: 1.5
-        color: Theme.accent
-    }
-    Connections {
-        target: layer.drag
-        function onActiveChanged() {
-            if (!layer.drag.active)
-                insertLine.visible = false
-        }
+        return controller.body.sectionIndexAt(list.indexAt(p.x, p.y), columnAt(p.x), folder)
     }
 
     // The dragged item, following the pointer.
     Rectangle {
         id: proxy
         objectName: "dragProxy"
-        visible: layer.drag.active
+        visible: layer.drag.active && layer.proxyTile === null
         opacity: 0.6
         width: Math.min(280, proxyRow.implicitWidth + 24)
         height: 44
@@ -164,6 +122,50 @@ Item {
                 font.pixelSize: Theme.titleSmall
                 font.weight: Font.DemiBold
             }
+        }
+    }
+
+    // A dragged tile: the tile itself, raised off the grid on a soft
+    // shadow drawn as layers, which the software renderer draws too.
+    Item {
+        id: tileProxy
+        objectName: "dragTileProxy"
+        visible: layer.drag.active && layer.proxyTile !== null
+        width: layer.controller.tileSize
+        height: layer.controller.tileSize + 60
+        opacity: 0.6
+        // 0 → 1 as the tile lifts.
+        property real lift: visible ? 1 : 0
+        Behavior on lift { NumberAnimation { duration: 200 } }
+        Repeater {
+            model: 4
+            Rectangle {
+                required property int index
+                readonly property real grow: (index + 1) * 3 * tileProxy.lift
+                x: -grow / 2
+                y: 4 * tileProxy.lift - grow / 2
+                width: tileProxy.width + grow
+                height: tileProxy.height + grow
+                radius: 12 + grow / 2
+                color: "black"
+                opacity: 0.08 * tileProxy.lift
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: -4
+            radius: 12
+            color: Theme.surfaceContainerHigh
+        }
+        LibraryTile {
+            controller: layer.controller
+            isFolder: layer.proxyFolder
+            httpBase: layer.httpBase
+            item: tileProxy.visible ? layer.proxyTile : null
+            // It takes no drops and answers no pointer.
+            pooled: true
+            enabled: false
+            opacity: 1
         }
     }
 

@@ -660,6 +660,7 @@ Item {
         visible: screen.libraryTab
         controller: screen.controller
         list: body
+        httpBase: screen.httpBase
         bodyBottom: pane.y + body.y + body.height
     }
 }

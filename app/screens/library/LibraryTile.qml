@@ -44,9 +44,11 @@ Item {
     width: controller.tileSize
     height: controller.tileSize + 60
 
-    opacity: tileId !== "" && controller.drag.payloadId === tileId ? 0.4 : 1
+    // The dragged tile leaves its cell empty: the gap.
+    opacity: tileId !== "" && controller.drag.payloadId === tileId ? 0 : 1
 
-    HoverHandler { id: hover }
+    // A pooled tile, or the one a drag lifts, shows no hover.
+    HoverHandler { id: hover; enabled: !tile.pooled }
     LibraryDropZone {
         width: tile.width
         height: tile.width
@@ -270,7 +272,7 @@ Item {
                 opacity: tile.idleOpacity
                 Accessible.name: "Drag to reorder"
                 Icon { anchors.centerIn: parent; glyph: "\ue945"; size: 16; color: "white" }
-                HoverHandler { id: handleHover }
+                HoverHandler { id: handleHover; enabled: !tile.pooled }
                 ToolTip.visible: handleHover.hovered
                 ToolTip.delay: Theme.tooltipDelayMs
                 ToolTip.text: "Drag to reorder"

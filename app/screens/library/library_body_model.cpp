@@ -7,6 +7,7 @@
 
 #include <QVariantMap>
 
+#include <algorithm>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
@@ -315,6 +316,8 @@ QVariant LibraryBodyModel::data(const QModelIndex& index, int role) const {
         case PhantomRole:
             if (row.kind == BodyRowKind::dropGap && row.phantom) return phantomItem(*row.phantom);
             return {};
+        case DragShiftRole:
+            return dragShift(row, static_cast<std::size_t>(index.row()));
         default:
             return {};
     }
@@ -337,7 +340,8 @@ QHash<int, QByteArray> LibraryBodyModel::roleNames() const {
             {CoversRole, "covers"},
             {PhantomRole, "phantom"},
             {SyncStatusRole, "syncStatus"},
-            {SyncFaultRole, "syncFault"}};
+            {SyncFaultRole, "syncFault"},
+            {DragShiftRole, "dragShift"}};
 }
 
 std::int64_t LibraryBodyModel::nowEpochMs() const {
@@ -432,6 +436,87 @@ void LibraryBodyModel::replaceRows(std::vector<BodyRow> next) {
         dropGapRow_ = gapRow;
         Q_EMIT sectionsChanged();
     }
+}
+
+// ---- the reorder gap ----
+
+int LibraryBodyModel::rowSectionIndex(std::size_t row) const {
+    const auto kind = rows_[row].kind;
+    const int at = static_cast<int>(row);
+    if (kind == BodyRowKind::folder && folderRowsStart_ >= 0) return at - folderRowsStart_;
+    if (kind == BodyRowKind::track && trackRowsStart_ >= 0)
+        return at - trackRowsStart_ - (dropGapRow_ > trackRowsStart_ && dropGapRow_ < at ? 1 : 0);
+    return -1;
+}
+
+std::optional<int> LibraryBodyModel::gridPhantomIndex() const {
+    int tracks = 0;
+    for (const auto& row : rows_) {
+        if (row.kind != BodyRowKind::trackLine) continue;
+        if (row.phantom) return tracks + row.phantom->index;
+        tracks += static_cast<int>(row.tracks.size());
+    }
+    return std::nullopt;
+}
+
+QVariant LibraryBodyModel::dragShift(const BodyRow& row, std::size_t at) const {
+    const bool folders = row.kind == BodyRowKind::folder || row.kind == BodyRowKind::folderLine;
+    const bool tracks = row.kind == BodyRowKind::track || row.kind == BodyRowKind::trackLine;
+    const bool shifts = gap_ && (folders || tracks) && gap_->folders == folders;
+    if (row.kind == BodyRowKind::folder || row.kind == BodyRowKind::track)
+        return shifts ? gapShift(*gap_, rowSectionIndex(at)) : 0;
+    if (row.kind != BodyRowKind::folderLine && row.kind != BodyRowKind::trackLine) return {};
+    // One entry per tile as "items" gives them, the placeholder's included.
+    QVariantList cells;
+    const auto phantom = row.kind == BodyRowKind::trackLine ? gridPhantomIndex() : std::nullopt;
+    const int count = static_cast<int>(folders ? row.folders.size() : row.tracks.size());
+    for (int i = 0; i < count; ++i) {
+        if (row.phantom && row.phantom->index == i) cells << 0;
+        cells << (shifts ? gapCellShift(*gap_, row.firstIndex + i, phantom) : 0);
+    }
+    if (row.phantom && row.phantom->index >= count) cells << 0;
+    return cells;
+}
+
+int LibraryBodyModel::sectionIndexAt(int row, int column, bool folders) const {
+    if (row < 0 || row >= rowCount()) return -1;
+    const BodyRow& r = rows_[static_cast<std::size_t>(row)];
+    if (folders) {
+        if (r.kind == BodyRowKind::folder) return rowSectionIndex(static_cast<std::size_t>(row));
+        if (r.kind != BodyRowKind::folderLine || r.folders.empty()) return -1;
+        return r.firstIndex + std::clamp(column, 0, static_cast<int>(r.folders.size()) - 1);
+    }
+    if (r.kind == BodyRowKind::track) return rowSectionIndex(static_cast<std::size_t>(row));
+    // The placeholder row stands before the track that follows it.
+    if (r.kind == BodyRowKind::dropGap) {
+        for (std::size_t i = static_cast<std::size_t>(row) + 1; i < rows_.size(); ++i) {
+            if (rows_[i].kind == BodyRowKind::track) return rowSectionIndex(i);
+        }
+        return -1;
+    }
+    if (r.kind != BodyRowKind::trackLine) return -1;
+    // The grid counts the placeholder as a cell; the section does not.
+    int tracks = 0, cells = 0, lineStart = 0;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].kind != BodyRowKind::trackLine) continue;
+        const int size = static_cast<int>(rows_[i].tracks.size()) + (rows_[i].phantom ? 1 : 0);
+        if (static_cast<int>(i) == row) lineStart = cells;
+        tracks += static_cast<int>(rows_[i].tracks.size());
+        cells += size;
+    }
+    const int lineCells = static_cast<int>(r.tracks.size()) + (r.phantom ? 1 : 0);
+    if (tracks == 0 || lineCells == 0) return -1;
+    const int cell = lineStart + std::clamp(column, 0, lineCells - 1);
+    const auto phantom = gridPhantomIndex();
+    if (const auto indices = withoutPhantom(cell, cell, phantom, tracks)) return indices->to;
+    // Over the placeholder itself: the track it stands before.
+    return std::min(cell, tracks - 1);
+}
+
+void LibraryBodyModel::setReorderGap(std::optional<ReorderGap> gap) {
+    if (gap == gap_) return;
+    gap_ = gap;
+    if (!rows_.empty()) Q_EMIT dataChanged(index(0), index(rowCount() - 1), {DragShiftRole});
 }
 
 }  // namespace korvanta::library

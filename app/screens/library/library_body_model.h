@@ -8,6 +8,7 @@
 // row and the view keeps its scroll position and delegates.
 
 #include "folder_view.h"
+#include "library_drag.h"
 #include "library_search.h"
 #include "library_upload_logic.h"
 
@@ -122,6 +123,7 @@ public:
         // that line tells of a fault.
         SyncStatusRole,
         SyncFaultRole,
+        DragShiftRole,
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -142,11 +144,23 @@ public:
     int trackRowsStart() const { return trackRowsStart_; }
     int dropGapRow() const { return dropGapRow_; }
 
+    // The place in the folders' or the tracks' section of what lies at
+    // `column` of model row `row`, an upload placeholder not counted (it
+    // stands for the track after it); -1 when the row is not of that
+    // section.
+    Q_INVOKABLE int sectionIndexAt(int row, int column, bool folders) const;
+    // While a reorder drag runs, its section's rows and tiles slide apart
+    // by their "dragShift": places for a row, grid cells per tile for a line.
+    void setReorderGap(std::optional<ReorderGap> gap);
+
 Q_SIGNALS:
     void sectionsChanged();
 
 private:
     void replaceRows(std::vector<BodyRow> next);
+    int rowSectionIndex(std::size_t row) const;
+    std::optional<int> gridPhantomIndex() const;
+    QVariant dragShift(const BodyRow& row, std::size_t at) const;
 
     std::int64_t nowEpochMs() const;
 
@@ -156,6 +170,7 @@ private:
     int folderRowsStart_ = -1;
     int trackRowsStart_ = -1;
     int dropGapRow_ = -1;
+    std::optional<ReorderGap> gap_;
 };
 
 }  // namespace korvanta::library

@@ -245,6 +245,18 @@ std::optional<ReorderIndices> withoutPhantom(int from, int to, std::optional<int
     return ReorderIndices{from, to};
 }
 
+int gapShift(const ReorderGap& gap, int index) {
+    if (index == gap.from) return gap.to - gap.from;
+    if (gap.from < index && index <= gap.to) return -1;
+    if (gap.to <= index && index < gap.from) return 1;
+    return 0;
+}
+
+int gapCellShift(const ReorderGap& gap, int index, std::optional<int> phantomIndex) {
+    const auto cell = [&](int i) { return phantomIndex && i >= *phantomIndex ? i + 1 : i; };
+    return cell(index + gapShift(gap, index)) - cell(index);
+}
+
 bool moveHidesPayload(const DragPayload& payload, const MoveTarget& target,
                       const std::optional<std::string>& openFolderId,
                       const std::optional<std::optional<std::string>>& folderParent) {

@@ -173,6 +173,23 @@ struct ReorderIndices {
 std::optional<ReorderIndices> withoutPhantom(int from, int to, std::optional<int> phantomIndex,
                                              int trackCount);
 
+// The gap a reorder opens in a section: the dragged item's place `from`
+// and the place `to` it takes when let go now. The items between slide one
+// place towards `from`, and the dragged item stands in the gap.
+struct ReorderGap {
+    bool folders = false;
+    int from = 0;
+    int to = 0;
+    bool operator==(const ReorderGap&) const = default;
+};
+
+// How many places the item at `index` of the gap's section slides.
+int gapShift(const ReorderGap& gap, int index);
+
+// How many grid cells a track tile slides: its places count the upload
+// placeholder at `phantomIndex` as a cell the tiles step over.
+int gapCellShift(const ReorderGap& gap, int index, std::optional<int> phantomIndex);
+
 // Whether the item leaves the open view when dropped on `target`: a copy
 // and a move into a folder do; the trash does not (the delete flow asks
 // first); a move up does unless it goes where the item already is.

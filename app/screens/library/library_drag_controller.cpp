@@ -46,10 +46,33 @@ void LibraryDragController::begin(const DragPayload& payload) {
     clearTargets();
     payload_ = payload;
     target_.reset();
+    setGap(-1, -1);
     resolver_.start(payload);
     if (avatars_) avatars_->setDragActive(true);
     Q_EMIT activeChanged();
     Q_EMIT armedChanged();
+}
+
+std::optional<ReorderGap> LibraryDragController::gap() const {
+    if (!payload_ || gapFrom_ < 0) return std::nullopt;
+    return ReorderGap{payload_->kind == DragKind::folder, gapFrom_, gapTo_};
+}
+
+void LibraryDragController::setGap(int from, int to) {
+    if (from == gapFrom_ && to == gapTo_) return;
+    gapFrom_ = from;
+    gapTo_ = to;
+    Q_EMIT gapChanged();
+}
+
+void LibraryDragController::hoverIndex(int index) {
+    if (!payload_ || index < 0) return;
+    if (gapFrom_ < 0) {
+        setGap(index, index);
+        return;
+    }
+    if (resolver_.gapDeferred()) return;
+    setGap(gapFrom_, index);
 }
 
 void LibraryDragController::pointerMoved(QPointF scenePos) {
@@ -130,6 +153,8 @@ void LibraryDragController::finish(std::optional<DragPayload> payload, std::opti
     if (payload && target && hooks_.hides && hooks_.hides(*payload, *target) && hooks_.setHidden)
         hooks_.setHidden(payload->id);
     Q_EMIT activeChanged();
+    // After the drag is over, so the rows close the gap without sliding.
+    setGap(-1, -1);
     if (payload && target && hooks_.perform) hooks_.perform(*payload, *target);
 }
 

@@ -35,6 +35,10 @@ class LibraryDragController : public QObject {
     Q_PROPERTY(bool gapDeferred READ gapDeferred NOTIFY armedChanged)
     // A release now would drop on a target rather than reorder.
     Q_PROPERTY(bool hasTarget READ hasTarget NOTIFY armedChanged)
+    // The reorder's gap: the dragged item's place in its section and the
+    // place a release without a target gives it; -1 before the first.
+    Q_PROPERTY(int gapFrom READ gapFrom NOTIFY gapChanged)
+    Q_PROPERTY(int gapTo READ gapTo NOTIFY gapChanged)
     // A drag handle is held down: the body leaves the gesture to it.
     Q_PROPERTY(bool holding READ holding NOTIFY holdingChanged)
     // The avatars a drag drops on; the screen's own rail registers there too.
@@ -76,6 +80,13 @@ public:
         holding_ = holding;
         Q_EMIT holdingChanged();
     }
+    int gapFrom() const { return gapFrom_; }
+    int gapTo() const { return gapTo_; }
+    std::optional<ReorderGap> gap() const;
+    // The pointer is over place `index` of the dragged item's section (-1:
+    // none, the gap stays). The first one is where the drag began; the gap
+    // moves there unless a folder holding over another defers it.
+    Q_INVOKABLE void hoverIndex(int index);
     const std::optional<MoveTarget>& target() const { return target_; }
     std::optional<QPointF> lastPointer() const { return lastPointer_; }
 
@@ -107,10 +118,12 @@ Q_SIGNALS:
     void activeChanged();
     void armedChanged();
     void holdingChanged();
+    void gapChanged();
 
 private:
     void apply(const DragResolution& resolution);
     void clearTargets();
+    void setGap(int from, int to);
     void finish(std::optional<DragPayload> payload, std::optional<MoveTarget> target);
 
     Clock* clock_;
@@ -123,6 +136,8 @@ private:
     std::optional<std::string> armedFolder_;
     bool gapDeferred_ = false;
     bool holding_ = false;
+    int gapFrom_ = -1;
+    int gapTo_ = -1;
     std::optional<QPointF> lastPointer_;
     TimerHandle endTimer_;
     QPointer<QQuickItem> viewport_;

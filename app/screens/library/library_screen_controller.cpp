@@ -409,6 +409,7 @@ void LibraryScreenController::wireDrag() {
         dragFlows_->reorder(payload, newIndex, release);
     };
     drag_.setHooks(std::move(hooks));
+    connect(&drag_, &LibraryDragController::gapChanged, this, [this] { body_.setReorderGap(drag_.gap()); });
 }
 
 void LibraryScreenController::setHiddenId(std::optional<std::string> id) {
