@@ -18,6 +18,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QPointer>
 #include <QRawFont>
 #include <QSignalSpy>
 #include <QTest>
@@ -548,8 +549,21 @@ TEST_F(HomeViewsTest, TheLibraryOpensTheLinkedAccountsPageWhenAnImportNeedsOne) 
     ASSERT_TRUE(showsSoon("lobby"));
     click("libraryAction");
     ASSERT_TRUE(showsSoon("libraryPageContent"));
+    QObject* screen = item("libraryPageContent")->property("controller").value<QObject*>();
+    ASSERT_NE(screen, nullptr);
+    QMetaObject::invokeMethod(screen, "tapSourceTab", Q_ARG(int, 2));
+    ASSERT_EQ(screen->property("tab").toInt(), 2);
+    const QPointer<QObject> kept(screen);
     QMetaObject::invokeMethod(item("libraryPageContent"), "linkAccountsRequested");
-    EXPECT_TRUE(showsSoon("linkedAccountsPage"));
+    QQuickItem* stack = item("homeScreen")->parentItem();
+    ASSERT_TRUE(waitUntil([&] { return shows("linkedAccountsPage") && !stack->property("busy").toBool(); }));
+
+    // Back from it: the same library, on the tab the user left it on.
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !shows("linkedAccountsPage"); })) << "still on the page";
+    ASSERT_TRUE(waitUntil([&] { return shows("libraryPageContent"); })) << "no library";
+    ASSERT_FALSE(kept.isNull()) << "the library was made anew";
+    EXPECT_EQ(kept->property("tab").toInt(), 2);
 }
 
 }  // namespace

@@ -278,7 +278,11 @@ Page {
         width: parent ? parent.width : 0
         height: parent ? parent.height : 0
         color: Theme.surface
-        visible: x < width
+        // On screen or sliding; still so while a page pushed over the home
+        // screen (the linked accounts page an import asked for) hides it, so
+        // the library keeps its tab and folder for the way back.
+        readonly property bool slidIn: x < width
+        visible: slidIn
         x: width
         z: 10
         function open() { state = "open" }
@@ -298,7 +302,7 @@ Page {
             Loader {
                 objectName: "libraryPageScreen"
                 anchors.fill: parent
-                active: libraryPage.visible
+                active: libraryPage.slidIn
                 sourceComponent: Item {
                     id: librarySlot
                     readonly property LibraryScreenController controller: root.viewModels.libraryScreen(librarySlot)
