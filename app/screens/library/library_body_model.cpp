@@ -1,4 +1,5 @@
 #include "library_body_model.h"
+#include "library_text.h"
 
 #include "library_format.h"
 #include "library_import.h"
@@ -15,10 +16,6 @@
 namespace korvanta::library {
 
 namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QString kindName(BodyRowKind kind) {
     switch (kind) {

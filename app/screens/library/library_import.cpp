@@ -1,4 +1,5 @@
 #include "library_import.h"
+#include "library_text.h"
 
 #include "protocol/api_errors.h"
 #include "protocol/humanize_error.h"
@@ -7,14 +8,6 @@
 #include <unordered_map>
 
 namespace korvanta::library {
-
-namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-}  // namespace
 
 bool isSpotifyPlaylistUrl(const QString& link) {
     const QString text = link.trimmed();

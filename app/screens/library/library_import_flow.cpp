@@ -1,4 +1,5 @@
 #include "library_import_flow.h"
+#include "library_text.h"
 
 #include "folder_view.h"
 #include "platform/clock.h"
@@ -11,14 +12,6 @@
 namespace korvanta::library {
 
 namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-std::optional<QString> qsOpt(const std::optional<std::string>& text) {
-    return text ? std::optional<QString>(qs(*text)) : std::nullopt;
-}
 
 // A screen made without a client acts as signed out.
 std::optional<LibraryApi> clientOf(const std::function<std::optional<LibraryApi>()>& api) {

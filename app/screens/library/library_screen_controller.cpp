@@ -1,4 +1,5 @@
 #include "library_screen_controller.h"
+#include "library_text.h"
 
 #include "flat_folder_tree.h"
 #include "library_dialog_host.h"
@@ -17,14 +18,6 @@
 namespace korvanta::library {
 
 namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-std::optional<QString> qsOpt(const std::optional<std::string>& text) {
-    return text ? std::optional<QString>(qs(*text)) : std::nullopt;
-}
 
 // The request loops of the bulk actions: one request at a time in library
 // order; the first failure ends the loop, so the later tracks stay as they
