@@ -143,6 +143,38 @@ TEST_F(ReorderGapBodyTest, RowsOfTheDraggedSectionSlideAsTheGapMoves) {
     EXPECT_EQ(shiftOf("track-t1"), QVariant(0));
 }
 
+TEST_F(ReorderGapBodyTest, ThePlaceholderRowGoesAlongWithTheRowsAroundIt) {
+    // Rows: t0 t1 [placeholder] t2 t3 t4 t5.
+    struct Case {
+        ReorderGap gap;
+        std::vector<int> shifts;  // t0 t1 placeholder t2 t3
+    };
+    const std::vector<Case> cases = {
+        {{false, 0, 3}, {3, -1, -1, -1, -1}}, {{false, 3, 0}, {1, 1, 1, 1, -3}},
+        {{false, 1, 2}, {0, 1, -1, -1, 0}},   {{false, 2, 0}, {1, 1, 1, -2, 0}},
+        {{false, 3, 2}, {0, 0, 0, 1, -1}},    {{false, 0, 1}, {1, -1, 0, 0, 0}},
+        {{false, 4, 3}, {0, 0, 0, 0, 1}},     {{false, 2, 2}, {0, 0, 0, 0, 0}},
+        {{true, 0, 1}, {0, 0, 0, 0, 0}},
+    };
+    show(false, true);
+    const std::vector<std::string> keys = {"track-t0", "track-t1", "pending", "track-t2", "track-t3"};
+    for (const auto& k : cases) {
+        model.setReorderGap(k.gap);
+        std::vector<int> shifts;
+        for (const auto& key : keys) shifts.push_back(shiftOf(key).toInt());
+        EXPECT_EQ(shifts, k.shifts) << k.gap.folders << " " << k.gap.from << "→" << k.gap.to;
+    }
+    // The place it answers for stays the track's after it.
+    EXPECT_EQ(model.sectionIndexAt(rowOf("pending"), 0, false), 2);
+    // Before the first track it stays above every row.
+    inputs.phantom = DropPhantom{0, {}, false, "pending"};
+    model.update(inputs, cache.contents(inputs.folder));
+    model.setReorderGap(ReorderGap{false, 0, 2});
+    EXPECT_EQ(shiftOf("pending"), QVariant(0));
+    model.setReorderGap(ReorderGap{false, 2, 0});
+    EXPECT_EQ(shiftOf("pending"), QVariant(0));
+}
+
 TEST_F(ReorderGapBodyTest, TilesSlideByCellsAcrossLinesAndPastThePlaceholder) {
     show(true, true);
     model.setReorderGap(ReorderGap{false, 0, 3});

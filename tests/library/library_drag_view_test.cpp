@@ -376,6 +376,76 @@ TEST_F(LibraryDragViewTest, ARowDraggedUpOpensTheGapBetweenItsNewNeighbours) {
     }));
 }
 
+TEST_F(LibraryDragViewTest, TheDraggedRowItselfFollowsThePointer) {
+    ASSERT_TRUE(load());
+    controller->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t1") && find("track-t3"); }));
+    QQuickItem* t3 = find("track-t3");
+    const QPoint from = centreOf(test::findVisual(t3, "dragHandle"));
+    const QPointF grab = QPointF(from) - t3->mapToScene({0, 0});
+    const QPoint to = centreOf(find("track-t1")) + QPoint(40, -6);
+    QTest::mousePress(&harness.window(), Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 12; ++i) QTest::mouseMove(&harness.window(), from + (to - from) * i / 12);
+    ASSERT_TRUE(controller->drag()->active());
+
+    QQuickItem* proxy = test::findVisual(harness.window().contentItem(), "dragProxy");
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_TRUE(proxy->isVisible());
+    EXPECT_DOUBLE_EQ(proxy->opacity(), 0.6);
+    // The row as the list shows it, held where the pointer took it and
+    // kept to the list's column; the list's own row leaves its place empty.
+    QQuickItem* lifted = test::findVisual(proxy, "track-t3");
+    ASSERT_NE(lifted, nullptr);
+    EXPECT_EQ(lifted->mapToScene({0, 0}), QPointF(t3->mapToScene({0, 0}).x(), to.y() - grab.y()));
+    EXPECT_EQ(lifted->width(), t3->width());
+    EXPECT_EQ(lifted->height(), t3->height());
+    EXPECT_EQ(test::findVisual(lifted, "rowTitle")->property("text").toString(),
+              QStringLiteral("Salsa song 3"));
+    EXPECT_EQ(test::findVisual(lifted, "itemRow")->opacity(), 1.0);
+    EXPECT_EQ(test::findVisual(t3, "itemRow")->opacity(), 0.0);
+    // It answers no pointer: under it, it does not light up as hovered.
+    EXPECT_FALSE(lifted->isEnabled());
+    QTest::mouseMove(&harness.window(), to + QPoint(2, 0));
+    EXPECT_EQ(test::findVisual(lifted, "itemRow")->property("color").value<QColor>().alpha(), 0);
+    EXPECT_FALSE(test::findVisual(harness.window().contentItem(), "dragTileProxy")->isVisible());
+
+    QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, to);
+    EXPECT_FALSE(proxy->isVisible());
+}
+
+TEST_F(LibraryDragViewTest, PendingUploadRowsGoAlongWhenTheGapOpensAcrossThem) {
+    ASSERT_TRUE(load());
+    controller->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t1") && find("track-t3"); }));
+    // Two files about to land after the first track: t1, the placeholder,
+    // t2, t3.
+    DropGeometry files;
+    files.y = 60;
+    files.rows = {{0, 0, 56}, {1, 56, 56}, {2, 112, 56}};
+    controller->uploads()->hoverEntered(files, {{false, "a.mp3"}, {false, "b.mp3"}});
+    QQuickItem* gap = nullptr;
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] {
+        gap = find("dropGap");
+        return gap && gap->height() > 0 && gap->height() == gap->implicitHeight();
+    }));
+    QQuickItem* t2 = find("track-t2");
+    QQuickItem* t3 = find("track-t3");
+    const double t1Top = find("track-t1")->mapToScene({0, 0}).y();
+    const auto top = [](QQuickItem* item) { return item->mapToScene({0, 0}).y(); };
+    http.reply(200, R"({"id":"t1","source":"upload","userId":"ann","title":"Salsa song 1","sortOrder":4.0,)"
+                    R"("createdAt":1,"blobSha":"b","folderId":"salsa"})");
+    dragRow("track-t1", centreOf(t3), [&] {
+        // The placeholder moves up into the dragged row's place with the
+        // rows after it: each row stays whole in sight.
+        EXPECT_TRUE(korvanta::testing::waitUntil([&] {
+            return top(gap) == t1Top && top(t2) == t1Top + gap->height() && top(t3) == top(t2) + t2->height();
+        })) << top(gap)
+            << " " << top(t2) << " " << top(t3);
+    });
+    // Released over the last track: after it, as without the placeholder.
+    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t1 {"sortOrder":4.0})"}));
+}
+
 TEST_F(LibraryDragViewTest, ATrackDraggedOntoAnAvatarIsCopiedThere) {
     struct Case {
         const char* avatar;

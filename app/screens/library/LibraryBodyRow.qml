@@ -44,13 +44,19 @@ Item {
 
     // Kept by the list for reuse, out of sight, under its last row's name.
     property bool pooled: false
+    // Drawn under the pointer while its own item is dragged: shown in full
+    // where the list's row leaves its place empty, and hovered by nothing.
+    property bool lifted: false
     ListView.onPooled: pooled = true
     ListView.onReused: pooled = false
 
     objectName: rowKey
+    // A folder's or a track's row: the place a reorder's gap slides by.
+    readonly property int itemRowHeight: 56
     transform: Translate {
-        y: (row.kind === "folder" || row.kind === "track") && typeof row.dragShift === "number"
-           ? row.dragShift * row.height : 0
+        // The upload placeholder slides by track rows, going along with them.
+        y: (row.kind === "folder" || row.kind === "track" || row.kind === "dropGap")
+           && typeof row.dragShift === "number" ? row.dragShift * row.itemRowHeight : 0
         // Only while dragging: the release's new order lands without a slide.
         Behavior on y {
             enabled: row.controller.drag.active
@@ -62,8 +68,8 @@ Item {
         case "banner": return bannerBox.implicitHeight + 32
         case "empty": return 280
         case "header": return 36
-        case "folder": return 56
-        case "track": return 56
+        case "folder": return itemRowHeight
+        case "track": return itemRowHeight
         case "footer": return 80
         case "searchLabel": return 32
         case "searchFolder": return 56
@@ -403,8 +409,10 @@ Item {
                          : row.selected ? Theme.surfaceContainerHigh : (hover.hovered ? Theme.surfaceContainerLow : "transparent")
             border.width: armed ? 2 : 0
             border.color: Theme.accent
+            objectName: "itemRow"
             // The dragged row leaves its place empty: the gap.
-            opacity: row.controller.drag.payloadId !== "" && row.controller.drag.payloadId === row.itemId ? 0 : 1
+            opacity: !row.lifted && row.controller.drag.payloadId !== ""
+                     && row.controller.drag.payloadId === row.itemId ? 0 : 1
             Behavior on color { ColorAnimation { duration: 120 } }
 
             LibraryDropZone {
@@ -414,7 +422,7 @@ Item {
                 folderId: row.kind === "folder" && !row.pooled ? (row.itemId ?? "") : ""
             }
 
-            HoverHandler { id: hover }
+            HoverHandler { id: hover; enabled: !row.lifted }
             TapHandler {
                 gesturePolicy: TapHandler.ReleaseWithinBounds
                 onTapped: {
@@ -436,7 +444,7 @@ Item {
                 Icon {
                     objectName: "dragHandle"
                     Layout.margins: 8
-                    HoverHandler { id: rowHandleHover }
+                    HoverHandler { id: rowHandleHover; enabled: !row.lifted }
                     ToolTip.visible: rowHandleHover.hovered && !row.controller.selectionMode
                     ToolTip.delay: Theme.tooltipDelayMs
                     ToolTip.text: "Drag to reorder"

@@ -14,18 +14,24 @@ Item {
     // The body's bottom, in this layer's coordinates.
     property real bodyBottom: height
     readonly property LibraryDragController drag: controller.drag
-    property string proxyTitle: ""
     property bool proxyFolder: false
     property string httpBase: ""
     // The dragged tile's facts in the grid; null for a row.
     property var proxyTile: null
     // Where the pointer holds the dragged tile, from its top left.
     property point tileGrab
+    // The dragged row's facts in the list, as its row shows them; null for
+    // a tile.
+    property var proxyRow: null
+    // Where the pointer holds the dragged row, from its top left.
+    property point rowGrab
+    // The dragged row's left edge, in this layer's coordinates.
+    property real rowLeft
 
     function start(folder, id, title, scenePos) {
-        proxyTitle = title
         proxyFolder = folder
         proxyTile = tileAt(scenePos)
+        proxyRow = proxyTile === null ? rowAt(scenePos) : null
         drag.setViewport(list)
         drag.pointerPressed(scenePos)
         drag.begin(folder, id)
@@ -34,8 +40,10 @@ Item {
     }
     function move(scenePos) {
         const p = layer.mapFromItem(null, scenePos.x, scenePos.y)
-        proxy.x = p.x + 12
-        proxy.y = p.y - proxy.height / 2
+        // A row keeps to the list's column, as it would sliding in it; it
+        // spans the list, so it stays under the pointer over the list.
+        proxy.x = rowLeft
+        proxy.y = p.y - rowGrab.y
         tileProxy.x = p.x - tileGrab.x
         tileProxy.y = p.y - tileGrab.y
         scrollNearEdge(scenePos)
@@ -71,6 +79,24 @@ Item {
         tileGrab = Qt.point(local.x - 8 - column * (controller.tileSize + 8), local.y)
         return item.items && column < item.items.length ? item.items[column] : null
     }
+    // The folder's or track's row under the pointer with where it was
+    // grabbed; null over anything else.
+    function rowAt(scenePos) {
+        const p = list.contentItem.mapFromItem(null, scenePos.x, scenePos.y)
+        const item = list.itemAtIndex(list.indexAt(p.x, p.y))
+        if (!item || (item.kind !== "folder" && item.kind !== "track"))
+            return null
+        const local = item.mapFromItem(null, scenePos.x, scenePos.y)
+        rowGrab = Qt.point(local.x, local.y)
+        rowLeft = layer.mapFromItem(item, 0, 0).x
+        return {
+            kind: item.kind, rowKey: item.rowKey, text: item.text, itemId: item.itemId, title: item.title,
+            subtitle: item.subtitle, coverUrl: item.coverUrl, selected: item.selected,
+            targetLine: item.targetLine, source: item.source, items: item.items, covers: item.covers,
+            syncStatus: item.syncStatus, syncFault: item.syncFault, itemIndex: item.itemIndex,
+            width: item.width
+        }
+    }
     function release(scenePos) {
         drag.setFoldersHeader(rowItem("header-folders"))
         drag.setTracksHeader(rowItem("header-tracks"))
@@ -92,36 +118,49 @@ Item {
         return controller.body.sectionIndexAt(list.indexAt(p.x, p.y), columnAt(p.x), folder)
     }
 
-    // The dragged item, following the pointer.
-    Rectangle {
+    // A dragged row: the row itself, lifted off the list onto its own
+    // surface, held where the pointer took it.
+    Item {
         id: proxy
         objectName: "dragProxy"
-        visible: layer.drag.active && layer.proxyTile === null
+        readonly property var facts: visible ? layer.proxyRow : null
+        visible: layer.drag.active && layer.proxyRow !== null
+        width: layer.proxyRow ? layer.proxyRow.width : 0
+        height: liftedRow.height
         opacity: 0.6
-        width: Math.min(280, proxyRow.implicitWidth + 24)
-        height: 44
-        radius: 8
-        color: Theme.surfaceContainerHigh
-        border.width: 1
-        border.color: Theme.outlineVariant
-        Row {
-            id: proxyRow
-            anchors.verticalCenter: parent.verticalCenter
-            x: 12
-            spacing: 8
-            Icon {
-                anchors.verticalCenter: parent.verticalCenter
-                glyph: layer.proxyFolder ? "\ue2c7" : "\ue405"
-                size: 18
-                color: Theme.onSurfaceVariant
-            }
-            AppText {
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, 230)
-                text: layer.proxyTitle
-                font.pixelSize: Theme.titleSmall
-                font.weight: Font.DemiBold
-            }
+        Rectangle {
+            anchors.fill: parent
+            anchors.leftMargin: 4
+            anchors.rightMargin: 4
+            radius: 8
+            color: Theme.surfaceContainerHigh
+        }
+        LibraryBodyRow {
+            id: liftedRow
+            width: parent.width
+            controller: layer.controller
+            httpBase: layer.httpBase
+            kind: proxy.facts ? proxy.facts.kind : ""
+            rowKey: proxy.facts ? proxy.facts.rowKey : ""
+            text: proxy.facts ? proxy.facts.text : ""
+            itemId: proxy.facts ? proxy.facts.itemId : ""
+            title: proxy.facts ? proxy.facts.title : ""
+            subtitle: proxy.facts ? proxy.facts.subtitle : ""
+            coverUrl: proxy.facts ? proxy.facts.coverUrl : ""
+            selected: proxy.facts ? proxy.facts.selected : false
+            targetLine: proxy.facts ? proxy.facts.targetLine : ""
+            source: proxy.facts ? proxy.facts.source : ""
+            items: proxy.facts ? proxy.facts.items : []
+            covers: proxy.facts ? proxy.facts.covers : []
+            syncStatus: proxy.facts ? proxy.facts.syncStatus : ""
+            syncFault: proxy.facts ? proxy.facts.syncFault : false
+            phantom: null
+            itemIndex: proxy.facts ? proxy.facts.itemIndex : -1
+            dragShift: 0
+            lifted: true
+            // It takes no drops and answers no pointer.
+            pooled: true
+            enabled: false
         }
     }
 

@@ -462,6 +462,12 @@ QVariant LibraryBodyModel::dragShift(const BodyRow& row, std::size_t at) const {
     const bool shifts = gap_ && (folders || tracks) && gap_->folders == folders;
     if (row.kind == BodyRowKind::folder || row.kind == BodyRowKind::track)
         return shifts ? gapShift(*gap_, rowSectionIndex(at)) : 0;
+    if (row.kind == BodyRowKind::dropGap) {
+        // The track rows above it: the place of the track it stands before.
+        const int here = static_cast<int>(at);
+        const int before = trackRowsStart_ >= 0 && trackRowsStart_ < here ? here - trackRowsStart_ : 0;
+        return gap_ && !gap_->folders ? gapPlaceholderShift(*gap_, before) : 0;
+    }
     if (row.kind != BodyRowKind::folderLine && row.kind != BodyRowKind::trackLine) return {};
     // One entry per tile as "items" gives them, the placeholder's included.
     QVariantList cells;

@@ -150,7 +150,9 @@ public:
     // section.
     Q_INVOKABLE int sectionIndexAt(int row, int column, bool folders) const;
     // While a reorder drag runs, its section's rows and tiles slide apart
-    // by their "dragShift": places for a row, grid cells per tile for a line.
+    // by their "dragShift": places for a row, grid cells per tile for a line;
+    // the upload placeholder row goes along by track rows where it stands
+    // among those that slide.
     void setReorderGap(std::optional<ReorderGap> gap);
 
 Q_SIGNALS:

@@ -257,6 +257,14 @@ int gapCellShift(const ReorderGap& gap, int index, std::optional<int> phantomInd
     return cell(index + gapShift(gap, index)) - cell(index);
 }
 
+int gapPlaceholderShift(const ReorderGap& gap, int before) {
+    // The dragged item's own place belongs to the stretch: a placeholder
+    // right after it moves up with the rows below.
+    if (gap.from < gap.to) return gap.from < before && before <= gap.to ? -1 : 0;
+    if (gap.to < gap.from) return gap.to < before && before <= gap.from ? 1 : 0;
+    return 0;
+}
+
 bool moveHidesPayload(const DragPayload& payload, const MoveTarget& target,
                       const std::optional<std::string>& openFolderId,
                       const std::optional<std::optional<std::string>>& folderParent) {

@@ -190,6 +190,11 @@ int gapShift(const ReorderGap& gap, int index);
 // placeholder at `phantomIndex` as a cell the tiles step over.
 int gapCellShift(const ReorderGap& gap, int index, std::optional<int> phantomIndex);
 
+// How many places the upload placeholder row standing before the item at
+// `before` slides: inside the stretch of rows that slide it goes along with
+// them, so none of them comes to lie over it; elsewhere it stays.
+int gapPlaceholderShift(const ReorderGap& gap, int before);
+
 // Whether the item leaves the open view when dropped on `target`: a copy
 // and a move into a folder do; the trash does not (the delete flow asks
 // first); a move up does unless it goes where the item already is.
