@@ -1,4 +1,5 @@
 #include "library_drag.h"
+#include "library_text.h"
 
 #include "platform/clock.h"
 #include "ui/library_avatar.h"
@@ -9,14 +10,6 @@
 #include <cmath>
 
 namespace korvanta::library {
-
-namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-}  // namespace
 
 QString describeTarget(const std::optional<MoveTarget>& target) {
     if (!target) return QStringLiteral("none");

@@ -1,4 +1,5 @@
 #include "library_drag_flows.h"
+#include "library_text.h"
 
 #include "flat_folder_tree.h"
 #include "library_screen_controller.h"
@@ -12,14 +13,6 @@
 namespace korvanta::library {
 
 namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-std::optional<QString> qsOpt(const std::optional<std::string>& text) {
-    return text ? std::optional<QString>(qs(*text)) : std::nullopt;
-}
 
 template <class Items>
 int indexOfId(const Items& items, const std::string& id) {
