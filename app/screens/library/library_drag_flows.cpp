@@ -161,15 +161,36 @@ void LibraryDragFlows::reorder(const DragPayload& payload, int newIndex, std::op
         applyReorderTrack(payload.id, newIndex);
 }
 
-QCoro::Task<> LibraryDragFlows::applyReorderTrack(std::string trackId, int newIndex) {
+// The new key of an item put at `newIndex` among its section's siblings
+// (`section`: ids and keys in order, the item a drag just moved away left
+// out); none when nothing moves.
+std::optional<double> LibraryDragFlows::sectionKey(const std::vector<std::pair<std::string, double>>& section,
+                                                   const std::string& id, int newIndex) const {
+    std::vector<double> keys;
+    for (const auto& [each, key] : section) keys.push_back(key);
+    return reorderKey(keys, indexOfId(section, id), newIndex);
+}
+
+// The order shown holds already: a refused request only reports.
+template <class T>
+QCoro::Task<> LibraryDragFlows::reportFailure(QCoro::Task<T> request) {
     QPointer<LibraryScreenController> self(&screen_);
+    std::exception_ptr failure;
+    try {
+        co_await std::move(request);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !failure) co_return;
+    screen_.setError(qs(protocol::humanizeError(failure)));
+}
+
+QCoro::Task<> LibraryDragFlows::applyReorderTrack(std::string trackId, int newIndex) {
     std::vector<std::pair<std::string, double>> section;
     for (const auto* t : screen_.cache_.contents(screen_.folder_).tracks) {
         if ((*t)->id != screen_.bodyInputs_.hiddenId) section.emplace_back((*t)->id, (*t)->sortOrder);
     }
-    std::vector<double> keys;
-    for (const auto& [id, key] : section) keys.push_back(key);
-    const auto key = reorderKey(keys, indexOfId(section, trackId), newIndex);
+    const auto key = sectionKey(section, trackId, newIndex);
     if (!key) co_return;
     const auto api = screen_.in_.api ? screen_.in_.api() : std::nullopt;
     if (!api) co_return;
@@ -182,25 +203,15 @@ QCoro::Task<> LibraryDragFlows::applyReorderTrack(std::string trackId, int newIn
     }
     TrackUpdate update;
     update.sortOrder = *key;
-    std::exception_ptr failure;
-    try {
-        co_await api->updateTrack(qs(trackId), update);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !failure) co_return;
-    screen_.setError(qs(protocol::humanizeError(failure)));
+    co_await reportFailure(api->updateTrack(qs(trackId), update));
 }
 
 QCoro::Task<> LibraryDragFlows::applyReorderFolder(std::string folderId, int newIndex) {
-    QPointer<LibraryScreenController> self(&screen_);
     std::vector<std::pair<std::string, double>> section;
     for (const auto* f : screen_.cache_.contents(screen_.folder_).folders) {
         if (f->id != screen_.bodyInputs_.hiddenId) section.emplace_back(f->id, f->sortOrder);
     }
-    std::vector<double> keys;
-    for (const auto& [id, key] : section) keys.push_back(key);
-    const auto key = reorderKey(keys, indexOfId(section, folderId), newIndex);
+    const auto key = sectionKey(section, folderId, newIndex);
     if (!key) co_return;
     const auto api = screen_.in_.api ? screen_.in_.api() : std::nullopt;
     if (!api) co_return;
@@ -213,14 +224,7 @@ QCoro::Task<> LibraryDragFlows::applyReorderFolder(std::string folderId, int new
     }
     FolderUpdate update;
     update.sortOrder = *key;
-    std::exception_ptr failure;
-    try {
-        co_await api->updateFolder(qs(folderId), update);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !failure) co_return;
-    screen_.setError(qs(protocol::humanizeError(failure)));
+    co_await reportFailure(api->updateFolder(qs(folderId), update));
 }
 
 QCoro::Task<> LibraryDragFlows::copyToUser(DragPayload payload, QString userId) {

@@ -14,6 +14,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace korvanta::library {
 
@@ -37,6 +39,10 @@ public:
     QCoro::Task<> copyToUser(DragPayload payload, QString userId);
 
 private:
+    std::optional<double> sectionKey(const std::vector<std::pair<std::string, double>>& section,
+                                     const std::string& id, int newIndex) const;
+    template <class T>
+    QCoro::Task<> reportFailure(QCoro::Task<T> request);
     QCoro::Task<> moveInto(DragPayload payload, std::optional<std::string> folderId);
     bool lockedInShown(const std::string& folderId) const;
 
