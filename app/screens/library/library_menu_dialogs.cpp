@@ -14,6 +14,17 @@ QString humanized(const std::exception_ptr& failure) {
     return QString::fromStdString(protocol::humanizeError(failure));
 }
 
+// The error as the client raised it, for the log.
+QString rawText(const std::exception_ptr& failure) {
+    try {
+        if (failure) std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("unknown error");
+}
+
 }  // namespace
 
 // --- sharing a folder ---------------------------------------------------------------
@@ -38,7 +49,7 @@ QCoro::Task<> LibraryFolderShareModel::load(QPointer<LibraryFolderShareModel> se
     if (!profile) {
         self->state_ = Failed;
         self->loadError_ = QStringLiteral("Error: ") + humanized(failure);
-        qCDebug(lcApp).noquote() << "[library] share settings failed:" << self->loadError_;
+        qCDebug(lcApp).noquote() << "[library] share settings failed:" << rawText(failure);
     } else {
         self->state_ = Loaded;
         if (!self->level_) self->level_ = folderShareLevel(*profile, self->folderId_);
@@ -78,7 +89,7 @@ QCoro::Task<> LibraryFolderShareModel::send(QPointer<LibraryFolderShareModel> se
     self->saving_ = false;
     if (failure) {
         self->saveError_ = humanized(failure);
-        qCDebug(lcApp).noquote() << "[library] share failed:" << self->saveError_;
+        qCDebug(lcApp).noquote() << "[library] share failed:" << rawText(failure);
         Q_EMIT self->changed();
         co_return;
     }
