@@ -122,6 +122,12 @@ TEST_F(LibraryMenuDialogsViewTest, ThePickerListsOnesPlaylistsAndReportsTheAddAf
     EXPECT_EQ(textOf("pickerPrompt"), QStringLiteral("Pick a playlist to add \"Quizás, Quizás\" to."));
     EXPECT_EQ(find("pickerRow-p1"), nullptr);
     EXPECT_EQ(routes.depth(), 1);
+    // The keys go to the picker: a space must not press whatever button of
+    // the library behind it had the focus.
+    bool keysInPicker = false;
+    for (QQuickItem* up = harness.window().activeFocusItem(); up; up = up->parentItem())
+        keysInPicker = keysInPicker || QByteArray(up->metaObject()->className()).contains("PopupItem");
+    EXPECT_TRUE(keysInPicker);
 
     // The server's push arrives while the picker is open.
     auto warmUp = playlistAt({1, 2, 3}, "Friday warm-up");

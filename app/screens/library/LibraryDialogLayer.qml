@@ -377,6 +377,8 @@ Item {
             readonly property PlaylistDialogs dialogs: layer.playlistDialogs
             objectName: "addToPlaylistHost"
             modal: true
+            // The keys go to the picker, never to the library behind it.
+            focus: true
             x: 0
             y: 0
             width: Overlay.overlay ? Overlay.overlay.width : 0
