@@ -91,10 +91,12 @@ library::LibraryScreenController* LibraryWiring::screen(QObject* owner, LibraryA
     in.playlistPanes.playlistsApi = [&c] { return c.apis().playlists.value(); };
     in.openAppleMusicPlayer = [&c] { c.appleMusicDriver().openPlayerTab(); };
     in.playlistPanes.openAppleMusicPlayer = in.openAppleMusicPlayer;
+    in.sharingApi = [&c] { return c.apis().sharing.value(); };
 
     // The dialogs go with the controller, after it: a flow waiting on one
     // ends with the screen.
     auto* dialogs = new library::LibraryDialogHost(c.clock(), routes_);
+    dialogs->setPlaylistViews(playlistViews_);
     library::LibraryScreenTools tools{*commands_,
                                       *dialogs,
                                       *feedback_,
@@ -114,6 +116,7 @@ library::LibraryScreenController* LibraryWiring::screen(QObject* owner, LibraryA
     tools.uploads = &c.uploadQueue();
     tools.library = &c.library();
     tools.avatarDrops = avatarDrops;
+    tools.menuDialogs = dialogs;
     auto* controller = new library::LibraryScreenController(std::move(in), tools, owner);
     dialogs->setParent(controller);
     return controller;

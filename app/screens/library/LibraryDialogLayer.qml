@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Korvanta.Ui
 import Korvanta.Library
+import Korvanta.Playlists
 
 // Shows each dialog the library screen opens on its host, newest on top.
 // A dialog closes once its model is answered; any other close (Cancel, Esc,
@@ -27,8 +28,11 @@ Item {
         const component = ({ confirm: confirmDialog, prompt: promptDialog, correctBpm: correctBpmDialog,
                              targetBpm: targetBpmDialog, erase: eraseDialog,
                              importTarget: importTargetSheet, importFolder: importFolderSheet,
-                             spotifyMode: spotifyModeDialog })[model.kind]
+                             spotifyMode: spotifyModeDialog,
+                             folderShare: folderShareDialog, addToPlaylist: playlistPicker })[model.kind]
         if (!component) return
+        if (model.kind === "addToPlaylist" && !layer.playlistDialogs)
+            layer.playlistDialogs = model.playlistViews.dialogs(layer)
         const view = component.createObject(layer, { model: model })
         if (!view) return
         shown = shown.concat([model])
@@ -43,6 +47,10 @@ Item {
         })
         view.open()
     }
+
+    // The playlist picker's requests outlive the picker: a song added just
+    // before it closes still reports how that went while the screen stays.
+    property PlaylistDialogs playlistDialogs: null
 
     // An import's questions.
     Component { id: importTargetSheet; ImportTargetSheet {} }
@@ -285,6 +293,104 @@ Item {
                     text: "Delete forever"
                     onClicked: d.model.erase()
                 }
+            }
+        }
+    }
+
+    Component {
+        id: folderShareDialog
+        LibraryDialog {
+            id: d
+            required property LibraryFolderShareModel model
+            objectName: "folderShareDialog"
+            title: d.model.title
+            Connections { target: d.model; function onFinished() { d.close() } }
+            ColumnLayout {
+                width: parent.width
+                spacing: 0
+                Item {
+                    objectName: "shareLoading"
+                    visible: d.model.state === LibraryFolderShareModel.Loading
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 80
+                    BusyIndicator { anchors.centerIn: parent; running: parent.visible }
+                }
+                AppText {
+                    objectName: "shareLoadError"
+                    visible: d.model.state === LibraryFolderShareModel.Failed
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    text: d.model.loadError
+                    color: Theme.error
+                }
+                AppSegmented {
+                    objectName: "shareLevels"
+                    visible: d.model.state === LibraryFolderShareModel.Loaded
+                    Layout.fillWidth: true
+                    enabled: !d.model.saving
+                    model: ["Off", "Read", "Read + Write"]
+                    currentIndex: d.model.level
+                    onActivated: index => d.model.choose(index)
+                }
+                AppText {
+                    objectName: "shareHint"
+                    visible: d.model.state === LibraryFolderShareModel.Loaded && d.model.hint !== ""
+                    Layout.fillWidth: true
+                    Layout.topMargin: 14
+                    wrapMode: Text.Wrap
+                    text: d.model.hint
+                    font.pixelSize: Theme.bodySmall
+                    color: Theme.onSurfaceVariant
+                }
+                AppText {
+                    objectName: "shareSaveError"
+                    visible: d.model.saveError !== ""
+                    Layout.fillWidth: true
+                    Layout.topMargin: 14
+                    wrapMode: Text.Wrap
+                    text: d.model.saveError
+                    color: Theme.error
+                }
+            }
+            footer: DialogButtonBox {
+                background: Item {}
+                AppButton { objectName: "shareCancel"; text: "Cancel"; onClicked: d.close() }
+                AppButton {
+                    objectName: "shareSave"
+                    kind: "filled"
+                    text: "Save"
+                    enabled: d.model.canSave
+                    onClicked: d.model.save()
+                }
+            }
+        }
+    }
+
+    // The playlists' own picker over the whole window.
+    Component {
+        id: playlistPicker
+        AppPopup {
+            id: p
+            required property LibraryAddToPlaylistModel model
+            // Read here: inside the picker, an Item, `layer` names its own
+            // layer property.
+            readonly property PlaylistDialogs dialogs: layer.playlistDialogs
+            objectName: "addToPlaylistHost"
+            modal: true
+            // The keys go to the picker, never to the library behind it.
+            focus: true
+            x: 0
+            y: 0
+            width: Overlay.overlay ? Overlay.overlay.width : 0
+            height: Overlay.overlay ? Overlay.overlay.height : 0
+            padding: 0
+            closePolicy: Popup.CloseOnEscape
+            contentItem: AddToPlaylistPicker {
+                viewModels: p.model.playlistViews
+                dialogs: p.dialogs
+                trackId: p.model.trackId
+                trackTitle: p.model.trackTitle
+                onClosed: p.close()
             }
         }
     }

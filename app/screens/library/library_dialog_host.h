@@ -9,6 +9,7 @@
 #include "bpm_dialogs.h"
 #include "library_commands.h"
 #include "library_import.h"
+#include "library_menu_seam.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -207,7 +208,10 @@ private:
 
 // The dialogs of one library screen. A dialog left open when the screen
 // goes is never answered: the flow that asked ends with the screen.
-class LibraryDialogHost final : public QObject, public LibraryDialogs, public ImportDialogs {
+class LibraryDialogHost final : public QObject,
+                                public LibraryDialogs,
+                                public ImportDialogs,
+                                public LibraryMenuDialogs {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its library screen")
@@ -241,6 +245,12 @@ public:
     QCoro::Task<std::optional<PickResult>> pickImportFolder(std::vector<protocol::Folder> folders,
                                                             std::optional<std::string> initial) override;
     QCoro::Task<std::optional<bool>> chooseSpotifyImportMode() override;
+    // The menus' own dialogs (shown as the models of library_menu_dialogs.h).
+    QCoro::Task<bool> shareFolder(protocol::Folder folder, SharingApi api) override;
+    QCoro::Task<> addToPlaylist(QString trackId, QString trackTitle) override;
+    // Where the playlist picker gets its list and its dialogs; none: it
+    // does not open.
+    void setPlaylistViews(QObject* playlistViews) { playlistViews_ = playlistViews; }
 
 Q_SIGNALS:
     void dialogChanged();
@@ -256,6 +266,7 @@ private:
     QPointer<RouteStack> routes_;
     std::vector<QPointer<LibraryDialogModel>> open_;
     QPointer<QQuickItem> anchor_;
+    QPointer<QObject> playlistViews_;
 };
 
 }  // namespace korvanta::library

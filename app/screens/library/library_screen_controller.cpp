@@ -500,8 +500,8 @@ void LibraryScreenController::chooseMenuEntry(const QString& value) {
             moveTrack(id);
         else if (value == u"delete")
             deleteTrack(id);
-        else
-            qDebug().noquote() << "[library] not available yet:" << value;  // add to playlist
+        else if (value == u"playlist")
+            addToPlaylist(id);
         return;
     }
     if (menuFolder_) {
@@ -520,8 +520,8 @@ void LibraryScreenController::chooseMenuEntry(const QString& value) {
             deleteFolder(id);
         else if (value == u"sync_now")
             sync_->syncNow(QString::fromStdString(id));
-        else
-            qDebug().noquote() << "[library] not available yet:" << value;  // share
+        else if (value == u"share")
+            shareFolder(id);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "library_import_flow.h"
 #include "library_drag_controller.h"
 #include "library_menu_model.h"
+#include "library_menu_seam.h"
 #include "library_playlist_panes.h"
 #include "library_rail_model.h"
 #include "library_sources_model.h"
@@ -77,6 +78,8 @@ struct LibraryScreenInputs {
     PlaylistPaneInputs playlistPanes;
     // Opens the player page where the user signs in to Apple Music.
     std::function<void()> openAppleMusicPlayer;
+    // The signed-in user's sharing client; nothing while signed out.
+    std::function<std::optional<SharingApi>()> sharingApi;
 };
 
 struct LibraryScreenTools {
@@ -119,6 +122,9 @@ struct LibraryScreenTools {
     LibraryNotifier* library = nullptr;
     // The avatars a drag can drop on, shared with the room's member rail.
     LibraryAvatarDropRegistry* avatarDrops = nullptr;
+    // Sharing a folder and adding a track to a playlist; none: those
+    // entries do nothing.
+    LibraryMenuDialogs* menuDialogs = nullptr;
 };
 
 class LibraryScreenController final : public QObject {
@@ -328,6 +334,8 @@ public:
     QCoro::Task<> reanalyzeFolderBpm(std::string folderId);
     QCoro::Task<> reanalyzeBpm();
     QCoro::Task<> eraseLibrary();
+    QCoro::Task<> shareFolder(std::string folderId);
+    QCoro::Task<> addToPlaylist(std::string trackId);
 
 Q_SIGNALS:
     void busyChanged();

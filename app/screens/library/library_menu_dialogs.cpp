@@ -1,0 +1,132 @@
+#include "library_menu_dialogs.h"
+
+#include "core/logging.h"
+#include "protocol/humanize_error.h"
+#include "ui/route_stack.h"
+
+#include <QCoroTask>
+
+namespace korvanta::library {
+
+namespace {
+
+QString humanized(const std::exception_ptr& failure) {
+    return QString::fromStdString(protocol::humanizeError(failure));
+}
+
+// The error as the client raised it, for the log.
+QString rawText(const std::exception_ptr& failure) {
+    try {
+        if (failure) std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("unknown error");
+}
+
+}  // namespace
+
+// --- sharing a folder ---------------------------------------------------------------
+
+LibraryFolderShareModel::LibraryFolderShareModel(const protocol::Folder& folder, SharingApi api,
+                                                 RouteStack* routes, QObject* parent)
+    : LibraryDialogModel(QStringLiteral("folderShare"), folderShareTitle(folder.name), routes, parent),
+      folderId_(folder.id),
+      api_(std::move(api)) {
+    load(QPointer<LibraryFolderShareModel>(this), api_);
+}
+
+QCoro::Task<> LibraryFolderShareModel::load(QPointer<LibraryFolderShareModel> self, SharingApi api) {
+    std::optional<ProfileShareSettings> profile;
+    std::exception_ptr failure;
+    try {
+        profile = co_await api.fetchProfile();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || self->isFinished()) co_return;
+    if (!profile) {
+        self->state_ = Failed;
+        self->loadError_ = QStringLiteral("Error: ") + humanized(failure);
+        qCDebug(lcApp).noquote() << "[library] share settings failed:" << rawText(failure);
+    } else {
+        self->state_ = Loaded;
+        if (!self->level_) self->level_ = folderShareLevel(*profile, self->folderId_);
+        self->hint_ = folderShareHint(profile->defaults.scope).value_or(QString());
+    }
+    Q_EMIT self->changed();
+}
+
+void LibraryFolderShareModel::choose(int level) {
+    if (isFinished() || saving_ || level < 0 || level > static_cast<int>(FolderShareLevel::write)) return;
+    const auto chosen = static_cast<FolderShareLevel>(level);
+    if (level_ == chosen) return;
+    level_ = chosen;
+    Q_EMIT changed();
+}
+
+void LibraryFolderShareModel::save() {
+    if (isFinished() || !canSave()) return;
+    saving_ = true;
+    saveError_.clear();
+    Q_EMIT changed();
+    send(QPointer<LibraryFolderShareModel>(this), api_, QString::fromStdString(folderId_), *level_);
+}
+
+QCoro::Task<> LibraryFolderShareModel::send(QPointer<LibraryFolderShareModel> self, SharingApi api,
+                                            QString folderId, FolderShareLevel level) {
+    std::exception_ptr failure;
+    try {
+        if (level == FolderShareLevel::off)
+            co_await api.deleteProfileFolderShare(folderId);
+        else
+            co_await api.setProfileFolderShare(folderId, level == FolderShareLevel::write);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || self->isFinished()) co_return;
+    self->saving_ = false;
+    if (failure) {
+        self->saveError_ = humanized(failure);
+        qCDebug(lcApp).noquote() << "[library] share failed:" << rawText(failure);
+        Q_EMIT self->changed();
+        co_return;
+    }
+    self->saved_ = true;
+    Q_EMIT self->changed();
+    self->finish();
+}
+
+// --- the playlist picker -----------------------------------------------------------
+
+LibraryAddToPlaylistModel::LibraryAddToPlaylistModel(QString trackId, QString trackTitle,
+                                                     QObject* playlistViews, RouteStack* routes,
+                                                     QObject* parent)
+    : LibraryDialogModel(QStringLiteral("addToPlaylist"), QStringLiteral("Add to playlist"), routes, parent),
+      trackId_(std::move(trackId)),
+      trackTitle_(std::move(trackTitle)),
+      playlistViews_(playlistViews) {}
+
+// --- the host -----------------------------------------------------------------------
+
+QCoro::Task<bool> LibraryDialogHost::shareFolder(protocol::Folder folder, SharingApi api) {
+    auto* dialog = new LibraryFolderShareModel(folder, std::move(api), routes_, this);
+    const bool shown = co_await show(dialog);
+    if (!shown) co_return false;
+    const bool saved = dialog->saved();
+    release(dialog);
+    co_return saved;
+}
+
+QCoro::Task<> LibraryDialogHost::addToPlaylist(QString trackId, QString trackTitle) {
+    if (!playlistViews_) co_return;
+    qCDebug(lcApp) << "[playlists] pushing picker route";
+    auto* dialog = new LibraryAddToPlaylistModel(std::move(trackId), std::move(trackTitle), playlistViews_,
+                                                 routes_, this);
+    const bool shown = co_await show(dialog);
+    qCDebug(lcApp) << "[playlists] picker route returned";
+    if (shown) release(dialog);
+}
+
+}  // namespace korvanta::library

@@ -1,0 +1,158 @@
+// The folder sharing dialog and the playlist picker as the library screen's
+// dialog layer shows them, with the pictures for review.
+
+#include "../playlists/fake_playlist_commands.h"
+#include "fake_clock.h"
+#include "run_task.h"
+#include "screen_harness.h"
+#include "screens/library/library_menu_dialogs.h"
+#include "screens/playlists/playlist_view_models.h"
+#include "ui/route_stack.h"
+#include "wait_until.h"
+
+#include <QQuickItem>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace korvanta::library {
+namespace {
+
+using korvanta::testing::FakeHttpTransport;
+using korvanta::testing::start;
+using korvanta::testing::waitUntil;
+
+protocol::Folder salsaCubana() {
+    protocol::Folder f;
+    f.id = "salsa";
+    f.userId = "ann";
+    f.name = "Salsa Cubana";
+    f.sortOrder = 1;
+    return f;
+}
+
+class LibraryMenuDialogsViewTest : public ::testing::Test {
+protected:
+    QQuickItem* load() {
+        return harness.load(QStringLiteral(R"(
+            import Korvanta.Library
+            LibraryDialogLayer { anchors.fill: parent })"),
+                            {{QStringLiteral("host"), QVariant::fromValue(&host)}});
+    }
+    static constexpr int kDialogOpens = 20000;
+    // A control once its popup has finished coming in.
+    QQuickItem* find(const QString& name) {
+        QQuickItem* item = test::findVisual(harness.window(), name);
+        if (!item || !item->isVisible()) return nullptr;
+        for (QQuickItem* up = item; up; up = up->parentItem()) {
+            if (QByteArray(up->metaObject()->className()).contains("PopupItem") &&
+                (up->scale() != 1 || up->opacity() != 1))
+                return nullptr;
+        }
+        return item;
+    }
+    void click(QQuickItem* item) {
+        ASSERT_NE(item, nullptr);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    QString textOf(const QString& name) {
+        QQuickItem* item = find(name);
+        return item ? item->property("text").toString() : QString();
+    }
+
+    korvanta::testing::FakeClock clock;
+    RouteStack routes;
+    LibraryDialogHost host{clock, &routes};
+    test::ScreenHarness harness{600, 720};
+};
+
+TEST_F(LibraryMenuDialogsViewTest, ShareDialogShowsTheGrantAndKeepsTheChoiceWhenSavingFails) {
+    FakeHttpTransport http;
+    SharingApi api{RestContext{&http, "http://h:1", "ann", QString("tok")}};
+    ASSERT_TRUE(load());
+    http.holdNext();
+    auto saved = start(host.shareFolder(salsaCubana(), api));
+    ASSERT_TRUE(waitUntil([&] { return find("shareLoading") != nullptr; }, kDialogOpens));
+    EXPECT_FALSE(find("shareSave")->isEnabled());
+    EXPECT_EQ(find("shareLevels"), nullptr);
+
+    http.release(200, R"({"default":{"scope":"all","writeDefault":false},)"
+                      R"("folderGrants":[{"folderId":"salsa","write":false}]})");
+    ASSERT_TRUE(waitUntil([&] { return find("shareLevels") != nullptr; }));
+    EXPECT_EQ(find("shareLoading"), nullptr);
+    EXPECT_EQ(find("shareLevels")->property("currentIndex").toInt(), 1);
+    EXPECT_EQ(textOf("shareHint"), *folderShareHint(ShareScope::all));
+    EXPECT_TRUE(find("shareSave")->isEnabled());
+
+    click(find("segment2"));
+    EXPECT_EQ(find("shareLevels")->property("currentIndex").toInt(), 2);
+    QTest::mouseMove(&harness.window(), QPoint(5, 5));  // no hover in the picture
+    harness.screenshot("library_share_folder");
+
+    http.reply(500, R"({"message":"database on fire"})");
+    click(find("shareSave"));
+    ASSERT_TRUE(waitUntil([&] { return find("shareSaveError") != nullptr; }));
+    EXPECT_FALSE(saved->done);
+    EXPECT_EQ(find("shareLevels")->property("currentIndex").toInt(), 2);
+    EXPECT_TRUE(find("shareSave")->isEnabled());
+
+    click(find("shareCancel"));
+    ASSERT_TRUE(waitUntil([&] { return saved->done; }));
+    EXPECT_FALSE(*saved->value);
+    EXPECT_TRUE(waitUntil([&] { return find("folderShareDialog") == nullptr; }));
+    EXPECT_EQ(routes.depth(), 0);
+}
+
+TEST_F(LibraryMenuDialogsViewTest, ThePickerListsOnesPlaylistsAndReportsTheAddAfterClosing) {
+    using namespace korvanta::testing::playlist_fixtures;
+    korvanta::testing::FakePlaylistCommands commands;
+    ValueNotifier<playlists::PlaylistsPtr> viewed;
+    ValueNotifier<playlists::PlaylistsPtr> own;
+    ValueNotifier<std::optional<QString>> room;
+    playlists::PlaylistViewModels views({{&viewed, [&] { return viewed.value(); }},
+                                         {&own, [&] { return own.value(); }},
+                                         {&room, [&] { return room.value(); }}},
+                                        commands, &routes);
+    host.setPlaylistViews(&views);
+    ASSERT_TRUE(load());
+
+    auto closed = start(host.addToPlaylist(QStringLiteral("t9"), QStringLiteral("Quizás, Quizás")));
+    ASSERT_TRUE(waitUntil([&] { return find("newPlaylistRow") != nullptr; }, kDialogOpens));
+    EXPECT_EQ(textOf("pickerPrompt"), QStringLiteral("Pick a playlist to add \"Quizás, Quizás\" to."));
+    EXPECT_EQ(find("pickerRow-p1"), nullptr);
+    EXPECT_EQ(routes.depth(), 1);
+    // The keys go to the picker: a space must not press whatever button of
+    // the library behind it had the focus.
+    bool keysInPicker = false;
+    for (QQuickItem* up = harness.window().activeFocusItem(); up; up = up->parentItem())
+        keysInPicker = keysInPicker || QByteArray(up->metaObject()->className()).contains("PopupItem");
+    EXPECT_TRUE(keysInPicker);
+
+    // The server's push arrives while the picker is open.
+    auto warmUp = playlistAt({1, 2, 3}, "Friday warm-up");
+    auto latin = playlistAt({1}, "Latin night");
+    latin.id = "p2";
+    own.set(std::make_shared<const std::vector<protocol::Playlist>>(std::vector{warmUp, latin}));
+    ASSERT_TRUE(waitUntil([&] { return find("pickerRow-p2") != nullptr; }));
+    harness.screenshot("library_add_to_playlist");
+
+    commands.http.reply(200, reply(warmUp));
+    click(find("pickerRow-p1"));
+    ASSERT_TRUE(waitUntil([&] { return closed->done; }));
+    EXPECT_EQ(commands.sent(), QStringList{R"(POST /api/playlists/p1/items {"trackId":"t9"})"});
+    EXPECT_EQ(commands.snacks, QStringList{"info: Added to \"Friday warm-up\""});
+    EXPECT_TRUE(waitUntil([&] { return find("addToPlaylistPicker") == nullptr; }));
+    EXPECT_EQ(routes.depth(), 0);
+
+    // Closed with Esc: nothing sent.
+    auto dismissed = start(host.addToPlaylist(QStringLiteral("t9"), QStringLiteral("Quizás, Quizás")));
+    ASSERT_TRUE(waitUntil([&] { return find("pickerRow-p1") != nullptr; }, kDialogOpens));
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return dismissed->done; }));
+    EXPECT_EQ(commands.sent().size(), 1);
+    EXPECT_EQ(routes.depth(), 0);
+}
+
+}  // namespace
+}  // namespace korvanta::library
