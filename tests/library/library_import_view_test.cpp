@@ -138,6 +138,53 @@ TEST_F(ImportSheetViewTest, TheFolderSheetOpensAtTheRememberedFolderAndImportsWh
     EXPECT_EQ(*cancelled->value, std::nullopt);
 }
 
+// A copy's destination: the top level, then the tree with every folder
+// collapsed; the chevron only opens a folder, a tap on a row answers.
+TEST_F(ImportSheetViewTest, TheCopysFolderTreeStartsCollapsedAndAnswersTheTappedRow) {
+    ASSERT_TRUE(load());
+    const std::vector<protocol::Folder> folders = {folder("waltz", "Waltz", std::nullopt, 2),
+                                                   folder("latin", "Latin", std::nullopt, 1),
+                                                   folder("salsa", "Salsa", "latin", 1),
+                                                   folder("orphan", "Tango", "gone", 3)};
+    const auto shownRows = [&] {
+        std::vector<std::pair<QString, int>> rows;
+        auto* model = qobject_cast<LibraryFolderTreePickerModel*>(host.dialog())->rows();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            const auto at = model->index(i);
+            rows.emplace_back(model->data(at, LibraryImportFolderModel::LabelRole).toString(),
+                              model->data(at, LibraryImportFolderModel::DepthRole).toInt());
+        }
+        return rows;
+    };
+    using Rows = std::vector<std::pair<QString, int>>;
+    auto picked = start(host.pickFolderTree(folders));
+    ASSERT_TRUE(waitUntil([&] { return settled("folderTreeRow-latin"); }, kOpens));
+    EXPECT_EQ(shownRows(), (Rows{{"Library (top level)", 0}, {"Latin", 1}, {"Waltz", 1}, {"Tango", 1}}));
+
+    click(harness, test::findVisual(find("folderTreeRow-latin"), "folderTreeToggle"));
+    ASSERT_TRUE(waitUntil([&] { return find("folderTreeRow-salsa") != nullptr; }));
+    EXPECT_EQ(shownRows(),
+              (Rows{{"Library (top level)", 0}, {"Latin", 1}, {"Salsa", 2}, {"Waltz", 1}, {"Tango", 1}}));
+    EXPECT_FALSE(picked->done) << "the chevron only opens the folder";
+    harness.screenshot("library_copy_tree");
+    click(harness, find("folderTreeRow-salsa"));
+    ASSERT_TRUE(waitUntil([&] { return picked->done; }));
+    EXPECT_EQ(*picked->value, std::optional<PickResult>(PickResult{"salsa"}));
+
+    auto top = start(host.pickFolderTree(folders));
+    ASSERT_TRUE(waitUntil([&] { return settled("folderTreeRow-top"); }, kOpens));
+    click(harness, find("folderTreeRow-top"));
+    ASSERT_TRUE(waitUntil([&] { return top->done; }));
+    EXPECT_EQ(*top->value, std::optional<PickResult>(PickResult{std::nullopt}));
+
+    auto cancelled = start(host.pickFolderTree(folders));
+    ASSERT_TRUE(waitUntil([&] { return settled("folderTreeCancel"); }, kOpens));
+    click(harness, find("folderTreeCancel"));
+    ASSERT_TRUE(waitUntil([&] { return cancelled->done; }));
+    EXPECT_EQ(*cancelled->value, std::nullopt);
+    EXPECT_EQ(routes.depth(), 0);
+}
+
 TEST_F(ImportSheetViewTest, TheKeepInSyncQuestionAnswersEitherWayOrNothing) {
     ASSERT_TRUE(load());
     const struct {

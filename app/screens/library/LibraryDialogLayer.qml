@@ -28,7 +28,7 @@ Item {
         const component = ({ confirm: confirmDialog, prompt: promptDialog, correctBpm: correctBpmDialog,
                              targetBpm: targetBpmDialog, erase: eraseDialog,
                              importTarget: importTargetSheet, importFolder: importFolderSheet,
-                             spotifyMode: spotifyModeDialog,
+                             spotifyMode: spotifyModeDialog, folderTree: folderTreeDialog,
                              folderShare: folderShareDialog, addToPlaylist: playlistPicker })[model.kind]
         if (!component) return
         if (model.kind === "addToPlaylist" && !layer.playlistDialogs)
@@ -56,6 +56,7 @@ Item {
     Component { id: importTargetSheet; ImportTargetSheet {} }
     Component { id: importFolderSheet; ImportFolderSheet {} }
     Component { id: spotifyModeDialog; SpotifyImportModeDialog {} }
+    Component { id: folderTreeDialog; FolderTreePickerDialog {} }
 
     component LibraryDialog: AppDialog {
         id: dialog

@@ -63,6 +63,11 @@ public:
                                                            QString initial) = 0;
     // "Move to…" over these folders (the root always offered).
     virtual QCoro::Task<std::optional<PickResult>> pickFolder(std::vector<protocol::Folder> folders) = 0;
+    // "Move to…" as a collapsible tree, for a copy into another library;
+    // without one of its own, the plain "Move to…".
+    virtual QCoro::Task<std::optional<PickResult>> pickFolderTree(std::vector<protocol::Folder> folders) {
+        return pickFolder(std::move(folders));
+    }
     // A tempo, or a tempo of nothing for "Use detected" / "Clear".
     virtual QCoro::Task<std::optional<std::optional<double>>> correctBpm(protocol::Track track) = 0;
     virtual QCoro::Task<std::optional<std::optional<double>>> trackTargetBpm(protocol::Track track) = 0;

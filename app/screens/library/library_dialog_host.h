@@ -236,6 +236,7 @@ public:
     QCoro::Task<std::optional<QString>> promptText(QString title, QString submitLabel, QString hint,
                                                    QString initial) override;
     QCoro::Task<std::optional<PickResult>> pickFolder(std::vector<protocol::Folder> folders) override;
+    QCoro::Task<std::optional<PickResult>> pickFolderTree(std::vector<protocol::Folder> folders) override;
     QCoro::Task<std::optional<std::optional<double>>> correctBpm(protocol::Track track) override;
     QCoro::Task<std::optional<std::optional<double>>> trackTargetBpm(protocol::Track track) override;
     QCoro::Task<std::optional<std::optional<double>>> folderTargetBpm(protocol::Folder folder) override;

@@ -260,7 +260,7 @@ QCoro::Task<> LibraryDragFlows::copyToUser(DragPayload payload, QString userId) 
         toSelf && payload.kind == DragKind::folder ? std::optional<std::string>(payload.id) : std::nullopt;
     std::vector<protocol::Folder> offered;
     for (const auto* f : foldersOutside(folders, leftOut)) offered.push_back(*f);
-    auto picking = screen_.tools_.dialogs.pickFolder(std::move(offered));
+    auto picking = screen_.tools_.dialogs.pickFolderTree(std::move(offered));
     const auto pick = co_await std::move(picking);
     if (!self || !pick) co_return;
 

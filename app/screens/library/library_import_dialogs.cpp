@@ -123,6 +123,50 @@ void LibraryImportFolderModel::importHere() {
     finish();
 }
 
+// --- the copy's folder tree -------------------------------------------------------------
+
+namespace {
+
+std::vector<const protocol::Folder*> pointersTo(const std::vector<protocol::Folder>& folders) {
+    std::vector<const protocol::Folder*> pointers;
+    pointers.reserve(folders.size());
+    for (const auto& folder : folders) pointers.push_back(&folder);
+    return pointers;
+}
+
+}  // namespace
+
+LibraryFolderTreePickerModel::LibraryFolderTreePickerModel(std::vector<protocol::Folder> folders,
+                                                           RouteStack* routes, QObject* parent)
+    : LibraryDialogModel(QStringLiteral("folderTree"), QStringLiteral("Move to…"), routes, parent),
+      folders_(std::move(folders)),
+      tree_(pointersTo(folders_)),
+      rows_(this) {
+    refresh();
+}
+
+void LibraryFolderTreePickerModel::refresh() {
+    std::vector<LibraryImportFolderModel::Rows::Row> next;
+    next.push_back({QString(), QStringLiteral("Library (top level)"), 0, false, false, false});
+    for (const auto& row : tree_.visibleRows()) {
+        next.push_back({QString::fromStdString(row.folder->id), QString::fromStdString(row.folder->name),
+                        row.depth + 1, false, row.hasChildren, row.expanded});
+    }
+    rows_.update(std::move(next));
+}
+
+void LibraryFolderTreePickerModel::toggle(const QString& key) {
+    if (isFinished() || key.isEmpty()) return;
+    tree_.toggle(key.toStdString());
+    refresh();
+}
+
+void LibraryFolderTreePickerModel::choose(const QString& key) {
+    if (isFinished()) return;
+    answer_ = PickResult{key.isEmpty() ? std::nullopt : std::optional<std::string>(key.toStdString())};
+    finish();
+}
+
 // --- keep in sync ---------------------------------------------------------------------
 
 LibrarySpotifyModeModel::LibrarySpotifyModeModel(RouteStack* routes, QObject* parent)
@@ -148,6 +192,14 @@ QCoro::Task<std::optional<ImportTargetChoice>> LibraryDialogHost::chooseImportTa
 QCoro::Task<std::optional<PickResult>> LibraryDialogHost::pickImportFolder(
     std::vector<protocol::Folder> folders, std::optional<std::string> initial) {
     auto* dialog = new LibraryImportFolderModel(std::move(folders), std::move(initial), routes_, this);
+    if (!co_await show(dialog)) co_return std::nullopt;
+    const auto answer = dialog->answer();
+    release(dialog);
+    co_return answer;
+}
+
+QCoro::Task<std::optional<PickResult>> LibraryDialogHost::pickFolderTree(std::vector<protocol::Folder> folders) {
+    auto* dialog = new LibraryFolderTreePickerModel(std::move(folders), routes_, this);
     if (!co_await show(dialog)) co_return std::nullopt;
     const auto answer = dialog->answer();
     release(dialog);

@@ -102,6 +102,34 @@ private:
     std::optional<PickResult> answer_;
 };
 
+// "Move to…" for a copy into a library: "Library (top level)" first, then
+// the folder tree, every folder collapsed; a tap on a row answers.
+class LibraryFolderTreePickerModel final : public LibraryDialogModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Opened by the library screen's dialog host")
+
+public:
+    // The same rows as the import's folder sheet, none of them selected.
+    Q_PROPERTY(QAbstractListModel* rows READ rows CONSTANT)
+
+    LibraryFolderTreePickerModel(std::vector<protocol::Folder> folders, RouteStack* routes, QObject* parent);
+    QAbstractListModel* rows() { return &rows_; }
+    const LibraryImportFolderModel::Rows& shownRows() const { return rows_; }
+    Q_INVOKABLE void toggle(const QString& key);
+    // The top level's key is empty.
+    Q_INVOKABLE void choose(const QString& key);
+    const std::optional<PickResult>& answer() const { return answer_; }
+
+private:
+    void refresh();
+
+    std::vector<protocol::Folder> folders_;
+    FlatFolderTree tree_;
+    LibraryImportFolderModel::Rows rows_;
+    std::optional<PickResult> answer_;
+};
+
 // "Import Spotify playlist": keep in sync or import once.
 class LibrarySpotifyModeModel final : public LibraryDialogModel {
     Q_OBJECT
