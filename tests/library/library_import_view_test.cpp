@@ -11,10 +11,13 @@
 #include "wait_until.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QQuickItem>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace korvanta::library {
 namespace {
@@ -55,11 +58,12 @@ protected:
     QQuickItem* find(const QString& name) { return shownItem(harness.window().contentItem(), name); }
     // Once a sheet has slid in, its controls stay where a tap lands.
     bool settled(const QString& name) {
-        QQuickItem* item = find(name);
+        // A closing sheet's item of the same name can go during the wait.
+        QPointer<QQuickItem> item = find(name);
         if (!item) return false;
         const QPointF at = item->mapToScene(QPointF());
         QTest::qWait(20);
-        return item->mapToScene(QPointF()) == at && at.y() + item->height() <= harness.window().height();
+        return item && item->mapToScene(QPointF()) == at && at.y() + item->height() <= harness.window().height();
     }
     QString text(const QString& name) {
         QQuickItem* item = find(name);
@@ -157,8 +161,29 @@ TEST_F(ImportSheetViewTest, TheCopysFolderTreeStartsCollapsedAndAnswersTheTapped
         return rows;
     };
     using Rows = std::vector<std::pair<QString, int>>;
+    // Taps land once the picker has fully opened, and each next picker
+    // opens once the one before has gone.
+    const auto pickers = [&] {
+        return harness.window().findChildren<QObject*>(QStringLiteral("folderTreePicker"));
+    };
+    const auto opened = [&] {
+        return waitUntil(
+            [&] {
+                const auto all = pickers();
+                return std::any_of(all.begin(), all.end(), [](QObject* p) { return p->property("opened").toBool(); });
+            },
+            kOpens);
+    };
+    const auto gone = [&] {
+        return waitUntil(
+            [&] {
+                const auto all = pickers();
+                return std::none_of(all.begin(), all.end(), [](QObject* p) { return p->property("visible").toBool(); });
+            },
+            kOpens);
+    };
     auto picked = start(host.pickFolderTree(folders));
-    ASSERT_TRUE(waitUntil([&] { return settled("folderTreeRow-latin"); }, kOpens));
+    ASSERT_TRUE(opened());
     EXPECT_EQ(shownRows(), (Rows{{"Library (top level)", 0}, {"Latin", 1}, {"Waltz", 1}, {"Tango", 1}}));
 
     click(harness, test::findVisual(find("folderTreeRow-latin"), "folderTreeToggle"));
@@ -171,14 +196,16 @@ TEST_F(ImportSheetViewTest, TheCopysFolderTreeStartsCollapsedAndAnswersTheTapped
     ASSERT_TRUE(waitUntil([&] { return picked->done; }));
     EXPECT_EQ(*picked->value, std::optional<PickResult>(PickResult{"salsa"}));
 
+    ASSERT_TRUE(gone());
     auto top = start(host.pickFolderTree(folders));
-    ASSERT_TRUE(waitUntil([&] { return settled("folderTreeRow-top"); }, kOpens));
+    ASSERT_TRUE(opened());
     click(harness, find("folderTreeRow-top"));
     ASSERT_TRUE(waitUntil([&] { return top->done; }));
     EXPECT_EQ(*top->value, std::optional<PickResult>(PickResult{std::nullopt}));
 
+    ASSERT_TRUE(gone());
     auto cancelled = start(host.pickFolderTree(folders));
-    ASSERT_TRUE(waitUntil([&] { return settled("folderTreeCancel"); }, kOpens));
+    ASSERT_TRUE(opened());
     click(harness, find("folderTreeCancel"));
     ASSERT_TRUE(waitUntil([&] { return cancelled->done; }));
     EXPECT_EQ(*cancelled->value, std::nullopt);
