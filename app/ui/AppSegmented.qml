@@ -10,6 +10,9 @@ Item {
 
     property var model: []
     property int currentIndex: -1
+    // The chosen segment leads with a check mark unless its owner's look
+    // leaves it off.
+    property bool showsCheck: true
 
     signal activated(int index)
 
@@ -44,7 +47,7 @@ Item {
                 height: segmented.height
                 // Room for the check mark whether or not it shows, so a
                 // choice never shifts its neighbours and stacked rows line up.
-                implicitWidth: Math.max(48, label.implicitWidth + 26 + 24)
+                implicitWidth: Math.max(48, label.implicitWidth + (segmented.showsCheck ? 26 : 0) + 24)
                 hoverEnabled: true
                 checkable: false
                 checked: selected
@@ -79,12 +82,13 @@ Item {
                     }
                 }
                 contentItem: Item {
-                    readonly property real iconSpace: segment.selected ? 26 : 0
+                    readonly property real iconSpace: segment.selected && segmented.showsCheck ? 26 : 0
                     Icon {
                         id: check
                         x: Math.max(0, (parent.width - parent.iconSpace - label.implicitWidth) / 2)
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: segment.selected
+                        objectName: "segmentCheck"
+                        visible: segment.selected && segmented.showsCheck
                         glyph: "\ue5ca"
                         size: 18
                         color: segment.contentColor

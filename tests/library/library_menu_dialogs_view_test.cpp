@@ -82,6 +82,8 @@ TEST_F(LibraryMenuDialogsViewTest, ShareDialogShowsTheGrantAndKeepsTheChoiceWhen
     ASSERT_TRUE(waitUntil([&] { return find("shareLevels") != nullptr; }));
     EXPECT_EQ(find("shareLoading"), nullptr);
     EXPECT_EQ(find("shareLevels")->property("currentIndex").toInt(), 1);
+    EXPECT_EQ(test::findVisual(find("segment1"), QStringLiteral("segmentCheck"))->isVisible(), false)
+        << "the chosen level shows no check mark";
     EXPECT_EQ(textOf("shareHint"), *folderShareHint(ShareScope::all));
     EXPECT_TRUE(find("shareSave")->isEnabled());
 

@@ -329,6 +329,7 @@ Item {
                     visible: d.model.state === LibraryFolderShareModel.Loaded
                     Layout.fillWidth: true
                     enabled: !d.model.saving
+                    showsCheck: false
                     model: ["Off", "Read", "Read + Write"]
                     currentIndex: d.model.level
                     onActivated: index => d.model.choose(index)
