@@ -1,7 +1,6 @@
 #include "screens/library/fly_to_queue.h"
 #include "fake_clock.h"
-#include "library_builders.h"
-#include "library_fakes.h"
+#include "library_view_world.h"
 #include "run_task.h"
 #include "screens/library/library_screen_controller.h"
 #include "state/ui_signals.h"
@@ -16,7 +15,7 @@ namespace {
 
 using testing::folder;
 using testing::track;
-using ViewedValue = AsyncValue<std::optional<ViewedLibraryState>>;
+using testing::ViewedValue;
 
 const QRectF kPanel{1000, 100, 360, 700};  // lands at (1180, 164)
 
@@ -122,11 +121,7 @@ protocol::Library libraryWithCovers() {
 class FlightsOfAScreen : public ::testing::Test {
 protected:
     FlightsOfAScreen() {
-        ViewedValue value;
-        value.status = ViewedValue::Status::finished;
-        value.value = ViewedLibraryState{std::make_shared<const protocol::Library>(libraryWithCovers()),
-                                         "ann", "Ann", true, true};
-        viewed.set(value);
+        viewed.set(testing::ownLibrary(libraryWithCovers()));
         auto r = std::make_shared<protocol::Room>();
         r->id = "r1";
         room.set(r);

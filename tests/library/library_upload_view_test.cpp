@@ -1,4 +1,4 @@
-#include "library_fakes.h"
+#include "library_view_world.h"
 #include "platform/desktop_drop.h"
 #include "platform/gui/window_drop_filter.h"
 #include "rest_script.h"
@@ -61,12 +61,6 @@ void seedLibrary(TestServer& server, const QString& owner) {
                   trackJson(owner, owner + "-t2", owner + "-salsa", 2)};
 }
 
-void click(QQuickWindow& window, QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
-}
-
 // The library screen of a signed-in app in an offscreen window, as the app
 // wires it, with files dragged onto the window as the file manager does.
 class LibraryUploadViewTest : public ::testing::Test {
@@ -102,22 +96,12 @@ protected:
         tools.uploads = &a.uploadQueue();
         tools.picker = &picker;
         screen = std::make_unique<LibraryScreenController>(in, tools);
-        ASSERT_TRUE(harness.load(QStringLiteral(R"(
-            import Korvanta.Library
-            LibraryScreen { anchors.fill: parent })"),
+        ASSERT_TRUE(harness.load(testing::kLibraryScreenQml,
                                  {{QStringLiteral("controller"), QVariant::fromValue(screen.get())}}));
     }
 
     QQuickWindow& window() { return harness.window(); }
-    QQuickItem* find(const QString& name) { return shown(window().contentItem(), name); }
-    static QQuickItem* shown(QQuickItem* item, const QString& name) {
-        if (!item || !item->isVisible() || item->property("pooled").toBool()) return nullptr;
-        if (item->objectName() == name) return item;
-        for (QQuickItem* child : item->childItems()) {
-            if (QQuickItem* found = shown(child, name)) return found;
-        }
-        return nullptr;
-    }
+    QQuickItem* find(const QString& name) { return testing::shownItem(window().contentItem(), name); }
     QString file(const QString& relative) {
         const QString path = dir.filePath(relative);
         QDir().mkpath(QFileInfo(path).path());
@@ -274,7 +258,7 @@ TEST_F(LibraryUploadViewTest, AnEmptyFolderOffersToUploadFilesIntoIt) {
     openScreen(*ann);
     ASSERT_TRUE(waitUntil([&] { return find("emptyUploadFiles") != nullptr; }));
     picker.files = {{file("Night.mp3")}};
-    click(window(), find("emptyUploadFiles"));
+    testing::click(window(), find("emptyUploadFiles"));
     ASSERT_TRUE(waitUntil([&] { return server.world().uploads.size() == 1; }));
     EXPECT_EQ(server.world().uploads.front().fields.value("folderId"), QString());
     EXPECT_FALSE(server.world().uploads.front().fields.contains("sortOrder"));
@@ -357,7 +341,7 @@ TEST_F(LibraryUploadViewTest, TheChipCountsTheUploadsWhileTheGridHoldsTheirPlace
     ASSERT_TRUE(waitUntil([&] { return find("uploadChipDismiss") != nullptr; }));
     EXPECT_EQ(find("uploadChipText")->property("text").toString(), QStringLiteral("Uploaded 5 of 5"));
     EXPECT_TRUE(waitUntil([&] { return find("os-drop-phantom-tile") == nullptr; }));
-    click(window(), find("uploadChipDismiss"));
+    testing::click(window(), find("uploadChipDismiss"));
     EXPECT_TRUE(waitUntil([&] { return find("uploadChip") == nullptr; }));
 }
 
@@ -380,7 +364,7 @@ TEST_F(LibraryUploadViewTest, AFailedUploadShowsItsErrorWithRetryThatSendsItAgai
     harness.screenshot("library_upload_error");
 
     EXPECT_TRUE(server.world().uploads.isEmpty()) << "the refusal came from the script";
-    click(window(), find("uploadChipRetry"));
+    testing::click(window(), find("uploadChipRetry"));
     ASSERT_TRUE(waitUntil([&] { return server.world().uploads.size() == 1; }));
     ASSERT_TRUE(waitUntil([&] {
         QQuickItem* text = find("uploadChipText");
