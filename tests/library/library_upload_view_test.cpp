@@ -1,15 +1,12 @@
+#include "library_end_to_end.h"
 #include "library_view_world.h"
 #include "platform/desktop_drop.h"
 #include "platform/gui/window_drop_filter.h"
 #include "rest_script.h"
 #include "screen_harness.h"
 #include "screens/library/library_screen_controller.h"
-#include "services/api/api_providers.h"
 #include "services/library/upload_queue_controller.h"
 #include "state/library_notifier.h"
-#include "test_client.h"
-#include "test_server.h"
-#include "test_server_rest.h"
 #include "wait_until.h"
 
 #include <QDir>
@@ -27,31 +24,9 @@ namespace {
 
 using korvanta::testing::TestClient;
 using korvanta::testing::TestServer;
-using korvanta::testing::TestServerRest;
 using korvanta::testing::waitUntil;
-
-QCborMap folderJson(const QString& owner, const QString& id, const QString& name) {
-    QCborMap f{{QStringLiteral("id"), id},
-               {QStringLiteral("userId"), owner},
-               {QStringLiteral("name"), name},
-               {QStringLiteral("sortOrder"), 1.0},
-               {QStringLiteral("createdAt"), 1}};
-    f.insert(QStringLiteral("parentId"), QCborValue(nullptr));
-    return f;
-}
-
-QCborMap trackJson(const QString& owner, const QString& id, const QString& folder, double sortOrder) {
-    QCborMap t{{QStringLiteral("source"), QStringLiteral("upload")},
-               {QStringLiteral("id"), id},
-               {QStringLiteral("userId"), owner},
-               {QStringLiteral("folderId"), folder},
-               {QStringLiteral("sortOrder"), sortOrder},
-               {QStringLiteral("blobSha"), QStringLiteral("sha-") + id},
-               {QStringLiteral("title"), QStringLiteral("Song ") + id},
-               {QStringLiteral("durationMs"), 180'000},
-               {QStringLiteral("createdAt"), 1}};
-    return t;
-}
+using testing::folderJson;
+using testing::trackJson;
 
 // A Salsa folder with two tracks keyed 1 and 2.
 void seedLibrary(TestServer& server, const QString& owner) {
@@ -63,32 +38,21 @@ void seedLibrary(TestServer& server, const QString& owner) {
 
 // The library screen of a signed-in app in an offscreen window, as the app
 // wires it, with files dragged onto the window as the file manager does.
-class LibraryUploadViewTest : public ::testing::Test {
+class LibraryUploadViewTest : public testing::LibraryServerTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server.start());
+        LibraryServerTest::SetUp();
+        if (HasFatalFailure()) return;
         window().installEventFilter(&fileDrops);
     }
 
     // The clients outlive the screen, which hears their notifiers to the end.
-    TestClient* connect(const QString& name) {
-        auto& client = clients.emplace_back(std::make_unique<TestClient>(server.wsUrl()));
-        client->connectAs(name);
-        EXPECT_TRUE(client->waitForStatus(ConnectionState::Status::ready));
-        return client.get();
-    }
+    TestClient* connect(const QString& name) { return clients.emplace_back(signIn(name)).get(); }
     void openScreen(TestClient& client) {
         AppContainer& a = *client.app;
         commands = std::make_unique<SessionLibraryRoomCommands>(a.connection());
-        LibraryScreenInputs in;
-        in.viewed = {&a.viewedLibrary(), [&a] { return a.viewedLibrary().state(); }};
-        in.room = {&a.room(), [&a] { return a.room().value(); }};
-        in.userId = {nullptr, [&a] {
-                         const auto& user = a.connection().state().user;
-                         return user ? QString::fromStdString(user->id) : QString();
-                     }};
+        LibraryScreenInputs in = testing::sessionInputs(a);
         in.ownLibrary = {&a.library(), [&a] { return a.library().value(); }};
-        in.api = [&a] { return a.apis().library.value(); };
         LibraryScreenTools tools{*commands, dialogs, feedback, &a.libraryMounted()};
         tools.viewedOwner = &a.viewedLibraryOwner();
         tools.tileSize = &a.libraryTileSize();
@@ -142,14 +106,17 @@ protected:
         }
         return bodies;
     }
-    bool shows(const std::string& trackId) const {
-        const auto lib = screen->shownLibrary();
-        return lib && std::any_of(lib->tracks.begin(), lib->tracks.end(),
-                                  [&](const auto& t) { return t->id == trackId; });
+    // Ann's Salsa folder open in a window wide enough for tiles.
+    void openSalsaAsTiles() {
+        seedLibrary(server, "ann");
+        window().resize(1000, 720);
+        openScreen(*connect("ann"));
+        ASSERT_TRUE(waitUntil([&] { return shows("ann-t2"); }));
+        screen->openFolder("ann-salsa");
+        ASSERT_TRUE(waitUntil([&] { return screen->grid() && find("track-tile-ann-t2") != nullptr; }));
     }
+    bool shows(const std::string& trackId) const { return testing::showsTrack(*screen, trackId); }
 
-    TestServer server;
-    TestServerRest rest{server};
     QTemporaryDir dir;
     WindowDropFilter fileDrops{DesktopDrop::instance()};
     std::vector<std::unique_ptr<TestClient>> clients;
@@ -289,13 +256,8 @@ TEST_F(LibraryUploadViewTest, AFailedFolderCreationShowsTheBannerAndUploadsNothi
 
 TEST_F(LibraryUploadViewTest, TheChipCountsTheUploadsWhileTheGridHoldsTheirPlaceDimmed) {
     korvanta::testing::RestScript script(server);
-    seedLibrary(server, "ann");
-    window().resize(1000, 720);
-    auto ann = connect("ann");
-    openScreen(*ann);
-    ASSERT_TRUE(waitUntil([&] { return shows("ann-t2"); }));
-    screen->openFolder("ann-salsa");
-    ASSERT_TRUE(waitUntil([&] { return screen->grid() && find("track-tile-ann-t2") != nullptr; }));
+    openSalsaAsTiles();
+    if (HasFatalFailure()) return;
     EXPECT_EQ(find("uploadChip"), nullptr);
 
     // Five files let go over the right half of the second tile: after it.
@@ -347,13 +309,8 @@ TEST_F(LibraryUploadViewTest, TheChipCountsTheUploadsWhileTheGridHoldsTheirPlace
 
 TEST_F(LibraryUploadViewTest, AFailedUploadShowsItsErrorWithRetryThatSendsItAgain) {
     korvanta::testing::RestScript script(server);
-    seedLibrary(server, "ann");
-    window().resize(1000, 720);
-    auto ann = connect("ann");
-    openScreen(*ann);
-    ASSERT_TRUE(waitUntil([&] { return shows("ann-t2"); }));
-    screen->openFolder("ann-salsa");
-    ASSERT_TRUE(waitUntil([&] { return find("track-tile-ann-t2") != nullptr; }));
+    openSalsaAsTiles();
+    if (HasFatalFailure()) return;
     script.replyToNth("POST", "/api/upload", 1, 413, R"({"message":"File too large"})");
 
     dragAndDrop({file("Night.mp3")}, bodyCentre());
@@ -382,11 +339,10 @@ protected:
         seedLibrary(server, "ann");
         ann = connect("ann");
         ben = connect("ben");
-        ann->roomCommands().createRoom("Thursday practice");
-        ASSERT_TRUE(ann->waitForRoom());
-        roomId = QString::fromStdString(ann->app->room().value()->id);
-        ben->roomCommands().joinRoom(roomId.toStdString());
-        ASSERT_TRUE(ben->waitForRoom());
+        roomId = openRoom(*ann);
+        ASSERT_FALSE(roomId.isEmpty());
+        join(*ben, roomId);
+        ASSERT_FALSE(HasFailure());
         openScreen(*ann);
         ASSERT_TRUE(waitUntil([&] { return shows("ann-t1"); }));
     }
