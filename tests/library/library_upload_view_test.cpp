@@ -106,14 +106,20 @@ protected:
         }
         return bodies;
     }
-    // Ann's Salsa folder open in a window wide enough for tiles.
-    void openSalsaAsTiles() {
+    // Ann's Salsa folder open, as rows or, in a wider window, as tiles.
+    enum class Layout { rows, tiles };
+    TestClient* openSalsa(Layout layout) {
         seedLibrary(server, "ann");
-        window().resize(1000, 720);
-        openScreen(*connect("ann"));
-        ASSERT_TRUE(waitUntil([&] { return shows("ann-t2"); }));
+        if (layout == Layout::tiles) window().resize(1000, 720);
+        TestClient* ann = connect("ann");
+        openScreen(*ann);
+        EXPECT_TRUE(waitUntil([&] { return shows("ann-t2"); }));
         screen->openFolder("ann-salsa");
-        ASSERT_TRUE(waitUntil([&] { return screen->grid() && find("track-tile-ann-t2") != nullptr; }));
+        EXPECT_TRUE(waitUntil([&] {
+            return layout == Layout::tiles ? screen->grid() && find("track-tile-ann-t2") != nullptr
+                                           : find("track-ann-t2") != nullptr;
+        }));
+        return ann;
     }
     bool shows(const std::string& trackId) const { return testing::showsTrack(*screen, trackId); }
 
@@ -159,12 +165,8 @@ TEST_F(LibraryUploadViewTest, ADroppedFolderTreeBecomesFoldersAndItsFileGoesInto
 
 TEST_F(LibraryUploadViewTest, TwoFilesDroppedBetweenKeysOneAndTwoArriveBetweenThem) {
     korvanta::testing::RestScript script(server);
-    seedLibrary(server, "ann");
-    auto ann = connect("ann");
-    openScreen(*ann);
-    ASSERT_TRUE(waitUntil([&] { return shows("ann-t2"); }));
-    screen->openFolder("ann-salsa");
-    ASSERT_TRUE(waitUntil([&] { return find("track-ann-t2") != nullptr; }));
+    openSalsa(Layout::rows);
+    ASSERT_FALSE(HasFailure());
 
     script.hold("POST", "/api/upload");
     dragAndDrop({file("Night.mp3"), file("Day.mp3")}, belowMiddleOf("track-ann-t1"));
@@ -187,12 +189,8 @@ TEST_F(LibraryUploadViewTest, TwoFilesDroppedBetweenKeysOneAndTwoArriveBetweenTh
 }
 
 TEST_F(LibraryUploadViewTest, FilesHoveringOverTheRowsOpenAGapWhereTheyWouldLand) {
-    seedLibrary(server, "ann");
-    auto ann = connect("ann");
-    openScreen(*ann);
-    ASSERT_TRUE(waitUntil([&] { return shows("ann-t2"); }));
-    screen->openFolder("ann-salsa");
-    ASSERT_TRUE(waitUntil([&] { return find("track-ann-t2") != nullptr; }));
+    TestClient* ann = openSalsa(Layout::rows);
+    ASSERT_FALSE(HasFailure());
 
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(file("Night.mp3")), QUrl::fromLocalFile(file("Day.mp3")),
@@ -234,12 +232,8 @@ TEST_F(LibraryUploadViewTest, AnEmptyFolderOffersToUploadFilesIntoIt) {
 }
 
 TEST_F(LibraryUploadViewTest, AFailedFolderCreationShowsTheBannerAndUploadsNothing) {
-    seedLibrary(server, "ann");
-    auto ann = connect("ann");
-    openScreen(*ann);
-    ASSERT_TRUE(waitUntil([&] { return shows("ann-t2"); }));
-    screen->openFolder("ann-salsa");
-    ASSERT_TRUE(waitUntil([&] { return find("track-ann-t2") != nullptr; }));
+    TestClient* ann = openSalsa(Layout::rows);
+    ASSERT_FALSE(HasFailure());
     server.scriptReply("POST", "/api/folders", 500, R"({"message":"disk full"})");
     file("Latin/a.mp3");
 
@@ -256,8 +250,8 @@ TEST_F(LibraryUploadViewTest, AFailedFolderCreationShowsTheBannerAndUploadsNothi
 
 TEST_F(LibraryUploadViewTest, TheChipCountsTheUploadsWhileTheGridHoldsTheirPlaceDimmed) {
     korvanta::testing::RestScript script(server);
-    openSalsaAsTiles();
-    if (HasFatalFailure()) return;
+    openSalsa(Layout::tiles);
+    ASSERT_FALSE(HasFailure());
     EXPECT_EQ(find("uploadChip"), nullptr);
 
     // Five files let go over the right half of the second tile: after it.
@@ -309,8 +303,8 @@ TEST_F(LibraryUploadViewTest, TheChipCountsTheUploadsWhileTheGridHoldsTheirPlace
 
 TEST_F(LibraryUploadViewTest, AFailedUploadShowsItsErrorWithRetryThatSendsItAgain) {
     korvanta::testing::RestScript script(server);
-    openSalsaAsTiles();
-    if (HasFatalFailure()) return;
+    openSalsa(Layout::tiles);
+    ASSERT_FALSE(HasFailure());
     script.replyToNth("POST", "/api/upload", 1, 413, R"({"message":"File too large"})");
 
     dragAndDrop({file("Night.mp3")}, bodyCentre());
