@@ -100,16 +100,11 @@ protected:
     }
 
     void setPlaylists(std::vector<protocol::Playlist> list) {
-        PlaylistsValue v;
-        v.status = PlaylistsValue::Status::finished;
-        v.value = std::move(list);
-        playlistsValue.set(v);
+        playlistsValue.set(
+            testing::asyncValue<PlaylistsValue>(PlaylistsValue::Status::finished, std::move(list)));
     }
     static AppleValue failedWith(std::exception_ptr error) {
-        AppleValue v;
-        v.status = AppleValue::Status::failed;
-        v.error = error;
-        return v;
+        return testing::asyncValue<AppleValue>(AppleValue::Status::failed, std::nullopt, error);
     }
     QQuickItem* find(const QString& name) {
         return testing::shownItem(harness.window().contentItem(), name, testing::PooledRows::count);

@@ -219,11 +219,8 @@ TEST_F(LibraryViewTest, TheToolbarFollowsWriteAccessAndZoomsTheTiles) {
 TEST_F(LibraryViewTest, AnEmptyLibraryTellsWhoseItIsAndOffersToFillItOnlyWithWriteAccess) {
     ASSERT_TRUE(load());
     const auto setViewed = [&](protocol::Library lib, QString owner, QString name, bool own, bool canWrite) {
-        ViewedValue value;
-        value.status = ViewedValue::Status::finished;
-        value.value = ViewedLibraryState{std::make_shared<const protocol::Library>(std::move(lib)), owner,
-                                         name, canWrite, own};
-        viewed.set(value);
+        viewed.set(testing::viewedLibrary(std::make_shared<const protocol::Library>(std::move(lib)), owner,
+                                          name, canWrite, own));
     };
     const auto actionsShown = [&] {
         QQuickItem* actions = find("emptyActions");

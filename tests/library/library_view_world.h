@@ -3,6 +3,7 @@
 #include "fake_clock.h"
 #include "library_builders.h"
 #include "library_fakes.h"
+#include "library_values.h"
 #include "screen_harness.h"
 #include "screens/library/library_screen_controller.h"
 
@@ -17,20 +18,9 @@
 
 namespace korvanta::library::testing {
 
-using ViewedValue = AsyncValue<std::optional<ViewedLibraryState>>;
-
 inline const QString kLibraryScreenQml = QStringLiteral(R"(
             import Korvanta.Library
             LibraryScreen { anchors.fill: parent })");
-
-// Ann's own library, loaded, hers to write to.
-inline ViewedValue ownLibrary(protocol::Library lib) {
-    ViewedValue value;
-    value.status = ViewedValue::Status::finished;
-    value.value = ViewedLibraryState{std::make_shared<const protocol::Library>(std::move(lib)), "ann", "Ann",
-                                     true, true};
-    return value;
-}
 
 // Whether a row the list let go for reuse counts: it stays a child, out of
 // sight, under its last name.
