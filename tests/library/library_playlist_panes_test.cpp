@@ -16,8 +16,8 @@
 namespace korvanta::library {
 namespace {
 
-using AppleValue = AsyncValue<std::vector<AppleMusicPlaylistSummary>>;
-using PlaylistsValue = AsyncValue<std::vector<protocol::Playlist>>;
+using testing::AppleValue;
+using testing::PlaylistsValue;
 using testing::ViewedValue;
 
 AppleMusicPlaylistSummary apple(std::string id, std::string name) {
@@ -156,12 +156,7 @@ protected:
         LibraryScreenInputs in;
         in.viewed = {&viewed, [this] { return viewed.value(); }};
         in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
-        in.playlists = {&playlists, [this] { return *playlists.value().value; }};
-        in.appleMusicConfigured = {nullptr, [] { return true; }};
-        in.appleMusicLinked = {nullptr, [] { return true; }};
-        in.playlistPanes.playlists = {&playlists, [this] { return playlists.value(); }};
-        in.playlistPanes.appleMusic = {&appleMusic, [this] { return appleMusic.value(); }};
-        in.playlistPanes.hiddenAppleMusic = {&hidden, [this] { return hidden.value(); }};
+        testing::readPlaylists(in, playlists, appleMusic, hidden);
         in.playlistPanes.playlistsApi = [this]() -> std::optional<PlaylistsApi> {
             return PlaylistsApi(RestContext{&http, "http://h:1", "ann", QString("tok")});
         };

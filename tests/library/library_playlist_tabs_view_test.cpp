@@ -15,10 +15,10 @@
 namespace korvanta::library {
 namespace {
 
+using testing::AppleValue;
+using testing::PlaylistsValue;
 using testing::track;
 using testing::ViewedValue;
-using AppleValue = AsyncValue<std::vector<AppleMusicPlaylistSummary>>;
-using PlaylistsValue = AsyncValue<std::vector<protocol::Playlist>>;
 
 protocol::Playlist playlist(std::string id, std::string name, int songs) {
     protocol::Playlist p;
@@ -86,12 +86,7 @@ protected:
 
         LibraryScreenInputs in = viewedInputs();
         in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
-        in.playlists = {&playlistsValue, [this] { return *playlistsValue.value().value; }};
-        in.appleMusicConfigured = {nullptr, [] { return true; }};
-        in.appleMusicLinked = {nullptr, [] { return true; }};
-        in.playlistPanes.playlists = {&playlistsValue, [this] { return playlistsValue.value(); }};
-        in.playlistPanes.appleMusic = {&appleMusic, [this] { return appleMusic.value(); }};
-        in.playlistPanes.hiddenAppleMusic = {&hidden, [this] { return hidden.value(); }};
+        testing::readPlaylists(in, playlistsValue, appleMusic, hidden);
         in.playlistPanes.openAppleMusicPlayer = [this] { ++playerPagesOpened; };
         LibraryScreenTools with = tools();
         with.hiddenAppleMusic = &hidden;

@@ -4,7 +4,9 @@
 
 #include "core/async_value.h"
 #include "protocol/library.h"
+#include "screens/library/library_screen_controller.h"
 #include "services/library/viewed_library.h"
+#include "state/preferences.h"
 
 #include <QString>
 
@@ -15,6 +17,8 @@
 namespace korvanta::library::testing {
 
 using ViewedValue = AsyncValue<std::optional<ViewedLibraryState>>;
+using PlaylistsValue = AsyncValue<std::vector<protocol::Playlist>>;
+using AppleValue = AsyncValue<std::vector<AppleMusicPlaylistSummary>>;
 
 // A value as its notifier holds it: where the computation stands, the last
 // value it finished with, and how it failed.
@@ -39,6 +43,18 @@ inline ViewedValue viewedLibrary(std::shared_ptr<const protocol::Library> lib, Q
 // Ann's own library, loaded, hers to write to.
 inline ViewedValue ownLibrary(protocol::Library lib) {
     return viewedLibrary(std::make_shared<const protocol::Library>(std::move(lib)), "ann", "Ann", true, true);
+}
+
+// The source tabs over the test's playlists and Apple Music lists, Apple
+// Music set up and linked; the playlists must have finished once.
+inline void readPlaylists(LibraryScreenInputs& in, ValueNotifier<PlaylistsValue>& playlists,
+                          ValueNotifier<AppleValue>& appleMusic, HiddenPlaylistIdsNotifier& hidden) {
+    in.playlists = {&playlists, [&playlists] { return *playlists.value().value; }};
+    in.appleMusicConfigured = {nullptr, [] { return true; }};
+    in.appleMusicLinked = {nullptr, [] { return true; }};
+    in.playlistPanes.playlists = {&playlists, [&playlists] { return playlists.value(); }};
+    in.playlistPanes.appleMusic = {&appleMusic, [&appleMusic] { return appleMusic.value(); }};
+    in.playlistPanes.hiddenAppleMusic = {&hidden, [&hidden] { return hidden.value(); }};
 }
 
 }  // namespace korvanta::library::testing
