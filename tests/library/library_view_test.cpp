@@ -45,6 +45,19 @@ protected:
         enterRoom();
         makeScreen(annsInputs(), tools());
     }
+
+    // Ann and Ben in the room, Ben's library shared for reading.
+    void benSharesToRead() {
+        auto shared = std::make_shared<protocol::Room>(*room.value());
+        protocol::Member me, benMember;
+        me.userId = "ann";
+        me.displayName = "Ann";
+        benMember.userId = "ben";
+        benMember.displayName = "Ben";
+        benMember.libraryShareLevel = protocol::MemberLibraryShareLevel::read;
+        shared->members = {me, benMember};
+        room.set(shared);
+    }
 };
 
 TEST_F(LibraryViewTest, OpeningAFolderShowsItsTracksAndItsCrumb) {
@@ -177,15 +190,7 @@ TEST_F(LibraryViewTest, TheToolbarFollowsWriteAccessAndZoomsTheTiles) {
               QStringLiteral("Library actions"));
 
     // In a room where Ben shares his library to read, the rail shows him.
-    auto shared = std::make_shared<protocol::Room>(*room.value());
-    protocol::Member me, benMember;
-    me.userId = "ann";
-    me.displayName = "Ann";
-    benMember.userId = "ben";
-    benMember.displayName = "Ben";
-    benMember.libraryShareLevel = protocol::MemberLibraryShareLevel::read;
-    shared->members = {me, benMember};
-    room.set(shared);
+    benSharesToRead();
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("avatar-ben") != nullptr; }));
     EXPECT_NE(find("avatar-ann"), nullptr);
 
@@ -461,15 +466,7 @@ TEST_F(LibraryViewTest, CtrlWheelOverTheTilesZoomsAtMostOncePer120Ms) {
 // 900 px; as the room's pane in a window that wide it gives way to the
 // room's own rail.
 TEST_F(LibraryViewTest, TheRailStandsAboveOrBesideThePaneAndGivesWayToTheRooms) {
-    auto shared = std::make_shared<protocol::Room>(*room.value());
-    protocol::Member me, benMember;
-    me.userId = "ann";
-    me.displayName = "Ann";
-    benMember.userId = "ben";
-    benMember.displayName = "Ben";
-    benMember.libraryShareLevel = protocol::MemberLibraryShareLevel::read;
-    shared->members = {me, benMember};
-    room.set(shared);
+    benSharesToRead();
     test::ScreenHarness wide{1000, 700};
     QQuickItem* view = wide.load(QStringLiteral(R"(
             import Korvanta.Library
