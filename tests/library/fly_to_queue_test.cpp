@@ -15,7 +15,6 @@ namespace {
 
 using testing::folder;
 using testing::track;
-using testing::ViewedValue;
 
 const QRectF kPanel{1000, 100, 360, 700};  // lands at (1180, 164)
 
@@ -117,40 +116,33 @@ protocol::Library libraryWithCovers() {
     return lib;
 }
 
+// The queue panel laid out in a window; it outlives the screen.
+struct QueuePanelWindow {
+    QQuickWindow window;
+    QQuickItem panel;
+    QueuePanelAnchor anchor;
+};
+
 // A screen in a room with the queue panel laid out in a window.
-class FlightsOfAScreen : public ::testing::Test {
+class FlightsOfAScreen : public ::testing::Test,
+                         protected QueuePanelWindow,
+                         protected testing::LibraryScreenValues {
 protected:
     FlightsOfAScreen() {
         viewed.set(testing::ownLibrary(libraryWithCovers()));
-        auto r = std::make_shared<protocol::Room>();
-        r->id = "r1";
-        room.set(r);
+        enterRoom();
         panel.setParentItem(window.contentItem());
         panel.setPosition({1000, 100});
         panel.setSize({360, 700});
         anchor.attach(&panel);
 
-        LibraryScreenInputs in;
-        in.viewed = {&viewed, [this] { return viewed.value(); }};
-        in.room = {&room, [this] { return room.value(); }};
-        in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
-        LibraryScreenTools tools{commands, dialogs, feedback};
-        tools.queuePanel = &anchor;
-        controller = std::make_unique<LibraryScreenController>(in, tools);
+        LibraryScreenTools with = tools();
+        with.queuePanel = &anchor;
+        makeScreen(annsInputs(), with);
         controller->flights()->setWindowWidth(1280);
     }
 
     std::size_t flying() const { return controller->flights()->ghosts().size(); }
-
-    QQuickWindow window;
-    QQuickItem panel;
-    QueuePanelAnchor anchor;
-    ValueNotifier<ViewedValue> viewed;
-    ValueNotifier<std::shared_ptr<const protocol::Room>> room;
-    testing::RecordingRoomCommands commands;
-    testing::ScriptedDialogs dialogs;
-    testing::RecordingFeedback feedback;
-    std::unique_ptr<LibraryScreenController> controller;
 };
 
 TEST_F(FlightsOfAScreen, AQueuedFolderFliesFromItsMenusItemAndLandsOnce) {

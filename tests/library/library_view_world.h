@@ -50,13 +50,11 @@ inline QString textOf(QQuickItem* item, const QString& child) {
     return found ? found->property("text").toString() : QString();
 }
 
-// What a library screen's view tests stand on: the viewed library and the
-// room as values the test sets, scripted commands, dialogs and feedback,
-// virtual time, and a window to load the screen in. The test makes the
-// controller with the inputs and tools it needs.
-struct LibraryViewWorld {
-    explicit LibraryViewWorld(int width = 600, int height = 720) : harness(width, height) {}
-
+// What a library screen stands on in a test: the viewed library and the
+// room as values the test sets, scripted commands, dialogs and feedback, and
+// virtual time. The test makes the controller with the inputs and tools it
+// needs.
+struct LibraryScreenValues {
     void show(protocol::Library lib) { viewed.set(ownLibrary(std::move(lib))); }
     void enterRoom(std::string id = "r1") {
         auto r = std::make_shared<protocol::Room>();
@@ -81,6 +79,20 @@ struct LibraryViewWorld {
         controller = std::make_unique<LibraryScreenController>(in, with);
     }
 
+    korvanta::testing::FakeClock clock;
+    ValueNotifier<ViewedValue> viewed;
+    ValueNotifier<std::shared_ptr<const protocol::Room>> room;
+    RecordingRoomCommands commands;
+    ScriptedDialogs dialogs;
+    RecordingFeedback feedback;
+    std::unique_ptr<LibraryScreenController> controller;
+};
+
+// The same with a window to load the screen in, and a view test's ways to
+// find and tap what it shows.
+struct LibraryViewWorld : LibraryScreenValues {
+    explicit LibraryViewWorld(int width = 600, int height = 720) : harness(width, height) {}
+
     QQuickItem* load() {
         return harness.load(kLibraryScreenQml,
                             {{QStringLiteral("controller"), QVariant::fromValue(controller.get())}});
@@ -89,13 +101,6 @@ struct LibraryViewWorld {
     void click(QQuickItem* item) { testing::click(harness.window(), item); }
     static QString textOf(QQuickItem* item, const QString& child) { return testing::textOf(item, child); }
 
-    korvanta::testing::FakeClock clock;
-    ValueNotifier<ViewedValue> viewed;
-    ValueNotifier<std::shared_ptr<const protocol::Room>> room;
-    RecordingRoomCommands commands;
-    ScriptedDialogs dialogs;
-    RecordingFeedback feedback;
-    std::unique_ptr<LibraryScreenController> controller;
     test::ScreenHarness harness;
 };
 
