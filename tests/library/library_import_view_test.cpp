@@ -10,6 +10,7 @@
 #include "wait_until.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QQuickItem>
 #include <QTest>
 
@@ -40,12 +41,14 @@ protected:
     }
     void click(QQuickItem* item) { testing::click(harness.window(), item); }
     // Once a sheet has slid in, its controls stay where a tap lands.
+    // The item may be the closing sheet's, gone once the wait is over.
     bool settled(const QString& name) {
-        QQuickItem* item = find(name);
+        QPointer<QQuickItem> item = find(name);
         if (!item) return false;
         const QPointF at = item->mapToScene(QPointF());
         QTest::qWait(20);
-        return item->mapToScene(QPointF()) == at && at.y() + item->height() <= harness.window().height();
+        return item && item->mapToScene(QPointF()) == at &&
+               at.y() + item->height() <= harness.window().height();
     }
     QString text(const QString& name) {
         QQuickItem* item = find(name);
