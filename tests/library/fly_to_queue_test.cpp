@@ -1,7 +1,6 @@
 #include "screens/library/fly_to_queue.h"
 #include "fake_clock.h"
-#include "library_builders.h"
-#include "library_fakes.h"
+#include "library_view_world.h"
 #include "run_task.h"
 #include "screens/library/library_screen_controller.h"
 #include "state/ui_signals.h"
@@ -16,7 +15,6 @@ namespace {
 
 using testing::folder;
 using testing::track;
-using ViewedValue = AsyncValue<std::optional<ViewedLibraryState>>;
 
 const QRectF kPanel{1000, 100, 360, 700};  // lands at (1180, 164)
 
@@ -118,44 +116,33 @@ protocol::Library libraryWithCovers() {
     return lib;
 }
 
+// The queue panel laid out in a window; it outlives the screen.
+struct QueuePanelWindow {
+    QQuickWindow window;
+    QQuickItem panel;
+    QueuePanelAnchor anchor;
+};
+
 // A screen in a room with the queue panel laid out in a window.
-class FlightsOfAScreen : public ::testing::Test {
+class FlightsOfAScreen : public ::testing::Test,
+                         protected QueuePanelWindow,
+                         protected testing::LibraryScreenValues {
 protected:
     FlightsOfAScreen() {
-        ViewedValue value;
-        value.status = ViewedValue::Status::finished;
-        value.value = ViewedLibraryState{std::make_shared<const protocol::Library>(libraryWithCovers()),
-                                         "ann", "Ann", true, true};
-        viewed.set(value);
-        auto r = std::make_shared<protocol::Room>();
-        r->id = "r1";
-        room.set(r);
+        viewed.set(testing::ownLibrary(libraryWithCovers()));
+        enterRoom();
         panel.setParentItem(window.contentItem());
         panel.setPosition({1000, 100});
         panel.setSize({360, 700});
         anchor.attach(&panel);
 
-        LibraryScreenInputs in;
-        in.viewed = {&viewed, [this] { return viewed.value(); }};
-        in.room = {&room, [this] { return room.value(); }};
-        in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
-        LibraryScreenTools tools{commands, dialogs, feedback};
-        tools.queuePanel = &anchor;
-        controller = std::make_unique<LibraryScreenController>(in, tools);
+        LibraryScreenTools with = tools();
+        with.queuePanel = &anchor;
+        makeScreen(annsInputs(), with);
         controller->flights()->setWindowWidth(1280);
     }
 
     std::size_t flying() const { return controller->flights()->ghosts().size(); }
-
-    QQuickWindow window;
-    QQuickItem panel;
-    QueuePanelAnchor anchor;
-    ValueNotifier<ViewedValue> viewed;
-    ValueNotifier<std::shared_ptr<const protocol::Room>> room;
-    testing::RecordingRoomCommands commands;
-    testing::ScriptedDialogs dialogs;
-    testing::RecordingFeedback feedback;
-    std::unique_ptr<LibraryScreenController> controller;
 };
 
 TEST_F(FlightsOfAScreen, AQueuedFolderFliesFromItsMenusItemAndLandsOnce) {

@@ -1,8 +1,5 @@
 #include "../room/animation_time.h"
-#include "library_builders.h"
-#include "library_fakes.h"
-#include "screen_harness.h"
-#include "screens/library/library_screen_controller.h"
+#include "library_view_world.h"
 #include "state/ui_signals.h"
 
 #include <QQuickItem>
@@ -14,34 +11,29 @@ namespace {
 
 using testing::folder;
 using testing::track;
-using ViewedValue = AsyncValue<std::optional<ViewedLibraryState>>;
+
+// Virtual time for the flights and the queue panel they land on: they
+// outlive the screen.
+struct FlightTime {
+    korvanta::testing::AnimationTime animations;
+    QueuePanelAnchor anchor;
+};
 
 // A wide window: the library's tiles on the left, a stand-in for the queue
 // panel on the right, in a room.
-class FlyToQueueView : public ::testing::Test {
+class FlyToQueueView : public ::testing::Test, protected FlightTime, protected testing::LibraryViewWorld {
 protected:
-    FlyToQueueView() {
+    FlyToQueueView() : LibraryViewWorld(1280, 800) {
         protocol::Library lib;
         lib.userId = "ann";
         lib.folders = {folder("salsa", "Salsa", std::nullopt, 1), folder("waltz", "Waltz", std::nullopt, 2)};
         lib.tracks = {track({.id = "t1", .title = "One", .folderId = "salsa", .sortOrder = 1}),
                       track({.id = "t2", .title = "Two", .folderId = "salsa", .sortOrder = 2})};
-        ViewedValue value;
-        value.status = ViewedValue::Status::finished;
-        value.value = ViewedLibraryState{std::make_shared<const protocol::Library>(std::move(lib)), "ann",
-                                         "Ann", true, true};
-        viewed.set(value);
-        auto r = std::make_shared<protocol::Room>();
-        r->id = "r1";
-        room.set(r);
-
-        LibraryScreenInputs in;
-        in.viewed = {&viewed, [this] { return viewed.value(); }};
-        in.room = {&room, [this] { return room.value(); }};
-        in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
-        LibraryScreenTools tools{commands, dialogs, feedback};
-        tools.queuePanel = &anchor;
-        controller = std::make_unique<LibraryScreenController>(in, tools);
+        show(std::move(lib));
+        enterRoom();
+        LibraryScreenTools with = tools();
+        with.queuePanel = &anchor;
+        makeScreen(annsInputs(), with);
     }
 
     QQuickItem* load() {
@@ -66,20 +58,9 @@ protected:
     void queueFolderFromItsMenu(const QString& folderId) {
         QQuickItem* button = find("actions-" + folderId);
         ASSERT_NE(button, nullptr);
-        const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
-        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+        click(button);
         controller->chooseMenuEntry(QStringLiteral("queue_all"));
     }
-
-    korvanta::testing::AnimationTime animations;
-    QueuePanelAnchor anchor;
-    ValueNotifier<ViewedValue> viewed;
-    ValueNotifier<std::shared_ptr<const protocol::Room>> room;
-    testing::RecordingRoomCommands commands;
-    testing::ScriptedDialogs dialogs;
-    testing::RecordingFeedback feedback;
-    std::unique_ptr<LibraryScreenController> controller;
-    test::ScreenHarness harness{1280, 800};
 };
 
 TEST_F(FlyToQueueView, AQueuedFolderTilesCoverFliesToThePanelAndIsGoneWhenItLands) {

@@ -1,11 +1,7 @@
-#include "library_fakes.h"
+#include "library_end_to_end.h"
 #include "rest_script.h"
 #include "screens/library/library_screen_controller.h"
 #include "screens/library/library_tabs.h"
-#include "services/api/api_providers.h"
-#include "test_client.h"
-#include "test_server.h"
-#include "test_server_rest.h"
 #include "wait_until.h"
 
 #include <QCborArray>
@@ -15,34 +11,10 @@
 namespace korvanta::library {
 namespace {
 
-using korvanta::testing::TestClient;
 using korvanta::testing::TestServer;
-using korvanta::testing::TestServerRest;
 using korvanta::testing::waitUntil;
-
-QCborMap folderJson(const QString& owner, const QString& id, const QString& name,
-                    const QString& parent = {}) {
-    QCborMap f{{QStringLiteral("id"), id},
-               {QStringLiteral("userId"), owner},
-               {QStringLiteral("name"), name},
-               {QStringLiteral("sortOrder"), 1.0},
-               {QStringLiteral("createdAt"), 1}};
-    f.insert(QStringLiteral("parentId"), parent.isEmpty() ? QCborValue(nullptr) : QCborValue(parent));
-    return f;
-}
-
-QCborMap trackJson(const QString& owner, const QString& id, const QString& folder, double sortOrder) {
-    QCborMap t{{QStringLiteral("source"), QStringLiteral("upload")},
-               {QStringLiteral("id"), id},
-               {QStringLiteral("userId"), owner}};
-    t.insert(QStringLiteral("folderId"), folder.isEmpty() ? QCborValue(nullptr) : QCborValue(folder));
-    t.insert(QStringLiteral("sortOrder"), sortOrder);
-    t.insert(QStringLiteral("blobSha"), QStringLiteral("sha-") + id);
-    t.insert(QStringLiteral("title"), QStringLiteral("Song ") + id);
-    t.insert(QStringLiteral("durationMs"), 180'000);
-    t.insert(QStringLiteral("createdAt"), 1);
-    return t;
-}
+using testing::folderJson;
+using testing::trackJson;
 
 // Salsa (with Cuban inside) and Waltz, three tracks in Salsa, one in Cuban.
 void seedLibrary(TestServer& server, const QString& owner) {
@@ -58,26 +30,12 @@ void seedLibrary(TestServer& server, const QString& owner) {
 
 // One device with a library screen controller over its container, as the
 // app wires it, with scripted dialogs.
-struct Device {
-    std::unique_ptr<TestClient> client;
-    std::unique_ptr<SessionLibraryRoomCommands> commands;
-    testing::ScriptedDialogs dialogs;
-    testing::RecordingFeedback feedback;
-    std::unique_ptr<LibraryScreenController> screen;
-
-    AppContainer& app() const { return *client->app; }
+struct Device : testing::LibraryDevice {
     void openScreen() {
         auto& a = app();
         commands = std::make_unique<SessionLibraryRoomCommands>(a.connection());
-        LibraryScreenInputs in;
-        in.viewed = {&a.viewedLibrary(), [&a] { return a.viewedLibrary().state(); }};
-        in.room = {&a.room(), [&a] { return a.room().value(); }};
-        in.userId = {nullptr, [&a] {
-                         const auto& user = a.connection().state().user;
-                         return user ? QString::fromStdString(user->id) : QString();
-                     }};
+        LibraryScreenInputs in = testing::sessionInputs(a);
         in.ownLibrary = {&a.library(), [&a] { return a.library().value(); }};
-        in.api = [&a] { return a.apis().library.value(); };
         LibraryScreenTools tools{*commands,
                                  dialogs,
                                  feedback,
@@ -88,11 +46,7 @@ struct Device {
         screen = std::make_unique<LibraryScreenController>(in, tools);
         screen->attach();
     }
-    bool showsTrack(const std::string& id) const {
-        const auto lib = screen->shownLibrary();
-        return lib && std::any_of(lib->tracks.begin(), lib->tracks.end(),
-                                  [&](const auto& t) { return t->id == id; });
-    }
+    bool showsTrack(const std::string& id) const { return testing::showsTrack(*screen, id); }
     std::vector<std::string> queueTrackIds(const std::string& addedBy = {}) const {
         std::vector<std::string> ids;
         if (const auto& room = app().room().value()) {
@@ -105,18 +59,9 @@ struct Device {
     }
 };
 
-class LibraryEndToEndTest : public ::testing::Test {
+class LibraryEndToEndTest : public testing::LibraryServerTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(server.start()); }
-
-    Device connect(const QString& name) {
-        Device d;
-        d.client = std::make_unique<TestClient>(server.wsUrl());
-        d.client->connectAs(name);
-        EXPECT_TRUE(d.client->waitForStatus(ConnectionState::Status::ready));
-        d.openScreen();
-        return d;
-    }
+    Device connect(const QString& name) { return deviceWithScreen<Device>(name); }
     QStringList requestsTo(const QString& method, const QString& prefix) const {
         QStringList lines;
         for (const auto& r : server.receivedRequests()) {
@@ -126,19 +71,7 @@ protected:
         }
         return lines;
     }
-    QString roomOf(Device& host) {
-        host.client->roomCommands().createRoom("Thursday practice");
-        EXPECT_TRUE(host.client->waitForRoom());
-        return QString::fromStdString(host.app().room().value()->id);
-    }
-    static void join(Device& d, const QString& roomId) {
-        d.client->roomCommands().joinRoom(roomId.toStdString());
-        EXPECT_TRUE(d.client->waitForRoom());
-    }
     static bool idle(const Device& d) { return !d.screen->busy(); }
-
-    TestServer server;
-    TestServerRest rest{server};
 };
 
 TEST_F(LibraryEndToEndTest, BulkDeleteStopsAtAScriptedFailureAndTheDeltaRemovesOnlyWhatWent) {

@@ -1,11 +1,7 @@
 #include "import_fakes.h"
-#include "library_fakes.h"
+#include "library_end_to_end.h"
 #include "screens/library/library_screen_controller.h"
-#include "services/api/api_providers.h"
 #include "services/links/pending_links.h"
-#include "test_client.h"
-#include "test_server.h"
-#include "test_server_rest.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
@@ -13,35 +9,22 @@
 namespace korvanta::library {
 namespace {
 
-using korvanta::testing::TestClient;
-using korvanta::testing::TestServer;
-using korvanta::testing::TestServerRest;
 using korvanta::testing::waitUntil;
+
+// The import's sheets, answered from scripts; they outlive the screen.
+struct ScriptedSheets {
+    testing::ScriptedImportDialogs sheets;
+    int linkPages = 0;
+};
 
 // One signed-in device with a library screen wired as the app wires it,
 // its dialogs and sheets answered from scripts.
-struct Device {
-    std::unique_ptr<TestClient> client;
-    std::unique_ptr<SessionLibraryRoomCommands> commands;
-    testing::ScriptedDialogs dialogs;
-    testing::ScriptedImportDialogs sheets;
-    testing::RecordingFeedback feedback;
-    std::unique_ptr<LibraryScreenController> screen;
-    int linkPages = 0;
-
-    AppContainer& app() const { return *client->app; }
+struct Device : ScriptedSheets, testing::LibraryDevice {
     void openScreen() {
         auto& a = app();
         commands = std::make_unique<SessionLibraryRoomCommands>(a.connection());
-        LibraryScreenInputs in;
-        in.viewed = {&a.viewedLibrary(), [&a] { return a.viewedLibrary().state(); }};
-        in.room = {&a.room(), [&a] { return a.room().value(); }};
-        in.userId = {nullptr, [&a] {
-                         const auto& user = a.connection().state().user;
-                         return user ? QString::fromStdString(user->id) : QString();
-                     }};
+        LibraryScreenInputs in = testing::sessionInputs(a);
         in.ownLibrary = {&a.library(), [&a] { return a.library().value(); }};
-        in.api = [&a] { return a.apis().library.value(); };
         LibraryScreenTools tools{*commands, dialogs, feedback, &a.libraryMounted()};
         tools.clock = &a.clock();
         tools.lastImportFolder = &a.lastImportFolder();
@@ -60,15 +43,11 @@ struct Device {
     }
 };
 
-class ImportEndToEndTest : public ::testing::Test {
+class ImportEndToEndTest : public testing::LibraryServerTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(server.start()); }
-
     std::unique_ptr<Device> connect(const QString& name, bool openScreen = true) {
         auto d = std::make_unique<Device>();
-        d->client = std::make_unique<TestClient>(server.wsUrl());
-        d->client->connectAs(name);
-        EXPECT_TRUE(d->client->waitForStatus(ConnectionState::Status::ready));
+        d->client = signIn(name);
         if (openScreen) d->openScreen();
         return d;
     }
@@ -78,9 +57,6 @@ protected:
             n += r.method == "POST" && r.path == "/api/import-url";
         return n;
     }
-
-    TestServer server;
-    TestServerRest rest{server};
 };
 
 TEST_F(ImportEndToEndTest, EachReplyOfTheServerEndsWhereItShould) {

@@ -4,6 +4,7 @@
 #include "import_fakes.h"
 #include "library_builders.h"
 #include "library_fakes.h"
+#include "library_values.h"
 #include "platform/memory_key_value_store.h"
 #include "run_task.h"
 #include "screens/library/library_screen_controller.h"
@@ -463,11 +464,8 @@ TEST_F(SyncFlowTest, TheSyncedTabListsByNameWithStatus) {
 // --- on the screen -------------------------------------------------------------------
 
 TEST_F(SyncFlowTest, TheScreenSyncsWhatItOpensAndWhatItsMenuAsks) {
-    ValueNotifier<AsyncValue<std::optional<ViewedLibraryState>>> viewed;
-    AsyncValue<std::optional<ViewedLibraryState>> value;
-    value.status = AsyncValue<std::optional<ViewedLibraryState>>::Status::finished;
-    value.value = ViewedLibraryState{own, "ann", "ann", true, true};
-    viewed.set(value);
+    ValueNotifier<testing::ViewedValue> viewed;
+    viewed.set(testing::viewedLibrary(own, "ann", "ann", true, true));
     LibraryScreenInputs in;
     in.viewed = {&viewed, [&viewed] { return viewed.value(); }};
     in.userId = {nullptr, [] { return QStringLiteral("ann"); }};

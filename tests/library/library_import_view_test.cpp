@@ -1,7 +1,6 @@
 #include "fake_clock.h"
 #include "fake_http_transport.h"
-#include "library_builders.h"
-#include "library_fakes.h"
+#include "library_view_world.h"
 #include "run_task.h"
 #include "screen_harness.h"
 #include "screens/library/library_dialog_host.h"
@@ -25,26 +24,10 @@ namespace {
 using korvanta::testing::start;
 using korvanta::testing::waitUntil;
 using testing::folder;
-using ViewedValue = AsyncValue<std::optional<ViewedLibraryState>>;
 
 // A sheet's entrance runs on the wall clock; a loaded machine can hold
 // its frames back for seconds.
 constexpr int kOpens = 20000;
-
-QQuickItem* shownItem(QQuickItem* item, const QString& name) {
-    if (!item || !item->isVisible()) return nullptr;
-    if (item->objectName() == name) return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = shownItem(child, name)) return found;
-    }
-    return nullptr;
-}
-
-void click(test::ScreenHarness& harness, QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
-}
 
 // The import's sheets as the screen's dialog layer shows them.
 class ImportSheetViewTest : public ::testing::Test {
@@ -55,15 +38,20 @@ protected:
             LibraryDialogLayer { anchors.fill: parent })"),
                             {{QStringLiteral("host"), QVariant::fromValue(&host)}});
     }
-    QQuickItem* find(const QString& name) { return shownItem(harness.window().contentItem(), name); }
+    QQuickItem* find(const QString& name) {
+        return testing::shownItem(harness.window().contentItem(), name, testing::PooledRows::count);
+    }
+    void click(QQuickItem* item) { testing::click(harness.window(), item); }
     // Once a sheet has slid in, its controls stay where a tap lands.
+    // The item may be the closing sheet's, gone once the wait is over.
     bool settled(const QString& name) {
         // A closing sheet's item of the same name can go during the wait.
         QPointer<QQuickItem> item = find(name);
         if (!item) return false;
         const QPointF at = item->mapToScene(QPointF());
         QTest::qWait(20);
-        return item && item->mapToScene(QPointF()) == at && at.y() + item->height() <= harness.window().height();
+        return item && item->mapToScene(QPointF()) == at &&
+               at.y() + item->height() <= harness.window().height();
     }
     QString text(const QString& name) {
         QQuickItem* item = find(name);
@@ -92,7 +80,7 @@ TEST_F(ImportSheetViewTest, TheQueueIsOfferedOnlyInARoom) {
     auto outside = start(host.chooseImportTarget(queueTile(nullptr)));
     ASSERT_TRUE(waitUntil([&] { return settled("importToQueue"); }, kOpens));
     EXPECT_EQ(routes.depth(), 1);
-    click(harness, find("importToQueue"));
+    click(find("importToQueue"));
     EXPECT_FALSE(outside->done);
     QTest::keyClick(&harness.window(), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return outside->done; }));
@@ -105,7 +93,7 @@ TEST_F(ImportSheetViewTest, TheQueueIsOfferedOnlyInARoom) {
     auto inside = start(host.chooseImportTarget(queueTile(&room)));
     ASSERT_TRUE(waitUntil([&] { return settled("importToQueue"); }, kOpens));
     harness.screenshot("import_target_sheet");
-    click(harness, find("importToQueue"));
+    click(find("importToQueue"));
     ASSERT_TRUE(waitUntil([&] { return inside->done; }));
     EXPECT_EQ(*inside->value, std::optional<ImportTargetChoice>(ImportTargetChoice::queue));
 }
@@ -121,23 +109,23 @@ TEST_F(ImportSheetViewTest, TheFolderSheetOpensAtTheRememberedFolderAndImportsWh
     ASSERT_NE(find("importFolderRow-salsa"), nullptr);
 
     // Folding Latin hides the selection but keeps it.
-    click(harness, test::findVisual(find("importFolderRow-latin"), "importFolderToggle"));
+    click(test::findVisual(find("importFolderRow-latin"), "importFolderToggle"));
     ASSERT_TRUE(waitUntil([&] { return find("importFolderRow-salsa") == nullptr; }));
     EXPECT_EQ(rowNames(), (std::vector<QString>{"(root)", "Latin", "Waltz"}));
 
-    click(harness, find("importFolderRow-waltz"));
+    click(find("importFolderRow-waltz"));
     ASSERT_TRUE(waitUntil([&] {
         auto* row = find("importFolderRow-waltz");
         return row && row->property("selected").toBool();
     }));
-    click(harness, find("importHere"));
+    click(find("importHere"));
     ASSERT_TRUE(waitUntil([&] { return picked->done; }));
     EXPECT_EQ(*picked->value, std::optional<PickResult>(PickResult{"waltz"}));
 
     auto cancelled = start(host.pickImportFolder({}, std::nullopt));
     ASSERT_TRUE(waitUntil([&] { return settled("importFolderCancel"); }, kOpens));
     EXPECT_EQ(rowNames(), (std::vector<QString>{"(root) *"}));
-    click(harness, find("importFolderCancel"));
+    click(find("importFolderCancel"));
     ASSERT_TRUE(waitUntil([&] { return cancelled->done; }));
     EXPECT_EQ(*cancelled->value, std::nullopt);
 }
@@ -222,27 +210,33 @@ TEST_F(ImportSheetViewTest, TheKeepInSyncQuestionAnswersEitherWayOrNothing) {
         SCOPED_TRACE(c.button);
         auto asked = start(host.chooseSpotifyImportMode());
         ASSERT_TRUE(waitUntil([&] { return settled(c.button); }, kOpens));
-        click(harness, find(c.button));
+        click(find(c.button));
         ASSERT_TRUE(waitUntil([&] { return asked->done; }));
         EXPECT_EQ(*asked->value, c.answer);
         ASSERT_TRUE(waitUntil([&] { return find(c.button) == nullptr; }, kOpens));
     }
 }
 
+// The server's side of the screen's calls; it outlives the screen.
+struct ScriptedHttp {
+    korvanta::testing::FakeHttpTransport http;
+};
+
 // The synced tab on a screen of one's own library.
-class SyncedTabViewTest : public ::testing::Test {
+class SyncedTabViewTest : public ::testing::Test,
+                          protected ScriptedHttp,
+                          protected testing::LibraryViewWorld {
 protected:
     SyncedTabViewTest() {
         show(library({}));
-        LibraryScreenInputs in;
-        in.viewed = {&viewed, [this] { return viewed.value(); }};
+        LibraryScreenInputs in = viewedInputs();
         in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
         in.api = [this]() -> std::optional<LibraryApi> {
             return LibraryApi(RestContext{&http, "http://h:1", "ann", QString("tok")});
         };
-        LibraryScreenTools tools{commands, dialogs, feedback};
-        tools.clock = &clock;
-        controller = std::make_unique<LibraryScreenController>(in, tools);
+        LibraryScreenTools with = tools();
+        with.clock = &clock;
+        makeScreen(in, with);
     }
 
     protocol::Library library(std::vector<protocol::Folder> folders) {
@@ -260,19 +254,6 @@ protected:
         if (agoMs) f.syncedAt = clock.epochMs() - *agoMs;
         return f;
     }
-    void show(protocol::Library lib) {
-        ViewedValue value;
-        value.status = ViewedValue::Status::finished;
-        value.value = ViewedLibraryState{std::make_shared<const protocol::Library>(std::move(lib)), "ann",
-                                         "Ann", true, true};
-        viewed.set(value);
-    }
-    QQuickItem* load() {
-        return harness.load(QStringLiteral(R"(
-            import Korvanta.Library
-            LibraryScreen { anchors.fill: parent })"),
-                            {{QStringLiteral("controller"), QVariant::fromValue(controller.get())}});
-    }
     void openSyncedTab() {
         const auto& tiles = controller->tabs()->tiles();
         for (std::size_t i = 0; i < tiles.size(); ++i) {
@@ -280,20 +261,10 @@ protected:
         }
         ASSERT_EQ(controller->tab(), LibraryTab::spotify);
     }
-    QQuickItem* find(const QString& name) { return shownItem(harness.window().contentItem(), name); }
-    QString textIn(const QString& row, const QString& child) {
-        QQuickItem* item = test::findVisual(find(row), child);
-        return item ? item->property("text").toString() : QString();
+    QQuickItem* find(const QString& name) {
+        return testing::shownItem(harness.window().contentItem(), name, testing::PooledRows::count);
     }
-
-    korvanta::testing::FakeClock clock;
-    korvanta::testing::FakeHttpTransport http;
-    ValueNotifier<ViewedValue> viewed;
-    testing::RecordingRoomCommands commands;
-    testing::ScriptedDialogs dialogs;
-    testing::RecordingFeedback feedback;
-    std::unique_ptr<LibraryScreenController> controller;
-    test::ScreenHarness harness{600, 720};
+    QString textIn(const QString& row, const QString& child) { return textOf(find(row), child); }
 };
 
 TEST_F(SyncedTabViewTest, ListsTheSyncedFoldersWithTheirStatusAsTheServerChangesThem) {
@@ -331,7 +302,7 @@ TEST_F(SyncedTabViewTest, ListsTheSyncedFoldersWithTheirStatusAsTheServerChanges
     EXPECT_EQ(textIn("syncedFolder-b", "syncedFolderStatus"), QStringLiteral("Synced just now"));
 
     // A tap opens the folder in the library tab.
-    click(harness, test::findVisual(find("syncedFolder-b"), "syncedFolderName"));
+    click(test::findVisual(find("syncedFolder-b"), "syncedFolderName"));
     EXPECT_EQ(controller->tab(), LibraryTab::library);
     EXPECT_EQ(controller->currentFolderId(), std::optional<std::string>("b"));
 }
@@ -347,7 +318,7 @@ TEST_F(SyncedTabViewTest, SyncNowShowsWhatRunsAndHoldsOtherActionsBack) {
     QQuickItem* syncNow = test::findVisual(find("syncedFolder-m"), "syncNow");
     ASSERT_TRUE(waitUntil([&] { return syncNow->mapToScene(QPointF()).x() > harness.window().width() / 2; }));
     http.holdNext();
-    click(harness, syncNow);
+    click(syncNow);
     ASSERT_TRUE(waitUntil([&] { return find("libraryBusyPill") != nullptr; }));
     EXPECT_EQ(find("libraryBusyLabel")->property("text").toString(),
               QStringLiteral("Syncing \"mambo night\" with Spotify…"));

@@ -2,6 +2,7 @@
 #include "fake_http_transport.h"
 #include "library_builders.h"
 #include "library_fakes.h"
+#include "library_values.h"
 #include "platform/memory_key_value_store.h"
 #include "protocol/api_errors.h"
 #include "run_task.h"
@@ -15,9 +16,9 @@
 namespace korvanta::library {
 namespace {
 
-using AppleValue = AsyncValue<std::vector<AppleMusicPlaylistSummary>>;
-using PlaylistsValue = AsyncValue<std::vector<protocol::Playlist>>;
-using ViewedValue = AsyncValue<std::optional<ViewedLibraryState>>;
+using testing::AppleValue;
+using testing::PlaylistsValue;
+using testing::ViewedValue;
 
 AppleMusicPlaylistSummary apple(std::string id, std::string name) {
     return {std::move(id), std::move(name), std::nullopt};
@@ -25,11 +26,7 @@ AppleMusicPlaylistSummary apple(std::string id, std::string name) {
 
 AppleValue appleValue(AppleValue::Status status, std::optional<std::vector<AppleMusicPlaylistSummary>> value,
                       std::exception_ptr error = nullptr) {
-    AppleValue v;
-    v.status = status;
-    v.value = std::move(value);
-    v.error = error;
-    return v;
+    return testing::asyncValue<AppleValue>(status, std::move(value), error);
 }
 
 TEST(LibraryPlaylistPanes, AppleMusicListStates) {
@@ -94,11 +91,7 @@ TEST(LibraryViewedStatus, WhatShowsInPlaceOfTheScreen) {
     ViewedLibraryState ben{std::make_shared<const protocol::Library>(), "ben", "Ben", false, false};
     const auto make = [](S status, std::optional<std::optional<ViewedLibraryState>> value,
                          std::exception_ptr error = nullptr) {
-        ViewedValue v;
-        v.status = status;
-        v.value = std::move(value);
-        v.error = error;
-        return v;
+        return testing::asyncValue<ViewedValue>(status, std::move(value), error);
     };
     const auto refused = std::make_exception_ptr(SharedLibraryNoAccessException());
     const struct {
@@ -142,10 +135,7 @@ protocol::Playlist playlist(std::string id, std::string name) {
 }
 
 PlaylistsValue playlistsValue(PlaylistsValue::Status status, std::vector<protocol::Playlist> list) {
-    PlaylistsValue v;
-    v.status = status;
-    v.value = std::move(list);
-    return v;
+    return testing::asyncValue<PlaylistsValue>(status, std::move(list));
 }
 
 // A screen whose playlist tabs run on scripted lists: what opens in place of
@@ -155,11 +145,7 @@ protected:
     PlaylistTabsTest() {
         protocol::Library lib;
         lib.userId = "ann";
-        ViewedValue own;
-        own.status = ViewedValue::Status::finished;
-        own.value =
-            ViewedLibraryState{std::make_shared<const protocol::Library>(lib), "ann", "Ann", true, true};
-        viewed.set(own);
+        viewed.set(testing::ownLibrary(lib));
         playlists.set(playlistsValue(PlaylistsValue::Status::finished,
                                      {playlist("p1", "Warm-up"), playlist("p2", "Bachata")}));
         appleMusic.set(appleValue(AppleValue::Status::finished,
@@ -170,12 +156,7 @@ protected:
         LibraryScreenInputs in;
         in.viewed = {&viewed, [this] { return viewed.value(); }};
         in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
-        in.playlists = {&playlists, [this] { return *playlists.value().value; }};
-        in.appleMusicConfigured = {nullptr, [] { return true; }};
-        in.appleMusicLinked = {nullptr, [] { return true; }};
-        in.playlistPanes.playlists = {&playlists, [this] { return playlists.value(); }};
-        in.playlistPanes.appleMusic = {&appleMusic, [this] { return appleMusic.value(); }};
-        in.playlistPanes.hiddenAppleMusic = {&hidden, [this] { return hidden.value(); }};
+        testing::readPlaylists(in, playlists, appleMusic, hidden);
         in.playlistPanes.playlistsApi = [this]() -> std::optional<PlaylistsApi> {
             return PlaylistsApi(RestContext{&http, "http://h:1", "ann", QString("tok")});
         };
@@ -195,13 +176,10 @@ protected:
         return -1;
     }
     void viewBen() {
-        ViewedValue v;
-        v.status = ViewedValue::Status::finished;
         protocol::Library lib;
         lib.userId = "ben";
-        v.value =
-            ViewedLibraryState{std::make_shared<const protocol::Library>(lib), "ben", "Ben", false, false};
-        viewed.set(v);
+        viewed.set(testing::viewedLibrary(std::make_shared<const protocol::Library>(lib), "ben", "Ben", false,
+                                          false));
     }
 
     ValueNotifier<ViewedValue> viewed;

@@ -1,11 +1,7 @@
-#include "library_fakes.h"
+#include "library_end_to_end.h"
 #include "screens/library/library_screen_controller.h"
-#include "services/api/api_providers.h"
 #include "services/library/viewed_playlists.h"
 #include "state/preferences.h"
-#include "test_client.h"
-#include "test_server.h"
-#include "test_server_rest.h"
 #include "wait_until.h"
 
 #include <QCborArray>
@@ -15,9 +11,6 @@
 namespace korvanta::library {
 namespace {
 
-using korvanta::testing::TestClient;
-using korvanta::testing::TestServer;
-using korvanta::testing::TestServerRest;
 using korvanta::testing::waitUntil;
 
 QCborMap playlistJson(const QString& owner, const QString& id, const QString& name) {
@@ -32,25 +25,12 @@ QCborMap playlistJson(const QString& owner, const QString& id, const QString& na
 
 // One signed-in device with a library screen whose tabs read its
 // container's playlists as the app wires them.
-struct Device {
-    std::unique_ptr<TestClient> client;
-    std::unique_ptr<SessionLibraryRoomCommands> commands;
-    testing::ScriptedDialogs dialogs;
-    testing::RecordingFeedback feedback;
-    std::unique_ptr<LibraryScreenController> screen;
-
-    AppContainer& app() const { return *client->app; }
+struct Device : testing::LibraryDevice {
     void openScreen() {
         auto& a = app();
         commands = std::make_unique<SessionLibraryRoomCommands>(a.connection());
-        LibraryScreenInputs in;
-        in.viewed = {&a.viewedLibrary(), [&a] { return a.viewedLibrary().state(); }};
-        in.room = {&a.room(), [&a] { return a.room().value(); }};
-        in.userId = {&a.connection(), [&a] {
-                         const auto& user = a.connection().state().user;
-                         return user ? QString::fromStdString(user->id) : QString();
-                     }};
-        in.api = [&a] { return a.apis().library.value(); };
+        LibraryScreenInputs in = testing::sessionInputs(a);
+        in.userId = {&a.connection(), [&a] { return testing::signedInUser(a); }};
         in.playlists = {&a.viewedPlaylists(), [&a] {
                             const auto& state = a.viewedPlaylists().state();
                             return state.finished() && state.value ? *state.value
@@ -82,30 +62,9 @@ struct Device {
     }
 };
 
-class LibraryPlaylistTabsEndToEndTest : public ::testing::Test {
+class LibraryPlaylistTabsEndToEndTest : public testing::LibraryServerTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(server.start()); }
-
-    Device connect(const QString& name) {
-        Device d;
-        d.client = std::make_unique<TestClient>(server.wsUrl());
-        d.client->connectAs(name);
-        EXPECT_TRUE(d.client->waitForStatus(ConnectionState::Status::ready));
-        d.openScreen();
-        return d;
-    }
-    QString roomOf(Device& host) {
-        host.client->roomCommands().createRoom("Thursday practice");
-        EXPECT_TRUE(host.client->waitForRoom());
-        return QString::fromStdString(host.app().room().value()->id);
-    }
-    static void join(Device& d, const QString& roomId) {
-        d.client->roomCommands().joinRoom(roomId.toStdString());
-        EXPECT_TRUE(d.client->waitForRoom());
-    }
-
-    TestServer server;
-    TestServerRest rest{server};
+    Device connect(const QString& name) { return deviceWithScreen<Device>(name); }
 };
 
 TEST_F(LibraryPlaylistTabsEndToEndTest, OwnAndAMembersPlaylistsListOpenAndANewOneArrivesByPush) {

@@ -1,5 +1,4 @@
-#include "library_builders.h"
-#include "library_fakes.h"
+#include "library_view_world.h"
 #include "platform/memory_key_value_store.h"
 #include "protocol/api_errors.h"
 #include "recording_room_commands.h"
@@ -16,10 +15,10 @@
 namespace korvanta::library {
 namespace {
 
+using testing::AppleValue;
+using testing::PlaylistsValue;
 using testing::track;
-using AppleValue = AsyncValue<std::vector<AppleMusicPlaylistSummary>>;
-using PlaylistsValue = AsyncValue<std::vector<protocol::Playlist>>;
-using ViewedValue = AsyncValue<std::optional<ViewedLibraryState>>;
+using testing::ViewedValue;
 
 protocol::Playlist playlist(std::string id, std::string name, int songs) {
     protocol::Playlist p;
@@ -45,19 +44,28 @@ private:
     korvanta::testing::RecordingRoomCommands room_;
 };
 
+// The scripted lists and the playlist views over them; they outlive the screen.
+struct PlaylistLists {
+    ValueNotifier<PlaylistsValue> playlistsValue;
+    ValueNotifier<AppleValue> appleMusic;
+    MemoryKeyValueStore store;
+    HiddenPlaylistIdsNotifier hidden{store, QStringLiteral("hidden_applemusic_playlists")};
+    ShowOnlyPlaylistCommands playlistCommands;
+    std::unique_ptr<playlists::PlaylistViewModels> views;
+    int playerPagesOpened = 0;
+};
+
 // A library screen on its playlist tabs, with the playlist views made as the
 // app makes them, over scripted lists.
-class LibraryPlaylistTabsViewTest : public ::testing::Test {
+class LibraryPlaylistTabsViewTest : public ::testing::Test,
+                                    protected PlaylistLists,
+                                    protected testing::LibraryViewWorld {
 protected:
     LibraryPlaylistTabsViewTest() {
-        ViewedValue own;
-        own.status = ViewedValue::Status::finished;
         protocol::Library lib;
         lib.userId = "ann";
         lib.tracks.push_back(track({.id = "t1", .title = "Salsa song 1"}));
-        own.value =
-            ViewedLibraryState{std::make_shared<const protocol::Library>(lib), "ann", "Ann", true, true};
-        viewed.set(own);
+        show(std::move(lib));
         setPlaylists({playlist("p1", "Friday warm-up", 3), playlist("p2", "Bachata", 1)});
         appleMusic.set(failedWith(std::make_exception_ptr(AppleMusicNotLinkedException())));
 
@@ -76,73 +84,31 @@ protected:
         };
         views = std::make_unique<playlists::PlaylistViewModels>(std::move(sources), playlistCommands);
 
-        LibraryScreenInputs in;
-        in.viewed = {&viewed, [this] { return viewed.value(); }};
+        LibraryScreenInputs in = viewedInputs();
         in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
-        in.playlists = {&playlistsValue, [this] { return *playlistsValue.value().value; }};
-        in.appleMusicConfigured = {nullptr, [] { return true; }};
-        in.appleMusicLinked = {nullptr, [] { return true; }};
-        in.playlistPanes.playlists = {&playlistsValue, [this] { return playlistsValue.value(); }};
-        in.playlistPanes.appleMusic = {&appleMusic, [this] { return appleMusic.value(); }};
-        in.playlistPanes.hiddenAppleMusic = {&hidden, [this] { return hidden.value(); }};
+        testing::readPlaylists(in, playlistsValue, appleMusic, hidden);
         in.playlistPanes.openAppleMusicPlayer = [this] { ++playerPagesOpened; };
-        LibraryScreenTools tools{commands, dialogs, feedback};
-        tools.hiddenAppleMusic = &hidden;
-        tools.playlistViews = views.get();
-        controller = std::make_unique<LibraryScreenController>(in, tools);
+        LibraryScreenTools with = tools();
+        with.hiddenAppleMusic = &hidden;
+        with.playlistViews = views.get();
+        makeScreen(in, with);
     }
 
     void setPlaylists(std::vector<protocol::Playlist> list) {
-        PlaylistsValue v;
-        v.status = PlaylistsValue::Status::finished;
-        v.value = std::move(list);
-        playlistsValue.set(v);
+        playlistsValue.set(
+            testing::asyncValue<PlaylistsValue>(PlaylistsValue::Status::finished, std::move(list)));
     }
     static AppleValue failedWith(std::exception_ptr error) {
-        AppleValue v;
-        v.status = AppleValue::Status::failed;
-        v.error = error;
-        return v;
+        return testing::asyncValue<AppleValue>(AppleValue::Status::failed, std::nullopt, error);
     }
-    QQuickItem* load() {
-        return harness.load(QStringLiteral(R"(
-            import Korvanta.Library
-            LibraryScreen { anchors.fill: parent })"),
-                            {{QStringLiteral("controller"), QVariant::fromValue(controller.get())}});
-    }
-    QQuickItem* find(const QString& name) { return shown(harness.window().contentItem(), name); }
-    static QQuickItem* shown(QQuickItem* item, const QString& name) {
-        if (!item || !item->isVisible()) return nullptr;
-        if (item->objectName() == name) return item;
-        for (QQuickItem* child : item->childItems()) {
-            if (QQuickItem* found = shown(child, name)) return found;
-        }
-        return nullptr;
-    }
-    void click(QQuickItem* item) {
-        ASSERT_NE(item, nullptr);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+    QQuickItem* find(const QString& name) {
+        return testing::shownItem(harness.window().contentItem(), name, testing::PooledRows::count);
     }
     void showTab(LibraryTab tab) {
         const auto& tiles = controller->tabs()->tiles();
         for (std::size_t i = 0; i < tiles.size(); ++i)
             if (tiles[i].tab == tab) controller->tapSourceTab(static_cast<int>(i));
     }
-
-    ValueNotifier<ViewedValue> viewed;
-    ValueNotifier<PlaylistsValue> playlistsValue;
-    ValueNotifier<AppleValue> appleMusic;
-    MemoryKeyValueStore store;
-    HiddenPlaylistIdsNotifier hidden{store, QStringLiteral("hidden_applemusic_playlists")};
-    ShowOnlyPlaylistCommands playlistCommands;
-    std::unique_ptr<playlists::PlaylistViewModels> views;
-    testing::RecordingRoomCommands commands;
-    testing::ScriptedDialogs dialogs;
-    testing::RecordingFeedback feedback;
-    int playerPagesOpened = 0;
-    std::unique_ptr<LibraryScreenController> controller;
-    test::ScreenHarness harness{600, 720};
 };
 
 TEST_F(LibraryPlaylistTabsViewTest, ATappedPlaylistOpensInPlaceAndItsBackArrowReturnsToTheList) {

@@ -3,6 +3,7 @@
 #include "fake_http_transport.h"
 #include "library_builders.h"
 #include "library_fakes.h"
+#include "library_values.h"
 #include "run_task.h"
 #include "services/links/pending_links.h"
 #include "state/ui_signals.h"
@@ -14,7 +15,7 @@ namespace {
 
 using testing::folder;
 using testing::track;
-using ViewedValue = AsyncValue<std::optional<ViewedLibraryState>>;
+using testing::ViewedValue;
 
 protocol::Library danceLibrary(std::string owner = "ann") {
     protocol::Library lib;
@@ -29,12 +30,9 @@ protocol::Library danceLibrary(std::string owner = "ann") {
 }
 
 ViewedValue viewedOf(protocol::Library lib, bool own, bool canWrite = true) {
-    ViewedValue value;
-    value.status = ViewedValue::Status::finished;
     const QString owner = QString::fromStdString(lib.userId);
-    value.value = ViewedLibraryState{std::make_shared<const protocol::Library>(std::move(lib)), owner, owner,
-                                     canWrite, own};
-    return value;
+    return testing::viewedLibrary(std::make_shared<const protocol::Library>(std::move(lib)), owner, owner,
+                                  canWrite, own);
 }
 
 protocol::QueueItem queued(std::string id, std::string trackId, std::string by) {

@@ -1,8 +1,5 @@
 #include "../room/animation_time.h"
-#include "library_builders.h"
-#include "library_fakes.h"
-#include "screen_harness.h"
-#include "screens/library/library_screen_controller.h"
+#include "library_view_world.h"
 #include "screens/library/source_mark.h"
 
 #include <QQuickItem>
@@ -14,7 +11,6 @@ namespace {
 
 using testing::folder;
 using testing::track;
-using ViewedValue = AsyncValue<std::optional<ViewedLibraryState>>;
 
 TEST(SourceMarkTest, EachSourceHasItsColourAndAnythingElseReadsAsAnUpload) {
     const std::vector<std::pair<QString, QRgb>> cases = {
@@ -26,15 +22,13 @@ TEST(SourceMarkTest, EachSourceHasItsColourAndAnythingElseReadsAsAnUpload) {
 
 // One folder of four sources under a root with two folders, shown as rows
 // (600 px) or tiles (1000 px).
-class LibraryItemsView : public ::testing::TestWithParam<int> {
+class LibraryItemsView : public ::testing::TestWithParam<int>, protected testing::LibraryViewWorld {
 protected:
-    LibraryItemsView() {
+    LibraryItemsView() : LibraryViewWorld(GetParam() ? 1000 : 600, 720) {
         show(library());
-        LibraryScreenInputs in;
-        in.viewed = {&viewed, [this] { return viewed.value(); }};
+        LibraryScreenInputs in = viewedInputs();
         in.room = {&room, [this] { return room.value(); }};
-        controller =
-            std::make_unique<LibraryScreenController>(in, LibraryScreenTools{commands, dialogs, feedback});
+        makeScreen(in, tools());
     }
 
     static protocol::Library library() {
@@ -51,32 +45,10 @@ protected:
                 {.id = "am", .title = "Pink", .folderId = "salsa", .sortOrder = 4})};
         return lib;
     }
-    void show(protocol::Library lib) {
-        ViewedValue value;
-        value.status = ViewedValue::Status::finished;
-        value.value = ViewedLibraryState{std::make_shared<const protocol::Library>(std::move(lib)), "ann",
-                                         "Ann", true, true};
-        viewed.set(value);
-    }
-    QQuickItem* load() {
-        return harness.load(QStringLiteral(R"(
-            import Korvanta.Library
-            LibraryScreen { anchors.fill: parent })"),
-                            {{QStringLiteral("controller"), QVariant::fromValue(controller.get())}});
-    }
     bool tiles() const { return GetParam() != 0; }
-    // A shown item of that name: the list keeps rows it let go for reuse,
-    // out of sight, under their last names.
-    QQuickItem* find(const QString& name) { return shown(harness.window().contentItem(), name); }
-    static QQuickItem* shown(QQuickItem* item, const QString& name) {
-        if (!item || !item->isVisible() || item->property("pooled").toBool()) return nullptr;
-        if (item->objectName() == name) return item;
-        for (QQuickItem* child : item->childItems()) {
-            if (QQuickItem* found = shown(child, name)) return found;
-        }
-        return nullptr;
+    QQuickItem* inside(const QString& item, const QString& part) {
+        return testing::shownItem(find(item), part);
     }
-    QQuickItem* inside(const QString& item, const QString& part) { return shown(find(item), part); }
     // A row's dot is the mark; a tile's pill holds it.
     static SourceMark* markIn(QQuickItem* item) {
         if (!item) return nullptr;
@@ -87,14 +59,6 @@ protected:
     }
     QString folderItem(const QString& id) { return (tiles() ? "folder-tile-" : "folder-") + id; }
     QString trackItem(const QString& id) { return (tiles() ? "track-tile-" : "track-") + id; }
-
-    ValueNotifier<ViewedValue> viewed;
-    ValueNotifier<std::shared_ptr<const protocol::Room>> room;
-    testing::RecordingRoomCommands commands;
-    testing::ScriptedDialogs dialogs;
-    testing::RecordingFeedback feedback;
-    std::unique_ptr<LibraryScreenController> controller;
-    test::ScreenHarness harness{GetParam() ? 1000 : 600, 720};
 };
 
 TEST_P(LibraryItemsView, FoldersShowTheirFirstCoversAsTheyArrive) {

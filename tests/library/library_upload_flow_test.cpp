@@ -2,6 +2,7 @@
 #include "fake_http_transport.h"
 #include "library_builders.h"
 #include "library_fakes.h"
+#include "library_values.h"
 #include "run_task.h"
 #include "screens/library/library_file_picker.h"
 #include "screens/library/library_screen_controller.h"
@@ -20,7 +21,7 @@ namespace {
 
 using korvanta::testing::waitUntil;
 using testing::track;
-using ViewedValue = AsyncValue<std::optional<ViewedLibraryState>>;
+using testing::ViewedValue;
 
 const QByteArray kUploaded =
     R"({"id":"n1","source":"upload","userId":"ann","title":"A","sortOrder":1.0,"createdAt":1,"blobSha":"b"})";
@@ -56,10 +57,7 @@ protected:
         for (const auto& row : library)
             lib->tracks.push_back(
                 track({.id = row.id, .title = row.id, .folderId = row.folder, .sortOrder = row.key}));
-        ViewedValue value;
-        value.status = ViewedValue::Status::finished;
-        value.value = ViewedLibraryState{lib, "ann", "Ann", writable, true};
-        viewed.set(value);
+        viewed.set(testing::viewedLibrary(lib, "ann", "Ann", writable, true));
     }
     QString file(const QString& relative) {
         const QString path = dir.filePath(relative);

@@ -1,15 +1,12 @@
-#include "library_fakes.h"
+#include "library_end_to_end.h"
+#include "library_view_world.h"
 #include "platform/desktop_drop.h"
 #include "platform/gui/window_drop_filter.h"
 #include "rest_script.h"
 #include "screen_harness.h"
 #include "screens/library/library_screen_controller.h"
-#include "services/api/api_providers.h"
 #include "services/library/upload_queue_controller.h"
 #include "state/library_notifier.h"
-#include "test_client.h"
-#include "test_server.h"
-#include "test_server_rest.h"
 #include "wait_until.h"
 
 #include <QDir>
@@ -27,31 +24,9 @@ namespace {
 
 using korvanta::testing::TestClient;
 using korvanta::testing::TestServer;
-using korvanta::testing::TestServerRest;
 using korvanta::testing::waitUntil;
-
-QCborMap folderJson(const QString& owner, const QString& id, const QString& name) {
-    QCborMap f{{QStringLiteral("id"), id},
-               {QStringLiteral("userId"), owner},
-               {QStringLiteral("name"), name},
-               {QStringLiteral("sortOrder"), 1.0},
-               {QStringLiteral("createdAt"), 1}};
-    f.insert(QStringLiteral("parentId"), QCborValue(nullptr));
-    return f;
-}
-
-QCborMap trackJson(const QString& owner, const QString& id, const QString& folder, double sortOrder) {
-    QCborMap t{{QStringLiteral("source"), QStringLiteral("upload")},
-               {QStringLiteral("id"), id},
-               {QStringLiteral("userId"), owner},
-               {QStringLiteral("folderId"), folder},
-               {QStringLiteral("sortOrder"), sortOrder},
-               {QStringLiteral("blobSha"), QStringLiteral("sha-") + id},
-               {QStringLiteral("title"), QStringLiteral("Song ") + id},
-               {QStringLiteral("durationMs"), 180'000},
-               {QStringLiteral("createdAt"), 1}};
-    return t;
-}
+using testing::folderJson;
+using testing::trackJson;
 
 // A Salsa folder with two tracks keyed 1 and 2.
 void seedLibrary(TestServer& server, const QString& owner) {
@@ -61,40 +36,23 @@ void seedLibrary(TestServer& server, const QString& owner) {
                   trackJson(owner, owner + "-t2", owner + "-salsa", 2)};
 }
 
-void click(QQuickWindow& window, QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
-}
-
 // The library screen of a signed-in app in an offscreen window, as the app
 // wires it, with files dragged onto the window as the file manager does.
-class LibraryUploadViewTest : public ::testing::Test {
+class LibraryUploadViewTest : public testing::LibraryServerTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server.start());
+        LibraryServerTest::SetUp();
+        if (HasFatalFailure()) return;
         window().installEventFilter(&fileDrops);
     }
 
     // The clients outlive the screen, which hears their notifiers to the end.
-    TestClient* connect(const QString& name) {
-        auto& client = clients.emplace_back(std::make_unique<TestClient>(server.wsUrl()));
-        client->connectAs(name);
-        EXPECT_TRUE(client->waitForStatus(ConnectionState::Status::ready));
-        return client.get();
-    }
+    TestClient* connect(const QString& name) { return clients.emplace_back(signIn(name)).get(); }
     void openScreen(TestClient& client) {
         AppContainer& a = *client.app;
         commands = std::make_unique<SessionLibraryRoomCommands>(a.connection());
-        LibraryScreenInputs in;
-        in.viewed = {&a.viewedLibrary(), [&a] { return a.viewedLibrary().state(); }};
-        in.room = {&a.room(), [&a] { return a.room().value(); }};
-        in.userId = {nullptr, [&a] {
-                         const auto& user = a.connection().state().user;
-                         return user ? QString::fromStdString(user->id) : QString();
-                     }};
+        LibraryScreenInputs in = testing::sessionInputs(a);
         in.ownLibrary = {&a.library(), [&a] { return a.library().value(); }};
-        in.api = [&a] { return a.apis().library.value(); };
         LibraryScreenTools tools{*commands, dialogs, feedback, &a.libraryMounted()};
         tools.viewedOwner = &a.viewedLibraryOwner();
         tools.tileSize = &a.libraryTileSize();
@@ -102,22 +60,12 @@ protected:
         tools.uploads = &a.uploadQueue();
         tools.picker = &picker;
         screen = std::make_unique<LibraryScreenController>(in, tools);
-        ASSERT_TRUE(harness.load(QStringLiteral(R"(
-            import Korvanta.Library
-            LibraryScreen { anchors.fill: parent })"),
+        ASSERT_TRUE(harness.load(testing::kLibraryScreenQml,
                                  {{QStringLiteral("controller"), QVariant::fromValue(screen.get())}}));
     }
 
     QQuickWindow& window() { return harness.window(); }
-    QQuickItem* find(const QString& name) { return shown(window().contentItem(), name); }
-    static QQuickItem* shown(QQuickItem* item, const QString& name) {
-        if (!item || !item->isVisible() || item->property("pooled").toBool()) return nullptr;
-        if (item->objectName() == name) return item;
-        for (QQuickItem* child : item->childItems()) {
-            if (QQuickItem* found = shown(child, name)) return found;
-        }
-        return nullptr;
-    }
+    QQuickItem* find(const QString& name) { return testing::shownItem(window().contentItem(), name); }
     QString file(const QString& relative) {
         const QString path = dir.filePath(relative);
         QDir().mkpath(QFileInfo(path).path());
@@ -158,14 +106,23 @@ protected:
         }
         return bodies;
     }
-    bool shows(const std::string& trackId) const {
-        const auto lib = screen->shownLibrary();
-        return lib && std::any_of(lib->tracks.begin(), lib->tracks.end(),
-                                  [&](const auto& t) { return t->id == trackId; });
+    // Ann's Salsa folder open, as rows or, in a wider window, as tiles.
+    enum class Layout { rows, tiles };
+    TestClient* openSalsa(Layout layout) {
+        seedLibrary(server, "ann");
+        if (layout == Layout::tiles) window().resize(1000, 720);
+        TestClient* ann = connect("ann");
+        openScreen(*ann);
+        EXPECT_TRUE(waitUntil([&] { return shows("ann-t2"); }));
+        screen->openFolder("ann-salsa");
+        EXPECT_TRUE(waitUntil([&] {
+            return layout == Layout::tiles ? screen->grid() && find("track-tile-ann-t2") != nullptr
+                                           : find("track-ann-t2") != nullptr;
+        }));
+        return ann;
     }
+    bool shows(const std::string& trackId) const { return testing::showsTrack(*screen, trackId); }
 
-    TestServer server;
-    TestServerRest rest{server};
     QTemporaryDir dir;
     WindowDropFilter fileDrops{DesktopDrop::instance()};
     std::vector<std::unique_ptr<TestClient>> clients;
@@ -208,12 +165,8 @@ TEST_F(LibraryUploadViewTest, ADroppedFolderTreeBecomesFoldersAndItsFileGoesInto
 
 TEST_F(LibraryUploadViewTest, TwoFilesDroppedBetweenKeysOneAndTwoArriveBetweenThem) {
     korvanta::testing::RestScript script(server);
-    seedLibrary(server, "ann");
-    auto ann = connect("ann");
-    openScreen(*ann);
-    ASSERT_TRUE(waitUntil([&] { return shows("ann-t2"); }));
-    screen->openFolder("ann-salsa");
-    ASSERT_TRUE(waitUntil([&] { return find("track-ann-t2") != nullptr; }));
+    openSalsa(Layout::rows);
+    ASSERT_FALSE(HasFailure());
 
     script.hold("POST", "/api/upload");
     dragAndDrop({file("Night.mp3"), file("Day.mp3")}, belowMiddleOf("track-ann-t1"));
@@ -236,12 +189,8 @@ TEST_F(LibraryUploadViewTest, TwoFilesDroppedBetweenKeysOneAndTwoArriveBetweenTh
 }
 
 TEST_F(LibraryUploadViewTest, FilesHoveringOverTheRowsOpenAGapWhereTheyWouldLand) {
-    seedLibrary(server, "ann");
-    auto ann = connect("ann");
-    openScreen(*ann);
-    ASSERT_TRUE(waitUntil([&] { return shows("ann-t2"); }));
-    screen->openFolder("ann-salsa");
-    ASSERT_TRUE(waitUntil([&] { return find("track-ann-t2") != nullptr; }));
+    TestClient* ann = openSalsa(Layout::rows);
+    ASSERT_FALSE(HasFailure());
 
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(file("Night.mp3")), QUrl::fromLocalFile(file("Day.mp3")),
@@ -274,7 +223,7 @@ TEST_F(LibraryUploadViewTest, AnEmptyFolderOffersToUploadFilesIntoIt) {
     openScreen(*ann);
     ASSERT_TRUE(waitUntil([&] { return find("emptyUploadFiles") != nullptr; }));
     picker.files = {{file("Night.mp3")}};
-    click(window(), find("emptyUploadFiles"));
+    testing::click(window(), find("emptyUploadFiles"));
     ASSERT_TRUE(waitUntil([&] { return server.world().uploads.size() == 1; }));
     EXPECT_EQ(server.world().uploads.front().fields.value("folderId"), QString());
     EXPECT_FALSE(server.world().uploads.front().fields.contains("sortOrder"));
@@ -283,12 +232,8 @@ TEST_F(LibraryUploadViewTest, AnEmptyFolderOffersToUploadFilesIntoIt) {
 }
 
 TEST_F(LibraryUploadViewTest, AFailedFolderCreationShowsTheBannerAndUploadsNothing) {
-    seedLibrary(server, "ann");
-    auto ann = connect("ann");
-    openScreen(*ann);
-    ASSERT_TRUE(waitUntil([&] { return shows("ann-t2"); }));
-    screen->openFolder("ann-salsa");
-    ASSERT_TRUE(waitUntil([&] { return find("track-ann-t2") != nullptr; }));
+    TestClient* ann = openSalsa(Layout::rows);
+    ASSERT_FALSE(HasFailure());
     server.scriptReply("POST", "/api/folders", 500, R"({"message":"disk full"})");
     file("Latin/a.mp3");
 
@@ -305,13 +250,8 @@ TEST_F(LibraryUploadViewTest, AFailedFolderCreationShowsTheBannerAndUploadsNothi
 
 TEST_F(LibraryUploadViewTest, TheChipCountsTheUploadsWhileTheGridHoldsTheirPlaceDimmed) {
     korvanta::testing::RestScript script(server);
-    seedLibrary(server, "ann");
-    window().resize(1000, 720);
-    auto ann = connect("ann");
-    openScreen(*ann);
-    ASSERT_TRUE(waitUntil([&] { return shows("ann-t2"); }));
-    screen->openFolder("ann-salsa");
-    ASSERT_TRUE(waitUntil([&] { return screen->grid() && find("track-tile-ann-t2") != nullptr; }));
+    openSalsa(Layout::tiles);
+    ASSERT_FALSE(HasFailure());
     EXPECT_EQ(find("uploadChip"), nullptr);
 
     // Five files let go over the right half of the second tile: after it.
@@ -357,19 +297,14 @@ TEST_F(LibraryUploadViewTest, TheChipCountsTheUploadsWhileTheGridHoldsTheirPlace
     ASSERT_TRUE(waitUntil([&] { return find("uploadChipDismiss") != nullptr; }));
     EXPECT_EQ(find("uploadChipText")->property("text").toString(), QStringLiteral("Uploaded 5 of 5"));
     EXPECT_TRUE(waitUntil([&] { return find("os-drop-phantom-tile") == nullptr; }));
-    click(window(), find("uploadChipDismiss"));
+    testing::click(window(), find("uploadChipDismiss"));
     EXPECT_TRUE(waitUntil([&] { return find("uploadChip") == nullptr; }));
 }
 
 TEST_F(LibraryUploadViewTest, AFailedUploadShowsItsErrorWithRetryThatSendsItAgain) {
     korvanta::testing::RestScript script(server);
-    seedLibrary(server, "ann");
-    window().resize(1000, 720);
-    auto ann = connect("ann");
-    openScreen(*ann);
-    ASSERT_TRUE(waitUntil([&] { return shows("ann-t2"); }));
-    screen->openFolder("ann-salsa");
-    ASSERT_TRUE(waitUntil([&] { return find("track-tile-ann-t2") != nullptr; }));
+    openSalsa(Layout::tiles);
+    ASSERT_FALSE(HasFailure());
     script.replyToNth("POST", "/api/upload", 1, 413, R"({"message":"File too large"})");
 
     dragAndDrop({file("Night.mp3")}, bodyCentre());
@@ -380,7 +315,7 @@ TEST_F(LibraryUploadViewTest, AFailedUploadShowsItsErrorWithRetryThatSendsItAgai
     harness.screenshot("library_upload_error");
 
     EXPECT_TRUE(server.world().uploads.isEmpty()) << "the refusal came from the script";
-    click(window(), find("uploadChipRetry"));
+    testing::click(window(), find("uploadChipRetry"));
     ASSERT_TRUE(waitUntil([&] { return server.world().uploads.size() == 1; }));
     ASSERT_TRUE(waitUntil([&] {
         QQuickItem* text = find("uploadChipText");
@@ -398,11 +333,10 @@ protected:
         seedLibrary(server, "ann");
         ann = connect("ann");
         ben = connect("ben");
-        ann->roomCommands().createRoom("Thursday practice");
-        ASSERT_TRUE(ann->waitForRoom());
-        roomId = QString::fromStdString(ann->app->room().value()->id);
-        ben->roomCommands().joinRoom(roomId.toStdString());
-        ASSERT_TRUE(ben->waitForRoom());
+        roomId = openRoom(*ann);
+        ASSERT_FALSE(roomId.isEmpty());
+        join(*ben, roomId);
+        ASSERT_FALSE(HasFailure());
         openScreen(*ann);
         ASSERT_TRUE(waitUntil([&] { return shows("ann-t1"); }));
     }

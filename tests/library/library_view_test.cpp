@@ -1,10 +1,6 @@
-#include "fake_clock.h"
-#include "library_builders.h"
-#include "library_fakes.h"
+#include "library_view_world.h"
 #include "platform/memory_key_value_store.h"
 #include "rest/artwork_routes.h"
-#include "screen_harness.h"
-#include "screens/library/library_screen_controller.h"
 #include "services/http/http_transport.h"
 #include "state/ui_signals.h"
 #include "test_server.h"
@@ -20,10 +16,10 @@ namespace {
 
 using testing::folder;
 using testing::track;
-using ViewedValue = AsyncValue<std::optional<ViewedLibraryState>>;
+using testing::ViewedValue;
 
 // A screen over a dance library of one's own, in a room.
-class LibraryViewTest : public ::testing::Test {
+class LibraryViewTest : public ::testing::Test, protected testing::LibraryViewWorld {
 protected:
     LibraryViewTest() {
         protocol::Library lib;
@@ -45,53 +41,23 @@ protected:
         }
         lib.tracks.push_back(
             track<protocol::SpotifyTrack>({.id = "w1", .title = "Moon waltz", .folderId = "waltz"}));
-        ViewedValue value;
-        value.status = ViewedValue::Status::finished;
-        value.value = ViewedLibraryState{std::make_shared<const protocol::Library>(std::move(lib)), "ann",
-                                         "Ann", true, true};
-        viewed.set(value);
-        auto r = std::make_shared<protocol::Room>();
-        r->id = "r1";
-        room.set(r);
-
-        LibraryScreenInputs in;
-        in.viewed = {&viewed, [this] { return viewed.value(); }};
-        in.room = {&room, [this] { return room.value(); }};
-        in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
-        controller =
-            std::make_unique<LibraryScreenController>(in, LibraryScreenTools{commands, dialogs, feedback});
+        show(std::move(lib));
+        enterRoom();
+        makeScreen(annsInputs(), tools());
     }
 
-    QQuickItem* load() {
-        return harness.load(QStringLiteral(R"(
-            import Korvanta.Library
-            LibraryScreen { anchors.fill: parent })"),
-                            {{QStringLiteral("controller"), QVariant::fromValue(controller.get())}});
+    // Ann and Ben in the room, Ben's library shared for reading.
+    void benSharesToRead() {
+        auto shared = std::make_shared<protocol::Room>(*room.value());
+        protocol::Member me, benMember;
+        me.userId = "ann";
+        me.displayName = "Ann";
+        benMember.userId = "ben";
+        benMember.displayName = "Ben";
+        benMember.libraryShareLevel = protocol::MemberLibraryShareLevel::read;
+        shared->members = {me, benMember};
+        room.set(shared);
     }
-    // A shown item of that name: the list keeps rows it let go for reuse,
-    // out of sight, under their last names.
-    QQuickItem* find(const QString& name) { return shown(harness.window().contentItem(), name); }
-    static QQuickItem* shown(QQuickItem* item, const QString& name) {
-        if (!item || !item->isVisible() || item->property("pooled").toBool()) return nullptr;
-        if (item->objectName() == name) return item;
-        for (QQuickItem* child : item->childItems()) {
-            if (QQuickItem* found = shown(child, name)) return found;
-        }
-        return nullptr;
-    }
-    QString textOf(QQuickItem* row, const QString& child) {
-        QQuickItem* item = test::findVisual(row, child);
-        return item ? item->property("text").toString() : QString();
-    }
-
-    korvanta::testing::FakeClock clock;
-    ValueNotifier<ViewedValue> viewed;
-    ValueNotifier<std::shared_ptr<const protocol::Room>> room;
-    testing::RecordingRoomCommands commands;
-    testing::ScriptedDialogs dialogs;
-    testing::RecordingFeedback feedback;
-    std::unique_ptr<LibraryScreenController> controller;
-    test::ScreenHarness harness{600, 720};
 };
 
 TEST_F(LibraryViewTest, OpeningAFolderShowsItsTracksAndItsCrumb) {
@@ -113,8 +79,7 @@ TEST_F(LibraryViewTest, OpeningAFolderShowsItsTracksAndItsCrumb) {
     // A tap on a row queues its track.
     QQuickItem* row = find("track-t2");
     ASSERT_NE(row, nullptr);
-    const QPointF centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
-    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+    click(row);
     EXPECT_EQ(commands.added, std::vector<std::string>{"t2"});
 }
 
@@ -138,15 +103,13 @@ TEST_F(LibraryViewTest, SelectionShowsItsBarAndMarksTheRows) {
     harness.screenshot("library_selection");
 
     QQuickItem* row = find("track-t2");
-    const QPointF centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
-    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+    click(row);
     EXPECT_EQ(controller->selectionTitle(), QStringLiteral("3 selected"));
     EXPECT_TRUE(commands.added.empty());
 
     // The bar's add sends the selection, in library order, and ends it.
     QQuickItem* add = find("bulkAdd");
-    const QPointF addAt = add->mapToScene(QPointF(add->width() / 2, add->height() / 2));
-    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, addAt.toPoint());
+    click(add);
     EXPECT_EQ(commands.added, (std::vector<std::string>{"t1", "t2", "t3"}));
     EXPECT_FALSE(controller->selectionMode());
 }
@@ -167,12 +130,7 @@ TEST_F(LibraryViewTest, TheBannerShowsAFailureAndGoesWhenDismissed) {
 
 TEST_F(LibraryViewTest, SearchReplacesTheFolderAndCtrlKFocusesTheField) {
     LibrarySearchFocusSignal focus(clock);
-    LibraryScreenInputs in;
-    in.viewed = {&viewed, [this] { return viewed.value(); }};
-    in.room = {&room, [this] { return room.value(); }};
-    in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
-    controller = std::make_unique<LibraryScreenController>(
-        in, LibraryScreenTools{commands, dialogs, feedback, nullptr, &focus, nullptr});
+    makeScreen(annsInputs(), LibraryScreenTools{commands, dialogs, feedback, nullptr, &focus, nullptr});
     controller->attach();
     ASSERT_TRUE(load());
     QQuickItem* field = test::findVisual(harness.window(), "librarySearchField");
@@ -203,8 +161,7 @@ TEST_F(LibraryViewTest, SearchReplacesTheFolderAndCtrlKFocusesTheField) {
     // In a room a found track is queued and the search stays.
     QQuickItem* hit = find("search-track-t3");
     ASSERT_NE(hit, nullptr);
-    const QPointF centre = hit->mapToScene(QPointF(hit->width() / 2, hit->height() / 2));
-    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+    click(hit);
     EXPECT_EQ(commands.added, std::vector<std::string>{"t3"});
     EXPECT_EQ(controller->searchText(), QStringLiteral("song 3"));
 
@@ -216,13 +173,9 @@ TEST_F(LibraryViewTest, SearchReplacesTheFolderAndCtrlKFocusesTheField) {
 TEST_F(LibraryViewTest, TheToolbarFollowsWriteAccessAndZoomsTheTiles) {
     MemoryKeyValueStore store;
     LibraryTileSizeNotifier tileSize(store);
-    LibraryScreenInputs in;
-    in.viewed = {&viewed, [this] { return viewed.value(); }};
-    in.room = {&room, [this] { return room.value(); }};
-    in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
-    LibraryScreenTools tools{commands, dialogs, feedback};
-    tools.tileSize = &tileSize;
-    controller = std::make_unique<LibraryScreenController>(in, tools);
+    LibraryScreenTools with = tools();
+    with.tileSize = &tileSize;
+    makeScreen(annsInputs(), with);
     ASSERT_TRUE(load());
     const auto button = [&](ToolbarActionId id) {
         return test::findVisual(harness.window(), QStringLiteral("toolbar-%1").arg(static_cast<int>(id)));
@@ -237,15 +190,7 @@ TEST_F(LibraryViewTest, TheToolbarFollowsWriteAccessAndZoomsTheTiles) {
               QStringLiteral("Library actions"));
 
     // In a room where Ben shares his library to read, the rail shows him.
-    auto shared = std::make_shared<protocol::Room>(*room.value());
-    protocol::Member me, benMember;
-    me.userId = "ann";
-    me.displayName = "Ann";
-    benMember.userId = "ben";
-    benMember.displayName = "Ben";
-    benMember.libraryShareLevel = protocol::MemberLibraryShareLevel::read;
-    shared->members = {me, benMember};
-    room.set(shared);
+    benSharesToRead();
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("avatar-ben") != nullptr; }));
     EXPECT_NE(find("avatar-ann"), nullptr);
 
@@ -279,11 +224,8 @@ TEST_F(LibraryViewTest, TheToolbarFollowsWriteAccessAndZoomsTheTiles) {
 TEST_F(LibraryViewTest, AnEmptyLibraryTellsWhoseItIsAndOffersToFillItOnlyWithWriteAccess) {
     ASSERT_TRUE(load());
     const auto setViewed = [&](protocol::Library lib, QString owner, QString name, bool own, bool canWrite) {
-        ViewedValue value;
-        value.status = ViewedValue::Status::finished;
-        value.value = ViewedLibraryState{std::make_shared<const protocol::Library>(std::move(lib)), owner,
-                                         name, canWrite, own};
-        viewed.set(value);
+        viewed.set(testing::viewedLibrary(std::make_shared<const protocol::Library>(std::move(lib)), owner,
+                                          name, canWrite, own));
     };
     const auto actionsShown = [&] {
         QQuickItem* actions = find("emptyActions");
@@ -298,8 +240,7 @@ TEST_F(LibraryViewTest, AnEmptyLibraryTellsWhoseItIsAndOffersToFillItOnlyWithWri
 
     // "Import URL" asks for the link.
     QQuickItem* importUrl = find("emptyImportUrl");
-    const QPointF centre = importUrl->mapToScene(QPointF(importUrl->width() / 2, importUrl->height() / 2));
-    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+    click(importUrl);
     EXPECT_EQ(dialogs.shownPrompts, std::vector<QString>{QStringLiteral("Import from URL")});
 
     // Ben's empty library, shared to read: his name, and the same ways to
@@ -358,8 +299,7 @@ TEST_F(LibraryViewTest, ATracksMenuOffersWhatTheSituationAllowsAndRunsTheChoice)
     controller->openFolder("salsa");
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("actions-t2") != nullptr; }));
     QQuickItem* button = find("actions-t2");
-    const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
-    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+    click(button);
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("menuEntry-delete") != nullptr; }));
     std::vector<QString> values;
     for (const auto& e : controller->menu()->entries()) values.push_back(e.value);
@@ -368,8 +308,7 @@ TEST_F(LibraryViewTest, ATracksMenuOffersWhatTheSituationAllowsAndRunsTheChoice)
     EXPECT_EQ(find("menuEntry-queue")->property("text").toString(), QStringLiteral("Add to queue"));
 
     QQuickItem* entry = find("menuEntry-queue");
-    const QPointF at = entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2));
-    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at.toPoint());
+    click(entry);
     EXPECT_TRUE(
         korvanta::testing::waitUntil([&] { return commands.added == std::vector<std::string>{"t2"}; }));
 
@@ -434,14 +373,8 @@ TEST(LibraryGridView, WideScreensShowTilesWithCoversAndTheQuickPick) {
         lib.folders[f].previewCoverUrls = covers;
     }
     lib.folders[1].targetBpm = 128;
-    ValueNotifier<AsyncValue<std::optional<ViewedLibraryState>>> viewed;
-    const auto show = [&](protocol::Library l) {
-        AsyncValue<std::optional<ViewedLibraryState>> value;
-        value.status = decltype(value)::Status::finished;
-        value.value = ViewedLibraryState{std::make_shared<const protocol::Library>(std::move(l)), "ann",
-                                         "Ann", true, true};
-        viewed.set(value);
-    };
+    ValueNotifier<testing::ViewedValue> viewed;
+    const auto show = [&](protocol::Library l) { viewed.set(testing::ownLibrary(std::move(l))); };
     show(lib);
     testing::RecordingRoomCommands commands;
     testing::ScriptedDialogs dialogs;
@@ -457,9 +390,7 @@ TEST(LibraryGridView, WideScreensShowTilesWithCoversAndTheQuickPick) {
     Artwork* kit = Artwork::forEngine(harness.engine());
     ASSERT_NE(kit, nullptr);
     kit->setServices(&services);
-    ASSERT_TRUE(harness.load(QStringLiteral(R"(
-            import Korvanta.Library
-            LibraryScreen { anchors.fill: parent })"),
+    ASSERT_TRUE(harness.load(testing::kLibraryScreenQml,
                              {{QStringLiteral("controller"), QVariant::fromValue(&controller)},
                               {QStringLiteral("httpBase"), server.httpUrl().toString()}}));
     ASSERT_TRUE(controller.grid());
@@ -492,18 +423,12 @@ TEST(LibraryGridView, WideScreensShowTilesWithCoversAndTheQuickPick) {
 TEST_F(LibraryViewTest, CtrlWheelOverTheTilesZoomsAtMostOncePer120Ms) {
     MemoryKeyValueStore store;
     LibraryTileSizeNotifier tileSize(store);
-    LibraryScreenInputs in;
-    in.viewed = {&viewed, [this] { return viewed.value(); }};
-    in.room = {&room, [this] { return room.value(); }};
-    in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
-    LibraryScreenTools tools{commands, dialogs, feedback};
-    tools.tileSize = &tileSize;
-    tools.clock = &clock;
-    controller = std::make_unique<LibraryScreenController>(in, tools);
+    LibraryScreenTools with = tools();
+    with.tileSize = &tileSize;
+    with.clock = &clock;
+    makeScreen(annsInputs(), with);
     test::ScreenHarness wide{1000, 700};
-    ASSERT_TRUE(wide.load(QStringLiteral(R"(
-            import Korvanta.Library
-            LibraryScreen { anchors.fill: parent })"),
+    ASSERT_TRUE(wide.load(testing::kLibraryScreenQml,
                           {{QStringLiteral("controller"), QVariant::fromValue(controller.get())}}));
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return controller->grid(); }));
     QQuickItem* body = test::findVisual(wide.window(), "libraryBody");
@@ -541,15 +466,7 @@ TEST_F(LibraryViewTest, CtrlWheelOverTheTilesZoomsAtMostOncePer120Ms) {
 // 900 px; as the room's pane in a window that wide it gives way to the
 // room's own rail.
 TEST_F(LibraryViewTest, TheRailStandsAboveOrBesideThePaneAndGivesWayToTheRooms) {
-    auto shared = std::make_shared<protocol::Room>(*room.value());
-    protocol::Member me, benMember;
-    me.userId = "ann";
-    me.displayName = "Ann";
-    benMember.userId = "ben";
-    benMember.displayName = "Ben";
-    benMember.libraryShareLevel = protocol::MemberLibraryShareLevel::read;
-    shared->members = {me, benMember};
-    room.set(shared);
+    benSharesToRead();
     test::ScreenHarness wide{1000, 700};
     QQuickItem* view = wide.load(QStringLiteral(R"(
             import Korvanta.Library

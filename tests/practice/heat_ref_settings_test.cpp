@@ -2,6 +2,7 @@
 #include "practice_fixtures.h"
 #include "screens/practice/heat_ref_settings_model.h"
 #include "screens/practice/heat_ref_settings_state.h"
+#include "spacer_checks.h"
 
 #include <QSignalSpy>
 
@@ -134,13 +135,7 @@ TEST(HeatRefSettingsState, BeepsStopAtZeroAndEight) {
     HeatRefSettingsState s(plainRef(), roundWith({}), FillerPick());
     s.spacer().fewer();
     EXPECT_EQ(s.spacer().beeps(), 0);
-    EXPECT_EQ(s.spacer().beepsLine(), "Off");
-    s.spacer().more();
-    EXPECT_EQ(s.spacer().beepsLine(), "1 beep before each song");
-    for (int i = 0; i < 10; ++i) s.spacer().more();
-    EXPECT_EQ(s.spacer().beeps(), 8);
-    EXPECT_FALSE(s.spacer().canMore());
-    EXPECT_EQ(s.spacer().beepsLine(), "8 beeps before each song");
+    expectBeepsFromOffUpToEight(s.spacer());
 }
 
 TEST(HeatRefSettingsState, Notes) {

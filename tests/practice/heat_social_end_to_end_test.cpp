@@ -61,11 +61,9 @@ TEST_F(HeatSocialEndToEnd, AHeatPlaysTheFirstDanceOfEveryRoundThenTheSecond) {
     EXPECT_EQ(heatRounds(), (std::vector<std::string>{latin.toStdString(), round, "comp-round-gone", round}));
     EXPECT_EQ(editor->summary(), "4 rounds · 11 total slots · interleaves 5 passes");
 
-    ASSERT_TRUE(editor->canPlay());
-    editor->play();
-    ASSERT_TRUE(waitUntil([&] { return snacks->message().startsWith("Heat added"); }));
-    ASSERT_TRUE(waitUntil([&] { return !client->app->room().value()->queue.empty(); }));
-    const auto& queue = client->app->room().value()->queue;
+    playIntoQueue(*editor, "Heat added");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto& queue = roomQueue();
     // The fixture round's empty Samba folder is skipped in both its places.
     EXPECT_EQ(snacks->message(), QStringLiteral("Heat added (%1) — 2 slots skipped.").arg(queue.size()));
     std::vector<std::string> dances;

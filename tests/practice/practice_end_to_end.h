@@ -10,6 +10,7 @@
 #include "test_server.h"
 #include "test_server_rest.h"
 #include "ui/snack_bar_controller.h"
+#include "wait_until.h"
 #include "wired_room_client.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,18 @@ protected:
         ASSERT_TRUE(server.start());
         korvanta::testing::seedCompetitionFixture(server, "ann");
         ASSERT_TRUE(ann.open(server, "Ann", "Practice night"));
+    }
+
+    // The room's queue as Ann's app has it.
+    const auto& roomQueue() const { return client->app->room().value()->queue; }
+    // Plays what the editor holds: its snack starts so, and the server fills
+    // the queue.
+    template <typename Editor>
+    void playIntoQueue(Editor& editor, const QString& snackStart) {
+        ASSERT_TRUE(editor.canPlay());
+        editor.play();
+        ASSERT_TRUE(korvanta::testing::waitUntil([&] { return snacks->message().startsWith(snackStart); }));
+        ASSERT_TRUE(korvanta::testing::waitUntil([&] { return !roomQueue().empty(); }));
     }
 
     korvanta::testing::TestServer server;

@@ -1,6 +1,7 @@
 #include "screens/practice/round_defaults_state.h"
 #include "patch_bodies.h"
 #include "practice_fixtures.h"
+#include "spacer_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -155,13 +156,7 @@ TEST(RoundBreakState, SeedsModesAndBeeps) {
         SCOPED_TRACE("beeps stay within 0..8");
         auto s = openBreak(1000, SpacerMode::silent);
         EXPECT_FALSE(s.spacer().canFewer());
-        EXPECT_EQ(s.spacer().beepsLine(), "Off");
-        s.spacer().more();
-        EXPECT_EQ(s.spacer().beepsLine(), "1 beep before each song");
-        for (int i = 0; i < 10; ++i) s.spacer().more();
-        EXPECT_EQ(s.spacer().beeps(), 8);
-        EXPECT_FALSE(s.spacer().canMore());
-        EXPECT_EQ(s.spacer().beepsLine(), "8 beeps before each song");
+        expectBeepsFromOffUpToEight(s.spacer());
     }
 }
 

@@ -67,12 +67,10 @@ TEST_F(RoundEditorEndToEnd, APresetRoundIsEditedAndPlayedIntoTheQueue) {
     EXPECT_EQ(editor->fadePillText(), "Fade · 1:00");
     EXPECT_EQ(editor->summary(), "5 slots · 5:00");
 
-    ASSERT_TRUE(editor->canPlay());
-    editor->play();
-    ASSERT_TRUE(waitUntil([&] { return snacks->message().startsWith("Round added"); }));
+    playIntoQueue(*editor, "Round added");
+    ASSERT_FALSE(HasFatalFailure());
     // The count is the server's: what it appended to the queue.
-    ASSERT_TRUE(waitUntil([&] { return !client->app->room().value()->queue.empty(); }));
-    const auto& queue = client->app->room().value()->queue;
+    const auto& queue = roomQueue();
     EXPECT_EQ(snacks->message(), QStringLiteral("Round added — %1 songs in your queue.").arg(queue.size()));
     EXPECT_EQ(snacks->toneName(), "success");
     // The dances in order, each one apart from the next by a break.
