@@ -174,27 +174,27 @@ TEST_F(ImportSheetViewTest, TheCopysFolderTreeStartsCollapsedAndAnswersTheTapped
     ASSERT_TRUE(opened());
     EXPECT_EQ(shownRows(), (Rows{{"Library (top level)", 0}, {"Latin", 1}, {"Waltz", 1}, {"Tango", 1}}));
 
-    click(harness, test::findVisual(find("folderTreeRow-latin"), "folderTreeToggle"));
+    click(test::findVisual(find("folderTreeRow-latin"), "folderTreeToggle"));
     ASSERT_TRUE(waitUntil([&] { return find("folderTreeRow-salsa") != nullptr; }));
     EXPECT_EQ(shownRows(),
               (Rows{{"Library (top level)", 0}, {"Latin", 1}, {"Salsa", 2}, {"Waltz", 1}, {"Tango", 1}}));
     EXPECT_FALSE(picked->done) << "the chevron only opens the folder";
     harness.screenshot("library_copy_tree");
-    click(harness, find("folderTreeRow-salsa"));
+    click(find("folderTreeRow-salsa"));
     ASSERT_TRUE(waitUntil([&] { return picked->done; }));
     EXPECT_EQ(*picked->value, std::optional<PickResult>(PickResult{"salsa"}));
 
     ASSERT_TRUE(gone());
     auto top = start(host.pickFolderTree(folders));
     ASSERT_TRUE(opened());
-    click(harness, find("folderTreeRow-top"));
+    click(find("folderTreeRow-top"));
     ASSERT_TRUE(waitUntil([&] { return top->done; }));
     EXPECT_EQ(*top->value, std::optional<PickResult>(PickResult{std::nullopt}));
 
     ASSERT_TRUE(gone());
     auto cancelled = start(host.pickFolderTree(folders));
     ASSERT_TRUE(opened());
-    click(harness, find("folderTreeCancel"));
+    click(find("folderTreeCancel"));
     ASSERT_TRUE(waitUntil([&] { return cancelled->done; }));
     EXPECT_EQ(*cancelled->value, std::nullopt);
     EXPECT_EQ(routes.depth(), 0);
