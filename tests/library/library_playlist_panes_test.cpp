@@ -1,4 +1,5 @@
 #include "screens/library/library_playlist_panes.h"
+#include "fake_clock.h"
 #include "fake_http_transport.h"
 #include "library_builders.h"
 #include "library_fakes.h"
@@ -8,6 +9,8 @@
 #include "run_task.h"
 #include "screens/library/library_screen_controller.h"
 #include "screens/library/library_viewed_status.h"
+#include "services/library/viewed_library.h"
+#include "state/room_notifier.h"
 #include "state/preferences.h"
 #include "wait_until.h"
 
@@ -226,6 +229,31 @@ TEST_F(PlaylistTabsTest, ASavedPlaylistOpensInPlaceAndClosesByBackReTapOrWhenItI
     viewBen();
     EXPECT_TRUE(panes->openPlaylistId().isEmpty());
     EXPECT_EQ(c->tab(), LibraryTab::myPlaylists);
+}
+
+// A member chosen on the rail: his playlists can arrive before his library;
+// one opened in between stays open when the library comes.
+TEST_F(PlaylistTabsTest, APlaylistOpenedBeforeTheChosenMembersLibraryCameStaysOpen) {
+    korvanta::testing::FakeClock clock;
+    RoomNotifier room{clock};
+    ViewedLibraryOwnerNotifier owner{room};
+    LibraryScreenInputs in;
+    in.viewed = {&viewed, [this] { return viewed.value(); }};
+    in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
+    testing::readPlaylists(in, playlists, appleMusic, hidden);
+    LibraryScreenTools tools{commands, dialogs, feedback};
+    tools.hiddenAppleMusic = &hidden;
+    tools.viewedOwner = &owner;
+    LibraryScreenController c(in, tools);
+    c.tapSourceTab(tileOf(c, LibraryTab::myPlaylists));
+    c.openSourceRow("p1");
+
+    c.selectRailUser("ben");
+    EXPECT_TRUE(c.playlistPanes()->openPlaylistId().isEmpty()) << "choosing Ben closes Ann's";
+    playlists.set(playlistsValue(PlaylistsValue::Status::finished, {playlist("ben-pl", "Ben's mix")}));
+    c.openSourceRow("ben-pl");
+    viewBen();
+    EXPECT_EQ(c.playlistPanes()->openPlaylistId(), QStringLiteral("ben-pl"));
 }
 
 TEST_F(PlaylistTabsTest, AnAppleMusicPlaylistOpensWithItsOwnerAndHidesToTheEnd) {

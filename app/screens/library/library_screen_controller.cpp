@@ -367,8 +367,13 @@ void LibraryScreenController::onViewedChanged() {
         // Another owner's library starts at its root, with nothing selected.
         const bool hadOwner = viewedOwner_.has_value();
         viewedOwner_ = owner;
+        // An owner chosen on a rail closed what was open when it was chosen;
+        // a playlist opened since (the owner's playlists can come before the
+        // library) stays.
+        const bool announced =
+            tools_.viewedOwner && owner == tools_.viewedOwner->value().value_or(in_.userId());
         if (hadOwner) {
-            panes_.reset();
+            if (!announced) panes_.reset();
             folder_.reset();
             selected_.clear();
             selectionMode_ = false;
