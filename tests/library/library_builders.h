@@ -5,16 +5,14 @@
 
 #include "protocol/library.h"
 
+#include "qstring_print.h"
+
 #include <QString>
 
 #include <optional>
 #include <ostream>
 #include <string>
 
-// Readable failures for the texts the library compares.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace korvanta::library::testing {
 

@@ -1,5 +1,6 @@
 #include "fake_clock.h"
 #include "library_builders.h"
+#include "library_view_world.h"
 #include "run_task.h"
 #include "screen_harness.h"
 #include "screens/library/library_dialog_host.h"
@@ -16,6 +17,7 @@ namespace {
 
 using korvanta::testing::start;
 using korvanta::testing::waitUntil;
+using testing::kDialogOpens;
 using testing::folder;
 using testing::track;
 using Tempo = std::optional<std::optional<double>>;
@@ -152,32 +154,9 @@ TEST_F(LibraryDialogHostTest, AScreenGoneWithADialogOpenLeavesTheRoutes) {
 // The dialogs as the screen's layer shows them.
 class LibraryDialogViewTest : public LibraryDialogHostTest {
 protected:
-    QQuickItem* load() {
-        return harness.load(QStringLiteral(R"(
-            import Korvanta.Library
-            LibraryDialogLayer { anchors.fill: parent })"),
-                            {{QStringLiteral("host"), QVariant::fromValue(&host)}});
-    }
-    // A dialog's entrance runs on the wall clock; a machine running every
-    // test program at once can hold its frames back for seconds.
-    static constexpr int kDialogOpens = 20000;
-    // A control of the open dialog once it has finished opening (its
-    // entrance scales and fades it in).
-    QQuickItem* find(const QString& name) {
-        QQuickItem* item = test::findVisual(harness.window(), name);
-        if (!item || !item->isVisible()) return nullptr;
-        for (QQuickItem* up = item; up; up = up->parentItem()) {
-            if (QByteArray(up->metaObject()->className()).contains("PopupItem") &&
-                (up->scale() != 1 || up->opacity() != 1))
-                return nullptr;
-        }
-        return item;
-    }
-    void click(QQuickItem* item) {
-        ASSERT_NE(item, nullptr);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
-    }
+    QQuickItem* load() { return testing::loadDialogLayer(harness, &host); }
+    QQuickItem* find(const QString& name) { return testing::openedControl(harness.window(), name); }
+    void click(QQuickItem* item) { testing::click(harness.window(), item); }
     void type(QQuickItem* field, const QString& text) {
         ASSERT_NE(field, nullptr);
         click(field);

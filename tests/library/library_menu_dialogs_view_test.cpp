@@ -3,6 +3,7 @@
 
 #include "../playlists/fake_playlist_commands.h"
 #include "fake_clock.h"
+#include "library_view_world.h"
 #include "run_task.h"
 #include "screen_harness.h"
 #include "screens/library/library_menu_dialogs.h"
@@ -21,6 +22,7 @@ namespace {
 using korvanta::testing::FakeHttpTransport;
 using korvanta::testing::start;
 using korvanta::testing::waitUntil;
+using testing::kDialogOpens;
 
 protocol::Folder salsaCubana() {
     protocol::Folder f;
@@ -33,29 +35,9 @@ protocol::Folder salsaCubana() {
 
 class LibraryMenuDialogsViewTest : public ::testing::Test {
 protected:
-    QQuickItem* load() {
-        return harness.load(QStringLiteral(R"(
-            import Korvanta.Library
-            LibraryDialogLayer { anchors.fill: parent })"),
-                            {{QStringLiteral("host"), QVariant::fromValue(&host)}});
-    }
-    static constexpr int kDialogOpens = 20000;
-    // A control once its popup has finished coming in.
-    QQuickItem* find(const QString& name) {
-        QQuickItem* item = test::findVisual(harness.window(), name);
-        if (!item || !item->isVisible()) return nullptr;
-        for (QQuickItem* up = item; up; up = up->parentItem()) {
-            if (QByteArray(up->metaObject()->className()).contains("PopupItem") &&
-                (up->scale() != 1 || up->opacity() != 1))
-                return nullptr;
-        }
-        return item;
-    }
-    void click(QQuickItem* item) {
-        ASSERT_NE(item, nullptr);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
-    }
+    QQuickItem* load() { return testing::loadDialogLayer(harness, &host); }
+    QQuickItem* find(const QString& name) { return testing::openedControl(harness.window(), name); }
+    void click(QQuickItem* item) { testing::click(harness.window(), item); }
     QString textOf(const QString& name) {
         QQuickItem* item = find(name);
         return item ? item->property("text").toString() : QString();

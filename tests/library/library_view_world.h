@@ -44,6 +44,31 @@ inline void click(QQuickWindow& window, QQuickItem* item) {
     QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
 }
 
+// The screen's dialog layer over a dialog host, as the screen shows it.
+inline QQuickItem* loadDialogLayer(test::ScreenHarness& harness, QObject* host) {
+    return harness.load(QStringLiteral(R"(
+            import Korvanta.Library
+            LibraryDialogLayer { anchors.fill: parent })"),
+                        {{QStringLiteral("host"), QVariant::fromValue(host)}});
+}
+
+// A dialog's entrance runs on the wall clock; a machine running every test
+// program at once can hold its frames back for seconds.
+inline constexpr int kDialogOpens = 20000;
+
+// A control of an open dialog once the dialog has finished opening (its
+// entrance scales and fades it in); none before.
+inline QQuickItem* openedControl(QQuickWindow& window, const QString& name) {
+    QQuickItem* item = test::findVisual(window, name);
+    if (!item || !item->isVisible()) return nullptr;
+    for (QQuickItem* up = item; up; up = up->parentItem()) {
+        if (QByteArray(up->metaObject()->className()).contains("PopupItem") &&
+            (up->scale() != 1 || up->opacity() != 1))
+            return nullptr;
+    }
+    return item;
+}
+
 // The text of a visual child of `item`, or nothing where there is none.
 inline QString textOf(QQuickItem* item, const QString& child) {
     QQuickItem* found = test::findVisual(item, child);

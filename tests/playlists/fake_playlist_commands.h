@@ -9,14 +9,13 @@
 #include "recording_room_commands.h"
 #include "screens/playlists/playlist_commands.h"
 
+#include "qstring_print.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <ostream>
 
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace korvanta::testing {
 

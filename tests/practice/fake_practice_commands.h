@@ -6,15 +6,14 @@
 #include "fake_http_transport.h"
 #include "screens/practice/practice_commands.h"
 
+#include "qstring_print.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <ostream>
 
 // Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace korvanta::testing {
 
