@@ -4,16 +4,13 @@
 // (absent while "signed out") and the snacks shown, in order.
 
 #include "fake_http_transport.h"
-#include "screens/practice/practice_commands.h"
-
 #include "qstring_print.h"
+#include "screens/practice/practice_commands.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <ostream>
-
-// Readable texts in failure messages.
+#include <utility>
 
 namespace korvanta::testing {
 
@@ -73,5 +70,21 @@ inline QByteArray socialReply(const QString& id) {
         .arg(id)
         .toUtf8();
 }
+
+// The seam on clients of a real server (the in-process test server), with
+// the snacks shown, in order.
+class ServerCommands final : public practice::PracticeCommands {
+public:
+    explicit ServerCommands(RestContext context) : context_(std::move(context)) {}
+    std::optional<RoundsApi> roundsApi() const override { return RoundsApi(context_); }
+    std::optional<HeatsApi> heatsApi() const override { return HeatsApi(context_); }
+    std::optional<SocialsApi> socialsApi() const override { return SocialsApi(context_); }
+    void showSnack(const QString& message, AppToast) override { snacks.push_back(message); }
+    void stopSocial() override {}
+    QStringList snacks;
+
+private:
+    RestContext context_;
+};
 
 }  // namespace korvanta::testing

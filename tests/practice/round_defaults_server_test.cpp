@@ -17,20 +17,6 @@ namespace {
 
 using namespace korvanta::testing;
 
-class ServerCommands final : public PracticeCommands {
-public:
-    explicit ServerCommands(RestContext context) : context_(std::move(context)) {}
-    std::optional<RoundsApi> roundsApi() const override { return RoundsApi(context_); }
-    std::optional<HeatsApi> heatsApi() const override { return HeatsApi(context_); }
-    std::optional<SocialsApi> socialsApi() const override { return SocialsApi(context_); }
-    void showSnack(const QString& message, AppToast) override { snacks.push_back(message); }
-    void stopSocial() override {}
-    QStringList snacks;
-
-private:
-    RestContext context_;
-};
-
 class RoundDefaultsServerTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.start()); }
