@@ -3,6 +3,7 @@
 #include "fake_http_transport.h"
 #include "library_builders.h"
 #include "library_fakes.h"
+#include "library_view_world.h"
 #include "protocol/json.h"
 #include "screens/library/library_screen_controller.h"
 #include "state/library_notifier.h"
@@ -70,11 +71,7 @@ protected:
         in.room = {nullptr, [this] { return room; }};
         in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
         in.ownLibrary = {&own, [this] { return own.value(); }};
-        in.api = [this]() -> std::optional<LibraryApi> {
-            std::optional<LibraryOwnerContext> owner;
-            if (memberShown) owner = LibraryOwnerContext{"bob", "r1"};
-            return LibraryApi(RestContext{&http, "http://h:1", "ann", QString("tok")}, owner);
-        };
+        in.api = testing::annsClient(http, memberShown);
         LibraryScreenTools tools{commands, dialogs, feedback};
         tools.clock = &clock;
         tools.library = &own;

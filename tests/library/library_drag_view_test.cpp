@@ -2,6 +2,7 @@
 #include "fake_http_transport.h"
 #include "library_builders.h"
 #include "library_fakes.h"
+#include "library_view_world.h"
 #include "protocol/json.h"
 #include "screen_harness.h"
 #include "screens/library/library_screen_controller.h"
@@ -70,32 +71,18 @@ protected:
         in.room = {&room, [this] { return room.value(); }};
         in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
         in.ownLibrary = {&own, [this] { return own.value(); }};
-        in.api = [this]() -> std::optional<LibraryApi> {
-            std::optional<LibraryOwnerContext> owner;
-            if (memberShown) owner = LibraryOwnerContext{"bob", "r1"};
-            return LibraryApi(RestContext{&http, "http://h:1", "ann", QString("tok")}, owner);
-        };
+        in.api = testing::annsClient(http, memberShown);
         LibraryScreenTools tools{commands, dialogs, feedback};
         tools.clock = &clock;
         tools.library = &own;
         tools.avatarDrops = &avatars;
         controller = std::make_unique<LibraryScreenController>(in, tools);
-        return harness.load(QStringLiteral(R"(
-            import Korvanta.Library
-            LibraryScreen { anchors.fill: parent })"),
+        return harness.load(testing::kLibraryScreenQml,
                             {{QStringLiteral("controller"), QVariant::fromValue(controller.get())},
                              {QStringLiteral("embedded"), embedded}});
     }
 
-    QQuickItem* find(const QString& name) { return shown(harness.window().contentItem(), name); }
-    static QQuickItem* shown(QQuickItem* item, const QString& name) {
-        if (!item || !item->isVisible() || item->property("pooled").toBool()) return nullptr;
-        if (item->objectName() == name) return item;
-        for (QQuickItem* child : item->childItems()) {
-            if (QQuickItem* found = shown(child, name)) return found;
-        }
-        return nullptr;
-    }
+    QQuickItem* find(const QString& name) { return testing::shownItem(harness.window().contentItem(), name); }
     static QPoint centreOf(QQuickItem* item, double yFraction = 0.5) {
         return item->mapToScene(QPointF(item->width() / 2, item->height() * yFraction)).toPoint();
     }

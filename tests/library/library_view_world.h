@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fake_clock.h"
+#include "fake_http_transport.h"
 #include "library_builders.h"
 #include "library_fakes.h"
 #include "library_values.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +44,17 @@ inline void click(QQuickWindow& window, QQuickItem* item) {
     ASSERT_NE(item, nullptr);
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+// Ann's library client, which speaks for Bob's library (shared with her in
+// room r1) while `bobShown` holds.
+inline std::function<std::optional<LibraryApi>()> annsClient(korvanta::testing::FakeHttpTransport& http,
+                                                             const bool& bobShown) {
+    return [&http, &bobShown]() -> std::optional<LibraryApi> {
+        std::optional<LibraryOwnerContext> owner;
+        if (bobShown) owner = LibraryOwnerContext{"bob", "r1"};
+        return LibraryApi(RestContext{&http, "http://h:1", "ann", QString("tok")}, owner);
+    };
 }
 
 // The screen's dialog layer over a dialog host, as the screen shows it.
