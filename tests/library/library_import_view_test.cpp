@@ -10,7 +10,6 @@
 #include "wait_until.h"
 
 #include <QColor>
-#include <QPointer>
 #include <QQuickItem>
 #include <QTest>
 
@@ -42,16 +41,15 @@ protected:
         return testing::shownItem(harness.window().contentItem(), name, testing::PooledRows::count);
     }
     void click(QQuickItem* item) { testing::click(harness.window(), item); }
-    // Once a sheet has slid in, its controls stay where a tap lands.
-    // The item may be the closing sheet's, gone once the wait is over.
+    // Once every sheet and dialog shown has finished coming in (and none
+    // is on its way out), a control stays where a tap lands.
     bool settled(const QString& name) {
-        // A closing sheet's item of the same name can go during the wait.
-        QPointer<QQuickItem> item = find(name);
-        if (!item) return false;
-        const QPointF at = item->mapToScene(QPointF());
-        QTest::qWait(20);
-        return item && item->mapToScene(QPointF()) == at &&
-               at.y() + item->height() <= harness.window().height();
+        if (!find(name)) return false;
+        const auto objects = harness.window().findChildren<QObject*>();
+        return std::none_of(objects.begin(), objects.end(), [](QObject* o) {
+            return o->inherits("QQuickPopup") && o->property("visible").toBool() &&
+                   !o->property("opened").toBool();
+        });
     }
     QString text(const QString& name) {
         QQuickItem* item = find(name);
