@@ -264,6 +264,9 @@ void ChaosVenue::checkRuleNow() {
         });
     }
     std::string meantToSound;
+    std::string soundingNow;
+    int soundingCount = 0;
+    bool soundingAway = false;
     bool anySounds = false;
     for (TestClient* c : clients()) {
         const PlayerController& player = c->app->player();
@@ -282,6 +285,13 @@ void ChaosVenue::checkRuleNow() {
             meantToSound +=
                 (meantToSound.empty() ? "" : ", ") + nameOf(*c) + (reached ? "" : " (out of reach)");
         anySounds = anySounds || sounds;
+        // Reach does not matter to the ear: a dropped master that plays on
+        // while the server has given the role away is heard as well.
+        if (sounds) {
+            ++soundingCount;
+            soundingAway = soundingAway || !reached;
+            soundingNow += (soundingNow.empty() ? "" : ", ") + nameOf(*c) + (reached ? "" : " (out of reach)");
+        }
         // The master that hears the server sounds, whoever else does.
         watch.silentWhileMaster = reached && meant && !sounds ? watch.silentWhileMaster + 1 : 0;
         if (watch.silentWhileMaster > kSilentStepsAllowed)
@@ -294,6 +304,15 @@ void ChaosVenue::checkRuleNow() {
     }
     // And the room hears music: a master out of reach keeps it going while
     // nobody else can.
+    // A dropped master learns that the role moved on once it is back, which
+    // takes the session's first reconnect delay: that time is the network's.
+    // Once every sounding device hears the server, each has the steps any
+    // hand-over gets.
+    const bool two = soundingCount > 1;
+    twoSoundAwaySteps_ = two && soundingAway ? twoSoundAwaySteps_ + 1 : 0;
+    twoSoundSteps_ = two && !soundingAway ? twoSoundSteps_ + 1 : 0;
+    if (twoSoundAwaySteps_ > kAwaySteps + kSilentStepsAllowed || twoSoundSteps_ > kSilentStepsAllowed)
+        fail("two devices sound: " + soundingNow);
     silentSteps_ = !meantToSound.empty() && !anySounds ? silentSteps_ + 1 : 0;
     if (silentSteps_ > kSilentStepsAllowed)
         fail("the room plays and nothing sounds; master by what it knows: " + meantToSound);

@@ -66,6 +66,9 @@ public:
     // end shows a step later. Silence one step longer is music that stopped
     // (see soundFault()).
     static constexpr int kSilentStepsAllowed = 1;
+    // The steps of the session's first reconnect delay (1 s): a dropped
+    // master cannot hear that the role moved on before it is back.
+    static constexpr int kAwaySteps = 10;
 
     ChaosVenue();
     ~ChaosVenue();
@@ -134,7 +137,8 @@ public:
     // (dropped, rejoining, its frames held) and still plays for the room as
     // the room last heard it: the music must not stop for a network fault.
     // And a device that hears the server and holds a room naming another
-    // master is silent. Each may take `kSilentStepsAllowed` steps from the
+    // master is silent, and never do two devices sound at once, in reach or
+    // not. Each may take `kSilentStepsAllowed` steps from the
     // moment it knows: a hand-over reaches each device in its own time, and
     // the time between the two arrivals is the network's, not the player's.
     // The breaches, each with what every device did when it began.
@@ -180,6 +184,8 @@ private:
     std::map<const TestClient*, Watch> watches_;
     bool checkSound_ = false;
     int silentSteps_ = 0;
+    int twoSoundSteps_ = 0;
+    int twoSoundAwaySteps_ = 0;
     bool closing_ = false;
     // What broke the rule, once each: from when (it is found a step late:
     // the steps it may take) until when, with what the devices did then.
