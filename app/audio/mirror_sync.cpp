@@ -1,6 +1,8 @@
 #include "audio/mirror_sync.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace korvanta {
 
@@ -29,10 +31,17 @@ void MirrorSync::show(const protocol::QueueItem& active,
         support = active.track->is<protocol::UploadTrack>() ? PlaybackSupport::uploaded
                                                             : PlaybackSupport::youtubeRemote;
     }
-    const std::int64_t position = report && !movedOn ? report->positionMs : 0;
-    anchorMs_ = position;
-    anchorAtMs_ = clock_.nowMs();
-    anchored_ = true;
+    const std::optional<std::int64_t> ownLength = ownLengthOf(active);
+    staleLengthMs_.reset();
+    if (movedOn && shown.durationMs && shown.durationMs != ownLength) staleLengthMs_ = shown.durationMs;
+    std::int64_t position = 0;
+    if (report && !movedOn) {
+        position = anchorOn(*report, shown.speed, ownLength ? ownLength : report->durationMs);
+    } else {
+        anchorMs_ = 0;
+        anchorAtMs_ = clock_.nowMs();
+        anchored_ = true;
+    }
     PlayerState s;
     s.item = active;
     s.support = support;
@@ -40,7 +49,7 @@ void MirrorSync::show(const protocol::QueueItem& active,
     s.playing = report ? report->playing : false;
     s.playlistPlaying = true;
     s.positionMs = position;
-    s.durationMs = ownLengthOf(active);
+    s.durationMs = ownLength;
     if (!s.durationMs && report && !movedOn) s.durationMs = report->durationMs;
     s.speed = shown.speed;
     host_.showState(std::move(s));
@@ -49,13 +58,16 @@ void MirrorSync::show(const protocol::QueueItem& active,
 
 void MirrorSync::onReport(const std::shared_ptr<const RoomPlaybackSnapshot>& previous,
                           const RoomPlaybackSnapshot& next) {
+    // A late report of the item before (a break's, with its length) says
+    // nothing of this one; the master's next report does.
+    if (staleLengthMs_ && next.durationMs && std::abs(*next.durationMs - *staleLengthMs_) < 1000) return;
+    staleLengthMs_.reset();
     const std::optional<std::string> previousError = previous ? previous->error : std::nullopt;
     const bool errorChanged = previousError != next.error;
     const bool playing = host_.resolvePlaying(next.playing);
-    std::int64_t position = host_.resolvePosition(next.positionMs);
-    anchorMs_ = next.positionMs;
-    anchorAtMs_ = clock_.nowMs();
-    anchored_ = true;
+    const PlayerState& shown = host_.shownState();
+    const std::optional<std::int64_t> length = shown.durationMs ? shown.durationMs : next.durationMs;
+    std::int64_t position = host_.resolvePosition(anchorOn(next, shown.speed, length));
     // Small steps back are jitter of the report, not a seek.
     const std::int64_t behind = host_.shownState().positionMs - position;
     if (playing && behind >= 1 && behind < 1500) position = host_.shownState().positionMs;
@@ -69,6 +81,22 @@ void MirrorSync::onReport(const std::shared_ptr<const RoomPlaybackSnapshot>& pre
         if (errorChanged) s.error = next.error;
     });
     sync();
+}
+
+std::int64_t MirrorSync::anchorOn(const RoomPlaybackSnapshot& report, double speed,
+                                  std::optional<std::int64_t> lengthMs) {
+    // A report the server held back or sent again on a join is as old as
+    // its stamp says, not as its arrival: music that plays went on since.
+    std::int64_t ageMs = 0;
+    if (report.playing && report.updatedAt) ageMs = std::max<std::int64_t>(0, clock_.epochMs() - *report.updatedAt);
+    if (lengthMs && *lengthMs > 0) ageMs = std::min(ageMs, *lengthMs);
+    anchorMs_ = report.positionMs;
+    anchorAtMs_ = clock_.nowMs() - ageMs;
+    anchored_ = true;
+    std::int64_t position =
+        report.positionMs + static_cast<std::int64_t>(std::round(static_cast<double>(ageMs) * speed));
+    if (lengthMs && *lengthMs > 0) position = std::min(position, *lengthMs);
+    return position;
 }
 
 void MirrorSync::sync() {

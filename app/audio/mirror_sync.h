@@ -40,6 +40,9 @@ public:
 
 private:
     void tick();
+    // Anchors the position on `report`, aged by the time since the master
+    // made it; the position it gives now, bounded by `lengthMs`.
+    std::int64_t anchorOn(const RoomPlaybackSnapshot& report, double speed, std::optional<std::int64_t> lengthMs);
 
     Clock& clock_;
     Host& host_;
@@ -47,6 +50,9 @@ private:
     std::int64_t anchorMs_ = 0;
     std::int64_t anchorAtMs_ = 0;
     bool anchored_ = false;
+    // The length of the item shown before the room moved on, while the
+    // master's reports may still be of that item.
+    std::optional<std::int64_t> staleLengthMs_;
 };
 
 // An item's length as the queue knows it: a gap's own, a track's from the

@@ -31,6 +31,9 @@ struct RoomPlaybackSnapshot {
     std::optional<bool> stalled;
     std::optional<std::string> degraded;
     std::optional<bool> loading;
+    // When the master made the report (the server's stamp, milliseconds
+    // since the epoch): one re-sent on a join is older than its arrival.
+    std::optional<std::int64_t> updatedAt;
 };
 
 class RoomPlaybackNotifier final : public NullableNotifier<RoomPlaybackSnapshot> {
@@ -39,7 +42,7 @@ public:
 
     void apply(const protocol::RoomPlaybackState& message) {
         set(RoomPlaybackSnapshot{message.playing, message.positionMs, message.durationMs, message.error,
-                                 message.stalled, message.degraded, message.loading});
+                                 message.stalled, message.degraded, message.loading, message.updatedAt});
     }
 };
 

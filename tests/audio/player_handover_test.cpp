@@ -248,6 +248,41 @@ TEST(PlayerTakeOver, ABreakGoesOnCountingFromWhereTheRoomIs) {
     EXPECT_EQ(h.commands.selects, std::vector<std::string>{"b"});
 }
 
+TEST(PlayerTakeOver, AReportMadeBeforeAnOutageIsAgedByItsStampNotItsArrival) {
+    // The master dropped 6.5 s ago; the server hands its last report on
+    // with the role.
+    struct Case {
+        const char* name;
+        bool playing;
+        std::int64_t expectedAtMs;
+    };
+    for (const Case& c : {Case{"playing", true, 36'500}, Case{"paused", false, 30'000}}) {
+        PlayerHarness h;
+        h.build();
+        h.setRoom(PlayerHarness::makeRoom({uploadItem("a", "", 120'000)}, "a", PlaybackMode::playAll, c.playing,
+                                          "conn-other"));
+        RoomPlaybackSnapshot report;
+        report.playing = c.playing;
+        report.positionMs = 30'000;
+        report.updatedAt = h.clock.epochMs() - 6'500;
+        h.roomPlayback.set(report);
+        EXPECT_EQ(h.state().positionMs, c.expectedAtMs) << c.name;
+        promoteMe(h);
+        EXPECT_TRUE(h.deck().calls.contains(QStringLiteral("seek:%1").arg(c.expectedAtMs))) << c.name;
+    }
+    // Never past the item's end.
+    PlayerHarness h;
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({uploadItem("a", "", 32'000)}, "a", PlaybackMode::playAll, true,
+                                      "conn-other"));
+    RoomPlaybackSnapshot report;
+    report.playing = true;
+    report.positionMs = 30'000;
+    report.updatedAt = h.clock.epochMs() - 6'500;
+    h.roomPlayback.set(report);
+    EXPECT_EQ(h.state().positionMs, 32'000);
+}
+
 TEST(PlayerTakeOver, AVideoStartsOnThisDevicesPageAtTheRoomsPosition) {
     PlayerHarness h;
     mirrorAt(h, {videoItem("a", "vid1")}, 30'000);
@@ -380,6 +415,27 @@ TEST(PlayerMirror, ATrackAfterABreakShowsItsOwnLengthNotTheBreaksReport) {
     h.clock.advance(1'000);
     EXPECT_EQ(h.state().durationMs, 120'000);
     EXPECT_EQ(h.state().positionMs, 21'000) << "not held at the break's length";
+}
+
+TEST(PlayerMirror, ALateReportOfTheBreakIsNotShownOnTheTrackAfterIt) {
+    PlayerHarness h;
+    mirrorAt(h, {spacerItem("a", 15'000), uploadItem("b", "", 120'000)}, 12'000);
+    h.confirmActive("b");
+    RoomPlaybackSnapshot late;  // the break's last report, still on its way
+    late.playing = true;
+    late.positionMs = 13'000;
+    late.durationMs = 15'000;
+    h.roomPlayback.set(late);
+    EXPECT_EQ(h.state().durationMs, 120'000);
+    EXPECT_LT(h.state().positionMs, 1'000);
+
+    RoomPlaybackSnapshot song;
+    song.playing = true;
+    song.positionMs = 500;
+    song.durationMs = 120'000;
+    h.roomPlayback.set(song);
+    EXPECT_EQ(h.state().positionMs, 500);
+    EXPECT_EQ(h.state().durationMs, 120'000);
 }
 
 }  // namespace
