@@ -121,7 +121,12 @@ void PlayerController::advanceTo(const std::string& itemId) {
     ensurePlayingIntent();
     const RoomPtr current = room();
     const RoomPtr from = current ? current : knownRoom_;
-    pendingAdvance_ = PendingAdvance{from ? from->activeItemId : std::nullopt, itemId, now()};
+    std::optional<std::string> origin = from ? from->activeItemId : std::nullopt;
+    // A further end while the session is still away: the room last heard
+    // still names the item the first advance left, and the select on return
+    // goes from there to where the music is now.
+    if (!current && selectOnReturn_ && pendingAdvance_) origin = pendingAdvance_->from;
+    pendingAdvance_ = PendingAdvance{origin, itemId, now()};
     if (current) {
         d_.commands.selectQueueItem(itemId);
         return;

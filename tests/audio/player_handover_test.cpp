@@ -18,6 +18,15 @@ int count(const std::vector<std::string>& calls, const std::string& call) {
     return static_cast<int>(std::count(calls.begin(), calls.end(), call));
 }
 
+// Every source opened on any of the player's decks so far.
+int opens(const PlayerHarness& h) {
+    int all = 0;
+    for (std::size_t i = 0; i < h.decks.count(); ++i) {
+        if (const FakeAudioDeck* deck = h.decks.at(i)) all += static_cast<int>(deck->opened.size());
+    }
+    return all;
+}
+
 RemoteDriverState playingAt(std::int64_t positionMs, std::int64_t durationMs) {
     RemoteDriverState report;
     report.ready = true;
@@ -75,6 +84,29 @@ TEST(PlayerRejoin, AnEndDuringTheRejoinMovesOnHereAndTheRoomFollowsOnceItIsBack)
         h.clock.advance(5'000);
         EXPECT_EQ(h.commands.selects, std::vector<std::string>{"b"}) << c.name << ": sent once";
     }
+}
+
+TEST(PlayerRejoin, TwoEndsDuringOneRejoinAreCarriedOutInOrderAndTheRoomFollowsTheLast) {
+    PlayerHarness h;
+    h.decks.autoOpenDurationMs = 20'000;
+    h.build();
+    const auto room =
+        PlayerHarness::makeRoom({uploadItem("a"), uploadItem("b"), uploadItem("c"), uploadItem("d")}, "a");
+    h.setRoom(room);
+    h.player->play();
+    h.dropRoom();
+    h.clock.advance(45'000);  // a ends at 20 s, b at 40 s
+    ASSERT_EQ(h.state().itemId(), "c");
+    const int opened = opens(h);
+
+    h.rejoin(room);  // the room still names a
+    EXPECT_EQ(h.commands.selects, std::vector<std::string>{"c"});
+    EXPECT_EQ(h.state().itemId(), "c");
+    EXPECT_TRUE(h.deck().isPlaying());
+    EXPECT_EQ(opens(h), opened) << "nothing is opened again";
+    h.clock.advance(5'000);
+    EXPECT_EQ(h.commands.selects, std::vector<std::string>{"c"});
+    EXPECT_EQ(h.state().itemId(), "c");
 }
 
 TEST(PlayerRejoin, TheRoomsOwnChoiceWinsWhenItMovedOnMeanwhile) {
