@@ -435,6 +435,10 @@ QCoro::Task<> PlayerController::pause() {
 
 QCoro::Task<> PlayerController::togglePlayPause() {
     const bool target = !state_.playing;
+    // The room already plays by its flag, yet the master stopped on its own
+    // (an item that failed): the flag changes nothing, the play reaches it.
+    const RoomPtr current = room();
+    const bool restartMaster = target && !isMaster_ && current && current->playing;
     expectedPlaylistPlaying_.expect(target, now());
     expectedPlaying_.expect(target, now());
     update([&](PlayerState& s) {
@@ -442,6 +446,7 @@ QCoro::Task<> PlayerController::togglePlayPause() {
         s.playlistPlaying = target;
     });
     d_.commands.setPlaying(target);
+    if (restartMaster) d_.commands.play();
     if (!isMaster_) co_return;
     endOfQueue_ = false;
     if (target) {

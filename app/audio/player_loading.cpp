@@ -414,10 +414,13 @@ QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, Queu
     self->loadedTrackKey_.reset();
     self->expectedPosition_.clear();
     self->expectedPlaying_.clear();
+    // Nothing plays: the room hears so, not a track playing at 0:00.
     self->update([&](PlayerState& s) {
         s.loading = false;
+        s.playing = false;
         s.error = "Could not load audio: " + *failure;
     });
+    self->pushState();
 }
 
 QString PlayerController::uploadSource(const protocol::UploadTrack& upload) const {

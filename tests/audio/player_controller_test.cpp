@@ -103,6 +103,56 @@ TEST(PlayerLoading, AnOpenThatHangsFailsAfterFifteenSecondsAndIsTriedAgainOnTheN
     EXPECT_EQ(h.deck().opened.size(), 2);
 }
 
+TEST(PlayerLoading, AnUploadThatFailsToOpenIsAnErrorAndTheMasterReportsItStopped) {
+    const std::vector<std::pair<const char*, std::function<void(PlayerHarness&)>>> failures = {
+        {"the server has no such file", [](PlayerHarness& h) { h.deck().failOpen(QStringLiteral("not found")); }},
+        {"the open hangs", [](PlayerHarness& h) { h.clock.advance(PlayerController::kLoadTimeoutMs); }},
+    };
+    for (const auto& [name, fail] : failures) {
+        PlayerHarness h;
+        h.build();
+        h.setRoom(PlayerHarness::makeRoom({uploadItem("a"), uploadItem("b"), uploadItem("c")}, "a"));
+        h.player->play();
+        h.deck().autoOpenDurationMs.reset();
+        h.decks.autoOpenDurationMs.reset();  // and the deck that replaces the fading one
+        h.confirmActive("c");  // not the next one, which is open ahead
+        ASSERT_TRUE(h.state().loading) << name;
+        ASSERT_TRUE(h.state().playing) << name;
+        fail(h);
+        EXPECT_FALSE(h.state().loading) << name;
+        EXPECT_FALSE(h.state().playing) << name;
+        EXPECT_TRUE(h.state().error) << name;
+        ASSERT_FALSE(h.commands.pushes.empty()) << name;
+        EXPECT_FALSE(h.commands.pushes.back().playing) << name;
+        EXPECT_EQ(h.commands.pushes.back().error, h.state().error) << name;
+        h.clock.advance(2'000);
+        EXPECT_FALSE(h.commands.pushes.back().playing) << name << ": the reports go on saying so";
+    }
+}
+
+TEST(PlayerRoles, PlayOnAnotherDeviceRestartsAMasterThatStoppedOnItsOwn) {
+    PlayerHarness h;
+    h.build();
+    // The room still plays by its flag, but the master stopped at an error.
+    h.setRoom(PlayerHarness::makeRoom({uploadItem("a")}, "a", protocol::PlaybackMode::playAll, true, "conn-other"));
+    RoomPlaybackSnapshot report;
+    report.playing = false;
+    report.error = "Could not load audio: not found";
+    h.roomPlayback.set(report);
+    ASSERT_FALSE(h.state().playing);
+    h.player->togglePlayPause();
+    EXPECT_EQ(h.commands.sent, (std::vector<std::string>{"setPlaying:true", "play"}));
+
+    // While the master plays, a pause only turns the room's flag.
+    h.commands.sent.clear();
+    report.playing = true;
+    report.error.reset();
+    h.roomPlayback.set(report);
+    h.clock.advance(2'000);
+    h.player->togglePlayPause();
+    EXPECT_EQ(h.commands.sent, std::vector<std::string>{"setPlaying:false"});
+}
+
 TEST(PlayerLoading, ADeckThatCannotSoundSaysSoAndTheMasterReportsItStopped) {
     PlayerHarness h;
     h.build();
