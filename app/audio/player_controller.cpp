@@ -136,6 +136,16 @@ void PlayerController::onRoomChanged(RoomPtr previous, RoomPtr next) {
         next = chosen;
     }
     knownRoom_ = next;
+    if (!next) {
+        // Out of the room for good (left, closed, signed out): nothing of
+        // its playback carries over into the lobby or the next room.
+        pendingAdvance_.reset();
+        selectOnReturn_ = false;
+        endOfQueue_ = false;
+        playedIds_.clear();
+        expectedPlaylistPlaying_.clear();
+        expectedSpeed_.clear();
+    }
     const std::optional<std::string> roomBefore = lastRoomId_;
     if (next) lastRoomId_ = next->id;
     const bool wasMaster = isMaster_;
@@ -337,6 +347,8 @@ void PlayerController::onAppleMusicChanged() {
 // --- transport -----------------------------------------------------------------------------
 
 QCoro::Task<> PlayerController::play() {
+    // The transport acts only in a room (or, rejoining, the one it plays).
+    if (!playbackRoom()) co_return;
     expectedPlaying_.expect(true, now());
     update([](PlayerState& s) { s.playing = true; });
     if (!isMaster_) {
@@ -405,6 +417,8 @@ QCoro::Task<> PlayerController::playMaster(QPointer<PlayerController> self) {
 }
 
 QCoro::Task<> PlayerController::pause() {
+    // The transport acts only in a room (or, rejoining, the one it plays).
+    if (!playbackRoom()) co_return;
     expectedPlaying_.expect(false, now());
     update([](PlayerState& s) { s.playing = false; });
     if (!isMaster_) {
@@ -434,6 +448,8 @@ QCoro::Task<> PlayerController::pause() {
 }
 
 QCoro::Task<> PlayerController::togglePlayPause() {
+    // The transport acts only in a room (or, rejoining, the one it plays).
+    if (!playbackRoom()) co_return;
     const bool target = !state_.playing;
     // The room already plays by its flag, yet the master stopped on its own
     // (an item that failed): the flag changes nothing, the play reaches it.
@@ -459,6 +475,8 @@ QCoro::Task<> PlayerController::togglePlayPause() {
 }
 
 QCoro::Task<> PlayerController::seek(std::int64_t positionMs) {
+    // The transport acts only in a room (or, rejoining, the one it plays).
+    if (!playbackRoom()) co_return;
     positionMs = std::max<std::int64_t>(0, positionMs);
     expectedPosition_.expect(positionMs, now());
     update([&](PlayerState& s) { s.positionMs = positionMs; });
@@ -496,6 +514,8 @@ QCoro::Task<> PlayerController::seek(std::int64_t positionMs) {
 }
 
 QCoro::Task<> PlayerController::next() {
+    // The transport acts only in a room (or, rejoining, the one it plays).
+    if (!playbackRoom()) co_return;
     if (!isMaster_) {
         d_.commands.next();
         co_return;

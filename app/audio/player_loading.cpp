@@ -79,7 +79,9 @@ QCoro::Task<> PlayerController::syncToActive(QPointer<PlayerController> self, Ro
         self->rerollPendingItemId_.reset();
         // A load still awaiting has nothing to play any more.
         ++self->loadGeneration_;
-        if (!self->loadedItemId_) co_return;
+        // A former master let its item go when the role left it, but still
+        // shows it: the state goes back to idle all the same.
+        if (!self->loadedItemId_ && self->state_ == PlayerState{}) co_return;
         self->loadedItemId_.reset();
         self->loadedTrackKey_.reset();
         self->expectedPosition_.clear();

@@ -51,6 +51,54 @@ TEST(PlayerRoles, AnotherDeviceSendsCommandsAndPlaysNothing) {
     }
 }
 
+TEST(PlayerRoles, LeavingTheRoomLeavesNothingOfItsPlaybackAndTheTransportActsOnlyInARoom) {
+    struct Case {
+        const char* name;
+        protocol::QueueItem item;
+        std::string master;
+    };
+    auto slow = uploadItem("a");
+    slow.speedMultiplier = 0.8;
+    const std::vector<Case> cases = {
+        {"the master of an upload", slow, "conn-me"},
+        {"the master of a video", videoItem("a", "vid1"), "conn-me"},
+        {"the master of a break", spacerItem("a", 20'000), "conn-me"},
+        {"a follower", slow, "conn-other"},
+    };
+    for (const auto& c : cases) {
+        PlayerHarness h;
+        h.build();
+        h.setRoom(PlayerHarness::makeRoom({c.item, uploadItem("b")}, "a", PlaybackMode::playAll, true, c.master));
+        h.player->play();
+        RoomPlaybackSnapshot report;
+        report.playing = true;
+        report.positionMs = 5'000;
+        h.roomPlayback.set(report);
+        h.clock.advance(3'000);
+        ASSERT_TRUE(h.state().item) << c.name;
+
+        h.room.clear();  // left, closed or signed out: no rejoin follows
+        h.roomPlayback.clear();
+        EXPECT_EQ(h.state(), PlayerState{}) << c.name;
+        EXPECT_FALSE(h.deck().isPlaying()) << c.name;
+
+        // Space in the lobby does nothing.
+        h.commands.sent.clear();
+        h.player->togglePlayPause();
+        h.player->play();
+        h.player->next();
+        EXPECT_TRUE(h.commands.sent.empty()) << c.name;
+        EXPECT_EQ(h.state(), PlayerState{}) << c.name;
+
+        // A new room of this device's own starts as its flag says, paused.
+        h.setRoom(PlayerHarness::makeRoom({uploadItem("n")}, "n", PlaybackMode::playAll, false));
+        h.clock.advance(1'000);
+        EXPECT_FALSE(h.state().playing) << c.name;
+        EXPECT_EQ(h.state().speed, 1.0) << c.name;
+        EXPECT_FALSE(h.deck().isPlaying()) << c.name;
+    }
+}
+
 TEST(PlayerRoles, HandingTheMasterRoleAwayPausesTheUploadHere) {
     PlayerHarness h;
     h.build();
