@@ -90,6 +90,9 @@ public:
     double fadeVolume() const { return fade_.volume(); }
     // The last advance found nothing after the current item.
     bool atEndOfQueue() const { return endOfQueue_; }
+    // The room the music follows: the joined one, or while a dropped master
+    // rejoins, the last one known (a gap's filler reads it).
+    std::shared_ptr<const protocol::Room> musicRoom() const { return playbackRoom(); }
     // The deck the current upload plays on (the next one may be open ahead
     // on another).
     AudioDeck* uploadDeck() const { return deck_.get(); }

@@ -279,7 +279,9 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
         return std::make_unique<DeckFillerEngine>(DeckFillerEngine::Dependencies{
             *clock_,
             deckFactory_,
-            [room = room_.get()] { return room->value(); },
+            // While a dropped master rejoins, the room it plays for is the
+            // last one known, as the player's own.
+            [player, room = room_.get()] { return player ? player->musicRoom() : room->value(); },
             [library = library_.get()] { return library->value(); },
             [playlists = playlists_.get()] { return playlists->value(); },
             [serverUrl = serverUrl_.get()] { return wsUrlToHttpBase(serverUrl->value()); },

@@ -396,5 +396,39 @@ TEST_F(FillerEndToEnd, AFillerGapPlaysTailsOutAndAdvances) {
     EXPECT_LT(deck->volumes.back(), deck->volumes.front()) << "no tail-out: the volume never fell";
 }
 
+// A filler gap that begins while the master's session is down and joins
+// its room again: the music goes on by the room it last knew, filler too.
+class FillerDuringRejoin : public FillerEndToEnd {
+protected:
+    void SetUp() override {
+        libraryOnly = {uploadTrack(QStringLiteral("u1"), QStringLiteral("fillersha0001"))};
+        bringUp({uploadTrack(QStringLiteral("t1"), QStringLiteral("firstsha0001")),
+                 QCborMap{{QStringLiteral("spacerMs"), 20'000}},
+                 uploadTrack(QStringLiteral("t2"), QStringLiteral("secondsha001"))},
+                [&] { server.world().masterWaitsForReturn = true; },
+                [&] {
+                    QueueDefaultsChange defaults;
+                    defaults.filler = protocol::FillerChoice::track("u1");
+                    app->roomCommands().setQueueDefaults(defaults);
+                    ASSERT_TRUE(waitUntil([&] { return app->room().value()->queueDefaults.fillerTrackId.has_value(); }));
+                });
+    }
+};
+
+TEST_F(FillerDuringRejoin, TheGapsFillerSounds) {
+    ASSERT_TRUE(waitUntil([&] { return player().state().item.has_value(); }));
+    player().play();
+    run(1'000);
+    ASSERT_TRUE(player().uploadDeck() && player().uploadDeck()->isPlaying());
+    server.dropConnection(server.openConnections().value(0, -1));
+    ASSERT_TRUE(waitUntil([&] { return app->room().value() == nullptr; }));
+    static_cast<FakeAudioDeck*>(player().uploadDeck())->reportCompleted();
+    ASSERT_EQ(player().state().support, PlaybackSupport::spacer);
+    EXPECT_TRUE(player().state().fillerActive);
+    FakeAudioDeck* deck = fillerDeck();
+    ASSERT_NE(deck, nullptr) << "the filler track was never opened";
+    EXPECT_TRUE(deck->isPlaying());
+}
+
 }  // namespace
 }  // namespace korvanta::testing
