@@ -146,7 +146,13 @@ QCoro::Task<> PlayerController::syncToActive(QPointer<PlayerController> self, Ro
         co_return;
     }
 
-    const bool remoteNext = isRemoteTrack(active);
+    // The next item plays on the video page too (which replaces what it
+    // plays): a video, a Spotify track, or an Apple Music song that falls
+    // back to its video; a song the Apple Music page plays is another source.
+    const bool appleDirect = active.track && active.track->is<protocol::AppleMusicTrack>() &&
+                             self->d_.appleMusicConfigured && self->d_.appleMusicConfigured() &&
+                             self->d_.appleMusic.state().ready;
+    const bool remoteNext = isRemoteTrack(active) && !appleDirect;
     const bool softFade = self->shouldSoftFadeOutgoing(active);
     // Taken before the outgoing page is paused: a driver shows its pause at
     // once, and the next item would then load as if the user had paused.

@@ -262,6 +262,37 @@ TEST(PlayerLoading, AppleMusicPlaysDirectlyOnlyWhenConfiguredAndReady) {
     }
 }
 
+TEST(PlayerLoading, AChangeOfItemSilencesTheSourceThePreviousItemPlayedOn) {
+    struct Case {
+        const char* name;
+        protocol::QueueItem from;
+        protocol::QueueItem to;
+        FakeRemoteDriver PlayerHarness::*outgoing;
+    };
+    const std::vector<Case> cases = {
+        {"a video, then a song played directly", videoItem("a", "vid1"), appleMusicItem("b", "123"),
+         &PlayerHarness::video},
+        {"a song played directly, then a video", appleMusicItem("a", "123"), videoItem("b", "vid1"),
+         &PlayerHarness::appleMusic},
+    };
+    for (const auto& c : cases) {
+        for (const bool playing : {true, false}) {
+            PlayerHarness h;
+            h.appleMusicPage(true, true);
+            h.build();
+            h.setRoom(PlayerHarness::makeRoom({c.from, c.to}, "a"));
+            if (playing) h.player->play();
+            FakeRemoteDriver& outgoing = h.*c.outgoing;
+            outgoing.calls.clear();
+            h.confirmActive("b");
+            const bool silenced = std::count(outgoing.calls.begin(), outgoing.calls.end(), "pause") +
+                                      std::count(outgoing.calls.begin(), outgoing.calls.end(), "fadeOutAndPause") ==
+                                  1;
+            EXPECT_TRUE(silenced) << c.name << (playing ? ", playing" : ", paused");
+        }
+    }
+}
+
 // --- advance --------------------------------------------------------------------------------
 
 TEST(PlayerAdvance, EachModeChoosesWhatFollowsTheItemThatEnded) {
