@@ -486,12 +486,19 @@ bool PlayerController::startFromStandby(const QueueItem& item, bool wasPlaying) 
 
 void PlayerController::refreshStandby() {
     const RoomPtr current = playbackRoom();
-    const bool uploadPlaysHere =
-        isMaster_ && current && state_.item && state_.support == PlaybackSupport::uploaded && !disposed_;
+    const bool gap = state_.support == PlaybackSupport::spacer;
+    const bool uploadPlaysHere = isMaster_ && current && state_.item &&
+                                 (state_.support == PlaybackSupport::uploaded || gap) && !disposed_;
     // While the room and the music disagree for a moment (a select on its
     // way), what is open ahead stays.
     if (uploadPlaysHere && current->activeItemId != loadedItemId_) return;
-    const auto next = uploadPlaysHere ? upcomingLinearItem(*current) : std::nullopt;
+    auto next = uploadPlaysHere ? upcomingLinearItem(*current) : std::nullopt;
+    // Across a break: the track after it starts warm too.
+    if (next && !gap && (next->spacer || next->kind == protocol::QueueItemKind::spacer)) {
+        Room past = *current;
+        past.activeItemId = next->id;
+        next = upcomingLinearItem(past);
+    }
     const auto* upload = next && next->track ? next->track->as<protocol::UploadTrack>() : nullptr;
     if (!upload) {
         standby_.drop();

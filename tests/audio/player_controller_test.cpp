@@ -396,6 +396,31 @@ TEST(PlayerStandby, TheNextUploadWaitsOpenAndStartsTheMomentTheFirstEnds) {
     EXPECT_EQ(h.decks.count(), 2u);
 }
 
+TEST(PlayerStandby, TheUploadAfterABreakIsOpenedAheadAcrossIt) {
+    PlayerHarness h;
+    h.decks.autoOpenDurationMs = 20'000;
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({uploadItem("a"), spacerItem("g", 5'000), uploadItem("b")}, "a"));
+    h.player->play();
+    const QString b = QStringLiteral("http://server.test/api/blobs/shab0000000");
+    auto opensOfB = [&] {
+        int all = 0;
+        for (std::size_t i = 0; i < h.decks.count(); ++i) {
+            if (const FakeAudioDeck* deck = h.decks.at(i)) all += static_cast<int>(deck->opened.count(b));
+        }
+        return all;
+    };
+    EXPECT_EQ(opensOfB(), 1) << "opened while a plays";
+    h.clock.advance(20'000);  // a's end: the break
+    ASSERT_EQ(h.state().support, PlaybackSupport::spacer);
+    EXPECT_EQ(opensOfB(), 1) << "and still open through the break";
+    h.clock.advance(5'100);  // the break's end
+    ASSERT_EQ(h.state().itemId(), "b");
+    EXPECT_FALSE(h.state().loading) << "b starts at once";
+    EXPECT_TRUE(h.deck().isPlaying());
+    EXPECT_EQ(opensOfB(), 1) << "started, not opened again";
+}
+
 TEST(PlayerStandby, WhatIsOpenedAheadFollowsTheQueueTheModeAndTheRole) {
     struct Case {
         const char* name;
@@ -413,9 +438,8 @@ TEST(PlayerStandby, WhatIsOpenedAheadFollowsTheQueueTheModeAndTheRole) {
         {"the next item removed", [](protocol::Room& r) { r.queue.pop_back(); }, std::nullopt},
         {"a play mode without a next item",
          [](protocol::Room& r) { r.playbackMode = PlaybackMode::repeatOne; }, std::nullopt},
-        {"a break next",
-         [](protocol::Room& r) { r.queue.insert(r.queue.begin() + 1, spacerItem("s", 5'000)); },
-         std::nullopt},
+        {"a break next: the track after it",
+         [](protocol::Room& r) { r.queue.insert(r.queue.begin() + 1, spacerItem("s", 5'000)); }, b},
         {"the role handed away", [](protocol::Room& r) { r.masterConnId = "conn-other"; }, std::nullopt},
     };
     for (const auto& c : cases) {
