@@ -553,6 +553,20 @@ void PlayerController::clearError() {
     update([](PlayerState& s) { s.error.reset(); });
 }
 
+void PlayerController::silence() {
+    if (disposed_) return;
+    if (isMaster_) {
+        if (state_.support == PlaybackSupport::youtubeRemote || lastVideo_.playing) d_.video.pause();
+        if (state_.support == PlaybackSupport::appleMusicRemote || lastAppleMusic_.playing) d_.appleMusic.pause();
+    }
+    spacer_.stopCountdown();
+    spacer_.stopClapWait();
+    spacer_.stopFiller();
+    if (deck_) deck_->pause();
+    fader_.disposeCurrent();
+    standby_.drop();
+}
+
 // --- disposal ---------------------------------------------------------------------------------
 
 void PlayerController::dispose() {

@@ -113,6 +113,11 @@ public:
     void resumeSpacerCountdown() { spacer_.resumeHold(); }
     void clearError();
 
+    // Sign-out: every source this device plays falls silent while the
+    // session can still reach the player pages; the room's clearing that
+    // follows returns the state to idle.
+    void silence();
+
     // Stops everything in a fixed order; the destructor calls it.
     void dispose();
 

@@ -319,6 +319,9 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
         nullptr,
         {},
         [connectionPtr] { return connectionPtr->rejoiningRoom(); }});
+    // A sign-out silences the music before the credentials its pages need
+    // are forgotten.
+    session_->setBeforeSignOut([player = player_.get()] { player->silence(); });
 
     // --- the pending-join bootstrap: the join link and the session ----------
     joinSession_ =

@@ -6,6 +6,7 @@
 #include "fake_clock.h"
 #include "platform/memory_key_value_store.h"
 #include "services/api/server_facts.h"
+#include "services/auth/session_controller.h"
 #include "services/http/http_transport.h"
 #include "state/room_notifier.h"
 #include "state/server_url_notifier.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -330,6 +332,20 @@ TEST_P(AppleMusicEndToEnd, PlaysOnItsPageWhenReadyElseThroughTheVideoSite) {
         EXPECT_TRUE(applePage().mediaId.isEmpty()) << "the Apple page played too";
         EXPECT_EQ(player().state().support, PlaybackSupport::youtubeRemote);
     }
+
+    // Signing out pauses the page that plays while the session can still
+    // reach it. (The socket closes with frames on their way: no settling.)
+    VirtualBridge& playing = c.throughApplePage ? applePage() : page();
+    const auto paused = [&] {
+        return std::any_of(playing.relays.begin(), playing.relays.end(),
+                           [](const auto& relay) { return relay.first == u"pause"; });
+    };
+    ASSERT_FALSE(paused());
+    app->session().signOut();
+    EXPECT_TRUE(waitUntil([&] {
+        clock.advance(100);
+        return paused();
+    })) << "the page plays on in the browser";
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadyOrFallback, AppleMusicEndToEnd,

@@ -70,6 +70,7 @@ QCoro::Task<> SessionController::startAndWait(QPointer<SessionController> self, 
 }
 
 QCoro::Task<> SessionController::signOut() {
+    if (beforeSignOut_) beforeSignOut_();
     connection_.stop();
     try {
         co_await store_.forget();

@@ -38,6 +38,9 @@ public:
     QCoro::Task<> signInDev(QString displayName);
     QCoro::Task<> signInWithGoogle();
     QCoro::Task<> signOut();
+    // Runs first on sign-out, while the session still holds its credentials
+    // (the player silences the pages it plays on).
+    void setBeforeSignOut(std::function<void()> hook) { beforeSignOut_ = std::move(hook); }
 
     // The user's colour (ARGB) is shown at once and then sent to the server.
     QCoro::Task<> setThemeColor(std::uint32_t color);
@@ -53,6 +56,7 @@ private:
     ServerUrlNotifier& serverUrl_;
     MyThemeColorNotifier& myThemeColor_;
     AccountSource account_;
+    std::function<void()> beforeSignOut_;
 };
 
 }  // namespace korvanta
