@@ -22,7 +22,13 @@ void MirrorSync::show(const protocol::QueueItem& active,
     // item this device showed, the report still describes that item until
     // the master speaks again.
     const PlayerState& shown = host_.shownState();
-    const bool movedOn = shown.item.has_value();
+    // The same item and track shown again (a former master that now
+    // mirrors, or the room back after a drop) stays where it was.
+    const auto trackId = [](const protocol::QueueItem& item) {
+        return item.track ? std::optional<std::string>((*item.track)->id) : std::nullopt;
+    };
+    const bool sameItem = shown.item && shown.item->id == active.id && trackId(*shown.item) == trackId(active);
+    const bool movedOn = shown.item.has_value() && !sameItem;
     PlaybackSupport support = PlaybackSupport::unsupported;
     if (active.spacer || active.kind == protocol::QueueItemKind::spacer) {
         support = PlaybackSupport::spacer;
@@ -38,7 +44,8 @@ void MirrorSync::show(const protocol::QueueItem& active,
     if (report && !movedOn) {
         position = anchorOn(*report, shown.speed, ownLength ? ownLength : report->durationMs);
     } else {
-        anchorMs_ = 0;
+        if (sameItem) position = shown.positionMs;
+        anchorMs_ = position;
         anchorAtMs_ = clock_.nowMs();
         anchored_ = true;
     }
@@ -51,6 +58,7 @@ void MirrorSync::show(const protocol::QueueItem& active,
     s.positionMs = position;
     s.durationMs = ownLength;
     if (!s.durationMs && report && !movedOn) s.durationMs = report->durationMs;
+    if (!s.durationMs && sameItem) s.durationMs = shown.durationMs;
     s.speed = shown.speed;
     host_.showState(std::move(s));
     sync();

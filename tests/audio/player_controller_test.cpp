@@ -115,6 +115,21 @@ TEST(PlayerRoles, HandingTheMasterRoleAwayPausesTheUploadHere) {
     EXPECT_EQ(h.commands.pushes.size(), pushes) << "no pushes once another device leads";
 }
 
+TEST(PlayerRoles, AFormerMastersBarStaysWhereTheMusicIsWhenTheRoleLeaves) {
+    PlayerHarness h;
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({uploadItem("a")}, "a"));
+    h.player->play();
+    h.clock.advance(10'000);
+    ASSERT_EQ(h.state().positionMs, 10'000);
+    auto handed = *h.room.value();
+    handed.masterConnId = "conn-other";
+    h.setRoom(handed);
+    EXPECT_EQ(h.state().itemId(), "a");
+    EXPECT_EQ(h.state().positionMs, 10'000);
+    EXPECT_EQ(h.state().durationMs, 180'000);
+}
+
 // --- loading -----------------------------------------------------------------------------------
 
 TEST(PlayerLoading, AnUploadOpensFromTheCacheOrStreamsFromTheServer) {
