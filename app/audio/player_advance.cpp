@@ -76,9 +76,10 @@ void PlayerController::advanceLinearOrRepeatLast(const Room& room) {
     }
     const QueueItem& last = room.queue.back();
     if (last.randomSource) {
-        // Only the server draws the new pick: without it the end waits.
+        // Only the server draws the new pick: while it is out of reach the
+        // dance plays again, and its next end asks for the pick.
         if (!this->room()) {
-            holdAdvance();
+            restartCurrentInPlace(true);
             return;
         }
         ensurePlayingIntent();

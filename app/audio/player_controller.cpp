@@ -172,14 +172,8 @@ void PlayerController::onRoomChanged(RoomPtr previous, RoomPtr next) {
     // replaces it at once); prefetch what is there now.
     if (const RoomPtr current = room(); current && isMaster_) prefetchQueue(*current);
     refreshStandby();
-    if (returned && isMaster_) {
-        // The room is back: the first report follows it, then an end that
-        // came meanwhile is carried out.
-        pushState();
-        if (const RoomPtr current = room()) releaseHeldAdvance(*current);
-    } else {
-        heldAdvanceFor_.reset();
-    }
+    // The room is back: the first report follows it.
+    if (returned && isMaster_) pushState();
 }
 
 PlayerController::LoadStart PlayerController::takeOverMaster(const Room& next) {
@@ -213,7 +207,6 @@ void PlayerController::handOverMaster() {
     pendingAdvance_.reset();
     selectOnReturn_ = false;
     remoteStartTimeout_.cancel();
-    heldAdvanceFor_.reset();
     spacer_.stopCountdown();
     spacer_.stopClapWait();
     spacer_.stopFiller();
@@ -236,17 +229,6 @@ void PlayerController::handOverMaster() {
     // From now on this device shows the master's report.
     loadedItemId_.reset();
     loadedTrackKey_.reset();
-}
-
-void PlayerController::holdAdvance() {
-    if (!heldAdvanceFor_) heldAdvanceFor_ = state_.itemId();
-}
-
-void PlayerController::releaseHeldAdvance(const Room& current) {
-    const auto held = std::exchange(heldAdvanceFor_, std::nullopt);
-    // Somebody else moved the room on meanwhile: that choice stands.
-    if (!held || current.activeItemId != held) return;
-    advanceForCurrentMode();
 }
 
 void PlayerController::onDeckPosition(qint64 positionMs) {

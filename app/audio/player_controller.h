@@ -193,10 +193,6 @@ private:
     LoadStart takeOverMaster(const Room& room);
     // The role went elsewhere: silence this device and drop its pending work.
     void handOverMaster();
-    // An advance asked for while the room is out of reach: carried out once
-    // the room is back, unless the room moved on meanwhile.
-    void holdAdvance();
-    void releaseHeldAdvance(const Room& room);
     void mirrorActive(const QueueItem& active);
     void resetToIdle();
     PlayerState remoteState(const QueueItem& item, PlaybackSupport support) const;
@@ -283,9 +279,6 @@ private:
     std::optional<std::string> lastRoomId_;
     // The session dropped and rejoins; this device plays on as master.
     bool rejoining_ = false;
-    // The item whose end came while the room was out of reach and which
-    // needs the server to go on (a re-roll).
-    std::optional<std::string> heldAdvanceFor_;
     // The last advance this master made, until a room shows its choice: a
     // room the server sent before it took the select still names the item
     // that ended, and must not start that item again.

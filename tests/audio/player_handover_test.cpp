@@ -109,6 +109,27 @@ TEST(PlayerRejoin, TwoEndsDuringOneRejoinAreCarriedOutInOrderAndTheRoomFollowsTh
     EXPECT_EQ(h.state().itemId(), "c");
 }
 
+TEST(PlayerRejoin, ARerollDueWhileAwayPlaysTheDanceAgainAndAsksForThePickAtItsNextEnd) {
+    PlayerHarness h;
+    h.decks.autoOpenDurationMs = 20'000;
+    h.build();
+    auto last = uploadItem("c");
+    last.randomSource = protocol::QueueRandomSource{};
+    const auto room = PlayerHarness::makeRoom({uploadItem("a"), last}, "c", PlaybackMode::playAllRepeatLast);
+    h.setRoom(room);
+    h.player->play();
+    h.dropRoom();
+    h.clock.advance(21'000);  // c ends while the server, which draws the pick, is out of reach
+    EXPECT_TRUE(h.commands.sent.empty());
+    EXPECT_TRUE(h.deck().isPlaying()) << "the room is silent until the session is back";
+    EXPECT_EQ(h.state().itemId(), "c");
+
+    h.rejoin(room);
+    EXPECT_TRUE(h.commands.sent.empty()) << "the dance playing again is not cut off";
+    h.clock.advance(20'000);
+    EXPECT_EQ(h.commands.sent, std::vector<std::string>{"reroll:c"});
+}
+
 TEST(PlayerRejoin, TheRoomsOwnChoiceWinsWhenItMovedOnMeanwhile) {
     PlayerHarness h;
     h.decks.autoOpenDurationMs = 20'000;
