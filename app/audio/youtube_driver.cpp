@@ -171,6 +171,7 @@ bool YouTubeDriver::openPlayerTab() {
 }
 
 std::uint64_t YouTubeDriver::supersede() {
+    pauseOwed_ = false;
     if (startWaiting_) {
         // Sent later, it would play the old video under whatever came next.
         startWaiting_ = false;
@@ -332,7 +333,12 @@ QCoro::Task<bool> YouTubeDriver::pauseTask() {
         runWatch(kVideo + QStringLiteral("if(v)v.pause();"));
         co_return true;
     }
-    if (state_.availability != YouTubeAvailability::ready) co_return true;
+    if (state_.availability != YouTubeAvailability::ready) {
+        // The page may play on out of the relay's reach: it is paused the
+        // moment it is heard again.
+        pauseOwed_ = true;
+        co_return true;
+    }
     co_return co_await post(QStringLiteral("pause"), "{}");
 }
 
@@ -416,7 +422,12 @@ void YouTubeDriver::cancelFade() {
 void YouTubeDriver::fadeOutAndPause() {
     supersede();
     cancelFade();
-    if (state_.availability == YouTubeAvailability::bridgeOffline && !watchMode_) return;
+    if (state_.availability == YouTubeAvailability::bridgeOffline && !watchMode_) {
+        // No fade reaches a page out of the relay's reach; the pause does
+        // once it is heard again.
+        pauseOwed_ = true;
+        return;
+    }
     fade_.start(
         1.0, [this](double volume) { setVolume(volume); },
         [this] {
@@ -476,6 +487,7 @@ void YouTubeDriver::onBridgeState() {
         return;
     }
     const bool playing = b.playing.value_or(false);
+    if (std::exchange(pauseOwed_, false) && playing) postQuietly(QStringLiteral("pause"), "{}");
     const bool buffering = b.buffering.value_or(false);
     const std::int64_t positionMs = b.positionMs.value_or(0);
     const std::int64_t durationMs = b.durationMs.value_or(0);

@@ -165,6 +165,8 @@ private:
     std::optional<std::string> lastVideoId_;
     std::int64_t lastPositionMs_ = 0;
     bool watchMode_ = false;
+    // A pause asked for while the relay was offline, sent once it is back.
+    bool pauseOwed_ = false;
     WatchController* watchController_ = nullptr;
     std::optional<std::string> watchVideoId_;
     std::int64_t watchStartMs_ = 0;

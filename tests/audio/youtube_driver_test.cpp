@@ -462,6 +462,37 @@ TEST_F(DriverFixture, ResumeAfterThePageCameBack) {
     EXPECT_EQ(paths(), (std::vector<QString>{"play", "volume", "rate"}));
 }
 
+TEST(YouTubeDriverRelay, APauseOrFadeAskedForWhileTheRelayIsOfflinePausesThePageWhenItIsBack) {
+    const std::vector<std::pair<const char*, std::function<void(YouTubeDriver&)>>> silences = {
+        {"pause", [](YouTubeDriver& d) { d.pause(); }},
+        {"fade", [](YouTubeDriver& d) { d.fadeOutAndPause(); }},
+    };
+    for (const auto& [name, silence] : silences) {
+        DriverHarness h;
+        h.playing("v1", 10000);
+        h.push(YouTubeBridgeState{});  // the page's relay drops; the page may play on
+        h.http.clear();
+        silence(*h.driver);
+        h.clock.advance(4000);
+        h.push(online("v1", true, 15000));
+        h.clock.advance(200);
+        EXPECT_EQ(h.paths(), (std::vector<QString>{"pause"})) << name;
+        h.push(online("v1", true, 15200));
+        h.clock.advance(200);
+        EXPECT_EQ(h.paths(), (std::vector<QString>{"pause"})) << name << ": once";
+    }
+    // A play asked for since then stands.
+    DriverHarness h;
+    h.playing("v1", 10000);
+    h.push(YouTubeBridgeState{});
+    h.driver->pause();
+    h.http.clear();
+    auto resumed = testing::start(h.driver->resumeTask());
+    h.push(online("v1", true, 15000));
+    h.clock.advance(200);
+    EXPECT_EQ(h.paths(), (std::vector<QString>{"resume"}));
+}
+
 TEST_F(DriverFixture, NothingRequestedYetCannotBeResumed) {
     push(YouTubeBridgeState{});
     auto outcome = testing::start(driver->resumeTask());
