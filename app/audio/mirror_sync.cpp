@@ -95,8 +95,15 @@ std::int64_t MirrorSync::anchorOn(const RoomPlaybackSnapshot& report, double spe
                                   std::optional<std::int64_t> lengthMs) {
     // A report the server held back or sent again on a join is as old as
     // its stamp says, not as its arrival: music that plays went on since.
+    // The stamp is on the server's clock: the report that came with the
+    // least delay so far sets what fresh is (the clocks' offset and the
+    // network's time), measured on this device's steady clock.
     std::int64_t ageMs = 0;
-    if (report.playing && report.updatedAt) ageMs = std::max<std::int64_t>(0, clock_.epochMs() - *report.updatedAt);
+    if (report.updatedAt) {
+        const std::int64_t offsetMs = *report.updatedAt - clock_.nowMs();
+        if (report.playing && freshOffsetMs_) ageMs = std::max<std::int64_t>(0, *freshOffsetMs_ - offsetMs);
+        freshOffsetMs_ = std::max(freshOffsetMs_.value_or(offsetMs), offsetMs);
+    }
     if (lengthMs && *lengthMs > 0) ageMs = std::min(ageMs, *lengthMs);
     anchorMs_ = report.positionMs;
     anchorAtMs_ = clock_.nowMs() - ageMs;

@@ -53,6 +53,9 @@ private:
     // The length of the item shown before the room moved on, while the
     // master's reports may still be of that item.
     std::optional<std::int64_t> staleLengthMs_;
+    // The greatest lead of a report's stamp over its arrival on the steady
+    // clock so far: the report that came with the least delay.
+    std::optional<std::int64_t> freshOffsetMs_;
 };
 
 // An item's length as the queue knows it: a gap's own, a track's from the

@@ -1,6 +1,7 @@
 #include "audio/player_controller.h"
 #include "composition/app_container.h"
 #include "fake_audio_deck.h"
+#include "fake_clock.h"
 #include "platform/memory_key_value_store.h"
 #include "state/room_notifier.h"
 #include "test_client.h"
@@ -57,7 +58,9 @@ protected:
         return client;
     }
 
-    TestServer server;
+    // The server's stamps run on virtual time with the clients' clocks.
+    FakeClock serverClock;
+    TestServer server{&serverClock};
     TestServerBlobs blobs{server};
 };
 
@@ -103,6 +106,7 @@ TEST_F(PlayerEndToEnd, AMirrorsPauseReachesTheMasterAndComesBackAsItsReport) {
     for (int step = 1; step <= 40; ++step) {
         master->clock->advance(250);
         mirror->clock->advance(250);
+        serverClock.advance(250);
         deck->reportPosition(step * 250);
         if (step % 4 == 0) {
             const auto pushes = server.receivedFrames().size();

@@ -302,38 +302,37 @@ TEST(PlayerTakeOver, ABreakGoesOnCountingFromWhereTheRoomIs) {
 }
 
 TEST(PlayerTakeOver, AReportMadeBeforeAnOutageIsAgedByItsStampNotItsArrival) {
-    // The master dropped 6.5 s ago; the server hands its last report on
-    // with the role.
+    // The mirror heard the master's reports as they came (the server's clock
+    // runs 4 s ahead of this device's); then the master dropped, and 10 s
+    // later the server hands its last report, made 6.5 s before, on with
+    // the role.
     struct Case {
         const char* name;
         bool playing;
+        std::int64_t lengthMs;
         std::int64_t expectedAtMs;
     };
-    for (const Case& c : {Case{"playing", true, 36'500}, Case{"paused", false, 30'000}}) {
+    for (const Case& c : {Case{"playing", true, 120'000, 36'500}, Case{"paused", false, 120'000, 30'000},
+                          Case{"never past the end", true, 32'000, 32'000}}) {
         PlayerHarness h;
         h.build();
-        h.setRoom(PlayerHarness::makeRoom({uploadItem("a", "", 120'000)}, "a", PlaybackMode::playAll, c.playing,
-                                          "conn-other"));
+        h.setRoom(PlayerHarness::makeRoom({uploadItem("a", "", c.lengthMs)}, "a", PlaybackMode::playAll,
+                                          c.playing, "conn-other"));
+        const auto serverNow = [&] { return h.clock.epochMs() + 4'000; };
         RoomPlaybackSnapshot report;
         report.playing = c.playing;
+        report.positionMs = 20'000;
+        report.updatedAt = serverNow();
+        h.roomPlayback.set(report);
+        EXPECT_EQ(h.state().positionMs, 20'000) << c.name << ": a fresh report is not aged";
+        h.clock.advance(10'000);
         report.positionMs = 30'000;
-        report.updatedAt = h.clock.epochMs() - 6'500;
+        report.updatedAt = serverNow() - 6'500;
         h.roomPlayback.set(report);
         EXPECT_EQ(h.state().positionMs, c.expectedAtMs) << c.name;
         promoteMe(h);
         EXPECT_TRUE(h.deck().calls.contains(QStringLiteral("seek:%1").arg(c.expectedAtMs))) << c.name;
     }
-    // Never past the item's end.
-    PlayerHarness h;
-    h.build();
-    h.setRoom(PlayerHarness::makeRoom({uploadItem("a", "", 32'000)}, "a", PlaybackMode::playAll, true,
-                                      "conn-other"));
-    RoomPlaybackSnapshot report;
-    report.playing = true;
-    report.positionMs = 30'000;
-    report.updatedAt = h.clock.epochMs() - 6'500;
-    h.roomPlayback.set(report);
-    EXPECT_EQ(h.state().positionMs, 32'000);
 }
 
 TEST(PlayerTakeOver, AVideoStartsOnThisDevicesPageAtTheRoomsPosition) {
