@@ -110,9 +110,11 @@ PlayerController::RoomPtr PlayerController::playbackRoom() const {
 
 void PlayerController::onRoomChanged(RoomPtr previous, RoomPtr next) {
     // A network drop clears the room until the session has joined it again.
-    // The master keeps its role and its music through that gap; the room
-    // that comes back decides (the same item goes on, another one loads).
-    if (!next && isMaster_ && d_.rejoiningRoom && d_.rejoiningRoom()) {
+    // The master keeps its role and its music through that gap, and a
+    // mirror what it shows (it may come back as the master, where the music
+    // is by then); the room that comes back decides (the same item goes on,
+    // another one loads).
+    if (!next && (isMaster_ || state_.item) && d_.rejoiningRoom && d_.rejoiningRoom()) {
         rejoining_ = true;
         return;
     }

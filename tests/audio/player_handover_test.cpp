@@ -335,6 +335,22 @@ TEST(PlayerTakeOver, AReportMadeBeforeAnOutageIsAgedByItsStampNotItsArrival) {
     }
 }
 
+TEST(PlayerTakeOver, AMirrorThatRejoinsAsTheMasterGoesOnWhereTheMusicIs) {
+    // The venue's network drops for everyone; the server gives the role to
+    // this device, which comes back first.
+    PlayerHarness h;
+    mirrorAt(h, {uploadItem("a", "", 120'000), uploadItem("b")}, 30'000);
+    h.roomPlayback.clear();
+    h.dropRoom();
+    EXPECT_EQ(h.state().itemId(), "a") << "the bar keeps the music while the session rejoins";
+    h.clock.advance(5'000);
+    auto room = PlayerHarness::makeRoom({uploadItem("a", "", 120'000), uploadItem("b")}, "a");
+    h.rejoin(room);
+    ASSERT_TRUE(h.player->isMaster());
+    EXPECT_TRUE(h.deck().calls.contains(QStringLiteral("seek:35000"))) << h.deck().calls.join(u' ').toStdString();
+    EXPECT_TRUE(h.deck().isPlaying());
+}
+
 TEST(PlayerTakeOver, AVideoStartsOnThisDevicesPageAtTheRoomsPosition) {
     PlayerHarness h;
     mirrorAt(h, {videoItem("a", "vid1")}, 30'000);
