@@ -195,6 +195,7 @@ private:
     void handOverMaster();
     void mirrorActive(const QueueItem& active);
     void resetToIdle();
+    PlayerState idleState() const;
     PlayerState remoteState(const QueueItem& item, PlaybackSupport support) const;
     void finishVideoStart(const QueueItem& item, bool ok);
     void armRemoteStartTimeout(const std::string& itemId);

@@ -69,8 +69,14 @@ void PlayerController::resetStallTracking() {
 }
 
 void PlayerController::resetToIdle() {
+    setState(idleState());
+}
+
+PlayerState PlayerController::idleState() const {
     PlayerState idle;
-    setState(idle);
+    // In a room the room's flag still stands; out of one it is the idle value.
+    if (room()) idle.playlistPlaying = state_.playlistPlaying;
+    return idle;
 }
 
 QCoro::Task<> PlayerController::syncToActive(QPointer<PlayerController> self, RoomPtr room, LoadStart start) {
@@ -81,7 +87,7 @@ QCoro::Task<> PlayerController::syncToActive(QPointer<PlayerController> self, Ro
         ++self->loadGeneration_;
         // A former master let its item go when the role left it, but still
         // shows it: the state goes back to idle all the same.
-        if (!self->loadedItemId_ && self->state_ == PlayerState{}) co_return;
+        if (!self->loadedItemId_ && self->state_ == self->idleState()) co_return;
         self->loadedItemId_.reset();
         self->loadedTrackKey_.reset();
         self->expectedPosition_.clear();

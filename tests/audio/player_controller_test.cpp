@@ -90,7 +90,12 @@ TEST(PlayerRoles, LeavingTheRoomLeavesNothingOfItsPlaybackAndTheTransportActsOnl
         EXPECT_TRUE(h.commands.sent.empty()) << c.name;
         EXPECT_EQ(h.state(), PlayerState{}) << c.name;
 
-        // A new room of this device's own starts as its flag says, paused.
+        // An empty room of this device's own is idle, its flag as it stands.
+        h.setRoom(PlayerHarness::makeRoom({}, std::nullopt, PlaybackMode::playAll, false));
+        PlayerState idle;
+        idle.playlistPlaying = false;
+        EXPECT_EQ(h.state(), idle) << c.name;
+        // The first item starts as the room's flag says, paused.
         h.setRoom(PlayerHarness::makeRoom({uploadItem("n")}, "n", PlaybackMode::playAll, false));
         h.clock.advance(1'000);
         EXPECT_FALSE(h.state().playing) << c.name;
