@@ -27,7 +27,8 @@ void MirrorSync::show(const protocol::QueueItem& active,
     const auto trackId = [](const protocol::QueueItem& item) {
         return item.track ? std::optional<std::string>((*item.track)->id) : std::nullopt;
     };
-    const bool sameItem = shown.item && shown.item->id == active.id && trackId(*shown.item) == trackId(active);
+    const bool sameItem =
+        shown.item && shown.item->id == active.id && trackId(*shown.item) == trackId(active);
     const bool movedOn = shown.item.has_value() && !sameItem;
     PlaybackSupport support = PlaybackSupport::unsupported;
     if (active.spacer || active.kind == protocol::QueueItemKind::spacer) {

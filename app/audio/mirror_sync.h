@@ -42,7 +42,8 @@ private:
     void tick();
     // Anchors the position on `report`, aged by the time since the master
     // made it; the position it gives now, bounded by `lengthMs`.
-    std::int64_t anchorOn(const RoomPlaybackSnapshot& report, double speed, std::optional<std::int64_t> lengthMs);
+    std::int64_t anchorOn(const RoomPlaybackSnapshot& report, double speed,
+                          std::optional<std::int64_t> lengthMs);
 
     Clock& clock_;
     Host& host_;

@@ -541,7 +541,8 @@ void PlayerController::silence() {
     if (disposed_) return;
     if (isMaster_) {
         if (state_.support == PlaybackSupport::youtubeRemote || lastVideo_.playing) d_.video.pause();
-        if (state_.support == PlaybackSupport::appleMusicRemote || lastAppleMusic_.playing) d_.appleMusic.pause();
+        if (state_.support == PlaybackSupport::appleMusicRemote || lastAppleMusic_.playing)
+            d_.appleMusic.pause();
     }
     spacer_.stopCountdown();
     spacer_.stopClapWait();

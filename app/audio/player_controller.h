@@ -278,7 +278,8 @@ private:
     RoomPtr knownRoom_;
     // The room this device was last in, kept while it is out of it.
     std::optional<std::string> lastRoomId_;
-    // The session dropped and rejoins; this device plays on as master.
+    // The session dropped and rejoins; this device plays on as master, or
+    // as a mirror keeps showing the music.
     bool rejoining_ = false;
     // The last advance this master made, until a room shows its choice: a
     // room the server sent before it took the select still names the item

@@ -68,7 +68,8 @@ TEST(PlayerRoles, LeavingTheRoomLeavesNothingOfItsPlaybackAndTheTransportActsOnl
     for (const auto& c : cases) {
         PlayerHarness h;
         h.build();
-        h.setRoom(PlayerHarness::makeRoom({c.item, uploadItem("b")}, "a", PlaybackMode::playAll, true, c.master));
+        h.setRoom(
+            PlayerHarness::makeRoom({c.item, uploadItem("b")}, "a", PlaybackMode::playAll, true, c.master));
         h.player->play();
         RoomPlaybackSnapshot report;
         report.playing = true;
@@ -173,7 +174,8 @@ TEST(PlayerLoading, AnOpenThatHangsFailsAfterFifteenSecondsAndIsTriedAgainOnTheN
 
 TEST(PlayerLoading, AnUploadThatFailsToOpenIsAnErrorAndTheMasterReportsItStopped) {
     const std::vector<std::pair<const char*, std::function<void(PlayerHarness&)>>> failures = {
-        {"the server has no such file", [](PlayerHarness& h) { h.deck().failOpen(QStringLiteral("not found")); }},
+        {"the server has no such file",
+         [](PlayerHarness& h) { h.deck().failOpen(QStringLiteral("not found")); }},
         {"the open hangs", [](PlayerHarness& h) { h.clock.advance(PlayerController::kLoadTimeoutMs); }},
     };
     for (const auto& [name, fail] : failures) {
@@ -183,7 +185,7 @@ TEST(PlayerLoading, AnUploadThatFailsToOpenIsAnErrorAndTheMasterReportsItStopped
         h.player->play();
         h.deck().autoOpenDurationMs.reset();
         h.decks.autoOpenDurationMs.reset();  // and the deck that replaces the fading one
-        h.confirmActive("c");  // not the next one, which is open ahead
+        h.confirmActive("c");                // not the next one, which is open ahead
         ASSERT_TRUE(h.state().loading) << name;
         ASSERT_TRUE(h.state().playing) << name;
         fail(h);
@@ -202,7 +204,8 @@ TEST(PlayerRoles, PlayOnAnotherDeviceRestartsAMasterThatStoppedOnItsOwn) {
     PlayerHarness h;
     h.build();
     // The room still plays by its flag, but the master stopped at an error.
-    h.setRoom(PlayerHarness::makeRoom({uploadItem("a")}, "a", protocol::PlaybackMode::playAll, true, "conn-other"));
+    h.setRoom(
+        PlayerHarness::makeRoom({uploadItem("a")}, "a", protocol::PlaybackMode::playAll, true, "conn-other"));
     RoomPlaybackSnapshot report;
     report.playing = false;
     report.error = "Could not load audio: not found";
@@ -305,9 +308,10 @@ TEST(PlayerLoading, AChangeOfItemSilencesTheSourceThePreviousItemPlayedOn) {
             FakeRemoteDriver& outgoing = h.*c.outgoing;
             outgoing.calls.clear();
             h.confirmActive("b");
-            const bool silenced = std::count(outgoing.calls.begin(), outgoing.calls.end(), "pause") +
-                                      std::count(outgoing.calls.begin(), outgoing.calls.end(), "fadeOutAndPause") ==
-                                  1;
+            const bool silenced =
+                std::count(outgoing.calls.begin(), outgoing.calls.end(), "pause") +
+                    std::count(outgoing.calls.begin(), outgoing.calls.end(), "fadeOutAndPause") ==
+                1;
             EXPECT_TRUE(silenced) << c.name << (playing ? ", playing" : ", paused");
         }
     }

@@ -347,7 +347,8 @@ TEST(PlayerTakeOver, AMirrorThatRejoinsAsTheMasterGoesOnWhereTheMusicIs) {
     auto room = PlayerHarness::makeRoom({uploadItem("a", "", 120'000), uploadItem("b")}, "a");
     h.rejoin(room);
     ASSERT_TRUE(h.player->isMaster());
-    EXPECT_TRUE(h.deck().calls.contains(QStringLiteral("seek:35000"))) << h.deck().calls.join(u' ').toStdString();
+    EXPECT_TRUE(h.deck().calls.contains(QStringLiteral("seek:35000")))
+        << h.deck().calls.join(u' ').toStdString();
     EXPECT_TRUE(h.deck().isPlaying());
 }
 

@@ -290,7 +290,8 @@ void ChaosVenue::checkRuleNow() {
         if (sounds) {
             ++soundingCount;
             soundingAway = soundingAway || !reached;
-            soundingNow += (soundingNow.empty() ? "" : ", ") + nameOf(*c) + (reached ? "" : " (out of reach)");
+            soundingNow +=
+                (soundingNow.empty() ? "" : ", ") + nameOf(*c) + (reached ? "" : " (out of reach)");
         }
         // The master that hears the server sounds, whoever else does.
         watch.silentWhileMaster = reached && meant && !sounds ? watch.silentWhileMaster + 1 : 0;

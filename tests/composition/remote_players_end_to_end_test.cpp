@@ -418,16 +418,18 @@ class FillerDuringRejoin : public FillerEndToEnd {
 protected:
     void SetUp() override {
         libraryOnly = {uploadTrack(QStringLiteral("u1"), QStringLiteral("fillersha0001"))};
-        bringUp({uploadTrack(QStringLiteral("t1"), QStringLiteral("firstsha0001")),
-                 QCborMap{{QStringLiteral("spacerMs"), 20'000}},
-                 uploadTrack(QStringLiteral("t2"), QStringLiteral("secondsha001"))},
-                [&] { server.world().masterWaitsForReturn = true; },
-                [&] {
-                    QueueDefaultsChange defaults;
-                    defaults.filler = protocol::FillerChoice::track("u1");
-                    app->roomCommands().setQueueDefaults(defaults);
-                    ASSERT_TRUE(waitUntil([&] { return app->room().value()->queueDefaults.fillerTrackId.has_value(); }));
-                });
+        bringUp(
+            {uploadTrack(QStringLiteral("t1"), QStringLiteral("firstsha0001")),
+             QCborMap{{QStringLiteral("spacerMs"), 20'000}},
+             uploadTrack(QStringLiteral("t2"), QStringLiteral("secondsha001"))},
+            [&] { server.world().masterWaitsForReturn = true; },
+            [&] {
+                QueueDefaultsChange defaults;
+                defaults.filler = protocol::FillerChoice::track("u1");
+                app->roomCommands().setQueueDefaults(defaults);
+                ASSERT_TRUE(
+                    waitUntil([&] { return app->room().value()->queueDefaults.fillerTrackId.has_value(); }));
+            });
     }
 };
 
