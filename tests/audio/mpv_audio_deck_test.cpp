@@ -1,5 +1,7 @@
 #include "audio/mpv_audio_deck.h"
 #include "audio/audio_cache.h"
+#include "fake_audio_deck.h"
+#include "fake_clock.h"
 #include "platform/clock.h"
 #include "test_server.h"
 #include "test_server_blobs.h"
@@ -169,6 +171,31 @@ TEST_F(MpvAudioDeckTest, TheNextDeckSoundsOnlyOnceTheEndedOneHasGoneQuiet) {
     EXPECT_LT(*nextWhenQuiet, 0.1) << "the next deck sounded over the end of the first";
     // And then it plays.
     EXPECT_TRUE(waitUntil([&] { return next.positionMs() > 300; }, 10000));
+}
+
+// A deck that never goes quiet (an engine that hangs in its stop) holds the
+// next one back only so long: the music must not stay off.
+TEST_F(MpvAudioDeckTest, ADeckThatNeverGoesQuietHoldsTheNextOneOnlySoLong) {
+    testing::FakeClock fakeClock;
+    MpvAudioDeck next(fakeClock);
+    ASSERT_TRUE(openAndWait(next, path).error.isEmpty());
+    testing::FakeAudioDeck stuck;
+    stuck.holdStops = true;
+    stuck.stop();
+    next.startAfter(stuck);
+    next.play();
+    const auto paused = [&] {
+        int flag = -1;
+        mpv_get_property(next.engineHandle(), "pause", MPV_FORMAT_FLAG, &flag);
+        return flag;
+    };
+    fakeClock.advance(MpvAudioDeck::quietWaitMs - 1);
+    // Still paused: nothing was sent to start it.
+    EXPECT_EQ(paused(), 1);
+    EXPECT_TRUE(next.isPlaying());
+    fakeClock.advance(1);
+    EXPECT_TRUE(waitUntil([&] { return paused() == 0; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return next.engineProperty("time-pos").value_or(0) > 0.2; }, 10000));
 }
 
 // A file never leads the engine to another: a list of files (or a media
