@@ -18,6 +18,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace korvanta {
 
@@ -279,6 +280,7 @@ QCoro::Task<std::optional<std::int64_t>> MpvAudioDeck::open(QString source) {
     seekPending_ = false;
     currentEntry_ = -1;
     startedEntry_ = -1;
+    entryFromStart_ = false;
     outputError_.clear();
     auto completion = Completion<OpenOutcome>::create();
     pendingOpen_ = completion;
@@ -414,12 +416,16 @@ void MpvAudioDeck::handleReply(const mpv_event& event) {
                 break;
             }
             const auto* reply = static_cast<const mpv_event_command*>(event.data);
+            // Older libmpv builds do not answer with the entry: the next file
+            // to start is this one (the reply comes before its start).
+            entryFromStart_ = true;
             if (reply && reply->result.format == MPV_FORMAT_NODE_MAP) {
                 const mpv_node_list* map = reply->result.u.list;
                 for (int i = 0; i < map->num; ++i) {
                     if (std::string_view(map->keys[i]) == "playlist_entry_id" &&
                         map->values[i].format == MPV_FORMAT_INT64) {
                         currentEntry_ = map->values[i].u.int64;
+                        entryFromStart_ = false;
                     }
                 }
             }
@@ -467,6 +473,7 @@ void MpvAudioDeck::handleEvent(const mpv_event& event) {
         case MPV_EVENT_START_FILE: {
             const auto* start = static_cast<const mpv_event_start_file*>(event.data);
             startedEntry_ = start->playlist_entry_id;
+            if (std::exchange(entryFromStart_, false) && pendingOpen_) currentEntry_ = startedEntry_;
             break;
         }
         case MPV_EVENT_FILE_LOADED: {

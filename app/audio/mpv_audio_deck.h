@@ -118,6 +118,7 @@ private:
     // a replaced file are told apart.
     std::int64_t currentEntry_ = -1;
     std::int64_t startedEntry_ = -1;
+    bool entryFromStart_ = false;
     int stopsInFlight_ = 0;
     // After a seek the engine still reports the old position for a moment;
     // those reports are dropped until the seek has landed.
