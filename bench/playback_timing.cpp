@@ -8,6 +8,8 @@
 //    first moving position (test server, one whole app container), with the
 //    next file opened ahead (play all) and without (random order, where
 //    nothing is opened ahead).
+//  - LoopStall: the longest time the event loop stood still around each
+//    change of upload (a 1 ms heartbeat), uploads played through or skipped.
 //  - StopAfterEnd: how long stopping a deck that has just reported its end
 //    holds the calling thread.
 //  - DeckChurn: what making, playing and letting go of a libmpv deck per
@@ -407,6 +409,126 @@ void UploadGap(benchmark::State& state, protocol::PlaybackMode mode) {
         state.counters["play_to_report_ms"] = percentile(playToReport, 0.5);
         state.counters["loop_still_median_ms"] = percentile(changeStalls, 0.5);
         state.counters["loop_still_max_ms"] = percentile(changeStalls, 1.0);
+    }
+}
+
+// The event loop at each change of upload, on the app's real path (libmpv on
+// the null output, the whole app container on the test server) and with no
+// engine read of the bench's own: a 1 ms heartbeat, and the longest time it
+// came late around each change. `played_through` lets every upload play to
+// its end (the next one waits open ahead); `skipped` moves on with next()
+// a second into each upload (the faded deck is retired, a new one made).
+void LoopStall(benchmark::State& state, bool skip) {
+    constexpr int kItems = 12;
+    constexpr int kItemMs = 2'000;
+    constexpr std::int64_t kBeatMs = 1;
+    for (auto _ : state) {
+        QtClock clock;
+        testing::TestServer server;
+        server.start();
+        testing::TestServerBlobs blobs(server);
+        QCborArray tracks;
+        for (int i = 0; i < kItems; ++i) {
+            const QString sha = blobs.addBlob(testing::makeWavTone(kItemMs, 330.0 + 20.0 * i, 22050));
+            tracks.append(uploadTrack(QStringLiteral("stall-%1").arg(i), sha, i + 1.0));
+        }
+        setLibrary(server, tracks);
+        QTemporaryDir cache;
+        auto app = makeClient(server.wsUrl(), cache.path(), mpvDeckFactory(clock));
+        app->connection().start(Session::dev(QStringLiteral("ann")));
+        if (!spinUntil(
+                clock, [&] { return ready(*app); }, 10'000)) {
+            state.SkipWithError("no session");
+            return;
+        }
+        app->roomCommands().createRoom("Bench");
+        spinUntil(
+            clock, [&] { return app->room().value() != nullptr; }, 5'000);
+        app->roomCommands().clearQueue();
+        app->roomCommands().setPlaybackMode(protocol::PlaybackMode::playAll);
+        for (int i = 0; i < kItems; ++i)
+            app->roomCommands().addToQueue(QStringLiteral("stall-%1").arg(i).toStdString());
+        if (!spinUntil(
+                clock,
+                [&] {
+                    const auto& room = app->room().value();
+                    return room && room->queue.size() == std::size_t{kItems} &&
+                           room->playbackMode == protocol::PlaybackMode::playAll &&
+                           app->player().state().item && !app->player().state().loading;
+                },
+                10'000)) {
+            state.SkipWithError("no queue");
+            return;
+        }
+        // The cache fetches every upload meanwhile.
+        spinFor(clock, 2'000);
+
+        PlayerController& player = app->player();
+        std::vector<std::int64_t> changesAt;
+        std::string shownItem = player.state().itemId().value_or("");
+        std::string skippedItem;
+        QObject::connect(&player, &Notifier::changed, [&] {
+            const PlayerState& s = player.state();
+            const std::string item = s.itemId().value_or("");
+            if (item != shownItem) {
+                shownItem = item;
+                changesAt.push_back(clock.nowMs());
+            }
+            if (skip && s.playing && !s.loading && s.positionMs >= 1'000 && skippedItem != item) {
+                skippedItem = item;
+                player.next();
+            }
+        });
+        std::vector<std::pair<std::int64_t, std::int64_t>> stalls;  // (when it ended, how long)
+        std::int64_t lastBeat = clock.nowMs();
+        const TimerHandle heartbeat = clock.periodic(kBeatMs, [&] {
+            const std::int64_t at = clock.nowMs();
+            if (at - lastBeat > kBeatMs) stalls.emplace_back(at, at - lastBeat - kBeatMs);
+            lastBeat = at;
+        });
+        const std::int64_t startedAt = clock.nowMs();
+        player.play();
+        if (!spinUntil(
+                clock, [&] { return changesAt.size() >= std::size_t{kItems - 1} || player.atEndOfQueue(); },
+                kItems * (kItemMs + 3'000))) {
+            state.SkipWithError("the queue did not finish");
+            return;
+        }
+        spinFor(clock, 500);
+        const std::int64_t endedAt = clock.nowMs();
+
+        // Each stall goes to the change nearest to it (changes are a second
+        // or more apart); the longest per change.
+        // What the machine's load alone costs shows in the stalls far from
+        // any change (more than 600 ms).
+        std::vector<double> perChange(changesAt.size(), 0.0);
+        double longest = 0;
+        double awayFromChanges = 0;
+        for (const auto& [at, ms] : stalls) {
+            if (at < startedAt || at > endedAt) continue;
+            longest = std::max(longest, static_cast<double>(ms));
+            std::size_t nearest = 0;
+            for (std::size_t i = 1; i < changesAt.size(); ++i) {
+                if (std::abs(changesAt[i] - at) < std::abs(changesAt[nearest] - at)) nearest = i;
+            }
+            if (changesAt.empty()) continue;
+            perChange[nearest] = std::max(perChange[nearest], static_cast<double>(ms));
+            if (std::abs(changesAt[nearest] - at) > 600)
+                awayFromChanges = std::max(awayFromChanges, static_cast<double>(ms));
+        }
+        int over = 0;
+        for (const double ms : perChange) over += ms > 16.0 ? 1 : 0;
+        if (tracing()) {
+            for (std::size_t i = 0; i < perChange.size(); ++i)
+                qInfo("change %zu at %lld ms: loop stood still %.0f ms", i,
+                      static_cast<long long>(changesAt[i] - startedAt), perChange[i]);
+        }
+        state.counters["changes"] = static_cast<double>(changesAt.size());
+        state.counters["still_per_change_median_ms"] = percentile(perChange, 0.5);
+        state.counters["still_per_change_max_ms"] = percentile(perChange, 1.0);
+        state.counters["changes_over_16ms"] = over;
+        state.counters["still_longest_ms"] = longest;
+        state.counters["still_away_from_changes_max_ms"] = awayFromChanges;
     }
 }
 
@@ -819,6 +941,8 @@ BENCHMARK_CAPTURE(UploadGap, opened_ahead, protocol::PlaybackMode::playAll)
 BENCHMARK_CAPTURE(UploadGap, opened_on_change, protocol::PlaybackMode::random)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoopStall, played_through, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoopStall, skipped, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(StopAfterEnd)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(DeckChurn)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BeepLatency)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -64,6 +64,7 @@ DeckFillerEngine::DeckFillerEngine(Dependencies dependencies, QObject* parent)
 DeckFillerEngine::~DeckFillerEngine() {
     tailTimer_.cancel();
     QObject::disconnect(completion_);
+    QObject::disconnect(failure_);
     ++generation_;
 }
 
@@ -136,7 +137,7 @@ int DeckFillerEngine::failureLimit(std::size_t trackCount) {
 
 std::int64_t DeckFillerEngine::remainingMs() const {
     if (phase_ == FillerPhase::spacer) return d_.spacerRemainingMs ? d_.spacerRemainingMs() : 0;
-    return std::clamp<std::int64_t>(endsAtMs_ - d_.clock.epochMs(), 0, std::int64_t{1} << 30);
+    return std::clamp<std::int64_t>(endsAtMs_ - d_.clock.nowMs(), 0, std::int64_t{1} << 30);
 }
 
 void DeckFillerEngine::start(std::int64_t msUntilEnd, const QueueItem& item, double initialVolume,
@@ -154,7 +155,9 @@ void DeckFillerEngine::start(std::int64_t msUntilEnd, const QueueItem& item, dou
     fadeInEnabled_ = true;
     volumeScale_ = resolution.volumeScale;
     lastVolume_ = -1.0;
-    endsAtMs_ = d_.clock.epochMs() + msUntilEnd;
+    // The clock's own time: a change of the system's clock during the
+    // lead-in must not move where the next track starts.
+    endsAtMs_ = d_.clock.nowMs() + msUntilEnd;
 
     if (!deck_ && d_.deckFactory) deck_ = d_.deckFactory();
     if (!deck_) {
@@ -162,18 +165,52 @@ void DeckFillerEngine::start(std::int64_t msUntilEnd, const QueueItem& item, dou
         return;
     }
     QObject::disconnect(completion_);
+    QObject::disconnect(failure_);
     completion_ = connect(deck_.get(), &AudioDeck::completed, this, &DeckFillerEngine::onCompleted);
+    failure_ = connect(deck_.get(), &AudioDeck::failed, this, &DeckFillerEngine::onFailed);
     writeVolume(std::clamp(initialVolume * volumeScale_, 0.0, 1.0));
     loadCurrent(this, generation_);
 }
 
 void DeckFillerEngine::onCompleted() {
     if (!active_) return;
+    soundFailures_ = 0;
     if (phase_ == FillerPhase::tailOut) {
         stop();
     } else {
         advance();
     }
+}
+
+void DeckFillerEngine::onFailed(const QString& message) {
+    if (!active_) return;
+    // The deck stopped: the filler would otherwise stay on, silent, for the
+    // rest of the gap without a word.
+    qCWarning(lcAudio).noquote() << "[filler] the gap's music cannot sound:" << message;
+    if (phase_ == FillerPhase::tailOut) {
+        stop();
+        return;
+    }
+    // Counted apart from failed loads: the next track loads fine and then
+    // fails the same way, and its load must not wipe the count.
+    ++soundFailures_;
+    giveUpOrAdvance(soundFailures_);
+}
+
+void DeckFillerEngine::failTrack() {
+    ++failures_;
+    giveUpOrAdvance(failures_);
+}
+
+void DeckFillerEngine::giveUpOrAdvance(int failures) {
+    if (failures >= failureLimit(tracks_.size())) {
+        // Silent until stopped: retrying a list that never loads would only
+        // hammer the server.
+        qCWarning(lcAudio).noquote() << "[filler] gave up after" << failures << "tracks that would not play";
+        gaveUp_ = true;
+        return;
+    }
+    advance();
 }
 
 QCoro::Task<> DeckFillerEngine::loadCurrent(QPointer<DeckFillerEngine> self, std::uint64_t generation) {
@@ -223,14 +260,7 @@ QCoro::Task<> DeckFillerEngine::loadCurrent(QPointer<DeckFillerEngine> self, std
     }
     if (generation != self->generation_) co_return;
     qCDebug(lcAudio).noquote() << "[filler] could not load" << sha << ":" << QString::fromStdString(*failure);
-    ++self->failures_;
-    if (self->failures_ >= failureLimit(self->tracks_.size())) {
-        // Silent until stopped: retrying a list that never loads would only
-        // hammer the server.
-        self->gaveUp_ = true;
-        co_return;
-    }
-    self->advance();
+    self->failTrack();
 }
 
 void DeckFillerEngine::advance() {
@@ -295,6 +325,7 @@ void DeckFillerEngine::stop() {
     phase_ = FillerPhase::none;
     leadInItemId_.reset();
     failures_ = 0;
+    soundFailures_ = 0;
     gaveUp_ = false;
     ++generation_;
     if (!active_ && tracks_.empty()) return;
@@ -304,6 +335,7 @@ void DeckFillerEngine::stop() {
     lastVolume_ = 0.0;
     volumeScale_ = 1.0;
     QObject::disconnect(completion_);
+    QObject::disconnect(failure_);
     if (deck_) deck_->stop();
 }
 

@@ -82,6 +82,10 @@ private:
     static QCoro::Task<> loadCurrent(QPointer<DeckFillerEngine> self, std::uint64_t generation);
     void advance();
     void onCompleted();
+    void onFailed(const QString& message);
+    // A track that would not load or sound: the next one, or giving up.
+    void failTrack();
+    void giveUpOrAdvance(int failures);
     void writeVolume(double volume);
     std::int64_t remainingMs() const;
     std::size_t pick(std::size_t n) const;
@@ -98,12 +102,15 @@ private:
     std::int64_t endsAtMs_ = 0;
     bool fadeInEnabled_ = true;
     int failures_ = 0;
+    // Tracks in a row that opened and then could not sound.
+    int soundFailures_ = 0;
     bool gaveUp_ = false;
     // Each load belongs to one start; a load of a stopped or replaced filler
     // neither plays nor counts as a failure.
     std::uint64_t generation_ = 0;
     std::unique_ptr<AudioDeck> deck_;
     QMetaObject::Connection completion_;
+    QMetaObject::Connection failure_;
     TimerHandle tailTimer_;
     std::int64_t tailElapsedMs_ = 0;
 };

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace korvanta {
 
@@ -43,10 +44,11 @@ QString sentence(QString text) {
 // deck that outlives it can still read it.
 std::atomic<bool> reaperGone{false};
 
-// Shuts engines down on threads of their own, one each, so an engine that
-// hangs holds up neither the UI nor the others. At exit the process waits a
-// little for them: one cut off inside libmpv while the libraries under it
-// are torn down could crash the exit. One that hangs longer is left behind.
+// Makes and shuts down engines on threads of their own, one each, so an
+// engine that is slow to start or hangs holds up neither the UI nor the
+// others. At exit the process waits a little for them: one cut off inside
+// libmpv while the libraries under it are torn down could crash the exit.
+// One that hangs longer is left behind.
 class EngineReaper {
 public:
     static EngineReaper& instance() {
@@ -55,8 +57,12 @@ public:
     }
 
     void destroy(mpv_handle* handle) {
+        run([handle] { mpv_terminate_destroy(handle); });
+    }
+
+    void run(std::function<void()> work) {
         if (reaperGone.load()) {
-            mpv_terminate_destroy(handle);
+            work();
             return;
         }
         // Shared with the threads: a thread left behind at exit still has it.
@@ -66,8 +72,8 @@ public:
             ++state->running;
         }
         try {
-            std::thread([state, handle] {
-                mpv_terminate_destroy(handle);
+            std::thread([state, work] {
+                work();
                 const std::lock_guard lock(state->mutex);
                 --state->running;
                 state->idle.notify_all();
@@ -77,7 +83,7 @@ public:
                 const std::lock_guard lock(state->mutex);
                 --state->running;
             }
-            mpv_terminate_destroy(handle);
+            work();
         }
     }
 
@@ -101,7 +107,70 @@ private:
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
+// What a deck waits for in the replies of its engine: the kind in the low
+// byte, the open (or seek) it belongs to above it.
+enum class Reply : std::uint64_t { none = 0, loadfile = 1, duration = 2, stop = 3, seek = 4 };
+
+std::uint64_t tag(Reply kind, std::uint64_t serial) {
+    return (serial << 8) | static_cast<std::uint64_t>(kind);
+}
+Reply kindOf(std::uint64_t userdata) {
+    return static_cast<Reply>(userdata & 0xff);
+}
+std::uint64_t serialOf(std::uint64_t userdata) {
+    return userdata >> 8;
+}
+
+struct Engine {
+    mpv_handle* handle = nullptr;
+    QString error;
+};
+
+// Runs off the UI thread: starting libmpv takes tens of milliseconds.
+Engine makeEngine(const QByteArray& audioOutput) {
+    Engine engine;
+    mpv_handle* handle = mpv_create();
+    if (!handle) {
+        engine.error = QStringLiteral("libmpv could not be started");
+        return engine;
+    }
+    setOption(handle, "config", "no");
+    // A file never leads the engine to another one (a playlist, a
+    // reference inside a media file): it plays what it was given or fails.
+    setOption(handle, "access-references", "no");
+    setOption(handle, "terminal", "no");
+    setOption(handle, "vid", "no");
+    setOption(handle, "video", "no");
+    setOption(handle, "idle", "yes");
+    setOption(handle, "keep-open", "no");
+    setOption(handle, "input-default-bindings", "no");
+    setOption(handle, "pause", "yes");
+    if (!audioOutput.isEmpty()) setOption(handle, "ao", audioOutput.constData());
+    if (const int error = mpv_initialize(handle); error < 0) {
+        mpv_terminate_destroy(handle);
+        engine.error = QStringLiteral("libmpv could not be started: ") + mpvErrorText(error);
+        return engine;
+    }
+    // Some sources learn their length only after they are ready.
+    mpv_observe_property(handle, 0, "duration", MPV_FORMAT_DOUBLE);
+    // The engine says where it is at each step of its output.
+    mpv_observe_property(handle, 0, "time-pos", MPV_FORMAT_DOUBLE);
+    // An audio output that will not open shows only in the log.
+    mpv_request_log_messages(handle, "error");
+    engine.handle = handle;
+    return engine;
+}
+
 }  // namespace
+
+struct MpvAudioDeck::Birth {
+    std::mutex mutex;
+    // Null once the deck is gone: the engine then goes straight back.
+    MpvAudioDeck* deck = nullptr;
+    // Made and not yet taken by the deck.
+    mpv_handle* handle = nullptr;
+    QString error;
+};
 
 double MpvAudioDeck::mpvVolumeFor(double linear) {
     return 100.0 * std::cbrt(std::clamp(linear, 0.0, 1.0));
@@ -111,43 +180,40 @@ MpvAudioDeck::MpvAudioDeck(Clock& clock, QObject* parent)
     : MpvAudioDeck(clock, qgetenv("KORVANTA_AUDIO_OUTPUT"), parent) {}
 
 MpvAudioDeck::MpvAudioDeck(Clock& clock, const QByteArray& audioOutput, QObject* parent)
-    : AudioDeck(parent), clock_(clock) {
+    : AudioDeck(parent), clock_(clock), birth_(std::make_shared<Birth>()) {
     // Made before the first deck, so it is torn down after every deck that
     // static storage might hold.
-    EngineReaper::instance();
-    handle_ = mpv_create();
-    if (!handle_) throw AudioDeckError("libmpv could not be started");
-    setOption(handle_, "config", "no");
-    setOption(handle_, "terminal", "no");
-    setOption(handle_, "vid", "no");
-    setOption(handle_, "video", "no");
-    setOption(handle_, "idle", "yes");
-    setOption(handle_, "keep-open", "no");
-    setOption(handle_, "input-default-bindings", "no");
-    setOption(handle_, "pause", "yes");
-    if (!audioOutput.isEmpty()) setOption(handle_, "ao", audioOutput.constData());
-    if (const int error = mpv_initialize(handle_); error < 0) {
-        mpv_terminate_destroy(handle_);
-        handle_ = nullptr;
-        throw AudioDeckError("libmpv could not be started: " + mpvErrorText(error).toStdString());
-    }
-    // Some sources learn their length only after they are ready.
-    mpv_observe_property(handle_, 0, "duration", MPV_FORMAT_DOUBLE);
-    // An audio output that will not open shows only in the log.
-    mpv_request_log_messages(handle_, "error");
-    // Runs on libmpv's thread: only post, never touch the deck.
-    mpv_set_wakeup_callback(
-        handle_,
-        [](void* context) {
-            QMetaObject::invokeMethod(static_cast<MpvAudioDeck*>(context), &MpvAudioDeck::drainEvents,
-                                      Qt::QueuedConnection);
-        },
-        this);
+    EngineReaper& reaper = EngineReaper::instance();
+    birth_->deck = this;
+    reaper.run([birth = birth_, audioOutput] {
+        Engine engine = makeEngine(audioOutput);
+        std::unique_lock lock(birth->mutex);
+        if (!birth->deck) {
+            lock.unlock();
+            if (engine.handle) mpv_terminate_destroy(engine.handle);
+            return;
+        }
+        birth->handle = engine.handle;
+        birth->error = engine.error;
+        // Posted under the lock: the deck cannot go meanwhile, and a deck
+        // that goes later takes the posted call with it.
+        MpvAudioDeck* deck = birth->deck;
+        QMetaObject::invokeMethod(
+            deck, [deck] { deck->adoptEngine(); }, Qt::QueuedConnection);
+    });
 }
 
 MpvAudioDeck::~MpvAudioDeck() {
-    poll_.cancel();
+    positionTimer_.cancel();
+    quietWait_.cancel();
     if (pendingOpen_) std::exchange(pendingOpen_, {})->complete(QStringLiteral("The player was closed."));
+    mpv_handle* unclaimed = nullptr;
+    {
+        const std::lock_guard lock(birth_->mutex);
+        birth_->deck = nullptr;
+        unclaimed = std::exchange(birth_->handle, nullptr);
+    }
+    if (unclaimed) EngineReaper::instance().destroy(unclaimed);
     if (handle_) {
         // libmpv takes the same lock around the callback, so after this
         // returns no new post can name this deck.
@@ -156,37 +222,78 @@ MpvAudioDeck::~MpvAudioDeck() {
     }
 }
 
+void MpvAudioDeck::adoptEngine() {
+    mpv_handle* handle = nullptr;
+    QString error;
+    {
+        const std::lock_guard lock(birth_->mutex);
+        handle = std::exchange(birth_->handle, nullptr);
+        error = birth_->error;
+    }
+    if (!handle) {
+        engineError_ = error.isEmpty() ? QStringLiteral("libmpv could not be started") : error;
+        qCWarning(lcAudio).noquote() << "[deck]" << engineError_;
+        backlog_.clear();
+        loaded_ = false;
+        setPlaying(false);
+        finishOpen(engineError_);
+        if (std::exchange(stopsInFlight_, 0) > 0) Q_EMIT quiet();
+        return;
+    }
+    handle_ = handle;
+    // Runs on libmpv's thread: only post, never touch the deck.
+    mpv_set_wakeup_callback(
+        handle_,
+        [](void* context) {
+            QMetaObject::invokeMethod(static_cast<MpvAudioDeck*>(context), &MpvAudioDeck::drainEvents,
+                                      Qt::QueuedConnection);
+        },
+        this);
+    const QPointer<MpvAudioDeck> self(this);
+    auto calls = std::exchange(backlog_, {});
+    for (auto& call : calls) {
+        if (!self || !handle_) return;
+        call(handle_);
+    }
+    if (self) drainEvents();
+}
+
+void MpvAudioDeck::send(std::function<void(mpv_handle*)> call) {
+    if (handle_) {
+        call(handle_);
+    } else if (engineError_.isEmpty()) {
+        backlog_.push_back(std::move(call));
+    }
+}
+
 QCoro::Task<std::optional<std::int64_t>> MpvAudioDeck::open(QString source) {
     if (pendingOpen_) {
         std::exchange(pendingOpen_, {})->complete(QStringLiteral("Another source was opened."));
     }
     setPlaying(false);
+    endHold();
+    if (!engineError_.isEmpty()) throw AudioDeckError(engineError_.toStdString());
     loaded_ = false;
     completed_ = false;
     positionMs_ = 0;
+    positionSent_ = -1;
+    seekPending_ = false;
     currentEntry_ = -1;
+    startedEntry_ = -1;
+    entryFromStart_ = false;
     outputError_.clear();
     auto completion = Completion<OpenOutcome>::create();
     pendingOpen_ = completion;
+    const std::uint64_t serial = ++openSerial_;
 
-    mpv_set_property_string(handle_, "pause", "yes");
-    const QByteArray path = source.toUtf8();
-    const char* args[] = {"loadfile", path.constData(), "replace", nullptr};
-    mpv_node result{};
-    const int error = mpv_command_ret(handle_, args, &result);
-    if (error < 0) {
-        pendingOpen_.reset();
-        throw AudioDeckError(mpvErrorText(error).toStdString());
-    }
-    if (result.format == MPV_FORMAT_NODE_MAP) {
-        for (int i = 0; i < result.u.list->num; ++i) {
-            if (std::string_view(result.u.list->keys[i]) == "playlist_entry_id" &&
-                result.u.list->values[i].format == MPV_FORMAT_INT64) {
-                currentEntry_ = result.u.list->values[i].u.int64;
-            }
+    send([this, path = source.toUtf8(), serial](mpv_handle* handle) {
+        int paused = 1;
+        mpv_set_property_async(handle, 0, "pause", MPV_FORMAT_FLAG, &paused);
+        const char* args[] = {"loadfile", path.constData(), "replace", nullptr};
+        if (const int error = mpv_command_async(handle, tag(Reply::loadfile, serial), args); error < 0) {
+            if (serial == openSerial_) finishOpen(mpvErrorText(error));
         }
-    }
-    mpv_free_node_contents(&result);
+    });
 
     OpenOutcome outcome = co_await *completion;
     if (auto* error = std::get_if<QString>(&outcome)) throw AudioDeckError(error->toStdString());
@@ -197,50 +304,90 @@ void MpvAudioDeck::finishOpen(OpenOutcome outcome) {
     if (auto pending = std::exchange(pendingOpen_, {})) pending->complete(std::move(outcome));
 }
 
+void MpvAudioDeck::sendPause(bool paused) {
+    send([paused](mpv_handle* handle) {
+        int flag = paused ? 1 : 0;
+        mpv_set_property_async(handle, 0, "pause", MPV_FORMAT_FLAG, &flag);
+    });
+}
+
 void MpvAudioDeck::play() {
     if (!loaded_) return;
-    mpv_set_property_string(handle_, "pause", "no");
     setPlaying(true);
+    if (!heldBack()) {
+        sendPause(false);
+    } else if (!quietWait_.active()) {
+        quietWait_ = clock_.singleShot(quietWaitMs, [this] { endHold(); });
+    }
+}
+
+void MpvAudioDeck::holdEnded() {
+    quietWait_.cancel();
+    if (playing_ && loaded_) sendPause(false);
 }
 
 void MpvAudioDeck::pause() {
-    mpv_set_property_string(handle_, "pause", "yes");
+    sendPause(true);
     setPlaying(false);
 }
 
 void MpvAudioDeck::stop() {
     if (pendingOpen_) finishOpen(QStringLiteral("The player was stopped."));
-    const char* args[] = {"stop", nullptr};
-    mpv_command(handle_, args);
+    sendStop();
     loaded_ = false;
     currentEntry_ = -1;
+    seekPending_ = false;
     setPlaying(false);
+    endHold();
+}
+
+void MpvAudioDeck::sendStop() {
+    if (!engineError_.isEmpty()) return;
+    ++stopsInFlight_;
+    send([this](mpv_handle* handle) {
+        const char* args[] = {"stop", nullptr};
+        if (mpv_command_async(handle, tag(Reply::stop, 0), args) < 0 && --stopsInFlight_ == 0) {
+            Q_EMIT quiet();
+        }
+    });
 }
 
 void MpvAudioDeck::seek(std::int64_t positionMs) {
     if (!loaded_) return;
-    const QByteArray seconds =
-        QByteArray::number(static_cast<double>(std::max<std::int64_t>(0, positionMs)) / 1000.0, 'f', 3);
-    const char* args[] = {"seek", seconds.constData(), "absolute", nullptr};
-    mpv_command(handle_, args);
-    positionMs_ = std::max<std::int64_t>(0, positionMs);
-    Q_EMIT positionChanged(positionMs_);
+    const std::int64_t target = std::max<std::int64_t>(0, positionMs);
+    const std::uint64_t serial = ++seekSerial_;
+    seekPending_ = true;
+    seekReplied_ = false;
+    seekTargetMs_ = target;
+    send([target, serial](mpv_handle* handle) {
+        const QByteArray seconds = QByteArray::number(static_cast<double>(target) / 1000.0, 'f', 3);
+        const char* args[] = {"seek", seconds.constData(), "absolute", nullptr};
+        mpv_command_async(handle, tag(Reply::seek, serial), args);
+    });
+    positionMs_ = target;
+    positionTimer_.cancel();
+    positionSentAtMs_ = clock_.nowMs();
+    positionSent_ = target;
+    Q_EMIT positionChanged(target);
 }
 
 void MpvAudioDeck::setVolume(double volume) {
     volume_ = std::clamp(volume, 0.0, 1.0);
-    double value = mpvVolumeFor(volume_);
-    mpv_set_property(handle_, "volume", MPV_FORMAT_DOUBLE, &value);
+    send([value = mpvVolumeFor(volume_)](mpv_handle* handle) mutable {
+        mpv_set_property_async(handle, 0, "volume", MPV_FORMAT_DOUBLE, &value);
+    });
 }
 
 void MpvAudioDeck::setSpeed(double speed) {
     if (!(speed > 0)) return;
     speed_ = speed;
-    double value = speed;
-    mpv_set_property(handle_, "speed", MPV_FORMAT_DOUBLE, &value);
+    send([value = speed](mpv_handle* handle) mutable {
+        mpv_set_property_async(handle, 0, "speed", MPV_FORMAT_DOUBLE, &value);
+    });
 }
 
 std::optional<double> MpvAudioDeck::engineProperty(const char* name) const {
+    if (!handle_) return std::nullopt;
     double value = 0;
     if (mpv_get_property(handle_, name, MPV_FORMAT_DOUBLE, &value) < 0) return std::nullopt;
     return value;
@@ -259,21 +406,38 @@ void MpvAudioDeck::drainEvents() {
     if (self && std::exchange(outputFailed_, false)) failOutput();
 }
 
-void MpvAudioDeck::handleEvent(const mpv_event& event) {
-    switch (event.event_id) {
-        case MPV_EVENT_START_FILE: {
-            const auto* start = static_cast<const mpv_event_start_file*>(event.data);
-            // Older libmpv builds do not answer loadfile with the entry.
-            if (currentEntry_ < 0 && pendingOpen_) currentEntry_ = start->playlist_entry_id;
+void MpvAudioDeck::handleReply(const mpv_event& event) {
+    const std::uint64_t serial = serialOf(event.reply_userdata);
+    switch (kindOf(event.reply_userdata)) {
+        case Reply::loadfile: {
+            if (serial != openSerial_ || !pendingOpen_) break;
+            if (event.error < 0) {
+                finishOpen(mpvErrorText(event.error));
+                break;
+            }
+            const auto* reply = static_cast<const mpv_event_command*>(event.data);
+            // Older libmpv builds do not answer with the entry: the next file
+            // to start is this one (the reply comes before its start).
+            entryFromStart_ = true;
+            if (reply && reply->result.format == MPV_FORMAT_NODE_MAP) {
+                const mpv_node_list* map = reply->result.u.list;
+                for (int i = 0; i < map->num; ++i) {
+                    if (std::string_view(map->keys[i]) == "playlist_entry_id" &&
+                        map->values[i].format == MPV_FORMAT_INT64) {
+                        currentEntry_ = map->values[i].u.int64;
+                        entryFromStart_ = false;
+                    }
+                }
+            }
             break;
         }
-        case MPV_EVENT_FILE_LOADED: {
-            if (!pendingOpen_) break;
-            loaded_ = true;
-            double seconds = 0;
+        case Reply::duration: {
+            if (serial != openSerial_ || !pendingOpen_ || !loaded_) break;
+            const auto* property = static_cast<const mpv_event_property*>(event.data);
             std::optional<std::int64_t> duration;
-            if (mpv_get_property(handle_, "duration", MPV_FORMAT_DOUBLE, &seconds) >= 0 && seconds > 0) {
-                duration = std::llround(seconds * 1000.0);
+            if (event.error >= 0 && property && property->format == MPV_FORMAT_DOUBLE) {
+                const double seconds = *static_cast<const double*>(property->data);
+                if (seconds > 0) duration = std::llround(seconds * 1000.0);
             }
             if (duration && duration != durationMs_) {
                 durationMs_ = duration;
@@ -284,9 +448,47 @@ void MpvAudioDeck::handleEvent(const mpv_event& event) {
             finishOpen(duration);
             break;
         }
+        case Reply::stop:
+            if (stopsInFlight_ > 0 && --stopsInFlight_ == 0) Q_EMIT quiet();
+            break;
+        case Reply::seek:
+            if (serial != seekSerial_ || !seekPending_) break;
+            if (event.error < 0) {
+                seekPending_ = false;
+            } else {
+                seekReplied_ = true;
+            }
+            break;
+        case Reply::none:
+            break;
+    }
+}
+
+void MpvAudioDeck::handleEvent(const mpv_event& event) {
+    switch (event.event_id) {
+        case MPV_EVENT_COMMAND_REPLY:
+        case MPV_EVENT_GET_PROPERTY_REPLY:
+            handleReply(event);
+            break;
+        case MPV_EVENT_START_FILE: {
+            const auto* start = static_cast<const mpv_event_start_file*>(event.data);
+            startedEntry_ = start->playlist_entry_id;
+            if (std::exchange(entryFromStart_, false) && pendingOpen_) currentEntry_ = startedEntry_;
+            break;
+        }
+        case MPV_EVENT_FILE_LOADED: {
+            // Only the file of the open still waiting: a replaced one may
+            // have got this far before its replacement reached the engine.
+            if (!pendingOpen_ || currentEntry_ < 0 || startedEntry_ != currentEntry_) break;
+            loaded_ = true;
+            send([serial = openSerial_](mpv_handle* handle) {
+                mpv_get_property_async(handle, tag(Reply::duration, serial), "duration", MPV_FORMAT_DOUBLE);
+            });
+            break;
+        }
         case MPV_EVENT_END_FILE: {
             const auto* end = static_cast<const mpv_event_end_file*>(event.data);
-            if (end->playlist_entry_id != currentEntry_) break;  // a replaced file
+            if (currentEntry_ < 0 || end->playlist_entry_id != currentEntry_) break;  // a replaced file
             if (end->reason == MPV_END_FILE_REASON_ERROR && end->error == MPV_ERROR_AO_INIT_FAILED) {
                 outputFailed_ = true;
                 break;
@@ -295,6 +497,8 @@ void MpvAudioDeck::handleEvent(const mpv_event& event) {
                 // The file ended before it was ready: it could not be read.
                 const int code =
                     end->reason == MPV_END_FILE_REASON_ERROR ? end->error : MPV_ERROR_LOADING_FAILED;
+                loaded_ = false;
+                currentEntry_ = -1;
                 finishOpen(mpvErrorText(code));
                 break;
             }
@@ -315,15 +519,23 @@ void MpvAudioDeck::handleEvent(const mpv_event& event) {
             }
             break;
         }
+        case MPV_EVENT_PLAYBACK_RESTART:
+            // The seek the engine had confirmed has landed.
+            if (seekPending_ && seekReplied_) seekPending_ = false;
+            break;
         case MPV_EVENT_LOG_MESSAGE:
             noteLogMessage(event);
             break;
         case MPV_EVENT_PROPERTY_CHANGE: {
             const auto* property = static_cast<const mpv_event_property*>(event.data);
-            if (std::string_view(property->name) != "duration" || property->format != MPV_FORMAT_DOUBLE)
-                break;
+            if (property->format != MPV_FORMAT_DOUBLE) break;
             const double seconds = *static_cast<const double*>(property->data);
-            if (seconds <= 0 || !loaded_) break;
+            const std::string_view name(property->name);
+            if (name == "time-pos") {
+                notePosition(seconds);
+                break;
+            }
+            if (name != "duration" || seconds <= 0 || !loaded_) break;
             const std::int64_t duration = std::llround(seconds * 1000.0);
             if (duration == durationMs_) break;
             durationMs_ = duration;
@@ -336,6 +548,35 @@ void MpvAudioDeck::handleEvent(const mpv_event& event) {
         default:
             break;
     }
+}
+
+void MpvAudioDeck::notePosition(double seconds) {
+    if (!loaded_ || pendingOpen_) return;
+    const std::int64_t position = std::max<std::int64_t>(0, std::llround(seconds * 1000.0));
+    if (seekPending_) {
+        // Still the position before the seek, unless it is where the seek
+        // was going.
+        if (position < seekTargetMs_ - 50 || position > seekTargetMs_ + 250) return;
+        seekPending_ = false;
+    }
+    positionMs_ = position;
+    emitPosition();
+}
+
+void MpvAudioDeck::emitPosition() {
+    if (positionMs_ == positionSent_) return;
+    const std::int64_t now = clock_.nowMs();
+    if (positionSentAtMs_ && now - *positionSentAtMs_ < kPositionPollMs) {
+        if (!positionTimer_.active()) {
+            positionTimer_ =
+                clock_.singleShot(kPositionPollMs - (now - *positionSentAtMs_), [this] { emitPosition(); });
+        }
+        return;
+    }
+    positionTimer_.cancel();
+    positionSentAtMs_ = now;
+    positionSent_ = positionMs_;
+    Q_EMIT positionChanged(positionMs_);
 }
 
 void MpvAudioDeck::noteLogMessage(const mpv_event& event) {
@@ -358,8 +599,7 @@ void MpvAudioDeck::failOutput() {
     const QString reason = outputError_.isEmpty() ? mpvErrorText(MPV_ERROR_AO_INIT_FAILED) : outputError_;
     const QString message = sentence(QStringLiteral("The audio output could not be opened: ") + reason);
     qCWarning(lcAudio).noquote() << "[deck]" << message;
-    const char* args[] = {"stop", nullptr};
-    mpv_command(handle_, args);
+    sendStop();
     loaded_ = false;
     currentEntry_ = -1;
     outputError_.clear();
@@ -375,32 +615,8 @@ void MpvAudioDeck::failOutput() {
 void MpvAudioDeck::setPlaying(bool playing) {
     if (playing_ == playing) return;
     playing_ = playing;
-    syncPoll();
+    if (!playing) positionTimer_.cancel();
     Q_EMIT playingChanged(playing);
-}
-
-void MpvAudioDeck::syncPoll() {
-    if (playing_ && !poll_.active()) {
-        poll_ = clock_.periodic(kPositionPollMs, [this] { pollPosition(); });
-    } else if (!playing_) {
-        poll_.cancel();
-    }
-}
-
-std::int64_t MpvAudioDeck::positionMs() const {
-    if (!playing_ || !handle_) return positionMs_;
-    double seconds = 0;
-    if (mpv_get_property(handle_, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0) return positionMs_;
-    return std::max<std::int64_t>(0, std::llround(seconds * 1000.0));
-}
-
-void MpvAudioDeck::pollPosition() {
-    double seconds = 0;
-    if (mpv_get_property(handle_, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0) return;
-    const std::int64_t position = std::max<std::int64_t>(0, std::llround(seconds * 1000.0));
-    if (position == positionMs_) return;
-    positionMs_ = position;
-    Q_EMIT positionChanged(position);
 }
 
 }  // namespace korvanta

@@ -7,9 +7,11 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
+#include <vector>
 
 struct mpv_handle;
 struct mpv_event;
@@ -23,6 +25,13 @@ class Completion;
 // thread only to say "events are waiting"; the events themselves are read
 // here on the UI thread, so nothing below needs a lock.
 //
+// The UI thread never waits for the engine: every call is sent
+// asynchronously, and positions, lengths and ends come from the engine's
+// events and observed properties. (A synchronous call waits for the engine's
+// core, which after the end of a file is busy playing out what its output
+// still holds: hundreds of milliseconds.) The engine itself is made on a
+// thread of its own; calls made before it is ready wait for it in order.
+//
 // When the audio output will not open (no sound card, a sound server that
 // is not running), the deck stops and says so through failed(): libmpv
 // itself would only write it to its log and end the file.
@@ -30,8 +39,8 @@ class MpvAudioDeck final : public AudioDeck {
     Q_OBJECT
 public:
     // The audio output comes from KORVANTA_AUDIO_OUTPUT when set ("null" in
-    // tests and benchmarks), else libmpv's default. Throws AudioDeckError
-    // when libmpv cannot start (it needs LC_NUMERIC=C).
+    // tests and benchmarks), else libmpv's default. When libmpv cannot start
+    // (it needs LC_NUMERIC=C), every open fails with the reason.
     explicit MpvAudioDeck(Clock& clock, QObject* parent = nullptr);
     // The same on the named libmpv audio output; empty means libmpv's
     // default.
@@ -50,43 +59,78 @@ public:
 
     double volume() const override { return volume_; }
     double speed() const override { return speed_; }
-    // Read from the engine while it plays (a report should say where the
-    // music is now, not at the last poll); the last known position otherwise.
-    std::int64_t positionMs() const override;
+    // Where the engine last said it was (it says so at each step of its
+    // output, so this is as fresh as a read of the engine would be).
+    std::int64_t positionMs() const override { return positionMs_; }
     std::optional<std::int64_t> durationMs() const override { return durationMs_; }
     bool isPlaying() const override { return playing_; }
     bool hasCompleted() const override { return completed_; }
+    bool stopping() const override { return stopsInFlight_ > 0; }
 
     // libmpv's volume is a cubic curve over 0…100; this maps a linear volume
     // onto it, so a fade sounds as linear as it is written.
     static double mpvVolumeFor(double linear);
     // A numeric property as libmpv holds it ("volume", "speed", "time-pos"),
-    // so callers can check what reached the engine.
+    // so tests and benchmarks can check what reached the engine. It waits
+    // for the engine: never on the app's own paths.
     std::optional<double> engineProperty(const char* name) const;
     // The libmpv handle itself, for tests that watch the engine from a
-    // client of their own.
+    // client of their own; null until the engine is ready.
     mpv_handle* engineHandle() const { return handle_; }
+    bool engineReady() const { return handle_ != nullptr; }
+    // How long a deck told to start after another waits for it at most: an
+    // engine that never answers its stop must not keep the music off.
+    static constexpr std::int64_t quietWaitMs = 1500;
 
 private:
     using OpenOutcome = std::variant<std::optional<std::int64_t>, QString>;
+    struct Birth;
 
+    // Runs `call` on the engine now, or once it is ready.
+    void send(std::function<void(mpv_handle*)> call);
+    void adoptEngine();
     void drainEvents();
     void handleEvent(const mpv_event& event);
+    void handleReply(const mpv_event& event);
+    void notePosition(double seconds);
+    void emitPosition();
     void noteLogMessage(const mpv_event& event);
     // The current source cannot sound: stop and report it once.
     void failOutput();
+    void sendStop();
     void finishOpen(OpenOutcome outcome);
     void setPlaying(bool playing);
-    void pollPosition();
-    void syncPoll();
+    void sendPause(bool paused);
+    void holdEnded() override;
 
     Clock& clock_;
     mpv_handle* handle_ = nullptr;
-    TimerHandle poll_;
+    // Shared with the thread that makes the engine.
+    std::shared_ptr<Birth> birth_;
+    std::vector<std::function<void(mpv_handle*)>> backlog_;
+    // Why the engine could not start, once that is known.
+    QString engineError_;
     std::shared_ptr<Completion<OpenOutcome>> pendingOpen_;
-    // The playlist entry of the last open; libmpv tags every end of a file
-    // with its entry, so the end of a replaced file is told apart.
+    // Each open has its serial; replies to an older open are dropped.
+    std::uint64_t openSerial_ = 0;
+    // The playlist entry of the last open (from the loadfile's reply);
+    // libmpv tags every start and end of a file with its entry, so those of
+    // a replaced file are told apart.
     std::int64_t currentEntry_ = -1;
+    std::int64_t startedEntry_ = -1;
+    bool entryFromStart_ = false;
+    int stopsInFlight_ = 0;
+    // After a seek the engine still reports the old position for a moment;
+    // those reports are dropped until the seek has landed.
+    std::uint64_t seekSerial_ = 0;
+    bool seekPending_ = false;
+    bool seekReplied_ = false;
+    std::int64_t seekTargetMs_ = 0;
+    // Positions go out at most every 50 ms.
+    TimerHandle positionTimer_;
+    std::optional<std::int64_t> positionSentAtMs_;
+    std::int64_t positionSent_ = -1;
+    TimerHandle quietWait_;
     // What the audio output said when it would not open, for the report.
     QString outputError_;
     // The output failed during this batch of events; told once it is read.

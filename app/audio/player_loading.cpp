@@ -461,11 +461,14 @@ bool PlayerController::startFromStandby(const QueueItem& item, bool wasPlaying) 
     std::unique_ptr<AudioDeck> ready = standby_.take(standbyKeyOf(item));
     if (!ready) return false;
     // The finished (or retired) deck goes quiet before the next one sounds,
-    // and then opens the file after next.
+    // and then opens the file after next. A file that just ended still
+    // plays out its last moments; the next deck waits for its engine to let
+    // go, without the UI waiting with it.
     detachDeck();
     stopDeck();
     std::unique_ptr<AudioDeck> finished = std::move(deck_);
     attachDeck(std::move(ready));
+    if (finished) deck_->startAfter(*finished);
     standby_.recycle(std::move(finished));
     deckItemId_ = item.id;
     const double speed = item.effectiveSpeed();

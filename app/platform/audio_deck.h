@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QMetaObject>
 #include <QObject>
 #include <QString>
 
@@ -26,7 +27,7 @@ class AudioDeck : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    ~AudioDeck() override = default;
+    ~AudioDeck() override;
 
     // Replaces whatever was loaded and leaves the new source paused at its
     // start. Completes with the duration (absent when the source has none,
@@ -36,7 +37,8 @@ public:
 
     virtual void play() = 0;
     virtual void pause() = 0;
-    // Unloads the source; a stop never reports completion.
+    // Unloads the source; a stop never reports completion. The engine may
+    // take a while to let it go (see stopping()).
     virtual void stop() = 0;
     virtual void seek(std::int64_t positionMs) = 0;
     virtual void setVolume(double volume) = 0;
@@ -49,6 +51,16 @@ public:
     virtual bool isPlaying() const = 0;
     // The loaded source played to its end (cleared by the next open).
     virtual bool hasCompleted() const = 0;
+    // From stop() until the engine has let the stopped source go (quiet()).
+    // An engine that reported the end of a file still plays out what its
+    // output holds, and its stop takes effect only after that.
+    virtual bool stopping() const { return false; }
+
+    // This deck's next sound waits until `previous` has gone quiet (at once
+    // when it is not stopping): the deck that follows a file that just ended
+    // would otherwise sound over that file's last moments. It also ends
+    // when `previous` goes, and with this deck's own stop() or open().
+    void startAfter(AudioDeck& previous);
 
 Q_SIGNALS:
     // At most every 50 ms while playing, and after a seek.
@@ -63,6 +75,21 @@ Q_SIGNALS:
     // open, or the stream broke off): the deck has stopped, and the text is
     // the engine's own reason in a sentence.
     void failed(const QString& message);
+    // What stop() unloaded no longer sounds (stopping() is false again).
+    void quiet();
+
+protected:
+    // True while this deck's sound waits for the deck named in startAfter().
+    bool heldBack() const { return holding_; }
+    // Ends the wait; a deck told to play meanwhile sounds now.
+    void endHold();
+    // The wait is over: a deck that was told to play starts to sound.
+    virtual void holdEnded() {}
+
+private:
+    bool holding_ = false;
+    QMetaObject::Connection holderQuiet_;
+    QMetaObject::Connection holderGone_;
 };
 
 // Makes a fresh deck; the controller replaces its deck when it retires one

@@ -411,6 +411,53 @@ TEST_F(FillerFixture, AnAdoptedLeadInKeepsPlayingAtFullWithoutTheFadeIn) {
     EXPECT_FALSE(engine->isActive());
 }
 
+// A lead-in's next track starts where the rest of the time until the gap's
+// end still fits; that time runs on the clock, so moving the system's clock
+// changes nothing.
+TEST_F(FillerFixture, ALeadInsNextTrackGoesByTheClockNotTheSystemTime) {
+    decks.autoOpenDurationMs = 180000;
+    nextPick = 1'000'000;  // the last start the span allows
+    QueueItem item = spacer();
+    item.fillerTrackId = "t1";
+    engine->start(60000, item, 0.3, FillerPhase::leadIn);
+    EXPECT_EQ(deck()->calls.filter(QStringLiteral("seek:")).last(),
+              QStringLiteral("seek:%1").arg(180000 - 60000 - 500 - 1));
+
+    clock.advance(10000);
+    clock.shiftWallClock(3'600'000);
+    deck()->reportCompleted();
+    EXPECT_EQ(deck()->calls.filter(QStringLiteral("seek:")).last(),
+              QStringLiteral("seek:%1").arg(180000 - 50000 - 500 - 1));
+}
+
+// An output that will not open stops the deck after the track began: the
+// filler says so and goes on as after a track that would not load, where
+// it used to stay on, silent, for the rest of the gap.
+TEST_F(FillerFixture, AnOutputThatCannotSoundIsReportedAndCountsAsAFailedTrack) {
+    static QStringList lines;
+    lines.clear();
+    const auto previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg && text.startsWith(QStringLiteral("[filler]"))) lines.append(text);
+        });
+    decks.autoOpenDurationMs = 100000;
+    // The room's folder holds two tracks: the next one is tried, and when it
+    // fails the same way the filler gives up.
+    engine->start(10000, spacer(), 1.0, FillerPhase::spacer);
+    ASSERT_TRUE(deck()->isPlaying());
+    deck()->reportFailure(QStringLiteral("The audio output could not be opened: no device."));
+    EXPECT_EQ(deck()->opened.size(), 2);
+    EXPECT_TRUE(deck()->isPlaying());
+    EXPECT_FALSE(engine->gaveUp());
+    deck()->reportFailure(QStringLiteral("The audio output could not be opened: no device."));
+    EXPECT_EQ(deck()->opened.size(), 2);
+    EXPECT_TRUE(engine->gaveUp());
+    qInstallMessageHandler(previous);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.first().contains(QStringLiteral("The audio output could not be opened: no device.")))
+        << lines.join(u'\n').toStdString();
+}
+
 // The filler on the real engine: a gap with 20 s left starts two minutes of
 // music near its end, and the engine asks the server for that part by a
 // "Range" instead of reading from the start.

@@ -1,5 +1,7 @@
 #include "audio/mpv_audio_deck.h"
 #include "audio/audio_cache.h"
+#include "fake_audio_deck.h"
+#include "fake_clock.h"
 #include "platform/clock.h"
 #include "test_server.h"
 #include "test_server_blobs.h"
@@ -125,13 +127,119 @@ TEST_F(MpvAudioDeckTest, VolumeReachesTheEngineOnItsCubicCurveAndSpeedAsIs) {
         double linear;
         double engine;
     };
+    // The deck sends without waiting; the engine takes it a moment later.
+    const auto reaches = [&](const char* name, double value, double tolerance) {
+        return waitUntil(
+            [&] { return std::abs(deck.engineProperty(name).value_or(-1) - value) <= tolerance; }, 5000);
+    };
     for (const Case c :
          {Case{1.0, 100.0}, Case{0.125, 50.0}, Case{0.0, 0.0}, Case{0.4, 100.0 * std::cbrt(0.4)}}) {
         deck.setVolume(c.linear);
-        EXPECT_NEAR(deck.engineProperty("volume").value_or(-1), c.engine, 0.01) << c.linear;
+        EXPECT_TRUE(reaches("volume", c.engine, 0.01)) << c.linear;
     }
     deck.setSpeed(1.25);
-    EXPECT_NEAR(deck.engineProperty("speed").value_or(-1), 1.25, 1e-6);
+    EXPECT_TRUE(reaches("speed", 1.25, 1e-6));
+}
+
+// At a change of track the player stops the deck whose file just ended and
+// starts the next one after it. libmpv reports the end while the output
+// still holds the file's last moments; the next deck must stay silent until
+// the ended one has let go, and nobody waits for that on the UI thread.
+TEST_F(MpvAudioDeckTest, TheNextDeckSoundsOnlyOnceTheEndedOneHasGoneQuiet) {
+    MpvAudioDeck first(clock);
+    MpvAudioDeck next(clock);
+    ASSERT_TRUE(openAndWait(first, path).error.isEmpty());
+    ASSERT_TRUE(openAndWait(next, path).error.isEmpty());
+    QSignalSpy completions(&first, &AudioDeck::completed);
+    first.play();
+    ASSERT_TRUE(waitUntil([&] { return completions.count() > 0; }, 10000));
+
+    first.stop();
+    EXPECT_TRUE(first.stopping());
+    next.startAfter(first);
+    next.play();
+    EXPECT_TRUE(next.isPlaying());
+    bool movedEarly = false;
+    QObject::connect(&next, &AudioDeck::positionChanged, &next,
+                     [&](qint64 position) { movedEarly = movedEarly || (first.stopping() && position > 0); });
+    std::optional<double> nextWhenQuiet;
+    QObject::connect(&first, &AudioDeck::quiet, &first,
+                     [&] { nextWhenQuiet = next.engineProperty("time-pos"); });
+    ASSERT_TRUE(waitUntil([&] { return nextWhenQuiet.has_value(); }, 10000));
+    EXPECT_FALSE(first.stopping());
+    EXPECT_FALSE(movedEarly);
+    EXPECT_LT(*nextWhenQuiet, 0.1) << "the next deck sounded over the end of the first";
+    // And then it plays.
+    EXPECT_TRUE(waitUntil([&] { return next.positionMs() > 300; }, 10000));
+}
+
+// A deck that never goes quiet (an engine that hangs in its stop) holds the
+// next one back only so long: the music must not stay off.
+TEST_F(MpvAudioDeckTest, ADeckThatNeverGoesQuietHoldsTheNextOneOnlySoLong) {
+    testing::FakeClock fakeClock;
+    MpvAudioDeck next(fakeClock);
+    ASSERT_TRUE(openAndWait(next, path).error.isEmpty());
+    testing::FakeAudioDeck stuck;
+    stuck.holdStops = true;
+    stuck.stop();
+    next.startAfter(stuck);
+    next.play();
+    const auto paused = [&] {
+        int flag = -1;
+        mpv_get_property(next.engineHandle(), "pause", MPV_FORMAT_FLAG, &flag);
+        return flag;
+    };
+    fakeClock.advance(MpvAudioDeck::quietWaitMs - 1);
+    // Still paused: nothing was sent to start it.
+    EXPECT_EQ(paused(), 1);
+    EXPECT_TRUE(next.isPlaying());
+    fakeClock.advance(1);
+    EXPECT_TRUE(waitUntil([&] { return paused() == 0; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return next.engineProperty("time-pos").value_or(0) > 0.2; }, 10000));
+}
+
+// A file never leads the engine to another: a list of files (or a media
+// file's reference to another) fails to open instead of being followed.
+TEST_F(MpvAudioDeckTest, AFileThatNamesAnotherIsNotFollowed) {
+    const QString list = dir.filePath(QStringLiteral("list.m3u"));
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(path.toUtf8() + "\n");
+    file.close();
+
+    MpvAudioDeck deck(clock);
+    ASSERT_TRUE(waitUntil([&] { return deck.engineReady(); }, 10000));
+    mpv_handle* watcher = mpv_create_client(deck.engineHandle(), "watcher");
+    ASSERT_NE(watcher, nullptr);
+    mpv_observe_property(watcher, 1, "idle-active", MPV_FORMAT_FLAG);
+
+    const OpenResult opened = openAndWait(deck, list);
+    ASSERT_TRUE(opened.done);
+    EXPECT_FALSE(opened.error.isEmpty());
+    // After the list started, the engine either loads the file it names or
+    // goes idle.
+    bool started = false;
+    bool loadedAFile = false;
+    bool idle = false;
+    const bool settled = waitUntil(
+        [&] {
+            for (;;) {
+                const mpv_event* event = mpv_wait_event(watcher, 0);
+                if (event->event_id == MPV_EVENT_NONE) break;
+                if (event->event_id == MPV_EVENT_START_FILE) started = true;
+                if (event->event_id == MPV_EVENT_FILE_LOADED) loadedAFile = true;
+                if (event->event_id == MPV_EVENT_PROPERTY_CHANGE && started) {
+                    const auto* property = static_cast<const mpv_event_property*>(event->data);
+                    if (property->format == MPV_FORMAT_FLAG && *static_cast<const int*>(property->data))
+                        idle = true;
+                }
+            }
+            return loadedAFile || idle;
+        },
+        10000);
+    mpv_destroy(watcher);
+    ASSERT_TRUE(settled);
+    EXPECT_FALSE(loadedAFile) << "the engine followed the list to the file it names";
 }
 
 // A machine without a sound card: libmpv only logs that it has no sound and
@@ -167,6 +275,7 @@ TEST_F(MpvAudioDeckTest, AnAudioOutputThatWillNotOpenStopsTheDeckAndSaysSo) {
 TEST(MpvAudioDeckTeardown, TheOwnerNeverWaitsForTheEngineToShutDown) {
     QtClock clock;
     auto deck = std::make_unique<MpvAudioDeck>(clock);
+    ASSERT_TRUE(waitUntil([&] { return deck->engineReady(); }, 10000));
     mpv_handle* watcher = mpv_create_client(deck->engineHandle(), "watcher");
     ASSERT_NE(watcher, nullptr);
 

@@ -28,6 +28,8 @@
 #include <clocale>
 #include <cstdio>
 #include <functional>
+#include <optional>
+#include <string>
 
 using namespace korvanta;
 
@@ -151,11 +153,41 @@ int main(int argc, char** argv) {
             commands.addSpacerToQueue(6'000, protocol::SpacerMode::filler);
             commands.addToQueue("demo-video");
         });
+    // A demo server starts every new room with a queue of its own, put in
+    // before the server reads anything the demo sends: once the demo's own
+    // items stand behind it, it goes (the active item last, so the room
+    // moves on to the demo's first).
+    const char* lastTrack = remote ? "demo-video" : "demo-e";
     when(
         &app, {&container.room()},
         [&] {
             const auto& room = container.room().value();
-            return room && static_cast<int>(room->queue.size()) == queueSize;
+            if (!room || static_cast<int>(room->queue.size()) < queueSize) return false;
+            const auto& first = room->queue[room->queue.size() - static_cast<std::size_t>(queueSize)];
+            const auto& last = room->queue.back();
+            return first.track && (*first.track)->id == "demo-a" && last.track &&
+                   (*last.track)->id == lastTrack;
+        },
+        [&] {
+            const auto& room = container.room().value();
+            const std::size_t foreign = room->queue.size() - static_cast<std::size_t>(queueSize);
+            std::optional<std::string> active;
+            for (std::size_t i = foreign; i-- > 0;) {
+                const std::string& id = room->queue[i].id;
+                if (room->activeItemId == id) {
+                    active = id;
+                } else {
+                    commands.removeFromQueue(id);
+                }
+            }
+            if (active) commands.removeFromQueue(*active);
+        });
+    when(
+        &app, {&container.room()},
+        [&] {
+            const auto& room = container.room().value();
+            return room && static_cast<int>(room->queue.size()) == queueSize && room->queue.front().track &&
+                   (*room->queue.front().track)->id == "demo-a";
         },
         [&] {
             protocol::SetQueueItemSpacerFields beeps;

@@ -2,6 +2,8 @@
 
 #include "core/completion.h"
 
+#include <utility>
+
 namespace korvanta::testing {
 
 FakeAudioDeck::~FakeAudioDeck() {
@@ -13,6 +15,7 @@ QCoro::Task<std::optional<std::int64_t>> FakeAudioDeck::open(QString source) {
     if (pending_) std::exchange(pending_, {})->complete(QStringLiteral("Another source was opened."));
     opened.append(source);
     setPlaying(false);
+    endHold();
     loaded_ = false;
     completed_ = false;
     positionMs_ = 0;
@@ -53,6 +56,16 @@ void FakeAudioDeck::stop() {
     failOpen(QStringLiteral("The player was stopped."));
     loaded_ = false;
     setPlaying(false);
+    endHold();
+    if (holdStops) ++stopsHeld_;
+}
+
+void FakeAudioDeck::finishStops() {
+    if (std::exchange(stopsHeld_, 0) > 0) Q_EMIT quiet();
+}
+
+void FakeAudioDeck::holdEnded() {
+    syncTicker();
 }
 
 void FakeAudioDeck::seek(std::int64_t positionMs) {
@@ -103,7 +116,7 @@ void FakeAudioDeck::setPlaying(bool playing) {
 }
 
 void FakeAudioDeck::syncTicker() {
-    if (!clock_ || !playing_) {
+    if (!clock_ || !playing_ || heldBack()) {
         ticker_.cancel();
         return;
     }
@@ -115,7 +128,7 @@ void FakeAudioDeck::syncTicker() {
 }
 
 void FakeAudioDeck::tick() {
-    if (!playing_ || !clock_) return;
+    if (!playing_ || !clock_ || heldBack()) return;
     const std::int64_t at = clock_->nowMs();
     carryMs_ += static_cast<double>(at - tickedAtMs_) * speed_;
     tickedAtMs_ = at;

@@ -44,6 +44,9 @@ public:
     std::optional<std::int64_t> durationMs() const override { return durationMs_; }
     bool isPlaying() const override { return playing_; }
     bool hasCompleted() const override { return completed_; }
+    bool stopping() const override { return stopsHeld_ > 0; }
+    // Told to play and not waiting for another deck to go quiet.
+    bool sounding() const { return playing_ && !heldBack(); }
 
     // --- script ---------------------------------------------------------
     // When set, an open completes at once with this duration.
@@ -55,6 +58,10 @@ public:
     void reportPosition(std::int64_t positionMs);
     // The end of the loaded file.
     void reportCompleted();
+    // When set, a stop leaves the deck stopping (as an engine playing out
+    // its output after an end does) until finishStops().
+    bool holdStops = false;
+    void finishStops();
     // The engine gives up on the loaded source (e.g. no audio output).
     void reportFailure(const QString& message);
     // With a clock the deck plays in virtual time: its position follows the
@@ -77,6 +84,7 @@ public:
 private:
     using Outcome = std::variant<std::optional<std::int64_t>, QString>;
     void setPlaying(bool playing);
+    void holdEnded() override;
     void syncTicker();
     void tick();
 
@@ -86,6 +94,7 @@ private:
     double carryMs_ = 0;
 
     std::shared_ptr<Completion<Outcome>> pending_;
+    int stopsHeld_ = 0;
     bool loaded_ = false;
     bool playing_ = false;
     bool completed_ = false;

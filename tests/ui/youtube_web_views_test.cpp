@@ -188,8 +188,10 @@ TEST_F(YouTubeWebViewsTest, WatchPageFindsTheLateVideoAndReportsToTheDriver) {
     ASSERT_TRUE(waitUntil([&] { return driver().watchMode(); }, 30000));
     ASSERT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/watch")) == 1; }, 30000));
     ASSERT_TRUE(waitUntil([&] { return !reports.isEmpty(); }, 60000)) << "the late video was not found";
-    EXPECT_LT(reports.first().value(QStringLiteral("positionMs")).toDouble(), 1000)
-        << "a 1 s start never seeks";
+    // The page reports every half second: by the second report a seek the
+    // script made before the first would have been told to the server.
+    ASSERT_TRUE(waitUntil([&] { return reports.size() >= 2; }, 30000));
+    EXPECT_EQ(requestsTo(QStringLiteral("/test/watch-seeking")), 0) << "a 1 s start never seeks";
     EXPECT_TRUE(waitUntil(
         [&] {
             return driver().driverState().durationMs.value_or(0) == 30000 &&

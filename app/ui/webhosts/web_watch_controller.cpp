@@ -17,7 +17,12 @@ QString watchStateScript(double startSeconds) {
                "try{var "
                "now=v.currentTime||0;if(start>1&&Math.abs(now-start)>1.5)v.currentTime=start;}catch(e){}"
                "try{var p=v.play();if(p&&p.catch)p.catch(function(){});}catch(e){}"
-               "if(window.__vxytInstalled)return;window.__vxytInstalled=true;"
+               "if(window.__vxytInstalled)return;"
+               // The channel may not be there yet on a busy machine: look again
+               // rather than never report.
+               "if(typeof QWebChannel==='undefined'||!window.qt||!qt.webChannelTransport){"
+               "setTimeout(find,300);return;}"
+               "window.__vxytInstalled=true;"
                "try{new QWebChannel(qt.webChannelTransport,function(c){var r=c.objects.ytWatchState;"
                "function send(){try{var "
                "d=v.duration;r.report({positionMs:Math.round((v.currentTime||0)*1000),"

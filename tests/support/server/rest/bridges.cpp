@@ -122,7 +122,12 @@ void install(Router& router, World& world) {
         const QString script =
             QStringLiteral(
                 "setTimeout(function(){var v=document.createElement('video');v.muted=true;"
-                "v.src='/test/silence.wav';v.id='late-video';document.body.appendChild(v);},%1);"
+                "v.src='/test/silence.wav';v.id='late-video';"
+                // Each seek of the video is told to the server, so a test sees it
+                // whatever the machine's speed.
+                "v.addEventListener('seeking',function(){"
+                "fetch('/test/watch-seeking',{method:'POST'}).catch(function(){});});"
+                "document.body.appendChild(v);},%1);"
                 // A page script reaching for the app's channel: it must not get there.
                 "try{qt.webChannelTransport.send(JSON.stringify({type:6,object:'ytWatchState',method:'report'"
                 ","
