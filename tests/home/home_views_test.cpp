@@ -145,6 +145,14 @@ TEST_F(HomeViewsTest, ARefusedSignInLeavesTheFormUnderTheNotice) {
     ASSERT_TRUE(showsSoon("displayNameField"));
     EXPECT_EQ(textOf("advancedToggle"), QStringLiteral("Hide advanced"));
     EXPECT_EQ(item("advancedToggle")->property("iconGlyph").toString(), QStringLiteral("\ue5ce"));
+    ASSERT_TRUE(test::waitForFrame(*window));
+    const auto sceneY = [&](const char* name, double at) {
+        QQuickItem* found = item(name);
+        return found ? found->mapToScene(QPointF(0, at * found->height())).y() : 0.0;
+    };
+    EXPECT_GE(sceneY("displayNameLabel", 0) - sceneY("serverUrlHelp", 1), 12.0)
+        << "the server's group and the display name's stand apart";
+    shoot("home-connect-advanced");
     item("displayNameField")->setProperty("text", QStringLiteral("Anna"));
     QMetaObject::invokeMethod(item("displayNameField"), "textEdited");
     click("devButton");

@@ -93,11 +93,13 @@ Item {
                         onAccepted: root.form.persistServerUrl()
                     }
                     AppText {
+                        objectName: "serverUrlHelp"
                         text: "Only change this for a self-hosted server."
                         color: Theme.onSurfaceVariant
                         font.pixelSize: Theme.bodySmall
                     }
-                    AppText { text: "Display name (dev mode)"; color: Theme.onSurfaceVariant; font.pixelSize: Theme.labelMedium }
+                    // A group of its own, apart from the server's.
+                    AppText { objectName: "displayNameLabel"; Layout.topMargin: 14; text: "Display name (dev mode)"; color: Theme.onSurfaceVariant; font.pixelSize: Theme.labelMedium }
                     TextField {
                         objectName: "displayNameField"
                         Layout.fillWidth: true
