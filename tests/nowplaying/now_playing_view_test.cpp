@@ -358,9 +358,10 @@ TEST(NowPlayingViewTest, TheConsoleBarKeepsItsHeightAndItsControlsThroughABreakA
         {"gap-with-filler", gap(false, true, false)},
         {"gap-held", gap(false, true, true)},
         {"clap", gap(true, false, false)},
-        {"error", withSupport(songState(), PlaybackSupport::unsupported,
-                              "This track cannot play on this device. The player page did not answer in time, "
-                              "so the room moved on without it.")},
+        {"error",
+         withSupport(songState(), PlaybackSupport::unsupported,
+                     "This track cannot play on this device. The player page did not answer in time, "
+                     "so the room moved on without it.")},
         {"song-without-round-or-artist", plainSong},
     };
     for (const int width : {460, 640, 1000}) {

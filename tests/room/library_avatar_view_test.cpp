@@ -93,7 +93,8 @@ TEST(LibraryAvatarViewTest, TheChosenOwnAvatarsInitialsRead) {
     double best = 1;
     const QRectF box(initials->mapToScene(QPointF(0, 0)), QSizeF(initials->width(), initials->height()));
     for (qreal y = box.top(); y < box.bottom(); y += 1)
-        for (qreal x = box.left(); x < box.right(); x += 1) best = std::max(best, contrastRatio(pixel({x, y}), fill));
+        for (qreal x = box.left(); x < box.right(); x += 1)
+            best = std::max(best, contrastRatio(pixel({x, y}), fill));
     EXPECT_GE(best, 4.5) << fill.name().toStdString();
     harness.screenshot("library-avatar-own-chosen");
 }
