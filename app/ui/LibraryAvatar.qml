@@ -70,6 +70,14 @@ Item {
         }
     }
 
+    // The circle's tint lies on the surface, not on the ring's shadow under
+    // it: the shadow showed through and the initials lost their contrast.
+    Rectangle {
+        anchors.fill: circle
+        radius: width / 2
+        color: Theme.surface
+    }
+
     Rectangle {
         id: circle
         objectName: "avatarCircle"

@@ -75,6 +75,11 @@ class Theme : public QObject {
     Q_PROPERTY(int labelLarge MEMBER labelLarge_ CONSTANT)
     Q_PROPERTY(int labelMedium MEMBER labelMedium_ CONSTANT)
     Q_PROPERTY(int labelSmall MEMBER labelSmall_ CONSTANT)
+    // A played or otherwise set-aside row is drawn at this opacity; a row's
+    // secondary icons rest at the other until the row is hovered. The tones
+    // drawn under them keep their ratios at these opacities.
+    Q_PROPERTY(double dimmedOpacity MEMBER dimmedOpacity_ CONSTANT)
+    Q_PROPERTY(double restingIconOpacity MEMBER restingIconOpacity_ CONSTANT)
     Q_PROPERTY(int colorAnimationMs MEMBER colorAnimationMs_ CONSTANT)
     Q_PROPERTY(int tooltipDelayMs MEMBER tooltipDelayMs_ CONSTANT)
     Q_PROPERTY(QString fontFamily MEMBER fontFamily_ CONSTANT)
@@ -108,7 +113,8 @@ private:
     QColor outline_{0xFF747488};
     QColor outlineVariant_{0xFF222230};
     QColor onSurface_{0xFFE9E9F0};
-    QColor onSurfaceVariant_{0xFF9A9AB0};
+    // Light enough that a row's icons at their resting opacity still read.
+    QColor onSurfaceVariant_{0xFFAAAAC0};
     QColor error_{0xFFFFB4AB};
     QColor onError_{0xFF690005};
     QColor errorContainer_{0xFF93000A};
@@ -127,6 +133,8 @@ private:
     int labelLarge_ = 14;
     int labelMedium_ = 12;
     int labelSmall_ = 11;
+    double dimmedOpacity_ = 0.45;
+    double restingIconOpacity_ = 0.55;
     int colorAnimationMs_ = 700;
     int tooltipDelayMs_ = 400;
     QString fontFamily_ = QStringLiteral("Inter");

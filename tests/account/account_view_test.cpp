@@ -451,6 +451,21 @@ TEST_F(SharingPageTest, ChoosingAFolderLevelShowsTheServersAnswer) {
                      .toBool());
     EXPECT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("roomSectionTitle"))); }));
     harness.screenshot("sharing-settings");
+
+    // Each choice's description sits right under its title, where it starts.
+    for (const char* value : {"0", "1", "2"}) {
+        SCOPED_TRACE(value);
+        QQuickItem* radio = visual(QStringLiteral("scopeOption") + QLatin1String(value));
+        QQuickItem* help = visual(QStringLiteral("scopeOptionHelp") + QLatin1String(value));
+        ASSERT_TRUE(radio && help);
+        auto* label = radio->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(label, nullptr);
+        const double titleBottom = label->mapToScene(QPointF(0, label->height())).y();
+        const double gap = help->mapToScene(QPointF(0, 0)).y() - titleBottom;
+        EXPECT_GE(gap, -1.0);
+        EXPECT_LE(gap, 4.0);
+        EXPECT_NEAR(help->mapToScene(QPointF(0, 0)).x(), label->mapToScene(QPointF(0, 0)).x(), 1.0);
+    }
 }
 
 TEST_F(SharingPageTest, SignedOutSaysSoAndSigningInLoads) {

@@ -141,14 +141,30 @@ TEST_F(HomeViewsTest, ARefusedSignInLeavesTheFormUnderTheNotice) {
     EXPECT_EQ(google->property("font").value<QFont>().family(), Theme().property("fontFamily").toString());
     shoot("home-connect");
 
+    const auto sceneTop = [&](const char* name) {
+        QQuickItem* found = item(name);
+        return found ? found->mapToScene(QPointF(0, 0)).y() : -1.0;
+    };
+    const double toggleTop = sceneTop("advancedToggle");
+    const double bodyTop = sceneTop("homeBody");
     click("advancedToggle");
     ASSERT_TRUE(showsSoon("displayNameField"));
+    EXPECT_EQ(sceneTop("advancedToggle"), toggleTop) << "the fields open under the toggle, which stays put";
     EXPECT_EQ(textOf("advancedToggle"), QStringLiteral("Hide advanced"));
     EXPECT_EQ(item("advancedToggle")->property("iconGlyph").toString(), QStringLiteral("\ue5ce"));
+    ASSERT_TRUE(test::waitForFrame(*window));
+    const auto sceneY = [&](const char* name, double at) {
+        QQuickItem* found = item(name);
+        return found ? found->mapToScene(QPointF(0, at * found->height())).y() : 0.0;
+    };
+    EXPECT_GE(sceneY("displayNameLabel", 0) - sceneY("serverUrlHelp", 1), 12.0)
+        << "the server's group and the display name's stand apart";
+    shoot("home-connect-advanced");
     item("displayNameField")->setProperty("text", QStringLiteral("Anna"));
     QMetaObject::invokeMethod(item("displayNameField"), "textEdited");
     click("devButton");
     ASSERT_TRUE(showsSoon("noticeBanner")) << "the session's notice shows above the form";
+    EXPECT_EQ(sceneTop("homeBody"), bodyTop) << "the notice lies over the body, not pushing it";
     EXPECT_EQ(item("noticeBanner")->property("accent").value<QColor>(),
               Theme().property("error").value<QColor>())
         << "in the error's colours";

@@ -379,6 +379,12 @@ TEST_F(NowPlayingViewModelTest, TooltipsAndIconsFollowThePlayer) {
     gap.fillerActive = true;
     player.set(gap);
     EXPECT_EQ(vm->spacerNextTooltip(), QStringLiteral("Fade to next song"));
+    // The filler plays: the transport shows pause, and the hold control
+    // must not look like a second one.
+    EXPECT_EQ(vm->playPauseGlyph(), pauseGlyph);
+    EXPECT_NE(vm->holdGlyph(), QStringLiteral("\ue034"));
+    EXPECT_NE(vm->holdGlyph(), QStringLiteral("\ue035"));
+    EXPECT_NE(vm->holdGlyph(), QStringLiteral("\ue036"));
     player.set(playing(testing::spacerItem("c", 0, protocol::SpacerMode::clap), PlaybackSupport::spacer));
     EXPECT_NE(vm->spacerGlyph(), timer) << "a clap break shows the hand";
 

@@ -346,6 +346,54 @@ TEST(NowPlayingViewTest, TheHeroTitleIsAlwaysTwoLinesHigh) {
     EXPECT_NEAR(shortScrubY, longScrubY, 0.5) << "the rows below stay put";
 }
 
+// In the console the bar is as high in a break and with an error line as
+// with a song, at every width its layouts take, and a song's controls stay
+// where they were when an error comes: a control aimed at under the bar or
+// in it is still there when the pointer arrives.
+TEST(NowPlayingViewTest, TheConsoleBarKeepsItsHeightAndItsControlsThroughABreakAndAnError) {
+    auto plainSong = playing(trackItem("q2", uploadTrack("t2", "Tango")));
+    plainSong.speed = 1.05;
+    const std::vector<std::pair<const char*, PlayerState>> states{
+        {"gap", gap(false, false, false)},
+        {"gap-with-filler", gap(false, true, false)},
+        {"gap-held", gap(false, true, true)},
+        {"clap", gap(true, false, false)},
+        {"error",
+         withSupport(songState(), PlaybackSupport::unsupported,
+                     "This track cannot play on this device. The player page did not answer in time, "
+                     "so the room moved on without it.")},
+        {"song-without-round-or-artist", plainSong},
+    };
+    for (const int width : {460, 640, 1000}) {
+        SCOPED_TRACE(width);
+        Player player;
+        test::ScreenHarness harness(width, 720);
+        QQuickItem* bar = loadBar(harness, player, true, 1400);
+        ASSERT_NE(bar, nullptr);
+        const auto place = [&](const char* name) {
+            QQuickItem* item = findVisible(bar, QString::fromLatin1(name));
+            return item ? item->mapToItem(bar, QPointF(0, 0)) : QPointF(-1, -1);
+        };
+        player.state.set(songState());
+        (void)harness.window().grabWindow();
+        const double songHeight = bar->height();
+        const QPointF play = place("playPauseButton");
+        const QPointF speed = place("speedSlider");
+        ASSERT_GT(songHeight, 0);
+        for (const auto& [name, state] : states) {
+            SCOPED_TRACE(name);
+            player.state.set(state);
+            (void)harness.window().grabWindow();
+            EXPECT_DOUBLE_EQ(bar->height(), songHeight);
+            if (state.item->track) {
+                EXPECT_EQ(place("playPauseButton"), play);
+                EXPECT_EQ(place("speedSlider"), speed);
+            }
+            if (width == 460) harness.screenshot(QStringLiteral("nowplaying-console-") + QLatin1String(name));
+        }
+    }
+}
+
 // The next song's row replaces the one before in two halves: the old one
 // fades out still showing its song, then the new one fades in; the
 // transport is not part of it.

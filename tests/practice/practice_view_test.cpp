@@ -355,6 +355,20 @@ TEST_F(PracticeViewTest, SlotSettingsDialog) {
     QQuickItem* pill = firstVisible(content->parentItem() ? content->parentItem() : content, "breakPill");
     ASSERT_NE(pill, nullptr);
     EXPECT_EQ(pill->property("label").toString(), "0:05 break");
+
+    // Turning the tempo off folds its slider away under the dialog's other
+    // controls: they stay where the pointer found them.
+    const auto sceneY = [&](const char* name) {
+        QQuickItem* item = findVisual(harness.window(), name);
+        return item ? item->mapToScene(QPointF(0, 0)).y() : -1.0;
+    };
+    const double fadeToggle = sceneY("customFadeToggle");
+    const double tempoToggle = sceneY("tempoToggle");
+    click(harness, "tempoToggle");
+    EXPECT_TRUE(waitUntil([&] { return !shown(harness, "tempoSlider"); }));
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    EXPECT_EQ(sceneY("customFadeToggle"), fadeToggle);
+    EXPECT_EQ(sceneY("tempoToggle"), tempoToggle);
 }
 
 TEST_F(PracticeViewTest, BreakDialogWithAFiller) {

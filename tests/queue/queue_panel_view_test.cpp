@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFont>
 #include <QPointF>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -195,6 +196,23 @@ TEST_F(QueuePanelViewTest, GroupsWithACollapsedRoundDimmedRowsAndAPinnedHeader) 
     // Back to the top: nothing is pinned.
     list->setProperty("contentY", 0);
     EXPECT_TRUE(waitUntil([&] { return !shows("pinnedHeader"); }));
+}
+
+// A title without a line under it sits in the row's middle; the line under
+// a random pick's title starts where the title does, past its shuffle icon.
+TEST_F(QueuePanelViewTest, TitlesLineUpInTheirRows) {
+    auto bare = track("b");
+    auto upload = *bare.track->as<protocol::UploadTrack>();
+    upload.durationMs.reset();
+    bare.track = protocol::Track(upload);
+    show(room({bare, randomPick(titled(track("r"), "Milonga", "Ana Ferreira", 90))}), 600, 500);
+    ASSERT_TRUE(test::waitForFrame(*window));
+    const QRectF bareTitle = sceneRect(find("rowTitle-b"));
+    const QRectF bareBody = sceneRect(find("rowBody-b"));
+    EXPECT_NEAR(bareTitle.center().y(), bareBody.center().y(), 1.0) << "a lone title is centred";
+    EXPECT_NEAR(sceneRect(find("rowMeta-r")).left(), sceneRect(find("rowTitle-r")).left(), 0.5)
+        << "the artist line starts under the title";
+    test::saveScreenshot(*window, "queue_rows_lined_up", KORVANTA_TEST_OUTPUT_DIR);
 }
 
 TEST_F(QueuePanelViewTest, DraggingBBetweenCAndDSendsIndexTwoAndShowsTheOrderAtOnce) {
@@ -463,13 +481,18 @@ TEST_F(QueuePanelViewTest, RowsAreNamedForTheirTitleAndTheActiveOneIsSelected) {
     check({{"h2", "Start here: Libertango", false}, {"h1", "Now playing: Por Una Cabeza", true}});
 }
 
-// Under the list's top edge a round's header stays pinned, saying all it
-// has room for; scrolled back, it fades out rather than going at once.
+// Under the list's top edge a round's header stays pinned, set as the header
+// in the list it stands for and saying all it has room for; scrolled back,
+// it fades out rather than going at once.
 TEST_F(QueuePanelViewTest, ThePinnedHeaderUsesItsWidthAndFadesOut) {
     show(evening(), 460, 760);
     QQuickItem* list = find("queueList");
+    const auto pixelSize = [](QQuickItem* text) { return text->property("font").value<QFont>().pixelSize(); };
+    ASSERT_TRUE(waitUntil([&] { return find("groupTitle-round-R1") != nullptr; }));
+    const int listedSize = pixelSize(find("groupTitle-round-R1"));
     list->setProperty("contentY", 160);
     ASSERT_TRUE(waitUntil([&] { return shows("pinnedHeader") && textOf("pinnedTitle") == "Tango"; }));
+    EXPECT_EQ(pixelSize(find("pinnedTitle")), listedSize);
     QQuickItem* subtitle = find("pinnedSubtitle");
     ASSERT_TRUE(subtitle);
     EXPECT_EQ(subtitle->property("text").toString(), controller->pinned()->subtitle());

@@ -6,10 +6,14 @@
 #include "animation_time.h"
 #include "colours_alike.h"
 #include "screen_harness.h"
+#include "ui/theme.h"
 
+#include <QImage>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace korvanta::testing {
 namespace {
@@ -60,6 +64,39 @@ TEST(LibraryAvatarViewTest, AChosenRingedAvatarEasesIntoItsRingAndShadow) {
     animations.advance(120);
     EXPECT_FALSE(shadowOf(ringed)->isVisible());
     EXPECT_EQ(border->property("color").value<QColor>().alpha(), 0);
+}
+
+// One's own avatar, chosen: its initials read on the circle that the ring's
+// shadow lies under.
+TEST(LibraryAvatarViewTest, TheChosenOwnAvatarsInitialsRead) {
+    AnimationTime animations;
+    test::ScreenHarness harness(120, 100);
+    QQuickItem* avatar = harness.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.Ui
+        LibraryAvatar { x: 32; y: 16; label: "You"; name: "Anna Berg"; isSelf: true }
+    )"),
+                                      {});
+    ASSERT_NE(avatar, nullptr);
+    avatar->setProperty("selected", true);
+    animations.advance(120);
+    QQuickItem* initials = test::findVisual(avatar, QStringLiteral("avatarInitials"));
+    QQuickItem* circle = test::findVisual(avatar, QStringLiteral("avatarCircle"));
+    ASSERT_TRUE(initials && circle);
+    ASSERT_TRUE(test::waitForFrame(harness.window()));
+    const QImage shot = harness.window().grabWindow();
+    const qreal scale = shot.devicePixelRatio();
+    const auto pixel = [&](QPointF at) { return shot.pixelColor((at * scale).toPoint()); };
+    // The fill beside the letters, and the letters' own strongest pixel.
+    const QPointF centre = circle->mapToScene(QPointF(circle->width() / 2, circle->height() / 2));
+    const QColor fill = pixel(centre + QPointF(-circle->width() / 2 + 6, 0));
+    double best = 1;
+    const QRectF box(initials->mapToScene(QPointF(0, 0)), QSizeF(initials->width(), initials->height()));
+    for (qreal y = box.top(); y < box.bottom(); y += 1)
+        for (qreal x = box.left(); x < box.right(); x += 1)
+            best = std::max(best, contrastRatio(pixel({x, y}), fill));
+    EXPECT_GE(best, 4.5) << fill.name().toStdString();
+    harness.screenshot("library-avatar-own-chosen");
 }
 
 // A member renamed or sharing anew: the avatar's initials, tooltip and

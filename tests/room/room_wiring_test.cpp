@@ -285,5 +285,55 @@ TEST_F(RoomWiringEndToEnd, TheConsoleCardFollowsPlaybackFromIdleToPlayingToPause
     }
 }
 
+// The console at a laptop's size and the queue workspace at a desktop's:
+// the player takes what its controls need, the speed control keeps a
+// hand's width however wide the pane, and the queue gets the rest.
+TEST_F(RoomWiringEndToEnd, ThePlayerLeavesTheQueueItsHeightAndTheSpeedControlItsWidth) {
+    pushToneLibrary(server, blobs, QStringLiteral("Anna"));
+    AnimationTime animations;
+    struct Size {
+        int width;
+        int height;
+        double minListHeight;
+    };
+    bool signedIn = false;
+    for (const Size size : {Size{1280, 800, 260}, Size{1920, 1080, 515}}) {
+        SCOPED_TRACE(size.width);
+        load(size.width, size.height);
+        if (!signedIn) {
+            client->connectAs(QStringLiteral("Anna"));
+            ASSERT_TRUE(client->waitForStatus(ConnectionState::Status::ready));
+            client->roomCommands().createRoom("Tango");
+            ASSERT_TRUE(client->waitForRoom());
+            for (int i = 0; i < 6; ++i) client->roomCommands().addToQueue("t1");
+            signedIn = true;
+        }
+        // Shown once the rows have grown in.
+        const auto speedShown = [&] {
+            client->clock->advance(0);
+            animations.advance(300);
+            QQuickItem* speed = item("speedSlider");
+            QQuickItem* list = item("queueList");
+            return speed && speed->isVisible() && list && list->height() > 0 &&
+                   list->property("count").toInt() == 6;
+        };
+        ASSERT_TRUE(waitUntil(speedShown));
+        (void)window->grabWindow();
+        EXPECT_LE(item("speedSlider")->width(), 380.0) << "the console's speed control";
+        EXPECT_GE(item("queueList")->height(), size.minListHeight) << "the queue's share of the console";
+        test::saveScreenshot(*window, QStringLiteral("room-player-%1").arg(size.width),
+                             QStringLiteral(KORVANTA_TEST_OUTPUT_DIR));
+
+        QMetaObject::invokeMethod(item("openWorkspaceButton"), "clicked");
+        ASSERT_TRUE(waitUntil([&] { return shows("queueWorkspaceShell") && speedShown(); }));
+        (void)window->grabWindow();
+        EXPECT_LE(item("speedSlider")->width(), 380.0) << "the workspace's speed control";
+        test::saveScreenshot(*window, QStringLiteral("room-workspace-%1").arg(size.width),
+                             QStringLiteral(KORVANTA_TEST_OUTPUT_DIR));
+        QMetaObject::invokeMethod(item("closeWorkspaceButton"), "clicked");
+        ASSERT_TRUE(waitUntil([&] { return !shows("queueWorkspaceShell"); }));
+    }
+}
+
 }  // namespace
 }  // namespace korvanta::testing

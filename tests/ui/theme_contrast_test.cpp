@@ -28,6 +28,14 @@ const std::pair<const char*, const char*> kFilledPairs[] = {
     {"onSecondary", "secondary"}, {"onTertiary", "tertiary"},
 };
 
+// `top` drawn at `opacity` over an opaque `under`.
+QColor over(const QColor& top, double opacity, const QColor& under) {
+    const auto mix = [opacity](double a, double b) { return a * opacity + b * (1 - opacity); };
+    return QColor::fromRgbF(static_cast<float>(mix(top.redF(), under.redF())),
+                            static_cast<float>(mix(top.greenF(), under.greenF())),
+                            static_cast<float>(mix(top.blueF(), under.blueF())));
+}
+
 // Every ratio the palette promises, for one seed; each failure names the
 // roles.
 void expectReadable(QRgb seed) {
@@ -41,6 +49,18 @@ void expectReadable(QRgb seed) {
         for (const char* outline : kOutlineRoles)
             EXPECT_GE(contrastRatio(role(theme, outline), role(theme, surface)), 3.0)
                 << outline << " on " << surface;
+    }
+    // A queue row's own tones at the opacities it draws them with, over the
+    // surfaces a row rests on: a played row's title, and a row's icons at
+    // rest.
+    const double dimmed = theme.property("dimmedOpacity").toDouble();
+    const double resting = theme.property("restingIconOpacity").toDouble();
+    for (const char* surface : {"surface", "surfaceContainerLowest", "surfaceContainerLow"}) {
+        const QColor under = role(theme, surface);
+        EXPECT_GE(contrastRatio(over(role(theme, "onSurface"), dimmed, under), under), 3.0)
+            << "a played row's title on " << surface;
+        EXPECT_GE(contrastRatio(over(role(theme, "onSurfaceVariant"), resting, under), under), 3.0)
+            << "a row's resting icons on " << surface;
     }
     for (const auto& [text, fill] : kFilledPairs)
         EXPECT_GE(contrastRatio(role(theme, text), role(theme, fill)), 4.5) << text << " on " << fill;

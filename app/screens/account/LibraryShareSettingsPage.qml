@@ -122,6 +122,7 @@ AppPage {
                     spacing: 0
                     Rectangle { visible: index > 0; Layout.fillWidth: true; height: 1; color: Theme.outlineVariant }
                     RadioButton {
+                        id: choice
                         objectName: box.optionName + modelData.value
                         Layout.fillWidth: true
                         checked: box.current === modelData.value
@@ -129,7 +130,8 @@ AppPage {
                         text: modelData.title
                         onClicked: box.chosen(modelData.value)
                     }
-                    AppText { Layout.leftMargin: 48; Layout.rightMargin: 12; Layout.bottomMargin: 8; Layout.fillWidth: true; wrapMode: Text.Wrap; text: modelData.subtitle; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                    // Under its title, against it: the radio's touch height leaves a band under the label.
+                    AppText { objectName: box.optionName + "Help" + modelData.value; Layout.topMargin: -12; Layout.leftMargin: choice.contentItem.x; Layout.rightMargin: 12; Layout.bottomMargin: 8; Layout.fillWidth: true; wrapMode: Text.Wrap; text: modelData.subtitle; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
                     ColumnLayout {
                         visible: box.current === box.writeUnder && modelData.value === box.writeUnder
                         Layout.leftMargin: 48

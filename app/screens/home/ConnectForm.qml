@@ -13,7 +13,7 @@ Item {
 
     Flickable {
         anchors.fill: parent
-        contentHeight: Math.max(height, card.implicitHeight + 32)
+        contentHeight: Math.max(height, card.y + card.implicitHeight + 16)
         clip: true
 
         Rectangle {
@@ -21,7 +21,12 @@ Item {
             objectName: "connectForm"
             width: Math.min(440, root.width)
             anchors.horizontalCenter: parent.horizontalCenter
-            y: Math.max(16, (parent.height - implicitHeight) / 2)
+            // Centred as it stands without the error and the advanced
+            // fields: either coming grows the card downwards, so the
+            // buttons above them stay under the pointer.
+            readonly property real extraHeight: (formBanner.visible ? formBanner.height + column.spacing : 0)
+                                                + (advancedFields.visible ? advancedFields.height + column.spacing : 0)
+            y: Math.max(16, (root.height - implicitHeight + extraHeight) / 2)
             implicitHeight: column.implicitHeight + 48
             radius: 16
             color: Theme.surfaceContainer
@@ -66,6 +71,7 @@ Item {
                     onClicked: root.form.signInWithGoogle()
                 }
                 ErrorBanner {
+                    id: formBanner
                     objectName: "formErrorBanner"
                     visible: root.form.error !== ""
                     Layout.fillWidth: true
@@ -81,6 +87,7 @@ Item {
                     onClicked: root.form.toggleAdvanced()
                 }
                 ColumnLayout {
+                    id: advancedFields
                     visible: root.form.advanced
                     Layout.fillWidth: true
                     spacing: 6
@@ -93,11 +100,13 @@ Item {
                         onAccepted: root.form.persistServerUrl()
                     }
                     AppText {
+                        objectName: "serverUrlHelp"
                         text: "Only change this for a self-hosted server."
                         color: Theme.onSurfaceVariant
                         font.pixelSize: Theme.bodySmall
                     }
-                    AppText { text: "Display name (dev mode)"; color: Theme.onSurfaceVariant; font.pixelSize: Theme.labelMedium }
+                    // A group of its own, apart from the server's.
+                    AppText { objectName: "displayNameLabel"; Layout.topMargin: 14; text: "Display name (dev mode)"; color: Theme.onSurfaceVariant; font.pixelSize: Theme.labelMedium }
                     TextField {
                         objectName: "displayNameField"
                         Layout.fillWidth: true

@@ -162,6 +162,7 @@ Page {
     }
 
     ColumnLayout {
+        id: bodyColumn
         anchors.fill: parent
         anchors.leftMargin: root.home.bodyInset
         anchors.rightMargin: root.home.bodyInset
@@ -169,14 +170,6 @@ Page {
         anchors.bottomMargin: root.home.bodyVerticalInset
         spacing: 12
 
-        ErrorBanner {
-            objectName: "noticeBanner"
-            visible: root.home.notice !== ""
-            Layout.fillWidth: true
-            message: root.home.notice
-            tone: root.home.noticeTone
-            onDismissed: root.home.clearNotice()
-        }
         UpdateBanner {
             visible: root.home.showUpdateBanner
             Layout.fillWidth: true
@@ -198,6 +191,22 @@ Page {
                 }
             }
         }
+    }
+
+    // Over the body's top, never pushing it: a notice that comes while the
+    // pointer is on its way to a control leaves the control where it was.
+    ErrorBanner {
+        objectName: "noticeBanner"
+        visible: root.home.notice !== ""
+        z: 2
+        x: bodyColumn.x
+        y: bodyColumn.y
+        width: bodyColumn.width
+        // Opaque, so the body under it does not show through.
+        color: Qt.tint(Theme.surfaceContainerHigh, Qt.alpha(accent, 0.14))
+        message: root.home.notice
+        tone: root.home.noticeTone
+        onDismissed: root.home.clearNotice()
     }
 
     // The room's bottom navigation lies here; the room body places it.

@@ -342,6 +342,8 @@ Item {
             Layout.rightMargin: 12
             Layout.topMargin: 8
             placeholderText: "Search songs, artists, folders, BPM"
+            // The style's hint tone reads too faintly on the dark field.
+            placeholderTextColor: Theme.onSurfaceVariant
             text: screen.controller.searchText
             onTextEdited: screen.controller.searchText = text
             Keys.onEscapePressed: {

@@ -33,7 +33,36 @@ Item {
     // Whether the bar takes any space; its place follows this, not `visible`.
     readonly property bool shown: layout.shown
 
-    implicitHeight: shown ? loader.implicitHeight + 2 * insetV : 0
+    // A song and a break share one height at a width: the song's, with room
+    // for every line a song may show, so the next song, a break or an error
+    // line never moves what sits under the bar or a control in it.
+    readonly property bool holdsHeight: content === 4 || content === 6 || content === 8
+    // The lines a song may show, measured in their fonts whether or not
+    // this song shows them.
+    AppText { id: roundRuler; visible: false; text: "R"; font.pixelSize: Theme.labelSmall; font.bold: true }
+    AppText { id: titleRuler; visible: false; text: "T"; font.pixelSize: 24; font.bold: true }
+    AppText { id: artistRuler; visible: false; text: "A"; font.pixelSize: Theme.bodyMedium }
+    AppText { id: heroRoundRuler; visible: false; text: "R"; font.pixelSize: Theme.labelLarge; font.bold: true }
+    AppText { id: heroArtistRuler; visible: false; text: "A"; font.pixelSize: Theme.titleMedium }
+    readonly property real trackRowHeight: Math.max(56, roundRuler.implicitHeight + titleRuler.implicitHeight
+                                                        + artistRuler.implicitHeight + 2 * 2)
+    // The LIVE pill, the round line, the two-line title, the artist and the
+    // source pill's row.
+    readonly property real heroRowHeight: Math.max(144, 22 + heroRoundRuler.implicitHeight + vm.heroTitleHeight
+                                                       + heroArtistRuler.implicitHeight + 26 + 4 * 4)
+    // The speed controls: their step buttons' row over the slider's 32 px.
+    readonly property real speedHeight: 36 + 2 + 32
+    readonly property real heroSpeedHeight: 56 + 2 + 32
+    // However wide the pane, the speed control stays a hand's width.
+    readonly property real speedMaxWidth: 360
+    // The footnote ends the song's forms and takes the bottom inset.
+    readonly property real songHeight: layout.heroWidth
+        ? heroRowHeight + 48 + Math.max(88, heroSpeedHeight) + vm.footnoteHeight + 2 * 10 + 2 - insetV
+        : trackRowHeight + 48 + (layout.speedBeside ? Math.max(64, speedHeight) : 64 + 8 + speedHeight)
+          + vm.footnoteHeight + 2 * 8 - insetV
+    readonly property real contentHeight: holdsHeight ? Math.max(loader.implicitHeight, songHeight) : loader.implicitHeight
+
+    implicitHeight: shown ? contentHeight + 2 * insetV : 0
     visible: shown
     layer.enabled: true
 
@@ -57,6 +86,7 @@ Item {
         x: bar.insetH
         y: bar.insetV
         width: bar.width - 2 * bar.insetH
+        height: bar.contentHeight
         sourceComponent: [null, emptyHint, phoneSpacer, compactSpacer, regularSpacer, searchCompact, hero, phoneMini,
                           regular][bar.content]
     }
@@ -124,6 +154,7 @@ Item {
                 id: regularRow
                 objectName: "trackRow"
                 Layout.fillWidth: true
+                Layout.preferredHeight: bar.trackRowHeight
                 spacing: 14
                 TrackFade { trackSwitch: regularSwitch; row: regularRow }
                 ArtworkTile { row: regularSwitch; size: 56; radius: 8 }
@@ -132,10 +163,15 @@ Item {
                 SourcePill { row: regularSwitch }
             }
             ScrubRow { vm: bar.vm; Layout.fillWidth: true }
+            // The transport and the speed control as one centred group.
             GridLayout {
                 id: transportRow
                 Layout.fillWidth: true
+                Layout.maximumWidth: layout.speedBeside ? 192 + columnSpacing + bar.speedMaxWidth : bar.speedMaxWidth
+                Layout.alignment: Qt.AlignHCenter
                 columns: layout.speedBeside ? 2 : 1
+                rowSpacing: 8
+                columnSpacing: 16
                 Row {
                     spacing: 8
                     Layout.alignment: Qt.AlignHCenter
@@ -143,9 +179,23 @@ Item {
                     PlayPauseButton { vm: bar.vm; size: 64 }
                     TransportButton { objectName: "nextButton"; glyph: "\ue044"; tooltip: bar.vm.nextTooltip; onClicked: bar.vm.next(); anchors.verticalCenter: parent.verticalCenter }
                 }
-                SpeedSlider { objectName: "speedControl"; vm: bar.vm; Layout.fillWidth: true }
+                // A hand's width, wherever it stands: wider only spreads the steps.
+                SpeedSlider {
+                    objectName: "speedControl"
+                    vm: bar.vm
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: bar.speedMaxWidth
+                }
             }
-            StatusFootnote { vm: bar.vm; Layout.fillWidth: true }
+            // Any height the bar holds for a taller form goes under its line.
+            StatusFootnote {
+                vm: bar.vm
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                // Its own reserved height is the band under the controls.
+                Layout.topMargin: -8
+                Layout.bottomMargin: -bar.insetV
+            }
         }
     }
 
@@ -158,11 +208,13 @@ Item {
                 id: heroRow
                 objectName: "trackRow"
                 Layout.fillWidth: true
+                Layout.preferredHeight: bar.heroRowHeight
                 spacing: 20
                 TrackFade { trackSwitch: heroSwitch; row: heroRow }
-                ArtworkTile { row: heroSwitch; size: 144; radius: 12 }
+                ArtworkTile { row: heroSwitch; size: 144; radius: 12; Layout.alignment: Qt.AlignTop }
                 ColumnLayout {
                     Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignTop
                     spacing: 4
                     Rectangle {
                         objectName: "livePill"
@@ -195,7 +247,8 @@ Item {
                         elide: Text.ElideRight
                     }
                     // Two lines high whatever the title, so the rows below
-                    // stay where they are.
+                    // stay where they are; a one-line title sits on the
+                    // artist, not over a hole.
                     AppText {
                         objectName: "heroTitle"
                         Layout.fillWidth: true
@@ -209,7 +262,7 @@ Item {
                         wrapMode: Text.Wrap
                         maximumLineCount: 2
                         elide: Text.ElideRight
-                        verticalAlignment: Text.AlignTop
+                        verticalAlignment: Text.AlignBottom
                     }
                     // An empty line without an artist.
                     AppText {
@@ -225,7 +278,7 @@ Item {
                         SourcePill { row: heroSwitch; anchors.verticalCenter: parent.verticalCenter }
                     }
                 }
-                BpmBadge { row: heroSwitch; heroForm: true }
+                BpmBadge { row: heroSwitch; heroForm: true; Layout.alignment: Qt.AlignTop }
             }
             ScrubRow { vm: bar.vm; Layout.fillWidth: true }
             RowLayout {
@@ -234,9 +287,24 @@ Item {
                 TransportButton { glyph: "\ue045"; tooltip: bar.vm.previousTooltip; onClicked: bar.vm.prev() }
                 PlayPauseButton { vm: bar.vm; size: 88 }
                 TransportButton { objectName: "nextButton"; glyph: "\ue044"; tooltip: bar.vm.nextTooltip; onClicked: bar.vm.next() }
-                SpeedSlider { vm: bar.vm; hero: true; Layout.fillWidth: true }
+                Item { Layout.fillWidth: true }
+                SpeedSlider {
+                    objectName: "speedControl"
+                    vm: bar.vm
+                    hero: true
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: bar.speedMaxWidth
+                }
             }
-            StatusFootnote { vm: bar.vm; Layout.fillWidth: true }
+            // Any height the bar holds for a taller form goes under its line.
+            StatusFootnote {
+                vm: bar.vm
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                // Its own reserved height is the band under the controls.
+                Layout.topMargin: -8
+                Layout.bottomMargin: -bar.insetV
+            }
         }
     }
 
@@ -348,32 +416,45 @@ Item {
 
     Component {
         id: regularSpacer
-        ColumnLayout {
-            spacing: 8
-            Countdown { vm: bar.vm; Layout.alignment: Qt.AlignHCenter }
-            Row {
-                Layout.alignment: Qt.AlignHCenter
-                spacing: 8
-                TransportButton { glyph: "\ue045"; tooltip: bar.vm.previousTooltip; onClicked: bar.vm.prev(); anchors.verticalCenter: parent.verticalCenter }
-                PlayPauseButton { vm: bar.vm; size: 64 }
-                TransportButton { objectName: "nextButton"; glyph: "\ue044"; tooltip: bar.vm.spacerNextTooltip; onClicked: bar.vm.next(); anchors.verticalCenter: parent.verticalCenter }
-            }
+        // Centred in the height a song takes here.
+        Item {
+            implicitHeight: spacerColumn.implicitHeight
             ColumnLayout {
-                visible: bar.vm.fillerActive
-                Layout.alignment: Qt.AlignHCenter
-                AppButton {
-                    objectName: "holdButton"
+                id: spacerColumn
+                anchors.centerIn: parent
+                width: parent.width
+                // Close enough to fit in a song's height beside the speed control.
+                spacing: 4
+                Countdown { vm: bar.vm; Layout.alignment: Qt.AlignHCenter }
+                Row {
                     Layout.alignment: Qt.AlignHCenter
-                    text: bar.vm.holdLabel
-                    iconGlyph: bar.vm.holdGlyph
-                    onClicked: bar.vm.toggleSpacerHold()
+                    spacing: 8
+                    TransportButton { glyph: "\ue045"; tooltip: bar.vm.previousTooltip; onClicked: bar.vm.prev(); anchors.verticalCenter: parent.verticalCenter }
+                    PlayPauseButton { vm: bar.vm; size: 64 }
+                    TransportButton { objectName: "nextButton"; glyph: "\ue044"; tooltip: bar.vm.spacerNextTooltip; onClicked: bar.vm.next(); anchors.verticalCenter: parent.verticalCenter }
                 }
-                AppText {
-                    visible: bar.vm.spacerHeld
+                // Its room stays while no filler plays, so the transport above
+                // keeps its place when the filler starts or stops. A clap
+                // break plays no filler.
+                ColumnLayout {
+                    visible: !bar.vm.isClapBreak
+                    opacity: bar.vm.fillerActive ? 1 : 0
+                    enabled: bar.vm.fillerActive
                     Layout.alignment: Qt.AlignHCenter
-                    text: bar.vm.heldText
-                    font.pixelSize: Theme.labelSmall
-                    color: Theme.onSurfaceVariant
+                    AppButton {
+                        objectName: "holdButton"
+                        Layout.alignment: Qt.AlignHCenter
+                        text: bar.vm.holdLabel
+                        iconGlyph: bar.vm.holdGlyph
+                        onClicked: bar.vm.toggleSpacerHold()
+                    }
+                    AppText {
+                        opacity: bar.vm.spacerHeld ? 1 : 0
+                        Layout.alignment: Qt.AlignHCenter
+                        text: bar.vm.heldText
+                        font.pixelSize: Theme.labelSmall
+                        color: Theme.onSurfaceVariant
+                    }
                 }
             }
         }

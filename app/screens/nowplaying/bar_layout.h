@@ -35,6 +35,8 @@ class BarLayout : public QObject {
     // The default layout's speed slider sits beside the transport, not
     // under it.
     Q_PROPERTY(bool speedBeside READ speedBeside NOTIFY placeChanged)
+    // A song here takes the large layout; a break keeps its height.
+    Q_PROPERTY(bool heroWidth READ heroWidth NOTIFY placeChanged)
     // The tint of the shown cover (invalid: none), and what the card lays
     // over its surface for it: only a card, only for a track.
     Q_PROPERTY(QColor coverTint READ coverTint WRITE setCoverTint NOTIFY tintChanged)
@@ -59,6 +61,7 @@ public:
     int content() const { return static_cast<int>(content_); }
     bool shown() const { return content_ != BarContent::nothing; }
     bool speedBeside() const { return speedBesideTransport(contentWidth()); }
+    bool heroWidth() const { return contentWidth() >= kHeroContentWidth; }
     QColor coverTint() const { return coverTint_; }
     void setCoverTint(const QColor& tint);
     QColor cardTint() const;

@@ -17,7 +17,7 @@ const QString kIconTimer = QStringLiteral("\ue425");
 const QString kIconPlay = QStringLiteral("\ue037");
 const QString kIconPause = QStringLiteral("\ue034");
 const QString kIconPlayCircle = QStringLiteral("\ue038");
-const QString kIconPauseCircle = QStringLiteral("\ue035");
+const QString kIconTimerOff = QStringLiteral("\ue426");
 const QString kIconCheckCircle = QStringLiteral("\ue86c");
 const QString kIconInfo = QStringLiteral("\ue88e");
 
@@ -208,7 +208,9 @@ QString NowPlayingViewModel::holdLabel() const {
 }
 
 QString NowPlayingViewModel::holdGlyph() const {
-    return state_.spacerHeld ? kIconPlayCircle : kIconPauseCircle;
+    // Beside the play/pause button, which shows pause while the filler
+    // plays: a second pause sign would read as the same control.
+    return state_.spacerHeld ? kIconPlayCircle : kIconTimerOff;
 }
 
 QString NowPlayingViewModel::previousTooltip() const {

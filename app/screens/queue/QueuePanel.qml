@@ -332,7 +332,8 @@ Item {
                             objectName: "pinnedTitle"
                             width: parent.width
                             text: pinnedHeader.title
-                            font.pixelSize: Theme.titleSmall
+                            // As the header in the list that it stands for.
+                            font.pixelSize: Theme.titleMedium
                             font.bold: true
                         }
                         AppText {

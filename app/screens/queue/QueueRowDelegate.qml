@@ -171,6 +171,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: header.width - 190
                 AppText {
+                    objectName: "groupTitle-" + header.frame.kind + "-" + header.frame.groupId
                     width: parent.width
                     text: header.frame.title || ""
                     font.pixelSize: Theme.titleMedium
@@ -292,7 +293,7 @@ Item {
         y: gapAbove.height
         width: parent.width
         height: row.framedHeight
-        opacity: (row.dimmed ? 0.45 : 1) * row.shown
+        opacity: (row.dimmed ? Theme.dimmedOpacity : 1) * row.shown
         readonly property bool inHeat: row.heatFrame.kind !== undefined
         readonly property bool inInner: row.innerFrame.kind !== undefined
 
@@ -349,7 +350,7 @@ Item {
             background: Item {}
             contentItem: Rectangle {
                 id: face
-                readonly property real secondary: body.hovered || row.active ? 0.95 : 0.55
+                readonly property real secondary: body.hovered || row.active ? 0.95 : Theme.restingIconOpacity
                 readonly property color ink: row.active ? Theme.onSurface : Theme.onSurfaceVariant
                 radius: row.isBreak ? 6 : 8
                 color: row.active ? Qt.tint(Theme.surfaceContainer, Qt.alpha(Theme.primary, 0.16))
@@ -483,21 +484,28 @@ Item {
                                         ToolTip.text: row.rerollTooltip
                                     }
                                 }
+                                // The on-surface tone on every row: a played
+                                // row's dim leaves it readable.
                                 AppText {
+                                    objectName: "rowTitle-" + row.itemId
                                     width: parent.width - (shuffleIcon.visible ? shuffleIcon.width + 4 : 0)
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: row.title
                                     font.pixelSize: Theme.titleSmall
                                     font.letterSpacing: -0.1
                                     font.weight: row.active ? Font.Bold : Font.DemiBold
-                                    color: row.active ? Theme.onSurface : Theme.onSurfaceVariant
+                                    color: Theme.onSurface
                                 }
                             }
                             // The tempo and the duration keep their columns at
                             // the right; without a tempo its column stays empty
-                            // and the artist line may run into it.
+                            // and the artist line may run into it. A row with
+                            // none of them has no line, so its title centres.
+                            // It starts under the title, past a leading shuffle icon.
                             Item {
-                                width: parent.width
+                                visible: row.metaText !== "" || row.bpmText !== "" || row.durationText !== ""
+                                x: shuffleIcon.visible ? shuffleIcon.width + 4 : 0
+                                width: parent.width - x
                                 height: meta.height
                                 AppText {
                                     id: meta
