@@ -61,6 +61,7 @@ FrameTimer::~FrameTimer() {
 void FrameTimer::restart() {
     sinceLastFrame_.restart();
     cpuAtLastFrameMs_ = threadCpuMs();
+    cpuMs_.clear();
 }
 
 double FrameTimer::frame() {
