@@ -258,6 +258,9 @@ void BM_Scroll(benchmark::State& state) {
     }
     bench::ScrollSweep sweep(range(), 120);
     std::vector<double> frames;
+    // The screen's first frame builds every row in view: that is opening
+    // it, reported on its own, not a frame of the scroll.
+    const double firstFrameMs = timer.frame();
     timer.restart();
     for (auto _ : state) {
         // What the list let go is deleted at the start of the next frame,
@@ -267,6 +270,7 @@ void BM_Scroll(benchmark::State& state) {
         bench::timeFrame(state, timer, frames);
     }
     state.counters["tiles"] = tiles;
+    state.counters["first_frame_ms"] = firstFrameMs;
     bench::reportFrames(state, std::move(frames));
 }
 BENCHMARK(BM_Scroll)->Arg(0)->Arg(1)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);

@@ -329,6 +329,9 @@ void QueuePanelScrolledThroughAThousandItems(benchmark::State& state) {
     const double step = std::max(24.0, 2 * maxY / static_cast<double>(state.max_iterations));
     bench::ScrollSweep sweep(maxY, step);
     std::vector<double> frames;
+    // The panel's first frame builds every row in view: that is opening it,
+    // reported on its own, not a frame of the scroll.
+    const double firstFrameMs = timer.frame();
     timer.restart();
     for (auto _ : state) {
         releaseLetGoRows();
@@ -336,6 +339,7 @@ void QueuePanelScrolledThroughAThousandItems(benchmark::State& state) {
         bench::timeFrame(state, timer, frames);
     }
     state.counters["scroll_px_per_frame"] = step;
+    state.counters["first_frame_ms"] = firstFrameMs;
     bench::reportFrames(state, std::move(frames));
 }
 BENCHMARK(QueuePanelScrolledThroughAThousandItems)

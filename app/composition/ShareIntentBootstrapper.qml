@@ -36,10 +36,12 @@ Item {
                     StackView.view.pop()
             }
 
-            LibraryScreen {
+            // Loaded by address, so the start does not compile the
+            // library's screens and editors for a page seldom opened.
+            Loader {
                 anchors.fill: parent
-                embedded: false
-                controller: page.controller
+                Component.onCompleted: setSource(Qt.resolvedUrl("Library/LibraryScreen.qml"),
+                                                 { embedded: false, controller: page.controller })
             }
         }
     }

@@ -10,8 +10,13 @@
 
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <stdexcept>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace korvanta {
 
@@ -35,6 +40,20 @@ PlaybackShortcutTarget playbackShortcutTarget(AppContainer& container) {
     };
     return target;
 }
+
+// glibc keeps what a thread freed in that thread's arena (the QML type
+// loader's, the render thread's, the trust store reader's) and returns it to
+// the system only when asked; the ask walks every arena, so it runs on a
+// worker. Elsewhere the allocator returns memory itself.
+void releaseFreedHeap() {
+#if defined(__GLIBC__)
+    (void)QtConcurrent::run([] { malloc_trim(0); });
+#endif
+}
+
+// Long enough for the type loader to finish and for the views a room let go
+// to be deleted.
+constexpr std::int64_t kHeapReleaseDelayMs = 3000;
 
 }  // namespace
 
@@ -68,6 +87,18 @@ AppWindow::AppWindow(QGuiApplication& app, AppContainer& container)
     if (!window) throw std::runtime_error("the root view could not be loaded");
     windowControl_.attach(window);
     window->installEventFilter(&fileDrops_);
+
+    Clock& clock = container.clock();
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [this, &clock] { heapRelease_ = clock.singleShot(kHeapReleaseDelayMs, releaseFreedHeap); },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    RoomNotifier& room = container.room();
+    QObject::connect(&room, &Notifier::changed, window, [this, &room, &clock] {
+        const bool inRoom = room.value() != nullptr;
+        if (inRoom_ && !inRoom) heapRelease_ = clock.singleShot(kHeapReleaseDelayMs, releaseFreedHeap);
+        inRoom_ = inRoom;
+    });
 }
 
 }  // namespace korvanta

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "composition/app_root.h"
+#include "platform/clock.h"
 #include "platform/full_screen_controller.h"
 #include "platform/gui/global_key_filter.h"
 #include "platform/gui/qt_touch_keyboard.h"
@@ -36,6 +37,9 @@ private:
     TouchKeyboardSync touchKeyboardSync_;
     WindowDropFilter fileDrops_;
     AppRoot root_;
+    // Hands the heap freed by the start or by a room left back to the system.
+    TimerHandle heapRelease_;
+    bool inRoom_ = false;
     // Last, so it goes first: no binding outlives what it reads.
     QQmlApplicationEngine engine_;
 };

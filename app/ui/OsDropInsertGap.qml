@@ -14,7 +14,7 @@ Item {
 
     readonly property var previewItems: OsDropHover.previewItems(items)
 
-    implicitHeight: shown ? column.implicitHeight : 0
+    implicitHeight: shown && content.item ? content.item.implicitHeight : 0
     height: implicitHeight
     clip: true
     // Closed, the gap is hidden and not just clipped to nothing: its
@@ -23,29 +23,36 @@ Item {
     visible: shown || height > 0
     Behavior on height { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
 
-    Column {
-        id: column
+    // Made while the gap is open or closing, not in every row that holds a
+    // closed one: the rows are built faster, and nothing hidden is updated
+    // when the theme's colours change.
+    Loader {
+        id: content
         width: gap.width
-        opacity: gap.dimmed ? 0.55 : 1
-        Behavior on opacity { NumberAnimation { duration: 220 } }
+        active: gap.shown || gap.height > 0
+        sourceComponent: Column {
+            id: column
+            opacity: gap.dimmed ? 0.55 : 1
+            Behavior on opacity { NumberAnimation { duration: 220 } }
 
-        Repeater {
-            model: gap.previewItems.slice(0, 3)
-            OsDropItemRow {
-                required property var modelData
-                width: column.width
-                item: modelData
+            Repeater {
+                model: gap.previewItems.slice(0, 3)
+                OsDropItemRow {
+                    required property var modelData
+                    width: column.width
+                    item: modelData
+                }
             }
-        }
-        AppText {
-            objectName: "moreLine"
-            visible: text !== ""
-            leftPadding: 34 + 8 + 40 + 12
-            topPadding: 2
-            bottomPadding: 4
-            text: OsDropHover.moreLine(gap.previewItems.length, 3)
-            font.pixelSize: Theme.labelSmall
-            color: Theme.onSurfaceVariant
+            AppText {
+                objectName: "moreLine"
+                visible: text !== ""
+                leftPadding: 34 + 8 + 40 + 12
+                topPadding: 2
+                bottomPadding: 4
+                text: OsDropHover.moreLine(gap.previewItems.length, 3)
+                font.pixelSize: Theme.labelSmall
+                color: Theme.onSurfaceVariant
+            }
         }
     }
 }

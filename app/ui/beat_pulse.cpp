@@ -115,7 +115,12 @@ void BeatPulseDriver::scheduleNext() {
         if (next > 0) target = kAttack + (1 - kAttack) * std::acos(2 * next - 1) / std::numbers::pi;
     }
     const double tempo = std::clamp(bpm_, kBeatPulseMinBpm, kBeatPulseMaxBpm);
-    auto delay = static_cast<std::int64_t>(std::ceil((target - phase_) * 60000.0 / tempo));
+    // The beat itself is met on its millisecond or just before it, never
+    // after: a wake after it would show the attack's first sliver, less
+    // than a step from the rest.
+    const double untilTarget = (target - phase_) * 60000.0 / tempo;
+    auto delay =
+        static_cast<std::int64_t>(target >= 1 && !peak ? std::floor(untilTarget) : std::ceil(untilTarget));
     if (!peak) delay = std::max(delay, kFrameMs);
     wake_ = clock_.singleShot(std::max<std::int64_t>(delay, 1), [this] { tick(); });
 }

@@ -13,10 +13,14 @@ namespace korvanta {
 inline constexpr double kBeatPulseMinBpm = 40;
 inline constexpr double kBeatPulseMaxBpm = 220;
 
-// The smallest change of the pulse worth drawing: the glow reaches 14 px
-// further at the peak, so a step moves it by one pixel (and its strongest
-// ring's opacity by about two 255ths). Smaller changes are not drawn.
-inline constexpr double kBeatPulseStep = 1.0 / 14;
+// The smallest change of the pulse worth drawing. The glow is four rings
+// whose opacity falls outwards (at the peak 11, 8, 5.5 and 2.75 % of the
+// colour); the two inner rings carry its light and the second reaches 7 px
+// further at the peak, so a step moves it by one pixel, the cover's edge by
+// under half a pixel and the strongest ring's opacity by about four 255ths.
+// Stepping by a pixel of the faint outer ring (1/14) drew twice the frames
+// for changes nobody sees.
+inline constexpr double kBeatPulseStep = 1.0 / 7;
 
 // The pulse (0 to 1) at a phase of the beat (0 to 1): a quick rise over the
 // first 12 % of the beat, then a slow fall over the rest.

@@ -32,9 +32,16 @@ FrameStats summarizeFrames(std::vector<double> frameMs);
 // polish, sync and render all happen inside frame().
 void prepareFrameTiming();
 
+// With KORVANTA_BENCH_FRAME_LOG=<ms> set, every frame longer than that is
+// printed with where its time went (the step before it, its events, the
+// deletes, the draw) and the processor time the thread spent in it, and the
+// timer prints the processor time per frame when it goes: on a shared
+// machine a long frame whose processor time is short was waiting for a core,
+// not working.
 class FrameTimer {
 public:
     explicit FrameTimer(QQuickWindow& window);
+    ~FrameTimer();
 
     // Runs pending events (bindings, layout), then draws one frame; returns
     // the time since the previous frame ended (or since restart()), in ms.
@@ -51,6 +58,10 @@ public:
 private:
     QQuickWindow& window_;
     QElapsedTimer sinceLastFrame_;
+    double logOverMs_ = 0;
+    double cpuAtLastFrameMs_ = 0;
+    int frameIndex_ = 0;
+    std::vector<double> cpuMs_;
 };
 
 }  // namespace korvanta::bench

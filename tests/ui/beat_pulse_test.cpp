@@ -135,9 +135,11 @@ TEST(BeatPulseDriverTest, ChangesByVisibleStepsAndRestsBetweenBeats) {
                 EXPECT_GE(std::abs(c.pulse - shown), kBeatPulseStep - 0.005)
                     << "at " << c.at - start << " ms";
             }
-            // Fallen to its last step: the next change is the next beat.
+            // Fallen to its last step: the next change is the next beat
+            // (met on its millisecond or just before it).
             const double phase = std::fmod(static_cast<double>(c.at - start) / beatMs, 1.0);
-            if (phase > 0.5 && c.pulse <= kBeatPulseStep + 1e-6 && i + 1 < changes.size()) {
+            const bool atTheBeat = phase > 1 - 1.5 / beatMs;
+            if (phase > 0.5 && !atTheBeat && c.pulse <= kBeatPulseStep + 1e-6 && i + 1 < changes.size()) {
                 const double nextPhase = static_cast<double>(changes[i + 1].at - start) / beatMs;
                 EXPECT_NEAR(nextPhase, std::round(nextPhase), 1.5 / beatMs) << "at " << c.at - start << " ms";
             }
@@ -148,6 +150,30 @@ TEST(BeatPulseDriverTest, ChangesByVisibleStepsAndRestsBetweenBeats) {
         const double perBeat =
             std::ceil(0.12 * beatMs / BeatPulseDriver::kFrameMs) + 1 + 1 / kBeatPulseStep + 1;
         EXPECT_LE(static_cast<double>(changes.size()), (beats + 1) * perBeat);
+    }
+}
+
+// A playing room draws what the pulse changes, so a beat asks few frames:
+// the glow moves a step its inner rings show at a time, not a pixel of its
+// faint outer ring at a time.
+TEST(BeatPulseDriverTest, ABeatAsksAFewFramesNotOneAPixelOfTheFaintestRing) {
+    struct Case {
+        double bpm;
+        int atMostPerBeat;
+    };
+    for (const Case& c : {Case{120, 12}, Case{96, 12}, Case{60, 12}}) {
+        SCOPED_TRACE(c.bpm);
+        testing::FakeClock clock;
+        BeatPulseDriver driver(clock);
+        driver.setBpm(c.bpm);
+        driver.setActive(true);
+        clock.advance(BeatPulseDriver::kFrameMs);
+        int changes = 0;
+        QObject::connect(&driver, &BeatPulseDriver::pulseChanged, [&] { ++changes; });
+        const int beats = 20;
+        clock.advance(static_cast<std::int64_t>(beats * 60000.0 / c.bpm));
+        EXPECT_LE(changes, beats * c.atMostPerBeat);
+        EXPECT_GE(changes, beats * 4) << "the pulse still rises and falls on every beat";
     }
 }
 

@@ -248,6 +248,9 @@ TEST_F(ReorderViewTest, TheInsertGapPreviewsThreeItemsAndCountsTheRest) {
     EXPECT_EQ(rows("empty"), 1);
     EXPECT_EQ(more("empty"), QString());
     ASSERT_TRUE(waitUntil([&] { return item("hidden")->height() == 0 && item("five")->height() > 150; }));
+    // Every list row holds a closed gap: it makes nothing until it opens.
+    EXPECT_EQ(item("hidden")->findChild<QQuickItem*>(QStringLiteral("moreLine")), nullptr);
+    EXPECT_EQ(rows("hidden"), 0);
 }
 
 // A closed gap is in every queue row: what it holds must not move (its

@@ -315,13 +315,25 @@ Page {
                 sourceComponent: Item {
                     id: librarySlot
                     readonly property LibraryScreenController controller: root.viewModels.libraryScreen(librarySlot)
-                    LibraryScreen {
-                        objectName: "libraryPageContent"
+                    // Loaded by address, so the sign-in form does not compile
+                    // the library's screens and editors.
+                    Loader {
+                        id: libraryScreen
                         anchors.fill: parent
-                        controller: librarySlot.controller
-                        // Sliding out, it is no longer the page in view.
-                        active: libraryPage.state === "open"
-                        onLinkAccountsRequested: roomDialogs.openLinkedAccounts()
+                        Component.onCompleted: setSource(Qt.resolvedUrl("../Library/LibraryScreen.qml"),
+                                                         { objectName: "libraryPageContent",
+                                                           controller: librarySlot.controller })
+                        Binding {
+                            target: libraryScreen.item
+                            when: libraryScreen.item !== null
+                            property: "active"
+                            // Sliding out, it is no longer the page in view.
+                            value: libraryPage.state === "open"
+                        }
+                        Connections {
+                            target: libraryScreen.item
+                            function onLinkAccountsRequested() { roomDialogs.openLinkedAccounts() }
+                        }
                     }
                 }
             }
