@@ -139,6 +139,15 @@ Engine makeEngine(const QByteArray& audioOutput) {
     // reference inside a media file): it plays what it was given or fails.
     setOption(handle, "access-references", "no");
     setOption(handle, "terminal", "no");
+    // mpv's built-in scripts (on-screen overlays, console, the video-site
+    // hook, auto profiles) each start a Lua state of their own and cost about
+    // 5 MB an engine; a deck that only plays sound needs none of them.
+    setOption(handle, "load-scripts", "no");
+    setOption(handle, "osc", "no");
+    setOption(handle, "load-stats-overlay", "no");
+    setOption(handle, "load-osd-console", "no");
+    setOption(handle, "ytdl", "no");
+    setOption(handle, "load-auto-profiles", "no");
     setOption(handle, "vid", "no");
     setOption(handle, "video", "no");
     setOption(handle, "idle", "yes");
