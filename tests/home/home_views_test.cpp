@@ -62,12 +62,7 @@ protected:
         QQuickItem* found = item(name);
         return found ? found->property("text").toString() : QString();
     }
-    void click(const char* name) {
-        QQuickItem* target = item(name);
-        ASSERT_TRUE(target && target->isVisible()) << name;
-        QTest::mouseClick(window, Qt::LeftButton, {},
-                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
-    }
+    void click(const char* name) { view->click(name); }
     // The page the profile sheet's `open` signal pushes, once the sheet
     // has gone (it holds the window's input while it closes) and the push
     // has run: null when it did not come.
@@ -566,6 +561,96 @@ TEST_F(HomeViewsTest, TheLibraryOpensTheLinkedAccountsPageWhenAnImportNeedsOne) 
     ASSERT_TRUE(waitUntil([&] { return shows("libraryPageContent"); })) << "no library";
     ASSERT_FALSE(kept.isNull()) << "the library was made anew";
     EXPECT_EQ(kept->property("tab").toInt(), 2);
+}
+
+// Every dialog, sheet and question of the home screen, the room and the
+// queue outlives the room view it was asked from: the window crossing 900 px
+// (wide and narrow room) and a dropped connection (the reconnect card, then
+// the room rejoined) rebuild that view while the dialog is open. The dialog
+// stays on screen and works; Esc, a press beside it and its own button close
+// it and nothing is left on the route stack; an edit made before the rebuild
+// is still sent by "Save" after it.
+TEST_F(HomeViewsTest, EveryDialogOfTheRoomSurvivesItsViewBeingRebuilt) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    ASSERT_TRUE(anna->createRoom("Tango"));
+    DialogHost& dialogs = *anna->root.dialogs();
+    struct Case {
+        const char* opener;
+        const char* popup;
+        const char* rebuild;   // "resize", "reconnect"
+        const char* endsWith;  // "esc", "outside", or a button's object name
+    };
+    const Case cases[] = {
+        {"membersAction", "membersDialog", "resize", "membersDone"},
+        {"membersAction", "membersDialog", "reconnect", "esc"},
+        {"roomInfoButton", "roomInfoDialog", "reconnect", "roomInfoClose"},
+        {"aiCommandAction", "aiCommandDialog", "resize", "esc"},
+        {"profilePill", "profileSheet", "reconnect", "outside"},
+        {"faderButtonArrow", "fadeDialog", "resize", "saveButton"},
+        {"faderButtonArrow", "fadeDialog", "reconnect", "saveButton"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.popup) + " " + c.rebuild + " " + c.endsWith);
+        load(1280, 800, true);
+        dialogs.setWindow(window);
+        ASSERT_TRUE(showsSoon("roomWide"));
+        ASSERT_TRUE(showsSoon(c.opener));
+        click(c.opener);
+        ASSERT_TRUE(waitUntil([&] {
+            QObject* top = dialogs.topPopup();
+            return top && top->objectName() == QLatin1String(c.popup) && top->property("opened").toBool();
+        })) << dialogs.openCount()
+            << " "
+            << (dialogs.topPopup() ? dialogs.topPopup()->objectName().toStdString() : std::string("none"));
+        const bool edits = std::string_view(c.endsWith) == "saveButton";
+        if (edits) {
+            // One key step of the fade start: the dialog's working value.
+            QQuickItem* slider = test::findVisual(item("fadeStartField"), QStringLiteral("slider"));
+            ASSERT_NE(slider, nullptr);
+            slider->forceActiveFocus();
+            QTest::keyClick(window, Qt::Key_Right);
+        }
+        QPointer<QQuickItem> roomView = item("roomWide");
+        if (std::string_view(c.rebuild) == "resize") {
+            window->resize(800, 800);
+            ASSERT_TRUE(showsSoon("roomNarrow"));
+        } else {
+            server.dropAll();
+            ASSERT_TRUE(waitUntil([&] { return roomView.isNull(); }));
+            anna->client.clock->advance(1'000);
+            ASSERT_TRUE(anna->client.waitForRoom());
+            ASSERT_TRUE(showsSoon("roomWide"));
+        }
+        view->screenshot(QStringLiteral("dialog-after-rebuild-%1-%2")
+                             .arg(QLatin1String(c.popup), QLatin1String(c.rebuild)));
+        QObject* top = dialogs.topPopup();
+        ASSERT_TRUE(top && top->objectName() == QLatin1String(c.popup)) << "the dialog stays";
+        EXPECT_TRUE(top->property("opened").toBool());
+        EXPECT_EQ(anna->routes().depth(), 1);
+        const auto sentBefore = server.receivedFrames().size();
+        if (std::string_view(c.endsWith) == "esc") {
+            QTest::keyClick(window, Qt::Key_Escape);
+        } else if (std::string_view(c.endsWith) == "outside") {
+            view->clickAt({4, 4});
+        } else {
+            click(c.endsWith);
+        }
+        EXPECT_TRUE(waitUntil([&] { return dialogs.openCount() == 0 && anna->routes().depth() == 0; }))
+            << "closed, and nothing left on the route stack";
+        if (edits) {
+            const auto sent = server.waitForFrame(QStringLiteral("set_queue_defaults"));
+            ASSERT_TRUE(sent.has_value()) << "the edit made before the rebuild is sent";
+            EXPECT_GT(server.receivedFrames().size(), sentBefore);
+        }
+        // The window still answers: the next dialog opens at the first click.
+        ASSERT_TRUE(showsSoon("membersAction"));
+        click("membersAction");
+        EXPECT_TRUE(
+            waitUntil([&] { return dialogs.topPopup() && dialogs.topPopup()->property("opened").toBool(); }));
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_TRUE(waitUntil([&] { return dialogs.openCount() == 0; }));
+        view.reset();
+    }
 }
 
 }  // namespace

@@ -188,6 +188,9 @@ public:
         ASSERT_NE(target, nullptr) << "nothing to click";
         ASSERT_TRUE(target->isVisible()) << target->objectName().toStdString() << " is hidden";
         ASSERT_TRUE(target->isEnabled()) << target->objectName().toStdString() << " is disabled";
+        // Where the layouts have put it by the next frame, not where it was
+        // made.
+        EXPECT_TRUE(waitForFrame(window));
         const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
         ASSERT_TRUE(QRect(QPoint(0, 0), window.size()).contains(at))
             << target->objectName().toStdString() << " lies outside the window";

@@ -1,5 +1,6 @@
 #include "ui/beat_pulse.h"
 #include "fake_clock.h"
+#include "qml_warnings.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -154,6 +155,7 @@ TEST(BeatPulseDriverTest, ChangesByVisibleStepsAndRestsBetweenBeats) {
 // The view binds its content's scale to the driver; with no tempo it stays
 // still although active.
 TEST(BeatPulseView, LoadsAndStaysStillWithoutATempo) {
+    test::QmlWarningGuard warnings;
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
@@ -185,6 +187,7 @@ QQuickItem* findVisualItem(QQuickItem* item, const QString& name) {
 }
 
 TEST(MotionWidgets, SkeletonRowsPopRestartAndTheGlassButtonShines) {
+    test::QmlWarningGuard warnings;
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
