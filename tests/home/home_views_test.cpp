@@ -653,5 +653,53 @@ TEST_F(HomeViewsTest, EveryDialogOfTheRoomSurvivesItsViewBeingRebuilt) {
     }
 }
 
+// The keyboard alone: Tab walks the lobby to a room and Enter joins it; in
+// the room Tab reaches the app bar's members button and Enter opens the
+// dialog; Tab walks the dialog's buttons in reading order, each showing the
+// focus ring, and Enter on "Done" closes it.
+TEST_F(HomeViewsTest, TheLobbyTheRoomAndADialogByKeyboardAlone) {
+    TestClient ben(server.wsUrl());
+    ben.connectAs(QStringLiteral("Ben"));
+    ASSERT_TRUE(ben.waitForStatus(Status::ready));
+    ben.roomCommands().createRoom("Waltz final");
+    ASSERT_TRUE(ben.waitForRoom());
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(1280, 800, true);
+    DialogHost& dialogs = *anna->root.dialogs();
+    dialogs.setWindow(window);
+    const QString card = QStringLiteral("roomCard-") + QString::fromStdString(ben.app->room().value()->id);
+    ASSERT_TRUE(showsSoon(card.toLatin1().constData()));
+    window->contentItem()->childItems().first()->forceActiveFocus();
+    // Tab until `name` has the keyboard's focus; false after `most` presses.
+    const auto tabTo = [&](const QString& name, int most) {
+        for (int i = 0; i < most; ++i) {
+            QQuickItem* focused = window->activeFocusItem();
+            if (focused && focused->objectName() == name) return true;
+            QTest::keyClick(window, Qt::Key_Tab);
+        }
+        return window->activeFocusItem() && window->activeFocusItem()->objectName() == name;
+    };
+    ASSERT_TRUE(tabTo(card, 20)) << "Tab reaches the room list";
+    view->screenshot(QStringLiteral("keyboard-lobby-room-focused"));
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(showsSoon("roomWide"));
+
+    ASSERT_TRUE(tabTo(QStringLiteral("membersAction"), 60)) << "Tab reaches the app bar";
+    QQuickItem* members = window->activeFocusItem();
+    EXPECT_TRUE(members->property("visualFocus").toBool()) << "the ring shows";
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(
+        waitUntil([&] { return dialogs.topPopup() && dialogs.topPopup()->property("opened").toBool(); }));
+    EXPECT_EQ(dialogs.topPopup()->objectName(), QStringLiteral("membersDialog"));
+    // Reading order: the member actions, then the buttons left to right.
+    ASSERT_TRUE(tabTo(QStringLiteral("membersCloseRoom"), 20));
+    QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_EQ(window->activeFocusItem()->objectName(), QStringLiteral("membersDone"));
+    EXPECT_TRUE(window->activeFocusItem()->property("visualFocus").toBool());
+    view->screenshot(QStringLiteral("keyboard-members-done-focused"));
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return dialogs.openCount() == 0 && anna->routes().depth() == 0; }));
+}
+
 }  // namespace
 }  // namespace korvanta::testing
