@@ -82,6 +82,9 @@ ApplicationWindow {
                 id: pages
                 objectName: "pages"
                 anchors.fill: parent
+                // The keyboard starts in the pages, so Tab walks them from
+                // the first control on.
+                focus: true
                 initialItem: homeComponent
             }
         }

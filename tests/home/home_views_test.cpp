@@ -15,10 +15,10 @@
 #include "ui/app_shell.h"
 #include "ui/theme.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QPointer>
 #include <QRawFont>
 #include <QSignalSpy>
 #include <QTest>
@@ -62,12 +62,7 @@ protected:
         QQuickItem* found = item(name);
         return found ? found->property("text").toString() : QString();
     }
-    void click(const char* name) {
-        QQuickItem* target = item(name);
-        ASSERT_TRUE(target && target->isVisible()) << name;
-        QTest::mouseClick(window, Qt::LeftButton, {},
-                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
-    }
+    void click(const char* name) { view->click(name); }
     // The page the profile sheet's `open` signal pushes, once the sheet
     // has gone (it holds the window's input while it closes) and the push
     // has run: null when it did not come.
@@ -261,12 +256,12 @@ TEST_F(HomeViewsTest, TheLobbyFollowsTheRoomsTheWindowAndTheUpdate) {
     // "Update" asks first, on the route stack like every dialog.
     click("updateButton");
     ASSERT_TRUE(waitUntil([&] { return anna->routes().topName() == QStringLiteral("update"); }));
-    QObject* dialog = window->findChild<QObject*>(QStringLiteral("updateDialog"));
+    QPointer<QObject> dialog = window->findChild<QObject*>(QStringLiteral("updateDialog"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->property("title").toString(), QStringLiteral("Update Korvanta?"));
     QMetaObject::invokeMethod(dialog, "reject");
     EXPECT_TRUE(waitUntil([&] { return anna->routes().depth() == 0; }));
-    ASSERT_TRUE(waitUntil([&] { return !dialog->property("visible").toBool(); }));
+    ASSERT_TRUE(waitUntil([&] { return !dialog; })) << "a closed dialog goes";
 
     // A tap on the card joins the room: the room body takes the lobby's place.
     QQuickItem* target = test::findVisual(*window, card);
@@ -462,7 +457,9 @@ TEST_F(HomeViewsTest, ASwatchPickedOverTheLobbyJoinsNoRoom) {
         QObject* sheet = window->findChild<QObject*>(QStringLiteral("profileSheet"));
         return sheet && sheet->property("opened").toBool();
     }));
-    const auto box = [](QQuickItem* at) { return at->mapRectToScene(QRectF(0, 0, at->width(), at->height())); };
+    const auto box = [](QQuickItem* at) {
+        return at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+    };
     QQuickItem* over = nullptr;
     for (int i = 0; !over && i < 16; ++i) {
         QQuickItem* swatch = item(QStringLiteral("swatch%1").arg(i).toLatin1().constData());
@@ -580,6 +577,144 @@ TEST_F(HomeViewsTest, TheLibraryOpensTheLinkedAccountsPageWhenAnImportNeedsOne) 
     ASSERT_TRUE(waitUntil([&] { return shows("libraryPageContent"); })) << "no library";
     ASSERT_FALSE(kept.isNull()) << "the library was made anew";
     EXPECT_EQ(kept->property("tab").toInt(), 2);
+}
+
+// Every dialog, sheet and question of the home screen, the room and the
+// queue outlives the room view it was asked from: the window crossing 900 px
+// (wide and narrow room) and a dropped connection (the reconnect card, then
+// the room rejoined) rebuild that view while the dialog is open. The dialog
+// stays on screen and works; Esc, a press beside it and its own button close
+// it and nothing is left on the route stack; an edit made before the rebuild
+// is still sent by "Save" after it.
+TEST_F(HomeViewsTest, EveryDialogOfTheRoomSurvivesItsViewBeingRebuilt) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    ASSERT_TRUE(anna->createRoom("Tango"));
+    DialogHost& dialogs = *anna->root.dialogs();
+    struct Case {
+        const char* opener;
+        const char* popup;
+        const char* rebuild;   // "resize", "reconnect"
+        const char* endsWith;  // "esc", "outside", or a button's object name
+    };
+    const Case cases[] = {
+        {"membersAction", "membersDialog", "resize", "membersDone"},
+        {"membersAction", "membersDialog", "reconnect", "esc"},
+        {"roomInfoButton", "roomInfoDialog", "reconnect", "roomInfoClose"},
+        {"aiCommandAction", "aiCommandDialog", "resize", "esc"},
+        {"profilePill", "profileSheet", "reconnect", "outside"},
+        {"faderButtonArrow", "fadeDialog", "resize", "saveButton"},
+        {"faderButtonArrow", "fadeDialog", "reconnect", "saveButton"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.popup) + " " + c.rebuild + " " + c.endsWith);
+        load(1280, 800, true);
+        dialogs.setWindow(window);
+        ASSERT_TRUE(showsSoon("roomWide"));
+        ASSERT_TRUE(showsSoon(c.opener));
+        click(c.opener);
+        ASSERT_TRUE(waitUntil([&] {
+            QObject* top = dialogs.topPopup();
+            return top && top->objectName() == QLatin1String(c.popup) && top->property("opened").toBool();
+        })) << dialogs.openCount()
+            << " "
+            << (dialogs.topPopup() ? dialogs.topPopup()->objectName().toStdString() : std::string("none"));
+        const bool edits = std::string_view(c.endsWith) == "saveButton";
+        if (edits) {
+            // One key step of the fade start: the dialog's working value.
+            QQuickItem* slider = test::findVisual(item("fadeStartField"), QStringLiteral("slider"));
+            ASSERT_NE(slider, nullptr);
+            slider->forceActiveFocus();
+            QTest::keyClick(window, Qt::Key_Right);
+        }
+        QPointer<QQuickItem> roomView = item("roomWide");
+        if (std::string_view(c.rebuild) == "resize") {
+            window->resize(800, 800);
+            ASSERT_TRUE(showsSoon("roomNarrow"));
+        } else {
+            server.dropAll();
+            ASSERT_TRUE(waitUntil([&] { return roomView.isNull(); }));
+            anna->client.clock->advance(1'000);
+            ASSERT_TRUE(anna->client.waitForRoom());
+            ASSERT_TRUE(showsSoon("roomWide"));
+        }
+        view->screenshot(QStringLiteral("dialog-after-rebuild-%1-%2")
+                             .arg(QLatin1String(c.popup), QLatin1String(c.rebuild)));
+        QObject* top = dialogs.topPopup();
+        ASSERT_TRUE(top && top->objectName() == QLatin1String(c.popup)) << "the dialog stays";
+        EXPECT_TRUE(top->property("opened").toBool());
+        EXPECT_EQ(anna->routes().depth(), 1);
+        const auto sentBefore = server.receivedFrames().size();
+        if (std::string_view(c.endsWith) == "esc") {
+            QTest::keyClick(window, Qt::Key_Escape);
+        } else if (std::string_view(c.endsWith) == "outside") {
+            view->clickAt({4, 4});
+        } else {
+            click(c.endsWith);
+        }
+        EXPECT_TRUE(waitUntil([&] { return dialogs.openCount() == 0 && anna->routes().depth() == 0; }))
+            << "closed, and nothing left on the route stack";
+        if (edits) {
+            const auto sent = server.waitForFrame(QStringLiteral("set_queue_defaults"));
+            ASSERT_TRUE(sent.has_value()) << "the edit made before the rebuild is sent";
+            EXPECT_GT(server.receivedFrames().size(), sentBefore);
+        }
+        // The window still answers: the next dialog opens at the first click.
+        ASSERT_TRUE(showsSoon("membersAction"));
+        click("membersAction");
+        EXPECT_TRUE(
+            waitUntil([&] { return dialogs.topPopup() && dialogs.topPopup()->property("opened").toBool(); }));
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_TRUE(waitUntil([&] { return dialogs.openCount() == 0; }));
+        view.reset();
+    }
+}
+
+// The keyboard alone: Tab walks the lobby to a room and Enter joins it; in
+// the room Tab reaches the app bar's members button and Enter opens the
+// dialog; Tab walks the dialog's buttons in reading order, each showing the
+// focus ring, and Enter on "Done" closes it.
+TEST_F(HomeViewsTest, TheLobbyTheRoomAndADialogByKeyboardAlone) {
+    TestClient ben(server.wsUrl());
+    ben.connectAs(QStringLiteral("Ben"));
+    ASSERT_TRUE(ben.waitForStatus(Status::ready));
+    ben.roomCommands().createRoom("Waltz final");
+    ASSERT_TRUE(ben.waitForRoom());
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(1280, 800, true);
+    DialogHost& dialogs = *anna->root.dialogs();
+    dialogs.setWindow(window);
+    const QString card = QStringLiteral("roomCard-") + QString::fromStdString(ben.app->room().value()->id);
+    ASSERT_TRUE(showsSoon(card.toLatin1().constData()));
+    window->contentItem()->childItems().first()->forceActiveFocus();
+    // Tab until `name` has the keyboard's focus; false after `most` presses.
+    const auto tabTo = [&](const QString& name, int most) {
+        for (int i = 0; i < most; ++i) {
+            QQuickItem* focused = window->activeFocusItem();
+            if (focused && focused->objectName() == name) return true;
+            QTest::keyClick(window, Qt::Key_Tab);
+        }
+        return window->activeFocusItem() && window->activeFocusItem()->objectName() == name;
+    };
+    ASSERT_TRUE(tabTo(card, 20)) << "Tab reaches the room list";
+    view->screenshot(QStringLiteral("keyboard-lobby-room-focused"));
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(showsSoon("roomWide"));
+
+    ASSERT_TRUE(tabTo(QStringLiteral("membersAction"), 60)) << "Tab reaches the app bar";
+    QQuickItem* members = window->activeFocusItem();
+    EXPECT_TRUE(members->property("visualFocus").toBool()) << "the ring shows";
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(
+        waitUntil([&] { return dialogs.topPopup() && dialogs.topPopup()->property("opened").toBool(); }));
+    EXPECT_EQ(dialogs.topPopup()->objectName(), QStringLiteral("membersDialog"));
+    // Reading order: the member actions, then the buttons left to right.
+    ASSERT_TRUE(tabTo(QStringLiteral("membersCloseRoom"), 20));
+    QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_EQ(window->activeFocusItem()->objectName(), QStringLiteral("membersDone"));
+    EXPECT_TRUE(window->activeFocusItem()->property("visualFocus").toBool());
+    view->screenshot(QStringLiteral("keyboard-members-done-focused"));
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return dialogs.openCount() == 0 && anna->routes().depth() == 0; }));
 }
 
 }  // namespace

@@ -429,8 +429,18 @@ TEST_F(QueueDialogsViewTest, ASheetWhoseSubjectLeavesCloses) {
     ASSERT_TRUE(gone("queueItemSettingsSheet"));
     EXPECT_EQ(routes.depth(), 0);
 
+    // A room away while the connection rejoins it takes no subject away:
+    // the sheet stays and works on when the room comes back with it.
     open("openGroupSettings", QStringLiteral("round R1"));
     ASSERT_TRUE(shown("roundSheet"));
+    roomState.clear();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(popup("roundSheet") && popup("roundSheet")->property("opened").toBool());
+    roomState.apply(evening());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(popup("roundSheet") && popup("roundSheet")->property("opened").toBool());
+    EXPECT_EQ(routes.depth(), 1);
     auto noRound = room({track("x")});
     roomState.apply(noRound);
     ASSERT_TRUE(gone("roundSheet"));
@@ -438,16 +448,25 @@ TEST_F(QueueDialogsViewTest, ASheetWhoseSubjectLeavesCloses) {
     EXPECT_TRUE(commands.sent.empty());
 }
 
+// The pick is the room's: a panel rebuilt while the sheet is open (a resize
+// across the room's layouts) still gets the song queued.
 TEST_F(QueueDialogsViewTest, AddSongQueuesTheLibraryRootAsARandomPick) {
-    open("openAddSong");
-    ASSERT_TRUE(waitUntil([&] {
-        QObject* sheet = window->contentItem()->findChild<QObject*>(QStringLiteral("librarySourcePicker"));
-        QQuickItem* button = item("pickerFolderButton");
-        return sheet && sheet->property("position").toReal() >= 1.0 && button && button->isVisible();
-    }));
-    click("pickerFolderButton");
-    ASSERT_TRUE(waitUntil([&] { return !commands.sent.empty(); }));
-    EXPECT_EQ(commands.sent, std::vector<std::string>{"random-folder (root) Library"});
+    for (const bool rebuilt : {false, true}) {
+        SCOPED_TRACE(rebuilt ? "panel rebuilt while the sheet is open" : "panel kept");
+        commands.sent.clear();
+        open("openAddSong");
+        ASSERT_TRUE(waitUntil([&] {
+            QObject* sheet =
+                window->contentItem()->findChild<QObject*>(QStringLiteral("librarySourcePicker"));
+            QQuickItem* button = item("pickerFolderButton");
+            return sheet && sheet->property("position").toReal() >= 1.0 && button && button->isVisible();
+        }));
+        if (rebuilt) rebuildPanel();
+        click("pickerFolderButton");
+        ASSERT_TRUE(waitUntil([&] { return !commands.sent.empty(); }));
+        EXPECT_EQ(commands.sent, std::vector<std::string>{"random-folder (root) Library"});
+        ASSERT_TRUE(gone("librarySourcePicker"));
+    }
 }
 
 // Icon code points drawn in a text font (they show as stray letters): each

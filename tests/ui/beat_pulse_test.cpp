@@ -1,5 +1,6 @@
 #include "ui/beat_pulse.h"
 #include "fake_clock.h"
+#include "qml_warnings.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -180,6 +181,7 @@ TEST(BeatPulseDriverTest, ABeatAsksAFewFramesNotOneAPixelOfTheFaintestRing) {
 // The view binds its content's scale to the driver; with no tempo it stays
 // still although active.
 TEST(BeatPulseView, LoadsAndStaysStillWithoutATempo) {
+    test::QmlWarningGuard warnings;
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
@@ -211,6 +213,7 @@ QQuickItem* findVisualItem(QQuickItem* item, const QString& name) {
 }
 
 TEST(MotionWidgets, SkeletonRowsPopRestartAndTheGlassButtonShines) {
+    test::QmlWarningGuard warnings;
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);

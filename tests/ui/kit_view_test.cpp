@@ -2,8 +2,8 @@
 #include "ui/theme.h"
 #include "wait_until.h"
 
-#include <QQmlEngine>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>

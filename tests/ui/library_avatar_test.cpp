@@ -1,4 +1,5 @@
 #include "ui/library_avatar.h"
+#include "qml_warnings.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -121,6 +122,7 @@ TEST_F(AvatarDropRegistryTest, HitTestTakesOnlyShownAvatarsThatAcceptDrops) {
 }
 
 TEST(LibraryAvatarView, ShowsTheWriteBadgeForWritingMembersOnly) {
+    test::QmlWarningGuard warnings;
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);

@@ -6,20 +6,21 @@
 #include "fake_clock.h"
 #include "fake_http_transport.h"
 #include "fake_window.h"
-#include "services/api/api_providers.h"
-#include "services/links/pending_links.h"
-#include "wait_until.h"
 #include "platform/full_screen_controller.h"
 #include "platform/gui/crash_hooks.h"
 #include "platform/gui/global_key_filter.h"
 #include "platform/memory_key_value_store.h"
 #include "platform/trusted_roots.h"
+#include "qml_warnings.h"
 #include "services/account/theme_seed.h"
+#include "services/api/api_providers.h"
+#include "services/links/pending_links.h"
 #include "state/server_url_notifier.h"
 #include "ui/app_fonts.h"
 #include "ui/app_shell.h"
 #include "ui/artwork_services.h"
 #include "ui/theme.h"
+#include "wait_until.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -178,6 +179,9 @@ protected:
     FullScreenController fullScreen{fakeWindow, clock};
     AppContainer container{fakes()};
     AppRoot root{container, {&fullScreen, 1.0}};
+    // Before the engine: a warning of the root view (a TypeError in a
+    // binding) fails the test, teardown included.
+    test::QmlWarningGuard warnings;
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
 };
@@ -327,6 +331,7 @@ TEST(HomeScreenTest, ShowsAndDrivesTheShellsFullScreenState) {
     QQuickWindow window;
     window.resize(640, 400);
 
+    test::QmlWarningGuard warnings;
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Home/HomeScreen.qml")));
