@@ -3,6 +3,13 @@
 // or undefined behaviour is a finding. A frame that decodes must also encode
 // and decode again to the very same text, so the encoders never write what
 // the decoders cannot read.
+//
+// The client takes frames up to kMaxServerMessageBytes, far beyond what
+// libFuzzer's inputs reach. An input that starts with one of the "grow"
+// bytes below is therefore blown up to that size from the rest of it: the
+// rest repeated as the items of a list, nested inside that many brackets,
+// or padded with white space, so the decoder meets frames as long and as
+// deep as a server may send.
 
 #include "protocol/errors.h"
 #include "protocol/server_messages.h"
@@ -18,8 +25,53 @@
 using korvanta::protocol::DecodeError;
 using korvanta::protocol::ServerToClientMessage;
 
+namespace {
+
+constexpr std::size_t kLimit = korvanta::protocol::kMaxServerMessageBytes;
+
+enum Grow : std::uint8_t { kRepeat = 0x01, kNest = 0x02, kPad = 0x03 };
+
+std::string grown(Grow how, std::string_view fragment) {
+    const std::string head = R"({"type":"room_list","rooms":)";
+    std::string out = head;
+    switch (how) {
+        case kRepeat: {
+            out += '[';
+            while (out.size() + fragment.size() + 3 <= kLimit) {
+                out += fragment;
+                out += ',';
+            }
+            out += fragment;
+            out += "]}";
+            break;
+        }
+        case kNest: {
+            const std::size_t room = kLimit - head.size() - fragment.size() - 1;
+            const std::size_t depth = room / 2;
+            out.append(depth, '[');
+            out += fragment;
+            out.append(depth, ']');
+            out += '}';
+            break;
+        }
+        case kPad:
+            out.assign(fragment);
+            out.append(kLimit > out.size() ? kLimit - out.size() : 0, ' ');
+            break;
+    }
+    if (out.size() > kLimit) out.resize(kLimit);
+    return out;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::string big;
+    if (size >= 1 && size <= 4096 && data[0] >= kRepeat && data[0] <= kPad) {
+        big = grown(static_cast<Grow>(data[0]), text.substr(1));
+        text = big;
+    }
     std::optional<ServerToClientMessage> message;
     try {
         message.emplace(ServerToClientMessage::fromJson(text));
