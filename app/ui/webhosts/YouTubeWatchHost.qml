@@ -47,7 +47,6 @@ Item {
                 offTheRecord: false
                 persistentStoragePath: host.hosts.watchDataFolder
                 cachePath: host.hosts.watchDataFolder + "/cache"
-                persistentCookiesPolicy: WebEngineProfile.ForcePersistentCookies
                 httpCacheType: WebEngineProfile.DiskHttpCache
             }
             WebChannel {
