@@ -69,6 +69,7 @@ T.Button {
             color: control.contentColor
         }
         Text {
+            textFormat: Text.PlainText
             id: leadingMark
             objectName: "leadingMark"
             x: leadingIcon.x
@@ -81,6 +82,7 @@ T.Button {
             color: control.contentColor
         }
         Text {
+            textFormat: Text.PlainText
             id: label
             x: leadingIcon.x + parent.iconSpace
             width: Math.min(implicitWidth, parent.width - parent.iconSpace)

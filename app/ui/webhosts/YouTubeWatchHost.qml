@@ -113,6 +113,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: "Sign in to YouTube"
                 color: Theme.onSurface
@@ -121,6 +122,7 @@ Item {
                 elide: Text.ElideRight
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: "Log in once to use your Premium (removes ads). The session stays on this device."
                 color: Theme.onSurfaceVariant
@@ -143,6 +145,7 @@ Item {
                 color: doneButton.down ? Qt.darker(Theme.primary, 1.2) : Theme.primary
             }
             contentItem: Text {
+                textFormat: Text.PlainText
                 text: doneButton.text
                 color: Theme.onPrimary
                 font.pixelSize: Theme.labelLarge
