@@ -202,30 +202,33 @@ TEST(StoredSession, IsHandedOutOnlyForTheServerThatIssuedIt) {
 // credential store answers, which is what a refusing one looks like.)
 TEST_F(KeychainStoreTest, ARefusedRemovalIsReportedAndTheValueNeverReadAgain) {
     const QString token = QStringLiteral("session_token");
+    // The settings' record of what the credential store holds.
+    const QString tracking = QStringLiteral("credential_store/session_token");
     {
         QSettings settings(iniPath(), QSettings::IniFormat);
         // An earlier run kept the token in the credential store.
-        settings.setValue(KeychainKeyValueStore::trackingKey(token), QStringLiteral("held"));
+        settings.setValue(tracking, QStringLiteral("held"));
     }
     // A failed read first: the store keeps secrets in memory from then on,
     // yet the removal must still go to the credential store.
     awaitTask(store.read(QStringLiteral("session_user_json")));
+    if (!store.secretsInMemory()) GTEST_SKIP() << "a credential store answers here";
     bool reported = false;
     try {
         awaitTask(store.remove(token));
     } catch (const UserFacingError&) {
         reported = true;
     }
-    const QString mark = QSettings(iniPath(), QSettings::IniFormat)
-                             .value(KeychainKeyValueStore::trackingKey(token))
-                             .toString();
-    if (!reported && mark.isEmpty()) GTEST_SKIP() << "a credential store answered and removed it";
     EXPECT_TRUE(reported);
-    EXPECT_EQ(mark, QStringLiteral("removing"));
+    EXPECT_EQ(QSettings(iniPath(), QSettings::IniFormat).value(tracking).toString(),
+              QStringLiteral("removing"));
 
     KeychainKeyValueStore nextStart(QStringLiteral("korvanta-test"),
                                     std::make_unique<QSettings>(iniPath(), QSettings::IniFormat));
     EXPECT_EQ(awaitTask(nextStart.read(token)), std::nullopt);
+    EXPECT_EQ(QSettings(iniPath(), QSettings::IniFormat).value(tracking).toString(),
+              QStringLiteral("removing"))
+        << "the removal is tried again at every start until it succeeds";
     // This run signs in again: its own token is read back, the old one never.
     awaitTask(nextStart.write(token, QStringLiteral("new-token")));
     EXPECT_EQ(awaitTask(nextStart.read(token)), QStringLiteral("new-token"));
