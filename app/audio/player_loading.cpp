@@ -394,7 +394,7 @@ QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, Queu
                 duration = std::get<std::optional<std::int64_t>>(outcome);
             }
         }
-        if (!failure || !fromCache || !self->d_.cache) break;
+        if (!failure || !fromCache || !self->d_.cache || !self->deck_) break;
         self->d_.cache->discard(QString::fromStdString(upload.blobSha), self->httpBase());
         source = self->streamSource(upload);
         failure.reset();
