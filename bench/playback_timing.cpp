@@ -748,12 +748,13 @@ void BeepLatency(benchmark::State& state) {
 
 class LocalFiles final : public BlobCache {
 public:
-    std::optional<QString> cachedPath(const QString& sha) override {
+    std::optional<QString> cachedPath(const QString& sha, const QString&) override {
         const auto it = files.find(sha);
         if (it == files.end()) return std::nullopt;
         return it->second;
     }
     void ensureCached(const QStringList&, const QString&) override {}
+    void discard(const QString&, const QString&) override {}
     std::map<QString, QString> files;
 };
 

@@ -5,16 +5,22 @@
 #include "services/http/http_transport.h"
 #include "services/http/rest_conventions.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #ifdef Q_OS_UNIX
@@ -48,13 +54,191 @@ std::filesystem::path fsPath(const QString& path) {
     return std::filesystem::path(path.toStdU16String());
 }
 
+// The plain files of the cache: those of every server's folder, and any
+// left at the top by an older layout. ".part" files and deeper folders are
+// not the eviction's to judge.
+struct Entry {
+    QString path;
+    qint64 size;
+    QDateTime modified;
+};
+std::vector<Entry> listEntries(const QString& root) {
+    std::vector<Entry> entries;
+    const auto addFiles = [&entries](const QString& folder) {
+        const QFileInfoList infos =
+            QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
+        for (const QFileInfo& info : infos) {
+            if (info.fileName().endsWith(kPartSuffix)) continue;
+            entries.push_back({info.absoluteFilePath(), info.size(), info.lastModified()});
+        }
+    };
+    addFiles(root);
+    for (const QFileInfo& folder : QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        addFiles(folder.absoluteFilePath());
+    return entries;
+}
+
+void evict(const QString& root, qint64 maxBytes) {
+    std::vector<Entry> entries = listEntries(root);
+    qint64 total = 0;
+    for (const Entry& entry : entries) total += entry.size;
+    if (total <= maxBytes) return;
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.modified < b.modified; });
+    for (const Entry& entry : entries) {
+        if (total <= maxBytes) break;
+        if (QFile::remove(entry.path)) total -= entry.size;
+    }
+}
+
+// ".part" files are downloads of this process only; any found at start
+// were left by a crash.
+void removeStaleParts(const QString& root) {
+    QStringList folders{root};
+    for (const QFileInfo& folder : QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        folders.append(folder.absoluteFilePath());
+    for (const QString& folder : folders) {
+        const QFileInfoList parts =
+            QDir(folder).entryInfoList({QStringLiteral("*") + kPartSuffix}, QDir::Files | QDir::Hidden);
+        for (const QFileInfo& part : parts) QFile::remove(part.absoluteFilePath());
+    }
+}
+
+// One blob on its way to disk: the ".part" file and the running SHA-256.
+// Touched only by jobs of the disk queue.
+struct BlobFile {
+    QString folder;
+    QString sha;
+    std::unique_ptr<QFile> file;
+    QCryptographicHash hash{QCryptographicHash::Sha256};
+    bool failed = false;
+
+    QString partPath() const { return folder + u'/' + sha + kPartSuffix; }
+
+    void append(const QByteArray& chunk) {
+        if (failed) return;
+        if (!file) {
+            QDir().mkpath(folder);
+            file = std::make_unique<QFile>(partPath());
+            if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                failed = true;
+                return;
+            }
+        }
+        if (file->write(chunk) != chunk.size()) failed = true;
+        hash.addData(chunk);
+    }
+
+    // Whole, flushed and with the content hash it is named by: then (and
+    // only then) it takes its plain name, in one step, so a reader never
+    // sees half a blob or the wrong one under it.
+    bool commit() {
+        bool written = file && !failed && file->flush();
+#ifdef Q_OS_UNIX
+        written = written && ::fsync(file->handle()) == 0;
+#endif
+        file.reset();
+        const bool matches = hash.result().toHex() == sha.toLower().toLatin1();
+        if (written && !matches) log(QStringLiteral("%1 arrived with other content; not kept").arg(sha));
+        std::error_code error;
+        if (written && matches)
+            std::filesystem::rename(fsPath(partPath()), fsPath(folder + u'/' + sha), error);
+        if (!written || !matches || error) {
+            if (!written || error) log(QStringLiteral("%1 could not be written").arg(sha));
+            QFile::remove(partPath());
+            return false;
+        }
+        return true;
+    }
+
+    void discard() {
+        file.reset();
+        QFile::remove(partPath());
+    }
+};
+
+}  // namespace
+
+// Disk work, one job after another on a pool thread: the GUI thread never
+// waits for the disk, and a blob's writes, its check, its removal and the
+// eviction keep the order they were asked in.
+struct AudioCacheDisk {
+    std::mutex mutex;
+    std::deque<std::function<void()>> jobs;
+    bool running = false;
+
+    static void post(const std::shared_ptr<AudioCacheDisk>& disk, std::function<void()> job) {
+        std::lock_guard lock(disk->mutex);
+        disk->jobs.push_back(std::move(job));
+        if (disk->running) return;
+        disk->running = true;
+        QThreadPool::globalInstance()->start([disk] {
+            for (;;) {
+                std::function<void()> next;
+                {
+                    std::lock_guard lock(disk->mutex);
+                    if (disk->jobs.empty()) {
+                        disk->running = false;
+                        return;
+                    }
+                    next = std::move(disk->jobs.front());
+                    disk->jobs.pop_front();
+                }
+                next();
+            }
+        });
+    }
+
+    // Runs `work` on the queue; its result comes back on the GUI thread.
+    static QCoro::Task<bool> run(std::shared_ptr<AudioCacheDisk> disk, std::function<bool()> work) {
+        auto done = Completion<bool>::create();
+        post(disk, [work = std::move(work), done] {
+            const bool result = work();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [done, result] { done->complete(result); },
+                Qt::QueuedConnection);
+        });
+        co_return co_await *done;
+    }
+};
+
+namespace {
+
+// Takes the body as it arrives and hands each piece to the disk queue.
+class BlobSink final : public NetBodySink {
+public:
+    BlobSink(std::shared_ptr<AudioCacheDisk> disk, std::shared_ptr<BlobFile> blob)
+        : disk_(std::move(disk)), blob_(std::move(blob)) {}
+    void write(QByteArray chunk) override {
+        received_ += chunk.size();
+        AudioCacheDisk::post(disk_, [blob = blob_, chunk = std::move(chunk)] { blob->append(chunk); });
+    }
+    qint64 received() const { return received_; }
+
+private:
+    std::shared_ptr<AudioCacheDisk> disk_;
+    std::shared_ptr<BlobFile> blob_;
+    qint64 received_ = 0;
+};
+
 }  // namespace
 
 AudioCache::AudioCache(QString directory, HttpTransport& http, Clock& clock, Limits limits, QObject* parent)
-    : QObject(parent), dir_(std::move(directory)), http_(http), clock_(clock), limits_(limits) {
+    : QObject(parent),
+      disk_(std::make_shared<AudioCacheDisk>()),
+      dir_(std::move(directory)),
+      http_(http),
+      clock_(clock),
+      limits_(limits) {
     usable_ = !dir_.isEmpty() && QDir().mkpath(dir_);
-    if (!usable_) log(QStringLiteral("cannot use %1; streaming only").arg(dir_));
+    if (!usable_) {
+        log(QStringLiteral("cannot use %1; streaming only").arg(dir_));
+        return;
+    }
+    AudioCacheDisk::post(disk_, [root = dir_] { removeStaleParts(root); });
 }
+
+AudioCache::~AudioCache() = default;
 
 QString AudioCache::defaultDirectory() {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
@@ -62,9 +246,24 @@ QString AudioCache::defaultDirectory() {
     return base + QStringLiteral("/audio_cache");
 }
 
-bool AudioCache::isCacheableSha(const QString& sha) {
+bool AudioCache::isBlobName(const QString& sha) {
     static const QRegularExpression form(QStringLiteral("^[0-9A-Za-z_-]{8,128}$"));
     return form.match(sha).hasMatch();
+}
+
+bool AudioCache::isCacheableSha(const QString& sha) {
+    static const QRegularExpression form(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+    return form.match(sha).hasMatch();
+}
+
+QString AudioCache::serverFolderName(const QString& httpBase) {
+    const QUrl url(httpBase);
+    QString name = url.scheme() + u'_' + url.host() + u'_' +
+                   QString::number(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
+    // One plain name whatever the host looks like (an IPv6 literal, say).
+    static const QRegularExpression unsafe(QStringLiteral("[^0-9A-Za-z.-]"));
+    name.replace(unsafe, QStringLiteral("_"));
+    return name;
 }
 
 QUrl AudioCache::blobUrl(const QString& httpBase, const QString& sha) {
@@ -73,9 +272,9 @@ QUrl AudioCache::blobUrl(const QString& httpBase, const QString& sha) {
     return restUrl(httpBase, QStringLiteral("/api/blobs/") + segment);
 }
 
-std::optional<QString> AudioCache::cachedPath(const QString& sha) {
+std::optional<QString> AudioCache::cachedPath(const QString& sha, const QString& httpBase) {
     if (!usable_ || !isCacheableSha(sha)) return std::nullopt;
-    const QString path = pathOf(sha);
+    const QString path = folderOf(httpBase) + u'/' + sha;
     QFile file(path);
     if (!file.exists()) return std::nullopt;
     // The time stamp is the eviction order; failing to set it costs nothing
@@ -88,12 +287,19 @@ std::optional<QString> AudioCache::cachedPath(const QString& sha) {
 
 void AudioCache::ensureCached(const QStringList& shas, const QString& httpBase) {
     if (!usable_) return;
+    const QString folder = folderOf(httpBase);
     for (const QString& sha : shas) {
-        if (sha.isEmpty() || !isCacheableSha(sha) || inFlight_.contains(sha)) continue;
-        if (QFileInfo::exists(pathOf(sha))) continue;
-        inFlight_.insert(sha);
+        if (sha.isEmpty() || !isCacheableSha(sha) || inFlight_.contains(flightKey(sha, httpBase))) continue;
+        if (QFileInfo::exists(folder + u'/' + sha)) continue;
+        inFlight_.insert(flightKey(sha, httpBase));
         downloadGated(this, sha, httpBase);
     }
+}
+
+void AudioCache::discard(const QString& sha, const QString& httpBase) {
+    if (!usable_ || !isCacheableSha(sha)) return;
+    log(QStringLiteral("%1 could not be played; dropped").arg(sha));
+    AudioCacheDisk::post(disk_, [path = folderOf(httpBase) + u'/' + sha] { QFile::remove(path); });
 }
 
 QCoro::Task<> AudioCache::downloadGated(QPointer<AudioCache> self, QString sha, QString httpBase) {
@@ -107,14 +313,24 @@ QCoro::Task<> AudioCache::downloadGated(QPointer<AudioCache> self, QString sha, 
     const bool stored = co_await run;
     if (!self) co_return;
     self->active_ -= 1;
-    self->inFlight_.remove(sha);
+    self->inFlight_.remove(flightKey(sha, httpBase));
     Q_EMIT self->downloadEnded(sha, stored);
 }
 
 QCoro::Task<bool> AudioCache::download(QPointer<AudioCache> self, QString sha, QString httpBase) {
+    const std::shared_ptr<AudioCacheDisk> disk = self->disk_;
+    auto blob = std::make_shared<BlobFile>();
+    blob->folder = self->folderOf(httpBase);
+    blob->sha = sha;
+    auto sink = std::make_shared<BlobSink>(disk, blob);
+
     NetRequest request;
     request.method = "GET";
     request.url = blobUrl(httpBase, sha);
+    // Written to disk as it comes; a blob larger than the whole cache
+    // would only be evicted again.
+    request.sink = sink;
+    request.maxReplyBytes = self->limits_.maxBytes;
     const auto abort = std::make_shared<NetAbort>();
     request.abort = abort;
     auto done = Completion<FetchOutcome>::create();
@@ -134,67 +350,33 @@ QCoro::Task<bool> AudioCache::download(QPointer<AudioCache> self, QString sha, Q
     deadline.cancel();
     if (!outcome) {
         log(QStringLiteral("%1 failed or timed out").arg(sha));
-        QFile::remove(self->pathOf(sha + kPartSuffix));
+        // Queued behind whatever of it is still being written.
+        AudioCacheDisk::post(disk, [blob] { blob->discard(); });
         co_return false;
     }
-    if (outcome->status != 200 || outcome->body.isEmpty()) {
+    if (outcome->status != 200 || sink->received() == 0) {
         log(QStringLiteral("%1 not stored (status %2, %3 bytes)")
                 .arg(sha)
                 .arg(outcome->status)
-                .arg(outcome->body.size()));
+                .arg(sink->received()));
+        auto discarded = AudioCacheDisk::run(disk, [blob] {
+            blob->discard();
+            return false;
+        });
+        co_await discarded;
         co_return false;
     }
-    const bool stored = self->store(sha, outcome->body);
-    if (stored) self->evictIfNeeded();
+    auto commit = AudioCacheDisk::run(disk, [blob] { return blob->commit(); });
+    const bool stored = co_await commit;
+    if (!self) co_return stored;
+    if (stored) {
+        auto eviction = AudioCacheDisk::run(disk, [root = self->dir_, maxBytes = self->limits_.maxBytes] {
+            evict(root, maxBytes);
+            return true;
+        });
+        co_await eviction;
+    }
     co_return stored;
-}
-
-bool AudioCache::store(const QString& sha, const QByteArray& bytes) {
-    const QString part = pathOf(sha + kPartSuffix);
-    bool written = false;
-    {
-        QFile file(part);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            written = file.write(bytes) == bytes.size() && file.flush();
-#ifdef Q_OS_UNIX
-            written = written && ::fsync(file.handle()) == 0;
-#endif
-        }
-    }
-    std::error_code error;
-    // Replaces a file of the same name in one step, so a reader never sees
-    // half a blob under the plain name.
-    if (written) std::filesystem::rename(fsPath(part), fsPath(pathOf(sha)), error);
-    if (!written || error) {
-        log(QStringLiteral("%1 could not be written").arg(sha));
-        QFile::remove(part);
-        return false;
-    }
-    return true;
-}
-
-void AudioCache::evictIfNeeded() {
-    struct Entry {
-        QString path;
-        qint64 size;
-        QDateTime modified;
-    };
-    std::vector<Entry> entries;
-    qint64 total = 0;
-    const QFileInfoList infos = QDir(dir_).entryInfoList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QFileInfo& info : infos) {
-        // Downloads in progress (and leftovers of a crash) are not ours to judge.
-        if (info.fileName().endsWith(kPartSuffix)) continue;
-        entries.push_back({info.absoluteFilePath(), info.size(), info.lastModified()});
-        total += info.size();
-    }
-    if (total <= limits_.maxBytes) return;
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.modified < b.modified; });
-    for (const Entry& entry : entries) {
-        if (total <= limits_.maxBytes) break;
-        if (QFile::remove(entry.path)) total -= entry.size;
-    }
 }
 
 }  // namespace korvanta

@@ -12,17 +12,23 @@
 #include <QUrl>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace korvanta {
 
 class HttpTransport;
+struct AudioCacheDisk;
 
 // The audio of uploaded tracks on this machine's disk, one file per blob
 // named by its content hash, so a queued upload starts from a local file
-// instead of a stream. Downloads run in the background, at most a few at a
-// time; the folder is trimmed to a size limit by last use (a file's
-// modification time, refreshed on every lookup).
+// instead of a stream. Each server has a folder of its own: a blob of one
+// server is never played for another. Downloads run in the background, at
+// most a few at a time, straight to disk; a blob is kept only when its
+// SHA-256 is the name it was asked for. The folder is trimmed to a size
+// limit by last use (a file's modification time, refreshed on every
+// lookup). Writing, hashing, renaming, eviction and the removal of ".part"
+// files a crash left behind run on a worker, one after another.
 class AudioCache final : public QObject, public BlobCache {
     Q_OBJECT
 public:
@@ -44,13 +50,20 @@ public:
                QObject* parent = nullptr);
     AudioCache(QString directory, HttpTransport& http, Clock& clock, QObject* parent = nullptr)
         : AudioCache(std::move(directory), http, clock, Limits{}, parent) {}
+    ~AudioCache() override;
 
     // The per-user local data folder plus "/audio_cache".
     static QString defaultDirectory();
 
-    // Only such names become file names: a member's library is outside
-    // input, and "../x" would land outside the folder.
+    // A blob name that is one plain path segment, safe in a URL; a member's
+    // library is outside input.
+    static bool isBlobName(const QString& sha);
+    // Only SHA-256 names (64 hex digits) are cached: anything else cannot be
+    // checked against its content, and a member's library is outside input
+    // ("../x" would land outside the folder). Others are streamed.
     static bool isCacheableSha(const QString& sha);
+    // The folder of one server's blobs, named after its HTTP base.
+    static QString serverFolderName(const QString& httpBase);
     // The stream URL of a blob under the server's HTTP base; any sha is one
     // encoded path segment.
     static QUrl blobUrl(const QString& httpBase, const QString& sha);
@@ -59,14 +72,19 @@ public:
     const QString& directory() const { return dir_; }
 
     // The cached file's path after marking it as just used; absent when the
-    // blob is not (completely) here.
-    std::optional<QString> cachedPath(const QString& sha) override;
+    // blob of this server is not (completely) here.
+    std::optional<QString> cachedPath(const QString& sha, const QString& httpBase) override;
     // Starts a download for each missing blob (each at most once at a time)
     // and returns; the downloads go on in the background.
     void ensureCached(const QStringList& shas, const QString& httpBase) override;
+    // Drops a cached file the player could not open; the blob is fetched
+    // again on the next ensureCached that names it.
+    void discard(const QString& sha, const QString& httpBase) override;
 
     int activeDownloads() const { return active_; }
-    bool isInFlight(const QString& sha) const { return inFlight_.contains(sha); }
+    bool isInFlight(const QString& sha, const QString& httpBase) const {
+        return inFlight_.contains(flightKey(sha, httpBase));
+    }
 
 Q_SIGNALS:
     // A download ended; `stored` tells whether the file is now cached.
@@ -75,10 +93,11 @@ Q_SIGNALS:
 private:
     static QCoro::Task<> downloadGated(QPointer<AudioCache> self, QString sha, QString httpBase);
     static QCoro::Task<bool> download(QPointer<AudioCache> self, QString sha, QString httpBase);
-    bool store(const QString& sha, const QByteArray& bytes);
-    void evictIfNeeded();
-    QString pathOf(const QString& name) const { return dir_ + u'/' + name; }
+    QString folderOf(const QString& httpBase) const { return dir_ + u'/' + serverFolderName(httpBase); }
+    // In-flight entries are per server: the same blob of two servers is two downloads.
+    static QString flightKey(const QString& sha, const QString& httpBase) { return httpBase + u'|' + sha; }
 
+    std::shared_ptr<AudioCacheDisk> disk_;
     QString dir_;
     HttpTransport& http_;
     Clock& clock_;

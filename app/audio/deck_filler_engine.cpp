@@ -220,7 +220,7 @@ QCoro::Task<> DeckFillerEngine::loadCurrent(QPointer<DeckFillerEngine> self, std
     const QString sha = QString::fromStdString(track.blobSha);
 
     std::optional<std::string> failure;
-    if (!AudioCache::isCacheableSha(sha)) {
+    if (!AudioCache::isBlobName(sha)) {
         // A member's library is outside input: a sha that is not one plain
         // path segment never reaches a URL.
         failure = "not a blob id";

@@ -182,6 +182,8 @@ private:
     void loadSpacer(const QueueItem& item, bool wasPlaying, std::int64_t startAtMs);
     // Where an upload's file is read from: the cache, else the server.
     QString uploadSource(const protocol::UploadTrack& upload) const;
+    QString streamSource(const protocol::UploadTrack& upload) const;
+    QString httpBase() const;
     // Starts the upload opened ahead for `item`, if there is one; false when
     // the file has to be opened now.
     bool startFromStandby(const QueueItem& item, bool wasPlaying);

@@ -379,31 +379,39 @@ QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, Queu
         s.durationMs.reset();
         s.error.reset();
     });
-    const QString source = self->uploadSource(*item.track->as<protocol::UploadTrack>());
+    const auto& upload = *item.track->as<protocol::UploadTrack>();
+    QString source = self->uploadSource(upload);
 
     std::optional<std::string> failure;
     std::optional<std::int64_t> duration;
-    if (!self->deck_) {
-        failure = "no audio player";
-    } else {
-        auto done = Completion<OpenOutcome>::create();
-        TimerHandle timeout = self->clock_.singleShot(kLoadTimeoutMs, [done, source] {
-            done->complete("Timed out loading " + source.toStdString() +
-                           " after 15s — check the server is running and the blob is reachable.");
-        });
-        self->deckOpening_ = true;
-        AudioDeck* deck = self->deck_.get();
-        openInto(deck, source, done);
-        OpenOutcome outcome = co_await *done;
-        if (!self) co_return;
-        timeout.cancel();
-        if (self->deck_.get() == deck) self->deckOpening_ = false;
-        if (!self->isCurrentLoad(gen)) co_return;
-        if (auto* error = std::get_if<std::string>(&outcome)) {
-            failure = *error;
+    // A cached file that does not open is dropped and the blob streamed.
+    for (bool fromCache = source != self->streamSource(upload);; fromCache = false) {
+        if (!self->deck_) {
+            failure = "no audio player";
         } else {
-            duration = std::get<std::optional<std::int64_t>>(outcome);
+            auto done = Completion<OpenOutcome>::create();
+            TimerHandle timeout = self->clock_.singleShot(kLoadTimeoutMs, [done, source] {
+                done->complete("Timed out loading " + source.toStdString() +
+                               " after 15s — check the server is running and the blob is reachable.");
+            });
+            self->deckOpening_ = true;
+            AudioDeck* deck = self->deck_.get();
+            openInto(deck, source, done);
+            OpenOutcome outcome = co_await *done;
+            if (!self) co_return;
+            timeout.cancel();
+            if (self->deck_.get() == deck) self->deckOpening_ = false;
+            if (!self->isCurrentLoad(gen)) co_return;
+            if (auto* error = std::get_if<std::string>(&outcome)) {
+                failure = *error;
+            } else {
+                duration = std::get<std::optional<std::int64_t>>(outcome);
+            }
         }
+        if (!failure || !fromCache || !self->d_.cache || !self->deck_) break;
+        self->d_.cache->discard(QString::fromStdString(upload.blobSha), self->httpBase());
+        source = self->streamSource(upload);
+        failure.reset();
     }
     if (!failure) {
         self->deckItemId_ = item.id;
@@ -441,12 +449,20 @@ QString PlayerController::uploadSource(const protocol::UploadTrack& upload) cons
     const QString sha = QString::fromStdString(upload.blobSha);
     if (d_.cache) {
         try {
-            if (auto path = d_.cache->cachedPath(sha)) return *path;
+            if (auto path = d_.cache->cachedPath(sha, httpBase())) return *path;
         } catch (...) {
             // A cache that fails counts as not holding the file.
         }
     }
-    return AudioCache::blobUrl(d_.httpBase ? d_.httpBase() : QString(), sha).toString();
+    return streamSource(upload);
+}
+
+QString PlayerController::streamSource(const protocol::UploadTrack& upload) const {
+    return AudioCache::blobUrl(httpBase(), QString::fromStdString(upload.blobSha)).toString();
+}
+
+QString PlayerController::httpBase() const {
+    return d_.httpBase ? d_.httpBase() : QString();
 }
 
 namespace {

@@ -113,8 +113,11 @@ public:
 class BlobCache {
 public:
     virtual ~BlobCache() = default;
-    virtual std::optional<QString> cachedPath(const QString& sha) = 0;
+    // Blobs are kept per server: `httpBase` names the one asked.
+    virtual std::optional<QString> cachedPath(const QString& sha, const QString& httpBase) = 0;
     virtual void ensureCached(const QStringList& shas, const QString& httpBase) = 0;
+    // A cached file the player could not open goes; the blob streams instead.
+    virtual void discard(const QString& sha, const QString& httpBase) = 0;
 };
 
 // The playback state the master reports to the room.

@@ -13,6 +13,10 @@ ApplicationWindow {
     id: window
 
     required property AppRoot appRoot
+    // Tooltips name people and songs: the one tooltip they share reads plain text.
+    Item {
+        Component.onCompleted: ToolTip.toolTip.contentItem.textFormat = Text.PlainText
+    }
 
     objectName: "lumoraApp"
     title: "Korvanta"

@@ -64,7 +64,7 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
     // --- session ------------------------------------------------------
     serverUrl_ = std::make_unique<ServerUrlNotifier>(*store_);
     deviceId_ = std::make_unique<DeviceIdProvider>(*store_);
-    sessionStore_ = std::make_unique<SessionStore>(*store_);
+    sessionStore_ = std::make_unique<SessionStore>(*store_, serverUrl_.get());
 
     // --- state the server pushes ------------------------------------------
     room_ = std::make_unique<RoomNotifier>(*clock_);
@@ -107,6 +107,10 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
     };
     hooks.reportError = [](const QString& error) { CrashReporter::instance().report(error); };
     hooks.forgetStoredSession = [sessions = sessionStore_.get()] { return sessions->forget(); };
+    // A new server URL signs out through the one sign-out (built below).
+    hooks.signOut = [this] {
+        if (session_) session_->signOut();
+    };
     connection_ = std::make_unique<ConnectionController>(
         *clock_, *store_, *serverUrl_, *deviceId_, sessionStore_->initial(),
         ConnectionController::Notifiers{*room_, *roomList_, *library_, *playlists_, *rounds_, *heats_,
@@ -160,6 +164,10 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
         *clock_, [apis = apis_.get()] { return apis->library.value(); });
     // Queue uploads read the library client when a drop or pick starts.
     queueUploads_ = std::make_unique<QueueUploadRun>([apis = apis_.get()] { return apis->library.value(); });
+    QObject::connect(&apis_->library, &Notifier::changed, this,
+                     [apis = apis_.get(), uploads = queueUploads_.get()] {
+                         if (!apis->library.value()) uploads->cancelAll();
+                     });
     lastFadeMemory_ = std::make_unique<LastFadeMemory>();
     // The viewed library: the user's id and name, the viewed owner, the own
     // library and the whole room (a member's library follows the room).

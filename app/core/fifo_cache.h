@@ -52,6 +52,9 @@ public:
         order_.clear();
     }
 
+    // The key that leaves next; null when empty.
+    const Key* oldest() const { return order_.empty() ? nullptr : &order_.front(); }
+
     std::size_t size() const { return values_.size(); }
     std::size_t capacity() const { return capacity_; }
 

@@ -15,6 +15,13 @@ namespace korvanta {
 // milliseconds), secrets are kept in memory for the rest of the run, never
 // in a plain file. Reads never fail. The store may be destroyed while a call
 // awaits the credential store; that call then ends without touching it.
+//
+// Removing a secret always asks the credential store, also after it failed
+// once in this run. When it refuses, the removal throws (the caller tells
+// the user), and the key is marked in the settings: from then on the
+// credential store's value is never handed out, and every later start tries
+// the removal again until it succeeds. The settings hold the mark and the
+// key's name, never a value.
 class KeychainKeyValueStore final : public KeyValueStore {
 public:
     // `settings` defaults to the application's QSettings; tests pass a file
@@ -27,11 +34,18 @@ public:
     QCoro::Task<> remove(QString key) override;
 
     static bool isSecret(const QString& key);
+    // The settings entry that tracks what the credential store may hold for
+    // `key`: absent (nothing known), "held", or "removing".
+    static QString trackingKey(const QString& key);
     // True once the credential store failed and secrets live in memory.
     bool secretsInMemory() const { return secretsInMemory_; }
 
 private:
     void fallBackToMemory(const QString& reason);
+    QString tracked(const QString& key) const;
+    void track(const QString& key, const QString& state);
+    // Asks the credential store to delete `key`; true when it is gone.
+    QCoro::Task<bool> deleteFromKeychain(QString key, QString* failure);
 
     QString service_;
     std::unique_ptr<QSettings> settings_;

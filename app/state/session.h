@@ -31,6 +31,9 @@ struct Session {
     UserProfile user;
     // Absent for a developer session, which carries no credential.
     std::optional<QString> sessionToken;
+    // The server (its WebSocket URL) the session belongs to; its credentials
+    // go nowhere else. Empty until the session is bound to one.
+    QString server{};
 
     static Session dev(const QString& displayName);
 };

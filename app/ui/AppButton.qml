@@ -73,6 +73,7 @@ T.Button {
             color: control.contentColor
         }
         Text {
+            textFormat: Text.PlainText
             id: leadingMark
             objectName: "leadingMark"
             x: leadingIcon.x
@@ -85,6 +86,7 @@ T.Button {
             color: control.contentColor
         }
         Text {
+            textFormat: Text.PlainText
             id: label
             x: leadingIcon.x + parent.iconSpace
             width: Math.min(implicitWidth, parent.width - parent.iconSpace)

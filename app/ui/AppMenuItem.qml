@@ -37,6 +37,7 @@ T.MenuItem {
             color: item.contentColor
         }
         Text {
+            textFormat: Text.PlainText
             id: label
             objectName: "menuItemLabel"
             x: parent.iconSpace

@@ -94,6 +94,7 @@ Item {
                         color: segment.contentColor
                     }
                     Text {
+                        textFormat: Text.PlainText
                         id: label
                         x: check.x + parent.iconSpace
                         width: Math.min(implicitWidth, parent.width - parent.iconSpace)

@@ -35,6 +35,7 @@ Item {
                 color: Theme.onSurfaceVariant
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: text !== ""
                 text: OsDropHover.moreLine(tile.previewItems.length, 1)

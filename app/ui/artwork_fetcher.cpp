@@ -46,6 +46,8 @@ void ArtworkFetcher::get(const QUrl& url, std::int64_t totalLimitMs, Done done) 
     request.url = url;
     // The transport's idle limit ends the socket of a request given up on.
     request.inactivityTimeoutMs = totalLimitMs > 0 ? static_cast<int>(totalLimitMs) : 60'000;
+    // A picture or a waveform is small; anything far larger is not one.
+    request.maxReplyBytes = kMaxReplyBytes;
     run(&transport_, std::move(request), pending);
 }
 

@@ -19,6 +19,7 @@ namespace korvanta {
 class ArtworkFetcher {
 public:
     using Done = std::function<void(std::optional<NetReply>)>;
+    static constexpr qint64 kMaxReplyBytes = 16 * 1024 * 1024;
 
     ArtworkFetcher(HttpTransport& transport, Clock& clock) : transport_(transport), clock_(clock) {}
 

@@ -5,17 +5,32 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <QUrl>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 namespace korvanta {
+
+namespace {
+// The largest size a cover is drawn at (the largest decode bucket).
+constexpr int kLargestCoverPx = 1024;
+constexpr int kMaxCoverDecodeMb = 64;
+}  // namespace
 
 std::optional<QString> resolveCoverUrl(const std::optional<QString>& url, const QString& httpBase) {
     if (!url || url->isEmpty()) return std::nullopt;
     if (url->startsWith(QLatin1String("http://")) || url->startsWith(QLatin1String("https://"))) return *url;
     if (httpBase.isEmpty()) return std::nullopt;
     return httpBase + *url;
+}
+
+QString allowedImageSource(const QString& url) {
+    const QString scheme = QUrl(url).scheme().toLower();
+    static const QStringList allowed{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("image"),
+                                     QStringLiteral("qrc")};
+    return allowed.contains(scheme) ? url : QString();
 }
 
 int coverDecodeBucket(double logicalSize, double devicePixelRatio) {
@@ -73,20 +88,43 @@ QImage decodeCover(const QByteArray& bytes, std::optional<int> decodePx) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    if (decodePx && *decodePx > 0) {
-        const QSize size = reader.size();
-        if (size.isValid() && (size.width() > *decodePx || size.height() > *decodePx)) {
-            reader.setScaledSize(size.scaled(*decodePx, *decodePx, Qt::KeepAspectRatio));
-        }
+    // A picture that claims a huge size is refused before it is decoded.
+    reader.setAllocationLimit(kMaxCoverDecodeMb);
+    const int fit = decodePx && *decodePx > 0 ? std::min(*decodePx, kLargestCoverPx) : kLargestCoverPx;
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > fit || size.height() > fit)) {
+        reader.setScaledSize(size.scaled(fit, fit, Qt::KeepAspectRatio));
     }
     return reader.read();
+}
+
+void CoverImageProvider::dropOldest() {
+    const QString* key = cache_.oldest();
+    if (!key) return;
+    const QString oldest = *key;
+    if (const auto* source = cache_.find(oldest)) {
+        bytes_ -= (*source)->countedBytes_;
+        (*source)->countedBytes_ = 0;
+    }
+    cache_.remove(oldest);
+}
+
+void CoverImageProvider::account(const std::shared_ptr<CoverSource>& source) {
+    // Only a picture the cache still holds counts; one dropped meanwhile
+    // lives only as long as whoever shows it.
+    const auto* held = cache_.find(source->key_);
+    if (!held || *held != source || source->image_.isNull()) return;
+    source->countedBytes_ = static_cast<std::size_t>(source->image_.sizeInBytes());
+    bytes_ += source->countedBytes_;
+    while (bytes_ > maxBytes_ && cache_.size() > 1) dropOldest();
 }
 
 std::shared_ptr<CoverSource> CoverImageProvider::provider(const QString& url, std::optional<int> decodePx) {
     const QString key = coverCacheKey(url, decodePx);
     if (const auto* found = cache_.find(key)) return *found;
-    auto source =
-        std::make_shared<CoverSource>(decodePx ? coverUrlWithServerWidth(url, *decodePx) : url, decodePx);
+    auto source = std::make_shared<CoverSource>(decodePx ? coverUrlWithServerWidth(url, *decodePx) : url,
+                                                decodePx, key);
+    if (cache_.size() >= cache_.capacity()) dropOldest();
     cache_.put(key, source);
     return source;
 }
@@ -109,14 +147,16 @@ void CoverImageProvider::load(const std::shared_ptr<CoverSource>& source,
     source->state_ = CoverSource::State::loading;
     source->waiters_.push_back(std::move(done));
     // The source outlives its request even when the cache drops it meanwhile.
-    fetcher_.get(QUrl(source->url_), 0, [source](std::optional<NetReply> reply) {
-        QImage image;
-        if (reply && reply->status == 200) image = decodeCover(reply->body, source->decodePx_);
-        source->state_ = image.isNull() ? CoverSource::State::failed : CoverSource::State::ready;
-        source->image_ = image;
-        const auto waiters = std::exchange(source->waiters_, {});
-        for (const auto& waiter : waiters) waiter(image);
-    });
+    fetcher_.get(QUrl(source->url_), 0,
+                 [this, alive = std::weak_ptr<const bool>(alive_), source](std::optional<NetReply> reply) {
+                     QImage image;
+                     if (reply && reply->status == 200) image = decodeCover(reply->body, source->decodePx_);
+                     source->state_ = image.isNull() ? CoverSource::State::failed : CoverSource::State::ready;
+                     source->image_ = image;
+                     if (!alive.expired()) account(source);
+                     const auto waiters = std::exchange(source->waiters_, {});
+                     for (const auto& waiter : waiters) waiter(image);
+                 });
 }
 
 }  // namespace korvanta

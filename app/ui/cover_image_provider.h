@@ -24,6 +24,11 @@ class ArtworkFetcher;
 // the base; nothing without a URL, or for a relative one without a base.
 std::optional<QString> resolveCoverUrl(const std::optional<QString>& url, const QString& httpBase);
 
+// A picture address from outside (a server, a linked service) that an Image
+// may load: http(s), or the app's own "image:" and "qrc:" schemes. Anything
+// else (a local file, data or a custom scheme) gives the empty text.
+QString allowedImageSource(const QString& url);
+
 // The decode edge in physical pixels: the first of 80, 160, 320, 640, 1024
 // that holds ceil(logical × ratio), else 1024.
 int coverDecodeBucket(double logicalSize, double devicePixelRatio);
@@ -52,7 +57,8 @@ class CoverSource {
 public:
     enum class State { idle, loading, ready, failed };
 
-    CoverSource(QString url, std::optional<int> decodePx) : url_(std::move(url)), decodePx_(decodePx) {}
+    CoverSource(QString url, std::optional<int> decodePx, QString key = {})
+        : url_(std::move(url)), decodePx_(decodePx), key_(std::move(key)) {}
 
     const QString& url() const { return url_; }  // with the server width when asked for one
     std::optional<int> decodePx() const { return decodePx_; }
@@ -63,7 +69,9 @@ private:
     friend class CoverImageProvider;
     QString url_;
     std::optional<int> decodePx_;
+    QString key_;
     State state_ = State::idle;
+    std::size_t countedBytes_ = 0;  // of the provider's budget
     QImage image_;
     std::vector<std::function<void(const QImage&)>> waiters_;
 };
@@ -71,8 +79,12 @@ private:
 class CoverImageProvider {
 public:
     static constexpr std::size_t kCapacity = 4096;
+    // The decoded pictures kept, in all: a server (or a member's library)
+    // full of huge covers must not fill the memory.
+    static constexpr std::size_t kMaxBytes = 256 * 1024 * 1024;
 
-    explicit CoverImageProvider(ArtworkFetcher& fetcher) : fetcher_(fetcher) {}
+    explicit CoverImageProvider(ArtworkFetcher& fetcher, std::size_t maxBytes = kMaxBytes)
+        : fetcher_(fetcher), maxBytes_(maxBytes) {}
 
     // The shared provider of an already resolved URL. A lookup does not make
     // an entry younger: the first inserted leaves first.
@@ -84,14 +96,27 @@ public:
 
     bool contains(const QString& key) const { return cache_.find(key) != nullptr; }
     std::size_t size() const { return cache_.size(); }
-    void reset() { cache_.clear(); }
+    // The bytes of the decoded pictures the cache holds.
+    std::size_t bytes() const { return bytes_; }
+    void reset() {
+        cache_.clear();
+        bytes_ = 0;
+    }
 
 private:
+    void dropOldest();
+    void account(const std::shared_ptr<CoverSource>& source);
+
     ArtworkFetcher& fetcher_;
+    std::size_t maxBytes_;
+    std::size_t bytes_ = 0;
     FifoCache<QString, std::shared_ptr<CoverSource>> cache_{kCapacity};
+    // The fetch's answer may come after the provider is gone.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
-// The picture in `bytes`, fitted within a square of `decodePx` when given.
+// The picture in `bytes`, fitted within a square of `decodePx` when given,
+// and never larger than the largest size a cover is drawn at.
 QImage decodeCover(const QByteArray& bytes, std::optional<int> decodePx);
 
 }  // namespace korvanta

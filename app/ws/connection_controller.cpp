@@ -66,7 +66,11 @@ ConnectionController::ConnectionController(Clock& clock, KeyValueStore& store, S
       deviceId_(deviceId),
       initialSession_(initialSession),
       n_(notifiers),
-      hooks_(std::move(hooks)) {}
+      hooks_(std::move(hooks)) {
+    // Connected here, before any client of the session watches the URL: the
+    // session is gone by the time they rebuild for the new server.
+    connect(&serverUrl_, &Notifier::changed, this, &ConnectionController::onServerUrlChanged);
+}
 
 ConnectionController::~ConnectionController() {
     disposed_ = true;
@@ -172,6 +176,11 @@ QCoro::Task<> ConnectionController::open(QPointer<ConnectionController> self) {
         co_await self->serverUrl_.load();
         if (stale()) co_return;
         const QString url = self->serverUrl_.value();
+        if (self->session_->server.isEmpty()) self->session_->server = url;
+        if (!self->sessionBelongsHere(url)) {
+            self->signOutForOtherServer();
+            co_return;
+        }
         const QString deviceId = co_await self->deviceId_.get();
         if (stale()) co_return;
         {
@@ -362,6 +371,31 @@ void ConnectionController::stop() {
     n_.youtubeBridge.clear();
     n_.appleMusicBridge.clear();
     initialSession_.invalidate();
+}
+
+bool ConnectionController::sessionBelongsHere(const QString& url) const {
+    return !session_ || session_->server.isEmpty() || ServerUrlNotifier::normalized(session_->server) == url;
+}
+
+void ConnectionController::onServerUrlChanged() {
+    if (disposed_ || sessionBelongsHere(serverUrl_.value())) return;
+    signOutForOtherServer();
+}
+
+void ConnectionController::signOutForOtherServer() {
+    qCDebug(lcSession).noquote() << "[session] the server changed; signing out of the previous one";
+    if (hooks_.signOut) {
+        hooks_.signOut();
+        if (!session_) return;
+    }
+    stop();
+    if (hooks_.forgetStoredSession) hooks_.forgetStoredSession();
+}
+
+void ConnectionController::showNotice(const QString& text, AppNoticeTone tone) {
+    ConnectionState state = state_;
+    state.setNotice(text, tone);
+    setState(std::move(state));
 }
 
 void ConnectionController::clearError() {

@@ -65,6 +65,10 @@ public:
         std::function<std::optional<std::string>()> appVersion;
         // Errors nobody else handles (crash reporter).
         std::function<void(const QString&)> reportError;
+        // The app's sign-out, run when the server URL moves away from the
+        // session's server; it must drop the session (stop()) before it
+        // first waits. Default: stop() and forget the stored session.
+        std::function<void()> signOut;
     };
 
     ConnectionController(Clock& clock, KeyValueStore& store, ServerUrlNotifier& serverUrl,
@@ -78,7 +82,10 @@ public:
     void scheduleAutoConnect();
 
     // --- session -------------------------------------------------------
-    // Keeps the session and opens the connection with it.
+    // Keeps the session and opens the connection with it. The session is
+    // bound to its server (`Session::server`, or the server URL when it is
+    // first opened): its credentials never go to another one, and a change
+    // of the server URL signs the user out before anyone else hears of it.
     QCoro::Task<> start(Session session);
     void retryNow();
     QCoro::Task<> restartConnection();
@@ -86,6 +93,9 @@ public:
     // cleared. The stored session is the session store's to forget.
     void stop();
     void clearError();
+    // A notice for the user that belongs to no phase of the session (a
+    // sign-out that could not clear everything).
+    void showNotice(const QString& text, AppNoticeTone tone = AppNoticeTone::warning);
     // The session being kept, if any (REST clients read its credentials).
     const std::optional<Session>& session() const { return session_; }
     // A drop cleared the room and the session will join it again: the room
@@ -129,6 +139,9 @@ private:
     void onError(const protocol::ErrorMsg& error);
     void onRoomExit(const protocol::RoomExit& exit);
     void onUndecodableFrame(const QString& error);
+    void onServerUrlChanged();
+    bool sessionBelongsHere(const QString& url) const;
+    void signOutForOtherServer();
 
     Clock& clock_;
     KeyValueStore& store_;

@@ -63,6 +63,9 @@ QCoro::Task<> WsClient::connect() {
     auto opened = Completion<std::optional<QString>>::create();
     pendingOpen_ = opened;
     socket_ = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    // Without these, a server could send one message of gigabytes.
+    socket_->setMaxAllowedIncomingFrameSize(static_cast<quint64>(maxMessageBytes_));
+    socket_->setMaxAllowedIncomingMessageSize(static_cast<quint64>(maxMessageBytes_));
     const QString host = url.host();
     QObject::connect(socket_, &QWebSocket::connected, this, [opened] { opened->complete(std::nullopt); });
     QObject::connect(socket_, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
@@ -100,6 +103,13 @@ QCoro::Task<> WsClient::connect() {
                          if (auto handler = listener_.onSocketError) handler(text);
                      });
     QObject::connect(socket_, &QWebSocket::disconnected, this, [this] {
+        if (closed_) return;
+        if (socket_->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData) {
+            if (auto handler = listener_.onSocketError) {
+                handler(QStringLiteral("The server sent a message larger than the app accepts (%1 MB).")
+                            .arg(maxMessageBytes_ / (1024 * 1024)));
+            }
+        }
         if (closed_) return;
         closed_ = true;
         chain_->stop();

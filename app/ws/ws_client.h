@@ -58,6 +58,11 @@ public:
 
     const QString& url() const { return url_; }
 
+    // The largest message taken from the server (default: the protocol's
+    // limit); a larger one closes the connection with a socket error. Set
+    // before connect().
+    void setMaxMessageBytes(qint64 bytes) { maxMessageBytes_ = bytes; }
+
     // Opens the socket. Throws ConnectionError when the URL is not ws/wss,
     // the socket cannot be opened, or it is not open within 10 seconds.
     QCoro::Task<> connect();
@@ -89,6 +94,7 @@ private:
     QString url_;
     Clock& clock_;
     QWebSocket* socket_ = nullptr;
+    qint64 maxMessageBytes_ = static_cast<qint64>(protocol::kMaxServerMessageBytes);
     bool open_ = false;
     bool closed_ = false;
     Listener listener_;

@@ -5,6 +5,7 @@
 #include "state/room_notifier.h"
 
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,25 @@ TEST(FolderFlattenTest, SortOrderThenCodeUnitNameDepthFirst) {
     EXPECT_EQ(names(flattenFolders(folders)),
               (std::vector<std::string>{"B", "b", ">inner", ">>deeper", ">>>deepest", "c", "a"}));
     EXPECT_DOUBLE_EQ(folderIndent(3), 66);
+}
+
+// A server's tree may be far deeper than any call stack: 10,000 nested
+// folders are listed on a thread with a 1 MiB stack (a Windows main
+// thread's).
+TEST(FolderFlattenTest, TenThousandNestedFoldersFitInASmallStack) {
+    std::vector<protocol::Folder> folders;
+    for (int i = 0; i < 10'000; ++i) {
+        folders.push_back(folder("f" + std::to_string(i),
+                                 i ? std::optional("f" + std::to_string(i - 1)) : std::nullopt, "n", 0));
+    }
+    std::vector<FlatFolder> flat;
+    std::unique_ptr<QThread> thread(QThread::create([&] { flat = flattenFolders(folders); }));
+    thread->setStackSize(1024 * 1024);
+    thread->start();
+    ASSERT_TRUE(thread->wait());
+    ASSERT_EQ(flat.size(), folders.size());
+    EXPECT_EQ(flat.back().depth, 9'999);
+    EXPECT_EQ(flat.back().folder->id, "f9999");
 }
 
 TEST(FolderFlattenTest, DuplicateIdsNeverLoop) {

@@ -7,6 +7,7 @@
 #include "wait_until.h"
 #include "wav_tone.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,10 @@ namespace korvanta {
 namespace {
 
 using testing::waitUntil;
+
+QString sha256Of(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
 
 using testing::FakeClock;
 using testing::FakeHttpTransport;
@@ -43,11 +48,13 @@ protected:
     std::unique_ptr<AudioCache> makeCache(AudioCache::Limits limits = {}) {
         return std::make_unique<AudioCache>(dir.path() + QStringLiteral("/audio_cache"), http, clock, limits);
     }
+    QString root() const { return dir.path() + QStringLiteral("/audio_cache"); }
+    // A file of this server's folder.
     QString cacheFile(const QString& name) const {
-        return dir.path() + QStringLiteral("/audio_cache/") + name;
+        return root() + u'/' + AudioCache::serverFolderName(base) + u'/' + name;
     }
     QStringList cacheEntries() const {
-        return QDir(dir.path() + QStringLiteral("/audio_cache"))
+        return QDir(root() + u'/' + AudioCache::serverFolderName(base))
             .entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     }
     // Waits on the loop for `count` ended downloads.
@@ -86,7 +93,7 @@ TEST_F(AudioCacheTest, AShaQueuedTwiceIsFetchedOnceAndStoredWhole) {
     EXPECT_EQ(blobs.requestCount(sha), 1);
     ASSERT_EQ(ended.count(), 1);
     EXPECT_TRUE(ended.first().at(1).toBool());
-    const auto path = cache->cachedPath(sha);
+    const auto path = cache->cachedPath(sha, base);
     ASSERT_TRUE(path.has_value());
     QFile file(*path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -95,9 +102,9 @@ TEST_F(AudioCacheTest, AShaQueuedTwiceIsFetchedOnceAndStoredWhole) {
 }
 
 TEST_F(AudioCacheTest, AMissingOrEmptyBlobLeavesNothingBehind) {
-    const QString emptySha = QStringLiteral("emptyblob0001");
+    const QString emptySha = sha256Of("nothing at all");
     blobs.addBlobAs(emptySha, {});
-    const QString unknownSha = QStringLiteral("unknownblob0002");
+    const QString unknownSha = sha256Of("never uploaded");
     auto cache = makeCache();
     QSignalSpy ended(cache.get(), &AudioCache::downloadEnded);
 
@@ -106,8 +113,8 @@ TEST_F(AudioCacheTest, AMissingOrEmptyBlobLeavesNothingBehind) {
 
     for (const auto& args : ended) EXPECT_FALSE(args.at(1).toBool()) << args.at(0).toString().toStdString();
     EXPECT_TRUE(cacheEntries().isEmpty()) << cacheEntries().join(u',').toStdString();
-    EXPECT_FALSE(cache->cachedPath(unknownSha));
-    EXPECT_FALSE(cache->cachedPath(emptySha));
+    EXPECT_FALSE(cache->cachedPath(unknownSha, base));
+    EXPECT_FALSE(cache->cachedPath(emptySha, base));
 }
 
 TEST_F(AudioCacheTest, AStalledDownloadIsAbandonedAtTheDeadlineAndItsLateReplyIsNotWritten) {
@@ -126,7 +133,7 @@ TEST_F(AudioCacheTest, AStalledDownloadIsAbandonedAtTheDeadlineAndItsLateReplyIs
     ASSERT_EQ(ended.count(), 1);
     EXPECT_FALSE(ended.first().at(1).toBool());
     EXPECT_EQ(cache->activeDownloads(), 0);
-    EXPECT_FALSE(cache->isInFlight(sha));
+    EXPECT_FALSE(cache->isInFlight(sha, base));
 
     // The server answers after all: the abandoned download stays abandoned.
     // A download asked for after the answer went out ends after it came in.
@@ -161,7 +168,7 @@ TEST_F(AudioCacheTest, NoMoreThanThreeDownloadsRunAtOnce) {
         },
         5000));
     EXPECT_EQ(blobs.maxOpenRequests(), 3);
-    for (const QString& sha : shas) EXPECT_TRUE(cache->cachedPath(sha)) << sha.toStdString();
+    for (const QString& sha : shas) EXPECT_TRUE(cache->cachedPath(sha, base)) << sha.toStdString();
 }
 
 TEST_F(AudioCacheTest, EvictionDropsTheLeastRecentlyUsedAboveTheLimitAndSparesPartsAndFolders) {
@@ -178,23 +185,36 @@ TEST_F(AudioCacheTest, EvictionDropsTheLeastRecentlyUsedAboveTheLimitAndSparesPa
         file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds),
                          QFileDevice::FileModificationTime);
     };
-    writeAged(QStringLiteral("oldestblob01"), 1'000, 300);
-    writeAged(QStringLiteral("olderblob002"), 1'000, 200);
-    writeAged(QStringLiteral("leftoverblob.part"), 5'000, 400);
+    const QString oldest = sha256Of("oldest");
+    const QString older = sha256Of("older");
+    QSignalSpy ended(cache.get(), &AudioCache::downloadEnded);
+    // A first download: the start's own tidying is over by its end.
+    const QString first = blobs.addBlob(QByteArray(1'000, 'f'));
+    cache->ensureCached({first}, base);
+    ASSERT_TRUE(waitForEnds(ended, 1));
     ASSERT_TRUE(QDir().mkpath(cacheFile(QStringLiteral("subfolder"))));
+    writeAged(oldest, 1'000, 300);
+    writeAged(older, 1'000, 200);
     writeAged(QStringLiteral("subfolder/inside"), 5'000, 500);
+    // A download of this run, still on its way, is not the eviction's.
+    writeAged(sha256Of("arriving") + QStringLiteral(".part"), 5'000, 400);
+    {
+        QFile file(cacheFile(first));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-100), QFileDevice::FileModificationTime);
+    }
     // A lookup makes the oldest the most recently used.
-    ASSERT_TRUE(cache->cachedPath(QStringLiteral("oldestblob01")));
+    ASSERT_TRUE(cache->cachedPath(oldest, base));
 
     const QString sha = blobs.addBlob(QByteArray(1'000, 'n'));
-    QSignalSpy ended(cache.get(), &AudioCache::downloadEnded);
     cache->ensureCached({sha}, base);
-    ASSERT_TRUE(waitForEnds(ended, 1));
+    ASSERT_TRUE(waitForEnds(ended, 2));
 
-    EXPECT_TRUE(QFileInfo::exists(cacheFile(QStringLiteral("oldestblob01"))));
-    EXPECT_FALSE(QFileInfo::exists(cacheFile(QStringLiteral("olderblob002"))));
+    EXPECT_TRUE(QFileInfo::exists(cacheFile(oldest)));
+    EXPECT_FALSE(QFileInfo::exists(cacheFile(older)));
+    EXPECT_FALSE(QFileInfo::exists(cacheFile(first)));
     EXPECT_TRUE(QFileInfo::exists(cacheFile(sha)));
-    EXPECT_TRUE(QFileInfo::exists(cacheFile(QStringLiteral("leftoverblob.part"))));
+    EXPECT_TRUE(QFileInfo::exists(cacheFile(sha256Of("arriving") + QStringLiteral(".part"))));
     EXPECT_TRUE(QFileInfo::exists(cacheFile(QStringLiteral("subfolder/inside"))));
 }
 
@@ -202,10 +222,12 @@ TEST_F(AudioCacheTest, AShaThatIsNoPlainNameNeverTouchesTheDisk) {
     auto cache = makeCache();
     const QString outside = dir.path() + QStringLiteral("/escaped");
     for (const QString& sha : {QStringLiteral("../escaped"), QStringLiteral(".."), QStringLiteral("short"),
-                               QStringLiteral("with space in it"), QStringLiteral("a/b/c/d/e/f/g")}) {
+                               QStringLiteral("with space in it"), QStringLiteral("a/b/c/d/e/f/g"),
+                               // Not a SHA-256: nothing to check the content against.
+                               QStringLiteral("plainname0001"), sha256Of("x").left(63) + u'g'}) {
         cache->ensureCached({sha}, base);
-        EXPECT_FALSE(cache->cachedPath(sha)) << sha.toStdString();
-        EXPECT_FALSE(cache->isInFlight(sha)) << sha.toStdString();
+        EXPECT_FALSE(cache->cachedPath(sha, base)) << sha.toStdString();
+        EXPECT_FALSE(cache->isInFlight(sha, base)) << sha.toStdString();
         // Streamed instead, the sha stays one segment of the blob path.
         const QUrl url = AudioCache::blobUrl(base, sha);
         const QStringList segments = url.path(QUrl::FullyEncoded).split(u'/', Qt::SkipEmptyParts);
@@ -215,7 +237,7 @@ TEST_F(AudioCacheTest, AShaThatIsNoPlainNameNeverTouchesTheDisk) {
     roundTrip();
     EXPECT_TRUE(blobs.ranges().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(outside));
-    EXPECT_TRUE(cacheEntries().isEmpty());
+    EXPECT_TRUE(QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 // The scripted transport: each download is a request the test holds,
@@ -228,14 +250,20 @@ protected:
         ASSERT_TRUE(dir.isValid());
         AudioCache::Limits limits;
         limits.downloadDeadlineMs = kDeadlineMs;
-        cache = std::make_unique<AudioCache>(folder(), http, clock, limits);
+        cache = std::make_unique<AudioCache>(dir.path() + QStringLiteral("/audio_cache"), http, clock, limits);
     }
-    QString folder() const { return dir.path() + QStringLiteral("/audio_cache"); }
+    QString folder() const {
+        return dir.path() + QStringLiteral("/audio_cache/") + AudioCache::serverFolderName(base);
+    }
     QStringList cacheEntries() const {
         return QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
+    // Disk work ends on a worker; the download's end is announced after it.
+    static bool waitForEnds(QSignalSpy& spy, int count) {
+        return waitUntil([&] { return spy.count() >= count; }, 5000);
+    }
 
-    const QString sha = QStringLiteral("slowblob0001");
+    const QString sha = sha256Of("RIFF-whole-blob");
     const QString base = QStringLiteral("http://music.example");
     FakeHttpTransport http;
     FakeClock clock;
@@ -252,17 +280,17 @@ TEST_F(AudioCacheFetchTest, TheDeadlineAbortsTheDownloadAndWritesNothing) {
 
     clock.advance(kDeadlineMs - 1);
     EXPECT_EQ(http.abortedCount(), 0);
-    EXPECT_TRUE(cache->isInFlight(sha));
+    EXPECT_TRUE(cache->isInFlight(sha, base));
 
     clock.advance(1);
     EXPECT_EQ(http.abortedCount(), 1);
     EXPECT_EQ(http.heldCount(), 0) << "the GET runs on after the deadline";
     ASSERT_EQ(ended.count(), 1);
     EXPECT_FALSE(ended.first().at(1).toBool());
-    EXPECT_FALSE(cache->isInFlight(sha));
+    EXPECT_FALSE(cache->isInFlight(sha, base));
     EXPECT_EQ(cache->activeDownloads(), 0);
     EXPECT_TRUE(cacheEntries().isEmpty()) << cacheEntries().join(u',').toStdString();
-    EXPECT_FALSE(cache->cachedPath(sha));
+    EXPECT_FALSE(cache->cachedPath(sha, base));
 }
 
 TEST_F(AudioCacheFetchTest, ABlobBeingFetchedIsAskedForOnce) {
@@ -272,17 +300,18 @@ TEST_F(AudioCacheFetchTest, ABlobBeingFetchedIsAskedForOnce) {
     // Room changes while the blob is still on its way.
     cache->ensureCached({sha}, base);
     clock.advance(kDeadlineMs / 2);
-    cache->ensureCached({QStringLiteral("otherblob002"), sha}, base);
-    EXPECT_FALSE(cache->cachedPath(sha)) << "a blob on its way is not cached yet";
+    const QString other = sha256Of("other");
+    cache->ensureCached({other, sha}, base);
+    EXPECT_FALSE(cache->cachedPath(sha, base)) << "a blob on its way is not cached yet";
 
     ASSERT_EQ(http.requests().size(), 2u);
     EXPECT_EQ(http.requests()[0].url, AudioCache::blobUrl(base, sha));
-    EXPECT_EQ(http.requests()[1].url, AudioCache::blobUrl(base, QStringLiteral("otherblob002")));
+    EXPECT_EQ(http.requests()[1].url, AudioCache::blobUrl(base, other));
 
     http.release(200, "RIFF-whole-blob");
     EXPECT_EQ(http.requests().size(), 2u);
-    ASSERT_EQ(ended.count(), 2);
-    const auto path = cache->cachedPath(sha);
+    ASSERT_TRUE(waitForEnds(ended, 2));
+    const auto path = cache->cachedPath(sha, base);
     ASSERT_TRUE(path);
     QFile file(*path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -297,13 +326,17 @@ TEST_F(AudioCacheFetchTest, AFetchThatEndedEmptyHandedIsTriedAgain) {
         std::function<void(FakeHttpTransport&)> script;
     };
     const Case cases[] = {
-        {"pastdeadline01", [](FakeHttpTransport& http) { http.holdNext(); }},
-        {"networkerror01", [](FakeHttpTransport& http) { http.failNext("Connection refused"); }},
-        {"notfoundblob01", [](FakeHttpTransport& http) { http.reply(404, R"({"message":"no"})"); }},
-        {"emptybodyblob1", [](FakeHttpTransport& http) { http.reply(200, {}); }},
+        {"past the deadline", [](FakeHttpTransport& http) { http.holdNext(); }},
+        {"network error", [](FakeHttpTransport& http) { http.failNext("Connection refused"); }},
+        {"not found", [](FakeHttpTransport& http) { http.reply(404, R"({"message":"no"})"); }},
+        {"empty body", [](FakeHttpTransport& http) { http.reply(200, {}); }},
+        // Tampered with, or a server that answers with something else: the
+        // content is not what the name says, and it is never played.
+        {"other content", [](FakeHttpTransport& http) { http.reply(200, "#EXTM3U\nfile:///etc/passwd\n"); }},
     };
+    const QByteArray content = "RIFF-second-try";
+    const QString blob = sha256Of(content);
     for (const Case& c : cases) {
-        const QString blob = QString::fromLatin1(c.sha);
         SCOPED_TRACE(c.sha);
         http.clear();
         QSignalSpy ended(cache.get(), &AudioCache::downloadEnded);
@@ -311,20 +344,88 @@ TEST_F(AudioCacheFetchTest, AFetchThatEndedEmptyHandedIsTriedAgain) {
         c.script(http);
         cache->ensureCached({blob}, base);
         clock.advance(kDeadlineMs);
-        ASSERT_EQ(ended.count(), 1);
+        ASSERT_TRUE(waitForEnds(ended, 1));
         EXPECT_FALSE(ended.first().at(1).toBool());
         EXPECT_EQ(http.heldCount(), 0);
-        EXPECT_TRUE(cacheEntries().isEmpty()) << cacheEntries().join(u',').toStdString();
+        EXPECT_FALSE(cache->cachedPath(blob, base));
 
-        http.reply(200, "RIFF-second-try");
+        http.reply(200, content);
         cache->ensureCached({blob}, base);
         ASSERT_EQ(http.requests().size(), 2u);
-        ASSERT_EQ(ended.count(), 2);
+        ASSERT_TRUE(waitForEnds(ended, 2));
         EXPECT_TRUE(ended.last().at(1).toBool());
-        EXPECT_TRUE(cache->cachedPath(blob));
+        EXPECT_TRUE(cache->cachedPath(blob, base));
         EXPECT_EQ(cacheEntries(), QStringList{blob});
-        ASSERT_TRUE(QFile::remove(cache->cachedPath(blob).value()));
+        ASSERT_TRUE(QFile::remove(cache->cachedPath(blob, base).value()));
     }
+}
+
+// Each server has its own blobs: one server's file is never played for
+// another, even under the same name.
+TEST_F(AudioCacheFetchTest, EachServerKeepsItsOwnBlobs) {
+    const QString elsewhere = QStringLiteral("https://other.example:8443");
+    QSignalSpy ended(cache.get(), &AudioCache::downloadEnded);
+    http.reply(200, "RIFF-whole-blob");
+    cache->ensureCached({sha}, base);
+    ASSERT_TRUE(waitForEnds(ended, 1));
+    ASSERT_TRUE(cache->cachedPath(sha, base));
+    EXPECT_FALSE(cache->cachedPath(sha, elsewhere));
+
+    http.reply(200, "RIFF-whole-blob");
+    cache->ensureCached({sha}, elsewhere);
+    ASSERT_EQ(http.requests().size(), 2u);
+    EXPECT_EQ(http.last().url, AudioCache::blobUrl(elsewhere, sha));
+    ASSERT_TRUE(waitForEnds(ended, 2));
+    const auto there = cache->cachedPath(sha, elsewhere);
+    ASSERT_TRUE(there);
+    EXPECT_NE(*there, *cache->cachedPath(sha, base));
+
+    // A file the player could not open goes, and is fetched again.
+    cache->discard(sha, base);
+    ASSERT_TRUE(waitUntil([&] { return !cache->cachedPath(sha, base); }));
+    EXPECT_TRUE(cache->cachedPath(sha, elsewhere));
+}
+
+// A blob goes to disk as it arrives, and one larger than the whole cache is
+// cut off rather than held.
+TEST_F(AudioCacheFetchTest, ABlobLargerThanTheCacheIsNotHeldOrKept) {
+    AudioCache::Limits limits;
+    limits.maxBytes = 1'000;
+    AudioCache small(dir.path() + QStringLiteral("/small"), http, clock, limits);
+    QSignalSpy ended(&small, &AudioCache::downloadEnded);
+    const QByteArray big(2'000, 'b');
+    http.reply(200, big);
+    small.ensureCached({sha256Of(big)}, base);
+    ASSERT_TRUE(waitForEnds(ended, 1));
+    EXPECT_TRUE(http.last().sink) << "the body would be held in memory";
+    EXPECT_EQ(http.last().maxReplyBytes, 1'000);
+    EXPECT_FALSE(ended.first().at(1).toBool());
+    EXPECT_FALSE(small.cachedPath(sha256Of(big), base));
+}
+
+// Downloads a crash cut short leave ".part" files; the next start clears
+// them, and leaves the cached blobs alone.
+TEST(AudioCacheStart, PartFilesLeftByACrashAreRemoved) {
+    QTemporaryDir dir;
+    FakeHttpTransport http;
+    FakeClock clock;
+    const QString root = dir.path() + QStringLiteral("/audio_cache");
+    const QString server = root + u'/' + AudioCache::serverFolderName(QStringLiteral("http://music.example"));
+    ASSERT_TRUE(QDir().mkpath(server));
+    const QString kept = server + u'/' + sha256Of("kept");
+    const QStringList parts = {root + QStringLiteral("/old.part"), server + u'/' + sha256Of("cut") + ".part"};
+    const QStringList written = QStringList(parts) << kept;
+    for (const QString& path : written) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    AudioCache cache(root, http, clock);
+    EXPECT_TRUE(waitUntil([&] {
+        return std::none_of(parts.begin(), parts.end(),
+                            [](const QString& p) { return QFileInfo::exists(p); });
+    }));
+    EXPECT_TRUE(QFileInfo::exists(kept));
 }
 
 }  // namespace

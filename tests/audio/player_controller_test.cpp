@@ -155,6 +155,24 @@ TEST(PlayerLoading, AnUploadOpensFromTheCacheOrStreamsFromTheServer) {
     EXPECT_EQ(h.deck().opened.last(), QStringLiteral("http://server.test/api/blobs/streamsha0002"));
 }
 
+// A cached file that does not open (damaged, or not audio at all) is dropped
+// and the track streams from the server instead: the music goes on.
+TEST(PlayerLoading, ACachedFileThatDoesNotOpenIsDroppedAndTheBlobStreamed) {
+    PlayerHarness h;
+    h.decks.autoOpenDurationMs.reset();
+    h.cache.files[QStringLiteral("cachedsha0001")] = QStringLiteral("/cache/cachedsha0001");
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({uploadItem("a", "cachedsha0001")}, "a"));
+    ASSERT_EQ(h.deck().opened, QStringList{QStringLiteral("/cache/cachedsha0001")});
+    h.deck().failOpen(QStringLiteral("not an audio file"));
+    EXPECT_EQ(h.cache.discarded, QStringList{QStringLiteral("cachedsha0001")});
+    ASSERT_EQ(h.deck().opened.size(), 2);
+    EXPECT_EQ(h.deck().opened.last(), QStringLiteral("http://server.test/api/blobs/cachedsha0001"));
+    h.deck().finishOpen(180'000);
+    EXPECT_FALSE(h.state().loading);
+    EXPECT_FALSE(h.state().error.has_value());
+}
+
 TEST(PlayerLoading, AnOpenThatHangsFailsAfterFifteenSecondsAndIsTriedAgainOnTheNextRoomChange) {
     PlayerHarness h;
     h.decks.autoOpenDurationMs.reset();

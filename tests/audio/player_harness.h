@@ -102,14 +102,19 @@ private:
 
 class FakeBlobCache final : public BlobCache {
 public:
-    std::optional<QString> cachedPath(const QString& sha) override {
+    std::optional<QString> cachedPath(const QString& sha, const QString&) override {
         const auto it = files.find(sha);
         if (it == files.end()) return std::nullopt;
         return it->second;
     }
     void ensureCached(const QStringList& shas, const QString&) override { prefetched.append(shas); }
+    void discard(const QString& sha, const QString&) override {
+        discarded.append(sha);
+        files.erase(sha);
+    }
     std::map<QString, QString> files;
     QStringList prefetched;
+    QStringList discarded;
 };
 
 class FakeFiller final : public FillerEngine {

@@ -2,6 +2,10 @@
 #include "library_builders.h"
 #include "screens/library/folder_share.h"
 
+#include "screens/library/library_import.h"
+
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 namespace korvanta::library {
@@ -60,6 +64,24 @@ TEST(FolderShare, LevelsAndHints) {
     EXPECT_TRUE(folderShareHint(ShareScope::all)->contains(QStringLiteral("\"Share whole library\"")));
     EXPECT_TRUE(folderShareHint(ShareScope::none)->contains(QStringLiteral("\"Don't share\"")));
     EXPECT_FALSE(folderShareHint(ShareScope::specific));
+}
+
+// The import sheet opens the tree down to the remembered folder: 10,000
+// nested folders on a thread with a 1 MiB stack (a Windows main thread's).
+TEST(FlatFolderTree, TenThousandOpenLevelsFitInASmallStack) {
+    std::vector<protocol::Folder> folders;
+    for (int i = 0; i < 10'000; ++i) {
+        folders.push_back(folder("f" + std::to_string(i), "n",
+                                 i ? std::optional("f" + std::to_string(i - 1)) : std::nullopt, 0));
+    }
+    const ImportFolderTree tree(folders, "f9999");
+    std::vector<FlatFolderTree::Row> shown;
+    std::unique_ptr<QThread> thread(QThread::create([&] { shown = tree.visibleRows(); }));
+    thread->setStackSize(1024 * 1024);
+    thread->start();
+    ASSERT_TRUE(thread->wait());
+    ASSERT_EQ(shown.size(), folders.size());
+    EXPECT_EQ(shown.back().depth, 9'999);
 }
 
 }  // namespace

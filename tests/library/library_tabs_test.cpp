@@ -1,6 +1,7 @@
 #include "screens/library/library_tabs.h"
 #include "library_builders.h"
 #include "protocol/api_errors.h"
+#include "screens/library/library_playlist_panes.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,31 @@ TEST(LibraryTabs, ErrorPanelAndPlaylistLists) {
 
     EXPECT_EQ(playlistSongCount(1), QStringLiteral("1 song"));
     EXPECT_EQ(playlistSongCount(0), QStringLiteral("0 songs"));
+}
+
+// A linked service's cover goes into an Image: only web addresses and the
+// app's own schemes load, never a local file, data or another scheme.
+TEST(LibraryTabs, AppleMusicCoversLoadOnlyFromTheWeb) {
+    struct Case {
+        const char* cover;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"https://is1.example/a.jpg", "https://is1.example/a.jpg"},
+        {"http://is1.example/a.jpg", "http://is1.example/a.jpg"},
+        {"image://cover/x", "image://cover/x"},
+        {"file:///home/ann/.ssh/id_rsa", ""},
+        {"data:image/png;base64,AAAA", ""},
+        {"ftp://is1.example/a.jpg", ""},
+        {"javascript:alert(1)", ""},
+        {"/relative/path.jpg", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cover);
+        const auto rows = appleMusicSourceRows({{"p1", "One", std::string(c.cover)}}, {});
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].coverUrl, QString::fromLatin1(c.shown));
+    }
 }
 
 }  // namespace

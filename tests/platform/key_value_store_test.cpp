@@ -1,6 +1,7 @@
 #include "core/async_provider.h"
 #include "platform/keychain_key_value_store.h"
 #include "platform/memory_key_value_store.h"
+#include "protocol/errors.h"
 #include "run_task.h"
 #include "services/auth/session_store.h"
 #include "state/device_id_provider.h"
@@ -151,6 +152,86 @@ TEST(StoredSession, CorruptStoredUserFailsTheLoad) {
     MemoryKeyValueStore store;
     store.set(QStringLiteral("session_user_json"), QStringLiteral(R"({"id":"u1"})"));
     EXPECT_ANY_THROW(awaitTask(SessionStore(store).load()));
+}
+
+// A stored session is handed out only for the server that issued it; one
+// from elsewhere is forgotten, so its token is never sent to the server now
+// configured.
+TEST(StoredSession, IsHandedOutOnlyForTheServerThatIssuedIt) {
+    const QString here = QStringLiteral("wss://here.example/ws");
+    const QString user =
+        QStringLiteral(R"({"id":"u1","email":"a@b.c","displayName":"Ann","oauthProvider":"google"})");
+    struct Case {
+        const char* name;
+        QHash<QString, QString> stored;
+        bool expectSession;
+    };
+    const std::vector<Case> cases = {
+        {"browser, this server",
+         {{"session_token", "t"}, {"session_user_json", user}, {"session_server_url", here}},
+         true},
+        {"browser, another server",
+         {{"session_token", "t"},
+          {"session_user_json", user},
+          {"session_server_url", "ws://evil.example/ws"}},
+         false},
+        {"browser, server unknown", {{"session_token", "t"}, {"session_user_json", user}}, false},
+        {"developer, another server",
+         {{"dev_display_name", "Max"}, {"session_server_url", "ws://x/ws"}},
+         false},
+        {"developer, server unknown", {{"dev_display_name", "Max"}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryKeyValueStore store;
+        store.set(QStringLiteral("server_url"), here);
+        for (auto it = c.stored.begin(); it != c.stored.end(); ++it) store.set(it.key(), it.value());
+        ServerUrlNotifier serverUrl(store);
+        const auto session = awaitTask(SessionStore(store, &serverUrl).load());
+        ASSERT_EQ(session.has_value(), c.expectSession);
+        if (session) {
+            EXPECT_EQ(session->server, here);
+        } else {
+            EXPECT_FALSE(store.get(QStringLiteral("session_token")).has_value());
+        }
+    }
+}
+
+// A sign-out whose removal the credential store refuses is reported, the
+// value is never handed out again, and the next start tries again. (Here no
+// credential store answers, which is what a refusing one looks like.)
+TEST_F(KeychainStoreTest, ARefusedRemovalIsReportedAndTheValueNeverReadAgain) {
+    const QString token = QStringLiteral("session_token");
+    // The settings' record of what the credential store holds.
+    const QString tracking = QStringLiteral("credential_store/session_token");
+    {
+        QSettings settings(iniPath(), QSettings::IniFormat);
+        // An earlier run kept the token in the credential store.
+        settings.setValue(tracking, QStringLiteral("held"));
+    }
+    // A failed read first: the store keeps secrets in memory from then on,
+    // yet the removal must still go to the credential store.
+    awaitTask(store.read(QStringLiteral("session_user_json")));
+    if (!store.secretsInMemory()) GTEST_SKIP() << "a credential store answers here";
+    bool reported = false;
+    try {
+        awaitTask(store.remove(token));
+    } catch (const UserFacingError&) {
+        reported = true;
+    }
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(QSettings(iniPath(), QSettings::IniFormat).value(tracking).toString(),
+              QStringLiteral("removing"));
+
+    KeychainKeyValueStore nextStart(QStringLiteral("korvanta-test"),
+                                    std::make_unique<QSettings>(iniPath(), QSettings::IniFormat));
+    EXPECT_EQ(awaitTask(nextStart.read(token)), std::nullopt);
+    EXPECT_EQ(QSettings(iniPath(), QSettings::IniFormat).value(tracking).toString(),
+              QStringLiteral("removing"))
+        << "the removal is tried again at every start until it succeeds";
+    // This run signs in again: its own token is read back, the old one never.
+    awaitTask(nextStart.write(token, QStringLiteral("new-token")));
+    EXPECT_EQ(awaitTask(nextStart.read(token)), QStringLiteral("new-token"));
 }
 
 TEST(DeviceId, StoredIdIsKeptAndBlankOneReplaced) {

@@ -4,6 +4,7 @@
 #include "platform/memory_key_value_store.h"
 #include "services/update/app_update_downloader.h"
 #include "services/update/app_update_provider.h"
+#include "services/update/app_update_verifier.h"
 #include "state/app_version.h"
 #include "state/server_url_notifier.h"
 #include "wait_until.h"
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QSettings>
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -23,6 +26,16 @@ namespace korvanta {
 namespace {
 
 using testing::waitUntil;
+
+// Whoever can write the user's settings must not choose whom the app
+// trusts to run an installer.
+TEST(InstallerPublisher, NoSettingChangesIt) {
+    QSettings settings;
+    settings.setValue(QStringLiteral("update/expected_publisher"), QStringLiteral("Someone Else"));
+    settings.sync();
+    EXPECT_EQ(SignatureVerifier::configuredPublisher(), QStringLiteral("Korvanta"));
+    settings.remove(QStringLiteral("update/expected_publisher"));
+}
 
 TEST(IsNewerVersion, Table) {
     struct Case {

@@ -141,6 +141,60 @@ TEST_F(QtHttpTransportTest, AbortEndsASlowGetAtOnceAndDropsItsConnection) {
     EXPECT_FALSE(slow.hasPendingConnections());
 }
 
+// A raw server that answers every request with `head` and then `size`
+// bytes of body, and closes.
+struct RawServer {
+    QTcpServer tcp;
+    explicit RawServer(QByteArray head, qint64 size) {
+        EXPECT_TRUE(tcp.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&tcp, &QTcpServer::newConnection, [this, head, size] {
+            QTcpSocket* peer = tcp.nextPendingConnection();
+            QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer, head, size] {
+                if (!peer->readAll().contains("\r\n\r\n")) return;
+                peer->write(head);
+                peer->write(QByteArray(size, 'x'));
+                peer->disconnectFromHost();
+            });
+        });
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/api/x").arg(tcp.serverPort())); }
+};
+
+// A server must not fill the memory: a reply past the request's limit ends
+// the request with a clear error, whether its length was announced or not;
+// within the limit, a sink takes the body instead of the reply.
+TEST_F(QtHttpTransportTest, AReplyPastTheLimitIsCutOffWithAClearError) {
+    struct Case {
+        const char* name;
+        QByteArray head;
+    };
+    const qint64 size = 3 * 1024 * 1024;
+    for (const Case& c : {Case{"announced", "HTTP/1.1 200 OK\r\nContent-Length: 3145728\r\n\r\n"},
+                          Case{"not announced", "HTTP/1.0 200 OK\r\nConnection: close\r\n\r\n"}}) {
+        SCOPED_TRACE(c.name);
+        RawServer raw(c.head, size);
+        NetRequest request{"GET", raw.url(), {}, std::nullopt, std::nullopt};
+        request.maxReplyBytes = 1024 * 1024;
+        auto result = start(transport.send(request));
+        waitDone(result);
+        EXPECT_TRUE(result->failedWith<ReplyTooLarge>()) << result->errorText();
+        EXPECT_EQ(protocol::humanizeError(std::make_exception_ptr(ReplyTooLarge())), result->errorText());
+
+        struct Collect final : NetBodySink {
+            qint64 bytes = 0;
+            void write(QByteArray chunk) override { bytes += chunk.size(); }
+        };
+        auto sink = std::make_shared<Collect>();
+        request.maxReplyBytes = size;
+        request.sink = sink;
+        auto streamed = start(transport.send(request));
+        waitDone(streamed);
+        ASSERT_TRUE(streamed->value) << streamed->errorText();
+        EXPECT_TRUE(streamed->value->body.isEmpty());
+        EXPECT_EQ(sink->bytes, size);
+    }
+}
+
 // A person reads the same sentence for a REST call that cannot reach the
 // server as for the room connection, never Qt's own words.
 TEST(NetworkErrorWords, ConnectionFailuresReadAsTheSystemsOwnSentence) {

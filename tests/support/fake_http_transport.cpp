@@ -40,6 +40,11 @@ QCoro::Task<NetReply> FakeHttpTransport::send(NetRequest request) {
     }
     if (outcome.aborted) throw RequestAborted();
     if (outcome.error) throw NetworkError(*outcome.error);
+    if (request.maxReplyBytes > 0 && outcome.body.size() > request.maxReplyBytes) throw ReplyTooLarge();
+    if (request.sink) {
+        if (!outcome.body.isEmpty()) request.sink->write(outcome.body);
+        co_return NetReply{outcome.status, {}, "application/json"};
+    }
     co_return NetReply{outcome.status, outcome.body, "application/json"};
 }
 

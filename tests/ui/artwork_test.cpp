@@ -2,6 +2,7 @@
 #include "fake_http_transport.h"
 #include "run_task.h"
 #include "ui/ambient_tint.h"
+#include "ui/artwork_fetcher.h"
 #include "ui/artwork_services.h"
 #include "ui/cover_image_provider.h"
 #include "ui/waveform.h"
@@ -119,6 +120,30 @@ TEST_F(ArtworkServicesTest, OneRequestPerCoverWhileItLoadsAndTheOldestKeyLeavesF
     EXPECT_FALSE(covers.contains("http://h/api/blobs/a/cover@80"));
     EXPECT_TRUE(covers.contains("k0"));
     EXPECT_EQ(covers.size(), CoverImageProvider::kCapacity);
+}
+
+// Covers come from servers and members' libraries: whatever they send, the
+// pictures kept stay within a budget, none is kept larger than it is drawn,
+// and a reply too large to be a picture is not read.
+TEST(CoverBudgetTest, ThePicturesKeptStayWithinTheirBudget) {
+    testing::FakeClock clock;
+    testing::FakeHttpTransport http;
+    ArtworkFetcher fetcher(http, clock);
+    const std::size_t one = 64 * 64 * 4;
+    CoverImageProvider covers(fetcher, one * 2 + one / 2);
+    for (const char* url : {"http://h/a.png", "http://h/b.png", "http://h/c.png"}) {
+        http.reply(200, solidPng(Qt::red, 64));
+        covers.load(covers.provider(url), [](const QImage&) {});
+    }
+    EXPECT_LE(covers.bytes(), one * 2 + one / 2);
+    EXPECT_FALSE(covers.contains("http://h/a.png"));
+    EXPECT_TRUE(covers.contains("http://h/c.png"));
+
+    http.reply(200, solidPng(Qt::blue, 3000));
+    QImage huge;
+    covers.load(covers.provider("http://h/huge.png"), [&](const QImage& image) { huge = image; });
+    EXPECT_LE(std::max(huge.width(), huge.height()), 1024);
+    EXPECT_EQ(http.last().maxReplyBytes, ArtworkFetcher::kMaxReplyBytes);
 }
 
 TEST_F(ArtworkServicesTest, AFailedCoverGivesNoPictureAndIsNotFetchedAgain) {

@@ -3,6 +3,7 @@
 #include "services/account/theme_seed.h"
 #include "services/auth/session_controller.h"
 #include "services/auth/session_store.h"
+#include "services/library/queue_upload_run.h"
 #include "state/session_notifiers.h"
 #include "test_client.h"
 #include "ws/is_master_notifier.h"
@@ -391,14 +392,12 @@ TEST_F(SessionNoticeTest, SignOutWhileOpeningSendsNoHello) {
 }
 
 TEST_F(SessionNoticeTest, RestartWithoutASocketOpensOneAtOnce) {
-    TestServer* gone = new TestServer;
-    gone->start();
-    TestClient client(gone->wsUrl());
-    delete gone;
+    server.stopListening();
+    TestClient client(server.wsUrl());
     client.connectAs(QStringLiteral("ann"));
     ASSERT_TRUE(waitUntil([&] { return client.state().lastError.has_value(); }));
-    // The server URL changes (a link to another server) while a reconnect waits.
-    client.app->serverUrl().update(server.wsUrl().toString());
+    // The server is back while a reconnect waits.
+    ASSERT_TRUE(server.resumeListening());
     client.connection().restartConnection();
     ASSERT_TRUE(client.waitForStatus(ConnectionState::Status::ready));
 }
@@ -440,6 +439,132 @@ protected:
     TestServer server;
 };
 
+// Everything `other` received until it answered a request of the app's own
+// transport (so whatever the app sent before has arrived).
+QList<HttpRequest> receivedUpToARoundTrip(TestServer& other, AppContainer& app) {
+    NetRequest request;
+    request.method = "GET";
+    request.url = other.httpUrl().resolved(QUrl(QStringLiteral("/round-trip")));
+    awaitTask(app.transport().send(std::move(request)));
+    return other.receivedRequests();
+}
+
+// A session signed in on one server must never carry its token to another:
+// not when the URL is changed while signed in (the form's "Advanced" field),
+// and not when the next start is pointed elsewhere (an edited setting or the
+// environment).
+TEST_F(SessionWiringTest, TheTokenGoesOnlyToTheServerThatIssuedIt) {
+    TestServer other;
+    ASSERT_TRUE(other.start());
+    other.addUser(QStringLiteral("u1"), QStringLiteral("Ann"), QStringLiteral("token-1"));
+    const auto storedSession = [&](MemoryKeyValueStore& store, const QUrl& issuer) {
+        store.set(QStringLiteral("session_token"), QStringLiteral("token-1"));
+        store.set(QStringLiteral("session_user_json"),
+                  QString::fromStdString(kBrowserSession.user.toJsonText()));
+        store.set(QStringLiteral("session_server_url"), issuer.toString());
+    };
+    const auto noTokenReached = [&](AppContainer& app) {
+        for (const HttpRequest& request : receivedUpToARoundTrip(other, app)) {
+            EXPECT_TRUE(request.header("Authorization").isEmpty()) << request.path.toStdString();
+            EXPECT_TRUE(request.header("X-Dev-User-Id").isEmpty()) << request.path.toStdString();
+        }
+        for (const auto& frame : other.receivedFrames()) EXPECT_NE(frame.type, QStringLiteral("hello"));
+    };
+
+    {
+        SCOPED_TRACE("the URL changes while signed in");
+        TestClient client(server.wsUrl());
+        storedSession(*client.store, server.wsUrl());
+        client.app->startSession();
+        client.clock->advance(0);
+        ASSERT_TRUE(client.waitForStatus(Status::ready));
+        ASSERT_EQ(server.receivedFrames()
+                      .first()
+                      .object.value(QStringLiteral("auth"))
+                      .toObject()
+                      .value(QStringLiteral("sessionToken")),
+                  QStringLiteral("token-1"));
+        client.app->serverUrl().update(other.wsUrl().toString());
+        EXPECT_EQ(client.status(), Status::idle);
+        EXPECT_FALSE(client.state().user.has_value());
+        EXPECT_FALSE(client.app->apis().library.value().has_value());
+        client.connection().restartConnection();
+        client.clock->advance(60'000);
+        ASSERT_TRUE(waitUntil([&] { return !client.store->get(QStringLiteral("session_token")); }));
+        noTokenReached(*client.app);
+    }
+    other.clearRecords();
+    {
+        SCOPED_TRACE("the next start points at another server");
+        TestClient client(other.wsUrl());
+        storedSession(*client.store, server.wsUrl());
+        client.app->startSession();
+        client.clock->advance(0);
+        ASSERT_TRUE(waitUntil([&] { return !client.store->get(QStringLiteral("session_token")); }));
+        client.clock->advance(60'000);
+        EXPECT_EQ(client.status(), Status::idle);
+        noTokenReached(*client.app);
+        EXPECT_EQ(other.connectionCount(), 0);
+    }
+}
+
+// A store that cannot remove the token: the sign-out still ends the session
+// and tells the user what was left behind.
+TEST_F(SessionWiringTest, ASignOutThatCannotClearTheStoreSaysSo) {
+    class StubbornStore final : public KeyValueStore {
+    public:
+        QCoro::Task<std::optional<QString>> read(QString key) override { co_return values.get(key); }
+        QCoro::Task<> write(QString key, QString value) override {
+            values.set(key, value);
+            co_return;
+        }
+        QCoro::Task<> remove(QString key) override {
+            if (key == QStringLiteral("session_token"))
+                throw UserFacingError("The token could not be removed.");
+            values.erase(key);
+            co_return;
+        }
+        MemoryKeyValueStore values;
+    };
+    auto owned = std::make_unique<StubbornStore>();
+    StubbornStore& store = *owned;
+    TestClient client(server.wsUrl(), nullptr, std::move(owned));
+    client.connection().start(kBrowserSession);
+    ASSERT_TRUE(client.waitForStatus(Status::ready));
+    awaitTask(client.app->session().signOut());
+    EXPECT_EQ(client.status(), Status::idle);
+    EXPECT_FALSE(client.state().user.has_value());
+    EXPECT_EQ(client.state().lastError, QStringLiteral("The token could not be removed."));
+    // The other keys went all the same.
+    EXPECT_FALSE(store.values.get(QStringLiteral("session_user_json")).has_value());
+}
+
+// Files dropped into the queue go one at a time; after a sign-out the ones
+// not yet sent stay home instead of going out with the old session's token.
+TEST_F(SessionWiringTest, QueueUploadsStopAtSignOut) {
+    auto owned = std::make_unique<FakeHttpTransport>();
+    FakeHttpTransport& http = *owned;
+    TestClient client(server.wsUrl(), std::move(owned));
+    client.connection().start(kBrowserSession);
+    ASSERT_TRUE(client.waitForStatus(Status::ready));
+    const auto file = [](const char* name) {
+        return QueueUploadFile{
+            QString::fromLatin1(name), {}, []() -> QCoro::Task<QByteArray> { co_return QByteArray("RIFF"); }};
+    };
+    const auto uploads = [&] {
+        return std::count_if(http.requests().begin(), http.requests().end(),
+                             [](const NetRequest& request) { return request.multipart.has_value(); });
+    };
+    http.holdNext();
+    client.app->queueUploads().start({file("one.mp3"), file("two.mp3")}, std::nullopt, "room-1", nullptr, 1);
+    ASSERT_TRUE(waitUntil([&] { return http.heldCount() == 1; }));
+    ASSERT_EQ(uploads(), 1);
+    awaitTask(client.app->session().signOut());
+    http.release(200, "{}");
+    EXPECT_EQ(client.app->queueUploads().running(), 0);
+    EXPECT_EQ(uploads(), 1) << "a file went out after the sign-out";
+}
+
 TEST_F(SessionWiringTest, SignOutRemovesExactlyTheStoredSessionKeys) {
     enum class Path { signOut, refusedCredentials };
     for (const Path path : {Path::signOut, Path::refusedCredentials}) {
@@ -478,7 +603,7 @@ TEST_F(SessionWiringTest, SignOutRemovesExactlyTheStoredSessionKeys) {
         // Token first: a sign-out cut short never leaves a usable credential.
         EXPECT_EQ(sessionKeys,
                   (QStringList{QStringLiteral("session_token"), QStringLiteral("session_user_json"),
-                               QStringLiteral("dev_display_name")}));
+                               QStringLiteral("dev_display_name"), QStringLiteral("session_server_url")}));
         QStringList kept = store.values.values().keys();
         kept.sort();
         EXPECT_EQ(kept, (QStringList{QStringLiteral("device_id"), QStringLiteral("right_pane_width"),

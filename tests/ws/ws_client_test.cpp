@@ -139,6 +139,24 @@ TEST_F(WsClientTest, BinaryFramesAreStrictUtf8) {
     EXPECT_FALSE(client->isClosed());
 }
 
+// A server must not fill the client's memory with one message: past the
+// limit the connection ends with a socket error, and nothing is decoded.
+TEST(WsClientLimit, AMessagePastTheLimitEndsTheConnection) {
+    FakeClock clock;
+    FramePeer peer;
+    ASSERT_TRUE(peer.start());
+    WsClient client(peer.url(), clock);
+    client.setMaxMessageBytes(64 * 1024);
+    awaitTask(client.connect());
+    Reports reports;
+    client.listen(reports.listener());
+    ASSERT_TRUE(peer.waitForClient());
+    peer.text(roomListOfLength(1000, QStringLiteral("small")));
+    peer.text(roomListOfLength(65 * 1024));
+    ASSERT_TRUE(waitUntil([&] { return !reports.events.empty() && reports.events.back() == "done"; }));
+    EXPECT_EQ(reports.events, (std::vector<std::string>{"rooms:small;", "socket-error", "done"}));
+}
+
 TEST_F(WsClientTest, FramesAroundTheWorkerThresholdKeepTheirOrder) {
     peer.text(roomListOfLength(16384, QStringLiteral("at")));
     peer.text(roomListOfLength(10, QStringLiteral("s1")));

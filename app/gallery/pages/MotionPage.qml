@@ -24,6 +24,7 @@ Rectangle {
             radius: 12
             color: Theme.primaryContainer
             Text {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: "120 bpm"
                 font.family: Theme.monoFontFamily

@@ -69,6 +69,7 @@ Rectangle {
                 color: Theme.onSurface
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.right: parent.right
                 anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter

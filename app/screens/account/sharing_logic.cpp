@@ -1,7 +1,6 @@
 #include "sharing_logic.h"
 
 #include <algorithm>
-#include <functional>
 #include <map>
 #include <optional>
 #include <unordered_set>
@@ -24,17 +23,31 @@ std::vector<FlatFolder> flattenFolders(const std::vector<protocol::Folder>& fold
     // Duplicate ids in a corrupt library could lead back into a folder
     // already walked; each folder is listed at most once.
     std::unordered_set<const protocol::Folder*> seen;
-    std::function<void(const std::optional<std::string>&, int)> walk =
-        [&](const std::optional<std::string>& parent, int depth) {
-            const auto it = children.find(parent);
-            if (it == children.end()) return;
-            for (const protocol::Folder* folder : it->second) {
-                if (!seen.insert(folder).second) continue;
-                out.push_back({folder, depth});
-                walk(folder->id, depth + 1);
-            }
-        };
-    walk(std::nullopt, 0);
+    // Depth first with a stack of its own: a server's tree may be thousands
+    // of folders deep, far more than the call stack holds.
+    struct Level {
+        const std::vector<const protocol::Folder*>* group;
+        std::size_t next;
+        int depth;
+    };
+    std::vector<Level> stack;
+    const auto enter = [&](const std::optional<std::string>& parent, int depth) {
+        const auto it = children.find(parent);
+        if (it != children.end()) stack.push_back({&it->second, 0, depth});
+    };
+    enter(std::nullopt, 0);
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        if (level.next == level.group->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const protocol::Folder* folder = (*level.group)[level.next++];
+        const int depth = level.depth;
+        if (!seen.insert(folder).second) continue;
+        out.push_back({folder, depth});
+        enter(folder->id, depth + 1);
+    }
     return out;
 }
 

@@ -26,27 +26,33 @@ FlatFolderTree::FlatFolderTree(const std::vector<const protocol::Folder*>& folde
 std::vector<FlatFolderTree::Row> FlatFolderTree::visibleRows() const {
     std::vector<Row> rows;
     std::unordered_set<std::string> seen;
-    walk(std::nullopt, 0, rows, seen);
-    return rows;
-}
-
-void FlatFolderTree::walk(const std::optional<std::string>& parent, int depth, std::vector<Row>& rows,
-                          std::unordered_set<std::string>& seen) const {
-    const std::vector<const protocol::Folder*>* group = &top_;
-    if (parent) {
-        const auto it = children_.find(*parent);
-        if (it == children_.end()) return;
-        group = &it->second;
-    }
-    for (const auto* folder : *group) {
+    // Depth first with a stack of its own: a server's tree may be thousands
+    // of folders deep (and opened all the way down to a remembered folder),
+    // far more than the call stack holds.
+    struct Level {
+        const std::vector<const protocol::Folder*>* group;
+        std::size_t next;
+        int depth;
+    };
+    std::vector<Level> stack{{&top_, 0, 0}};
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        if (level.next == level.group->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const protocol::Folder* folder = (*level.group)[level.next++];
+        const int depth = level.depth;
         // A parent chain that loops never reaches the top level, so its
         // folders are never walked; the check keeps a duplicate id from
         // walking twice.
         if (!seen.insert(folder->id).second) continue;
         const bool open = expanded(folder->id);
-        rows.push_back({folder, depth, children_.count(folder->id) > 0, open});
-        if (open) walk(folder->id, depth + 1, rows, seen);
+        const auto children = children_.find(folder->id);
+        rows.push_back({folder, depth, children != children_.end(), open});
+        if (open && children != children_.end()) stack.push_back({&children->second, 0, depth + 1});
     }
+    return rows;
 }
 
 void FlatFolderTree::toggle(const std::string& folderId) {

@@ -34,9 +34,6 @@ public:
     bool expanded(const std::string& folderId) const { return expanded_.count(folderId) > 0; }
 
 private:
-    void walk(const std::optional<std::string>& parent, int depth, std::vector<Row>& rows,
-              std::unordered_set<std::string>& seen) const;
-
     std::unordered_map<std::string, std::vector<const protocol::Folder*>> children_;
     std::vector<const protocol::Folder*> top_;
     std::unordered_set<std::string> expanded_;

@@ -1,6 +1,7 @@
 #include "library_playlist_panes.h"
 
 #include "state/preferences.h"
+#include "ui/cover_image_provider.h"
 
 #include <QDebug>
 
@@ -46,7 +47,9 @@ std::vector<SourceRow> appleMusicSourceRows(const std::vector<AppleMusicPlaylist
     for (const auto& row : appleMusicRows(playlists, hiddenIds)) {
         const QString name = QString::fromStdString(row.playlist.name);
         SourceRow r{row.playlist.id, name, QStringLiteral("Apple Music"), row.hidden};
-        r.coverUrl = row.playlist.coverUrl ? QString::fromStdString(*row.playlist.coverUrl) : QString();
+        r.coverUrl = row.playlist.coverUrl
+                         ? allowedImageSource(QString::fromStdString(*row.playlist.coverUrl))
+                         : QString();
         r.menuText = row.hidden ? QStringLiteral("Show \"%1\" again").arg(name)
                                 : QStringLiteral("Hide \"%1\" from the top").arg(name);
         rows.push_back(std::move(r));

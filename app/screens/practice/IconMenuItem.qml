@@ -17,6 +17,7 @@ AppMenuItem {
             color: Theme.accent
         }
         Text {
+            textFormat: Text.PlainText
             id: label
             x: 32
             width: parent.width - 32

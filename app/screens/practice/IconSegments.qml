@@ -82,6 +82,7 @@ Item {
                     color: segment.contentColor
                 }
                 Text {
+                    textFormat: Text.PlainText
                     id: label
                     x: icon.x + 26
                     width: Math.min(implicitWidth, parent.width - 26)

@@ -24,6 +24,7 @@ AppButton {
             color: control.contentColor
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: control.text
             font: control.font

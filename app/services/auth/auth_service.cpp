@@ -60,11 +60,11 @@ QCoro::Task<std::optional<Session>> AuthService::loadSession() {
     co_return co_await sessions_.load();
 }
 
-QCoro::Task<Session> AuthService::signInWithGoogle(QString httpBase) {
-    co_return co_await signInWithGoogleDesktop(std::move(httpBase));
+QCoro::Task<Session> AuthService::signInWithGoogle(QString httpBase, QString server) {
+    co_return co_await signInWithGoogleDesktop(std::move(httpBase), std::move(server));
 }
 
-QCoro::Task<Session> AuthService::signInWithGoogleDesktop(QString httpBase) {
+QCoro::Task<Session> AuthService::signInWithGoogleDesktop(QString httpBase, QString server) {
     const NetReply start = co_await transport_.send(
         bareRequest("POST", restUrl(httpBase, QStringLiteral("/api/auth/sign-in/google/start"))));
     if (start.status == 503) {
@@ -105,14 +105,16 @@ QCoro::Task<Session> AuthService::signInWithGoogleDesktop(QString httpBase) {
         }
         auto decoded = decodePoll(poll.body);
         if (!decoded.ready) continue;
+        decoded.session->server = server;
         co_await sessions_.saveBrowserSession(*decoded.session);
         co_return *decoded.session;
     }
 }
 
-QCoro::Task<Session> AuthService::signInDev(QString displayName) {
+QCoro::Task<Session> AuthService::signInDev(QString displayName, QString server) {
     Session session = Session::dev(displayName);
-    co_await sessions_.saveDevSession(session.user.displayName);
+    session.server = server;
+    co_await sessions_.saveDevSession(session.user.displayName, server);
     co_return session;
 }
 

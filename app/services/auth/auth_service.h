@@ -42,13 +42,14 @@ public:
     AuthService(SessionStore& sessions, Clock& clock, HttpTransport& transport, BrowserOpener openBrowser);
 
     QCoro::Task<std::optional<Session>> loadSession();
-    // `httpBase` is the server's REST base (see wsUrlToHttpBase).
-    QCoro::Task<Session> signInWithGoogle(QString httpBase);
-    QCoro::Task<Session> signInDev(QString displayName);
+    // `httpBase` is the server's REST base (see wsUrlToHttpBase); `server`
+    // the WebSocket URL it was derived from, which the session is bound to.
+    QCoro::Task<Session> signInWithGoogle(QString httpBase, QString server = {});
+    QCoro::Task<Session> signInDev(QString displayName, QString server = {});
     QCoro::Task<> signOut();
 
 private:
-    QCoro::Task<Session> signInWithGoogleDesktop(QString httpBase);
+    QCoro::Task<Session> signInWithGoogleDesktop(QString httpBase, QString server);
 
     SessionStore& sessions_;
     Clock& clock_;

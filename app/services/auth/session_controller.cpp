@@ -3,6 +3,7 @@
 #include "core/completion.h"
 #include "core/logging.h"
 #include "protocol/errors.h"
+#include "protocol/humanize_error.h"
 #include "services/account/theme_seed.h"
 #include "services/api/account_api.h"
 #include "services/auth/session_store.h"
@@ -30,7 +31,7 @@ SessionController::SessionController(AuthService& auth, SessionStore& store, Con
 QCoro::Task<> SessionController::signInDev(QString displayName) {
     QPointer<SessionController> self(this);
     AuthService& auth = auth_;
-    const Session session = co_await auth.signInDev(std::move(displayName));
+    const Session session = co_await auth.signInDev(std::move(displayName), serverUrl_.value());
     if (!self) co_return;
     co_await startAndWait(self, session);
 }
@@ -38,7 +39,8 @@ QCoro::Task<> SessionController::signInDev(QString displayName) {
 QCoro::Task<> SessionController::signInWithGoogle() {
     QPointer<SessionController> self(this);
     AuthService& auth = auth_;
-    const Session session = co_await auth.signInWithGoogle(wsUrlToHttpBase(serverUrl_.value()));
+    const QString server = serverUrl_.value();
+    const Session session = co_await auth.signInWithGoogle(wsUrlToHttpBase(server), server);
     if (!self) co_return;
     co_await startAndWait(self, session);
 }
@@ -70,13 +72,19 @@ QCoro::Task<> SessionController::startAndWait(QPointer<SessionController> self, 
 }
 
 QCoro::Task<> SessionController::signOut() {
+    // Every source falls silent while the session that reaches it still exists.
     if (beforeSignOut_) beforeSignOut_();
-    connection_.stop();
+    QPointer<SessionController> self(this);
+    ConnectionController* connection = &connection_;
+    connection->stop();
     try {
         co_await store_.forget();
     } catch (const std::exception& error) {
         qCDebug(lcSession).noquote() << "[session] sign-out could not clear the stored session:"
                                      << error.what();
+        // Signed out all the same; the user learns what was left behind.
+        if (self)
+            connection->showNotice(QString::fromStdString(protocol::humanizeError(std::current_exception())));
     }
 }
 

@@ -1,48 +1,106 @@
 #include "services/auth/session_store.h"
 
+#include "core/logging.h"
 #include "platform/key_value_store.h"
+#include "state/server_url_notifier.h"
+
+#include <QDebug>
+
+#include <exception>
 
 namespace korvanta {
 
-SessionStore::SessionStore(KeyValueStore& store)
-    : store_(store), initial_([store = &store] { return read(store); }) {}
+namespace {
 
-QCoro::Task<std::optional<Session>> SessionStore::load() {
-    return read(&store_);
+QString key(const char* name) {
+    return QString::fromLatin1(name);
 }
 
-QCoro::Task<std::optional<Session>> SessionStore::read(KeyValueStore* store) {
-    const auto token = co_await store->read(QString::fromLatin1(kSessionTokenKey));
-    const auto userJson = co_await store->read(QString::fromLatin1(kSessionUserJsonKey));
+QCoro::Task<> writeServer(KeyValueStore& store, QString server) {
+    if (server.trimmed().isEmpty()) {
+        co_await store.remove(key(kSessionServerKey));
+    } else {
+        co_await store.write(key(kSessionServerKey), ServerUrlNotifier::normalized(server));
+    }
+}
+
+}  // namespace
+
+SessionStore::SessionStore(KeyValueStore& store, ServerUrlNotifier* serverUrl)
+    : store_(store),
+      serverUrl_(serverUrl),
+      initial_([store = &store, serverUrl] { return read(store, serverUrl); }) {}
+
+QCoro::Task<std::optional<Session>> SessionStore::load() {
+    return read(&store_, serverUrl_);
+}
+
+QCoro::Task<std::optional<Session>> SessionStore::read(KeyValueStore* store, ServerUrlNotifier* serverUrl) {
+    std::optional<QString> current;
+    if (serverUrl) {
+        co_await serverUrl->load();
+        current = serverUrl->value();
+    }
+    const auto token = co_await store->read(key(kSessionTokenKey));
+    const auto userJson = co_await store->read(key(kSessionUserJsonKey));
+    const auto issuer = co_await store->read(key(kSessionServerKey));
+    const auto bound = [&] { return issuer && ServerUrlNotifier::normalized(*issuer) == *current; };
     if (!userJson) {
-        const auto devName = co_await store->read(QString::fromLatin1(kDevDisplayNameKey));
-        if (devName && !devName->isEmpty()) co_return Session::dev(*devName);
+        const auto devName = co_await store->read(key(kDevDisplayNameKey));
+        if (!devName || devName->isEmpty()) co_return std::nullopt;
+        // A developer session carries no credential; one stored before
+        // sessions were bound to a server is kept.
+        if (current && issuer && !bound()) {
+            co_await forgetKeys(store);
+            co_return std::nullopt;
+        }
+        Session session = Session::dev(*devName);
+        if (current) session.server = *current;
+        co_return session;
+    }
+    if (current && !bound()) {
+        qCDebug(lcSession).noquote()
+            << "[session] the stored sign-in belongs to another server; it is forgotten";
+        co_await forgetKeys(store);
         co_return std::nullopt;
     }
     Session session;
     session.user = UserProfile::fromJsonText(userJson->toUtf8().toStdString());
     session.sessionToken = token;
+    if (current) session.server = *current;
     co_return session;
 }
 
 QCoro::Task<> SessionStore::saveBrowserSession(Session session) {
-    co_await store_.write(QString::fromLatin1(kSessionTokenKey), session.sessionToken.value_or(QString()));
-    co_await store_.write(QString::fromLatin1(kSessionUserJsonKey),
-                          QString::fromStdString(session.user.toJsonText()));
-    co_await store_.remove(QString::fromLatin1(kDevDisplayNameKey));
+    // The server first: a token is never stored without the one it belongs to.
+    co_await writeServer(store_, session.server);
+    co_await store_.write(key(kSessionTokenKey), session.sessionToken.value_or(QString()));
+    co_await store_.write(key(kSessionUserJsonKey), QString::fromStdString(session.user.toJsonText()));
+    co_await store_.remove(key(kDevDisplayNameKey));
 }
 
-QCoro::Task<> SessionStore::saveDevSession(QString displayName) {
-    co_await store_.write(QString::fromLatin1(kDevDisplayNameKey), displayName);
-    co_await store_.remove(QString::fromLatin1(kSessionTokenKey));
-    co_await store_.remove(QString::fromLatin1(kSessionUserJsonKey));
+QCoro::Task<> SessionStore::saveDevSession(QString displayName, QString server) {
+    co_await store_.write(key(kDevDisplayNameKey), displayName);
+    co_await store_.remove(key(kSessionTokenKey));
+    co_await store_.remove(key(kSessionUserJsonKey));
+    co_await writeServer(store_, server);
 }
 
 QCoro::Task<> SessionStore::forget() {
     initial_.invalidate();
-    co_await store_.remove(QString::fromLatin1(kSessionTokenKey));
-    co_await store_.remove(QString::fromLatin1(kSessionUserJsonKey));
-    co_await store_.remove(QString::fromLatin1(kDevDisplayNameKey));
+    co_await forgetKeys(&store_);
+}
+
+QCoro::Task<> SessionStore::forgetKeys(KeyValueStore* store) {
+    std::exception_ptr failure;
+    for (const char* name : {kSessionTokenKey, kSessionUserJsonKey, kDevDisplayNameKey, kSessionServerKey}) {
+        try {
+            co_await store->remove(key(name));
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace korvanta

@@ -11,17 +11,22 @@
 namespace korvanta {
 
 class KeyValueStore;
+class ServerUrlNotifier;
 
 // Keys of the stored session.
 inline constexpr auto kSessionTokenKey = "session_token";
 inline constexpr auto kSessionUserJsonKey = "session_user_json";
 inline constexpr auto kDevDisplayNameKey = "dev_display_name";
+// The server the stored session was issued by, kept beside the token.
+inline constexpr auto kSessionServerKey = "session_server_url";
 
 // The one owner of the stored session: what the last sign-in kept across
 // restarts, read once per run (`initial()`) and forgotten on sign-out.
 class SessionStore {
 public:
-    explicit SessionStore(KeyValueStore& store);
+    // With `serverUrl`, a stored session is handed out only for the server
+    // that issued it.
+    explicit SessionStore(KeyValueStore& store, ServerUrlNotifier* serverUrl = nullptr);
 
     // The stored session, loaded once and kept until forget() (a failed read
     // is not kept).
@@ -29,16 +34,24 @@ public:
 
     // A browser session (user and token) or none; a developer session (its
     // display name only). Errors of decoding the stored user are passed on.
+    // A browser session issued by another server than the current one (or
+    // by an unknown one) is forgotten and none is given: its token must
+    // not reach the server now configured.
     QCoro::Task<std::optional<Session>> load();
+    // Both keep `session.server` (or `server`) beside the session.
     QCoro::Task<> saveBrowserSession(Session session);
-    QCoro::Task<> saveDevSession(QString displayName);
-    // All three keys, the token first. The cached initial session goes too.
+    QCoro::Task<> saveDevSession(QString displayName, QString server = {});
+    // All the session's keys, the token first. The cached initial session
+    // goes too. Every key is tried even when one fails; the first failure
+    // is then thrown.
     QCoro::Task<> forget();
 
 private:
-    static QCoro::Task<std::optional<Session>> read(KeyValueStore* store);
+    static QCoro::Task<std::optional<Session>> read(KeyValueStore* store, ServerUrlNotifier* serverUrl);
+    static QCoro::Task<> forgetKeys(KeyValueStore* store);
 
     KeyValueStore& store_;
+    ServerUrlNotifier* serverUrl_;
     AsyncProvider<std::optional<Session>> initial_;
 };
 

@@ -132,6 +132,39 @@ QCoro::Task<NetReply> QtHttpTransport::send(NetRequest request) {
     }
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
         raw, [](QNetworkReply* r) { r->deleteLater(); });
+    // The body is taken as it arrives, so a reply past the limit is cut off
+    // then, not after it filled the memory.
+    struct Reading {
+        QByteArray body;
+        qint64 received = 0;
+        bool tooLarge = false;
+    };
+    auto reading = std::make_shared<Reading>();
+    const auto drain = [raw, reading, cap = request.maxReplyBytes, sink = request.sink] {
+        if (reading->tooLarge) return;
+        QByteArray chunk = raw->readAll();
+        if (chunk.isEmpty()) return;
+        reading->received += chunk.size();
+        if (cap > 0 && reading->received > cap) {
+            reading->tooLarge = true;
+            reading->body.clear();
+            raw->abort();
+            return;
+        }
+        if (sink) {
+            sink->write(std::move(chunk));
+        } else {
+            reading->body += chunk;
+        }
+    };
+    QObject::connect(raw, &QNetworkReply::readyRead, raw, drain);
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, reading, cap = request.maxReplyBytes] {
+        const QVariant length = raw->header(QNetworkRequest::ContentLengthHeader);
+        if (cap > 0 && length.isValid() && length.toLongLong() > cap && !reading->tooLarge) {
+            reading->tooLarge = true;
+            raw->abort();
+        }
+    });
     // Qt's abort finishes the reply on the spot, which resumes this frame
     // right away; the frame then drops the reply and the body.
     if (abort)
@@ -144,6 +177,8 @@ QCoro::Task<NetReply> QtHttpTransport::send(NetRequest request) {
 
     co_await reply.get();
     if (abort && abort->aborted()) throw RequestAborted();
+    drain();
+    if (reading->tooLarge) throw ReplyTooLarge();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
@@ -151,7 +186,7 @@ QCoro::Task<NetReply> QtHttpTransport::send(NetRequest request) {
     }
     NetReply out;
     out.status = status.toInt();
-    out.body = reply->readAll();
+    out.body = std::move(reading->body);
     out.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     co_return out;
 }

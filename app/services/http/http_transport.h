@@ -46,6 +46,24 @@ public:
     RequestAborted() : NetworkError("Request aborted") {}
 };
 
+// The server sent more than the request accepts (NetRequest::maxReplyBytes):
+// the transfer was cut off and nothing of it is used.
+class ReplyTooLarge : public UserFacingError {
+public:
+    ReplyTooLarge()
+        : UserFacingError("The server sent more data than the app accepts in one reply, so it was ignored.") {
+    }
+};
+
+// Takes a reply's body piece by piece as it arrives, in place of
+// NetReply::body (a blob written to disk as it comes). Called on the
+// thread the request was sent from.
+class NetBodySink {
+public:
+    virtual ~NetBodySink() = default;
+    virtual void write(QByteArray chunk) = 0;
+};
+
 // Lets the caller of one request end it early. The caller keeps a shared
 // pointer and calls abort(); the transport serving the request hooks in
 // while the request runs. An aborted request ends at once with
@@ -104,6 +122,15 @@ struct NetRequest {
     int inactivityTimeoutMs = 60'000;
     // Set by a caller that may want to end the request before its reply.
     std::shared_ptr<NetAbort> abort = nullptr;
+    // The most body a reply may carry; a longer one (announced or received)
+    // ends the request with ReplyTooLarge. A server, broken or hostile,
+    // must not fill the memory. 0: no limit.
+    qint64 maxReplyBytes = kDefaultMaxReplyBytes;
+    // Set, the body goes here as it arrives and NetReply::body stays empty.
+    std::shared_ptr<NetBodySink> sink = nullptr;
+
+    // Far above any listing, template or library the server sends.
+    static constexpr qint64 kDefaultMaxReplyBytes = 64LL * 1024 * 1024;
 
     QByteArray header(const QByteArray& name) const;
 };

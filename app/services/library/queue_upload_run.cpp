@@ -25,8 +25,13 @@ QCoro::Task<> QueueUploadRun::run(QPointer<QueueUploadRun> self, LibraryApi api,
                                   std::vector<QueueUploadFile> files, std::optional<std::int64_t> insertAt,
                                   QString roomId, QPointer<QueueUploadSink> sink, int generation) {
     if (self) ++self->running_;
+    const std::uint64_t epoch = self ? self->epoch_ : 0;
     std::int64_t successes = 0;
     for (auto& file : files) {
+        if (!self || self->epoch_ != epoch) {
+            qCDebug(lcRest).noquote() << "[queue-drop] signed out; the rest of the files stay";
+            break;
+        }
         std::optional<QString> error;
         try {
             UploadContent content;

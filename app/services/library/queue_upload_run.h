@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -53,6 +54,10 @@ public:
 
     int running() const { return running_; }
 
+    // Ends every run at sign-out: the files not yet sent stay home, so none
+    // goes out with the credentials of a session that is over.
+    void cancelAll() { ++epoch_; }
+
 private:
     static QCoro::Task<> run(QPointer<QueueUploadRun> self, LibraryApi api,
                              std::vector<QueueUploadFile> files, std::optional<std::int64_t> insertAt,
@@ -60,6 +65,7 @@ private:
 
     ApiSource api_;
     int running_ = 0;
+    std::uint64_t epoch_ = 0;
 };
 
 }  // namespace korvanta

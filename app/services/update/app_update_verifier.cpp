@@ -1,17 +1,10 @@
 #include "services/update/app_update_verifier.h"
 
-#include <QSettings>
-
 #ifdef Q_OS_WIN
 #include "platform/win/authenticode.h"
 #endif
 
 namespace korvanta {
-
-QString SignatureVerifier::configuredPublisher() {
-    const QString value = QSettings().value(kPublisherSetting).toString().trimmed();
-    return value.isEmpty() ? kDefaultPublisher : value;
-}
 
 #ifdef Q_OS_WIN
 

@@ -5,19 +5,19 @@
 namespace korvanta {
 
 // Accepts an installer only when it carries a valid Authenticode signature
-// whose signer is the expected publisher (a setting, so a re-signed build
-// needs no code change). Off Windows no installer is ever accepted: the
-// server publishes Windows installers only.
+// whose signer is the expected publisher. The publisher is fixed in the
+// build: whatever can write the user's settings must not choose whom the
+// app trusts to run an installer. Off Windows no installer is ever
+// accepted: the server publishes Windows installers only.
 class SignatureVerifier final : public InstallerVerifier {
 public:
-    static inline const QString kPublisherSetting = QStringLiteral("update/expected_publisher");
-    static inline const QString kDefaultPublisher = QStringLiteral("Korvanta");
+    static inline const QString kPublisher = QStringLiteral("Korvanta");
 
     explicit SignatureVerifier(QString expectedPublisher)
         : expectedPublisher_(std::move(expectedPublisher)) {}
 
-    // The publisher from the app's settings, or the default.
-    static QString configuredPublisher();
+    // The publisher this build trusts; no setting changes it.
+    static QString configuredPublisher() { return kPublisher; }
 
     bool verify(const QString& path, QString* reason) override;
 

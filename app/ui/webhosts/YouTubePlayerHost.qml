@@ -20,7 +20,6 @@ Item {
                 offTheRecord: false
                 persistentStoragePath: host.hosts.playerDataFolder
                 cachePath: host.hosts.playerDataFolder + "/cache"
-                persistentCookiesPolicy: WebEngineProfile.ForcePersistentCookies
                 httpCacheType: WebEngineProfile.DiskHttpCache
             }
             WebEngineView {

@@ -47,7 +47,6 @@ Item {
                 offTheRecord: false
                 persistentStoragePath: host.hosts.watchDataFolder
                 cachePath: host.hosts.watchDataFolder + "/cache"
-                persistentCookiesPolicy: WebEngineProfile.ForcePersistentCookies
                 httpCacheType: WebEngineProfile.DiskHttpCache
             }
             WebChannel {
@@ -114,6 +113,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: "Sign in to YouTube"
                 color: Theme.onSurface
@@ -122,6 +122,7 @@ Item {
                 elide: Text.ElideRight
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: "Log in once to use your Premium (removes ads). The session stays on this device."
                 color: Theme.onSurfaceVariant
@@ -144,6 +145,7 @@ Item {
                 color: doneButton.down ? Qt.darker(Theme.primary, 1.2) : Theme.primary
             }
             contentItem: Text {
+                textFormat: Text.PlainText
                 text: doneButton.text
                 color: Theme.onPrimary
                 font.pixelSize: Theme.labelLarge

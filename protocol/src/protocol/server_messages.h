@@ -17,6 +17,7 @@
 #include "protocol/templates.h"
 #include "protocol/track.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -270,6 +271,11 @@ struct AppleMusicBridgeState {
 };
 
 // ---- The decoded frame -------------------------------------------------------
+
+// The largest frame the client takes from a server, far above the largest
+// room or library push; a larger one ends the connection instead of the
+// client's memory.
+inline constexpr std::size_t kMaxServerMessageBytes = 32 * 1024 * 1024;
 
 class ServerToClientMessage {
 public:
