@@ -52,7 +52,7 @@ Item {
 
     objectName: rowKey
     // A folder's or a track's row: the place a reorder's gap slides by.
-    readonly property int itemRowHeight: 56
+    readonly property int itemRowHeight: controller.rowHeight
     transform: Translate {
         // The upload placeholder slides by track rows, going along with them.
         y: (row.kind === "folder" || row.kind === "track" || row.kind === "dropGap")
@@ -151,6 +151,7 @@ Item {
         }
         RowLayout {
             objectName: "emptyActions"
+            visible: row.controller.canWrite
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 18
             spacing: 12
@@ -164,6 +165,7 @@ Item {
             }
             AppButton {
                 objectName: "emptyImportUrl"
+                visible: row.controller.ownLibraryShown
                 kind: "outlined"
                 iconGlyph: "\ue157"
                 text: "Import URL"
@@ -430,9 +432,9 @@ Item {
                         row.controller.openFolder(row.itemId)
                         return
                     }
-                    const adds = !row.controller.selectionMode && row.controller.inRoom
-                    row.controller.tapTrack(row.itemId)
-                    if (adds) rowPop.trigger()
+                    // Pops only when the add went out.
+                    if (row.controller.tapTrack(row.itemId))
+                        rowPop.trigger()
                 }
             }
 

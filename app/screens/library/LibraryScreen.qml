@@ -517,19 +517,22 @@ Item {
             onWidthChanged: screen.controller.setAvailableWidth(width)
             Component.onCompleted: screen.controller.setAvailableWidth(width)
             // Ctrl or Meta with the wheel zooms the tiles; the plain wheel
-            // scrolls. A pinch resizes them live and keeps the size at its end.
+            // is never taken here, so the list scrolls. A handler takes what
+            // it accepts whatever its signal says: each one wants its
+            // modifier, and one handler cannot want either of two.
             WheelHandler {
                 objectName: "zoomWheel"
                 target: null
-                onWheel: event => {
-                    const zoom = (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier)) !== 0
-                    // Held, the modifier keeps the wheel from scrolling even
-                    // between zoom steps.
-                    // Qt counts a wheel turned away from the user as positive;
-                    // the zoom takes that as a negative scroll.
-                    screen.controller.wheelZoom(zoom, -event.angleDelta.y)
-                    event.accepted = zoom
-                }
+                acceptedModifiers: Qt.ControlModifier
+                // Qt counts a wheel turned away from the user as positive;
+                // the zoom takes that as a negative scroll.
+                onWheel: event => screen.controller.wheelZoom(true, -event.angleDelta.y)
+            }
+            WheelHandler {
+                objectName: "zoomWheelMeta"
+                target: null
+                acceptedModifiers: Qt.MetaModifier
+                onWheel: event => screen.controller.wheelZoom(true, -event.angleDelta.y)
             }
             PinchHandler {
                 objectName: "zoomPinch"

@@ -224,7 +224,7 @@ Item {
         iconText: "\ue03d"
         AppButton {
             objectName: "emptyNewPlaylist"
-            visible: pane.myPlaylistsTab
+            visible: pane.myPlaylistsTab && pane.panes.newPlaylistOffered
             kind: "filled"
             iconGlyph: "\ue145"
             text: "New playlist"
@@ -234,7 +234,7 @@ Item {
 
     AppButton {
         objectName: "newPlaylist"
-        visible: pane.listShown && pane.myPlaylistsTab && list.count > 0
+        visible: pane.listShown && pane.myPlaylistsTab && list.count > 0 && pane.panes.newPlaylistOffered
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16

@@ -64,9 +64,9 @@ Item {
                 tile.controller.openFolder(tile.item.id)
                 return
             }
-            const adds = !tile.selecting && tile.controller.inRoom
-            tile.controller.tapTrack(tile.item.id)
-            if (adds) pop.trigger()
+            // Pops only when the add went out.
+            if (tile.controller.tapTrack(tile.item.id))
+                pop.trigger()
         }
     }
 

@@ -167,6 +167,17 @@ void LibraryDragController::release(QPointF scenePos, int newIndex) {
     if (newIndex >= 0 && hooks_.reorder) hooks_.reorder(payload, newIndex, lastPointer_);
 }
 
+void LibraryDragController::cancel() {
+    if (!payload_) return;
+    qDebug().noquote() << "[drag] cancel" << describePayload(*payload_);
+    // Nothing to carry out: the end with neither payload nor target.
+    finish(std::nullopt, std::nullopt);
+    payload_.reset();
+    target_.reset();
+    Q_EMIT activeChanged();
+    setGap(-1, -1);
+}
+
 void LibraryDragController::setViewport(QQuickItem* item) {
     viewport_ = item;
     QPointer<QQuickItem> view(item);

@@ -283,7 +283,8 @@ QCoro::Task<> LibrarySyncFlow::syncFolder(std::string folderId) {
     const auto api = clientOf(in_.api);
     const auto shown = in_.shown ? in_.shown() : nullptr;
     const protocol::Folder* folder = shown ? findFolder(*shown, folderId) : nullptr;
-    if (!api || !folder) co_return;
+    const bool own = !in_.shownIsOwn || in_.shownIsOwn();
+    if (!api || !folder || !own) co_return;
     const QString name = qs(folder->name);
     seam_.startBusy(QStringLiteral("Syncing \"%1\" with Spotify…").arg(name));
     std::optional<FolderSyncResult> result;

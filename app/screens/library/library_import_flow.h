@@ -137,6 +137,9 @@ struct LibrarySyncInputs {
     // The library the screen shows (the synced tab lists its folders);
     // the owner calls refresh() when it changes.
     std::function<std::shared_ptr<const protocol::Library>()> shown;
+    // Whether the library shown is one's own: a sync names no owner, so a
+    // member's folder is never synced from here. None: one's own.
+    std::function<bool()> shownIsOwn;
 };
 
 class LibrarySyncFlow final : public QObject {

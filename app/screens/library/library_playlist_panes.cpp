@@ -1,5 +1,6 @@
 #include "library_playlist_panes.h"
 
+#include "protocol/humanize_error.h"
 #include "state/preferences.h"
 
 #include <QDebug>
@@ -10,14 +11,9 @@ namespace korvanta::library {
 
 namespace {
 
+// One sentence for the user: never a request line, a status or a body.
 QString errorTextOf(const std::exception_ptr& error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("unknown error");
+    return QString::fromStdString(protocol::humanizeError(error));
 }
 
 bool isNotLinked(const std::exception_ptr& error) {
@@ -172,7 +168,7 @@ void LibraryPlaylistPanes::reset() {
 
 QCoro::Task<> LibraryPlaylistPanes::createPlaylist() {
     QPointer<LibraryPlaylistPanes> self(this);
-    if (!in_.playlistsApi || !in_.playlistsApi()) co_return;
+    if (!ownShown_ || !in_.playlistsApi || !in_.playlistsApi()) co_return;
     const auto name = co_await dialogs_.promptText(QStringLiteral("New playlist"), QStringLiteral("Create"),
                                                    QStringLiteral("Playlist name"), QString());
     if (!self || !name || name->isEmpty()) co_return;

@@ -11,8 +11,8 @@
 #include "fly_to_queue.h"
 #include "library_body_model.h"
 #include "library_commands.h"
-#include "library_import_flow.h"
 #include "library_drag_controller.h"
+#include "library_import_flow.h"
 #include "library_menu_model.h"
 #include "library_menu_seam.h"
 #include "library_playlist_panes.h"
@@ -150,6 +150,9 @@ class LibraryScreenController final : public QObject {
     Q_PROPERTY(QStringList crumbNames READ crumbNames NOTIFY folderChanged)
     Q_PROPERTY(QStringList crumbIds READ crumbIds NOTIFY folderChanged)
     Q_PROPERTY(bool canWrite READ canWrite NOTIFY libraryChanged)
+    // One's own library shown: link imports, syncs, the whole library's
+    // re-analysis and erasing name no owner, so only here are they offered.
+    Q_PROPERTY(bool ownLibraryShown READ isOwn NOTIFY libraryChanged)
     Q_PROPERTY(bool inRoom READ inRoom NOTIFY libraryChanged)
     Q_PROPERTY(LibraryBodyModel* body READ body CONSTANT)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchChanged)
@@ -162,6 +165,8 @@ class LibraryScreenController final : public QObject {
     Q_PROPERTY(bool grid READ grid NOTIFY layoutChanged)
     Q_PROPERTY(double tileSize READ tileSize NOTIFY layoutChanged)
     Q_PROPERTY(int columns READ columns NOTIFY layoutChanged)
+    // A folder's or a track's row, as high as the rows' density makes it.
+    Q_PROPERTY(int rowHeight READ rowHeight NOTIFY layoutChanged)
     Q_PROPERTY(LibraryToolbarModel* toolbar READ toolbar CONSTANT)
     // Whether track rows and folder rows carry their actions button.
     Q_PROPERTY(bool trackActionsOffered READ trackActionsOffered NOTIFY actionsOfferedChanged)
@@ -274,6 +279,7 @@ public:
     // What a toolbar button or menu item starts (its action id).
     Q_INVOKABLE void runToolbarAction(int actionId);
     double tileSize() const;
+    int rowHeight() const;
     // Ctrl/Meta + wheel over the body: true when it zoomed the tiles.
     Q_INVOKABLE bool wheelZoom(bool zoomModifier, double verticalDelta);
     // A pinch over the body: the tiles follow it; its end stores the size.
@@ -287,7 +293,8 @@ public:
 
     // --- what the rows' taps start ---------------------------------------
     // A track row's tap: selects it in selection mode, else queues it.
-    Q_INVOKABLE void tapTrack(const QString& trackId);
+    // True when an add went out (the row pops only then).
+    Q_INVOKABLE bool tapTrack(const QString& trackId);
 
     // --- search ---------------------------------------------------------------
     QString searchText() const { return searchText_; }
@@ -363,18 +370,29 @@ private:
     // sentence. Never throws.
     QCoro::Task<> run(LibraryApi api, Action action);
     // Asks a tempo dialog, then runs what `act` makes of a given answer (a
-    // tempo, or none to clear it); nothing when the screen went, the dialog
-    // was dismissed or the library's client is gone meanwhile.
+    // tempo, or none to clear it) with the client taken when it was asked;
+    // nothing when the screen went or the dialog was dismissed.
     using Tempo = std::optional<double>;
-    QCoro::Task<> askTempoThenRun(QCoro::Task<std::optional<Tempo>> asked, std::function<Action(Tempo)> act);
+    QCoro::Task<> askTempoThenRun(LibraryApi api, QCoro::Task<std::optional<Tempo>> asked,
+                                  std::function<Action(Tempo)> act);
     void setBusy(bool busy);
     void setError(std::optional<QString> error);
     void onViewedChanged();
+    // Whose library the user chose, shown or still coming.
+    QString wantedOwner() const;
+    // The banner of a failed fetch again of the shown library, while shown.
+    std::optional<QString> reloadError_;
     void refreshBody();
     const protocol::Track* trackById(const std::string& id) const;
     const protocol::Folder* folderById(const std::string& id) const;
     std::vector<protocol::Track> selectedTracks() const;
     bool requireRoom();
+    // Sends one add; false (and the banner says why) when none went out.
+    bool queueTrack(const std::string& trackId);
+    // The library client acting on the library shown, with its owner: every
+    // action takes it when it starts and keeps it to its end. Nothing while
+    // signed out or while nothing is shown.
+    std::optional<LibraryApi> shownApi() const;
     std::optional<std::string> ownerIdForCommands() const;
     QCoro::Task<std::optional<PickResult>> pickDestination(std::optional<std::string> excluding);
     // Sends one add per track; the ones sent, in order.
