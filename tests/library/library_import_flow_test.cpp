@@ -303,6 +303,17 @@ TEST_F(ImportFlowTest, ThePromptStartsTheImportAndACancelEndsIt) {
     korvanta::testing::start(flow->askAndImport());
     EXPECT_EQ(chooser.shownTargets.size(), 1u);
 
+    // A link with spaces is refused at once, before any sheet.
+    chooser.shownTargets.clear();
+    prompts.prompts = {QStringLiteral("https://youtu.be/abc and more")};
+    korvanta::testing::start(flow->askAndImport());
+    EXPECT_TRUE(chooser.shownTargets.empty());
+    EXPECT_TRUE(http.requests().empty());
+    ASSERT_EQ(feedback.reports.size(), 1u);
+    EXPECT_EQ(feedback.reports[0].message,
+              QStringLiteral("That link has spaces in it. Paste the link alone and try again."));
+    EXPECT_EQ(feedback.reports[0].tone, AppToast::error);
+
     // Busy with something else: the entry point does nothing.
     busy = true;
     prompts.prompts = {kVideoLink};
@@ -334,6 +345,7 @@ protected:
         };
         in.ownLibrary = {nullptr, [this] { return own; }};
         in.shown = [this] { return shown ? shown : own; };
+        in.shownIsOwn = [this] { return !shown; };
         LibraryFlowSeam seam{[this] { return busy; },
                              [this](QString label) {
                                  busy = true;
@@ -435,6 +447,17 @@ TEST_F(SyncFlowTest, SyncNowSaysWhatHappened) {
         flow->maybeSyncOnOpen("fresh");
         EXPECT_EQ(syncs("fresh"), before + (c.status == 200 ? 0 : 1));
     }
+}
+
+TEST_F(SyncFlowTest, AMembersSyncedFolderIsNotSyncedByHand) {
+    // A sync names no owner: from a member's library it would fail, or
+    // reach one's own folder of the same id.
+    shown = own;
+    auto flow = makeFlow();
+    auto run = korvanta::testing::start(flow->syncFolder("fresh"));
+    EXPECT_TRUE(run->done);
+    EXPECT_TRUE(http.requests().empty());
+    EXPECT_FALSE(busy);
 }
 
 TEST_F(SyncFlowTest, TheSyncedTabListsByNameWithStatus) {

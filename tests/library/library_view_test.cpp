@@ -100,6 +100,9 @@ TEST_F(LibraryViewTest, SelectionShowsItsBarAndMarksTheRows) {
     EXPECT_TRUE(find("bulkDelete")->isEnabled());
     EXPECT_NE(find("bulkAdd"), nullptr);  // in a room
     EXPECT_FALSE(find("track-t2")->property("selected").toBool());
+    // The way up stays while selecting: the breadcrumb with its root.
+    EXPECT_NE(find("libraryCrumbs"), nullptr);
+    EXPECT_NE(find("crumb-0"), nullptr);
     harness.screenshot("library_selection");
 
     QQuickItem* row = find("track-t2");

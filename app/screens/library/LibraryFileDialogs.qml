@@ -20,6 +20,7 @@ Item {
     FileDialog {
         id: files
         fileMode: FileDialog.OpenFiles
+        currentFolder: host.picker ? host.picker.startFolder : ""
         nameFilters: ["Audio files (*.mp3 *.m4a *.mp4 *.wav *.flac *.ogg *.oga *.aac *.opus *.wma *.aiff *.aif)"]
         onAccepted: host.picker.filesChosen(selectedFiles)
         onRejected: host.picker.cancelled()
@@ -27,6 +28,7 @@ Item {
 
     FolderDialog {
         id: folder
+        currentFolder: host.picker ? host.picker.startFolder : ""
         onAccepted: host.picker.folderChosen(selectedFolder)
         onRejected: host.picker.cancelled()
     }

@@ -333,6 +333,64 @@ Item {
             }
         }
 
+        RowLayout {
+            objectName: "selectionBar"
+            // In the toolbar's place while selecting; the breadcrumb below
+            // stays, the way up out of the folder.
+            visible: screen.controller.selectionMode
+            Layout.fillWidth: true
+            Layout.preferredHeight: 44
+            Layout.leftMargin: 4
+            Layout.rightMargin: 4
+            Layout.topMargin: 4
+            spacing: 4
+
+            AppIconButton {
+                glyph: "\ue5cd"
+                size: 20
+                tooltip: "Done selecting"
+                onClicked: screen.controller.exitSelection()
+            }
+            AppText {
+                objectName: "selectionTitle"
+                text: screen.controller.selectionTitle
+                font.pixelSize: Theme.titleSmall
+                font.weight: Font.DemiBold
+                Layout.fillWidth: true
+            }
+            AppIconButton {
+                glyph: "\ue162"
+                tooltip: "Select all in this folder"
+                enabled: !screen.controller.busy
+                onClicked: screen.controller.toggleSelectAllVisible()
+            }
+            AppIconButton {
+                objectName: "bulkAdd"
+                visible: screen.controller.bulkAddOffered
+                glyph: "\ue03b"
+                tooltip: "Add selected to the queue"
+                enabled: screen.controller.bulkEnabled
+                onClicked: screen.controller.addSelectedToQueue()
+            }
+            AppIconButton {
+                objectName: "bulkMove"
+                visible: screen.controller.bulkWriteOffered
+                glyph: "\ue2c8"
+                tooltip: "Move selected to…"
+                enabled: screen.controller.bulkEnabled
+                onClicked: screen.controller.moveSelected()
+            }
+            AppIconButton {
+                objectName: "bulkDelete"
+                visible: screen.controller.bulkWriteOffered
+                glyph: "\ue92e"
+                tooltip: "Delete selected"
+                enabled: screen.controller.bulkEnabled
+                color: Theme.error
+                onClicked: screen.controller.deleteSelected()
+            }
+        }
+
         TextField {
             id: searchField
             objectName: "librarySearchField"
@@ -361,7 +419,6 @@ Item {
                 anchors.leftMargin: 4
                 anchors.rightMargin: 4
                 spacing: 0
-                visible: !screen.controller.selectionMode
 
                 AppIconButton {
                     glyph: "\ue88a"
@@ -417,7 +474,7 @@ Item {
                 Item { Layout.fillWidth: true }
                 AppIconButton {
                     objectName: "searchToggle"
-                    visible: !screen.controller.searchFieldShown
+                    visible: !screen.controller.searchFieldShown && !screen.controller.selectionMode
                     glyph: "\ue8b6"
                     size: 20
                     tooltip: "Search"
@@ -425,59 +482,6 @@ Item {
                 }
             }
 
-            RowLayout {
-                objectName: "selectionBar"
-                anchors.fill: parent
-                anchors.leftMargin: 4
-                anchors.rightMargin: 4
-                spacing: 4
-                visible: screen.controller.selectionMode
-
-                AppIconButton {
-                    glyph: "\ue5cd"
-                    size: 20
-                    tooltip: "Done selecting"
-                    onClicked: screen.controller.exitSelection()
-                }
-                AppText {
-                    objectName: "selectionTitle"
-                    text: screen.controller.selectionTitle
-                    font.pixelSize: Theme.titleSmall
-                    font.weight: Font.DemiBold
-                    Layout.fillWidth: true
-                }
-                AppIconButton {
-                    glyph: "\ue162"
-                    tooltip: "Select all in this folder"
-                    enabled: !screen.controller.busy
-                    onClicked: screen.controller.toggleSelectAllVisible()
-                }
-                AppIconButton {
-                    objectName: "bulkAdd"
-                    visible: screen.controller.bulkAddOffered
-                    glyph: "\ue03b"
-                    tooltip: "Add selected to the queue"
-                    enabled: screen.controller.bulkEnabled
-                    onClicked: screen.controller.addSelectedToQueue()
-                }
-                AppIconButton {
-                    objectName: "bulkMove"
-                    visible: screen.controller.bulkWriteOffered
-                    glyph: "\ue2c8"
-                    tooltip: "Move selected to…"
-                    enabled: screen.controller.bulkEnabled
-                    onClicked: screen.controller.moveSelected()
-                }
-                AppIconButton {
-                    objectName: "bulkDelete"
-                    visible: screen.controller.bulkWriteOffered
-                    glyph: "\ue92e"
-                    tooltip: "Delete selected"
-                    enabled: screen.controller.bulkEnabled
-                    color: Theme.error
-                    onClicked: screen.controller.deleteSelected()
-                }
-            }
         }
 
         Rectangle {

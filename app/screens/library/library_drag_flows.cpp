@@ -1,6 +1,7 @@
 #include "library_drag_flows.h"
 #include "library_text.h"
 
+#include "core/logging.h"
 #include "flat_folder_tree.h"
 #include "folder_view.h"
 #include "library_screen_controller.h"
@@ -151,7 +152,7 @@ QCoro::Task<> LibraryDragFlows::moveInto(DragPayload payload, std::optional<std:
     }
     if (!self || !failure) co_return;
     const QString text = qs(protocol::humanizeError(failure));
-    qDebug().noquote() << "[drag] move failed:" << text;
+    qCDebug(lcLibrary).noquote() << "[drag] move failed:" << text;
     screen_.setError(text);
     // The item went nowhere: it shows again where it was.
     if (screen_.bodyInputs_.hiddenId == payload.id) screen_.setHiddenId(std::nullopt);

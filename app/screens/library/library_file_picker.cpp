@@ -1,6 +1,7 @@
 #include "library_file_picker.h"
 
 #include <QCoroSignal>
+#include <QStandardPaths>
 
 namespace korvanta::library {
 
@@ -11,6 +12,14 @@ QString localPath(const QUrl& url) {
 }
 
 }  // namespace
+
+QUrl QuickFilePicker::startFolder() {
+    for (const auto kind : {QStandardPaths::MusicLocation, QStandardPaths::HomeLocation}) {
+        const QStringList places = QStandardPaths::standardLocations(kind);
+        if (!places.isEmpty()) return QUrl::fromLocalFile(places.front());
+    }
+    return {};
+}
 
 QCoro::Task<QStringList> QuickFilePicker::pickAudioFiles() {
     QPointer<QuickFilePicker> self(this);

@@ -1,5 +1,6 @@
 #include "library_playlist_panes.h"
 
+#include "core/logging.h"
 #include "protocol/humanize_error.h"
 #include "state/preferences.h"
 
@@ -182,7 +183,7 @@ QCoro::Task<> LibraryPlaylistPanes::createPlaylist() {
         failure = std::current_exception();
     }
     if (!self || !failure) co_return;
-    qDebug().noquote() << "[library] creating a playlist failed:" << errorTextOf(failure);
+    qCDebug(lcLibrary).noquote() << "[library] creating a playlist failed:" << errorTextOf(failure);
     feedback_.report(QStringLiteral("Could not create playlist: ") + errorTextOf(failure), AppToast::error);
 }
 

@@ -1,6 +1,7 @@
 #include "library_screen_controller.h"
 #include "library_text.h"
 
+#include "core/logging.h"
 #include "flat_folder_tree.h"
 #include "library_dialog_host.h"
 #include "library_drag_flows.h"
@@ -383,7 +384,7 @@ void LibraryScreenController::onViewedChanged() {
         // the library, the open folder and the selection stay, and the
         // banner says the view may be out of date.
         reloadError_ = reloadFailedMessage(viewed_->ownerName, viewed.error);
-        qDebug().noquote() << "[library] fetching the shown library again failed:" << *reloadError_;
+        qCDebug(lcLibrary).noquote() << "[library] fetching the shown library again failed:" << *reloadError_;
         setError(reloadError_);
         return;
     }
@@ -901,7 +902,7 @@ QCoro::Task<> LibraryScreenController::run(LibraryApi api, Action action) {
     if (!self) co_return;
     if (failure) {
         const QString text = qs(protocol::humanizeError(failure));
-        qDebug().noquote() << "[library] action failed:" << text;
+        qCDebug(lcLibrary).noquote() << "[library] action failed:" << text;
         setError(text);
     }
     setBusy(false);
