@@ -484,6 +484,19 @@ TEST_F(SyncFlowTest, TheSyncedTabListsByNameWithStatus) {
     EXPECT_TRUE(flow->folders()->rows()[1].fault);
 }
 
+TEST_F(SyncFlowTest, TheSyncedTimesMoveOnWithTheClock) {
+    auto flow = makeFlow();
+    EXPECT_EQ(flow->folders()->rows()[1].status, QStringLiteral("Synced just now"));
+    clock.advance(5 * 60'000);
+    EXPECT_EQ(flow->folders()->rows()[1].status, QStringLiteral("Synced 5m ago"));
+    // Without synced folders nothing ticks.
+    own = std::make_shared<protocol::Library>();
+    flow->refresh();
+    EXPECT_TRUE(flow->folders()->rows().empty());
+    clock.advance(60'000);
+    EXPECT_TRUE(flow->folders()->rows().empty());
+}
+
 // --- on the screen -------------------------------------------------------------------
 
 TEST_F(SyncFlowTest, TheScreenSyncsWhatItOpensAndWhatItsMenuAsks) {

@@ -513,7 +513,15 @@ TEST_F(LibraryScreenControllerTest, TheNarrowSearchFoldsAwayAndTellsTheAppWhenOp
     EXPECT_TRUE(c->searchText().isEmpty());
     EXPECT_FALSE(searchActive.value());
 
+    // Opened and left empty, the field folds away once it loses the focus;
+    // with text it stays.
+    c->toggleSearch();
+    c->searchFocusLost();
+    EXPECT_FALSE(c->searchFieldShown());
+    EXPECT_FALSE(searchActive.value());
+
     c->setSearchText(QStringLiteral("two"));
+    c->searchFocusLost();
     EXPECT_TRUE(searchActive.value());
     c->setAvailableWidth(1000);  // widening: the field always shows, nothing to publish
     EXPECT_TRUE(c->searchFieldShown());

@@ -7,6 +7,7 @@
 #include "ui/artwork_services.h"
 
 #include <QQuickItem>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -304,6 +305,50 @@ TEST_F(LibraryViewTest, SyncedFoldersShowTheirBadgeAndStatusAndOtherTabsNoFolder
     EXPECT_TRUE(controller->toolbar()->entries().empty());
     controller->tapSourceTab(static_cast<int>(LibraryTab::library));
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return menuButton->isVisible(); }));
+}
+
+// The narrow toolbar's menu: each entry with its icon, the destructive
+// one in the error colour below a divider. The search field carries its
+// icon and the "Ctrl K" hint, and a clear button once it holds text.
+TEST_F(LibraryViewTest, TheNarrowMenuAndTheSearchFieldShowWhatTheyOffer) {
+    ASSERT_TRUE(load());
+    controller->openFolder("salsa");
+    QQuickItem* menuButton = nullptr;
+    ASSERT_TRUE(
+        korvanta::testing::waitUntil([&] { return (menuButton = find("toolbarMenuButton")) != nullptr; }));
+    click(menuButton);
+    QQuickItem* erase = nullptr;
+    const auto entry = [&](ToolbarActionId id) {
+        return test::findVisual(harness.window(), QStringLiteral("toolbarMenu-%1").arg(static_cast<int>(id)));
+    };
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] {
+        erase = entry(ToolbarActionId::erase);
+        return erase != nullptr && erase->isVisible() && erase->height() > 0;
+    }));
+    EXPECT_TRUE(erase->property("destructive").toBool());
+    EXPECT_FALSE(erase->property("iconGlyph").toString().isEmpty());
+    EXPECT_TRUE(test::findVisual(erase, "toolbarMenuDivider")->isVisible());
+    QQuickItem* newFolder = entry(ToolbarActionId::newFolder);
+    ASSERT_NE(newFolder, nullptr);
+    EXPECT_TRUE(newFolder->isVisible());
+    EXPECT_FALSE(newFolder->property("destructive").toBool());
+    EXPECT_FALSE(newFolder->property("iconGlyph").toString().isEmpty());
+    EXPECT_FALSE(test::findVisual(newFolder, "toolbarMenuDivider")->isVisible());
+    harness.screenshot("library_narrow_menu");
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    // Off the menu button, so its tooltip goes.
+    QTest::mouseMove(&harness.window(), QPoint(300, 600));
+
+    controller->toggleSearch();
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("librarySearchField") != nullptr; }));
+    EXPECT_NE(find("searchKeyHint"), nullptr);
+    EXPECT_EQ(find("clearSearch"), nullptr);
+    controller->setSearchText(QStringLiteral("salsa"));
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("clearSearch") != nullptr; }));
+    EXPECT_EQ(find("searchKeyHint"), nullptr);
+    harness.screenshot("library_search_field");
+    click(find("clearSearch"));
+    EXPECT_TRUE(controller->searchText().isEmpty());
 }
 
 TEST_F(LibraryViewTest, ATracksMenuOffersWhatTheSituationAllowsAndRunsTheChoice) {

@@ -538,6 +538,17 @@ Item {
                         color: row.kind === "folder" ? Theme.accent : Theme.onSurfaceVariant
                     }
                 }
+                // In a room a tap adds the track: the mark says so. It has no
+                // action of its own; a tap on it is a tap on the row.
+                Icon {
+                    objectName: "playlistMark"
+                    visible: row.kind === "track" && row.controller.trackPlaylistMarkShown
+                    Layout.leftMargin: 8
+                    glyph: "\ue03b"
+                    size: 20
+                    color: Theme.accent
+                    opacity: hover.hovered ? 0.95 : 0.55
+                }
                 AppIconButton {
                     objectName: "actions-" + row.itemId
                     visible: row.kind === "track" ? row.controller.trackActionsOffered

@@ -321,10 +321,22 @@ Item {
                         delegate: AppMenuItem {
                             objectName: "toolbarMenu-" + model.actionId
                             text: model.text
+                            iconGlyph: model.glyph
+                            destructive: model.destructive
                             enabled: model.enabled
                             visible: model.inMenu
-                            height: model.inMenu ? implicitHeight : 0
+                            // The destructive entries stand apart below a divider.
+                            topPadding: model.dividerBefore ? 16 : 0
+                            height: model.inMenu ? implicitHeight + topPadding : 0
                             onTriggered: screen.controller.runToolbarAction(model.actionId)
+                            Rectangle {
+                                objectName: "toolbarMenuDivider"
+                                visible: model.dividerBefore
+                                y: 7
+                                width: parent.width
+                                height: 1
+                                color: Theme.outlineVariant
+                            }
                         }
                         onObjectAdded: (index, object) => toolbarMenu.insertItem(index, object)
                         onObjectRemoved: (index, object) => toolbarMenu.removeItem(object)
@@ -399,12 +411,60 @@ Item {
             Layout.leftMargin: 12
             Layout.rightMargin: 12
             Layout.topMargin: 8
+            leftPadding: 40
+            rightPadding: text.length > 0 ? 44 : keyHint.width + 20
             placeholderText: "Search songs, artists, folders, BPM"
             text: screen.controller.searchText
             onTextEdited: screen.controller.searchText = text
             Keys.onEscapePressed: {
                 screen.controller.clearSearch()
                 focus = false
+            }
+            // Left empty, the narrow field folds away again.
+            onActiveFocusChanged: {
+                if (!activeFocus)
+                    screen.controller.searchFocusLost()
+            }
+            Icon {
+                anchors.left: parent.left
+                anchors.leftMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                glyph: "\ue8b6"
+                size: 20
+                color: Theme.onSurfaceVariant
+            }
+            AppIconButton {
+                objectName: "clearSearch"
+                visible: searchField.text.length > 0
+                anchors.right: parent.right
+                anchors.rightMargin: 2
+                anchors.verticalCenter: parent.verticalCenter
+                glyph: "\ue5cd"
+                size: 18
+                tooltip: "Clear search"
+                onClicked: screen.controller.clearSearch()
+            }
+            Rectangle {
+                id: keyHint
+                objectName: "searchKeyHint"
+                visible: searchField.text.length === 0
+                anchors.right: parent.right
+                anchors.rightMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                width: hintText.implicitWidth + 12
+                height: hintText.implicitHeight + 4
+                radius: 6
+                color: "transparent"
+                border.width: 1
+                border.color: Theme.outlineVariant
+                AppText {
+                    id: hintText
+                    anchors.centerIn: parent
+                    text: "Ctrl K"
+                    font.family: Theme.monoFontFamily
+                    font.pixelSize: Theme.labelSmall
+                    color: Theme.onSurfaceVariant
+                }
             }
         }
 

@@ -256,7 +256,14 @@ void LibrarySyncFlow::refresh() {
                             lockedFolderStatusIsFault(*folder), covers});
         }
     }
+    const bool listed = !rows.empty();
     folders_.update(std::move(rows));
+    if (!listed || !clock_) {
+        ticker_.cancel();
+    } else if (!ticker_.active()) {
+        constexpr std::int64_t kMinuteMs = 60'000;
+        ticker_ = clock_->periodic(kMinuteMs, [this] { refresh(); });
+    }
 }
 
 void LibrarySyncFlow::maybeSyncOnOpen(const std::string& folderId) {

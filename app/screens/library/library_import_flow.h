@@ -8,6 +8,7 @@
 #include "core/watched.h"
 #include "library_commands.h"
 #include "library_import.h"
+#include "platform/clock.h"
 #include "protocol/room.h"
 #include "services/api/library_api.h"
 
@@ -174,6 +175,9 @@ private:
     LibraryFlowSeam seam_;
     LibrarySyncedFoldersModel folders_;
     std::set<std::string> synced_;
+    // While synced folders are listed, their "Synced … ago" lines are
+    // worked out again each minute.
+    TimerHandle ticker_;
 };
 
 }  // namespace korvanta::library

@@ -505,6 +505,10 @@ bool LibraryScreenController::trackActionsOffered() const {
     return trackAffordances({inRoom(), canWrite(), isOwn()}, selectionMode_).actionsButton;
 }
 
+bool LibraryScreenController::trackPlaylistMarkShown() const {
+    return trackAffordances({inRoom(), canWrite(), isOwn()}, selectionMode_).playlistMark;
+}
+
 bool LibraryScreenController::folderActionsOffered() const {
     return folderMenuOffered({inRoom(), canWrite(), isOwn()});
 }
@@ -793,6 +797,13 @@ void LibraryScreenController::toggleSearch() {
     publishSearchActive();
     Q_EMIT searchChanged();
     Q_EMIT searchFocusRequested();
+}
+
+void LibraryScreenController::searchFocusLost() {
+    if (!searchOpen_ || !searchText_.trimmed().isEmpty()) return;
+    searchOpen_ = false;
+    publishSearchActive();
+    Q_EMIT searchChanged();
 }
 
 bool LibraryScreenController::searchFieldShown() const {

@@ -171,6 +171,8 @@ class LibraryScreenController final : public QObject {
     // Whether track rows and folder rows carry their actions button.
     Q_PROPERTY(bool trackActionsOffered READ trackActionsOffered NOTIFY actionsOfferedChanged)
     Q_PROPERTY(bool folderActionsOffered READ folderActionsOffered NOTIFY actionsOfferedChanged)
+    // Track rows carry the "Add to playlist" mark (in a room, not selecting).
+    Q_PROPERTY(bool trackPlaylistMarkShown READ trackPlaylistMarkShown NOTIFY actionsOfferedChanged)
     // Under the body: in a room with songs, "Random song" (with "from
     // <folder>" inside a folder); outside a room, the notice that queueing
     // needs one.
@@ -267,6 +269,7 @@ public:
     QString randomSongDetail() const;
     Q_INVOKABLE void addRandomSong() { addRandomFromCurrentFolder(); }
     bool trackActionsOffered() const;
+    bool trackPlaylistMarkShown() const;
     bool folderActionsOffered() const;
     // Fills the menu with a track's or a folder's entries before it opens.
     Q_INVOKABLE void prepareTrackMenu(const QString& trackId);
@@ -303,6 +306,8 @@ public:
     Q_INVOKABLE void clearSearch();
     // The narrow layout's toggle: opens the field, or clears and folds it.
     Q_INVOKABLE void toggleSearch();
+    // The field lost the focus: left empty, the narrow field folds away.
+    Q_INVOKABLE void searchFocusLost();
     bool searchFieldShown() const;
     // A folder found: the search ends and the folder opens.
     Q_INVOKABLE void openFoundFolder(const QString& folderId);
