@@ -225,7 +225,7 @@ Item {
                 spacing: 10
                 AppText {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: chip.modelData.title
+                    text: chip.modelData.title ?? ""
                     font.pixelSize: Theme.titleSmall
                     font.weight: Font.Bold
                 }
@@ -238,7 +238,7 @@ Item {
                     AppText {
                         id: count
                         anchors.centerIn: parent
-                        text: chip.modelData.count
+                        text: chip.modelData.count ?? ""
                         font.pixelSize: Theme.labelSmall
                         font.weight: Font.Bold
                         font.family: Theme.monoFontFamily

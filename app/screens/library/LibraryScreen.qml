@@ -235,14 +235,18 @@ Item {
         anchors.topMargin: screen.railShown && !screen.railBeside ? rail.height + 8 : 0
         spacing: 0
 
-        RowLayout {
+        // Wide, the tabs and the actions share a row; below 720 px the
+        // tabs take the whole width and the actions sit under them, right.
+        GridLayout {
             objectName: "libraryToolbar"
             visible: !screen.controller.selectionMode
+            columns: tabStrip.compact ? 1 : 2
             Layout.fillWidth: true
             Layout.leftMargin: 8
             Layout.rightMargin: 8
             Layout.topMargin: 4
-            spacing: 2
+            columnSpacing: 2
+            rowSpacing: 6
 
             // The source tabs, scrolled sideways when they do not fit.
             Flickable {
@@ -283,63 +287,70 @@ Item {
                     }
                 }
             }
-            // A list, not a repeater: actions that move between the buttons
-            // and the menu come and go at their places.
-            ListView {
-                objectName: "toolbarButtons"
-                Layout.preferredWidth: contentWidth
-                Layout.preferredHeight: 40
-                orientation: ListView.Horizontal
-                interactive: false
-                // Every action is made, so the list can be as wide as them.
-                cacheBuffer: 1000
-                model: screen.controller.toolbar
-                delegate: AppIconButton {
-                    objectName: "toolbar-" + model.actionId
-                    visible: !model.inMenu
-                    width: model.inMenu ? 0 : implicitWidth
-                    height: 40
-                    glyph: model.glyph
-                    tooltip: model.tooltip
-                    enabled: model.enabled
-                    color: model.highlighted ? Theme.accent : Theme.onSurfaceVariant
-                    onClicked: screen.controller.runToolbarAction(model.actionId)
+            RowLayout {
+                objectName: "toolbarActions"
+                visible: toolbarButtons.count > 0 || screen.controller.toolbar.hasMenu
+                Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+                spacing: 2
+                // A list, not a repeater: actions that move between the buttons
+                // and the menu come and go at their places.
+                ListView {
+                    id: toolbarButtons
+                    objectName: "toolbarButtons"
+                    Layout.preferredWidth: contentWidth
+                    Layout.preferredHeight: 40
+                    orientation: ListView.Horizontal
+                    interactive: false
+                    // Every action is made, so the list can be as wide as them.
+                    cacheBuffer: 1000
+                    model: screen.controller.toolbar
+                    delegate: AppIconButton {
+                        objectName: "toolbar-" + model.actionId
+                        visible: !model.inMenu
+                        width: model.inMenu ? 0 : implicitWidth
+                        height: 40
+                        glyph: model.glyph
+                        tooltip: model.tooltip
+                        enabled: model.enabled
+                        color: model.highlighted ? Theme.accent : Theme.onSurfaceVariant
+                        onClicked: screen.controller.runToolbarAction(model.actionId)
+                    }
                 }
-            }
-            AppIconButton {
-                objectName: "toolbarMenuButton"
-                visible: screen.controller.toolbar.hasMenu
-                glyph: "\ue5d4"
-                tooltip: screen.controller.toolbar.menuTooltip
-                enabled: screen.controller.toolbar.menuEnabled
-                onClicked: toolbarMenu.popup()
+                AppIconButton {
+                    objectName: "toolbarMenuButton"
+                    visible: screen.controller.toolbar.hasMenu
+                    glyph: "\ue5d4"
+                    tooltip: screen.controller.toolbar.menuTooltip
+                    enabled: screen.controller.toolbar.menuEnabled
+                    onClicked: toolbarMenu.popup()
 
-                AppMenu {
-                    id: toolbarMenu
-                    Instantiator {
-                        model: screen.controller.toolbar
-                        delegate: AppMenuItem {
-                            objectName: "toolbarMenu-" + model.actionId
-                            text: model.text
-                            iconGlyph: model.glyph
-                            destructive: model.destructive
-                            enabled: model.enabled
-                            visible: model.inMenu
-                            // The destructive entries stand apart below a divider.
-                            topPadding: model.dividerBefore ? 16 : 0
-                            height: model.inMenu ? implicitHeight + topPadding : 0
-                            onTriggered: screen.controller.runToolbarAction(model.actionId)
-                            Rectangle {
-                                objectName: "toolbarMenuDivider"
-                                visible: model.dividerBefore
-                                y: 7
-                                width: parent.width
-                                height: 1
-                                color: Theme.outlineVariant
+                    AppMenu {
+                        id: toolbarMenu
+                        Instantiator {
+                            model: screen.controller.toolbar
+                            delegate: AppMenuItem {
+                                objectName: "toolbarMenu-" + model.actionId
+                                text: model.text
+                                iconGlyph: model.glyph
+                                destructive: model.destructive
+                                enabled: model.enabled
+                                visible: model.inMenu
+                                // The destructive entries stand apart below a divider.
+                                topPadding: model.dividerBefore ? 16 : 0
+                                height: model.inMenu ? implicitHeight + topPadding : 0
+                                onTriggered: screen.controller.runToolbarAction(model.actionId)
+                                Rectangle {
+                                    objectName: "toolbarMenuDivider"
+                                    visible: model.dividerBefore
+                                    y: 7
+                                    width: parent.width
+                                    height: 1
+                                    color: Theme.outlineVariant
+                                }
                             }
+                            onObjectAdded: (index, object) => toolbarMenu.insertItem(index, object)
+                            onObjectRemoved: (index, object) => toolbarMenu.removeItem(object)
                         }
-                        onObjectAdded: (index, object) => toolbarMenu.insertItem(index, object)
-                        onObjectRemoved: (index, object) => toolbarMenu.removeItem(object)
                     }
                 }
             }
