@@ -548,6 +548,9 @@ TEST_F(LibraryViewTest, ThePlainWheelScrollsAndTheModifiedWheelZoomsInRowsToo) {
     wheel(Qt::NoModifier, -240);  // towards the user: down the list
     EXPECT_TRUE(korvanta::testing::waitUntil([&] { return body->property("contentY").toDouble() > 0; }));
     EXPECT_EQ(tileSize.value(), 168);
+    // Going to a folder, even the root again, shows it from its top.
+    controller->openRoot();
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return body->property("atYBeginning").toBool(); }));
     clock.advance(500);
     wheel(Qt::ControlModifier, 120);
     EXPECT_EQ(tileSize.value(), 220);

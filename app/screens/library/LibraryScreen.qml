@@ -134,6 +134,7 @@ Item {
     Connections {
         target: screen.controller
         function onSearchFocusRequested() { searchField.forceActiveFocus() }
+        function onViewStarted() { body.positionViewAtBeginning() }
     }
 
     // The one item menu: its entries are the ones the controller prepared

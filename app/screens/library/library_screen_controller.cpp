@@ -394,6 +394,7 @@ void LibraryScreenController::onViewedChanged() {
         reloadError_.reset();
     }
     const std::optional<QString> owner = next ? std::optional<QString>(next->ownerId) : std::nullopt;
+    bool startView = false;
     if (owner != viewedOwner_) {
         // Another owner's library starts at its root, with nothing selected.
         const bool hadOwner = viewedOwner_.has_value();
@@ -410,6 +411,7 @@ void LibraryScreenController::onViewedChanged() {
             selectionMode_ = false;
             Q_EMIT selectionChanged();
             Q_EMIT folderChanged();
+            startView = true;
         }
     }
     viewed_ = std::move(next);
@@ -418,6 +420,7 @@ void LibraryScreenController::onViewedChanged() {
     refreshBody();
     Q_EMIT libraryChanged();
     Q_EMIT folderChanged();
+    if (startView) Q_EMIT viewStarted();
 }
 
 QString LibraryScreenController::wantedOwner() const {
@@ -751,6 +754,7 @@ void LibraryScreenController::openFolder(const QString& folderId) {
     folder_ = folderId.toStdString();
     refreshBody();
     Q_EMIT folderChanged();
+    Q_EMIT viewStarted();
     sync_->maybeSyncOnOpen(*folder_);
 }
 
@@ -846,6 +850,7 @@ void LibraryScreenController::openRoot() {
     folder_.reset();
     refreshBody();
     Q_EMIT folderChanged();
+    Q_EMIT viewStarted();
 }
 
 // --- selection ------------------------------------------------------------------

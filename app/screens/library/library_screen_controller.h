@@ -363,6 +363,9 @@ Q_SIGNALS:
     void httpBaseChanged();
     void tabChanged();
     void sourceRowsChanged();
+    // A folder was opened, or another owner's library came: the body shows
+    // it from its top.
+    void viewStarted();
     // A folder went to the queue: the view may fly its cover there.
     void folderQueued(const QString& folderId);
 
