@@ -21,9 +21,17 @@ Item {
     // No library to show yet (or a member's that failed): one panel in
     // place of the whole screen.
     readonly property bool placeholderShown: controller.viewedStatus.placeholder !== 0
-    readonly property bool railShown: rail.count > 0 && !(embedded && windowWidth >= 900) && !placeholderShown
-    // Wide enough, the rail stands beside the pane; else above it.
-    readonly property bool railBeside: width >= 900
+    // Where the rail stands is the controller's rule: none, beside (wide
+    // enough) or above the pane.
+    readonly property bool railShown: controller.railPlacement !== 0 && rail.count > 0 && !placeholderShown
+    readonly property bool railBeside: controller.railPlacement === 1
+    function layOutRail() {
+        if (controller)
+            controller.setRailGeometry(embedded, windowWidth, width)
+    }
+    onEmbeddedChanged: layOutRail()
+    onWindowWidthChanged: layOutRail()
+    onWidthChanged: layOutRail()
 
     // Whether the screen is the one in view (its room tab current, its page
     // open): a link handed over from outside waits while it is not.
@@ -31,6 +39,7 @@ Item {
     onActiveChanged: controller.importFlow.setActive(active)
 
     Component.onCompleted: {
+        layOutRail()
         if (controller.dialogHost)
             controller.dialogHost.anchor = screen
         controller.importFlow.setActive(active)
@@ -134,7 +143,12 @@ Item {
     Connections {
         target: screen.controller
         function onSearchFocusRequested() { searchField.forceActiveFocus() }
-        function onViewStarted() { body.positionViewAtBeginning() }
+        // Only when scrolled: positioning the list lays its rows out anew,
+        // which a drag begun right after an open does not survive.
+        function onViewStarted() {
+            if (!body.atYBeginning)
+                body.contentY = body.originY
+        }
     }
 
     // The one item menu: its entries are the ones the controller prepared

@@ -576,9 +576,22 @@ void LibraryScreenController::chooseMenuEntry(const QString& value) {
     }
 }
 
+void LibraryScreenController::setRailGeometry(bool embedded, double windowWidth, double width) {
+    railEmbedded_ = embedded;
+    railWindowWidth_ = windowWidth;
+    railWidth_ = width;
+    refreshRail();
+}
+
 void LibraryScreenController::refreshRail() {
     const auto room = in_.room();
     const std::string self = in_.userId().toStdString();
+    const RailPlacement placement =
+        railPlacement(room != nullptr, !self.empty(), railEmbedded_, railWindowWidth_, railWidth_);
+    if (placement != railPlacement_) {
+        railPlacement_ = placement;
+        Q_EMIT railPlacementChanged();
+    }
     if (!room || self.empty()) {
         rail_.update({});
         return;

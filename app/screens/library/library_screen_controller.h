@@ -18,6 +18,7 @@
 #include "library_playlist_panes.h"
 #include "library_rail_model.h"
 #include "library_sources_model.h"
+#include "library_tabs.h"
 #include "library_toolbar_model.h"
 #include "library_upload_flow.h"
 #include "library_view_cache.h"
@@ -182,6 +183,9 @@ class LibraryScreenController final : public QObject {
     Q_PROPERTY(LibraryMenuModel* menu READ menu CONSTANT)
     // The members whose libraries can be shown; empty: no rail.
     Q_PROPERTY(LibraryRailModel* rail READ rail CONSTANT)
+    // Where the rail stands (a RailPlacement: none, beside or above the
+    // pane), from the room, the user and the geometry the view reports.
+    Q_PROPERTY(int railPlacement READ railPlacementIndex NOTIFY railPlacementChanged)
     Q_PROPERTY(QString httpBase READ httpBase NOTIFY httpBaseChanged)
     // The source tabs: their tiles, the one shown (a LibraryTab) and, for
     // any tab but the library, its rows.
@@ -242,6 +246,10 @@ public:
     int columns() const { return bodyInputs_.columns; }
     LibraryToolbarModel* toolbar() { return &toolbar_; }
     LibraryRailModel* rail() { return &rail_; }
+    int railPlacementIndex() const { return static_cast<int>(railPlacement_); }
+    // The screen's geometry: a pane of the room view or a page, the
+    // window's width and the screen's own.
+    Q_INVOKABLE void setRailGeometry(bool embedded, double windowWidth, double width);
     QString httpBase() const { return in_.httpBase(); }
     LibrarySourceTabsModel* tabs() { return &tabs_; }
     LibraryTab tab() const { return tab_; }
@@ -363,6 +371,7 @@ Q_SIGNALS:
     void httpBaseChanged();
     void tabChanged();
     void sourceRowsChanged();
+    void railPlacementChanged();
     // A folder was opened, or another owner's library came: the body shows
     // it from its top.
     void viewStarted();
@@ -411,6 +420,10 @@ private:
     void focusSearch();
     void refreshToolbar();
     void refreshRail();
+    RailPlacement railPlacement_ = RailPlacement::none;
+    bool railEmbedded_ = false;
+    double railWindowWidth_ = 0;
+    double railWidth_ = 0;
     void refreshTabs();
     void refreshSourceRows();
 
