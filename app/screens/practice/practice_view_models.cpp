@@ -17,8 +17,8 @@ PracticeViewModels::PracticeViewModels(PracticeSourceInputs inputs, PracticeComm
       playlists_(playlists),
       routes_(routes) {}
 
-account::DialogRoute* PracticeViewModels::route(const QString& name, QObject* popup) {
-    return new account::DialogRoute(routes_, name, popup);
+DialogRoute* PracticeViewModels::route(const QString& name, QObject* popup) {
+    return new DialogRoute(routes_, name, popup);
 }
 
 PracticeScreenModel* PracticeViewModels::screen(QObject* owner) {
