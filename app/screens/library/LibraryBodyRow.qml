@@ -13,7 +13,8 @@ Item {
     property string httpBase: ""
 
     // The actions button was pressed, after the controller prepared the menu.
-    signal menuRequested()
+    // `button`: the menu button that asked, for the menu to open under it.
+    signal menuRequested(Item button)
     // An in-library drag of a row's or a tile's item, at scene points.
     signal dragStarted(bool folder, string id, string title, point scenePos)
     signal dragMoved(point scenePos)
@@ -294,7 +295,7 @@ Item {
                         NumberAnimation { duration: 150; easing.type: Easing.OutCubic }
                     }
                 }
-                onMenuRequested: row.menuRequested()
+                onMenuRequested: button => row.menuRequested(button)
                 onDragStarted: (folder, id, title, scenePos) => row.dragStarted(folder, id, title, scenePos)
                 onDragMoved: scenePos => row.dragMoved(scenePos)
                 onDragReleased: scenePos => row.dragReleased(scenePos)
@@ -566,7 +567,7 @@ Item {
                             row.controller.flights.setOrigin(row.itemId, Qt.rect(at.x, at.y, itemRow.width, itemRow.height))
                             row.controller.prepareFolderMenu(row.itemId)
                         }
-                        row.menuRequested()
+                        row.menuRequested(this)
                     }
                 }
             }

@@ -151,6 +151,17 @@ Item {
         }
     }
 
+    // Opens one of the library's menus through the window's dialog host,
+    // under `button`, its right edge on the button's; false without a host
+    // (the screen's own menus below then show).
+    function openMenu(kind, button) {
+        const kit = controller.dialogHost ? controller.dialogHost.kit : null
+        if (!kit || !button)
+            return false
+        const at = button.mapToItem(null, button.width, button.height)
+        return kit.openWith(kind, controller, button, { anchorPoint: Qt.point(at.x, at.y) }) !== null
+    }
+
     // The one item menu: its entries are the ones the controller prepared
     // for the row whose button was pressed.
     AppMenu {
@@ -337,31 +348,17 @@ Item {
                     glyph: "\ue5d4"
                     tooltip: screen.controller.toolbar.menuTooltip
                     enabled: screen.controller.toolbar.menuEnabled
-                    onClicked: toolbarMenu.popup()
+                    onClicked: {
+                        if (!screen.openMenu("library-toolbar-menu", this))
+                            toolbarMenu.popup()
+                    }
 
                     AppMenu {
                         id: toolbarMenu
                         Instantiator {
                             model: screen.controller.toolbar
-                            delegate: AppMenuItem {
-                                objectName: "toolbarMenu-" + model.actionId
-                                text: model.text
-                                iconGlyph: model.glyph
-                                destructive: model.destructive
-                                enabled: model.enabled
-                                visible: model.inMenu
-                                // The destructive entries stand apart below a divider.
-                                topPadding: model.dividerBefore ? 16 : 0
-                                height: model.inMenu ? implicitHeight + topPadding : 0
-                                onTriggered: screen.controller.runToolbarAction(model.actionId)
-                                Rectangle {
-                                    objectName: "toolbarMenuDivider"
-                                    visible: model.dividerBefore
-                                    y: 7
-                                    width: parent.width
-                                    height: 1
-                                    color: Theme.outlineVariant
-                                }
+                            delegate: LibraryToolbarMenuItem {
+                                onChosen: actionId => screen.controller.runToolbarAction(actionId)
                             }
                             onObjectAdded: (index, object) => toolbarMenu.insertItem(index, object)
                             onObjectRemoved: (index, object) => toolbarMenu.removeItem(object)
@@ -642,7 +639,10 @@ Item {
                 width: ListView.view.width
                 controller: screen.controller
                 httpBase: screen.httpBase
-                onMenuRequested: itemMenu.popup()
+                onMenuRequested: button => {
+                    if (!screen.openMenu("library-item-menu", button))
+                        itemMenu.popup()
+                }
                 onDragStarted: (folder, id, title, scenePos) => dragLayer.start(folder, id, title, scenePos)
                 onDragMoved: scenePos => dragLayer.move(scenePos)
                 onDragReleased: scenePos => dragLayer.release(scenePos)
