@@ -161,5 +161,39 @@ TEST_F(LibraryPopupsViewTest, APromptAnsweredAfterAMemberSwitchActsOnTheLibraryI
         waitUntil([&] { return harness.dialogs().openCount() == 0 && harness.routes().depth() == 0; }));
 }
 
+// As a page of its own, Esc in the search field clears the search first;
+// only the next Esc goes back.
+TEST_F(LibraryPopupsViewTest, EscInTheSearchClearsItBeforeThePageGoesBack) {
+    auto* dialogs = new LibraryDialogHost(clock, &harness.routes());
+    LibraryScreenTools tools{commands, *dialogs, feedback};
+    auto screen = std::make_unique<LibraryScreenController>(annsInputs(), tools);
+    dialogs->setParent(screen.get());
+    QQuickItem* page = harness.load(QStringLiteral(R"(
+            import Korvanta.Ui
+            import Korvanta.Library
+            AppPage {
+                id: page
+                required property LibraryScreenController controller
+                property int backs: 0
+                anchors.fill: parent
+                onBack: backs += 1
+                LibraryScreen { anchors.fill: parent; controller: page.controller }
+            })"),
+                                    {{QStringLiteral("controller"), QVariant::fromValue(screen.get())}});
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return find("librarySearchField") || find("searchToggle"); }));
+    screen->toggleSearch();
+    ASSERT_TRUE(waitUntil([&] { return find("librarySearchField") != nullptr; }));
+    find("librarySearchField")->forceActiveFocus();
+    harness.type(QStringLiteral("salsa"));
+    ASSERT_EQ(screen->searchText(), QStringLiteral("salsa"));
+    harness.key(Qt::Key_Escape);
+    EXPECT_TRUE(screen->searchText().isEmpty());
+    EXPECT_EQ(page->property("backs").toInt(), 0);
+    harness.key(Qt::Key_Escape);
+    EXPECT_EQ(page->property("backs").toInt(), 1);
+    delete page;
+}
+
 }  // namespace
 }  // namespace korvanta::library

@@ -439,6 +439,9 @@ Item {
             placeholderText: "Search songs, artists, folders, BPM"
             text: screen.controller.searchText
             onTextEdited: screen.controller.searchText = text
+            // Esc here clears the search first; only the next one goes back
+            // (a page's way back gives way to a field that consumes it).
+            property bool consumesEscape: true
             Keys.onEscapePressed: {
                 screen.controller.clearSearch()
                 focus = false
