@@ -139,6 +139,26 @@ TEST_F(LibraryPopupsViewTest, EachDialogAndMenuSurvivesARebuildAndClosesWithoutA
     }
 }
 
+// The Apple Music row's menu opens on the host with what it names, and Esc
+// closes it.
+TEST_F(LibraryPopupsViewTest, TheHideMenuOpensOnTheHostAndClosesWithEsc) {
+    ASSERT_NE(openScreen(), nullptr);
+    auto* route = harness.dialogs().openWith(
+        QStringLiteral("library-hide-menu"), current->playlistPanes(), view,
+        {{QStringLiteral("anchorPoint"), QPointF(300, 300)},
+         {QStringLiteral("rowId"), QStringLiteral("am1")},
+         {QStringLiteral("rowText"), QStringLiteral("Hide \"Late night bachata\" from the top")},
+         {QStringLiteral("rowHidden"), false}});
+    ASSERT_NE(route, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return topOpened("hideMenuPopup"); }));
+    QQuickItem* entry = test::findVisual(harness.window(), "hideMenuEntry");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->property("text").toString(), QStringLiteral("Hide \"Late night bachata\" from the top"));
+    harness.key(Qt::Key_Escape);
+    EXPECT_TRUE(
+        waitUntil([&] { return harness.dialogs().openCount() == 0 && harness.routes().depth() == 0; }));
+}
+
 // A prompt answered after another member was chosen still acts on the
 // library shown when it was asked.
 TEST_F(LibraryPopupsViewTest, APromptAnsweredAfterAMemberSwitchActsOnTheLibraryItWasAskedFor) {

@@ -371,4 +371,27 @@ QtObject {
             }
         }
     }
+
+    // An Apple Music playlist's long-press menu: hide it to the end of the
+    // list, or show it again. Its model is the screen's playlist panes.
+    property Component hideMenu: Component {
+        AppMenu {
+            id: menu
+            required property LibraryPlaylistPanes model
+            required property point anchorPoint
+            required property string rowId
+            required property string rowText
+            required property bool rowHidden
+            objectName: "hideMenuPopup"
+            x: anchorPoint.x - width / 2
+            y: anchorPoint.y
+            AppMenuItem {
+                objectName: "hideMenuEntry"
+                text: menu.rowText
+                iconGlyph: menu.rowHidden ? "\ue8f4" : "\ue8f5"
+                height: 48
+                onTriggered: menu.model.toggleHidden(menu.rowId)
+            }
+        }
+    }
 }

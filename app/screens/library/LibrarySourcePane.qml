@@ -37,6 +37,14 @@ Item {
         menuRowId = rowId
         menuRowText = text
         menuRowHidden = hidden
+        // On the window's dialog host where there is one; else the pane's own.
+        const kit = pane.controller.dialogHost ? pane.controller.dialogHost.kit : null
+        if (kit) {
+            const at = pane.mapToItem(null, pane.width / 2, pane.height / 2)
+            if (kit.openWith("library-hide-menu", pane.panes, pane,
+                             { anchorPoint: Qt.point(at.x, at.y), rowId: rowId, rowText: text, rowHidden: hidden }))
+                return
+        }
         hideMenu.popup(pane, pane.width / 2, pane.height / 2)
     }
 

@@ -203,6 +203,8 @@ void LibraryDialogHost::addKinds(DialogHost& kit) {
                 {catalogue, QStringLiteral("itemMenu"), DialogHost::Keep::withAsker, {}});
     kit.addKind(QStringLiteral("library-toolbar-menu"),
                 {catalogue, QStringLiteral("toolbarMenu"), DialogHost::Keep::withAsker, {}});
+    kit.addKind(QStringLiteral("library-hide-menu"),
+                {catalogue, QStringLiteral("hideMenu"), DialogHost::Keep::withAsker, {}});
 }
 
 QCoro::Task<bool> LibraryDialogHost::show(LibraryDialogModel* dialog) {
