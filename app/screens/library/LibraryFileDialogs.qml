@@ -21,7 +21,7 @@ Item {
         id: files
         fileMode: FileDialog.OpenFiles
         currentFolder: host.picker ? host.picker.startFolder : ""
-        nameFilters: ["Audio files (*.mp3 *.m4a *.mp4 *.wav *.flac *.ogg *.oga *.aac *.opus *.wma *.aiff *.aif)"]
+        nameFilters: host.picker ? host.picker.nameFilters : []
         onAccepted: host.picker.filesChosen(selectedFiles)
         onRejected: host.picker.cancelled()
     }

@@ -1,5 +1,7 @@
 #include "library_file_picker.h"
 
+#include "platform/drop_expansion.h"
+
 #include <QCoroSignal>
 #include <QStandardPaths>
 
@@ -19,6 +21,12 @@ QUrl QuickFilePicker::startFolder() {
         if (!places.isEmpty()) return QUrl::fromLocalFile(places.front());
     }
     return {};
+}
+
+QStringList QuickFilePicker::nameFilters() {
+    QStringList patterns;
+    for (const QString& extension : audioFileExtensions()) patterns << QLatin1Char('*') + extension;
+    return {QStringLiteral("Audio files (%1)").arg(patterns.join(QLatin1Char(' ')))};
 }
 
 QCoro::Task<QStringList> QuickFilePicker::pickAudioFiles() {
