@@ -206,7 +206,7 @@ void BM_Scroll(benchmark::State& state) {
     AsyncValue<std::optional<ViewedLibraryState>> value;
     value.status = decltype(value)::Status::finished;
     value.value =
-        ViewedLibraryState{std::make_shared<const protocol::Library>(library(1)), "u1", "U", true, true};
+        ViewedLibraryState{std::make_shared<const protocol::Library>(library(1)), "u1", "U", true, true, {}};
     viewed.set(value);
     testing::RecordingRoomCommands commands;
     testing::ScriptedDialogs dialogs;

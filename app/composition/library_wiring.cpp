@@ -16,6 +16,7 @@
 #include "state/server_url_notifier.h"
 #include "state/session_notifiers.h"
 #include "state/ui_signals.h"
+#include "ui/dialog_host.h"
 #include "ui/route_stack.h"
 #include "ui/snack_bar_controller.h"
 #include "ws/connection_controller.h"
@@ -54,7 +55,13 @@ LibraryWiring::LibraryWiring(AppContainer& container, SnackBarController* snackB
 
 LibraryWiring::~LibraryWiring() = default;
 
-library::LibraryScreenController* LibraryWiring::screen(QObject* owner, LibraryAvatarDropRegistry* avatarDrops) {
+void LibraryWiring::setDialogs(DialogHost* dialogs) {
+    dialogs_ = dialogs;
+    if (dialogs_) library::LibraryDialogHost::addKinds(*dialogs_);
+}
+
+library::LibraryScreenController* LibraryWiring::screen(QObject* owner,
+                                                        LibraryAvatarDropRegistry* avatarDrops) {
     AppContainer& c = container_;
     library::LibraryScreenInputs in;
     in.viewed = {&c.viewedLibrary(), [&c] { return c.viewedLibrary().state(); }};
@@ -97,6 +104,7 @@ library::LibraryScreenController* LibraryWiring::screen(QObject* owner, LibraryA
     // ends with the screen.
     auto* dialogs = new library::LibraryDialogHost(c.clock(), routes_);
     dialogs->setPlaylistViews(playlistViews_);
+    dialogs->setKit(dialogs_);
     library::LibraryScreenTools tools{*commands_,
                                       *dialogs,
                                       *feedback_,

@@ -15,6 +15,7 @@
 namespace korvanta {
 
 class AppContainer;
+class DialogHost;
 class LibraryAvatarDropRegistry;
 class RouteStack;
 class SnackBarController;
@@ -28,14 +29,18 @@ public:
 
     // A screen's controller, owned by `owner`; its dialogs go with it. A
     // drag drops on the avatars of `avatarDrops`.
-    library::LibraryScreenController* screen(QObject* owner, LibraryAvatarDropRegistry* avatarDrops = nullptr);
+    library::LibraryScreenController* screen(QObject* owner,
+                                             LibraryAvatarDropRegistry* avatarDrops = nullptr);
     // Where the screens' opened playlists get their views' models.
     void setPlaylistViews(QObject* playlistViews) { playlistViews_ = playlistViews; }
+    // The window's dialog host: the screens' dialogs and menus open there.
+    void setDialogs(DialogHost* dialogs);
 
 private:
     AppContainer& container_;
     QPointer<RouteStack> routes_;
     QPointer<QObject> playlistViews_;
+    QPointer<DialogHost> dialogs_;
     std::unique_ptr<library::LibraryRoomCommands> commands_;
     std::unique_ptr<library::LibraryFeedback> feedback_;
 };

@@ -58,6 +58,7 @@ ViewModelFactory::ViewModelFactory(AppContainer& container, Deps deps, QObject* 
     playlists_ = new PlaylistWiring(container, deps.snackBars, deps.routes, this);
     library_ = new LibraryWiring(container, deps.snackBars, deps.routes, this);
     library_->setPlaylistViews(playlists_->viewModels());
+    library_->setDialogs(dialogs_);
     if (dialogs_) addDialogKinds(*dialogs_);
 }
 

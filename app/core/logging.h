@@ -12,3 +12,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcLinks)    // korvanta.links: join and import links
 Q_DECLARE_LOGGING_CATEGORY(lcCrash)    // korvanta.crash: reported errors
 Q_DECLARE_LOGGING_CATEGORY(lcAudio)    // korvanta.audio: the player, decks, cache and beeps
 Q_DECLARE_LOGGING_CATEGORY(lcApp)      // korvanta.app: start-up and the app's own facts
+Q_DECLARE_LOGGING_CATEGORY(lcLibrary)  // korvanta.library: the library browser, its drags, imports and syncs

@@ -9,7 +9,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <array>
 #include <system_error>
 
 namespace korvanta {
@@ -79,11 +78,16 @@ std::vector<fs::directory_entry> listFolder(const fs::path& folder) {
     return entries;
 }
 
-bool isAudioFileName(const QString& fileName) {
-    static const std::array<QString, 12> extensions = {
+const std::vector<QString>& audioFileExtensions() {
+    static const std::vector<QString> extensions = {
         QStringLiteral(".mp3"),  QStringLiteral(".m4a"), QStringLiteral(".mp4"),  QStringLiteral(".wav"),
         QStringLiteral(".flac"), QStringLiteral(".ogg"), QStringLiteral(".oga"),  QStringLiteral(".aac"),
         QStringLiteral(".opus"), QStringLiteral(".wma"), QStringLiteral(".aiff"), QStringLiteral(".aif")};
+    return extensions;
+}
+
+bool isAudioFileName(const QString& fileName) {
+    const auto& extensions = audioFileExtensions();
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     if (dot <= 0) return false;
     const QString extension = fileName.mid(dot).toLower();

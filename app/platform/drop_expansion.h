@@ -49,6 +49,8 @@ using FolderLister =
 std::vector<std::filesystem::directory_entry> listFolder(const std::filesystem::path& folder);
 
 bool isAudioFileName(const QString& fileName);
+// The extensions that count as audio, with their dots ("." then lower case).
+const std::vector<QString>& audioFileExtensions();
 
 // The jobs of the dropped paths, in drop order: a folder is walked depth
 // first in the order the file system lists it, a file outside the audio

@@ -166,22 +166,27 @@ TEST_F(LibraryBodyModelTest, TheEmptyStateSaysWhoseLibraryItIsAndWhatCanBeDone) 
     const QString fill = QStringLiteral(
         "Upload audio from disk, paste a Spotify, YouTube, or Apple Music link, or drag files anywhere on "
         "this screen.");
+    // A link import names no owner, so a member's library is filled from disk only.
+    const QString upload = QStringLiteral("Upload audio from disk, or drag files anywhere on this screen.");
+    const QString nothing = QStringLiteral("Nothing has been added here yet.");
     const struct {
         const char* name;
         std::optional<QString> owner;
+        bool canWrite;
         std::optional<std::string> folder;
         const char* title;
         QString text;
     } cases[] = {
-        {"own root", std::nullopt, std::nullopt, "Your library is empty", fill},
-        {"member's writable root", QStringLiteral("Anna"), std::nullopt, "Anna's library is empty",
-         fill},
-        {"member's read-only root", QStringLiteral("Ben"), std::nullopt, "Ben's library is empty",
-         fill},
-        {"member's read-only folder", QStringLiteral("Ben"), "gone", "This folder is empty", fill},
+        {"own root", std::nullopt, true, std::nullopt, "Your library is empty", fill},
+        {"member's writable root", QStringLiteral("Anna"), true, std::nullopt, "Anna's library is empty",
+         upload},
+        {"member's read-only root", QStringLiteral("Ben"), false, std::nullopt, "Ben's library is empty",
+         nothing},
+        {"member's read-only folder", QStringLiteral("Ben"), false, "gone", "This folder is empty", nothing},
     };
     for (const auto& c : cases) {
         inputs.ownerName = c.owner;
+        inputs.canWrite = c.canWrite;
         inputs.folder = c.folder;
         show(std::make_shared<const protocol::Library>());
         const int empty = rowOf("empty");
@@ -189,6 +194,19 @@ TEST_F(LibraryBodyModelTest, TheEmptyStateSaysWhoseLibraryItIsAndWhatCanBeDone) 
         EXPECT_EQ(model.data(model.index(empty), LibraryBodyModel::TextRole), QString::fromUtf8(c.title))
             << c.name;
         EXPECT_EQ(model.data(model.index(empty), LibraryBodyModel::SubtitleRole), c.text) << c.name;
+    }
+}
+
+TEST_F(LibraryBodyModelTest, AFailureShowsAboveSearchResultsToo) {
+    show(std::make_shared<const protocol::Library>(bigLibrary()));
+    inputs.error = QStringLiteral("The server had a problem. Please try again.");
+    inputs.query = QStringLiteral("song");
+    for (const char* query : {"song", "no such thing"}) {
+        inputs.query = QString::fromUtf8(query);
+        const SearchResults results = cache.searchIndex().search(inputs.query);
+        model.update(inputs, cache.contents(inputs.folder), &results);
+        ASSERT_EQ(rowOf("banner"), 0) << query;
+        EXPECT_EQ(model.data(model.index(0), LibraryBodyModel::TextRole), *inputs.error);
     }
 }
 

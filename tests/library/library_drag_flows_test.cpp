@@ -58,9 +58,9 @@ protected:
         ViewedValue value;
         value.status = ViewedValue::Status::finished;
         if (memberShown) {
-            value.value = ViewedLibraryState{member, "bob", "Bob", true, false};
+            value.value = ViewedLibraryState{member, "bob", "Bob", memberWritable, false, "r1"};
         } else {
-            value.value = ViewedLibraryState{own.value(), "ann", "Ann", true, true};
+            value.value = ViewedLibraryState{own.value(), "ann", "Ann", true, true, {}};
         }
         return value;
     }
@@ -139,6 +139,7 @@ protected:
     std::shared_ptr<const protocol::Library> member =
         std::make_shared<const protocol::Library>(danceLibrary("bob"));
     bool memberShown = false;
+    bool memberWritable = true;
     std::shared_ptr<const protocol::Room> room;
     LibraryAvatarDropRegistry avatars;
     testing::RecordingRoomCommands commands;
@@ -245,7 +246,7 @@ TEST_F(LibraryDragFlowsTest, TheTrashAsksFirstAndHidesNothing) {
     EXPECT_EQ(requestLines(), (std::vector<std::string>{"DELETE /api/tracks/t1"}));
 }
 
-TEST_F(LibraryDragFlowsTest, TheTrashLeavesAMembersItemAlone) {
+TEST_F(LibraryDragFlowsTest, TheTrashDeletesFromAMembersLibraryWithTheirOwnerOnlyWithWriteAccess) {
     memberShown = true;
     enterRoom();
     member = std::make_shared<const protocol::Library>([] {
@@ -254,9 +255,64 @@ TEST_F(LibraryDragFlowsTest, TheTrashLeavesAMembersItemAlone) {
         return lib;
     }());
     makeController();
+    dialogs.confirms = {true};
+    http.reply(204);
+    dragTo(false, "b1", {310, 510});
+    EXPECT_EQ(dialogs.shownConfirmations.size(), 1u);
+    EXPECT_EQ(requestLines(), (std::vector<std::string>{"DELETE /api/tracks/b1?ownerId=bob&roomId=r1"}));
+
+    // Shown to read only: the drop changes nothing and asks nothing.
+    http.clear();
+    dialogs.shownConfirmations.clear();
+    memberWritable = false;
+    makeController();
+    dialogs.confirms = {true};
     dragTo(false, "b1", {310, 510});
     EXPECT_TRUE(dialogs.shownConfirmations.empty());
     EXPECT_TRUE(http.requests().empty());
+}
+
+TEST_F(LibraryDragFlowsTest, AReadOnlyLibraryTakesNoReorderOrMove) {
+    memberShown = true;
+    memberWritable = false;
+    enterRoom();
+    makeController();
+    c->openFolder("salsa");
+    showFolders({"cuban"});
+    dragTo(false, "t1", {500, 400}, 2);  // a reorder
+    dragTo(false, "t1", {10, 110});      // into a folder
+    dragTo(true, "cuban", {10, 10});     // up to the root
+    EXPECT_TRUE(http.requests().empty());
+    EXPECT_TRUE(c->errorMessage().isEmpty());
+    EXPECT_FALSE(c->hiddenMovedId());
+}
+
+TEST_F(LibraryDragFlowsTest, ADropChecksTheTreeAsItIsAtTheDrop) {
+    makeController();
+    showFolders({"cuban"});
+    c->drag()->begin(true, "waltz");
+    c->drag()->pointerMoved({10, 110});
+    // Meanwhile another device put Salsa (and Cuban with it) into Waltz.
+    auto moved = danceLibrary("ann");
+    moved.folders[0].parentId = "waltz";
+    own.set(std::move(moved));
+    c->drag()->release({10, 110}, -1);
+    EXPECT_TRUE(http.requests().empty());
+    EXPECT_FALSE(c->hiddenMovedId());
+}
+
+TEST_F(LibraryDragFlowsTest, ACancelledDragCarriesNothingOut) {
+    makeController();
+    c->openFolder("salsa");
+    showFolders({"cuban"});
+    c->drag()->begin(false, "t1");
+    c->drag()->pointerMoved({10, 110});
+    c->drag()->scheduleEnd();
+    c->drag()->cancel();
+    EXPECT_FALSE(c->drag()->active());
+    clock.advance(1000);
+    EXPECT_TRUE(http.requests().empty());
+    EXPECT_FALSE(c->hiddenMovedId());
 }
 
 TEST_F(LibraryDragFlowsTest, AReleaseWithoutATargetStoresTheNewKey) {
@@ -334,6 +390,21 @@ TEST_F(LibraryDragFlowsTest, CopyingToOneselfLeavesOutTheFoldersOwnSubtree) {
     ASSERT_EQ(feedback.reports.size(), 1u);
     EXPECT_EQ(feedback.reports[0].message, QStringLiteral("Copied to your library"));
     EXPECT_EQ(feedback.reports[0].tone, AppToast::success);
+}
+
+TEST_F(LibraryDragFlowsTest, CopyingOntoTheShownMembersOwnAvatarLeavesOutTheFoldersSubtree) {
+    memberShown = true;
+    enterRoom();
+    makeController();
+    dialogs.picks = {PickResult{std::string("waltz")}};
+    http.reply(200, "{\"library\":" + libraryJson(*member) + R"(,"access":{"kind":"all","write":true}})");
+    http.reply(200, R"({"copied":{"tracks":3,"folders":3}})");
+    dragTo(true, "salsa", {710, 210});
+    clock.advance(16);
+    ASSERT_EQ(dialogs.shownPickers.size(), 1u);
+    std::vector<std::string> offered;
+    for (const auto& f : dialogs.shownPickers[0]) offered.push_back(f.id);
+    EXPECT_EQ(offered, (std::vector<std::string>{"waltz"}));
 }
 
 TEST_F(LibraryDragFlowsTest, CopyingToAMemberNamesTheirLibrary) {

@@ -63,9 +63,9 @@ protected:
                          ViewedValue value;
                          value.status = ViewedValue::Status::finished;
                          if (memberShown)
-                             value.value = ViewedLibraryState{bobs, "bob", "Bob", true, false};
+                             value.value = ViewedLibraryState{bobs, "bob", "Bob", true, false, "r1"};
                          else
-                             value.value = ViewedLibraryState{own.value(), "ann", "Ann", true, true};
+                             value.value = ViewedLibraryState{own.value(), "ann", "Ann", true, true, {}};
                          return value;
                      }};
         in.room = {&room, [this] { return room.value(); }};

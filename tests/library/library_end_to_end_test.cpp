@@ -2,6 +2,9 @@
 #include "rest_script.h"
 #include "screens/library/library_screen_controller.h"
 #include "screens/library/library_tabs.h"
+#include "screens/library/library_toolbar.h"
+#include "screens/library/library_toolbar_model.h"
+#include "screens/library/library_viewed_status.h"
 #include "wait_until.h"
 
 #include <QCborArray>
@@ -221,6 +224,135 @@ TEST_F(LibraryEndToEndTest, AMembersLibraryTakesRandomPicksAndWritesWithItsOwner
     ASSERT_TRUE(waitUntil([&] { return ann.screen->isOwn(); }));
     EXPECT_FALSE(ann.screen->currentFolderId());
     EXPECT_TRUE(ann.screen->rail()->entries()[0].selected);
+}
+
+// Every change request to the library API, as "METHOD path?owner": the
+// owner it named ("own" without one).
+QStringList ownedChanges(const TestServer& server) {
+    QStringList lines;
+    for (const auto& r : server.receivedRequests()) {
+        if (r.method == u"GET" || !r.path.startsWith(u"/api/")) continue;
+        if (!(r.path.startsWith(u"/api/folders") || r.path.startsWith(u"/api/tracks") ||
+              r.path.startsWith(u"/api/library") || r.path.startsWith(u"/api/upload")))
+            continue;
+        const QString owner = r.query.queryItemValue(QStringLiteral("ownerId"));
+        lines << r.method + u' ' + r.path + u'?' + (owner.isEmpty() ? QStringLiteral("own") : owner);
+    }
+    return lines;
+}
+
+bool holdsFolder(TestServer& server, const QString& owner, const QString& name) {
+    for (const auto& f : server.world().libraries.value(owner).folders) {
+        if (f.value(QStringLiteral("name")).toString() == name) return true;
+    }
+    return false;
+}
+
+TEST_F(LibraryEndToEndTest, AnnActsOnTheLibrarySheSeesWhileBensLoadsAndEachRequestNamesItsOwner) {
+    korvanta::testing::RestScript script(server);
+    seedLibrary(server, "ann");
+    seedLibrary(server, "ben");
+    auto ann = connect("ann");
+    auto ben = connect("ben");
+    const QString roomId = roomOf(ann);
+    join(ben, roomId);
+    rest.shareLibrary("ben", roomId, true);
+    ASSERT_TRUE(waitUntil([&] { return ann.showsTrack("ann-t1"); }));
+    ann.screen->openFolder("ann-salsa");
+
+    // Ben chosen on the rail; his library is on its way, Ann still sees hers.
+    script.hold("GET", "/api/library/shared/ben");
+    ann.screen->selectRailUser(QStringLiteral("ben"));
+    ASSERT_TRUE(waitUntil([&] { return script.heldCount("GET", "/api/library/shared/ben") >= 1; }));
+    ASSERT_TRUE(ann.showsTrack("ann-t1"));
+    EXPECT_TRUE(ann.screen->isOwn());
+    server.clearRecords();
+
+    ann.dialogs.prompts = {QStringLiteral("Cha cha"), QStringLiteral("Mambo")};
+    ann.dialogs.picks = {PickResult{"ann-waltz"}};
+    ann.dialogs.confirms = {true};
+    korvanta::testing::start(ann.screen->createFolder());
+    ASSERT_TRUE(waitUntil([&] { return idle(ann) && ownedChanges(server).size() == 1; }));
+    korvanta::testing::start(ann.screen->renameFolder("ann-cuban"));
+    ASSERT_TRUE(waitUntil([&] { return idle(ann) && ownedChanges(server).size() == 2; }));
+    korvanta::testing::start(ann.screen->moveTrack("ann-t2"));
+    ASSERT_TRUE(waitUntil([&] { return idle(ann) && ownedChanges(server).size() == 3; }));
+    korvanta::testing::start(ann.screen->deleteTrack("ann-t3"));
+    ASSERT_TRUE(waitUntil([&] { return idle(ann) && ownedChanges(server).size() == 4; }));
+    EXPECT_EQ(ownedChanges(server),
+              (QStringList{"POST /api/folders?own", "PATCH /api/folders/ann-cuban?own",
+                           "PATCH /api/tracks/ann-t2?own", "DELETE /api/tracks/ann-t3?own"}));
+    EXPECT_TRUE(ann.screen->errorMessage().isEmpty()) << ann.screen->errorMessage().toStdString();
+    EXPECT_TRUE(holdsFolder(server, "ann", "Cha cha"));
+    EXPECT_FALSE(holdsFolder(server, "ben", "Cha cha"));
+
+    // Ben's library arrives: what Ann does now goes to his, in this room.
+    server.clearRecords();
+    script.release("GET", "/api/library/shared/ben");
+    ASSERT_TRUE(waitUntil([&] { return ann.showsTrack("ben-t1") && !ann.screen->isOwn(); }));
+    ann.dialogs.prompts = {QStringLiteral("Rumba")};
+    korvanta::testing::start(ann.screen->createFolder());
+    ASSERT_TRUE(waitUntil([&] { return idle(ann) && ownedChanges(server).size() == 1; }));
+    EXPECT_EQ(ownedChanges(server), QStringList{"POST /api/folders?ben"});
+    for (const auto& r : server.receivedRequests()) {
+        if (r.method == u"POST" && r.path == u"/api/folders") {
+            EXPECT_EQ(r.query.queryItemValue("roomId"), roomId);
+        }
+    }
+    ASSERT_TRUE(waitUntil([&] { return holdsFolder(server, "ben", "Rumba"); }));
+
+    // The whole library's re-analysis and erasing name no owner: in Ben's
+    // library they are not offered and send nothing.
+    for (const auto& entry : ann.screen->toolbar()->entries()) {
+        EXPECT_NE(entry.id, ToolbarActionId::erase);
+        EXPECT_NE(entry.id, ToolbarActionId::reanalyze);
+        EXPECT_NE(entry.id, ToolbarActionId::importUrl);
+    }
+    ann.dialogs.shownConfirmations.clear();
+    ann.dialogs.confirms = {true};
+    ann.dialogs.erases = {true};
+    korvanta::testing::start(ann.screen->reanalyzeBpm());
+    korvanta::testing::start(ann.screen->eraseLibrary());
+    EXPECT_TRUE(ann.dialogs.shownConfirmations.empty());
+    EXPECT_EQ(ownedChanges(server), QStringList{"POST /api/folders?ben"});
+    EXPECT_TRUE(holdsFolder(server, "ann", "Cha cha"));
+}
+
+TEST_F(LibraryEndToEndTest, AFailedFetchAgainOfBensLibraryKeepsItsFolderAndSelectionUnderABanner) {
+    korvanta::testing::RestScript script(server);
+    seedLibrary(server, "ben");
+    auto ann = connect("ann");
+    auto ben = connect("ben");
+    const QString roomId = roomOf(ann);
+    join(ben, roomId);
+    rest.shareLibrary("ben", roomId, false);
+    ann.screen->selectRailUser(QStringLiteral("ben"));
+    ASSERT_TRUE(waitUntil([&] { return ann.showsTrack("ben-t1"); }));
+    ann.screen->openFolder("ben-salsa");
+    ann.screen->enterSelection();
+    ann.screen->toggleSelected("ben-t2");
+
+    // The next fetch fails; a room push (Ben queues a song) asks for it.
+    script.replyToNth("GET", "/api/library/shared/ben", 1, 500, R"({"message":"database on fire"})");
+    ben.commands->addToQueue("ben-t1");
+    ASSERT_TRUE(waitUntil([&] { return !ann.screen->errorMessage().isEmpty(); }));
+    const QString banner = ann.screen->errorMessage();
+    // The test server knows Ben by his id.
+    EXPECT_TRUE(banner.startsWith(QStringLiteral("ben's library could not be refreshed")))
+        << banner.toStdString();
+    for (const char* raw : {"GET", "500", "/api/", "{", "shared library"})
+        EXPECT_FALSE(banner.contains(QString::fromUtf8(raw))) << raw << " in " << banner.toStdString();
+    EXPECT_EQ(ann.screen->viewedStatus()->placeholder(), ViewedPlaceholder::none);
+    EXPECT_TRUE(ann.showsTrack("ben-t1"));
+    EXPECT_EQ(ann.screen->currentFolderId(), std::optional<std::string>("ben-salsa"));
+    EXPECT_EQ(ann.screen->selectedTrackIds(), std::set<std::string>{"ben-t2"});
+
+    // The next push fetches it again: the banner goes, the place stays.
+    ben.commands->addToQueue("ben-t3");
+    ASSERT_TRUE(waitUntil([&] { return ann.screen->errorMessage().isEmpty(); }));
+    EXPECT_EQ(ann.screen->currentFolderId(), std::optional<std::string>("ben-salsa"));
+    EXPECT_EQ(ann.screen->selectedTrackIds(), std::set<std::string>{"ben-t2"});
+    EXPECT_TRUE(ann.screen->selectionMode());
 }
 
 TEST_F(LibraryEndToEndTest, AnUnsharedLibraryShowsThePanelsMessage) {

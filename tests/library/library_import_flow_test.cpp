@@ -303,6 +303,17 @@ TEST_F(ImportFlowTest, ThePromptStartsTheImportAndACancelEndsIt) {
     korvanta::testing::start(flow->askAndImport());
     EXPECT_EQ(chooser.shownTargets.size(), 1u);
 
+    // A link with spaces is refused at once, before any sheet.
+    chooser.shownTargets.clear();
+    prompts.prompts = {QStringLiteral("https://youtu.be/abc and more")};
+    korvanta::testing::start(flow->askAndImport());
+    EXPECT_TRUE(chooser.shownTargets.empty());
+    EXPECT_TRUE(http.requests().empty());
+    ASSERT_EQ(feedback.reports.size(), 1u);
+    EXPECT_EQ(feedback.reports[0].message,
+              QStringLiteral("That link has spaces in it. Paste the link alone and try again."));
+    EXPECT_EQ(feedback.reports[0].tone, AppToast::error);
+
     // Busy with something else: the entry point does nothing.
     busy = true;
     prompts.prompts = {kVideoLink};
@@ -334,6 +345,7 @@ protected:
         };
         in.ownLibrary = {nullptr, [this] { return own; }};
         in.shown = [this] { return shown ? shown : own; };
+        in.shownIsOwn = [this] { return !shown; };
         LibraryFlowSeam seam{[this] { return busy; },
                              [this](QString label) {
                                  busy = true;
@@ -437,6 +449,17 @@ TEST_F(SyncFlowTest, SyncNowSaysWhatHappened) {
     }
 }
 
+TEST_F(SyncFlowTest, AMembersSyncedFolderIsNotSyncedByHand) {
+    // A sync names no owner: from a member's library it would fail, or
+    // reach one's own folder of the same id.
+    shown = own;
+    auto flow = makeFlow();
+    auto run = korvanta::testing::start(flow->syncFolder("fresh"));
+    EXPECT_TRUE(run->done);
+    EXPECT_TRUE(http.requests().empty());
+    EXPECT_FALSE(busy);
+}
+
 TEST_F(SyncFlowTest, TheSyncedTabListsByNameWithStatus) {
     auto flow = makeFlow();
     clock.advance(2 * 3'600'000);
@@ -459,6 +482,19 @@ TEST_F(SyncFlowTest, TheSyncedTabListsByNameWithStatus) {
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(flow->folders()->rows()[1].status, QStringLiteral("Sync failed — tap ⋯ to retry"));
     EXPECT_TRUE(flow->folders()->rows()[1].fault);
+}
+
+TEST_F(SyncFlowTest, TheSyncedTimesMoveOnWithTheClock) {
+    auto flow = makeFlow();
+    EXPECT_EQ(flow->folders()->rows()[1].status, QStringLiteral("Synced just now"));
+    clock.advance(5 * 60'000);
+    EXPECT_EQ(flow->folders()->rows()[1].status, QStringLiteral("Synced 5m ago"));
+    // Without synced folders nothing ticks.
+    own = std::make_shared<protocol::Library>();
+    flow->refresh();
+    EXPECT_TRUE(flow->folders()->rows().empty());
+    clock.advance(60'000);
+    EXPECT_TRUE(flow->folders()->rows().empty());
 }
 
 // --- on the screen -------------------------------------------------------------------

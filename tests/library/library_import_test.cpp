@@ -44,6 +44,15 @@ ImportedPlaylist playlist(int tracks, std::int64_t skipped, bool toQueue,
     return p;
 }
 
+TEST(ImportLinks, ALinkWithSpacesIsToldApartBeforeAnySheet) {
+    EXPECT_EQ(linkProblem(QStringLiteral("  https://youtu.be/abc\n")), std::nullopt);
+    EXPECT_EQ(linkProblem(QStringLiteral("spotify:playlist:37i9")), std::nullopt);
+    for (const char* bad :
+         {"https://youtu.be/abc https://youtu.be/def", "https://open.spotify.com/ playlist/x", "tab\there"})
+        EXPECT_NE(linkProblem(QString::fromUtf8(bad)), std::nullopt) << bad;
+    EXPECT_NE(linkProblem(QStringLiteral("   ")), std::nullopt);
+}
+
 TEST(ImportLinks, EachResultIsOneSentence) {
     const auto night = track({.id = "t1", .title = "Night"});
     const struct {

@@ -210,8 +210,8 @@ protected:
         ViewedValue value;
         value.status = ViewedValue::Status::finished;
         const QString owner = QString::fromStdString(lib.userId);
-        value.value = ViewedLibraryState{std::make_shared<const protocol::Library>(std::move(lib)), owner,
-                                         owner, canWrite, own};
+        value.value = ViewedLibraryState{
+            std::make_shared<const protocol::Library>(std::move(lib)), owner, owner, canWrite, own, {}};
         viewed.set(value);
     }
 

@@ -69,6 +69,11 @@ TEST(LibraryMenus, FolderMenuInEachSituation) {
          kOwnAlone,
          mirrored,
          {"sync_now", "move", "target_bpm", "reanalyze_bpm", "share", "delete"}},
+        // A sync names no owner: a member's synced folder offers none.
+        {"member's mirrored folder",
+         kMemberWrite,
+         mirrored,
+         {"queue_all", "move", "target_bpm", "reanalyze_bpm", "delete"}},
         {"read only outside a room", {.inRoom = false, .canWrite = false, .isOwn = false}, plain, {}},
     };
     for (const auto& c : cases) EXPECT_EQ(values(folderMenu(c.context, c.folder)), c.entries) << c.name;

@@ -10,8 +10,8 @@
 #include "screens/library/library_screen_controller.h"
 #include "screens/library/library_viewed_status.h"
 #include "services/library/viewed_library.h"
-#include "state/room_notifier.h"
 #include "state/preferences.h"
+#include "state/room_notifier.h"
 #include "wait_until.h"
 
 #include <gtest/gtest.h>
@@ -91,27 +91,35 @@ TEST(LibraryPlaylistPanes, HiddenAppleMusicPlaylistsGoLastDimmedWithTheirMenuEnt
 TEST(LibraryViewedStatus, WhatShowsInPlaceOfTheScreen) {
     using S = ViewedValue::Status;
     using P = ViewedPlaceholder;
-    ViewedLibraryState ben{std::make_shared<const protocol::Library>(), "ben", "Ben", false, false};
+    ViewedLibraryState ben{std::make_shared<const protocol::Library>(), "ben", "Ben", false, false, "r1"};
     const auto make = [](S status, std::optional<std::optional<ViewedLibraryState>> value,
                          std::exception_ptr error = nullptr) {
         return testing::asyncValue<ViewedValue>(status, std::move(value), error);
     };
     const auto refused = std::make_exception_ptr(SharedLibraryNoAccessException());
+    const auto serverDown = std::make_exception_ptr(ApiException("GET shared library", 500, "{}"));
     const struct {
         const char* name;
         ViewedValue value;
         bool signedIn;
+        QString wanted;
         P expected;
     } cases[] = {
-        {"first fetch", make(S::pending, std::nullopt), true, P::loading},
-        {"fetched again", make(S::pending, std::optional<ViewedLibraryState>(ben)), true, P::none},
-        {"shown", make(S::finished, std::optional<ViewedLibraryState>(ben)), true, P::none},
-        {"403", make(S::failed, std::optional<ViewedLibraryState>(ben), refused), true, P::failed},
-        {"own library not pushed yet", make(S::finished, std::optional<ViewedLibraryState>()), true,
+        {"first fetch", make(S::pending, std::nullopt), true, "ben", P::loading},
+        {"fetched again", make(S::pending, std::optional<ViewedLibraryState>(ben)), true, "ben", P::none},
+        {"shown", make(S::finished, std::optional<ViewedLibraryState>(ben)), true, "ben", P::none},
+        {"403", make(S::failed, std::optional<ViewedLibraryState>(ben), refused), true, "ben", P::failed},
+        // A failed fetch again of the library shown keeps it (a banner says so).
+        {"500 fetching the shown one again",
+         make(S::failed, std::optional<ViewedLibraryState>(ben), serverDown), true, "ben", P::none},
+        {"500 fetching another", make(S::failed, std::optional<ViewedLibraryState>(ben), serverDown), true,
+         "cat", P::failed},
+        {"own library not pushed yet", make(S::finished, std::optional<ViewedLibraryState>()), true, "ann",
          P::loading},
-        {"signed out", make(S::finished, std::optional<ViewedLibraryState>()), false, P::signedOut},
+        {"signed out", make(S::finished, std::optional<ViewedLibraryState>()), false, "", P::signedOut},
     };
-    for (const auto& c : cases) EXPECT_EQ(viewedPlaceholder(c.value, c.signedIn), c.expected) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(viewedPlaceholder(c.value, c.signedIn, c.wanted), c.expected) << c.name;
 }
 
 TEST(LibraryViewedStatus, AnEmptyLibraryIsNamedAfterItsOwner) {

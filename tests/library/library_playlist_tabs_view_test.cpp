@@ -151,10 +151,13 @@ TEST_F(LibraryPlaylistTabsViewTest, AppleMusicShowsEachStateOfItsList) {
     EXPECT_EQ(playerPagesOpened, 1);
 
     appleMusic.set(
-        failedWith(std::make_exception_ptr(std::runtime_error("GET /api/playlists/appleMusic: 502"))));
+        failedWith(std::make_exception_ptr(ApiException("GET /api/playlists/appleMusic", 502, "<html>"))));
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("appleMusicMessage") != nullptr; }));
-    EXPECT_EQ(find("appleMusicMessage")->property("text").toString(),
-              QStringLiteral("Couldn't load Apple Music playlists: GET /api/playlists/appleMusic: 502"));
+    // One sentence: never the request, its status or its body.
+    EXPECT_EQ(
+        find("appleMusicMessage")->property("text").toString(),
+        QStringLiteral("Couldn't load Apple Music playlists: Something went wrong on the server. Please try "
+                       "again."));
 
     AppleValue list;
     list.status = AppleValue::Status::finished;

@@ -184,6 +184,53 @@ TEST_F(LibraryScreenControllerTest, QueueAddsWithoutASocketSayNothingWasAdded) {
     EXPECT_TRUE(feedback.reports.empty());
 }
 
+TEST_F(LibraryScreenControllerTest, ATapPopsItsRowOnlyWhenTheAddWentOut) {
+    enterRoom();
+    auto c = makeController();
+    EXPECT_TRUE(c->tapTrack("t1"));
+    commands.open = false;
+    EXPECT_FALSE(c->tapTrack("t2"));
+    EXPECT_EQ(c->errorMessage(), QStringLiteral("Not connected — no songs were added to the queue."));
+    EXPECT_EQ(commands.added, std::vector<std::string>{"t1"});
+}
+
+TEST_F(LibraryScreenControllerTest, AChangeGoesToTheLibraryShownNotToTheOneBeingFetched) {
+    enterRoom();
+    auto c = makeController();
+    c->openFolder("salsa");
+    // Ben chosen: the client now names him, his library is on its way and
+    // Ann still sees hers.
+    owner = LibraryOwnerContext{"ben", "r1"};
+    ViewedValue loading = viewed.value();
+    loading.status = ViewedValue::Status::pending;
+    viewed.set(loading);
+    ASSERT_TRUE(c->isOwn());
+    dialogs.prompts = {QStringLiteral("Mambo")};
+    http.always(
+        "POST", "/api/folders", 201,
+        R"({"id":"n","userId":"ann","name":"Mambo","parentId":"salsa","sortOrder":1.0,"createdAt":1})");
+    http.always("DELETE", "/api/tracks/t1", 204, "");
+    dialogs.confirms = {true};
+    korvanta::testing::start(c->createFolder());
+    korvanta::testing::start(c->deleteTrack("t1"));
+    EXPECT_EQ(requestLines(),
+              (std::vector<std::string>{R"(POST /api/folders {"parentId":"salsa","name":"Mambo"})",
+                                        "DELETE /api/tracks/t1"}));
+    for (const auto& r : http.requests()) EXPECT_FALSE(r.url.hasQuery()) << r.url.toString().toStdString();
+
+    // Ben's library shown: the owner is his, in the room it was shared in,
+    // whatever the client was made for.
+    owner.reset();
+    http.clear();
+    auto bens = viewedOf(danceLibrary("ben"), false, true);
+    bens.value->value().roomId = QStringLiteral("r1");
+    viewed.set(bens);
+    dialogs.confirms = {true};
+    korvanta::testing::start(c->deleteTrack("t1"));
+    ASSERT_EQ(http.requests().size(), 1u);
+    EXPECT_EQ(http.last().url.toEncoded(), "http://h:1/api/tracks/t1?ownerId=ben&roomId=r1");
+}
+
 TEST_F(LibraryScreenControllerTest, QueueActionsNeedARoom) {
     auto c = makeController();
     korvanta::testing::start(c->addToQueue("t1"));
@@ -247,6 +294,15 @@ TEST_F(LibraryScreenControllerTest, AMembersLibraryNamesItsOwnerAndOffersItsOwnF
     ASSERT_EQ(http.requests().size(), 1u);
     EXPECT_EQ(http.last().url.toEncoded(), "http://h:1/api/folders/salsa?ownerId=ben&roomId=r1");
     EXPECT_EQ(*http.last().body, R"({"parentId":"waltz"})");
+
+    // Erasing and the whole library's re-analysis name no owner: in Ben's
+    // library they ask nothing and send nothing.
+    dialogs.confirms = {true};
+    dialogs.erases = {true};
+    korvanta::testing::start(c->eraseLibrary());
+    korvanta::testing::start(c->reanalyzeBpm());
+    EXPECT_TRUE(dialogs.shownConfirmations.empty());
+    EXPECT_EQ(http.requests().size(), 1u);
 }
 
 TEST_F(LibraryScreenControllerTest, TempoDialogsSendNullToClear) {
@@ -367,6 +423,12 @@ TEST_F(LibraryScreenControllerTest, MountAndSearchFocusFollowTheScreensLife) {
     EXPECT_FALSE(c->selectionMode());
     focus.request();
     EXPECT_EQ(focused, 2);
+    // Asked from another tab: the library tab, whose field it is, shows.
+    c->tapSourceTab(1);
+    ASSERT_EQ(c->tab(), LibraryTab::myPlaylists);
+    focus.request();
+    EXPECT_EQ(focused, 3);
+    EXPECT_EQ(c->tab(), LibraryTab::library);
     c.reset();
     EXPECT_FALSE(mounted.value());
     EXPECT_FALSE(searchActive.value());
@@ -451,7 +513,15 @@ TEST_F(LibraryScreenControllerTest, TheNarrowSearchFoldsAwayAndTellsTheAppWhenOp
     EXPECT_TRUE(c->searchText().isEmpty());
     EXPECT_FALSE(searchActive.value());
 
+    // Opened and left empty, the field folds away once it loses the focus;
+    // with text it stays.
+    c->toggleSearch();
+    c->searchFocusLost();
+    EXPECT_FALSE(c->searchFieldShown());
+    EXPECT_FALSE(searchActive.value());
+
     c->setSearchText(QStringLiteral("two"));
+    c->searchFocusLost();
     EXPECT_TRUE(searchActive.value());
     c->setAvailableWidth(1000);  // widening: the field always shows, nothing to publish
     EXPECT_TRUE(c->searchFieldShown());

@@ -137,6 +137,10 @@ TEST(LibraryTabs, ErrorPanelAndPlaylistLists) {
               QStringLiteral("This member has stopped sharing their library with this room."));
     EXPECT_EQ(viewedLibraryErrorMessage(std::make_exception_ptr(std::runtime_error("boom"))),
               QStringLiteral("boom"));
+    // A refused fetch is one sentence: never the request, its status or its body.
+    EXPECT_EQ(viewedLibraryErrorMessage(
+                  std::make_exception_ptr(ApiException("GET shared library", 500, R"({"error":"db down"})"))),
+              QStringLiteral("Something went wrong on the server. Please try again."));
 
     const std::vector<AppleMusicPlaylistSummary> playlists = {
         {"p1", "One", {}}, {"p2", "Two", {}}, {"p3", "Three", {}}};

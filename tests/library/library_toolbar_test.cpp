@@ -36,6 +36,9 @@ TEST(LibraryToolbar, WhichActionsExist) {
     ownAtRoot.openFolder.reset();
     ToolbarInputs otherTab = kOwnInFolder;
     otherTab.libraryTab = false;
+    ToolbarInputs writableMember = kOwnInFolder;
+    writableMember.isOwn = false;
+    writableMember.inRoom = true;
 
     const QStringList view{"Smaller tiles", "Bigger tiles", "Comfortable rows — tap for compact"};
     const struct {
@@ -53,6 +56,11 @@ TEST(LibraryToolbar, WhichActionsExist) {
                             "Import from URL (Spotify / YouTube / Apple Music)",
                             "Re-analyze BPM for the whole library", "Erase library…"}},
         {"read-only member library in a room", readOnlyInRoom, view + QStringList{"Select tracks"}},
+        // A link import, the whole library's re-analysis and erasing name no
+        // owner: in a member's library they would act on one's own.
+        {"member library shared to write", writableMember,
+         view + QStringList{"Select tracks", "Set target BPM for \"Salsa\"", "New folder", "Upload files",
+                            "Import folder (with subfolders)"}},
         {"read only outside a room", readOnlyAlone, view},
         {"a playlist or the synced tab", otherTab, {}},
     };

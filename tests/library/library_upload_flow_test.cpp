@@ -259,6 +259,14 @@ TEST(QuickFilePickerTest, AsksTheViewAndTakesItsAnswerAsPaths) {
     QObject::connect(&picker, &QuickFilePicker::audioFilesRequested, [&] { ++filesAsked; });
     QObject::connect(&picker, &QuickFilePicker::folderRequested, [&] { ++folderAsked; });
 
+    // The dialog opens where music is and filters as a drop does.
+    EXPECT_TRUE(QuickFilePicker::startFolder().isLocalFile());
+    EXPECT_NE(QuickFilePicker::startFolder(), QUrl::fromLocalFile(QDir::currentPath()));
+    ASSERT_EQ(QuickFilePicker::nameFilters().size(), 1);
+    EXPECT_TRUE(
+        QuickFilePicker::nameFilters().front().startsWith(QStringLiteral("Audio files (*.mp3 *.m4a")));
+    EXPECT_TRUE(QuickFilePicker::nameFilters().front().endsWith(QStringLiteral("*.aif)")));
+
     auto files = korvanta::testing::start(picker.pickAudioFiles());
     EXPECT_EQ(filesAsked, 1);
     EXPECT_FALSE(files->done);

@@ -32,12 +32,13 @@ Value asyncValue(typename Value::Status status, decltype(Value::value) value,
     return v;
 }
 
-// A library loaded for viewing.
+// A library loaded for viewing; a member's as shared in `roomId`.
 inline ViewedValue viewedLibrary(std::shared_ptr<const protocol::Library> lib, QString ownerId,
-                                 QString ownerName, bool canWrite, bool own) {
+                                 QString ownerName, bool canWrite, bool own, QString roomId = {}) {
     return asyncValue<ViewedValue>(
         ViewedValue::Status::finished,
-        ViewedLibraryState{std::move(lib), std::move(ownerId), std::move(ownerName), canWrite, own});
+        ViewedLibraryState{std::move(lib), std::move(ownerId), std::move(ownerName), canWrite, own,
+                           std::move(roomId)});
 }
 
 // Ann's own library, loaded, hers to write to.

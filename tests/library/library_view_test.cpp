@@ -7,6 +7,7 @@
 #include "ui/artwork_services.h"
 
 #include <QQuickItem>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -100,6 +101,9 @@ TEST_F(LibraryViewTest, SelectionShowsItsBarAndMarksTheRows) {
     EXPECT_TRUE(find("bulkDelete")->isEnabled());
     EXPECT_NE(find("bulkAdd"), nullptr);  // in a room
     EXPECT_FALSE(find("track-t2")->property("selected").toBool());
+    // The way up stays while selecting: the breadcrumb with its root.
+    EXPECT_NE(find("libraryCrumbs"), nullptr);
+    EXPECT_NE(find("crumb-0"), nullptr);
     harness.screenshot("library_selection");
 
     QQuickItem* row = find("track-t2");
@@ -243,15 +247,24 @@ TEST_F(LibraryViewTest, AnEmptyLibraryTellsWhoseItIsAndOffersToFillItOnlyWithWri
     click(importUrl);
     EXPECT_EQ(dialogs.shownPrompts, std::vector<QString>{QStringLiteral("Import from URL")});
 
-    // Ben's empty library, shared to read: his name, and the same ways to
-    // fill it (the server answers whether they may).
+    // Ben's empty library, shared to read: his name, and no way to fill it.
     protocol::Library bens;
     bens.userId = "ben";
     setViewed(bens, "ben", "Ben", false, false);
     ASSERT_TRUE(korvanta::testing::waitUntil(
         [&] { return textOf(find("empty"), "emptyTitle") == QStringLiteral("Ben's library is empty"); }));
-    EXPECT_TRUE(actionsShown());
+    EXPECT_FALSE(actionsShown());
+    EXPECT_EQ(textOf(find("empty"), "emptyText"), QStringLiteral("Nothing has been added here yet."));
     harness.screenshot("library_member_empty");
+
+    // Shared to write: uploads go to his library; a link import, which names
+    // no owner, is not offered there.
+    setViewed(bens, "ben", "Ben", false, true);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return actionsShown(); }));
+    EXPECT_NE(find("emptyUploadFiles"), nullptr);
+    EXPECT_EQ(find("emptyImportUrl"), nullptr);
+    EXPECT_EQ(textOf(find("empty"), "emptyText"),
+              QStringLiteral("Upload audio from disk, or drag files anywhere on this screen."));
 }
 
 TEST_F(LibraryViewTest, SyncedFoldersShowTheirBadgeAndStatusAndOtherTabsNoFolderActions) {
@@ -292,6 +305,50 @@ TEST_F(LibraryViewTest, SyncedFoldersShowTheirBadgeAndStatusAndOtherTabsNoFolder
     EXPECT_TRUE(controller->toolbar()->entries().empty());
     controller->tapSourceTab(static_cast<int>(LibraryTab::library));
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return menuButton->isVisible(); }));
+}
+
+// The narrow toolbar's menu: each entry with its icon, the destructive
+// one in the error colour below a divider. The search field carries its
+// icon and the "Ctrl K" hint, and a clear button once it holds text.
+TEST_F(LibraryViewTest, TheNarrowMenuAndTheSearchFieldShowWhatTheyOffer) {
+    ASSERT_TRUE(load());
+    controller->openFolder("salsa");
+    QQuickItem* menuButton = nullptr;
+    ASSERT_TRUE(
+        korvanta::testing::waitUntil([&] { return (menuButton = find("toolbarMenuButton")) != nullptr; }));
+    click(menuButton);
+    QQuickItem* erase = nullptr;
+    const auto entry = [&](ToolbarActionId id) {
+        return test::findVisual(harness.window(), QStringLiteral("toolbarMenu-%1").arg(static_cast<int>(id)));
+    };
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] {
+        erase = entry(ToolbarActionId::erase);
+        return erase != nullptr && erase->isVisible() && erase->height() > 0;
+    }));
+    EXPECT_TRUE(erase->property("destructive").toBool());
+    EXPECT_FALSE(erase->property("iconGlyph").toString().isEmpty());
+    EXPECT_TRUE(test::findVisual(erase, "toolbarMenuDivider")->isVisible());
+    QQuickItem* newFolder = entry(ToolbarActionId::newFolder);
+    ASSERT_NE(newFolder, nullptr);
+    EXPECT_TRUE(newFolder->isVisible());
+    EXPECT_FALSE(newFolder->property("destructive").toBool());
+    EXPECT_FALSE(newFolder->property("iconGlyph").toString().isEmpty());
+    EXPECT_FALSE(test::findVisual(newFolder, "toolbarMenuDivider")->isVisible());
+    harness.screenshot("library_narrow_menu");
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    // Off the menu button, so its tooltip goes.
+    QTest::mouseMove(&harness.window(), QPoint(300, 600));
+
+    controller->toggleSearch();
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("librarySearchField") != nullptr; }));
+    EXPECT_NE(find("searchKeyHint"), nullptr);
+    EXPECT_EQ(find("clearSearch"), nullptr);
+    controller->setSearchText(QStringLiteral("salsa"));
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("clearSearch") != nullptr; }));
+    EXPECT_EQ(find("searchKeyHint"), nullptr);
+    harness.screenshot("library_search_field");
+    click(find("clearSearch"));
+    EXPECT_TRUE(controller->searchText().isEmpty());
 }
 
 TEST_F(LibraryViewTest, ATracksMenuOffersWhatTheSituationAllowsAndRunsTheChoice) {
@@ -460,6 +517,56 @@ TEST_F(LibraryViewTest, CtrlWheelOverTheTilesZoomsAtMostOncePer120Ms) {
         const auto index = std::find(std::begin(stops), std::end(stops), start) - std::begin(stops);
         EXPECT_EQ(tileSize.value(), stops[index + step.stopsFromStart]);
     }
+}
+
+// In the rows of a narrow pane, the plain wheel scrolls the list, Ctrl or
+// Meta with the wheel zooms, and the density button changes the rows.
+TEST_F(LibraryViewTest, ThePlainWheelScrollsAndTheModifiedWheelZoomsInRowsToo) {
+    MemoryKeyValueStore store;
+    LibraryTileSizeNotifier tileSize(store);
+    LibraryRowDensityNotifier density(store);
+    LibraryScreenTools with = tools();
+    with.tileSize = &tileSize;
+    with.density = &density;
+    with.clock = &clock;
+    makeScreen(annsInputs(), with);
+    ASSERT_TRUE(load());
+    protocol::Library many;
+    many.userId = "ann";
+    for (int i = 0; i < 40; ++i)
+        many.tracks.push_back(
+            track({.id = "m" + std::to_string(i), .title = "Song", .sortOrder = double(i)}));
+    show(std::move(many));
+    QQuickItem* body = find("libraryBody");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-m0") != nullptr; }));
+    ASSERT_FALSE(controller->grid());
+    const QPointF at = body->mapToScene(QPointF(body->width() / 2, 100));
+    const auto wheel = [&](Qt::KeyboardModifiers modifiers, int dy) {
+        QWheelEvent event(at, at, QPoint(), QPoint(0, dy), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&harness.window(), &event);
+    };
+    wheel(Qt::NoModifier, -240);  // towards the user: down the list
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return body->property("contentY").toDouble() > 0; }));
+    EXPECT_EQ(tileSize.value(), 168);
+    // Going to a folder, even the root again, shows it from its top.
+    controller->openRoot();
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return body->property("atYBeginning").toBool(); }));
+    clock.advance(500);
+    wheel(Qt::ControlModifier, 120);
+    EXPECT_EQ(tileSize.value(), 220);
+    clock.advance(500);
+    wheel(Qt::MetaModifier, -120);
+    EXPECT_EQ(tileSize.value(), 168);
+
+    // Compact rows by default in a narrow pane; the button makes them
+    // comfortable, and taller.
+    const double compact = find("track-m0")->height();
+    controller->runToolbarAction(static_cast<int>(ToolbarActionId::density));
+    EXPECT_EQ(density.value(), std::optional(LibraryRowDensity::comfortable));
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return find("track-m0")->height() > compact; }));
+    EXPECT_EQ(compact, 48);
+    EXPECT_EQ(find("track-m0")->height(), 58);
+    harness.screenshot("library_rows_comfortable");
 }
 
 // The member rail stands above the pane below 900 px and beside it from

@@ -49,7 +49,7 @@ TEST_F(UploadQueueTest, DrainsInOrderCountingDuplicatesAndFailures) {
     EXPECT_EQ(s.failed, 1);
     ASSERT_EQ(s.failedJobs.size(), 1u);
     EXPECT_EQ(s.failedJobs[0].name, "c.mp3");
-    EXPECT_EQ(s.lastError, QString("Failed to upload c.mp3: POST /api/upload failed: 413 — too big"));
+    EXPECT_EQ(s.lastError, QString("Failed to upload c.mp3: That file is too large to upload."));
 
     ASSERT_EQ(http.requests().size(), 4u);
     const auto& first = http.requests()[0];

@@ -13,7 +13,8 @@ Item {
     property string httpBase: ""
 
     // The actions button was pressed, after the controller prepared the menu.
-    signal menuRequested()
+    // `button`: the menu button that asked, for the menu to open under it.
+    signal menuRequested(Item button)
     // An in-library drag of a row's or a tile's item, at scene points.
     signal dragStarted(bool folder, string id, string title, point scenePos)
     signal dragMoved(point scenePos)
@@ -52,7 +53,7 @@ Item {
 
     objectName: rowKey
     // A folder's or a track's row: the place a reorder's gap slides by.
-    readonly property int itemRowHeight: 56
+    readonly property int itemRowHeight: controller.rowHeight
     transform: Translate {
         // The upload placeholder slides by track rows, going along with them.
         y: (row.kind === "folder" || row.kind === "track" || row.kind === "dropGap")
@@ -151,6 +152,7 @@ Item {
         }
         RowLayout {
             objectName: "emptyActions"
+            visible: row.controller.canWrite
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 18
             spacing: 12
@@ -164,6 +166,7 @@ Item {
             }
             AppButton {
                 objectName: "emptyImportUrl"
+                visible: row.controller.ownLibraryShown
                 kind: "outlined"
                 iconGlyph: "\ue157"
                 text: "Import URL"
@@ -223,7 +226,7 @@ Item {
                 spacing: 10
                 AppText {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: chip.modelData.title
+                    text: chip.modelData.title ?? ""
                     font.pixelSize: Theme.titleSmall
                     font.weight: Font.Bold
                 }
@@ -236,7 +239,7 @@ Item {
                     AppText {
                         id: count
                         anchors.centerIn: parent
-                        text: chip.modelData.count
+                        text: chip.modelData.count ?? ""
                         font.pixelSize: Theme.labelSmall
                         font.weight: Font.Bold
                         font.family: Theme.monoFontFamily
@@ -292,7 +295,7 @@ Item {
                         NumberAnimation { duration: 150; easing.type: Easing.OutCubic }
                     }
                 }
-                onMenuRequested: row.menuRequested()
+                onMenuRequested: button => row.menuRequested(button)
                 onDragStarted: (folder, id, title, scenePos) => row.dragStarted(folder, id, title, scenePos)
                 onDragMoved: scenePos => row.dragMoved(scenePos)
                 onDragReleased: scenePos => row.dragReleased(scenePos)
@@ -430,9 +433,9 @@ Item {
                         row.controller.openFolder(row.itemId)
                         return
                     }
-                    const adds = !row.controller.selectionMode && row.controller.inRoom
-                    row.controller.tapTrack(row.itemId)
-                    if (adds) rowPop.trigger()
+                    // Pops only when the add went out.
+                    if (row.controller.tapTrack(row.itemId))
+                        rowPop.trigger()
                 }
             }
 
@@ -536,6 +539,17 @@ Item {
                         color: row.kind === "folder" ? Theme.accent : Theme.onSurfaceVariant
                     }
                 }
+                // In a room a tap adds the track: the mark says so. It has no
+                // action of its own; a tap on it is a tap on the row.
+                Icon {
+                    objectName: "playlistMark"
+                    visible: row.kind === "track" && row.controller.trackPlaylistMarkShown
+                    Layout.leftMargin: 8
+                    glyph: "\ue03b"
+                    size: 20
+                    color: Theme.accent
+                    opacity: hover.hovered ? 0.95 : 0.55
+                }
                 AppIconButton {
                     objectName: "actions-" + row.itemId
                     visible: row.kind === "track" ? row.controller.trackActionsOffered
@@ -553,7 +567,7 @@ Item {
                             row.controller.flights.setOrigin(row.itemId, Qt.rect(at.x, at.y, itemRow.width, itemRow.height))
                             row.controller.prepareFolderMenu(row.itemId)
                         }
-                        row.menuRequested()
+                        row.menuRequested(this)
                     }
                 }
             }

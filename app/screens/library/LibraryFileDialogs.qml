@@ -20,13 +20,15 @@ Item {
     FileDialog {
         id: files
         fileMode: FileDialog.OpenFiles
-        nameFilters: ["Audio files (*.mp3 *.m4a *.mp4 *.wav *.flac *.ogg *.oga *.aac *.opus *.wma *.aiff *.aif)"]
+        currentFolder: host.picker ? host.picker.startFolder : ""
+        nameFilters: host.picker ? host.picker.nameFilters : []
         onAccepted: host.picker.filesChosen(selectedFiles)
         onRejected: host.picker.cancelled()
     }
 
     FolderDialog {
         id: folder
+        currentFolder: host.picker ? host.picker.startFolder : ""
         onAccepted: host.picker.folderChosen(selectedFolder)
         onRejected: host.picker.cancelled()
     }

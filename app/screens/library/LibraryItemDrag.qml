@@ -12,6 +12,8 @@ DragHandler {
     property string itemId: ""
     property string title: ""
     property point lastScene
+    // The system took the pointer away: the drag ends without a drop.
+    property bool cancelled: false
 
     // At scene points.
     signal started(bool folder, string id, string title, point scenePos)
@@ -28,13 +30,19 @@ DragHandler {
             grip.controller.drag.setHolding(false)
     }
     enabled: itemId !== "" && (folder || !controller.selectionMode)
+    onCanceled: cancelled = true
     onActiveChanged: {
         if (active) {
+            cancelled = false
             lastScene = centroid.scenePosition
             grip.started(folder, itemId, title, centroid.scenePressPosition)
         } else {
             grip.controller.drag.setHolding(false)
-            grip.released(lastScene)
+            if (cancelled)
+                grip.controller.drag.cancel()
+            else
+                grip.released(lastScene)
+            cancelled = false
         }
     }
     onCentroidChanged: {

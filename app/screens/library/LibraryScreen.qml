@@ -21,9 +21,17 @@ Item {
     // No library to show yet (or a member's that failed): one panel in
     // place of the whole screen.
     readonly property bool placeholderShown: controller.viewedStatus.placeholder !== 0
-    readonly property bool railShown: rail.count > 0 && !(embedded && windowWidth >= 900) && !placeholderShown
-    // Wide enough, the rail stands beside the pane; else above it.
-    readonly property bool railBeside: width >= 900
+    // Where the rail stands is the controller's rule: none, beside (wide
+    // enough) or above the pane.
+    readonly property bool railShown: controller.railPlacement !== 0 && rail.count > 0 && !placeholderShown
+    readonly property bool railBeside: controller.railPlacement === 1
+    function layOutRail() {
+        if (controller)
+            controller.setRailGeometry(embedded, windowWidth, width)
+    }
+    onEmbeddedChanged: layOutRail()
+    onWindowWidthChanged: layOutRail()
+    onWidthChanged: layOutRail()
 
     // Whether the screen is the one in view (its room tab current, its page
     // open): a link handed over from outside waits while it is not.
@@ -31,6 +39,7 @@ Item {
     onActiveChanged: controller.importFlow.setActive(active)
 
     Component.onCompleted: {
+        layOutRail()
         if (controller.dialogHost)
             controller.dialogHost.anchor = screen
         controller.importFlow.setActive(active)
@@ -134,6 +143,23 @@ Item {
     Connections {
         target: screen.controller
         function onSearchFocusRequested() { searchField.forceActiveFocus() }
+        // Only when scrolled: positioning the list lays its rows out anew,
+        // which a drag begun right after an open does not survive.
+        function onViewStarted() {
+            if (!body.atYBeginning)
+                body.contentY = body.originY
+        }
+    }
+
+    // Opens one of the library's menus through the window's dialog host,
+    // under `button`, its right edge on the button's; false without a host
+    // (the screen's own menus below then show).
+    function openMenu(kind, button) {
+        const kit = controller.dialogHost ? controller.dialogHost.kit : null
+        if (!kit || !button)
+            return false
+        const at = button.mapToItem(null, button.width, button.height)
+        return kit.openWith(kind, controller, button, { anchorPoint: Qt.point(at.x, at.y) }) !== null
     }
 
     // The one item menu: its entries are the ones the controller prepared
@@ -235,14 +261,18 @@ Item {
         anchors.topMargin: screen.railShown && !screen.railBeside ? rail.height + 8 : 0
         spacing: 0
 
-        RowLayout {
+        // Wide, the tabs and the actions share a row; below 720 px the
+        // tabs take the whole width and the actions sit under them, right.
+        GridLayout {
             objectName: "libraryToolbar"
             visible: !screen.controller.selectionMode
+            columns: tabStrip.compact ? 1 : 2
             Layout.fillWidth: true
             Layout.leftMargin: 8
             Layout.rightMargin: 8
             Layout.topMargin: 4
-            spacing: 2
+            columnSpacing: 2
+            rowSpacing: 6
 
             // The source tabs, scrolled sideways when they do not fit.
             Flickable {
@@ -283,53 +313,116 @@ Item {
                     }
                 }
             }
-            // A list, not a repeater: actions that move between the buttons
-            // and the menu come and go at their places.
-            ListView {
-                objectName: "toolbarButtons"
-                Layout.preferredWidth: contentWidth
-                Layout.preferredHeight: 40
-                orientation: ListView.Horizontal
-                interactive: false
-                // Every action is made, so the list can be as wide as them.
-                cacheBuffer: 1000
-                model: screen.controller.toolbar
-                delegate: AppIconButton {
-                    objectName: "toolbar-" + model.actionId
-                    visible: !model.inMenu
-                    width: model.inMenu ? 0 : implicitWidth
-                    height: 40
-                    glyph: model.glyph
-                    tooltip: model.tooltip
-                    enabled: model.enabled
-                    color: model.highlighted ? Theme.accent : Theme.onSurfaceVariant
-                    onClicked: screen.controller.runToolbarAction(model.actionId)
-                }
-            }
-            AppIconButton {
-                objectName: "toolbarMenuButton"
-                visible: screen.controller.toolbar.hasMenu
-                glyph: "\ue5d4"
-                tooltip: screen.controller.toolbar.menuTooltip
-                enabled: screen.controller.toolbar.menuEnabled
-                onClicked: toolbarMenu.popup()
-
-                AppMenu {
-                    id: toolbarMenu
-                    Instantiator {
-                        model: screen.controller.toolbar
-                        delegate: AppMenuItem {
-                            objectName: "toolbarMenu-" + model.actionId
-                            text: model.text
-                            enabled: model.enabled
-                            visible: model.inMenu
-                            height: model.inMenu ? implicitHeight : 0
-                            onTriggered: screen.controller.runToolbarAction(model.actionId)
-                        }
-                        onObjectAdded: (index, object) => toolbarMenu.insertItem(index, object)
-                        onObjectRemoved: (index, object) => toolbarMenu.removeItem(object)
+            RowLayout {
+                objectName: "toolbarActions"
+                visible: toolbarButtons.count > 0 || screen.controller.toolbar.hasMenu
+                Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+                spacing: 2
+                // A list, not a repeater: actions that move between the buttons
+                // and the menu come and go at their places.
+                ListView {
+                    id: toolbarButtons
+                    objectName: "toolbarButtons"
+                    Layout.preferredWidth: contentWidth
+                    Layout.preferredHeight: 40
+                    orientation: ListView.Horizontal
+                    interactive: false
+                    // Every action is made, so the list can be as wide as them.
+                    cacheBuffer: 1000
+                    model: screen.controller.toolbar
+                    delegate: AppIconButton {
+                        objectName: "toolbar-" + model.actionId
+                        visible: !model.inMenu
+                        width: model.inMenu ? 0 : implicitWidth
+                        height: 40
+                        glyph: model.glyph
+                        tooltip: model.tooltip
+                        enabled: model.enabled
+                        color: model.highlighted ? Theme.accent : Theme.onSurfaceVariant
+                        onClicked: screen.controller.runToolbarAction(model.actionId)
                     }
                 }
+                AppIconButton {
+                    objectName: "toolbarMenuButton"
+                    visible: screen.controller.toolbar.hasMenu
+                    glyph: "\ue5d4"
+                    tooltip: screen.controller.toolbar.menuTooltip
+                    enabled: screen.controller.toolbar.menuEnabled
+                    onClicked: {
+                        if (!screen.openMenu("library-toolbar-menu", this))
+                            toolbarMenu.popup()
+                    }
+
+                    AppMenu {
+                        id: toolbarMenu
+                        Instantiator {
+                            model: screen.controller.toolbar
+                            delegate: LibraryToolbarMenuItem {
+                                onChosen: actionId => screen.controller.runToolbarAction(actionId)
+                            }
+                            onObjectAdded: (index, object) => toolbarMenu.insertItem(index, object)
+                            onObjectRemoved: (index, object) => toolbarMenu.removeItem(object)
+                        }
+                    }
+                }
+            }
+        }
+
+        RowLayout {
+            objectName: "selectionBar"
+            // In the toolbar's place while selecting; the breadcrumb below
+            // stays, the way up out of the folder.
+            visible: screen.controller.selectionMode
+            Layout.fillWidth: true
+            Layout.preferredHeight: 44
+            Layout.leftMargin: 4
+            Layout.rightMargin: 4
+            Layout.topMargin: 4
+            spacing: 4
+
+            AppIconButton {
+                glyph: "\ue5cd"
+                size: 20
+                tooltip: "Done selecting"
+                onClicked: screen.controller.exitSelection()
+            }
+            AppText {
+                objectName: "selectionTitle"
+                text: screen.controller.selectionTitle
+                font.pixelSize: Theme.titleSmall
+                font.weight: Font.DemiBold
+                Layout.fillWidth: true
+            }
+            AppIconButton {
+                glyph: "\ue162"
+                tooltip: "Select all in this folder"
+                enabled: !screen.controller.busy
+                onClicked: screen.controller.toggleSelectAllVisible()
+            }
+            AppIconButton {
+                objectName: "bulkAdd"
+                visible: screen.controller.bulkAddOffered
+                glyph: "\ue03b"
+                tooltip: "Add selected to the queue"
+                enabled: screen.controller.bulkEnabled
+                onClicked: screen.controller.addSelectedToQueue()
+            }
+            AppIconButton {
+                objectName: "bulkMove"
+                visible: screen.controller.bulkWriteOffered
+                glyph: "\ue2c8"
+                tooltip: "Move selected to…"
+                enabled: screen.controller.bulkEnabled
+                onClicked: screen.controller.moveSelected()
+            }
+            AppIconButton {
+                objectName: "bulkDelete"
+                visible: screen.controller.bulkWriteOffered
+                glyph: "\ue92e"
+                tooltip: "Delete selected"
+                enabled: screen.controller.bulkEnabled
+                color: Theme.error
+                onClicked: screen.controller.deleteSelected()
             }
         }
 
@@ -341,14 +434,65 @@ Item {
             Layout.leftMargin: 12
             Layout.rightMargin: 12
             Layout.topMargin: 8
+            leftPadding: 40
+            rightPadding: text.length > 0 ? 44 : keyHint.width + 20
             placeholderText: "Search songs, artists, folders, BPM"
             // The style's hint tone reads too faintly on the dark field.
             placeholderTextColor: Theme.onSurfaceVariant
             text: screen.controller.searchText
             onTextEdited: screen.controller.searchText = text
+            // Esc here clears the search first; only the next one goes back
+            // (a page's way back gives way to a field that consumes it).
+            property bool consumesEscape: true
             Keys.onEscapePressed: {
                 screen.controller.clearSearch()
                 focus = false
+            }
+            // Left empty, the narrow field folds away again.
+            onActiveFocusChanged: {
+                if (!activeFocus)
+                    screen.controller.searchFocusLost()
+            }
+            Icon {
+                anchors.left: parent.left
+                anchors.leftMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                glyph: "\ue8b6"
+                size: 20
+                color: Theme.onSurfaceVariant
+            }
+            AppIconButton {
+                objectName: "clearSearch"
+                visible: searchField.text.length > 0
+                anchors.right: parent.right
+                anchors.rightMargin: 2
+                anchors.verticalCenter: parent.verticalCenter
+                glyph: "\ue5cd"
+                size: 18
+                tooltip: "Clear search"
+                onClicked: screen.controller.clearSearch()
+            }
+            Rectangle {
+                id: keyHint
+                objectName: "searchKeyHint"
+                visible: searchField.text.length === 0
+                anchors.right: parent.right
+                anchors.rightMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                width: hintText.implicitWidth + 12
+                height: hintText.implicitHeight + 4
+                radius: 6
+                color: "transparent"
+                border.width: 1
+                border.color: Theme.outlineVariant
+                AppText {
+                    id: hintText
+                    anchors.centerIn: parent
+                    text: "Ctrl K"
+                    font.family: Theme.monoFontFamily
+                    font.pixelSize: Theme.labelSmall
+                    color: Theme.onSurfaceVariant
+                }
             }
         }
 
@@ -363,7 +507,6 @@ Item {
                 anchors.leftMargin: 4
                 anchors.rightMargin: 4
                 spacing: 0
-                visible: !screen.controller.selectionMode
 
                 AppIconButton {
                     glyph: "\ue88a"
@@ -419,7 +562,7 @@ Item {
                 Item { Layout.fillWidth: true }
                 AppIconButton {
                     objectName: "searchToggle"
-                    visible: !screen.controller.searchFieldShown
+                    visible: !screen.controller.searchFieldShown && !screen.controller.selectionMode
                     glyph: "\ue8b6"
                     size: 20
                     tooltip: "Search"
@@ -427,59 +570,6 @@ Item {
                 }
             }
 
-            RowLayout {
-                objectName: "selectionBar"
-                anchors.fill: parent
-                anchors.leftMargin: 4
-                anchors.rightMargin: 4
-                spacing: 4
-                visible: screen.controller.selectionMode
-
-                AppIconButton {
-                    glyph: "\ue5cd"
-                    size: 20
-                    tooltip: "Done selecting"
-                    onClicked: screen.controller.exitSelection()
-                }
-                AppText {
-                    objectName: "selectionTitle"
-                    text: screen.controller.selectionTitle
-                    font.pixelSize: Theme.titleSmall
-                    font.weight: Font.DemiBold
-                    Layout.fillWidth: true
-                }
-                AppIconButton {
-                    glyph: "\ue162"
-                    tooltip: "Select all in this folder"
-                    enabled: !screen.controller.busy
-                    onClicked: screen.controller.toggleSelectAllVisible()
-                }
-                AppIconButton {
-                    objectName: "bulkAdd"
-                    visible: screen.controller.bulkAddOffered
-                    glyph: "\ue03b"
-                    tooltip: "Add selected to the queue"
-                    enabled: screen.controller.bulkEnabled
-                    onClicked: screen.controller.addSelectedToQueue()
-                }
-                AppIconButton {
-                    objectName: "bulkMove"
-                    visible: screen.controller.bulkWriteOffered
-                    glyph: "\ue2c8"
-                    tooltip: "Move selected to…"
-                    enabled: screen.controller.bulkEnabled
-                    onClicked: screen.controller.moveSelected()
-                }
-                AppIconButton {
-                    objectName: "bulkDelete"
-                    visible: screen.controller.bulkWriteOffered
-                    glyph: "\ue92e"
-                    tooltip: "Delete selected"
-                    enabled: screen.controller.bulkEnabled
-                    color: Theme.error
-                    onClicked: screen.controller.deleteSelected()
-                }
-            }
         }
 
         Rectangle {
@@ -519,19 +609,22 @@ Item {
             onWidthChanged: screen.controller.setAvailableWidth(width)
             Component.onCompleted: screen.controller.setAvailableWidth(width)
             // Ctrl or Meta with the wheel zooms the tiles; the plain wheel
-            // scrolls. A pinch resizes them live and keeps the size at its end.
+            // is never taken here, so the list scrolls. A handler takes what
+            // it accepts whatever its signal says: each one wants its
+            // modifier, and one handler cannot want either of two.
             WheelHandler {
                 objectName: "zoomWheel"
                 target: null
-                onWheel: event => {
-                    const zoom = (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier)) !== 0
-                    // Held, the modifier keeps the wheel from scrolling even
-                    // between zoom steps.
-                    // Qt counts a wheel turned away from the user as positive;
-                    // the zoom takes that as a negative scroll.
-                    screen.controller.wheelZoom(zoom, -event.angleDelta.y)
-                    event.accepted = zoom
-                }
+                acceptedModifiers: Qt.ControlModifier
+                // Qt counts a wheel turned away from the user as positive;
+                // the zoom takes that as a negative scroll.
+                onWheel: event => screen.controller.wheelZoom(true, -event.angleDelta.y)
+            }
+            WheelHandler {
+                objectName: "zoomWheelMeta"
+                target: null
+                acceptedModifiers: Qt.MetaModifier
+                onWheel: event => screen.controller.wheelZoom(true, -event.angleDelta.y)
             }
             PinchHandler {
                 objectName: "zoomPinch"
@@ -551,7 +644,10 @@ Item {
                 width: ListView.view.width
                 controller: screen.controller
                 httpBase: screen.httpBase
-                onMenuRequested: itemMenu.popup()
+                onMenuRequested: button => {
+                    if (!screen.openMenu("library-item-menu", button))
+                        itemMenu.popup()
+                }
                 onDragStarted: (folder, id, title, scenePos) => dragLayer.start(folder, id, title, scenePos)
                 onDragMoved: scenePos => dragLayer.move(scenePos)
                 onDragReleased: scenePos => dragLayer.release(scenePos)

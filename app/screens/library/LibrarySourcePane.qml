@@ -37,6 +37,14 @@ Item {
         menuRowId = rowId
         menuRowText = text
         menuRowHidden = hidden
+        // On the window's dialog host where there is one; else the pane's own.
+        const kit = pane.controller.dialogHost ? pane.controller.dialogHost.kit : null
+        if (kit) {
+            const at = pane.mapToItem(null, pane.width / 2, pane.height / 2)
+            if (kit.openWith("library-hide-menu", pane.panes, pane,
+                             { anchorPoint: Qt.point(at.x, at.y), rowId: rowId, rowText: text, rowHidden: hidden }))
+                return
+        }
         hideMenu.popup(pane, pane.width / 2, pane.height / 2)
     }
 
@@ -224,7 +232,7 @@ Item {
         iconText: "\ue03d"
         AppButton {
             objectName: "emptyNewPlaylist"
-            visible: pane.myPlaylistsTab
+            visible: pane.myPlaylistsTab && pane.panes.newPlaylistOffered
             kind: "filled"
             iconGlyph: "\ue145"
             text: "New playlist"
@@ -234,7 +242,7 @@ Item {
 
     AppButton {
         objectName: "newPlaylist"
-        visible: pane.listShown && pane.myPlaylistsTab && list.count > 0
+        visible: pane.listShown && pane.myPlaylistsTab && list.count > 0 && pane.panes.newPlaylistOffered
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16

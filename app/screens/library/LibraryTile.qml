@@ -20,7 +20,8 @@ Item {
     property bool pooled: false
 
     // The actions button was pressed, after the controller prepared the menu.
-    signal menuRequested()
+    // `button`: the menu button that asked, for the menu to open under it.
+    signal menuRequested(Item button)
     // An in-library drag from the tile's handle, at scene points.
     signal dragStarted(bool folder, string id, string title, point scenePos)
     signal dragMoved(point scenePos)
@@ -64,9 +65,9 @@ Item {
                 tile.controller.openFolder(tile.item.id)
                 return
             }
-            const adds = !tile.selecting && tile.controller.inRoom
-            tile.controller.tapTrack(tile.item.id)
-            if (adds) pop.trigger()
+            // Pops only when the add went out.
+            if (tile.controller.tapTrack(tile.item.id))
+                pop.trigger()
         }
     }
 
@@ -241,7 +242,7 @@ Item {
                         } else {
                             tile.controller.prepareTrackMenu(tile.entry.id)
                         }
-                        tile.menuRequested()
+                        tile.menuRequested(this)
                     }
                 }
             }

@@ -71,6 +71,7 @@ Item {
                 }
                 AppIconButton {
                     objectName: "syncNow"
+                    visible: pane.controller.ownLibraryShown
                     glyph: "\ue627"
                     size: 18
                     tooltip: "Sync now"
@@ -98,6 +99,7 @@ Item {
         message: "Import a Spotify playlist and choose \"Keep in sync\" to mirror it here — it stays up to date with Spotify automatically."
         AppButton {
             objectName: "importSpotifyPlaylist"
+            visible: pane.controller.ownLibraryShown
             kind: "tonal"
             iconGlyph: "\ue157"
             text: "Import a Spotify playlist"

@@ -109,8 +109,10 @@ QVariantMap phantomItem(const DropPhantom& phantom) {
 
 namespace {
 
-std::vector<BodyRow> searchRows(const SearchResults& results) {
+std::vector<BodyRow> searchRows(const BodyInputs& in, const SearchResults& results) {
     std::vector<BodyRow> rows;
+    // A failure while the results show is told above them as over a folder.
+    if (in.error) rows.push_back({BodyRowKind::banner, "banner", *in.error});
     if (results.empty()) {
         rows.push_back({BodyRowKind::searchEmpty, "search-empty", QStringLiteral("No matches")});
         return rows;
@@ -139,7 +141,7 @@ std::vector<BodyRow> searchRows(const SearchResults& results) {
 
 std::vector<BodyRow> bodyRows(const BodyInputs& in, const FolderContents& contents,
                               const SearchResults* results) {
-    if (results) return searchRows(*results);
+    if (results) return searchRows(in, *results);
     std::vector<BodyRow> rows;
     std::vector<const protocol::Folder*> folders;
     std::vector<const protocol::Track*> tracks;
@@ -152,7 +154,7 @@ std::vector<BodyRow> bodyRows(const BodyInputs& in, const FolderContents& conten
     if (in.error) rows.push_back({BodyRowKind::banner, "banner", *in.error});
     if (folders.empty() && tracks.empty()) {
         BodyRow empty{BodyRowKind::empty, "empty", emptyLibraryTitle(in.folder.has_value(), in.ownerName)};
-        empty.detail = emptyLibraryMessage();
+        empty.detail = emptyLibraryMessage(in.canWrite, !in.ownerName);
         rows.push_back(std::move(empty));
     }
     if (!in.folder && in.library) {

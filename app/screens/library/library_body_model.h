@@ -86,6 +86,8 @@ struct BodyInputs {
     std::optional<DropPhantom> phantom;
     // Whose library the empty state speaks of: none for one's own.
     std::optional<QString> ownerName;
+    // Whether the empty state may offer ways to fill it.
+    bool canWrite = true;
     bool operator==(const BodyInputs&) const = default;
 };
 

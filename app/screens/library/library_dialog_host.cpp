@@ -2,6 +2,7 @@
 
 #include "core/nullable_notifier.h"
 #include "platform/clock.h"
+#include "ui/dialog_host.h"
 #include "ui/library_source_picker_model.h"
 #include "ui/route_stack.h"
 
@@ -22,10 +23,17 @@ LibraryDialogModel::~LibraryDialogModel() {
     if (routes_ && routeId_) routes_->remove(routeId_);
 }
 
+void LibraryDialogModel::leaveRouteToHost() {
+    if (routes_ && routeId_) routes_->remove(routeId_);
+    routeId_ = 0;
+}
+
 void LibraryDialogModel::finish() {
     if (finished_) return;
     finished_ = true;
     if (routes_ && routeId_) routes_->remove(routeId_);
+    routeId_ = 0;
+    Q_EMIT closeRequested();
     routeId_ = 0;
     Q_EMIT finished();
 }
@@ -171,9 +179,44 @@ void LibraryDialogHost::setAnchor(QQuickItem* anchor) {
     Q_EMIT anchorChanged();
 }
 
+namespace {
+
+// The kinds the window's dialog host makes from the library's catalogue.
+const char* const kHostedKinds[] = {"confirm", "prompt", "correctBpm", "targetBpm", "erase", "folderShare"};
+
+QString hostedKind(const QString& kind) {
+    return QStringLiteral("library-") + kind;
+}
+
+}  // namespace
+
+void LibraryDialogHost::addKinds(DialogHost& kit) {
+    const QUrl catalogue(QStringLiteral("qrc:/qt/qml/Korvanta/Library/LibraryPopups.qml"));
+    // A dialog lives while its model does: the model is its flow's, which
+    // ends with the screen that asked.
+    for (const char* kind : kHostedKinds) {
+        kit.addKind(hostedKind(QString::fromLatin1(kind)),
+                    {catalogue, QString::fromLatin1(kind), DialogHost::Keep::withModel, {}});
+    }
+    // A menu goes with the button that asked for it.
+    kit.addKind(QStringLiteral("library-item-menu"),
+                {catalogue, QStringLiteral("itemMenu"), DialogHost::Keep::withAsker, {}});
+    kit.addKind(QStringLiteral("library-toolbar-menu"),
+                {catalogue, QStringLiteral("toolbarMenu"), DialogHost::Keep::withAsker, {}});
+    kit.addKind(QStringLiteral("library-hide-menu"),
+                {catalogue, QStringLiteral("hideMenu"), DialogHost::Keep::withAsker, {}});
+}
+
 QCoro::Task<bool> LibraryDialogHost::show(LibraryDialogModel* dialog) {
     QPointer<LibraryDialogHost> self(this);
     QPointer<LibraryDialogModel> guard(dialog);
+    const QString kind = hostedKind(dialog->kind());
+    if (kit_ && anchor_ && kit_->hasKind(kind)) {
+        dialog->leaveRouteToHost();
+        if (!kit_->openWith(kind, dialog, anchor_)) dialog->dismiss();
+        if (!dialog->isFinished()) co_await qCoro(dialog, &LibraryDialogModel::finished);
+        co_return self&& guard;
+    }
     open_.push_back(guard);
     Q_EMIT dialogChanged();
     if (!dialog->isFinished()) co_await qCoro(dialog, &LibraryDialogModel::finished);

@@ -10,6 +10,7 @@
 #include "library_commands.h"
 #include "library_import.h"
 #include "library_menu_seam.h"
+#include "ui/dialog_host.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -49,9 +50,13 @@ public:
     void setViewed() { viewed_ = true; }
     // Closed without an answer (Cancel, Esc, the scrim).
     Q_INVOKABLE void dismiss() { finish(); }
+    // Shown by the window's dialog host, whose route stands for it.
+    void leaveRouteToHost();
 
 Q_SIGNALS:
     void finished();
+    // Answered or dismissed: the window's dialog host closes its popup.
+    void closeRequested();
 
 protected:
     void finish();
@@ -220,6 +225,8 @@ class LibraryDialogHost final : public QObject,
     // The item whose window shows the folder picker sheet; the screen sets
     // itself.
     Q_PROPERTY(QQuickItem* anchor READ anchor WRITE setAnchor NOTIFY anchorChanged)
+    // The window's dialog host the screen opens its menus on; none: its own.
+    Q_PROPERTY(korvanta::DialogHost* kit READ kit CONSTANT)
 
 public:
     LibraryDialogHost(Clock& clock, RouteStack* routes, QObject* parent = nullptr);
@@ -252,6 +259,12 @@ public:
     // Where the playlist picker gets its list and its dialogs; none: it
     // does not open.
     void setPlaylistViews(QObject* playlistViews) { playlistViews_ = playlistViews; }
+    // The window's dialog host: the library's dialogs and menus open there,
+    // out of the screen's own context; none: the screen's layer shows them.
+    void setKit(DialogHost* kit) { kit_ = kit; }
+    DialogHost* kit() const { return kit_; }
+    // The library's kinds on the window's dialog host, once at start-up.
+    static void addKinds(DialogHost& kit);
 
 Q_SIGNALS:
     void dialogChanged();
@@ -268,6 +281,7 @@ private:
     std::vector<QPointer<LibraryDialogModel>> open_;
     QPointer<QQuickItem> anchor_;
     QPointer<QObject> playlistViews_;
+    QPointer<DialogHost> kit_;
 };
 
 }  // namespace korvanta::library

@@ -1,6 +1,7 @@
 #include "library_drag.h"
 #include "library_text.h"
 
+#include "core/logging.h"
 #include "platform/clock.h"
 #include "ui/library_avatar.h"
 
@@ -128,18 +129,18 @@ std::optional<std::string> DragTargetResolver::folderUnder(QPointF scenePos) con
 void DragTargetResolver::applyHold(std::optional<std::string>& candidate) {
     const std::int64_t now = clock_ ? clock_->nowMs() : 0;
     if (!candidate) {
-        if (holdFolderId_) qDebug().noquote() << "[drag] hold reset (left folder)";
+        if (holdFolderId_) qCDebug(lcLibrary).noquote() << "[drag] hold reset (left folder)";
         holdFolderId_.reset();
         holdExpired_ = false;
         return;
     }
     if (candidate != holdFolderId_) {
-        qDebug().noquote() << "[drag] hold start over" << qs(*candidate);
+        qCDebug(lcLibrary).noquote() << "[drag] hold start over" << qs(*candidate);
         holdFolderId_ = candidate;
         holdStartedMs_ = now;
         holdExpired_ = false;
     } else if (!holdExpired_ && now - holdStartedMs_ >= kHoldMs) {
-        qDebug().noquote() << "[drag] hold expired — reorder mode over" << qs(*candidate);
+        qCDebug(lcLibrary).noquote() << "[drag] hold expired — reorder mode over" << qs(*candidate);
         holdExpired_ = true;
     }
     if (holdExpired_) candidate.reset();
@@ -209,14 +210,15 @@ bool releasedInsideSection(const SectionGeometry& geometry, std::optional<QPoint
     if (!release || !geometry.viewport) return true;
     const QRectF& v = *geometry.viewport;
     const bool inside = halfOpenContains(v, *release);
-    qDebug().noquote() << QStringLiteral("[drag] release pos=(%1,%2) viewport=(%3,%4)-(%5,%6) inside=%7")
-                              .arg(std::lround(release->x()))
-                              .arg(std::lround(release->y()))
-                              .arg(std::lround(v.left()))
-                              .arg(std::lround(v.top()))
-                              .arg(std::lround(v.right()))
-                              .arg(std::lround(v.bottom()))
-                              .arg(inside ? QStringLiteral("true") : QStringLiteral("false"));
+    qCDebug(lcLibrary).noquote() << QStringLiteral(
+                                        "[drag] release pos=(%1,%2) viewport=(%3,%4)-(%5,%6) inside=%7")
+                                        .arg(std::lround(release->x()))
+                                        .arg(std::lround(release->y()))
+                                        .arg(std::lround(v.left()))
+                                        .arg(std::lround(v.top()))
+                                        .arg(std::lround(v.right()))
+                                        .arg(std::lround(v.bottom()))
+                                        .arg(inside ? QStringLiteral("true") : QStringLiteral("false"));
     if (!inside) return false;
     const double y = release->y();
     if (folders) {

@@ -1,5 +1,6 @@
 #include "library_drag_controller.h"
 
+#include "core/logging.h"
 #include "ui/library_avatar.h"
 
 #include <QDebug>
@@ -41,7 +42,7 @@ void LibraryDragController::begin(bool folder, const QString& id) {
 void LibraryDragController::begin(const DragPayload& payload) {
     // The row's handle and the tile's own start may both report one drag.
     if (payload_ && payload_->id == payload.id) return;
-    qDebug().noquote() << "[drag] begin" << describePayload(payload);
+    qCDebug(lcLibrary).noquote() << "[drag] begin" << describePayload(payload);
     endTimer_.cancel();
     clearTargets();
     payload_ = payload;
@@ -80,10 +81,10 @@ void LibraryDragController::pointerMoved(QPointF scenePos) {
     lastPointer_ = scenePos;
     const DragResolution resolution = resolver_.resolve(scenePos);
     if (resolution.armedFolderId && resolution.armedFolderId != armedFolder_) {
-        qDebug().noquote() << QStringLiteral("[drag] folder-target arm %1 pointer=(%2,%3)")
-                                  .arg(QString::fromStdString(*resolution.armedFolderId))
-                                  .arg(std::lround(scenePos.x()))
-                                  .arg(std::lround(scenePos.y()));
+        qCDebug(lcLibrary).noquote() << QStringLiteral("[drag] folder-target arm %1 pointer=(%2,%3)")
+                                            .arg(QString::fromStdString(*resolution.armedFolderId))
+                                            .arg(std::lround(scenePos.x()))
+                                            .arg(std::lround(scenePos.y()));
     }
     apply(resolution);
 }
@@ -91,18 +92,19 @@ void LibraryDragController::pointerMoved(QPointF scenePos) {
 void LibraryDragController::apply(const DragResolution& resolution) {
     if (resolution.armedChip != chip_) {
         if (resolution.armedChip)
-            qDebug().noquote() << "[drag] chip-target arm" << describeTarget(resolution.armedChip);
+            qCDebug(lcLibrary).noquote() << "[drag] chip-target arm" << describeTarget(resolution.armedChip);
         else
-            qDebug().noquote() << "[drag] chip-target disarm";
+            qCDebug(lcLibrary).noquote() << "[drag] chip-target disarm";
     }
     if (avatars_ && avatars_->hoveredUserId() != resolution.hoveredUserId) {
         if (!resolution.hoveredUserId.isEmpty())
-            qDebug().noquote() << "[drag] avatar-target arm" << resolution.hoveredUserId;
+            qCDebug(lcLibrary).noquote() << "[drag] avatar-target arm" << resolution.hoveredUserId;
         else
-            qDebug().noquote() << "[drag] avatar-target disarm";
+            qCDebug(lcLibrary).noquote() << "[drag] avatar-target disarm";
         avatars_->setHoveredUserId(resolution.hoveredUserId);
     }
-    if (!resolution.armedFolderId && armedFolder_) qDebug().noquote() << "[drag] folder-target disarm";
+    if (!resolution.armedFolderId && armedFolder_)
+        qCDebug(lcLibrary).noquote() << "[drag] folder-target disarm";
     const bool changed = chip_ != resolution.armedChip || armedFolder_ != resolution.armedFolderId ||
                          gapDeferred_ != resolver_.gapDeferred() || target_ != resolution.target;
     chip_ = resolution.armedChip;
@@ -132,8 +134,8 @@ void LibraryDragController::scheduleEnd() {
 }
 
 bool LibraryDragController::consume(const DragPayload& payload) {
-    qDebug().noquote() << "[drag] consume" << describePayload(payload)
-                       << "target=" << describeTarget(target_);
+    qCDebug(lcLibrary).noquote() << "[drag] consume" << describePayload(payload)
+                                 << "target=" << describeTarget(target_);
     const auto target = target_;
     const auto current = payload_;
     finish(current, target);
@@ -165,6 +167,17 @@ void LibraryDragController::release(QPointF scenePos, int newIndex) {
     scheduleEnd();
     if (consume(payload)) return;
     if (newIndex >= 0 && hooks_.reorder) hooks_.reorder(payload, newIndex, lastPointer_);
+}
+
+void LibraryDragController::cancel() {
+    if (!payload_) return;
+    qCDebug(lcLibrary).noquote() << "[drag] cancel" << describePayload(*payload_);
+    // Nothing to carry out: the end with neither payload nor target.
+    finish(std::nullopt, std::nullopt);
+    payload_.reset();
+    target_.reset();
+    Q_EMIT activeChanged();
+    setGap(-1, -1);
 }
 
 void LibraryDragController::setViewport(QQuickItem* item) {

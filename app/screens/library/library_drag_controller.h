@@ -105,6 +105,9 @@ public:
     // A release at `scenePos` over the item that sits at `newIndex` of the
     // dragged item's section (-1: none); a drop or a reorder.
     Q_INVOKABLE void release(QPointF scenePos, int newIndex);
+    // The drag was taken away (the system cancelled the pointer): it ends
+    // where it began, with nothing moved, reordered or pending.
+    Q_INVOKABLE void cancel();
 
     // The section boxes a reorder checks the release against.
     // The body's scroll view: its box bounds a reorder, its scroll moves

@@ -1,7 +1,9 @@
 #include "library_drag_flows.h"
 #include "library_text.h"
 
+#include "core/logging.h"
 #include "flat_folder_tree.h"
+#include "folder_view.h"
 #include "library_screen_controller.h"
 #include "protocol/humanize_error.h"
 #include "state/library_notifier.h"
@@ -33,11 +35,7 @@ QString LibraryDragFlows::libraryLabel(bool toSelf, const std::optional<QString>
 bool LibraryDragFlows::hides(const DragPayload& payload, const MoveTarget& target) const {
     std::optional<std::optional<std::string>> parent;
     if (payload.kind == DragKind::folder) {
-        if (const auto own = screen_.in_.ownLibrary()) {
-            for (const auto& f : own->folders) {
-                if (f.id == payload.id) parent = f.parentId;
-            }
-        }
+        if (const auto* folder = screen_.folderById(payload.id)) parent = folder->parentId;
     }
     return moveHidesPayload(payload, target, screen_.folder_, parent);
 }
@@ -49,8 +47,13 @@ bool LibraryDragFlows::lockedInShown(const std::string& folderId) const {
 
 QCoro::Task<> LibraryDragFlows::perform(DragPayload payload, MoveTarget target) {
     QPointer<LibraryScreenController> self(&screen_);
-    const auto api = screen_.in_.api ? screen_.in_.api() : std::nullopt;
+    const auto api = screen_.shownApi();
     if (!api) co_return;
+    // Only a copy leaves a library shown to read unchanged.
+    if (target.kind != MoveTarget::Kind::copyToUser && !screen_.canWrite()) {
+        screen_.setHiddenId(std::nullopt);
+        co_return;
+    }
     switch (target.kind) {
         case MoveTarget::Kind::intoFolder: {
             const std::string folderId = target.id.value_or("");
@@ -72,18 +75,12 @@ QCoro::Task<> LibraryDragFlows::perform(DragPayload payload, MoveTarget target) 
             co_return;
         }
         case MoveTarget::Kind::trash: {
-            const auto own = screen_.in_.ownLibrary();
-            if (!own) co_return;
+            // The item of the library shown, whoever owns it: deleting asks
+            // first and goes with that library's owner.
             if (payload.kind == DragKind::track) {
-                const bool mine = std::any_of(own->tracks.begin(), own->tracks.end(),
-                                              [&](const protocol::Track& t) { return t->id == payload.id; });
-                if (!mine) co_return;
                 auto deleting = screen_.deleteTrack(payload.id);
                 co_await std::move(deleting);
             } else {
-                const bool mine = std::any_of(own->folders.begin(), own->folders.end(),
-                                              [&](const protocol::Folder& f) { return f.id == payload.id; });
-                if (!mine) co_return;
                 auto deleting = screen_.deleteFolder(payload.id);
                 co_await std::move(deleting);
             }
@@ -108,13 +105,22 @@ QCoro::Task<> LibraryDragFlows::perform(DragPayload payload, MoveTarget target) 
 
 QCoro::Task<> LibraryDragFlows::moveInto(DragPayload payload, std::optional<std::string> folderId) {
     QPointer<LibraryScreenController> self(&screen_);
-    const auto api = screen_.in_.api ? screen_.in_.api() : std::nullopt;
+    const auto api = screen_.shownApi();
     if (!api) co_return;
     if (folderId && lockedInShown(*folderId)) {
         screen_.setHiddenId(std::nullopt);
         co_return;
     }
-    if (payload.kind == DragKind::folder && payload.id == folderId) co_return;
+    // Checked against the tree as it is at the drop, not as it was when the
+    // drag began: another device may have moved folders meanwhile, and a
+    // folder never goes into itself or its own subtree.
+    if (payload.kind == DragKind::folder && folderId) {
+        const auto lib = screen_.cache_.library();
+        if (!lib || folderSubtree(lib->folders, payload.id).count(*folderId)) {
+            screen_.setHiddenId(std::nullopt);
+            co_return;
+        }
+    }
     LibraryNotifier* own = screen_.isOwn() ? screen_.tools_.library : nullptr;
     std::exception_ptr failure;
     try {
@@ -146,13 +152,15 @@ QCoro::Task<> LibraryDragFlows::moveInto(DragPayload payload, std::optional<std:
     }
     if (!self || !failure) co_return;
     const QString text = qs(protocol::humanizeError(failure));
-    qDebug().noquote() << "[drag] move failed:" << text;
+    qCDebug(lcLibrary).noquote() << "[drag] move failed:" << text;
     screen_.setError(text);
     // The item went nowhere: it shows again where it was.
     if (screen_.bodyInputs_.hiddenId == payload.id) screen_.setHiddenId(std::nullopt);
 }
 
 void LibraryDragFlows::reorder(const DragPayload& payload, int newIndex, std::optional<QPointF> release) {
+    // A library shown to read keeps its order: nothing is sent to be refused.
+    if (!screen_.canWrite()) return;
     const bool folders = payload.kind == DragKind::folder;
     if (!releasedInsideSection(screen_.drag_.sectionGeometry(), release, folders)) return;
     if (folders)
@@ -192,7 +200,7 @@ QCoro::Task<> LibraryDragFlows::applyReorderTrack(std::string trackId, int newIn
     }
     const auto key = sectionKey(section, trackId, newIndex);
     if (!key) co_return;
-    const auto api = screen_.in_.api ? screen_.in_.api() : std::nullopt;
+    const auto api = screen_.shownApi();
     if (!api) co_return;
     if (screen_.isOwn() && screen_.tools_.library) {
         screen_.tools_.library->patchTrack(trackId, [&](const protocol::Track& t) {
@@ -213,7 +221,7 @@ QCoro::Task<> LibraryDragFlows::applyReorderFolder(std::string folderId, int new
     }
     const auto key = sectionKey(section, folderId, newIndex);
     if (!key) co_return;
-    const auto api = screen_.in_.api ? screen_.in_.api() : std::nullopt;
+    const auto api = screen_.shownApi();
     if (!api) co_return;
     if (screen_.isOwn() && screen_.tools_.library) {
         screen_.tools_.library->patchFolder(folderId, [&](const protocol::Folder& f) {
@@ -229,7 +237,7 @@ QCoro::Task<> LibraryDragFlows::applyReorderFolder(std::string folderId, int new
 
 QCoro::Task<> LibraryDragFlows::copyToUser(DragPayload payload, QString userId) {
     QPointer<LibraryScreenController> self(&screen_);
-    const auto api = screen_.in_.api ? screen_.in_.api() : std::nullopt;
+    const auto api = screen_.shownApi();
     if (!api) co_return;
     const QString me = screen_.in_.userId();
     const auto room = screen_.in_.room();
@@ -256,8 +264,12 @@ QCoro::Task<> LibraryDragFlows::copyToUser(DragPayload payload, QString userId) 
         }
     }
 
-    const std::optional<std::string> leftOut =
-        toSelf && payload.kind == DragKind::folder ? std::optional<std::string>(payload.id) : std::nullopt;
+    // Into the library it comes from (one's own, or the shown member's on
+    // their own avatar): never into the folder itself or its subfolders.
+    const bool sameLibrary = userId == sourceOwner;
+    const std::optional<std::string> leftOut = sameLibrary && payload.kind == DragKind::folder
+                                                   ? std::optional<std::string>(payload.id)
+                                                   : std::nullopt;
     std::vector<protocol::Folder> offered;
     for (const auto* f : foldersOutside(folders, leftOut)) offered.push_back(*f);
     auto picking = screen_.tools_.dialogs.pickFolderTree(std::move(offered));

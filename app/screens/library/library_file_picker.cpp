@@ -1,6 +1,9 @@
 #include "library_file_picker.h"
 
+#include "platform/drop_expansion.h"
+
 #include <QCoroSignal>
+#include <QStandardPaths>
 
 namespace korvanta::library {
 
@@ -11,6 +14,20 @@ QString localPath(const QUrl& url) {
 }
 
 }  // namespace
+
+QUrl QuickFilePicker::startFolder() {
+    for (const auto kind : {QStandardPaths::MusicLocation, QStandardPaths::HomeLocation}) {
+        const QStringList places = QStandardPaths::standardLocations(kind);
+        if (!places.isEmpty()) return QUrl::fromLocalFile(places.front());
+    }
+    return {};
+}
+
+QStringList QuickFilePicker::nameFilters() {
+    QStringList patterns;
+    for (const QString& extension : audioFileExtensions()) patterns << QLatin1Char('*') + extension;
+    return {QStringLiteral("Audio files (%1)").arg(patterns.join(QLatin1Char(' ')))};
+}
 
 QCoro::Task<QStringList> QuickFilePicker::pickAudioFiles() {
     QPointer<QuickFilePicker> self(this);

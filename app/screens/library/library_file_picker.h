@@ -17,11 +17,18 @@ class QuickFilePicker : public QObject, public FilePicker {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Each library screen has its own file dialogs")
+    // Where the dialogs open: the user's music folder, else the home folder
+    // (never the program's working folder).
+    Q_PROPERTY(QUrl startFolder READ startFolder CONSTANT)
+    // The file dialog's one filter: the extensions a drop takes too.
+    Q_PROPERTY(QStringList nameFilters READ nameFilters CONSTANT)
 
 public:
     using QObject::QObject;
 
     QCoro::Task<QStringList> pickAudioFiles() override;
+    static QUrl startFolder();
+    static QStringList nameFilters();
     QCoro::Task<std::optional<QString>> pickFolder() override;
 
     // The dialog's answer: its file addresses, or none when cancelled.

@@ -15,6 +15,16 @@ bool isSpotifyPlaylistUrl(const QString& link) {
            text.startsWith(QStringLiteral("spotify:playlist:"), Qt::CaseInsensitive);
 }
 
+std::optional<QString> linkProblem(const QString& link) {
+    const QString text = link.trimmed();
+    if (text.isEmpty()) return QStringLiteral("Paste a link to import.");
+    for (const QChar c : text) {
+        if (c.isSpace())
+            return QStringLiteral("That link has spaces in it. Paste the link alone and try again.");
+    }
+    return std::nullopt;
+}
+
 QString importResultMessage(const ImportResult& result, bool keptInSync) {
     if (const auto* track = std::get_if<ImportedTrack>(&result)) {
         const QString title = qs(track->track->title);

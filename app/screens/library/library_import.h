@@ -27,6 +27,10 @@ namespace korvanta::library {
 // folder should stay in sync. The server judges every other link.
 bool isSpotifyPlaylistUrl(const QString& link);
 
+// Why a pasted text cannot be a link, told before any sheet is asked; none
+// when the server may judge it. A link never holds a space inside it.
+std::optional<QString> linkProblem(const QString& link);
+
 // The sentence the import's result is reported with; `keptInSync` when the
 // user chose to keep a playlist in sync.
 QString importResultMessage(const ImportResult& result, bool keptInSync);

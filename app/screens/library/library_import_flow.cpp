@@ -1,6 +1,7 @@
 #include "library_import_flow.h"
 #include "library_text.h"
 
+#include "core/logging.h"
 #include "folder_view.h"
 #include "platform/clock.h"
 #include "protocol/humanize_error.h"
@@ -74,8 +75,8 @@ QCoro::Task<std::optional<ImportTarget>> LibraryImportFlow::chooseTarget() {
             remembered = co_await reading;
         } catch (...) {
             // Without the remembered folder the sheet starts at the open one.
-            qDebug().noquote() << "[library-import] remembered folder unreadable:"
-                               << qs(protocol::humanizeError(std::current_exception()));
+            qCDebug(lcLibrary).noquote() << "[library-import] remembered folder unreadable:"
+                                         << qs(protocol::humanizeError(std::current_exception()));
         }
         if (!self) co_return std::nullopt;
     }
@@ -90,8 +91,8 @@ QCoro::Task<std::optional<ImportTarget>> LibraryImportFlow::chooseTarget() {
             co_await writing;
         } catch (...) {
             // The import still goes where the user picked.
-            qDebug().noquote() << "[library-import] folder not remembered:"
-                               << qs(protocol::humanizeError(std::current_exception()));
+            qCDebug(lcLibrary).noquote() << "[library-import] folder not remembered:"
+                                         << qs(protocol::humanizeError(std::current_exception()));
         }
         if (!self) co_return std::nullopt;
     }
@@ -101,6 +102,13 @@ QCoro::Task<std::optional<ImportTarget>> LibraryImportFlow::chooseTarget() {
 QCoro::Task<> LibraryImportFlow::importFromUrl(QString link) {
     QPointer<LibraryImportFlow> self(this);
     if (!clientOf(in_.api)) co_return;
+    // Judged before the sheets: a link the server would refuse anyway asks
+    // nothing of the user first.
+    if (const auto problem = linkProblem(link)) {
+        feedback_.report(*problem, AppToast::error);
+        co_return;
+    }
+    link = link.trimmed();
     auto choosing = chooseTarget();
     const auto target = co_await choosing;
     if (!self || !target) co_return;
@@ -128,7 +136,7 @@ QCoro::Task<> LibraryImportFlow::importFromUrl(QString link) {
         feedback_.report(importResultMessage(*result, keepInSync), AppToast::info);
     } else {
         const ImportFailure outcome = importFailure(failure);
-        qDebug().noquote() << "[library-import] refused:" << qs(protocol::humanizeError(failure));
+        qCDebug(lcLibrary).noquote() << "[library-import] refused:" << qs(protocol::humanizeError(failure));
         switch (outcome.kind) {
             case ImportFailure::Kind::linkAccount:
                 Q_EMIT linkAccountRequested();
@@ -248,7 +256,14 @@ void LibrarySyncFlow::refresh() {
                             lockedFolderStatusIsFault(*folder), covers});
         }
     }
+    const bool listed = !rows.empty();
     folders_.update(std::move(rows));
+    if (!listed || !clock_) {
+        ticker_.cancel();
+    } else if (!ticker_.active()) {
+        constexpr std::int64_t kMinuteMs = 60'000;
+        ticker_ = clock_->periodic(kMinuteMs, [this] { refresh(); });
+    }
 }
 
 void LibrarySyncFlow::maybeSyncOnOpen(const std::string& folderId) {
@@ -266,8 +281,8 @@ QCoro::Task<> LibrarySyncFlow::syncInBackground(LibraryApi api, std::string fold
         auto syncing = api.syncFolder(qs(folderId));
         co_await syncing;
     } catch (...) {
-        qDebug().noquote() << "[library-sync] background sync failed:"
-                           << qs(protocol::humanizeError(std::current_exception()));
+        qCDebug(lcLibrary).noquote() << "[library-sync] background sync failed:"
+                                     << qs(protocol::humanizeError(std::current_exception()));
         // The next open tries again.
         if (self) synced_.erase(folderId);
     }
@@ -283,7 +298,8 @@ QCoro::Task<> LibrarySyncFlow::syncFolder(std::string folderId) {
     const auto api = clientOf(in_.api);
     const auto shown = in_.shown ? in_.shown() : nullptr;
     const protocol::Folder* folder = shown ? findFolder(*shown, folderId) : nullptr;
-    if (!api || !folder) co_return;
+    const bool own = !in_.shownIsOwn || in_.shownIsOwn();
+    if (!api || !folder || !own) co_return;
     const QString name = qs(folder->name);
     seam_.startBusy(QStringLiteral("Syncing \"%1\" with Spotify…").arg(name));
     std::optional<FolderSyncResult> result;
@@ -291,8 +307,8 @@ QCoro::Task<> LibrarySyncFlow::syncFolder(std::string folderId) {
         auto syncing = api->syncFolder(qs(folderId));
         result = co_await syncing;
     } catch (...) {
-        qDebug().noquote() << "[library-sync] sync failed:"
-                           << qs(protocol::humanizeError(std::current_exception()));
+        qCDebug(lcLibrary).noquote() << "[library-sync] sync failed:"
+                                     << qs(protocol::humanizeError(std::current_exception()));
     }
     if (!self) co_return;
     if (result) {

@@ -8,6 +8,7 @@
 #include "core/watched.h"
 #include "library_commands.h"
 #include "library_import.h"
+#include "platform/clock.h"
 #include "protocol/room.h"
 #include "services/api/library_api.h"
 
@@ -137,6 +138,9 @@ struct LibrarySyncInputs {
     // The library the screen shows (the synced tab lists its folders);
     // the owner calls refresh() when it changes.
     std::function<std::shared_ptr<const protocol::Library>()> shown;
+    // Whether the library shown is one's own: a sync names no owner, so a
+    // member's folder is never synced from here. None: one's own.
+    std::function<bool()> shownIsOwn;
 };
 
 class LibrarySyncFlow final : public QObject {
@@ -171,6 +175,9 @@ private:
     LibraryFlowSeam seam_;
     LibrarySyncedFoldersModel folders_;
     std::set<std::string> synced_;
+    // While synced folders are listed, their "Synced … ago" lines are
+    // worked out again each minute.
+    TimerHandle ticker_;
 };
 
 }  // namespace korvanta::library

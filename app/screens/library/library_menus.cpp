@@ -26,7 +26,8 @@ std::vector<MenuEntry> folderMenu(const ItemContext& context, const protocol::Fo
     if (!context.canWrite) return entries;
     const bool mirrored = folder.lockedSource.has_value();
     if (mirrored) {
-        entries.push_back({QStringLiteral("sync_now"), QStringLiteral("Sync now")});
+        // A sync names no owner: it would go to one's own library.
+        if (context.isOwn) entries.push_back({QStringLiteral("sync_now"), QStringLiteral("Sync now")});
     } else {
         entries.push_back({QStringLiteral("rename"), QStringLiteral("Rename")});
     }

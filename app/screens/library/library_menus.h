@@ -17,7 +17,8 @@ struct ItemContext {
     bool canWrite = false;
     // One's own library. Folder sharing edits the signed-in user's sharing
     // profile, which has no notion of another owner's folders, so a member's
-    // library never offers it, even with write access.
+    // library never offers it, even with write access; nor a folder's sync,
+    // which names no owner.
     bool isOwn = true;
 };
 

@@ -1,5 +1,7 @@
 #include "library_playlist_panes.h"
 
+#include "core/logging.h"
+#include "protocol/humanize_error.h"
 #include "state/preferences.h"
 #include "ui/cover_image_provider.h"
 
@@ -11,14 +13,9 @@ namespace korvanta::library {
 
 namespace {
 
+// One sentence for the user: never a request line, a status or a body.
 QString errorTextOf(const std::exception_ptr& error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("unknown error");
+    return QString::fromStdString(protocol::humanizeError(error));
 }
 
 bool isNotLinked(const std::exception_ptr& error) {
@@ -175,7 +172,7 @@ void LibraryPlaylistPanes::reset() {
 
 QCoro::Task<> LibraryPlaylistPanes::createPlaylist() {
     QPointer<LibraryPlaylistPanes> self(this);
-    if (!in_.playlistsApi || !in_.playlistsApi()) co_return;
+    if (!ownShown_ || !in_.playlistsApi || !in_.playlistsApi()) co_return;
     const auto name = co_await dialogs_.promptText(QStringLiteral("New playlist"), QStringLiteral("Create"),
                                                    QStringLiteral("Playlist name"), QString());
     if (!self || !name || name->isEmpty()) co_return;
@@ -189,7 +186,7 @@ QCoro::Task<> LibraryPlaylistPanes::createPlaylist() {
         failure = std::current_exception();
     }
     if (!self || !failure) co_return;
-    qDebug().noquote() << "[library] creating a playlist failed:" << errorTextOf(failure);
+    qCDebug(lcLibrary).noquote() << "[library] creating a playlist failed:" << errorTextOf(failure);
     feedback_.report(QStringLiteral("Could not create playlist: ") + errorTextOf(failure), AppToast::error);
 }
 

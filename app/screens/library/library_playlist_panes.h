@@ -68,6 +68,9 @@ class LibraryPlaylistPanes : public QObject {
     Q_PROPERTY(QString appleMusicMessage READ appleMusicMessage NOTIFY appleMusicChanged)
     // Where the open playlists' views get their models.
     Q_PROPERTY(QObject* playlistViews READ playlistViews CONSTANT)
+    // A new playlist is always one's own: offered only where one's own
+    // library is shown, not on a member's playlists.
+    Q_PROPERTY(bool newPlaylistOffered READ newPlaylistOffered NOTIFY newPlaylistOfferedChanged)
 
 public:
     LibraryPlaylistPanes(PlaylistPaneInputs inputs, LibraryDialogs& dialogs, LibraryFeedback& feedback,
@@ -109,10 +112,18 @@ public:
     // lists it.
     Q_INVOKABLE void newPlaylist() { createPlaylist(); }
     QCoro::Task<> createPlaylist();
+    bool newPlaylistOffered() const { return ownShown_; }
+    // Whether one's own library is the one shown.
+    void setOwnShown(bool own) {
+        if (ownShown_ == own) return;
+        ownShown_ = own;
+        Q_EMIT newPlaylistOfferedChanged();
+    }
 
 Q_SIGNALS:
     void openChanged();
     void appleMusicChanged();
+    void newPlaylistOfferedChanged();
 
 private:
     void onPlaylistsChanged();
@@ -127,6 +138,7 @@ private:
     QString openAppleMusicOwner_;
     // Set by another owner until that owner's Apple Music list has come.
     bool ownerChanged_ = false;
+    bool ownShown_ = true;
 };
 
 }  // namespace korvanta::library

@@ -1,9 +1,11 @@
 #include "library_screen_controller.h"
 #include "library_text.h"
 
+#include "core/logging.h"
 #include "flat_folder_tree.h"
 #include "library_dialog_host.h"
 #include "library_drag_flows.h"
+#include "library_tabs.h"
 #include "library_zoom.h"
 #include "protocol/humanize_error.h"
 #include "services/links/pending_links.h"
@@ -93,7 +95,7 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
       dragFlows_(std::make_unique<LibraryDragFlows>(*this)) {
     body_.setClock(tools_.clock);
     LibraryUploadTools uploadTools;
-    uploadTools.api = in_.api;
+    uploadTools.api = [this] { return shownApi(); };
     uploadTools.currentFolder = [this] { return folder_; };
     uploadTools.shownTracks = [this] { return shownTracks(); };
     uploadTools.shownLibrary = [this] { return cache_.library(); };
@@ -125,8 +127,10 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
                         &LibraryScreenController::tabChanged}) {
         connect(this, change, this, &LibraryScreenController::refreshToolbar);
     }
-    if (tools_.density)
+    if (tools_.density) {
         connect(tools_.density, &Notifier::changed, this, &LibraryScreenController::refreshToolbar);
+        connect(tools_.density, &Notifier::changed, this, &LibraryScreenController::layoutChanged);
+    }
     if (in_.viewed.changes) {
         connect(in_.viewed.changes, &Notifier::changed, this, &LibraryScreenController::onViewedChanged);
     }
@@ -144,6 +148,7 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
     if (in_.httpBase.changes)
         connect(in_.httpBase.changes, &Notifier::changed, this, &LibraryScreenController::httpBaseChanged);
     connect(this, &LibraryScreenController::libraryChanged, this, &LibraryScreenController::refreshTabs);
+    connect(this, &LibraryScreenController::libraryChanged, this, [this] { panes_.setOwnShown(isOwn()); });
     for (Notifier* source :
          {in_.playlists.changes, in_.appleMusicConfigured.changes, in_.appleMusicLinked.changes}) {
         if (source) connect(source, &Notifier::changed, this, &LibraryScreenController::refreshTabs);
@@ -180,7 +185,7 @@ void LibraryScreenController::makeImportFlows() {
                              Q_EMIT busyChanged();
                          },
                          [this](QString text) { setError(std::move(text)); }};
-    LibraryImportInputs imports{in_.api,
+    LibraryImportInputs imports{[this] { return shownApi(); },
                                 tools_.apiChanges,
                                 in_.room,
                                 in_.userId,
@@ -192,17 +197,19 @@ void LibraryScreenController::makeImportFlows() {
         std::move(imports), tools_.dialogs,
         tools_.importDialogs ? tools_.importDialogs : dynamic_cast<ImportDialogs*>(&tools_.dialogs),
         tools_.feedback, seam, this);
-    sync_ = new LibrarySyncFlow({in_.api, in_.ownLibrary, [this] { return cache_.library(); }}, tools_.clock,
-                                tools_.feedback, seam, this);
+    sync_ = new LibrarySyncFlow({[this] { return shownApi(); }, in_.ownLibrary,
+                                 [this] { return cache_.library(); }, [this] { return isOwn(); }},
+                                tools_.clock, tools_.feedback, seam, this);
     connect(this, &LibraryScreenController::libraryChanged, sync_, &LibrarySyncFlow::refresh);
 }
 
 bool LibraryScreenController::wheelZoom(bool zoomModifier, double verticalDelta) {
-    return zoom_ && grid() && zoom_->wheel(zoomModifier, verticalDelta);
+    // Every layout zooms; the rows show it once the grid does.
+    return zoom_ && zoom_->wheel(zoomModifier, verticalDelta);
 }
 
 void LibraryScreenController::pinchStarted(int pointers) {
-    if (zoom_ && grid()) zoom_->pinchStarted(pointers);
+    if (zoom_) zoom_->pinchStarted(pointers);
 }
 
 void LibraryScreenController::pinchUpdated(int pointers, double scale) {
@@ -268,6 +275,8 @@ QString LibraryScreenController::sourceEmptyText() const {
     if (!sourceRows_.rows().empty()) return {};
     switch (tab_) {
         case LibraryTab::myPlaylists:
+            if (viewed_ && !viewed_->isOwn)
+                return QStringLiteral("%1 has no saved playlists yet.").arg(viewed_->ownerName);
             return QStringLiteral(
                 "Create a playlist, then add songs from your library using \"Add to playlist…\" on any "
                 "track.");
@@ -348,6 +357,14 @@ void LibraryScreenController::attach() {
 }
 
 void LibraryScreenController::focusSearch() {
+    // The field belongs to the library tab: asked from another tab, the
+    // library tab shows first, or the typing would go to a hidden field.
+    if (tab_ != LibraryTab::library) {
+        tab_ = LibraryTab::library;
+        tabs_.update(tabs_.tiles(), tab_);
+        refreshSourceRows();
+        Q_EMIT tabChanged();
+    }
     exitSelection();
     searchOpen_ = true;
     publishSearchActive();
@@ -362,7 +379,22 @@ void LibraryScreenController::onViewedChanged() {
     std::optional<ViewedLibraryState> next;
     if (viewed.finished() && viewed.value && *viewed.value) next = **viewed.value;
     if (!next && viewed.pending() && viewed_) return;  // keep showing the last library while fetching
+    if (!next && viewed_ && keepsShownLibrary(viewed, wantedOwner())) {
+        // A fetch again failed (a room push fetches a member's library anew):
+        // the library, the open folder and the selection stay, and the
+        // banner says the view may be out of date.
+        reloadError_ = reloadFailedMessage(viewed_->ownerName, viewed.error);
+        qCDebug(lcLibrary).noquote() << "[library] fetching the shown library again failed:" << *reloadError_;
+        setError(reloadError_);
+        return;
+    }
+    if (next && reloadError_) {
+        // Fetched again: the banner about the failed fetch has had its day.
+        if (error_ == reloadError_) setError(std::nullopt);
+        reloadError_.reset();
+    }
     const std::optional<QString> owner = next ? std::optional<QString>(next->ownerId) : std::nullopt;
+    bool startView = false;
     if (owner != viewedOwner_) {
         // Another owner's library starts at its root, with nothing selected.
         const bool hadOwner = viewedOwner_.has_value();
@@ -379,6 +411,7 @@ void LibraryScreenController::onViewedChanged() {
             selectionMode_ = false;
             Q_EMIT selectionChanged();
             Q_EMIT folderChanged();
+            startView = true;
         }
     }
     viewed_ = std::move(next);
@@ -387,6 +420,13 @@ void LibraryScreenController::onViewedChanged() {
     refreshBody();
     Q_EMIT libraryChanged();
     Q_EMIT folderChanged();
+    if (startView) Q_EMIT viewStarted();
+}
+
+QString LibraryScreenController::wantedOwner() const {
+    const QString user = in_.userId();
+    if (!tools_.viewedOwner) return viewed_ ? viewed_->ownerId : user;
+    return tools_.viewedOwner->value().value_or(user);
 }
 
 void LibraryScreenController::wireDrag() {
@@ -423,6 +463,7 @@ void LibraryScreenController::refreshBody() {
     // A member's empty library is named after them, and offers no ways to
     // fill it without write access.
     bodyInputs_.ownerName = viewed_ && !viewed_->isOwn ? std::optional(viewed_->ownerName) : std::nullopt;
+    bodyInputs_.canWrite = canWrite();
     bodyInputs_.selected = selectionMode_ ? selected_ : std::set<std::string>{};
     bodyInputs_.query = searching() ? searchText_ : QString();
     bodyInputs_.phantom.reset();
@@ -432,9 +473,10 @@ void LibraryScreenController::refreshBody() {
         // Hidden until the open folder no longer holds it.
         const auto& shown = cache_.contents(folder_);
         const auto& id = *bodyInputs_.hiddenId;
-        const bool held =
-            std::any_of(shown.folders.begin(), shown.folders.end(), [&](const auto* f) { return f->id == id; }) ||
-            std::any_of(shown.tracks.begin(), shown.tracks.end(), [&](const auto* t) { return (*t)->id == id; });
+        const bool held = std::any_of(shown.folders.begin(), shown.folders.end(),
+                                      [&](const auto* f) { return f->id == id; }) ||
+                          std::any_of(shown.tracks.begin(), shown.tracks.end(),
+                                      [&](const auto* t) { return (*t)->id == id; });
         if (!held) bodyInputs_.hiddenId.reset();
     }
     if (bodyInputs_.query.isEmpty()) {
@@ -464,6 +506,10 @@ QString LibraryScreenController::randomSongDetail() const {
 
 bool LibraryScreenController::trackActionsOffered() const {
     return trackAffordances({inRoom(), canWrite(), isOwn()}, selectionMode_).actionsButton;
+}
+
+bool LibraryScreenController::trackPlaylistMarkShown() const {
+    return trackAffordances({inRoom(), canWrite(), isOwn()}, selectionMode_).playlistMark;
 }
 
 bool LibraryScreenController::folderActionsOffered() const {
@@ -530,9 +576,22 @@ void LibraryScreenController::chooseMenuEntry(const QString& value) {
     }
 }
 
+void LibraryScreenController::setRailGeometry(bool embedded, double windowWidth, double width) {
+    railEmbedded_ = embedded;
+    railWindowWidth_ = windowWidth;
+    railWidth_ = width;
+    refreshRail();
+}
+
 void LibraryScreenController::refreshRail() {
     const auto room = in_.room();
     const std::string self = in_.userId().toStdString();
+    const RailPlacement placement =
+        railPlacement(room != nullptr, !self.empty(), railEmbedded_, railWindowWidth_, railWidth_);
+    if (placement != railPlacement_) {
+        railPlacement_ = placement;
+        Q_EMIT railPlacementChanged();
+    }
     if (!room || self.empty()) {
         rail_.update({});
         return;
@@ -557,6 +616,7 @@ void LibraryScreenController::refreshToolbar() {
     in.tileSize = tileSize();
     in.density = resolvedDensity(tools_.density ? tools_.density->value() : std::nullopt, availableWidth_);
     in.canWrite = canWrite();
+    in.isOwn = isOwn();
     in.inRoom = inRoom();
     in.busy = busy_;
     in.libraryTab = tab_ == LibraryTab::library;
@@ -616,6 +676,11 @@ void LibraryScreenController::setLayout(bool grid, int columns) {
     bodyInputs_.columns = columns;
     refreshBody();
     if (changed) Q_EMIT layoutChanged();
+}
+
+int LibraryScreenController::rowHeight() const {
+    return library::rowHeight(
+        resolvedDensity(tools_.density ? tools_.density->value() : std::nullopt, availableWidth_));
 }
 
 double LibraryScreenController::tileSize() const {
@@ -702,16 +767,17 @@ void LibraryScreenController::openFolder(const QString& folderId) {
     folder_ = folderId.toStdString();
     refreshBody();
     Q_EMIT folderChanged();
+    Q_EMIT viewStarted();
     sync_->maybeSyncOnOpen(*folder_);
 }
 
-void LibraryScreenController::tapTrack(const QString& trackId) {
+bool LibraryScreenController::tapTrack(const QString& trackId) {
     if (selectionMode_) {
         toggleSelected(trackId);
-        return;
+        return false;
     }
-    if (!inRoom()) return;  // outside a room a tap does nothing
-    addToQueue(trackId.toStdString());
+    if (!inRoom()) return false;  // outside a room a tap does nothing
+    return queueTrack(trackId.toStdString());
 }
 
 bool LibraryScreenController::searching() const {
@@ -748,6 +814,13 @@ void LibraryScreenController::toggleSearch() {
     publishSearchActive();
     Q_EMIT searchChanged();
     Q_EMIT searchFocusRequested();
+}
+
+void LibraryScreenController::searchFocusLost() {
+    if (!searchOpen_ || !searchText_.trimmed().isEmpty()) return;
+    searchOpen_ = false;
+    publishSearchActive();
+    Q_EMIT searchChanged();
 }
 
 bool LibraryScreenController::searchFieldShown() const {
@@ -790,6 +863,7 @@ void LibraryScreenController::openRoot() {
     folder_.reset();
     refreshBody();
     Q_EMIT folderChanged();
+    Q_EMIT viewStarted();
 }
 
 // --- selection ------------------------------------------------------------------
@@ -857,7 +931,7 @@ QCoro::Task<> LibraryScreenController::run(LibraryApi api, Action action) {
     if (!self) co_return;
     if (failure) {
         const QString text = qs(protocol::humanizeError(failure));
-        qDebug().noquote() << "[library] action failed:" << text;
+        qCDebug(lcLibrary).noquote() << "[library] action failed:" << text;
         setError(text);
     }
     setBusy(false);
@@ -918,9 +992,16 @@ void LibraryScreenController::undoAdds(std::set<std::string> before, std::vector
     }
 }
 
+bool LibraryScreenController::queueTrack(const std::string& trackId) {
+    if (!requireRoom()) return false;
+    if (tools_.commands.addToQueue(trackId)) return true;
+    setError(kNotConnected);
+    return false;
+}
+
 QCoro::Task<> LibraryScreenController::addToQueue(std::string trackId) {
-    if (!requireRoom()) co_return;
-    if (!tools_.commands.addToQueue(trackId)) setError(kNotConnected);
+    queueTrack(trackId);
+    co_return;
 }
 
 QCoro::Task<> LibraryScreenController::addFolderToQueue(std::string folderId) {
@@ -984,13 +1065,12 @@ QCoro::Task<> LibraryScreenController::bulkAddToQueue() {
 QCoro::Task<> LibraryScreenController::bulkDelete() {
     QPointer<LibraryScreenController> self(this);
     const auto tracks = selectedTracks();
-    if (tracks.empty()) co_return;
+    const auto api = shownApi();
+    if (tracks.empty() || !api) co_return;
     auto confirmedAsked =
         tools_.dialogs.confirm(bulkDeleteConfirmation(static_cast<std::int64_t>(tracks.size())));
     const bool confirmed = co_await std::move(confirmedAsked);
     if (!self || !confirmed) co_return;
-    const auto api = in_.api ? in_.api() : std::nullopt;
-    if (!api) co_return;
     std::vector<QString> ids;
     for (const auto& t : tracks) ids.push_back(qs(t->id));
     Action action = [ids](LibraryApi a) { return deleteTracks(std::move(a), ids); };
@@ -1015,12 +1095,11 @@ QCoro::Task<std::optional<PickResult>> LibraryScreenController::pickDestination(
 QCoro::Task<> LibraryScreenController::bulkMove() {
     QPointer<LibraryScreenController> self(this);
     const auto tracks = selectedTracks();
-    if (tracks.empty()) co_return;
+    const auto api = shownApi();
+    if (tracks.empty() || !api) co_return;
     auto pickAsked = pickDestination(std::nullopt);
     const auto pick = co_await std::move(pickAsked);
     if (!self || !pick) co_return;
-    const auto api = in_.api ? in_.api() : std::nullopt;
-    if (!api) co_return;
     std::vector<QString> ids;
     for (const auto& t : tracks) ids.push_back(qs(t->id));
     const auto destination = qsOpt(pick->folderId);
@@ -1035,13 +1114,14 @@ QCoro::Task<> LibraryScreenController::bulkMove() {
 
 QCoro::Task<> LibraryScreenController::createFolder() {
     QPointer<LibraryScreenController> self(this);
+    // Made where the user was when they asked, in the library shown then.
+    const auto api = shownApi();
+    const auto parent = qsOpt(folder_);
+    if (!api) co_return;
     auto nameAsked = tools_.dialogs.promptText(QStringLiteral("New folder"), QStringLiteral("Create"),
                                                QStringLiteral("Folder name"), QString());
     const auto name = co_await std::move(nameAsked);
     if (!self || !name || name->trimmed().isEmpty()) co_return;
-    const auto api = in_.api ? in_.api() : std::nullopt;
-    if (!api) co_return;
-    const auto parent = qsOpt(folder_);
     const QString trimmed = name->trimmed();
     Action action = [trimmed, parent](LibraryApi a) { return createFolderIn(std::move(a), trimmed, parent); };
     auto running = run(*api, std::move(action));
@@ -1052,6 +1132,8 @@ QCoro::Task<> LibraryScreenController::renameTrack(std::string trackId) {
     QPointer<LibraryScreenController> self(this);
     const auto* track = trackById(trackId);
     if (!track) co_return;
+    const auto api = shownApi();
+    if (!api) co_return;
     const QString current = qs((*track)->title);
     auto nameAsked = tools_.dialogs.promptText(QStringLiteral("Rename track"), QStringLiteral("Rename"),
                                                QString(), current);
@@ -1059,8 +1141,6 @@ QCoro::Task<> LibraryScreenController::renameTrack(std::string trackId) {
     if (!self || !name) co_return;
     const QString next = name->trimmed();
     if (next.isEmpty() || next == current) co_return;
-    const auto api = in_.api ? in_.api() : std::nullopt;
-    if (!api) co_return;
     TrackUpdate update;
     update.title = next;
     const QString id = qs(trackId);
@@ -1073,6 +1153,8 @@ QCoro::Task<> LibraryScreenController::renameFolder(std::string folderId) {
     QPointer<LibraryScreenController> self(this);
     const auto* folder = folderById(folderId);
     if (!folder) co_return;
+    const auto api = shownApi();
+    if (!api) co_return;
     const QString current = qs(folder->name);
     auto nameAsked = tools_.dialogs.promptText(QStringLiteral("Rename folder"), QStringLiteral("Rename"),
                                                QString(), current);
@@ -1080,8 +1162,6 @@ QCoro::Task<> LibraryScreenController::renameFolder(std::string folderId) {
     if (!self || !name) co_return;
     const QString next = name->trimmed();
     if (next.isEmpty() || next == current) co_return;
-    const auto api = in_.api ? in_.api() : std::nullopt;
-    if (!api) co_return;
     FolderUpdate update;
     update.name = next;
     const QString id = qs(folderId);
@@ -1093,11 +1173,11 @@ QCoro::Task<> LibraryScreenController::renameFolder(std::string folderId) {
 QCoro::Task<> LibraryScreenController::moveTrack(std::string trackId) {
     QPointer<LibraryScreenController> self(this);
     if (!trackById(trackId)) co_return;
+    const auto api = shownApi();
+    if (!api) co_return;
     auto pickAsked = pickDestination(std::nullopt);
     const auto pick = co_await std::move(pickAsked);
     if (!self || !pick) co_return;
-    const auto api = in_.api ? in_.api() : std::nullopt;
-    if (!api) co_return;
     TrackUpdate update;
     update.folderId = qsOpt(pick->folderId);
     const QString id = qs(trackId);
@@ -1109,11 +1189,11 @@ QCoro::Task<> LibraryScreenController::moveTrack(std::string trackId) {
 QCoro::Task<> LibraryScreenController::moveFolder(std::string folderId) {
     QPointer<LibraryScreenController> self(this);
     if (!folderById(folderId)) co_return;
+    const auto api = shownApi();
+    if (!api) co_return;
     auto pickAsked = pickDestination(folderId);
     const auto pick = co_await std::move(pickAsked);
     if (!self || !pick) co_return;
-    const auto api = in_.api ? in_.api() : std::nullopt;
-    if (!api) co_return;
     FolderUpdate update;
     update.parentId = qsOpt(pick->folderId);
     const QString id = qs(folderId);
@@ -1126,11 +1206,11 @@ QCoro::Task<> LibraryScreenController::deleteTrack(std::string trackId) {
     QPointer<LibraryScreenController> self(this);
     const auto* track = trackById(trackId);
     if (!track) co_return;
+    const auto api = shownApi();
+    if (!api) co_return;
     auto confirmedAsked = tools_.dialogs.confirm(deleteTrackConfirmation(*track));
     const bool confirmed = co_await std::move(confirmedAsked);
     if (!self || !confirmed) co_return;
-    const auto api = in_.api ? in_.api() : std::nullopt;
-    if (!api) co_return;
     const QString id = qs(trackId);
     Action action = [id](LibraryApi a) { return deleteTrackNow(std::move(a), id); };
     auto running = run(*api, std::move(action));
@@ -1141,11 +1221,11 @@ QCoro::Task<> LibraryScreenController::deleteFolder(std::string folderId) {
     QPointer<LibraryScreenController> self(this);
     const auto* folder = folderById(folderId);
     if (!folder || !cache_.library()) co_return;
+    const auto api = shownApi();
+    if (!api) co_return;
     auto confirmedAsked = tools_.dialogs.confirm(deleteFolderConfirmation(*cache_.library(), *folder));
     const bool confirmed = co_await std::move(confirmedAsked);
     if (!self || !confirmed) co_return;
-    const auto api = in_.api ? in_.api() : std::nullopt;
-    if (!api) co_return;
     const QString id = qs(folderId);
     Action action = [id](LibraryApi a) { return deleteFolderNow(std::move(a), id); };
     auto running = run(*api, std::move(action));
@@ -1154,22 +1234,22 @@ QCoro::Task<> LibraryScreenController::deleteFolder(std::string folderId) {
 
 // --- tempo --------------------------------------------------------------------------
 
-QCoro::Task<> LibraryScreenController::askTempoThenRun(QCoro::Task<std::optional<Tempo>> asked,
+QCoro::Task<> LibraryScreenController::askTempoThenRun(LibraryApi api,
+                                                       QCoro::Task<std::optional<Tempo>> asked,
                                                        std::function<Action(Tempo)> act) {
     QPointer<LibraryScreenController> self(this);
     const auto answer = co_await std::move(asked);
     if (!self || !answer) co_return;
-    const auto api = in_.api ? in_.api() : std::nullopt;
-    if (!api) co_return;
-    auto running = run(*api, act(*answer));
+    auto running = run(std::move(api), act(*answer));
     co_await std::move(running);
 }
 
 QCoro::Task<> LibraryScreenController::correctTrackBpm(std::string trackId) {
     const auto* track = trackById(trackId);
-    if (!track || !(in_.api && in_.api())) co_return;
+    const auto api = shownApi();
+    if (!track || !api) co_return;
     const QString id = qs(trackId);
-    auto asked = askTempoThenRun(tools_.dialogs.correctBpm(*track), [id](Tempo tempo) -> Action {
+    auto asked = askTempoThenRun(*api, tools_.dialogs.correctBpm(*track), [id](Tempo tempo) -> Action {
         TrackUpdate update;
         update.manualBpm = tempo;
         return [id, update](LibraryApi a) { return updateTrack(std::move(a), id, update); };
@@ -1179,9 +1259,10 @@ QCoro::Task<> LibraryScreenController::correctTrackBpm(std::string trackId) {
 
 QCoro::Task<> LibraryScreenController::setTrackTargetBpm(std::string trackId) {
     const auto* track = trackById(trackId);
-    if (!track || !(in_.api && in_.api())) co_return;
+    const auto api = shownApi();
+    if (!track || !api) co_return;
     const QString id = qs(trackId);
-    auto asked = askTempoThenRun(tools_.dialogs.trackTargetBpm(*track), [id](Tempo tempo) -> Action {
+    auto asked = askTempoThenRun(*api, tools_.dialogs.trackTargetBpm(*track), [id](Tempo tempo) -> Action {
         TrackUpdate update;
         update.targetBpm = tempo;
         return [id, update](LibraryApi a) { return updateTrack(std::move(a), id, update); };
@@ -1191,9 +1272,10 @@ QCoro::Task<> LibraryScreenController::setTrackTargetBpm(std::string trackId) {
 
 QCoro::Task<> LibraryScreenController::setFolderTargetBpm(std::string folderId) {
     const auto* folder = folderById(folderId);
-    if (!folder || !(in_.api && in_.api())) co_return;
+    const auto api = shownApi();
+    if (!folder || !api) co_return;
     const QString id = qs(folderId);
-    auto asked = askTempoThenRun(tools_.dialogs.folderTargetBpm(*folder), [id](Tempo tempo) -> Action {
+    auto asked = askTempoThenRun(*api, tools_.dialogs.folderTargetBpm(*folder), [id](Tempo tempo) -> Action {
         FolderUpdate update;
         update.targetBpm = tempo;
         return [id, update](LibraryApi a) { return updateFolder(std::move(a), id, update); };
@@ -1204,7 +1286,7 @@ QCoro::Task<> LibraryScreenController::setFolderTargetBpm(std::string folderId) 
 QCoro::Task<> LibraryScreenController::reanalyzeTrackBpm(std::string trackId) {
     QPointer<LibraryScreenController> self(this);
     const auto* track = trackById(trackId);
-    const auto api = in_.api ? in_.api() : std::nullopt;
+    const auto api = shownApi();
     if (!track || !api || !track->is<protocol::UploadTrack>()) co_return;
     const protocol::Track shown = *track;
     auto started = std::make_shared<std::optional<bool>>();
@@ -1219,12 +1301,11 @@ QCoro::Task<> LibraryScreenController::reanalyzeTrackBpm(std::string trackId) {
 QCoro::Task<> LibraryScreenController::reanalyzeFolderBpm(std::string folderId) {
     QPointer<LibraryScreenController> self(this);
     const auto* folder = folderById(folderId);
-    if (!folder || !(in_.api && in_.api())) co_return;
+    const auto api = shownApi();
+    if (!folder || !api) co_return;
     auto confirmedAsked = tools_.dialogs.confirm(reanalyzeFolderConfirmation(*folder));
     const bool confirmed = co_await std::move(confirmedAsked);
     if (!self || !confirmed) co_return;
-    const auto api = in_.api ? in_.api() : std::nullopt;
-    if (!api) co_return;
     auto queued = std::make_shared<std::optional<std::optional<std::int64_t>>>();
     const QString id = qs(folderId);
     Action action = [id, queued](LibraryApi a) { return reanalyzeFolderInto(std::move(a), id, queued); };
@@ -1236,12 +1317,13 @@ QCoro::Task<> LibraryScreenController::reanalyzeFolderBpm(std::string folderId) 
 
 QCoro::Task<> LibraryScreenController::reanalyzeBpm() {
     QPointer<LibraryScreenController> self(this);
-    if (!(in_.api && in_.api())) co_return;
+    // The whole-library request knows no other owner: it is offered, and
+    // runs, only where one's own library is shown.
+    const auto api = shownApi();
+    if (!api || !isOwn()) co_return;
     auto confirmedAsked = tools_.dialogs.confirm(reanalyzeLibraryConfirmation());
     const bool confirmed = co_await std::move(confirmedAsked);
     if (!self || !confirmed) co_return;
-    const auto api = in_.api ? in_.api() : std::nullopt;
-    if (!api) co_return;
     auto queued = std::make_shared<std::optional<std::optional<std::int64_t>>>();
     Action action = [queued](LibraryApi a) { return reanalyzeLibraryInto(std::move(a), queued); };
     auto running = run(*api, std::move(action));
@@ -1252,7 +1334,10 @@ QCoro::Task<> LibraryScreenController::reanalyzeBpm() {
 
 QCoro::Task<> LibraryScreenController::eraseLibrary() {
     QPointer<LibraryScreenController> self(this);
-    if (!(in_.api && in_.api())) co_return;
+    // Erasing knows no other owner either: one's own library only, counted
+    // as it is shown.
+    const auto api = shownApi();
+    if (!api || !isOwn()) co_return;
     const auto own = in_.ownLibrary();
     const auto folders = own ? static_cast<std::int64_t>(own->folders.size()) : 0;
     const auto tracks = own ? static_cast<std::int64_t>(own->tracks.size()) : 0;
@@ -1263,8 +1348,6 @@ QCoro::Task<> LibraryScreenController::eraseLibrary() {
     auto confirmedAsked = tools_.dialogs.eraseLibrary(tracks, folders);
     const bool confirmed = co_await std::move(confirmedAsked);
     if (!self || !confirmed) co_return;
-    const auto api = in_.api ? in_.api() : std::nullopt;
-    if (!api) co_return;
     auto result = std::make_shared<std::optional<EraseLibraryResult>>();
     Action action = [result](LibraryApi a) { return eraseInto(std::move(a), result); };
     auto running = run(*api, std::move(action));
@@ -1272,6 +1355,20 @@ QCoro::Task<> LibraryScreenController::eraseLibrary() {
     if (!self || !*result) co_return;
     tools_.feedback.report(erasedReport((*result)->tracks, (*result)->folders), AppToast::info);
     openRoot();
+}
+
+std::optional<LibraryApi> LibraryScreenController::shownApi() const {
+    const auto base = in_.api ? in_.api() : std::nullopt;
+    if (!base || !viewed_) return std::nullopt;
+    if (viewed_->isOwn) return base->withOwner(std::nullopt);
+    // A member's library is changed in the room it was shared in; without
+    // one nothing is sent, rather than landing in one's own library.
+    QString roomId = viewed_->roomId;
+    if (roomId.isEmpty()) {
+        if (const auto room = in_.room()) roomId = qs(room->id);
+    }
+    if (roomId.isEmpty() || viewed_->ownerId.isEmpty()) return std::nullopt;
+    return base->withOwner(LibraryOwnerContext{viewed_->ownerId, roomId});
 }
 
 }  // namespace korvanta::library

@@ -11,13 +11,14 @@
 #include "fly_to_queue.h"
 #include "library_body_model.h"
 #include "library_commands.h"
-#include "library_import_flow.h"
 #include "library_drag_controller.h"
+#include "library_import_flow.h"
 #include "library_menu_model.h"
 #include "library_menu_seam.h"
 #include "library_playlist_panes.h"
 #include "library_rail_model.h"
 #include "library_sources_model.h"
+#include "library_tabs.h"
 #include "library_toolbar_model.h"
 #include "library_upload_flow.h"
 #include "library_view_cache.h"
@@ -150,6 +151,9 @@ class LibraryScreenController final : public QObject {
     Q_PROPERTY(QStringList crumbNames READ crumbNames NOTIFY folderChanged)
     Q_PROPERTY(QStringList crumbIds READ crumbIds NOTIFY folderChanged)
     Q_PROPERTY(bool canWrite READ canWrite NOTIFY libraryChanged)
+    // One's own library shown: link imports, syncs, the whole library's
+    // re-analysis and erasing name no owner, so only here are they offered.
+    Q_PROPERTY(bool ownLibraryShown READ isOwn NOTIFY libraryChanged)
     Q_PROPERTY(bool inRoom READ inRoom NOTIFY libraryChanged)
     Q_PROPERTY(LibraryBodyModel* body READ body CONSTANT)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchChanged)
@@ -162,10 +166,14 @@ class LibraryScreenController final : public QObject {
     Q_PROPERTY(bool grid READ grid NOTIFY layoutChanged)
     Q_PROPERTY(double tileSize READ tileSize NOTIFY layoutChanged)
     Q_PROPERTY(int columns READ columns NOTIFY layoutChanged)
+    // A folder's or a track's row, as high as the rows' density makes it.
+    Q_PROPERTY(int rowHeight READ rowHeight NOTIFY layoutChanged)
     Q_PROPERTY(LibraryToolbarModel* toolbar READ toolbar CONSTANT)
     // Whether track rows and folder rows carry their actions button.
     Q_PROPERTY(bool trackActionsOffered READ trackActionsOffered NOTIFY actionsOfferedChanged)
     Q_PROPERTY(bool folderActionsOffered READ folderActionsOffered NOTIFY actionsOfferedChanged)
+    // Track rows carry the "Add to playlist" mark (in a room, not selecting).
+    Q_PROPERTY(bool trackPlaylistMarkShown READ trackPlaylistMarkShown NOTIFY actionsOfferedChanged)
     // Under the body: in a room with songs, "Random song" (with "from
     // <folder>" inside a folder); outside a room, the notice that queueing
     // needs one.
@@ -175,6 +183,9 @@ class LibraryScreenController final : public QObject {
     Q_PROPERTY(LibraryMenuModel* menu READ menu CONSTANT)
     // The members whose libraries can be shown; empty: no rail.
     Q_PROPERTY(LibraryRailModel* rail READ rail CONSTANT)
+    // Where the rail stands (a RailPlacement: none, beside or above the
+    // pane), from the room, the user and the geometry the view reports.
+    Q_PROPERTY(int railPlacement READ railPlacementIndex NOTIFY railPlacementChanged)
     Q_PROPERTY(QString httpBase READ httpBase NOTIFY httpBaseChanged)
     // The source tabs: their tiles, the one shown (a LibraryTab) and, for
     // any tab but the library, its rows.
@@ -235,6 +246,10 @@ public:
     int columns() const { return bodyInputs_.columns; }
     LibraryToolbarModel* toolbar() { return &toolbar_; }
     LibraryRailModel* rail() { return &rail_; }
+    int railPlacementIndex() const { return static_cast<int>(railPlacement_); }
+    // The screen's geometry: a pane of the room view or a page, the
+    // window's width and the screen's own.
+    Q_INVOKABLE void setRailGeometry(bool embedded, double windowWidth, double width);
     QString httpBase() const { return in_.httpBase(); }
     LibrarySourceTabsModel* tabs() { return &tabs_; }
     LibraryTab tab() const { return tab_; }
@@ -262,6 +277,7 @@ public:
     QString randomSongDetail() const;
     Q_INVOKABLE void addRandomSong() { addRandomFromCurrentFolder(); }
     bool trackActionsOffered() const;
+    bool trackPlaylistMarkShown() const;
     bool folderActionsOffered() const;
     // Fills the menu with a track's or a folder's entries before it opens.
     Q_INVOKABLE void prepareTrackMenu(const QString& trackId);
@@ -274,6 +290,7 @@ public:
     // What a toolbar button or menu item starts (its action id).
     Q_INVOKABLE void runToolbarAction(int actionId);
     double tileSize() const;
+    int rowHeight() const;
     // Ctrl/Meta + wheel over the body: true when it zoomed the tiles.
     Q_INVOKABLE bool wheelZoom(bool zoomModifier, double verticalDelta);
     // A pinch over the body: the tiles follow it; its end stores the size.
@@ -287,7 +304,8 @@ public:
 
     // --- what the rows' taps start ---------------------------------------
     // A track row's tap: selects it in selection mode, else queues it.
-    Q_INVOKABLE void tapTrack(const QString& trackId);
+    // True when an add went out (the row pops only then).
+    Q_INVOKABLE bool tapTrack(const QString& trackId);
 
     // --- search ---------------------------------------------------------------
     QString searchText() const { return searchText_; }
@@ -296,6 +314,8 @@ public:
     Q_INVOKABLE void clearSearch();
     // The narrow layout's toggle: opens the field, or clears and folds it.
     Q_INVOKABLE void toggleSearch();
+    // The field lost the focus: left empty, the narrow field folds away.
+    Q_INVOKABLE void searchFocusLost();
     bool searchFieldShown() const;
     // A folder found: the search ends and the folder opens.
     Q_INVOKABLE void openFoundFolder(const QString& folderId);
@@ -351,6 +371,10 @@ Q_SIGNALS:
     void httpBaseChanged();
     void tabChanged();
     void sourceRowsChanged();
+    void railPlacementChanged();
+    // A folder was opened, or another owner's library came: the body shows
+    // it from its top.
+    void viewStarted();
     // A folder went to the queue: the view may fly its cover there.
     void folderQueued(const QString& folderId);
 
@@ -363,18 +387,29 @@ private:
     // sentence. Never throws.
     QCoro::Task<> run(LibraryApi api, Action action);
     // Asks a tempo dialog, then runs what `act` makes of a given answer (a
-    // tempo, or none to clear it); nothing when the screen went, the dialog
-    // was dismissed or the library's client is gone meanwhile.
+    // tempo, or none to clear it) with the client taken when it was asked;
+    // nothing when the screen went or the dialog was dismissed.
     using Tempo = std::optional<double>;
-    QCoro::Task<> askTempoThenRun(QCoro::Task<std::optional<Tempo>> asked, std::function<Action(Tempo)> act);
+    QCoro::Task<> askTempoThenRun(LibraryApi api, QCoro::Task<std::optional<Tempo>> asked,
+                                  std::function<Action(Tempo)> act);
     void setBusy(bool busy);
     void setError(std::optional<QString> error);
     void onViewedChanged();
+    // Whose library the user chose, shown or still coming.
+    QString wantedOwner() const;
+    // The banner of a failed fetch again of the shown library, while shown.
+    std::optional<QString> reloadError_;
     void refreshBody();
     const protocol::Track* trackById(const std::string& id) const;
     const protocol::Folder* folderById(const std::string& id) const;
     std::vector<protocol::Track> selectedTracks() const;
     bool requireRoom();
+    // Sends one add; false (and the banner says why) when none went out.
+    bool queueTrack(const std::string& trackId);
+    // The library client acting on the library shown, with its owner: every
+    // action takes it when it starts and keeps it to its end. Nothing while
+    // signed out or while nothing is shown.
+    std::optional<LibraryApi> shownApi() const;
     std::optional<std::string> ownerIdForCommands() const;
     QCoro::Task<std::optional<PickResult>> pickDestination(std::optional<std::string> excluding);
     // Sends one add per track; the ones sent, in order.
@@ -385,6 +420,10 @@ private:
     void focusSearch();
     void refreshToolbar();
     void refreshRail();
+    RailPlacement railPlacement_ = RailPlacement::none;
+    bool railEmbedded_ = false;
+    double railWindowWidth_ = 0;
+    double railWidth_ = 0;
     void refreshTabs();
     void refreshSourceRows();
 

@@ -1,6 +1,7 @@
 #include "library_tabs.h"
 
 #include "protocol/api_errors.h"
+#include "protocol/humanize_error.h"
 
 #include <QRegularExpression>
 
@@ -104,11 +105,16 @@ QString viewedLibraryErrorMessage(const std::exception_ptr& error) {
         if (error) std::rethrow_exception(error);
     } catch (const SharedLibraryNoAccessException&) {
         return QStringLiteral("This member has stopped sharing their library with this room.");
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
     } catch (...) {
     }
-    return QStringLiteral("Something went wrong. Please try again.");
+    return QString::fromStdString(protocol::humanizeError(error));
+}
+
+QString reloadFailedMessage(const QString& ownerName, const std::exception_ptr& error) {
+    const QString whose = ownerName.trimmed().isEmpty() ? QStringLiteral("This library")
+                                                        : ownerName.trimmed() + QStringLiteral("'s library");
+    return QStringLiteral("%1 could not be refreshed and may be out of date. %2")
+        .arg(whose, QString::fromStdString(protocol::humanizeError(error)));
 }
 
 std::vector<AppleMusicRow> appleMusicRows(const std::vector<AppleMusicPlaylistSummary>& playlists,

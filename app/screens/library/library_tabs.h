@@ -77,6 +77,9 @@ RailPlacement railPlacement(bool inRoom, bool signedIn, bool embedded, double wi
 
 // The panel shown when a member's library cannot be loaded.
 QString viewedLibraryErrorMessage(const std::exception_ptr& error);
+// The banner over a member's library whose fetch again failed: it stays
+// shown as it was.
+QString reloadFailedMessage(const QString& ownerName, const std::exception_ptr& error);
 
 // Visible playlists in the server's order, then the hidden ones.
 struct AppleMusicRow {

@@ -47,6 +47,7 @@ std::vector<ToolbarAction> toolbarActions(const ToolbarInputs& in) {
     actions.push_back({ToolbarActionId::importFolder, QStringLiteral("drive_folder_upload"),
                        QStringLiteral("Import folder (with subfolders)"), QStringLiteral("Import folder…"),
                        notBusy});
+    if (!in.isOwn) return actions;
     actions.push_back({ToolbarActionId::importUrl, QStringLiteral("link"),
                        QStringLiteral("Import from URL (Spotify / YouTube / Apple Music)"),
                        QStringLiteral("Import from URL…"), notBusy, false, false, true});

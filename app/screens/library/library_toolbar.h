@@ -53,6 +53,9 @@ struct ToolbarInputs {
     double tileSize = LibraryTileSizeNotifier::kDefault;
     LibraryRowDensity density = LibraryRowDensity::compact;  // the toolbar's, already resolved
     bool canWrite = false;
+    // One's own library: a link import, the whole library's re-analysis and
+    // erasing act on it whatever is shown, so only there are they offered.
+    bool isOwn = true;
     bool inRoom = false;
     bool busy = false;
     std::optional<OpenFolderTarget> openFolder;  // nothing at the root

@@ -1,5 +1,6 @@
 #include "library_upload_flow.h"
 
+#include "core/logging.h"
 #include "library_file_picker.h"
 #include "protocol/humanize_error.h"
 
@@ -13,7 +14,7 @@ namespace korvanta::library {
 namespace {
 
 void log(const QString& line) {
-    qDebug().noquote() << QStringLiteral("[upload] ") + line;
+    qCDebug(lcLibrary).noquote() << QStringLiteral("[upload] ") + line;
 }
 
 double number(const QVariantMap& map, const char* key) {

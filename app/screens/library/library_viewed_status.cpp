@@ -1,12 +1,26 @@
 #include "library_viewed_status.h"
 
 #include "library_tabs.h"
+#include "protocol/api_errors.h"
 
 namespace korvanta::library {
 
+bool keepsShownLibrary(const AsyncValue<std::optional<ViewedLibraryState>>& viewed,
+                       const QString& wantedOwner) {
+    if (!viewed.failed() || !viewed.value || !*viewed.value) return false;
+    if ((*viewed.value)->ownerId != wantedOwner) return false;
+    try {
+        if (viewed.error) std::rethrow_exception(viewed.error);
+    } catch (const SharedLibraryNoAccessException&) {
+        return false;
+    } catch (...) {
+    }
+    return true;
+}
+
 ViewedPlaceholder viewedPlaceholder(const AsyncValue<std::optional<ViewedLibraryState>>& viewed,
-                                    bool signedIn) {
-    if (viewed.failed()) return ViewedPlaceholder::failed;
+                                    bool signedIn, const QString& wantedOwner) {
+    if (viewed.failed() && !keepsShownLibrary(viewed, wantedOwner)) return ViewedPlaceholder::failed;
     // A fetch again keeps the library it had on screen.
     if (viewed.value && *viewed.value) return ViewedPlaceholder::none;
     if (viewed.pending() || signedIn) return ViewedPlaceholder::loading;
@@ -20,7 +34,9 @@ QString emptyLibraryTitle(bool inFolder, const std::optional<QString>& ownerName
     return QStringLiteral("%1's library is empty").arg(ownerName->trimmed());
 }
 
-QString emptyLibraryMessage() {
+QString emptyLibraryMessage(bool canWrite, bool own) {
+    if (!canWrite) return QStringLiteral("Nothing has been added here yet.");
+    if (!own) return QStringLiteral("Upload audio from disk, or drag files anywhere on this screen.");
     return QStringLiteral(
         "Upload audio from disk, paste a Spotify, YouTube, or Apple Music link, or drag files anywhere on "
         "this screen.");
@@ -37,7 +53,9 @@ LibraryViewedStatus::LibraryViewedStatus(Watched<AsyncValue<std::optional<Viewed
 
 ViewedPlaceholder LibraryViewedStatus::placeholder() const {
     if (!viewed_.read) return ViewedPlaceholder::none;
-    return viewedPlaceholder(viewed_(), !userId_().isEmpty());
+    const QString user = userId_();
+    const QString wanted = owner_ ? owner_->value().value_or(user) : user;
+    return viewedPlaceholder(viewed_(), !user.isEmpty(), wanted);
 }
 
 QString LibraryViewedStatus::message() const {

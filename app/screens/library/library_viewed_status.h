@@ -20,17 +20,24 @@ namespace korvanta::library {
 
 enum class ViewedPlaceholder { none, loading, failed, signedOut };
 
+// A failed fetch again of the library already shown (a member's, fetched
+// anew on every room push): it stays on screen, and a banner says so. Only
+// a refused share ends it. `wantedOwner`: whose library the user chose.
+bool keepsShownLibrary(const AsyncValue<std::optional<ViewedLibraryState>>& viewed,
+                       const QString& wantedOwner);
+
 ViewedPlaceholder viewedPlaceholder(const AsyncValue<std::optional<ViewedLibraryState>>& viewed,
-                                    bool signedIn);
+                                    bool signedIn, const QString& wantedOwner = {});
 
 // The empty state's title: inside a folder "This folder is empty"; at the
 // root one's own library (`ownerName` none) is "Your library is empty", a
 // member's is named after them, so an empty shared library is not taken for
 // one's own.
 QString emptyLibraryTitle(bool inFolder, const std::optional<QString>& ownerName);
-// The text under that title: the ways to fill it, or without write access
-// that there is nothing to play yet.
-QString emptyLibraryMessage();
+// The text under that title: the ways to fill it the screen offers (a link
+// import only in one's own library), or without write access that there is
+// nothing to play yet.
+QString emptyLibraryMessage(bool canWrite = true, bool own = true);
 
 class LibraryViewedStatus : public QObject {
     Q_OBJECT

@@ -35,6 +35,11 @@ LibraryRowDensity resolvedDensity(std::optional<LibraryRowDensity> stored, doubl
     return width >= kGridBreakpoint ? LibraryRowDensity::comfortable : LibraryRowDensity::compact;
 }
 
+int rowHeight(LibraryRowDensity density) {
+    constexpr int kCover = 40;
+    return density == LibraryRowDensity::compact ? kCover + 2 * 4 : kCover + 2 * (1 + 8);
+}
+
 bool canZoomOut(double tileSize) {
     return tileSize > LibraryTileSizeNotifier::kStops[0];
 }

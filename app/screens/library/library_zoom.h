@@ -45,6 +45,9 @@ private:
 
 // The stored density, or when none was chosen, comfortable from 720 px.
 LibraryRowDensity resolvedDensity(std::optional<LibraryRowDensity> stored, double width);
+// A folder's or a track's row in that density: its 40 px cover between the
+// insets, 4 px inside each edge when compact, 1 + 8 px when comfortable.
+int rowHeight(LibraryRowDensity density);
 
 // Toolbar sizes: "Smaller tiles" above the first stop, "Bigger tiles" below
 // the last.

@@ -2,6 +2,7 @@
 
 #include "core/logging.h"
 #include "platform/clock.h"
+#include "protocol/humanize_error.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -128,14 +129,15 @@ QCoro::Task<> UploadQueueController::drain(QPointer<UploadQueueController> self)
                 co_await target.uploadFile(content, job.name, job.folderId, job.sortOrder);
             duplicate = result.duplicate;
         } catch (const std::exception& e) {
-            error = QString::fromUtf8(e.what());
+            // The log keeps the request's details; the chip shows one sentence.
+            log(QStringLiteral("upload failed %1: %2").arg(job.name, QString::fromUtf8(e.what())));
+            error = QString::fromStdString(protocol::humanizeError(e));
         }
         if (!self) co_return;
 
         UploadQueueState after = self->state_;
         after.active.reset();
         if (error) {
-            log(QStringLiteral("upload failed %1: %2").arg(job.name, *error));
             after.failedJobs.push_back(job);
             after.failed += 1;
             after.lastError = QStringLiteral("Failed to upload %1: %2").arg(job.name, *error);

@@ -73,7 +73,7 @@ void ViewedLibraryNotifier::recompute() {
     if (ownerId == userId) {
         if (!library_.value()) return finishNow(std::nullopt);
         const QString name = session.user->displayName.empty() ? userId : qs(session.user->displayName);
-        return finishNow(ViewedLibraryState{library_.value(), userId, name, true, true});
+        return finishNow(ViewedLibraryState{library_.value(), userId, name, true, true, {}});
     }
     const auto& room = room_.value();
     if (!room) return finishNow(std::nullopt);
@@ -95,7 +95,11 @@ QCoro::Task<std::optional<ViewedLibraryState>> ViewedLibraryNotifier::fetch(Libr
                                                                             QString ownerName) {
     SharedLibraryFetch shared = co_await api.fetchSharedLibrary(ownerId, roomId);
     co_return ViewedLibraryState{std::make_shared<const protocol::Library>(std::move(shared.library)),
-                                 ownerId, ownerName, shared.canWrite, false};
+                                 ownerId,
+                                 ownerName,
+                                 shared.canWrite,
+                                 false,
+                                 roomId};
 }
 
 }  // namespace korvanta

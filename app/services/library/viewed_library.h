@@ -40,6 +40,9 @@ struct ViewedLibraryState {
     QString ownerName;
     bool canWrite = false;
     bool isOwn = false;
+    // The room a member's library was shared in when it was fetched: a
+    // change to it acts there. Empty for one's own library.
+    QString roomId;
 };
 
 // The library being viewed: one's own from the pushed state, a member's

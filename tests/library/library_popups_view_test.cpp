@@ -1,0 +1,219 @@
+#include "fake_http_transport.h"
+#include "library_values.h"
+#include "library_view_world.h"
+#include "run_task.h"
+#include "screens/library/library_dialog_host.h"
+#include "wait_until.h"
+
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+namespace korvanta::library {
+namespace {
+
+using korvanta::testing::waitUntil;
+using testing::folder;
+using testing::track;
+
+// The library's dialogs and menus on the window's dialog host: each opened,
+// then the view that asked rebuilt (the screen made anew, as a resize across
+// a layout's breakpoint does) or another member chosen, then Esc or a click
+// outside. Nothing crashes, no popup or route is left behind, and a dialog
+// closed without an answer sends nothing.
+class LibraryPopupsViewTest : public ::testing::Test, protected testing::LibraryScreenValues {
+protected:
+    LibraryPopupsViewTest() {
+        protocol::Library lib;
+        lib.userId = "ann";
+        lib.folders = {folder("salsa", "Salsa", std::nullopt, 1)};
+        lib.tracks = {track({.id = "t1", .title = "One", .folderId = "salsa", .sortOrder = 1})};
+        show(std::move(lib));
+        enterRoom();
+        LibraryDialogHost::addKinds(harness.dialogs());
+    }
+
+    // A screen as the app makes one: its controller with its dialogs on the
+    // window's host, the view owning the controller.
+    QQuickItem* openScreen() {
+        auto* dialogs = new LibraryDialogHost(clock, &harness.routes());
+        dialogs->setKit(&harness.dialogs());
+        LibraryScreenInputs in = annsInputs();
+        in.api = [this]() -> std::optional<LibraryApi> {
+            return LibraryApi(RestContext{&http, "http://h:1", "ann", QString("tok")});
+        };
+        LibraryScreenTools tools{commands, *dialogs, feedback};
+        tools.menuDialogs = dialogs;
+        auto* screen = new LibraryScreenController(in, tools);
+        dialogs->setParent(screen);
+        view = harness.load(testing::kLibraryScreenQml,
+                            {{QStringLiteral("controller"), QVariant::fromValue(screen)}});
+        if (view) screen->setParent(view);
+        current = screen;
+        return view;
+    }
+
+    QQuickItem* find(const QString& name) { return testing::shownItem(harness.window().contentItem(), name); }
+
+    bool topOpened(const char* name) {
+        QObject* top = harness.dialogs().topPopup();
+        return top && top->objectName() == QLatin1String(name) && top->property("opened").toBool();
+    }
+
+    test::ScreenHarness harness{600, 720};
+    korvanta::testing::FakeHttpTransport http;
+    QQuickItem* view = nullptr;
+    QPointer<LibraryScreenController> current;
+};
+
+TEST_F(LibraryPopupsViewTest, EachDialogAndMenuSurvivesARebuildAndClosesWithoutALeftover) {
+    enum class Opener { prompt, itemMenu, toolbarMenu };
+    enum class Rebuild { screen, member };
+    enum class Close { esc, outside };
+    struct Case {
+        const char* name;
+        Opener opener;
+        const char* popup;
+        Rebuild rebuild;
+        Close close;
+    };
+    const Case cases[] = {
+        {"prompt, screen rebuilt, Esc", Opener::prompt, "libraryPromptDialog", Rebuild::screen, Close::esc},
+        {"prompt, member chosen, Esc", Opener::prompt, "libraryPromptDialog", Rebuild::member, Close::esc},
+        {"prompt, member chosen, outside", Opener::prompt, "libraryPromptDialog", Rebuild::member,
+         Close::outside},
+        {"item menu, screen rebuilt, Esc", Opener::itemMenu, "libraryItemMenu", Rebuild::screen, Close::esc},
+        {"item menu, member chosen, outside", Opener::itemMenu, "libraryItemMenu", Rebuild::member,
+         Close::outside},
+        {"toolbar menu, screen rebuilt, outside", Opener::toolbarMenu, "libraryToolbarMenu", Rebuild::screen,
+         Close::outside},
+        {"toolbar menu, member chosen, Esc", Opener::toolbarMenu, "libraryToolbarMenu", Rebuild::member,
+         Close::esc},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        http.clear();
+        viewed.set(testing::ownLibrary([] {
+            protocol::Library lib;
+            lib.userId = "ann";
+            lib.folders = {folder("salsa", "Salsa", std::nullopt, 1)};
+            lib.tracks = {track({.id = "t1", .title = "One", .folderId = "salsa", .sortOrder = 1})};
+            return lib;
+        }()));
+        ASSERT_NE(openScreen(), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return find("folder-salsa") != nullptr; }));
+        switch (c.opener) {
+            case Opener::prompt:
+                korvanta::testing::start(current->createFolder());
+                break;
+            case Opener::itemMenu:
+                harness.click(test::findVisual(find("folder-salsa"), "actions-salsa"));
+                break;
+            case Opener::toolbarMenu:
+                harness.click(find("toolbarMenuButton"));
+                break;
+        }
+        ASSERT_TRUE(waitUntil([&] { return topOpened(c.popup); }));
+        if (c.opener == Opener::prompt) harness.screenshot("library_popup_prompt");
+        if (c.opener == Opener::itemMenu) harness.screenshot("library_popup_item_menu");
+
+        if (c.rebuild == Rebuild::screen) {
+            // The view and its controller go; a new screen takes their place.
+            delete view;
+            ASSERT_NE(openScreen(), nullptr);
+        } else {
+            protocol::Library bens;
+            bens.userId = "ben";
+            viewed.set(testing::viewedLibrary(std::make_shared<const protocol::Library>(std::move(bens)),
+                                              "ben", "Ben", true, false, "r1"));
+        }
+        if (c.close == Close::esc)
+            harness.key(Qt::Key_Escape);
+        else
+            harness.clickAt({5, 700});
+        EXPECT_TRUE(
+            waitUntil([&] { return harness.dialogs().openCount() == 0 && harness.routes().depth() == 0; }));
+        EXPECT_TRUE(http.requests().empty());
+        delete view;
+        view = nullptr;
+    }
+}
+
+// The Apple Music row's menu opens on the host with what it names, and Esc
+// closes it.
+TEST_F(LibraryPopupsViewTest, TheHideMenuOpensOnTheHostAndClosesWithEsc) {
+    ASSERT_NE(openScreen(), nullptr);
+    auto* route = harness.dialogs().openWith(
+        QStringLiteral("library-hide-menu"), current->playlistPanes(), view,
+        {{QStringLiteral("anchorPoint"), QPointF(300, 300)},
+         {QStringLiteral("rowId"), QStringLiteral("am1")},
+         {QStringLiteral("rowText"), QStringLiteral("Hide \"Late night bachata\" from the top")},
+         {QStringLiteral("rowHidden"), false}});
+    ASSERT_NE(route, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return topOpened("hideMenuPopup"); }));
+    QQuickItem* entry = test::findVisual(harness.window(), "hideMenuEntry");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->property("text").toString(), QStringLiteral("Hide \"Late night bachata\" from the top"));
+    harness.key(Qt::Key_Escape);
+    EXPECT_TRUE(
+        waitUntil([&] { return harness.dialogs().openCount() == 0 && harness.routes().depth() == 0; }));
+}
+
+// A prompt answered after another member was chosen still acts on the
+// library shown when it was asked.
+TEST_F(LibraryPopupsViewTest, APromptAnsweredAfterAMemberSwitchActsOnTheLibraryItWasAskedFor) {
+    ASSERT_NE(openScreen(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return find("folder-salsa") != nullptr; }));
+    http.always("POST", "/api/folders", 201,
+                R"({"id":"n","userId":"ann","name":"Mambo","parentId":null,"sortOrder":1.0,"createdAt":1})");
+    auto flow = korvanta::testing::start(current->createFolder());
+    ASSERT_TRUE(waitUntil([&] { return topOpened("libraryPromptDialog"); }));
+    protocol::Library bens;
+    bens.userId = "ben";
+    viewed.set(testing::viewedLibrary(std::make_shared<const protocol::Library>(std::move(bens)), "ben",
+                                      "Ben", true, false, "r1"));
+    harness.type(QStringLiteral("Mambo"));
+    harness.key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return flow->done; }));
+    ASSERT_EQ(http.requests().size(), 1u);
+    EXPECT_FALSE(http.last().url.hasQuery()) << http.last().url.toString().toStdString();
+    EXPECT_TRUE(
+        waitUntil([&] { return harness.dialogs().openCount() == 0 && harness.routes().depth() == 0; }));
+}
+
+// As a page of its own, Esc in the search field clears the search first;
+// only the next Esc goes back.
+TEST_F(LibraryPopupsViewTest, EscInTheSearchClearsItBeforeThePageGoesBack) {
+    auto* dialogs = new LibraryDialogHost(clock, &harness.routes());
+    LibraryScreenTools tools{commands, *dialogs, feedback};
+    auto screen = std::make_unique<LibraryScreenController>(annsInputs(), tools);
+    dialogs->setParent(screen.get());
+    QQuickItem* page = harness.load(QStringLiteral(R"(
+            import Korvanta.Ui
+            import Korvanta.Library
+            AppPage {
+                id: page
+                required property LibraryScreenController controller
+                property int backs: 0
+                anchors.fill: parent
+                onBack: backs += 1
+                LibraryScreen { anchors.fill: parent; controller: page.controller }
+            })"),
+                                    {{QStringLiteral("controller"), QVariant::fromValue(screen.get())}});
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return find("librarySearchField") || find("searchToggle"); }));
+    screen->toggleSearch();
+    ASSERT_TRUE(waitUntil([&] { return find("librarySearchField") != nullptr; }));
+    find("librarySearchField")->forceActiveFocus();
+    harness.type(QStringLiteral("salsa"));
+    ASSERT_EQ(screen->searchText(), QStringLiteral("salsa"));
+    harness.key(Qt::Key_Escape);
+    EXPECT_TRUE(screen->searchText().isEmpty());
+    EXPECT_EQ(page->property("backs").toInt(), 0);
+    harness.key(Qt::Key_Escape);
+    EXPECT_EQ(page->property("backs").toInt(), 1);
+    delete page;
+}
+
+}  // namespace
+}  // namespace korvanta::library
