@@ -141,7 +141,7 @@ TEST_F(RoundDialogsTest, AFailedSaveKeepsTheDialogWithTheUsersValues) {
     commands.http.release(500, R"({"message":"read only"})");
     EXPECT_FALSE(dialog.saving());
     EXPECT_EQ(closed.count(), 0);
-    EXPECT_EQ(dialog.error(), "Update failed: Exception: PATCH /api/rounds/r1 failed (500): read only");
+    EXPECT_EQ(dialog.error(), "Update failed: Something went wrong on the server. Please try again.");
     EXPECT_EQ(dialog.spacer()->mode(), "clap");
     EXPECT_EQ(dialog.lengthSlider()->valueText(), "until clap");
     // Saving again tries the same values, and a success clears the message.

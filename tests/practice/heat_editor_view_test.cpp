@@ -179,6 +179,22 @@ TEST_F(HeatEditorViewTest, AnEmptyHeatAndNarrowerWidths) {
     narrow.screenshot("heat_editor_700");
 }
 
+TEST_F(HeatEditorViewTest, TheShelfCardsHandleSaysWhatATapDoes) {
+    ScreenHarness harness(1000, 700);
+    show(harness);
+    QQuickItem* card = firstVisible(harness.window().contentItem(), "shelf_r2");
+    ASSERT_NE(card, nullptr);
+    QQuickItem* handle = firstVisible(card, "addToHeatHandle");
+    ASSERT_NE(handle, nullptr);
+    QTest::mouseMove(&harness.window(),
+                     handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint());
+    QObject* tip = handle->findChild<QObject*>("addToHeatTip");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return tip->property("opened").toBool(); }));
+    EXPECT_EQ(tip->property("text").toString(), "Add to heat");
+    harness.screenshot("heat_shelf_tooltip");
+}
+
 TEST_F(HeatEditorViewTest, ATapAddsAndALongPressDropAdds) {
     ScreenHarness harness(1000, 700);
     show(harness);

@@ -70,6 +70,14 @@ AppDialog {
                     font.weight: Font.Bold
                 }
             }
+            AppText {
+                objectName: "saveError"
+                visible: text !== ""
+                text: dialog.model.error
+                color: Theme.error
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+            }
         }
     }
 
@@ -80,7 +88,7 @@ AppDialog {
             objectName: "saveBpm"
             text: "Save"
             kind: "filled"
-            enabled: dialog.model !== null
+            enabled: dialog.model !== null && !dialog.model.saving
             onClicked: dialog.model.save()
         }
     }

@@ -60,6 +60,14 @@ AppDialog {
                 wrapMode: Text.WordWrap
                 Layout.fillWidth: true
             }
+            AppText {
+                objectName: "saveError"
+                visible: text !== ""
+                text: dialog.model.error
+                color: Theme.error
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+            }
         }
     }
 
@@ -70,7 +78,7 @@ AppDialog {
             objectName: "saveCap"
             text: "Save"
             kind: "filled"
-            enabled: dialog.model !== null
+            enabled: dialog.model !== null && !dialog.model.saving
             onClicked: dialog.model.save()
         }
     }

@@ -108,7 +108,19 @@ Item {
                 AppText { text: card.name; font.weight: Font.Bold; Layout.fillWidth: true }
                 AppText { text: card.slotText; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
             }
-            Icon { glyph: "\ue945"; size: 20; color: Theme.onSurfaceVariant }
+            Icon {
+                objectName: "addToHeatHandle"
+                glyph: "\ue945"
+                size: 20
+                color: Theme.onSurfaceVariant
+                HoverHandler { id: handleHover }
+                ToolTip {
+                    objectName: "addToHeatTip"
+                    visible: handleHover.hovered
+                    delay: Theme.tooltipDelayMs
+                    text: "Add to heat"
+                }
+            }
         }
         MouseArea {
             id: area

@@ -58,6 +58,14 @@ AppDialog {
                 model: dialog.model.fadeSlider
                 Layout.fillWidth: true
             }
+            AppText {
+                objectName: "saveError"
+                visible: text !== ""
+                text: dialog.model.error
+                color: Theme.error
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+            }
         }
     }
 
@@ -68,7 +76,7 @@ AppDialog {
             objectName: "saveSocialCap"
             text: "Save"
             kind: "filled"
-            enabled: dialog.model !== null
+            enabled: dialog.model !== null && !dialog.model.saving
             onClicked: dialog.model.save()
         }
     }

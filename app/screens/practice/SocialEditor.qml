@@ -218,17 +218,29 @@ Item {
                     }
                 }
             }
-            AppText {
-                objectName: "socialNote"
-                visible: text !== ""
-                text: editor.model.note
-                font.pixelSize: Theme.bodySmall
-                color: Theme.onSurfaceVariant
-                wrapMode: Text.WordWrap
+            RowLayout {
+                visible: editor.model.note !== ""
+                spacing: 8
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
                 Layout.bottomMargin: 8
+                AppText {
+                    objectName: "socialNote"
+                    text: editor.model.note
+                    font.pixelSize: Theme.bodySmall
+                    color: Theme.onSurfaceVariant
+                    wrapMode: Text.WordWrap
+                    Layout.fillWidth: true
+                }
+                AppButton {
+                    objectName: "stopRunningSocial"
+                    visible: editor.model.otherRunning
+                    kind: "outlined"
+                    iconGlyph: "\ue047"
+                    text: "Stop it"
+                    onClicked: editor.model.stopRunning()
+                }
             }
             Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.outlineVariant }
             Item {

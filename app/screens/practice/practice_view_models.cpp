@@ -22,7 +22,7 @@ account::DialogRoute* PracticeViewModels::route(const QString& name, QObject* po
 }
 
 PracticeScreenModel* PracticeViewModels::screen(QObject* owner) {
-    return new PracticeScreenModel(inputs_.templates, commands_, clock_, owner);
+    return new PracticeScreenModel(inputs_.templates, commands_, clock_, owner, &selection_);
 }
 
 RoundEditorModel* PracticeViewModels::roundEditor(const QString& roundId, QObject* owner) {

@@ -103,6 +103,8 @@ private:
                                           QPointer<HeatRefSettingsModel> dialog);
 
     PracticeSourceInputs inputs_;
+    // Where the user was in the practice area; it outlives every screen.
+    PracticeSelection selection_;
     PracticeCommands& commands_;
     Clock& clock_;
     LibrarySource* library_;

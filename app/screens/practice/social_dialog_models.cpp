@@ -12,9 +12,10 @@ QString text(const std::string& s) {
 
 }  // namespace
 
-void SocialDialogModel::save() {
-    if (editor_) send(*editor_);
-    Q_EMIT closeRequested();
+std::optional<QCoro::Task<>> SocialDialogModel::request() {
+    auto api = commands_.socialsApi();
+    if (!api) return std::nullopt;
+    return send(*api, socialId_);
 }
 
 SocialCapDialogModel::SocialCapDialogModel(SocialEditorModel& editor, const protocol::SocialTemplate& social,
@@ -26,8 +27,8 @@ void SocialCapDialogModel::setCapped(bool capped) {
     Q_EMIT changed();
 }
 
-void SocialCapDialogModel::send(SocialEditorModel& editor) const {
-    editor.updateSocial(state_.save());
+QCoro::Task<> SocialCapDialogModel::send(const SocialsApi& api, const QString& socialId) const {
+    return discardReply(api.updateSocial(socialId, state_.save()));
 }
 
 DanceBpmDialogModel::DanceBpmDialogModel(SocialEditorModel& editor, const protocol::SocialSlot& dance,
@@ -53,8 +54,8 @@ void DanceBpmDialogModel::setOn(bool on) {
     Q_EMIT changed();
 }
 
-void DanceBpmDialogModel::send(SocialEditorModel& editor) const {
-    editor.updateDance(slotId_, state_.save());
+QCoro::Task<> DanceBpmDialogModel::send(const SocialsApi& api, const QString& socialId) const {
+    return discardReply(api.updateSlot(socialId, slotId_, state_.save()));
 }
 
 DanceCapDialogModel::DanceCapDialogModel(SocialEditorModel& editor, const protocol::SocialSlot& dance,
@@ -97,8 +98,8 @@ void DanceCapDialogModel::choose(const QString& mode) {
     Q_EMIT changed();
 }
 
-void DanceCapDialogModel::send(SocialEditorModel& editor) const {
-    editor.updateDance(slotId_, state_.save());
+QCoro::Task<> DanceCapDialogModel::send(const SocialsApi& api, const QString& socialId) const {
+    return discardReply(api.updateSlot(socialId, slotId_, state_.save()));
 }
 
 }  // namespace korvanta::practice
