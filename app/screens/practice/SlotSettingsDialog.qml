@@ -26,6 +26,11 @@ AppDialog {
     Component.onCompleted: model = viewModels.slotSettings(card, section, dialog)
     onClosed: destroy()
 
+    Connections {
+        target: dialog.model
+        function onCloseRequested() { dialog.close() }
+    }
+
     header: RowLayout {
         spacing: 12
         Item { Layout.preferredWidth: 12 }

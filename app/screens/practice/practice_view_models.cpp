@@ -17,6 +17,39 @@ PracticeViewModels::PracticeViewModels(PracticeSourceInputs inputs, PracticeComm
       playlists_(playlists),
       routes_(routes) {}
 
+namespace {
+
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QString deletedElsewhere(const std::string& name) {
+    return QStringLiteral("\"%1\" was deleted on another device.").arg(text(name));
+}
+
+template <typename List>
+bool holds(const List& list, const std::string& id) {
+    for (const auto& t : list)
+        if (t.id == id) return true;
+    return false;
+}
+
+}  // namespace
+
+template <typename Dialog>
+Dialog* PracticeViewModels::closeWhenGone(Dialog* dialog, Notifier* changes, std::function<bool()> present,
+                                          QString line) {
+    if (!dialog || !changes) return dialog;
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(changes, &Notifier::changed, dialog, [this, dialog, present, line, once] {
+        if (present()) return;
+        disconnect(*once);
+        commands_.showSnack(line, AppToast::info);
+        Q_EMIT dialog->closeRequested();
+    });
+    return dialog;
+}
+
 account::DialogRoute* PracticeViewModels::route(const QString& name, QObject* popup) {
     return new account::DialogRoute(routes_, name, popup);
 }
@@ -45,18 +78,26 @@ SocialEditorModel* PracticeViewModels::socialEditor(const QString& socialId, QOb
 DanceCapDialogModel* PracticeViewModels::danceCapDialog(SocialEditorModel* editor, const QString& slotId,
                                                         QObject* owner) {
     const protocol::SocialSlot* dance = editor ? editor->dance(slotId) : nullptr;
-    return dance ? new DanceCapDialogModel(*editor, *dance, owner) : nullptr;
+    if (!dance) return nullptr;
+    return closeWhenGone(new DanceCapDialogModel(*editor, *dance, owner), inputs_.templates.socials.changes,
+                         socialDancePresent(editor->socialId(), slotId),
+                         deletedElsewhere(editor->social()->name));
 }
 
 SocialCapDialogModel* PracticeViewModels::socialCapDialog(SocialEditorModel* editor, QObject* owner) {
     if (!editor || !editor->social()) return nullptr;
-    return new SocialCapDialogModel(*editor, *editor->social(), owner);
+    return closeWhenGone(new SocialCapDialogModel(*editor, *editor->social(), owner),
+                         inputs_.templates.socials.changes, socialDancePresent(editor->socialId(), {}),
+                         deletedElsewhere(editor->social()->name));
 }
 
 DanceBpmDialogModel* PracticeViewModels::danceBpmDialog(SocialEditorModel* editor, const QString& slotId,
                                                         QObject* owner) {
     const protocol::SocialSlot* dance = editor ? editor->dance(slotId) : nullptr;
-    return dance ? new DanceBpmDialogModel(*editor, *dance, owner) : nullptr;
+    if (!dance) return nullptr;
+    return closeWhenGone(new DanceBpmDialogModel(*editor, *dance, owner), inputs_.templates.socials.changes,
+                         socialDancePresent(editor->socialId(), slotId),
+                         deletedElsewhere(editor->social()->name));
 }
 
 HeatRefSettingsModel* PracticeViewModels::heatRefSettings(const QString& heatId, const QString& refId,
@@ -82,7 +123,16 @@ HeatRefSettingsModel* PracticeViewModels::heatRefSettings(const QString& heatId,
                 id(own ? ref.defaultBreakFillerPlaylistId : round->defaultBreakFillerPlaylistId),
                 id(own ? ref.defaultBreakFillerTrackId : round->defaultBreakFillerTrackId),
                 (own ? ref.defaultBreakFillerSameSong : round->defaultBreakFillerSameSong).value_or(false));
-            return new HeatRefSettingsModel(heatId, ref, *round, std::move(filler), commands_, owner);
+            auto present = [heats = inputs_.templates.heats, heatKey, refKey] {
+                for (const auto& h : heats())
+                    if (h.id == heatKey)
+                        for (const auto& r : h.rounds)
+                            if (r.id == refKey) return true;
+                return false;
+            };
+            return closeWhenGone(
+                new HeatRefSettingsModel(heatId, ref, *round, std::move(filler), commands_, owner),
+                inputs_.templates.heats.changes, present, deletedElsewhere(heat.name));
         }
     }
     return nullptr;
@@ -91,7 +141,34 @@ HeatRefSettingsModel* PracticeViewModels::heatRefSettings(const QString& heatId,
 SlotSettingsModel* PracticeViewModels::slotSettings(SlotCardController* card, const QString& section,
                                                     QObject* owner) {
     if (!card) return nullptr;
-    return new SlotSettingsModel(*card, SlotSettingsModel::sectionNamed(section), owner);
+    auto present = [rounds = inputs_.templates.rounds, roundKey = card->round().id,
+                    slotKey = card->slot().id] {
+        for (const auto& r : rounds())
+            if (r.id == roundKey)
+                for (const auto& slot : r.slots)
+                    if (slot.id == slotKey) return true;
+        return false;
+    };
+    return closeWhenGone(new SlotSettingsModel(*card, SlotSettingsModel::sectionNamed(section), owner),
+                         inputs_.templates.rounds.changes, present, deletedElsewhere(card->round().name));
+}
+
+std::function<bool()> PracticeViewModels::roundPresent(const std::string& roundId) const {
+    return [rounds = inputs_.templates.rounds, roundId] { return holds(rounds(), roundId); };
+}
+
+std::function<bool()> PracticeViewModels::socialDancePresent(const QString& socialId,
+                                                             const QString& slotId) const {
+    return [socials = inputs_.templates.socials, socialId = socialId.toStdString(),
+            slotId = slotId.toStdString()] {
+        for (const auto& s : socials()) {
+            if (s.id != socialId) continue;
+            if (slotId.empty()) return true;
+            for (const auto& d : s.slots)
+                if (d.id == slotId) return true;
+        }
+        return false;
+    };
 }
 
 std::optional<protocol::RoundTemplate> PracticeViewModels::roundNamed(const QString& roundId) const {
@@ -104,7 +181,9 @@ std::optional<protocol::RoundTemplate> PracticeViewModels::roundNamed(const QStr
 
 RoundFadeDialogModel* PracticeViewModels::roundFadeDialog(const QString& roundId, QObject* owner) {
     const auto round = roundNamed(roundId);
-    return round ? new RoundFadeDialogModel(*round, commands_, owner) : nullptr;
+    if (!round) return nullptr;
+    return closeWhenGone(new RoundFadeDialogModel(*round, commands_, owner), inputs_.templates.rounds.changes,
+                         roundPresent(round->id), deletedElsewhere(round->name));
 }
 
 RoundBreakDialogModel* PracticeViewModels::roundBreakDialog(const QString& roundId, QObject* owner) {
@@ -120,7 +199,9 @@ RoundBreakDialogModel* PracticeViewModels::roundBreakDialog(const QString& round
         library.get(), playlists ? *playlists : std::vector<protocol::Playlist>{},
         id(round->defaultBreakFillerFolderId), id(round->defaultBreakFillerPlaylistId),
         id(round->defaultBreakFillerTrackId), round->defaultBreakFillerSameSong.value_or(false));
-    return new RoundBreakDialogModel(*round, std::move(filler), commands_, owner);
+    return closeWhenGone(new RoundBreakDialogModel(*round, std::move(filler), commands_, owner),
+                         inputs_.templates.rounds.changes, roundPresent(round->id),
+                         deletedElsewhere(round->name));
 }
 
 namespace {

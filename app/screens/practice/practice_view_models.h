@@ -21,6 +21,8 @@
 #include <QPointer>
 #include <QQuickItem>
 
+#include <functional>
+
 namespace korvanta {
 class RouteStack;
 }
@@ -93,6 +95,13 @@ public:
 
 private:
     std::optional<protocol::RoundTemplate> roundNamed(const QString& roundId) const;
+    std::function<bool()> roundPresent(const std::string& roundId) const;
+    // The social, and the dance when `slotId` is given.
+    std::function<bool()> socialDancePresent(const QString& socialId, const QString& slotId) const;
+    // Once a push no longer holds what the dialog edits (another device
+    // deleted it), the dialog closes and `line` says why.
+    template <typename Dialog>
+    Dialog* closeWhenGone(Dialog* dialog, Notifier* changes, std::function<bool()> present, QString line);
     static QCoro::Task<> runPickSource(QPointer<PracticeViewModels> self, QPointer<QQuickItem> host,
                                        QPointer<QObject> target);
     static QCoro::Task<> runPickDanceSource(QPointer<PracticeViewModels> self, QPointer<QQuickItem> host,

@@ -70,6 +70,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // What it edits is gone: the dialog closes.
+    void closeRequested();
 
 private:
     // The card follows the dialog's length and break, then the request goes.
