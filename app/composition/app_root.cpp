@@ -24,6 +24,7 @@ AppRoot::AppRoot(AppContainer& container, Window window, QObject* parent) : QObj
         new AppShell(window.fullScreen, window.textScale, {&seed, [&seed] { return seed.value(); }}, this);
     snackBars_ = new SnackBarController(container.clock(), this);
     routes_ = new RouteStack(this);
+    dialogs_ = new DialogHost(routes_, this);
     artwork_ = new ArtworkServices(container.transport(), container.clock(), this);
     ConnectionController& session = container.connection();
     ServerUrlNotifier& server = container.serverUrl();
@@ -33,6 +34,7 @@ AppRoot::AppRoot(AppContainer& container, Window window, QObject* parent) : QObj
     ViewModelFactory::Deps deps;
     deps.snackBars = snackBars_;
     deps.routes = routes_;
+    deps.dialogs = dialogs_;
     deps.peaks = peaks_.get();
     deps.tint = [tints = &artwork_->tints()](QObject* owner) -> ConsoleTint* {
         return new CoverConsoleTint(*tints, owner);
@@ -41,7 +43,7 @@ AppRoot::AppRoot(AppContainer& container, Window window, QObject* parent) : QObj
     deps.makeRecorder = std::move(window.makeRecorder);
     viewModels_ = new ViewModelFactory(container, std::move(deps), this);
     shareIntent_ = &container.shareIntent();
-    queuePanels_ = (new QueueWiring(container, routes_, snackBars_, this))->panels();
+    queuePanels_ = (new QueueWiring(container, routes_, snackBars_, dialogs_, this))->panels();
     IsMasterNotifier& isMaster = container.isMaster();
     RoomNotifier& room = container.room();
     // The player page is made when the master's queue is about to play a

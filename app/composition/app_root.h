@@ -5,6 +5,7 @@
 #include "screens/queue/queue_panel_factory.h"
 #include "ui/app_shell.h"
 #include "ui/artwork_services.h"
+#include "ui/dialog_host.h"
 #include "ui/route_stack.h"
 #include "ui/snack_bar_controller.h"
 #include "ui/webhosts/youtube_hosts_model.h"
@@ -31,6 +32,7 @@ class AppRoot final : public QObject {
     Q_PROPERTY(korvanta::AppShell* shell READ shell CONSTANT)
     Q_PROPERTY(korvanta::SnackBarController* snackBars READ snackBars CONSTANT)
     Q_PROPERTY(korvanta::RouteStack* routes READ routes CONSTANT)
+    Q_PROPERTY(korvanta::DialogHost* dialogs READ dialogs CONSTANT)
     Q_PROPERTY(korvanta::ViewModelFactory* viewModels READ viewModels CONSTANT)
     Q_PROPERTY(korvanta::queue::QueuePanelFactory* queuePanels READ queuePanels CONSTANT)
     Q_PROPERTY(korvanta::YouTubeHostsModel* youtubeHosts READ youtubeHosts CONSTANT)
@@ -55,6 +57,7 @@ public:
     AppShell* shell() const { return shell_; }
     SnackBarController* snackBars() const { return snackBars_; }
     RouteStack* routes() const { return routes_; }
+    DialogHost* dialogs() const { return dialogs_; }
     ViewModelFactory* viewModels() const { return viewModels_; }
     queue::QueuePanelFactory* queuePanels() const { return queuePanels_; }
     YouTubeHostsModel* youtubeHosts() const { return youtubeHosts_; }
@@ -65,6 +68,8 @@ private:
     AppShell* shell_;
     SnackBarController* snackBars_;
     RouteStack* routes_;
+    // Every dialog, sheet and menu of the window opens through it.
+    DialogHost* dialogs_;
     // Covers, tints and waveform peaks, shared by every view of the window;
     // the scrub rows' peaks and the console cards' tints come from the same
     // caches.

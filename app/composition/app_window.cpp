@@ -67,6 +67,7 @@ AppWindow::AppWindow(QGuiApplication& app, AppContainer& container)
                        : qobject_cast<QQuickWindow*>(engine_.rootObjects().first());
     if (!window) throw std::runtime_error("the root view could not be loaded");
     windowControl_.attach(window);
+    root_.dialogs()->setWindow(window);
     window->installEventFilter(&fileDrops_);
 }
 

@@ -11,9 +11,10 @@
 namespace korvanta {
 
 QueueWiring::QueueWiring(AppContainer& container, RouteStack* routes, SnackBarController* snackBars,
-                         QObject* parent)
+                         DialogHost* dialogHost, QObject* parent)
     : QObject(parent),
-      commands_(std::make_unique<queue::ConnectionQueueCommands>(container.roomCommands(), container.room())) {
+      commands_(
+          std::make_unique<queue::ConnectionQueueCommands>(container.roomCommands(), container.room())) {
     RoomNotifier& room = container.room();
     ServerUrlNotifier& serverUrl = container.serverUrl();
     PlayerController& player = container.player();
@@ -24,6 +25,7 @@ QueueWiring::QueueWiring(AppContainer& container, RouteStack* routes, SnackBarCo
     dialogs_ = std::make_unique<queue::QueueDialogsFactory>(
         queue::QueueDialogsFactory::Inputs{watchedRoom, httpBase, {&library, &playlists}}, *commands_,
         routes);
+    dialogs_->setDialogs(dialogHost);
     panels_ = std::make_unique<queue::QueuePanelFactory>(
         queue::QueuePanelInputs{watchedRoom,
                                 {&player, [&player] { return player.state().positionMs; }},

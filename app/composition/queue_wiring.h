@@ -15,14 +15,16 @@
 namespace korvanta {
 
 class AppContainer;
+class DialogHost;
 class RouteStack;
 class SnackBarController;
 
 class QueueWiring final : public QObject {
     Q_OBJECT
 public:
+    // `dialogHost` none: the queue's sheets and dialogs do not open.
     QueueWiring(AppContainer& container, RouteStack* routes, SnackBarController* snackBars,
-                QObject* parent = nullptr);
+                DialogHost* dialogHost = nullptr, QObject* parent = nullptr);
     ~QueueWiring() override;
 
     queue::QueuePanelFactory* panels() const { return panels_.get(); }

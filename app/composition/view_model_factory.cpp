@@ -1,7 +1,7 @@
 #include "composition/view_model_factory.h"
 
-#include "composition/playlist_wiring.h"
 #include "composition/library_wiring.h"
+#include "composition/playlist_wiring.h"
 #include "composition/practice_wiring.h"
 
 #include "audio/apple_music_driver.h"
@@ -23,6 +23,7 @@
 #include "state/preferences.h"
 #include "state/room_notifier.h"
 #include "state/server_url_notifier.h"
+#include "ui/dialog_host.h"
 #include "ui/route_stack.h"
 #include "ws/connection_controller.h"
 #include "ws/is_master_notifier.h"
@@ -39,11 +40,12 @@ ViewModelFactory::ViewModelFactory(AppContainer& container, Deps deps, QObject* 
       container_(container),
       snackBars_(deps.snackBars),
       routes_(deps.routes),
+      dialogs_(deps.dialogs),
       peaks_(deps.peaks),
       makeRecorder_(std::move(deps.makeRecorder)),
       playerCommands_(container.player(), container.nowPlayingHintDismissed(), container.appleMusicDriver()),
-      roomViewCommands_({container.roomCommands(), container.viewedLibraryOwner(), container.desktopPaneIndex(),
-                         container.roomTabIndex(), container.rightPaneWidth()}),
+      roomViewCommands_({container.roomCommands(), container.viewedLibraryOwner(),
+                         container.desktopPaneIndex(), container.roomTabIndex(), container.rightPaneWidth()}),
       homeCommands_({container.roomCommands(), container.connection(), container.session(),
                      container.sessionStore(), container.serverUrl(), container.appUpdate(), container.apis(),
                      container.appleMusicDriver(), container.youtubeSignIn(),
@@ -56,6 +58,36 @@ ViewModelFactory::ViewModelFactory(AppContainer& container, Deps deps, QObject* 
     playlists_ = new PlaylistWiring(container, deps.snackBars, deps.routes, this);
     library_ = new LibraryWiring(container, deps.snackBars, deps.routes, this);
     library_->setPlaylistViews(playlists_->viewModels());
+    if (dialogs_) addDialogKinds(*dialogs_);
+}
+
+// The home screen's kinds: each made from its catalogue, each going with the
+// home screen that asked (the dialogs' models follow the container's state,
+// so nothing a rebuilt room view held is lost with them).
+void ViewModelFactory::addDialogKinds(DialogHost& dialogs) {
+    const QUrl catalogue(QStringLiteral("qrc:/qt/qml/Korvanta/Home/HomeDialogs.qml"));
+    using Keep = DialogHost::Keep;
+    const auto add = [&](const char* kind, const char* component,
+                         std::function<QObject*(const QVariantMap&)> makeModel = {}) {
+        dialogs.addKind(QString::fromLatin1(kind),
+                        {catalogue, QString::fromLatin1(component), Keep::withAsker, std::move(makeModel)});
+    };
+    add("members", "members", [this](const QVariantMap&) { return membersDialog(nullptr); });
+    add("room-info", "roomInfo", [this](const QVariantMap&) { return roomInfoDialog(nullptr); });
+    add("ai-command", "aiCommand", [this](const QVariantMap&) { return aiCommand(nullptr); });
+    add("confirmation", "confirmation", [this](const QVariantMap& args) {
+        return confirmation(args.value(QStringLiteral("kind")).toString(),
+                            args.value(QStringLiteral("asker")).value<QObject*>(), nullptr);
+    });
+    add("profile", "profile", [this](const QVariantMap&) { return profile(nullptr); });
+    add("message", "message");
+    add("update", "update");
+    add("room-actions", "roomActions");
+    add("export-saved", "exportSaved");
+    add("shortcuts", "shortcuts");
+    add("delete-account", "deleteAccount");
+    add("page", "page");
+    add("unlink", "unlink");
 }
 
 playlists::PlaylistViewModels* ViewModelFactory::playlists() {
@@ -145,7 +177,9 @@ LinkedAccountsViewModel* ViewModelFactory::linkedAccounts(QObject* owner) {
          }},
         {&apis.library, [&apis] { return apis.library.value().has_value(); }},
     };
-    return new LinkedAccountsViewModel(std::move(inputs), homeCommands_, routes_, owner);
+    auto* model = new LinkedAccountsViewModel(std::move(inputs), homeCommands_, routes_, owner);
+    model->setDialogs(dialogs_);
+    return model;
 }
 
 nowplaying::NowPlayingViewModel* ViewModelFactory::nowPlaying(QObject* owner) {
@@ -269,8 +303,8 @@ account::ShareSettingsViewModel* ViewModelFactory::shareSettings(QObject* owner)
         accountCommands_, owner);
 }
 
-account::DialogRoute* ViewModelFactory::dialogRoute(const QString& name, QObject* owner) {
-    return new account::DialogRoute(routes_, name, owner);
+DialogRoute* ViewModelFactory::dialogRoute(const QString& name, QObject* owner) {
+    return new DialogRoute(routes_, name, owner);
 }
 
 }  // namespace korvanta

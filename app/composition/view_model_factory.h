@@ -2,7 +2,6 @@
 
 #include "screens/account/ai_command_view_model.h"
 #include "screens/account/confirmation_model.h"
-#include "screens/account/dialog_route.h"
 #include "screens/account/profile_view_model.h"
 #include "screens/account/room_pane_view_model.h"
 #include "screens/account/service_account_commands.h"
@@ -19,6 +18,8 @@
 #include "screens/room/room_view_commands.h"
 #include "screens/room/room_view_model.h"
 #include "screens/room/room_view_models.h"
+#include "ui/dialog_host.h"
+#include "ui/dialog_route.h"
 #include "ui/library_avatar.h"
 #include "ui/route_stack.h"
 #include "ui/snack_bar_controller.h"
@@ -47,6 +48,8 @@ class ViewModelFactory final : public RoomViewModels {
     QML_UNCREATABLE("Handed over by the app root")
     // The playlist views and dialogs the library opens.
     Q_PROPERTY(korvanta::playlists::PlaylistViewModels* playlists READ playlists CONSTANT)
+    // The window's one opener of dialogs, sheets and menus.
+    Q_PROPERTY(korvanta::DialogHost* dialogs READ dialogs CONSTANT)
 
 public:
     using TintMaker = std::function<ConsoleTint*(QObject* owner)>;
@@ -57,6 +60,9 @@ public:
         SnackBarController* snackBars = nullptr;
         // Null: no expanded-player route.
         RouteStack* routes = nullptr;
+        // Null: the home screen's dialogs do not open. The factory adds the
+        // kinds of the home screen and its room.
+        DialogHost* dialogs = nullptr;
         // Where the scrub row finds waveform peaks; none draws the plain slider.
         nowplaying::PeaksSource* peaks = nullptr;
         // Makes the console card's colour source for each room view; without
@@ -94,8 +100,9 @@ public:
     Q_INVOKABLE korvanta::account::ProfileViewModel* profile(QObject* owner);
     Q_INVOKABLE korvanta::account::ShareSettingsViewModel* shareSettings(QObject* owner);
     // The route of any other popup of the home screen (a message, a menu).
-    Q_INVOKABLE korvanta::account::DialogRoute* dialogRoute(const QString& name, QObject* owner);
+    Q_INVOKABLE korvanta::DialogRoute* dialogRoute(const QString& name, QObject* owner);
 
+    DialogHost* dialogs() const { return dialogs_; }
     LibraryAvatarDropRegistry* avatarDrops() override { return &avatarDrops_; }
     practice::PracticeViewModels* practice() override;
     playlists::PlaylistViewModels* playlists();
@@ -106,7 +113,9 @@ private:
     AppContainer& container_;
     QPointer<SnackBarController> snackBars_;
     QPointer<RouteStack> routes_;
+    QPointer<DialogHost> dialogs_;
     nowplaying::PeaksSource* peaks_ = nullptr;
+    void addDialogKinds(DialogHost& dialogs);
     std::function<std::shared_ptr<VoiceRecorder>()> makeRecorder_;
     bool openBrowser(const QUrl& url) const;
     account::RoomPaneInputs roomPaneInputs();

@@ -52,6 +52,10 @@ T.Button {
         cursorShape: control.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
     }
 
+    // Enter presses the focused button too, as Space does.
+    Keys.onReturnPressed: (event) => { control.clicked(); event.accepted = true }
+    Keys.onEnterPressed: (event) => { control.clicked(); event.accepted = true }
+
     // Icon and label centred together; the label is cut only when the
     // button is made narrower than both.
     contentItem: Item {
@@ -109,6 +113,10 @@ T.Button {
                      : control.down ? 0.12
                      : control.visualFocus ? 0.12
                      : control.hovered ? 0.08 : 0
+        }
+        FocusRing {
+            visible: control.visualFocus
+            controlRadius: parent.radius
         }
     }
 }

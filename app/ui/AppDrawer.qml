@@ -10,6 +10,20 @@ Drawer {
     parent: Overlay.overlay
     Overlay.modal: Scrim {}
     Overlay.modeless: Scrim {}
+
+    // On its way out it takes no press: the click that follows Esc or a
+    // close reaches what lies under it (a sheet sliding away included),
+    // however soon it comes. As it was when it opens again.
+    property bool modalWhenOpen: false
+    onAboutToHide: {
+        modalWhenOpen = modal
+        modal = false
+        enabled = false
+    }
+    onAboutToShow: {
+        if (modalWhenOpen) modal = true
+        enabled = true
+    }
     background: Rectangle {
         color: Theme.surfaceContainerLow
         radius: 16

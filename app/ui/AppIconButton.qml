@@ -36,18 +36,29 @@ T.Button {
         cursorShape: control.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
     }
 
+    // Enter presses the focused button too, as Space does.
+    Keys.onReturnPressed: (event) => { control.clicked(); event.accepted = true }
+    Keys.onEnterPressed: (event) => { control.clicked(); event.accepted = true }
+
     contentItem: Icon {
         glyph: control.glyph
         size: control.size
         color: control.contentColor
     }
 
-    background: Rectangle {
-        radius: width / 2
-        color: control.contentColor
-        opacity: !control.enabled ? 0
-                 : control.down ? 0.12
-                 : control.visualFocus ? 0.12
-                 : control.hovered ? 0.08 : 0
+    background: Item {
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            color: control.contentColor
+            opacity: !control.enabled ? 0
+                     : control.down ? 0.12
+                     : control.visualFocus ? 0.12
+                     : control.hovered ? 0.08 : 0
+        }
+        FocusRing {
+            visible: control.visualFocus
+            controlRadius: parent.width / 2
+        }
     }
 }

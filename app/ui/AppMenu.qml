@@ -19,6 +19,20 @@ Menu {
     parent: Overlay.overlay
     Overlay.modal: Rectangle { color: Theme.scrim }
     Overlay.modeless: Rectangle { color: Theme.scrim }
+
+    // On its way out it takes no press: the click that follows Esc or a
+    // close reaches what lies under it (a sheet sliding away included),
+    // however soon it comes. As it was when it opens again.
+    property bool modalWhenOpen: false
+    onAboutToHide: {
+        modalWhenOpen = modal
+        modal = false
+        enabled = false
+    }
+    onAboutToShow: {
+        if (modalWhenOpen) modal = true
+        enabled = true
+    }
     width: Math.min(Math.max(112, widestItem + leftPadding + rightPadding),
                     Overlay.overlay ? Overlay.overlay.width : Number.MAX_VALUE)
 

@@ -26,7 +26,8 @@ AppDrawer {
 
     Connections {
         target: sheet.model
-        function onFinished() { sheet.close() }
+        // The sheet may be on its way out (its window closing) as the pick ends.
+        function onFinished() { if (sheet) sheet.close() }
         function onSearchCleared() { searchField.clear() }
     }
 

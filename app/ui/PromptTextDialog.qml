@@ -21,14 +21,19 @@ AppDialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: parent
     width: Math.min(parent ? parent.width - 48 : 400, 400)
-    // The field gets the keyboard only when the user taps it, so a touch
-    // keyboard does not cover the dialog as it opens.
+    // The field decides who has the keyboard (see onOpened).
     focus: false
+    // The window's dialog host, when it opened the prompt.
+    property DialogHost dialogs: null
+    // What the prompt answers goes here too, when it has one.
+    property DialogRoute route: null
 
     function submit() {
         if (settled) return
         settled = true
         const text = field.text.trim()
+        // The answer before the close, which would answer nothing.
+        if (route) route.answer(text)
         close()
         finished(text)
     }
@@ -36,6 +41,15 @@ AppDialog {
     onAboutToShow: {
         settled = false
         field.text = initial
+    }
+    // The field takes the keyboard as the prompt opens, so typing and Enter
+    // work at once; after a touch it waits for a tap, so the touch keyboard
+    // does not cover the prompt as it opens.
+    onOpened: {
+        if (!(dialogs && dialogs.touchInput)) {
+            field.forceActiveFocus()
+            field.selectAll()
+        }
     }
     onClosed: {
         if (settled) return

@@ -221,7 +221,10 @@ QCoro::Task<std::optional<LibrarySourcePick>> showLibrarySourcePicker(
     QObject* sheet = component.createWithInitialProperties(
         {{QStringLiteral("model"), QVariant::fromValue(model.get())},
          {QStringLiteral("parent"), QVariant::fromValue(window->contentItem())}},
-        qmlContext(host));
+        // Not the asking view's context: that view may be rebuilt (a resize,
+        // a reconnect) while the sheet is open, and a popup whose context
+        // went crashes on its next close.
+        engine->rootContext());
     if (!sheet) {
         qWarning().noquote() << "[picker] the sheet did not load:" << component.errorString();
         co_return std::nullopt;

@@ -18,7 +18,8 @@ ShortcutAction decidePlaybackShortcut(const ShortcutInput& input) {
         case ShortcutKey::k:
             return input.ctrl || input.meta ? ShortcutAction::focusLibrarySearch : ShortcutAction::none;
         case ShortcutKey::space:
-            return !input.typing && input.canToggle ? ShortcutAction::togglePlayPause : ShortcutAction::none;
+            return !input.typing && !input.spaceTaken && input.canToggle ? ShortcutAction::togglePlayPause
+                                                                         : ShortcutAction::none;
         case ShortcutKey::arrowRight:
             return !input.typing && input.ctrl && input.inRoom ? ShortcutAction::next : ShortcutAction::none;
         case ShortcutKey::arrowLeft:
@@ -66,6 +67,12 @@ bool isInsideEditableText(const QQuickItem* item) {
     return false;
 }
 
+bool controlTakesSpace(const QQuickItem* item) {
+    if (!item) return false;
+    const bool pressable = item->inherits("QQuickAbstractButton") || item->inherits("QQuickComboBox");
+    return pressable && item->property("visualFocus").toBool();
+}
+
 bool PlaybackShortcutFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     // The window hands the event on to its items through the application
@@ -83,6 +90,7 @@ bool PlaybackShortcutFilter::eventFilter(QObject* watched, QEvent* event) {
     input.ctrl = key->modifiers().testFlag(Qt::ControlModifier);
     input.meta = key->modifiers().testFlag(Qt::MetaModifier);
     input.typing = quickWindow && isInsideEditableText(quickWindow->activeFocusItem());
+    input.spaceTaken = quickWindow && controlTakesSpace(quickWindow->activeFocusItem());
     input.inRoom = target_.inRoom && target_.inRoom();
     input.canToggle = target_.canToggle && target_.canToggle();
 

@@ -25,6 +25,9 @@ struct ShortcutInput {
     bool inRoom = false;
     // The player has an item whose transport can be controlled.
     bool canToggle = false;
+    // A control that Space presses (a button, a switch, a box) was reached
+    // with the keyboard and has the focus: Space is that control's.
+    bool spaceTaken = false;
 };
 
 // Which action a key asks for; `none` means the key is not handled and goes
@@ -41,6 +44,11 @@ QString tooltipWithShortcut(const QString& label, const QString& shortcut);
 // True when the item, or one of its ancestors, is a text field that can be
 // edited (a read-only text does not count).
 bool isInsideEditableText(const QQuickItem* item);
+
+// True when the item is a control that Space presses and it shows the
+// keyboard's focus (reached by Tab, not by a click, which leaves Space to
+// the playback keys).
+bool controlTakesSpace(const QQuickItem* item);
 
 // What the shortcuts act on; start-up wires it to the player, the room and
 // the library search.

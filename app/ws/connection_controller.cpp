@@ -434,11 +434,19 @@ void ConnectionController::onWelcome(const protocol::Welcome& welcome) {
 }
 
 void ConnectionController::onError(const protocol::ErrorMsg& error) {
-    // A failed automatic rejoin shows no notice.
+    // A failed automatic rejoin: the room is gone. Its own error text would
+    // speak of a join the user never asked for; the devices say what a
+    // closed room says, and forget the room as a closed one is forgotten.
     if (error.id && pendingJoinRequestId_ && *error.id == *pendingJoinRequestId_) {
         pendingJoinRequestId_.reset();
+        setLastRoomId(std::nullopt);
         // Whoever held on to the room for the rejoin learns it is not coming back.
         n_.room.clear();
+        n_.roomPlayback.clear();
+        ConnectionState state = state_;
+        state.lastError = QStringLiteral("This room was closed.");
+        state.lastNoticeTone = AppNoticeTone::info;
+        setState(std::move(state));
         return;
     }
     if (state_.status == ConnectionState::Status::authenticating && isFatalAuthError(error.code)) {

@@ -282,8 +282,8 @@ TEST_F(RoomDialogsTest, APopupsModelGoesWithIt) {
     };
     for (const Case& c : {Case{"openMembers", "membersDialog", "model", "members"},
                           Case{"openRoomInfo", "roomInfoDialog", "model", "room-info"},
-                          Case{"openAiCommand", "aiCommandDialog", "vm", "ai-command"},
-                          Case{"openProfile", "profileSheet", "vm", "profile-sheet"}}) {
+                          Case{"openAiCommand", "aiCommandDialog", "model", "ai-command"},
+                          Case{"openProfile", "profileSheet", "model", "profile-sheet"}}) {
         SCOPED_TRACE(c.view);
         open(c.function);
         ASSERT_TRUE(isShown(c.view));
@@ -378,7 +378,7 @@ TEST_F(RoomDialogsTest, TheSheetsDialogsTakeTheirPlaceOnTheRouteStack) {
     server.scriptReply(QStringLiteral("GET"), QStringLiteral("/api/account/export"), 500, "down");
     open("openProfile");
     ASSERT_TRUE(isShown("profileSheet"));
-    auto* profile = popup("profileSheet")->property("vm").value<ProfileViewModel*>();
+    auto* profile = popup("profileSheet")->property("model").value<ProfileViewModel*>();
     ASSERT_NE(profile, nullptr);
     profile->downloadMyData();
     ASSERT_TRUE(isShown("infoDialog"));

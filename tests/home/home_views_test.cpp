@@ -15,10 +15,10 @@
 #include "ui/app_shell.h"
 #include "ui/theme.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QPointer>
 #include <QRawFont>
 #include <QSignalSpy>
 #include <QTest>
@@ -245,12 +245,12 @@ TEST_F(HomeViewsTest, TheLobbyFollowsTheRoomsTheWindowAndTheUpdate) {
     // "Update" asks first, on the route stack like every dialog.
     click("updateButton");
     ASSERT_TRUE(waitUntil([&] { return anna->routes().topName() == QStringLiteral("update"); }));
-    QObject* dialog = window->findChild<QObject*>(QStringLiteral("updateDialog"));
+    QPointer<QObject> dialog = window->findChild<QObject*>(QStringLiteral("updateDialog"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->property("title").toString(), QStringLiteral("Update Korvanta?"));
     QMetaObject::invokeMethod(dialog, "reject");
     EXPECT_TRUE(waitUntil([&] { return anna->routes().depth() == 0; }));
-    ASSERT_TRUE(waitUntil([&] { return !dialog->property("visible").toBool(); }));
+    ASSERT_TRUE(waitUntil([&] { return !dialog; })) << "a closed dialog goes";
 
     // A tap on the card joins the room: the room body takes the lobby's place.
     QQuickItem* target = test::findVisual(*window, card);
@@ -446,7 +446,9 @@ TEST_F(HomeViewsTest, ASwatchPickedOverTheLobbyJoinsNoRoom) {
         QObject* sheet = window->findChild<QObject*>(QStringLiteral("profileSheet"));
         return sheet && sheet->property("opened").toBool();
     }));
-    const auto box = [](QQuickItem* at) { return at->mapRectToScene(QRectF(0, 0, at->width(), at->height())); };
+    const auto box = [](QQuickItem* at) {
+        return at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+    };
     QQuickItem* over = nullptr;
     for (int i = 0; !over && i < 16; ++i) {
         QQuickItem* swatch = item(QStringLiteral("swatch%1").arg(i).toLatin1().constData());

@@ -34,9 +34,10 @@ protected:
         AppContainer& app = *client->app;
         ViewModelFactory::Deps deps;
         deps.routes = &routes;
+        deps.dialogs = &dialogs;
         factory = std::make_unique<ViewModelFactory>(app, std::move(deps));
         // As start-up makes them: the panels and the dialogs their rows and toolbar open.
-        queue = std::make_unique<QueueWiring>(app, &routes, nullptr);
+        queue = std::make_unique<QueueWiring>(app, &routes, nullptr, &dialogs);
     }
 
     void TearDown() override { closeView(view); }
@@ -66,6 +67,7 @@ protected:
     TestServer server;
     std::unique_ptr<TestClient> client;
     RouteStack routes;
+    DialogHost dialogs{&routes};
     std::unique_ptr<ViewModelFactory> factory;
     std::unique_ptr<QueueWiring> queue;
     AppShell shell{nullptr, 1.0};

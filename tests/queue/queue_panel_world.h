@@ -14,6 +14,7 @@
 #include "state/library_notifier.h"
 #include "state/room_notifier.h"
 #include "state/session_notifiers.h"
+#include "ui/dialog_host.h"
 #include "ui/route_stack.h"
 #include "ui/snack_bar_controller.h"
 
@@ -31,6 +32,8 @@ struct QueuePanelWorld {
     LibraryNotifier library;
     PlaylistsNotifier playlists;
     RouteStack routes;
+    // The window's dialog host: the queue's sheets and dialogs open through it.
+    DialogHost dialogHost{&routes};
     SnackBarController snackBars{clock};
     // Set before the first panel is made; none: files cannot be uploaded.
     std::unique_ptr<QueueUploadRun> uploads;
@@ -42,6 +45,10 @@ struct QueuePanelWorld {
 
     queue::QueueDialogsFactory dialogs{
         {watchedRoom, watchedHttpBase, {&library, &playlists}}, commands, &routes};
+    const bool dialogsHosted = [this] {
+        dialogs.setDialogs(&dialogHost);
+        return true;
+    }();
 
     // The factory, made on first use so a test can set the uploads first.
     queue::QueuePanelFactory& panels() {

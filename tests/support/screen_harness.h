@@ -12,6 +12,8 @@
 #include "screenshot.h"
 #include "ui/app_fonts.h"
 #include "ui/app_shell.h"
+#include "ui/dialog_host.h"
+#include "ui/route_stack.h"
 #include "wait_until.h"
 
 #include <QCoreApplication>
@@ -93,6 +95,7 @@ public:
                                 QUrl());
         window_.reset(qobject_cast<QQuickWindow*>(windowComponent.create()));
         EXPECT_NE(window_, nullptr) << windowComponent.errorString().toStdString();
+        dialogs_.setWindow(window_.get());
         if (window_) {
             window_->resize(width, height);
             EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
@@ -170,6 +173,42 @@ public:
 
     QQuickWindow& window() { return *window_; }
     QQmlEngine& engine() { return engine_; }
+    // The window's route stack and dialog host, as the app root hands them
+    // to the views and their factories.
+    RouteStack& routes() { return routes_; }
+    DialogHost& dialogs() { return dialogs_; }
+
+    QQuickItem* find(const QString& name) { return findVisual(*window_, name); }
+    QQuickItem* find(const char* name) { return find(QString::fromLatin1(name)); }
+
+    // The one click of the view tests: the middle of `target`, as the mouse
+    // does it. A target the user could not click (hidden, disabled, outside
+    // the window) fails the test instead.
+    static void click(QQuickWindow& window, QQuickItem* target, Qt::MouseButton button = Qt::LeftButton) {
+        ASSERT_NE(target, nullptr) << "nothing to click";
+        ASSERT_TRUE(target->isVisible()) << target->objectName().toStdString() << " is hidden";
+        ASSERT_TRUE(target->isEnabled()) << target->objectName().toStdString() << " is disabled";
+        const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+        ASSERT_TRUE(QRect(QPoint(0, 0), window.size()).contains(at))
+            << target->objectName().toStdString() << " lies outside the window";
+        QTest::mouseClick(&window, button, {}, at);
+    }
+    void click(QQuickItem* target) { click(*window_, target); }
+    void click(const QString& name) {
+        QQuickItem* target = find(name);
+        ASSERT_NE(target, nullptr) << name.toStdString() << " is not in the window";
+        click(*window_, target);
+    }
+    void click(const char* name) { click(QString::fromLatin1(name)); }
+    // A click where nothing of the view is: the barrier of an open popup.
+    void clickAt(QPoint at) { QTest::mouseClick(window_.get(), Qt::LeftButton, {}, at); }
+    void key(int key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(window_.get(), static_cast<Qt::Key>(key), modifiers);
+    }
+    // Typed into whatever has the keyboard's focus, a key at a time.
+    void type(const QString& text) {
+        for (const QChar c : text) QTest::keyClick(window_.get(), c.toLatin1());
+    }
 
     // Saved under the build's screenshot folder once the view has settled:
     // no loader still loading, no popup half way in or out, and a grab that
@@ -202,6 +241,8 @@ private:
     // First, so that it outlives the window and sees its teardown too.
     QmlWarningGuard warnings_;
     QQmlEngine engine_;
+    RouteStack routes_;
+    DialogHost dialogs_{&routes_};
     std::unique_ptr<QQmlComponent> component_;
     std::unique_ptr<QQuickWindow> window_;
     std::vector<QPointer<QObject>> loaded_;

@@ -246,9 +246,27 @@ TEST_F(PromptTextTest, EnterGivesTheTrimmedTextAndEveryWayOutGivesNull) {
     ASSERT_NE(field(), nullptr);
     EXPECT_EQ(field()->property("text").toString(), QStringLiteral("Heat 1"));
     EXPECT_EQ(field()->property("placeholderText").toString(), QStringLiteral("e.g. Friday Social"));
-    // The field waits for the user's tap before it takes the keyboard.
-    EXPECT_FALSE(field()->hasActiveFocus());
+    // Opened by mouse or keyboard, the field takes the keyboard at once:
+    // what is typed replaces the name, and Enter confirms.
+    EXPECT_TRUE(field()->hasActiveFocus());
     view.screenshot("prompt-text");
+    for (const char ch : std::string("Heat 2")) QTest::keyClick(window, ch);
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return result() != QVariant(QStringLiteral("unset")); }));
+    EXPECT_EQ(result().toString(), QStringLiteral("Heat 2"));
+    ASSERT_TRUE(waitUntil([&] { return !prompt->property("visible").toBool(); }));
+
+    // After a touch the field waits for a tap, so the touch keyboard does
+    // not cover the prompt as it opens.
+    prompt->setProperty("dialogs", QVariant::fromValue(&view.dialogs()));
+    QPointingDevice* touchScreen = QTest::createTouchDevice();
+    QTest::touchEvent(window, touchScreen).press(0, QPoint(10, 10));
+    QTest::touchEvent(window, touchScreen).release(0, QPoint(10, 10));
+    ASSERT_TRUE(view.dialogs().touchInput());
+    open();
+    EXPECT_FALSE(field()->hasActiveFocus());
+    QMetaObject::invokeMethod(prompt, "close");
+    ASSERT_TRUE(waitUntil([&] { return !prompt->property("visible").toBool(); }));
 
     struct Case {
         const char* typed;

@@ -1,5 +1,7 @@
 #include "ui/playback_shortcuts.h"
 
+#include "qml_warnings.h"
+
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -23,9 +25,18 @@ TEST(PlaybackShortcutDecision, ActsOnlyWhereTheKeyAndTheStateAllow) {
         ShortcutInput input;
         ShortcutAction expected;
     };
-    // keyDown, ctrl, meta, typing, inRoom, canToggle
+    // keyDown, ctrl, meta, typing, inRoom, canToggle, spaceTaken
     const Case cases[] = {
         {"space toggles", {K::space, true, false, false, false, true, true}, A::togglePlayPause},
+        {"space presses a button the keyboard reached",
+         {K::space, true, false, false, false, true, true, true},
+         A::none},
+        {"media play/pause toggles beside that button",
+         {K::mediaPlayPause, true, false, false, false, true, true, true},
+         A::togglePlayPause},
+        {"ctrl+right skips beside that button",
+         {K::arrowRight, true, true, false, false, true, true, true},
+         A::next},
         {"space while typing types a blank", {K::space, true, false, false, true, true, true}, A::none},
         {"media play/pause toggles while typing",
          {K::mediaPlayPause, true, false, false, true, true, true},
@@ -91,7 +102,7 @@ protected:
                 Column {
                     TextField { objectName: "field"; width: 200 }
                     TextField { objectName: "readOnlyField"; width: 200; readOnly: true }
-                    Button { objectName: "button"; text: "x" }
+                    Button { objectName: "button"; text: "x"; onClicked: presses += 1; property int presses: 0 }
                 }
             })",
                           QUrl());
@@ -120,6 +131,7 @@ protected:
 
     QQuickItem* item(const char* name) { return root->findChild<QQuickItem*>(QString::fromLatin1(name)); }
 
+    test::QmlWarningGuard warnings;
     QQmlEngine engine;
     QQmlComponent component{&engine};
     std::unique_ptr<QObject> root;
@@ -179,6 +191,27 @@ TEST_F(PlaybackShortcutWindowTest, OutsideTextSpaceTogglesOnceWhileHeldAndUnhand
     QTest::keyClick(window, Qt::Key_Space);
     QTest::keyClick(window, Qt::Key_Left, Qt::ControlModifier);
     EXPECT_EQ(calls, (std::vector<std::string>{"prev"}));
+}
+
+// Space presses a button the keyboard reached (Tab), and stays the playback
+// key for a button the mouse clicked, which takes the focus all the same.
+TEST_F(PlaybackShortcutWindowTest, SpacePressesAButtonReachedByTabOnly) {
+    QQuickItem* button = item("button");
+    ASSERT_NE(button, nullptr);
+    const QPoint middle = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+    QTest::mouseClick(window, Qt::LeftButton, {}, middle);
+    ASSERT_EQ(button->property("presses").toInt(), 1);
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_EQ(calls, (std::vector<std::string>{"toggle"}));
+    EXPECT_EQ(button->property("presses").toInt(), 1);
+
+    calls.clear();
+    item("readOnlyField")->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_TRUE(button->property("visualFocus").toBool());
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(button->property("presses").toInt(), 2);
 }
 
 }  // namespace

@@ -352,7 +352,11 @@ TEST_F(SessionNoticeTest, ServerErrorsAndRoomExitsBecomeNotices) {
     }
 }
 
-TEST_F(SessionNoticeTest, FailedAutomaticRejoinIsSwallowedOnce) {
+// A rejoin the server refuses means the room is gone: the device says so as
+// for a closed room (not with the server's words about a join the user never
+// asked for) and forgets the room; a second error with that id is the
+// server's own again.
+TEST_F(SessionNoticeTest, AFailedAutomaticRejoinSaysTheRoomWasClosedOnce) {
     TestClient client(server.wsUrl());
     client.store->set(QStringLiteral("dev_display_name"), QStringLiteral("ann"));
     client.store->set(QStringLiteral("last_room_id"), QStringLiteral("gone-room"));
@@ -362,13 +366,17 @@ TEST_F(SessionNoticeTest, FailedAutomaticRejoinIsSwallowedOnce) {
     ASSERT_TRUE(join.has_value());
     EXPECT_EQ(join->object.value(QStringLiteral("roomId")).toString(), QStringLiteral("gone-room"));
     const QString id = join->object.value(QStringLiteral("id")).toString();
-    // The server may already have answered the join itself; ours are extra.
     const QString error =
         QStringLiteral(R"({"type":"error","id":"%1","code":"room_not_found","message":"No room."})").arg(id);
-    server.pushRaw(0, error);
-    server.pushRaw(0, error);
+    // The server answers the join of a room it does not know itself.
     ASSERT_TRUE(waitUntil([&] { return client.state().lastError.has_value(); }));
-    EXPECT_EQ(client.state().lastError, QStringLiteral("No room."));
+    EXPECT_EQ(client.state().lastError, QStringLiteral("This room was closed."));
+    EXPECT_EQ(client.state().lastNoticeTone, AppNoticeTone::info);
+    EXPECT_FALSE(client.store->get(QStringLiteral("last_room_id")).has_value());
+    client.connection().clearError();
+    server.pushRaw(0, error);
+    server.pushRaw(0, error);
+    ASSERT_TRUE(waitUntil([&] { return client.state().lastError == QStringLiteral("No room."); }));
 }
 
 TEST_F(SessionNoticeTest, SignOutWhileOpeningSendsNoHello) {

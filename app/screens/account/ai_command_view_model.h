@@ -2,11 +2,11 @@
 
 #include "account_commands.h"
 #include "core/watched.h"
-#include "dialog_route.h"
 #include "platform/clock.h"
 #include "platform/voice_recorder.h"
 #include "protocol/room.h"
 #include "services/api/voice_api.h"
+#include "ui/dialog_route.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>

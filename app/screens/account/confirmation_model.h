@@ -1,8 +1,8 @@
 #pragma once
 
 #include "account_commands.h"
-#include "dialog_route.h"
 #include "room_pane_logic.h"
+#include "ui/dialog_route.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QPointer>

@@ -2,9 +2,9 @@
 
 #include "account_commands.h"
 #include "core/watched.h"
-#include "dialog_route.h"
-#include "keyed_list_model.h"
 #include "protocol/server_messages.h"
+#include "ui/dialog_route.h"
+#include "ui/keyed_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>

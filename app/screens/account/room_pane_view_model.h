@@ -2,11 +2,11 @@
 
 #include "account_commands.h"
 #include "core/watched.h"
-#include "dialog_route.h"
-#include "keyed_list_model.h"
 #include "platform/clock.h"
 #include "protocol/room.h"
 #include "room_pane_logic.h"
+#include "ui/dialog_route.h"
+#include "ui/keyed_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QHash>
@@ -81,7 +81,7 @@ public:
     // A choice of the menu of the row with `connId`.
     Q_INVOKABLE void act(const QString& connId, const QString& value);
     // The place of a row's menu on the route stack; it belongs to the menu.
-    Q_INVOKABLE korvanta::account::DialogRoute* menuRoute(QObject* menu);
+    Q_INVOKABLE korvanta::DialogRoute* menuRoute(QObject* menu);
 
 Q_SIGNALS:
     void countChanged();

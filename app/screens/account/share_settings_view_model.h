@@ -2,10 +2,10 @@
 
 #include "account_commands.h"
 #include "core/watched.h"
-#include "keyed_list_model.h"
 #include "protocol/library.h"
 #include "protocol/room.h"
 #include "services/api/sharing_api.h"
+#include "ui/keyed_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>

@@ -98,23 +98,7 @@ Page {
                 tooltip: "Room actions"
                 // Under the button, its right edge on the button's, in the
                 // window's coordinates (the menu lies in its overlay).
-                onClicked: {
-                    const corner = mapToItem(null, width, height)
-                    roomMenu.popup(corner.x - roomMenu.width, corner.y)
-                }
-                AppMenu {
-                    id: roomMenu
-                    objectName: "roomActionsMenuPopup"
-                    readonly property DialogRoute route: root.viewModels.dialogRoute("room-actions", roomMenu)
-                    AppMenuItem { text: "Room info"; onTriggered: roomDialogs.openRoomInfo() }
-                    AppMenuItem { text: root.home.membersTooltip; onTriggered: roomDialogs.openMembers() }
-                    AppMenuItem {
-                        objectName: "leaveRoomMenuItem"
-                        text: "Leave room"
-                        destructive: true
-                        onTriggered: root.home.leaveRoom()
-                    }
-                }
+                onClicked: roomDialogs.openRoomActions(mapToItem(null, width, height))
             }
             AppIconButton {
                 objectName: "membersAction"
@@ -236,35 +220,12 @@ Page {
         viewModels: root.viewModels
         home: root.home
         pageStack: root.pageStack
-        onUpdateRequested: root.home.requestUpdate()
     }
 
-    AppDialog {
-        id: updateDialog
-        objectName: "updateDialog"
-        readonly property DialogRoute route: root.viewModels.dialogRoute("update", updateDialog)
-        modal: true
-        anchors.centerIn: Overlay.overlay
-        property string text
-        // Given, not taken from the wrapped text, whose width follows the
-        // dialog's: Qt reports that loop on the dialog's implicit width.
-        contentWidth: 360
-        AppText { width: parent.width; wrapMode: Text.Wrap; text: updateDialog.text; color: Theme.onSurfaceVariant }
-        footer: DialogButtonBox {
-            background: Item {}
-            AppButton { text: "Not now"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            AppButton { kind: "filled"; text: "Update now"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
-        }
-        // Any close but "Update now" is a no.
-        onAccepted: root.home.answerUpdate(true)
-        onRejected: root.home.answerUpdate(false)
-    }
     Connections {
         target: root.home
         function onUpdateConfirmationRequested(title, text) {
-            updateDialog.title = title
-            updateDialog.text = text
-            updateDialog.open()
+            roomDialogs.askUpdate(title, text)
         }
     }
 

@@ -82,34 +82,6 @@ AppPage {
         }
     }
 
-    AppDialog {
-        id: unlinkDialog
-        objectName: "unlinkDialog"
-        readonly property DialogRoute route: root.accounts.dialogRoute(unlinkDialog)
-        modal: true
-        anchors.centerIn: Overlay.overlay
-        title: root.accounts.unlinkTitle
-        // Given, not taken from the wrapped text, whose width follows the
-        // dialog's: Qt reports that loop on the dialog's implicit width.
-        contentWidth: 360
-        AppText {
-            width: parent.width
-            wrapMode: Text.Wrap
-            color: Theme.onSurfaceVariant
-            text: "You will need to re-link to import new songs from this platform. Previously-imported songs stay in your library."
-        }
-        footer: DialogButtonBox {
-            background: Item {}
-            AppButton { objectName: "unlinkCancel"; text: "Cancel"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            AppButton { objectName: "unlinkYes"; kind: "tonal"; text: "Unlink"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
-        }
-        onAccepted: root.accounts.confirmUnlink()
-    }
-    Connections {
-        target: root.accounts
-        function onUnlinkAsked() { unlinkDialog.open() }
-    }
-
     Flickable {
         anchors.fill: parent
         contentHeight: list.implicitHeight + 32

@@ -186,6 +186,7 @@ Item {
                     required property string name
                     required property string memberText
                     required property bool live
+                    required property int index
                     objectName: "roomCard-" + roomId
                     width: roomList.width
                     height: 64
@@ -213,6 +214,12 @@ Item {
                     // that only watches shares it with whatever lies under it,
                     // so a swatch picked on the profile sheet joined this room.
                     TapHandler { id: tap; gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: root.lobby.join(card.roomId) }
+                    // Tab reaches each room in list order; Enter joins it.
+                    activeFocusOnTab: true
+                    Keys.onReturnPressed: root.lobby.join(card.roomId)
+                    Keys.onEnterPressed: root.lobby.join(card.roomId)
+                    onActiveFocusChanged: if (activeFocus) ListView.view.positionViewAtIndex(index, ListView.Contain)
+                    FocusRing { visible: card.activeFocus; controlRadius: card.radius }
                 }
                 footer: Column {
                     width: roomList.width

@@ -97,6 +97,8 @@ void LinkedAccountsViewModel::linkAppleMusic() {
 void LinkedAccountsViewModel::askUnlink(const QString& platform) {
     unlinkPlatform_ = platform;
     Q_EMIT unlinkAsked();
+    // The question goes with the page that asked (this model's owner).
+    if (dialogs_) dialogs_->openWith(QStringLiteral("unlink"), this, parent());
 }
 
 void LinkedAccountsViewModel::confirmUnlink() {
@@ -121,10 +123,6 @@ QCoro::Task<> LinkedAccountsViewModel::runUnlink(QPointer<LinkedAccountsViewMode
 
 void LinkedAccountsViewModel::youtubeSignIn() {
     commands_.showYouTubeSignIn();
-}
-
-account::DialogRoute* LinkedAccountsViewModel::dialogRoute(QObject* dialog) {
-    return new account::DialogRoute(routes_, QStringLiteral("unlink"), dialog);
 }
 
 }  // namespace korvanta

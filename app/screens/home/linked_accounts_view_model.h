@@ -2,8 +2,9 @@
 
 #include "core/watched.h"
 #include "protocol/library.h"
-#include "screens/account/dialog_route.h"
 #include "screens/home/home_commands.h"
+#include "ui/dialog_host.h"
+#include "ui/dialog_route.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
@@ -86,7 +87,9 @@ public:
     Q_INVOKABLE void youtubeSignIn();
     // The place of the page's question on the route stack; it belongs to
     // the dialog.
-    Q_INVOKABLE korvanta::account::DialogRoute* dialogRoute(QObject* dialog);
+    // Where the unlink question opens; none asks nothing (a model tested on
+    // its own still announces unlinkAsked).
+    void setDialogs(DialogHost* dialogs) { dialogs_ = dialogs; }
 
 Q_SIGNALS:
     void errorChanged();
@@ -105,6 +108,7 @@ private:
     Inputs in_;
     HomeCommands& commands_;
     QPointer<RouteStack> routes_;
+    QPointer<DialogHost> dialogs_;
     std::vector<protocol::LinkedAccount> accounts_;
     QString error_;
     QString busy_;

@@ -8,7 +8,7 @@
 
 #include "core/watched.h"
 #include "playlist_commands.h"
-#include "screens/account/keyed_list_model.h"
+#include "ui/keyed_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -29,7 +29,7 @@ struct AppleMusicTrackRow {
     bool operator==(const AppleMusicTrackRow&) const = default;
 };
 
-class AppleMusicTrackListModel : public account::KeyedListModel<AppleMusicTrackRow> {
+class AppleMusicTrackListModel : public KeyedListModel<AppleMusicTrackRow> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the Apple Music playlist's model")

@@ -9,7 +9,7 @@
 #include "core/watched.h"
 #include "playlist_commands.h"
 #include "protocol/playlist.h"
-#include "screens/account/keyed_list_model.h"
+#include "ui/keyed_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -34,7 +34,7 @@ struct PlaylistItemRow {
     bool operator==(const PlaylistItemRow&) const = default;
 };
 
-class PlaylistItemsModel : public account::KeyedListModel<PlaylistItemRow> {
+class PlaylistItemsModel : public KeyedListModel<PlaylistItemRow> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the playlist's model")

@@ -8,7 +8,7 @@
 #include "core/watched.h"
 #include "playlist_commands.h"
 #include "playlist_detail_model.h"
-#include "screens/account/keyed_list_model.h"
+#include "ui/keyed_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -26,7 +26,7 @@ struct PickerRow {
 
 // The picker's list: one's own playlists in the server's order, also while
 // a member's library is browsed.
-class PlaylistPickerModel : public account::KeyedListModel<PickerRow> {
+class PlaylistPickerModel : public KeyedListModel<PickerRow> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the view-model factory")

@@ -8,8 +8,8 @@ PlaylistViewModels::PlaylistViewModels(PlaylistSourceInputs inputs, PlaylistComm
                                        RouteStack* routes, QObject* parent)
     : QObject(parent), inputs_(std::move(inputs)), commands_(commands), routes_(routes) {}
 
-account::DialogRoute* PlaylistViewModels::route(const QString& name, QObject* popup) {
-    return new account::DialogRoute(routes_, name, popup);
+DialogRoute* PlaylistViewModels::route(const QString& name, QObject* popup) {
+    return new DialogRoute(routes_, name, popup);
 }
 
 PlaylistDetailModel* PlaylistViewModels::playlistDetail(const QString& playlistId, QObject* owner) {

@@ -7,7 +7,7 @@
 #include "apple_music_detail_model.h"
 #include "playlist_detail_model.h"
 #include "playlist_dialogs.h"
-#include "screens/account/dialog_route.h"
+#include "ui/dialog_route.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -47,7 +47,7 @@ public:
     Q_INVOKABLE korvanta::playlists::PlaylistDialogs* dialogs(QObject* owner);
     // The place of a dialog (`popup`) on the route stack; it belongs to the
     // popup.
-    Q_INVOKABLE korvanta::account::DialogRoute* route(const QString& name, QObject* popup);
+    Q_INVOKABLE korvanta::DialogRoute* route(const QString& name, QObject* popup);
 
 private:
     PlaylistSourceInputs inputs_;

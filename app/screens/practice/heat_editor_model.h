@@ -9,7 +9,7 @@
 #include "core/watched.h"
 #include "platform/clock.h"
 #include "practice_commands.h"
-#include "screens/account/keyed_list_model.h"
+#include "ui/keyed_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -60,7 +60,7 @@ struct HeatRefRow {
     bool operator==(const HeatRefRow&) const = default;
 };
 
-class HeatRefListModel : public account::KeyedListModel<HeatRefRow> {
+class HeatRefListModel : public KeyedListModel<HeatRefRow> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the heat editor's model")
@@ -91,7 +91,7 @@ struct ShelfRow {
     bool operator==(const ShelfRow&) const = default;
 };
 
-class RoundShelfModel : public account::KeyedListModel<ShelfRow> {
+class RoundShelfModel : public KeyedListModel<ShelfRow> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the heat editor's model")

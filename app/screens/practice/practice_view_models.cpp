@@ -50,8 +50,8 @@ Dialog* PracticeViewModels::closeWhenGone(Dialog* dialog, Notifier* changes, std
     return dialog;
 }
 
-account::DialogRoute* PracticeViewModels::route(const QString& name, QObject* popup) {
-    return new account::DialogRoute(routes_, name, popup);
+DialogRoute* PracticeViewModels::route(const QString& name, QObject* popup) {
+    return new DialogRoute(routes_, name, popup);
 }
 
 PracticeScreenModel* PracticeViewModels::screen(QObject* owner) {

@@ -10,10 +10,10 @@
 #include "practice_screen_model.h"
 #include "round_defaults_dialogs.h"
 #include "round_editor_model.h"
-#include "screens/account/dialog_route.h"
 #include "slot_settings_model.h"
 #include "social_dialog_models.h"
 #include "social_editor_model.h"
+#include "ui/dialog_route.h"
 #include "ui/library_source_picker_model.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -80,7 +80,7 @@ public:
 
     // The place of a dialog or menu (`popup`) on the route stack; it
     // belongs to the popup.
-    Q_INVOKABLE korvanta::account::DialogRoute* route(const QString& name, QObject* popup);
+    Q_INVOKABLE korvanta::DialogRoute* route(const QString& name, QObject* popup);
 
     // The source picker over `host`'s window: a new slot for an editor, a
     // new source for a card (opened at its current source).

@@ -10,8 +10,8 @@
 #include "platform/clock.h"
 #include "practice_commands.h"
 #include "practice_sources.h"
-#include "screens/account/keyed_list_model.h"
 #include "slot_card_controller.h"
+#include "ui/keyed_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -33,7 +33,7 @@ struct SlotRow {
 };
 
 // The slots in the server's order; each row hands its card to the delegate.
-class RoundSlotListModel : public account::KeyedListModel<SlotRow> {
+class RoundSlotListModel : public KeyedListModel<SlotRow> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the round editor's model")

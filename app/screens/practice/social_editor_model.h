@@ -9,7 +9,7 @@
 #include "practice_commands.h"
 #include "practice_sources.h"
 #include "protocol/room.h"
-#include "screens/account/keyed_list_model.h"
+#include "ui/keyed_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -55,7 +55,7 @@ struct DanceRow {
     bool operator==(const DanceRow&) const = default;
 };
 
-class DanceListModel : public account::KeyedListModel<DanceRow> {
+class DanceListModel : public KeyedListModel<DanceRow> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the social editor's model")

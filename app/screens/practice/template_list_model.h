@@ -3,7 +3,7 @@
 // The rows of one template list (rounds, heats or socials), in the order
 // the server pushed them, updated by id and never reset.
 
-#include "screens/account/keyed_list_model.h"
+#include "ui/keyed_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QString>
@@ -23,7 +23,7 @@ struct TemplateRow {
     bool operator==(const TemplateRow&) const = default;
 };
 
-class TemplateListModel : public account::KeyedListModel<TemplateRow> {
+class TemplateListModel : public KeyedListModel<TemplateRow> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by its list controller")

@@ -2,9 +2,9 @@
 
 #include "queue_format.h"
 #include "queue_texts.h"
-#include "ui/popup_with_model.h"
 #include "ui/route_stack.h"
 
+#include <QDebug>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QVariant>
@@ -40,30 +40,15 @@ void followRoom(const WatchedRoom& room, QObject* receiver, std::function<void()
 // --- the route --------------------------------------------------------------------
 
 QueueDialogRoute::QueueDialogRoute(RouteStack* routes, QString name, QObject* parent)
-    : QObject(parent), routes_(routes), name_(std::move(name)) {}
+    : DialogRoute(routes, std::move(name), OwnedBy{parent}) {}
 
 QueueDialogRoute::QueueDialogRoute(RouteStack* routes, QString name, QueuePopup popup, QObject* parent)
-    : QObject(parent), routes_(routes), name_(std::move(name)), popup_(popup) {}
+    : DialogRoute(routes, std::move(name), OwnedBy{parent}), popup_(popup) {}
 
 void QueueDialogRoute::setAvailableWidth(double width) {
     if (width == availableWidth_) return;
     availableWidth_ = width;
     Q_EMIT widthChanged();
-}
-
-QueueDialogRoute::~QueueDialogRoute() {
-    closed();
-}
-
-void QueueDialogRoute::opened() {
-    if (routeId_ != 0 || !routes_) return;
-    routeId_ = routes_->push(name_);
-}
-
-void QueueDialogRoute::closed() {
-    if (routeId_ == 0) return;
-    if (routes_) routes_->remove(routeId_);
-    routeId_ = 0;
 }
 
 void QueueDialogRoute::setSubjectPresent(bool present) {
@@ -76,17 +61,14 @@ void QueueDialogRoute::setSubjectPresent(bool present) {
         this,
         [this] {
             closePending_ = false;
-            if (gone_) closeIfGone();
+            if (!gone_) return;
+            if (isOpen()) {
+                closeIfTop();
+            } else {
+                Q_EMIT closeRequested();
+            }
         },
         Qt::QueuedConnection);
-}
-
-void QueueDialogRoute::closeIfGone() {
-    if (routes_ && routeId_ != 0) {
-        if (!routes_->popIfTop(routeId_)) return;
-        routeId_ = 0;
-    }
-    Q_EMIT closeRequested();
 }
 
 // --- the per-song sheet ---------------------------------------------------------
@@ -102,6 +84,8 @@ QueueItemSettingsModel::QueueItemSettingsModel(WatchedRoom room, QueueCommands& 
 }
 
 void QueueItemSettingsModel::onRoom() {
+    // Away while the connection rejoins it: the sheet keeps what it shows.
+    if (!room_()) return;
     setSubjectPresent(!vm_.applyRoom(room_().get()));
     Q_EMIT changed();
 }
@@ -409,6 +393,8 @@ RoundSheetModel::RoundSheetModel(WatchedRoom room, QueueCommands& commands, Rout
 }
 
 void RoundSheetModel::onRoom() {
+    // Away while the connection rejoins it: the sheet keeps what it shows.
+    if (!room_()) return;
     setSubjectPresent(!vm_.applyRoom(room_().get()));
     Q_EMIT changed();
 }
@@ -512,82 +498,100 @@ QString QueueDialogsFactory::socialTitle(const QString& socialId) const {
 }
 
 QueueItemSettingsModel* QueueDialogsFactory::itemSettings(const QString& itemId, QObject* owner) {
-    return new QueueItemSettingsModel(in_.room, commands_, routes_, itemId, in_.httpBase(),
-                                      owner ? owner : this);
+    return new QueueItemSettingsModel(in_.room, commands_, routes_, itemId, in_.httpBase(), owner);
 }
 
 BreakSettingsModel* QueueDialogsFactory::breakSettings(const QString& itemId, QObject* owner) {
     const auto item = breakItem(itemId);
     if (!item) return nullptr;
-    return new BreakSettingsModel(in_.room, commands_, *item, in_.fillers, routes_, owner ? owner : this);
+    return new BreakSettingsModel(in_.room, commands_, *item, in_.fillers, routes_, owner);
 }
 
 FadeDialogModel* QueueDialogsFactory::fadeDialog(QObject* owner) {
     const auto room = in_.room();
     if (!room) return nullptr;
-    return new FadeDialogModel(commands_, *room, routes_, owner ? owner : this);
+    return new FadeDialogModel(commands_, *room, routes_, owner);
 }
 
 SpacerDialogModel* QueueDialogsFactory::spacerDialog(QObject* owner) {
     const auto room = in_.room();
     if (!room) return nullptr;
-    return new SpacerDialogModel(commands_, *room, in_.fillers, routes_, owner ? owner : this);
+    return new SpacerDialogModel(commands_, *room, in_.fillers, routes_, owner);
 }
 
 RoundSheetModel* QueueDialogsFactory::roundSheet(const QString& roundId, QObject* owner) {
-    return new RoundSheetModel(in_.room, commands_, routes_, roundId, owner ? owner : this);
+    return new RoundSheetModel(in_.room, commands_, routes_, roundId, owner);
 }
 
 SocialSheetModel* QueueDialogsFactory::socialSheet(const QString& socialId, QObject* owner) {
-    return new SocialSheetModel(commands_, socialTitle(socialId), routes_, owner ? owner : this);
+    return new SocialSheetModel(commands_, socialTitle(socialId), routes_, owner);
+}
+
+void QueueDialogsFactory::setDialogs(DialogHost* dialogs) {
+    dialogs_ = dialogs;
+    if (!dialogs) return;
+    // Each model follows the room and the commands, never the panel: kept
+    // with its model, the popup outlives a rebuilt panel.
+    const auto add = [&](const char* kind, const char* file,
+                         std::function<QObject*(const QVariantMap&)> make) {
+        dialogs->addKind(QString::fromLatin1(kind),
+                         {viewUrl(file), {}, DialogHost::Keep::withModel, std::move(make)});
+    };
+    const auto text = [](const QVariantMap& args, const char* key) {
+        return args.value(QLatin1String(key)).toString();
+    };
+    add("queue-item-settings", "QueueItemSettingsSheet.qml",
+        [this, text](const QVariantMap& args) { return itemSettings(text(args, "itemId"), nullptr); });
+    add("queue-break-settings", "BreakSettingsDialog.qml",
+        [this, text](const QVariantMap& args) { return breakSettings(text(args, "itemId"), nullptr); });
+    add("queue-fade", "FadeDialog.qml", [this](const QVariantMap&) { return fadeDialog(nullptr); });
+    add("queue-spacer", "SpacerDialog.qml", [this](const QVariantMap&) { return spacerDialog(nullptr); });
+    add("queue-round", "RoundSheet.qml",
+        [this, text](const QVariantMap& args) { return roundSheet(text(args, "groupId"), nullptr); });
+    add("queue-social", "SocialSheet.qml",
+        [this, text](const QVariantMap& args) { return socialSheet(text(args, "groupId"), nullptr); });
+    add("queue-clear", "ClearQueueDialog.qml", [this](const QVariantMap&) -> QObject* {
+        const auto room = in_.room();
+        if (!room || room->queue.empty()) return nullptr;
+        return new ClearQueueModel(in_.room, commands_, routes_, nullptr);
+    });
+}
+
+QObject* QueueDialogsFactory::openThrough(const char* kind, QQuickItem* over, const QVariantMap& args) {
+    if (!dialogs_) {
+        qWarning().noquote() << "[queue] no dialog host for" << kind;
+        return nullptr;
+    }
+    return dialogs_->open(QString::fromLatin1(kind), over, args);
 }
 
 QObject* QueueDialogsFactory::openItemSettings(const QString& itemId, QQuickItem* over) {
-    return openPopupWithModel(over, viewUrl("QueueItemSettingsSheet.qml"),
-                              [&](QObject* view) { return itemSettings(itemId, view); });
+    return openThrough("queue-item-settings", over, {{QStringLiteral("itemId"), itemId}});
 }
 
 QObject* QueueDialogsFactory::openBreakSettings(const QString& itemId, QQuickItem* over) {
-    if (!breakItem(itemId)) return nullptr;
-    return openPopupWithModel(over, viewUrl("BreakSettingsDialog.qml"),
-                              [&](QObject* view) { return breakSettings(itemId, view); });
+    return openThrough("queue-break-settings", over, {{QStringLiteral("itemId"), itemId}});
 }
 
 QObject* QueueDialogsFactory::openFadeDialog(QQuickItem* over) {
-    if (!in_.room()) return nullptr;
-    return openPopupWithModel(over, viewUrl("FadeDialog.qml"),
-                              [&](QObject* view) { return fadeDialog(view); });
+    return openThrough("queue-fade", over, {});
 }
 
 QObject* QueueDialogsFactory::openSpacerDialog(QQuickItem* over) {
-    if (!in_.room()) return nullptr;
-    return openPopupWithModel(over, viewUrl("SpacerDialog.qml"),
-                              [&](QObject* view) { return spacerDialog(view); });
-}
-
-QObject* QueueDialogsFactory::openRoundSheet(const QString& roundId, QQuickItem* over) {
-    return openPopupWithModel(over, viewUrl("RoundSheet.qml"),
-                              [&](QObject* view) { return roundSheet(roundId, view); });
-}
-
-QObject* QueueDialogsFactory::openSocialSheet(const QString& socialId, QQuickItem* over) {
-    return openPopupWithModel(over, viewUrl("SocialSheet.qml"),
-                              [&](QObject* view) { return socialSheet(socialId, view); });
+    return openThrough("queue-spacer", over, {});
 }
 
 QObject* QueueDialogsFactory::openGroupSettings(const QString& kind, const QString& groupId,
                                                 QQuickItem* over) {
-    if (kind == QLatin1String("social")) return openSocialSheet(groupId, over);
-    if (kind == QLatin1String("round")) return openRoundSheet(groupId, over);
+    if (kind == QLatin1String("social"))
+        return openThrough("queue-social", over, {{QStringLiteral("groupId"), groupId}});
+    if (kind == QLatin1String("round"))
+        return openThrough("queue-round", over, {{QStringLiteral("groupId"), groupId}});
     return nullptr;
 }
 
 QObject* QueueDialogsFactory::openClearQueue(QQuickItem* over) {
-    const auto room = in_.room();
-    if (!room || room->queue.empty()) return nullptr;
-    return openPopupWithModel(over, viewUrl("ClearQueueDialog.qml"), [&](QObject* view) {
-        return new ClearQueueModel(in_.room, commands_, routes_, view);
-    });
+    return openThrough("queue-clear", over, {});
 }
 
 void QueueDialogsFactory::addSong(QQuickItem* host) {
@@ -603,8 +607,9 @@ QCoro::Task<> QueueDialogsFactory::runAddSong(QPointer<QQuickItem> host) {
     const auto picked = co_await showLibrarySourcePicker(host, *in_.fillers.library, *in_.fillers.playlists,
                                                          LibrarySourcePickerConfig::addSong());
     route.reset();
-    // Applied only while the view that asked is still there.
-    if (!self || !host || !picked) co_return;
+    // The pick is the room's, not the panel's: a panel rebuilt while the
+    // sheet was open (a resize, a reconnect) still gets the song queued.
+    if (!self || !picked) co_return;
     addPickedSong(self->commands_, *picked);
 }
 

@@ -8,6 +8,8 @@
 #include "core/watched.h"
 #include "queue_dialogs.h"
 #include "queue_popup_width.h"
+#include "ui/dialog_host.h"
+#include "ui/dialog_route.h"
 #include "ui/library_source_picker_model.h"
 #include "ui/route_stack.h"
 
@@ -27,8 +29,10 @@ using WatchedRoom = Watched<std::shared_ptr<const protocol::Room>>;
 
 // One open sheet's, dialog's or menu's place in the route stack. A sheet
 // whose subject left the room closes after the frame, and only while it is
-// the top route, so it never takes a dialog opened over it along.
-class QueueDialogRoute : public QObject {
+// the top route, so it never takes a dialog opened over it along. A room
+// that is away (the connection rejoining it) takes no subject away: the
+// sheet stays, and closes only if the room comes back without it.
+class QueueDialogRoute : public DialogRoute {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Each open popup's model or menu owner makes its route")
@@ -37,22 +41,16 @@ class QueueDialogRoute : public QObject {
     Q_PROPERTY(double availableWidth READ availableWidth WRITE setAvailableWidth NOTIFY widthChanged)
     Q_PROPERTY(double contentWidth READ contentWidth NOTIFY widthChanged)
 public:
+    // A menu's or picker's route, owned by its controller.
     QueueDialogRoute(RouteStack* routes, QString name, QObject* parent);
+    // A popup's model: the dialog host attaches it to its popup.
     QueueDialogRoute(RouteStack* routes, QString name, QueuePopup popup, QObject* parent);
-    ~QueueDialogRoute() override;
 
     double availableWidth() const { return availableWidth_; }
     void setAvailableWidth(double width);
     double contentWidth() const { return popupContentWidth(popup_, availableWidth_); }
 
-    // The view has opened.
-    Q_INVOKABLE void opened();
-    // The view closed by any gesture (Save, Cancel, Esc, the barrier).
-    Q_INVOKABLE void closed();
-
 Q_SIGNALS:
-    // The view closes itself.
-    void closeRequested();
     void widthChanged();
 
 protected:
@@ -60,13 +58,8 @@ protected:
     void setSubjectPresent(bool present);
 
 private:
-    void closeIfGone();
-
-    QPointer<RouteStack> routes_;
-    QString name_;
     QueuePopup popup_ = QueuePopup::itemSettings;
     double availableWidth_ = 0;
-    int routeId_ = 0;
     bool gone_ = false;
     bool closePending_ = false;
 };
@@ -431,10 +424,15 @@ public:
                         QObject* parent = nullptr);
 
     RouteStack* routes() const { return routes_; }
+    // The window's dialog host, which opens every sheet and dialog below;
+    // its kinds are added here.
+    void setDialogs(DialogHost* dialogs);
 
-    // Each opens its sheet or dialog over the window of `over` with a model
-    // that the view owns, and returns the view. The view outlives `over` (a
-    // panel rebuilt while it is open) and goes when it closes. The break
+    // Each opens its sheet or dialog through the dialog host with a model
+    // that the popup owns, and returns the popup's route. The popup is kept
+    // with its model, not with `over`: it outlives a panel rebuilt while it
+    // is open (a resize across a layout's width, the room view replaced
+    // through a reconnect) and goes when it closes. The break
     // settings open only for a break of the room, the room's dialogs only
     // in a room, the question only for a queue with songs: null otherwise.
     Q_INVOKABLE QObject* openItemSettings(const QString& itemId, QQuickItem* over);
@@ -448,7 +446,7 @@ public:
     // then the pick queued while `host` is still there.
     Q_INVOKABLE void addSong(QQuickItem* host);
 
-    // The models on their own, owned by `owner` (the factory when none).
+    // The models on their own, owned by `owner` (the caller's, when none).
     // The break settings are made only for a break of the room, the room's
     // dialogs only in a room: null otherwise.
     QueueItemSettingsModel* itemSettings(const QString& itemId, QObject* owner);
@@ -459,9 +457,8 @@ public:
     SocialSheetModel* socialSheet(const QString& socialId, QObject* owner);
 
 private:
-    QObject* openRoundSheet(const QString& roundId, QQuickItem* over);
-    QObject* openSocialSheet(const QString& socialId, QQuickItem* over);
     QCoro::Task<> runAddSong(QPointer<QQuickItem> host);
+    QObject* openThrough(const char* kind, QQuickItem* over, const QVariantMap& args);
     // The break of the room with this id, if there is one.
     std::optional<protocol::QueueItem> breakItem(const QString& itemId) const;
     QString socialTitle(const QString& socialId) const;
@@ -469,6 +466,7 @@ private:
     Inputs in_;
     QueueCommands& commands_;
     QPointer<RouteStack> routes_;
+    QPointer<DialogHost> dialogs_;
 };
 
 }  // namespace korvanta::queue

@@ -1,10 +1,10 @@
-#include "dialog_route.h"
+#include "ui/dialog_route.h"
 
-#include "ui/route_stack.h"
+#include "route_stack.h"
 
 #include <QMetaMethod>
 
-namespace korvanta::account {
+namespace korvanta {
 
 namespace {
 // A popup's own signals, looked up by name: a route made for something
@@ -20,17 +20,26 @@ void follow(QObject* popup, const char* signal, DialogRoute* route, const char* 
 
 DialogRoute::DialogRoute(RouteStack* routes, QString name, QObject* popup)
     : QObject(popup), routes_(routes), name_(std::move(name)) {
-    if (!popup) return;
+    attach(popup);
+}
+
+DialogRoute::DialogRoute(RouteStack* routes, QString name, OwnedBy owner)
+    : QObject(owner.parent), routes_(routes), name_(std::move(name)) {}
+
+DialogRoute::~DialogRoute() {
+    if (routes_ && routeId_ != 0) routes_->remove(routeId_);
+    finish();
+}
+
+void DialogRoute::attach(QObject* popup) {
+    if (!popup || popup_) return;
+    popup_ = popup;
     follow(popup, "aboutToShow()", this, "opened()");
     follow(popup, "aboutToHide()", this, "closed()");
     if (popup->metaObject()->indexOfMethod("close()") >= 0) {
         connect(this, &DialogRoute::closeRequested, popup,
                 [popup] { QMetaObject::invokeMethod(popup, "close"); });
     }
-}
-
-DialogRoute::~DialogRoute() {
-    if (routes_ && routeId_ != 0) routes_->remove(routeId_);
 }
 
 void DialogRoute::opened() {
@@ -46,6 +55,7 @@ void DialogRoute::closed() {
     if (routes_ && routeId_ != 0) routes_->remove(routeId_);
     routeId_ = 0;
     Q_EMIT openChanged();
+    finish();
 }
 
 bool DialogRoute::closeIfTop() {
@@ -61,4 +71,20 @@ void DialogRoute::close() {
     Q_EMIT closeRequested();
 }
 
-}  // namespace korvanta::account
+void DialogRoute::answer(const QVariant& value) {
+    if (finished_) return;
+    answer_ = value;
+    if (open_) {
+        Q_EMIT closeRequested();
+    } else {
+        finish();
+    }
+}
+
+void DialogRoute::finish() {
+    if (finished_) return;
+    finished_ = true;
+    Q_EMIT finished(answer_);
+}
+
+}  // namespace korvanta

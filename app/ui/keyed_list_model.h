@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace korvanta::account {
+namespace korvanta {
 
 // Rows keyed by an id, replaced as a whole and announced row by row: rows
 // gone leave, new rows come in at their place, kept rows move to their new
@@ -75,4 +75,4 @@ protected:
     std::vector<Row> rows_;
 };
 
-}  // namespace korvanta::account
+}  // namespace korvanta

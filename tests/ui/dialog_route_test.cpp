@@ -1,6 +1,6 @@
-#include "screens/account/dialog_route.h"
+#include "ui/dialog_route.h"
 
-#include "screens/account/keyed_list_model.h"
+#include "ui/keyed_list_model.h"
 #include "ui/route_stack.h"
 
 #include <QAbstractItemModelTester>
@@ -10,7 +10,7 @@
 
 #include <memory>
 
-namespace korvanta::account {
+namespace korvanta {
 namespace {
 
 // The signals and the close of a popup, as a route sees them.
@@ -82,6 +82,46 @@ TEST(DialogRouteTest, APopupGoneLeavesNoRoute) {
     EXPECT_EQ(alone.closes, 1);
 }
 
+// The answer comes back once: what the popup answered, else an invalid
+// value when it closed any other way or went without closing.
+TEST(DialogRouteTest, AnswersOnceWhateverEndsIt) {
+    RouteStack routes;
+    {
+        PopupLike popup;
+        auto* route = new DialogRoute(&routes, QStringLiteral("prompt"), &popup);
+        QSignalSpy finished(route, &DialogRoute::finished);
+        Q_EMIT popup.aboutToShow();
+        route->answer(QStringLiteral("Tango"));
+        EXPECT_EQ(popup.closes, 1);
+        route->answer(QStringLiteral("Waltz"));
+        ASSERT_EQ(finished.count(), 1);
+        EXPECT_EQ(finished.first().first().toString(), QStringLiteral("Tango"));
+    }
+    {
+        PopupLike popup;
+        auto* route = new DialogRoute(&routes, QStringLiteral("prompt"), &popup);
+        QSignalSpy finished(route, &DialogRoute::finished);
+        Q_EMIT popup.aboutToShow();
+        popup.close();
+        ASSERT_EQ(finished.count(), 1);
+        EXPECT_FALSE(finished.first().first().isValid());
+    }
+    QVariant last = QStringLiteral("not yet");
+    int answers = 0;
+    {
+        PopupLike popup;
+        auto* route = new DialogRoute(&routes, QStringLiteral("prompt"), &popup);
+        QObject::connect(route, &DialogRoute::finished, [&](const QVariant& value) {
+            last = value;
+            ++answers;
+        });
+        Q_EMIT popup.aboutToShow();
+    }
+    EXPECT_EQ(answers, 1) << "a popup taken away still answers";
+    EXPECT_FALSE(last.isValid());
+    EXPECT_EQ(routes.depth(), 0);
+}
+
 struct Row {
     int key = 0;
     int value = 0;
@@ -140,6 +180,6 @@ TEST(KeyedListModelTest, EndsAsTheNewRowsWithoutAReset) {
 }
 
 }  // namespace
-}  // namespace korvanta::account
+}  // namespace korvanta
 
 #include "dialog_route_test.moc"

@@ -1,0 +1,298 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Account
+import Korvanta.Home
+
+// The home screen's dialogs, sheets and menus, by kind. The window's dialog
+// host makes each one from here, in this catalogue's context and not in the
+// one of the view that asked, and hands it its model, its route and the
+// host itself (`dialogs`). `home` is the home screen's view model (its
+// sizes), `screen` the home screen's dialog opener (the pages); both go
+// with the home screen, and so do these popups.
+QtObject {
+    property Component members: Component {
+        MembersDialog {
+            id: members
+            required property HomeViewModel home
+            required property DialogHost dialogs
+            objectName: "membersDialog"
+            boxWidth: home ? home.membersDialogWidth : 260
+            onConfirmCloseRoom: dialogs.open("confirmation", members, { kind: "close-room", asker: members.model, home: home })
+            onConfirmDisconnectOthers: dialogs.open("confirmation", members,
+                                                    { kind: "disconnect-others", asker: members.model, home: home })
+        }
+    }
+
+    property Component roomInfo: Component {
+        RoomInfoDialog {
+            required property HomeViewModel home
+            objectName: "roomInfoDialog"
+            boxWidth: home ? home.infoDialogWidth : 220
+            qrSize: home ? home.infoQrSize : 196
+        }
+    }
+
+    property Component aiCommand: Component {
+        AiCommandDialog {
+            required property AiCommandViewModel model
+            required property HomeViewModel home
+            objectName: "aiCommandDialog"
+            vm: model
+            dialogWidth: home ? home.aiCommandDialogWidth : 320
+        }
+    }
+
+    property Component confirmation: Component {
+        ConfirmationDialog {
+            required property string kind
+            required property QtObject asker
+            required property HomeViewModel home
+            dialogWidth: home ? home.confirmDialogWidth : 320
+        }
+    }
+
+    property Component message: Component {
+        AppDialog {
+            id: message
+            required property string text
+            objectName: "infoDialog"
+            modal: true
+            anchors.centerIn: Overlay.overlay
+            // Given, not taken from the wrapped text, whose width follows the
+            // dialog's: Qt reports that loop on the dialog's implicit width.
+            contentWidth: 360
+            AppText { objectName: "infoDialogText"; width: parent.width; wrapMode: Text.Wrap; text: message.text; color: Theme.onSurfaceVariant }
+            footer: DialogButtonBox {
+                background: Item {}
+                AppButton { kind: "filled"; text: "OK"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+            }
+        }
+    }
+
+    // The update question; the answer goes to the home screen's model, and
+    // any close but "Update now" is a no.
+    property Component update: Component {
+        AppDialog {
+            id: updateDialog
+            required property HomeViewModel model
+            required property string text
+            objectName: "updateDialog"
+            modal: true
+            anchors.centerIn: Overlay.overlay
+            contentWidth: 360
+            property bool answered: false
+            AppText { width: parent.width; wrapMode: Text.Wrap; text: updateDialog.text; color: Theme.onSurfaceVariant }
+            footer: DialogButtonBox {
+                background: Item {}
+                AppButton { objectName: "updateNotNow"; text: "Not now"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+                AppButton { objectName: "updateNow"; kind: "filled"; text: "Update now"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+            }
+            onAccepted: { answered = true; model.answerUpdate(true) }
+            onClosed: if (!answered && model) model.answerUpdate(false)
+        }
+    }
+
+    // The app bar's menu in a compact window.
+    property Component roomActions: Component {
+        AppMenu {
+            id: roomMenu
+            required property HomeViewModel model
+            required property Item screen
+            // Under the button that asked, its right edge on the button's.
+            required property point anchorPoint
+            objectName: "roomActionsMenuPopup"
+            x: anchorPoint.x - width
+            y: anchorPoint.y
+            AppMenuItem { text: "Room info"; onTriggered: roomMenu.screen.openRoomInfo() }
+            AppMenuItem { text: roomMenu.model ? roomMenu.model.membersTooltip : ""; onTriggered: roomMenu.screen.openMembers() }
+            AppMenuItem {
+                objectName: "leaveRoomMenuItem"
+                text: "Leave room"
+                destructive: true
+                onTriggered: roomMenu.model.leaveRoom()
+            }
+        }
+    }
+
+    // The profile sheet rises from the bottom edge, narrower than the
+    // window; what it leads to opens once it has closed. A popup, not a
+    // drawer: a drawer dims only the band above itself.
+    property Component profile: Component {
+        AppPopup {
+            id: sheetPopup
+            required property ProfileViewModel model
+            required property HomeViewModel home
+            required property Item screen
+            required property DialogHost dialogs
+            objectName: "profileSheet"
+            modal: true
+            padding: 0
+            // The sheet draws its own surface, rounded at the top.
+            background: null
+            width: home ? home.profileSheetWidth : 400
+            x: parent ? (parent.width - width) / 2 : 0
+            y: parent ? Math.max(24, parent.height - height) : 0
+            height: Math.min(sheet.implicitHeight, parent ? parent.height - 24 : sheet.implicitHeight)
+            contentItem: Flickable {
+                contentHeight: sheet.implicitHeight
+                clip: true
+                ProfileSheet {
+                    id: sheet
+                    objectName: "profileSheetContent"
+                    width: parent.width
+                    vm: sheetPopup.model
+                    onOpenSharing: { sheetPopup.close(); sheetPopup.screen.openSharing() }
+                    onOpenLinkedAccounts: { sheetPopup.close(); sheetPopup.screen.openLinkedAccounts() }
+                    onOpenShortcuts: { sheetPopup.close(); sheetPopup.dialogs.open("shortcuts", sheetPopup.screen, {}) }
+                    onStartUpdate: sheetPopup.home.requestUpdate()
+                    // The sheet stays open while these run; its model closes
+                    // it after a sign-out that went through.
+                    onAskSignOutEverywhere: sheetPopup.dialogs.open("confirmation", sheetPopup,
+                        { kind: "sign-out-everywhere", asker: sheetPopup.model, home: sheetPopup.home })
+                    onAskDelete: sheetPopup.dialogs.openWith("delete-account", sheetPopup.model, sheetPopup, {})
+                }
+            }
+            Connections {
+                target: sheetPopup.model
+                function onExportSaved(path) {
+                    sheetPopup.dialogs.openWith("export-saved", sheetPopup.model, sheetPopup.screen, { path: path })
+                }
+                function onInfoDialog(title, message) {
+                    sheetPopup.dialogs.open("message", sheetPopup.screen, { title: title, text: message })
+                }
+            }
+        }
+    }
+
+    property Component exportSaved: Component {
+        AppDialog {
+            id: saved
+            required property string path
+            required property ProfileViewModel model
+            objectName: "exportSavedDialog"
+            title: "Your data was saved"
+            modal: true
+            anchors.centerIn: Overlay.overlay
+            contentWidth: 360
+            TextEdit {
+                objectName: "exportPath"
+                width: parent.width
+                readOnly: true
+                selectByMouse: true
+                wrapMode: Text.WrapAnywhere
+                textFormat: TextEdit.PlainText
+                text: saved.path
+                color: Theme.onSurface
+            }
+            footer: DialogButtonBox {
+                background: Item {}
+                AppButton { text: "Copy path"; onClicked: { saved.model.copyPath(saved.path); saved.close() } }
+                AppButton { kind: "filled"; text: "Done"; onClicked: saved.close() }
+            }
+        }
+    }
+
+    property Component shortcuts: Component {
+        AppDialog {
+            id: shortcuts
+            objectName: "shortcutsDialog"
+            title: "Keyboard shortcuts"
+            modal: true
+            anchors.centerIn: Overlay.overlay
+            ColumnLayout {
+                spacing: 10
+                Repeater {
+                    model: [["Space", "Play / pause"], ["Ctrl + →", "Next song"], ["Ctrl + ←", "Previous song"],
+                            ["Ctrl + K", "Search the library"], ["Media keys", "Play/pause · next · previous"]]
+                    delegate: RowLayout {
+                        id: shortcut
+                        required property var modelData
+                        spacing: 12
+                        Rectangle {
+                            Layout.preferredWidth: Math.max(96, cap.implicitWidth + 16)
+                            Layout.preferredHeight: cap.implicitHeight + 8
+                            radius: 6
+                            color: Theme.surfaceContainerHighest
+                            AppText {
+                                id: cap
+                                anchors.centerIn: parent
+                                text: shortcut.modelData[0]
+                                font.family: Theme.monoFontFamily
+                                font.weight: Font.DemiBold
+                                color: Theme.onSurface
+                            }
+                        }
+                        AppText { text: shortcut.modelData[1] }
+                    }
+                }
+                AppText {
+                    Layout.preferredWidth: 360
+                    wrapMode: Text.Wrap
+                    text: "Space and Ctrl+arrows are ignored while you're typing in a text field."
+                    font.pixelSize: Theme.bodySmall
+                    color: Theme.onSurfaceVariant
+                }
+            }
+            footer: DialogButtonBox {
+                background: Item {}
+                AppButton { objectName: "shortcutsClose"; text: "Close"; onClicked: shortcuts.close() }
+            }
+        }
+    }
+
+    property Component deleteAccount: Component {
+        PromptTextDialog {
+            id: prompt
+            required property ProfileViewModel model
+            objectName: "deleteAccountPrompt"
+            title: "Delete account"
+            hint: "Type DELETE to confirm"
+            submitLabel: "Delete forever"
+            onFinished: (answer) => { if (prompt.model) prompt.model.deleteAccount(answer) }
+        }
+    }
+
+    // The linked accounts page's question; its yes goes to the page's model,
+    // and the question goes with the page.
+    property Component unlink: Component {
+        AppDialog {
+            id: unlinkDialog
+            required property LinkedAccountsViewModel model
+            objectName: "unlinkDialog"
+            modal: true
+            anchors.centerIn: Overlay.overlay
+            title: model ? model.unlinkTitle : ""
+            // Given, not taken from the wrapped text, whose width follows the
+            // dialog's: Qt reports that loop on the dialog's implicit width.
+            contentWidth: 360
+            AppText {
+                width: parent.width
+                wrapMode: Text.Wrap
+                color: Theme.onSurfaceVariant
+                text: "You will need to re-link to import new songs from this platform. Previously-imported songs stay in your library."
+            }
+            footer: DialogButtonBox {
+                background: Item {}
+                AppButton { objectName: "unlinkCancel"; text: "Cancel"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+                AppButton { objectName: "unlinkYes"; kind: "tonal"; text: "Unlink"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+            }
+            onAccepted: unlinkDialog.model.confirmUnlink()
+        }
+    }
+
+    // Without a page stack, a page covers the window until closed.
+    property Component page: Component {
+        AppPopup {
+            id: pageHost
+            required property Component page
+            objectName: "pagePopup"
+            modal: true
+            padding: 0
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            contentItem: Loader { sourceComponent: pageHost.page }
+        }
+    }
+}

@@ -1,0 +1,274 @@
+#include "dialog_host.h"
+
+#include "route_stack.h"
+
+#include <QCoro/QCoroFuture>
+#include <QDebug>
+#include <QFuture>
+#include <QKeyEvent>
+#include <QMetaMethod>
+#include <QMouseEvent>
+#include <QPointingDevice>
+#include <QPromise>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <memory>
+
+namespace korvanta {
+
+namespace {
+
+bool hasProperty(const QObject* object, const char* name) {
+    return object->metaObject()->indexOfProperty(name) >= 0;
+}
+
+// A model that can close its own popup says so with this signal.
+void closeOnRequest(QObject* model, QObject* popup) {
+    const QMetaObject* meta = model->metaObject();
+    const int signal = meta->indexOfSignal("closeRequested()");
+    const int slot = popup->metaObject()->indexOfMethod("close()");
+    if (signal < 0 || slot < 0) return;
+    QObject::connect(model, meta->method(signal), popup, popup->metaObject()->method(slot));
+}
+
+}  // namespace
+
+// The asking item's window, or the window of the popup that asks.
+QQuickWindow* DialogHost::windowOf(QObject* asker) const {
+    if (auto* item = qobject_cast<QQuickItem*>(asker)) return item->window();
+    if (asker && hasProperty(asker, "parent")) {
+        if (auto* item = qobject_cast<QQuickItem*>(asker->property("parent").value<QObject*>()))
+            return item->window();
+    }
+    return lastWindow_;
+}
+
+DialogHost::DialogHost(RouteStack* routes, QObject* parent) : QObject(parent), routes_(routes) {}
+
+DialogHost::~DialogHost() {
+    // Before their window: a popup left to its window would outlive the
+    // host's routes and catalogues.
+    auto open = std::move(open_);
+    for (Open& entry : open) delete entry.popup.data();
+    for (const QPointer<QObject>& catalogue : std::as_const(catalogues_)) delete catalogue.data();
+}
+
+void DialogHost::setWindow(QQuickWindow* window) {
+    if (window_) window_->removeEventFilter(this);
+    window_ = window;
+    if (window_) window_->installEventFilter(this);
+}
+
+bool DialogHost::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != window_) return false;
+    const auto setTouch = [this](bool touch) {
+        if (touch == touchInput_) return;
+        touchInput_ = touch;
+        Q_EMIT touchInputChanged();
+    };
+    switch (event->type()) {
+        case QEvent::TouchBegin:
+            setTouch(true);
+            return false;
+        case QEvent::MouseButtonPress: {
+            const auto* device = static_cast<QMouseEvent*>(event)->pointingDevice();
+            setTouch(device && device->type() == QInputDevice::DeviceType::TouchScreen);
+            return false;
+        }
+        case QEvent::KeyPress:
+            setTouch(false);
+            break;
+        default:
+            return false;
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Escape || key->isAutoRepeat()) return false;
+    return closeTop();
+}
+
+void DialogHost::addKind(const QString& kind, Kind spec) {
+    kinds_.insert(kind, std::move(spec));
+}
+
+// The components and catalogues go with the window, before its engine.
+QQmlComponent* DialogHost::componentFor(const QString& kind, const Kind& spec, QQmlEngine* engine,
+                                        QQuickWindow* window) {
+    const QString key = spec.view.toString();
+    if (spec.component.isEmpty()) {
+        QPointer<QQmlComponent>& file = files_[key];
+        if (!file || file->engine() != engine)
+            file = new QQmlComponent(engine, spec.view, window->contentItem());
+        return file;
+    }
+    QPointer<QObject>& catalogue = catalogues_[key];
+    if (!catalogue || qmlEngine(catalogue) != engine) {
+        delete catalogue.data();
+        catalogue = nullptr;
+        QQmlComponent loader(engine, spec.view);
+        if (!loader.isReady()) {
+            qWarning().noquote() << "[dialogs]" << kind << "did not load:" << loader.errorString();
+            return nullptr;
+        }
+        catalogue = loader.create(engine->rootContext());
+        if (!catalogue) return nullptr;
+        QQmlEngine::setObjectOwnership(catalogue, QQmlEngine::CppOwnership);
+        catalogue->setParent(window->contentItem());
+    }
+    return qvariant_cast<QQmlComponent*>(catalogue->property(spec.component.toUtf8().constData()));
+}
+
+DialogRoute* DialogHost::open(const QString& kind, QObject* asker, const QVariantMap& args) {
+    return openWith(kind, nullptr, asker, args);
+}
+
+DialogRoute* DialogHost::openWith(const QString& kind, QObject* model, QObject* asker,
+                                  const QVariantMap& args) {
+    const auto found = kinds_.constFind(kind);
+    if (found == kinds_.constEnd()) {
+        qWarning().noquote() << "[dialogs] no dialog of kind" << kind;
+        return nullptr;
+    }
+    const Kind& spec = *found;
+    QQuickWindow* window = window_ ? window_.data() : windowOf(asker);
+    QQmlEngine* engine = window ? qmlEngine(window) : nullptr;
+    if (!engine && asker) engine = qmlEngine(asker);
+    if (!window || !engine) {
+        qWarning().noquote() << "[dialogs]" << kind << "has no window to open over";
+        return nullptr;
+    }
+    lastWindow_ = window;
+    QQmlComponent* component = componentFor(kind, spec, engine, window);
+    // Qt 6.4 crashes creating a component that did not compile.
+    if (!component || !component->isReady()) {
+        qWarning().noquote() << "[dialogs]" << kind
+                             << "did not load:" << (component ? component->errorString() : QString());
+        return nullptr;
+    }
+    // The model first: a kind that cannot make one (its subject is gone)
+    // opens nothing.
+    QObject* shown = model;
+    if (spec.makeModel) {
+        shown = spec.makeModel(args);
+        if (!shown) return nullptr;
+    }
+    QQmlContext* context =
+        component->creationContext() ? component->creationContext() : engine->rootContext();
+    QObject* popup = component->beginCreate(context);
+    if (!popup) {
+        qWarning().noquote() << "[dialogs]" << kind << "did not load:" << component->errorString();
+        if (shown != model) delete shown;
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(popup, QQmlEngine::CppOwnership);
+    const bool ownsModel = shown && shown != model;
+    if (ownsModel) {
+        shown->setParent(popup);
+        QQmlEngine::setObjectOwnership(shown, QQmlEngine::CppOwnership);
+    }
+    auto* route = qobject_cast<DialogRoute*>(shown);
+    if (route && route->popup() && route->popup() != popup) route = nullptr;
+    if (route) {
+        route->attach(popup);
+    } else {
+        route = new DialogRoute(routes_, kind, popup);
+    }
+
+    QVariantMap initial;
+    for (auto arg = args.constBegin(); arg != args.constEnd(); ++arg) {
+        if (hasProperty(popup, arg.key().toUtf8().constData())) {
+            initial.insert(arg.key(), arg.value());
+        } else if (!spec.makeModel) {
+            // The model's maker reads what the popup does not declare.
+            qWarning().noquote() << "[dialogs]" << kind << "takes no" << arg.key();
+        }
+    }
+    if (shown && hasProperty(popup, "model"))
+        initial.insert(QStringLiteral("model"), QVariant::fromValue(shown));
+    if (hasProperty(popup, "route")) initial.insert(QStringLiteral("route"), QVariant::fromValue(route));
+    if (hasProperty(popup, "dialogs")) initial.insert(QStringLiteral("dialogs"), QVariant::fromValue(this));
+    initial.insert(QStringLiteral("parent"), QVariant::fromValue(window->contentItem()));
+    component->setInitialProperties(popup, initial);
+    popup->setParent(window->contentItem());
+    component->completeCreate();
+
+    open_.push_back({popup, route});
+    if (popup->metaObject()->indexOfSignal("closed()") >= 0) {
+        const QMetaMethod closed =
+            popup->metaObject()->method(popup->metaObject()->indexOfSignal("closed()"));
+        const QMetaMethod forget = metaObject()->method(metaObject()->indexOfMethod("forgetSender()"));
+        connect(popup, closed, this, forget);
+    }
+    if (shown && shown != route) closeOnRequest(shown, popup);
+    if (shown && !ownsModel) connect(shown, &QObject::destroyed, popup, [this, popup] { dismiss(popup); });
+    if (spec.keep == Keep::withAsker && asker)
+        connect(asker, &QObject::destroyed, popup, [this, popup] { dismiss(popup); });
+    Q_EMIT openCountChanged();
+    QMetaObject::invokeMethod(popup, "open");
+    return route;
+}
+
+QCoro::Task<QVariant> DialogHost::ask(QString kind, QObject* model, QObject* asker, QVariantMap args) {
+    DialogRoute* route = openWith(kind, model, asker, args);
+    if (!route) co_return QVariant();
+    // The route answers once at the latest as it goes, so the wait ends even
+    // when the popup is taken away.
+    auto promise = std::make_shared<QPromise<QVariant>>();
+    QFuture<QVariant> answer = promise->future();
+    promise->start();
+    connect(route, &DialogRoute::finished, route, [promise](const QVariant& value) {
+        promise->addResult(value);
+        promise->finish();
+    });
+    co_await answer;
+    co_return answer.resultCount() > 0 ? answer.result() : QVariant();
+}
+
+bool DialogHost::closeTop() {
+    for (auto entry = open_.rbegin(); entry != open_.rend(); ++entry) {
+        if (!entry->popup || !entry->popup->property("visible").toBool()) continue;
+        QMetaObject::invokeMethod(entry->popup.data(), "close");
+        return true;
+    }
+    return false;
+}
+
+QObject* DialogHost::topPopup() const {
+    for (auto entry = open_.rbegin(); entry != open_.rend(); ++entry)
+        if (entry->popup && entry->popup->property("visible").toBool()) return entry->popup.data();
+    return nullptr;
+}
+
+std::vector<QObject*> DialogHost::popups() const {
+    std::vector<QObject*> all;
+    for (const Open& entry : open_)
+        if (entry.popup) all.push_back(entry.popup.data());
+    return all;
+}
+
+void DialogHost::forgetSender() {
+    forget(sender());
+}
+
+void DialogHost::dismiss(QObject* popup) {
+    // What it showed is going: no way out through a transition that would
+    // still read it.
+    QQmlProperty::write(popup, QStringLiteral("exit"), QVariant::fromValue<QObject*>(nullptr));
+    QMetaObject::invokeMethod(popup, "close");
+    // Gone once closed; a popup that could not close at once goes when it has.
+    if (!popup->property("visible").toBool()) forget(popup);
+}
+
+void DialogHost::forget(QObject* popup) {
+    if (!popup) return;
+    const auto before = open_.size();
+    std::erase_if(open_, [popup](const Open& entry) { return !entry.popup || entry.popup == popup; });
+    popup->deleteLater();
+    if (open_.size() != before) Q_EMIT openCountChanged();
+}
+
+}  // namespace korvanta

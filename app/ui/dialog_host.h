@@ -1,0 +1,131 @@
+#pragma once
+
+#include "ui/dialog_route.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+class QQmlComponent;
+class QQmlEngine;
+class QQuickWindow;
+
+namespace korvanta {
+
+class RouteStack;
+
+// The window's one opener of dialogs, sheets and menus. A screen asks for a
+// popup by kind, naming who asks and, where the flow has one, the view model
+// the popup shows; the host makes the popup in a context of its own (never
+// in the asking view's, which a resize or a reconnect may destroy), puts it
+// on the route stack, and hands its answer back through its route.
+//
+// Each kind says how long its popup may live:
+// - `withAsker`: it goes, at once and without a transition, when the view
+//   that asked goes (a menu of a row, a sheet of the narrow layout);
+// - `withModel`: it stays while its model lives, whatever becomes of the
+//   view that asked; the model, not the view, holds the edit, so it
+//   survives a layout switch and a reconnect.
+// Either way it goes when its model goes, and when the model asks for a
+// close (a `closeRequested()` signal).
+class DialogHost : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("One dialog host per window, made by start-up")
+    Q_PROPERTY(int openCount READ openCount NOTIFY openCountChanged)
+    // The last press in the window came from a touch screen: a prompt then
+    // leaves the keyboard alone, so the touch keyboard does not cover it.
+    Q_PROPERTY(bool touchInput READ touchInput NOTIFY touchInputChanged)
+public:
+    enum class Keep { withAsker, withModel };
+
+    // What a kind opens. The view is a QML file whose root is the popup, or,
+    // with `component` set, a catalogue file (a QtObject) whose property of
+    // that name holds the popup's Component: the host loads each catalogue
+    // once and keeps it for its own life, so a popup made from it never
+    // outlives the context it was made in.
+    struct Kind {
+        QUrl view;
+        QString component;
+        Keep keep = Keep::withAsker;
+        // Makes the popup's model from the arguments of the ask (the popup
+        // then owns it); null opens nothing. None shows the model the caller
+        // gives, or none at all.
+        std::function<QObject*(const QVariantMap& args)> makeModel;
+    };
+
+    explicit DialogHost(RouteStack* routes, QObject* parent = nullptr);
+    ~DialogHost() override;
+
+    // The window the popups open over; without one, the asking item's. Esc
+    // in that window closes the newest popup the host opened before any
+    // view sees the key (a search field, a page's way back).
+    void setWindow(QQuickWindow* window);
+    void addKind(const QString& kind, Kind spec);
+    bool hasKind(const QString& kind) const { return kinds_.contains(kind); }
+
+    // Opens a popup of `kind` for `asker`. Its initial properties are `args`
+    // (each one it declares), `model` (the kind's own, or `model` as given),
+    // `route` (its route) and `dialogs` (this host), where it declares them.
+    // A model the kind made is the popup's; a model given stays its owner's.
+    // Null, with a warning, when the kind is unknown, there is no window, or
+    // the view does not load.
+    Q_INVOKABLE korvanta::DialogRoute* open(const QString& kind, QObject* asker,
+                                            const QVariantMap& args = {});
+    Q_INVOKABLE korvanta::DialogRoute* openWith(const QString& kind, QObject* model, QObject* asker,
+                                                const QVariantMap& args = {});
+    // Opens and waits for the answer: invalid when the popup closed without
+    // one or could not open.
+    QCoro::Task<QVariant> ask(QString kind, QObject* model, QObject* asker, QVariantMap args = {});
+
+    // Esc: closes the newest open popup. False when none is open.
+    Q_INVOKABLE bool closeTop();
+    int openCount() const { return static_cast<int>(open_.size()); }
+    bool touchInput() const { return touchInput_; }
+    // The newest open popup, or null.
+    QObject* topPopup() const;
+    // Every popup the host made that has not gone yet, oldest first.
+    std::vector<QObject*> popups() const;
+
+Q_SIGNALS:
+    void openCountChanged();
+    void touchInputChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private Q_SLOTS:
+    void forgetSender();
+
+private:
+    struct Open {
+        QPointer<QObject> popup;
+        QPointer<DialogRoute> route;
+    };
+    QQmlComponent* componentFor(const QString& kind, const Kind& spec, QQmlEngine* engine,
+                                QQuickWindow* window);
+    void dismiss(QObject* popup);
+    QQuickWindow* windowOf(QObject* asker) const;
+    void forget(QObject* popup);
+
+    QPointer<RouteStack> routes_;
+    QPointer<QQuickWindow> window_;
+    // Where the last popup opened: a popup asking for another has no window
+    // of its own to name.
+    QPointer<QQuickWindow> lastWindow_;
+    QHash<QString, Kind> kinds_;
+    QHash<QString, QPointer<QQmlComponent>> files_;
+    QHash<QString, QPointer<QObject>> catalogues_;
+    std::vector<Open> open_;
+    bool touchInput_ = false;
+};
+
+}  // namespace korvanta

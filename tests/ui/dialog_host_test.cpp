@@ -1,0 +1,238 @@
+#include "screen_harness.h"
+
+#include "run_task.h"
+#include "ui/dialog_host.h"
+#include "ui/dialog_route.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace korvanta {
+namespace {
+
+using test::ScreenHarness;
+using testing::waitUntil;
+
+// What a dialog edits: it outlives the view that asked for the dialog when
+// the edit must survive that view.
+class Draft : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString text MEMBER text NOTIFY textChanged)
+public:
+    using QObject::QObject;
+    QString text;
+    void requestClose() { Q_EMIT closeRequested(); }
+Q_SIGNALS:
+    void textChanged();
+    void closeRequested();
+};
+
+// A dialog that edits its model's text and answers it on "Done", and a
+// catalogue holding a menu that answers the entry picked.
+constexpr const char* kNoteQml = R"(
+import QtQuick
+import QtQuick.Controls
+import Korvanta.Ui
+AppDialog {
+    id: note
+    objectName: "note"
+    property QtObject model: null
+    property DialogRoute route: null
+    property string heading: ""
+    title: heading
+    modal: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    anchors.centerIn: Overlay.overlay
+    width: 320
+    contentItem: TextField {
+        objectName: "noteField"
+        text: note.model ? note.model.text : ""
+        onTextEdited: note.model.text = text
+    }
+    footer: AppButton { objectName: "noteDone"; text: "Done"; onClicked: note.route.answer(note.model.text) }
+})";
+constexpr const char* kCatalogueQml = R"(
+import QtQuick
+import Korvanta.Ui
+QtObject {
+    property Component danceMenu: Component {
+        AppMenu {
+            id: menu
+            objectName: "danceMenu"
+            property DialogRoute route: null
+            AppMenuItem { objectName: "danceTango"; text: "Tango"; onTriggered: menu.route.answer("tango") }
+            AppMenuItem { text: "Waltz"; onTriggered: menu.route.answer("waltz") }
+        }
+    }
+})";
+
+class DialogHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        write("Note.qml", kNoteQml);
+        write("Catalogue.qml", kCatalogueQml);
+        harness.dialogs().addKind(QStringLiteral("note-with-asker"),
+                                  {url("Note.qml"), {}, DialogHost::Keep::withAsker, {}});
+        harness.dialogs().addKind(QStringLiteral("note-with-model"),
+                                  {url("Note.qml"), {}, DialogHost::Keep::withModel, {}});
+        harness.dialogs().addKind(
+            QStringLiteral("dance-menu"),
+            {url("Catalogue.qml"), QStringLiteral("danceMenu"), DialogHost::Keep::withAsker, {}});
+        asker = harness.load(kAskerQml, {});
+        ASSERT_NE(asker, nullptr);
+    }
+    // The view that asks: a button far from any popup.
+    static inline const QString kAskerQml = QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.Ui
+        Item {
+            anchors.fill: parent
+            property int clicks: 0
+            AppButton { objectName: "under"; x: 600; y: 520; text: "Under"; onClicked: parent.clicks += 1 }
+        })");
+    void write(const char* name, const char* text) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QUrl url(const char* name) { return QUrl::fromLocalFile(dir.filePath(QString::fromLatin1(name))); }
+    // The newest popup is `name` and has finished opening.
+    bool opened(const char* name) {
+        return waitUntil([&] {
+            QObject* top = harness.dialogs().topPopup();
+            return top && top->objectName() == QLatin1String(name) && top->property("opened").toBool();
+        });
+    }
+    bool allGone() {
+        return waitUntil([&] { return harness.dialogs().openCount() == 0 && harness.routes().depth() == 0; });
+    }
+    // The view that asked goes, as a resize or a reconnect rebuilds it.
+    void rebuildAsker() {
+        delete asker.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QTemporaryDir dir;
+    ScreenHarness harness{800, 600};
+    QPointer<QQuickItem> asker;
+};
+
+// A dialog kept with its asker goes with it at once; one kept with its model
+// stays, keeps the edit and answers it. Either way nothing is left behind
+// that Esc, a click outside or Done could reach.
+TEST_F(DialogHostTest, TheAskersGoingClosesOrKeepsTheDialogAsItsKindSays) {
+    struct Case {
+        const char* kind;
+        bool stays;
+        const char* endsWith;  // "esc", "outside", "done"
+    };
+    const Case cases[] = {
+        {"note-with-asker", false, "esc"},
+        {"note-with-model", true, "esc"},
+        {"note-with-model", true, "outside"},
+        {"note-with-model", true, "done"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.endsWith);
+        if (!asker) asker = harness.load(kAskerQml, {});
+        Draft draft;
+        draft.text = QStringLiteral("Tango");
+        auto answer =
+            testing::start(harness.dialogs().ask(QString::fromLatin1(c.kind), &draft, asker,
+                                                 {{QStringLiteral("heading"), QStringLiteral("Dance")}}));
+        ASSERT_TRUE(opened("note"));
+        EXPECT_EQ(harness.routes().depth(), 1);
+        harness.find("noteField")->forceActiveFocus();
+        harness.type(QStringLiteral(" nuevo"));
+        EXPECT_EQ(draft.text, QStringLiteral("Tango nuevo"));
+
+        rebuildAsker();
+        if (!c.stays) {
+            EXPECT_TRUE(allGone());
+            EXPECT_TRUE(waitUntil([&] { return answer->done; }));
+            EXPECT_FALSE(answer->value->isValid());
+            harness.key(Qt::Key_Escape);
+            continue;
+        }
+        ASSERT_TRUE(opened("note"));
+        harness.screenshot(QStringLiteral("dialog-host-kept-after-its-asker-went"));
+        harness.type(QStringLiteral(" otra vez"));
+        EXPECT_EQ(draft.text, QStringLiteral("Tango nuevo otra vez")) << "the dialog still edits its model";
+        if (std::string_view(c.endsWith) == "esc") harness.key(Qt::Key_Escape);
+        if (std::string_view(c.endsWith) == "outside") harness.clickAt({5, 5});
+        if (std::string_view(c.endsWith) == "done") harness.click("noteDone");
+        EXPECT_TRUE(allGone());
+        ASSERT_TRUE(waitUntil([&] { return answer->done; }));
+        if (std::string_view(c.endsWith) == "done") {
+            EXPECT_EQ(answer->value->toString(), QStringLiteral("Tango nuevo otra vez"));
+        } else {
+            EXPECT_FALSE(answer->value->isValid());
+        }
+    }
+}
+
+// The model going, or asking for a close, takes its dialog along, whichever
+// kind it is.
+TEST_F(DialogHostTest, ItsModelClosesTheDialogByGoingOrAsking) {
+    for (const bool goes : {true, false}) {
+        SCOPED_TRACE(goes ? "the model goes" : "the model asks");
+        auto draft = std::make_unique<Draft>();
+        DialogRoute* route =
+            harness.dialogs().openWith(QStringLiteral("note-with-model"), draft.get(), asker);
+        ASSERT_NE(route, nullptr);
+        ASSERT_TRUE(opened("note"));
+        if (goes) {
+            draft.reset();
+        } else {
+            draft->requestClose();
+        }
+        EXPECT_TRUE(allGone());
+    }
+}
+
+// A menu from a catalogue answers the entry picked to the flow awaiting it;
+// Esc closes it unanswered, and the next click reaches the view under it.
+TEST_F(DialogHostTest, AMenuAnswersTheEntryPickedAndEscLeavesTheViewClickable) {
+    auto picked =
+        testing::start(harness.dialogs().ask(QStringLiteral("dance-menu"), nullptr, asker,
+                                             {{QStringLiteral("x"), 40}, {QStringLiteral("y"), 40}}));
+    ASSERT_TRUE(opened("danceMenu"));
+    harness.screenshot(QStringLiteral("dialog-host-menu"));
+    harness.click("danceTango");
+    ASSERT_TRUE(waitUntil([&] { return picked->done; }));
+    EXPECT_EQ(picked->value->toString(), QStringLiteral("tango"));
+    EXPECT_TRUE(allGone());
+
+    // The first click after Esc reaches the view, however soon it comes:
+    // a popup on its way out takes no press.
+    for (const char* kind : {"dance-menu", "note-with-model"}) {
+        SCOPED_TRACE(kind);
+        Draft draft;
+        auto escaped = testing::start(harness.dialogs().ask(QString::fromLatin1(kind), &draft, asker, {}));
+        ASSERT_TRUE(waitUntil([&] {
+            return harness.dialogs().topPopup() && harness.dialogs().topPopup()->property("opened").toBool();
+        }));
+        const int before = asker->property("clicks").toInt();
+        harness.key(Qt::Key_Escape);
+        harness.click("under");
+        EXPECT_EQ(asker->property("clicks").toInt(), before + 1);
+        ASSERT_TRUE(waitUntil([&] { return escaped->done; }));
+        EXPECT_FALSE(escaped->value->isValid());
+        EXPECT_TRUE(allGone());
+    }
+}
+
+// An unknown kind or an argument the popup does not take is the caller's
+// mistake: nothing opens for the first, the second is left out.
+TEST_F(DialogHostTest, AnUnknownKindOpensNothing) {
+    EXPECT_EQ(harness.dialogs().open(QStringLiteral("no-such-dialog"), asker), nullptr);
+    EXPECT_EQ(harness.dialogs().openCount(), 0);
+}
+
+}  // namespace
+}  // namespace korvanta
+
+#include "dialog_host_test.moc"
