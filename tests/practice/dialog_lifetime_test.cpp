@@ -66,20 +66,11 @@ TEST_F(DialogLifetimeTest, ATemplateDeletedElsewhereClosesItsDialogsWithALine) {
          dropRound, "info: \"Saturday Final\" was deleted on another device."},
         {"heat round settings", [](auto& w) { return w.viewModels->heatRefSettings("h1", "x", &w.owner); },
          [](auto& w) { w.heats.set({}); }, "info: \"Final heat\" was deleted on another device."},
-        {"social song length",
-         [](auto& w) {
-             return w.viewModels->socialCapDialog(w.viewModels->socialEditor("so1", &w.owner), &w.owner);
-         },
+        {"social song length", [](auto& w) { return w.viewModels->socialCapDialog("so1", &w.owner); },
          dropSocial, "info: \"Friday Social\" was deleted on another device."},
-        {"dance tempo",
-         [](auto& w) {
-             return w.viewModels->danceBpmDialog(w.viewModels->socialEditor("so1", &w.owner), "d1", &w.owner);
-         },
+        {"dance tempo", [](auto& w) { return w.viewModels->danceBpmDialog("so1", "d1", &w.owner); },
          dropSocial, "info: \"Friday Social\" was deleted on another device."},
-        {"dance song length",
-         [](auto& w) {
-             return w.viewModels->danceCapDialog(w.viewModels->socialEditor("so1", &w.owner), "d1", &w.owner);
-         },
+        {"dance song length", [](auto& w) { return w.viewModels->danceCapDialog("so1", "d1", &w.owner); },
          dropSocial, "info: \"Friday Social\" was deleted on another device."},
     };
     for (const auto& c : cases) {

@@ -74,7 +74,7 @@ TEST_F(PracticeErrorTexts, NoRefusalShowsTheRequestTheStatusOrTheBody) {
          }},
         {"the social's song length",
          [&] {
-             auto* dialog = viewModels->socialCapDialog(social, &owner);
+             auto* dialog = viewModels->socialCapDialog("so1", &owner);
              dialog->save();
              dialogError = dialog->error();
          }},

@@ -118,7 +118,8 @@ TEST_F(HeatSocialEndToEnd, ASaveTheServerRefusesKeepsTheDialogAndItsValues) {
     QObject owner;
     SocialEditorModel* editor = wiring->viewModels()->socialEditor(CompetitionFixture::socialId(), &owner);
     ASSERT_TRUE(waitUntil([&] { return editor->exists(); }));
-    SocialCapDialogModel* dialog = wiring->viewModels()->socialCapDialog(editor, &owner);
+    SocialCapDialogModel* dialog =
+        wiring->viewModels()->socialCapDialog(CompetitionFixture::socialId(), &owner);
     ASSERT_NE(dialog, nullptr);
     bool closed = false;
     QObject::connect(dialog, &EditorDialog::closeRequested, [&closed] { closed = true; });

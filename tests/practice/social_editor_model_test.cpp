@@ -409,7 +409,7 @@ TEST_F(SocialEditorTest, DialogsStayOnAFailedSaveAndOutliveTheirEditor) {
     const std::vector<Case> cases{
         {"song length of the social",
          [](SocialEditorModel& e) {
-             auto d = std::make_unique<SocialCapDialogModel>(e, *e.social());
+             auto d = std::make_unique<SocialCapDialogModel>(*e.social(), e.commands());
              d->setCapped(true);
              return d;
          },
@@ -417,7 +417,7 @@ TEST_F(SocialEditorTest, DialogsStayOnAFailedSaveAndOutliveTheirEditor) {
          [](SocialDialogModel& d) { return static_cast<SocialCapDialogModel&>(d).capped(); }},
         {"tempo of a dance",
          [](SocialEditorModel& e) {
-             auto d = std::make_unique<DanceBpmDialogModel>(e, *e.dance("d1"));
+             auto d = std::make_unique<DanceBpmDialogModel>(*e.social(), *e.dance("d1"), e.commands());
              d->setOn(true);
              return d;
          },
@@ -425,7 +425,7 @@ TEST_F(SocialEditorTest, DialogsStayOnAFailedSaveAndOutliveTheirEditor) {
          [](SocialDialogModel& d) { return static_cast<DanceBpmDialogModel&>(d).on(); }},
         {"song length of a dance",
          [](SocialEditorModel& e) {
-             auto d = std::make_unique<DanceCapDialogModel>(e, *e.dance("d1"));
+             auto d = std::make_unique<DanceCapDialogModel>(*e.social(), *e.dance("d1"), e.commands());
              d->choose("fullSong");
              return d;
          },

@@ -24,12 +24,9 @@ Item {
 
     Component.onCompleted: model = viewModels.heatEditor(heatId, editor)
 
+    // Through the window's dialog host: the dialog outlives this editor.
     function openRefSettings(refId) {
-        refSettings.createObject(editor.Overlay.overlay, { refId: refId }).open()
-    }
-    Component {
-        id: refSettings
-        HeatRefSettingsDialog { viewModels: editor.viewModels; heatId: editor.heatId }
+        editor.viewModels.openDialog("heat-ref-settings", editor, { heatId: editor.heatId, refId: refId })
     }
 
     Component {

@@ -20,12 +20,12 @@ Item {
 
     Component.onCompleted: model = viewModels.roundEditor(roundId, editor)
 
-    function openFade() { fadeDialog.createObject(editor.Overlay.overlay, {}).open() }
-    function openBreak() { breakDialog.createObject(editor.Overlay.overlay, {}).open() }
+    // The dialogs open through the window's dialog host and outlive this
+    // editor: a resize or a reconnect that rebuilds it loses no edit.
+    function openFade() { editor.viewModels.openDialog("round-fade", editor, { roundId: editor.roundId }) }
+    function openBreak() { editor.viewModels.openDialog("round-break", editor, { roundId: editor.roundId }) }
     function addSlot() { editor.viewModels.pickSlotSource(editor, editor.model) }
 
-    Component { id: fadeDialog; RoundFadeDialog { viewModels: editor.viewModels; roundId: editor.roundId } }
-    Component { id: breakDialog; RoundBreakDialog { viewModels: editor.viewModels; roundId: editor.roundId } }
     Component { id: notConfigured; NotConfiguredDialog { viewModels: editor.viewModels } }
 
     Connections {

@@ -19,17 +19,9 @@ Item {
 
     function addDance() { editor.viewModels.pickSlotSource(editor, editor.model) }
 
-    Component {
-        id: danceCap
-        DanceCapDialog { viewModels: editor.viewModels; social: editor.model }
-    }
-    Component {
-        id: danceBpm
-        DanceBpmDialog { viewModels: editor.viewModels; social: editor.model }
-    }
-    Component {
-        id: socialCap
-        SocialCapDialog { viewModels: editor.viewModels; social: editor.model }
+    // Through the window's dialog host: the dialogs outlive this editor.
+    function openDialog(kind, slotId) {
+        editor.viewModels.openDialog(kind, editor, { socialId: editor.socialId, slotId: slotId })
     }
 
     Component {
@@ -149,7 +141,7 @@ Item {
                     iconText: "\ue9e4"
                     customized: card.bpmCustomised
                     tooltip: "Target tempo — songs are speed-nudged toward this BPM"
-                    onClicked: danceBpm.createObject(editor.Overlay.overlay, { slotId: card.slotId }).open()
+                    onClicked: editor.openDialog("dance-bpm", card.slotId)
                 }
                 AppEditableChip {
                     objectName: "lengthChip"
@@ -157,7 +149,7 @@ Item {
                     iconText: "\ue425"
                     customized: card.lengthCustomised
                     tooltip: "How long this dance's songs play before fading"
-                    onClicked: danceCap.createObject(editor.Overlay.overlay, { slotId: card.slotId }).open()
+                    onClicked: editor.openDialog("dance-cap", card.slotId)
                 }
             }
         }
@@ -205,7 +197,7 @@ Item {
                         iconText: "\ue425"
                         customized: editor.model.capCustomised
                         tooltip: "How long each song plays before fading into the next dance"
-                        onClicked: socialCap.createObject(editor.Overlay.overlay).open()
+                        onClicked: editor.openDialog("social-cap", "")
                     }
                     AppButton {
                         id: action

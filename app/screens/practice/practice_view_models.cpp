@@ -1,5 +1,6 @@
 #include "practice_view_models.h"
 
+#include "ui/dialog_host.h"
 #include "ui/route_stack.h"
 
 #include <QCoroTask>
@@ -75,29 +76,91 @@ SocialEditorModel* PracticeViewModels::socialEditor(const QString& socialId, QOb
     return new SocialEditorModel(socialId, std::move(editorInputs), commands_, owner);
 }
 
-DanceCapDialogModel* PracticeViewModels::danceCapDialog(SocialEditorModel* editor, const QString& slotId,
-                                                        QObject* owner) {
-    const protocol::SocialSlot* dance = editor ? editor->dance(slotId) : nullptr;
-    if (!dance) return nullptr;
-    return closeWhenGone(new DanceCapDialogModel(*editor, *dance, owner), inputs_.templates.socials.changes,
-                         socialDancePresent(editor->socialId(), slotId),
-                         deletedElsewhere(editor->social()->name));
+std::optional<protocol::SocialTemplate> PracticeViewModels::socialNamed(const QString& socialId) const {
+    const std::string id = socialId.toStdString();
+    for (const auto& social : inputs_.templates.socials())
+        if (social.id == id) return social;
+    return std::nullopt;
 }
 
-SocialCapDialogModel* PracticeViewModels::socialCapDialog(SocialEditorModel* editor, QObject* owner) {
-    if (!editor || !editor->social()) return nullptr;
-    return closeWhenGone(new SocialCapDialogModel(*editor, *editor->social(), owner),
-                         inputs_.templates.socials.changes, socialDancePresent(editor->socialId(), {}),
-                         deletedElsewhere(editor->social()->name));
+namespace {
+
+const protocol::SocialSlot* danceOf(const protocol::SocialTemplate& social, const QString& slotId) {
+    for (const auto& d : social.slots)
+        if (text(d.id) == slotId) return &d;
+    return nullptr;
 }
 
-DanceBpmDialogModel* PracticeViewModels::danceBpmDialog(SocialEditorModel* editor, const QString& slotId,
+}  // namespace
+
+DanceCapDialogModel* PracticeViewModels::danceCapDialog(const QString& socialId, const QString& slotId,
                                                         QObject* owner) {
-    const protocol::SocialSlot* dance = editor ? editor->dance(slotId) : nullptr;
+    const auto social = socialNamed(socialId);
+    const protocol::SocialSlot* dance = social ? danceOf(*social, slotId) : nullptr;
     if (!dance) return nullptr;
-    return closeWhenGone(new DanceBpmDialogModel(*editor, *dance, owner), inputs_.templates.socials.changes,
-                         socialDancePresent(editor->socialId(), slotId),
-                         deletedElsewhere(editor->social()->name));
+    return closeWhenGone(new DanceCapDialogModel(*social, *dance, commands_, owner),
+                         inputs_.templates.socials.changes, socialDancePresent(socialId, slotId),
+                         deletedElsewhere(social->name));
+}
+
+SocialCapDialogModel* PracticeViewModels::socialCapDialog(const QString& socialId, QObject* owner) {
+    const auto social = socialNamed(socialId);
+    if (!social) return nullptr;
+    return closeWhenGone(new SocialCapDialogModel(*social, commands_, owner),
+                         inputs_.templates.socials.changes, socialDancePresent(socialId, {}),
+                         deletedElsewhere(social->name));
+}
+
+DanceBpmDialogModel* PracticeViewModels::danceBpmDialog(const QString& socialId, const QString& slotId,
+                                                        QObject* owner) {
+    const auto social = socialNamed(socialId);
+    const protocol::SocialSlot* dance = social ? danceOf(*social, slotId) : nullptr;
+    if (!dance) return nullptr;
+    return closeWhenGone(new DanceBpmDialogModel(*social, *dance, commands_, owner),
+                         inputs_.templates.socials.changes, socialDancePresent(socialId, slotId),
+                         deletedElsewhere(social->name));
+}
+
+void PracticeViewModels::setDialogs(DialogHost* dialogs) {
+    dialogs_ = dialogs;
+    if (!dialogs) return;
+    const auto add = [&](const char* kind, const char* file,
+                         std::function<QObject*(const QVariantMap&)> make) {
+        dialogs->addKind(QString::fromLatin1(kind),
+                         {QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Practice/") + QString::fromLatin1(file)),
+                          {},
+                          DialogHost::Keep::withModel,
+                          std::move(make)});
+    };
+    const auto arg = [](const QVariantMap& args, const char* key) {
+        return args.value(QLatin1String(key)).toString();
+    };
+    add("slot-settings", "SlotSettingsDialog.qml", [this, arg](const QVariantMap& args) -> QObject* {
+        auto* card = qobject_cast<SlotCardController*>(args.value(QStringLiteral("card")).value<QObject*>());
+        return slotSettings(card, arg(args, "section"), nullptr);
+    });
+    add("round-fade", "RoundFadeDialog.qml",
+        [this, arg](const QVariantMap& args) { return roundFadeDialog(arg(args, "roundId"), nullptr); });
+    add("round-break", "RoundBreakDialog.qml",
+        [this, arg](const QVariantMap& args) { return roundBreakDialog(arg(args, "roundId"), nullptr); });
+    add("heat-ref-settings", "HeatRefSettingsDialog.qml", [this, arg](const QVariantMap& args) {
+        return heatRefSettings(arg(args, "heatId"), arg(args, "refId"), nullptr);
+    });
+    add("social-cap", "SocialCapDialog.qml",
+        [this, arg](const QVariantMap& args) { return socialCapDialog(arg(args, "socialId"), nullptr); });
+    add("dance-bpm", "DanceBpmDialog.qml", [this, arg](const QVariantMap& args) {
+        return danceBpmDialog(arg(args, "socialId"), arg(args, "slotId"), nullptr);
+    });
+    add("dance-cap", "DanceCapDialog.qml", [this, arg](const QVariantMap& args) {
+        return danceCapDialog(arg(args, "socialId"), arg(args, "slotId"), nullptr);
+    });
+}
+
+void PracticeViewModels::openDialog(const QString& kind, QObject* asker, const QVariantMap& args) {
+    if (!dialogs_) return;
+    QVariantMap withViews = args;
+    withViews.insert(QStringLiteral("viewModels"), QVariant::fromValue(this));
+    dialogs_->open(kind, asker, withViews);
 }
 
 HeatRefSettingsModel* PracticeViewModels::heatRefSettings(const QString& heatId, const QString& refId,

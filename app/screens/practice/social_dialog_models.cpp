@@ -18,9 +18,9 @@ std::optional<QCoro::Task<>> SocialDialogModel::request() {
     return send(*api, socialId_);
 }
 
-SocialCapDialogModel::SocialCapDialogModel(SocialEditorModel& editor, const protocol::SocialTemplate& social,
+SocialCapDialogModel::SocialCapDialogModel(const protocol::SocialTemplate& social, PracticeCommands& commands,
                                            QObject* parent)
-    : SongLengthDialogModel(editor, state_, parent), state_(social) {}
+    : SongLengthDialogModel(text(social.id), commands, state_, parent), state_(social) {}
 
 void SocialCapDialogModel::setCapped(bool capped) {
     state_.setCapped(capped);
@@ -31,9 +31,10 @@ QCoro::Task<> SocialCapDialogModel::send(const SocialsApi& api, const QString& s
     return discardReply(api.updateSocial(socialId, state_.save()));
 }
 
-DanceBpmDialogModel::DanceBpmDialogModel(SocialEditorModel& editor, const protocol::SocialSlot& dance,
+DanceBpmDialogModel::DanceBpmDialogModel(const protocol::SocialTemplate& social,
+                                         const protocol::SocialSlot& dance, PracticeCommands& commands,
                                          QObject* parent)
-    : SocialDialogModel(editor, parent),
+    : SocialDialogModel(text(social.id), commands, parent),
       slotId_(text(dance.id)),
       title_(QStringLiteral("Target BPM — ") + text(dance.label)),
       state_(dance),
@@ -58,12 +59,13 @@ QCoro::Task<> DanceBpmDialogModel::send(const SocialsApi& api, const QString& so
     return discardReply(api.updateSlot(socialId, slotId_, state_.save()));
 }
 
-DanceCapDialogModel::DanceCapDialogModel(SocialEditorModel& editor, const protocol::SocialSlot& dance,
+DanceCapDialogModel::DanceCapDialogModel(const protocol::SocialTemplate& social,
+                                         const protocol::SocialSlot& dance, PracticeCommands& commands,
                                          QObject* parent)
-    : SongLengthDialogModel(editor, state_, parent),
+    : SongLengthDialogModel(text(social.id), commands, state_, parent),
       slotId_(text(dance.id)),
       title_(QStringLiteral("Song length — ") + text(dance.label)),
-      state_(*editor.social(), dance) {}
+      state_(social, dance) {}
 
 QString DanceCapDialogModel::mode() const {
     switch (state_.mode()) {

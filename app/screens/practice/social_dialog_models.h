@@ -1,9 +1,9 @@
 #pragma once
 
 // The social's song-length dialog and a dance's tempo and song-length
-// dialogs as their views show them. Each is seeded from the editor when it
-// opens and then stands alone: "Save" sends its patch for the social it was
-// opened on, closes on success and stays with the reason on failure.
+// dialogs as their views show them. Each is seeded from the social as it
+// stood when it opened and then stands alone (no editor behind it): "Save" sends its patch for the social it
+// was opened on, closes on success and stays with the reason on failure.
 
 #include "editor_dialog.h"
 #include "practice_format.h"
@@ -25,8 +25,8 @@ class SocialDialogModel : public EditorDialog {
     QML_UNCREATABLE("A base of the social's dialogs")
 
 protected:
-    SocialDialogModel(SocialEditorModel& editor, QObject* parent)
-        : EditorDialog(parent), socialId_(editor.socialId()), commands_(editor.commands()) {}
+    SocialDialogModel(QString socialId, PracticeCommands& commands, QObject* parent)
+        : EditorDialog(parent), socialId_(std::move(socialId)), commands_(commands) {}
     std::optional<QCoro::Task<>> request() override;
     virtual QCoro::Task<> send(const SocialsApi& api, const QString& socialId) const = 0;
 
@@ -50,8 +50,8 @@ public:
 
 protected:
     template <typename State>
-    SongLengthDialogModel(SocialEditorModel& editor, State& state, QObject* parent)
-        : SocialDialogModel(editor, parent),
+    SongLengthDialogModel(QString socialId, PracticeCommands& commands, State& state, QObject* parent)
+        : SocialDialogModel(std::move(socialId), commands, parent),
           play_({[] { return CapRanges::kPlayTime; },
                  [&state] { return static_cast<double>(state.playMs()) / 1000.0; },
                  [] { return QStringLiteral("Play time"); },
@@ -85,7 +85,7 @@ class SocialCapDialogModel : public SongLengthDialogModel {
     Q_PROPERTY(bool capped READ capped NOTIFY changed)
 
 public:
-    SocialCapDialogModel(SocialEditorModel& editor, const protocol::SocialTemplate& social,
+    SocialCapDialogModel(const protocol::SocialTemplate& social, PracticeCommands& commands,
                          QObject* parent = nullptr);
 
     const SocialCapDialogState& state() const { return state_; }
@@ -110,8 +110,8 @@ class DanceBpmDialogModel : public SocialDialogModel {
     Q_PROPERTY(SettingSliderModel* slider READ slider CONSTANT)
 
 public:
-    DanceBpmDialogModel(SocialEditorModel& editor, const protocol::SocialSlot& dance,
-                        QObject* parent = nullptr);
+    DanceBpmDialogModel(const protocol::SocialTemplate& social, const protocol::SocialSlot& dance,
+                        PracticeCommands& commands, QObject* parent = nullptr);
 
     const DanceBpmDialogState& state() const { return state_; }
     QString title() const { return title_; }
@@ -142,8 +142,8 @@ class DanceCapDialogModel : public SongLengthDialogModel {
     Q_PROPERTY(QString hint READ hint NOTIFY changed)
 
 public:
-    DanceCapDialogModel(SocialEditorModel& editor, const protocol::SocialSlot& dance,
-                        QObject* parent = nullptr);
+    DanceCapDialogModel(const protocol::SocialTemplate& social, const protocol::SocialSlot& dance,
+                        PracticeCommands& commands, QObject* parent = nullptr);
 
     const DanceCapDialogState& state() const { return state_; }
     QString title() const { return title_; }
