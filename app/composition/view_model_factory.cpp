@@ -60,6 +60,7 @@ ViewModelFactory::ViewModelFactory(AppContainer& container, Deps deps, QObject* 
     library_->setPlaylistViews(playlists_->viewModels());
     if (dialogs_) addDialogKinds(*dialogs_);
     practice_->viewModels()->setDialogs(dialogs_);
+    playlists_->viewModels()->setDialogs(dialogs_);
 }
 
 // The home screen's kinds: each made from its catalogue, each going with the
