@@ -195,6 +195,23 @@ TEST_F(HeatEditorViewTest, TheShelfCardsHandleSaysWhatATapDoes) {
     harness.screenshot("heat_shelf_tooltip");
 }
 
+// "Nothing to play" opens through the dialog host and reads the reason.
+TEST_F(HeatEditorViewTest, NothingToPlaySaysWhy) {
+    ScreenHarness harness(1000, 700);
+    show(harness);
+    commands.http.reply(409, R"({"code":"nothing_to_play","warnings":[]})");
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(harness, "playHeat"));
+    QQuickItem* content = harness.window().contentItem();
+    QQuickItem* root = content->parentItem() ? content->parentItem() : content;
+    ASSERT_TRUE(waitUntil([&] { return firstVisible(root, "notConfiguredLine") != nullptr; }));
+    EXPECT_EQ(firstVisible(root, "notConfiguredLine")->property("text").toString(),
+              "Add tracks to the referenced folders first.");
+    EXPECT_EQ(routes.topName(), "practice-notice");
+    harness.screenshot("heat_nothing_to_play");
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return routes.depth() == 0; }));
+}
+
 TEST_F(HeatEditorViewTest, ATapAddsAndALongPressDropAdds) {
     ScreenHarness harness(1000, 700);
     show(harness);

@@ -29,30 +29,12 @@ Item {
         editor.viewModels.openDialog("heat-ref-settings", editor, { heatId: editor.heatId, refId: refId })
     }
 
-    Component {
-        id: nothingDialog
-        AppDialog {
-            id: dialog
-            objectName: "nothingToPlay"
-            property string lines: ""
-            readonly property QtObject route: editor.viewModels.route("heat-nothing-to-play", dialog)
-            title: "Nothing to play"
-            modal: true
-            width: Math.min(parent ? parent.width - 32 : 440, 480)
-            anchors.centerIn: parent
-            onClosed: destroy()
-            contentItem: ScrollView {
-                AppText { text: dialog.lines; wrapMode: Text.WordWrap; width: dialog.availableWidth }
-            }
-            footer: DialogButtonBox {
-                background: null
-                AppButton { text: "OK"; kind: "text"; onClicked: dialog.close() }
-            }
-        }
-    }
     Connections {
         target: editor.model
-        function onNothingToPlay(text) { nothingDialog.createObject(editor.Overlay.overlay, { lines: text }).open() }
+        function onNothingToPlay(text) {
+            editor.viewModels.openDialog("practice-notice", editor,
+                                         { lines: text.split("\n"), title: "Nothing to play" })
+        }
     }
 
     component PlayButton: AppButton {

@@ -26,11 +26,16 @@ Item {
     function openBreak() { editor.viewModels.openDialog("round-break", editor, { roundId: editor.roundId }) }
     function addSlot() { editor.viewModels.pickSlotSource(editor, editor.model) }
 
-    Component { id: notConfigured; NotConfiguredDialog { viewModels: editor.viewModels } }
 
     Connections {
         target: editor.model
-        function onNotConfigured(lines) { notConfigured.createObject(editor.Overlay.overlay, { lines: lines }).open() }
+        function onNotConfigured(lines) {
+            editor.viewModels.openDialog("practice-notice", editor, {
+                lines: lines,
+                title: "Round isn't configured properly",
+                intro: "Every dance needs a playable song before you can start the round. Fix these and try again:"
+            })
+        }
     }
 
     component Pills: Flow {

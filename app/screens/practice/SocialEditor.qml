@@ -24,45 +24,13 @@ Item {
         editor.viewModels.openDialog(kind, editor, { socialId: editor.socialId, slotId: slotId })
     }
 
-    Component {
-        id: notConfigured
-        AppDialog {
-            id: dialog
-            objectName: "socialNotConfigured"
-            property var lines: []
-            readonly property QtObject route: editor.viewModels.route("social-not-configured", dialog)
-            title: "Social isn't configured properly"
-            modal: true
-            width: Math.min(parent ? parent.width - 32 : 440, 480)
-            anchors.centerIn: parent
-            onClosed: destroy()
-            contentItem: ColumnLayout {
-                spacing: 4
-                AppText {
-                    text: "Every dance needs at least one playable song before the social can start. Fix these and try again:"
-                    wrapMode: Text.WordWrap
-                    Layout.fillWidth: true
-                    Layout.bottomMargin: 12
-                }
-                Repeater {
-                    model: dialog.lines
-                    AppText {
-                        required property string modelData
-                        text: modelData
-                        wrapMode: Text.WordWrap
-                        Layout.fillWidth: true
-                    }
-                }
-            }
-            footer: DialogButtonBox {
-                background: null
-                AppButton { text: "OK"; kind: "text"; onClicked: dialog.close() }
-            }
-        }
-    }
     Connections {
         target: editor.model
-        function onNotConfigured(lines) { notConfigured.createObject(editor.Overlay.overlay, { lines: lines }).open() }
+        function onNotConfigured(lines) { editor.viewModels.openDialog("practice-notice", editor, {
+                lines: lines,
+                title: "Social isn't configured properly",
+                intro: "Every dance needs at least one playable song before the social can start. Fix these and try again:"
+            }) }
     }
 
     component DanceCard: Rectangle {

@@ -154,12 +154,20 @@ void PracticeViewModels::setDialogs(DialogHost* dialogs) {
     add("dance-cap", "DanceCapDialog.qml", [this, arg](const QVariantMap& args) {
         return danceCapDialog(arg(args, "socialId"), arg(args, "slotId"), nullptr);
     });
+    // What cannot play: nothing is edited in it, so it goes with the editor.
+    dialogs->addKind(QStringLiteral("practice-notice"),
+                     {QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Practice/NotConfiguredDialog.qml")),
+                      {},
+                      DialogHost::Keep::withAsker,
+                      {}});
 }
 
 void PracticeViewModels::openDialog(const QString& kind, QObject* asker, const QVariantMap& args) {
     if (!dialogs_) return;
     QVariantMap withViews = args;
-    withViews.insert(QStringLiteral("viewModels"), QVariant::fromValue(this));
+    // The editors' dialogs pick fillers and sources through this; a notice does not.
+    if (kind != QLatin1String("practice-notice"))
+        withViews.insert(QStringLiteral("viewModels"), QVariant::fromValue(this));
     dialogs_->open(kind, asker, withViews);
 }
 
