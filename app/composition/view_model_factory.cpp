@@ -60,6 +60,8 @@ ViewModelFactory::ViewModelFactory(AppContainer& container, Deps deps, QObject* 
     library_->setPlaylistViews(playlists_->viewModels());
     library_->setDialogs(dialogs_);
     if (dialogs_) addDialogKinds(*dialogs_);
+    practice_->viewModels()->setDialogs(dialogs_);
+    playlists_->viewModels()->setDialogs(dialogs_);
 }
 
 // The home screen's kinds: each made from its catalogue, each going with the

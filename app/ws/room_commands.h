@@ -32,12 +32,14 @@ public:
     virtual void promoteMaster(const std::string& deviceId) = 0;
 
     // --- queue content --------------------------------------------------
-    virtual void addToQueue(const std::string& trackId) = 0;
+    // The adds answer whether a frame went out: without an open socket
+    // nothing is sent, and the caller must not report songs as added.
+    virtual bool addToQueue(const std::string& trackId) = 0;
     virtual void addRandomFromFolder(std::optional<std::string> folderId = std::nullopt,
                                      std::optional<std::string> label = std::nullopt,
                                      std::optional<std::string> ownerId = std::nullopt) = 0;
-    virtual void addRandomFromPlaylist(const std::string& label, const std::string& playlistId) = 0;
-    virtual void addRandomFromTrackPool(const std::string& label,
+    virtual bool addRandomFromPlaylist(const std::string& label, const std::string& playlistId) = 0;
+    virtual bool addRandomFromTrackPool(const std::string& label,
                                         const std::vector<protocol::RandomPoolTrack>& pool) = 0;
     virtual void rerollRandomItem(const std::string& itemId) = 0;
     virtual void addSpacerToQueue(std::optional<std::int64_t> durationMs = std::nullopt,

@@ -49,8 +49,8 @@ void SessionRoomCommands::promoteMaster(const std::string& deviceId) {
 
 // --- queue content ---------------------------------------------------------
 
-void SessionRoomCommands::addToQueue(const std::string& trackId) {
-    session_.send(QueueAdd(trackId));
+bool SessionRoomCommands::addToQueue(const std::string& trackId) {
+    return session_.send(QueueAdd(trackId));
 }
 
 void SessionRoomCommands::addRandomFromFolder(std::optional<std::string> folderId,
@@ -62,15 +62,16 @@ void SessionRoomCommands::addRandomFromFolder(std::optional<std::string> folderI
                                   .label = std::move(label)}));
 }
 
-void SessionRoomCommands::addRandomFromPlaylist(const std::string& label, const std::string& playlistId) {
-    session_.send(
+bool SessionRoomCommands::addRandomFromPlaylist(const std::string& label, const std::string& playlistId) {
+    return session_.send(
         QueueAddRandom({.kind = QueueAddRandomKind::playlist, .playlistId = playlistId, .label = label}));
 }
 
-void SessionRoomCommands::addRandomFromTrackPool(const std::string& label,
+bool SessionRoomCommands::addRandomFromTrackPool(const std::string& label,
                                                  const std::vector<RandomPoolTrack>& pool) {
-    if (pool.empty()) return;
-    session_.send(QueueAddRandom({.kind = QueueAddRandomKind::trackPool, .pool = pool, .label = label}));
+    if (pool.empty()) return false;
+    return session_.send(
+        QueueAddRandom({.kind = QueueAddRandomKind::trackPool, .pool = pool, .label = label}));
 }
 
 void SessionRoomCommands::rerollRandomItem(const std::string& itemId) {

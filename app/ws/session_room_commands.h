@@ -27,12 +27,12 @@ public:
     void promoteMaster(const std::string& deviceId) override;
 
     // --- queue content --------------------------------------------------
-    void addToQueue(const std::string& trackId) override;
+    bool addToQueue(const std::string& trackId) override;
     void addRandomFromFolder(std::optional<std::string> folderId = std::nullopt,
                              std::optional<std::string> label = std::nullopt,
                              std::optional<std::string> ownerId = std::nullopt) override;
-    void addRandomFromPlaylist(const std::string& label, const std::string& playlistId) override;
-    void addRandomFromTrackPool(const std::string& label,
+    bool addRandomFromPlaylist(const std::string& label, const std::string& playlistId) override;
+    bool addRandomFromTrackPool(const std::string& label,
                                 const std::vector<protocol::RandomPoolTrack>& pool) override;
     void rerollRandomItem(const std::string& itemId) override;
     void addSpacerToQueue(std::optional<std::int64_t> durationMs = std::nullopt,

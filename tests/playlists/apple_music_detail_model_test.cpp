@@ -111,10 +111,9 @@ TEST_F(AppleMusicDetailTest, ATapImportsTheSongsLinkIntoTheQueue) {
         "POST /api/import-url {\"url\":\"https://music.apple.com/us/song/song/111\",\"target\":\"queue\","
         "\"roomId\":\"room1\"}");
     ASSERT_EQ(commands.snacks.size(), 1);
-    EXPECT_TRUE(commands.snacks[0].startsWith("error: Could not enqueue Apple Music track: "))
-        << commands.snacks[0].toStdString();
-    // The error's own text, not one humanized sentence.
-    EXPECT_TRUE(commands.snacks[0].contains("import-url")) << commands.snacks[0].toStdString();
+    EXPECT_EQ(
+        commands.snacks[0],
+        "error: Could not enqueue Apple Music track: Something went wrong on the server. Please try again.");
 
     room.set(std::nullopt);
     model->enqueue("111");
@@ -134,6 +133,9 @@ TEST_F(AppleMusicDetailTest, RandomSongHandsTheRoomEveryTrackInOrder) {
     EXPECT_EQ(pool[0].source, protocol::RandomPoolTrackSource::appleMusic);
     EXPECT_EQ(pool[0].durationMs, 170000);
     EXPECT_TRUE(commands.snacks.isEmpty());
+    commands.roomCalls.connected = false;
+    model->addRandom();
+    EXPECT_EQ(commands.snacks, QStringList{"error: Not connected — no songs were added to the queue."});
 }
 
 TEST_F(AppleMusicDetailTest, PlayIsBusyUntilItEnds) {

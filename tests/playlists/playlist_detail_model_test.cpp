@@ -136,6 +136,15 @@ TEST_F(PlaylistDetailTest, RandomSongAsksTheRoomWithThePlaylistsName) {
     EXPECT_EQ(model->randomSuffix(), "from Warm-up");
 }
 
+TEST_F(PlaylistDetailTest, AddsWithNoFrameSentSayNotConnected) {
+    auto model = make();
+    commands.roomCalls.connected = false;
+    model->addToQueue("i1");
+    model->addRandom();
+    EXPECT_EQ(commands.roomCalls.names(), (std::vector<std::string>{"addToQueue", "addRandomFromPlaylist"}));
+    EXPECT_EQ(commands.snacks, QStringList(2, "error: Not connected — no songs were added to the queue."));
+}
+
 TEST_F(PlaylistDetailTest, OutsideARoom) {
     room.set(std::nullopt);
     auto model = make();
@@ -167,7 +176,8 @@ TEST_F(PlaylistDetailTest, RenameSendsAndAFailureSaysSoAndKeepsTheName) {
     model->rename("Cool-down");
     EXPECT_EQ(commands.sent(), QStringList{"PATCH /api/playlists/p1 {\"name\":\"Cool-down\"}"});
     ASSERT_EQ(commands.snacks.size(), 1);
-    EXPECT_TRUE(commands.snacks[0].startsWith("error: Rename failed: ")) << commands.snacks[0].toStdString();
+    EXPECT_EQ(commands.snacks[0],
+              "error: Rename failed: Something went wrong on the server. Please try again.");
     EXPECT_EQ(model->name(), "Warm-up");
     EXPECT_EQ(changed.count(), 1);
 }

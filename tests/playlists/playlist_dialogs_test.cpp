@@ -42,9 +42,9 @@ TEST_F(PlaylistDialogsTest, AddFailures) {
     ASSERT_EQ(commands.snacks.size(), 3);
     EXPECT_EQ(commands.snacks[0],
               "error: Track isn't in your library — cross-user playlists aren't supported yet.");
-    EXPECT_TRUE(commands.snacks[1].contains("Database unavailable")) << commands.snacks[1].toStdString();
-    EXPECT_TRUE(commands.snacks[2].startsWith("error: Could not create playlist: "))
-        << commands.snacks[2].toStdString();
+    EXPECT_EQ(commands.snacks[1], "error: Something went wrong on the server. Please try again.");
+    EXPECT_EQ(commands.snacks[2],
+              "error: Could not create playlist: Something went wrong on the server. Please try again.");
     // Nothing was added after the failed create.
     EXPECT_EQ(commands.http.requests().size(), 3u);
 }
@@ -58,7 +58,8 @@ TEST_F(PlaylistDialogsTest, RenameSendsEvenTheSameNameAndDeleteSaysWhenItFails) 
     EXPECT_EQ(commands.sent(),
               (QStringList{"PATCH /api/playlists/p1 {\"name\":\"Warm-up\"}", "DELETE /api/playlists/p1"}));
     ASSERT_EQ(commands.snacks.size(), 1);
-    EXPECT_TRUE(commands.snacks[0].startsWith("error: Delete failed: ")) << commands.snacks[0].toStdString();
+    EXPECT_EQ(commands.snacks[0],
+              "error: Delete failed: Something went wrong on the server. Please try again.");
     EXPECT_EQ(PlaylistDialogs::deleteQuestion("Warm-up"),
               "Delete \"Warm-up\"? The songs stay in your library; only the playlist itself goes away.");
 }

@@ -239,57 +239,52 @@ TEST_F(PlaylistViewTest, DraggingTheLastRowToTheTopSendsFirstMinusOneAndShowsItT
     commands.http.release(200, reply(evening()));
 }
 
-constexpr const char* kDialogs = R"(
+constexpr const char* kPane = R"(
     import QtQuick
     import Korvanta.Playlists
     Item {
-        id: host
         anchors.fill: parent
         required property PlaylistViewModels viewModels
-        required property PlaylistDialogs dialogs
-        function openDelete() { deleteDialog.open() }
-        function openRename() { renameDialog.open() }
-        DeletePlaylistDialog {
-            id: deleteDialog
-            viewModels: host.viewModels; dialogs: host.dialogs
-            playlistId: "p1"; playlistName: "Friday warm-up"
-        }
-        RenamePlaylistDialog {
-            id: renameDialog
-            viewModels: host.viewModels; dialogs: host.dialogs
-            playlistId: "p1"; playlistName: "Friday warm-up"
-        }
     }
 )";
 
-TEST_F(PlaylistViewTest, DeleteOnlyOnDeleteAndRenameSendsTheSameName) {
-    PlaylistDialogs dialogs(commands);
+// The rename and delete dialogs open through the dialog host with their own
+// model: the pane that asked may be rebuilt (a resize, a reconnect) while
+// they are open, and their button still sends; only "Delete" deletes.
+TEST_F(PlaylistViewTest, RenameAndDeleteOutliveThePaneThatAskedAndDeleteOnlyOnDelete) {
     ScreenHarness harness(600, 500);
-    QQuickItem* host = show(harness, kDialogs, {{"dialogs", QVariant::fromValue(&dialogs)}});
-    ASSERT_NE(host, nullptr);
-    QMetaObject::invokeMethod(host, "openDelete");
+    viewModels->setDialogs(&harness.dialogs());
+    const QVariantMap playlist{{"playlistId", "p1"}, {"playlistName", "Friday warm-up"}};
+    QQuickItem* pane = show(harness, kPane, {});
+    viewModels->openDialog("delete-playlist", pane, playlist);
     ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, "confirmDelete") != nullptr; }));
     EXPECT_EQ(
         textOf(harness, "deleteQuestion"),
         "Delete \"Friday warm-up\"? The songs stay in your library; only the playlist itself goes away.");
     // A tap beside the dialog deletes nothing.
     QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, QPoint(5, 5));
-    ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, "confirmDelete") == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return harness.dialogs().openCount() == 0; }));
     EXPECT_TRUE(commands.http.requests().empty());
-    QMetaObject::invokeMethod(host, "openDelete");
+
+    viewModels->openDialog("delete-playlist", pane, playlist);
     ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, "confirmDelete") != nullptr; }));
+    delete pane;  // the pane is rebuilt under the dialog
     EXPECT_TRUE(waitForFrame(harness.window()));
     commands.http.reply(204);
     click(harness, "confirmDelete");
     EXPECT_EQ(commands.sent(), QStringList{"DELETE /api/playlists/p1"});
+    EXPECT_TRUE(waitUntil([&] { return harness.dialogs().openCount() == 0; }));
 
     commands.http.clear();
-    QMetaObject::invokeMethod(host, "openRename");
+    pane = show(harness, kPane, {});
+    viewModels->openDialog("rename-playlist", pane, playlist);
     ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, "promptSubmit") != nullptr; }));
+    delete pane;
     EXPECT_TRUE(waitForFrame(harness.window()));
     commands.http.reply(200, reply(playlistAt({})));
     click(harness, "promptSubmit");
     EXPECT_EQ(commands.sent(), QStringList{"PATCH /api/playlists/p1 {\"name\":\"Friday warm-up\"}"});
+    EXPECT_TRUE(waitUntil([&] { return harness.dialogs().openCount() == 0; }));
 }
 
 TEST_F(PlaylistViewTest, NewPlaylistFromThePickerAsksForANameThenAdds) {

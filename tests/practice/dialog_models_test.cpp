@@ -65,6 +65,21 @@ TEST_F(SlotSettingsModelTest, TheCardFollowsTheSlidersAndReleasesSend) {
     EXPECT_EQ(card->musicText(), "Full song");
 }
 
+// The editor was rebuilt (a resize, a reconnect) and took the card with it:
+// what the user changes in the open dialog still goes, and a refusal is said.
+TEST_F(SlotSettingsModelTest, ChangesAfterTheCardWentAreStillSent) {
+    open(slot("s1"));
+    SlotSettingsModel dialog(*card, SlotSettingsSection::all);
+    card.reset();
+    dialog.breakSlider()->move(45.0);
+    dialog.breakSlider()->release(45.0);
+    EXPECT_EQ(commands.sent(), QStringList{R"(PATCH /api/rounds/r1/slots/s1 {"breakAfterMs":45000})"});
+    commands.http.reply(409, R"({"message":"This round is playing."})");
+    dialog.setTempoOn(true);
+    EXPECT_EQ(commands.http.requests().size(), 2u);
+    EXPECT_EQ(commands.snacks, QStringList{"error: Update failed: This round is playing."});
+}
+
 TEST_F(SlotSettingsModelTest, StepButtonsAndAStoredValueBeyondTheTrack) {
     auto s = slot("s1", 15000);
     s.fadeDurationMs = 3000;
@@ -141,7 +156,7 @@ TEST_F(RoundDialogsTest, AFailedSaveKeepsTheDialogWithTheUsersValues) {
     commands.http.release(500, R"({"message":"read only"})");
     EXPECT_FALSE(dialog.saving());
     EXPECT_EQ(closed.count(), 0);
-    EXPECT_EQ(dialog.error(), "Update failed: Exception: PATCH /api/rounds/r1 failed (500): read only");
+    EXPECT_EQ(dialog.error(), "Update failed: Something went wrong on the server. Please try again.");
     EXPECT_EQ(dialog.spacer()->mode(), "clap");
     EXPECT_EQ(dialog.lengthSlider()->valueText(), "until clap");
     // Saving again tries the same values, and a success clears the message.

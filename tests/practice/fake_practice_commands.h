@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 
 namespace korvanta::testing {
@@ -34,6 +35,12 @@ public:
         snacks.push_back(appToastName(tone) + ": " + message);
     }
     void stopSocial() override { ++socialStops; }
+    // Shown as an error snack ending in " [Stop]"; the action is kept.
+    void offerStopSocial(const QString& message) override {
+        snacks.push_back("error: " + message + " [Stop]");
+        stopAction = [this] { stopSocial(); };
+    }
+    std::function<void()> stopAction;
 
     // "METHOD path body" of every request, in order.
     QStringList sent() const {
@@ -81,6 +88,7 @@ public:
     std::optional<SocialsApi> socialsApi() const override { return SocialsApi(context_); }
     void showSnack(const QString& message, AppToast) override { snacks.push_back(message); }
     void stopSocial() override {}
+    void offerStopSocial(const QString& message) override { snacks.push_back(message); }
     QStringList snacks;
 
 private:

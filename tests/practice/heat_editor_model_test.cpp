@@ -284,16 +284,23 @@ TEST_F(HeatEditorTest, PlayOutcomes) {
         R"([{"refId":"x","roundName":"Waltz set","slotIndex":0.0,"slotLabel":"","reason":"empty_folder"},)"
         R"({"refId":"y","roundName":"Latin","slotIndex":2.0,"slotLabel":"Samba","reason":"missing_track"}])";
     const std::vector<Case> cases{
-        {201, R"({"heatInstanceId":"i","appended":7.0,"warnings":[]})",
-         "success: Heat added — 7 songs interleaved into your queue.", ""},
+        // 11 slots and the breaks between them.
+        {201, R"({"heatInstanceId":"i","appended":21.0,"warnings":[]})",
+         "success: Heat added — 11 songs interleaved into your queue.", ""},
         {201, R"({"heatInstanceId":"i","appended":1.0,"warnings":[]})",
          "success: Heat added — 1 song interleaved into your queue.", ""},
-        {201, R"({"heatInstanceId":"i","appended":7.0,"warnings":)" + twoWarnings + "}",
-         "success: Heat added (7) — 2 slots skipped.", ""},
+        {201, R"({"heatInstanceId":"i","appended":17.0,"warnings":)" + twoWarnings + "}",
+         "success: Heat added — 9 songs interleaved into your queue. 2 slots skipped: No tracks in folder "
+         "for "
+         "Waltz set · Slot 1; Track missing for Latin · Samba.",
+         ""},
         {201,
          R"({"heatInstanceId":"i","appended":3.0,"warnings":[{"refId":"x","roundName":"R","slotIndex":0.0,)"
          R"("slotLabel":"","reason":"empty_folder"}]})",
-         "success: Heat added (3) — 1 slot skipped.", ""},
+         "success: Heat added — 3 songs interleaved into your queue. 1 slot skipped: No tracks in folder for "
+         "R "
+         "· Slot 1.",
+         ""},
         {409, R"({"code":"nothing_to_play","warnings":)" + twoWarnings + "}", "",
          "• No tracks in folder for Waltz set · Slot 1\n• Track missing for Latin · Samba"},
         {409, R"({"code":"nothing_to_play","warnings":[]})", "",
@@ -328,9 +335,9 @@ TEST_F(HeatEditorTest, PlayFailureAndBusy) {
     EXPECT_EQ(commands.http.requests().size(), 1u);
     commands.http.release(500, R"({"message":"down"})");
     EXPECT_FALSE(editor->busy());
-    ASSERT_EQ(commands.snacks.size(), 1);
-    EXPECT_TRUE(commands.snacks[0].startsWith("error: Couldn't play heat: "))
-        << commands.snacks[0].toStdString();
+    EXPECT_EQ(
+        commands.snacks,
+        QStringList{"error: Couldn't play heat: Something went wrong on the server. Please try again."});
 }
 
 TEST_F(HeatEditorTest, AShelfCardLiftsAfterHalfASecondHeld) {

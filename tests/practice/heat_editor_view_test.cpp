@@ -179,6 +179,39 @@ TEST_F(HeatEditorViewTest, AnEmptyHeatAndNarrowerWidths) {
     narrow.screenshot("heat_editor_700");
 }
 
+TEST_F(HeatEditorViewTest, TheShelfCardsHandleSaysWhatATapDoes) {
+    ScreenHarness harness(1000, 700);
+    show(harness);
+    QQuickItem* card = firstVisible(harness.window().contentItem(), "shelf_r2");
+    ASSERT_NE(card, nullptr);
+    QQuickItem* handle = firstVisible(card, "addToHeatHandle");
+    ASSERT_NE(handle, nullptr);
+    QTest::mouseMove(&harness.window(),
+                     handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint());
+    QObject* tip = handle->findChild<QObject*>("addToHeatTip");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return tip->property("opened").toBool(); }));
+    EXPECT_EQ(tip->property("text").toString(), "Add to heat");
+    harness.screenshot("heat_shelf_tooltip");
+}
+
+// "Nothing to play" opens through the dialog host and reads the reason.
+TEST_F(HeatEditorViewTest, NothingToPlaySaysWhy) {
+    ScreenHarness harness(1000, 700);
+    show(harness);
+    commands.http.reply(409, R"({"code":"nothing_to_play","warnings":[]})");
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(harness, "playHeat"));
+    QQuickItem* content = harness.window().contentItem();
+    QQuickItem* root = content->parentItem() ? content->parentItem() : content;
+    ASSERT_TRUE(waitUntil([&] { return firstVisible(root, "notConfiguredLine") != nullptr; }));
+    EXPECT_EQ(firstVisible(root, "notConfiguredLine")->property("text").toString(),
+              "Add tracks to the referenced folders first.");
+    EXPECT_EQ(routes.topName(), "practice-notice");
+    harness.screenshot("heat_nothing_to_play");
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return routes.depth() == 0; }));
+}
+
 TEST_F(HeatEditorViewTest, ATapAddsAndALongPressDropAdds) {
     ScreenHarness harness(1000, 700);
     show(harness);

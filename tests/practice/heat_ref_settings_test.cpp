@@ -342,6 +342,15 @@ TEST_F(HeatRefSettingsModelTest, ARefusedFadeReturnsToTheStoredValue) {
     EXPECT_EQ(model->fadeSlider()->valueText(), "4.0 s");
 }
 
+TEST_F(HeatRefSettingsModelTest, AFadeRefusedAfterTheDialogClosedIsSaid) {
+    auto model = open(plainRef());
+    commands.http.holdNext();
+    model->setCustomFade(true);
+    model.reset();
+    commands.http.release(409, R"({"message":"This heat is playing."})");
+    EXPECT_EQ(commands.snacks, QStringList{"error: Update failed: This heat is playing."});
+}
+
 TEST_F(HeatRefSettingsModelTest, SignedOutNothingIsSentAndSaveCloses) {
     commands.signedIn = false;
     auto ref = plainRef();

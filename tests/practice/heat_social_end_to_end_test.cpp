@@ -4,6 +4,7 @@
 // started and stopped as the room's state says.
 
 #include "practice_end_to_end.h"
+#include "rest_script.h"
 #include "state/room_notifier.h"
 #include "wait_until.h"
 
@@ -65,7 +66,9 @@ TEST_F(HeatSocialEndToEnd, AHeatPlaysTheFirstDanceOfEveryRoundThenTheSecond) {
     ASSERT_FALSE(HasFatalFailure());
     const auto& queue = roomQueue();
     // The fixture round's empty Samba folder is skipped in both its places.
-    EXPECT_EQ(snacks->message(), QStringLiteral("Heat added (%1) — 2 slots skipped.").arg(queue.size()));
+    EXPECT_EQ(snacks->message(),
+              "Heat added — 9 songs interleaved into your queue. 2 slots skipped: No tracks in folder for "
+              "Saturday Final · Samba; No tracks in folder for Saturday Final · Samba.");
     std::vector<std::string> dances;
     for (const auto& item : queue) {
         if (item.track)
@@ -106,6 +109,35 @@ TEST_F(HeatSocialEndToEnd, ASocialStartsAndStopsByTheRoomsState) {
     // The songs it dealt stay in the queue.
     EXPECT_EQ(client->app->room().value()->queue.size(), queued);
     EXPECT_TRUE(editor->canStart());
+}
+
+// The server refuses a save: the dialog stays with the user's values and
+// the reason, in words; saved again, it closes and the server holds them.
+TEST_F(HeatSocialEndToEnd, ASaveTheServerRefusesKeepsTheDialogAndItsValues) {
+    korvanta::testing::RestScript script(server);
+    QObject owner;
+    SocialEditorModel* editor = wiring->viewModels()->socialEditor(CompetitionFixture::socialId(), &owner);
+    ASSERT_TRUE(waitUntil([&] { return editor->exists(); }));
+    SocialCapDialogModel* dialog =
+        wiring->viewModels()->socialCapDialog(CompetitionFixture::socialId(), &owner);
+    ASSERT_NE(dialog, nullptr);
+    bool closed = false;
+    QObject::connect(dialog, &EditorDialog::closeRequested, [&closed] { closed = true; });
+    dialog->setCapped(true);
+    dialog->playSlider()->move(100.0);
+    const QString path = "/api/socials/" + CompetitionFixture::socialId();
+    script.replyToNth("PATCH", path, 1, 409, R"({"code":"locked","message":"This social is being edited."})");
+    dialog->save();
+    ASSERT_TRUE(waitUntil([&] { return !dialog->saving(); }));
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(dialog->error(), "Update failed: This social is being edited.");
+    EXPECT_TRUE(dialog->capped());
+    EXPECT_EQ(dialog->playSlider()->valueText(), "1:40");
+
+    dialog->save();
+    ASSERT_TRUE(waitUntil([&] { return closed; }));
+    EXPECT_TRUE(dialog->error().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return editor->capPillText() == "Songs · 1:40"; }));
 }
 
 }  // namespace

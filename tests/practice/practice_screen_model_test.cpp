@@ -61,5 +61,32 @@ TEST_F(PracticeScreenTest, EachKindKeepsItsSelectionAcrossTabs) {
     EXPECT_EQ(model.tab(), 0);
 }
 
+// A room-layout switch or a reconnect builds the screen afresh: the new one
+// opens on the tab and the templates the user had.
+TEST_F(PracticeScreenTest, ARebuiltScreenKeepsTheTabAndTheSelections) {
+    auto b = roundWith({});
+    b.id = "r2";
+    rounds.set({roundWith({}), b});
+    const PracticeInputs inputs{{&rounds, [this] { return rounds.value(); }},
+                                {&heats, [this] { return heats.value(); }},
+                                {&socials, [this] { return socials.value(); }}};
+    PracticeSelection kept;
+    {
+        PracticeScreenModel first(inputs, commands, clock, nullptr, &kept);
+        first.rounds()->setTwoPane(true);
+        clock.advance(0);
+        first.rounds()->select("r2");
+        first.setTab(2);
+        first.socials()->select("s1");
+    }
+    PracticeScreenModel again(inputs, commands, clock, nullptr, &kept);
+    again.rounds()->setTwoPane(true);
+    clock.advance(0);
+    EXPECT_EQ(again.tab(), 2);
+    EXPECT_EQ(again.rounds()->selectedId(), std::optional<QString>("r2")) << "not the first round";
+    EXPECT_EQ(again.socials()->selectedId(), std::optional<QString>("s1"));
+    EXPECT_EQ(again.heats()->selectedId(), std::nullopt);
+}
+
 }  // namespace
 }  // namespace korvanta::practice

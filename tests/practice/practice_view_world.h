@@ -3,6 +3,7 @@
 #include "fake_clock.h"
 #include "fake_practice_commands.h"
 #include "screens/practice/practice_view_models.h"
+#include "ui/dialog_host.h"
 #include "ui/route_stack.h"
 
 #include <memory>
@@ -26,6 +27,7 @@ struct PracticeViewWorld {
     ValueNotifier<std::optional<QString>> room{QString("room1")};
     ValueNotifier<std::optional<protocol::ActiveSocial>> active;
     RouteStack routes;
+    DialogHost dialogs{&routes};
     std::unique_ptr<PracticeViewModels> viewModels;
 
     PracticeViewWorld() {
@@ -38,6 +40,7 @@ struct PracticeViewWorld {
                                     {&active, [this] { return active.value(); }}};
         viewModels =
             std::make_unique<PracticeViewModels>(inputs, commands, clock, &library, &playlists, &routes);
+        viewModels->setDialogs(&dialogs);
     }
 };
 

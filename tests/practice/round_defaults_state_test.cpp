@@ -148,6 +148,15 @@ TEST(RoundBreakState, SeedsModesAndBeeps) {
         EXPECT_EQ(s.spacer().pickFillerLabel(), "Change…");
     }
     {
+        SCOPED_TRACE("empty filler ids, as the server stores no filler");
+        auto round = roundWith({}, std::nullopt, 20000);
+        round.defaultBreakFillerTrackId = "";
+        round.defaultBreakFillerPlaylistId = "";
+        round.defaultBreakFillerFolderId = "";
+        const RoundBreakState s(round, FillerPick());
+        EXPECT_EQ(s.spacer().mode(), SpacerMode::silent);
+    }
+    {
         SCOPED_TRACE("volume out of range");
         EXPECT_EQ(openBreak(1000, std::nullopt, FillerPick(), 150).spacer().volume(), 100);
         EXPECT_EQ(openBreak(1000, std::nullopt, FillerPick(), -5).spacer().volume(), 0);

@@ -69,9 +69,10 @@ TEST_F(RoundEditorEndToEnd, APresetRoundIsEditedAndPlayedIntoTheQueue) {
 
     playIntoQueue(*editor, "Round added");
     ASSERT_FALSE(HasFatalFailure());
-    // The count is the server's: what it appended to the queue.
+    // The five dances count as songs; the four breaks between them do not.
     const auto& queue = roomQueue();
-    EXPECT_EQ(snacks->message(), QStringLiteral("Round added — %1 songs in your queue.").arg(queue.size()));
+    EXPECT_EQ(queue.size(), 9u);
+    EXPECT_EQ(snacks->message(), "Round added — 5 songs in your queue.");
     EXPECT_EQ(snacks->toneName(), "success");
     // The dances in order, each one apart from the next by a break.
     std::vector<std::string> dances;

@@ -43,16 +43,31 @@ public:
     }
 };
 
+// The server's count holds the breaks it puts between the dances; the
+// message counts songs.
 TEST_F(RoundEditorTest, PlayAddsTheRoundAndSaysHowManySongs) {
+    struct Case {
+        int slots;
+        int appended;
+        QString text;
+    };
+    const std::vector<Case> cases{
+        {1, 1, "success: Round added — 1 song in your queue."},
+        {5, 9, "success: Round added — 5 songs in your queue."},
+        {2, 2, "success: Round added — 2 songs in your queue."},
+    };
     auto editor = make();
-    for (const auto& [appended, text] :
-         std::vector<std::pair<int, QString>>{{1, "success: Round added — 1 song in your queue."},
-                                              {5, "success: Round added — 5 songs in your queue."}}) {
+    for (const auto& c : cases) {
+        std::vector<protocol::RoundSlot> slots;
+        for (int i = 0; i < c.slots; ++i)
+            slots.push_back(slot("s" + std::to_string(i), std::nullopt, i + 1 < c.slots ? 30000 : 0,
+                                 protocol::RoundSlotSourceFolder{"latin"}));
+        rounds.set({roundWith(std::move(slots))});
         commands.snacks.clear();
         commands.http.reply(
-            201, QStringLiteral(R"({"roundInstanceId":"ri","appended":%1.0})").arg(appended).toUtf8());
+            201, QStringLiteral(R"({"roundInstanceId":"ri","appended":%1.0})").arg(c.appended).toUtf8());
         editor->play();
-        EXPECT_EQ(commands.snacks, QStringList{text});
+        EXPECT_EQ(commands.snacks, QStringList{c.text});
     }
     EXPECT_EQ(commands.sent().first(), "POST /api/rounds/r1/play {\"roomId\":\"room1\"}");
 }
@@ -88,8 +103,8 @@ TEST_F(RoundEditorTest, TheServersRefusal) {
     EXPECT_EQ(dialog[0][0].toStringList(), QStringList{"• No tracks in the folder for \"Waltz\""});
     EXPECT_EQ(dialog[1][0].toStringList(), QStringList{"Some dances have no playable song."});
     ASSERT_EQ(commands.snacks.size(), 1);
-    EXPECT_TRUE(commands.snacks[0].startsWith("error: Couldn't play round: Exception: POST"))
-        << commands.snacks[0].toStdString();
+    EXPECT_EQ(commands.snacks[0],
+              "error: Couldn't play round: Something went wrong on the server. Please try again.");
     EXPECT_FALSE(editor->busy());
 }
 
@@ -157,9 +172,8 @@ TEST_F(RoundEditorTest, NewSlotsAreLabelledFromTheirSource) {
         }));
     commands.http.reply(500, R"({"message":"full"})");
     editor->addSlot("folder", "");
-    EXPECT_EQ(
-        commands.snacks,
-        QStringList{"error: Couldn't add slot: Exception: POST /api/rounds/r1/slots failed (500): full"});
+    EXPECT_EQ(commands.snacks,
+              QStringList{"error: Couldn't add slot: Something went wrong on the server. Please try again."});
 }
 
 TEST_F(RoundEditorTest, CardsLiveAsLongAsTheirSlots) {

@@ -168,8 +168,8 @@ TEST_F(SlotCardTest, AFailedSettingRevertsUnlessANewerOneIsOnItsWay) {
     EXPECT_EQ(card->localBreakMs(), 0) << "back to the slot as last pushed";
     EXPECT_EQ(card->breakText(), "No break");
     EXPECT_EQ(commands.snacks,
-              (QStringList{"error: Update failed: Exception: PATCH slot failed (500): busy",
-                           "error: Update failed: Exception: PATCH slot failed (500): busy"}));
+              (QStringList{"error: Update failed: Something went wrong on the server. Please try again.",
+                           "error: Update failed: Something went wrong on the server. Please try again."}));
 }
 
 TEST_F(SlotCardTest, FailuresOfLabelRemoveAndSource) {
@@ -181,21 +181,45 @@ TEST_F(SlotCardTest, FailuresOfLabelRemoveAndSource) {
     card->remove();
     commands.http.reply(400, R"({"message":"c"})");
     card->chooseSource("folder", "");
-    EXPECT_EQ(commands.snacks, (QStringList{"error: Rename failed: Exception: PATCH slot failed (500): a",
-                                            "error: Remove failed: Exception: DELETE slot failed (409): b",
-                                            "error: Update failed: Exception: PATCH slot failed (400): c"}));
+    EXPECT_EQ(commands.snacks,
+              (QStringList{"error: Rename failed: Something went wrong on the server. Please try again.",
+                           "error: Remove failed: b", "error: Update failed: c"}));
     EXPECT_EQ(commands.sent().last(), R"(PATCH /api/rounds/r1/slots/s1 {"source":{"kind":"folder"}})");
-    // The source failure leaves the slot as pushed; the field keeps its text.
+    // The source failure leaves the slot as pushed; the field keeps the
+    // refused label while the user is still in it.
     EXPECT_EQ(card->fieldText(), "X");
 }
 
-TEST_F(SlotCardTest, ACardGoneMidRequestStaysSilent) {
+TEST_F(SlotCardTest, ARefusedLabelGoesBackToWhatTheServerHolds) {
+    struct Case {
+        const char* name;
+        bool leaveBeforeReply;
+    };
+    for (const Case c : {Case{"left with Enter", true}, Case{"still in the field", false}}) {
+        SCOPED_TRACE(c.name);
+        auto card = make();
+        QSignalSpy replaced(card.get(), &SlotCardController::labelReplaced);
+        commands.http.reply(500, R"({"message":"locked"})");
+        card->labelEdited("Waltz");
+        if (c.leaveBeforeReply) card->labelSubmitted();
+        clock.advance(500);
+        if (!c.leaveBeforeReply) {
+            EXPECT_EQ(card->fieldText(), "Waltz") << "typing is never overwritten";
+            card->labelEditingFinished();
+        }
+        EXPECT_EQ(card->fieldText(), "s1");
+        ASSERT_EQ(replaced.count(), 1);
+        EXPECT_EQ(replaced.last().at(0).toString(), "s1");
+    }
+}
+
+TEST_F(SlotCardTest, ACardGoneMidRequestStillSaysTheRefusal) {
     auto card = make();
     commands.http.holdNext();
     card->remove();
     card.reset();
-    commands.http.release(500, "x");
-    EXPECT_TRUE(commands.snacks.isEmpty());
+    commands.http.release(409, R"({"message":"Slot is in use."})");
+    EXPECT_EQ(commands.snacks, QStringList{"error: Remove failed: Slot is in use."});
 }
 
 TEST_F(SlotCardTest, ChipAndErrorLineFollowTheLibrary) {

@@ -1,8 +1,10 @@
 #include "screens/practice/social_editor_model.h"
 #include "fake_practice_commands.h"
 #include "practice_fixtures.h"
+#include "screens/practice/social_dialog_models.h"
 #include "screens/practice/social_dialog_states.h"
 
+#include <QDateTime>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -132,12 +134,18 @@ public:
                                   {&active, [this] { return active.value(); }}};
         return std::make_unique<SocialEditorModel>("s1", inputs, commands);
     }
-    static protocol::ActiveSocial running(std::string templateId, std::string name) {
+    static protocol::ActiveSocial running(std::string templateId, std::string name,
+                                          std::int64_t startedAt = 0) {
         protocol::ActiveSocial a;
         a.instanceId = "i1";
         a.templateId = std::move(templateId);
         a.name = std::move(name);
+        a.startedAt = startedAt;
         return a;
+    }
+    static constexpr std::int64_t kTwinStart = 1'765'000'000'000;
+    static QString localTime(std::int64_t ms) {
+        return QDateTime::fromMSecsSinceEpoch(ms).toLocalTime().toString("HH:mm");
     }
 };
 
@@ -159,6 +167,10 @@ TEST_F(SocialEditorTest, StartOrStopFollowsTheRoom) {
         {"this one runs", QString("room1"), running("s1", "Friday"), false, true, false, ""},
         {"another runs", QString("room1"), running("s9", "Saturday"), false, false, false,
          "\"Saturday\" is already running in this room — stop it before starting another social."},
+        {"a twin of the same name runs", QString("room1"), running("s9", "Friday", kTwinStart), false, false,
+         false,
+         "Another \"Friday\", started at " + localTime(kTwinStart) +
+             ", is already running in this room — stop it before starting this one."},
     };
     auto editor = make();
     for (const auto& c : cases) {
@@ -169,7 +181,34 @@ TEST_F(SocialEditorTest, StartOrStopFollowsTheRoom) {
         EXPECT_EQ(editor->active(), c.isActive);
         EXPECT_EQ(editor->canStart(), c.canStart);
         EXPECT_EQ(editor->note(), c.note);
+        EXPECT_EQ(editor->otherRunning(), c.active && !c.isActive && c.room);
     }
+}
+
+TEST_F(SocialEditorTest, TheNoteAndTheRefusalOfferToStopTheRunningSocial) {
+    auto editor = make();
+    editor->stopRunning();
+    EXPECT_EQ(commands.socialStops, 0) << "nothing runs";
+    active.set(running("s9", "Friday", kTwinStart));
+    editor->stopRunning();
+    EXPECT_EQ(commands.socialStops, 1);
+
+    // The server refuses a start: the message offers "Stop", naming the
+    // running twin once the room has said which it is.
+    active.set(std::nullopt);
+    commands.http.reply(409, R"({"code":"social_already_active","message":"A social is already running."})");
+    editor->start();
+    active.set(running("s9", "Friday", kTwinStart));
+    commands.http.reply(409, R"({"code":"social_already_active"})");
+    editor->start();
+    EXPECT_EQ(
+        commands.snacks,
+        (QStringList{"error: A social is already running. [Stop]",
+                     "error: Another \"Friday\", started at " + localTime(kTwinStart) +
+                         ", is already running in this room — stop it before starting this one. [Stop]"}));
+    ASSERT_TRUE(commands.stopAction);
+    commands.stopAction();
+    EXPECT_EQ(commands.socialStops, 2);
 }
 
 TEST_F(SocialEditorTest, StopSendsOnlyWhileThisSocialRuns) {
@@ -217,9 +256,12 @@ TEST_F(SocialEditorTest, StartOutcomes) {
         {201, R"({"socialInstanceId":"i","appended":4.0})", "success: Social started — mixing 2 dances.", {}},
         {409,
          R"({"code":"social_already_active","message":"Stop \"Saturday\" first."})",
-         "error: Stop \"Saturday\" first.",
+         "error: Stop \"Saturday\" first. [Stop]",
          {}},
-        {409, R"({"code":"social_already_active"})", "error: A social is already running in this room.", {}},
+        {409,
+         R"({"code":"social_already_active"})",
+         "error: A social is already running in this room. [Stop]",
+         {}},
         {409,
          R"({"code":"social_not_configured","warnings":[{"slotId":"d1","label":"Salsa","reason":"empty_folder"}]})",
          "", QStringList{"• No tracks in the folder for \"Salsa\""}},
@@ -258,9 +300,18 @@ TEST_F(SocialEditorTest, StartOutcomes) {
     commands.snacks.clear();
     commands.http.reply(500, R"({"message":"down"})");
     editor->start();
-    ASSERT_EQ(commands.snacks.size(), 1);
-    EXPECT_TRUE(commands.snacks[0].startsWith("error: Couldn't start social: "))
-        << commands.snacks[0].toStdString();
+    EXPECT_EQ(
+        commands.snacks,
+        QStringList{"error: Couldn't start social: Something went wrong on the server. Please try again."});
+
+    // With the running social known, the refusal names it.
+    commands.snacks.clear();
+    active.set(running("s9", "Saturday"));
+    commands.http.reply(409, R"({"code":"social_already_active"})");
+    editor->start();
+    EXPECT_EQ(commands.snacks,
+              QStringList{"error: \"Saturday\" is already running in this room — stop it before starting "
+                          "another social. [Stop]"});
 }
 
 TEST_F(SocialEditorTest, AddDanceTakesAFolderOrAPlaylist) {
@@ -341,8 +392,64 @@ TEST_F(SocialEditorTest, CardEditsAndTheirFailures) {
                      R"(PATCH /api/socials/s1/slots/d1 {"label":"Mambo"})",
                      R"(PATCH /api/socials/s1/slots/d1 {"source":{"kind":"playlist","playlistId":"cha"}})",
                      "DELETE /api/socials/s1/slots/d1"}));
-    ASSERT_EQ(commands.snacks.size(), 1);
-    EXPECT_TRUE(commands.snacks[0].startsWith("error: Update failed: ")) << commands.snacks[0].toStdString();
+    EXPECT_EQ(commands.snacks,
+              QStringList{"error: Update failed: Something went wrong on the server. Please try again."});
+}
+
+// Every dialog of the social: a refused save keeps it open with the user's
+// values and the reason; a save made after the editor went still goes out,
+// and success closes it.
+TEST_F(SocialEditorTest, DialogsStayOnAFailedSaveAndOutliveTheirEditor) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<SocialDialogModel>(SocialEditorModel&)> open;
+        QString sent;
+        std::function<bool(SocialDialogModel&)> kept;
+    };
+    const std::vector<Case> cases{
+        {"song length of the social",
+         [](SocialEditorModel& e) {
+             auto d = std::make_unique<SocialCapDialogModel>(*e.social(), e.commands());
+             d->setCapped(true);
+             return d;
+         },
+         R"(PATCH /api/socials/s1 {"defaultDurationMs":150000,"fadeDurationMs":5000})",
+         [](SocialDialogModel& d) { return static_cast<SocialCapDialogModel&>(d).capped(); }},
+        {"tempo of a dance",
+         [](SocialEditorModel& e) {
+             auto d = std::make_unique<DanceBpmDialogModel>(*e.social(), *e.dance("d1"), e.commands());
+             d->setOn(true);
+             return d;
+         },
+         R"(PATCH /api/socials/s1/slots/d1 {"targetBpm":120.0})",
+         [](SocialDialogModel& d) { return static_cast<DanceBpmDialogModel&>(d).on(); }},
+        {"song length of a dance",
+         [](SocialEditorModel& e) {
+             auto d = std::make_unique<DanceCapDialogModel>(*e.social(), *e.dance("d1"), e.commands());
+             d->choose("fullSong");
+             return d;
+         },
+         R"(PATCH /api/socials/s1/slots/d1 {"durationMs":null,"fadeDurationMs":0})",
+         [](SocialDialogModel& d) { return static_cast<DanceCapDialogModel&>(d).mode() == "fullSong"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        commands.http.clear();
+        auto editor = make();
+        auto dialog = c.open(*editor);
+        QSignalSpy closed(dialog.get(), &EditorDialog::closeRequested);
+        commands.http.reply(500, R"({"message":"down"})");
+        dialog->save();
+        EXPECT_EQ(closed.count(), 0);
+        EXPECT_EQ(dialog->error(), "Update failed: Something went wrong on the server. Please try again.");
+        EXPECT_TRUE(c.kept(*dialog));
+        editor.reset();
+        commands.http.reply(200, socialReply("s1"));
+        dialog->save();
+        EXPECT_EQ(closed.count(), 1);
+        EXPECT_TRUE(dialog->error().isEmpty());
+        EXPECT_EQ(commands.sent(), QStringList(2, c.sent));
+    }
 }
 
 TEST(SocialDialogs, SongLengthOfTheSocial) {

@@ -70,10 +70,8 @@ TEST_F(TemplateListTest, PresetFailures) {
         commands.http.reply(500, R"({"message":"disk full"})");
         list->createFromPreset(0);
         EXPECT_EQ(commands.http.requests().size(), 3u);
-        EXPECT_EQ(
-            commands.snacks,
-            QStringList{"error: Couldn't create preset round: Exception: POST /api/rounds/r9/slots failed "
-                        "(500): disk full"});
+        EXPECT_EQ(commands.snacks, QStringList{"error: Couldn't create preset round: Something went wrong on "
+                                               "the server. Please try again."});
         EXPECT_EQ(list->selectedId(), std::optional<QString>("r9"));
         EXPECT_FALSE(list->busy());
     }
@@ -85,9 +83,8 @@ TEST_F(TemplateListTest, PresetFailures) {
         commands.http.reply(500, R"({"message":"nope"})");
         list->createFromPreset(1);
         EXPECT_EQ(commands.http.requests().size(), 1u);
-        EXPECT_EQ(commands.snacks,
-                  QStringList{
-                      "error: Couldn't create preset round: Exception: POST /api/rounds failed (500): nope"});
+        EXPECT_EQ(commands.snacks, QStringList{"error: Couldn't create preset round: Something went wrong on "
+                                               "the server. Please try again."});
         EXPECT_EQ(list->selectedId(), std::nullopt);
     }
 }
@@ -122,10 +119,10 @@ TEST_F(TemplateListTest, BlankOrUnchangedNamesSendNothing) {
     EXPECT_EQ(list->selectedId(), std::optional<QString>("r2"));
 }
 
-TEST_F(TemplateListTest, FailuresSayWhatFailedInTheServersWords) {
+TEST_F(TemplateListTest, FailuresSayWhatFailedInTheUsersWords) {
     push({"r1"});
     auto list = make(TemplateKind::rounds);
-    commands.http.reply(500, R"({"message":"locked"})");
+    commands.http.reply(409, R"({"message":"That round is locked."})");
     list->submitPrompt("rename", "r1", QString("New"));
     commands.http.reply(404, "gone");
     list->confirmDelete("r1");
@@ -134,8 +131,7 @@ TEST_F(TemplateListTest, FailuresSayWhatFailedInTheServersWords) {
     EXPECT_EQ(
         commands.snacks,
         (QStringList{
-            "error: Rename failed: Exception: PATCH /api/rounds/r1 failed (500): locked",
-            "error: Delete failed: Exception: DELETE /api/rounds/r1 failed (404): gone",
+            "error: Rename failed: That round is locked.", "error: Delete failed: That couldn't be found.",
             "error: Couldn't create round: Could not reach Korvanta. Check your connection and try again."}));
     EXPECT_FALSE(list->busy());
 }

@@ -19,7 +19,8 @@ QCoro::Task<NetReply> FakeHttpTransport::send(NetRequest request) {
         queued_.pop_front();
     } else {
         for (auto it = standing_.rbegin(); it != standing_.rend(); ++it) {
-            if (it->method == request.method && it->path == request.url.path()) {
+            if ((it->method.isEmpty() || it->method == request.method) &&
+                (it->path.isEmpty() || it->path == request.url.path())) {
                 outcome = it->outcome;
                 break;
             }

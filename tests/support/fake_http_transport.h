@@ -23,7 +23,8 @@ public:
     void reply(int status, QByteArray body = {});
     void failNext(std::string message);
     void holdNext();
-    // Every later request with this method and path (no query) gets this.
+    // Every later request with this method and path (no query) gets this;
+    // an empty method or path stands for any. The newest match wins.
     void always(const QByteArray& method, const QString& path, int status, QByteArray body = {});
 
     int heldCount() const;

@@ -40,6 +40,8 @@ public:
     std::vector<protocol::SetQueueItemSpacerFields> spacers;
     std::vector<QueueDefaultsChange> defaults;
     std::vector<std::vector<protocol::RandomPoolTrack>> pools;
+    // What the adds answer: false as on a closed socket, where nothing goes out.
+    bool connected = true;
 
     // The names of the calls so far, in order.
     std::vector<std::string> names() const {
@@ -65,18 +67,23 @@ public:
     void promoteMaster(const std::string& deviceId) override { record("promoteMaster", {deviceId}); }
 
     // --- queue content --------------------------------------------------
-    void addToQueue(const std::string& trackId) override { record("addToQueue", {trackId}); }
+    bool addToQueue(const std::string& trackId) override {
+        record("addToQueue", {trackId});
+        return connected;
+    }
     void addRandomFromFolder(std::optional<std::string> folderId, std::optional<std::string> label,
                              std::optional<std::string> ownerId) override {
         record("addRandomFromFolder", {text(folderId), text(label), text(ownerId)});
     }
-    void addRandomFromPlaylist(const std::string& label, const std::string& playlistId) override {
+    bool addRandomFromPlaylist(const std::string& label, const std::string& playlistId) override {
         record("addRandomFromPlaylist", {label, playlistId});
+        return connected;
     }
-    void addRandomFromTrackPool(const std::string& label,
+    bool addRandomFromTrackPool(const std::string& label,
                                 const std::vector<protocol::RandomPoolTrack>& pool) override {
         record("addRandomFromTrackPool", {label, std::to_string(pool.size())});
         pools.push_back(pool);
+        return connected;
     }
     void rerollRandomItem(const std::string& itemId) override { record("rerollRandomItem", {itemId}); }
     void addSpacerToQueue(std::optional<std::int64_t> durationMs,

@@ -178,32 +178,16 @@ Item {
             objectName: "playlistMenu-rename"
             text: "Rename…"
             height: 48
-            onTriggered: renameDialog.createObject(pane.Window.window ? pane.Window.window.contentItem : pane,
-                                                   { playlistId: pane.menuRowId, playlistName: pane.menuRowTitle }).open()
+            onTriggered: pane.panes.playlistViews.openDialog("rename-playlist", pane,
+                                                             { playlistId: pane.menuRowId, playlistName: pane.menuRowTitle })
         }
         AppMenuItem {
             objectName: "playlistMenu-delete"
             text: "Delete…"
             height: 48
             destructive: true
-            onTriggered: deleteDialog.createObject(pane.Window.window ? pane.Window.window.contentItem : pane,
-                                                   { playlistId: pane.menuRowId, playlistName: pane.menuRowTitle }).open()
-        }
-    }
-    Component {
-        id: renameDialog
-        RenamePlaylistDialog {
-            viewModels: pane.panes.playlistViews
-            dialogs: pane.playlistDialogs
-            onClosed: destroy()
-        }
-    }
-    Component {
-        id: deleteDialog
-        DeletePlaylistDialog {
-            viewModels: pane.panes.playlistViews
-            dialogs: pane.playlistDialogs
-            onClosed: destroy()
+            onTriggered: pane.panes.playlistViews.openDialog("delete-playlist", pane,
+                                                             { playlistId: pane.menuRowId, playlistName: pane.menuRowTitle })
         }
     }
 

@@ -9,11 +9,10 @@ AppDialog {
     id: dialog
     objectName: "deletePlaylistDialog"
 
-    required property PlaylistViewModels viewModels
-    required property PlaylistDialogs dialogs
+    // Its own, made by the dialog host: the delete outlives the pane that asked.
+    required property PlaylistDialogs model
     required property string playlistId
     required property string playlistName
-    readonly property QtObject route: viewModels.route("delete-playlist", dialog)
 
     modal: true
     anchors.centerIn: parent
@@ -29,7 +28,7 @@ AppDialog {
         color: Theme.onSurfaceVariant
     }
     // The name is the dialog's for its whole life.
-    Component.onCompleted: question.text = dialogs.deleteQuestion(playlistName)
+    Component.onCompleted: question.text = model.deleteQuestion(playlistName)
 
     footer: DialogButtonBox {
         AppButton { objectName: "cancelDelete"; kind: "text"; text: "Cancel"; onClicked: dialog.close() }
@@ -39,7 +38,7 @@ AppDialog {
             destructive: true
             text: "Delete"
             onClicked: {
-                dialog.dialogs.remove(dialog.playlistId)
+                dialog.model.remove(dialog.playlistId)
                 dialog.close()
             }
         }

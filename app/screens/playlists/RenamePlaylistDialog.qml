@@ -8,14 +8,13 @@ PromptTextDialog {
     id: dialog
     objectName: "renamePlaylistDialog"
 
-    required property PlaylistViewModels viewModels
-    required property PlaylistDialogs dialogs
+    // Its own, made by the dialog host: the rename outlives the pane that asked.
+    required property PlaylistDialogs model
     required property string playlistId
     required property string playlistName
-    readonly property QtObject route: viewModels.route("rename-playlist", dialog)
 
     title: "Rename playlist"
     hint: "Playlist name"
     initial: playlistName
-    onFinished: (result) => { if (result) dialog.dialogs.rename(dialog.playlistId, result) }
+    onFinished: (result) => { if (result) dialog.model.rename(dialog.playlistId, result) }
 }

@@ -121,7 +121,7 @@ QCoro::Task<> AppleMusicPlaylistDetailModel::runLoad(QPointer<AppleMusicPlaylist
         self->tracks_.replace(self->detail_->tracks);
     } else {
         self->status_ = Status::Failed;
-        self->error_ = QStringLiteral("Couldn't load this Apple Music playlist:\n") + errorText(failure);
+        self->error_ = QStringLiteral("Couldn't load this Apple Music playlist:\n") + humanized(failure);
     }
     Q_EMIT self->statusChanged();
     Q_EMIT self->canPlayChanged();
@@ -181,7 +181,8 @@ void AppleMusicPlaylistDetailModel::addRandom() {
         entry.coverUrl = t.coverUrl;
         pool.push_back(std::move(entry));
     }
-    commands_.room().addRandomFromTrackPool(summary_.name, pool);
+    if (!commands_.room().addRandomFromTrackPool(summary_.name, pool))
+        commands_.showSnack(kNotConnected, AppToast::error);
 }
 
 void AppleMusicPlaylistDetailModel::enqueue(const QString& trackId) {
@@ -216,7 +217,7 @@ QCoro::Task<> AppleMusicPlaylistDetailModel::runEnqueue(QPointer<AppleMusicPlayl
     }
     if (!self) co_return;
     if (failure) {
-        commands.showSnack(QStringLiteral("Could not enqueue Apple Music track: ") + errorText(failure),
+        commands.showSnack(QStringLiteral("Could not enqueue Apple Music track: ") + humanized(failure),
                            AppToast::error);
     } else {
         commands.showSnack(QStringLiteral("Added \"%1\" to the queue").arg(title), AppToast::info);

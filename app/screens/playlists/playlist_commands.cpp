@@ -22,16 +22,6 @@ void AppPlaylistCommands::showSnack(const QString& message, AppToast tone) {
     }
 }
 
-QString errorText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return humanized(error);
-    }
-}
-
 QString humanized(const std::exception_ptr& error) {
     return QString::fromStdString(protocol::humanizeError(error));
 }

@@ -50,10 +50,11 @@ private:
     QPointer<SnackBarController> snacks_;
 };
 
-// The error's own text, unchanged (the clients' errors name the request, the
-// status and the server's message).
-QString errorText(const std::exception_ptr& error);
-// One sentence for the user about the error.
+// What an add says when no frame went out (the socket is closed).
+inline const QString kNotConnected = QStringLiteral("Not connected — no songs were added to the queue.");
+
+// One sentence for the user about the error; the clients' own texts name
+// the request, the status and the reply, which a user never sees.
 QString humanized(const std::exception_ptr& error);
 
 }  // namespace korvanta::playlists

@@ -132,7 +132,10 @@ void PlaylistDetailModel::addToQueue(const QString& itemId) {
         commands_.showSnack(QStringLiteral("Join a room to add songs to the queue."), AppToast::info);
         return;
     }
-    commands_.room().addToQueue(it->track->id);
+    if (!commands_.room().addToQueue(it->track->id)) {
+        commands_.showSnack(kNotConnected, AppToast::error);
+        return;
+    }
     commands_.showSnack(QStringLiteral("Added \"%1\" to the queue").arg(text(it->track->title)),
                         AppToast::info);
 }
@@ -143,7 +146,10 @@ void PlaylistDetailModel::addRandom() {
         commands_.showSnack(QStringLiteral("Join a room to add songs to the queue."), AppToast::info);
         return;
     }
-    commands_.room().addRandomFromPlaylist(pushed_->name, pushed_->id);
+    if (!commands_.room().addRandomFromPlaylist(pushed_->name, pushed_->id)) {
+        commands_.showSnack(kNotConnected, AppToast::error);
+        return;
+    }
     commands_.showSnack(QStringLiteral("Adding a random song from \"%1\"…").arg(name()), AppToast::info);
 }
 

@@ -101,7 +101,7 @@ QCoro::Task<> PlaylistDialogs::runCreateAndAdd(QPointer<PlaylistDialogs> self, P
     }
     if (!self) co_return;
     if (!created) {
-        self->commands_.showSnack(QStringLiteral("Could not create playlist: ") + errorText(failure),
+        self->commands_.showSnack(QStringLiteral("Could not create playlist: ") + humanized(failure),
                                   AppToast::error);
         co_return;
     }
@@ -116,7 +116,7 @@ QCoro::Task<> PlaylistDialogs::runAdd(QPointer<PlaylistDialogs> self, PlaylistsA
     } catch (const PlaylistTrackNotFoundException& e) {
         failure = QString::fromUtf8(e.what());
     } catch (...) {
-        failure = errorText(std::current_exception());
+        failure = humanized(std::current_exception());
     }
     if (!self) co_return;
     if (failure) {
@@ -142,7 +142,7 @@ QCoro::Task<> PlaylistDialogs::runRename(QPointer<PlaylistDialogs> self, Playlis
         failure = std::current_exception();
     }
     if (!self || !failure) co_return;
-    self->commands_.showSnack(QStringLiteral("Rename failed: ") + errorText(failure), AppToast::error);
+    self->commands_.showSnack(QStringLiteral("Rename failed: ") + humanized(failure), AppToast::error);
 }
 
 void PlaylistDialogs::remove(const QString& playlistId) {
@@ -160,7 +160,7 @@ QCoro::Task<> PlaylistDialogs::runRemove(QPointer<PlaylistDialogs> self, Playlis
         failure = std::current_exception();
     }
     if (!self || !failure) co_return;
-    self->commands_.showSnack(QStringLiteral("Delete failed: ") + errorText(failure), AppToast::error);
+    self->commands_.showSnack(QStringLiteral("Delete failed: ") + humanized(failure), AppToast::error);
 }
 
 }  // namespace korvanta::playlists

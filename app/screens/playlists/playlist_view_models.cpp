@@ -1,5 +1,6 @@
 #include "playlist_view_models.h"
 
+#include "ui/dialog_host.h"
 #include "ui/route_stack.h"
 
 namespace korvanta::playlists {
@@ -36,6 +37,25 @@ PlaylistPickerModel* PlaylistViewModels::picker(const QString& trackTitle, QObje
 PlaylistDialogs* PlaylistViewModels::dialogs(QObject* owner) {
     if (!owner) return nullptr;
     return new PlaylistDialogs(commands_, owner);
+}
+
+void PlaylistViewModels::setDialogs(DialogHost* dialogs) {
+    host_ = dialogs;
+    if (!dialogs) return;
+    for (const char* kind : {"rename-playlist", "delete-playlist"}) {
+        const QString file = QString::fromLatin1(kind) == QLatin1String("rename-playlist")
+                                 ? QStringLiteral("RenamePlaylistDialog.qml")
+                                 : QStringLiteral("DeletePlaylistDialog.qml");
+        dialogs->addKind(QString::fromLatin1(kind),
+                         {QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Playlists/") + file),
+                          {},
+                          DialogHost::Keep::withModel,
+                          [this](const QVariantMap&) -> QObject* { return new PlaylistDialogs(commands_); }});
+    }
+}
+
+void PlaylistViewModels::openDialog(const QString& kind, QObject* asker, const QVariantMap& args) {
+    if (host_) host_->open(kind, asker, args);
 }
 
 }  // namespace korvanta::playlists

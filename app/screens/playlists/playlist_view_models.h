@@ -14,8 +14,9 @@
 #include <QPointer>
 
 namespace korvanta {
+class DialogHost;
 class RouteStack;
-}
+}  // namespace korvanta
 
 namespace korvanta::playlists {
 
@@ -45,6 +46,13 @@ public:
         const QString& playlistId, const QString& name, const QString& ownerUserId, QObject* owner);
     Q_INVOKABLE korvanta::playlists::PlaylistPickerModel* picker(const QString& trackTitle, QObject* owner);
     Q_INVOKABLE korvanta::playlists::PlaylistDialogs* dialogs(QObject* owner);
+    // The rename and delete dialogs open through the window's dialog host,
+    // each with its own PlaylistDialogs, so they outlive the pane that asked
+    // (a resize or a reconnect that rebuilds it). Without a host none opens.
+    void setDialogs(DialogHost* dialogs);
+    // `kind`: "rename-playlist" or "delete-playlist"; args playlistId and
+    // playlistName, fixed when the dialog opens.
+    Q_INVOKABLE void openDialog(const QString& kind, QObject* asker, const QVariantMap& args);
     // The place of a dialog (`popup`) on the route stack; it belongs to the
     // popup.
     Q_INVOKABLE korvanta::DialogRoute* route(const QString& name, QObject* popup);
@@ -53,6 +61,7 @@ private:
     PlaylistSourceInputs inputs_;
     PlaylistCommands& commands_;
     QPointer<RouteStack> routes_;
+    QPointer<DialogHost> host_;
 };
 
 }  // namespace korvanta::playlists

@@ -11,18 +11,15 @@ AppDialog {
     objectName: "danceBpmDialog"
 
     required property PracticeViewModels viewModels
-    required property SocialEditorModel social
-    required property string slotId
-    property DanceBpmDialogModel model: null
-    readonly property QtObject route: viewModels.route("dance-bpm", dialog)
+    // Made by the dialog host from the template as it stood; it outlives
+    // the editor that asked, so an edit survives a resize or a reconnect.
+    required property DanceBpmDialogModel model
 
     title: model ? model.title : ""
     modal: true
     width: Math.min(parent ? parent.width - 32 : 420, 468)
     anchors.centerIn: parent
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    Component.onCompleted: model = viewModels.danceBpmDialog(social, slotId, dialog)
-    onClosed: destroy()
 
     Connections {
         target: dialog.model
@@ -70,6 +67,14 @@ AppDialog {
                     font.weight: Font.Bold
                 }
             }
+            AppText {
+                objectName: "saveError"
+                visible: text !== ""
+                text: dialog.model.error
+                color: Theme.error
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+            }
         }
     }
 
@@ -80,7 +85,7 @@ AppDialog {
             objectName: "saveBpm"
             text: "Save"
             kind: "filled"
-            enabled: dialog.model !== null
+            enabled: dialog.model !== null && !dialog.model.saving
             onClicked: dialog.model.save()
         }
     }

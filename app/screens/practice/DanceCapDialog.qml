@@ -11,18 +11,15 @@ AppDialog {
     objectName: "danceCapDialog"
 
     required property PracticeViewModels viewModels
-    required property SocialEditorModel social
-    required property string slotId
-    property DanceCapDialogModel model: null
-    readonly property QtObject route: viewModels.route("dance-cap", dialog)
+    // Made by the dialog host from the template as it stood; it outlives
+    // the editor that asked, so an edit survives a resize or a reconnect.
+    required property DanceCapDialogModel model
 
     title: model ? model.title : ""
     modal: true
     width: Math.min(parent ? parent.width - 32 : 460, 508)
     anchors.centerIn: parent
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    Component.onCompleted: model = viewModels.danceCapDialog(social, slotId, dialog)
-    onClosed: destroy()
 
     Connections {
         target: dialog.model
@@ -60,6 +57,14 @@ AppDialog {
                 wrapMode: Text.WordWrap
                 Layout.fillWidth: true
             }
+            AppText {
+                objectName: "saveError"
+                visible: text !== ""
+                text: dialog.model.error
+                color: Theme.error
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+            }
         }
     }
 
@@ -70,7 +75,7 @@ AppDialog {
             objectName: "saveCap"
             text: "Save"
             kind: "filled"
-            enabled: dialog.model !== null
+            enabled: dialog.model !== null && !dialog.model.saving
             onClicked: dialog.model.save()
         }
     }

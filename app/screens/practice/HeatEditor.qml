@@ -24,38 +24,17 @@ Item {
 
     Component.onCompleted: model = viewModels.heatEditor(heatId, editor)
 
+    // Through the window's dialog host: the dialog outlives this editor.
     function openRefSettings(refId) {
-        refSettings.createObject(editor.Overlay.overlay, { refId: refId }).open()
-    }
-    Component {
-        id: refSettings
-        HeatRefSettingsDialog { viewModels: editor.viewModels; heatId: editor.heatId }
+        editor.viewModels.openDialog("heat-ref-settings", editor, { heatId: editor.heatId, refId: refId })
     }
 
-    Component {
-        id: nothingDialog
-        AppDialog {
-            id: dialog
-            objectName: "nothingToPlay"
-            property string lines: ""
-            readonly property QtObject route: editor.viewModels.route("heat-nothing-to-play", dialog)
-            title: "Nothing to play"
-            modal: true
-            width: Math.min(parent ? parent.width - 32 : 440, 480)
-            anchors.centerIn: parent
-            onClosed: destroy()
-            contentItem: ScrollView {
-                AppText { text: dialog.lines; wrapMode: Text.WordWrap; width: dialog.availableWidth }
-            }
-            footer: DialogButtonBox {
-                background: null
-                AppButton { text: "OK"; kind: "text"; onClicked: dialog.close() }
-            }
-        }
-    }
     Connections {
         target: editor.model
-        function onNothingToPlay(text) { nothingDialog.createObject(editor.Overlay.overlay, { lines: text }).open() }
+        function onNothingToPlay(text) {
+            editor.viewModels.openDialog("practice-notice", editor,
+                                         { lines: text.split("\n"), title: "Nothing to play" })
+        }
     }
 
     component PlayButton: AppButton {
@@ -108,7 +87,19 @@ Item {
                 AppText { text: card.name; font.weight: Font.Bold; Layout.fillWidth: true }
                 AppText { text: card.slotText; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
             }
-            Icon { glyph: "\ue945"; size: 20; color: Theme.onSurfaceVariant }
+            Icon {
+                objectName: "addToHeatHandle"
+                glyph: "\ue945"
+                size: 20
+                color: Theme.onSurfaceVariant
+                HoverHandler { id: handleHover }
+                ToolTip {
+                    objectName: "addToHeatTip"
+                    visible: handleHover.hovered
+                    delay: Theme.tooltipDelayMs
+                    text: "Add to heat"
+                }
+            }
         }
         MouseArea {
             id: area

@@ -12,18 +12,15 @@ AppDialog {
     objectName: "heatRefSettingsDialog"
 
     required property PracticeViewModels viewModels
-    required property string heatId
-    required property string refId
-    property HeatRefSettingsModel model: null
-    readonly property QtObject route: viewModels.route("heat-ref-settings", dialog)
+    // Made by the dialog host from the template as it stood; it outlives
+    // the editor that asked, so an edit survives a resize or a reconnect.
+    required property HeatRefSettingsModel model
 
     modal: true
     width: Math.min(parent ? parent.width - 32 : 480, 528)
     height: Math.min(parent ? parent.height * 0.75 + 120 : 640, implicitHeight)
     anchors.centerIn: parent
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    Component.onCompleted: model = viewModels.heatRefSettings(heatId, refId, dialog)
-    onClosed: destroy()
 
     Connections {
         target: dialog.model

@@ -4,25 +4,27 @@ import QtQuick.Layouts
 import Korvanta.Ui
 import Korvanta.Practice
 
-// The slots that cannot play yet, one line each.
+// What cannot play yet, one line each: the slots of a round, the dances of a
+// social, or the skipped slots of a heat. Opened through the dialog host,
+// which gives it the title, the introduction and the lines.
 AppDialog {
     id: dialog
     objectName: "notConfiguredDialog"
 
-    required property PracticeViewModels viewModels
     required property var lines
-    readonly property QtObject route: viewModels.route("round-not-configured", dialog)
+    property string intro: ""
 
     title: "Round isn't configured properly"
     modal: true
     width: Math.min(parent ? parent.width - 32 : 440, 480)
+    height: Math.min(implicitHeight, parent ? parent.height - 32 : implicitHeight)
     anchors.centerIn: parent
-    onClosed: destroy()
 
     contentItem: ColumnLayout {
         spacing: 4
         AppText {
-            text: "Every dance needs a playable song before you can start the round. Fix these and try again:"
+            visible: text !== ""
+            text: dialog.intro
             wrapMode: Text.WordWrap
             Layout.fillWidth: true
             Layout.bottomMargin: 4

@@ -75,6 +75,8 @@ Item {
                             AppText {
                                 objectName: "railCount" + destination.index
                                 text: destination.modelData.count
+                                // Equal-width digits, so a changing count does not shift.
+                                font.family: Theme.monoFontFamily
                                 color: Theme.onSurfaceVariant
                                 horizontalAlignment: Text.AlignHCenter
                                 Layout.fillWidth: true
@@ -127,6 +129,7 @@ Item {
                                 AppText {
                                     objectName: "segmentSub" + segment.index
                                     text: segment.modelData.sub
+                                    font.family: Theme.monoFontFamily
                                     color: Theme.onSurfaceVariant
                                     font.pixelSize: Theme.bodySmall
                                     Layout.fillWidth: true

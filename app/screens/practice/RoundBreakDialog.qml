@@ -11,9 +11,9 @@ AppDialog {
     objectName: "roundBreakDialog"
 
     required property PracticeViewModels viewModels
-    required property string roundId
-    property RoundBreakDialogModel model: null
-    readonly property QtObject route: viewModels.route("round-break", dialog)
+    // Made by the dialog host from the template as it stood; it outlives
+    // the editor that asked, so an edit survives a resize or a reconnect.
+    required property RoundBreakDialogModel model
 
     title: "Default break"
     modal: true
@@ -21,8 +21,6 @@ AppDialog {
     height: Math.min(parent ? parent.height - 32 : 640, implicitHeight)
     anchors.centerIn: parent
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    Component.onCompleted: model = viewModels.roundBreakDialog(roundId, dialog)
-    onClosed: destroy()
 
     Connections {
         target: dialog.model

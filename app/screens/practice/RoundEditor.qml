@@ -20,17 +20,22 @@ Item {
 
     Component.onCompleted: model = viewModels.roundEditor(roundId, editor)
 
-    function openFade() { fadeDialog.createObject(editor.Overlay.overlay, {}).open() }
-    function openBreak() { breakDialog.createObject(editor.Overlay.overlay, {}).open() }
+    // The dialogs open through the window's dialog host and outlive this
+    // editor: a resize or a reconnect that rebuilds it loses no edit.
+    function openFade() { editor.viewModels.openDialog("round-fade", editor, { roundId: editor.roundId }) }
+    function openBreak() { editor.viewModels.openDialog("round-break", editor, { roundId: editor.roundId }) }
     function addSlot() { editor.viewModels.pickSlotSource(editor, editor.model) }
 
-    Component { id: fadeDialog; RoundFadeDialog { viewModels: editor.viewModels; roundId: editor.roundId } }
-    Component { id: breakDialog; RoundBreakDialog { viewModels: editor.viewModels; roundId: editor.roundId } }
-    Component { id: notConfigured; NotConfiguredDialog { viewModels: editor.viewModels } }
 
     Connections {
         target: editor.model
-        function onNotConfigured(lines) { notConfigured.createObject(editor.Overlay.overlay, { lines: lines }).open() }
+        function onNotConfigured(lines) {
+            editor.viewModels.openDialog("practice-notice", editor, {
+                lines: lines,
+                title: "Round isn't configured properly",
+                intro: "Every dance needs a playable song before you can start the round. Fix these and try again:"
+            })
+        }
     }
 
     component Pills: Flow {

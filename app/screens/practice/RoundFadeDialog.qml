@@ -11,17 +11,15 @@ AppDialog {
     objectName: "roundFadeDialog"
 
     required property PracticeViewModels viewModels
-    required property string roundId
-    property RoundFadeDialogModel model: null
-    readonly property QtObject route: viewModels.route("round-fade", dialog)
+    // Made by the dialog host from the template as it stood; it outlives
+    // the editor that asked, so an edit survives a resize or a reconnect.
+    required property RoundFadeDialogModel model
 
     title: "Round fade"
     modal: true
     width: Math.min(parent ? parent.width - 32 : 460, 508)
     anchors.centerIn: parent
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    Component.onCompleted: model = viewModels.roundFadeDialog(roundId, dialog)
-    onClosed: destroy()
 
     Connections {
         target: dialog.model

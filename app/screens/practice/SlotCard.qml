@@ -19,14 +19,9 @@ Rectangle {
     border.width: card.resolvable ? 0 : 1.5
     border.color: Theme.error
 
+    // Through the window's dialog host: the dialog outlives this card.
     function openSettings(section) {
-        const dialog = settingsDialog.createObject(cardItem.Overlay.overlay, { section: section })
-        dialog.open()
-    }
-
-    Component {
-        id: settingsDialog
-        SlotSettingsDialog { viewModels: cardItem.viewModels; card: cardItem.card }
+        cardItem.viewModels.openDialog("slot-settings", cardItem, { card: cardItem.card, section: section })
     }
 
     ColumnLayout {

@@ -11,13 +11,9 @@ AppDialog {
     objectName: "slotSettingsDialog"
 
     required property PracticeViewModels viewModels
-    required property SlotCardController card
-    // "all", "breakAfter", "fade" or "targetBpm".
-    required property string section
-    // Made when the dialog is; the dialog owns it.
-    property SlotSettingsModel model: null
-    // Its place on the window's route stack.
-    readonly property QtObject route: viewModels.route("slot-settings", dialog)
+    // Made by the dialog host from the template as it stood; it outlives
+    // the editor that asked, so an edit survives a resize or a reconnect.
+    required property SlotSettingsModel model
 
     modal: true
     width: Math.min(parent ? parent.width - 32 : 480, 528)
@@ -28,8 +24,11 @@ AppDialog {
     y: parent ? Math.max(16, Math.round((parent.height * 0.25 - implicitHeaderHeight - implicitFooterHeight
                                           - topPadding - bottomPadding) / 2)) : 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    Component.onCompleted: model = viewModels.slotSettings(card, section, dialog)
-    onClosed: destroy()
+
+    Connections {
+        target: dialog.model
+        function onCloseRequested() { dialog.close() }
+    }
 
     header: RowLayout {
         spacing: 12
@@ -203,6 +202,7 @@ AppDialog {
     footer: DialogButtonBox {
         background: null
         AppButton {
+            objectName: "doneButton"
             text: "Done"
             kind: "text"
             onClicked: dialog.close()

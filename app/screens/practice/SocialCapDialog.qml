@@ -11,17 +11,15 @@ AppDialog {
     objectName: "socialCapDialog"
 
     required property PracticeViewModels viewModels
-    required property SocialEditorModel social
-    property SocialCapDialogModel model: null
-    readonly property QtObject route: viewModels.route("social-cap", dialog)
+    // Made by the dialog host from the template as it stood; it outlives
+    // the editor that asked, so an edit survives a resize or a reconnect.
+    required property SocialCapDialogModel model
 
     title: "Song length"
     modal: true
     width: Math.min(parent ? parent.width - 32 : 460, 508)
     anchors.centerIn: parent
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    Component.onCompleted: model = viewModels.socialCapDialog(social, dialog)
-    onClosed: destroy()
 
     Connections {
         target: dialog.model
@@ -58,6 +56,14 @@ AppDialog {
                 model: dialog.model.fadeSlider
                 Layout.fillWidth: true
             }
+            AppText {
+                objectName: "saveError"
+                visible: text !== ""
+                text: dialog.model.error
+                color: Theme.error
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+            }
         }
     }
 
@@ -68,7 +74,7 @@ AppDialog {
             objectName: "saveSocialCap"
             text: "Save"
             kind: "filled"
-            enabled: dialog.model !== null
+            enabled: dialog.model !== null && !dialog.model.saving
             onClicked: dialog.model.save()
         }
     }

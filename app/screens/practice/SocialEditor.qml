@@ -19,58 +19,18 @@ Item {
 
     function addDance() { editor.viewModels.pickSlotSource(editor, editor.model) }
 
-    Component {
-        id: danceCap
-        DanceCapDialog { viewModels: editor.viewModels; social: editor.model }
-    }
-    Component {
-        id: danceBpm
-        DanceBpmDialog { viewModels: editor.viewModels; social: editor.model }
-    }
-    Component {
-        id: socialCap
-        SocialCapDialog { viewModels: editor.viewModels; social: editor.model }
+    // Through the window's dialog host: the dialogs outlive this editor.
+    function openDialog(kind, slotId) {
+        editor.viewModels.openDialog(kind, editor, { socialId: editor.socialId, slotId: slotId })
     }
 
-    Component {
-        id: notConfigured
-        AppDialog {
-            id: dialog
-            objectName: "socialNotConfigured"
-            property var lines: []
-            readonly property QtObject route: editor.viewModels.route("social-not-configured", dialog)
-            title: "Social isn't configured properly"
-            modal: true
-            width: Math.min(parent ? parent.width - 32 : 440, 480)
-            anchors.centerIn: parent
-            onClosed: destroy()
-            contentItem: ColumnLayout {
-                spacing: 4
-                AppText {
-                    text: "Every dance needs at least one playable song before the social can start. Fix these and try again:"
-                    wrapMode: Text.WordWrap
-                    Layout.fillWidth: true
-                    Layout.bottomMargin: 12
-                }
-                Repeater {
-                    model: dialog.lines
-                    AppText {
-                        required property string modelData
-                        text: modelData
-                        wrapMode: Text.WordWrap
-                        Layout.fillWidth: true
-                    }
-                }
-            }
-            footer: DialogButtonBox {
-                background: null
-                AppButton { text: "OK"; kind: "text"; onClicked: dialog.close() }
-            }
-        }
-    }
     Connections {
         target: editor.model
-        function onNotConfigured(lines) { notConfigured.createObject(editor.Overlay.overlay, { lines: lines }).open() }
+        function onNotConfigured(lines) { editor.viewModels.openDialog("practice-notice", editor, {
+                lines: lines,
+                title: "Social isn't configured properly",
+                intro: "Every dance needs at least one playable song before the social can start. Fix these and try again:"
+            }) }
     }
 
     component DanceCard: Rectangle {
@@ -149,7 +109,7 @@ Item {
                     iconText: "\ue9e4"
                     customized: card.bpmCustomised
                     tooltip: "Target tempo — songs are speed-nudged toward this BPM"
-                    onClicked: danceBpm.createObject(editor.Overlay.overlay, { slotId: card.slotId }).open()
+                    onClicked: editor.openDialog("dance-bpm", card.slotId)
                 }
                 AppEditableChip {
                     objectName: "lengthChip"
@@ -157,7 +117,7 @@ Item {
                     iconText: "\ue425"
                     customized: card.lengthCustomised
                     tooltip: "How long this dance's songs play before fading"
-                    onClicked: danceCap.createObject(editor.Overlay.overlay, { slotId: card.slotId }).open()
+                    onClicked: editor.openDialog("dance-cap", card.slotId)
                 }
             }
         }
@@ -205,7 +165,7 @@ Item {
                         iconText: "\ue425"
                         customized: editor.model.capCustomised
                         tooltip: "How long each song plays before fading into the next dance"
-                        onClicked: socialCap.createObject(editor.Overlay.overlay).open()
+                        onClicked: editor.openDialog("social-cap", "")
                     }
                     AppButton {
                         id: action
@@ -218,17 +178,29 @@ Item {
                     }
                 }
             }
-            AppText {
-                objectName: "socialNote"
-                visible: text !== ""
-                text: editor.model.note
-                font.pixelSize: Theme.bodySmall
-                color: Theme.onSurfaceVariant
-                wrapMode: Text.WordWrap
+            RowLayout {
+                visible: editor.model.note !== ""
+                spacing: 8
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
                 Layout.bottomMargin: 8
+                AppText {
+                    objectName: "socialNote"
+                    text: editor.model.note
+                    font.pixelSize: Theme.bodySmall
+                    color: Theme.onSurfaceVariant
+                    wrapMode: Text.WordWrap
+                    Layout.fillWidth: true
+                }
+                AppButton {
+                    objectName: "stopRunningSocial"
+                    visible: editor.model.otherRunning
+                    kind: "outlined"
+                    iconGlyph: "\ue047"
+                    text: "Stop it"
+                    onClicked: editor.model.stopRunning()
+                }
             }
             Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.outlineVariant }
             Item {

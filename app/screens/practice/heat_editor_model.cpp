@@ -46,6 +46,18 @@ HeatMetrics heatMetrics(const protocol::HeatTemplate& heat,
     return m;
 }
 
+std::string heatAddedText(std::int64_t songs, std::int64_t appended,
+                          const std::vector<HeatSlotWarning>& skipped) {
+    // The server counts the breaks it appends too; the songs are the slots
+    // that resolved.
+    const std::int64_t shown = std::clamp<std::int64_t>(songs, 0, appended);
+    std::string out = "Heat added — " + plural(shown, "song", "songs") + " interleaved into your queue.";
+    if (skipped.empty()) return out;
+    out += " " + plural(static_cast<std::int64_t>(skipped.size()), "slot", "slots") + " skipped: ";
+    for (std::size_t i = 0; i < skipped.size(); ++i) out += (i ? "; " : "") + skipped[i].describe();
+    return out + ".";
+}
+
 std::string heatEditorSummary(const protocol::HeatTemplate& heat, const HeatMetrics& metrics) {
     if (heat.rounds.empty()) return "Empty — drag rounds in to build a schedule.";
     return plural(metrics.rounds, "round", "rounds") + " · " +
@@ -311,10 +323,12 @@ void HeatEditorModel::play() {
     auto api = commands_.heatsApi();
     const auto roomId = inputs_.roomId();
     if (!api || !roomId || !heat_ || busy_) return;
-    runPlay(QPointer<HeatEditorModel>(this), *api, *roomId);
+    // The songs the heat holds as the user saw it when pressing play.
+    runPlay(QPointer<HeatEditorModel>(this), *api, *roomId, heatMetrics(*heat_, inputs_.rounds()).totalSlots);
 }
 
-QCoro::Task<> HeatEditorModel::runPlay(QPointer<HeatEditorModel> self, HeatsApi api, QString roomId) {
+QCoro::Task<> HeatEditorModel::runPlay(QPointer<HeatEditorModel> self, HeatsApi api, QString roomId,
+                                       std::int64_t slots) {
     PracticeCommands& commands = self->commands_;
     self->setBusy(true);
     std::optional<HeatMaterializeResult> result;
@@ -331,15 +345,9 @@ QCoro::Task<> HeatEditorModel::runPlay(QPointer<HeatEditorModel> self, HeatsApi 
         failure = std::current_exception();
     }
     if (!self) co_return;
-    if (result && result->warnings.empty()) {
-        commands.showSnack(text("Heat added — " + plural(result->appended, "song", "songs") +
-                                " interleaved into your queue."),
-                           AppToast::success);
-    } else if (result) {
-        commands.showSnack(
-            text("Heat added (" + std::to_string(result->appended) + ") — " +
-                 plural(static_cast<std::int64_t>(result->warnings.size()), "slot", "slots") + " skipped."),
-            AppToast::success);
+    if (result) {
+        const auto songs = slots - static_cast<std::int64_t>(result->warnings.size());
+        commands.showSnack(text(heatAddedText(songs, result->appended, result->warnings)), AppToast::success);
     } else if (empty) {
         Q_EMIT self->nothingToPlay(*empty);
     } else {

@@ -34,6 +34,10 @@ struct HeatMetrics {
 
 HeatMetrics heatMetrics(const protocol::HeatTemplate& heat,
                         const std::vector<protocol::RoundTemplate>& rounds);
+// The success line of a heat put into the room: its songs (the slots that
+// resolved; the server's count also holds breaks) and each skipped slot.
+std::string heatAddedText(std::int64_t songs, std::int64_t appended,
+                          const std::vector<HeatSlotWarning>& skipped);
 // The line under the heat's name.
 std::string heatEditorSummary(const protocol::HeatTemplate& heat, const HeatMetrics& metrics);
 // "Empty", "1 slot", "<n> slots".
@@ -183,7 +187,8 @@ private:
 
     static QCoro::Task<> runSimple(QPointer<HeatEditorModel> self, QCoro::Task<protocol::HeatTemplate> call,
                                    QString failurePrefix, bool revertOrder);
-    static QCoro::Task<> runPlay(QPointer<HeatEditorModel> self, HeatsApi api, QString roomId);
+    static QCoro::Task<> runPlay(QPointer<HeatEditorModel> self, HeatsApi api, QString roomId,
+                                 std::int64_t slots);
 
     QString heatId_;
     HeatEditorInputs inputs_;

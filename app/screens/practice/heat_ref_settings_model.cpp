@@ -89,13 +89,19 @@ void HeatRefSettingsModel::commitFade(BreakSettingsPatch patch) {
 
 QCoro::Task<> HeatRefSettingsModel::runFade(QPointer<HeatRefSettingsModel> self, HeatsApi api,
                                             BreakSettingsPatch patch, bool customFade, std::int64_t fadeMs) {
+    PracticeCommands& commands = self->commands_;
     std::exception_ptr failure;
     try {
         co_await api.updateRefSettings(self->heatId_, self->refId_, std::move(patch));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return;
+    if (!self) {
+        // The dialog has gone, but the change was the user's: say it did not stick.
+        if (failure)
+            commands.showSnack(QStringLiteral("Update failed: ") + failureText(failure), AppToast::error);
+        co_return;
+    }
     if (!failure) {
         self->storedCustomFade_ = customFade;
         self->storedFadeMs_ = fadeMs;

@@ -22,6 +22,17 @@ void AppPracticeCommands::stopSocial() {
     if (room_) room_->stopSocial(false);
 }
 
+void AppPracticeCommands::offerStopSocial(const QString& message) {
+    if (!snacks_) {
+        showSnack(message, AppToast::error);
+        return;
+    }
+    RoomCommands* room = room_;
+    snacks_->show(message, AppToast::error, QStringLiteral("Stop"), [room] {
+        if (room) room->stopSocial(false);
+    });
+}
+
 void AppPracticeCommands::showSnack(const QString& message, AppToast tone) {
     if (snacks_) {
         snacks_->show(message, tone);
@@ -31,13 +42,7 @@ void AppPracticeCommands::showSnack(const QString& message, AppToast tone) {
 }
 
 QString failureText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QString::fromStdString(protocol::humanizeError(error));
-    }
+    return QString::fromStdString(protocol::humanizeError(error));
 }
 
 }  // namespace korvanta::practice

@@ -33,6 +33,8 @@ public:
     virtual void showSnack(const QString& message, AppToast tone) = 0;
     // Ends the room's social; the songs it already queued stay.
     virtual void stopSocial() = 0;
+    // An error that another social is running, with "Stop" to end it.
+    virtual void offerStopSocial(const QString& message) = 0;
 };
 
 class AppPracticeCommands final : public PracticeCommands {
@@ -47,6 +49,7 @@ public:
     std::optional<SocialsApi> socialsApi() const override;
     void showSnack(const QString& message, AppToast tone) override;
     void stopSocial() override;
+    void offerStopSocial(const QString& message) override;
 
 private:
     ApiProviders& apis_;
@@ -54,8 +57,9 @@ private:
     RoomCommands* room_ = nullptr;
 };
 
-// The text a failure snack puts after its prefix: the error's own text
-// (the clients' errors read "Exception: PATCH … failed (500): …").
+// The sentence a failure message puts after its prefix. The clients' own
+// error texts name the request, the status and the reply; a user sees none
+// of that.
 QString failureText(const std::exception_ptr& error);
 
 }  // namespace korvanta::practice

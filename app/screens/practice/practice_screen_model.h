@@ -2,7 +2,9 @@
 
 // The practice area: which kind is being edited, the counts of each kind,
 // and one template list per kind. The lists live as long as this model, so
-// each kind's selection survives switching tabs.
+// each kind's selection survives switching tabs; the tab and the selections
+// are also kept outside it (PracticeSelection), so a screen rebuilt by a
+// room-layout switch or a reconnect opens where the user was.
 
 #include "core/watched.h"
 #include "platform/clock.h"
@@ -13,12 +15,23 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 namespace korvanta::practice {
 
 struct PracticeInputs {
     Watched<std::vector<protocol::RoundTemplate>> rounds;
     Watched<std::vector<protocol::HeatTemplate>> heats;
     Watched<std::vector<protocol::SocialTemplate>> socials;
+};
+
+// The tab and each kind's selected template, kept by whoever outlives the
+// screen.
+struct PracticeSelection {
+    int tab = 0;
+    std::optional<QString> round;
+    std::optional<QString> heat;
+    std::optional<QString> social;
 };
 
 class PracticeScreenModel : public QObject {
@@ -38,10 +51,9 @@ class PracticeScreenModel : public QObject {
     Q_PROPERTY(TemplateListController* socials READ socials CONSTANT)
 
 public:
-    static constexpr int kWideWidth = 1200;
-
+    // `kept` (may be null) seeds the tab and selections and follows them.
     PracticeScreenModel(PracticeInputs inputs, PracticeCommands& commands, Clock& clock,
-                        QObject* parent = nullptr);
+                        QObject* parent = nullptr, PracticeSelection* kept = nullptr);
 
     int tab() const { return tab_; }
     void setTab(int tab);
@@ -61,6 +73,7 @@ Q_SIGNALS:
 
 private:
     PracticeInputs inputs_;
+    PracticeSelection* kept_ = nullptr;
     int tab_ = 0;
     TemplateListController rounds_;
     TemplateListController heats_;

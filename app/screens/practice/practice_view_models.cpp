@@ -1,5 +1,6 @@
 #include "practice_view_models.h"
 
+#include "ui/dialog_host.h"
 #include "ui/route_stack.h"
 
 #include <QCoroTask>
@@ -17,12 +18,45 @@ PracticeViewModels::PracticeViewModels(PracticeSourceInputs inputs, PracticeComm
       playlists_(playlists),
       routes_(routes) {}
 
+namespace {
+
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QString deletedElsewhere(const std::string& name) {
+    return QStringLiteral("\"%1\" was deleted on another device.").arg(text(name));
+}
+
+template <typename List>
+bool holds(const List& list, const std::string& id) {
+    for (const auto& t : list)
+        if (t.id == id) return true;
+    return false;
+}
+
+}  // namespace
+
+template <typename Dialog>
+Dialog* PracticeViewModels::closeWhenGone(Dialog* dialog, Notifier* changes, std::function<bool()> present,
+                                          QString line) {
+    if (!dialog || !changes) return dialog;
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(changes, &Notifier::changed, dialog, [this, dialog, present, line, once] {
+        if (present()) return;
+        disconnect(*once);
+        commands_.showSnack(line, AppToast::info);
+        Q_EMIT dialog->closeRequested();
+    });
+    return dialog;
+}
+
 DialogRoute* PracticeViewModels::route(const QString& name, QObject* popup) {
     return new DialogRoute(routes_, name, popup);
 }
 
 PracticeScreenModel* PracticeViewModels::screen(QObject* owner) {
-    return new PracticeScreenModel(inputs_.templates, commands_, clock_, owner);
+    return new PracticeScreenModel(inputs_.templates, commands_, clock_, owner, &selection_);
 }
 
 RoundEditorModel* PracticeViewModels::roundEditor(const QString& roundId, QObject* owner) {
@@ -42,21 +76,99 @@ SocialEditorModel* PracticeViewModels::socialEditor(const QString& socialId, QOb
     return new SocialEditorModel(socialId, std::move(editorInputs), commands_, owner);
 }
 
-DanceCapDialogModel* PracticeViewModels::danceCapDialog(SocialEditorModel* editor, const QString& slotId,
-                                                        QObject* owner) {
-    const protocol::SocialSlot* dance = editor ? editor->dance(slotId) : nullptr;
-    return dance ? new DanceCapDialogModel(*editor, *dance, owner) : nullptr;
+std::optional<protocol::SocialTemplate> PracticeViewModels::socialNamed(const QString& socialId) const {
+    const std::string id = socialId.toStdString();
+    for (const auto& social : inputs_.templates.socials())
+        if (social.id == id) return social;
+    return std::nullopt;
 }
 
-SocialCapDialogModel* PracticeViewModels::socialCapDialog(SocialEditorModel* editor, QObject* owner) {
-    if (!editor || !editor->social()) return nullptr;
-    return new SocialCapDialogModel(*editor, *editor->social(), owner);
+namespace {
+
+const protocol::SocialSlot* danceOf(const protocol::SocialTemplate& social, const QString& slotId) {
+    for (const auto& d : social.slots)
+        if (text(d.id) == slotId) return &d;
+    return nullptr;
 }
 
-DanceBpmDialogModel* PracticeViewModels::danceBpmDialog(SocialEditorModel* editor, const QString& slotId,
+}  // namespace
+
+DanceCapDialogModel* PracticeViewModels::danceCapDialog(const QString& socialId, const QString& slotId,
                                                         QObject* owner) {
-    const protocol::SocialSlot* dance = editor ? editor->dance(slotId) : nullptr;
-    return dance ? new DanceBpmDialogModel(*editor, *dance, owner) : nullptr;
+    const auto social = socialNamed(socialId);
+    const protocol::SocialSlot* dance = social ? danceOf(*social, slotId) : nullptr;
+    if (!dance) return nullptr;
+    return closeWhenGone(new DanceCapDialogModel(*social, *dance, commands_, owner),
+                         inputs_.templates.socials.changes, socialDancePresent(socialId, slotId),
+                         deletedElsewhere(social->name));
+}
+
+SocialCapDialogModel* PracticeViewModels::socialCapDialog(const QString& socialId, QObject* owner) {
+    const auto social = socialNamed(socialId);
+    if (!social) return nullptr;
+    return closeWhenGone(new SocialCapDialogModel(*social, commands_, owner),
+                         inputs_.templates.socials.changes, socialDancePresent(socialId, {}),
+                         deletedElsewhere(social->name));
+}
+
+DanceBpmDialogModel* PracticeViewModels::danceBpmDialog(const QString& socialId, const QString& slotId,
+                                                        QObject* owner) {
+    const auto social = socialNamed(socialId);
+    const protocol::SocialSlot* dance = social ? danceOf(*social, slotId) : nullptr;
+    if (!dance) return nullptr;
+    return closeWhenGone(new DanceBpmDialogModel(*social, *dance, commands_, owner),
+                         inputs_.templates.socials.changes, socialDancePresent(socialId, slotId),
+                         deletedElsewhere(social->name));
+}
+
+void PracticeViewModels::setDialogs(DialogHost* dialogs) {
+    dialogs_ = dialogs;
+    if (!dialogs) return;
+    const auto add = [&](const char* kind, const char* file,
+                         std::function<QObject*(const QVariantMap&)> make) {
+        dialogs->addKind(QString::fromLatin1(kind),
+                         {QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Practice/") + QString::fromLatin1(file)),
+                          {},
+                          DialogHost::Keep::withModel,
+                          std::move(make)});
+    };
+    const auto arg = [](const QVariantMap& args, const char* key) {
+        return args.value(QLatin1String(key)).toString();
+    };
+    add("slot-settings", "SlotSettingsDialog.qml", [this, arg](const QVariantMap& args) -> QObject* {
+        auto* card = qobject_cast<SlotCardController*>(args.value(QStringLiteral("card")).value<QObject*>());
+        return slotSettings(card, arg(args, "section"), nullptr);
+    });
+    add("round-fade", "RoundFadeDialog.qml",
+        [this, arg](const QVariantMap& args) { return roundFadeDialog(arg(args, "roundId"), nullptr); });
+    add("round-break", "RoundBreakDialog.qml",
+        [this, arg](const QVariantMap& args) { return roundBreakDialog(arg(args, "roundId"), nullptr); });
+    add("heat-ref-settings", "HeatRefSettingsDialog.qml", [this, arg](const QVariantMap& args) {
+        return heatRefSettings(arg(args, "heatId"), arg(args, "refId"), nullptr);
+    });
+    add("social-cap", "SocialCapDialog.qml",
+        [this, arg](const QVariantMap& args) { return socialCapDialog(arg(args, "socialId"), nullptr); });
+    add("dance-bpm", "DanceBpmDialog.qml", [this, arg](const QVariantMap& args) {
+        return danceBpmDialog(arg(args, "socialId"), arg(args, "slotId"), nullptr);
+    });
+    add("dance-cap", "DanceCapDialog.qml", [this, arg](const QVariantMap& args) {
+        return danceCapDialog(arg(args, "socialId"), arg(args, "slotId"), nullptr);
+    });
+    // What cannot play: nothing is edited in it, so it goes with the editor.
+    dialogs->addKind(QStringLiteral("practice-notice"),
+                     {QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Practice/NotConfiguredDialog.qml")),
+                      {},
+                      DialogHost::Keep::withAsker,
+                      {}});
+}
+
+void PracticeViewModels::openDialog(const QString& kind, QObject* asker, const QVariantMap& args) {
+    if (!dialogs_) return;
+    QVariantMap withViews = args;
+    // The editors' dialogs pick fillers and sources through this; a notice does not.
+    if (kind != QLatin1String("practice-notice"))
+        withViews.insert(QStringLiteral("viewModels"), QVariant::fromValue(this));
+    dialogs_->open(kind, asker, withViews);
 }
 
 HeatRefSettingsModel* PracticeViewModels::heatRefSettings(const QString& heatId, const QString& refId,
@@ -82,7 +194,16 @@ HeatRefSettingsModel* PracticeViewModels::heatRefSettings(const QString& heatId,
                 id(own ? ref.defaultBreakFillerPlaylistId : round->defaultBreakFillerPlaylistId),
                 id(own ? ref.defaultBreakFillerTrackId : round->defaultBreakFillerTrackId),
                 (own ? ref.defaultBreakFillerSameSong : round->defaultBreakFillerSameSong).value_or(false));
-            return new HeatRefSettingsModel(heatId, ref, *round, std::move(filler), commands_, owner);
+            auto present = [heats = inputs_.templates.heats, heatKey, refKey] {
+                for (const auto& h : heats())
+                    if (h.id == heatKey)
+                        for (const auto& r : h.rounds)
+                            if (r.id == refKey) return true;
+                return false;
+            };
+            return closeWhenGone(
+                new HeatRefSettingsModel(heatId, ref, *round, std::move(filler), commands_, owner),
+                inputs_.templates.heats.changes, present, deletedElsewhere(heat.name));
         }
     }
     return nullptr;
@@ -91,7 +212,34 @@ HeatRefSettingsModel* PracticeViewModels::heatRefSettings(const QString& heatId,
 SlotSettingsModel* PracticeViewModels::slotSettings(SlotCardController* card, const QString& section,
                                                     QObject* owner) {
     if (!card) return nullptr;
-    return new SlotSettingsModel(*card, SlotSettingsModel::sectionNamed(section), owner);
+    auto present = [rounds = inputs_.templates.rounds, roundKey = card->round().id,
+                    slotKey = card->slot().id] {
+        for (const auto& r : rounds())
+            if (r.id == roundKey)
+                for (const auto& slot : r.slots)
+                    if (slot.id == slotKey) return true;
+        return false;
+    };
+    return closeWhenGone(new SlotSettingsModel(*card, SlotSettingsModel::sectionNamed(section), owner),
+                         inputs_.templates.rounds.changes, present, deletedElsewhere(card->round().name));
+}
+
+std::function<bool()> PracticeViewModels::roundPresent(const std::string& roundId) const {
+    return [rounds = inputs_.templates.rounds, roundId] { return holds(rounds(), roundId); };
+}
+
+std::function<bool()> PracticeViewModels::socialDancePresent(const QString& socialId,
+                                                             const QString& slotId) const {
+    return [socials = inputs_.templates.socials, socialId = socialId.toStdString(),
+            slotId = slotId.toStdString()] {
+        for (const auto& s : socials()) {
+            if (s.id != socialId) continue;
+            if (slotId.empty()) return true;
+            for (const auto& d : s.slots)
+                if (d.id == slotId) return true;
+        }
+        return false;
+    };
 }
 
 std::optional<protocol::RoundTemplate> PracticeViewModels::roundNamed(const QString& roundId) const {
@@ -104,7 +252,9 @@ std::optional<protocol::RoundTemplate> PracticeViewModels::roundNamed(const QStr
 
 RoundFadeDialogModel* PracticeViewModels::roundFadeDialog(const QString& roundId, QObject* owner) {
     const auto round = roundNamed(roundId);
-    return round ? new RoundFadeDialogModel(*round, commands_, owner) : nullptr;
+    if (!round) return nullptr;
+    return closeWhenGone(new RoundFadeDialogModel(*round, commands_, owner), inputs_.templates.rounds.changes,
+                         roundPresent(round->id), deletedElsewhere(round->name));
 }
 
 RoundBreakDialogModel* PracticeViewModels::roundBreakDialog(const QString& roundId, QObject* owner) {
@@ -120,7 +270,9 @@ RoundBreakDialogModel* PracticeViewModels::roundBreakDialog(const QString& round
         library.get(), playlists ? *playlists : std::vector<protocol::Playlist>{},
         id(round->defaultBreakFillerFolderId), id(round->defaultBreakFillerPlaylistId),
         id(round->defaultBreakFillerTrackId), round->defaultBreakFillerSameSong.value_or(false));
-    return new RoundBreakDialogModel(*round, std::move(filler), commands_, owner);
+    return closeWhenGone(new RoundBreakDialogModel(*round, std::move(filler), commands_, owner),
+                         inputs_.templates.rounds.changes, roundPresent(round->id),
+                         deletedElsewhere(round->name));
 }
 
 namespace {

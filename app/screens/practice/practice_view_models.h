@@ -21,9 +21,12 @@
 #include <QPointer>
 #include <QQuickItem>
 
+#include <functional>
+
 namespace korvanta {
+class DialogHost;
 class RouteStack;
-}
+}  // namespace korvanta
 
 namespace korvanta::practice {
 
@@ -54,15 +57,11 @@ public:
     Q_INVOKABLE korvanta::practice::RoundEditorModel* roundEditor(const QString& roundId, QObject* owner);
     Q_INVOKABLE korvanta::practice::HeatEditorModel* heatEditor(const QString& heatId, QObject* owner);
     Q_INVOKABLE korvanta::practice::SocialEditorModel* socialEditor(const QString& socialId, QObject* owner);
-    // Null when the dance is gone.
-    Q_INVOKABLE korvanta::practice::DanceCapDialogModel* danceCapDialog(
-        korvanta::practice::SocialEditorModel* editor, const QString& slotId, QObject* owner);
-    // Null when the social is gone.
-    Q_INVOKABLE korvanta::practice::SocialCapDialogModel* socialCapDialog(
-        korvanta::practice::SocialEditorModel* editor, QObject* owner);
-    // Null when the dance is gone.
-    Q_INVOKABLE korvanta::practice::DanceBpmDialogModel* danceBpmDialog(
-        korvanta::practice::SocialEditorModel* editor, const QString& slotId, QObject* owner);
+    // The editors' dialogs' models, as the dialog host makes them (owner
+    // null: the popup takes them). Null when what they edit is gone.
+    DanceCapDialogModel* danceCapDialog(const QString& socialId, const QString& slotId, QObject* owner);
+    SocialCapDialogModel* socialCapDialog(const QString& socialId, QObject* owner);
+    DanceBpmDialogModel* danceBpmDialog(const QString& socialId, const QString& slotId, QObject* owner);
     // Null when the heat, the reference or its round is gone.
     Q_INVOKABLE korvanta::practice::HeatRefSettingsModel* heatRefSettings(const QString& heatId,
                                                                           const QString& refId,
@@ -75,6 +74,15 @@ public:
                                                                           QObject* owner);
     Q_INVOKABLE korvanta::practice::RoundBreakDialogModel* roundBreakDialog(const QString& roundId,
                                                                             QObject* owner);
+
+    // The editors' dialogs open through the window's dialog host, kept with
+    // their models: a resize, a reconnect or another selection that rebuilds
+    // the editor leaves them open and working. Without a host none opens.
+    void setDialogs(DialogHost* dialogs);
+    // `kind`: "slot-settings" (card, section), "round-fade" / "round-break"
+    // (roundId), "heat-ref-settings" (heatId, refId), "social-cap"
+    // (socialId), "dance-bpm" / "dance-cap" (socialId, slotId).
+    Q_INVOKABLE void openDialog(const QString& kind, QObject* asker, const QVariantMap& args);
 
     // The place of a dialog or menu (`popup`) on the route stack; it
     // belongs to the popup.
@@ -93,6 +101,14 @@ public:
 
 private:
     std::optional<protocol::RoundTemplate> roundNamed(const QString& roundId) const;
+    std::optional<protocol::SocialTemplate> socialNamed(const QString& socialId) const;
+    std::function<bool()> roundPresent(const std::string& roundId) const;
+    // The social, and the dance when `slotId` is given.
+    std::function<bool()> socialDancePresent(const QString& socialId, const QString& slotId) const;
+    // Once a push no longer holds what the dialog edits (another device
+    // deleted it), the dialog closes and `line` says why.
+    template <typename Dialog>
+    Dialog* closeWhenGone(Dialog* dialog, Notifier* changes, std::function<bool()> present, QString line);
     static QCoro::Task<> runPickSource(QPointer<PracticeViewModels> self, QPointer<QQuickItem> host,
                                        QPointer<QObject> target);
     static QCoro::Task<> runPickDanceSource(QPointer<PracticeViewModels> self, QPointer<QQuickItem> host,
@@ -103,11 +119,14 @@ private:
                                           QPointer<HeatRefSettingsModel> dialog);
 
     PracticeSourceInputs inputs_;
+    // Where the user was in the practice area; it outlives every screen.
+    PracticeSelection selection_;
     PracticeCommands& commands_;
     Clock& clock_;
     LibrarySource* library_;
     PlaylistSource* playlists_;
     QPointer<RouteStack> routes_;
+    QPointer<DialogHost> dialogs_;
 };
 
 }  // namespace korvanta::practice

@@ -13,31 +13,12 @@ QString text(const std::string& s) {
 }  // namespace
 
 RoundDefaultsDialog::RoundDefaultsDialog(QString roundId, PracticeCommands& commands, QObject* parent)
-    : QObject(parent), roundId_(std::move(roundId)), commands_(commands) {}
+    : EditorDialog(parent), roundId_(std::move(roundId)), commands_(commands) {}
 
-void RoundDefaultsDialog::save() {
-    if (saving_) return;
+std::optional<QCoro::Task<>> RoundDefaultsDialog::request() {
     auto api = commands_.roundsApi();
-    if (!api) return;
-    run(QPointer<RoundDefaultsDialog>(this), *api, roundId_, patch());
-}
-
-QCoro::Task<> RoundDefaultsDialog::run(QPointer<RoundDefaultsDialog> self, RoundsApi api, QString roundId,
-                                       RoundPatch patch) {
-    self->saving_ = true;
-    self->error_.clear();
-    Q_EMIT self->savingChanged();
-    std::exception_ptr failure;
-    try {
-        co_await api.updateRound(roundId, patch);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    self->saving_ = false;
-    if (failure) self->error_ = QStringLiteral("Update failed: ") + failureText(failure);
-    Q_EMIT self->savingChanged();
-    if (!failure) Q_EMIT self->closeRequested();
+    if (!api) return std::nullopt;
+    return discardReply(api->updateRound(roundId_, patch()));
 }
 
 RoundFadeDialogModel::RoundFadeDialogModel(const protocol::RoundTemplate& round, PracticeCommands& commands,

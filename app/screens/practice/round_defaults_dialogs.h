@@ -5,6 +5,7 @@
 // the dialog stays. A failed save keeps the dialog open with the user's
 // values and says what failed; "Save" is disabled while the request runs.
 
+#include "editor_dialog.h"
 #include "practice_commands.h"
 #include "round_defaults_state.h"
 #include "setting_slider_model.h"
@@ -17,39 +18,22 @@
 
 namespace korvanta::practice {
 
-// What both dialogs share: the save request and its outcome.
-class RoundDefaultsDialog : public QObject {
+// What both dialogs share: the round they were opened on and its update.
+class RoundDefaultsDialog : public EditorDialog {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A base of the round's dialogs")
-    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
-    Q_PROPERTY(QString error READ error NOTIFY savingChanged)
 
 public:
     RoundDefaultsDialog(QString roundId, PracticeCommands& commands, QObject* parent);
 
-    bool saving() const { return saving_; }
-    QString error() const { return error_; }
-
-    Q_INVOKABLE void save();
-
-Q_SIGNALS:
-    void savingChanged();
-    void changed();
-    // Saved: the dialog closes.
-    void closeRequested();
-
 protected:
     virtual RoundPatch patch() const = 0;
+    std::optional<QCoro::Task<>> request() override;
 
 private:
-    static QCoro::Task<> run(QPointer<RoundDefaultsDialog> self, RoundsApi api, QString roundId,
-                             RoundPatch patch);
-
     QString roundId_;
     PracticeCommands& commands_;
-    bool saving_ = false;
-    QString error_;
 };
 
 class RoundFadeDialogModel : public RoundDefaultsDialog {

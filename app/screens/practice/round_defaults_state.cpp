@@ -53,9 +53,11 @@ namespace {
 
 SpacerMode breakMode(const protocol::RoundTemplate& round) {
     if (round.defaultBreakMode) return *round.defaultBreakMode;
-    const bool anyFiller = round.defaultBreakFillerTrackId.has_value() ||
-                           round.defaultBreakFillerPlaylistId.has_value() ||
-                           round.defaultBreakFillerFolderId.has_value();
+    // An empty id is how the server stores "no filler".
+    const auto named = [](const std::optional<std::string>& id) { return id && !id->empty(); };
+    const bool anyFiller = named(round.defaultBreakFillerTrackId) ||
+                           named(round.defaultBreakFillerPlaylistId) ||
+                           named(round.defaultBreakFillerFolderId);
     return anyFiller ? SpacerMode::filler : SpacerMode::silent;
 }
 

@@ -7,6 +7,8 @@
 
 #include <QCoroTask>
 
+#include <algorithm>
+
 namespace korvanta::practice {
 
 namespace {
@@ -222,10 +224,11 @@ void RoundEditorModel::play() {
         Q_EMIT notConfigured(lines);
         return;
     }
-    runPlay(QPointer<RoundEditorModel>(this), *api, *roomId);
+    runPlay(QPointer<RoundEditorModel>(this), *api, *roomId, static_cast<std::int64_t>(round_->slots.size()));
 }
 
-QCoro::Task<> RoundEditorModel::runPlay(QPointer<RoundEditorModel> self, RoundsApi api, QString roomId) {
+QCoro::Task<> RoundEditorModel::runPlay(QPointer<RoundEditorModel> self, RoundsApi api, QString roomId,
+                                        std::int64_t slots) {
     PracticeCommands& commands = self->commands_;
     self->setBusy(true);
     std::optional<std::int64_t> appended;
@@ -243,9 +246,12 @@ QCoro::Task<> RoundEditorModel::runPlay(QPointer<RoundEditorModel> self, RoundsA
     }
     if (!self) co_return;
     if (appended) {
+        // The server counts the breaks it appends too: a round that plays
+        // puts one song in the queue per slot.
+        const std::int64_t songs = std::clamp<std::int64_t>(slots, 0, *appended);
         commands.showSnack(QStringLiteral("Round added — %1 %2 in your queue.")
-                               .arg(*appended)
-                               .arg(*appended == 1 ? QStringLiteral("song") : QStringLiteral("songs")),
+                               .arg(songs)
+                               .arg(songs == 1 ? QStringLiteral("song") : QStringLiteral("songs")),
                            AppToast::success);
     } else if (refused) {
         Q_EMIT self->notConfigured(*refused);

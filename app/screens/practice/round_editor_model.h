@@ -122,7 +122,8 @@ private:
 
     static QCoro::Task<> runAddSlot(QPointer<RoundEditorModel> self, RoundsApi api, QString label,
                                     protocol::RoundSlotSource source);
-    static QCoro::Task<> runPlay(QPointer<RoundEditorModel> self, RoundsApi api, QString roomId);
+    static QCoro::Task<> runPlay(QPointer<RoundEditorModel> self, RoundsApi api, QString roomId,
+                                 std::int64_t slots);
 
     QString roundId_;
     RoundEditorInputs inputs_;

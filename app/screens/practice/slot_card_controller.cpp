@@ -112,29 +112,32 @@ void SlotCardController::labelTapped() {
 
 void SlotCardController::labelEdited(const QString& typed) {
     labelDirty_ = true;
+    labelRefused_ = false;
     lastLabel_ = typed;
     fieldText_ = typed;
     labelTimer_ = clock_.singleShot(kLabelDebounceMs, [this] { sendLabel(); });
 }
 
 void SlotCardController::labelSubmitted() {
-    labelDirty_ = false;
+    labelEditingFinished();
 }
 
 void SlotCardController::labelEditingFinished() {
     labelDirty_ = false;
+    if (labelRefused_ && !labelTimer_.active()) restoreLabel();
 }
 
 void SlotCardController::sendLabel() {
     // Signed out, the edit has nowhere to go; the field keeps it.
     auto api = commands_.roundsApi();
     if (!api) return;
-    runLabel(QPointer<SlotCardController>(this), commands_, *api, text(round_.id), text(slot_.id),
-             lastLabel_);
+    runLabel(QPointer<SlotCardController>(this), commands_, *api, text(round_.id), text(slot_.id), lastLabel_,
+             ++labelTicket_);
 }
 
 QCoro::Task<> SlotCardController::runLabel(QPointer<SlotCardController> self, PracticeCommands& commands,
-                                           RoundsApi api, QString roundId, QString slotId, QString label) {
+                                           RoundsApi api, QString roundId, QString slotId, QString label,
+                                           std::uint64_t ticket) {
     std::exception_ptr failure;
     try {
         RoundSlotPatch patch;
@@ -143,8 +146,23 @@ QCoro::Task<> SlotCardController::runLabel(QPointer<SlotCardController> self, Pr
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !failure) co_return;
+    if (!failure) co_return;
     commands.showSnack(QStringLiteral("Rename failed: ") + failureText(failure), AppToast::error);
+    // The field goes back to the label the server holds, unless the user
+    // is typing again or a newer label is on its way.
+    if (!self || self->labelTicket_ != ticket) co_return;
+    if (self->labelDirty_) {
+        self->labelRefused_ = true;  // put back once the user leaves the field
+        co_return;
+    }
+    self->restoreLabel();
+}
+
+void SlotCardController::restoreLabel() {
+    labelRefused_ = false;
+    fieldText_ = text(slot_.label);
+    lastLabel_ = fieldText_;
+    Q_EMIT labelReplaced(fieldText_);
 }
 
 void SlotCardController::remove() {
@@ -162,7 +180,7 @@ QCoro::Task<> SlotCardController::runRemove(QPointer<SlotCardController> self, R
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !failure) co_return;
+    if (!failure) co_return;
     commands.showSnack(QStringLiteral("Remove failed: ") + failureText(failure), AppToast::error);
 }
 
@@ -211,8 +229,9 @@ QCoro::Task<> SlotCardController::runUpdate(QPointer<SlotCardController> self, R
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !failure) co_return;
+    if (!failure) co_return;
     commands.showSnack(QStringLiteral("Update failed: ") + failureText(failure), AppToast::error);
+    if (!self) co_return;
     // Back to what the server holds, unless something newer is on its way
     // for that field.
     bool reverted = false;

@@ -11,8 +11,9 @@
 //
 // The card keeps its own length and break so the settings dialog can move
 // them live; a push replaces each only when the server's value changed. A
-// failed setting puts the field back to the slot as last pushed, unless a
-// later request for the same field is still on its way.
+// failed setting or label puts the field back to the slot as last pushed,
+// unless a later request for the same field is still on its way. Every
+// refusal is said, also after the card has gone.
 
 #include "platform/clock.h"
 #include "practice_commands.h"
@@ -72,6 +73,7 @@ public:
     std::optional<std::int64_t> localDurationMs() const { return localDurationMs_; }
     std::int64_t localBreakMs() const { return localBreakMs_; }
     bool labelDirty() const { return labelDirty_; }
+    PracticeCommands& commands() const { return commands_; }
 
     QString slotId() const { return QString::fromStdString(slot_.id); }
     int number() const { return index_ + 1; }
@@ -113,8 +115,10 @@ Q_SIGNALS:
 
 private:
     void sendLabel();
+    void restoreLabel();
     static QCoro::Task<> runLabel(QPointer<SlotCardController> self, PracticeCommands& commands,
-                                  RoundsApi api, QString roundId, QString slotId, QString label);
+                                  RoundsApi api, QString roundId, QString slotId, QString label,
+                                  std::uint64_t ticket);
     static QCoro::Task<> runRemove(QPointer<SlotCardController> self, RoundsApi api, QString roundId,
                                    QString slotId);
     static QCoro::Task<> runUpdate(QPointer<SlotCardController> self, RoundsApi api, QString roundId,
@@ -131,6 +135,9 @@ private:
     QString fieldText_;
     QString lastLabel_;
     bool labelDirty_ = false;
+    // The newest label sent, so only its refusal puts the field back.
+    std::uint64_t labelTicket_ = 0;
+    bool labelRefused_ = false;
     TimerHandle labelTimer_;
 
     std::optional<std::int64_t> localDurationMs_;

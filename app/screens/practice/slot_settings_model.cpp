@@ -1,5 +1,7 @@
 #include "slot_settings_model.h"
 
+#include <QCoroTask>
+
 namespace korvanta::practice {
 
 namespace {
@@ -20,6 +22,9 @@ SlotSettingsSection SlotSettingsModel::sectionNamed(const QString& name) {
 SlotSettingsModel::SlotSettingsModel(SlotCardController& card, SlotSettingsSection section, QObject* parent)
     : QObject(parent),
       card_(&card),
+      commands_(card.commands()),
+      roundId_(text(card.round().id)),
+      slotId_(text(card.slot().id)),
       title_(text(card.slot().label)),
       state_(card.round(), card.slot(), card.localDurationMs(), card.localBreakMs(), section),
       break_({[] { return SlotSettingsState::kBreakRange; },
@@ -98,12 +103,26 @@ void SlotSettingsModel::apply(std::optional<RoundSlotPatch> patch) {
     if (card_) {
         card_->setLocal(state_.cardDurationMs(), state_.breakMs());
         if (patch) card_->sendSetting(*patch);
+    } else if (patch) {
+        if (auto api = commands_.roundsApi()) runDetached(commands_, *api, roundId_, slotId_, *patch);
     }
     break_.refresh();
     playTime_.refresh();
     fade_.refresh();
     tempo_.refresh();
     Q_EMIT changed();
+}
+
+QCoro::Task<> SlotSettingsModel::runDetached(PracticeCommands& commands, RoundsApi api, QString roundId,
+                                             QString slotId, RoundSlotPatch patch) {
+    std::exception_ptr failure;
+    try {
+        co_await api.updateSlot(roundId, slotId, patch);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        commands.showSnack(QStringLiteral("Update failed: ") + failureText(failure), AppToast::error);
 }
 
 }  // namespace korvanta::practice

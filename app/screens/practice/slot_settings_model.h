@@ -3,7 +3,9 @@
 // The slot settings dialog of one card. It seeds itself from the card (the
 // slot as last pushed and the card's own length and break), sends every
 // change at once through the card, and keeps the card's pills following its
-// sliders. A push does not change the open dialog.
+// sliders. A push does not change the open dialog. Once the card has gone
+// (the editor was rebuilt by a resize, a reconnect or a push), the dialog
+// sends its changes itself, so no edit made in it is lost.
 
 #include "setting_slider_model.h"
 #include "slot_card_controller.h"
@@ -68,12 +70,20 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // What it edits is gone: the dialog closes.
+    void closeRequested();
 
 private:
     // The card follows the dialog's length and break, then the request goes.
     void apply(std::optional<RoundSlotPatch> patch);
 
+    static QCoro::Task<> runDetached(PracticeCommands& commands, RoundsApi api, QString roundId,
+                                     QString slotId, RoundSlotPatch patch);
+
     QPointer<SlotCardController> card_;
+    PracticeCommands& commands_;
+    QString roundId_;
+    QString slotId_;
     QString title_;
     SlotSettingsState state_;
     SettingSliderModel break_;

@@ -12,27 +12,29 @@ QString text(const std::string& s) {
 
 }  // namespace
 
-void SocialDialogModel::save() {
-    if (editor_) send(*editor_);
-    Q_EMIT closeRequested();
+std::optional<QCoro::Task<>> SocialDialogModel::request() {
+    auto api = commands_.socialsApi();
+    if (!api) return std::nullopt;
+    return send(*api, socialId_);
 }
 
-SocialCapDialogModel::SocialCapDialogModel(SocialEditorModel& editor, const protocol::SocialTemplate& social,
+SocialCapDialogModel::SocialCapDialogModel(const protocol::SocialTemplate& social, PracticeCommands& commands,
                                            QObject* parent)
-    : SongLengthDialogModel(editor, state_, parent), state_(social) {}
+    : SongLengthDialogModel(text(social.id), commands, state_, parent), state_(social) {}
 
 void SocialCapDialogModel::setCapped(bool capped) {
     state_.setCapped(capped);
     Q_EMIT changed();
 }
 
-void SocialCapDialogModel::send(SocialEditorModel& editor) const {
-    editor.updateSocial(state_.save());
+QCoro::Task<> SocialCapDialogModel::send(const SocialsApi& api, const QString& socialId) const {
+    return discardReply(api.updateSocial(socialId, state_.save()));
 }
 
-DanceBpmDialogModel::DanceBpmDialogModel(SocialEditorModel& editor, const protocol::SocialSlot& dance,
+DanceBpmDialogModel::DanceBpmDialogModel(const protocol::SocialTemplate& social,
+                                         const protocol::SocialSlot& dance, PracticeCommands& commands,
                                          QObject* parent)
-    : SocialDialogModel(editor, parent),
+    : SocialDialogModel(text(social.id), commands, parent),
       slotId_(text(dance.id)),
       title_(QStringLiteral("Target BPM — ") + text(dance.label)),
       state_(dance),
@@ -53,16 +55,17 @@ void DanceBpmDialogModel::setOn(bool on) {
     Q_EMIT changed();
 }
 
-void DanceBpmDialogModel::send(SocialEditorModel& editor) const {
-    editor.updateDance(slotId_, state_.save());
+QCoro::Task<> DanceBpmDialogModel::send(const SocialsApi& api, const QString& socialId) const {
+    return discardReply(api.updateSlot(socialId, slotId_, state_.save()));
 }
 
-DanceCapDialogModel::DanceCapDialogModel(SocialEditorModel& editor, const protocol::SocialSlot& dance,
+DanceCapDialogModel::DanceCapDialogModel(const protocol::SocialTemplate& social,
+                                         const protocol::SocialSlot& dance, PracticeCommands& commands,
                                          QObject* parent)
-    : SongLengthDialogModel(editor, state_, parent),
+    : SongLengthDialogModel(text(social.id), commands, state_, parent),
       slotId_(text(dance.id)),
       title_(QStringLiteral("Song length — ") + text(dance.label)),
-      state_(*editor.social(), dance) {}
+      state_(social, dance) {}
 
 QString DanceCapDialogModel::mode() const {
     switch (state_.mode()) {
@@ -97,8 +100,8 @@ void DanceCapDialogModel::choose(const QString& mode) {
     Q_EMIT changed();
 }
 
-void DanceCapDialogModel::send(SocialEditorModel& editor) const {
-    editor.updateDance(slotId_, state_.save());
+QCoro::Task<> DanceCapDialogModel::send(const SocialsApi& api, const QString& socialId) const {
+    return discardReply(api.updateSlot(socialId, slotId_, state_.save()));
 }
 
 }  // namespace korvanta::practice

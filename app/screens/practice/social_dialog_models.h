@@ -1,9 +1,11 @@
 #pragma once
 
 // The social's song-length dialog and a dance's tempo and song-length
-// dialogs as their views show them. "Save" hands the patch to the social
-// editor, which sends it and reports a failure.
+// dialogs as their views show them. Each is seeded from the social as it
+// stood when it opened and then stands alone (no editor behind it): "Save" sends its patch for the social it
+// was opened on, closes on success and stays with the reason on failure.
 
+#include "editor_dialog.h"
 #include "practice_format.h"
 #include "setting_slider_model.h"
 #include "social_dialog_states.h"
@@ -16,26 +18,21 @@
 
 namespace korvanta::practice {
 
-// What the three dialogs share: "Save" hands the dialog's patch to the
-// social editor, which sends it, and the dialog closes.
-class SocialDialogModel : public QObject {
+// What the three dialogs share: the social they were opened on.
+class SocialDialogModel : public EditorDialog {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A base of the social's dialogs")
 
-public:
-    Q_INVOKABLE void save();
-
-Q_SIGNALS:
-    void changed();
-    void closeRequested();
-
 protected:
-    SocialDialogModel(SocialEditorModel& editor, QObject* parent) : QObject(parent), editor_(&editor) {}
-    virtual void send(SocialEditorModel& editor) const = 0;
+    SocialDialogModel(QString socialId, PracticeCommands& commands, QObject* parent)
+        : EditorDialog(parent), socialId_(std::move(socialId)), commands_(commands) {}
+    std::optional<QCoro::Task<>> request() override;
+    virtual QCoro::Task<> send(const SocialsApi& api, const QString& socialId) const = 0;
 
 private:
-    QPointer<SocialEditorModel> editor_;
+    QString socialId_;
+    PracticeCommands& commands_;
 };
 
 // A song-length dialog: its play-time and fade sliders over the dialog's
@@ -53,8 +50,8 @@ public:
 
 protected:
     template <typename State>
-    SongLengthDialogModel(SocialEditorModel& editor, State& state, QObject* parent)
-        : SocialDialogModel(editor, parent),
+    SongLengthDialogModel(QString socialId, PracticeCommands& commands, State& state, QObject* parent)
+        : SocialDialogModel(std::move(socialId), commands, parent),
           play_({[] { return CapRanges::kPlayTime; },
                  [&state] { return static_cast<double>(state.playMs()) / 1000.0; },
                  [] { return QStringLiteral("Play time"); },
@@ -88,7 +85,7 @@ class SocialCapDialogModel : public SongLengthDialogModel {
     Q_PROPERTY(bool capped READ capped NOTIFY changed)
 
 public:
-    SocialCapDialogModel(SocialEditorModel& editor, const protocol::SocialTemplate& social,
+    SocialCapDialogModel(const protocol::SocialTemplate& social, PracticeCommands& commands,
                          QObject* parent = nullptr);
 
     const SocialCapDialogState& state() const { return state_; }
@@ -97,7 +94,7 @@ public:
     Q_INVOKABLE void setCapped(bool capped);
 
 protected:
-    void send(SocialEditorModel& editor) const override;
+    QCoro::Task<> send(const SocialsApi& api, const QString& socialId) const override;
 
 private:
     SocialCapDialogState state_;
@@ -113,8 +110,8 @@ class DanceBpmDialogModel : public SocialDialogModel {
     Q_PROPERTY(SettingSliderModel* slider READ slider CONSTANT)
 
 public:
-    DanceBpmDialogModel(SocialEditorModel& editor, const protocol::SocialSlot& dance,
-                        QObject* parent = nullptr);
+    DanceBpmDialogModel(const protocol::SocialTemplate& social, const protocol::SocialSlot& dance,
+                        PracticeCommands& commands, QObject* parent = nullptr);
 
     const DanceBpmDialogState& state() const { return state_; }
     QString title() const { return title_; }
@@ -125,7 +122,7 @@ public:
     Q_INVOKABLE void setOn(bool on);
 
 protected:
-    void send(SocialEditorModel& editor) const override;
+    QCoro::Task<> send(const SocialsApi& api, const QString& socialId) const override;
 
 private:
     QString slotId_;
@@ -145,8 +142,8 @@ class DanceCapDialogModel : public SongLengthDialogModel {
     Q_PROPERTY(QString hint READ hint NOTIFY changed)
 
 public:
-    DanceCapDialogModel(SocialEditorModel& editor, const protocol::SocialSlot& dance,
-                        QObject* parent = nullptr);
+    DanceCapDialogModel(const protocol::SocialTemplate& social, const protocol::SocialSlot& dance,
+                        PracticeCommands& commands, QObject* parent = nullptr);
 
     const DanceCapDialogState& state() const { return state_; }
     QString title() const { return title_; }
@@ -157,7 +154,7 @@ public:
     Q_INVOKABLE void choose(const QString& mode);
 
 protected:
-    void send(SocialEditorModel& editor) const override;
+    QCoro::Task<> send(const SocialsApi& api, const QString& socialId) const override;
 
 private:
     QString slotId_;

@@ -5,6 +5,7 @@
 #include "practice_icons.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 
 #include <cmath>
 #include <set>
@@ -220,15 +221,35 @@ bool SocialEditorModel::active() const {
     return inputs_.roomId().has_value() && running && text(running->templateId) == socialId_;
 }
 
-QString SocialEditorModel::note() const {
-    if (!inputs_.roomId()) return QStringLiteral("Join a room to start this social.");
-    const auto running = inputs_.activeSocial();
-    if (running && text(running->templateId) != socialId_) {
+QString runningSocialNote(const protocol::ActiveSocial& running, const QString& ownName) {
+    const QString name = text(running.name);
+    if (name != ownName) {
         return QStringLiteral(
                    "\"%1\" is already running in this room — stop it before starting another social.")
-            .arg(text(running->name));
+            .arg(name);
     }
+    // A twin of the same name: its start time tells the two apart.
+    const QString started =
+        QDateTime::fromMSecsSinceEpoch(running.startedAt).toLocalTime().toString(QStringLiteral("HH:mm"));
+    return QStringLiteral(
+               "Another \"%1\", started at %2, is already running in this room — stop it before starting "
+               "this one.")
+        .arg(name, started);
+}
+
+QString SocialEditorModel::note() const {
+    if (!inputs_.roomId()) return QStringLiteral("Join a room to start this social.");
+    if (otherRunning()) return runningSocialNote(*inputs_.activeSocial(), name());
     return {};
+}
+
+bool SocialEditorModel::otherRunning() const {
+    const auto running = inputs_.activeSocial();
+    return inputs_.roomId().has_value() && running && text(running->templateId) != socialId_;
+}
+
+void SocialEditorModel::stopRunning() {
+    if (inputs_.roomId() && inputs_.activeSocial()) commands_.stopSocial();
 }
 
 bool SocialEditorModel::canStart() const {
@@ -384,8 +405,12 @@ QCoro::Task<> SocialEditorModel::runStart(QPointer<SocialEditorModel> self, Soci
         for (const auto& w : e.warnings) lines.push_back(QStringLiteral("• ") + text(w.describe()));
         if (lines.isEmpty()) lines.push_back(QStringLiteral("Some dances have no playable song."));
         refused = lines;
-    } catch (const SocialAlreadyActiveException& e) {
-        alreadyActive = text(e.message);
+    } catch (const SocialAlreadyActiveException&) {
+        // The room names the running social; the server's own words stand
+        // in until its push arrives.
+        const auto running = self ? self->inputs_.activeSocial() : std::nullopt;
+        alreadyActive =
+            running ? runningSocialNote(*running, self->name()) : failureText(std::current_exception());
     } catch (...) {
         failure = std::current_exception();
     }
@@ -399,7 +424,7 @@ QCoro::Task<> SocialEditorModel::runStart(QPointer<SocialEditorModel> self, Soci
     } else if (refused) {
         Q_EMIT self->notConfigured(*refused);
     } else if (alreadyActive) {
-        commands.showSnack(*alreadyActive, AppToast::error);
+        commands.offerStopSocial(*alreadyActive);
     } else {
         commands.showSnack(QStringLiteral("Couldn't start social: ") + failureText(failure), AppToast::error);
     }

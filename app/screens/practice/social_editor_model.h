@@ -36,6 +36,9 @@ std::string socialCapPillText(const protocol::SocialTemplate& social);
 std::string danceCapLabel(const protocol::SocialTemplate& social, const protocol::SocialSlot& dance);
 // The weight a tap on the weight chip sends: 1, 2, 3, then 1 again.
 std::int64_t nextDanceWeight(const protocol::SocialSlot& dance);
+// The note over a social that cannot start because `running` plays in the
+// room; a running twin of the same name is told apart by its start time.
+QString runningSocialNote(const protocol::ActiveSocial& running, const QString& ownName);
 
 struct DanceRow {
     QString slotId;
@@ -99,6 +102,8 @@ class SocialEditorModel : public QObject {
     Q_PROPERTY(int danceCount READ danceCount NOTIFY socialChanged)
     Q_PROPERTY(bool active READ active NOTIFY roomChanged)
     Q_PROPERTY(QString note READ note NOTIFY roomChanged)
+    // Another social runs in the room; the note offers to stop it.
+    Q_PROPERTY(bool otherRunning READ otherRunning NOTIFY roomChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(bool canStart READ canStart NOTIFY canStartChanged)
     Q_PROPERTY(DanceListModel* dances READ dances CONSTANT)
@@ -108,6 +113,7 @@ public:
                       QObject* parent = nullptr);
 
     QString socialId() const { return socialId_; }
+    PracticeCommands& commands() const { return commands_; }
     bool exists() const { return social_.has_value(); }
     const std::optional<protocol::SocialTemplate>& social() const { return social_; }
     // The dance as last pushed; null once it has gone.
@@ -119,6 +125,7 @@ public:
     int danceCount() const { return social_ ? static_cast<int>(social_->slots.size()) : 0; }
     bool active() const;
     QString note() const;
+    bool otherRunning() const;
     bool busy() const { return busy_; }
     bool canStart() const;
     DanceListModel* dances() { return &dances_; }
@@ -129,6 +136,8 @@ public:
     Q_INVOKABLE void addDance(const QString& kind, const QString& id);
     Q_INVOKABLE void start();
     Q_INVOKABLE void stop();
+    // Ends whichever social runs in the room.
+    Q_INVOKABLE void stopRunning();
 
     // The dance cards' own edits.
     Q_INVOKABLE void renameDance(const QString& slotId, const QString& label);

@@ -66,7 +66,7 @@ AppDialog {
                 font.weight: Font.Bold
                 color: Theme.onSurface
             }
-            Note { text: "Plays during the gap instead of silence. Faded in and out so transitions stay smooth. Upload tracks only in v1." }
+            Note { text: "Plays during the gap instead of silence. Faded in and out so transitions stay smooth. Upload tracks only." }
             FillerSummaryCard {
                 objectName: "spacerFillerCard"
                 Layout.fillWidth: true

@@ -4,11 +4,10 @@
 
 namespace korvanta {
 
-RestCallException::RestCallException(std::string label_, int status_, std::string detail)
-    : std::runtime_error("Exception: " + label_ + " failed (" + std::to_string(status_) + "): " + detail),
-      label(std::move(label_)),
-      status(status_),
-      message(label + " failed (" + std::to_string(status) + "): " + detail) {}
+RestCallException::RestCallException(std::string label_, int status_, std::string detail, std::string body_)
+    : ApiException(label_, status_, std::move(body_)),
+      message(label_ + " failed (" + std::to_string(status_) + "): " + detail),
+      text_("Exception: " + message) {}
 
 QString wsUrlToHttpBase(const QString& wsUrl) {
     const QUrl url(wsUrl);
@@ -78,7 +77,8 @@ void checkExactStatus(const std::string& label, const NetReply& reply, int expec
 
 void checkSuccessRange(const std::string& label, const NetReply& reply) {
     if (isSuccess(reply.status)) return;
-    throw RestCallException(label, reply.status, textMessage(reply.body).value_or(reply.text()));
+    throw RestCallException(label, reply.status, textMessage(reply.body).value_or(reply.text()),
+                            reply.text());
 }
 
 std::optional<std::string> textMessage(const QByteArray& body) {

@@ -27,13 +27,17 @@ struct RestContext {
 };
 
 // A refusal seen by the success-range check: "<label> failed (<status>): <detail>".
-class RestCallException : public std::runtime_error {
+// It is an ApiException with the reply's body, so the one humanizeError
+// turns it into a sentence like any other refusal.
+class RestCallException : public ApiException {
 public:
-    RestCallException(std::string label, int status, std::string detail);
+    RestCallException(std::string label, int status, std::string detail, std::string body = {});
+    const char* what() const noexcept override { return text_.c_str(); }
 
-    std::string label;
-    int status;
     std::string message;
+
+private:
+    std::string text_;
 };
 
 // "wss" gives "https", anything else "http"; host and an explicit port are

@@ -1,0 +1,95 @@
+// The editors' dialogs against what happens around them while they are
+// open: another device deletes what a dialog edits.
+
+#include "practice_fixtures.h"
+#include "practice_view_world.h"
+
+#include <QObject>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace korvanta::practice {
+namespace {
+
+using namespace korvanta::testing::practice_fixtures;
+
+class DialogLifetimeTest : public ::testing::Test, public PracticeViewWorld {
+public:
+    DialogLifetimeTest() { seedTemplates(); }
+    void seedTemplates() {
+        auto round = roundWith({slot("s1")});
+        round.name = "Saturday Final";
+        rounds.set({round});
+        protocol::HeatRoundRef ref;
+        ref.id = "x";
+        ref.heatId = "h1";
+        ref.roundTemplateId = "r1";
+        protocol::HeatTemplate heat;
+        heat.id = "h1";
+        heat.name = "Final heat";
+        heat.rounds = {ref};
+        heats.set({heat});
+        protocol::SocialTemplate social;
+        social.id = "so1";
+        social.name = "Friday Social";
+        social.slots = {dance("d1")};
+        socials.set({social});
+    }
+    QObject owner;
+};
+
+// Every editor dialog: a push without its template closes it with a line
+// saying so; a push that keeps the template leaves it open.
+TEST_F(DialogLifetimeTest, ATemplateDeletedElsewhereClosesItsDialogsWithALine) {
+    struct Case {
+        const char* name;
+        std::function<QObject*(DialogLifetimeTest&)> open;
+        std::function<void(DialogLifetimeTest&)> deleteElsewhere;
+        QString line;
+    };
+    const auto dropRound = [](DialogLifetimeTest& w) { w.rounds.set({}); };
+    const auto dropSocial = [](DialogLifetimeTest& w) { w.socials.set({}); };
+    const std::vector<Case> cases{
+        {"round fade", [](auto& w) { return w.viewModels->roundFadeDialog("r1", &w.owner); }, dropRound,
+         "info: \"Saturday Final\" was deleted on another device."},
+        {"round break", [](auto& w) { return w.viewModels->roundBreakDialog("r1", &w.owner); }, dropRound,
+         "info: \"Saturday Final\" was deleted on another device."},
+        {"slot settings",
+         [](auto& w) {
+             auto* editor = w.viewModels->roundEditor("r1", &w.owner);
+             return w.viewModels->slotSettings(editor->card("s1"), "all", &w.owner);
+         },
+         dropRound, "info: \"Saturday Final\" was deleted on another device."},
+        {"heat round settings", [](auto& w) { return w.viewModels->heatRefSettings("h1", "x", &w.owner); },
+         [](auto& w) { w.heats.set({}); }, "info: \"Final heat\" was deleted on another device."},
+        {"social song length", [](auto& w) { return w.viewModels->socialCapDialog("so1", &w.owner); },
+         dropSocial, "info: \"Friday Social\" was deleted on another device."},
+        {"dance tempo", [](auto& w) { return w.viewModels->danceBpmDialog("so1", "d1", &w.owner); },
+         dropSocial, "info: \"Friday Social\" was deleted on another device."},
+        {"dance song length", [](auto& w) { return w.viewModels->danceCapDialog("so1", "d1", &w.owner); },
+         dropSocial, "info: \"Friday Social\" was deleted on another device."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        seedTemplates();
+        commands.snacks.clear();
+        QObject* dialog = c.open(*this);
+        ASSERT_NE(dialog, nullptr);
+        QSignalSpy closed(dialog, SIGNAL(closeRequested()));
+        seedTemplates();  // a push that keeps it
+        EXPECT_EQ(closed.count(), 0);
+        c.deleteElsewhere(*this);
+        EXPECT_EQ(closed.count(), 1);
+        EXPECT_EQ(commands.snacks, QStringList{c.line});
+        seedTemplates();
+        c.deleteElsewhere(*this);
+        EXPECT_EQ(closed.count(), 1) << "said once";
+    }
+}
+
+}  // namespace
+}  // namespace korvanta::practice

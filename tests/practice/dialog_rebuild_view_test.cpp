@@ -1,0 +1,261 @@
+// Every editor dialog of the practice area while the view that opened it is
+// rebuilt under it: the pane crosses 720 px, the whole screen is replaced as
+// a reconnect replaces the room view, the selection moves to another
+// template, or another device deletes the template. Then Esc, a click
+// outside or the dialog's own button: the app lives, no dead dialog stays
+// on screen, and an edit made after the rebuild reaches the server.
+
+#include "practice_fixtures.h"
+#include "practice_view_world.h"
+#include "screen_harness.h"
+#include "wait_until.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace korvanta::practice {
+namespace {
+
+using namespace korvanta::testing::practice_fixtures;
+using korvanta::test::ScreenHarness;
+using korvanta::test::waitForFrame;
+using korvanta::testing::waitUntil;
+
+constexpr const char* kScreen = R"(
+    import QtQuick
+    import Korvanta.Practice
+    PracticeScreen { anchors.fill: parent }
+)";
+
+struct EditorDialog {
+    const char* name;
+    int tab;             // rounds, heats, socials
+    const char* opener;  // what the user taps in the editor
+    const char* dialog;  // the popup's object name
+    const char* route;   // its place on the route stack
+    const char* edit;    // a control that changes a value
+    const char* finish;  // "Done" or "Save"; none: the edit is sent as it is made
+    QString sentPath;    // where the edit goes
+    std::function<void(PracticeViewWorld&)> deleteElsewhere;
+};
+
+enum class Rebuild { acrossSevenTwenty, replaceScreen, moveSelection, deleteTemplate };
+enum class Leave { escape, outside, button };
+
+const char* rebuildName(Rebuild r) {
+    switch (r) {
+        case Rebuild::acrossSevenTwenty:
+            return "across720";
+        case Rebuild::replaceScreen:
+            return "replaceScreen";
+        case Rebuild::moveSelection:
+            return "moveSelection";
+        case Rebuild::deleteTemplate:
+            return "deleteTemplate";
+    }
+    return "";
+}
+
+const std::vector<EditorDialog>& editorDialogs() {
+    static const std::vector<EditorDialog> all{
+        {"slotSettings", 0, "slotSettings", "slotSettingsDialog", "slot-settings", "tempoToggle",
+         "doneButton", "/api/rounds/r1/slots/s1", [](auto& w) { w.rounds.set({w.rounds.value()[1]}); }},
+        {"roundFade", 0, "roundFadePill", "roundFadeDialog", "round-fade", "customRoundFade", "saveButton",
+         "/api/rounds/r1", [](auto& w) { w.rounds.set({w.rounds.value()[1]}); }},
+        {"roundBreak", 0, "roundBreakPill", "roundBreakDialog", "round-break", "automaticBreaks",
+         "saveButton", "/api/rounds/r1", [](auto& w) { w.rounds.set({w.rounds.value()[1]}); }},
+        {"heatRound", 1, "refSettings", "heatRefSettingsDialog", "heat-ref-settings", "customSpacer",
+         "saveButton", "/api/heats/h1/rounds/x", [](auto& w) { w.heats.set({w.heats.value()[1]}); }},
+        {"socialCap", 2, "socialCapPill", "socialCapDialog", "social-cap", "capToggle", "saveSocialCap",
+         "/api/socials/so1", [](auto& w) { w.socials.set({w.socials.value()[1]}); }},
+        {"danceBpm", 2, "bpmChip", "danceBpmDialog", "dance-bpm", "bpmToggle", "saveBpm",
+         "/api/socials/so1/slots/d1", [](auto& w) { w.socials.set({w.socials.value()[1]}); }},
+        {"danceCap", 2, "lengthChip", "danceCapDialog", "dance-cap", "capMode_fullSong", "saveCap",
+         "/api/socials/so1/slots/d1", [](auto& w) { w.socials.set({w.socials.value()[1]}); }},
+    };
+    return all;
+}
+
+class DialogRebuildViewTest : public ::testing::TestWithParam<std::tuple<int, Rebuild>>,
+                              public PracticeViewWorld {
+public:
+    DialogRebuildViewTest() {
+        protocol::Library lib;
+        lib.userId = "ann";
+        lib.folders = {folder("waltz", std::nullopt, "Waltz")};
+        lib.tracks = {upload("u1", "waltz", "Moon River Waltz")};
+        library.set(std::move(lib));
+        auto waltz = slot("s1", std::nullopt, 0, protocol::RoundSlotSourceFolder{"waltz"});
+        waltz.label = "Waltz";
+        auto first = roundWith({waltz});
+        first.name = "Saturday Final";
+        auto second = roundWith({});
+        second.id = "r2";
+        second.name = "Latin";
+        rounds.set({first, second});
+        protocol::HeatRoundRef ref;
+        ref.id = "x";
+        ref.heatId = "h1";
+        ref.roundTemplateId = "r1";
+        protocol::HeatTemplate heat;
+        heat.id = "h1";
+        heat.name = "Final heat";
+        heat.rounds = {ref};
+        protocol::HeatTemplate other = heat;
+        other.id = "h2";
+        other.name = "Semi";
+        other.rounds = {};
+        heats.set({heat, other});
+        protocol::SocialTemplate social;
+        social.id = "so1";
+        social.name = "Friday Social";
+        social.slots = {dance("d1")};
+        protocol::SocialTemplate twin = social;
+        twin.id = "so2";
+        twin.name = "Saturday Social";
+        socials.set({social, twin});
+        commands.http.always("PATCH", "", 200, testing::roundReply("r1"));
+        commands.http.always("PATCH", "/api/heats/h1/rounds/x", 200, testing::heatReply("h1"));
+        commands.http.always("PATCH", "/api/socials/so1", 200, testing::socialReply("so1"));
+        commands.http.always("PATCH", "/api/socials/so1/slots/d1", 200, testing::socialReply("so1"));
+    }
+
+    QQuickItem* root() {
+        QQuickItem* content = harness.window().contentItem();
+        return content->parentItem() ? content->parentItem() : content;
+    }
+    static QQuickItem* firstVisible(QQuickItem* item, const QString& name) {
+        if (item->objectName() == name && item->isVisible()) return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = firstVisible(child, name)) return found;
+        return nullptr;
+    }
+    QQuickItem* visible(const QString& name) { return firstVisible(root(), name); }
+    bool tap(const QString& name) {
+        QQuickItem* item = visible(name);
+        if (!item) return false;
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        return waitForFrame(harness.window());
+    }
+    void show() {
+        view = harness.load(kScreen, {{"viewModels", QVariant::fromValue(viewModels.get())}});
+        ASSERT_TRUE(waitForFrame(harness.window()));
+        clock.advance(0);
+    }
+    void resize(int width) {
+        harness.window().resize(width, harness.window().height());
+        ASSERT_TRUE(waitForFrame(harness.window()));
+        clock.advance(0);
+    }
+    // The popup still on screen with this name, open or on its way out.
+    bool popupShown(const QString& name) {
+        for (QObject* popup : harness.window().findChildren<QObject*>(name))
+            if (popup->property("visible").toBool()) return true;
+        return false;
+    }
+    int sentTo(const QString& path) {
+        int n = 0;
+        for (const auto& r : commands.http.requests()) n += r.method != "GET" && r.url.path() == path ? 1 : 0;
+        return n;
+    }
+
+    ScreenHarness harness{1280, 800};
+    QQuickItem* view = nullptr;
+};
+
+TEST_P(DialogRebuildViewTest, TheDialogLivesOnOrClosesAndNothingIsLost) {
+    const EditorDialog& d = editorDialogs()[static_cast<std::size_t>(std::get<0>(GetParam()))];
+    const Rebuild rebuild = std::get<1>(GetParam());
+    show();
+    ASSERT_TRUE(tap(QStringLiteral("railTab%1").arg(d.tab)));
+    ASSERT_TRUE(waitUntil([&] {
+        clock.advance(0);  // side by side, the first template is picked after the frame
+        return visible(d.opener) != nullptr;
+    })) << "the editor of the first template";
+    ASSERT_TRUE(tap(d.opener));
+    ASSERT_TRUE(waitUntil([&] { return routes.topName() == d.route && visible(d.edit); }));
+
+    switch (rebuild) {
+        case Rebuild::acrossSevenTwenty:
+            resize(700);
+            resize(1280);
+            break;
+        case Rebuild::replaceScreen:
+            delete view;
+            show();
+            break;
+        case Rebuild::moveSelection: {
+            // As a create or preset reply moves it, not by a tap (a tap
+            // outside a dialog closes it).
+            auto* screen = view->property("model").value<PracticeScreenModel*>();
+            ASSERT_NE(screen, nullptr);
+            TemplateListController* lists[] = {screen->rounds(), screen->heats(), screen->socials()};
+            const char* other[] = {"r2", "h2", "so2"};
+            lists[d.tab]->select(other[d.tab]);
+            ASSERT_TRUE(waitForFrame(harness.window()));
+            break;
+        }
+        case Rebuild::deleteTemplate:
+            commands.snacks.clear();
+            d.deleteElsewhere(*this);
+            ASSERT_TRUE(waitForFrame(harness.window()));
+            break;
+    }
+    harness.screenshot(QStringLiteral("dialog_rebuilt_%1_%2").arg(d.name, rebuildName(rebuild)));
+
+    if (rebuild == Rebuild::deleteTemplate) {
+        EXPECT_TRUE(waitUntil([&] { return !popupShown(d.dialog) && routes.depth() == 0; }));
+        ASSERT_FALSE(commands.snacks.isEmpty());
+        EXPECT_TRUE(commands.snacks.last().endsWith("was deleted on another device."))
+            << commands.snacks.last().toStdString();
+        QTest::keyClick(&harness.window(), Qt::Key_Escape);
+        EXPECT_TRUE(waitForFrame(harness.window()));
+        return;
+    }
+    // The dialog stays, on top, and takes an edit; its button sends it.
+    ASSERT_TRUE(popupShown(d.dialog));
+    EXPECT_EQ(routes.topName(), d.route);
+    const int before = sentTo(d.sentPath);
+    ASSERT_TRUE(tap(d.edit));
+    ASSERT_TRUE(tap(d.finish));
+    EXPECT_TRUE(waitUntil([&] { return sentTo(d.sentPath) > before; })) << "the edit reached the server";
+    EXPECT_TRUE(waitUntil([&] { return !popupShown(d.dialog) && routes.depth() == 0; }));
+
+    // Opened again over the rebuilt view, Esc and a click outside close it.
+    if (rebuild == Rebuild::moveSelection) return;  // the other template has none of it
+    for (const Leave leave : {Leave::escape, Leave::outside}) {
+        ASSERT_TRUE(waitUntil([&] {
+            clock.advance(0);
+            return visible(d.opener) != nullptr;
+        }));
+        ASSERT_TRUE(tap(d.opener));
+        ASSERT_TRUE(waitUntil([&] { return routes.topName() == d.route && visible(d.edit); }));
+        if (leave == Leave::escape) {
+            QTest::keyClick(&harness.window(), Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
+                              QPoint(4, harness.window().height() - 4));
+        }
+        EXPECT_TRUE(waitUntil([&] { return !popupShown(d.dialog) && routes.depth() == 0; }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryEditorDialog, DialogRebuildViewTest,
+    ::testing::Combine(::testing::Range(0, 7),
+                       ::testing::Values(Rebuild::acrossSevenTwenty, Rebuild::replaceScreen,
+                                         Rebuild::moveSelection, Rebuild::deleteTemplate)),
+    [](const auto& info) {
+        return std::string(editorDialogs()[static_cast<std::size_t>(std::get<0>(info.param))].name) + "_" +
+               rebuildName(std::get<1>(info.param));
+    });
+
+}  // namespace
+}  // namespace korvanta::practice
