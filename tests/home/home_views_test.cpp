@@ -144,10 +144,12 @@ TEST_F(HomeViewsTest, ARefusedSignInLeavesTheFormUnderTheNotice) {
     const double bodyTop = sceneTop("homeBody");
     click("advancedToggle");
     ASSERT_TRUE(showsSoon("displayNameField"));
+    // Where the frame the user sees puts it: the form's layout settles in
+    // the polish before that frame.
+    ASSERT_TRUE(test::waitForFrame(*window));
     EXPECT_EQ(sceneTop("advancedToggle"), toggleTop) << "the fields open under the toggle, which stays put";
     EXPECT_EQ(textOf("advancedToggle"), QStringLiteral("Hide advanced"));
     EXPECT_EQ(item("advancedToggle")->property("iconGlyph").toString(), QStringLiteral("\ue5ce"));
-    ASSERT_TRUE(test::waitForFrame(*window));
     const auto sceneY = [&](const char* name, double at) {
         QQuickItem* found = item(name);
         return found ? found->mapToScene(QPointF(0, at * found->height())).y() : 0.0;
