@@ -24,20 +24,8 @@ public:
         auto round = roundWith({slot("s1")});
         round.name = "Saturday Final";
         rounds.set({round});
-        protocol::HeatRoundRef ref;
-        ref.id = "x";
-        ref.heatId = "h1";
-        ref.roundTemplateId = "r1";
-        protocol::HeatTemplate heat;
-        heat.id = "h1";
-        heat.name = "Final heat";
-        heat.rounds = {ref};
-        heats.set({heat});
-        protocol::SocialTemplate social;
-        social.id = "so1";
-        social.name = "Friday Social";
-        social.slots = {dance("d1")};
-        socials.set({social});
+        heats.set({heatOf("h1", "Final heat")});
+        socials.set({socialOf("so1", "Friday Social")});
     }
     QObject owner;
 };

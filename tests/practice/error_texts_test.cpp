@@ -21,20 +21,8 @@ class PracticeErrorTexts : public ::testing::Test, public PracticeViewWorld {
 public:
     PracticeErrorTexts() {
         rounds.set({roundWith({slot("s1")})});
-        protocol::HeatRoundRef ref;
-        ref.id = "x";
-        ref.heatId = "h1";
-        ref.roundTemplateId = "r1";
-        protocol::HeatTemplate heat;
-        heat.id = "h1";
-        heat.name = "Heat";
-        heat.rounds = {ref};
-        heats.set({heat});
-        protocol::SocialTemplate social;
-        social.id = "so1";
-        social.name = "Friday";
-        social.slots = {dance("d1")};
-        socials.set({social});
+        heats.set({heatOf("h1", "Heat")});
+        socials.set({socialOf("so1", "Friday")});
     }
     QObject owner;
 };

@@ -49,6 +49,27 @@ inline protocol::SocialSlot dance(std::string id) {
                                 0};
 }
 
+// A heat whose one round ("x") plays the round template `roundId`.
+inline protocol::HeatTemplate heatOf(std::string id, std::string name, std::string roundId = "r1") {
+    protocol::HeatRoundRef ref;
+    ref.id = "x";
+    ref.heatId = id;
+    ref.roundTemplateId = std::move(roundId);
+    protocol::HeatTemplate heat;
+    heat.id = std::move(id);
+    heat.name = std::move(name);
+    heat.rounds = {ref};
+    return heat;
+}
+
+inline protocol::SocialTemplate socialOf(std::string id, std::string name) {
+    protocol::SocialTemplate social;
+    social.id = std::move(id);
+    social.name = std::move(name);
+    social.slots = {dance("d1")};
+    return social;
+}
+
 inline protocol::Folder folder(std::string id, std::optional<std::string> parentId, std::string name = {}) {
     protocol::Folder f;
     f.id = id;

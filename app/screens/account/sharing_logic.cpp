@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <unordered_set>
+
+#include "protocol/folder_walk.h"
 
 namespace korvanta::account {
 
@@ -20,34 +21,18 @@ std::vector<FlatFolder> flattenFolders(const std::vector<protocol::Folder>& fold
     }
     std::vector<FlatFolder> out;
     out.reserve(folders.size());
-    // Duplicate ids in a corrupt library could lead back into a folder
-    // already walked; each folder is listed at most once.
-    std::unordered_set<const protocol::Folder*> seen;
-    // Depth first with a stack of its own: a server's tree may be thousands
-    // of folders deep, far more than the call stack holds.
-    struct Level {
-        const std::vector<const protocol::Folder*>* group;
-        std::size_t next;
-        int depth;
-    };
-    std::vector<Level> stack;
-    const auto enter = [&](const std::optional<std::string>& parent, int depth) {
-        const auto it = children.find(parent);
-        if (it != children.end()) stack.push_back({&it->second, 0, depth});
-    };
-    enter(std::nullopt, 0);
-    while (!stack.empty()) {
-        Level& level = stack.back();
-        if (level.next == level.group->size()) {
-            stack.pop_back();
-            continue;
-        }
-        const protocol::Folder* folder = (*level.group)[level.next++];
-        const int depth = level.depth;
-        if (!seen.insert(folder).second) continue;
-        out.push_back({folder, depth});
-        enter(folder->id, depth + 1);
-    }
+    static const std::vector<const protocol::Folder*> none;
+    const auto top = children.find(std::nullopt);
+    protocol::walkFolders(
+        top == children.end() ? none : top->second,
+        [&](const protocol::Folder& folder) -> const std::vector<const protocol::Folder*>* {
+            const auto it = children.find(folder.id);
+            return it == children.end() ? nullptr : &it->second;
+        },
+        [&](const protocol::Folder& folder, int depth) {
+            out.push_back({&folder, depth});
+            return true;
+        });
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "flat_folder_tree.h"
 
 #include "folder_view.h"
+#include "protocol/folder_walk.h"
 
 #include <algorithm>
 
@@ -25,33 +26,19 @@ FlatFolderTree::FlatFolderTree(const std::vector<const protocol::Folder*>& folde
 
 std::vector<FlatFolderTree::Row> FlatFolderTree::visibleRows() const {
     std::vector<Row> rows;
-    std::unordered_set<std::string> seen;
-    // Depth first with a stack of its own: a server's tree may be thousands
-    // of folders deep (and opened all the way down to a remembered folder),
-    // far more than the call stack holds.
-    struct Level {
-        const std::vector<const protocol::Folder*>* group;
-        std::size_t next;
-        int depth;
-    };
-    std::vector<Level> stack{{&top_, 0, 0}};
-    while (!stack.empty()) {
-        Level& level = stack.back();
-        if (level.next == level.group->size()) {
-            stack.pop_back();
-            continue;
-        }
-        const protocol::Folder* folder = (*level.group)[level.next++];
-        const int depth = level.depth;
-        // A parent chain that loops never reaches the top level, so its
-        // folders are never walked; the check keeps a duplicate id from
-        // walking twice.
-        if (!seen.insert(folder->id).second) continue;
-        const bool open = expanded(folder->id);
-        const auto children = children_.find(folder->id);
-        rows.push_back({folder, depth, children != children_.end(), open});
-        if (open && children != children_.end()) stack.push_back({&children->second, 0, depth + 1});
-    }
+    // A parent chain that loops never reaches the top level, so its folders
+    // are never walked.
+    protocol::walkFolders(
+        top_,
+        [&](const protocol::Folder& folder) -> const std::vector<const protocol::Folder*>* {
+            if (!expanded(folder.id)) return nullptr;
+            const auto it = children_.find(folder.id);
+            return it == children_.end() ? nullptr : &it->second;
+        },
+        [&](const protocol::Folder& folder, int depth) {
+            rows.push_back({&folder, depth, children_.contains(folder.id), expanded(folder.id)});
+            return true;
+        });
     return rows;
 }
 
