@@ -54,17 +54,22 @@ QString coverCacheKey(const QString& url, std::optional<int> decodePx) {
 
 QString coverInitials(const QString& title) {
     static const QRegularExpression kBlanks(QStringLiteral("\\s+"));
-    const QStringList words = title.trimmed().split(kBlanks);
-    if (words.isEmpty() || words.first().isEmpty()) return QStringLiteral("?");
-    // A whole character, so a title that starts with an emoji never yields
-    // half a surrogate pair.
-    auto first = [](const QString& word) {
-        const int length =
-            word.size() > 1 && word.at(0).isHighSurrogate() && word.at(1).isLowSurrogate() ? 2 : 1;
-        return word.left(length).toUpper();
+    // Walked by code point, so a letter outside the basic plane is taken
+    // whole; brackets, quotes and symbols never stand for a word.
+    auto initial = [](const QString& word) -> QString {
+        for (const char32_t c : word.toUcs4())
+            if (QChar::isLetterOrNumber(c)) return QString::fromUcs4(&c, 1).toUpper();
+        return {};
     };
-    if (words.size() == 1) return first(words.at(0));
-    return first(words.at(0)) + first(words.at(1));
+    QString initials;
+    int taken = 0;
+    for (const QString& word : title.split(kBlanks, Qt::SkipEmptyParts)) {
+        const QString letter = initial(word);
+        if (letter.isEmpty()) continue;
+        initials += letter;
+        if (++taken == 2) break;
+    }
+    return initials.isEmpty() ? QStringLiteral("?") : initials;
 }
 
 std::vector<MosaicCell> folderMosaicCells(int coverCount) {

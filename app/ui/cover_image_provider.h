@@ -38,8 +38,8 @@ QString coverUrlWithServerWidth(const QString& url, int px);
 
 QString coverCacheKey(const QString& url, std::optional<int> decodePx);
 
-// The monogram's letters: "?" for a blank title, the first letter of one
-// word, the first letters of the first two words; upper-cased.
+// The monogram's letters: the first letter or digit of each of the first two
+// words that hold one, upper-cased; "?" when no word does.
 QString coverInitials(const QString& title);
 
 // Where the cells of a folder's mosaic go, as fractions of its square: one

@@ -70,7 +70,12 @@ TEST(CoverUrlTest, Initials) {
         {"moon", "M"},
         {"moon river waltz", "MR"},
         {"  cha\t cha ", "CC"},
-        {QString::fromUtf8("\xF0\x9F\x8E\xB5 song"), QString::fromUtf8("\xF0\x9F\x8E\xB5S")},
+        {"Video (virtual page)", "VV"},
+        {"\"Libertango\" - live", "LL"},
+        {"(1999) remix", "1R"},
+        {"... ---", "?"},
+        {QString::fromUtf8("\xF0\x9F\x8E\xB5 song"), "S"},
+        {QString::fromUtf8("\xC3\xA9t\xC3\xA9 \xF0\x9D\x90\x80" "bc"), QString::fromUtf8("\xC3\x89\xF0\x9D\x90\x80")},
     };
     for (const auto& [title, initials] : cases)
         EXPECT_EQ(coverInitials(title), initials) << title.toStdString();
