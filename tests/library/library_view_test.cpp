@@ -5,7 +5,9 @@
 #include "state/ui_signals.h"
 #include "test_server.h"
 #include "ui/artwork_services.h"
+#include "ui/theme.h"
 
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QTest>
 #include <QWheelEvent>
@@ -363,6 +365,17 @@ TEST_F(LibraryViewTest, ATracksMenuOffersWhatTheSituationAllowsAndRunsTheChoice)
     EXPECT_EQ(values, (std::vector<QString>{"queue", "playlist", "rename", "target_bpm", "correct_bpm",
                                             "reanalyze_bpm", "move", "delete"}));
     EXPECT_EQ(find("menuEntry-queue")->property("text").toString(), QStringLiteral("Add to queue"));
+    // Only the entry that removes something reads in the error colour.
+    const QColor error = harness.engine()
+                             .singletonInstance<Theme*>(qmlTypeId("Korvanta.Ui", 1, 0, "Theme"))
+                             ->property("error")
+                             .value<QColor>();
+    const auto labelColour = [&](const char* entry) {
+        return test::findVisual(find(entry), "menuItemLabel")->property("color").value<QColor>();
+    };
+    EXPECT_EQ(labelColour("menuEntry-delete"), error);
+    EXPECT_NE(labelColour("menuEntry-move"), error);
+    harness.screenshot("library_item_menu");
 
     QQuickItem* entry = find("menuEntry-queue");
     click(entry);

@@ -343,6 +343,7 @@ QtObject {
                 delegate: AppMenuItem {
                     objectName: "menuEntry-" + model.value
                     text: model.text
+                    destructive: model.destructive
                     onTriggered: menu.model.chooseMenuEntry(model.value)
                 }
                 onObjectAdded: (index, object) => menu.insertItem(index, object)

@@ -172,6 +172,7 @@ Item {
             delegate: AppMenuItem {
                 objectName: "menuEntry-" + model.value
                 text: model.text
+                destructive: model.destructive
                 onTriggered: screen.controller.chooseMenuEntry(model.value)
             }
             onObjectAdded: (index, object) => itemMenu.insertItem(index, object)
