@@ -13,10 +13,7 @@ ApplicationWindow {
     id: window
 
     required property AppRoot appRoot
-    // Tooltips name people and songs: the one tooltip they share reads plain text.
-    Item {
-        Component.onCompleted: ToolTip.toolTip.contentItem.textFormat = Text.PlainText
-    }
+    SharedToolTipLook {}
 
     objectName: "lumoraApp"
     title: "Korvanta"

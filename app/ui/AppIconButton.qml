@@ -25,7 +25,7 @@ T.Button {
     // A tooltip of its own: the window's shared one takes its text when its
     // delay starts, so a text changed during the delay (a click on play)
     // would show the old one.
-    ToolTip {
+    AppToolTip {
         objectName: "iconButtonTip"
         visible: control.tooltip !== "" && control.hovered
         delay: Theme.tooltipDelayMs

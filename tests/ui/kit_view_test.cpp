@@ -2,6 +2,7 @@
 #include "ui/theme.h"
 #include "wait_until.h"
 
+#include <QFont>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -393,6 +394,70 @@ TEST_F(KitViewTest, AnIconButtonsTooltipFollowsATextChangeDuringItsDelay) {
     QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(button));
     ASSERT_FALSE(tips().empty());
     for (QObject* tip : tips()) EXPECT_EQ(tip->property("text").toString(), QStringLiteral("Pause (Space)"));
+}
+
+// Both the kit's own tooltip and the window's shared one are drawn on an
+// opaque surface of the theme with the kit's plain text, so the text under
+// them never shows through.
+TEST_F(KitViewTest, TooltipsAreOpaqueAndThemed) {
+    QQuickItem* host = load(R"qml(
+        import QtQuick
+        import QtQuick.Controls
+        import Korvanta.Ui
+        Item {
+            id: root
+            anchors.fill: parent
+            property bool sharedShown: false
+            property QtObject shared: null
+            Component.onCompleted: shared = ToolTip.toolTip
+            SharedToolTipLook {}
+            Text {
+                textFormat: Text.PlainText
+                x: 20; y: 40; width: 440; wrapMode: Text.Wrap; color: Theme.onSurface
+                text: "Salsa song 1 · Celia Cruz · Salsa song 2 · Celia Cruz · Salsa song 3 · Celia Cruz"
+            }
+            AppIconButton { objectName: "button"; x: 60; y: 90; glyph: "\ue037"; tooltip: "Play (Space)" }
+            Rectangle {
+                x: 300; y: 90; width: 40; height: 40; radius: 20; color: Theme.tertiary
+                ToolTip.text: "Ann · write"
+                ToolTip.visible: root.sharedShown
+            }
+        })qml");
+    ASSERT_NE(host, nullptr);
+    QQuickItem* button = item("button");
+    QTest::mouseMove(window, centreOf(button) - QPoint(1, 1));
+    QTest::mouseMove(window, centreOf(button));
+    host->setProperty("sharedShown", true);
+
+    const QColor surface = theme()->property("surfaceContainerHighest").value<QColor>();
+    struct Case {
+        const char* name;
+        QObject* tip;
+    };
+    const Case cases[] = {
+        {"icon button's own", button->findChild<QObject*>("iconButtonTip")},
+        {"window's shared", host->property("shared").value<QObject*>()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.tip, nullptr);
+        ASSERT_TRUE(waitUntil([&] {
+            return c.tip->property("opened").toBool() && c.tip->property("opacity").toReal() == 1.0;
+        }));
+        auto* background = c.tip->property("background").value<QQuickItem*>();
+        ASSERT_NE(background, nullptr);
+        EXPECT_EQ(background->property("color").value<QColor>(), surface);
+        EXPECT_EQ(background->opacity(), 1.0);
+        auto* label = c.tip->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->property("textFormat").toInt(), int(Qt::PlainText));
+        EXPECT_EQ(label->property("font").value<QFont>().family(), theme()->property("fontFamily").toString());
+        EXPECT_EQ(label->property("color").value<QColor>(), theme()->property("onSurface").value<QColor>());
+    }
+    view->screenshot("kit-tooltips");
+    // The shared tooltip outlives this window: it closes before the window goes.
+    host->setProperty("sharedShown", false);
+    EXPECT_TRUE(waitUntil([&] { return !cases[1].tip->property("visible").toBool(); }));
 }
 
 }  // namespace
