@@ -21,8 +21,11 @@ AppDialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: parent
     width: Math.min(parent ? parent.width - 48 : 400, 400)
-    // The field decides who has the keyboard (see onOpened).
-    focus: false
+    // The prompt holds the focus, and the field within it decides who has
+    // the keyboard (see onOpened). A menu that closes after its entry
+    // opened the prompt hands the focus back to a popup that holds it; one
+    // that holds none would lose the keyboard to the window's content.
+    focus: true
     // The window's dialog host, when it opened the prompt.
     property DialogHost dialogs: null
     // What the prompt answers goes here too, when it has one.
@@ -41,6 +44,10 @@ AppDialog {
     onAboutToShow: {
         settled = false
         field.text = initial
+        // The field keeps its focus from the last time within the prompt,
+        // which would give it the keyboard as the prompt opens, a touch
+        // notwithstanding: onOpened decides anew.
+        field.focus = false
     }
     // The field takes the keyboard as the prompt opens, so typing and Enter
     // work at once; after a touch it waits for a tap, so the touch keyboard

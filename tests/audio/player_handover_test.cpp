@@ -86,6 +86,30 @@ TEST(PlayerRejoin, AnEndDuringTheRejoinMovesOnHereAndTheRoomFollowsOnceItIsBack)
     }
 }
 
+// While the session rejoins, the master's music plays on and stays in hand:
+// play/pause (Space) pauses it and plays it again, here at once.
+TEST(PlayerRejoin, PlayPauseActsOnTheMusicWhileTheRoomIsAway) {
+    PlayerHarness h;
+    h.decks.autoOpenDurationMs = 200'000;
+    h.build();
+    const auto room = PlayerHarness::makeRoom({uploadItem("a"), uploadItem("b")}, "a");
+    h.setRoom(room);
+    h.player->play();
+    h.clock.advance(1'000);
+    ASSERT_TRUE(h.deck().isPlaying());
+
+    h.dropRoom();
+    ASSERT_TRUE(h.state().canControlTransport());
+    h.player->togglePlayPause();
+    h.clock.advance(1'000);
+    EXPECT_FALSE(h.state().playing);
+    EXPECT_FALSE(h.deck().isPlaying());
+    h.player->togglePlayPause();
+    h.clock.advance(1'000);
+    EXPECT_TRUE(h.state().playing);
+    EXPECT_TRUE(h.deck().isPlaying());
+}
+
 TEST(PlayerRejoin, TwoEndsDuringOneRejoinAreCarriedOutInOrderAndTheRoomFollowsTheLast) {
     PlayerHarness h;
     h.decks.autoOpenDurationMs = 20'000;

@@ -13,6 +13,7 @@
 #include "state/room_notifier.h"
 #include "test_server_rest.h"
 #include "ui/app_shell.h"
+#include "ui/playback_shortcuts.h"
 #include "ui/theme.h"
 
 #include <QPointer>
@@ -194,6 +195,29 @@ TEST_F(HomeViewsTest, TheReconnectCardCountsTheAttemptsAndRetries) {
     ASSERT_TRUE(server.resumeListening());
     click("retryNowButton");
     EXPECT_TRUE(showsSoon("lobby"));
+}
+
+// While the reconnect card stands in for the room, the master's music
+// plays on, and Space still reaches the playback keys to pause it.
+TEST_F(HomeViewsTest, SpaceStillPausesTheMusicWhileTheReconnectCardShows) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    ASSERT_TRUE(anna->createRoom("Thursday practice"));
+    load(1280, 800);
+    int toggles = 0;
+    PlaybackShortcutTarget target;
+    target.inRoom = [this] { return anna->app().room().value() != nullptr; };
+    // The player's own part during a rejoin is the player's tests'.
+    target.canToggle = [] { return true; };
+    target.togglePlayPause = [&toggles] { ++toggles; };
+    PlaybackShortcutFilter filter(std::move(target));
+    qApp->installEventFilter(&filter);
+
+    server.stopListening();
+    server.dropAll();
+    ASSERT_TRUE(showsSoon("reconnectAttempt"));
+    view->key(Qt::Key_Space);
+    EXPECT_EQ(toggles, 1);
+    qApp->removeEventFilter(&filter);
 }
 
 // The lobby lists the rooms the server pushes as they come and go; the

@@ -181,6 +181,34 @@ TEST_F(LibraryPopupsViewTest, APromptAnsweredAfterAMemberSwitchActsOnTheLibraryI
         waitUntil([&] { return harness.dialogs().openCount() == 0 && harness.routes().depth() == 0; }));
 }
 
+// A prompt opened from a menu entry has the keyboard: the menu closing
+// after its entry was chosen does not take it back, so the name typed at
+// once reaches the field and Enter makes the folder.
+TEST_F(LibraryPopupsViewTest, APromptOpenedFromAMenuEntryTakesTheKeyboard) {
+    ASSERT_NE(openScreen(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return find("toolbarMenuButton") != nullptr; }));
+    http.always("POST", "/api/folders", 201,
+                R"({"id":"n","userId":"ann","name":"Mambo","parentId":null,"sortOrder":1.0,"createdAt":1})");
+    harness.click(find("toolbarMenuButton"));
+    ASSERT_TRUE(waitUntil([&] { return topOpened("libraryToolbarMenu"); }));
+    const QString newFolder =
+        QStringLiteral("toolbarMenu-%1").arg(static_cast<int>(ToolbarActionId::newFolder));
+    harness.click(test::findVisual(harness.window(), newFolder));
+    ASSERT_TRUE(waitUntil([&] { return topOpened("libraryPromptDialog"); }));
+    // The menu is gone for good before anything is typed.
+    ASSERT_TRUE(waitUntil([&] { return harness.dialogs().openCount() == 1; }));
+    QQuickItem* field = test::findVisual(harness.window(), "promptField");
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }));
+    harness.type(QStringLiteral("Mambo"));
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("Mambo"));
+    harness.key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return http.requests().size() == 1u; }));
+    EXPECT_TRUE(http.last().body && http.last().body->contains("Mambo"));
+    EXPECT_TRUE(
+        waitUntil([&] { return harness.dialogs().openCount() == 0 && harness.routes().depth() == 0; }));
+}
+
 // As a page of its own, Esc in the search field clears the search first;
 // only the next Esc goes back.
 TEST_F(LibraryPopupsViewTest, EscInTheSearchClearsItBeforeThePageGoesBack) {
