@@ -86,6 +86,7 @@ void ViewModelFactory::addDialogKinds(DialogHost& dialogs) {
     add("message", "message");
     add("update", "update");
     add("room-actions", "roomActions");
+    add("member-actions", "memberActions");
     add("export-saved", "exportSaved");
     add("shortcuts", "shortcuts");
     add("delete-account", "deleteAccount");

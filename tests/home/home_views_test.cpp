@@ -611,7 +611,8 @@ TEST_F(HomeViewsTest, TheLibraryOpensTheLinkedAccountsPageWhenAnImportNeedsOne) 
 // the room rejoined) rebuild that view while the dialog is open. The dialog
 // stays on screen and works; Esc, a press beside it and its own button close
 // it and nothing is left on the route stack; an edit made before the rebuild
-// is still sent by "Save" after it.
+// is still sent by "Save" after it. A menu of a row goes with its row: the
+// rebuild closes it at once and leaves no route and no dead popup behind.
 TEST_F(HomeViewsTest, EveryDialogOfTheRoomSurvivesItsViewBeingRebuilt) {
     ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
     ASSERT_TRUE(anna->createRoom("Tango"));
@@ -620,7 +621,8 @@ TEST_F(HomeViewsTest, EveryDialogOfTheRoomSurvivesItsViewBeingRebuilt) {
         const char* opener;
         const char* popup;
         const char* rebuild;   // "resize", "reconnect"
-        const char* endsWith;  // "esc", "outside", or a button's object name
+        const char* endsWith;  // "esc", "outside", a button's object name, or "" (gone)
+        bool stays = true;     // false: goes with the view that asked
     };
     const Case cases[] = {
         {"membersAction", "membersDialog", "resize", "membersDone"},
@@ -630,12 +632,16 @@ TEST_F(HomeViewsTest, EveryDialogOfTheRoomSurvivesItsViewBeingRebuilt) {
         {"profilePill", "profileSheet", "reconnect", "outside"},
         {"faderButtonArrow", "fadeDialog", "resize", "saveButton"},
         {"faderButtonArrow", "fadeDialog", "reconnect", "saveButton"},
+        {"memberMenuButton", "memberMenu", "resize", "", false},
+        {"memberMenuButton", "memberMenu", "reconnect", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.popup) + " " + c.rebuild + " " + c.endsWith);
         load(1280, 800, true);
         dialogs.setWindow(window);
         ASSERT_TRUE(showsSoon("roomWide"));
+        // A member's row lies in the wide room's Room pane.
+        if (std::string_view(c.opener) == "memberMenuButton") anna->app().desktopPaneIndex().set(2);
         ASSERT_TRUE(showsSoon(c.opener));
         click(c.opener);
         ASSERT_TRUE(waitUntil([&] {
@@ -666,15 +672,22 @@ TEST_F(HomeViewsTest, EveryDialogOfTheRoomSurvivesItsViewBeingRebuilt) {
         view->screenshot(QStringLiteral("dialog-after-rebuild-%1-%2")
                              .arg(QLatin1String(c.popup), QLatin1String(c.rebuild)));
         QObject* top = dialogs.topPopup();
-        ASSERT_TRUE(top && top->objectName() == QLatin1String(c.popup)) << "the dialog stays";
-        EXPECT_TRUE(top->property("opened").toBool());
-        EXPECT_EQ(anna->routes().depth(), 1);
-        const auto sentBefore = server.receivedFrames().size();
-        if (std::string_view(c.endsWith) == "esc") {
-            QTest::keyClick(window, Qt::Key_Escape);
-        } else if (std::string_view(c.endsWith) == "outside") {
-            view->clickAt({4, 4});
+        if (c.stays) {
+            ASSERT_TRUE(top && top->objectName() == QLatin1String(c.popup)) << "the dialog stays";
+            EXPECT_TRUE(top->property("opened").toBool());
+            EXPECT_EQ(anna->routes().depth(), 1);
         } else {
+            EXPECT_TRUE(waitUntil([&] { return dialogs.openCount() == 0 && anna->routes().depth() == 0; }))
+                << "the menu went with its row";
+            EXPECT_EQ(dialogs.topPopup(), nullptr) << "no dead menu on screen";
+        }
+        const auto sentBefore = server.receivedFrames().size();
+        const std::string_view end(c.endsWith);
+        if (end == "esc") {
+            QTest::keyClick(window, Qt::Key_Escape);
+        } else if (end == "outside") {
+            view->clickAt({4, 4});
+        } else if (!end.empty()) {
             click(c.endsWith);
         }
         EXPECT_TRUE(waitUntil([&] { return dialogs.openCount() == 0 && anna->routes().depth() == 0; }))

@@ -665,7 +665,7 @@ TEST_F(QueuePanelViewTest, ToolbarRowAndGroupActionsReachTheirCommandsAndDialogs
         EXPECT_EQ(world.routes.depth(), 1) << "the open menu is on the route stack";
         QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(entry));
         EXPECT_EQ(commands.sent, std::vector<std::string>{m.sent});
-        EXPECT_TRUE(waitUntil([&] { return world.routes.depth() == 0; }));
+        EXPECT_TRUE(waitUntil([&] { return world.routes.depth() == 0 && popup(m.menu) == nullptr; }));
     }
 
     // The pinned round's settings open its sheet too.
@@ -675,6 +675,29 @@ TEST_F(QueuePanelViewTest, ToolbarRowAndGroupActionsReachTheirCommandsAndDialogs
     ASSERT_TRUE(waitUntil([&] { return popupOpen("roundSheet"); }));
     QMetaObject::invokeMethod(popup("roundSheet"), "close");
     EXPECT_TRUE(waitUntil([&] { return world.routes.depth() == 0; }));
+}
+
+// A toolbar menu goes with the panel that opened it: a panel destroyed while
+// the menu is open (a resize across a layout's width rebuilds it) leaves no
+// menu and no route behind, and Esc and a press beside it find nothing dead.
+TEST_F(QueuePanelViewTest, AToolbarMenuGoesWithItsPanel) {
+    for (const auto& [opener, menu] : {std::pair{"playTypeButtonMain", "playTypeMenu"},
+                                       std::pair{"breakButtonArrow", "breakMenu"}}) {
+        SCOPED_TRACE(menu);
+        show(evening(), 640, 740);
+        click(QString::fromLatin1(opener));
+        ASSERT_TRUE(waitUntil([&] { return popupOpen(menu); }));
+        EXPECT_EQ(world.routes.depth(), 1);
+        find(QStringLiteral("panel"))->deleteLater();
+        ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("panel")) == nullptr; }));
+        EXPECT_TRUE(waitUntil([&] { return popup(menu) == nullptr && world.routes.depth() == 0; }))
+            << "the menu went with its panel";
+        EXPECT_EQ(world.dialogHost.openCount(), 0);
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(4, 4));
+        EXPECT_EQ(world.routes.depth(), 0);
+        testing::closeView(harness);
+    }
 }
 
 TEST_F(QueuePanelViewTest, WorkspaceSidePanelBesideTheListFromItsWidth) {

@@ -5,7 +5,7 @@ import Korvanta.Ui
 import Korvanta.Account
 
 // One member of `members`: device icon, title and subtitle, badges, and the
-// actions menu, whose choices the list's owner carries out.
+// button of the actions menu, whose choices the list's owner carries out.
 Item {
     id: row
     required property MemberListModel members
@@ -19,6 +19,8 @@ Item {
     required property string offlineText
     required property real rowOpacity
     required property MemberMenuModel menu
+    // The window's dialog host, which opens the actions menu.
+    property DialogHost dialogs: null
     objectName: "memberRow-" + connId
     implicitHeight: layout.implicitHeight + 16
     opacity: rowOpacity
@@ -70,46 +72,14 @@ Item {
             glyph: "\ue5d4" // more vert
             size: 20
             tooltip: "Member actions"
-            // Under the button, its right edge on the button's: the menu
-            // lies in the window's overlay, in the window's coordinates.
+            // Under the button, its right edge on the button's. The window's
+            // dialog host owns the menu, so a rebuilt room view never leaves
+            // it on screen without its row.
             onClicked: {
+                if (!row.dialogs) return
                 const corner = mapToItem(null, width, height)
-                actions.popup(corner.x - actions.width, corner.y)
-            }
-            AppMenu {
-                id: actions
-                objectName: "memberMenu"
-                // Its route belongs to it and follows its opening and closing.
-                Component.onCompleted: row.members.menuRoute(actions)
-                Repeater {
-                    model: row.menu
-                    AppMenuItem {
-                        id: entry
-                        required property string value
-                        required property string label
-                        required property string glyph
-                        required property bool destructive
-                        objectName: "memberAction-" + entry.value
-                        text: entry.label
-                        // The entry's own icon before its label, both in the
-                        // error colour for a destructive one.
-                        contentItem: RowLayout {
-                            spacing: 12
-                            Icon {
-                                glyph: entry.glyph
-                                size: 20
-                                color: entry.destructive ? Theme.error : Theme.onSurfaceVariant
-                            }
-                            AppText {
-                                Layout.fillWidth: true
-                                text: entry.label
-                                font.pixelSize: Theme.bodyLarge
-                                color: entry.destructive ? Theme.error : Theme.onSurface
-                            }
-                        }
-                        onTriggered: row.members.act(row.connId, entry.value)
-                    }
-                }
+                row.dialogs.openWith("member-actions", row.menu, menuButton,
+                                     { members: row.members, connId: row.connId, anchorPoint: corner })
             }
         }
     }

@@ -11,6 +11,8 @@ AppDialog {
     id: dialog
     required property MembersDialogViewModel model
     required property real boxWidth
+    // The window's dialog host: the member rows' menus open through it.
+    property DialogHost dialogs: null
     signal confirmCloseRoom()
     signal confirmDisconnectOthers()
     modal: true
@@ -27,6 +29,7 @@ AppDialog {
         delegate: MemberRow {
             width: ListView.view.width
             members: dialog.model.members
+            dialogs: dialog.dialogs
         }
     }
     footer: DialogButtonBox {

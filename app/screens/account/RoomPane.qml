@@ -10,6 +10,8 @@ Item {
     id: pane
     required property RoomPaneViewModel vm
     property real windowWidth: width
+    // The window's dialog host: the member rows' menus open through it.
+    property DialogHost dialogs: null
     // Around the content, inside the scrolling area.
     property real margin: 16
     signal confirmCloseRoom()
@@ -124,6 +126,7 @@ Item {
                     MemberRow {
                         width: memberColumn.width
                         members: pane.vm.members
+                        dialogs: pane.dialogs
                     }
                 }
             }

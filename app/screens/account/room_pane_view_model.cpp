@@ -151,10 +151,6 @@ void MemberListModel::act(const QString& connId, const QString& value) {
     if (action_) action_(connId, value);
 }
 
-DialogRoute* MemberListModel::menuRoute(QObject* menu) {
-    return new DialogRoute(routes_, QStringLiteral("member-actions"), menu);
-}
-
 // --- RoomPaneViewModel ----------------------------------------------------------
 
 RoomPaneViewModel::RoomPaneViewModel(RoomPaneInputs inputs, AccountCommands& commands, Clock& clock,

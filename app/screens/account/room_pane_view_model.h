@@ -80,8 +80,6 @@ public:
 
     // A choice of the menu of the row with `connId`.
     Q_INVOKABLE void act(const QString& connId, const QString& value);
-    // The place of a row's menu on the route stack; it belongs to the menu.
-    Q_INVOKABLE korvanta::DialogRoute* menuRoute(QObject* menu);
 
 Q_SIGNALS:
     void countChanged();

@@ -16,11 +16,10 @@ QtObject {
         MembersDialog {
             id: members
             required property HomeViewModel home
-            required property DialogHost dialogs
             objectName: "membersDialog"
             boxWidth: home ? home.membersDialogWidth : 260
-            onConfirmCloseRoom: dialogs.open("confirmation", members, { kind: "close-room", asker: members.model, home: home })
-            onConfirmDisconnectOthers: dialogs.open("confirmation", members,
+            onConfirmCloseRoom: members.dialogs.open("confirmation", members, { kind: "close-room", asker: members.model, home: home })
+            onConfirmDisconnectOthers: members.dialogs.open("confirmation", members,
                                                     { kind: "disconnect-others", asker: members.model, home: home })
         }
     }
@@ -112,6 +111,50 @@ QtObject {
                 text: "Leave room"
                 destructive: true
                 onTriggered: roomMenu.model.leaveRoom()
+            }
+        }
+    }
+
+    // A member row's actions; the choice goes to the row's member list.
+    property Component memberActions: Component {
+        AppMenu {
+            id: actions
+            required property MemberMenuModel model
+            required property MemberListModel members
+            required property string connId
+            // Under the button that asked, its right edge on the button's.
+            required property point anchorPoint
+            objectName: "memberMenu"
+            x: anchorPoint.x - width
+            y: anchorPoint.y
+            Repeater {
+                model: actions.model
+                AppMenuItem {
+                    id: entry
+                    required property string value
+                    required property string label
+                    required property string glyph
+                    required property bool destructive
+                    objectName: "memberAction-" + entry.value
+                    text: entry.label
+                    // The entry's own icon before its label, both in the
+                    // error colour for a destructive one.
+                    contentItem: RowLayout {
+                        spacing: 12
+                        Icon {
+                            glyph: entry.glyph
+                            size: 20
+                            color: entry.destructive ? Theme.error : Theme.onSurfaceVariant
+                        }
+                        AppText {
+                            Layout.fillWidth: true
+                            text: entry.label
+                            font.pixelSize: Theme.bodyLarge
+                            color: entry.destructive ? Theme.error : Theme.onSurface
+                        }
+                    }
+                    onTriggered: actions.members.act(actions.connId, entry.value)
+                }
             }
         }
     }

@@ -19,4 +19,8 @@ Item {
     function openGroupSettings(kind, groupId) { return factory.openGroupSettings(kind, groupId, host) }
     function openAddSong() { factory.addSong(host) }
     function confirmClearQueue() { return factory.openClearQueue(host) }
+    // The toolbar's menus, under `corner` (in the window); each goes with
+    // `asker`, the button that opened it.
+    function openPlayTypeMenu(toolbar, asker, corner) { return factory.openPlayTypeMenu(toolbar, asker, corner) }
+    function openBreakMenu(toolbar, asker, corner) { return factory.openBreakMenu(toolbar, asker, host, corner) }
 }

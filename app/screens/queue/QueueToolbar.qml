@@ -136,35 +136,10 @@ Item {
             label: bar.toolbar.playModeLabel
             tip: "Play type"
             hasMain: false
-            onArrowTapped: playTypeMenu.popup(playType, 0, playType.height)
-            AppMenu {
-                id: playTypeMenu
-                objectName: "playTypeMenu"
-                // Declared in its button, the menu takes the button as its
-                // parent: its width is held to the window's, not the button's.
-                width: Math.min(Math.max(112, widestItem + leftPadding + rightPadding), bar.Window.width)
-                onOpened: bar.toolbar.playTypeMenu.opened()
-                onClosed: bar.toolbar.playTypeMenu.closed()
-                Repeater {
-                    model: bar.toolbar.playModeLabels
-                    AppMenuItem {
-                        required property int index
-                        required property string modelData
-                        readonly property bool current: index === bar.toolbar.playMode
-                        objectName: "playMode-" + index
-                        text: modelData
-                        contentItem: Row {
-                            spacing: 0
-                            Icon { width: 18; glyph: current ? "\ue5ca" : ""; size: 16; color: Theme.accent; anchors.verticalCenter: parent.verticalCenter }
-                            Item { width: 8; height: 1 }
-                            Icon { glyph: bar.toolbar.playModeIcons[index]; size: 18; color: current ? Theme.accent : Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
-                            Item { width: 10; height: 1 }
-                            AppText { text: modelData; font.pixelSize: Theme.bodyLarge; font.weight: current ? Font.DemiBold : Font.Normal; color: current ? Theme.accent : Theme.onSurface; anchors.verticalCenter: parent.verticalCenter }
-                        }
-                        onTriggered: bar.toolbar.choosePlaybackMode(index)
-                    }
-                }
-            }
+            // The window's dialog host owns the menu: a rebuilt panel never
+            // leaves it on screen without its toolbar.
+            onArrowTapped: bar.dialogs.openPlayTypeMenu(bar.toolbar, playType,
+                                                        playType.mapToItem(null, 0, playType.height))
         }
         SplitButton {
             id: fader
@@ -184,34 +159,8 @@ Item {
             tip: bar.toolbar.breakTooltip
             arrowTip: "Change"
             onMainTapped: bar.toolbar.addBreak()
-            onArrowTapped: breakMenu.popup(breakButton, 0, breakButton.height)
-            AppMenu {
-                id: breakMenu
-                objectName: "breakMenu"
-                width: Math.min(Math.max(112, widestItem + leftPadding + rightPadding), bar.Window.width)
-                onOpened: bar.toolbar.breakMenu.opened()
-                onClosed: bar.toolbar.breakMenu.closed()
-                AppMenuItem {
-                    objectName: "breakSettingsItem"
-                    text: bar.toolbar.breakSettingsText
-                    contentItem: Row {
-                        Icon { glyph: "\ue429"; size: 18; color: Theme.accent; anchors.verticalCenter: parent.verticalCenter }
-                        Item { width: 10; height: 1 }
-                        AppText { text: bar.toolbar.breakSettingsText; font.pixelSize: Theme.bodyLarge; anchors.verticalCenter: parent.verticalCenter }
-                    }
-                    onTriggered: bar.dialogs.openSpacerDialog()
-                }
-                AppMenuItem {
-                    objectName: "addClapBreakItem"
-                    text: "Add clap break"
-                    contentItem: Row {
-                        Icon { glyph: "\ue925"; size: 18; color: Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
-                        Item { width: 10; height: 1 }
-                        AppText { text: "Add clap break"; font.pixelSize: Theme.bodyLarge; anchors.verticalCenter: parent.verticalCenter }
-                    }
-                    onTriggered: bar.toolbar.addClapBreak()
-                }
-            }
+            onArrowTapped: bar.dialogs.openBreakMenu(bar.toolbar, breakButton,
+                                                     breakButton.mapToItem(null, 0, breakButton.height))
         }
     }
 }

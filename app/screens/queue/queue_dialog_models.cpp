@@ -555,6 +555,12 @@ void QueueDialogsFactory::setDialogs(DialogHost* dialogs) {
         if (!room || room->queue.empty()) return nullptr;
         return new ClearQueueModel(in_.room, commands_, routes_, nullptr);
     });
+    // The toolbar's menus hold no edit: each goes with the button that asked.
+    const QUrl menus = viewUrl("QueueMenus.qml");
+    dialogs->addKind(QStringLiteral("queue-play-type-menu"),
+                     {menus, QStringLiteral("playType"), DialogHost::Keep::withAsker, {}});
+    dialogs->addKind(QStringLiteral("queue-break-menu"),
+                     {menus, QStringLiteral("breakActions"), DialogHost::Keep::withAsker, {}});
 }
 
 QObject* QueueDialogsFactory::openThrough(const char* kind, QQuickItem* over, const QVariantMap& args) {
@@ -592,6 +598,20 @@ QObject* QueueDialogsFactory::openGroupSettings(const QString& kind, const QStri
 
 QObject* QueueDialogsFactory::openClearQueue(QQuickItem* over) {
     return openThrough("queue-clear", over, {});
+}
+
+QObject* QueueDialogsFactory::openPlayTypeMenu(QObject* toolbar, QQuickItem* over, QPointF corner) {
+    if (!dialogs_ || !toolbar) return nullptr;
+    return dialogs_->openWith(QStringLiteral("queue-play-type-menu"), toolbar, over,
+                              {{QStringLiteral("anchorPoint"), corner}});
+}
+
+QObject* QueueDialogsFactory::openBreakMenu(QObject* toolbar, QQuickItem* over, QQuickItem* dialogs,
+                                            QPointF corner) {
+    if (!dialogs_ || !toolbar) return nullptr;
+    return dialogs_->openWith(QStringLiteral("queue-break-menu"), toolbar, over,
+                              {{QStringLiteral("anchorPoint"), corner},
+                               {QStringLiteral("queueDialogs"), QVariant::fromValue(dialogs)}});
 }
 
 void QueueDialogsFactory::addSong(QQuickItem* host) {

@@ -16,6 +16,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
@@ -442,6 +443,10 @@ public:
     // A group header's settings: a round's lengths, a social's options.
     Q_INVOKABLE QObject* openGroupSettings(const QString& kind, const QString& groupId, QQuickItem* over);
     Q_INVOKABLE QObject* openClearQueue(QQuickItem* over);
+    // A menu of the toolbar's (`toolbar` is its model), under `corner` in
+    // the window; it goes with the button that asked.
+    Q_INVOKABLE QObject* openPlayTypeMenu(QObject* toolbar, QQuickItem* over, QPointF corner);
+    Q_INVOKABLE QObject* openBreakMenu(QObject* toolbar, QQuickItem* over, QQuickItem* dialogs, QPointF corner);
     // The add-song flow: the library source picker over `host`'s window,
     // then the pick queued while `host` is still there.
     Q_INVOKABLE void addSong(QQuickItem* host);

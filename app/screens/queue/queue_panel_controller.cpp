@@ -13,7 +13,7 @@ QueuePanelController::QueuePanelController(const QueuePanelInputs& inputs, Queue
       drop_(new QueueDropController(*rows_, tools, this)),
       pinned_(new QueuePinnedController(*rows_, *drop_, this)),
       toolbar_(
-          new QueueToolbarController(*rows_, commands, tools.lastFade, tools.routes, workspaceMode, this)),
+          new QueueToolbarController(*rows_, commands, tools.lastFade, workspaceMode, this)),
       workspace_(new QueueWorkspaceController(*rows_, commands, workspaceMode, this)),
       dialogs_(tools.dialogs) {}
 

@@ -23,15 +23,13 @@ constexpr int kLastMode = static_cast<int>(protocol::PlaybackMode::repeatRandom)
 }  // namespace
 
 QueueToolbarController::QueueToolbarController(QueueRowsController& rows, QueueCommands& commands,
-                                               LastFadeMemory& lastFade, RouteStack* routes,
-                                               bool workspaceMode, QObject* parent)
+                                               LastFadeMemory& lastFade, bool workspaceMode,
+                                               QObject* parent)
     : QObject(parent),
       rows_(rows),
       commands_(commands),
       lastFade_(lastFade),
-      workspaceMode_(workspaceMode),
-      playTypeMenu_(new QueueDialogRoute(routes, QStringLiteral("queue-play-type-menu"), this)),
-      breakMenu_(new QueueDialogRoute(routes, QStringLiteral("queue-break-menu"), this)) {
+      workspaceMode_(workspaceMode) {
     shown_ = shownNow();
     connect(&rows_, &QueueRowsController::queueChanged, this, &QueueToolbarController::update);
 }

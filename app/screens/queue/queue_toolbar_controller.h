@@ -41,12 +41,10 @@ class QueueToolbarController final : public QObject {
     Q_PROPERTY(QString faderTooltip READ faderTooltip NOTIFY faderChanged)
     Q_PROPERTY(QString breakTooltip READ breakTooltip NOTIFY breakChanged)
     Q_PROPERTY(QString breakSettingsText READ breakSettingsText NOTIFY breakChanged)
-    Q_PROPERTY(korvanta::queue::QueueDialogRoute* playTypeMenu READ playTypeMenu CONSTANT)
-    Q_PROPERTY(korvanta::queue::QueueDialogRoute* breakMenu READ breakMenu CONSTANT)
 
 public:
     QueueToolbarController(QueueRowsController& rows, QueueCommands& commands, LastFadeMemory& lastFade,
-                           RouteStack* routes, bool workspaceMode, QObject* parent = nullptr);
+                           bool workspaceMode, QObject* parent = nullptr);
 
     bool workspaceMode() const { return workspaceMode_; }
     double availableWidth() const { return availableWidth_; }
@@ -63,8 +61,6 @@ public:
     QString faderTooltip() const;
     QString breakTooltip() const;
     QString breakSettingsText() const;
-    QueueDialogRoute* playTypeMenu() const { return playTypeMenu_; }
-    QueueDialogRoute* breakMenu() const { return breakMenu_; }
 
     Q_INVOKABLE void choosePlaybackMode(int mode);
     // The fader's main half: off remembers the length, on restores it.
@@ -100,8 +96,6 @@ private:
     bool workspaceMode_;
     double availableWidth_ = 0;
     Shown shown_;
-    QueueDialogRoute* playTypeMenu_;
-    QueueDialogRoute* breakMenu_;
 };
 
 }  // namespace korvanta::queue

@@ -205,6 +205,7 @@ Item {
             id: realPane
             RoomPane {
                 vm: paneSlot.vm
+                dialogs: root.viewModels ? root.viewModels.dialogs : null
                 windowWidth: paneSlot.Window.width > 0 ? paneSlot.Window.width : paneSlot.width
                 // Wide, clear of the divider; narrow, the body's own inset
                 // already keeps it off the window's edge.
