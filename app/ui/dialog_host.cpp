@@ -91,25 +91,25 @@ bool DialogHost::eventFilter(QObject* watched, QEvent* event) {
     return closeTop();
 }
 
-void DialogHost::addKind(const QString& kind, Kind spec) {
-    kinds_.insert(kind, std::move(spec));
+void DialogHost::addKind(const QString& kind, Kind kindInfo) {
+    kinds_.insert(kind, std::move(kindInfo));
 }
 
 // The components and catalogues go with the window, before its engine.
-QQmlComponent* DialogHost::componentFor(const QString& kind, const Kind& spec, QQmlEngine* engine,
+QQmlComponent* DialogHost::componentFor(const QString& kind, const Kind& kindInfo, QQmlEngine* engine,
                                         QQuickWindow* window) {
-    const QString key = spec.view.toString();
-    if (spec.component.isEmpty()) {
+    const QString key = kindInfo.view.toString();
+    if (kindInfo.component.isEmpty()) {
         QPointer<QQmlComponent>& file = files_[key];
         if (!file || file->engine() != engine)
-            file = new QQmlComponent(engine, spec.view, window->contentItem());
+            file = new QQmlComponent(engine, kindInfo.view, window->contentItem());
         return file;
     }
     QPointer<QObject>& catalogue = catalogues_[key];
     if (!catalogue || qmlEngine(catalogue) != engine) {
         delete catalogue.data();
         catalogue = nullptr;
-        QQmlComponent loader(engine, spec.view);
+        QQmlComponent loader(engine, kindInfo.view);
         if (!loader.isReady()) {
             qWarning().noquote() << "[dialogs]" << kind << "did not load:" << loader.errorString();
             return nullptr;
@@ -119,7 +119,7 @@ QQmlComponent* DialogHost::componentFor(const QString& kind, const Kind& spec, Q
         QQmlEngine::setObjectOwnership(catalogue, QQmlEngine::CppOwnership);
         catalogue->setParent(window->contentItem());
     }
-    return qvariant_cast<QQmlComponent*>(catalogue->property(spec.component.toUtf8().constData()));
+    return qvariant_cast<QQmlComponent*>(catalogue->property(kindInfo.component.toUtf8().constData()));
 }
 
 DialogRoute* DialogHost::open(const QString& kind, QObject* asker, const QVariantMap& args) {
@@ -133,7 +133,7 @@ DialogRoute* DialogHost::openWith(const QString& kind, QObject* model, QObject* 
         qWarning().noquote() << "[dialogs] no dialog of kind" << kind;
         return nullptr;
     }
-    const Kind& spec = *found;
+    const Kind& kindInfo = *found;
     QQuickWindow* window = window_ ? window_.data() : windowOf(asker);
     QQmlEngine* engine = window ? qmlEngine(window) : nullptr;
     if (!engine && asker) engine = qmlEngine(asker);
@@ -142,7 +142,7 @@ DialogRoute* DialogHost::openWith(const QString& kind, QObject* model, QObject* 
         return nullptr;
     }
     lastWindow_ = window;
-    QQmlComponent* component = componentFor(kind, spec, engine, window);
+    QQmlComponent* component = componentFor(kind, kindInfo, engine, window);
     // Qt 6.4 crashes creating a component that did not compile.
     if (!component || !component->isReady()) {
         qWarning().noquote() << "[dialogs]" << kind
@@ -152,8 +152,8 @@ DialogRoute* DialogHost::openWith(const QString& kind, QObject* model, QObject* 
     // The model first: a kind that cannot make one (its subject is gone)
     // opens nothing.
     QObject* shown = model;
-    if (spec.makeModel) {
-        shown = spec.makeModel(args);
+    if (kindInfo.makeModel) {
+        shown = kindInfo.makeModel(args);
         if (!shown) return nullptr;
     }
     QQmlContext* context =
@@ -182,7 +182,7 @@ DialogRoute* DialogHost::openWith(const QString& kind, QObject* model, QObject* 
     for (auto arg = args.constBegin(); arg != args.constEnd(); ++arg) {
         if (hasProperty(popup, arg.key().toUtf8().constData())) {
             initial.insert(arg.key(), arg.value());
-        } else if (!spec.makeModel) {
+        } else if (!kindInfo.makeModel) {
             // The model's maker reads what the popup does not declare.
             qWarning().noquote() << "[dialogs]" << kind << "takes no" << arg.key();
         }
@@ -205,7 +205,7 @@ DialogRoute* DialogHost::openWith(const QString& kind, QObject* model, QObject* 
     }
     if (shown && shown != route) closeOnRequest(shown, popup);
     if (shown && !ownsModel) connect(shown, &QObject::destroyed, popup, [this, popup] { dismiss(popup); });
-    if (spec.keep == Keep::withAsker && asker)
+    if (kindInfo.keep == Keep::withAsker && asker)
         connect(asker, &QObject::destroyed, popup, [this, popup] { dismiss(popup); });
     Q_EMIT openCountChanged();
     QMetaObject::invokeMethod(popup, "open");

@@ -69,7 +69,7 @@ public:
     // in that window closes the newest popup the host opened before any
     // view sees the key (a search field, a page's way back).
     void setWindow(QQuickWindow* window);
-    void addKind(const QString& kind, Kind spec);
+    void addKind(const QString& kind, Kind kindInfo);
     bool hasKind(const QString& kind) const { return kinds_.contains(kind); }
 
     // Opens a popup of `kind` for `asker`. Its initial properties are `args`
@@ -110,7 +110,7 @@ private:
         QPointer<QObject> popup;
         QPointer<DialogRoute> route;
     };
-    QQmlComponent* componentFor(const QString& kind, const Kind& spec, QQmlEngine* engine,
+    QQmlComponent* componentFor(const QString& kind, const Kind& kindInfo, QQmlEngine* engine,
                                 QQuickWindow* window);
     void dismiss(QObject* popup);
     QQuickWindow* windowOf(QObject* asker) const;
