@@ -55,6 +55,16 @@ protected:
 
     QQuickItem* find(const QString& name) { return testing::shownItem(harness.window().contentItem(), name); }
 
+    // Every popup gone and no route left behind.
+    bool allClosedSoon() {
+        return waitUntil([&] { return harness.dialogs().openCount() == 0 && harness.routes().depth() == 0; });
+    }
+    // The server makes Ann's folder "Mambo".
+    void answerMamboFolder() {
+        http.always("POST", "/api/folders", 201,
+                    R"({"id":"n","userId":"ann","name":"Mambo","parentId":null,"sortOrder":1.0,"createdAt":1})");
+    }
+
     bool topOpened(const char* name) {
         QObject* top = harness.dialogs().topPopup();
         return top && top->objectName() == QLatin1String(name) && top->property("opened").toBool();
@@ -131,8 +141,7 @@ TEST_F(LibraryPopupsViewTest, EachDialogAndMenuSurvivesARebuildAndClosesWithoutA
             harness.key(Qt::Key_Escape);
         else
             harness.clickAt({5, 700});
-        EXPECT_TRUE(
-            waitUntil([&] { return harness.dialogs().openCount() == 0 && harness.routes().depth() == 0; }));
+        EXPECT_TRUE(allClosedSoon());
         EXPECT_TRUE(http.requests().empty());
         delete view;
         view = nullptr;
@@ -155,8 +164,7 @@ TEST_F(LibraryPopupsViewTest, TheHideMenuOpensOnTheHostAndClosesWithEsc) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->property("text").toString(), QStringLiteral("Hide \"Late night bachata\" from the top"));
     harness.key(Qt::Key_Escape);
-    EXPECT_TRUE(
-        waitUntil([&] { return harness.dialogs().openCount() == 0 && harness.routes().depth() == 0; }));
+    EXPECT_TRUE(allClosedSoon());
 }
 
 // A prompt answered after another member was chosen still acts on the
@@ -164,8 +172,7 @@ TEST_F(LibraryPopupsViewTest, TheHideMenuOpensOnTheHostAndClosesWithEsc) {
 TEST_F(LibraryPopupsViewTest, APromptAnsweredAfterAMemberSwitchActsOnTheLibraryItWasAskedFor) {
     ASSERT_NE(openScreen(), nullptr);
     ASSERT_TRUE(waitUntil([&] { return find("folder-salsa") != nullptr; }));
-    http.always("POST", "/api/folders", 201,
-                R"({"id":"n","userId":"ann","name":"Mambo","parentId":null,"sortOrder":1.0,"createdAt":1})");
+    answerMamboFolder();
     auto flow = korvanta::testing::start(current->createFolder());
     ASSERT_TRUE(waitUntil([&] { return topOpened("libraryPromptDialog"); }));
     protocol::Library bens;
@@ -177,8 +184,7 @@ TEST_F(LibraryPopupsViewTest, APromptAnsweredAfterAMemberSwitchActsOnTheLibraryI
     ASSERT_TRUE(waitUntil([&] { return flow->done; }));
     ASSERT_EQ(http.requests().size(), 1u);
     EXPECT_FALSE(http.last().url.hasQuery()) << http.last().url.toString().toStdString();
-    EXPECT_TRUE(
-        waitUntil([&] { return harness.dialogs().openCount() == 0 && harness.routes().depth() == 0; }));
+    EXPECT_TRUE(allClosedSoon());
 }
 
 // A prompt opened from a menu entry has the keyboard: the menu closing
@@ -187,8 +193,7 @@ TEST_F(LibraryPopupsViewTest, APromptAnsweredAfterAMemberSwitchActsOnTheLibraryI
 TEST_F(LibraryPopupsViewTest, APromptOpenedFromAMenuEntryTakesTheKeyboard) {
     ASSERT_NE(openScreen(), nullptr);
     ASSERT_TRUE(waitUntil([&] { return find("toolbarMenuButton") != nullptr; }));
-    http.always("POST", "/api/folders", 201,
-                R"({"id":"n","userId":"ann","name":"Mambo","parentId":null,"sortOrder":1.0,"createdAt":1})");
+    answerMamboFolder();
     harness.click(find("toolbarMenuButton"));
     ASSERT_TRUE(waitUntil([&] { return topOpened("libraryToolbarMenu"); }));
     const QString newFolder =
@@ -205,8 +210,7 @@ TEST_F(LibraryPopupsViewTest, APromptOpenedFromAMenuEntryTakesTheKeyboard) {
     harness.key(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return http.requests().size() == 1u; }));
     EXPECT_TRUE(http.last().body && http.last().body->contains("Mambo"));
-    EXPECT_TRUE(
-        waitUntil([&] { return harness.dialogs().openCount() == 0 && harness.routes().depth() == 0; }));
+    EXPECT_TRUE(allClosedSoon());
 }
 
 // As a page of its own, Esc in the search field clears the search first;
