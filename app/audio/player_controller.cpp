@@ -116,8 +116,10 @@ void PlayerController::onRoomChanged(RoomPtr previous, RoomPtr next) {
     // another one loads).
     if (!next && (isMaster_ || state_.item) && d_.rejoiningRoom && d_.rejoiningRoom()) {
         rejoining_ = true;
+        watchRejoin();
         return;
     }
+    rejoinWatch_.cancel();
     const bool returned = std::exchange(rejoining_, false) && next;
     if (returned && std::exchange(selectOnReturn_, false) && pendingAdvance_ &&
         isMasterConnection(next.get(), d_.connId ? d_.connId() : std::nullopt) &&
@@ -176,6 +178,19 @@ void PlayerController::onRoomChanged(RoomPtr previous, RoomPtr next) {
     refreshStandby();
     // The room is back: the first report follows it.
     if (returned && isMaster_) pushState();
+}
+
+void PlayerController::watchRejoin() {
+    if (rejoinWatch_.active()) return;
+    // The session may give the rejoin up without a word to the room (the
+    // room was closed during the gap, a join from a link took over, an
+    // answer that names no request): the room then stays away for good, and
+    // the music of a room this device is no longer in must not play on.
+    rejoinWatch_ = clock_.periodic(kRejoinWatchMs, [this] {
+        if (disposed_ || !rejoining_ || room()) return;
+        if (d_.rejoiningRoom && d_.rejoiningRoom()) return;
+        onRoomChanged(nullptr, nullptr);
+    });
 }
 
 PlayerController::LoadStart PlayerController::takeOverMaster(const Room& next) {
@@ -560,6 +575,7 @@ void PlayerController::dispose() {
     // Loads still awaiting are superseded by the disposal.
     ++loadGeneration_;
     firstRoomTimer_.cancel();
+    rejoinWatch_.cancel();
     stopStatePushTimer();
     mirror_.stop();
     spacer_.dispose();

@@ -131,6 +131,8 @@ public:
     // How long a room naming the item an advance left is taken as older than
     // the advance's select.
     static constexpr std::int64_t kPendingAdvanceMs = 30'000;
+    // How often a rejoin in progress is checked for having been given up.
+    static constexpr std::int64_t kRejoinWatchMs = 500;
 
 private:
     using Room = protocol::Room;
@@ -155,6 +157,8 @@ private:
     void stopDeck();
     void onRoomNotifierChanged();
     void onRoomChanged(RoomPtr previous, RoomPtr next);
+    // While the session rejoins: notices a rejoin given up without a room.
+    void watchRejoin();
     void onDeckPosition(qint64 positionMs);
     void onDeckDuration(qint64 durationMs);
     void onDeckPlaying(bool playing);
@@ -303,6 +307,7 @@ private:
     RemoteDriverState lastAppleMusic_;
     bool haveAppleMusic_ = false;
     TimerHandle firstRoomTimer_;
+    TimerHandle rejoinWatch_;
 
     std::optional<std::string> loadedItemId_;
     std::optional<std::string> loadedTrackKey_;

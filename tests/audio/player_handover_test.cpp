@@ -242,6 +242,75 @@ TEST(PlayerRejoin, ARoomSentBeforeTheServerTookAnAdvanceDoesNotStartTheEndedTrac
     EXPECT_EQ(h.state().itemId(), "a");
 }
 
+// The session came back but its room did not (closed meanwhile, or a server
+// that started again without it): the session clears the room once more,
+// no longer rejoining. Every device, master or mirror, falls silent and
+// shows nothing of the old room's music.
+TEST(PlayerRejoin, ARejoinThatFindsTheRoomGoneLeavesTheDeviceIdleAndSilent) {
+    struct Case {
+        const char* name;
+        protocol::QueueItem item;
+        std::string master;
+    };
+    const std::vector<Case> cases = {
+        {"the master of an upload", uploadItem("a", "", 120'000), "conn-me"},
+        {"the master of a video", videoItem("a", "vid1"), "conn-me"},
+        {"the master of a break", spacerItem("a", 60'000, SpacerMode::filler), "conn-me"},
+        {"a mirror", uploadItem("a", "", 120'000), "conn-other"},
+    };
+    // How the session gives the rejoin up: with the room cleared once more
+    // (the server refused the join), or without a word to the room (the room
+    // was closed from this device during the gap, a join from a link took
+    // over, an answer that names no request).
+    for (const bool clearedAgain : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(clearedAgain ? "the room cleared again" : "nothing said to the room");
+            PlayerHarness h;
+            h.build();
+            h.setRoom(PlayerHarness::makeRoom({c.item, uploadItem("b")}, "a", PlaybackMode::playAll, true,
+                                              c.master));
+            h.player->play();
+            h.video.report(playingAt(1'000, 200'000));
+            RoomPlaybackSnapshot report;
+            report.playing = true;
+            report.positionMs = 5'000;
+            h.roomPlayback.set(report);
+            h.clock.advance(3'000);
+            ASSERT_EQ(h.state().itemId(), "a") << c.name;
+
+            h.dropRoom();
+            h.roomPlayback.clear();
+            h.clock.advance(4'000);
+            ASSERT_EQ(h.state().itemId(), "a")
+                << c.name << ": the bar keeps the music while the session rejoins";
+            h.rejoining = false;
+            if (clearedAgain) {
+                h.room.clear();
+                h.roomPlayback.clear();
+            }
+            h.clock.advance(2'000);
+
+            EXPECT_EQ(h.state(), PlayerState{}) << c.name;
+            EXPECT_FALSE(h.deck().isPlaying()) << c.name;
+            for (std::size_t i = 0; i < h.decks.count(); ++i) {
+                if (const FakeAudioDeck* deck = h.decks.at(i)) {
+                    EXPECT_FALSE(deck->sounding()) << c.name;
+                }
+            }
+            if (c.item.track && c.item.track->is<protocol::YouTubeTrack>()) {
+                EXPECT_EQ(h.video.calls.back(), "pause") << c.name;
+            }
+            if (h.filler) {
+                EXPECT_FALSE(h.filler->isActive()) << c.name;
+            }
+            const auto pushes = h.commands.pushes.size();
+            h.clock.advance(5'000);
+            EXPECT_EQ(h.commands.pushes.size(), pushes) << c.name << ": nothing is reported into no room";
+            EXPECT_EQ(h.state(), PlayerState{}) << c.name;
+        }
+    }
+}
+
 // --- the master role moves -----------------------------------------------------------------------
 
 // A device mirroring the room while another device leads.
