@@ -797,6 +797,140 @@ TEST(PlayerInterleaving, AVideoAfterAFadedVideoStartsAtFullVolume) {
     EXPECT_DOUBLE_EQ(h.video.volumes.back(), 1.0);
 }
 
+// What an evening's queue showed once: the play button on Play while a break
+// between two tracks counted down. However the track before it ends, on the
+// master and on a device mirroring it, the break shows as playing while its
+// countdown runs.
+TEST(PlayerSpacer, ABreakBetweenTracksShowsPlayingWhileItCountsDown) {
+    struct Case {
+        const char* name;
+        protocol::QueueItem first;
+        // Brings the first item to its end, however it gets there.
+        std::function<void(PlayerHarness&)> end;
+    };
+    auto faded = uploadItem("a");
+    faded.fadeStartAtMs = 10'000;
+    faded.fadeDurationMs = 4'000;
+    const std::vector<Case> cases = {
+        {"an upload that plays to its end", uploadItem("a"),
+         [](PlayerHarness& h) { h.clock.advance(20'000); }},
+        {"an upload skipped", uploadItem("a"),
+         [](PlayerHarness& h) {
+             h.clock.advance(5'000);
+             h.player->next();
+         }},
+        {"an upload that fades out", faded, [](PlayerHarness& h) { h.clock.advance(14'500); }},
+        {"a video that ends", videoItem("a", "vid1"),
+         [](PlayerHarness& h) {
+             RemoteDriverState report;
+             report.ready = true;
+             report.playing = true;
+             report.durationMs = 20'000;
+             report.positionMs = 10'000;
+             h.video.report(report);
+             report.positionMs = 19'800;
+             h.video.report(report);
+         }},
+    };
+    for (const auto& c : cases) {
+        PlayerHarness h;
+        h.decks.autoOpenDurationMs = 20'000;
+        h.build();
+        h.setRoom(PlayerHarness::makeRoom(
+            {c.first, spacerItem("g", 10'000, SpacerMode::silent, 3), uploadItem("b")}, "a"));
+        h.player->play();
+        c.end(h);
+        ASSERT_EQ(h.state().itemId(), "g") << c.name;
+        h.clock.advance(2'000);
+        EXPECT_TRUE(h.state().playing) << c.name;
+        EXPECT_GE(h.state().positionMs, 1'900) << c.name << ": the countdown runs";
+        h.clock.advance(1'000);
+        ASSERT_FALSE(h.commands.pushes.empty()) << c.name;
+        EXPECT_TRUE(h.commands.pushes.back().playing) << c.name << ": the room hears it plays";
+        EXPECT_EQ(h.commands.pushes.back().durationMs, 10'000) << c.name;
+    }
+
+    // A device mirroring the master: the track's last report (its end, not
+    // playing) may come after the room moved on to the break.
+    PlayerHarness h;
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({uploadItem("a", "", 20'000), spacerItem("g", 10'000), uploadItem("b")},
+                                      "a", PlaybackMode::playAll, true, "conn-other"));
+    RoomPlaybackSnapshot report;
+    report.playing = true;
+    report.positionMs = 19'000;
+    report.durationMs = 20'000;
+    h.roomPlayback.set(report);
+    h.confirmActive("g");
+    report.playing = false;
+    report.positionMs = 20'000;
+    h.roomPlayback.set(report);
+    EXPECT_EQ(h.state().itemId(), "g");
+    report.playing = true;
+    report.positionMs = 1'000;
+    report.durationMs = 10'000;
+    h.roomPlayback.set(report);
+    h.clock.advance(1'000);
+    EXPECT_TRUE(h.state().playing) << "the mirror shows the break playing";
+    EXPECT_GE(h.state().positionMs, 1'750);
+}
+
+// Also seen that evening: an error of one item still shown under the next.
+// A track that failed, then the next item (by next, by the room moving on,
+// through whatever source it plays): the error goes with the item it was
+// about, on the master, in its report, and on a device mirroring it.
+TEST(PlayerLoading, AnErrorStaysWithTheItemItWasAbout) {
+    struct Case {
+        const char* name;
+        protocol::QueueItem next;
+        std::function<void(PlayerHarness&)> moveOn;
+    };
+    const auto byNext = [](PlayerHarness& h) { h.player->next(); };
+    const auto byTheRoom = [](PlayerHarness& h) { h.confirmActive("b"); };
+    const std::vector<Case> cases = {
+        {"an upload, by next", uploadItem("b"), byNext},
+        {"an upload, by the room", uploadItem("b"), byTheRoom},
+        {"a break, by next", spacerItem("b", 10'000), byNext},
+        {"a video, by the room", videoItem("b", "vid1"), byTheRoom},
+    };
+    for (const auto& c : cases) {
+        PlayerHarness h;
+        h.build();
+        h.setRoom(PlayerHarness::makeRoom({uploadItem("a"), c.next, uploadItem("c")}, "a"));
+        h.player->play();
+        h.deck().reportFailure(QStringLiteral("The audio stream broke off."));
+        ASSERT_TRUE(h.state().error) << c.name;
+        c.moveOn(h);
+        ASSERT_EQ(h.state().itemId(), "b") << c.name;
+        h.clock.advance(1'000);
+        EXPECT_FALSE(h.state().error) << c.name << ": " << h.state().error.value_or("");
+        ASSERT_FALSE(h.commands.pushes.empty()) << c.name;
+        EXPECT_FALSE(h.commands.pushes.back().error) << c.name;
+    }
+
+    // A device mirroring it: the error shows under the item that failed and
+    // goes with it, also when the master's last report of it comes again.
+    PlayerHarness h;
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({uploadItem("a"), uploadItem("b")}, "a", PlaybackMode::playAll, true,
+                                      "conn-other"));
+    RoomPlaybackSnapshot failed;
+    failed.playing = false;
+    failed.error = "Could not load audio: not found";
+    h.roomPlayback.set(failed);
+    ASSERT_EQ(h.state().error, failed.error);
+    h.confirmActive("b");
+    EXPECT_FALSE(h.state().error);
+    h.roomPlayback.set(failed);
+    EXPECT_FALSE(h.state().error) << "the same report again says nothing new";
+    RoomPlaybackSnapshot playing;
+    playing.playing = true;
+    playing.positionMs = 500;
+    h.roomPlayback.set(playing);
+    EXPECT_FALSE(h.state().error);
+    EXPECT_TRUE(h.state().playing);
+}
+
 // The gap after a remote item that faded out plays on: the outgoing page's
 // pause must not read as the user having paused.
 struct FadedRemoteCase {
