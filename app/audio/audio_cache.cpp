@@ -275,13 +275,16 @@ QUrl AudioCache::blobUrl(const QString& httpBase, const QString& sha) {
 std::optional<QString> AudioCache::cachedPath(const QString& sha, const QString& httpBase) {
     if (!usable_ || !isCacheableSha(sha)) return std::nullopt;
     const QString path = folderOf(httpBase) + u'/' + sha;
-    QFile file(path);
-    if (!file.exists()) return std::nullopt;
+    if (!QFileInfo::exists(path)) return std::nullopt;
     // The time stamp is the eviction order; failing to set it costs nothing
-    // more than an early eviction.
-    if (file.open(QIODevice::ReadWrite)) {
-        file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
-    }
+    // more than an early eviction. Setting it writes to the disk, which
+    // under load can wait for the file system's journal: it goes to the
+    // disk queue, ahead of any eviction asked for later.
+    AudioCacheDisk::post(disk_, [path, at = QDateTime::currentDateTimeUtc()] {
+        QFile file(path);
+        if (file.exists() && file.open(QIODevice::ReadWrite))
+            file.setFileTime(at, QFileDevice::FileModificationTime);
+    });
     return path;
 }
 

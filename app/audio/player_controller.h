@@ -17,6 +17,7 @@
 #include <QCoroTask>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -131,6 +132,8 @@ public:
     // How long a room naming the item an advance left is taken as older than
     // the advance's select.
     static constexpr std::int64_t kPendingAdvanceMs = 30'000;
+    // The same uploads are handed to the cache again after this long.
+    static constexpr std::int64_t kPrefetchAgainMs = 30'000;
     // How often a rejoin in progress is checked for having been given up.
     static constexpr std::int64_t kRejoinWatchMs = 500;
 
@@ -326,6 +329,13 @@ private:
     protocol::ExpectedField<bool> expectedPlaylistPlaying_;
     protocol::ExpectedField<double> expectedSpeed_ = protocol::expectedSpeed();
     std::optional<std::string> lastCuedKey_;
+    // What the cache was last asked to fetch.
+    struct Prefetched {
+        QStringList shas;
+        QString base;
+        std::int64_t atMs = 0;
+    };
+    std::optional<Prefetched> prefetched_;
     TimerHandle remoteStartTimeout_;
 };
 

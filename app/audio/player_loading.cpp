@@ -410,6 +410,8 @@ QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, Queu
         }
         if (!failure || !fromCache || !self->d_.cache || !self->deck_) break;
         self->d_.cache->discard(QString::fromStdString(upload.blobSha), self->httpBase());
+        // The next room push asks for it again.
+        self->prefetched_.reset();
         source = self->streamSource(upload);
         failure.reset();
     }
@@ -529,7 +531,10 @@ void PlayerController::refreshStandby() {
         standby_.drop();
         return;
     }
-    standby_.prepare(standbyKeyOf(*next), uploadSource(*upload), next->effectiveSpeed());
+    // Every room push comes here: what is held already is not looked up again.
+    const std::string key = standbyKeyOf(*next);
+    if (standby_.key() == key) return;
+    standby_.prepare(key, uploadSource(*upload), next->effectiveSpeed());
 }
 
 void PlayerController::loadSpacer(const QueueItem& item, bool wasPlaying, std::int64_t startAtMs) {
@@ -576,8 +581,16 @@ void PlayerController::prefetchQueue(const Room& room) {
         }
     }
     if (shas.isEmpty()) return;
+    // Every room push comes here, and the cache asks the disk about each
+    // blob: the same uploads are asked for again only after a while (a
+    // download that failed is tried again then).
+    const QString base = d_.httpBase ? d_.httpBase() : QString();
+    if (prefetched_ && prefetched_->shas == shas && prefetched_->base == base &&
+        now() - prefetched_->atMs < kPrefetchAgainMs)
+        return;
+    prefetched_ = Prefetched{shas, base, now()};
     try {
-        d_.cache->ensureCached(shas, d_.httpBase ? d_.httpBase() : QString());
+        d_.cache->ensureCached(shas, base);
     } catch (...) {
     }
 }

@@ -157,6 +157,41 @@ TEST(PlayerLoading, AnUploadOpensFromTheCacheOrStreamsFromTheServer) {
 
 // A cached file that does not open (damaged, or not audio at all) is dropped
 // and the track streams from the server instead: the music goes on.
+// Every room push reaches the player (a member joins, an item is added
+// further down): the cache, which asks the disk about each blob, hears only
+// of what changed, and of the same uploads again only after a while.
+TEST(PlayerLoading, RoomPushesThatLeaveTheUploadsAsTheyWereAskTheCacheNothing) {
+    PlayerHarness h;
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({uploadItem("a"), uploadItem("b"), uploadItem("c")}, "a"));
+    h.player->play();
+    h.clock.advance(1'000);
+    const QStringList lookups = h.cache.lookups;
+    const qsizetype prefetched = h.cache.prefetched.size();
+    ASSERT_GT(prefetched, 0);
+    for (int i = 0; i < 3; ++i) {
+        auto same = *h.room.value();
+        same.name = "Renamed " + std::to_string(i);
+        h.setRoom(same);
+        h.clock.advance(1'000);
+    }
+    EXPECT_EQ(h.cache.lookups, lookups);
+    EXPECT_EQ(h.cache.prefetched.size(), prefetched);
+
+    // A new upload in the queue is asked for at once; the same ones again
+    // once a while has passed.
+    auto grown = *h.room.value();
+    grown.queue.push_back(uploadItem("d"));
+    h.setRoom(grown);
+    EXPECT_GT(h.cache.prefetched.size(), prefetched);
+    const qsizetype afterGrowth = h.cache.prefetched.size();
+    h.clock.advance(PlayerController::kPrefetchAgainMs);
+    h.setRoom(*h.room.value());
+    EXPECT_GT(h.cache.prefetched.size(), afterGrowth);
+    EXPECT_EQ(h.state().itemId(), "a");
+    EXPECT_TRUE(h.deck().isPlaying());
+}
+
 TEST(PlayerLoading, ACachedFileThatDoesNotOpenIsDroppedAndTheBlobStreamed) {
     PlayerHarness h;
     h.decks.autoOpenDurationMs.reset();

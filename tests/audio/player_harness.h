@@ -103,6 +103,7 @@ private:
 class FakeBlobCache final : public BlobCache {
 public:
     std::optional<QString> cachedPath(const QString& sha, const QString&) override {
+        lookups.append(sha);
         const auto it = files.find(sha);
         if (it == files.end()) return std::nullopt;
         return it->second;
@@ -113,6 +114,8 @@ public:
         files.erase(sha);
     }
     std::map<QString, QString> files;
+    // Every lookup (each one asks the disk).
+    QStringList lookups;
     QStringList prefetched;
     QStringList discarded;
 };
