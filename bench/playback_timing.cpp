@@ -50,6 +50,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <clocale>
@@ -63,6 +64,28 @@ using bench::percentile;
 namespace {
 
 using korvanta::bench::statusKiB;
+
+// The calling thread's processor time, and the time it stood ready to run
+// while no core was free for it: a late beat spent waiting for a core is the
+// machine's load, not the loop's work.
+struct ThreadTimes {
+    double cpuMs = 0;
+    double queuedMs = 0;
+};
+
+ThreadTimes threadTimes() {
+    ThreadTimes times;
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    times.cpuMs = static_cast<double>(cpu.tv_sec) * 1000.0 + static_cast<double>(cpu.tv_nsec) / 1e6;
+    // Linux: run time, run-queue wait time (ns), time slices.
+    QFile sched(QStringLiteral("/proc/thread-self/schedstat"));
+    if (sched.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> fields = sched.readAll().simplified().split(' ');
+        if (fields.size() >= 2) times.queuedMs = fields[1].toDouble() / 1e6;
+    }
+    return times;
+}
 
 bool tracing() {
     return qEnvironmentVariableIsSet("KORVANTA_BENCH_TRACE");
@@ -479,12 +502,23 @@ void LoopStall(benchmark::State& state, bool skip) {
                 player.next();
             }
         });
-        std::vector<std::pair<std::int64_t, std::int64_t>> stalls;  // (when it ended, how long)
+        struct Stall {
+            std::int64_t at = 0;  // when it ended
+            std::int64_t ms = 0;  // how long
+            double cpuMs = 0;     // what of it the loop's thread spent working
+            double queuedMs = 0;  // what of it the thread waited, ready, for a core
+        };
+        std::vector<Stall> stalls;
         std::int64_t lastBeat = clock.nowMs();
+        ThreadTimes lastTimes = threadTimes();
         const TimerHandle heartbeat = clock.periodic(kBeatMs, [&] {
             const std::int64_t at = clock.nowMs();
-            if (at - lastBeat > kBeatMs) stalls.emplace_back(at, at - lastBeat - kBeatMs);
+            const ThreadTimes times = threadTimes();
+            if (at - lastBeat > kBeatMs)
+                stalls.push_back({at, at - lastBeat - kBeatMs, times.cpuMs - lastTimes.cpuMs,
+                                  times.queuedMs - lastTimes.queuedMs});
             lastBeat = at;
+            lastTimes = times;
         });
         const std::int64_t startedAt = clock.nowMs();
         player.play();
@@ -501,32 +535,61 @@ void LoopStall(benchmark::State& state, bool skip) {
         // or more apart); the longest per change.
         // What the machine's load alone costs shows in the stalls far from
         // any change (more than 600 ms).
-        std::vector<double> perChange(changesAt.size(), 0.0);
+        if (tracing()) {
+            for (const Stall& stall : stalls) {
+                if (stall.ms < 5 || stall.at < startedAt || stall.at > endedAt) continue;
+                qInfo("  stall at %lld ms: %lld ms, working %.1f, waiting for a core %.1f, otherwise %.1f",
+                      static_cast<long long>(stall.at - startedAt), static_cast<long long>(stall.ms),
+                      stall.cpuMs, stall.queuedMs,
+                      static_cast<double>(stall.ms) - stall.cpuMs - stall.queuedMs);
+            }
+        }
+        // Per change: the longest stall, and the longest part of a stall
+        // with a core free for the loop (its own work, or a wait of its own:
+        // what an idle machine would still show).
+        std::vector<double> stillMs(changesAt.size(), 0.0);
+        std::vector<double> ownMs(changesAt.size(), 0.0);
+        std::vector<Stall> longestAt(changesAt.size());
         double longest = 0;
         double awayFromChanges = 0;
-        for (const auto& [at, ms] : stalls) {
-            if (at < startedAt || at > endedAt) continue;
-            longest = std::max(longest, static_cast<double>(ms));
+        for (const Stall& stall : stalls) {
+            if (stall.at < startedAt || stall.at > endedAt) continue;
+            longest = std::max(longest, static_cast<double>(stall.ms));
+            if (changesAt.empty()) continue;
             std::size_t nearest = 0;
             for (std::size_t i = 1; i < changesAt.size(); ++i) {
-                if (std::abs(changesAt[i] - at) < std::abs(changesAt[nearest] - at)) nearest = i;
+                if (std::abs(changesAt[i] - stall.at) < std::abs(changesAt[nearest] - stall.at)) nearest = i;
             }
-            if (changesAt.empty()) continue;
-            perChange[nearest] = std::max(perChange[nearest], static_cast<double>(ms));
-            if (std::abs(changesAt[nearest] - at) > 600)
-                awayFromChanges = std::max(awayFromChanges, static_cast<double>(ms));
+            if (static_cast<double>(stall.ms) > stillMs[nearest]) {
+                stillMs[nearest] = static_cast<double>(stall.ms);
+                longestAt[nearest] = stall;
+            }
+            ownMs[nearest] =
+                std::max(ownMs[nearest], std::max(0.0, static_cast<double>(stall.ms) - stall.queuedMs));
+            if (std::abs(changesAt[nearest] - stall.at) > 600)
+                awayFromChanges = std::max(awayFromChanges, static_cast<double>(stall.ms));
         }
-        int over = 0;
-        for (const double ms : perChange) over += ms > 16.0 ? 1 : 0;
+        const auto countOver = [](const std::vector<double>& values) {
+            return static_cast<double>(
+                std::count_if(values.begin(), values.end(), [](double ms) { return ms > 16.0; }));
+        };
         if (tracing()) {
-            for (std::size_t i = 0; i < perChange.size(); ++i)
-                qInfo("change %zu at %lld ms: loop stood still %.0f ms", i,
-                      static_cast<long long>(changesAt[i] - startedAt), perChange[i]);
+            for (std::size_t i = 0; i < changesAt.size(); ++i)
+                qInfo(
+                    "change %zu at %lld ms: loop stood still %.0f ms (%+lld ms from the change: working %.1f "
+                    "ms, "
+                    "waiting for a core %.1f ms); with a core free at most %.1f ms",
+                    i, static_cast<long long>(changesAt[i] - startedAt), stillMs[i],
+                    static_cast<long long>(longestAt[i].at - changesAt[i]), longestAt[i].cpuMs,
+                    longestAt[i].queuedMs, ownMs[i]);
         }
         state.counters["changes"] = static_cast<double>(changesAt.size());
-        state.counters["still_per_change_median_ms"] = percentile(perChange, 0.5);
-        state.counters["still_per_change_max_ms"] = percentile(perChange, 1.0);
-        state.counters["changes_over_16ms"] = over;
+        state.counters["still_per_change_median_ms"] = percentile(stillMs, 0.5);
+        state.counters["still_per_change_max_ms"] = percentile(stillMs, 1.0);
+        state.counters["changes_over_16ms"] = countOver(stillMs);
+        state.counters["own_per_change_median_ms"] = percentile(ownMs, 0.5);
+        state.counters["own_per_change_max_ms"] = percentile(ownMs, 1.0);
+        state.counters["changes_own_over_16ms"] = countOver(ownMs);
         state.counters["still_longest_ms"] = longest;
         state.counters["still_away_from_changes_max_ms"] = awayFromChanges;
     }
