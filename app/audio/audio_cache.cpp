@@ -281,8 +281,9 @@ std::optional<QString> AudioCache::cachedPath(const QString& sha, const QString&
     // under load can wait for the file system's journal: it goes to the
     // disk queue, ahead of any eviction asked for later.
     AudioCacheDisk::post(disk_, [path, at = QDateTime::currentDateTimeUtc()] {
+        // Never made anew: the file may have gone meanwhile.
         QFile file(path);
-        if (file.exists() && file.open(QIODevice::ReadWrite))
+        if (file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
             file.setFileTime(at, QFileDevice::FileModificationTime);
     });
     return path;
@@ -290,12 +291,34 @@ std::optional<QString> AudioCache::cachedPath(const QString& sha, const QString&
 
 void AudioCache::ensureCached(const QStringList& shas, const QString& httpBase) {
     if (!usable_) return;
-    const QString folder = folderOf(httpBase);
+    QStringList asked;
     for (const QString& sha : shas) {
         if (sha.isEmpty() || !isCacheableSha(sha) || inFlight_.contains(flightKey(sha, httpBase))) continue;
-        if (QFileInfo::exists(folder + u'/' + sha)) continue;
+        // Held from here on, so another room change meanwhile asks nothing twice.
         inFlight_.insert(flightKey(sha, httpBase));
-        downloadGated(this, sha, httpBase);
+        asked.append(sha);
+    }
+    if (!asked.isEmpty()) fetchMissing(this, asked, httpBase);
+}
+
+QCoro::Task<> AudioCache::fetchMissing(QPointer<AudioCache> self, QStringList shas, QString httpBase) {
+    // A queue holds hundreds of uploads: which of them are on the disk is
+    // asked on the disk queue, never on the interface thread.
+    auto missing = std::make_shared<QStringList>();
+    auto check = AudioCacheDisk::run(self->disk_, [folder = self->folderOf(httpBase), shas, missing] {
+        for (const QString& sha : shas) {
+            if (!QFileInfo::exists(folder + u'/' + sha)) missing->append(sha);
+        }
+        return true;
+    });
+    co_await check;
+    if (!self) co_return;
+    for (const QString& sha : shas) {
+        if (missing->contains(sha)) {
+            downloadGated(self, sha, httpBase);
+        } else {
+            self->inFlight_.remove(flightKey(sha, httpBase));
+        }
     }
 }
 

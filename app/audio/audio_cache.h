@@ -75,7 +75,8 @@ public:
     // blob of this server is not (completely) here.
     std::optional<QString> cachedPath(const QString& sha, const QString& httpBase) override;
     // Starts a download for each missing blob (each at most once at a time)
-    // and returns; the downloads go on in the background.
+    // and returns; which are missing is found on the disk worker, and the
+    // downloads go on in the background.
     void ensureCached(const QStringList& shas, const QString& httpBase) override;
     // Drops a cached file the player could not open; the blob is fetched
     // again on the next ensureCached that names it.
@@ -91,6 +92,8 @@ Q_SIGNALS:
     void downloadEnded(const QString& sha, bool stored);
 
 private:
+    // Downloads those of `shas` (held in flight) that the disk does not have.
+    static QCoro::Task<> fetchMissing(QPointer<AudioCache> self, QStringList shas, QString httpBase);
     static QCoro::Task<> downloadGated(QPointer<AudioCache> self, QString sha, QString httpBase);
     static QCoro::Task<bool> download(QPointer<AudioCache> self, QString sha, QString httpBase);
     QString folderOf(const QString& httpBase) const { return dir_ + u'/' + serverFolderName(httpBase); }

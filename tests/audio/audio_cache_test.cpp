@@ -250,7 +250,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         AudioCache::Limits limits;
         limits.downloadDeadlineMs = kDeadlineMs;
-        cache = std::make_unique<AudioCache>(dir.path() + QStringLiteral("/audio_cache"), http, clock, limits);
+        cache =
+            std::make_unique<AudioCache>(dir.path() + QStringLiteral("/audio_cache"), http, clock, limits);
     }
     QString folder() const {
         return dir.path() + QStringLiteral("/audio_cache/") + AudioCache::serverFolderName(base);
@@ -261,6 +262,10 @@ protected:
     // Disk work ends on a worker; the download's end is announced after it.
     static bool waitForEnds(QSignalSpy& spy, int count) {
         return waitUntil([&] { return spy.count() >= count; }, 5000);
+    }
+    // Which blobs the disk lacks is found on the worker: the GETs follow.
+    bool waitForRequests(std::size_t count) {
+        return waitUntil([&] { return http.requests().size() >= count; }, 5000);
     }
 
     const QString sha = sha256Of("RIFF-whole-blob");
@@ -275,6 +280,7 @@ TEST_F(AudioCacheFetchTest, TheDeadlineAbortsTheDownloadAndWritesNothing) {
     QSignalSpy ended(cache.get(), &AudioCache::downloadEnded);
     http.holdNext();
     cache->ensureCached({sha}, base);
+    ASSERT_TRUE(waitForRequests(1));
     ASSERT_EQ(http.heldCount(), 1);
     ASSERT_TRUE(http.last().abort);
 
@@ -299,11 +305,13 @@ TEST_F(AudioCacheFetchTest, ABlobBeingFetchedIsAskedForOnce) {
     cache->ensureCached({sha}, base);
     // Room changes while the blob is still on its way.
     cache->ensureCached({sha}, base);
+    ASSERT_TRUE(waitForRequests(1));
     clock.advance(kDeadlineMs / 2);
     const QString other = sha256Of("other");
     cache->ensureCached({other, sha}, base);
     EXPECT_FALSE(cache->cachedPath(sha, base)) << "a blob on its way is not cached yet";
 
+    ASSERT_TRUE(waitForRequests(2));
     ASSERT_EQ(http.requests().size(), 2u);
     EXPECT_EQ(http.requests()[0].url, AudioCache::blobUrl(base, sha));
     EXPECT_EQ(http.requests()[1].url, AudioCache::blobUrl(base, other));
@@ -343,6 +351,7 @@ TEST_F(AudioCacheFetchTest, AFetchThatEndedEmptyHandedIsTriedAgain) {
 
         c.script(http);
         cache->ensureCached({blob}, base);
+        ASSERT_TRUE(waitForRequests(1));
         clock.advance(kDeadlineMs);
         ASSERT_TRUE(waitForEnds(ended, 1));
         EXPECT_FALSE(ended.first().at(1).toBool());
@@ -351,7 +360,7 @@ TEST_F(AudioCacheFetchTest, AFetchThatEndedEmptyHandedIsTriedAgain) {
 
         http.reply(200, content);
         cache->ensureCached({blob}, base);
-        ASSERT_EQ(http.requests().size(), 2u);
+        ASSERT_TRUE(waitForRequests(2));
         ASSERT_TRUE(waitForEnds(ended, 2));
         EXPECT_TRUE(ended.last().at(1).toBool());
         EXPECT_TRUE(cache->cachedPath(blob, base));
@@ -373,7 +382,7 @@ TEST_F(AudioCacheFetchTest, EachServerKeepsItsOwnBlobs) {
 
     http.reply(200, "RIFF-whole-blob");
     cache->ensureCached({sha}, elsewhere);
-    ASSERT_EQ(http.requests().size(), 2u);
+    ASSERT_TRUE(waitForRequests(2));
     EXPECT_EQ(http.last().url, AudioCache::blobUrl(elsewhere, sha));
     ASSERT_TRUE(waitForEnds(ended, 2));
     const auto there = cache->cachedPath(sha, elsewhere);
