@@ -157,6 +157,7 @@ TEST_F(HomeViewsTest, ARefusedSignInLeavesTheFormUnderTheNotice) {
     };
     EXPECT_GE(sceneY("displayNameLabel", 0) - sceneY("serverUrlHelp", 1), 12.0)
         << "the server's group and the display name's stand apart";
+    EXPECT_LE(sceneY("connectForm", 1), window->height()) << "the open form fits the window, its last button in view";
     shoot("home-connect-advanced");
     item("displayNameField")->setProperty("text", QStringLiteral("Anna"));
     QMetaObject::invokeMethod(item("displayNameField"), "textEdited");
@@ -653,7 +654,7 @@ TEST_F(HomeViewsTest, EveryDialogOfTheRoomSurvivesItsViewBeingRebuilt) {
         const bool edits = std::string_view(c.endsWith) == "saveButton";
         if (edits) {
             // One key step of the fade start: the dialog's working value.
-            QQuickItem* slider = test::findVisual(item("fadeStartField"), QStringLiteral("slider"));
+            QQuickItem* slider = test::findVisual(item("fadeStartField"), QStringLiteral("durationTrack"));
             ASSERT_NE(slider, nullptr);
             slider->forceActiveFocus();
             QTest::keyClick(window, Qt::Key_Right);
