@@ -185,6 +185,8 @@ protected:
                 EXPECT_NE(findIn(row, QStringLiteral("durationMore")), nullptr) << field;
             }
         }
+        test::saveScreenshot(*window, QStringLiteral("queue_kit_%1").arg(QString::fromLatin1(name)),
+                             KORVANTA_TEST_OUTPUT_DIR);
         if (std::string_view(name) == "socialSheet") {
             const QStringList boxes{QStringLiteral("\ue047"), QStringLiteral("\ue909"), QStringLiteral("\ue834"),
                                     QStringLiteral("\ue835")};
