@@ -52,7 +52,7 @@ Item {
                                                        + heroArtistRuler.implicitHeight + 26 + 4 * 4)
     // The default form's rows stand this far apart: close, so the queue
     // under the console keeps the height.
-    readonly property real regularGap: 7
+    readonly property real regularGap: 5
     // The speed controls: their step buttons' row over the slider's 32 px.
     readonly property real speedHeight: 32 + 2 + 32
     readonly property real heroSpeedHeight: 56 + 2 + 32
@@ -444,9 +444,12 @@ Item {
                     opacity: bar.vm.fillerActive ? 1 : 0
                     enabled: bar.vm.fillerActive
                     Layout.alignment: Qt.AlignHCenter
+                    spacing: 2
                     AppButton {
                         objectName: "holdButton"
                         Layout.alignment: Qt.AlignHCenter
+                        // Compact: the break's form is no taller than a song's.
+                        implicitHeight: 32
                         text: bar.vm.holdLabel
                         iconGlyph: bar.vm.holdGlyph
                         onClicked: bar.vm.toggleSpacerHold()
