@@ -6,7 +6,8 @@ import Korvanta.Ui
 
 // The one editor of a length of time, in every dialog and sheet: its label
 // and value over a slider, with a step either way for a precise value and
-// an optional "Reset". `moved` follows the thumb; `committed` fires once per
+// an optional "Reset". A dialog's other ranged values (a filler's volume, a
+// target tempo) take it too, so one dialog never mixes two slider looks. `moved` follows the thumb; `committed` fires once per
 // gesture (a release, a key step, a step button, which moves one stop), so
 // an owner that sends per change sends once.
 ColumnLayout {

@@ -97,7 +97,7 @@ AppDialog {
                     sameSong: dialog.model.sameSong
                     onChosen: same => dialog.model.setSameSong(same)
                 }
-                QueueSliderField {
+                AppDurationField {
                     objectName: "breakVolumeField"
                     Layout.fillWidth: true
                     label: dialog.model.volumeLabel

@@ -79,7 +79,7 @@ AppDialog {
                 sameSong: dialog.model.sameSong
                 onChosen: same => dialog.model.setSameSong(same)
             }
-            QueueSliderField {
+            AppDurationField {
                 objectName: "spacerVolumeField"
                 visible: dialog.model.hasFiller
                 Layout.fillWidth: true
