@@ -15,7 +15,7 @@ import Korvanta.Ui
 Dialog {
     id: dialog
     parent: Overlay.overlay
-    // The footer's button box takes its colour from here.
+    // The style's controls inside take their surface colour from here.
     Material.background: Theme.surfaceContainerHigh
     Material.theme: Material.Dark
     Overlay.modal: Rectangle { color: Theme.scrim }
@@ -62,8 +62,8 @@ Dialog {
         }
     }
     // The header: the title, a line under it and a glyph tile before it when
-    // the dialog has them, and a close button for a sheet whose footer holds
-    // no dismissing word.
+    // the dialog has them, and a close button beside the title where the
+    // dialog wants one (a settings sheet).
     property string subtitle: ""
     property string headerGlyph: ""
     property bool showClose: false
