@@ -1,22 +1,36 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Korvanta.Ui
 
 // A dialog on the app's own surface: drawn here rather than by the style,
 // whose shadowed surface needs a shader the software renderer lacks and
 // whose grey title bar does not follow the theme. It lies in the window's
-// overlay, so its scrim darkens the whole window. Its actions are
-// AppButtons.
+// overlay, so its scrim darkens the whole window. It owns its frame: the
+// title, the room around the content (24 px at the sides) and the footer,
+// whose actions (AppButtons, listed in `buttons`, the dismissing one first)
+// sit at its right, 24 px from the side and 20 px from the bottom. A dialog
+// declares its content and its buttons, never margins of its own.
 Dialog {
     id: dialog
     parent: Overlay.overlay
-    // The footer's button box takes its colour from here.
+    // The style's controls inside take their surface colour from here.
     Material.background: Theme.surfaceContainerHigh
     Material.theme: Material.Dark
     Overlay.modal: Rectangle { color: Theme.scrim }
     Overlay.modeless: Rectangle { color: Theme.scrim }
     background: Rectangle { color: Theme.surfaceContainerHigh; radius: 16 }
+
+    // The footer's actions, left to right.
+    property list<Item> buttons
+    readonly property int sidePadding: 24
+    readonly property int frameBottom: 20
+
+    leftPadding: sidePadding
+    rightPadding: sidePadding
+    topPadding: title !== "" || subtitle !== "" ? 8 : 24
+    bottomPadding: buttons.length > 0 ? 8 : frameBottom
 
     // On its way out it takes no press: the click that follows Esc or a
     // close reaches what lies under it (a sheet sliding away included),
@@ -31,18 +45,83 @@ Dialog {
         if (modalWhenOpen) modal = true
         enabled = true
     }
-    // The button box's own square surface would cover the rounded corners.
-    Binding {
-        target: dialog.footer ? dialog.footer.background : null
-        property: "visible"
-        value: false
-        when: dialog.footer !== null && dialog.footer.background !== null
+    footer: Item {
+        objectName: "dialogFooter"
+        visible: dialog.buttons.length > 0
+        implicitWidth: actions.implicitWidth + 2 * dialog.sidePadding
+        implicitHeight: actions.implicitHeight + 8 + dialog.frameBottom
+        Row {
+            id: actions
+            objectName: "dialogActions"
+            anchors.right: parent.right
+            anchors.rightMargin: dialog.sidePadding
+            anchors.top: parent.top
+            anchors.topMargin: 8
+            spacing: 8
+            children: dialog.buttons
+        }
     }
-    header: AppText {
-        text: dialog.title
-        padding: 24
-        bottomPadding: 8
-        font.pixelSize: Theme.titleLarge
-        font.weight: Font.DemiBold
+    // The header: the title, a line under it and a glyph tile before it when
+    // the dialog has them, and a close button beside the title where the
+    // dialog wants one (a settings sheet).
+    property string subtitle: ""
+    property string headerGlyph: ""
+    property bool showClose: false
+    property string titleName: "dialogTitle"
+    property string subtitleName: "dialogSubtitle"
+    header: Item {
+        objectName: "dialogHeader"
+        visible: dialog.title !== "" || dialog.subtitle !== ""
+        implicitWidth: headerRow.implicitWidth + 2 * dialog.sidePadding
+        implicitHeight: headerRow.implicitHeight + 24 + 8
+        RowLayout {
+            id: headerRow
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.leftMargin: dialog.sidePadding
+            anchors.rightMargin: dialog.showClose ? 12 : dialog.sidePadding
+            anchors.topMargin: 24
+            spacing: 12
+            Rectangle {
+                visible: dialog.headerGlyph !== ""
+                Layout.alignment: Qt.AlignTop
+                implicitWidth: 32
+                implicitHeight: 32
+                radius: 8
+                color: Theme.primaryContainer
+                Icon { anchors.centerIn: parent; glyph: dialog.headerGlyph; size: 18; color: Theme.onPrimaryContainer }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignVCenter
+                spacing: 0
+                AppText {
+                    objectName: dialog.titleName
+                    Layout.fillWidth: true
+                    text: dialog.title
+                    wrapMode: Text.Wrap
+                    font.pixelSize: Theme.titleLarge
+                    font.weight: Font.DemiBold
+                }
+                AppText {
+                    objectName: dialog.subtitleName
+                    visible: dialog.subtitle !== ""
+                    Layout.fillWidth: true
+                    text: dialog.subtitle
+                    color: Theme.onSurfaceVariant
+                    font.pixelSize: Theme.bodySmall
+                }
+            }
+            AppIconButton {
+                objectName: "dialogClose"
+                visible: dialog.showClose
+                Layout.alignment: Qt.AlignTop
+                Layout.topMargin: -8
+                glyph: "\ue5cd"
+                tooltip: "Close"
+                onClicked: dialog.close()
+            }
+        }
     }
 }

@@ -2,8 +2,11 @@ import QtQuick
 import QtQuick.Layouts
 import Korvanta.Ui
 
-// A centred panel for an empty list or screen: an icon disc, a title, an
-// optional message and optional actions (the items placed inside it).
+// The one panel for an empty list or screen, and for a screen that has
+// nothing to show because something failed or the user is signed out: an
+// icon disc, a title, an optional message and optional actions (the items
+// placed inside it). A failure draws its icon in the error colour; the
+// message stays in the readable muted tone.
 Item {
     id: panel
 
@@ -13,6 +16,14 @@ Item {
     property string message: ""
     property bool compact: false
     property real maximumWidth: 360
+    // The panel says something failed.
+    property bool error: false
+    // Whether the actions show (the items stay, as a right may come back).
+    property bool showActions: true
+    // Names under which views and their tests find the parts.
+    property string titleName: "emptyStateTitle"
+    property string messageName: "emptyStateMessage"
+    property string actionsName: "emptyStateActions"
     default property alias actions: actionRow.data
 
     readonly property real inset: compact ? 12 : 20
@@ -37,12 +48,13 @@ Item {
                 anchors.centerIn: parent
                 glyph: panel.iconText
                 size: panel.compact ? 22 : 32
-                color: Theme.onSurfaceVariant
+                color: panel.error ? Theme.error : Theme.onSurfaceVariant
             }
         }
         Item { width: 1; height: panel.compact ? 10 : 14 }
         AppText {
-            objectName: "emptyStateTitle"
+            objectName: panel.titleName
+            visible: panel.title !== ""
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
@@ -52,9 +64,9 @@ Item {
             font.letterSpacing: -0.2
             color: Theme.onSurface
         }
-        Item { visible: panel.message !== ""; width: 1; height: 6 }
+        Item { visible: panel.message !== "" && panel.title !== ""; width: 1; height: 6 }
         AppText {
-            objectName: "emptyStateMessage"
+            objectName: panel.messageName
             visible: panel.message !== ""
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -64,11 +76,11 @@ Item {
             font.pixelSize: Theme.bodyMedium
             color: Theme.onSurfaceVariant
         }
-        Item { visible: actionRow.children.length > 0; width: 1; height: panel.compact ? 12 : 16 }
+        Item { visible: actionRow.visible; width: 1; height: panel.compact ? 12 : 16 }
         Flow {
             id: actionRow
-            objectName: "emptyStateActions"
-            visible: children.length > 0
+            objectName: panel.actionsName
+            visible: panel.showActions && children.length > 0
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(parent.width, implicitWidth)
             spacing: 8

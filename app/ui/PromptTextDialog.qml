@@ -72,18 +72,18 @@ AppDialog {
         onAccepted: prompt.submit()
     }
 
-    footer: DialogButtonBox {
+    buttons: [
         AppButton {
             objectName: "promptCancel"
             kind: "text"
             text: "Cancel"
             onClicked: prompt.close()
-        }
+        },
         AppButton {
             objectName: "promptSubmit"
             kind: "filled"
             text: prompt.submitLabel
             onClicked: prompt.submit()
         }
-    }
+    ]
 }

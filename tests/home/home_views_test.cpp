@@ -157,6 +157,11 @@ TEST_F(HomeViewsTest, ARefusedSignInLeavesTheFormUnderTheNotice) {
     };
     EXPECT_GE(sceneY("displayNameLabel", 0) - sceneY("serverUrlHelp", 1), 12.0)
         << "the server's group and the display name's stand apart";
+    const auto formFits = [&] {
+        // The card and the room under it, not cut by the window's bottom.
+        return sceneY("connectForm", 1) + 16 <= window->height();
+    };
+    EXPECT_TRUE(formFits()) << "the open form fits the window, its last button in view: " << sceneY("connectForm", 1);
     shoot("home-connect-advanced");
     item("displayNameField")->setProperty("text", QStringLiteral("Anna"));
     QMetaObject::invokeMethod(item("displayNameField"), "textEdited");
@@ -172,6 +177,8 @@ TEST_F(HomeViewsTest, ARefusedSignInLeavesTheFormUnderTheNotice) {
     ASSERT_TRUE(showsSoon("displayNameField"));
     EXPECT_TRUE(waitUntil([&] { return textOf("displayNameField") == QStringLiteral("Anna"); }));
     EXPECT_TRUE(item("devButton")->isEnabled()) << "not busy";
+    ASSERT_TRUE(test::waitForFrame(*window));
+    EXPECT_TRUE(formFits()) << sceneY("connectForm", 1);
     shoot("home-connect-advanced");
 }
 
@@ -653,7 +660,7 @@ TEST_F(HomeViewsTest, EveryDialogOfTheRoomSurvivesItsViewBeingRebuilt) {
         const bool edits = std::string_view(c.endsWith) == "saveButton";
         if (edits) {
             // One key step of the fade start: the dialog's working value.
-            QQuickItem* slider = test::findVisual(item("fadeStartField"), QStringLiteral("slider"));
+            QQuickItem* slider = test::findVisual(item("fadeStartField"), QStringLiteral("durationTrack"));
             ASSERT_NE(slider, nullptr);
             slider->forceActiveFocus();
             QTest::keyClick(window, Qt::Key_Right);

@@ -5,6 +5,7 @@
 // outside or the dialog's own button: the app lives, no dead dialog stays
 // on screen, and an edit made after the rebuild reaches the server.
 
+#include "dialog_frame.h"
 #include "practice_fixtures.h"
 #include "practice_view_world.h"
 #include "screen_harness.h"
@@ -246,6 +247,41 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(editorDialogs()[static_cast<std::size_t>(std::get<0>(info.param))].name) + "_" +
                rebuildName(std::get<1>(info.param));
     });
+
+// Every editor dialog stands in the kit's frame: its footer buttons end 24 px
+// from the surface's right edge and 20 px above its bottom, its content keeps
+// 24 px at the sides (the style's button box left them 8 px from the edge).
+class PracticeDialogFrameTest : public DialogRebuildViewTest {};
+
+TEST_P(PracticeDialogFrameTest, TheButtonsSitInTheKitsFrame) {
+    const EditorDialog& d = editorDialogs()[static_cast<std::size_t>(std::get<0>(GetParam()))];
+    show();
+    ASSERT_TRUE(tap(QStringLiteral("railTab%1").arg(d.tab)));
+    ASSERT_TRUE(waitUntil([&] {
+        clock.advance(0);
+        return visible(d.opener) != nullptr;
+    }));
+    ASSERT_TRUE(tap(d.opener));
+    ASSERT_TRUE(waitUntil([&] { return routes.topName() == d.route && visible(d.edit); }));
+    QObject* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QObject* popup : harness.window().findChildren<QObject*>(QString::fromLatin1(d.dialog)))
+            if (popup->property("opened").toBool()) dialog = popup;
+        return dialog != nullptr;
+    }));
+    const test::DialogFrame frame = test::dialogFrame(dialog);
+    EXPECT_GT(frame.buttons, 0);
+    EXPECT_EQ(frame.right, 24);
+    EXPECT_EQ(frame.bottom, 20);
+    EXPECT_EQ(frame.sides, 24);
+    harness.screenshot(QStringLiteral("dialog_frame_%1").arg(QString::fromLatin1(d.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEditorDialog, PracticeDialogFrameTest,
+                         ::testing::Combine(::testing::Range(0, 7), ::testing::Values(Rebuild::acrossSevenTwenty)),
+                         [](const auto& info) {
+                             return std::string(editorDialogs()[static_cast<std::size_t>(std::get<0>(info.param))].name);
+                         });
 
 }  // namespace
 }  // namespace korvanta::practice

@@ -349,7 +349,7 @@ TEST_F(PracticeViewTest, SlotSettingsDialog) {
     EXPECT_TRUE(waitForFrame(harness.window()));
     // "More" on the break sends at once, and the card's pill follows.
     commands.http.always("PATCH", "/api/rounds/r1/slots/s1", 200, korvanta::testing::roundReply("r1"));
-    click(harness, "moreButton");
+    click(harness, "durationMore");
     EXPECT_EQ(commands.sent(), QStringList{R"(PATCH /api/rounds/r1/slots/s1 {"breakAfterMs":5000})"});
     QQuickItem* content = harness.window().contentItem();
     QQuickItem* pill = firstVisible(content->parentItem() ? content->parentItem() : content, "breakPill");

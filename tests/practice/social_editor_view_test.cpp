@@ -220,8 +220,8 @@ TEST_F(SocialDialogsViewTest, TheSongLengthDialogSavesTheCapOrClearsIt) {
     commands.http.always("PATCH", "/api/socials/s1", 200, socialReply("s1"));
     tap("socialCapPill");
     ASSERT_TRUE(waitUntil([&] { return routes.topName() == "social-cap" && visible("playTime"); }));
-    EXPECT_EQ(firstVisible(visible("playTime"), "capValue")->property("text").toString(), "2:30");
-    EXPECT_EQ(firstVisible(visible("fadeLength"), "capValue")->property("text").toString(), "5s");
+    EXPECT_EQ(firstVisible(visible("playTime"), "durationValue")->property("text").toString(), "2:30");
+    EXPECT_EQ(firstVisible(visible("fadeLength"), "durationValue")->property("text").toString(), "5s");
     tap("capToggle");
     ASSERT_TRUE(waitUntil([&] { return !visible("playTime"); }));
     tap("saveSocialCap");

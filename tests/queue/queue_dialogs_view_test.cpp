@@ -147,9 +147,9 @@ protected:
         QTest::mouseClick(window, Qt::LeftButton, {},
                           target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
     }
-    // One key step on the slider of a slider row.
+    // One key step on the track of a length row.
     void stepRight(const char* row) {
-        QQuickItem* slider = findVisual(item(row), QStringLiteral("slider"));
+        QQuickItem* slider = findVisual(item(row), QStringLiteral("durationTrack"));
         ASSERT_TRUE(slider) << row;
         slider->forceActiveFocus();
         QTest::keyClick(window, Qt::Key_Right);
@@ -197,7 +197,7 @@ TEST_F(QueueDialogsViewTest, OneGestureSendsOneCommand) {
          "openItemSettings",
          "a",
          "queueItemSettingsSheet",
-         [&] { click("sliderReset"); },
+         [&] { click("durationReset"); },
          {"fade a"},
          [](const Recorded& c) {
              EXPECT_TRUE(c.fades[0].clearFadeStart);
@@ -393,7 +393,7 @@ TEST_F(QueueDialogsViewTest, AnOpenSheetFollowsTheRoom) {
     open("openItemSettings", QStringLiteral("a"));
     ASSERT_TRUE(shown("queueItemSettingsSheet"));
     const auto valueOf = [&](const char* row) {
-        QQuickItem* value = findVisual(item(row), QStringLiteral("sliderValue"));
+        QQuickItem* value = findVisual(item(row), QStringLiteral("durationValue"));
         return value ? value->property("text").toString() : QString();
     };
     EXPECT_EQ(valueOf("fadeStartRow"), "1:00");

@@ -1,3 +1,4 @@
+#include "dialog_frame.h"
 #include "fake_http_transport.h"
 #include "platform/desktop_drop.h"
 #include "queue_items.h"
@@ -21,6 +22,8 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
+#include <string_view>
 
 namespace korvanta::queue {
 namespace {
@@ -153,6 +156,49 @@ protected:
     }
     // Popups hang in the window's object tree.
     QObject* popup(const char* name) const { return window->findChild<QObject*>(QString::fromLatin1(name)); }
+    // What every dialog and sheet shares with the kit: a dialog's buttons in
+    // its frame (24 px from the side, 20 px from the bottom), every length
+    // edited on the kit's one control, and action icons that are icons (the
+    // social sheet's read as check boxes).
+    void lookOfTheKit(const char* name) {
+        QObject* shown = popup(name);
+        ASSERT_NE(shown, nullptr);
+        if (shown->property("buttons").isValid()) {
+            waitUntil([&] { return shown->property("opened").toBool(); });
+            const test::DialogFrame frame = test::dialogFrame(shown);
+            EXPECT_GT(frame.buttons, 0);
+            EXPECT_EQ(frame.right, 24);
+            EXPECT_EQ(frame.bottom, 20);
+            EXPECT_EQ(frame.sides, 24);
+        }
+        static const std::map<std::string, std::vector<const char*>> lengths{
+            {"fadeDialog", {"fadeStartField", "fadeDurationField"}},
+            {"breakSettingsDialog", {"breakLengthField"}},
+            {"queueItemSettingsSheet", {"fadeStartRow", "fadeDurationRow"}},
+            {"roundSheet", {"musicRow"}},
+        };
+        if (const auto it = lengths.find(name); it != lengths.end()) {
+            for (const char* field : it->second) {
+                QQuickItem* row = find(QString::fromLatin1(field));
+                ASSERT_NE(row, nullptr) << field;
+                EXPECT_NE(findIn(row, QStringLiteral("durationTrack")), nullptr) << field;
+                EXPECT_NE(findIn(row, QStringLiteral("durationMore")), nullptr) << field;
+            }
+        }
+        test::saveScreenshot(*window, QStringLiteral("queue_kit_%1").arg(QString::fromLatin1(name)),
+                             KORVANTA_TEST_OUTPUT_DIR);
+        if (std::string_view(name) == "socialSheet") {
+            const QStringList boxes{QStringLiteral("\ue047"), QStringLiteral("\ue909"), QStringLiteral("\ue834"),
+                                    QStringLiteral("\ue835")};
+            for (const char* entry : {"stopMixing", "stopAndClear"}) {
+                QQuickItem* row = find(QString::fromLatin1(entry));
+                ASSERT_NE(row, nullptr) << entry;
+                const QString glyph = row->property("glyph").toString();
+                EXPECT_FALSE(glyph.isEmpty()) << entry;
+                EXPECT_FALSE(boxes.contains(glyph)) << entry;
+            }
+        }
+    }
     bool popupOpen(const char* name) const {
         QObject* found = popup(name);
         return found && found->property("opened").toBool();
@@ -205,11 +251,20 @@ TEST_F(QueuePanelViewTest, TitlesLineUpInTheirRows) {
     auto upload = *bare.track->as<protocol::UploadTrack>();
     upload.durationMs.reset();
     bare.track = protocol::Track(upload);
-    show(room({bare, randomPick(titled(track("r"), "Milonga", "Ana Ferreira", 90))}), 600, 500);
+    // Only its length to say: that goes on the title's line.
+    auto timed = track("d", 125000);
+    show(room({bare, randomPick(titled(track("r"), "Milonga", "Ana Ferreira", 90)), timed}), 600, 500);
     ASSERT_TRUE(test::waitForFrame(*window));
-    const QRectF bareTitle = sceneRect(find("rowTitle-b"));
-    const QRectF bareBody = sceneRect(find("rowBody-b"));
-    EXPECT_NEAR(bareTitle.center().y(), bareBody.center().y(), 1.0) << "a lone title is centred";
+    for (const char* id : {"b", "d"}) {
+        SCOPED_TRACE(id);
+        const QRectF title = sceneRect(find(QStringLiteral("rowTitle-") + QString::fromLatin1(id)));
+        const QRectF body = sceneRect(find(QStringLiteral("rowBody-") + QString::fromLatin1(id)));
+        EXPECT_NEAR(title.center().y(), body.center().y(), 1.0) << "a lone title is centred";
+    }
+    QQuickItem* length = find("rowDuration-d");
+    ASSERT_TRUE(length && length->isVisible());
+    EXPECT_EQ(length->property("text").toString(), QStringLiteral("2:05"));
+    EXPECT_NEAR(sceneRect(length).center().y(), sceneRect(find("rowTitle-d")).center().y(), 1.0);
     EXPECT_NEAR(sceneRect(find("rowMeta-r")).left(), sceneRect(find("rowTitle-r")).left(), 0.5)
         << "the artist line starts under the title";
     test::saveScreenshot(*window, "queue_rows_lined_up", KORVANTA_TEST_OUTPUT_DIR);
@@ -639,6 +694,7 @@ TEST_F(QueuePanelViewTest, ToolbarRowAndGroupActionsReachTheirCommandsAndDialogs
         }
         ASSERT_TRUE(waitUntil([&] { return popupOpen(c.popup); }));
         EXPECT_EQ(world.routes.depth(), 1);
+        lookOfTheKit(c.popup);
         QMetaObject::invokeMethod(popup(c.popup), "close");
         ASSERT_TRUE(waitUntil([&] { return world.routes.depth() == 0 && !popupOpen(c.popup); }));
     }

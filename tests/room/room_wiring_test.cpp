@@ -297,7 +297,7 @@ TEST_F(RoomWiringEndToEnd, ThePlayerLeavesTheQueueItsHeightAndTheSpeedControlIts
         double minListHeight;
     };
     bool signedIn = false;
-    for (const Size size : {Size{1280, 800, 260}, Size{1920, 1080, 515}}) {
+    for (const Size size : {Size{1280, 800, 270}, Size{1920, 1080, 515}}) {
         SCOPED_TRACE(size.width);
         load(size.width, size.height);
         if (!signedIn) {

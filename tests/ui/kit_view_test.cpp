@@ -1,3 +1,4 @@
+#include "dialog_frame.h"
 #include "screen_harness.h"
 #include "ui/theme.h"
 #include "wait_until.h"
@@ -458,6 +459,97 @@ TEST_F(KitViewTest, TooltipsAreOpaqueAndThemed) {
     // The shared tooltip outlives this window: it closes before the window goes.
     host->setProperty("sharedShown", false);
     EXPECT_TRUE(waitUntil([&] { return !cases[1].tip->property("visible").toBool(); }));
+}
+
+// The kit's dialog owns its frame: whatever a dialog holds, its footer
+// buttons end 24 px from the surface's right edge and 20 px above its
+// bottom, and its content keeps 24 px at the sides (the button box of the
+// style left 8 px and 2 px).
+TEST_F(KitViewTest, EveryDialogsButtonsSitInTheKitsFrame) {
+    struct Case {
+        const char* name;
+        const char* dialog;
+        int buttons;
+    };
+    const Case cases[] = {
+        {"prompt", R"(PromptTextDialog { title: "Rename"; initial: "Warm-up" })", 2},
+        {"question",
+         R"(AppDialog {
+                title: "Clear the queue?"; width: 360
+                AppText { width: parent.width; wrapMode: Text.Wrap; text: "Every song goes." }
+                buttons: [AppButton { text: "Cancel" }, AppButton { kind: "filled"; text: "Clear queue" }]
+            })",
+         2},
+        {"sheet",
+         R"(AppDialog {
+                title: "Keyboard shortcuts"; width: 420
+                AppText { text: "Space: play or pause" }
+                buttons: [AppButton { text: "Close" }]
+            })",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QQuickItem* host = load(QStringLiteral(R"(
+            import QtQuick
+            import QtQuick.Controls
+            import Korvanta.Ui
+            Item {
+                anchors.fill: parent
+                %1
+            })")
+                                    .arg(QString::fromLatin1(c.dialog))
+                                    .toUtf8()
+                                    .constData(),
+                                640, 480);
+        ASSERT_NE(host, nullptr);
+        QObject* dialog = host->findChild<QObject*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(dialog, nullptr);
+        QMetaObject::invokeMethod(dialog, "open");
+        ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
+        const test::DialogFrame frame = test::dialogFrame(dialog);
+        EXPECT_EQ(frame.buttons, c.buttons);
+        EXPECT_EQ(frame.right, 24);
+        EXPECT_EQ(frame.bottom, 20);
+        EXPECT_EQ(frame.sides, 24);
+        view->screenshot(QStringLiteral("kit-dialog-frame-%1").arg(QString::fromLatin1(c.name)));
+    }
+}
+
+// The one length control: a step button moves one stop within the range and
+// is a whole gesture (one move, one commit); the track follows the owner's
+// value.
+TEST_F(KitViewTest, ADurationStepsOneStopAndCommitsOnce) {
+    QQuickItem* host = load(R"(
+        import QtQuick
+        import Korvanta.Ui
+        Item {
+            anchors.fill: parent
+            property real length: 295
+            property var moves: []
+            property var commits: []
+            AppDurationField {
+                objectName: "length"
+                width: 360
+                label: "Break length"
+                valueText: length + " s"
+                value: length
+                to: 300
+                stepSize: 5
+                onMoved: v => moves.push(v)
+                onCommitted: v => { commits.push(v); length = v }
+            }
+        })");
+    ASSERT_NE(host, nullptr);
+    click("durationMore");
+    EXPECT_EQ(host->property("moves").toList(), QVariantList{300});
+    EXPECT_EQ(host->property("commits").toList(), QVariantList{300});
+    QQuickItem* more = item("durationMore");
+    ASSERT_TRUE(waitUntil([&] { return !more->isEnabled(); })) << "at the end of the range";
+    click("durationLess");
+    EXPECT_EQ(host->property("commits").toList(), (QVariantList{300, 295}));
+    EXPECT_EQ(item("durationTrack")->property("value").toReal(), 295);
+    view->screenshot("kit-duration-field");
 }
 
 }  // namespace

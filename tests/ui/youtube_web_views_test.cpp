@@ -9,12 +9,15 @@
 #include "test_client.h"
 #include "test_server.h"
 #include "test_server_rest.h"
+#include "ui/theme.h"
 #include "ui/webhosts/web_watch_controller.h"
 #include "virtual_bridges.h"
 #include "wait_until.h"
 #include "ws/is_master_notifier.h"
 
 #include <QCborMap>
+#include <QFont>
+#include <QQmlEngine>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -222,6 +225,16 @@ TEST_F(YouTubeWebViewsTest, EarlySignInOpensTheAccountPageInTheOverlay) {
     QQuickItem* done = item("signInDone");
     ASSERT_NE(done, nullptr);
     EXPECT_TRUE(done->isVisible());
+    // The overlay's header speaks in the kit's text and button, not the
+    // system font.
+    auto* theme = qmlEngine(done)->singletonInstance<Theme*>(qmlTypeId("Korvanta.Ui", 1, 0, "Theme"));
+    ASSERT_NE(theme, nullptr);
+    const QString family = theme->property("fontFamily").toString();
+    QQuickItem* title = item("signInTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("font").value<QFont>().family(), family);
+    EXPECT_EQ(done->property("font").value<QFont>().family(), family);
+    EXPECT_EQ(done->property("kind").toString(), QStringLiteral("filled"));
     // The picture once the page has loaded.
     ASSERT_TRUE(waitUntil(
         [&] { return !view->property("loading").toBool() && view->property("loadProgress").toInt() == 100; },

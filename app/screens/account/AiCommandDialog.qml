@@ -89,9 +89,8 @@ AppDialog {
             }
         }
     }
-    footer: DialogButtonBox {
-        background: Item {}
-        AppButton { objectName: "aiClose"; text: "Close"; enabled: dialog.vm.closeEnabled; onClicked: dialog.close() }
+    buttons: [
+        AppButton { objectName: "aiClose"; text: "Close"; enabled: dialog.vm.closeEnabled; onClicked: dialog.close() },
         AppButton {
             objectName: "runPlanButton"
             visible: dialog.vm.canRunPlan
@@ -100,7 +99,7 @@ AppDialog {
             text: dialog.vm.runLabel
             enabled: dialog.vm.runEnabled
             onClicked: dialog.vm.runPlan()
-        }
+        },
         AppButton {
             objectName: "sendButton"
             kind: "filled"
@@ -109,7 +108,7 @@ AppDialog {
             enabled: dialog.vm.sendEnabled
             onClicked: dialog.vm.submit()
         }
-    }
+    ]
 
     component PlanLine: ColumnLayout {
         property string label

@@ -22,16 +22,15 @@ AppDialog {
         text: confirm.model.message
         color: Theme.onSurfaceVariant
     }
-    footer: DialogButtonBox {
-        background: Item {}
-        AppButton { objectName: "confirmCancel"; text: "Cancel"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+    buttons: [
+        AppButton { objectName: "confirmCancel"; text: "Cancel"; onClicked: confirm.reject() },
         AppButton {
             objectName: "confirmYes"
             text: confirm.model.actionLabel
             kind: confirm.model.destructive ? "text" : "filled"
             destructive: confirm.model.destructive
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            onClicked: confirm.accept()
         }
-    }
+    ]
     onAccepted: confirm.model.confirm()
 }

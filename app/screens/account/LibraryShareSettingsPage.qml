@@ -11,12 +11,13 @@ AppPage {
     required property ShareSettingsViewModel vm
     title: "Library sharing"
 
-    AppText {
-        objectName: "signedOutText"
+    AppEmptyState {
         anchors.centerIn: parent
+        width: Math.min(parent.width - 32, maximumWidth)
         visible: page.vm.signedOut
-        text: "Sign in to change library sharing."
-        color: Theme.onSurfaceVariant
+        iconText: "\ue7fd" // person
+        messageName: "signedOutText"
+        message: "Sign in to change library sharing."
     }
     BusyIndicator { anchors.centerIn: parent; visible: page.vm.progressShown; running: visible }
     AppText {

@@ -32,15 +32,14 @@ AppDialog {
             dialogs: dialog.dialogs
         }
     }
-    footer: DialogButtonBox {
-        background: Item {}
+    buttons: [
         AppButton {
             objectName: "membersDisconnectOthers"
             visible: dialog.model.showDisconnectOthers
             text: "Disconnect others"
             onClicked: dialog.confirmDisconnectOthers()
-        }
-        AppButton { objectName: "membersCloseRoom"; text: "Close room"; destructive: true; onClicked: dialog.confirmCloseRoom() }
+        },
+        AppButton { objectName: "membersCloseRoom"; text: "Close room"; destructive: true; onClicked: dialog.confirmCloseRoom() },
         AppButton { objectName: "membersDone"; text: "Done"; onClicked: dialog.close() }
-    }
+    ]
 }

@@ -29,8 +29,7 @@ AppDialog {
             onCopyRoomId: dialog.model.copyRoomId()
         }
     }
-    footer: DialogButtonBox {
-        background: Item {}
+    buttons: [
         AppButton { objectName: "roomInfoClose"; text: "Close"; onClicked: dialog.close() }
-    }
+    ]
 }

@@ -15,6 +15,8 @@ Item {
         anchors.fill: parent
         contentHeight: Math.max(height, card.y + card.implicitHeight + 16)
         clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
         Rectangle {
             id: card
@@ -23,10 +25,15 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             // Centred as it stands without the error and the advanced
             // fields: either coming grows the card downwards, so the
-            // buttons above them stay under the pointer.
+            // buttons above them stay under the pointer. Where the advanced
+            // fields would then run past the bottom, the card stands higher
+            // from the start, so they open in view; a window too low even
+            // for that scrolls.
             readonly property real extraHeight: (formBanner.visible ? formBanner.height + column.spacing : 0)
                                                 + (advancedFields.visible ? advancedFields.height + column.spacing : 0)
-            y: Math.max(16, (root.height - implicitHeight + extraHeight) / 2)
+            readonly property real baseHeight: implicitHeight - extraHeight
+            readonly property real advancedRoom: advancedFields.implicitHeight + column.spacing
+            y: Math.max(16, Math.min((root.height - baseHeight) / 2, root.height - baseHeight - advancedRoom - 16))
             implicitHeight: column.implicitHeight + 48
             radius: 16
             color: Theme.surfaceContainer

@@ -63,10 +63,9 @@ QtObject {
             // dialog's: Qt reports that loop on the dialog's implicit width.
             contentWidth: 360
             AppText { objectName: "infoDialogText"; width: parent.width; wrapMode: Text.Wrap; text: message.text; color: Theme.onSurfaceVariant }
-            footer: DialogButtonBox {
-                background: Item {}
-                AppButton { kind: "filled"; text: "OK"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
-            }
+            buttons: [
+                AppButton { kind: "filled"; text: "OK"; onClicked: message.accept() }
+            ]
         }
     }
 
@@ -83,11 +82,10 @@ QtObject {
             contentWidth: 360
             property bool answered: false
             AppText { width: parent.width; wrapMode: Text.Wrap; text: updateDialog.text; color: Theme.onSurfaceVariant }
-            footer: DialogButtonBox {
-                background: Item {}
-                AppButton { objectName: "updateNotNow"; text: "Not now"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-                AppButton { objectName: "updateNow"; kind: "filled"; text: "Update now"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
-            }
+            buttons: [
+                AppButton { objectName: "updateNotNow"; text: "Not now"; onClicked: updateDialog.reject() },
+                AppButton { objectName: "updateNow"; kind: "filled"; text: "Update now"; onClicked: updateDialog.accept() }
+            ]
             onAccepted: { answered = true; model.answerUpdate(true) }
             onClosed: if (!answered && model) model.answerUpdate(false)
         }
@@ -229,11 +227,10 @@ QtObject {
                 text: saved.path
                 color: Theme.onSurface
             }
-            footer: DialogButtonBox {
-                background: Item {}
-                AppButton { text: "Copy path"; onClicked: { saved.model.copyPath(saved.path); saved.close() } }
+            buttons: [
+                AppButton { text: "Copy path"; onClicked: { saved.model.copyPath(saved.path); saved.close() } },
                 AppButton { kind: "filled"; text: "Done"; onClicked: saved.close() }
-            }
+            ]
         }
     }
 
@@ -278,10 +275,9 @@ QtObject {
                     color: Theme.onSurfaceVariant
                 }
             }
-            footer: DialogButtonBox {
-                background: Item {}
+            buttons: [
                 AppButton { objectName: "shortcutsClose"; text: "Close"; onClicked: shortcuts.close() }
-            }
+            ]
         }
     }
 
@@ -316,11 +312,10 @@ QtObject {
                 color: Theme.onSurfaceVariant
                 text: "You will need to re-link to import new songs from this platform. Previously-imported songs stay in your library."
             }
-            footer: DialogButtonBox {
-                background: Item {}
-                AppButton { objectName: "unlinkCancel"; text: "Cancel"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-                AppButton { objectName: "unlinkYes"; kind: "tonal"; text: "Unlink"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
-            }
+            buttons: [
+                AppButton { objectName: "unlinkCancel"; text: "Cancel"; onClicked: unlinkDialog.reject() },
+                AppButton { objectName: "unlinkYes"; kind: "tonal"; text: "Unlink"; onClicked: unlinkDialog.accept() }
+            ]
             onAccepted: unlinkDialog.model.confirmUnlink()
         }
     }

@@ -90,8 +90,7 @@ AppDialog {
         }
     }
 
-    footer: DialogButtonBox {
-        background: Item {}
+    buttons: [
         AppButton { objectName: "folderTreeCancel"; text: "Cancel"; onClicked: dialog.close() }
-    }
+    ]
 }

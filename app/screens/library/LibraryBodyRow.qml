@@ -120,59 +120,34 @@ Item {
     }
 
     // --- the empty state ----------------------------------------------------
-    ColumnLayout {
+    AppEmptyState {
         visible: row.kind === "empty"
         anchors.centerIn: parent
-        width: Math.min(parent.width - 64, 460)
-        spacing: 6
-        Rectangle {
-            Layout.alignment: Qt.AlignHCenter
-            Layout.preferredWidth: 80
-            Layout.preferredHeight: 80
-            radius: 12
-            color: Theme.surfaceContainerHigh
-            Icon { anchors.centerIn: parent; glyph: "\ue030"; size: 36; color: Theme.onSurfaceVariant }
+        width: Math.min(parent.width - 32, maximumWidth)
+        maximumWidth: 460
+        iconText: "\ue030"
+        titleName: "emptyTitle"
+        messageName: "emptyText"
+        actionsName: "emptyActions"
+        title: row.kind === "empty" ? row.text : ""
+        message: row.kind === "empty" ? (row.subtitle ?? "") : ""
+        showActions: row.controller.canWrite
+        AppButton {
+            objectName: "emptyUploadFiles"
+            kind: "filled"
+            iconGlyph: "\ue9fc"
+            text: "Upload files"
+            enabled: !row.controller.busy
+            onClicked: row.controller.uploads.pickFiles()
         }
-        AppText {
-            objectName: "emptyTitle"
-            Layout.fillWidth: true
-            Layout.topMargin: 14
-            horizontalAlignment: Text.AlignHCenter
-            text: row.kind === "empty" ? row.text : ""
-            font.pixelSize: Theme.titleLarge
-            font.weight: Font.Bold
-        }
-        AppText {
-            objectName: "emptyText"
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            color: Theme.onSurfaceVariant
-            text: row.kind === "empty" ? (row.subtitle ?? "") : ""
-        }
-        RowLayout {
-            objectName: "emptyActions"
-            visible: row.controller.canWrite
-            Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 18
-            spacing: 12
-            AppButton {
-                objectName: "emptyUploadFiles"
-                kind: "filled"
-                iconGlyph: "\ue9fc"
-                text: "Upload files"
-                enabled: !row.controller.busy
-                onClicked: row.controller.uploads.pickFiles()
-            }
-            AppButton {
-                objectName: "emptyImportUrl"
-                visible: row.controller.ownLibraryShown
-                kind: "outlined"
-                iconGlyph: "\ue157"
-                text: "Import URL"
-                enabled: !row.controller.busy
-                onClicked: row.controller.importFlow.openImportDialog()
-            }
+        AppButton {
+            objectName: "emptyImportUrl"
+            visible: row.controller.ownLibraryShown
+            kind: "outlined"
+            iconGlyph: "\ue157"
+            text: "Import URL"
+            enabled: !row.controller.busy
+            onClicked: row.controller.importFlow.openImportDialog()
         }
     }
 

@@ -35,9 +35,8 @@ QtObject {
                 text: (d.model ? d.model.message : "")
                 color: Theme.onSurfaceVariant
             }
-            footer: DialogButtonBox {
-                background: Item {}
-                AppButton { objectName: "confirmCancel"; text: "Cancel"; onClicked: d.close() }
+            buttons: [
+                AppButton { objectName: "confirmCancel"; text: "Cancel"; onClicked: d.close() },
                 AppButton {
                     objectName: "confirmYes"
                     text: (d.model ? d.model.confirmLabel : "")
@@ -45,7 +44,7 @@ QtObject {
                     destructive: (d.model ? d.model.destructive : false)
                     onClicked: d.model.confirm()
                 }
-            }
+            ]
         }
     }
 
@@ -125,15 +124,14 @@ QtObject {
                     }
                 }
             }
-            footer: DialogButtonBox {
-                background: Item {}
+            buttons: [
                 AppButton {
                     objectName: "useDetected"
                     visible: (d.model ? d.model.offersUseDetected : false)
                     text: "Use detected"
                     onClicked: d.model.useDetected()
-                }
-                AppButton { text: "Cancel"; onClicked: d.close() }
+                },
+                AppButton { text: "Cancel"; onClicked: d.close() },
                 AppButton {
                     objectName: "bpmSave"
                     kind: "filled"
@@ -141,7 +139,7 @@ QtObject {
                     enabled: (d.model ? d.model.canSave : false)
                     onClicked: d.model.save()
                 }
-            }
+            ]
         }
     }
 
@@ -197,17 +195,16 @@ QtObject {
                     AppText { text: "220"; font.family: "JetBrainsMono"; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
                 }
             }
-            footer: DialogButtonBox {
-                background: Item {}
-                AppButton { text: "Cancel"; onClicked: d.close() }
+            buttons: [
+                AppButton { text: "Cancel"; onClicked: d.close() },
                 AppButton {
                     objectName: "targetClear"
                     visible: (d.model ? d.model.offersClear : false)
                     text: "Clear"
                     onClicked: d.model.clear()
-                }
+                },
                 AppButton { objectName: "targetSave"; kind: "filled"; text: "Save"; onClicked: d.model.save() }
-            }
+            ]
         }
     }
 
@@ -242,9 +239,8 @@ QtObject {
                     onTextEdited: d.model.text = text
                 }
             }
-            footer: DialogButtonBox {
-                background: Item {}
-                AppButton { text: "Cancel"; onClicked: d.close() }
+            buttons: [
+                AppButton { text: "Cancel"; onClicked: d.close() },
                 AppButton {
                     objectName: "eraseConfirm"
                     kind: "filled"
@@ -253,7 +249,7 @@ QtObject {
                     text: "Delete forever"
                     onClicked: d.model.erase()
                 }
-            }
+            ]
         }
     }
 
@@ -314,9 +310,8 @@ QtObject {
                     color: Theme.error
                 }
             }
-            footer: DialogButtonBox {
-                background: Item {}
-                AppButton { objectName: "shareCancel"; text: "Cancel"; onClicked: d.close() }
+            buttons: [
+                AppButton { objectName: "shareCancel"; text: "Cancel"; onClicked: d.close() },
                 AppButton {
                     objectName: "shareSave"
                     kind: "filled"
@@ -324,7 +319,7 @@ QtObject {
                     enabled: (d.model ? d.model.canSave : false)
                     onClicked: d.model.save()
                 }
-            }
+            ]
         }
     }
 

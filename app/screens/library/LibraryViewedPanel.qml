@@ -20,32 +20,17 @@ Item {
         rows: 8
     }
 
-    ColumnLayout {
+    AppEmptyState {
         objectName: "viewedError"
         visible: panel.placeholder === 2
         anchors.centerIn: parent
-        width: Math.min(panel.width - 48, 360)
-        spacing: 0
-        Icon {
-            Layout.alignment: Qt.AlignHCenter
-            glyph: "\ueb83" // folder off
-            size: 36
-            color: Theme.onSurfaceVariant
-        }
-        AppText {
-            objectName: "viewedErrorMessage"
-            Layout.fillWidth: true
-            Layout.topMargin: 12
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            elide: Text.ElideNone
-            color: Theme.onSurfaceVariant
-            text: panel.placeholder === 2 ? panel.status.message : ""
-        }
+        width: Math.min(panel.width - 32, maximumWidth)
+        error: true
+        iconText: "\ueb83" // folder off
+        messageName: "viewedErrorMessage"
+        message: panel.placeholder === 2 ? panel.status.message : ""
         AppButton {
             objectName: "backToMyLibrary"
-            Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 16
             kind: "filled"
             iconGlyph: "\ue5c4"
             text: "Back to my library"
@@ -53,11 +38,12 @@ Item {
         }
     }
 
-    AppText {
+    AppEmptyState {
         objectName: "viewedSignedOut"
         visible: panel.placeholder === 3
         anchors.centerIn: parent
-        color: Theme.onSurfaceVariant
-        text: panel.placeholder === 3 ? panel.status.message : ""
+        width: Math.min(panel.width - 32, maximumWidth)
+        iconText: "\ue7fd" // person
+        message: panel.placeholder === 3 ? panel.status.message : ""
     }
 }

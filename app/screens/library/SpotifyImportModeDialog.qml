@@ -77,8 +77,7 @@ AppDialog {
         }
     }
 
-    footer: DialogButtonBox {
-        background: Item {}
+    buttons: [
         AppButton { objectName: "spotifyModeCancel"; text: "Cancel"; onClicked: dialog.close() }
-    }
+    ]
 }

@@ -50,16 +50,19 @@ Item {
     // source pill's row.
     readonly property real heroRowHeight: Math.max(144, 22 + heroRoundRuler.implicitHeight + vm.heroTitleHeight
                                                        + heroArtistRuler.implicitHeight + 26 + 4 * 4)
+    // The default form's rows stand this far apart: close, so the queue
+    // under the console keeps the height.
+    readonly property real regularGap: 5
     // The speed controls: their step buttons' row over the slider's 32 px.
-    readonly property real speedHeight: 36 + 2 + 32
+    readonly property real speedHeight: 32 + 2 + 32
     readonly property real heroSpeedHeight: 56 + 2 + 32
     // However wide the pane, the speed control stays a hand's width.
     readonly property real speedMaxWidth: 360
     // The footnote ends the song's forms and takes the bottom inset.
     readonly property real songHeight: layout.heroWidth
         ? heroRowHeight + 48 + Math.max(88, heroSpeedHeight) + vm.footnoteHeight + 2 * 10 + 2 - insetV
-        : trackRowHeight + 48 + (layout.speedBeside ? Math.max(64, speedHeight) : 64 + 8 + speedHeight)
-          + vm.footnoteHeight + 2 * 8 - insetV
+        : trackRowHeight + 48 + (layout.speedBeside ? Math.max(64, speedHeight) : 64 + regularGap + speedHeight)
+          + vm.footnoteHeight + 2 * regularGap - insetV
     readonly property real contentHeight: holdsHeight ? Math.max(loader.implicitHeight, songHeight) : loader.implicitHeight
 
     implicitHeight: shown ? contentHeight + 2 * insetV : 0
@@ -148,7 +151,7 @@ Item {
     Component {
         id: regular
         ColumnLayout {
-            spacing: 8
+            spacing: bar.regularGap
             TrackSwitch { id: regularSwitch; player: bar.vm; prefix: "track" }
             RowLayout {
                 id: regularRow
@@ -170,7 +173,7 @@ Item {
                 Layout.maximumWidth: layout.speedBeside ? 192 + columnSpacing + bar.speedMaxWidth : bar.speedMaxWidth
                 Layout.alignment: Qt.AlignHCenter
                 columns: layout.speedBeside ? 2 : 1
-                rowSpacing: 8
+                rowSpacing: bar.regularGap
                 columnSpacing: 16
                 Row {
                     spacing: 8
@@ -193,7 +196,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 // Its own reserved height is the band under the controls.
-                Layout.topMargin: -8
+                Layout.topMargin: -bar.regularGap
                 Layout.bottomMargin: -bar.insetV
             }
         }
@@ -441,9 +444,12 @@ Item {
                     opacity: bar.vm.fillerActive ? 1 : 0
                     enabled: bar.vm.fillerActive
                     Layout.alignment: Qt.AlignHCenter
+                    spacing: 2
                     AppButton {
                         objectName: "holdButton"
                         Layout.alignment: Qt.AlignHCenter
+                        // Compact: the break's form is no taller than a song's.
+                        implicitHeight: 32
                         text: bar.vm.holdLabel
                         iconGlyph: bar.vm.holdGlyph
                         onClicked: bar.vm.toggleSpacerHold()

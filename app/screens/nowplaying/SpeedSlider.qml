@@ -15,7 +15,7 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         AppIconButton {
-            implicitWidth: speed.hero ? 56 : 36; implicitHeight: implicitWidth; size: 20; glyph: "\ue15b"; tooltip: "Slower (−1%)"
+            implicitWidth: speed.hero ? 56 : 32; implicitHeight: implicitWidth; size: 20; glyph: "\ue15b"; tooltip: "Slower (−1%)"
             enabled: speed.on
             onClicked: speed.vm.stepSpeed(-1)
         }
@@ -47,7 +47,7 @@ ColumnLayout {
             }
         }
         AppIconButton {
-            implicitWidth: speed.hero ? 56 : 36; implicitHeight: implicitWidth; size: 20; glyph: "\ue145"; tooltip: "Faster (+1%)"
+            implicitWidth: speed.hero ? 56 : 32; implicitHeight: implicitWidth; size: 20; glyph: "\ue145"; tooltip: "Faster (+1%)"
             enabled: speed.on
             onClicked: speed.vm.stepSpeed(1)
         }

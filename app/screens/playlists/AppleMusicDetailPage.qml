@@ -64,23 +64,23 @@ AppPage {
         rows: 8
     }
 
-    AppText {
-        objectName: "appleMusicError"
+    AppEmptyState {
         visible: page.failed
-        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 32 }
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.WordWrap
-        elide: Text.ElideNone
-        color: Theme.error
-        text: page.model ? page.model.errorMessage : ""
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 32, maximumWidth)
+        error: true
+        iconText: "\ue2c1" // cloud off
+        messageName: "appleMusicError"
+        message: page.model ? page.model.errorMessage : ""
     }
 
-    AppText {
-        objectName: "appleMusicEmpty"
+    AppEmptyState {
         visible: page.loaded && !page.model.hasTracks
         anchors.centerIn: parent
-        color: Theme.onSurfaceVariant
-        text: "This Apple Music playlist is empty."
+        width: Math.min(parent.width - 32, maximumWidth)
+        iconText: "\ue03d" // queue music
+        messageName: "appleMusicEmpty"
+        message: "This Apple Music playlist is empty."
     }
 
     ListView {

@@ -30,8 +30,8 @@ AppDialog {
     // The name is the dialog's for its whole life.
     Component.onCompleted: question.text = model.deleteQuestion(playlistName)
 
-    footer: DialogButtonBox {
-        AppButton { objectName: "cancelDelete"; kind: "text"; text: "Cancel"; onClicked: dialog.close() }
+    buttons: [
+        AppButton { objectName: "cancelDelete"; kind: "text"; text: "Cancel"; onClicked: dialog.close() },
         AppButton {
             objectName: "confirmDelete"
             kind: "tonal"
@@ -42,5 +42,5 @@ AppDialog {
                 dialog.close()
             }
         }
-    }
+    ]
 }

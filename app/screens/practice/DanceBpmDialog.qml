@@ -78,9 +78,8 @@ AppDialog {
         }
     }
 
-    footer: DialogButtonBox {
-        background: null
-        AppButton { text: "Cancel"; kind: "text"; onClicked: dialog.close() }
+    buttons: [
+        AppButton { text: "Cancel"; kind: "text"; onClicked: dialog.close() },
         AppButton {
             objectName: "saveBpm"
             text: "Save"
@@ -88,5 +87,5 @@ AppDialog {
             enabled: dialog.model !== null && !dialog.model.saving
             onClicked: dialog.model.save()
         }
-    }
+    ]
 }

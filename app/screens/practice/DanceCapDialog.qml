@@ -46,8 +46,8 @@ AppDialog {
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 spacing: 8
-                CapSlider { objectName: "playTime"; model: dialog.model.playSlider; Layout.fillWidth: true }
-                CapSlider { objectName: "fadeLength"; model: dialog.model.fadeSlider; Layout.fillWidth: true }
+                SlotSlider { objectName: "playTime"; model: dialog.model.playSlider; Layout.fillWidth: true }
+                SlotSlider { objectName: "fadeLength"; model: dialog.model.fadeSlider; Layout.fillWidth: true }
             }
             AppText {
                 objectName: "capHint"
@@ -68,9 +68,8 @@ AppDialog {
         }
     }
 
-    footer: DialogButtonBox {
-        background: null
-        AppButton { text: "Cancel"; kind: "text"; onClicked: dialog.close() }
+    buttons: [
+        AppButton { text: "Cancel"; kind: "text"; onClicked: dialog.close() },
         AppButton {
             objectName: "saveCap"
             text: "Save"
@@ -78,5 +77,5 @@ AppDialog {
             enabled: dialog.model !== null && !dialog.model.saving
             onClicked: dialog.model.save()
         }
-    }
+    ]
 }

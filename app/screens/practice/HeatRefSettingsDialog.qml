@@ -27,32 +27,11 @@ AppDialog {
         function onCloseRequested() { dialog.close() }
     }
 
-    header: RowLayout {
-        spacing: 10
-        Item { implicitWidth: 14 }
-        Rectangle {
-            implicitWidth: 32
-            implicitHeight: 32
-            radius: 8
-            color: Theme.primaryContainer
-            Icon { anchors.centerIn: parent; glyph: "\ue429"; size: 18; color: Theme.onPrimaryContainer }
-        }
-        ColumnLayout {
-            Layout.fillWidth: true
-            Layout.topMargin: 16
-            spacing: 0
-            AppText {
-                objectName: "refRoundName"
-                text: dialog.model ? dialog.model.roundName : ""
-                font.weight: Font.Bold
-                font.pixelSize: Theme.titleMedium
-                Layout.fillWidth: true
-            }
-            AppText { text: "Heat overrides for this round"; color: Theme.onSurfaceVariant; font.pixelSize: Theme.bodySmall }
-        }
-        AppIconButton { glyph: "\ue5cd"; tooltip: "Close"; onClicked: dialog.close(); Layout.topMargin: 12 }
-        Item { implicitWidth: 6 }
-    }
+    title: dialog.model ? dialog.model.roundName : ""
+    titleName: "refRoundName"
+    subtitle: "Heat overrides for this round"
+    headerGlyph: "\ue429"
+    showClose: true
 
     contentItem: Loader {
         active: dialog.model !== null
@@ -248,9 +227,8 @@ AppDialog {
         }
     }
 
-    footer: DialogButtonBox {
-        background: null
-        AppButton { text: "Close"; kind: "text"; onClicked: dialog.close() }
+    buttons: [
+        AppButton { text: "Close"; kind: "text"; onClicked: dialog.close() },
         AppButton {
             objectName: "saveButton"
             text: "Save"
@@ -258,5 +236,5 @@ AppDialog {
             enabled: dialog.model !== null && !dialog.model.saving
             onClicked: dialog.model.save()
         }
-    }
+    ]
 }

@@ -40,8 +40,7 @@ AppDialog {
             }
         }
     }
-    footer: DialogButtonBox {
-        background: null
+    buttons: [
         AppButton { text: "OK"; kind: "text"; onClicked: dialog.close() }
-    }
+    ]
 }

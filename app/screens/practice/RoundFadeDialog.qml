@@ -69,9 +69,8 @@ AppDialog {
         }
     }
 
-    footer: DialogButtonBox {
-        background: null
-        AppButton { text: "Cancel"; kind: "text"; onClicked: dialog.close() }
+    buttons: [
+        AppButton { text: "Cancel"; kind: "text"; onClicked: dialog.close() },
         AppButton {
             objectName: "saveButton"
             text: "Save"
@@ -79,5 +78,5 @@ AppDialog {
             enabled: dialog.model !== null && !dialog.model.saving
             onClicked: dialog.model.save()
         }
-    }
+    ]
 }

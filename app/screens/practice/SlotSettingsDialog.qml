@@ -30,42 +30,11 @@ AppDialog {
         function onCloseRequested() { dialog.close() }
     }
 
-    header: RowLayout {
-        spacing: 12
-        Item { Layout.preferredWidth: 12 }
-        Rectangle {
-            Layout.topMargin: 20
-            implicitWidth: 32
-            implicitHeight: 32
-            radius: 8
-            color: Theme.primaryContainer
-            Icon { anchors.centerIn: parent; glyph: "\ue429"; size: 18; color: Theme.onPrimaryContainer }
-        }
-        ColumnLayout {
-            Layout.topMargin: 20
-            Layout.fillWidth: true
-            spacing: 0
-            AppText {
-                text: dialog.model ? dialog.model.title : ""
-                font.weight: Font.Bold
-                font.pixelSize: Theme.titleMedium
-                Layout.fillWidth: true
-            }
-            AppText {
-                objectName: "settingsSubtitle"
-                text: dialog.model ? dialog.model.subtitle : ""
-                color: Theme.onSurfaceVariant
-                font.pixelSize: Theme.bodySmall
-            }
-        }
-        AppIconButton {
-            Layout.topMargin: 16
-            Layout.rightMargin: 12
-            glyph: "\ue5cd"
-            tooltip: "Close"
-            onClicked: dialog.close()
-        }
-    }
+    title: dialog.model ? dialog.model.title : ""
+    subtitle: dialog.model ? dialog.model.subtitle : ""
+    subtitleName: "settingsSubtitle"
+    headerGlyph: "\ue429"
+    showClose: true
 
     contentItem: Loader {
         active: dialog.model !== null
@@ -199,13 +168,12 @@ AppDialog {
         }
     }
 
-    footer: DialogButtonBox {
-        background: null
+    buttons: [
         AppButton {
             objectName: "doneButton"
             text: "Done"
             kind: "text"
             onClicked: dialog.close()
         }
-    }
+    ]
 }

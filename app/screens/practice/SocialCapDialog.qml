@@ -44,13 +44,13 @@ AppDialog {
                 Layout.fillWidth: true
                 onToggled: value => dialog.model.setCapped(value)
             }
-            CapSlider {
+            SlotSlider {
                 objectName: "playTime"
                 visible: dialog.model.capped
                 model: dialog.model.playSlider
                 Layout.fillWidth: true
             }
-            CapSlider {
+            SlotSlider {
                 objectName: "fadeLength"
                 visible: dialog.model.capped
                 model: dialog.model.fadeSlider
@@ -67,9 +67,8 @@ AppDialog {
         }
     }
 
-    footer: DialogButtonBox {
-        background: null
-        AppButton { text: "Cancel"; kind: "text"; onClicked: dialog.close() }
+    buttons: [
+        AppButton { text: "Cancel"; kind: "text"; onClicked: dialog.close() },
         AppButton {
             objectName: "saveSocialCap"
             text: "Save"
@@ -77,5 +76,5 @@ AppDialog {
             enabled: dialog.model !== null && !dialog.model.saving
             onClicked: dialog.model.save()
         }
-    }
+    ]
 }

@@ -55,9 +55,8 @@ Item {
         anchors.centerIn: parent
         width: Math.min(parent ? parent.width - 32 : 400, 440)
         contentItem: AppText { text: confirm.message; wrapMode: Text.WordWrap }
-        footer: DialogButtonBox {
-            background: null
-            AppButton { text: "Cancel"; kind: "text"; onClicked: confirm.close() }
+        buttons: [
+            AppButton { text: "Cancel"; kind: "text"; onClicked: confirm.close() },
             AppButton {
                 objectName: "confirmDelete"
                 text: "Delete"
@@ -68,7 +67,7 @@ Item {
                     pane.list.confirmDelete(confirm.templateId)
                 }
             }
-        }
+        ]
     }
     NewRoundMenu { id: newMenu; list: pane.list; viewModels: pane.viewModels }
 

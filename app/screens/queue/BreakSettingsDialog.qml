@@ -63,7 +63,7 @@ AppDialog {
                 onActivated: index => dialog.model.setMode(index)
             }
             Note { objectName: "breakModeDescription"; text: dialog.model.modeDescription }
-            QueueSliderField {
+            AppDurationField {
                 objectName: "breakLengthField"
                 Layout.fillWidth: true
                 label: dialog.model.lengthLabel
@@ -97,7 +97,7 @@ AppDialog {
                     sameSong: dialog.model.sameSong
                     onChosen: same => dialog.model.setSameSong(same)
                 }
-                QueueSliderField {
+                AppDurationField {
                     objectName: "breakVolumeField"
                     Layout.fillWidth: true
                     label: dialog.model.volumeLabel
@@ -170,15 +170,8 @@ AppDialog {
         }
     }
 
-    footer: DialogButtonBox {
-        background: Item {}
-        // Kit buttons have no insets: the room around them is the box's.
-        leftPadding: 24
-        rightPadding: 24
-        topPadding: 8
-        bottomPadding: 20
-        spacing: 8
-        AppButton { objectName: "cancelButton"; kind: "text"; text: "Cancel"; onClicked: dialog.close() }
+    buttons: [
+        AppButton { objectName: "cancelButton"; kind: "text"; text: "Cancel"; onClicked: dialog.close() },
         AppButton { objectName: "saveButton"; kind: "filled"; text: "Save"; onClicked: dialog.model.save() }
-    }
+    ]
 }

@@ -38,15 +38,8 @@ AppDialog {
         color: Theme.onSurfaceVariant
     }
 
-    footer: DialogButtonBox {
-        background: Item {}
-        // Kit buttons have no insets: the room around them is the box's.
-        leftPadding: 24
-        rightPadding: 24
-        topPadding: 8
-        bottomPadding: 20
-        spacing: 8
-        AppButton { objectName: "cancelButton"; kind: "text"; text: "Cancel"; onClicked: dialog.close() }
+    buttons: [
+        AppButton { objectName: "cancelButton"; kind: "text"; text: "Cancel"; onClicked: dialog.close() },
         AppButton {
             objectName: "clearQueueButton"
             kind: "tonal"
@@ -54,5 +47,5 @@ AppDialog {
             text: "Clear queue"
             onClicked: dialog.model.clear()
         }
-    }
+    ]
 }

@@ -41,7 +41,7 @@ AppDialog {
             font.pixelSize: Theme.bodyMedium
             color: Theme.onSurfaceVariant
         }
-        QueueSliderField {
+        AppDurationField {
             objectName: "fadeStartField"
             Layout.fillWidth: true
             label: "Fade start (from beginning of song)"
@@ -51,7 +51,7 @@ AppDialog {
             valueText: dialog.model.startText
             onMoved: v => dialog.model.setStart(v)
         }
-        QueueSliderField {
+        AppDurationField {
             objectName: "fadeDurationField"
             Layout.fillWidth: true
             label: dialog.model.durationLabel
@@ -70,15 +70,8 @@ AppDialog {
         }
     }
 
-    footer: DialogButtonBox {
-        background: Item {}
-        // Kit buttons have no insets: the room around them is the box's.
-        leftPadding: 24
-        rightPadding: 24
-        topPadding: 8
-        bottomPadding: 20
-        spacing: 8
-        AppButton { objectName: "cancelButton"; kind: "text"; text: "Cancel"; onClicked: dialog.close() }
+    buttons: [
+        AppButton { objectName: "cancelButton"; kind: "text"; text: "Cancel"; onClicked: dialog.close() },
         AppButton { objectName: "saveButton"; kind: "filled"; text: "Save"; onClicked: dialog.model.save() }
-    }
+    ]
 }

@@ -163,7 +163,7 @@ AppDrawer {
 
             Heading { icon: "\ue3a5"; title: "Fade"; custom: sheet.model.fadeCustom }
             Note { objectName: "fadeExplanation"; text: sheet.model.fadeExplanation }
-            QueueLabeledSlider {
+            AppDurationField {
                 objectName: "fadeStartRow"
                 Layout.fillWidth: true
                 label: "Fade start (from beginning of song)"
@@ -173,11 +173,11 @@ AppDrawer {
                 valueText: sheet.model.fadeStartText
                 overridden: sheet.model.fadeStartOverridden
                 showReset: sheet.model.fadeStartOverridden
-                onSliding: v => sheet.model.slideFadeStart(v)
-                onSlideEnded: v => sheet.model.endFadeStart(v)
+                onMoved: v => sheet.model.slideFadeStart(v)
+                onCommitted: v => sheet.model.endFadeStart(v)
                 onReset: sheet.model.resetFadeStart()
             }
-            QueueLabeledSlider {
+            AppDurationField {
                 objectName: "fadeDurationRow"
                 Layout.fillWidth: true
                 label: sheet.model.fadeDurationLabel
@@ -187,8 +187,8 @@ AppDrawer {
                 valueText: sheet.model.fadeDurationText
                 overridden: sheet.model.fadeDurationOverridden
                 showReset: sheet.model.fadeDurationOverridden
-                onSliding: v => sheet.model.slideFadeDuration(v)
-                onSlideEnded: v => sheet.model.endFadeDuration(v)
+                onMoved: v => sheet.model.slideFadeDuration(v)
+                onCommitted: v => sheet.model.endFadeDuration(v)
                 onReset: sheet.model.resetFadeDuration()
             }
 

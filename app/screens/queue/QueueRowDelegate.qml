@@ -489,6 +489,7 @@ Item {
                                 AppText {
                                     objectName: "rowTitle-" + row.itemId
                                     width: parent.width - (shuffleIcon.visible ? shuffleIcon.width + 4 : 0)
+                                           - (loneDuration.visible ? loneDuration.width + 4 : 0)
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: row.title
                                     font.pixelSize: Theme.titleSmall
@@ -496,14 +497,30 @@ Item {
                                     font.weight: row.active ? Font.Bold : Font.DemiBold
                                     color: Theme.onSurface
                                 }
+                                // A song with nothing but its length to say
+                                // says it on the title's line, which centres.
+                                AppText {
+                                    id: loneDuration
+                                    objectName: visible ? "rowDuration-" + row.itemId : ""
+                                    visible: !metaLine.visible && row.durationText !== ""
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: 44
+                                    horizontalAlignment: Text.AlignRight
+                                    text: row.durationText
+                                    font.family: Theme.monoFontFamily
+                                    font.pixelSize: Theme.bodySmall
+                                    color: Theme.onSurfaceVariant
+                                }
                             }
                             // The tempo and the duration keep their columns at
                             // the right; without a tempo its column stays empty
                             // and the artist line may run into it. A row with
-                            // none of them has no line, so its title centres.
+                            // neither an artist nor a tempo has no line, so its
+                            // title centres, its length beside it.
                             // It starts under the title, past a leading shuffle icon.
                             Item {
-                                visible: row.metaText !== "" || row.bpmText !== "" || row.durationText !== ""
+                                id: metaLine
+                                visible: row.metaText !== "" || row.bpmText !== ""
                                 x: shuffleIcon.visible ? shuffleIcon.width + 4 : 0
                                 width: parent.width - x
                                 height: meta.height
@@ -516,7 +533,7 @@ Item {
                                     color: Theme.onSurfaceVariant
                                 }
                                 AppText { anchors.right: duration.left; width: 56; horizontalAlignment: Text.AlignRight; text: row.bpmText; font.family: Theme.monoFontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
-                                AppText { id: duration; objectName: "rowDuration-" + row.itemId; anchors.right: parent.right; width: 44; horizontalAlignment: Text.AlignRight; text: row.durationText; font.family: Theme.monoFontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                                AppText { id: duration; objectName: metaLine.visible ? "rowDuration-" + row.itemId : ""; anchors.right: parent.right; width: 44; horizontalAlignment: Text.AlignRight; text: row.durationText; font.family: Theme.monoFontFamily; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
                             }
                         }
                         Item { width: 8; height: 1 }

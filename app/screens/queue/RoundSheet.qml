@@ -102,7 +102,7 @@ AppDrawer {
             }
         }
         Note { text: "Changes here apply to every dance in this round. For one dance, use the tune icon on its own row." }
-        QueueLabeledSlider {
+        AppDurationField {
             objectName: "musicRow"
             visible: sheet.model.hasTracks
             Layout.fillWidth: true
@@ -111,15 +111,15 @@ AppDrawer {
             to: 600
             stepSize: 5
             valueText: sheet.model.musicText
-            onSliding: v => sheet.model.slideMusic(v)
-            onSlideEnded: v => sheet.model.endMusic(v)
+            onMoved: v => sheet.model.slideMusic(v)
+            onCommitted: v => sheet.model.endMusic(v)
         }
         Note {
             visible: sheet.model.hasTracks
             opacity: 0.8
             text: "How long each song plays before its fade begins."
         }
-        QueueLabeledSlider {
+        AppDurationField {
             objectName: "breakRow"
             visible: sheet.model.hasBreaks
             Layout.fillWidth: true
@@ -128,8 +128,8 @@ AppDrawer {
             to: 300
             stepSize: 5
             valueText: sheet.model.breakText
-            onSliding: v => sheet.model.slideBreak(v)
-            onSlideEnded: v => sheet.model.endBreak(v)
+            onMoved: v => sheet.model.slideBreak(v)
+            onCommitted: v => sheet.model.endBreak(v)
         }
         Note {
             visible: sheet.model.hasBreaks

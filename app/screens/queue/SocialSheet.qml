@@ -112,7 +112,7 @@ AppDrawer {
         }
         Entry {
             objectName: "stopMixing"
-            glyph: "\ue047"
+            glyph: "\uef71" // stop circle
             headline: "Stop mixing"
             detail: "No more songs are added — everything already queued plays out."
             onClicked: sheet.model.stopMixing()
@@ -120,7 +120,7 @@ AppDrawer {
         Entry {
             objectName: "stopAndClear"
             Layout.bottomMargin: 8
-            glyph: "\ue909"
+            glyph: "\ueb80" // playlist remove
             destructive: true
             headline: "Stop and clear upcoming songs"
             detail: "Also removes the social songs that haven't played yet; the current song finishes."

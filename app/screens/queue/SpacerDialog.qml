@@ -50,7 +50,7 @@ AppDialog {
             width: parent.width
             spacing: 12
             Note { text: "Default length used when you tap the spacer button to insert a break between songs." }
-            QueueSliderField {
+            AppDurationField {
                 objectName: "spacerLengthField"
                 Layout.fillWidth: true
                 label: "Default duration"
@@ -79,7 +79,7 @@ AppDialog {
                 sameSong: dialog.model.sameSong
                 onChosen: same => dialog.model.setSameSong(same)
             }
-            QueueSliderField {
+            AppDurationField {
                 objectName: "spacerVolumeField"
                 visible: dialog.model.hasFiller
                 Layout.fillWidth: true
@@ -111,15 +111,8 @@ AppDialog {
         }
     }
 
-    footer: DialogButtonBox {
-        background: Item {}
-        // Kit buttons have no insets: the room around them is the box's.
-        leftPadding: 24
-        rightPadding: 24
-        topPadding: 8
-        bottomPadding: 20
-        spacing: 8
-        AppButton { objectName: "cancelButton"; kind: "text"; text: "Cancel"; onClicked: dialog.close() }
+    buttons: [
+        AppButton { objectName: "cancelButton"; kind: "text"; text: "Cancel"; onClicked: dialog.close() },
         AppButton { objectName: "saveButton"; kind: "filled"; text: "Save"; onClicked: dialog.model.save() }
-    }
+    ]
 }

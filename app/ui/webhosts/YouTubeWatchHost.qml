@@ -112,8 +112,8 @@ Item {
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
-            Text {
-                textFormat: Text.PlainText
+            AppText {
+                objectName: "signInTitle"
                 width: parent.width
                 text: "Sign in to YouTube"
                 color: Theme.onSurface
@@ -121,8 +121,7 @@ Item {
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
             }
-            Text {
-                textFormat: Text.PlainText
+            AppText {
                 width: parent.width
                 text: "Log in once to use your Premium (removes ads). The session stays on this device."
                 color: Theme.onSurfaceVariant
@@ -130,29 +129,14 @@ Item {
                 elide: Text.ElideRight
             }
         }
-        Button {
+        AppButton {
             id: doneButton
             objectName: "signInDone"
             anchors.right: parent.right
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
+            kind: "filled"
             text: "Done"
-            // Filled by hand: the style's own fill is drawn by an effect.
-            background: Rectangle {
-                implicitWidth: 88
-                implicitHeight: 36
-                radius: 18
-                color: doneButton.down ? Qt.darker(Theme.primary, 1.2) : Theme.primary
-            }
-            contentItem: Text {
-                textFormat: Text.PlainText
-                text: doneButton.text
-                color: Theme.onPrimary
-                font.pixelSize: Theme.labelLarge
-                font.weight: Font.DemiBold
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-            }
             onClicked: host.hosts.closeSignIn()
         }
     }
