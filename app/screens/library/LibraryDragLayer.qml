@@ -119,7 +119,9 @@ Item {
     }
 
     // A dragged row: the row itself, lifted off the list onto its own
-    // surface, held where the pointer took it.
+    // opaque surface, held where the pointer took it. Nothing under it
+    // shows through: over another row the two names would print into each
+    // other.
     Item {
         id: proxy
         objectName: "dragProxy"
@@ -127,13 +129,29 @@ Item {
         visible: layer.drag.active && layer.proxyRow !== null
         width: layer.proxyRow ? layer.proxyRow.width : 0
         height: liftedRow.height
-        opacity: 0.6
+        Repeater {
+            model: 3
+            Rectangle {
+                required property int index
+                readonly property real grow: (index + 1) * 4
+                x: 4 - grow / 2
+                y: 4 - grow / 2
+                width: proxy.width - 8 + grow
+                height: proxy.height + grow
+                radius: 8 + grow / 2
+                color: "black"
+                opacity: 0.1
+            }
+        }
         Rectangle {
+            objectName: "dragProxySurface"
             anchors.fill: parent
             anchors.leftMargin: 4
             anchors.rightMargin: 4
             radius: 8
-            color: Theme.surfaceContainerHigh
+            color: Theme.surfaceContainerHighest
+            border.width: 1
+            border.color: Theme.outline
         }
         LibraryBodyRow {
             id: liftedRow
@@ -172,7 +190,6 @@ Item {
         visible: layer.drag.active && layer.proxyTile !== null
         width: layer.controller.tileSize
         height: layer.controller.tileSize + 60
-        opacity: 0.6
         // 0 → 1 as the tile lifts.
         property real lift: visible ? 1 : 0
         Behavior on lift { NumberAnimation { duration: 200 } }
@@ -191,10 +208,13 @@ Item {
             }
         }
         Rectangle {
+            objectName: "dragTileProxySurface"
             anchors.fill: parent
             anchors.margins: -4
             radius: 12
-            color: Theme.surfaceContainerHigh
+            color: Theme.surfaceContainerHighest
+            border.width: 1
+            border.color: Theme.outline
         }
         LibraryTile {
             controller: layer.controller

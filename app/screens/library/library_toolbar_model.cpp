@@ -69,6 +69,18 @@ QHash<int, QByteArray> LibraryToolbarModel::roleNames() const {
 }
 
 void LibraryToolbarModel::update(const ToolbarLayout& layout) {
+    laidOut_ = layout;
+    show(fitToolbar(laidOut_, room_));
+}
+
+void LibraryToolbarModel::setRoom(double room) {
+    if (room == room_) return;
+    room_ = room;
+    Q_EMIT roomChanged();
+    show(fitToolbar(laidOut_, room_));
+}
+
+void LibraryToolbarModel::show(const ToolbarLayout& layout) {
     std::vector<Entry> next;
     for (const auto& b : layout.buttons) {
         next.push_back(
