@@ -106,6 +106,13 @@ TEST_F(LibraryViewTest, SelectionShowsItsBarAndMarksTheRows) {
     EXPECT_TRUE(find("bulkDelete")->isEnabled());
     EXPECT_NE(find("bulkAdd"), nullptr);  // in a room
     EXPECT_FALSE(find("track-t2")->property("selected").toBool());
+    // A selected row is set off by the accent's edge and tint; the others
+    // lie flat.
+    const auto rowEdge = [&](const char* name) {
+        return test::findVisual(find(name), "itemRow")->property("border").value<QObject*>()->property("width").toReal();
+    };
+    EXPECT_GE(rowEdge("track-t1"), 1.0);
+    EXPECT_EQ(rowEdge("track-t2"), 0.0);
     // The way up stays while selecting: the breadcrumb with its root.
     EXPECT_NE(find("libraryCrumbs"), nullptr);
     EXPECT_NE(find("crumb-0"), nullptr);
