@@ -504,6 +504,12 @@ TEST_F(LibraryDragViewTest, AFolderDraggedOverTheTrashOrAnotherFolderArmsIt) {
     QQuickItem* surface = test::findVisual(proxy, "dragProxySurface");
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(surface->property("color").value<QColor>().alphaF(), 1.0);
+    // It steps aside, so the lit folder's name shows whole.
+    QQuickItem* salsaTitle = testing::shownItem(find("folder-salsa"), "rowTitle");
+    ASSERT_NE(salsaTitle, nullptr);
+    const QRectF proxyBox = proxy->mapRectToScene(QRectF(0, 0, proxy->width(), proxy->height()));
+    EXPECT_FALSE(proxyBox.intersects(
+        salsaTitle->mapRectToScene(QRectF(0, 0, salsaTitle->property("contentWidth").toReal(), salsaTitle->height()))));
     harness.screenshot("library_drag_folder");
     QTest::mouseMove(&harness.window(), to);
     EXPECT_TRUE(controller->drag()->trashArmed());

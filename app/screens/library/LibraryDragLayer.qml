@@ -38,12 +38,11 @@ Item {
         drag.hoverIndex(sectionIndex(scenePos, folder))
         move(scenePos)
     }
+    // The pointer, in this layer's coordinates.
+    property point pointer
     function move(scenePos) {
         const p = layer.mapFromItem(null, scenePos.x, scenePos.y)
-        // A row keeps to the list's column, as it would sliding in it; it
-        // spans the list, so it stays under the pointer over the list.
-        proxy.x = rowLeft
-        proxy.y = p.y - rowGrab.y
+        pointer = p
         tileProxy.x = p.x - tileGrab.x
         tileProxy.y = p.y - tileGrab.y
         scrollNearEdge(scenePos)
@@ -127,7 +126,13 @@ Item {
         objectName: "dragProxy"
         readonly property var facts: visible ? layer.proxyRow : null
         visible: layer.drag.active && layer.proxyRow !== null
-        width: layer.proxyRow ? layer.proxyRow.width : 0
+        // Held over a folder it would go into, it steps aside, smaller, so
+        // the folder's lit row shows whole; elsewhere it keeps to the list's
+        // column, as it would sliding in it, under the pointer.
+        readonly property bool aside: layer.drag.armedFolderId !== ""
+        x: aside ? layer.pointer.x + 16 : layer.rowLeft
+        y: aside ? layer.pointer.y + 14 : layer.pointer.y - layer.rowGrab.y
+        width: !layer.proxyRow ? 0 : aside ? Math.min(layer.proxyRow.width, 260) : layer.proxyRow.width
         height: liftedRow.height
         Repeater {
             model: 3
