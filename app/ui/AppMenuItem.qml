@@ -17,8 +17,9 @@ T.MenuItem {
         : destructive ? Theme.error : checked ? Theme.accent : Theme.onSurface
 
     implicitWidth: leftPadding + implicitContentWidth + rightPadding
-    // A desktop menu's row: pointer-sized, not a touch list's.
-    implicitHeight: 40
+    // A desktop menu's row: pointer-sized, not a touch list's; an entry of
+    // two lines takes what they need.
+    implicitHeight: Math.max(40, implicitContentHeight + 12)
     // Room after the longest label, so its own "…" never reads as a cut.
     leftPadding: 14
     rightPadding: 28

@@ -230,6 +230,9 @@ TEST(LibraryToolbar, ButtonsThatDoNotFitMoveToTheMenu) {
         ASSERT_TRUE(layout.menu) << c.name;
         EXPECT_EQ(layout.menu->tooltip, c.menuTooltip) << c.name;
         EXPECT_EQ(menuTexts(layout.menu), c.menu) << c.name;
+        // Text only while nothing moved, as the wide row's menu; each with
+        // its icon once actions moved in.
+        EXPECT_EQ(layout.menu->textOnly, c.room >= 10 * 40 + 42 && !c.compact) << c.name;
         for (const auto& item : layout.menu->items) EXPECT_FALSE(item.icon.isEmpty()) << c.name;
     }
 

@@ -64,7 +64,7 @@ std::vector<ToolbarAction> toolbarActions(const ToolbarInputs& in) {
 ToolbarLayout layOutToolbar(const std::vector<ToolbarAction>& actions, bool busy, bool compact) {
     ToolbarLayout layout;
     if (!compact) {
-        ToolbarMenu menu{QStringLiteral("More library actions"), !busy, {}};
+        ToolbarMenu menu{QStringLiteral("More library actions"), !busy, true, {}};
         for (const auto& action : actions) {
             if (!action.destructive) {
                 layout.buttons.push_back(action);
@@ -87,7 +87,7 @@ ToolbarLayout layOutToolbar(const std::vector<ToolbarAction>& actions, bool busy
                         action.highlighted, false});
     }
     if (ordinary.empty() && destructive.empty()) return layout;
-    ToolbarMenu menu{QStringLiteral("Library actions"), !busy, std::move(ordinary)};
+    ToolbarMenu menu{QStringLiteral("Library actions"), !busy, false, std::move(ordinary)};
     if (!destructive.empty()) {
         destructive.front().dividerBefore = !menu.items.empty();
         menu.items.insert(menu.items.end(), destructive.begin(), destructive.end());
@@ -143,7 +143,7 @@ ToolbarLayout fitToolbar(const ToolbarLayout& layout, double room) {
         ordinary.push_back({action.id, action.icon, action.menuText(), action.enabled, action.destructive,
                             action.highlighted, false});
     }
-    ToolbarMenu menu{QStringLiteral("Library actions"), layout.menu ? layout.menu->enabled : true, {}};
+    ToolbarMenu menu{QStringLiteral("Library actions"), layout.menu ? layout.menu->enabled : true, false, {}};
     // Ordinary entries in the row's order, then the destructive ones, the
     // first set off by a divider.
     std::vector<ToolbarMenuItem> rest = layout.menu ? layout.menu->items : std::vector<ToolbarMenuItem>{};

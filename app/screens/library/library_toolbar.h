@@ -79,6 +79,8 @@ struct ToolbarMenuItem {
 struct ToolbarMenu {
     QString tooltip;
     bool enabled = true;
+    // The wide row's menu of destructive actions shows text only.
+    bool textOnly = false;
     std::vector<ToolbarMenuItem> items;
 };
 struct ToolbarLayout {

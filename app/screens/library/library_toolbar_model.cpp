@@ -88,7 +88,8 @@ void LibraryToolbarModel::show(const ToolbarLayout& layout) {
     }
     if (layout.menu) {
         for (const auto& item : layout.menu->items) {
-            next.push_back({item.id, glyphFor(item.icon), item.text, item.text, item.enabled,
+            next.push_back({item.id, layout.menu->textOnly ? QString() : glyphFor(item.icon), item.text, item.text,
+                            item.enabled,
                             item.highlighted, item.destructive, true, item.dividerBefore});
         }
     }
