@@ -659,7 +659,7 @@ Item {
                 httpBase: screen.httpBase
                 onMenuRequested: button => {
                     if (!screen.openMenu("library-item-menu", button))
-                        itemMenu.popup()
+                        itemMenu.popup(button, button.width - itemMenu.width, button.height)
                 }
                 onDragStarted: (folder, id, title, scenePos) => dragLayer.start(folder, id, title, scenePos)
                 onDragMoved: scenePos => dragLayer.move(scenePos)
