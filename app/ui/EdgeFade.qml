@@ -12,7 +12,7 @@ Item {
     property color color: Theme.surface
     // The last part of it fully covers, so a sliver of a cut tab reads as
     // nothing rather than as a stray mark.
-    property real size: 56
+    property real size: 64
 
     readonly property bool fadesStart: target.contentX > target.originX + 0.5
     readonly property bool fadesEnd: target.contentX + target.width < target.originX + target.contentWidth - 0.5
@@ -29,7 +29,7 @@ Item {
         gradient: Gradient {
             orientation: Gradient.Horizontal
             GradientStop { position: 0; color: fade.color }
-            GradientStop { position: 0.35; color: fade.color }
+            GradientStop { position: 0.45; color: fade.color }
             GradientStop { position: 1; color: Qt.alpha(fade.color, 0) }
         }
     }
@@ -42,7 +42,7 @@ Item {
         gradient: Gradient {
             orientation: Gradient.Horizontal
             GradientStop { position: 0; color: Qt.alpha(fade.color, 0) }
-            GradientStop { position: 0.65; color: fade.color }
+            GradientStop { position: 0.55; color: fade.color }
             GradientStop { position: 1; color: fade.color }
         }
     }
