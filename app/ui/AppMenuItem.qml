@@ -25,7 +25,7 @@ T.MenuItem {
     rightPadding: 28
     hoverEnabled: true
     font.family: Theme.fontFamily
-    font.pixelSize: Theme.bodyMedium
+    font.pixelSize: Theme.bodyLarge
 
     contentItem: Item {
         readonly property real iconSpace: item.checkable || item.iconGlyph !== "" ? 32 : 0
