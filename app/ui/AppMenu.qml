@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Korvanta.Ui
 
-// A menu on the app's dark surface, as wide as its widest item (up to the
-// window), so no entry is cut.
+// A menu raised over the app's dark surface, as wide as its widest item
+// (up to the window), so no entry is cut.
 Menu {
     id: menu
 
@@ -33,7 +33,8 @@ Menu {
         if (modalWhenOpen) modal = true
         enabled = true
     }
-    width: Math.min(Math.max(112, widestItem + leftPadding + rightPadding),
+    // A desktop menu's least width: a short entry list still reads as a menu.
+    width: Math.min(Math.max(180, widestItem + leftPadding + rightPadding),
                     Overlay.overlay ? Overlay.overlay.width : Number.MAX_VALUE)
 
     // popup(item, x, y) makes the item the menu's parent, and the menu then
@@ -47,14 +48,37 @@ Menu {
         x = at.x
         y = at.y
     }
-    topPadding: 8
-    bottomPadding: 8
+    topPadding: 6
+    bottomPadding: 6
     leftPadding: 0
     rightPadding: 0
     delegate: AppMenuItem {}
-    background: Rectangle {
+    // Raised off what it covers: the raised surface, an edge and a soft
+    // shadow below it, drawn as the kit's cards draw theirs (layers, so the
+    // software renderer needs no shader).
+    background: Item {
         implicitWidth: 112
-        color: Theme.surfaceContainer
-        radius: 4
+        Repeater {
+            model: 4
+            Rectangle {
+                required property int index
+                readonly property real grow: (index + 1) * 4
+                x: -grow / 2
+                y: 6 - grow / 2
+                width: parent.width + grow
+                height: parent.height + grow
+                radius: 8 + grow / 2
+                color: "black"
+                opacity: 0.36 / 4
+            }
+        }
+        Rectangle {
+            objectName: "menuSurface"
+            anchors.fill: parent
+            radius: 8
+            color: Theme.surfaceContainerHigh
+            border.width: 1
+            border.color: Theme.outlineVariant
+        }
     }
 }

@@ -17,9 +17,12 @@ T.MenuItem {
         : destructive ? Theme.error : checked ? Theme.accent : Theme.onSurface
 
     implicitWidth: leftPadding + implicitContentWidth + rightPadding
-    implicitHeight: 48
-    leftPadding: 12
-    rightPadding: 12
+    // A desktop menu's row: pointer-sized, not a touch list's; an entry of
+    // two lines takes what they need.
+    implicitHeight: Math.max(40, implicitContentHeight + 12)
+    // Room after the longest label, so its own "…" never reads as a cut.
+    leftPadding: 14
+    rightPadding: 28
     hoverEnabled: true
     font.family: Theme.fontFamily
     font.pixelSize: Theme.bodyLarge
@@ -52,6 +55,10 @@ T.MenuItem {
 
     background: Rectangle {
         implicitWidth: 112
+        // Inside the menu's rounded edge.
+        x: 4
+        width: item.width - 8
+        radius: 6
         color: Theme.onSurface
         opacity: !item.enabled ? 0 : item.down ? 0.12 : (item.highlighted || item.hovered) ? 0.08 : 0
     }

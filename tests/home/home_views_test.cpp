@@ -251,6 +251,15 @@ TEST_F(HomeViewsTest, TheLobbyFollowsTheRoomsTheWindowAndTheUpdate) {
         test::findVisual(test::findVisual(*window, card), QStringLiteral("roomCardMembers"));
     ASSERT_NE(members, nullptr);
     EXPECT_EQ(members->property("text").toString(), QStringLiteral("1 user connected"));
+    // The pointer over a card lifts it a tone and rims it.
+    QQuickItem* cardItem = test::findVisual(*window, card);
+    const QColor atRest = cardItem->property("color").value<QColor>();
+    QTest::mouseMove(window, cardItem->mapToScene(QPointF(cardItem->width() / 2, cardItem->height() / 2)).toPoint());
+    EXPECT_TRUE(waitUntil([&] {
+        return cardItem->property("color").value<QColor>() != atRest &&
+               cardItem->property("border").value<QObject*>()->property("color").value<QColor>().alpha() > 0;
+    }));
+    QTest::mouseMove(window, QPoint(2, 2));
     // The room's icon in the light tone of the seed, readable on the card.
     EXPECT_EQ(test::findVisual(test::findVisual(*window, card), QStringLiteral("roomCardIcon"))
                   ->property("color")

@@ -378,7 +378,6 @@ TEST_F(LibraryDragViewTest, TheDraggedRowItselfFollowsThePointer) {
     QQuickItem* proxy = test::findVisual(harness.window().contentItem(), "dragProxy");
     ASSERT_NE(proxy, nullptr);
     EXPECT_TRUE(proxy->isVisible());
-    EXPECT_DOUBLE_EQ(proxy->opacity(), 0.6);
     // The row as the list shows it, held where the pointer took it and
     // kept to the list's column; the list's own row leaves its place empty.
     QQuickItem* lifted = test::findVisual(proxy, "track-t3");
@@ -495,6 +494,22 @@ TEST_F(LibraryDragViewTest, AFolderDraggedOverTheTrashOrAnotherFolderArmsIt) {
     EXPECT_EQ(controller->drag()->armedFolderId(), QStringLiteral("salsa"));
     EXPECT_FALSE(controller->drag()->trashArmed());
     EXPECT_TRUE(korvanta::testing::waitUntil([&] { return trash->opacity() == 1.0; }));
+    // The dragged folder's row lies opaque over the one it is held on: the
+    // names never print into each other.
+    QQuickItem* proxy = test::findVisual(harness.window().contentItem(), "dragProxy");
+    ASSERT_NE(proxy, nullptr);
+    ASSERT_TRUE(proxy->isVisible());
+    EXPECT_EQ(testing::textOf(proxy, "rowTitle"), QStringLiteral("Waltz"));
+    for (QQuickItem* up = proxy; up; up = up->parentItem()) EXPECT_EQ(up->opacity(), 1.0);
+    QQuickItem* surface = test::findVisual(proxy, "dragProxySurface");
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->property("color").value<QColor>().alphaF(), 1.0);
+    // It steps aside, so the lit folder's name shows whole.
+    QQuickItem* salsaTitle = testing::shownItem(find("folder-salsa"), "rowTitle");
+    ASSERT_NE(salsaTitle, nullptr);
+    const QRectF proxyBox = proxy->mapRectToScene(QRectF(0, 0, proxy->width(), proxy->height()));
+    EXPECT_FALSE(proxyBox.intersects(
+        salsaTitle->mapRectToScene(QRectF(0, 0, salsaTitle->property("contentWidth").toReal(), salsaTitle->height()))));
     harness.screenshot("library_drag_folder");
     QTest::mouseMove(&harness.window(), to);
     EXPECT_TRUE(controller->drag()->trashArmed());

@@ -176,5 +176,81 @@ TEST(LibraryToolbar, AReadOnlyLibraryHasNoDestructiveMenuWhenWide) {
               (QStringList{"Smaller tiles", "Bigger tiles", "Compact rows", "Select tracks…"}));
 }
 
+// The row narrows (the source tabs keep their full width): buttons go to the
+// menu, what adds music last, and the menu keeps the row's order with the
+// destructive entry below its divider.
+TEST(LibraryToolbar, ButtonsThatDoNotFitMoveToTheMenu) {
+    const QStringList all{"Smaller tiles", "Bigger tiles", "Comfortable rows — tap for compact", "Select tracks",
+                          "Set target BPM for \"Salsa\"", "New folder", "Upload files",
+                          "Import folder (with subfolders)", "Import from URL (Spotify / YouTube / Apple Music)",
+                          "Re-analyze BPM for the whole library"};
+    const struct {
+        const char* name;
+        bool compact;
+        double room;
+        QStringList buttons;
+        QString menuTooltip;
+        QStringList menu;
+    } cases[] = {
+        {"wide, room for all", false, 10 * 40 + 42, all, "More library actions", {"Erase library…"}},
+        {"wide, one short", false, 10 * 40 + 41,
+         all.mid(0, 9),
+         "Library actions",
+         {"Re-analyze BPM", "—Erase library…"}},
+        {"wide, four buttons",
+         false,
+         4 * 40 + 42,
+         {"Select tracks", "New folder", "Upload files", "Import from URL (Spotify / YouTube / Apple Music)"},
+         "Library actions",
+         {"Smaller tiles", "Bigger tiles", "Compact rows", "Set folder target BPM…", "Import folder…",
+          "Re-analyze BPM", "—Erase library…"}},
+        {"wide, the menu alone",
+         false,
+         42,
+         {},
+         "Library actions",
+         {"Smaller tiles", "Bigger tiles", "Compact rows", "Select tracks…", "Set folder target BPM…",
+          "New folder", "Upload files", "Import folder…", "Import from URL…", "Re-analyze BPM",
+          "—Erase library…"}},
+        {"no room at all", false, 0, {}, "Library actions",
+         {"Smaller tiles", "Bigger tiles", "Compact rows", "Select tracks…", "Set folder target BPM…",
+          "New folder", "Upload files", "Import folder…", "Import from URL…", "Re-analyze BPM",
+          "—Erase library…"}},
+        {"compact, one button",
+         true,
+         40 + 42,
+         {"Upload files"},
+         "Library actions",
+         {"Smaller tiles", "Bigger tiles", "Compact rows", "Select tracks…", "Set folder target BPM…",
+          "New folder", "Import folder…", "Import from URL…", "Re-analyze BPM", "—Erase library…"}},
+    };
+    for (const auto& c : cases) {
+        const auto layout = fitToolbar(layOutToolbar(toolbarActions(kOwnInFolder), false, c.compact), c.room);
+        EXPECT_EQ(tooltips(layout.buttons), c.buttons) << c.name;
+        ASSERT_TRUE(layout.menu) << c.name;
+        EXPECT_EQ(layout.menu->tooltip, c.menuTooltip) << c.name;
+        EXPECT_EQ(menuTexts(layout.menu), c.menu) << c.name;
+        // Text only while nothing moved, as the wide row's menu; each with
+        // its icon once actions moved in.
+        EXPECT_EQ(layout.menu->textOnly, c.room >= 10 * 40 + 42 && !c.compact) << c.name;
+        for (const auto& item : layout.menu->items) EXPECT_FALSE(item.icon.isEmpty()) << c.name;
+    }
+
+    // A read-only library has no menu until a button does not fit; a busy
+    // one's menu stays off with what moved into it.
+    ToolbarInputs readOnly = kOwnInFolder;
+    readOnly.canWrite = false;
+    readOnly.inRoom = true;
+    EXPECT_FALSE(fitToolbar(layOutToolbar(toolbarActions(readOnly), false, false), 4 * 40).menu);
+    const auto narrow = fitToolbar(layOutToolbar(toolbarActions(readOnly), false, false), 2 * 40 + 42);
+    EXPECT_EQ(tooltips(narrow.buttons), (QStringList{"Smaller tiles", "Select tracks"}));
+    EXPECT_EQ(menuTexts(narrow.menu), (QStringList{"Bigger tiles", "Compact rows"}));
+    ToolbarInputs busy = kOwnInFolder;
+    busy.busy = true;
+    const auto busyLayout = fitToolbar(layOutToolbar(toolbarActions(busy), true, false), 3 * 40 + 42);
+    ASSERT_TRUE(busyLayout.menu);
+    EXPECT_FALSE(busyLayout.menu->enabled);
+}
+
 }  // namespace
 }  // namespace korvanta::library

@@ -12,6 +12,9 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <cmath>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace korvanta::library {
@@ -103,6 +106,13 @@ TEST_F(LibraryViewTest, SelectionShowsItsBarAndMarksTheRows) {
     EXPECT_TRUE(find("bulkDelete")->isEnabled());
     EXPECT_NE(find("bulkAdd"), nullptr);  // in a room
     EXPECT_FALSE(find("track-t2")->property("selected").toBool());
+    // A selected row is set off by the accent's edge and tint; the others
+    // lie flat.
+    const auto rowEdge = [&](const char* name) {
+        return test::findVisual(find(name), "itemRow")->property("border").value<QObject*>()->property("width").toReal();
+    };
+    EXPECT_GE(rowEdge("track-t1"), 1.0);
+    EXPECT_EQ(rowEdge("track-t2"), 0.0);
     // The way up stays while selecting: the breadcrumb with its root.
     EXPECT_NE(find("libraryCrumbs"), nullptr);
     EXPECT_NE(find("crumb-0"), nullptr);
@@ -385,6 +395,159 @@ TEST_F(LibraryViewTest, ATracksMenuOffersWhatTheSituationAllowsAndRunsTheChoice)
     // In selection mode rows carry no actions button.
     controller->enterSelection();
     EXPECT_TRUE(korvanta::testing::waitUntil([&] { return find("actions-t2") == nullptr; }));
+}
+
+// No label is cut at any window width: a source tab keeps its whole label
+// (the toolbar's buttons give way to its menu first), a tab or a dance chip
+// cut by its strip's edge has the strip fade there, and every menu entry is
+// shown in full.
+class LibraryWidthTest : public ::testing::Test, protected testing::LibraryViewWorld {
+protected:
+    LibraryWidthTest() : LibraryViewWorld(400, 800) {
+        protocol::Library lib;
+        lib.userId = "ann";
+        const char* const dances[] = {"Foxtrot", "Kizomba", "Salsa", "Jive", "Rumba",
+                                      "Samba", "Tango", "Viennese waltz", "Waltz"};
+        int n = 0;
+        for (const char* dance : dances) {
+            const std::string id = QString::fromLatin1(dance).toLower().remove(' ').toStdString();
+            lib.folders.push_back(
+                folder(id, dance, std::nullopt, n, std::string(dance) == "Waltz" ? std::optional(84.0) : std::nullopt));
+            for (int i = 0; i < 7 - n % 3; ++i) {
+                lib.tracks.push_back(track({.id = id + std::to_string(i),
+                                            .title = std::string(dance) + " " + std::to_string(i),
+                                            .folderId = id}));
+            }
+            ++n;
+        }
+        show(std::move(lib));
+        enterRoom();
+        makeScreen(annsInputs(), tools());
+    }
+
+    // Whether `item` lies whole inside `strip`'s viewport, or the strip
+    // fades on the side where it is cut.
+    static void expectWholeOrFaded(QQuickItem* strip, QQuickItem* item, const QString& what) {
+        const QPointF at = item->mapToItem(strip, QPointF(0, 0));
+        const bool cutStart = at.x() < -0.5;
+        const bool cutEnd = at.x() + item->width() > strip->width() + 0.5;
+        const auto shown = [&](const char* fade) {
+            QQuickItem* f = test::findVisual(strip, QString::fromLatin1(fade));
+            return f && f->isVisible();
+        };
+        EXPECT_TRUE(!cutStart || shown("edgeFadeStart")) << what.toStdString() << " cut at the strip's start";
+        EXPECT_TRUE(!cutEnd || shown("edgeFadeEnd")) << what.toStdString() << " cut at the strip's end";
+    }
+    // Every text below `item` shows all it holds.
+    static void expectNoTextCut(QQuickItem* item, const QString& what) {
+        if (!item->isVisible()) return;
+        if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) {
+            EXPECT_FALSE(item->property("truncated").toBool())
+                << what.toStdString() << ": \"" << item->property("text").toString().toStdString() << "\" is cut";
+        }
+        for (QQuickItem* child : item->childItems()) expectNoTextCut(child, what);
+    }
+    // The shown entries of the open menu whose entries are named `prefix`…
+    std::vector<QQuickItem*> menuEntries(const QString& prefix) {
+        std::vector<QQuickItem*> out;
+        const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (!item->isVisible()) return;
+            if (item->objectName().startsWith(prefix) && item->height() > 0) out.push_back(item);
+            for (QQuickItem* child : item->childItems()) walk(child);
+        };
+        walk(harness.window().contentItem());
+        return out;
+    }
+    void expectMenuWhole(const QString& prefix, int width) {
+        const auto entries = menuEntries(prefix);
+        EXPECT_FALSE(entries.empty()) << prefix.toStdString() << " at " << width;
+        for (QQuickItem* entry : entries) {
+            const QString what = QStringLiteral("%1 at %2 px").arg(entry->objectName()).arg(width);
+            expectNoTextCut(entry, what);
+            const QPointF right = entry->mapToScene(QPointF(entry->width(), 0));
+            EXPECT_LE(right.x(), width + 0.5) << what.toStdString();
+        }
+    }
+};
+
+TEST_F(LibraryWidthTest, NoTabChipOrMenuLabelIsCutAtAnyWidth) {
+    QQuickItem* screen = load();
+    ASSERT_TRUE(screen);
+    for (const int width : {400, 800, 1280, 1920}) {
+        harness.window().resize(width, 800);
+        QQuickItem* strip = nullptr;
+        ASSERT_TRUE(korvanta::testing::waitUntil([&] {
+            strip = find("sourceTabs");
+            return strip && std::abs(harness.window().contentItem()->width() - width) < 1;
+        }));
+        QQuickItem* toolbar = find("libraryToolbar");
+        ASSERT_NE(toolbar, nullptr);
+        ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("quickPick-foxtrot") != nullptr; }));
+        // A frame drawn: every layout has taken the new width.
+        (void)harness.window().grabWindow();
+        (void)harness.window().grabWindow();
+
+        // The tabs: whole labels; cut by the strip only where it fades, and
+        // only where the row cannot hold them beside the menu's button.
+        QQuickItem* tabRow = nullptr;
+        for (int i = 0; QQuickItem* tab = find(QStringLiteral("sourceTab-%1").arg(i)); ++i) {
+            const QString what = QStringLiteral("tab %1 at %2 px").arg(i).arg(width);
+            expectNoTextCut(tab, what);
+            expectWholeOrFaded(strip, tab, what);
+            tabRow = tab->parentItem();
+        }
+        ASSERT_NE(tabRow, nullptr);
+        const bool compact = width < 720;
+        const double room = toolbar->width() - (compact ? 0 : tabRow->width() + 2);
+        if (room >= 42) {
+            EXPECT_LE(tabRow->width(), strip->width() + 0.5) << "the tabs scroll at " << width;
+        }
+        // The buttons the row keeps fit in it; the rest are in the menu.
+        QQuickItem* menuButton = find("toolbarMenuButton");
+        ASSERT_NE(menuButton, nullptr) << width;
+        EXPECT_LE(menuButton->mapToItem(toolbar, QPointF(menuButton->width(), 0)).x(), toolbar->width() + 0.5)
+            << width;
+        const QRectF stripBox = strip->mapRectToItem(toolbar, QRectF(0, 0, strip->width(), strip->height()));
+        for (const auto& entry : controller->toolbar()->entries()) {
+            if (entry.inMenu) continue;
+            QQuickItem* button = find(QStringLiteral("toolbar-%1").arg(static_cast<int>(entry.id)));
+            ASSERT_NE(button, nullptr) << width;
+            const QRectF box = button->mapRectToItem(toolbar, QRectF(0, 0, button->width(), button->height()));
+            EXPECT_FALSE(box.intersects(stripBox))
+                << entry.tooltip.toStdString() << " over the tabs at " << width;
+        }
+
+        // The dance chips.
+        // The first chip's list: the strip they scroll in.
+        QQuickItem* chips = find("quickPick-foxtrot")->parentItem()->parentItem();
+        ASSERT_TRUE(chips->inherits("QQuickListView"));
+        for (QQuickItem* chip : chips->childItems().front()->childItems()) {
+            if (!chip->objectName().startsWith(QStringLiteral("quickPick-")) || !chip->isVisible()) continue;
+            const QString what = QStringLiteral("%1 at %2 px").arg(chip->objectName()).arg(width);
+            expectNoTextCut(chip, what);
+            expectWholeOrFaded(chips, chip, what);
+        }
+
+        // The toolbar's menu and a folder's menu show every entry whole.
+        click(menuButton);
+        ASSERT_TRUE(korvanta::testing::waitUntil([&] { return !menuEntries("toolbarMenu-").empty(); }));
+        expectMenuWhole(QStringLiteral("toolbarMenu-"), width);
+        harness.screenshot(QStringLiteral("library_width_%1_toolbar_menu").arg(width));
+        QTest::keyClick(&harness.window(), Qt::Key_Escape);
+        ASSERT_TRUE(korvanta::testing::waitUntil([&] { return menuEntries("toolbarMenu-").empty(); }));
+
+        controller->prepareFolderMenu("waltz");
+        QObject* itemMenu = screen->findChild<QObject*>(QStringLiteral("itemMenu"));
+        ASSERT_NE(itemMenu, nullptr);
+        QMetaObject::invokeMethod(itemMenu, "open");
+        ASSERT_TRUE(korvanta::testing::waitUntil([&] { return !menuEntries("menuEntry-").empty(); }));
+        expectMenuWhole(QStringLiteral("menuEntry-"), width);
+        harness.screenshot(QStringLiteral("library_width_%1_folder_menu").arg(width));
+        QTest::keyClick(&harness.window(), Qt::Key_Escape);
+        ASSERT_TRUE(korvanta::testing::waitUntil([&] { return menuEntries("menuEntry-").empty(); }));
+        QTest::mouseMove(&harness.window(), QPoint(width / 2, 700));
+        harness.screenshot(QStringLiteral("library_width_%1").arg(width));
+    }
 }
 
 TEST(LibraryGridView, WideScreensShowTilesWithCoversAndTheQuickPick) {

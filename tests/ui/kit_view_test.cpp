@@ -221,8 +221,9 @@ TEST_F(KitViewTest, ModalPopupsDarkenTheWholeWindowWithTheOneScrim) {
     }
 }
 
-// "Play all, repeat last" was cut at the menu's fixed width.
-TEST_F(KitViewTest, AMenuIsAsWideAsItsWidestItem) {
+// "Play all, repeat last" was cut at the menu's fixed width; the menu lay
+// flat on the surface with touch-sized rows.
+TEST_F(KitViewTest, AMenuIsRaisedWithDesktopRowsAndAsWideAsItsWidestItem) {
     QQuickItem* host = load(R"(
         import QtQuick
         import Korvanta.Ui
@@ -242,6 +243,15 @@ TEST_F(KitViewTest, AMenuIsAsWideAsItsWidestItem) {
     QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, longest), Q_ARG(int, 1));
     ASSERT_NE(longest, nullptr);
     EXPECT_GE(longest->width(), longest->implicitWidth());
+    // Raised off the dark surface: the raised tone inside an edge, and rows
+    // sized for a pointer, not a finger.
+    auto* background = menu->property("background").value<QQuickItem*>();
+    ASSERT_NE(background, nullptr);
+    QQuickItem* surface = test::findVisual(background, "menuSurface");
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->property("color").value<QColor>(), theme()->property("surfaceContainerHigh").value<QColor>());
+    EXPECT_GE(surface->property("border").value<QObject*>()->property("width").toReal(), 1.0);
+    EXPECT_LE(longest->height(), 40.0);
     view->screenshot("kit-menu");
 }
 

@@ -134,6 +134,8 @@ QtObject {
                     required property string glyph
                     required property bool destructive
                     objectName: "memberAction-" + entry.value
+                    // This menu keeps the touch list's rows.
+                    implicitHeight: 48
                     text: entry.label
                     // The entry's own icon before its label, both in the
                     // error colour for a destructive one.

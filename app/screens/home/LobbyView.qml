@@ -191,7 +191,15 @@ Item {
                     width: roomList.width
                     height: 64
                     radius: 8
-                    color: tap.pressed ? Theme.surfaceContainerHigh : Theme.surfaceContainer
+                    // The pointer over a card lifts it a tone and rims it,
+                    // so a row reads as the room a click joins.
+                    readonly property bool hovered: cardHover.hovered
+                    color: tap.pressed ? Theme.surfaceContainerHighest
+                           : hovered ? Theme.surfaceContainerHigh : Theme.surfaceContainer
+                    border.width: 1
+                    border.color: hovered ? Theme.outline : "transparent"
+                    Behavior on color { ColorAnimation { duration: 120 } }
+                    HoverHandler { id: cardHover; cursorShape: Qt.PointingHandCursor }
                     RowLayout {
                         anchors.fill: parent
                         anchors.leftMargin: 16

@@ -175,14 +175,18 @@ Item {
 
     // --- the dance quick pick ----------------------------------------------------
     ListView {
+        id: quickPick
+        objectName: "quickPickStrip"
         visible: row.kind === "quickPick"
         anchors.fill: parent
+        clip: true
         orientation: ListView.Horizontal
         leftMargin: 8
         rightMargin: 8
         spacing: 10
         boundsBehavior: Flickable.StopAtBounds
         model: row.kind === "quickPick" ? row.items : []
+        EdgeFade { target: quickPick }
         delegate: Rectangle {
             id: chip
             required property var modelData
@@ -383,10 +387,14 @@ Item {
             anchors.rightMargin: 4
             radius: 8
             readonly property bool armed: row.kind === "folder" && row.controller.drag.armedFolderId === row.itemId
+            // A selected row stands out in the accent's tint and edge, apart
+            // from a merely hovered one.
+            readonly property bool marked: row.kind === "track" && row.selected
             color: armed ? Qt.alpha(Theme.primaryContainer, 0.6)
-                         : row.selected ? Theme.surfaceContainerHigh : (hover.hovered ? Theme.surfaceContainerLow : "transparent")
-            border.width: armed ? 2 : 0
-            border.color: Theme.accent
+                         : marked ? Qt.alpha(Theme.accent, hover.hovered ? 0.2 : 0.14)
+                         : hover.hovered ? Theme.surfaceContainerLow : "transparent"
+            border.width: armed ? 2 : marked ? 1 : 0
+            border.color: armed ? Theme.accent : Qt.alpha(Theme.accent, 0.6)
             objectName: "itemRow"
             // The dragged row leaves its place empty: the gap.
             opacity: !row.lifted && row.controller.drag.payloadId !== ""

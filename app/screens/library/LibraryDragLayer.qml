@@ -38,12 +38,11 @@ Item {
         drag.hoverIndex(sectionIndex(scenePos, folder))
         move(scenePos)
     }
+    // The pointer, in this layer's coordinates.
+    property point pointer
     function move(scenePos) {
         const p = layer.mapFromItem(null, scenePos.x, scenePos.y)
-        // A row keeps to the list's column, as it would sliding in it; it
-        // spans the list, so it stays under the pointer over the list.
-        proxy.x = rowLeft
-        proxy.y = p.y - rowGrab.y
+        pointer = p
         tileProxy.x = p.x - tileGrab.x
         tileProxy.y = p.y - tileGrab.y
         scrollNearEdge(scenePos)
@@ -119,21 +118,45 @@ Item {
     }
 
     // A dragged row: the row itself, lifted off the list onto its own
-    // surface, held where the pointer took it.
+    // opaque surface, held where the pointer took it. Nothing under it
+    // shows through: over another row the two names would print into each
+    // other.
     Item {
         id: proxy
         objectName: "dragProxy"
         readonly property var facts: visible ? layer.proxyRow : null
         visible: layer.drag.active && layer.proxyRow !== null
-        width: layer.proxyRow ? layer.proxyRow.width : 0
+        // Held over a folder it would go into, it steps aside, smaller, so
+        // the folder's lit row shows whole; elsewhere it keeps to the list's
+        // column, as it would sliding in it, under the pointer.
+        readonly property bool aside: layer.drag.armedFolderId !== ""
+        x: aside ? layer.pointer.x + 16 : layer.rowLeft
+        y: aside ? layer.pointer.y + 14 : layer.pointer.y - layer.rowGrab.y
+        width: !layer.proxyRow ? 0 : aside ? Math.min(layer.proxyRow.width, 260) : layer.proxyRow.width
         height: liftedRow.height
-        opacity: 0.6
+        Repeater {
+            model: 3
+            Rectangle {
+                required property int index
+                readonly property real grow: (index + 1) * 4
+                x: 4 - grow / 2
+                y: 4 - grow / 2
+                width: proxy.width - 8 + grow
+                height: proxy.height + grow
+                radius: 8 + grow / 2
+                color: "black"
+                opacity: 0.1
+            }
+        }
         Rectangle {
+            objectName: "dragProxySurface"
             anchors.fill: parent
             anchors.leftMargin: 4
             anchors.rightMargin: 4
             radius: 8
-            color: Theme.surfaceContainerHigh
+            color: Theme.surfaceContainerHighest
+            border.width: 1
+            border.color: Theme.outline
         }
         LibraryBodyRow {
             id: liftedRow
@@ -172,7 +195,6 @@ Item {
         visible: layer.drag.active && layer.proxyTile !== null
         width: layer.controller.tileSize
         height: layer.controller.tileSize + 60
-        opacity: 0.6
         // 0 → 1 as the tile lifts.
         property real lift: visible ? 1 : 0
         Behavior on lift { NumberAnimation { duration: 200 } }
@@ -191,10 +213,13 @@ Item {
             }
         }
         Rectangle {
+            objectName: "dragTileProxySurface"
             anchors.fill: parent
             anchors.margins: -4
             radius: 12
-            color: Theme.surfaceContainerHigh
+            color: Theme.surfaceContainerHighest
+            border.width: 1
+            border.color: Theme.outline
         }
         LibraryTile {
             controller: layer.controller

@@ -264,7 +264,16 @@ Item {
 
         // Wide, the tabs and the actions share a row; below 720 px the
         // tabs take the whole width and the actions sit under them, right.
+        // The tabs keep their full width: the buttons get what they leave,
+        // and the toolbar moves those that do not fit into its menu.
+        Binding {
+            target: screen.controller.toolbar
+            property: "room"
+            value: tabStrip.compact ? toolbarGrid.width
+                                    : toolbarGrid.width - tabRow.width - toolbarGrid.columnSpacing
+        }
         GridLayout {
+            id: toolbarGrid
             objectName: "libraryToolbar"
             visible: !screen.controller.selectionMode
             columns: tabStrip.compact ? 1 : 2
@@ -281,6 +290,7 @@ Item {
                 objectName: "sourceTabs"
                 readonly property bool compact: screen.width < 720
                 Layout.fillWidth: true
+                Layout.preferredWidth: tabRow.width
                 Layout.preferredHeight: 44
                 contentWidth: tabRow.width
                 contentHeight: height
@@ -301,6 +311,7 @@ Item {
                         tabStrip.contentX = target
                     }
                 }
+                EdgeFade { target: tabStrip }
                 Row {
                     id: tabRow
                     spacing: tabStrip.compact ? 4 : 6
@@ -334,7 +345,8 @@ Item {
                     delegate: AppIconButton {
                         objectName: "toolbar-" + model.actionId
                         visible: !model.inMenu
-                        width: model.inMenu ? 0 : implicitWidth
+                        // As wide as the toolbar's rule counts it.
+                        width: model.inMenu ? 0 : 40
                         height: 40
                         glyph: model.glyph
                         tooltip: model.tooltip
@@ -351,7 +363,7 @@ Item {
                     enabled: screen.controller.toolbar.menuEnabled
                     onClicked: {
                         if (!screen.openMenu("library-toolbar-menu", this))
-                            toolbarMenu.popup()
+                            toolbarMenu.popup(this, width - toolbarMenu.width, height)
                     }
 
                     AppMenu {
@@ -647,7 +659,7 @@ Item {
                 httpBase: screen.httpBase
                 onMenuRequested: button => {
                     if (!screen.openMenu("library-item-menu", button))
-                        itemMenu.popup()
+                        itemMenu.popup(button, button.width - itemMenu.width, button.height)
                 }
                 onDragStarted: (folder, id, title, scenePos) => dragLayer.start(folder, id, title, scenePos)
                 onDragMoved: scenePos => dragLayer.move(scenePos)

@@ -16,6 +16,8 @@ AppMenuItem {
     destructive: model.destructive
     enabled: model.enabled
     visible: model.inMenu
+    // The toolbar's menus keep the touch list's rows.
+    implicitHeight: 48
     topPadding: model.dividerBefore ? 16 : 0
     height: model.inMenu ? implicitHeight + topPadding : 0
     onTriggered: item.chosen(model.actionId)

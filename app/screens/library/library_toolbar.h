@@ -14,6 +14,7 @@
 
 namespace korvanta::library {
 
+// In the order the row and the menus show them.
 enum class ToolbarActionId {
     zoomOut,
     zoomIn,
@@ -68,7 +69,7 @@ std::vector<ToolbarAction> toolbarActions(const ToolbarInputs& in);
 
 struct ToolbarMenuItem {
     ToolbarActionId id;
-    QString icon;  // empty in the wide row's menu, which shows text only
+    QString icon;
     QString text;
     bool enabled = true;
     bool destructive = false;
@@ -78,6 +79,8 @@ struct ToolbarMenuItem {
 struct ToolbarMenu {
     QString tooltip;
     bool enabled = true;
+    // The wide row's menu of destructive actions shows text only.
+    bool textOnly = false;
     std::vector<ToolbarMenuItem> items;
 };
 struct ToolbarLayout {
@@ -90,5 +93,16 @@ struct ToolbarLayout {
 // the rest go to "Library actions", ordinary first, a divider, then the
 // destructive ones. A busy screen disables the menu as a whole.
 ToolbarLayout layOutToolbar(const std::vector<ToolbarAction>& actions, bool busy, bool compact);
+
+// Each button's width in the row, and the space before the menu's button.
+inline constexpr double kToolbarButtonWidth = 40;
+inline constexpr double kToolbarMenuGap = 2;
+
+// The buttons that fit in `room` pixels (what the source tabs leave of the
+// row at their full width). The rest go to the menu, whose button then needs
+// its own place. What adds music stays longest, the view's actions and the
+// whole library's re-analysis leave first. Moved actions come before the
+// destructive ones, in the row's order, each with its icon.
+ToolbarLayout fitToolbar(const ToolbarLayout& layout, double room);
 
 }  // namespace korvanta::library

@@ -69,6 +69,18 @@ QHash<int, QByteArray> LibraryToolbarModel::roleNames() const {
 }
 
 void LibraryToolbarModel::update(const ToolbarLayout& layout) {
+    laidOut_ = layout;
+    show(fitToolbar(laidOut_, room_));
+}
+
+void LibraryToolbarModel::setRoom(double room) {
+    if (room == room_) return;
+    room_ = room;
+    Q_EMIT roomChanged();
+    show(fitToolbar(laidOut_, room_));
+}
+
+void LibraryToolbarModel::show(const ToolbarLayout& layout) {
     std::vector<Entry> next;
     for (const auto& b : layout.buttons) {
         next.push_back(
@@ -76,7 +88,8 @@ void LibraryToolbarModel::update(const ToolbarLayout& layout) {
     }
     if (layout.menu) {
         for (const auto& item : layout.menu->items) {
-            next.push_back({item.id, glyphFor(item.icon), item.text, item.text, item.enabled,
+            next.push_back({item.id, layout.menu->textOnly ? QString() : glyphFor(item.icon), item.text, item.text,
+                            item.enabled,
                             item.highlighted, item.destructive, true, item.dividerBefore});
         }
     }

@@ -9,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
 
+#include <limits>
 #include <vector>
 
 namespace korvanta::library {
@@ -20,6 +21,9 @@ class LibraryToolbarModel : public QAbstractListModel {
     Q_PROPERTY(bool hasMenu READ hasMenu NOTIFY menuChanged)
     Q_PROPERTY(QString menuTooltip READ menuTooltip NOTIFY menuChanged)
     Q_PROPERTY(bool menuEnabled READ menuEnabled NOTIFY menuChanged)
+    // What the row leaves the buttons, in pixels; the ones that do not fit
+    // go to the menu. Unbounded until the view measures it.
+    Q_PROPERTY(double room READ room WRITE setRoom NOTIFY roomChanged)
 
 public:
     enum Role {
@@ -54,6 +58,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     void update(const ToolbarLayout& layout);
+    double room() const { return room_; }
+    void setRoom(double room);
     const std::vector<Entry>& entries() const { return entries_; }
 
     bool hasMenu() const { return menu_.has_value(); }
@@ -65,8 +71,13 @@ public:
 
 Q_SIGNALS:
     void menuChanged();
+    void roomChanged();
 
 private:
+    void show(const ToolbarLayout& layout);
+
+    ToolbarLayout laidOut_;
+    double room_ = std::numeric_limits<double>::infinity();
     std::vector<Entry> entries_;
     struct Menu {
         QString tooltip;

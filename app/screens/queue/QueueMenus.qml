@@ -26,6 +26,8 @@ QtObject {
                     required property string modelData
                     readonly property bool current: index === menu.model.playMode
                     objectName: "playMode-" + index
+                    // This menu keeps the touch list's rows.
+                    implicitHeight: 48
                     text: modelData
                     contentItem: Row {
                         spacing: 0
@@ -56,6 +58,8 @@ QtObject {
                             parent ? parent.width : 112)
             AppMenuItem {
                 objectName: "breakSettingsItem"
+                // This menu keeps the touch list's rows.
+                implicitHeight: 48
                 text: menu.model.breakSettingsText
                 contentItem: Row {
                     Icon { glyph: "\ue429"; size: 18; color: Theme.accent; anchors.verticalCenter: parent.verticalCenter }
@@ -66,6 +70,7 @@ QtObject {
             }
             AppMenuItem {
                 objectName: "addClapBreakItem"
+                implicitHeight: 48
                 text: "Add clap break"
                 contentItem: Row {
                     Icon { glyph: "\ue925"; size: 18; color: Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
