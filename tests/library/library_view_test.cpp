@@ -96,12 +96,19 @@ TEST_F(LibraryViewTest, SelectionShowsItsBarAndMarksTheRows) {
     QQuickItem* bar = test::findVisual(harness.window(), "selectionBar");
     ASSERT_NE(bar, nullptr);
     EXPECT_FALSE(bar->isVisible());
+    // The rows stay where the pointer aimed while the bar takes the
+    // toolbar's place (this window is narrow: the toolbar has two lines).
+    const auto rowTop = [&] { return find("track-t1")->mapToScene(QPointF(0, 0)).y(); };
+    ASSERT_TRUE(test::waitForFrame(harness.window()));
+    const qreal topBefore = rowTop();
 
     controller->enterSelection();
     controller->toggleSelected("t1");
     controller->toggleSelected("t3");
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return bar->isVisible(); }));
     EXPECT_EQ(find("selectionTitle")->property("text").toString(), QStringLiteral("2 selected"));
+    ASSERT_TRUE(test::waitForFrame(harness.window()));
+    EXPECT_EQ(rowTop(), topBefore) << "the rows jumped when the selection bar came";
     EXPECT_TRUE(find("track-t1")->property("selected").toBool());
     EXPECT_TRUE(find("bulkDelete")->isEnabled());
     EXPECT_NE(find("bulkAdd"), nullptr);  // in a room

@@ -387,7 +387,9 @@ Item {
             // stays, the way up out of the folder.
             visible: screen.controller.selectionMode
             Layout.fillWidth: true
-            Layout.preferredHeight: 44
+            // As tall as the toolbar it stands for, so the rows under it
+            // do not jump while the pointer is on its way to one.
+            Layout.preferredHeight: Math.max(44, toolbarGrid.implicitHeight)
             Layout.leftMargin: 4
             Layout.rightMargin: 4
             Layout.topMargin: 4
