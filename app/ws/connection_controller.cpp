@@ -435,7 +435,10 @@ void ConnectionController::onMessage(protocol::ServerToClientMessage&& message) 
         // The room is back: a rejoin waits for nothing more.
         pendingJoinRequestId_.reset();
         setLastRoomId(roomState->room.id);
-        if (state_.lastErrorCode) {
+        const bool endedRoomSaid = endedRoomNotice_ && endedRoomNotice_->roomId != roomState->room.id &&
+                                   state_.lastError == endedRoomNotice_->text;
+        if (endedRoomNotice_ && endedRoomNotice_->roomId != roomState->room.id) endedRoomNotice_.reset();
+        if (state_.lastErrorCode || endedRoomSaid) {
             ConnectionState state = state_;
             state.clearNotice();
             setState(std::move(state));
@@ -473,12 +476,13 @@ void ConnectionController::onError(const protocol::ErrorMsg& error) {
     // closed room says, and forget the room as a closed one is forgotten.
     if (error.id && pendingJoinRequestId_ && *error.id == *pendingJoinRequestId_) {
         pendingJoinRequestId_.reset();
+        endedRoomNotice_ = EndedRoomNotice{lastRoomId_.value_or(std::string()), QStringLiteral("This room was closed.")};
         setLastRoomId(std::nullopt);
         // Whoever held on to the room for the rejoin learns it is not coming back.
         n_.room.clear();
         n_.roomPlayback.clear();
         ConnectionState state = state_;
-        state.lastError = QStringLiteral("This room was closed.");
+        state.lastError = endedRoomNotice_->text;
         state.lastNoticeTone = AppNoticeTone::info;
         setState(std::move(state));
         return;
@@ -521,6 +525,7 @@ void ConnectionController::onRoomExit(const protocol::RoomExit& exit) {
         state.lastError = text + QLatin1Char('.');
         state.lastNoticeTone = AppNoticeTone::warning;
     }
+    endedRoomNotice_ = EndedRoomNotice{exit.roomId, *state.lastError};
     setState(std::move(state));
 }
 

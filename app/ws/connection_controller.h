@@ -161,6 +161,14 @@ private:
     bool stopped_ = false;
     std::optional<std::string> pendingRoomId_;
     std::optional<std::string> pendingJoinRequestId_;
+    // A notice about a room that ended for this device (closed, gone at the
+    // rejoin, or left by force) and that room's id: it speaks of the past
+    // once another room's state arrives, and goes then.
+    struct EndedRoomNotice {
+        std::string roomId;
+        QString text;
+    };
+    std::optional<EndedRoomNotice> endedRoomNotice_;
     std::optional<std::string> lastRoomId_;
     bool dropHandled_ = false;
     bool disposed_ = false;

@@ -351,6 +351,10 @@ TEST_F(SessionNoticeTest, ServerErrorsAndRoomExitsBecomeNotices) {
         EXPECT_EQ(client.app->room().value(), nullptr);
         EXPECT_FALSE(client.store->get(QStringLiteral("last_room_id")).has_value());
     }
+    // Said of the room that ended: it goes when the device is in another.
+    client.roomCommands().createRoom("Next practice");
+    ASSERT_TRUE(client.waitForRoom());
+    EXPECT_TRUE(waitUntil([&] { return !client.state().lastError.has_value(); }));
 }
 
 // A rejoin the server refuses means the room is gone: the device says so as
@@ -374,6 +378,10 @@ TEST_F(SessionNoticeTest, AFailedAutomaticRejoinSaysTheRoomWasClosedOnce) {
     EXPECT_EQ(client.state().lastError, QStringLiteral("This room was closed."));
     EXPECT_EQ(client.state().lastNoticeTone, AppNoticeTone::info);
     EXPECT_FALSE(client.store->get(QStringLiteral("last_room_id")).has_value());
+    // A room joined afterwards is not shown under the old room's notice.
+    client.roomCommands().createRoom("Elsewhere");
+    ASSERT_TRUE(client.waitForRoom());
+    EXPECT_TRUE(waitUntil([&] { return !client.state().lastError.has_value(); }));
     client.connection().clearError();
     server.pushRaw(0, error);
     server.pushRaw(0, error);
