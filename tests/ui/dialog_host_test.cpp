@@ -91,7 +91,10 @@ protected:
         Item {
             anchors.fill: parent
             property int clicks: 0
+            property int beneathClicks: 0
             AppButton { objectName: "under"; x: 600; y: 520; text: "Under"; onClicked: parent.clicks += 1 }
+            // Where the dance menu opens, at (40, 40): covered while it shows.
+            AppButton { objectName: "beneath"; x: 50; y: 60; text: "Beneath"; onClicked: parent.beneathClicks += 1 }
         })");
     void write(const char* name, const char* text) {
         QFile file(dir.filePath(QString::fromLatin1(name)));
@@ -221,6 +224,39 @@ TEST_F(DialogHostTest, AMenuAnswersTheEntryPickedAndEscLeavesTheViewClickable) {
         EXPECT_EQ(asker->property("clicks").toInt(), before + 1);
         ASSERT_TRUE(waitUntil([&] { return escaped->done; }));
         EXPECT_FALSE(escaped->value->isValid());
+        EXPECT_TRUE(allGone());
+    }
+}
+
+// The first click after a menu closes, by an entry picked or by Esc, lands
+// on the control that lay under the menu, however soon it comes: a menu on
+// its way out takes no press, where it still shows included, and its route
+// has left with it.
+TEST_F(DialogHostTest, TheFirstClickAfterAMenuClosesReachesTheControlItCovered) {
+    for (const char* closeWith : {"entry", "esc"}) {
+        SCOPED_TRACE(closeWith);
+        auto picked =
+            testing::start(harness.dialogs().ask(QStringLiteral("dance-menu"), nullptr, asker,
+                                                 {{QStringLiteral("x"), 40}, {QStringLiteral("y"), 40}}));
+        ASSERT_TRUE(opened("danceMenu"));
+        QQuickItem* beneath = harness.find("beneath");
+        auto* menu = qobject_cast<QQuickItem*>(
+            harness.dialogs().topPopup()->property("contentItem").value<QObject*>());
+        ASSERT_NE(menu, nullptr);
+        const QPointF middle = beneath->mapToScene(QPointF(beneath->width() / 2, beneath->height() / 2));
+        ASSERT_TRUE(menu->contains(menu->mapFromScene(middle))) << "the menu covers the control";
+        const int before = asker->property("beneathClicks").toInt();
+        if (std::string_view(closeWith) == "entry") {
+            harness.click("danceTango");
+        } else {
+            harness.key(Qt::Key_Escape);
+        }
+        EXPECT_EQ(harness.routes().depth(), 0) << "the menu's route has left";
+        // At once: the menu is still fading out.
+        ASSERT_FALSE(harness.dialogs().popups().empty());
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, middle.toPoint());
+        EXPECT_EQ(asker->property("beneathClicks").toInt(), before + 1) << "the click reached the control";
+        ASSERT_TRUE(waitUntil([&] { return picked->done; }));
         EXPECT_TRUE(allGone());
     }
 }
