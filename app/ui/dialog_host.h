@@ -69,6 +69,9 @@ public:
     // in that window closes the newest popup the host opened before any
     // view sees the key (a search field, a page's way back).
     void setWindow(QQuickWindow* window);
+    // The host whose window `window` is, or null: what a kit piece opened
+    // over a view's window (the source picker) finds its host by.
+    static DialogHost* forWindow(QQuickWindow* window);
     void addKind(const QString& kind, Kind kindInfo);
     bool hasKind(const QString& kind) const { return kinds_.contains(kind); }
 

@@ -469,6 +469,33 @@ TEST_F(QueueDialogsViewTest, AddSongQueuesTheLibraryRootAsARandomPick) {
     }
 }
 
+// The filler picker a break's settings open lies over that dialog, on the
+// route stack above it: Esc closes the picker, and the dialog beneath stays
+// with its edit; a second Esc closes the dialog.
+TEST_F(QueueDialogsViewTest, EscClosesTheFillerPickerBeforeTheDialogThatOpenedIt) {
+    world.dialogHost.setWindow(window);
+    open("openBreakSettings", QStringLiteral("f"));
+    ASSERT_TRUE(shown("breakSettingsDialog"));
+    click("moreBeeps");
+    click("pickFillerButton");
+    ASSERT_TRUE(waitUntil([&] {
+        QObject* sheet = popup("librarySourcePicker");
+        return sheet && sheet->property("position").toReal() >= 1.0;
+    }));
+    EXPECT_EQ(routes.depth(), 2);
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(gone("librarySourcePicker"));
+    ASSERT_NE(popup("breakSettingsDialog"), nullptr) << "the dialog beneath stays";
+    EXPECT_TRUE(popup("breakSettingsDialog")->property("opened").toBool());
+    EXPECT_EQ(routes.depth(), 1);
+    commands.sent.clear();
+    click("saveButton");
+    EXPECT_EQ(commands.sent, std::vector<std::string>{"spacer-settings f"}) << "the edit is kept";
+    ASSERT_TRUE(gone("breakSettingsDialog"));
+    EXPECT_EQ(routes.depth(), 0);
+}
+
 // Icon code points drawn in a text font (they show as stray letters): each
 // such text, as "text [font]".
 QStringList iconCodePointsInATextFont(QQuickItem* item, const QString& iconFamily) {
