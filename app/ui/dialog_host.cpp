@@ -58,6 +58,13 @@ DialogHost::DialogHost(RouteStack* routes, QObject* parent) : QObject(parent), r
     // which waits for the pick whatever becomes of the view that asked.
     addKind(QStringLiteral("library-source-picker"),
             {QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Ui/LibrarySourcePicker.qml")), {}, Keep::withModel, {}});
+    // A row's menu holds no edit: it goes with its row.
+    addKind(QStringLiteral("reorder-row-menu"),
+            {QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Ui/ReorderRowMenu.qml")), {}, Keep::withAsker, {}});
+}
+
+DialogHost* WindowDialogs::of(QQuickItem* item) const {
+    return item ? DialogHost::forWindow(item->window()) : nullptr;
 }
 
 DialogHost* DialogHost::forWindow(QQuickWindow* window) {

@@ -16,6 +16,7 @@
 
 class QQmlComponent;
 class QQmlEngine;
+class QQuickItem;
 class QQuickWindow;
 
 namespace korvanta {
@@ -129,6 +130,18 @@ private:
     QHash<QString, QPointer<QObject>> catalogues_;
     std::vector<Open> open_;
     bool touchInput_ = false;
+};
+
+// QML's way to the dialog host of an item's window, for a kit piece that no
+// screen hands a host (a reorderable list's row menu): `WindowDialogs.of(item)`,
+// null when the window has none (the kit shown on its own).
+class WindowDialogs : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    Q_INVOKABLE korvanta::DialogHost* of(QQuickItem* item) const;
 };
 
 }  // namespace korvanta
