@@ -323,11 +323,11 @@ TEST_F(NowPlayingLiveView, ThePhonesExpandedPlayerOpensOnATapAndClosesWhenTheQue
     EXPECT_EQ(routes.depth(), 0);
 }
 
-// The expanded player outlives the room layout it was opened from: the
-// phone's window widened past the room's breakpoint and narrowed again
-// rebuilds the bar that opened it, and the sheet stays on screen, on the
-// route stack, with working controls; Esc then closes it and leaves nothing
-// behind.
+// The expanded player outlives the room view it was opened from: the
+// phone's window widened past the room's breakpoint and narrowed again, and
+// a dropped connection, rebuild the bar that opened it, and the sheet stays
+// on screen, on the route stack, with working controls; Esc then closes it
+// and leaves nothing behind.
 TEST_F(NowPlayingLiveView, ThePhonesExpandedPlayerOutlivesTheRoomLayoutThatOpenedIt) {
     master->roomCommands().addToQueue("t1");
     master->roomCommands().addToQueue("t2");
@@ -380,6 +380,20 @@ TEST_F(NowPlayingLiveView, ThePhonesExpandedPlayerOutlivesTheRoomLayoutThatOpene
         mirror->clock->advance(0);
         return sheetTexts().contains(QStringLiteral("Bésame mucho"));
     })) << sheetTexts().join(QStringLiteral(" / ")).toStdString();
+
+    // A dropped connection replaces the room with the reconnect card and
+    // brings it back: the sheet stays through it, as the music does.
+    QPointer<QQuickItem> roomBefore = phone.find("roomNarrow");
+    server.dropAll();
+    ASSERT_TRUE(waitUntil([&] { return roomBefore.isNull(); })) << "the room view was replaced";
+    mirror->clock->advance(1'000);
+    master->clock->advance(1'000);
+    ASSERT_TRUE(mirror->waitForRoom());
+    ASSERT_TRUE(waitUntil([&] { return shown("roomNarrow"); }));
+    ASSERT_NE(sheet(), nullptr) << "the sheet stays";
+    EXPECT_EQ(routes.depth(), 1);
+    EXPECT_TRUE(waitUntil([&] { return sheetTexts().contains(QStringLiteral("Bésame mucho")); }));
+    phone.screenshot("nowplaying-expanded-after-reconnect");
 
     phone.key(Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return sheet() == nullptr && routes.depth() == 0; }));
