@@ -1,6 +1,7 @@
 #include "qml_warnings.h"
 #include "queue_items.h"
 #include "queue_panel_world.h"
+#include "screen_harness.h"
 #include "screenshot.h"
 #include "ui/theme.h"
 #include "view_teardown.h"
@@ -494,6 +495,36 @@ TEST_F(QueueDialogsViewTest, EscClosesTheFillerPickerBeforeTheDialogThatOpenedIt
     EXPECT_EQ(commands.sent, std::vector<std::string>{"spacer-settings f"}) << "the edit is kept";
     ASSERT_TRUE(gone("breakSettingsDialog"));
     EXPECT_EQ(routes.depth(), 0);
+}
+
+// The desktop's file dialog goes with the panel that asked for it: a panel
+// rebuilt while it is open (a resize across the room's layouts) leaves no
+// dialog on screen whose answer would reach a panel that is gone.
+TEST(QueueFilePickerView, TheFileDialogGoesWithItsPanel) {
+    test::ScreenHarness harness(900, 700);
+    QQuickItem* place = harness.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.Queue
+        Loader {
+            anchors.fill: parent
+            sourceComponent: FilePicker { objectName: "picker" }
+        })"),
+                                     {});
+    ASSERT_NE(place, nullptr);
+    QQuickItem* picker = harness.find("picker");
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(picker, "pickAudioFiles", Q_ARG(QVariant, QVariant()),
+                                          Q_ARG(QVariant, QVariant())));
+    // Qt's own dialog, in the window's overlay, when the platform has none.
+    const auto shownPopups = [&] {
+        int shown = 0;
+        for (QObject* popup : harness.window().findChildren<QObject*>())
+            if (popup->inherits("QQuickPopup") && popup->property("visible").toBool()) ++shown;
+        return shown;
+    };
+    ASSERT_TRUE(waitUntil([&] { return shownPopups() > 0; }));
+    place->setProperty("active", false);
+    EXPECT_TRUE(waitUntil([&] { return shownPopups() == 0; })) << "the dialog outlived its panel";
 }
 
 // Icon code points drawn in a text font (they show as stray letters): each
