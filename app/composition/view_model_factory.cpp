@@ -9,6 +9,7 @@
 #include "audio/youtube_driver.h"
 #include "audio/youtube_sign_in.h"
 #include "composition/app_container.h"
+#include "screens/nowplaying/expanded_sheet_route.h"
 #include "core/logging.h"
 #include "platform/qt_voice_recorder.h"
 #include "services/account/theme_seed.h"
@@ -92,6 +93,9 @@ void ViewModelFactory::addDialogKinds(DialogHost& dialogs) {
     add("delete-account", "deleteAccount");
     add("page", "page");
     add("unlink", "unlink");
+    // The expanded player keeps a player view model of its own: it stays
+    // open across the room's rebuilds.
+    nowplaying::ExpandedSheetRoute::addKind(dialogs, routes_, [this] { return nowPlaying(nullptr); });
 }
 
 playlists::PlaylistViewModels* ViewModelFactory::playlists() {
@@ -210,12 +214,6 @@ nowplaying::NowPlayingViewModel* ViewModelFactory::nowPlaying(QObject* owner) {
         .appleMusic = {&appleDriver, [&appleDriver] { return appleDriver.driverState().availability; }},
     };
     return new nowplaying::NowPlayingViewModel(std::move(inputs), playerCommands_, peaks_, owner);
-}
-
-nowplaying::ExpandedSheetRoute* ViewModelFactory::expandedSheet(nowplaying::NowPlayingViewModel* player,
-                                                                QObject* owner) {
-    if (!player || !routes_) return nullptr;
-    return new nowplaying::ExpandedSheetRoute(*player, *routes_, owner);
 }
 
 account::RoomPaneInputs ViewModelFactory::roomPaneInputs() {

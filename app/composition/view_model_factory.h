@@ -11,7 +11,6 @@
 #include "screens/home/linked_accounts_view_model.h"
 #include "screens/home/lobby_view_model.h"
 #include "screens/home/service_home_commands.h"
-#include "screens/nowplaying/expanded_sheet_route.h"
 #include "screens/nowplaying/now_playing_view_model.h"
 #include "screens/nowplaying/player_commands.h"
 #include "screens/playlists/playlist_view_models.h"
@@ -48,8 +47,6 @@ class ViewModelFactory final : public RoomViewModels {
     QML_UNCREATABLE("Handed over by the app root")
     // The playlist views and dialogs the library opens.
     Q_PROPERTY(korvanta::playlists::PlaylistViewModels* playlists READ playlists CONSTANT)
-    // The window's one opener of dialogs, sheets and menus.
-    Q_PROPERTY(korvanta::DialogHost* dialogs READ dialogs CONSTANT)
 
 public:
     using TintMaker = std::function<ConsoleTint*(QObject* owner)>;
@@ -83,9 +80,6 @@ public:
     korvanta::RoomViewModel* room(QObject* owner) override;
     Q_INVOKABLE korvanta::LinkedAccountsViewModel* linkedAccounts(QObject* owner);
     korvanta::nowplaying::NowPlayingViewModel* nowPlaying(QObject* owner) override;
-    // Null until the app root hands over its route stack.
-    korvanta::nowplaying::ExpandedSheetRoute* expandedSheet(korvanta::nowplaying::NowPlayingViewModel* player,
-                                                            QObject* owner) override;
     korvanta::account::RoomPaneViewModel* roomPane(QObject* owner) override;
     // The dialogs' own models below belong to the dialog (`owner`) and are
     // its place on the route stack.
@@ -102,7 +96,7 @@ public:
     // The route of any other popup of the home screen (a message, a menu).
     Q_INVOKABLE korvanta::DialogRoute* dialogRoute(const QString& name, QObject* owner);
 
-    DialogHost* dialogs() const { return dialogs_; }
+    DialogHost* dialogs() const override { return dialogs_; }
     LibraryAvatarDropRegistry* avatarDrops() override { return &avatarDrops_; }
     practice::PracticeViewModels* practice() override;
     playlists::PlaylistViewModels* playlists();

@@ -160,41 +160,24 @@ Item {
                 onTapped: (point) => slot.popupMenu(point.position.x, point.position.y)
             }
 
-            // Made on first use: a menu in every row would be built again for
-            // every row a scroll brings in.
-            property AppMenu rowMenu: null
+            // Through the window's dialog host, which puts it on the route
+            // stack and closes it when this row goes; a window without one
+            // (the kit shown on its own) has the menu made here, for one
+            // showing.
             function popupMenu(x, y) {
-                if (!rowMenu) rowMenu = rowMenuComponent.createObject(slot)
-                rowMenu.popup(slot, x, y)
+                const args = { row: slot, moves: ctl.movesFor(slot.index), anchorPoint: slot.mapToItem(null, x, y) }
+                const dialogs = WindowDialogs.of(slot)
+                if (dialogs) {
+                    dialogs.open("reorder-row-menu", slot, args)
+                    return
+                }
+                args.ownedByList = true
+                const menu = rowMenuComponent.createObject(slot, args)
+                if (menu) menu.open()
             }
             Component {
                 id: rowMenuComponent
-                AppMenu {
-                    id: menu
-                    objectName: "rowMenu"
-                    property var moves: []
-                    onAboutToShow: moves = ctl.movesFor(slot.index)
-                    AppMenuItem {
-                        text: "Move to the start"
-                        enabled: menu.moves.indexOf("toStart") >= 0
-                        onTriggered: slot.runMove("toStart")
-                    }
-                    AppMenuItem {
-                        text: "Move up"
-                        enabled: menu.moves.indexOf("up") >= 0
-                        onTriggered: slot.runMove("up")
-                    }
-                    AppMenuItem {
-                        text: "Move down"
-                        enabled: menu.moves.indexOf("down") >= 0
-                        onTriggered: slot.runMove("down")
-                    }
-                    AppMenuItem {
-                        text: "Move to the end"
-                        enabled: menu.moves.indexOf("toEnd") >= 0
-                        onTriggered: slot.runMove("toEnd")
-                    }
-                }
+                ReorderRowMenu {}
             }
         }
     }

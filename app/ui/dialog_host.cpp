@@ -48,9 +48,31 @@ QQuickWindow* DialogHost::windowOf(QObject* asker) const {
     return lastWindow_;
 }
 
-DialogHost::DialogHost(RouteStack* routes, QObject* parent) : QObject(parent), routes_(routes) {}
+namespace {
+// Where a window names its host.
+constexpr const char* kHostProperty = "korvantaDialogHost";
+}  // namespace
+
+DialogHost::DialogHost(RouteStack* routes, QObject* parent) : QObject(parent), routes_(routes) {
+    // The kit's own sheets. The source picker's model is its asker's flow,
+    // which waits for the pick whatever becomes of the view that asked.
+    addKind(QStringLiteral("library-source-picker"),
+            {QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Ui/LibrarySourcePicker.qml")), {}, Keep::withModel, {}});
+    // A row's menu holds no edit: it goes with its row.
+    addKind(QStringLiteral("reorder-row-menu"),
+            {QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Ui/ReorderRowMenu.qml")), {}, Keep::withAsker, {}});
+}
+
+DialogHost* WindowDialogs::of(QQuickItem* item) const {
+    return item ? DialogHost::forWindow(item->window()) : nullptr;
+}
+
+DialogHost* DialogHost::forWindow(QQuickWindow* window) {
+    return window ? qobject_cast<DialogHost*>(window->property(kHostProperty).value<QObject*>()) : nullptr;
+}
 
 DialogHost::~DialogHost() {
+    if (window_ && forWindow(window_) == this) window_->setProperty(kHostProperty, QVariant());
     // Before their window: a popup left to its window would outlive the
     // host's routes and catalogues.
     auto open = std::move(open_);
@@ -59,9 +81,15 @@ DialogHost::~DialogHost() {
 }
 
 void DialogHost::setWindow(QQuickWindow* window) {
-    if (window_) window_->removeEventFilter(this);
+    if (window_) {
+        window_->removeEventFilter(this);
+        if (forWindow(window_) == this) window_->setProperty(kHostProperty, QVariant());
+    }
     window_ = window;
-    if (window_) window_->installEventFilter(this);
+    if (window_) {
+        window_->installEventFilter(this);
+        window_->setProperty(kHostProperty, QVariant::fromValue<QObject*>(this));
+    }
 }
 
 bool DialogHost::eventFilter(QObject* watched, QEvent* event) {

@@ -16,6 +16,7 @@
 
 class QQmlComponent;
 class QQmlEngine;
+class QQuickItem;
 class QQuickWindow;
 
 namespace korvanta {
@@ -69,6 +70,9 @@ public:
     // in that window closes the newest popup the host opened before any
     // view sees the key (a search field, a page's way back).
     void setWindow(QQuickWindow* window);
+    // The host whose window `window` is, or null: what a kit piece opened
+    // over a view's window (the source picker) finds its host by.
+    static DialogHost* forWindow(QQuickWindow* window);
     void addKind(const QString& kind, Kind kindInfo);
     bool hasKind(const QString& kind) const { return kinds_.contains(kind); }
 
@@ -126,6 +130,18 @@ private:
     QHash<QString, QPointer<QObject>> catalogues_;
     std::vector<Open> open_;
     bool touchInput_ = false;
+};
+
+// QML's way to the dialog host of an item's window, for a kit piece that no
+// screen hands a host (a reorderable list's row menu): `WindowDialogs.of(item)`,
+// null when the window has none (the kit shown on its own).
+class WindowDialogs : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    Q_INVOKABLE korvanta::DialogHost* of(QQuickItem* item) const;
 };
 
 }  // namespace korvanta

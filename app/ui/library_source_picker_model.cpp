@@ -1,5 +1,8 @@
 #include "ui/library_source_picker_model.h"
 
+#include "ui/dialog_host.h"
+#include "ui/dialog_route.h"
+
 #include <QCoroSignal>
 #include <QPointer>
 #include <QQmlComponent>
@@ -216,6 +219,26 @@ QCoro::Task<std::optional<LibrarySourcePick>> showLibrarySourcePicker(
     QQmlEngine* engine = host ? qmlEngine(host) : nullptr;
     QQuickWindow* window = host ? host->window() : nullptr;
     if (!engine || !window) co_return std::nullopt;
+
+    // Through the window's dialog host where it has one: the sheet is then
+    // the top popup, on the route stack over the dialog that asked, and Esc
+    // closes it before that dialog.
+    if (DialogHost* dialogs = DialogHost::forWindow(window)) {
+        LibrarySourcePickerModel* raw = model.get();
+        DialogRoute* route = dialogs->openWith(QStringLiteral("library-source-picker"), raw, host);
+        QPointer<QObject> sheet = route ? route->popup() : nullptr;
+        if (!sheet) co_return std::nullopt;
+        // A sheet taken away before it closed (its window going) was dismissed.
+        QObject::connect(sheet, &QObject::destroyed, raw, &LibrarySourcePickerModel::dismiss);
+        if (!raw->isFinished()) co_await qCoro(raw, &LibrarySourcePickerModel::finished);
+        const auto result = raw->result();
+        if (sheet) {
+            QObject::disconnect(sheet, &QObject::destroyed, raw, nullptr);
+            // The sheet's bindings read the model until the host deletes it.
+            model.release()->setParent(sheet);
+        }
+        co_return result;
+    }
 
     QQmlComponent component(engine, kSheetUrl);
     QObject* sheet = component.createWithInitialProperties(

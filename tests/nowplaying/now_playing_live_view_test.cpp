@@ -11,6 +11,8 @@
 #include "test_client.h"
 #include "test_server.h"
 #include "test_server_blobs.h"
+#include "ui/app_shell.h"
+#include "ui/dialog_host.h"
 #include "ui/route_stack.h"
 #include "wait_until.h"
 #include "wav_tone.h"
@@ -18,6 +20,7 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QPointer>
 #include <QQuickItem>
 #include <QTest>
 
@@ -289,18 +292,19 @@ TEST_F(NowPlayingLiveView, ThePhonesExpandedPlayerOpensOnATapAndClosesWhenTheQue
     ASSERT_TRUE(shows(*mirrorBar, BarContent::phoneMini));
     RouteStack& routes = *mirrorBar->root.routes();
     QQuickWindow& window = mirrorBar->view.window();
+    // The window's dialog host makes the sheet when it opens, and deletes
+    // it once it has closed.
     const auto sheet = [&]() -> QObject* {
         return window.findChild<QObject*>(QStringLiteral("expandedPlayer"));
     };
-    ASSERT_NE(sheet(), nullptr);
-    EXPECT_FALSE(sheet()->property("visible").toBool());
+    EXPECT_EQ(sheet(), nullptr);
 
     // The cover is no button: the tap goes to the row, which opens the sheet.
     QQuickItem* cover = test::findVisual(mirrorBar->slot, QStringLiteral("nowPlayingCover"));
     ASSERT_NE(cover, nullptr);
     const QPoint onCover = cover->mapToScene(QPointF(cover->width() / 2, cover->height() / 2)).toPoint();
     QTest::mouseClick(&window, Qt::LeftButton, {}, onCover);
-    ASSERT_TRUE(waitUntil([&] { return sheet()->property("opened").toBool(); }));
+    ASSERT_TRUE(waitUntil([&] { return sheet() && sheet()->property("opened").toBool(); }));
     EXPECT_EQ(routes.topName(), QStringLiteral("expanded-player"));
     EXPECT_NEAR(sheet()->property("height").toDouble(), 0.92 * window.height(), 0.5);
     EXPECT_NEAR(sheet()->property("y").toDouble(), 0.08 * window.height(), 0.5);
@@ -314,9 +318,86 @@ TEST_F(NowPlayingLiveView, ThePhonesExpandedPlayerOpensOnATapAndClosesWhenTheQue
     EXPECT_TRUE(waitUntil([&] {
         master->clock->advance(0);
         mirror->clock->advance(0);
-        return !sheet()->property("visible").toBool();
+        return sheet() == nullptr;
     })) << "the sheet closes itself when the player loses its item";
     EXPECT_EQ(routes.depth(), 0);
+}
+
+// The expanded player outlives the room view it was opened from: the
+// phone's window widened past the room's breakpoint and narrowed again, and
+// a dropped connection, rebuild the bar that opened it, and the sheet stays
+// on screen, on the route stack, with working controls; Esc then closes it
+// and leaves nothing behind.
+TEST_F(NowPlayingLiveView, ThePhonesExpandedPlayerOutlivesTheRoomLayoutThatOpenedIt) {
+    master->roomCommands().addToQueue("t1");
+    master->roomCommands().addToQueue("t2");
+    ASSERT_TRUE(shows(*mirrorBar, BarContent::phoneMini));
+    // The mirror's whole home screen, in its room, on a phone.
+    AppShell shell{nullptr, 1.0};
+    test::ScreenHarness phone(500, 860);
+    ASSERT_NE(phone.loadHome({&shell, mirrorBar->root.viewModels(), mirrorBar->root.queuePanels()}), nullptr);
+    mirrorBar->root.dialogs()->setWindow(&phone.window());
+    RouteStack& routes = *mirrorBar->root.routes();
+    QQuickWindow& window = phone.window();
+    const auto shown = [&](const char* name) {
+        QQuickItem* found = phone.find(name);
+        return found && found->isVisible();
+    };
+    const auto sheet = [&]() -> QObject* {
+        QObject* found = window.findChild<QObject*>(QStringLiteral("expandedPlayer"));
+        return found && found->property("visible").toBool() ? found : nullptr;
+    };
+    const auto sheetTexts = [&] {
+        QStringList texts;
+        if (sheet())
+            collectShownTexts(qobject_cast<QQuickItem*>(sheet()->property("contentItem").value<QObject*>()),
+                              texts);
+        return texts;
+    };
+    ASSERT_TRUE(waitUntil([&] { return shown("roomNarrow") && shown("nowPlayingCover"); }));
+    QPointer<QQuickItem> narrowBar = phone.find("nowPlayingBar");
+    phone.click("nowPlayingCover");
+    ASSERT_TRUE(waitUntil([&] { return sheet() && sheet()->property("opened").toBool(); }));
+    EXPECT_EQ(routes.topName(), QStringLiteral("expanded-player"));
+    phone.screenshot("nowplaying-expanded-before-resize");
+
+    window.resize(1280, 860);
+    ASSERT_TRUE(waitUntil([&] { return shown("roomWide") && narrowBar.isNull(); }))
+        << "the narrow room and its bar are gone";
+    ASSERT_NE(sheet(), nullptr) << "the sheet stays";
+    EXPECT_TRUE(sheet()->property("opened").toBool());
+    EXPECT_EQ(routes.depth(), 1);
+    window.resize(500, 860);
+    ASSERT_TRUE(waitUntil([&] { return shown("roomNarrow"); }));
+    ASSERT_NE(sheet(), nullptr) << "the sheet stays";
+    EXPECT_TRUE(sheetTexts().contains(QStringLiteral("Quizás, Quizás")));
+    phone.screenshot("nowplaying-expanded-after-resize");
+
+    // Its controls still act on the room.
+    phone.click("sheetNextButton");
+    EXPECT_TRUE(waitUntil([&] {
+        master->clock->advance(0);
+        mirror->clock->advance(0);
+        return sheetTexts().contains(QStringLiteral("Bésame mucho"));
+    })) << sheetTexts().join(QStringLiteral(" / ")).toStdString();
+
+    // A dropped connection replaces the room with the reconnect card and
+    // brings it back: the sheet stays through it, as the music does.
+    QPointer<QQuickItem> roomBefore = phone.find("roomNarrow");
+    server.dropAll();
+    ASSERT_TRUE(waitUntil([&] { return roomBefore.isNull(); })) << "the room view was replaced";
+    mirror->clock->advance(1'000);
+    master->clock->advance(1'000);
+    ASSERT_TRUE(mirror->waitForRoom());
+    ASSERT_TRUE(waitUntil([&] { return shown("roomNarrow"); }));
+    ASSERT_NE(sheet(), nullptr) << "the sheet stays";
+    EXPECT_EQ(routes.depth(), 1);
+    EXPECT_TRUE(waitUntil([&] { return sheetTexts().contains(QStringLiteral("Bésame mucho")); }));
+    phone.screenshot("nowplaying-expanded-after-reconnect");
+
+    phone.key(Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return sheet() == nullptr && routes.depth() == 0; }));
+    EXPECT_EQ(mirrorBar->root.dialogs()->openCount(), 0);
 }
 
 }  // namespace

@@ -418,12 +418,13 @@ TEST(ExpandedSheetRouteTest, ClosesWhenTheItemGoesOnlyWhileOnTop) {
     ValueNotifier<PlayerState> player;
     testing::RecordingPlayerCommands commands;
     player.set(playing(trackItem("q1", uploadTrack("t1", "Song"))));
-    NowPlayingViewModel vm({.player = {&player, [&player] { return player.value(); }}}, commands);
     RouteStack routes;
-    ExpandedSheetRoute sheet(vm, routes);
+    ExpandedSheetRoute sheet(
+        new NowPlayingViewModel({.player = {&player, [&player] { return player.value(); }}}, commands), &routes);
     QSignalSpy closed(&sheet, &ExpandedSheetRoute::closeRequested);
 
-    sheet.show();
+    sheet.opened();
+    EXPECT_EQ(routes.topName(), QStringLiteral("expanded-player"));
     const int dialog = routes.push(QStringLiteral("dialog"));
     player.set(PlayerState{});
     EXPECT_EQ(closed.count(), 0);
@@ -433,7 +434,6 @@ TEST(ExpandedSheetRouteTest, ClosesWhenTheItemGoesOnlyWhileOnTop) {
     player.set(playing(trackItem("q2", uploadTrack("t2", "Next"))));
     player.set(PlayerState{});
     EXPECT_EQ(closed.count(), 1);
-    EXPECT_FALSE(sheet.isOpen());
     EXPECT_EQ(routes.depth(), 0);
 }
 

@@ -1,6 +1,7 @@
 #include "qml_warnings.h"
 #include "queue_items.h"
 #include "queue_panel_world.h"
+#include "screen_harness.h"
 #include "screenshot.h"
 #include "ui/theme.h"
 #include "view_teardown.h"
@@ -467,6 +468,63 @@ TEST_F(QueueDialogsViewTest, AddSongQueuesTheLibraryRootAsARandomPick) {
         EXPECT_EQ(commands.sent, std::vector<std::string>{"random-folder (root) Library"});
         ASSERT_TRUE(gone("librarySourcePicker"));
     }
+}
+
+// The filler picker a break's settings open lies over that dialog, on the
+// route stack above it: Esc closes the picker, and the dialog beneath stays
+// with its edit; a second Esc closes the dialog.
+TEST_F(QueueDialogsViewTest, EscClosesTheFillerPickerBeforeTheDialogThatOpenedIt) {
+    world.dialogHost.setWindow(window);
+    open("openBreakSettings", QStringLiteral("f"));
+    ASSERT_TRUE(shown("breakSettingsDialog"));
+    click("moreBeeps");
+    click("pickFillerButton");
+    ASSERT_TRUE(waitUntil([&] {
+        QObject* sheet = popup("librarySourcePicker");
+        return sheet && sheet->property("position").toReal() >= 1.0;
+    }));
+    EXPECT_EQ(routes.depth(), 2);
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(gone("librarySourcePicker"));
+    ASSERT_NE(popup("breakSettingsDialog"), nullptr) << "the dialog beneath stays";
+    EXPECT_TRUE(popup("breakSettingsDialog")->property("opened").toBool());
+    EXPECT_EQ(routes.depth(), 1);
+    commands.sent.clear();
+    click("saveButton");
+    EXPECT_EQ(commands.sent, std::vector<std::string>{"spacer-settings f"}) << "the edit is kept";
+    ASSERT_TRUE(gone("breakSettingsDialog"));
+    EXPECT_EQ(routes.depth(), 0);
+}
+
+// The desktop's file dialog goes with the panel that asked for it: a panel
+// rebuilt while it is open (a resize across the room's layouts) leaves no
+// dialog on screen whose answer would reach a panel that is gone.
+TEST(QueueFilePickerView, TheFileDialogGoesWithItsPanel) {
+    test::ScreenHarness harness(900, 700);
+    QQuickItem* place = harness.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.Queue
+        Loader {
+            anchors.fill: parent
+            sourceComponent: FilePicker { objectName: "picker" }
+        })"),
+                                     {});
+    ASSERT_NE(place, nullptr);
+    QQuickItem* picker = harness.find("picker");
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(picker, "pickAudioFiles", Q_ARG(QVariant, QVariant()),
+                                          Q_ARG(QVariant, QVariant())));
+    // Qt's own dialog, in the window's overlay, when the platform has none.
+    const auto shownPopups = [&] {
+        int shown = 0;
+        for (QObject* popup : harness.window().findChildren<QObject*>())
+            if (popup->inherits("QQuickPopup") && popup->property("visible").toBool()) ++shown;
+        return shown;
+    };
+    ASSERT_TRUE(waitUntil([&] { return shownPopups() > 0; }));
+    place->setProperty("active", false);
+    EXPECT_TRUE(waitUntil([&] { return shownPopups() == 0; })) << "the dialog outlived its panel";
 }
 
 // Icon code points drawn in a text font (they show as stray letters): each

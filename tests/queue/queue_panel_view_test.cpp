@@ -100,6 +100,9 @@ protected:
         view = harness->load(QString::fromUtf8(kView), properties);
         ASSERT_TRUE(view);
         window = &harness->window();
+        // The queue's host is the window's, as start-up makes it: the kit's
+        // sheets (the source picker) open through it too.
+        world.dialogHost.setWindow(window);
     }
     void show(protocol::Room r, int width, int height, bool workspaceMode = false) {
         load(std::move(r), width, height, workspaceMode, {});

@@ -4,7 +4,6 @@
 #include "composition/app_root.h"
 #include "composition/view_model_factory.h"
 #include "screen_harness.h"
-#include "screens/nowplaying/expanded_sheet_route.h"
 #include "screens/nowplaying/now_playing_view_model.h"
 #include "screens/room/room_layout.h"
 #include "screenshot.h"
@@ -77,9 +76,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MadeCase{"room", [](ViewModelFactory& f, QObject* o) -> QObject* { return f.room(o); }},
         MadeCase{"nowPlaying", [](ViewModelFactory& f, QObject* o) -> QObject* { return f.nowPlaying(o); }},
-        MadeCase{
-            "expandedSheet",
-            [](ViewModelFactory& f, QObject* o) -> QObject* { return f.expandedSheet(f.nowPlaying(o), o); }},
         MadeCase{"roomPane", [](ViewModelFactory& f, QObject* o) -> QObject* { return f.roomPane(o); }},
         MadeCase{"aiCommand", [](ViewModelFactory& f, QObject* o) -> QObject* { return f.aiCommand(o); }},
         MadeCase{"profile", [](ViewModelFactory& f, QObject* o) -> QObject* { return f.profile(o); }},
@@ -110,19 +106,6 @@ TEST_F(FactoryFootnote, EachOfItsOtherSourcesRefreshesIt) {
         Q_EMIT source->changed();
         EXPECT_EQ(spy.count(), before + 1) << name;
     }
-}
-
-TEST_F(FactoryFootnote, TheExpandedSheetTakesItsPlaceInTheRouteStack) {
-    nowplaying::NowPlayingViewModel* vm = factory.nowPlaying(&owner);
-    EXPECT_EQ(factory.expandedSheet(vm, &owner), nullptr) << "no route stack yet";
-    RouteStack routes;
-    ViewModelFactory routed{*client.app, withRoutes(&routes)};
-    nowplaying::ExpandedSheetRoute* sheet = routed.expandedSheet(vm, &owner);
-    ASSERT_NE(sheet, nullptr);
-    sheet->show();
-    EXPECT_EQ(routes.topName(), QStringLiteral("expanded-player"));
-    sheet->closed();
-    EXPECT_EQ(routes.depth(), 0);
 }
 
 // What the room view and the bar choose lands in the app's shared

@@ -92,6 +92,18 @@ protected:
             anchors.fill: parent
             property int clicks: 0
             AppButton { objectName: "under"; x: 600; y: 520; text: "Under"; onClicked: parent.clicks += 1 }
+            // Where the dance menu opens, at (40, 40), and under the note in
+            // the middle: covered while they show.
+            AppButton {
+                objectName: "beneath"; x: 50; y: 60; text: "Beneath"
+                property int clicks: 0
+                onClicked: clicks += 1
+            }
+            AppButton {
+                objectName: "middle"; x: 360; y: 330; text: "Middle"
+                property int clicks: 0
+                onClicked: clicks += 1
+            }
         })");
     void write(const char* name, const char* text) {
         QFile file(dir.filePath(QString::fromLatin1(name)));
@@ -221,6 +233,53 @@ TEST_F(DialogHostTest, AMenuAnswersTheEntryPickedAndEscLeavesTheViewClickable) {
         EXPECT_EQ(asker->property("clicks").toInt(), before + 1);
         ASSERT_TRUE(waitUntil([&] { return escaped->done; }));
         EXPECT_FALSE(escaped->value->isValid());
+        EXPECT_TRUE(allGone());
+    }
+}
+
+// The first click after a popup closes, by an entry picked, Esc or its own
+// button, lands on the control that lay under it, however soon it comes: a
+// popup on its way out takes no press, where it still fades out included,
+// and its route has left with it.
+TEST_F(DialogHostTest, TheFirstClickAfterAPopupClosesReachesTheControlItCovered) {
+    struct Case {
+        const char* kind;
+        const char* closeWith;  // "esc" or the object name of what closes it
+        const char* covered;    // the control under the popup
+    };
+    const Case cases[] = {
+        {"dance-menu", "danceTango", "beneath"},
+        {"dance-menu", "esc", "beneath"},
+        {"note-with-model", "noteDone", "middle"},
+        {"note-with-model", "esc", "middle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.closeWith);
+        Draft draft;
+        auto answer =
+            testing::start(harness.dialogs().ask(QString::fromLatin1(c.kind), &draft, asker,
+                                                 {{QStringLiteral("x"), 40}, {QStringLiteral("y"), 40}}));
+        ASSERT_TRUE(waitUntil([&] {
+            return harness.dialogs().topPopup() && harness.dialogs().topPopup()->property("opened").toBool();
+        }));
+        QQuickItem* covered = harness.find(c.covered);
+        const QObject* popup = harness.dialogs().topPopup();
+        const QRectF shown(popup->property("x").toReal(), popup->property("y").toReal(),
+                           popup->property("width").toReal(), popup->property("height").toReal());
+        const QPointF middle = covered->mapToScene(QPointF(covered->width() / 2, covered->height() / 2));
+        ASSERT_TRUE(shown.contains(middle)) << "the popup covers the control";
+        const int before = covered->property("clicks").toInt();
+        if (std::string_view(c.closeWith) == "esc") {
+            harness.key(Qt::Key_Escape);
+        } else {
+            harness.click(c.closeWith);
+        }
+        EXPECT_EQ(harness.routes().depth(), 0) << "the route has left";
+        // At once: the popup is still fading out.
+        ASSERT_FALSE(harness.dialogs().popups().empty());
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, middle.toPoint());
+        EXPECT_EQ(covered->property("clicks").toInt(), before + 1) << "the click reached the control";
+        ASSERT_TRUE(waitUntil([&] { return answer->done; }));
         EXPECT_TRUE(allGone());
     }
 }

@@ -139,6 +139,61 @@ TEST_F(ReorderViewTest, TheRowMenuOffersTheMovesOfItsRow) {
     EXPECT_EQ(moves(), QStringList{"0 to 1"});
 }
 
+// In the app's window the row menu opens through the window's dialog host:
+// on the route stack while it shows, closed by Esc before anything else
+// hears the key, and gone at once with its row when the list is rebuilt.
+TEST_F(ReorderViewTest, TheRowMenuOpensThroughTheWindowsDialogHostAndGoesWithItsRow) {
+    test::ScreenHarness harness(320, 300);
+    QQuickItem* list = harness.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.Ui
+        DeferrableReorderableList {
+            property var moves: []
+            anchors.fill: parent
+            model: ["Waltz", "Tango", "Foxtrot"]
+            onReorder: (from, to) => moves = moves.concat([from + " to " + to])
+            rowDelegate: Rectangle { implicitHeight: 50; color: Theme.surfaceContainer }
+        })"),
+                                    {});
+    ASSERT_NE(list, nullptr);
+    auto* view = qvariant_cast<QQuickItem*>(list->property("view"));
+    const auto rowAt = [&](int index) {
+        QQuickItem* row = nullptr;
+        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, index));
+        return row;
+    };
+    const auto openMenu = [&] {
+        ASSERT_TRUE(waitUntil([&] { return rowAt(1) != nullptr; }));
+        QQuickItem* row = rowAt(1);
+        ASSERT_TRUE(test::waitForFrame(harness.window()));
+        QTest::mouseClick(&harness.window(), Qt::RightButton, {}, row->mapToScene(QPointF(150, 25)).toPoint());
+        ASSERT_TRUE(waitUntil([&] {
+            QObject* top = harness.dialogs().topPopup();
+            return top && top->objectName() == QLatin1String("rowMenu") && top->property("opened").toBool();
+        }));
+        EXPECT_EQ(harness.routes().depth(), 1);
+    };
+    openMenu();
+    harness.screenshot("reorder-row-menu");
+    harness.key(Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return harness.dialogs().openCount() == 0 && harness.routes().depth() == 0; }));
+
+    // An entry moves the row it was opened for.
+    openMenu();
+    QQuickItem* down = nullptr;
+    for (QQuickItem* candidate : harness.dialogs().topPopup()->findChildren<QQuickItem*>())
+        if (candidate->property("text").toString() == QLatin1String("Move down")) down = candidate;
+    ASSERT_NE(down, nullptr);
+    harness.click(down);
+    EXPECT_TRUE(waitUntil([&] { return harness.dialogs().openCount() == 0; }));
+    EXPECT_EQ(list->property("moves").toStringList(), QStringList{QStringLiteral("1 to 2")});
+
+    openMenu();
+    list->setProperty("model", QStringList{QStringLiteral("Rumba"), QStringLiteral("Samba")});
+    EXPECT_TRUE(waitUntil([&] { return harness.dialogs().openCount() == 0 && harness.routes().depth() == 0; }))
+        << "the menu went with its row";
+}
+
 const QByteArray kGrid = R"(
     import QtQuick
     import Korvanta.Ui

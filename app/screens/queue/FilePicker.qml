@@ -19,6 +19,15 @@ Item {
         dialog.open()
     }
 
+    // Qt's own dialog lies in the window's overlay and outlives this item:
+    // it goes with the panel that asked (a resize across the room's
+    // layouts), as its answer would reach nothing.
+    Component.onDestruction: {
+        pending = null
+        pendingCancel = null
+        dialog.close()
+    }
+
     FileDialog {
         id: dialog
         title: "Pick audio files to queue"
@@ -28,13 +37,13 @@ Item {
             const done = picker.pending
             picker.pending = null
             picker.pendingCancel = null
-            done(selectedFiles)
+            if (done) done(selectedFiles)
         }
         onRejected: {
             const cancelled = picker.pendingCancel
             picker.pending = null
             picker.pendingCancel = null
-            cancelled()
+            if (cancelled) cancelled()
         }
     }
 }

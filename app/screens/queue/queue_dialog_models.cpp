@@ -621,9 +621,13 @@ void QueueDialogsFactory::addSong(QQuickItem* host) {
 QCoro::Task<> QueueDialogsFactory::runAddSong(QPointer<QQuickItem> host) {
     if (!in_.fillers.library || !in_.fillers.playlists) co_return;
     QPointer<QueueDialogsFactory> self(this);
-    // The picker is on the route stack while it is open.
-    auto route = std::make_unique<QueueDialogRoute>(routes_, QStringLiteral("queue-add-song"), nullptr);
-    route->opened();
+    // The window's dialog host puts the picker on the route stack; a window
+    // without one (a panel shown on its own) has it on the stack here.
+    std::unique_ptr<QueueDialogRoute> route;
+    if (!host || !DialogHost::forWindow(host->window())) {
+        route = std::make_unique<QueueDialogRoute>(routes_, QStringLiteral("queue-add-song"), nullptr);
+        route->opened();
+    }
     const auto picked = co_await showLibrarySourcePicker(host, *in_.fillers.library, *in_.fillers.playlists,
                                                          LibrarySourcePickerConfig::addSong());
     route.reset();

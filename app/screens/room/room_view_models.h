@@ -2,10 +2,10 @@
 
 #include "screens/account/room_pane_view_model.h"
 #include "screens/library/library_screen_controller.h"
-#include "screens/nowplaying/expanded_sheet_route.h"
 #include "screens/nowplaying/now_playing_view_model.h"
 #include "screens/practice/practice_view_models.h"
 #include "screens/room/room_view_model.h"
+#include "ui/dialog_host.h"
 #include "ui/library_avatar.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -27,18 +27,19 @@ class RoomViewModels : public QObject {
     Q_PROPERTY(korvanta::LibraryAvatarDropRegistry* avatarDrops READ avatarDrops CONSTANT)
     // The practice pane's view models; none shows the pane's name.
     Q_PROPERTY(korvanta::practice::PracticeViewModels* practice READ practice CONSTANT)
+    // The window's one opener of dialogs, sheets and menus; none opens
+    // nothing.
+    Q_PROPERTY(korvanta::DialogHost* dialogs READ dialogs CONSTANT)
 
 public:
     using QObject::QObject;
 
     Q_INVOKABLE virtual korvanta::RoomViewModel* room(QObject* owner) = 0;
     Q_INVOKABLE virtual korvanta::nowplaying::NowPlayingViewModel* nowPlaying(QObject* owner) = 0;
-    // The expanded player's route for `player`, owned by `owner`.
-    Q_INVOKABLE virtual korvanta::nowplaying::ExpandedSheetRoute* expandedSheet(
-        korvanta::nowplaying::NowPlayingViewModel* player, QObject* owner) = 0;
     Q_INVOKABLE virtual korvanta::account::RoomPaneViewModel* roomPane(QObject* owner) = 0;
     virtual LibraryAvatarDropRegistry* avatarDrops() = 0;
     virtual practice::PracticeViewModels* practice() { return nullptr; }
+    virtual DialogHost* dialogs() const { return nullptr; }
     // A library screen's controller owned by `owner`; none shows the pane's
     // name.
     Q_INVOKABLE virtual korvanta::library::LibraryScreenController* libraryScreen(QObject* owner) {
