@@ -131,7 +131,7 @@ TEST_F(RoundDialogsTest, SavedDialogsClose) {
 }
 
 TEST_F(RoundDialogsTest, SignedOutSaveKeepsTheDialog) {
-    commands.signedIn = false;
+    commands.loggedIn = false;
     RoundFadeDialogModel fade(round, commands);
     QSignalSpy closed(&fade, &RoundDefaultsDialog::closeRequested);
     fade.save();

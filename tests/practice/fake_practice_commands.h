@@ -1,35 +1,254 @@
 #pragma once
 
-// The practice area's seam for tests: real clients on a recording transport
-// (absent while "signed out") and the snacks shown, in order.
+// The practice area's seams for tests.
+// - RecordingPracticeCommands records the verbs (with their patches) and
+//   answers each from a queue the test fills: what view models decide.
+// - FakePracticeCommands runs the real verbs over the real clients on a
+//   recording transport: what goes over the wire.
+// - ServerCommands runs them against the in-process test server.
+// Each keeps the snacks shown, in order.
 
 #include "fake_http_transport.h"
+#include "protocol/api_errors.h"
 #include "qstring_print.h"
 #include "screens/practice/practice_commands.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <any>
+#include <coroutine>
+#include <deque>
 #include <functional>
+#include <map>
 #include <utility>
+#include <vector>
 
 namespace korvanta::testing {
 
-class FakePracticeCommands final : public practice::PracticeCommands {
+class RecordingPracticeCommands final : public practice::PracticeCommands {
+public:
+    bool loggedIn = true;
+    // "<verb> <id> <id>…" of every verb, in order; a patch is in `patches`.
+    QStringList calls;
+    std::vector<std::any> patches;
+    QStringList snacks;  // "<tone>: <message>"
+    int socialStops = 0;
+    std::function<void()> stopAction;
+
+    // The next `verb` answers `value` (a create: the id; a play: its result).
+    template <typename T>
+    void answer(const QString& verb, T value) {
+        answers_[verb].push_back(std::any(std::move(value)));
+    }
+    // The next `verb` fails with `error`.
+    void fail(const QString& verb, std::exception_ptr error) { answers_[verb].push_back(std::any(error)); }
+    // The next `verb` is refused by the server with `status` and `body`.
+    void refuse(const QString& verb, int status = 500, std::string body = R"({"message":"down"})") {
+        fail(verb, std::make_exception_ptr(ApiException(verb.toStdString(), status, std::move(body))));
+    }
+
+    // The next verb waits until release(): the request still on its way.
+    void holdNext() { holdNext_ = true; }
+    // Lets the oldest waiting verb take its answer.
+    void release() {
+        if (held_.empty()) return;
+        auto next = held_.front();
+        held_.pop_front();
+        next.resume();
+    }
+
+    template <typename Patch>
+    const Patch& patch(std::size_t index) const {
+        return std::any_cast<const Patch&>(patches.at(index));
+    }
+    template <typename Patch>
+    const Patch& lastPatch() const {
+        return std::any_cast<const Patch&>(patches.back());
+    }
+
+    bool signedIn() const override { return loggedIn; }
+
+    QCoro::Task<QString> createRound(QString name) override {
+        record("createRound", QStringList{name});
+        co_await held();
+        co_return take<QString>("createRound");
+    }
+    QCoro::Task<> updateRound(QString roundId, RoundPatch patch) override {
+        record("updateRound", QStringList{roundId}, std::move(patch));
+        co_await held();
+        co_return take<void>("updateRound");
+    }
+    QCoro::Task<> deleteRound(QString roundId) override {
+        record("deleteRound", QStringList{roundId});
+        co_await held();
+        co_return take<void>("deleteRound");
+    }
+    QCoro::Task<> addSlot(QString roundId, QString label, protocol::RoundSlotSource source, std::optional<double> targetBpm) override {
+        record("addSlot", targetBpm ? QStringList{roundId, label, QString::number(*targetBpm)} : QStringList{roundId, label}, std::move(source));
+        co_await held();
+        co_return take<void>("addSlot");
+    }
+    QCoro::Task<> updateSlot(QString roundId, QString slotId, RoundSlotPatch patch) override {
+        record("updateSlot", QStringList{roundId, slotId}, std::move(patch));
+        co_await held();
+        co_return take<void>("updateSlot");
+    }
+    QCoro::Task<> removeSlot(QString roundId, QString slotId) override {
+        record("removeSlot", QStringList{roundId, slotId});
+        co_await held();
+        co_return take<void>("removeSlot");
+    }
+    QCoro::Task<RoundMaterializeResult> playRound(QString roundId, QString roomId) override {
+        record("playRound", QStringList{roundId, roomId});
+        co_await held();
+        co_return take<RoundMaterializeResult>("playRound");
+    }
+    QCoro::Task<QString> createHeat(QString name) override {
+        record("createHeat", QStringList{name});
+        co_await held();
+        co_return take<QString>("createHeat");
+    }
+    QCoro::Task<> renameHeat(QString heatId, QString name) override {
+        record("renameHeat", QStringList{heatId, name});
+        co_await held();
+        co_return take<void>("renameHeat");
+    }
+    QCoro::Task<> deleteHeat(QString heatId) override {
+        record("deleteHeat", QStringList{heatId});
+        co_await held();
+        co_return take<void>("deleteHeat");
+    }
+    QCoro::Task<> addHeatRound(QString heatId, QString roundId) override {
+        record("addHeatRound", QStringList{heatId, roundId});
+        co_await held();
+        co_return take<void>("addHeatRound");
+    }
+    QCoro::Task<> moveHeatRound(QString heatId, QString refId, double position) override {
+        record("moveHeatRound", QStringList{heatId, refId, QString::number(position)});
+        co_await held();
+        co_return take<void>("moveHeatRound");
+    }
+    QCoro::Task<> removeHeatRound(QString heatId, QString refId) override {
+        record("removeHeatRound", QStringList{heatId, refId});
+        co_await held();
+        co_return take<void>("removeHeatRound");
+    }
+    QCoro::Task<> updateHeatRound(QString heatId, QString refId, BreakSettingsPatch patch) override {
+        record("updateHeatRound", QStringList{heatId, refId}, std::move(patch));
+        co_await held();
+        co_return take<void>("updateHeatRound");
+    }
+    QCoro::Task<HeatMaterializeResult> playHeat(QString heatId, QString roomId) override {
+        record("playHeat", QStringList{heatId, roomId});
+        co_await held();
+        co_return take<HeatMaterializeResult>("playHeat");
+    }
+    QCoro::Task<QString> createSocial(QString name) override {
+        record("createSocial", QStringList{name});
+        co_await held();
+        co_return take<QString>("createSocial");
+    }
+    QCoro::Task<> updateSocial(QString socialId, SocialPatch patch) override {
+        record("updateSocial", QStringList{socialId}, std::move(patch));
+        co_await held();
+        co_return take<void>("updateSocial");
+    }
+    QCoro::Task<> deleteSocial(QString socialId) override {
+        record("deleteSocial", QStringList{socialId});
+        co_await held();
+        co_return take<void>("deleteSocial");
+    }
+    QCoro::Task<> addSocialSlot(QString socialId, QString label, protocol::RoundSlotSource source) override {
+        record("addSocialSlot", QStringList{socialId, label}, std::move(source));
+        co_await held();
+        co_return take<void>("addSocialSlot");
+    }
+    QCoro::Task<> updateSocialSlot(QString socialId, QString slotId, SocialSlotPatch patch) override {
+        record("updateSocialSlot", QStringList{socialId, slotId}, std::move(patch));
+        co_await held();
+        co_return take<void>("updateSocialSlot");
+    }
+    QCoro::Task<> removeSocialSlot(QString socialId, QString slotId) override {
+        record("removeSocialSlot", QStringList{socialId, slotId});
+        co_await held();
+        co_return take<void>("removeSocialSlot");
+    }
+    QCoro::Task<> playSocial(QString socialId, QString roomId) override {
+        record("playSocial", QStringList{socialId, roomId});
+        co_await held();
+        co_return take<void>("playSocial");
+    }
+
+    void showSnack(const QString& message, AppToast tone) override {
+        snacks.push_back(appToastName(tone) + ": " + message);
+    }
+    void stopSocial() override { ++socialStops; }
+    // Shown as an error snack ending in " [Stop]"; the action is kept.
+    void offerStopSocial(const QString& message) override {
+        snacks.push_back("error: " + message + " [Stop]");
+        stopAction = [this] { stopSocial(); };
+    }
+
+private:
+    struct Hold {
+        RecordingPracticeCommands* self;
+        bool await_ready() const noexcept { return !self->holding_; }
+        void await_suspend(std::coroutine_handle<> h) {
+            self->holding_ = false;
+            self->held_.push_back(h);
+        }
+        void await_resume() const noexcept {}
+    };
+    // The held call is recorded at once and answered on release().
+    Hold held() {
+        holding_ = holdNext_;
+        holdNext_ = false;
+        return Hold{this};
+    }
+
+    void record(const QString& verb, const QStringList& args, std::any patch = {}) {
+        calls.push_back((QStringList{verb} + args).join(QLatin1Char(' ')));
+        if (patch.has_value()) patches.push_back(std::move(patch));
+    }
+    // The queued failure is thrown, the queued value returned; with nothing
+    // queued a value-initialised answer.
+    template <typename T>
+    T take(const QString& verb) {
+        std::any next;
+        if (auto it = answers_.find(verb); it != answers_.end() && !it->second.empty()) {
+            next = std::move(it->second.front());
+            it->second.pop_front();
+        }
+        if (const auto* error = std::any_cast<std::exception_ptr>(&next)) std::rethrow_exception(*error);
+        if constexpr (!std::is_void_v<T>) {
+            if (const auto* value = std::any_cast<T>(&next)) return *value;
+            return T{};
+        }
+    }
+
+    std::map<QString, std::deque<std::any>> answers_;
+    bool holdNext_ = false;
+    bool holding_ = false;
+    std::deque<std::coroutine_handle<>> held_;
+};
+
+class FakePracticeCommands final : public practice::ClientPracticeCommands {
 public:
     FakeHttpTransport http;
-    bool signedIn = true;
+    bool loggedIn = true;
     QStringList snacks;  // "<tone>: <message>"
     int socialStops = 0;
 
+    bool signedIn() const override { return loggedIn; }
     std::optional<RoundsApi> roundsApi() const override {
-        return signedIn ? std::optional<RoundsApi>(RoundsApi(ctx())) : std::nullopt;
+        return loggedIn ? std::optional<RoundsApi>(RoundsApi(ctx())) : std::nullopt;
     }
     std::optional<HeatsApi> heatsApi() const override {
-        return signedIn ? std::optional<HeatsApi>(HeatsApi(ctx())) : std::nullopt;
+        return loggedIn ? std::optional<HeatsApi>(HeatsApi(ctx())) : std::nullopt;
     }
     std::optional<SocialsApi> socialsApi() const override {
-        return signedIn ? std::optional<SocialsApi>(SocialsApi(ctx())) : std::nullopt;
+        return loggedIn ? std::optional<SocialsApi>(SocialsApi(ctx())) : std::nullopt;
     }
     void showSnack(const QString& message, AppToast tone) override {
         snacks.push_back(appToastName(tone) + ": " + message);
@@ -80,7 +299,7 @@ inline QByteArray socialReply(const QString& id) {
 
 // The seam on clients of a real server (the in-process test server), with
 // the snacks shown, in order.
-class ServerCommands final : public practice::PracticeCommands {
+class ServerCommands final : public practice::ClientPracticeCommands {
 public:
     explicit ServerCommands(RestContext context) : context_(std::move(context)) {}
     std::optional<RoundsApi> roundsApi() const override { return RoundsApi(context_); }

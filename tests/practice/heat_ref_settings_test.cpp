@@ -352,7 +352,7 @@ TEST_F(HeatRefSettingsModelTest, AFadeRefusedAfterTheDialogClosedIsSaid) {
 }
 
 TEST_F(HeatRefSettingsModelTest, SignedOutNothingIsSentAndSaveCloses) {
-    commands.signedIn = false;
+    commands.loggedIn = false;
     auto ref = plainRef();
     ref.defaultBreakMs = 0;
     auto model = open(ref);

@@ -120,7 +120,7 @@ TEST_F(SlotCardTest, DisposeFlushesAPendingLabelOnceUnlessTheSlotIsGone) {
 }
 
 TEST_F(SlotCardTest, SignedOutTheTimerFiresAndSendsNothing) {
-    commands.signedIn = false;
+    commands.loggedIn = false;
     auto card = make();
     card->labelEdited("Samba");
     clock.advance(500);

@@ -110,16 +110,17 @@ TEST(SocialDances, LengthLabelsAndWeights) {
     }
 }
 
-class SocialEditorTest : public ::testing::Test {
+template <typename Commands>
+class SocialEditorFixture : public ::testing::Test {
 public:
-    FakePracticeCommands commands;
+    Commands commands;
     ValueNotifier<std::vector<protocol::SocialTemplate>> socials;
     ValueNotifier<SourceIndex::LibraryPtr> library;
     ValueNotifier<SourceIndex::PlaylistsPtr> playlists;
     ValueNotifier<std::optional<QString>> room{QString("room1")};
     ValueNotifier<std::optional<protocol::ActiveSocial>> active;
 
-    SocialEditorTest() {
+    SocialEditorFixture() {
         library.set(std::make_shared<const protocol::Library>(sampleLibrary()));
         playlists.set(std::make_shared<const std::vector<protocol::Playlist>>(
             std::vector<protocol::Playlist>{playlist("cha", "Cha-cha", 3)}));
@@ -148,6 +149,42 @@ public:
         return QDateTime::fromMSecsSinceEpoch(ms).toLocalTime().toString("HH:mm");
     }
 };
+
+// On the wire (through the real clients), and as verbs.
+using SocialEditorTest = SocialEditorFixture<FakePracticeCommands>;
+using SocialEditorVerbsTest = SocialEditorFixture<korvanta::testing::RecordingPracticeCommands>;
+
+// What the editor asks of the app, as verbs: the edits of its dances, and a
+// start's outcomes.
+TEST_F(SocialEditorVerbsTest, EditsAndStartsAsVerbs) {
+    auto editor = make();
+    editor->addDance("playlist", "cha");
+    editor->cycleWeight("d1");
+    editor->renameDance("d1", " Mambo ");
+    editor->renameDance("d1", "Salsa");  // unchanged
+    commands.refuse("removeSocialSlot");
+    editor->removeDance("d2");
+    EXPECT_EQ(commands.calls, (QStringList{"addSocialSlot s1 Cha-cha", "updateSocialSlot s1 d1",
+                                           "updateSocialSlot s1 d1", "removeSocialSlot s1 d2"}));
+    EXPECT_EQ(commands.patch<protocol::RoundSlotSource>(0),
+              protocol::RoundSlotSource(protocol::RoundSlotSourcePlaylist{"cha"}));
+    EXPECT_EQ(commands.patch<SocialSlotPatch>(1).weight, 2);
+    EXPECT_EQ(commands.patch<SocialSlotPatch>(2).label, QString("Mambo"));
+    EXPECT_EQ(commands.snacks,
+              QStringList{"error: Update failed: Something went wrong on the server. Please try again."});
+
+    commands.snacks.clear();
+    commands.calls.clear();
+    editor->start();
+    active.set(running("s9", "Friday", kTwinStart));
+    commands.fail("playSocial", std::make_exception_ptr(SocialAlreadyActiveException("busy")));
+    editor->start();
+    EXPECT_EQ(commands.calls, (QStringList{"playSocial s1 room1", "playSocial s1 room1"}));
+    EXPECT_EQ(commands.snacks,
+              (QStringList{"success: Social started — mixing 2 dances.",
+                           "error: Another \"Friday\", started at " + localTime(kTwinStart) +
+                               ", is already running in this room — stop it before starting this one. [Stop]"}));
+}
 
 TEST_F(SocialEditorTest, StartOrStopFollowsTheRoom) {
     struct Case {

@@ -148,7 +148,7 @@ TEST_F(TemplateListTest, AControllerGoneMidRequestStaysSilent) {
 
 TEST_F(TemplateListTest, SignedOutNothingOpens) {
     push({"r1"});
-    commands.signedIn = false;
+    commands.loggedIn = false;
     for (const auto kind : {TemplateKind::rounds, TemplateKind::heats, TemplateKind::socials}) {
         auto list = make(kind);
         QSignalSpy prompts(list.get(), &TemplateListController::promptRequested);

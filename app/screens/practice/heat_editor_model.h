@@ -185,9 +185,9 @@ private:
     void restorePushedOrder();
     void setBusy(bool busy);
 
-    static QCoro::Task<> runSimple(QPointer<HeatEditorModel> self, QCoro::Task<protocol::HeatTemplate> call,
+    static QCoro::Task<> runSimple(QPointer<HeatEditorModel> self, QCoro::Task<> call,
                                    QString failurePrefix, bool revertOrder);
-    static QCoro::Task<> runPlay(QPointer<HeatEditorModel> self, HeatsApi api, QString roomId,
+    static QCoro::Task<> runPlay(QPointer<HeatEditorModel> self, QString roomId,
                                  std::int64_t slots);
 
     QString heatId_;

@@ -163,12 +163,11 @@ void RoundEditorModel::setBusy(bool busy) {
 }
 
 void RoundEditorModel::rename(const QString& name) {
-    auto api = commands_.roundsApi();
     const auto committed = committedName(name, this->name());
-    if (!api || !round_ || !committed) return;
+    if (!commands_.signedIn() || !round_ || !committed) return;
     RoundPatch patch;
     patch.name = *committed;
-    sendReportingFailure(this, commands_, api->updateRound(roundId_, patch),
+    sendReportingFailure(this, commands_, commands_.updateRound(roundId_, patch),
                          QStringLiteral("Rename failed: "));
 }
 
@@ -184,19 +183,18 @@ void RoundEditorModel::addSlot(const QString& kind, const QString& id) {
 }
 
 void RoundEditorModel::addSlotWith(protocol::RoundSlotSource source) {
-    auto api = commands_.roundsApi();
-    if (!api || busy_) return;
+    if (!commands_.signedIn() || busy_) return;
     const QString label = text(deriveSlotLabel(source, *sources_));
-    runAddSlot(QPointer<RoundEditorModel>(this), *api, label, std::move(source));
+    runAddSlot(QPointer<RoundEditorModel>(this), label, std::move(source));
 }
 
-QCoro::Task<> RoundEditorModel::runAddSlot(QPointer<RoundEditorModel> self, RoundsApi api, QString label,
+QCoro::Task<> RoundEditorModel::runAddSlot(QPointer<RoundEditorModel> self, QString label,
                                            protocol::RoundSlotSource source) {
     PracticeCommands& commands = self->commands_;
     self->setBusy(true);
     std::exception_ptr failure;
     try {
-        co_await api.addSlot(self->roundId_, label, std::move(source));
+        co_await commands.addSlot(self->roundId_, label, std::move(source), std::nullopt);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -207,9 +205,8 @@ QCoro::Task<> RoundEditorModel::runAddSlot(QPointer<RoundEditorModel> self, Roun
 }
 
 void RoundEditorModel::play() {
-    auto api = commands_.roundsApi();
     const auto roomId = inputs_.roomId();
-    if (!api || !roomId || !round_ || busy_) return;
+    if (!commands_.signedIn() || !roomId || !round_ || busy_) return;
     // The library and playlists as they stand now decide what can play;
     // the server checks again.
     const SourceIndex now(inputs_.library(), inputs_.playlists());
@@ -224,10 +221,10 @@ void RoundEditorModel::play() {
         Q_EMIT notConfigured(lines);
         return;
     }
-    runPlay(QPointer<RoundEditorModel>(this), *api, *roomId, static_cast<std::int64_t>(round_->slots.size()));
+    runPlay(QPointer<RoundEditorModel>(this), *roomId, static_cast<std::int64_t>(round_->slots.size()));
 }
 
-QCoro::Task<> RoundEditorModel::runPlay(QPointer<RoundEditorModel> self, RoundsApi api, QString roomId,
+QCoro::Task<> RoundEditorModel::runPlay(QPointer<RoundEditorModel> self, QString roomId,
                                         std::int64_t slots) {
     PracticeCommands& commands = self->commands_;
     self->setBusy(true);
@@ -235,7 +232,7 @@ QCoro::Task<> RoundEditorModel::runPlay(QPointer<RoundEditorModel> self, RoundsA
     std::optional<QStringList> refused;
     std::exception_ptr failure;
     try {
-        appended = (co_await api.playInRoom(self->roundId_, roomId)).appended;
+        appended = (co_await commands.playRound(self->roundId_, roomId)).appended;
     } catch (const RoundNotConfiguredException& e) {
         QStringList lines;
         for (const auto& w : e.warnings) lines.push_back(QStringLiteral("• ") + text(w.describe()));

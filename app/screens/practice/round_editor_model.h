@@ -120,9 +120,9 @@ private:
     void refreshSources();
     void setBusy(bool busy);
 
-    static QCoro::Task<> runAddSlot(QPointer<RoundEditorModel> self, RoundsApi api, QString label,
+    static QCoro::Task<> runAddSlot(QPointer<RoundEditorModel> self, QString label,
                                     protocol::RoundSlotSource source);
-    static QCoro::Task<> runPlay(QPointer<RoundEditorModel> self, RoundsApi api, QString roomId,
+    static QCoro::Task<> runPlay(QPointer<RoundEditorModel> self, QString roomId,
                                  std::int64_t slots);
 
     QString roundId_;
