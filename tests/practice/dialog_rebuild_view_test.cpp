@@ -247,5 +247,91 @@ INSTANTIATE_TEST_SUITE_P(
                rebuildName(std::get<1>(info.param));
     });
 
+// The template list's own popups, opened through the window's dialog host:
+// the name prompt and the delete confirmation live while their list does
+// (across 720 px), the menus go with the button that opened them; when the
+// screen is replaced the list goes and every one of them with it.
+struct ListPopup {
+    const char* name;
+    int tab;
+    std::function<bool(DialogRebuildViewTest&)> open;
+    const char* popup;
+    bool keptAcross720;
+    std::function<void(DialogRebuildViewTest&)> finish;  // after the resize
+    QString sentPath;
+};
+
+const std::vector<ListPopup>& listPopups() {
+    static const std::vector<ListPopup> all{
+        {"namePrompt", 1, [](auto& t) { return t.tap("newTemplate"); }, "templatePrompt", true,
+         [](auto& t) {
+             for (const char c : std::string("Evening")) QTest::keyClick(&t.harness.window(), c);
+             QTest::keyClick(&t.harness.window(), Qt::Key_Return);
+         },
+         "/api/heats"},
+        {"deleteConfirmation", 0,
+         [](auto& t) {
+             if (!t.tap("rowActions_r2")) return false;
+             return waitUntil([&] { return t.visible("deleteTemplate") != nullptr; }) && t.tap("deleteTemplate");
+         },
+         "deleteConfirmation", true, [](auto& t) { t.tap("confirmDelete"); }, "/api/rounds/r2"},
+        {"rowMenu", 0, [](auto& t) { return t.tap("rowActions_r2"); }, "templateActions", false, {}, {}},
+        {"newRoundMenu", 0, [](auto& t) { return t.tap("newTemplate"); }, "newRoundMenu", false, {}, {}},
+    };
+    return all;
+}
+
+class ListPopupRebuildTest : public DialogRebuildViewTest {};
+
+TEST_P(ListPopupRebuildTest, OpensOnTheHostAndFollowsItsKeepRule) {
+    const ListPopup& p = listPopups()[static_cast<std::size_t>(std::get<0>(GetParam()))];
+    const Rebuild rebuild = std::get<1>(GetParam());
+    commands.http.always("POST", "/api/heats", 200, testing::heatReply("h9"));
+    commands.http.always("DELETE", "/api/rounds/r2", 200, "");
+    show();
+    ASSERT_TRUE(tap(QStringLiteral("railTab%1").arg(p.tab)));
+    ASSERT_TRUE(waitUntil([&] {
+        clock.advance(0);
+        return visible("newTemplate") != nullptr;
+    }));
+    ASSERT_TRUE(p.open(*this));
+    ASSERT_TRUE(waitUntil([&] { return popupShown(p.popup); }));
+    // (the row menu that led to a confirmation may still be on its way out)
+    EXPECT_TRUE(waitUntil([&] { return dialogs.openCount() == 1; })) << "opened by the window's dialog host";
+
+    if (rebuild == Rebuild::acrossSevenTwenty) {
+        resize(700);
+        resize(1280);
+    } else {
+        delete view;
+        show();
+    }
+    harness.screenshot(QStringLiteral("list_popup_%1_%2").arg(p.name, rebuildName(rebuild)));
+    const bool kept = rebuild == Rebuild::acrossSevenTwenty && p.keptAcross720;
+    if (!kept) {
+        EXPECT_TRUE(waitUntil([&] { return !popupShown(p.popup) && dialogs.openCount() == 0; }));
+        EXPECT_EQ(routes.depth(), 0);
+        QTest::keyClick(&harness.window(), Qt::Key_Escape);
+        EXPECT_TRUE(waitForFrame(harness.window()));
+        return;
+    }
+    ASSERT_TRUE(popupShown(p.popup));
+    EXPECT_EQ(dialogs.openCount(), 1);
+    const int before = sentTo(p.sentPath);
+    p.finish(*this);
+    EXPECT_TRUE(waitUntil([&] { return sentTo(p.sentPath) > before; })) << "the answer reached the server";
+    EXPECT_TRUE(waitUntil([&] { return !popupShown(p.popup) && dialogs.openCount() == 0; }));
+    EXPECT_EQ(routes.depth(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryTemplateListPopup, ListPopupRebuildTest,
+    ::testing::Combine(::testing::Range(0, 4),
+                       ::testing::Values(Rebuild::acrossSevenTwenty, Rebuild::replaceScreen)),
+    [](const auto& info) {
+        return std::string(listPopups()[static_cast<std::size_t>(std::get<0>(info.param))].name) + "_" +
+               rebuildName(std::get<1>(info.param));
+    });
+
 }  // namespace
 }  // namespace korvanta::practice
