@@ -90,8 +90,7 @@ public:
     static void click(ScreenHarness& harness, const QString& name) {
         QQuickItem* item = visibleNamed(harness, name);
         ASSERT_NE(item, nullptr) << name.toStdString();
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+        ScreenHarness::click(harness.window(), item);
         EXPECT_TRUE(waitForFrame(harness.window()));
     }
 };

@@ -130,9 +130,8 @@ public:
     bool tap(const QString& name) {
         QQuickItem* item = visible(name);
         if (!item) return false;
-        QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
-                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-        return waitForFrame(harness.window());
+        ScreenHarness::click(harness.window(), item);
+        return !::testing::Test::HasFatalFailure() && waitForFrame(harness.window());
     }
     void show() {
         view = harness.load(kScreen, {{"viewModels", QVariant::fromValue(viewModels.get())}});

@@ -106,8 +106,7 @@ public:
         QQuickItem* content = harness.window().contentItem();
         QQuickItem* item = firstVisible(content->parentItem() ? content->parentItem() : content, name);
         ASSERT_NE(item, nullptr) << name;
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+        ScreenHarness::click(harness.window(), item);
         EXPECT_TRUE(waitForFrame(harness.window()));
     }
 };

@@ -75,8 +75,7 @@ public:
     static void click(ScreenHarness& harness, const QString& name) {
         QQuickItem* item = firstVisible(harness.window().contentItem(), name);
         ASSERT_NE(item, nullptr) << name.toStdString();
-        QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
-                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        ScreenHarness::click(harness.window(), item);
         EXPECT_TRUE(waitForFrame(harness.window()));
     }
 };
