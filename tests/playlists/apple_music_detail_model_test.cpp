@@ -70,14 +70,14 @@ TEST_F(AppleMusicDetailTest, TheRoomGoesAlongOnlyForAMembersPlaylist) {
 }
 
 TEST_F(AppleMusicDetailTest, FailuresAndTryAgain) {
-    commands.signedIn = false;
+    commands.loggedIn = false;
     auto signedOut = make();
     EXPECT_EQ(signedOut->status(), Status::Failed);
     EXPECT_EQ(signedOut->errorMessage(), "Couldn't load this Apple Music playlist:\nNot signed in.");
     EXPECT_EQ(signedOut->title(), "Evening");
     EXPECT_EQ(signedOut->subtitle(), "Apple Music");
 
-    commands.signedIn = true;
+    commands.loggedIn = true;
     commands.http.reply(409, R"({"message":"not linked"})");
     auto model = make();
     EXPECT_EQ(model->status(), Status::Failed);

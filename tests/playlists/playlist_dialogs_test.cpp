@@ -65,13 +65,13 @@ TEST_F(PlaylistDialogsTest, RenameSendsEvenTheSameNameAndDeleteSaysWhenItFails) 
 }
 
 TEST_F(PlaylistDialogsTest, SignedOutTheAddSaysWhyAndRenameAndDeleteStaySilent) {
-    commands.signedIn = false;
+    commands.loggedIn = false;
     EXPECT_FALSE(dialogs.beginAdd());
     dialogs.rename("p1", "X");
     dialogs.remove("p1");
     EXPECT_EQ(commands.snacks, QStringList{"error: Not signed in — playlists need a server connection."});
     EXPECT_TRUE(commands.http.requests().empty());
-    commands.signedIn = true;
+    commands.loggedIn = true;
     EXPECT_TRUE(dialogs.beginAdd());
 }
 

@@ -271,7 +271,8 @@ const std::vector<ListPopup>& listPopups() {
         {"deleteConfirmation", 0,
          [](auto& t) {
              if (!t.tap("rowActions_r2")) return false;
-             return waitUntil([&] { return t.visible("deleteTemplate") != nullptr; }) && t.tap("deleteTemplate");
+             return waitUntil([&] { return t.visible("deleteTemplate") != nullptr; }) &&
+                    t.tap("deleteTemplate");
          },
          "deleteConfirmation", true, [](auto& t) { t.tap("confirmDelete"); }, "/api/rounds/r2"},
         {"rowMenu", 0, [](auto& t) { return t.tap("rowActions_r2"); }, "templateActions", false, {}, {}},

@@ -9,63 +9,24 @@
 // Each keeps the snacks shown, in order.
 
 #include "fake_http_transport.h"
-#include "protocol/api_errors.h"
 #include "qstring_print.h"
 #include "screens/practice/practice_commands.h"
+#include "verb_recorder.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <any>
-#include <coroutine>
-#include <deque>
 #include <functional>
-#include <map>
 #include <utility>
-#include <vector>
 
 namespace korvanta::testing {
 
-class RecordingPracticeCommands final : public practice::PracticeCommands {
+class RecordingPracticeCommands final : public practice::PracticeCommands, public VerbRecorder {
 public:
     bool loggedIn = true;
-    // "<verb> <id> <id>…" of every verb, in order; a patch is in `patches`.
-    QStringList calls;
-    std::vector<std::any> patches;
     QStringList snacks;  // "<tone>: <message>"
     int socialStops = 0;
     std::function<void()> stopAction;
-
-    // The next `verb` answers `value` (a create: the id; a play: its result).
-    template <typename T>
-    void answer(const QString& verb, T value) {
-        answers_[verb].push_back(std::any(std::move(value)));
-    }
-    // The next `verb` fails with `error`.
-    void fail(const QString& verb, std::exception_ptr error) { answers_[verb].push_back(std::any(error)); }
-    // The next `verb` is refused by the server with `status` and `body`.
-    void refuse(const QString& verb, int status = 500, std::string body = R"({"message":"down"})") {
-        fail(verb, std::make_exception_ptr(ApiException(verb.toStdString(), status, std::move(body))));
-    }
-
-    // The next verb waits until release(): the request still on its way.
-    void holdNext() { holdNext_ = true; }
-    // Lets the oldest waiting verb take its answer.
-    void release() {
-        if (held_.empty()) return;
-        auto next = held_.front();
-        held_.pop_front();
-        next.resume();
-    }
-
-    template <typename Patch>
-    const Patch& patch(std::size_t index) const {
-        return std::any_cast<const Patch&>(patches.at(index));
-    }
-    template <typename Patch>
-    const Patch& lastPatch() const {
-        return std::any_cast<const Patch&>(patches.back());
-    }
 
     bool signedIn() const override { return loggedIn; }
 
@@ -84,8 +45,12 @@ public:
         co_await held();
         co_return take<void>("deleteRound");
     }
-    QCoro::Task<> addSlot(QString roundId, QString label, protocol::RoundSlotSource source, std::optional<double> targetBpm) override {
-        record("addSlot", targetBpm ? QStringList{roundId, label, QString::number(*targetBpm)} : QStringList{roundId, label}, std::move(source));
+    QCoro::Task<> addSlot(QString roundId, QString label, protocol::RoundSlotSource source,
+                          std::optional<double> targetBpm) override {
+        record("addSlot",
+               targetBpm ? QStringList{roundId, label, QString::number(*targetBpm)}
+                         : QStringList{roundId, label},
+               std::move(source));
         co_await held();
         co_return take<void>("addSlot");
     }
@@ -189,48 +154,6 @@ public:
         snacks.push_back("error: " + message + " [Stop]");
         stopAction = [this] { stopSocial(); };
     }
-
-private:
-    struct Hold {
-        RecordingPracticeCommands* self;
-        bool await_ready() const noexcept { return !self->holding_; }
-        void await_suspend(std::coroutine_handle<> h) {
-            self->holding_ = false;
-            self->held_.push_back(h);
-        }
-        void await_resume() const noexcept {}
-    };
-    // The held call is recorded at once and answered on release().
-    Hold held() {
-        holding_ = holdNext_;
-        holdNext_ = false;
-        return Hold{this};
-    }
-
-    void record(const QString& verb, const QStringList& args, std::any patch = {}) {
-        calls.push_back((QStringList{verb} + args).join(QLatin1Char(' ')));
-        if (patch.has_value()) patches.push_back(std::move(patch));
-    }
-    // The queued failure is thrown, the queued value returned; with nothing
-    // queued a value-initialised answer.
-    template <typename T>
-    T take(const QString& verb) {
-        std::any next;
-        if (auto it = answers_.find(verb); it != answers_.end() && !it->second.empty()) {
-            next = std::move(it->second.front());
-            it->second.pop_front();
-        }
-        if (const auto* error = std::any_cast<std::exception_ptr>(&next)) std::rethrow_exception(*error);
-        if constexpr (!std::is_void_v<T>) {
-            if (const auto* value = std::any_cast<T>(&next)) return *value;
-            return T{};
-        }
-    }
-
-    std::map<QString, std::deque<std::any>> answers_;
-    bool holdNext_ = false;
-    bool holding_ = false;
-    std::deque<std::coroutine_handle<>> held_;
 };
 
 class FakePracticeCommands final : public practice::ClientPracticeCommands {

@@ -262,7 +262,8 @@ TEST_F(HeatEditorTest, RemoveAndRename) {
     commands.refuse("renameHeat");
     editor->rename("  Finals ");
     editor->rename("Heat");  // unchanged
-    EXPECT_EQ(commands.calls, (QStringList{"removeHeatRound h1 y", "removeHeatRound h1 y", "renameHeat h1 Finals"}));
+    EXPECT_EQ(commands.calls,
+              (QStringList{"removeHeatRound h1 y", "removeHeatRound h1 y", "renameHeat h1 Finals"}));
     ASSERT_EQ(commands.snacks.size(), 2);
     EXPECT_TRUE(commands.snacks[0].startsWith("error: Remove failed: "));
     EXPECT_TRUE(commands.snacks[1].startsWith("error: Rename failed: "));
@@ -279,17 +280,23 @@ TEST_F(HeatEditorTest, PlayOutcomes) {
                                            {"Latin", 2, "Samba", "missing_track"}};
     const std::vector<Case> cases{
         // 11 slots and the breaks between them.
-        {HeatMaterializeResult{21, {}}, {}, "success: Heat added — 11 songs interleaved into your queue.", ""},
+        {HeatMaterializeResult{21, {}},
+         {},
+         "success: Heat added — 11 songs interleaved into your queue.",
+         ""},
         {HeatMaterializeResult{1, {}}, {}, "success: Heat added — 1 song interleaved into your queue.", ""},
-        {HeatMaterializeResult{17, two}, {},
+        {HeatMaterializeResult{17, two},
+         {},
          "success: Heat added — 9 songs interleaved into your queue. 2 slots skipped: No tracks in folder "
          "for Waltz set · Slot 1; Track missing for Latin · Samba.",
          ""},
-        {HeatMaterializeResult{3, {{"R", 0, "", "empty_folder"}}}, {},
+        {HeatMaterializeResult{3, {{"R", 0, "", "empty_folder"}}},
+         {},
          "success: Heat added — 3 songs interleaved into your queue. 1 slot skipped: No tracks in folder for "
          "R · Slot 1.",
          ""},
-        {std::nullopt, two, "", "• No tracks in folder for Waltz set · Slot 1\n• Track missing for Latin · Samba"},
+        {std::nullopt, two, "",
+         "• No tracks in folder for Waltz set · Slot 1\n• Track missing for Latin · Samba"},
         {std::nullopt, {}, "", "Add tracks to the referenced folders first."},
     };
     auto editor = make();
@@ -297,8 +304,10 @@ TEST_F(HeatEditorTest, PlayOutcomes) {
     for (const auto& c : cases) {
         commands.snacks.clear();
         dialog.clear();
-        if (c.result) commands.answer("playHeat", *c.result);
-        else commands.fail("playHeat", std::make_exception_ptr(HeatEmptyException(c.warnings)));
+        if (c.result)
+            commands.answer("playHeat", *c.result);
+        else
+            commands.fail("playHeat", std::make_exception_ptr(HeatEmptyException(c.warnings)));
         editor->play();
         EXPECT_EQ(commands.snacks, c.snack.isEmpty() ? QStringList{} : QStringList{c.snack});
         if (c.dialog.isEmpty()) {

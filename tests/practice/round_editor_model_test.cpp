@@ -89,9 +89,11 @@ TEST_F(RoundEditorTest, SlotsThatCannotPlayStopAtTheCheck) {
 TEST_F(RoundEditorTest, TheServersRefusal) {
     auto editor = make();
     QSignalSpy dialog(editor.get(), &RoundEditorModel::notConfigured);
-    commands.fail("playRound", std::make_exception_ptr(RoundNotConfiguredException(std::vector<RoundSlotWarning>{{"Waltz", "empty_folder"}})));
+    commands.fail("playRound", std::make_exception_ptr(RoundNotConfiguredException(
+                                   std::vector<RoundSlotWarning>{{"Waltz", "empty_folder"}})));
     editor->play();
-    commands.fail("playRound", std::make_exception_ptr(RoundNotConfiguredException(std::vector<RoundSlotWarning>{})));
+    commands.fail("playRound",
+                  std::make_exception_ptr(RoundNotConfiguredException(std::vector<RoundSlotWarning>{})));
     editor->play();
     commands.refuse("playRound");
     editor->play();

@@ -180,10 +180,11 @@ TEST_F(SocialEditorVerbsTest, EditsAndStartsAsVerbs) {
     commands.fail("playSocial", std::make_exception_ptr(SocialAlreadyActiveException("busy")));
     editor->start();
     EXPECT_EQ(commands.calls, (QStringList{"playSocial s1 room1", "playSocial s1 room1"}));
-    EXPECT_EQ(commands.snacks,
-              (QStringList{"success: Social started — mixing 2 dances.",
-                           "error: Another \"Friday\", started at " + localTime(kTwinStart) +
-                               ", is already running in this room — stop it before starting this one. [Stop]"}));
+    EXPECT_EQ(
+        commands.snacks,
+        (QStringList{"success: Social started — mixing 2 dances.",
+                     "error: Another \"Friday\", started at " + localTime(kTwinStart) +
+                         ", is already running in this room — stop it before starting this one. [Stop]"}));
 }
 
 TEST_F(SocialEditorTest, StartOrStopFollowsTheRoom) {

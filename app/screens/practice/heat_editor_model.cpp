@@ -285,7 +285,8 @@ void HeatEditorModel::removeRef(const QString& refId) {
 // so two moves before the server answers land where the user put them.
 void HeatEditorModel::moveRef(int from, int to) {
     const int count = static_cast<int>(order_.size());
-    if (!commands_.signedIn() || !heat_ || from == to || from < 0 || to < 0 || from >= count || to >= count) return;
+    if (!commands_.signedIn() || !heat_ || from == to || from < 0 || to < 0 || from >= count || to >= count)
+        return;
     std::vector<double> keys;
     for (const auto& e : order_) keys.push_back(e.position);
     const double position =
@@ -299,9 +300,8 @@ void HeatEditorModel::moveRef(int from, int to) {
               QStringLiteral("Reorder failed: "), true);
 }
 
-QCoro::Task<> HeatEditorModel::runSimple(QPointer<HeatEditorModel> self,
-                                         QCoro::Task<> call, QString failurePrefix,
-                                         bool revertOrder) {
+QCoro::Task<> HeatEditorModel::runSimple(QPointer<HeatEditorModel> self, QCoro::Task<> call,
+                                         QString failurePrefix, bool revertOrder) {
     const bool failed = co_await sendReportingFailure(QPointer<QObject>(self.data()), self->commands_,
                                                       std::move(call), std::move(failurePrefix));
     if (failed && revertOrder && self) self->restorePushedOrder();
@@ -322,8 +322,7 @@ void HeatEditorModel::play() {
     runPlay(QPointer<HeatEditorModel>(this), *roomId, heatMetrics(*heat_, inputs_.rounds()).totalSlots);
 }
 
-QCoro::Task<> HeatEditorModel::runPlay(QPointer<HeatEditorModel> self, QString roomId,
-                                       std::int64_t slots) {
+QCoro::Task<> HeatEditorModel::runPlay(QPointer<HeatEditorModel> self, QString roomId, std::int64_t slots) {
     PracticeCommands& commands = self->commands_;
     self->setBusy(true);
     std::optional<HeatMaterializeResult> result;

@@ -185,10 +185,9 @@ private:
     void restorePushedOrder();
     void setBusy(bool busy);
 
-    static QCoro::Task<> runSimple(QPointer<HeatEditorModel> self, QCoro::Task<> call,
-                                   QString failurePrefix, bool revertOrder);
-    static QCoro::Task<> runPlay(QPointer<HeatEditorModel> self, QString roomId,
-                                 std::int64_t slots);
+    static QCoro::Task<> runSimple(QPointer<HeatEditorModel> self, QCoro::Task<> call, QString failurePrefix,
+                                   bool revertOrder);
+    static QCoro::Task<> runPlay(QPointer<HeatEditorModel> self, QString roomId, std::int64_t slots);
 
     QString heatId_;
     HeatEditorInputs inputs_;

@@ -82,8 +82,9 @@ void HeatRefSettingsModel::setCustomFade(bool on) {
 void HeatRefSettingsModel::commitFade(BreakSettingsPatch patch) {
     refresh();
     if (!commands_.signedIn()) return;
-    runFade(QPointer<HeatRefSettingsModel>(this), commands_.updateHeatRound(heatId_, refId_, std::move(patch)),
-            state_.customFade(), state_.fadeMs());
+    runFade(QPointer<HeatRefSettingsModel>(this),
+            commands_.updateHeatRound(heatId_, refId_, std::move(patch)), state_.customFade(),
+            state_.fadeMs());
 }
 
 QCoro::Task<> HeatRefSettingsModel::runFade(QPointer<HeatRefSettingsModel> self, QCoro::Task<> call,
@@ -123,7 +124,8 @@ void HeatRefSettingsModel::save() {
         Q_EMIT closeRequested();
         return;
     }
-    runSave(QPointer<HeatRefSettingsModel>(this), commands_.updateHeatRound(heatId_, refId_, std::move(*patch)));
+    runSave(QPointer<HeatRefSettingsModel>(this),
+            commands_.updateHeatRound(heatId_, refId_, std::move(*patch)));
 }
 
 QCoro::Task<> HeatRefSettingsModel::runSave(QPointer<HeatRefSettingsModel> self, QCoro::Task<> call) {

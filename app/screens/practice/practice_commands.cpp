@@ -51,7 +51,8 @@ QCoro::Task<> ClientPracticeCommands::deleteRound(QString roundId) {
     co_await api.deleteRound(roundId);
 }
 
-QCoro::Task<> ClientPracticeCommands::addSlot(QString roundId, QString label, protocol::RoundSlotSource source,
+QCoro::Task<> ClientPracticeCommands::addSlot(QString roundId, QString label,
+                                              protocol::RoundSlotSource source,
                                               std::optional<double> targetBpm) {
     const RoundsApi api = rounds();
     co_await api.addSlot(roundId, label, std::move(source), targetBpm);
@@ -102,7 +103,8 @@ QCoro::Task<> ClientPracticeCommands::removeHeatRound(QString heatId, QString re
     co_await api.removeRound(heatId, refId);
 }
 
-QCoro::Task<> ClientPracticeCommands::updateHeatRound(QString heatId, QString refId, BreakSettingsPatch patch) {
+QCoro::Task<> ClientPracticeCommands::updateHeatRound(QString heatId, QString refId,
+                                                      BreakSettingsPatch patch) {
     const HeatsApi api = heats();
     co_await api.updateRefSettings(heatId, refId, std::move(patch));
 }
@@ -133,7 +135,8 @@ QCoro::Task<> ClientPracticeCommands::addSocialSlot(QString socialId, QString la
     co_await api.addSlot(socialId, label, std::move(source));
 }
 
-QCoro::Task<> ClientPracticeCommands::updateSocialSlot(QString socialId, QString slotId, SocialSlotPatch patch) {
+QCoro::Task<> ClientPracticeCommands::updateSocialSlot(QString socialId, QString slotId,
+                                                       SocialSlotPatch patch) {
     const SocialsApi api = socials();
     co_await api.updateSlot(socialId, slotId, std::move(patch));
 }

@@ -53,7 +53,8 @@ public:
     virtual QCoro::Task<QString> createSocial(QString name) = 0;
     virtual QCoro::Task<> updateSocial(QString socialId, SocialPatch patch) = 0;
     virtual QCoro::Task<> deleteSocial(QString socialId) = 0;
-    virtual QCoro::Task<> addSocialSlot(QString socialId, QString label, protocol::RoundSlotSource source) = 0;
+    virtual QCoro::Task<> addSocialSlot(QString socialId, QString label,
+                                        protocol::RoundSlotSource source) = 0;
     virtual QCoro::Task<> updateSocialSlot(QString socialId, QString slotId, SocialSlotPatch patch) = 0;
     virtual QCoro::Task<> removeSocialSlot(QString socialId, QString slotId) = 0;
     virtual QCoro::Task<> playSocial(QString socialId, QString roomId) = 0;

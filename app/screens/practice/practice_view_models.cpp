@@ -186,7 +186,8 @@ void PracticeViewModels::openDialog(const QString& kind, QObject* asker, const Q
     dialogs_->open(kind, asker, withViews);
 }
 
-void PracticeViewModels::openWith(const QString& kind, QObject* model, QObject* asker, const QVariantMap& args) {
+void PracticeViewModels::openWith(const QString& kind, QObject* model, QObject* asker,
+                                  const QVariantMap& args) {
     if (dialogs_) dialogs_->openWith(kind, model, asker, args);
 }
 

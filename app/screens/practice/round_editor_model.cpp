@@ -224,8 +224,7 @@ void RoundEditorModel::play() {
     runPlay(QPointer<RoundEditorModel>(this), *roomId, static_cast<std::int64_t>(round_->slots.size()));
 }
 
-QCoro::Task<> RoundEditorModel::runPlay(QPointer<RoundEditorModel> self, QString roomId,
-                                        std::int64_t slots) {
+QCoro::Task<> RoundEditorModel::runPlay(QPointer<RoundEditorModel> self, QString roomId, std::int64_t slots) {
     PracticeCommands& commands = self->commands_;
     self->setBusy(true);
     std::optional<std::int64_t> appended;

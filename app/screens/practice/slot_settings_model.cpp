@@ -113,8 +113,8 @@ void SlotSettingsModel::apply(std::optional<RoundSlotPatch> patch) {
     Q_EMIT changed();
 }
 
-QCoro::Task<> SlotSettingsModel::runDetached(PracticeCommands& commands, QString roundId,
-                                             QString slotId, RoundSlotPatch patch) {
+QCoro::Task<> SlotSettingsModel::runDetached(PracticeCommands& commands, QString roundId, QString slotId,
+                                             RoundSlotPatch patch) {
     std::exception_ptr failure;
     try {
         co_await commands.updateSlot(roundId, slotId, patch);

@@ -382,7 +382,7 @@ QCoro::Task<> TemplateListController::runPreset(QPointer<TemplateListController>
         created = co_await commands.createRound(QString::fromUtf8(preset.name.data(), preset.name.size()));
         for (const auto& dance : preset.dances) {
             co_await commands.addSlot(*created, QString::fromUtf8(dance.name.data(), dance.name.size()),
-                                 protocol::RoundSlotSourceFolder{}, dance.targetBpm);
+                                      protocol::RoundSlotSourceFolder{}, dance.targetBpm);
         }
     } catch (...) {
         failure = std::current_exception();
