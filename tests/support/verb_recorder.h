@@ -33,6 +33,9 @@ public:
     void answer(const QString& verb, T value) {
         answers_[verb].push_back(std::any(std::move(value)));
     }
+    // The next `verb` succeeds with a value-initialised answer (so that a
+    // failure queued after it reaches the one after).
+    void succeed(const QString& verb) { answers_[verb].push_back(std::any()); }
     // The next `verb` fails with `error`.
     void fail(const QString& verb, std::exception_ptr error) { answers_[verb].push_back(std::any(error)); }
     // The next `verb` is refused by the server with `status` and `body`.
@@ -41,6 +44,7 @@ public:
     }
     // Each call holds one more of the verbs to come.
     void holdNext() { ++holdNext_; }
+    int heldCount() const { return static_cast<int>(held_.size()); }
     // Lets the oldest waiting verb take its answer.
     void release() {
         if (held_.empty()) return;
