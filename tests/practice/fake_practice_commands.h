@@ -139,10 +139,10 @@ public:
         co_await held();
         co_return take<void>("removeSocialSlot");
     }
-    QCoro::Task<> playSocial(QString socialId, QString roomId) override {
+    QCoro::Task<SocialStartResult> playSocial(QString socialId, QString roomId) override {
         record("playSocial", QStringList{socialId, roomId});
         co_await held();
-        co_return take<void>("playSocial");
+        co_return take<SocialStartResult>("playSocial");
     }
 
     void showSnack(const QString& message, AppToast tone) override {

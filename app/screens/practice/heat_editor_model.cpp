@@ -319,35 +319,31 @@ void HeatEditorModel::play() {
     const auto roomId = inputs_.roomId();
     if (!commands_.signedIn() || !roomId || !heat_ || busy_) return;
     // The songs the heat holds as the user saw it when pressing play.
-    runPlay(QPointer<HeatEditorModel>(this), *roomId, heatMetrics(*heat_, inputs_.rounds()).totalSlots);
-}
-
-QCoro::Task<> HeatEditorModel::runPlay(QPointer<HeatEditorModel> self, QString roomId, std::int64_t slots) {
-    PracticeCommands& commands = self->commands_;
-    self->setBusy(true);
-    std::optional<HeatMaterializeResult> result;
-    std::optional<QString> empty;
-    std::exception_ptr failure;
-    try {
-        result = co_await commands.playHeat(self->heatId_, roomId);
-    } catch (const HeatEmptyException& e) {
-        QStringList lines;
-        for (const auto& w : e.warnings) lines.push_back(QStringLiteral("• ") + text(w.describe()));
-        empty = lines.isEmpty() ? QStringLiteral("Add tracks to the referenced folders first.")
-                                : lines.join(QLatin1Char('\n'));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (result) {
-        const auto songs = slots - static_cast<std::int64_t>(result->warnings.size());
-        commands.showSnack(text(heatAddedText(songs, result->appended, result->warnings)), AppToast::success);
-    } else if (empty) {
-        Q_EMIT self->nothingToPlay(*empty);
-    } else {
-        commands.showSnack(QStringLiteral("Couldn't play heat: ") + failureText(failure), AppToast::error);
-    }
-    self->setBusy(false);
+    const std::int64_t slots = heatMetrics(*heat_, inputs_.rounds()).totalSlots;
+    runStart(
+        QPointer<HeatEditorModel>(this), commands_.playHeat(heatId_, *roomId),
+        [](HeatEditorModel& self, bool on) { self.setBusy(on); },
+        [slots](HeatEditorModel& self, const HeatMaterializeResult* result,
+                const std::exception_ptr& failure) {
+            if (result) {
+                const auto songs = slots - static_cast<std::int64_t>(result->warnings.size());
+                self.commands_.showSnack(text(heatAddedText(songs, result->appended, result->warnings)),
+                                         AppToast::success);
+                return;
+            }
+            try {
+                std::rethrow_exception(failure);
+            } catch (const HeatEmptyException& e) {
+                QStringList lines;
+                for (const auto& w : e.warnings) lines.push_back(QStringLiteral("• ") + text(w.describe()));
+                Q_EMIT self.nothingToPlay(lines.isEmpty()
+                                              ? QStringLiteral("Add tracks to the referenced folders first.")
+                                              : lines.join(QLatin1Char('\n')));
+            } catch (...) {
+                self.commands_.showSnack(QStringLiteral("Couldn't play heat: ") + failureText(failure),
+                                         AppToast::error);
+            }
+        });
 }
 
 }  // namespace korvanta::practice

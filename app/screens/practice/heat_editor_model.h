@@ -187,7 +187,6 @@ private:
 
     static QCoro::Task<> runSimple(QPointer<HeatEditorModel> self, QCoro::Task<> call, QString failurePrefix,
                                    bool revertOrder);
-    static QCoro::Task<> runPlay(QPointer<HeatEditorModel> self, QString roomId, std::int64_t slots);
 
     QString heatId_;
     HeatEditorInputs inputs_;

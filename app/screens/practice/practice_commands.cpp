@@ -146,9 +146,9 @@ QCoro::Task<> ClientPracticeCommands::removeSocialSlot(QString socialId, QString
     co_await api.removeSlot(socialId, slotId);
 }
 
-QCoro::Task<> ClientPracticeCommands::playSocial(QString socialId, QString roomId) {
+QCoro::Task<SocialStartResult> ClientPracticeCommands::playSocial(QString socialId, QString roomId) {
     const SocialsApi api = socials();
-    co_await api.playInRoom(socialId, roomId);
+    co_return co_await api.playInRoom(socialId, roomId);
 }
 
 std::optional<RoundsApi> AppPracticeCommands::roundsApi() const {

@@ -57,7 +57,7 @@ public:
                                         protocol::RoundSlotSource source) = 0;
     virtual QCoro::Task<> updateSocialSlot(QString socialId, QString slotId, SocialSlotPatch patch) = 0;
     virtual QCoro::Task<> removeSocialSlot(QString socialId, QString slotId) = 0;
-    virtual QCoro::Task<> playSocial(QString socialId, QString roomId) = 0;
+    virtual QCoro::Task<SocialStartResult> playSocial(QString socialId, QString roomId) = 0;
 
     virtual void showSnack(const QString& message, AppToast tone) = 0;
     // Ends the room's social; the songs it already queued stay.
@@ -96,7 +96,7 @@ public:
     QCoro::Task<> addSocialSlot(QString socialId, QString label, protocol::RoundSlotSource source) override;
     QCoro::Task<> updateSocialSlot(QString socialId, QString slotId, SocialSlotPatch patch) override;
     QCoro::Task<> removeSocialSlot(QString socialId, QString slotId) override;
-    QCoro::Task<> playSocial(QString socialId, QString roomId) override;
+    QCoro::Task<SocialStartResult> playSocial(QString socialId, QString roomId) override;
 
 protected:
     virtual std::optional<RoundsApi> roundsApi() const = 0;

@@ -221,40 +221,35 @@ void RoundEditorModel::play() {
         Q_EMIT notConfigured(lines);
         return;
     }
-    runPlay(QPointer<RoundEditorModel>(this), *roomId, static_cast<std::int64_t>(round_->slots.size()));
-}
-
-QCoro::Task<> RoundEditorModel::runPlay(QPointer<RoundEditorModel> self, QString roomId, std::int64_t slots) {
-    PracticeCommands& commands = self->commands_;
-    self->setBusy(true);
-    std::optional<std::int64_t> appended;
-    std::optional<QStringList> refused;
-    std::exception_ptr failure;
-    try {
-        appended = (co_await commands.playRound(self->roundId_, roomId)).appended;
-    } catch (const RoundNotConfiguredException& e) {
-        QStringList lines;
-        for (const auto& w : e.warnings) lines.push_back(QStringLiteral("• ") + text(w.describe()));
-        if (lines.isEmpty()) lines.push_back(QStringLiteral("Some dances have no playable song."));
-        refused = lines;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (appended) {
-        // The server counts the breaks it appends too: a round that plays
-        // puts one song in the queue per slot.
-        const std::int64_t songs = std::clamp<std::int64_t>(slots, 0, *appended);
-        commands.showSnack(QStringLiteral("Round added — %1 %2 in your queue.")
-                               .arg(songs)
-                               .arg(songs == 1 ? QStringLiteral("song") : QStringLiteral("songs")),
-                           AppToast::success);
-    } else if (refused) {
-        Q_EMIT self->notConfigured(*refused);
-    } else if (failure) {
-        commands.showSnack(QStringLiteral("Couldn't play round: ") + failureText(failure), AppToast::error);
-    }
-    self->setBusy(false);
+    const auto slots = static_cast<std::int64_t>(round_->slots.size());
+    runStart(
+        QPointer<RoundEditorModel>(this), commands_.playRound(roundId_, *roomId),
+        [](RoundEditorModel& self, bool on) { self.setBusy(on); },
+        [slots](RoundEditorModel& self, const RoundMaterializeResult* result,
+                const std::exception_ptr& failure) {
+            if (result) {
+                // The server counts the breaks it appends too: a round that
+                // plays puts one song in the queue per slot.
+                const std::int64_t songs = std::clamp<std::int64_t>(slots, 0, result->appended);
+                self.commands_.showSnack(
+                    QStringLiteral("Round added — %1 %2 in your queue.")
+                        .arg(songs)
+                        .arg(songs == 1 ? QStringLiteral("song") : QStringLiteral("songs")),
+                    AppToast::success);
+                return;
+            }
+            try {
+                std::rethrow_exception(failure);
+            } catch (const RoundNotConfiguredException& e) {
+                QStringList lines;
+                for (const auto& w : e.warnings) lines.push_back(QStringLiteral("• ") + text(w.describe()));
+                if (lines.isEmpty()) lines.push_back(QStringLiteral("Some dances have no playable song."));
+                Q_EMIT self.notConfigured(lines);
+            } catch (...) {
+                self.commands_.showSnack(QStringLiteral("Couldn't play round: ") + failureText(failure),
+                                         AppToast::error);
+            }
+        });
 }
 
 }  // namespace korvanta::practice

@@ -122,7 +122,6 @@ private:
 
     static QCoro::Task<> runAddSlot(QPointer<RoundEditorModel> self, QString label,
                                     protocol::RoundSlotSource source);
-    static QCoro::Task<> runPlay(QPointer<RoundEditorModel> self, QString roomId, std::int64_t slots);
 
     QString roundId_;
     RoundEditorInputs inputs_;

@@ -381,48 +381,37 @@ void SocialEditorModel::start() {
         Q_EMIT notConfigured(lines);
         return;
     }
-    runStart(QPointer<SocialEditorModel>(this), *roomId);
-}
-
-QCoro::Task<> SocialEditorModel::runStart(QPointer<SocialEditorModel> self, QString roomId) {
-    PracticeCommands& commands = self->commands_;
-    self->setBusy(true);
-    bool started = false;
-    std::optional<QStringList> refused;
-    std::optional<QString> alreadyActive;
-    std::exception_ptr failure;
-    try {
-        co_await commands.playSocial(self->socialId_, roomId);
-        started = true;
-    } catch (const SocialNotConfiguredException& e) {
-        QStringList lines;
-        for (const auto& w : e.warnings) lines.push_back(QStringLiteral("• ") + text(w.describe()));
-        if (lines.isEmpty()) lines.push_back(QStringLiteral("Some dances have no playable song."));
-        refused = lines;
-    } catch (const SocialAlreadyActiveException&) {
-        // The room names the running social; the server's own words stand
-        // in until its push arrives.
-        const auto running = self ? self->inputs_.activeSocial() : std::nullopt;
-        alreadyActive =
-            running ? runningSocialNote(*running, self->name()) : failureText(std::current_exception());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (started) {
-        const int n = self->danceCount();
-        commands.showSnack(QStringLiteral("Social started — mixing %1 %2.")
-                               .arg(n)
-                               .arg(n == 1 ? QStringLiteral("dance") : QStringLiteral("dances")),
-                           AppToast::success);
-    } else if (refused) {
-        Q_EMIT self->notConfigured(*refused);
-    } else if (alreadyActive) {
-        commands.offerStopSocial(*alreadyActive);
-    } else {
-        commands.showSnack(QStringLiteral("Couldn't start social: ") + failureText(failure), AppToast::error);
-    }
-    self->setBusy(false);
+    runStart(
+        QPointer<SocialEditorModel>(this), commands_.playSocial(socialId_, *roomId),
+        [](SocialEditorModel& self, bool on) { self.setBusy(on); },
+        [](SocialEditorModel& self, const SocialStartResult* started, const std::exception_ptr& failure) {
+            PracticeCommands& commands = self.commands_;
+            if (started) {
+                const int n = self.danceCount();
+                commands.showSnack(QStringLiteral("Social started — mixing %1 %2.")
+                                       .arg(n)
+                                       .arg(n == 1 ? QStringLiteral("dance") : QStringLiteral("dances")),
+                                   AppToast::success);
+                return;
+            }
+            try {
+                std::rethrow_exception(failure);
+            } catch (const SocialNotConfiguredException& e) {
+                QStringList lines;
+                for (const auto& w : e.warnings) lines.push_back(QStringLiteral("• ") + text(w.describe()));
+                if (lines.isEmpty()) lines.push_back(QStringLiteral("Some dances have no playable song."));
+                Q_EMIT self.notConfigured(lines);
+            } catch (const SocialAlreadyActiveException&) {
+                // The room names the running social; the server's own words
+                // stand in until its push arrives.
+                const auto running = self.inputs_.activeSocial();
+                commands.offerStopSocial(running ? runningSocialNote(*running, self.name())
+                                                 : failureText(failure));
+            } catch (...) {
+                commands.showSnack(QStringLiteral("Couldn't start social: ") + failureText(failure),
+                                   AppToast::error);
+            }
+        });
 }
 
 }  // namespace korvanta::practice

@@ -164,7 +164,6 @@ private:
 
     static QCoro::Task<> runAdd(QPointer<SocialEditorModel> self, QString label,
                                 protocol::RoundSlotSource source);
-    static QCoro::Task<> runStart(QPointer<SocialEditorModel> self, QString roomId);
 
     QString socialId_;
     SocialEditorInputs inputs_;
