@@ -41,7 +41,7 @@ struct EditorDialog {
     const char* route;   // its place on the route stack
     const char* edit;    // a control that changes a value
     const char* finish;  // "Done" or "Save"; none: the edit is sent as it is made
-    QString sentPath;    // where the edit goes
+    QString sentAs;      // the verb the edit goes out as
     std::function<void(PracticeViewWorld&)> deleteElsewhere;
 };
 
@@ -65,19 +65,19 @@ const char* rebuildName(Rebuild r) {
 const std::vector<EditorDialog>& editorDialogs() {
     static const std::vector<EditorDialog> all{
         {"slotSettings", 0, "slotSettings", "slotSettingsDialog", "slot-settings", "tempoToggle",
-         "doneButton", "/api/rounds/r1/slots/s1", [](auto& w) { w.rounds.set({w.rounds.value()[1]}); }},
+         "doneButton", "updateSlot r1 s1", [](auto& w) { w.rounds.set({w.rounds.value()[1]}); }},
         {"roundFade", 0, "roundFadePill", "roundFadeDialog", "round-fade", "customRoundFade", "saveButton",
-         "/api/rounds/r1", [](auto& w) { w.rounds.set({w.rounds.value()[1]}); }},
+         "updateRound r1", [](auto& w) { w.rounds.set({w.rounds.value()[1]}); }},
         {"roundBreak", 0, "roundBreakPill", "roundBreakDialog", "round-break", "automaticBreaks",
-         "saveButton", "/api/rounds/r1", [](auto& w) { w.rounds.set({w.rounds.value()[1]}); }},
+         "saveButton", "updateRound r1", [](auto& w) { w.rounds.set({w.rounds.value()[1]}); }},
         {"heatRound", 1, "refSettings", "heatRefSettingsDialog", "heat-ref-settings", "customSpacer",
-         "saveButton", "/api/heats/h1/rounds/x", [](auto& w) { w.heats.set({w.heats.value()[1]}); }},
+         "saveButton", "updateHeatRound h1 x", [](auto& w) { w.heats.set({w.heats.value()[1]}); }},
         {"socialCap", 2, "socialCapPill", "socialCapDialog", "social-cap", "capToggle", "saveSocialCap",
-         "/api/socials/so1", [](auto& w) { w.socials.set({w.socials.value()[1]}); }},
+         "updateSocial so1", [](auto& w) { w.socials.set({w.socials.value()[1]}); }},
         {"danceBpm", 2, "bpmChip", "danceBpmDialog", "dance-bpm", "bpmToggle", "saveBpm",
-         "/api/socials/so1/slots/d1", [](auto& w) { w.socials.set({w.socials.value()[1]}); }},
+         "updateSocialSlot so1 d1", [](auto& w) { w.socials.set({w.socials.value()[1]}); }},
         {"danceCap", 2, "lengthChip", "danceCapDialog", "dance-cap", "capMode_fullSong", "saveCap",
-         "/api/socials/so1/slots/d1", [](auto& w) { w.socials.set({w.socials.value()[1]}); }},
+         "updateSocialSlot so1 d1", [](auto& w) { w.socials.set({w.socials.value()[1]}); }},
     };
     return all;
 }
@@ -110,10 +110,6 @@ public:
         twin.id = "so2";
         twin.name = "Saturday Social";
         socials.set({social, twin});
-        commands.http.always("PATCH", "", 200, testing::roundReply("r1"));
-        commands.http.always("PATCH", "/api/heats/h1/rounds/x", 200, testing::heatReply("h1"));
-        commands.http.always("PATCH", "/api/socials/so1", 200, testing::socialReply("so1"));
-        commands.http.always("PATCH", "/api/socials/so1/slots/d1", 200, testing::socialReply("so1"));
     }
 
     QQuickItem* root() {
@@ -149,9 +145,9 @@ public:
             if (popup->property("visible").toBool()) return true;
         return false;
     }
-    int sentTo(const QString& path) {
+    int timesSent(const QString& call) {
         int n = 0;
-        for (const auto& r : commands.http.requests()) n += r.method != "GET" && r.url.path() == path ? 1 : 0;
+        for (const auto& sent : commands.calls) n += sent == call ? 1 : 0;
         return n;
     }
 
@@ -211,10 +207,10 @@ TEST_P(DialogRebuildViewTest, TheDialogLivesOnOrClosesAndNothingIsLost) {
     // The dialog stays, on top, and takes an edit; its button sends it.
     ASSERT_TRUE(popupShown(d.dialog));
     EXPECT_EQ(routes.topName(), d.route);
-    const int before = sentTo(d.sentPath);
+    const int before = timesSent(d.sentAs);
     ASSERT_TRUE(tap(d.edit));
     ASSERT_TRUE(tap(d.finish));
-    EXPECT_TRUE(waitUntil([&] { return sentTo(d.sentPath) > before; })) << "the edit reached the server";
+    EXPECT_TRUE(waitUntil([&] { return timesSent(d.sentAs) > before; })) << "the edit reached the server";
     EXPECT_TRUE(waitUntil([&] { return !popupShown(d.dialog) && routes.depth() == 0; }));
 
     // Opened again over the rebuilt view, Esc and a click outside close it.
@@ -257,7 +253,7 @@ struct ListPopup {
     const char* popup;
     bool keptAcross720;
     std::function<void(DialogRebuildViewTest&)> finish;  // after the resize
-    QString sentPath;
+    QString sentAs;                                      // the verb the answer goes out as
 };
 
 const std::vector<ListPopup>& listPopups() {
@@ -267,14 +263,14 @@ const std::vector<ListPopup>& listPopups() {
              for (const char c : std::string("Evening")) QTest::keyClick(&t.harness.window(), c);
              QTest::keyClick(&t.harness.window(), Qt::Key_Return);
          },
-         "/api/heats"},
+         "createHeat Evening"},
         {"deleteConfirmation", 0,
          [](auto& t) {
              if (!t.tap("rowActions_r2")) return false;
              return waitUntil([&] { return t.visible("deleteTemplate") != nullptr; }) &&
                     t.tap("deleteTemplate");
          },
-         "deleteConfirmation", true, [](auto& t) { t.tap("confirmDelete"); }, "/api/rounds/r2"},
+         "deleteConfirmation", true, [](auto& t) { t.tap("confirmDelete"); }, "deleteRound r2"},
         {"rowMenu", 0, [](auto& t) { return t.tap("rowActions_r2"); }, "templateActions", false, {}, {}},
         {"newRoundMenu", 0, [](auto& t) { return t.tap("newTemplate"); }, "newRoundMenu", false, {}, {}},
     };
@@ -286,8 +282,7 @@ class ListPopupRebuildTest : public DialogRebuildViewTest {};
 TEST_P(ListPopupRebuildTest, OpensOnTheHostAndFollowsItsKeepRule) {
     const ListPopup& p = listPopups()[static_cast<std::size_t>(std::get<0>(GetParam()))];
     const Rebuild rebuild = std::get<1>(GetParam());
-    commands.http.always("POST", "/api/heats", 200, testing::heatReply("h9"));
-    commands.http.always("DELETE", "/api/rounds/r2", 200, "");
+    commands.answer("createHeat", QString("h9"));
     show();
     ASSERT_TRUE(tap(QStringLiteral("railTab%1").arg(p.tab)));
     ASSERT_TRUE(waitUntil([&] {
@@ -317,9 +312,9 @@ TEST_P(ListPopupRebuildTest, OpensOnTheHostAndFollowsItsKeepRule) {
     }
     ASSERT_TRUE(popupShown(p.popup));
     EXPECT_EQ(dialogs.openCount(), 1);
-    const int before = sentTo(p.sentPath);
+    const int before = timesSent(p.sentAs);
     p.finish(*this);
-    EXPECT_TRUE(waitUntil([&] { return sentTo(p.sentPath) > before; })) << "the answer reached the server";
+    EXPECT_TRUE(waitUntil([&] { return timesSent(p.sentAs) > before; })) << "the answer reached the server";
     EXPECT_TRUE(waitUntil([&] { return !popupShown(p.popup) && dialogs.openCount() == 0; }));
     EXPECT_EQ(routes.depth(), 0);
 }

@@ -9,6 +9,7 @@
 // Each keeps the snacks shown, in order.
 
 #include "fake_http_transport.h"
+#include "patch_bodies.h"
 #include "qstring_print.h"
 #include "screens/practice/practice_commands.h"
 #include "verb_recorder.h"
@@ -20,6 +21,32 @@
 #include <utility>
 
 namespace korvanta::testing {
+
+// The fields a patch or a source carries, as its request would write them.
+inline QString fields(const RoundSlotPatch& p) {
+    return QString::fromUtf8(bodyOf(p));
+}
+inline QString fields(const RoundPatch& p) {
+    return QString::fromUtf8(bodyOf(p));
+}
+inline QString fields(const SocialPatch& p) {
+    return QString::fromUtf8(bodyOf(p));
+}
+inline QString fields(const SocialSlotPatch& p) {
+    return QString::fromUtf8(bodyOf(p));
+}
+inline QString fields(const BreakSettingsPatch& p) {
+    protocol::JsonWriter w;
+    w.beginObject();
+    p.write(w);
+    w.endObject();
+    return QString::fromStdString(w.take());
+}
+inline QString fields(const protocol::RoundSlotSource& source) {
+    protocol::JsonWriter w;
+    source.writeJson(w);
+    return QString::fromStdString(w.take());
+}
 
 class RecordingPracticeCommands final : public practice::PracticeCommands, public VerbRecorder {
 public:
@@ -36,7 +63,7 @@ public:
         co_return take<QString>("createRound");
     }
     QCoro::Task<> updateRound(QString roundId, RoundPatch patch) override {
-        record("updateRound", QStringList{roundId}, std::move(patch));
+        record("updateRound", QStringList{roundId}, patch, fields(patch));
         co_await held();
         co_return take<void>("updateRound");
     }
@@ -50,12 +77,12 @@ public:
         record("addSlot",
                targetBpm ? QStringList{roundId, label, QString::number(*targetBpm)}
                          : QStringList{roundId, label},
-               std::move(source));
+               source, fields(source));
         co_await held();
         co_return take<void>("addSlot");
     }
     QCoro::Task<> updateSlot(QString roundId, QString slotId, RoundSlotPatch patch) override {
-        record("updateSlot", QStringList{roundId, slotId}, std::move(patch));
+        record("updateSlot", QStringList{roundId, slotId}, patch, fields(patch));
         co_await held();
         co_return take<void>("updateSlot");
     }
@@ -100,7 +127,7 @@ public:
         co_return take<void>("removeHeatRound");
     }
     QCoro::Task<> updateHeatRound(QString heatId, QString refId, BreakSettingsPatch patch) override {
-        record("updateHeatRound", QStringList{heatId, refId}, std::move(patch));
+        record("updateHeatRound", QStringList{heatId, refId}, patch, fields(patch));
         co_await held();
         co_return take<void>("updateHeatRound");
     }
@@ -115,7 +142,7 @@ public:
         co_return take<QString>("createSocial");
     }
     QCoro::Task<> updateSocial(QString socialId, SocialPatch patch) override {
-        record("updateSocial", QStringList{socialId}, std::move(patch));
+        record("updateSocial", QStringList{socialId}, patch, fields(patch));
         co_await held();
         co_return take<void>("updateSocial");
     }
@@ -125,12 +152,12 @@ public:
         co_return take<void>("deleteSocial");
     }
     QCoro::Task<> addSocialSlot(QString socialId, QString label, protocol::RoundSlotSource source) override {
-        record("addSocialSlot", QStringList{socialId, label}, std::move(source));
+        record("addSocialSlot", QStringList{socialId, label}, source, fields(source));
         co_await held();
         co_return take<void>("addSocialSlot");
     }
     QCoro::Task<> updateSocialSlot(QString socialId, QString slotId, SocialSlotPatch patch) override {
-        record("updateSocialSlot", QStringList{socialId, slotId}, std::move(patch));
+        record("updateSocialSlot", QStringList{socialId, slotId}, patch, fields(patch));
         co_await held();
         co_return take<void>("updateSocialSlot");
     }

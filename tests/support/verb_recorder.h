@@ -27,6 +27,9 @@ class VerbRecorder {
 public:
     QStringList calls;
     std::vector<std::any> patches;
+    // Each call with the fields its patch carries, where its fake writes
+    // them out: "<verb> <arg>… <fields>".
+    QStringList sent;
 
     // The next `verb` answers `value` (a create: what it made; a play: its result).
     template <typename T>
@@ -76,8 +79,10 @@ protected:
         if (holding_) --holdNext_;
         return Hold{this};
     }
-    void record(const QString& verb, const QStringList& args, std::any patch = {}) {
+    void record(const QString& verb, const QStringList& args, std::any patch = {},
+                const QString& fields = {}) {
         calls.push_back((QStringList{verb} + args).join(QLatin1Char(' ')));
+        sent.push_back(fields.isEmpty() ? calls.back() : calls.back() + QLatin1Char(' ') + fields);
         if (patch.has_value()) patches.push_back(std::move(patch));
     }
     template <typename T>
