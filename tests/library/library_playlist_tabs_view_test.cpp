@@ -33,7 +33,7 @@ protocol::Playlist playlist(std::string id, std::string name, int songs) {
 }
 
 // The playlist views' seam, signed out: the views only show here.
-class ShowOnlyPlaylistCommands final : public playlists::PlaylistCommands {
+class ShowOnlyPlaylistCommands final : public playlists::ClientPlaylistCommands {
 public:
     std::optional<PlaylistsApi> playlistsApi() const override { return std::nullopt; }
     std::optional<LibraryApi> libraryApi() const override { return std::nullopt; }

@@ -8,19 +8,26 @@
 namespace korvanta::playlists {
 namespace {
 
-using korvanta::testing::FakePlaylistCommands;
+using korvanta::testing::RecordingPlaylistCommands;
 using korvanta::testing::RoomCommandCall;
 using Status = AppleMusicPlaylistDetailModel::Status;
 
-const QByteArray kDetail = R"j({"id":"am1","name":"Evening (Apple)","tracks":[)j"
-                           R"j({"id":"111","storefront":"us","title":"Quizás","artist":"Nat King Cole",)j"
-                           R"j("durationMs":170000.0,"coverUrl":"/c/1.jpg"},)j"
-                           R"j({"id":"222","storefront":"de","title":"Untitled","durationMs":3725000.0}],)j"
-                           R"j("skipped":1.0})j";
+AppleMusicPlaylistDetail detail() {
+    AppleMusicPlaylistDetail d;
+    d.name = "Evening (Apple)";
+    d.tracks = {{"111", "us", "Quizás", "Nat King Cole", 170000, "/c/1.jpg"},
+                {"222", "de", "Untitled", "", 3725000, std::nullopt}};
+    d.skipped = 1;
+    return d;
+}
+
+std::exception_ptr notLinked() {
+    return std::make_exception_ptr(AppleMusicNotLinkedException());
+}
 
 class AppleMusicDetailTest : public ::testing::Test {
 public:
-    FakePlaylistCommands commands;
+    RecordingPlaylistCommands commands;
     ValueNotifier<std::optional<QString>> room{QString("room1")};
 
     std::unique_ptr<AppleMusicPlaylistDetailModel> make(std::optional<QString> owner = std::nullopt) {
@@ -39,77 +46,74 @@ public:
 };
 
 TEST_F(AppleMusicDetailTest, LoadsOnceAndShowsTheTracks) {
-    commands.http.holdNext();
+    commands.holdNext();
     auto model = make();
     EXPECT_EQ(model->status(), Status::Loading);
-    commands.http.release(200, kDetail);
+    commands.answer("fetchAppleMusicPlaylist", detail());
+    commands.release();
     EXPECT_EQ(model->status(), Status::Loaded);
     EXPECT_EQ(model->title(), "Evening (Apple)");
     EXPECT_EQ(model->subtitle(), "2 songs · Apple Music  (1 unavailable)");
     EXPECT_EQ(lines(*model), (QStringList{"Quizás | Nat King Cole · 02:50", "Untitled | "}));
     // A new room does not load again.
     room.set(QString("room2"));
-    EXPECT_EQ(commands.sent(), QStringList{"GET /api/playlists/appleMusic/am1"});
+    EXPECT_EQ(commands.calls, QStringList{"fetchAppleMusicPlaylist am1 - -"});
 }
 
 TEST_F(AppleMusicDetailTest, TheRoomGoesAlongOnlyForAMembersPlaylist) {
-    commands.http.always("GET", "/api/playlists/appleMusic/am1", 200, kDetail);
-    commands.http.always("POST", "/api/playlists/appleMusic/am1/play", 200,
-                         R"({"appended":7.0,"skipped":1.0})");
+    commands.answer("playAppleMusicPlaylist", PlayInRoomResult{7, 1});
     auto own = make();
     auto members = make(QString("bob"));
     members->play();
     room.set(std::nullopt);
     auto outside = make(QString("bob"));
-    EXPECT_EQ(commands.sent(),
-              (QStringList{"GET /api/playlists/appleMusic/am1",
-                           "GET /api/playlists/appleMusic/am1?ownerId=bob&roomId=room1",
-                           "POST /api/playlists/appleMusic/am1/play?ownerId=bob {\"roomId\":\"room1\"}",
-                           "GET /api/playlists/appleMusic/am1?ownerId=bob"}));
+    EXPECT_EQ(commands.calls,
+              (QStringList{"fetchAppleMusicPlaylist am1 - -", "fetchAppleMusicPlaylist am1 bob room1",
+                           "playAppleMusicPlaylist bob am1 room1", "fetchAppleMusicPlaylist am1 bob -"}));
     EXPECT_EQ(commands.snacks, QStringList{"info: Added 7 · skipped 1 (no Apple catalog match)"});
 }
 
 TEST_F(AppleMusicDetailTest, FailuresAndTryAgain) {
-    commands.signedIn = false;
+    commands.loggedIn = false;
     auto signedOut = make();
     EXPECT_EQ(signedOut->status(), Status::Failed);
     EXPECT_EQ(signedOut->errorMessage(), "Couldn't load this Apple Music playlist:\nNot signed in.");
     EXPECT_EQ(signedOut->title(), "Evening");
     EXPECT_EQ(signedOut->subtitle(), "Apple Music");
 
-    commands.signedIn = true;
-    commands.http.reply(409, R"({"message":"not linked"})");
+    commands.loggedIn = true;
+    commands.fail("fetchAppleMusicPlaylist", notLinked());
     auto model = make();
     EXPECT_EQ(model->status(), Status::Failed);
     EXPECT_EQ(model->errorMessage(),
               "Couldn't load this Apple Music playlist:\nSign in to Apple Music to see your library "
               "playlists here.");
-    commands.http.holdNext();
+    commands.holdNext();
     model->retry();
     EXPECT_EQ(model->status(), Status::Loading);
-    commands.http.release(200, kDetail);
+    commands.answer("fetchAppleMusicPlaylist", detail());
+    commands.release();
     EXPECT_EQ(model->status(), Status::Loaded);
 }
 
 TEST_F(AppleMusicDetailTest, ALateLoadOfAnEarlierTryIsDropped) {
-    commands.http.holdNext();
+    commands.holdNext();
     auto model = make();
-    commands.http.reply(200, kDetail);
+    // The held first load answers last: the retry's answer comes first.
+    commands.answer("fetchAppleMusicPlaylist", detail());
+    commands.refuse("fetchAppleMusicPlaylist");
     model->retry();
     ASSERT_EQ(model->status(), Status::Loaded);
-    commands.http.release(500, "boom");
+    commands.release();
     EXPECT_EQ(model->status(), Status::Loaded);
 }
 
 TEST_F(AppleMusicDetailTest, ATapImportsTheSongsLinkIntoTheQueue) {
-    commands.http.reply(200, kDetail);
+    commands.answer("fetchAppleMusicPlaylist", detail());
     auto model = make();
-    commands.http.reply(500, R"({"message":"Apple says no"})");
+    commands.refuse("enqueueLink");
     model->enqueue("111");
-    EXPECT_EQ(
-        commands.sent().last(),
-        "POST /api/import-url {\"url\":\"https://music.apple.com/us/song/song/111\",\"target\":\"queue\","
-        "\"roomId\":\"room1\"}");
+    EXPECT_EQ(commands.calls.last(), "enqueueLink room1 https://music.apple.com/us/song/song/111");
     ASSERT_EQ(commands.snacks.size(), 1);
     EXPECT_EQ(
         commands.snacks[0],
@@ -121,7 +125,7 @@ TEST_F(AppleMusicDetailTest, ATapImportsTheSongsLinkIntoTheQueue) {
 }
 
 TEST_F(AppleMusicDetailTest, RandomSongHandsTheRoomEveryTrackInOrder) {
-    commands.http.reply(200, kDetail);
+    commands.answer("fetchAppleMusicPlaylist", detail());
     auto model = make();
     model->addRandom();
     EXPECT_EQ(commands.roomCalls.calls,
@@ -139,13 +143,14 @@ TEST_F(AppleMusicDetailTest, RandomSongHandsTheRoomEveryTrackInOrder) {
 }
 
 TEST_F(AppleMusicDetailTest, PlayIsBusyUntilItEnds) {
-    commands.http.reply(200, kDetail);
+    commands.answer("fetchAppleMusicPlaylist", detail());
     auto model = make();
     EXPECT_TRUE(model->canPlay());
-    commands.http.holdNext();
+    commands.holdNext();
     model->play();
     EXPECT_FALSE(model->canPlay());
-    commands.http.release(409, "{}");
+    commands.fail("playAppleMusicPlaylist", notLinked());
+    commands.release();
     EXPECT_TRUE(model->canPlay());
     EXPECT_EQ(commands.snacks,
               QStringList{"error: Sign in to Apple Music to see your library playlists here."});

@@ -1,13 +1,17 @@
 #pragma once
 
-// The playlist area's seam for tests: real clients on a recording transport
-// (absent while "signed out"), a recording room and the snacks shown, in
-// order.
+// The playlist area's seams for tests, each with a recording room and the
+// snacks shown, in order.
+// - RecordingPlaylistCommands records the verbs and answers each from a
+//   queue the test fills: what view models decide.
+// - FakePlaylistCommands runs the real verbs over the real clients on a
+//   recording transport (absent while "signed out"): what goes over the wire.
 
 #include "fake_http_transport.h"
 #include "protocol/json.h"
 #include "recording_room_commands.h"
 #include "screens/playlists/playlist_commands.h"
+#include "verb_recorder.h"
 
 #include "qstring_print.h"
 
@@ -16,21 +20,88 @@
 
 #include <ostream>
 
-
 namespace korvanta::testing {
 
-class FakePlaylistCommands final : public playlists::PlaylistCommands {
+class RecordingPlaylistCommands final : public playlists::PlaylistCommands, public VerbRecorder {
+public:
+    RecordingRoomCommands roomCalls;
+    bool loggedIn = true;
+    QStringList snacks;  // "<tone>: <message>"
+
+    bool signedIn() const override { return loggedIn; }
+    QCoro::Task<protocol::Playlist> createPlaylist(QString name) override {
+        record("createPlaylist", {name});
+        co_await held();
+        co_return take<protocol::Playlist>("createPlaylist");
+    }
+    QCoro::Task<> renamePlaylist(QString playlistId, QString name) override {
+        record("renamePlaylist", {playlistId, name});
+        co_await held();
+        co_return take<void>("renamePlaylist");
+    }
+    QCoro::Task<> deletePlaylist(QString playlistId) override {
+        record("deletePlaylist", {playlistId});
+        co_await held();
+        co_return take<void>("deletePlaylist");
+    }
+    QCoro::Task<> addPlaylistItem(QString playlistId, QString trackId) override {
+        record("addPlaylistItem", {playlistId, trackId});
+        co_await held();
+        co_return take<void>("addPlaylistItem");
+    }
+    QCoro::Task<> movePlaylistItem(QString playlistId, QString itemId, double position) override {
+        record("movePlaylistItem", {playlistId, itemId, QString::number(position)});
+        co_await held();
+        co_return take<void>("movePlaylistItem");
+    }
+    QCoro::Task<> removePlaylistItem(QString playlistId, QString itemId) override {
+        record("removePlaylistItem", {playlistId, itemId});
+        co_await held();
+        co_return take<void>("removePlaylistItem");
+    }
+    QCoro::Task<PlayInRoomResult> playPlaylist(QString playlistId, QString roomId) override {
+        record("playPlaylist", {playlistId, roomId});
+        co_await held();
+        co_return take<PlayInRoomResult>("playPlaylist");
+    }
+    QCoro::Task<AppleMusicPlaylistDetail> fetchAppleMusicPlaylist(QString playlistId,
+                                                                  std::optional<QString> ownerId,
+                                                                  std::optional<QString> roomId) override {
+        record("fetchAppleMusicPlaylist",
+               {playlistId, ownerId.value_or(QStringLiteral("-")), roomId.value_or(QStringLiteral("-"))});
+        co_await held();
+        co_return take<AppleMusicPlaylistDetail>("fetchAppleMusicPlaylist");
+    }
+    QCoro::Task<PlayInRoomResult> playAppleMusicPlaylist(std::optional<QString> ownerId, QString playlistId,
+                                                         QString roomId) override {
+        record("playAppleMusicPlaylist", {ownerId.value_or(QStringLiteral("-")), playlistId, roomId});
+        co_await held();
+        co_return take<PlayInRoomResult>("playAppleMusicPlaylist");
+    }
+    QCoro::Task<> enqueueLink(QString roomId, QString link) override {
+        record("enqueueLink", {roomId, link});
+        co_await held();
+        co_return take<void>("enqueueLink");
+    }
+    RoomCommands& room() override { return roomCalls; }
+    void showSnack(const QString& message, AppToast tone) override {
+        snacks.push_back(appToastName(tone) + ": " + message);
+    }
+};
+
+class FakePlaylistCommands final : public playlists::ClientPlaylistCommands {
 public:
     FakeHttpTransport http;
     RecordingRoomCommands roomCalls;
-    bool signedIn = true;
+    bool loggedIn = true;
     QStringList snacks;  // "<tone>: <message>"
 
+    bool signedIn() const override { return loggedIn; }
     std::optional<PlaylistsApi> playlistsApi() const override {
-        return signedIn ? std::optional<PlaylistsApi>(PlaylistsApi(ctx())) : std::nullopt;
+        return loggedIn ? std::optional<PlaylistsApi>(PlaylistsApi(ctx())) : std::nullopt;
     }
     std::optional<LibraryApi> libraryApi() const override {
-        return signedIn ? std::optional<LibraryApi>(LibraryApi(ctx())) : std::nullopt;
+        return loggedIn ? std::optional<LibraryApi>(LibraryApi(ctx())) : std::nullopt;
     }
     RoomCommands& room() override { return roomCalls; }
     void showSnack(const QString& message, AppToast tone) override {

@@ -11,12 +11,12 @@ namespace korvanta::playlists {
 namespace {
 
 using namespace korvanta::testing::playlist_fixtures;
-using korvanta::testing::FakePlaylistCommands;
+using korvanta::testing::RecordingPlaylistCommands;
 using korvanta::testing::RoomCommandCall;
 
 class PlaylistDetailTest : public ::testing::Test {
 public:
-    FakePlaylistCommands commands;
+    RecordingPlaylistCommands commands;
     ValueNotifier<PlaylistsPtr> playlists;
     ValueNotifier<std::optional<QString>> room{QString("room1")};
 
@@ -42,33 +42,33 @@ public:
 
 TEST_F(PlaylistDetailTest, AMovedRowShowsAtOnceAndTheNextMoveComputesFromIt) {
     auto model = make();
-    commands.http.holdNext();
-    commands.http.holdNext();
+    commands.holdNext();
+    commands.holdNext();
     model->move(2, 0);  // last to the top: first − 1
     EXPECT_EQ(shownIds(*model), (QStringList{"i3", "i1", "i2"}));
     model->move(2, 0);  // i2, now last, to the top: before i3's new key
     EXPECT_EQ(shownIds(*model), (QStringList{"i2", "i3", "i1"}));
-    EXPECT_EQ(commands.sent(), (QStringList{"PATCH /api/playlists/p1/items/i3 {\"position\":0.0}",
-                                            "PATCH /api/playlists/p1/items/i2 {\"position\":-1.0}"}));
+    EXPECT_EQ(commands.calls, (QStringList{"movePlaylistItem p1 i3 0", "movePlaylistItem p1 i2 -1"}));
     // The push replaces the local order with the server's.
     auto pushed = playlistAt({1, 2, 3});
     pushed.items[2].position = 0;
     std::rotate(pushed.items.begin(), pushed.items.begin() + 2, pushed.items.end());
     push(pushed);
     EXPECT_EQ(shownIds(*model), (QStringList{"i3", "i1", "i2"}));
-    commands.http.release(200, reply(pushed));
-    commands.http.release(200, reply(pushed));
+    commands.release();
+    commands.release();
     EXPECT_TRUE(commands.snacks.isEmpty());
 }
 
 TEST_F(PlaylistDetailTest, AFailedMoveReportsAndReturnsToThePushedOrder) {
     auto model = make();
-    commands.http.holdNext();
+    commands.holdNext();
     model->move(0, 2);
     EXPECT_EQ(shownIds(*model), (QStringList{"i2", "i3", "i1"}));
     EXPECT_TRUE(model->busy());
     EXPECT_TRUE(model->hasItems());
-    commands.http.release(500, R"({"message":"Database unavailable"})");
+    commands.refuse("movePlaylistItem");
+    commands.release();
     EXPECT_EQ(shownIds(*model), (QStringList{"i1", "i2", "i3"}));
     ASSERT_EQ(commands.snacks.size(), 1);
     EXPECT_TRUE(commands.snacks[0].startsWith("error: ")) << commands.snacks[0].toStdString();
@@ -78,17 +78,16 @@ TEST_F(PlaylistDetailTest, AFailedMoveReportsAndReturnsToThePushedOrder) {
 TEST_F(PlaylistDetailTest, OneItemSendsItsOwnPosition) {
     push(playlistAt({4.5}));
     auto model = make();
-    commands.http.reply(200, reply(playlistAt({4.5})));
     model->move(0, 0);
-    EXPECT_EQ(commands.sent(), QStringList{"PATCH /api/playlists/p1/items/i1 {\"position\":4.5}"});
+    EXPECT_EQ(commands.calls, QStringList{"movePlaylistItem p1 i1 4.5"});
 }
 
 TEST_F(PlaylistDetailTest, BusyDisablesOnlyPlayAndLastsWhileAnyRequestRuns) {
     auto model = make();
     QSignalSpy canPlay(model.get(), &PlaylistDetailModel::canPlayChanged);
     EXPECT_TRUE(model->canPlay());
-    commands.http.holdNext();
-    commands.http.holdNext();
+    commands.holdNext();
+    commands.holdNext();
     model->play();
     model->remove("i2");
     EXPECT_FALSE(model->canPlay());
@@ -96,35 +95,34 @@ TEST_F(PlaylistDetailTest, BusyDisablesOnlyPlayAndLastsWhileAnyRequestRuns) {
     // Rows still act while a play runs.
     model->addToQueue("i1");
     EXPECT_EQ(commands.roomCalls.calls, (std::vector<RoomCommandCall>{{"addToQueue", {"t1"}}}));
-    commands.http.release(200, R"({"appended":3.0,"skipped":0.0})");
+    commands.answer("playPlaylist", PlayInRoomResult{3, 0});
+    commands.release();
     EXPECT_TRUE(model->busy());
-    commands.http.release(200, reply(playlistAt({1, 3})));
+    commands.release();
     EXPECT_FALSE(model->busy());
     EXPECT_TRUE(model->canPlay());
     EXPECT_EQ(commands.snacks,
               (QStringList{"info: Added \"Song 1\" to the queue", "info: Added 3 songs to the queue"}));
-    EXPECT_EQ(commands.sent(), (QStringList{"POST /api/playlists/p1/play {\"roomId\":\"room1\"}",
-                                            "DELETE /api/playlists/p1/items/i2"}));
+    EXPECT_EQ(commands.calls, (QStringList{"playPlaylist p1 room1", "removePlaylistItem p1 i2"}));
 }
 
 TEST_F(PlaylistDetailTest, PlayFeedback) {
     auto model = make();
-    const std::vector<std::pair<QByteArray, QString>> cases{
-        {R"({"appended":5.0,"skipped":2.0})", "info: Added 5 · skipped 2 (track no longer in library)"},
-        {R"({"appended":1.0,"skipped":0.0})", "info: Added 1 song to the queue"},
+    const std::vector<std::pair<PlayInRoomResult, QString>> cases{
+        {{5, 2}, "info: Added 5 · skipped 2 (track no longer in library)"},
+        {{1, 0}, "info: Added 1 song to the queue"},
     };
-    for (const auto& [body, text] : cases) {
+    for (const auto& [result, text] : cases) {
         commands.snacks.clear();
-        commands.http.reply(200, body);
+        commands.answer("playPlaylist", result);
         model->play();
         EXPECT_EQ(commands.snacks, QStringList{text});
     }
     // A refused play speaks in one humanized sentence.
     commands.snacks.clear();
-    commands.http.reply(404, R"({"message":"Room not found"})");
+    commands.refuse("playPlaylist", 404, R"({"message":"Room not found"})");
     model->play();
-    ASSERT_EQ(commands.snacks.size(), 1);
-    EXPECT_FALSE(commands.snacks[0].contains("POST")) << commands.snacks[0].toStdString();
+    EXPECT_EQ(commands.snacks, QStringList{"error: Room not found"});
 }
 
 TEST_F(PlaylistDetailTest, RandomSongAsksTheRoomWithThePlaylistsName) {
@@ -153,7 +151,7 @@ TEST_F(PlaylistDetailTest, OutsideARoom) {
     model->addToQueue("i1");
     model->addRandom();
     EXPECT_TRUE(commands.roomCalls.calls.empty());
-    EXPECT_TRUE(commands.http.requests().empty());
+    EXPECT_TRUE(commands.calls.empty());
     EXPECT_EQ(commands.snacks, QStringList(2, "info: Join a room to add songs to the queue."));
     QSignalSpy roomChanged(model.get(), &PlaylistDetailModel::roomChanged);
     room.set(QString("room1"));
@@ -171,10 +169,10 @@ TEST_F(PlaylistDetailTest, AnEmptyPlaylist) {
 
 TEST_F(PlaylistDetailTest, RenameSendsAndAFailureSaysSoAndKeepsTheName) {
     auto model = make();
-    commands.http.reply(500, R"({"message":"Database unavailable"})");
+    commands.refuse("renamePlaylist");
     QSignalSpy changed(model.get(), &PlaylistDetailModel::playlistChanged);
     model->rename("Cool-down");
-    EXPECT_EQ(commands.sent(), QStringList{"PATCH /api/playlists/p1 {\"name\":\"Cool-down\"}"});
+    EXPECT_EQ(commands.calls, QStringList{"renamePlaylist p1 Cool-down"});
     ASSERT_EQ(commands.snacks.size(), 1);
     EXPECT_EQ(commands.snacks[0],
               "error: Rename failed: Something went wrong on the server. Please try again.");
@@ -183,13 +181,13 @@ TEST_F(PlaylistDetailTest, RenameSendsAndAFailureSaysSoAndKeepsTheName) {
 }
 
 TEST_F(PlaylistDetailTest, SignedOutNothingIsSentAndNothingSaid) {
-    commands.signedIn = false;
+    commands.loggedIn = false;
     auto model = make();
     model->move(0, 2);
     model->remove("i1");
     model->rename("X");
     model->play();
-    EXPECT_TRUE(commands.http.requests().empty());
+    EXPECT_TRUE(commands.calls.empty());
     EXPECT_TRUE(commands.snacks.isEmpty());
     EXPECT_EQ(shownIds(*model), (QStringList{"i1", "i2", "i3"}));
 }
@@ -207,10 +205,11 @@ TEST_F(PlaylistDetailTest, ThePushUpdatesRowsInPlace) {
 // The view goes while its request runs: the reply touches nothing.
 TEST_F(PlaylistDetailTest, AReplyAfterTheViewWentIsDropped) {
     auto model = make();
-    commands.http.holdNext();
+    commands.holdNext();
     model->play();
     model.reset();
-    commands.http.release(500, R"({"message":"x"})");
+    commands.refuse("playPlaylist");
+    commands.release();
     EXPECT_TRUE(commands.snacks.isEmpty());
 }
 

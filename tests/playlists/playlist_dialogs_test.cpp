@@ -7,37 +7,35 @@ namespace korvanta::playlists {
 namespace {
 
 using namespace korvanta::testing::playlist_fixtures;
-using korvanta::testing::FakePlaylistCommands;
+using korvanta::testing::RecordingPlaylistCommands;
 
 class PlaylistDialogsTest : public ::testing::Test {
 public:
-    FakePlaylistCommands commands;
+    RecordingPlaylistCommands commands;
     PlaylistDialogs dialogs{commands};
 };
 
 TEST_F(PlaylistDialogsTest, NewPlaylistIsMadeThenTheTrackGoesIntoIt) {
     auto created = playlistAt({}, "Blues");
     created.id = "p9";
-    commands.http.reply(201, reply(created));
-    commands.http.reply(200, reply(created));
+    commands.answer("createPlaylist", created);
     dialogs.createAndAdd("t1", "  Blues ");
-    EXPECT_EQ(commands.sent(), (QStringList{"POST /api/playlists {\"name\":\"Blues\"}",
-                                            "POST /api/playlists/p9/items {\"trackId\":\"t1\"}"}));
+    EXPECT_EQ(commands.calls, (QStringList{"createPlaylist Blues", "addPlaylistItem p9 t1"}));
     EXPECT_EQ(commands.snacks, QStringList{"info: Added to \"Blues\""});
 }
 
 TEST_F(PlaylistDialogsTest, AnEmptyNameMakesNothing) {
     dialogs.createAndAdd("t1", "   ");
     dialogs.rename("p1", "");
-    EXPECT_TRUE(commands.http.requests().empty());
+    EXPECT_TRUE(commands.calls.empty());
 }
 
 TEST_F(PlaylistDialogsTest, AddFailures) {
-    commands.http.reply(404, R"({"code":"track_not_found"})");
+    commands.fail("addPlaylistItem", std::make_exception_ptr(PlaylistTrackNotFoundException()));
     dialogs.addTo("t1", "p1", "Warm-up");
-    commands.http.reply(500, R"({"message":"Database unavailable"})");
+    commands.refuse("addPlaylistItem");
     dialogs.addTo("t1", "p1", "Warm-up");
-    commands.http.reply(500, R"({"message":"full"})");
+    commands.refuse("createPlaylist");
     dialogs.createAndAdd("t1", "Blues");
     ASSERT_EQ(commands.snacks.size(), 3);
     EXPECT_EQ(commands.snacks[0],
@@ -46,17 +44,14 @@ TEST_F(PlaylistDialogsTest, AddFailures) {
     EXPECT_EQ(commands.snacks[2],
               "error: Could not create playlist: Something went wrong on the server. Please try again.");
     // Nothing was added after the failed create.
-    EXPECT_EQ(commands.http.requests().size(), 3u);
+    EXPECT_EQ(commands.calls.size(), 3);
 }
 
 TEST_F(PlaylistDialogsTest, RenameSendsEvenTheSameNameAndDeleteSaysWhenItFails) {
-    commands.http.always("PATCH", "/api/playlists/p1", 200, reply(playlistAt({})));
-    commands.http.reply(200, reply(playlistAt({})));
     dialogs.rename("p1", "Warm-up");
-    commands.http.reply(500, R"({"message":"locked"})");
+    commands.refuse("deletePlaylist");
     dialogs.remove("p1");
-    EXPECT_EQ(commands.sent(),
-              (QStringList{"PATCH /api/playlists/p1 {\"name\":\"Warm-up\"}", "DELETE /api/playlists/p1"}));
+    EXPECT_EQ(commands.calls, (QStringList{"renamePlaylist p1 Warm-up", "deletePlaylist p1"}));
     ASSERT_EQ(commands.snacks.size(), 1);
     EXPECT_EQ(commands.snacks[0],
               "error: Delete failed: Something went wrong on the server. Please try again.");
@@ -65,13 +60,13 @@ TEST_F(PlaylistDialogsTest, RenameSendsEvenTheSameNameAndDeleteSaysWhenItFails) 
 }
 
 TEST_F(PlaylistDialogsTest, SignedOutTheAddSaysWhyAndRenameAndDeleteStaySilent) {
-    commands.signedIn = false;
+    commands.loggedIn = false;
     EXPECT_FALSE(dialogs.beginAdd());
     dialogs.rename("p1", "X");
     dialogs.remove("p1");
     EXPECT_EQ(commands.snacks, QStringList{"error: Not signed in — playlists need a server connection."});
-    EXPECT_TRUE(commands.http.requests().empty());
-    commands.signedIn = true;
+    EXPECT_TRUE(commands.calls.empty());
+    commands.loggedIn = true;
     EXPECT_TRUE(dialogs.beginAdd());
 }
 

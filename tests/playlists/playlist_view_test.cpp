@@ -19,19 +19,23 @@ using namespace korvanta::testing::playlist_fixtures;
 using korvanta::test::findVisual;
 using korvanta::test::ScreenHarness;
 using korvanta::test::waitForFrame;
-using korvanta::testing::FakePlaylistCommands;
+using korvanta::testing::RecordingPlaylistCommands;
 using korvanta::testing::RoomCommandCall;
 using korvanta::testing::waitUntil;
 
-const QByteArray kAppleDetail =
-    R"j({"id":"am1","name":"Evening in Havana","tracks":[)j"
-    R"j({"id":"111","storefront":"us","title":"Quizás, Quizás, Quizás","artist":"Nat King Cole","durationMs":170000.0},)j"
-    R"j({"id":"222","storefront":"us","title":"Bésame Mucho","artist":"Consuelo Velázquez","durationMs":3725000.0},)j"
-    R"j({"id":"333","storefront":"us","title":"Untitled demo","durationMs":120000.0}],"skipped":2.0})j";
+AppleMusicPlaylistDetail appleDetail() {
+    AppleMusicPlaylistDetail d;
+    d.name = "Evening in Havana";
+    d.tracks = {{"111", "us", "Quizás, Quizás, Quizás", "Nat King Cole", 170000, std::nullopt},
+                {"222", "us", "Bésame Mucho", "Consuelo Velázquez", 3725000, std::nullopt},
+                {"333", "us", "Untitled demo", "", 120000, std::nullopt}};
+    d.skipped = 2;
+    return d;
+}
 
 class PlaylistViewTest : public ::testing::Test {
 public:
-    FakePlaylistCommands commands;
+    RecordingPlaylistCommands commands;
     ValueNotifier<PlaylistsPtr> viewed;
     ValueNotifier<PlaylistsPtr> own;
     ValueNotifier<std::optional<QString>> room{QString("room1")};
@@ -90,8 +94,7 @@ public:
     static void click(ScreenHarness& harness, const QString& name) {
         QQuickItem* item = visibleNamed(harness, name);
         ASSERT_NE(item, nullptr) << name.toStdString();
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+        ScreenHarness::click(harness.window(), item);
         EXPECT_TRUE(waitForFrame(harness.window()));
     }
 };
@@ -151,12 +154,13 @@ constexpr const char* kApple = R"(
 )";
 
 TEST_F(PlaylistViewTest, AppleMusicLoadsThenShowsItsSongs) {
-    commands.http.holdNext();
+    commands.holdNext();
     ScreenHarness harness(800, 600);
     show(harness, kApple, {{"playlistId", "am1"}, {"playlistName", "Evening"}});
     EXPECT_NE(visibleNamed(harness, "appleMusicSkeleton"), nullptr);
     EXPECT_EQ(visibleNamed(harness, "playlistHeader"), nullptr);
-    commands.http.release(200, kAppleDetail);
+    commands.answer("fetchAppleMusicPlaylist", appleDetail());
+    commands.release();
     EXPECT_TRUE(waitUntil([&] { return visibleNamed(harness, "appleMusicRow-333") != nullptr; }));
     EXPECT_EQ(visibleNamed(harness, "appleMusicSkeleton"), nullptr);
     EXPECT_EQ(textOf(harness, "playlistSubtitle"), "3 songs · Apple Music  (2 unavailable)");
@@ -164,13 +168,13 @@ TEST_F(PlaylistViewTest, AppleMusicLoadsThenShowsItsSongs) {
     EXPECT_EQ(visibleNamed(visibleNamed(harness, "appleMusicRow-333"), "appleMusicRowLine"), nullptr);
     EXPECT_NE(visibleNamed(visibleNamed(harness, "appleMusicRow-222"), "appleMusicRowLine"), nullptr);
     harness.screenshot("applemusic_detail");
-    commands.http.reply(500, R"({"message":"Apple is down"})");
+    commands.refuse("enqueueLink");
     click(harness, "appleMusicRow-111");
-    EXPECT_TRUE(commands.sent().last().startsWith("POST /api/import-url"));
+    EXPECT_EQ(commands.calls.last(), "enqueueLink room1 https://music.apple.com/us/song/song/111");
 }
 
 TEST_F(PlaylistViewTest, AppleMusicFailureAndTryAgain) {
-    commands.http.reply(409, "{}");
+    commands.fail("fetchAppleMusicPlaylist", std::make_exception_ptr(AppleMusicNotLinkedException()));
     ScreenHarness harness(800, 600);
     show(harness, kApple, {{"playlistId", "am1"}, {"playlistName", "Evening"}});
     EXPECT_EQ(textOf(harness, "appleMusicError"),
@@ -178,10 +182,11 @@ TEST_F(PlaylistViewTest, AppleMusicFailureAndTryAgain) {
               "playlists here.");
     EXPECT_EQ(textOf(harness, "playlistSubtitle"), "Apple Music");
     harness.screenshot("applemusic_error");
-    commands.http.holdNext();
+    commands.holdNext();
     click(harness, "tryAgain");
     EXPECT_NE(visibleNamed(harness, "appleMusicSkeleton"), nullptr);
-    commands.http.release(200, kAppleDetail);
+    commands.answer("fetchAppleMusicPlaylist", appleDetail());
+    commands.release();
     EXPECT_TRUE(waitUntil([&] { return visibleNamed(harness, "appleMusicRow-111") != nullptr; }));
 }
 
@@ -208,9 +213,8 @@ TEST_F(PlaylistViewTest, ThePickerListsOnesOwnPlaylistsAndATapAdds) {
     EXPECT_TRUE(waitUntil([&] { return visibleNamed(harness, "pickerRow-p2") != nullptr; }));
     EXPECT_EQ(visibleNamed(harness, "pickerRow-b1"), nullptr);
     harness.screenshot("add_to_playlist");
-    commands.http.reply(200, reply(cool));
     click(harness, "pickerRow-p2");
-    EXPECT_EQ(commands.sent(), QStringList{"POST /api/playlists/p2/items {\"trackId\":\"t9\"}"});
+    EXPECT_EQ(commands.calls, QStringList{"addPlaylistItem p2 t9"});
     EXPECT_EQ(commands.snacks, QStringList{"info: Added to \"Cool-down\""});
 }
 
@@ -223,20 +227,20 @@ TEST_F(PlaylistViewTest, DraggingTheLastRowToTheTopSendsFirstMinusOneAndShowsItT
     ASSERT_TRUE(handle && top);
     const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
     const QPoint to = top->mapToScene(QPointF(top->width() / 2, 2)).toPoint();
-    commands.http.holdNext();
+    commands.holdNext();
     QTest::mousePress(&harness.window(), Qt::LeftButton, {}, from);
     for (int step = 1; step <= 10; ++step)
         QTest::mouseMove(&harness.window(), from + (to - from) * step / 10);
     QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, to);
-    ASSERT_TRUE(waitUntil([&] { return !commands.http.requests().empty(); }, 3000));
-    EXPECT_EQ(commands.sent(), QStringList{"PATCH /api/playlists/p1/items/i3 {\"position\":0.0}"});
+    ASSERT_TRUE(waitUntil([&] { return !commands.calls.empty(); }, 3000));
+    EXPECT_EQ(commands.calls, QStringList{"movePlaylistItem p1 i3 0"});
     // Before the server answers.
     EXPECT_TRUE(waitUntil([&] {
         QQuickItem* moved = visibleNamed(harness, "playlistRow-i3");
         QQuickItem* first = visibleNamed(harness, "playlistRow-i1");
         return moved && first && moved->mapToScene({0, 0}).y() < first->mapToScene({0, 0}).y();
     }));
-    commands.http.release(200, reply(evening()));
+    commands.release();
 }
 
 constexpr const char* kPane = R"(
@@ -264,26 +268,24 @@ TEST_F(PlaylistViewTest, RenameAndDeleteOutliveThePaneThatAskedAndDeleteOnlyOnDe
     // A tap beside the dialog deletes nothing.
     QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_TRUE(waitUntil([&] { return harness.dialogs().openCount() == 0; }));
-    EXPECT_TRUE(commands.http.requests().empty());
+    EXPECT_TRUE(commands.calls.empty());
 
     viewModels->openDialog("delete-playlist", pane, playlist);
     ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, "confirmDelete") != nullptr; }));
     delete pane;  // the pane is rebuilt under the dialog
     EXPECT_TRUE(waitForFrame(harness.window()));
-    commands.http.reply(204);
     click(harness, "confirmDelete");
-    EXPECT_EQ(commands.sent(), QStringList{"DELETE /api/playlists/p1"});
+    EXPECT_EQ(commands.calls, QStringList{"deletePlaylist p1"});
     EXPECT_TRUE(waitUntil([&] { return harness.dialogs().openCount() == 0; }));
 
-    commands.http.clear();
+    commands.calls.clear();
     pane = show(harness, kPane, {});
     viewModels->openDialog("rename-playlist", pane, playlist);
     ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, "promptSubmit") != nullptr; }));
     delete pane;
     EXPECT_TRUE(waitForFrame(harness.window()));
-    commands.http.reply(200, reply(playlistAt({})));
     click(harness, "promptSubmit");
-    EXPECT_EQ(commands.sent(), QStringList{"PATCH /api/playlists/p1 {\"name\":\"Friday warm-up\"}"});
+    EXPECT_EQ(commands.calls, QStringList{"renamePlaylist p1 Friday warm-up"});
     EXPECT_TRUE(waitUntil([&] { return harness.dialogs().openCount() == 0; }));
 }
 
@@ -299,11 +301,9 @@ TEST_F(PlaylistViewTest, NewPlaylistFromThePickerAsksForANameThenAdds) {
     EXPECT_TRUE(waitForFrame(harness.window()));
     auto created = playlistAt({}, "Blues");
     created.id = "p9";
-    commands.http.reply(201, reply(created));
-    commands.http.reply(200, reply(created));
+    commands.answer("createPlaylist", created);
     click(harness, "promptSubmit");
-    EXPECT_EQ(commands.sent(), (QStringList{"POST /api/playlists {\"name\":\"Blues\"}",
-                                            "POST /api/playlists/p9/items {\"trackId\":\"t9\"}"}));
+    EXPECT_EQ(commands.calls, (QStringList{"createPlaylist Blues", "addPlaylistItem p9 t9"}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "fake_clock.h"
 #include "fake_practice_commands.h"
+#include "patch_bodies.h"
 #include "practice_fixtures.h"
 #include "screens/practice/round_defaults_dialogs.h"
 #include "screens/practice/slot_settings_model.h"
@@ -14,14 +15,23 @@ namespace korvanta::practice {
 namespace {
 
 using namespace korvanta::testing::practice_fixtures;
+using korvanta::testing::bodyOf;
 using korvanta::testing::FakeClock;
-using korvanta::testing::FakePracticeCommands;
-using korvanta::testing::roundReply;
+using korvanta::testing::RecordingPracticeCommands;
+
+// What each change asked for carries, as the patch's fields.
+template <typename Patch>
+QStringList patchesSent(const RecordingPracticeCommands& commands) {
+    QStringList out;
+    for (const auto& p : commands.patches)
+        if (const auto* patch = std::any_cast<Patch>(&p)) out << QString::fromUtf8(bodyOf(*patch));
+    return out;
+}
 
 class SlotSettingsModelTest : public ::testing::Test {
 public:
     FakeClock clock;
-    FakePracticeCommands commands;
+    RecordingPracticeCommands commands;
     protocol::RoundSlot current = slot("s1");
     std::unique_ptr<SlotCardController> card;
 
@@ -29,7 +39,6 @@ public:
         current = std::move(s);
         card =
             std::make_unique<SlotCardController>(roundWith({current}), current, 0, nullptr, commands, clock);
-        commands.http.always("PATCH", "/api/rounds/r1/slots/s1", 200, roundReply("r1"));
     }
 };
 
@@ -40,7 +49,7 @@ TEST_F(SlotSettingsModelTest, TheCardFollowsTheSlidersAndReleasesSend) {
     EXPECT_EQ(card->musicText(), "1:30");
     dialog.playTimeSlider()->move(100.0);
     EXPECT_EQ(card->musicText(), "1:40") << "follows while the slider moves";
-    EXPECT_EQ(commands.http.requests().size(), 1u) << "only the switch has sent so far";
+    EXPECT_EQ(commands.calls.size(), 1) << "only the switch has sent so far";
     dialog.playTimeSlider()->release(100.0);
     dialog.breakSlider()->move(45.0);
     EXPECT_EQ(card->breakText(), "0:45 break");
@@ -49,14 +58,14 @@ TEST_F(SlotSettingsModelTest, TheCardFollowsTheSlidersAndReleasesSend) {
     dialog.fadeSlider()->release(2.5);
     dialog.chooseFullSong(true);
     EXPECT_EQ(dialog.fadeFootnote(), "Don't fade. Play full song.");
-    EXPECT_EQ(commands.sent(),
-              (QStringList{
-                  R"(PATCH /api/rounds/r1/slots/s1 {"durationMs":90000,"fadeDurationMs":5000})",
-                  R"(PATCH /api/rounds/r1/slots/s1 {"durationMs":100000})",
-                  R"(PATCH /api/rounds/r1/slots/s1 {"breakAfterMs":45000})",
-                  R"(PATCH /api/rounds/r1/slots/s1 {"fadeDurationMs":2500})",
-                  R"(PATCH /api/rounds/r1/slots/s1 {"durationMs":null,"fadeDurationMs":0})",
-              }));
+    EXPECT_EQ(commands.calls, QStringList(5, "updateSlot r1 s1"));
+    EXPECT_EQ(patchesSent<RoundSlotPatch>(commands), (QStringList{
+                                                         R"({"durationMs":90000,"fadeDurationMs":5000})",
+                                                         R"({"durationMs":100000})",
+                                                         R"({"breakAfterMs":45000})",
+                                                         R"({"fadeDurationMs":2500})",
+                                                         R"({"durationMs":null,"fadeDurationMs":0})",
+                                                     }));
     // The stored full song shows once the server pushes it.
     auto pushed = current;
     pushed.fadeDurationMs = 0;
@@ -73,10 +82,11 @@ TEST_F(SlotSettingsModelTest, ChangesAfterTheCardWentAreStillSent) {
     card.reset();
     dialog.breakSlider()->move(45.0);
     dialog.breakSlider()->release(45.0);
-    EXPECT_EQ(commands.sent(), QStringList{R"(PATCH /api/rounds/r1/slots/s1 {"breakAfterMs":45000})"});
-    commands.http.reply(409, R"({"message":"This round is playing."})");
+    EXPECT_EQ(commands.calls, QStringList{"updateSlot r1 s1"});
+    EXPECT_EQ(patchesSent<RoundSlotPatch>(commands), QStringList{R"({"breakAfterMs":45000})"});
+    commands.refuse("updateSlot", 409, R"({"message":"This round is playing."})");
     dialog.setTempoOn(true);
-    EXPECT_EQ(commands.http.requests().size(), 2u);
+    EXPECT_EQ(commands.calls.size(), 2);
     EXPECT_EQ(commands.snacks, QStringList{"error: Update failed: This round is playing."});
 }
 
@@ -97,8 +107,8 @@ TEST_F(SlotSettingsModelTest, StepButtonsAndAStoredValueBeyondTheTrack) {
     dialog.breakSlider()->more();
     EXPECT_FALSE(dialog.breakSlider()->canMore());
     dialog.breakSlider()->more();
-    EXPECT_EQ(commands.sent(), (QStringList{R"(PATCH /api/rounds/r1/slots/s1 {"targetBpm":220.0})",
-                                            R"(PATCH /api/rounds/r1/slots/s1 {"breakAfterMs":300000})"}));
+    EXPECT_EQ(patchesSent<RoundSlotPatch>(commands),
+              (QStringList{R"({"targetBpm":220.0})", R"({"breakAfterMs":300000})"}));
 }
 
 TEST_F(SlotSettingsModelTest, APushDoesNotChangeTheOpenDialog) {
@@ -114,7 +124,7 @@ TEST_F(SlotSettingsModelTest, APushDoesNotChangeTheOpenDialog) {
 
 class RoundDialogsTest : public ::testing::Test {
 public:
-    FakePracticeCommands commands;
+    RecordingPracticeCommands commands;
     protocol::RoundTemplate round = roundWith({});
 };
 
@@ -123,21 +133,21 @@ TEST_F(RoundDialogsTest, SavedDialogsClose) {
     QSignalSpy closed(&fade, &RoundDefaultsDialog::closeRequested);
     fade.setCustom(true);
     fade.playTimeSlider()->move(120.0);
-    commands.http.reply(200, roundReply("r1"));
     fade.save();
     EXPECT_EQ(closed.count(), 1);
-    EXPECT_EQ(commands.sent(),
-              QStringList{R"(PATCH /api/rounds/r1 {"fadeStartAtMs":120000,"fadeDurationMs":5000})"});
+    EXPECT_EQ(commands.calls, QStringList{"updateRound r1"});
+    EXPECT_EQ(patchesSent<RoundPatch>(commands),
+              QStringList{R"({"fadeStartAtMs":120000,"fadeDurationMs":5000})"});
 }
 
 TEST_F(RoundDialogsTest, SignedOutSaveKeepsTheDialog) {
-    commands.signedIn = false;
+    commands.loggedIn = false;
     RoundFadeDialogModel fade(round, commands);
     QSignalSpy closed(&fade, &RoundDefaultsDialog::closeRequested);
     fade.save();
     EXPECT_EQ(closed.count(), 0);
     EXPECT_FALSE(fade.saving());
-    EXPECT_TRUE(commands.http.requests().empty());
+    EXPECT_TRUE(commands.calls.empty());
 }
 
 // The user's values stay in the dialog and the failure says what happened;
@@ -148,31 +158,34 @@ TEST_F(RoundDialogsTest, AFailedSaveKeepsTheDialogWithTheUsersValues) {
     dialog.setOn(true);
     dialog.spacer()->chooseMode("clap");
     dialog.lengthSlider()->move(0.0);
-    commands.http.holdNext();
+    commands.holdNext();
     dialog.save();
     EXPECT_TRUE(dialog.saving());
     dialog.save();
-    EXPECT_EQ(commands.http.requests().size(), 1u);
-    commands.http.release(500, R"({"message":"read only"})");
+    EXPECT_EQ(commands.calls.size(), 1);
+    commands.refuse("updateRound", 500, R"({"message":"read only"})");
+    commands.release();
     EXPECT_FALSE(dialog.saving());
     EXPECT_EQ(closed.count(), 0);
     EXPECT_EQ(dialog.error(), "Update failed: Something went wrong on the server. Please try again.");
     EXPECT_EQ(dialog.spacer()->mode(), "clap");
     EXPECT_EQ(dialog.lengthSlider()->valueText(), "until clap");
     // Saving again tries the same values, and a success clears the message.
-    commands.http.reply(200, roundReply("r1"));
     dialog.save();
     EXPECT_EQ(closed.count(), 1);
     EXPECT_TRUE(dialog.error().isEmpty());
-    EXPECT_EQ(commands.sent()[0], commands.sent()[1]);
+    const auto sent = patchesSent<RoundPatch>(commands);
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0], sent[1]);
 }
 
 TEST_F(RoundDialogsTest, ADialogGoneMidSaveStaysSilent) {
     auto dialog = std::make_unique<RoundFadeDialogModel>(round, commands);
-    commands.http.holdNext();
+    commands.holdNext();
     dialog->save();
     dialog.reset();
-    commands.http.release(500, "x");
+    commands.refuse("updateRound");
+    commands.release();
     EXPECT_TRUE(commands.snacks.isEmpty());
 }
 
@@ -194,10 +207,9 @@ TEST_F(RoundDialogsTest, BreakDialogModesFillerAndBeeps) {
     // Dismissed picker: the filler stays.
     dialog.spacer()->pickFiller(std::nullopt);
     EXPECT_TRUE(dialog.spacer()->fillerIsFolder());
-    commands.http.reply(200, roundReply("r1"));
     dialog.save();
-    EXPECT_EQ(commands.sent(),
-              QStringList{R"(PATCH /api/rounds/r1 {"defaultBreakMs":30000,"defaultBreakFillerFolderId":"f1",)"
+    EXPECT_EQ(patchesSent<RoundPatch>(commands),
+              QStringList{R"({"defaultBreakMs":30000,"defaultBreakFillerFolderId":"f1",)"
                           R"("defaultBreakFillerSameSong":true,"defaultBreakFillerVolumePercent":100,)"
                           R"("defaultBreakMode":"filler","defaultBreakBeeps":2})"});
 }

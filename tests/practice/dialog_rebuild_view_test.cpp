@@ -42,7 +42,7 @@ struct EditorDialog {
     const char* route;   // its place on the route stack
     const char* edit;    // a control that changes a value
     const char* finish;  // "Done" or "Save"; none: the edit is sent as it is made
-    QString sentPath;    // where the edit goes
+    QString sentAs;      // the verb the edit goes out as
     std::function<void(PracticeViewWorld&)> deleteElsewhere;
 };
 
@@ -66,19 +66,19 @@ const char* rebuildName(Rebuild r) {
 const std::vector<EditorDialog>& editorDialogs() {
     static const std::vector<EditorDialog> all{
         {"slotSettings", 0, "slotSettings", "slotSettingsDialog", "slot-settings", "tempoToggle",
-         "doneButton", "/api/rounds/r1/slots/s1", [](auto& w) { w.rounds.set({w.rounds.value()[1]}); }},
+         "doneButton", "updateSlot r1 s1", [](auto& w) { w.rounds.set({w.rounds.value()[1]}); }},
         {"roundFade", 0, "roundFadePill", "roundFadeDialog", "round-fade", "customRoundFade", "saveButton",
-         "/api/rounds/r1", [](auto& w) { w.rounds.set({w.rounds.value()[1]}); }},
+         "updateRound r1", [](auto& w) { w.rounds.set({w.rounds.value()[1]}); }},
         {"roundBreak", 0, "roundBreakPill", "roundBreakDialog", "round-break", "automaticBreaks",
-         "saveButton", "/api/rounds/r1", [](auto& w) { w.rounds.set({w.rounds.value()[1]}); }},
+         "saveButton", "updateRound r1", [](auto& w) { w.rounds.set({w.rounds.value()[1]}); }},
         {"heatRound", 1, "refSettings", "heatRefSettingsDialog", "heat-ref-settings", "customSpacer",
-         "saveButton", "/api/heats/h1/rounds/x", [](auto& w) { w.heats.set({w.heats.value()[1]}); }},
+         "saveButton", "updateHeatRound h1 x", [](auto& w) { w.heats.set({w.heats.value()[1]}); }},
         {"socialCap", 2, "socialCapPill", "socialCapDialog", "social-cap", "capToggle", "saveSocialCap",
-         "/api/socials/so1", [](auto& w) { w.socials.set({w.socials.value()[1]}); }},
+         "updateSocial so1", [](auto& w) { w.socials.set({w.socials.value()[1]}); }},
         {"danceBpm", 2, "bpmChip", "danceBpmDialog", "dance-bpm", "bpmToggle", "saveBpm",
-         "/api/socials/so1/slots/d1", [](auto& w) { w.socials.set({w.socials.value()[1]}); }},
+         "updateSocialSlot so1 d1", [](auto& w) { w.socials.set({w.socials.value()[1]}); }},
         {"danceCap", 2, "lengthChip", "danceCapDialog", "dance-cap", "capMode_fullSong", "saveCap",
-         "/api/socials/so1/slots/d1", [](auto& w) { w.socials.set({w.socials.value()[1]}); }},
+         "updateSocialSlot so1 d1", [](auto& w) { w.socials.set({w.socials.value()[1]}); }},
     };
     return all;
 }
@@ -111,10 +111,6 @@ public:
         twin.id = "so2";
         twin.name = "Saturday Social";
         socials.set({social, twin});
-        commands.http.always("PATCH", "", 200, testing::roundReply("r1"));
-        commands.http.always("PATCH", "/api/heats/h1/rounds/x", 200, testing::heatReply("h1"));
-        commands.http.always("PATCH", "/api/socials/so1", 200, testing::socialReply("so1"));
-        commands.http.always("PATCH", "/api/socials/so1/slots/d1", 200, testing::socialReply("so1"));
     }
 
     QQuickItem* root() {
@@ -131,9 +127,8 @@ public:
     bool tap(const QString& name) {
         QQuickItem* item = visible(name);
         if (!item) return false;
-        QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
-                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-        return waitForFrame(harness.window());
+        ScreenHarness::click(harness.window(), item);
+        return !::testing::Test::HasFatalFailure() && waitForFrame(harness.window());
     }
     void show() {
         view = harness.load(kScreen, {{"viewModels", QVariant::fromValue(viewModels.get())}});
@@ -151,9 +146,9 @@ public:
             if (popup->property("visible").toBool()) return true;
         return false;
     }
-    int sentTo(const QString& path) {
+    int timesSent(const QString& call) {
         int n = 0;
-        for (const auto& r : commands.http.requests()) n += r.method != "GET" && r.url.path() == path ? 1 : 0;
+        for (const auto& sent : commands.calls) n += sent == call ? 1 : 0;
         return n;
     }
 
@@ -213,10 +208,10 @@ TEST_P(DialogRebuildViewTest, TheDialogLivesOnOrClosesAndNothingIsLost) {
     // The dialog stays, on top, and takes an edit; its button sends it.
     ASSERT_TRUE(popupShown(d.dialog));
     EXPECT_EQ(routes.topName(), d.route);
-    const int before = sentTo(d.sentPath);
+    const int before = timesSent(d.sentAs);
     ASSERT_TRUE(tap(d.edit));
     ASSERT_TRUE(tap(d.finish));
-    EXPECT_TRUE(waitUntil([&] { return sentTo(d.sentPath) > before; })) << "the edit reached the server";
+    EXPECT_TRUE(waitUntil([&] { return timesSent(d.sentAs) > before; })) << "the edit reached the server";
     EXPECT_TRUE(waitUntil([&] { return !popupShown(d.dialog) && routes.depth() == 0; }));
 
     // Opened again over the rebuilt view, Esc and a click outside close it.
@@ -282,6 +277,92 @@ INSTANTIATE_TEST_SUITE_P(EveryEditorDialog, PracticeDialogFrameTest,
                          [](const auto& info) {
                              return std::string(editorDialogs()[static_cast<std::size_t>(std::get<0>(info.param))].name);
                          });
+
+// The template list's own popups, opened through the window's dialog host:
+// the name prompt and the delete confirmation live while their list does
+// (across 720 px), the menus go with the button that opened them; when the
+// screen is replaced the list goes and every one of them with it.
+struct ListPopup {
+    const char* name;
+    int tab;
+    std::function<bool(DialogRebuildViewTest&)> open;
+    const char* popup;
+    bool keptAcross720;
+    std::function<void(DialogRebuildViewTest&)> finish;  // after the resize
+    QString sentAs;                                      // the verb the answer goes out as
+};
+
+const std::vector<ListPopup>& listPopups() {
+    static const std::vector<ListPopup> all{
+        {"namePrompt", 1, [](auto& t) { return t.tap("newTemplate"); }, "templatePrompt", true,
+         [](auto& t) {
+             for (const char c : std::string("Evening")) QTest::keyClick(&t.harness.window(), c);
+             QTest::keyClick(&t.harness.window(), Qt::Key_Return);
+         },
+         "createHeat Evening"},
+        {"deleteConfirmation", 0,
+         [](auto& t) {
+             if (!t.tap("rowActions_r2")) return false;
+             return waitUntil([&] { return t.visible("deleteTemplate") != nullptr; }) &&
+                    t.tap("deleteTemplate");
+         },
+         "deleteConfirmation", true, [](auto& t) { t.tap("confirmDelete"); }, "deleteRound r2"},
+        {"rowMenu", 0, [](auto& t) { return t.tap("rowActions_r2"); }, "templateActions", false, {}, {}},
+        {"newRoundMenu", 0, [](auto& t) { return t.tap("newTemplate"); }, "newRoundMenu", false, {}, {}},
+    };
+    return all;
+}
+
+class ListPopupRebuildTest : public DialogRebuildViewTest {};
+
+TEST_P(ListPopupRebuildTest, OpensOnTheHostAndFollowsItsKeepRule) {
+    const ListPopup& p = listPopups()[static_cast<std::size_t>(std::get<0>(GetParam()))];
+    const Rebuild rebuild = std::get<1>(GetParam());
+    commands.answer("createHeat", QString("h9"));
+    show();
+    ASSERT_TRUE(tap(QStringLiteral("railTab%1").arg(p.tab)));
+    ASSERT_TRUE(waitUntil([&] {
+        clock.advance(0);
+        return visible("newTemplate") != nullptr;
+    }));
+    ASSERT_TRUE(p.open(*this));
+    ASSERT_TRUE(waitUntil([&] { return popupShown(p.popup); }));
+    // (the row menu that led to a confirmation may still be on its way out)
+    EXPECT_TRUE(waitUntil([&] { return dialogs.openCount() == 1; })) << "opened by the window's dialog host";
+
+    if (rebuild == Rebuild::acrossSevenTwenty) {
+        resize(700);
+        resize(1280);
+    } else {
+        delete view;
+        show();
+    }
+    harness.screenshot(QStringLiteral("list_popup_%1_%2").arg(p.name, rebuildName(rebuild)));
+    const bool kept = rebuild == Rebuild::acrossSevenTwenty && p.keptAcross720;
+    if (!kept) {
+        EXPECT_TRUE(waitUntil([&] { return !popupShown(p.popup) && dialogs.openCount() == 0; }));
+        EXPECT_EQ(routes.depth(), 0);
+        QTest::keyClick(&harness.window(), Qt::Key_Escape);
+        EXPECT_TRUE(waitForFrame(harness.window()));
+        return;
+    }
+    ASSERT_TRUE(popupShown(p.popup));
+    EXPECT_EQ(dialogs.openCount(), 1);
+    const int before = timesSent(p.sentAs);
+    p.finish(*this);
+    EXPECT_TRUE(waitUntil([&] { return timesSent(p.sentAs) > before; })) << "the answer reached the server";
+    EXPECT_TRUE(waitUntil([&] { return !popupShown(p.popup) && dialogs.openCount() == 0; }));
+    EXPECT_EQ(routes.depth(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryTemplateListPopup, ListPopupRebuildTest,
+    ::testing::Combine(::testing::Range(0, 4),
+                       ::testing::Values(Rebuild::acrossSevenTwenty, Rebuild::replaceScreen)),
+    [](const auto& info) {
+        return std::string(listPopups()[static_cast<std::size_t>(std::get<0>(info.param))].name) + "_" +
+               rebuildName(std::get<1>(info.param));
+    });
 
 }  // namespace
 }  // namespace korvanta::practice

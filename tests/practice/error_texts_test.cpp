@@ -17,7 +17,7 @@ namespace {
 
 using namespace korvanta::testing::practice_fixtures;
 
-class PracticeErrorTexts : public ::testing::Test, public PracticeViewWorld {
+class PracticeErrorTexts : public ::testing::Test, public PracticeViewWorldOf<testing::FakePracticeCommands> {
 public:
     PracticeErrorTexts() {
         rounds.set({roundWith({slot("s1")})});

@@ -1,11 +1,18 @@
 #pragma once
 
-// The practice area's seam for tests: real clients on a recording transport
-// (absent while "signed out") and the snacks shown, in order.
+// The practice area's seams for tests.
+// - RecordingPracticeCommands records the verbs (with their patches) and
+//   answers each from a queue the test fills: what view models decide.
+// - FakePracticeCommands runs the real verbs over the real clients on a
+//   recording transport: what goes over the wire.
+// - ServerCommands runs them against the in-process test server.
+// Each keeps the snacks shown, in order.
 
 #include "fake_http_transport.h"
+#include "patch_bodies.h"
 #include "qstring_print.h"
 #include "screens/practice/practice_commands.h"
+#include "verb_recorder.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,21 +22,183 @@
 
 namespace korvanta::testing {
 
-class FakePracticeCommands final : public practice::PracticeCommands {
+// The fields a patch or a source carries, as its request would write them.
+inline QString fields(const RoundSlotPatch& p) {
+    return QString::fromUtf8(bodyOf(p));
+}
+inline QString fields(const RoundPatch& p) {
+    return QString::fromUtf8(bodyOf(p));
+}
+inline QString fields(const SocialPatch& p) {
+    return QString::fromUtf8(bodyOf(p));
+}
+inline QString fields(const SocialSlotPatch& p) {
+    return QString::fromUtf8(bodyOf(p));
+}
+inline QString fields(const BreakSettingsPatch& p) {
+    protocol::JsonWriter w;
+    w.beginObject();
+    p.write(w);
+    w.endObject();
+    return QString::fromStdString(w.take());
+}
+inline QString fields(const protocol::RoundSlotSource& source) {
+    protocol::JsonWriter w;
+    source.writeJson(w);
+    return QString::fromStdString(w.take());
+}
+
+class RecordingPracticeCommands final : public practice::PracticeCommands, public VerbRecorder {
+public:
+    bool loggedIn = true;
+    QStringList snacks;  // "<tone>: <message>"
+    int socialStops = 0;
+    std::function<void()> stopAction;
+
+    bool signedIn() const override { return loggedIn; }
+
+    QCoro::Task<QString> createRound(QString name) override {
+        record("createRound", QStringList{name});
+        co_await held();
+        co_return take<QString>("createRound");
+    }
+    QCoro::Task<> updateRound(QString roundId, RoundPatch patch) override {
+        record("updateRound", QStringList{roundId}, patch, fields(patch));
+        co_await held();
+        co_return take<void>("updateRound");
+    }
+    QCoro::Task<> deleteRound(QString roundId) override {
+        record("deleteRound", QStringList{roundId});
+        co_await held();
+        co_return take<void>("deleteRound");
+    }
+    QCoro::Task<> addSlot(QString roundId, QString label, protocol::RoundSlotSource source,
+                          std::optional<double> targetBpm) override {
+        record("addSlot",
+               targetBpm ? QStringList{roundId, label, QString::number(*targetBpm)}
+                         : QStringList{roundId, label},
+               source, fields(source));
+        co_await held();
+        co_return take<void>("addSlot");
+    }
+    QCoro::Task<> updateSlot(QString roundId, QString slotId, RoundSlotPatch patch) override {
+        record("updateSlot", QStringList{roundId, slotId}, patch, fields(patch));
+        co_await held();
+        co_return take<void>("updateSlot");
+    }
+    QCoro::Task<> removeSlot(QString roundId, QString slotId) override {
+        record("removeSlot", QStringList{roundId, slotId});
+        co_await held();
+        co_return take<void>("removeSlot");
+    }
+    QCoro::Task<RoundMaterializeResult> playRound(QString roundId, QString roomId) override {
+        record("playRound", QStringList{roundId, roomId});
+        co_await held();
+        co_return take<RoundMaterializeResult>("playRound");
+    }
+    QCoro::Task<QString> createHeat(QString name) override {
+        record("createHeat", QStringList{name});
+        co_await held();
+        co_return take<QString>("createHeat");
+    }
+    QCoro::Task<> renameHeat(QString heatId, QString name) override {
+        record("renameHeat", QStringList{heatId, name});
+        co_await held();
+        co_return take<void>("renameHeat");
+    }
+    QCoro::Task<> deleteHeat(QString heatId) override {
+        record("deleteHeat", QStringList{heatId});
+        co_await held();
+        co_return take<void>("deleteHeat");
+    }
+    QCoro::Task<> addHeatRound(QString heatId, QString roundId) override {
+        record("addHeatRound", QStringList{heatId, roundId});
+        co_await held();
+        co_return take<void>("addHeatRound");
+    }
+    QCoro::Task<> moveHeatRound(QString heatId, QString refId, double position) override {
+        record("moveHeatRound", QStringList{heatId, refId, QString::number(position)});
+        co_await held();
+        co_return take<void>("moveHeatRound");
+    }
+    QCoro::Task<> removeHeatRound(QString heatId, QString refId) override {
+        record("removeHeatRound", QStringList{heatId, refId});
+        co_await held();
+        co_return take<void>("removeHeatRound");
+    }
+    QCoro::Task<> updateHeatRound(QString heatId, QString refId, BreakSettingsPatch patch) override {
+        record("updateHeatRound", QStringList{heatId, refId}, patch, fields(patch));
+        co_await held();
+        co_return take<void>("updateHeatRound");
+    }
+    QCoro::Task<HeatMaterializeResult> playHeat(QString heatId, QString roomId) override {
+        record("playHeat", QStringList{heatId, roomId});
+        co_await held();
+        co_return take<HeatMaterializeResult>("playHeat");
+    }
+    QCoro::Task<QString> createSocial(QString name) override {
+        record("createSocial", QStringList{name});
+        co_await held();
+        co_return take<QString>("createSocial");
+    }
+    QCoro::Task<> updateSocial(QString socialId, SocialPatch patch) override {
+        record("updateSocial", QStringList{socialId}, patch, fields(patch));
+        co_await held();
+        co_return take<void>("updateSocial");
+    }
+    QCoro::Task<> deleteSocial(QString socialId) override {
+        record("deleteSocial", QStringList{socialId});
+        co_await held();
+        co_return take<void>("deleteSocial");
+    }
+    QCoro::Task<> addSocialSlot(QString socialId, QString label, protocol::RoundSlotSource source) override {
+        record("addSocialSlot", QStringList{socialId, label}, source, fields(source));
+        co_await held();
+        co_return take<void>("addSocialSlot");
+    }
+    QCoro::Task<> updateSocialSlot(QString socialId, QString slotId, SocialSlotPatch patch) override {
+        record("updateSocialSlot", QStringList{socialId, slotId}, patch, fields(patch));
+        co_await held();
+        co_return take<void>("updateSocialSlot");
+    }
+    QCoro::Task<> removeSocialSlot(QString socialId, QString slotId) override {
+        record("removeSocialSlot", QStringList{socialId, slotId});
+        co_await held();
+        co_return take<void>("removeSocialSlot");
+    }
+    QCoro::Task<SocialStartResult> playSocial(QString socialId, QString roomId) override {
+        record("playSocial", QStringList{socialId, roomId});
+        co_await held();
+        co_return take<SocialStartResult>("playSocial");
+    }
+
+    void showSnack(const QString& message, AppToast tone) override {
+        snacks.push_back(appToastName(tone) + ": " + message);
+    }
+    void stopSocial() override { ++socialStops; }
+    // Shown as an error snack ending in " [Stop]"; the action is kept.
+    void offerStopSocial(const QString& message) override {
+        snacks.push_back("error: " + message + " [Stop]");
+        stopAction = [this] { stopSocial(); };
+    }
+};
+
+class FakePracticeCommands final : public practice::ClientPracticeCommands {
 public:
     FakeHttpTransport http;
-    bool signedIn = true;
+    bool loggedIn = true;
     QStringList snacks;  // "<tone>: <message>"
     int socialStops = 0;
 
+    bool signedIn() const override { return loggedIn; }
     std::optional<RoundsApi> roundsApi() const override {
-        return signedIn ? std::optional<RoundsApi>(RoundsApi(ctx())) : std::nullopt;
+        return loggedIn ? std::optional<RoundsApi>(RoundsApi(ctx())) : std::nullopt;
     }
     std::optional<HeatsApi> heatsApi() const override {
-        return signedIn ? std::optional<HeatsApi>(HeatsApi(ctx())) : std::nullopt;
+        return loggedIn ? std::optional<HeatsApi>(HeatsApi(ctx())) : std::nullopt;
     }
     std::optional<SocialsApi> socialsApi() const override {
-        return signedIn ? std::optional<SocialsApi>(SocialsApi(ctx())) : std::nullopt;
+        return loggedIn ? std::optional<SocialsApi>(SocialsApi(ctx())) : std::nullopt;
     }
     void showSnack(const QString& message, AppToast tone) override {
         snacks.push_back(appToastName(tone) + ": " + message);
@@ -80,7 +249,7 @@ inline QByteArray socialReply(const QString& id) {
 
 // The seam on clients of a real server (the in-process test server), with
 // the snacks shown, in order.
-class ServerCommands final : public practice::PracticeCommands {
+class ServerCommands final : public practice::ClientPracticeCommands {
 public:
     explicit ServerCommands(RestContext context) : context_(std::move(context)) {}
     std::optional<RoundsApi> roundsApi() const override { return RoundsApi(context_); }

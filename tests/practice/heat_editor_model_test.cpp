@@ -14,8 +14,7 @@ namespace {
 
 using namespace korvanta::testing::practice_fixtures;
 using korvanta::testing::FakeClock;
-using korvanta::testing::FakePracticeCommands;
-using korvanta::testing::heatReply;
+using korvanta::testing::RecordingPracticeCommands;
 
 protocol::RoundTemplate roundOf(std::string id, int slots, std::string name = {}) {
     std::vector<protocol::RoundSlot> list;
@@ -47,7 +46,7 @@ protocol::HeatTemplate heatOf(std::vector<protocol::HeatRoundRef> refs) {
 class HeatEditorTest : public ::testing::Test {
 public:
     FakeClock clock;
-    FakePracticeCommands commands;
+    RecordingPracticeCommands commands;
     ValueNotifier<std::vector<protocol::HeatTemplate>> heats;
     ValueNotifier<std::vector<protocol::RoundTemplate>> rounds;
     ValueNotifier<std::optional<QString>> room{QString("room1")};
@@ -127,12 +126,10 @@ TEST_F(HeatEditorTest, ShelfListsTheRoundsAndATapAddsOne) {
     rounds.set(list);
     EXPECT_EQ(editor->shelf()->rows()[4].slotText, "Empty");
 
-    commands.http.reply(200, heatReply("h1"));
     editor->addRound("b");
-    commands.http.reply(500, R"({"message":"down"})");
+    commands.refuse("addHeatRound");
     editor->addRound("b");
-    EXPECT_EQ(commands.sent(), (QStringList{"POST /api/heats/h1/rounds {\"roundTemplateId\":\"b\"}",
-                                            "POST /api/heats/h1/rounds {\"roundTemplateId\":\"b\"}"}));
+    EXPECT_EQ(commands.calls, (QStringList{"addHeatRound h1 b", "addHeatRound h1 b"}));
     ASSERT_EQ(commands.snacks.size(), 1);
     EXPECT_TRUE(commands.snacks[0].startsWith("error: Couldn't add round: "))
         << commands.snacks[0].toStdString();
@@ -206,18 +203,18 @@ TEST_F(HeatEditorTest, MovesSendTheNewPosition) {
         QStringList order;
     };
     const std::vector<Case> cases{
-        {0, 2, "PATCH /api/heats/h1/rounds/x {\"position\":4.0}", {"y", "z", "x"}},
-        {2, 0, "PATCH /api/heats/h1/rounds/z {\"position\":0.0}", {"z", "x", "y"}},
-        {0, 1, "PATCH /api/heats/h1/rounds/x {\"position\":2.5}", {"y", "x", "z"}},
+        {0, 2, "moveHeatRound h1 x 4", {"y", "z", "x"}},
+        {2, 0, "moveHeatRound h1 z 0", {"z", "x", "y"}},
+        {0, 1, "moveHeatRound h1 x 2.5", {"y", "x", "z"}},
     };
     for (const auto& c : cases) {
-        commands.http.clear();
+        commands.calls.clear();
         auto editor = make();
-        commands.http.holdNext();
+        commands.holdNext();
         editor->moveRef(c.from, c.to);
-        EXPECT_EQ(commands.sent(), QStringList{c.body});
+        EXPECT_EQ(commands.calls, QStringList{c.body});
         EXPECT_EQ(refIds(*editor), c.order);
-        commands.http.release(200, heatReply("h1"));
+        commands.release();
     }
 }
 
@@ -225,22 +222,21 @@ TEST_F(HeatEditorTest, DroppingARowOnItsOwnPlaceSendsNothing) {
     auto editor = make();
     editor->moveRef(1, 1);
     editor->moveRef(5, 0);
-    EXPECT_TRUE(commands.http.requests().empty());
+    EXPECT_TRUE(commands.calls.empty());
 }
 
 // Two moves before the server pushes: the second builds on the first, so
 // the rows end where the user put them and no two share a position.
 TEST_F(HeatEditorTest, ASecondMoveBeforeThePushComputesFromTheLocalOrder) {
     auto editor = make();
-    commands.http.holdNext();
+    commands.holdNext();
     editor->moveRef(2, 0);  // z to the top: 0.0
-    commands.http.holdNext();
+    commands.holdNext();
     editor->moveRef(2, 0);  // y to the top, above z: -1.0
-    EXPECT_EQ(commands.sent(), (QStringList{"PATCH /api/heats/h1/rounds/z {\"position\":0.0}",
-                                            "PATCH /api/heats/h1/rounds/y {\"position\":-1.0}"}));
+    EXPECT_EQ(commands.calls, (QStringList{"moveHeatRound h1 z 0", "moveHeatRound h1 y -1"}));
     EXPECT_EQ(refIds(*editor), (QStringList{"y", "z", "x"}));
-    commands.http.release(200, heatReply("h1"));
-    commands.http.release(200, heatReply("h1"));
+    commands.release();
+    commands.release();
     // The push replaces the local order.
     heats.set({heatOf({ref("x", "a", 1.0), ref("y", "b", 2.0), ref("z", "c", 3.0)})});
     EXPECT_EQ(refIds(*editor), (QStringList{"x", "y", "z"}));
@@ -248,10 +244,11 @@ TEST_F(HeatEditorTest, ASecondMoveBeforeThePushComputesFromTheLocalOrder) {
 
 TEST_F(HeatEditorTest, AFailedMoveReportsAndReturnsToThePushedOrder) {
     auto editor = make();
-    commands.http.holdNext();
+    commands.holdNext();
     editor->moveRef(0, 2);
     EXPECT_EQ(refIds(*editor), (QStringList{"y", "z", "x"}));
-    commands.http.release(500, R"({"message":"down"})");
+    commands.refuse("moveHeatRound");
+    commands.release();
     EXPECT_EQ(refIds(*editor), (QStringList{"x", "y", "z"}));
     ASSERT_EQ(commands.snacks.size(), 1);
     EXPECT_TRUE(commands.snacks[0].startsWith("error: Reorder failed: ")) << commands.snacks[0].toStdString();
@@ -259,15 +256,14 @@ TEST_F(HeatEditorTest, AFailedMoveReportsAndReturnsToThePushedOrder) {
 
 TEST_F(HeatEditorTest, RemoveAndRename) {
     auto editor = make();
-    commands.http.reply(200, heatReply("h1"));
     editor->removeRef("y");
-    commands.http.reply(500, R"({"message":"down"})");
+    commands.refuse("removeHeatRound");
     editor->removeRef("y");
-    commands.http.reply(500, R"({"message":"down"})");
+    commands.refuse("renameHeat");
     editor->rename("  Finals ");
     editor->rename("Heat");  // unchanged
-    EXPECT_EQ(commands.sent(), (QStringList{"DELETE /api/heats/h1/rounds/y", "DELETE /api/heats/h1/rounds/y",
-                                            "PATCH /api/heats/h1 {\"name\":\"Finals\"}"}));
+    EXPECT_EQ(commands.calls,
+              (QStringList{"removeHeatRound h1 y", "removeHeatRound h1 y", "renameHeat h1 Finals"}));
     ASSERT_EQ(commands.snacks.size(), 2);
     EXPECT_TRUE(commands.snacks[0].startsWith("error: Remove failed: "));
     EXPECT_TRUE(commands.snacks[1].startsWith("error: Rename failed: "));
@@ -275,43 +271,43 @@ TEST_F(HeatEditorTest, RemoveAndRename) {
 
 TEST_F(HeatEditorTest, PlayOutcomes) {
     struct Case {
-        int status;
-        QByteArray body;
+        std::optional<HeatMaterializeResult> result;  // none: nothing to play
+        std::vector<HeatSlotWarning> warnings;
         QString snack;
         QString dialog;
     };
-    const QByteArray twoWarnings =
-        R"([{"refId":"x","roundName":"Waltz set","slotIndex":0.0,"slotLabel":"","reason":"empty_folder"},)"
-        R"({"refId":"y","roundName":"Latin","slotIndex":2.0,"slotLabel":"Samba","reason":"missing_track"}])";
+    const std::vector<HeatSlotWarning> two{{"Waltz set", 0, "", "empty_folder"},
+                                           {"Latin", 2, "Samba", "missing_track"}};
     const std::vector<Case> cases{
         // 11 slots and the breaks between them.
-        {201, R"({"heatInstanceId":"i","appended":21.0,"warnings":[]})",
-         "success: Heat added — 11 songs interleaved into your queue.", ""},
-        {201, R"({"heatInstanceId":"i","appended":1.0,"warnings":[]})",
-         "success: Heat added — 1 song interleaved into your queue.", ""},
-        {201, R"({"heatInstanceId":"i","appended":17.0,"warnings":)" + twoWarnings + "}",
+        {HeatMaterializeResult{21, {}},
+         {},
+         "success: Heat added — 11 songs interleaved into your queue.",
+         ""},
+        {HeatMaterializeResult{1, {}}, {}, "success: Heat added — 1 song interleaved into your queue.", ""},
+        {HeatMaterializeResult{17, two},
+         {},
          "success: Heat added — 9 songs interleaved into your queue. 2 slots skipped: No tracks in folder "
-         "for "
-         "Waltz set · Slot 1; Track missing for Latin · Samba.",
+         "for Waltz set · Slot 1; Track missing for Latin · Samba.",
          ""},
-        {201,
-         R"({"heatInstanceId":"i","appended":3.0,"warnings":[{"refId":"x","roundName":"R","slotIndex":0.0,)"
-         R"("slotLabel":"","reason":"empty_folder"}]})",
+        {HeatMaterializeResult{3, {{"R", 0, "", "empty_folder"}}},
+         {},
          "success: Heat added — 3 songs interleaved into your queue. 1 slot skipped: No tracks in folder for "
-         "R "
-         "· Slot 1.",
+         "R · Slot 1.",
          ""},
-        {409, R"({"code":"nothing_to_play","warnings":)" + twoWarnings + "}", "",
+        {std::nullopt, two, "",
          "• No tracks in folder for Waltz set · Slot 1\n• Track missing for Latin · Samba"},
-        {409, R"({"code":"nothing_to_play","warnings":[]})", "",
-         "Add tracks to the referenced folders first."},
+        {std::nullopt, {}, "", "Add tracks to the referenced folders first."},
     };
     auto editor = make();
     QSignalSpy dialog(editor.get(), &HeatEditorModel::nothingToPlay);
     for (const auto& c : cases) {
         commands.snacks.clear();
         dialog.clear();
-        commands.http.reply(c.status, c.body);
+        if (c.result)
+            commands.answer("playHeat", *c.result);
+        else
+            commands.fail("playHeat", std::make_exception_ptr(HeatEmptyException(c.warnings)));
         editor->play();
         EXPECT_EQ(commands.snacks, c.snack.isEmpty() ? QStringList{} : QStringList{c.snack});
         if (c.dialog.isEmpty()) {
@@ -322,18 +318,19 @@ TEST_F(HeatEditorTest, PlayOutcomes) {
         }
         EXPECT_FALSE(editor->busy());
     }
-    EXPECT_EQ(commands.sent().first(), "POST /api/heats/h1/play {\"roomId\":\"room1\"}");
+    EXPECT_EQ(commands.calls.first(), "playHeat h1 room1");
 }
 
 TEST_F(HeatEditorTest, PlayFailureAndBusy) {
     auto editor = make();
-    commands.http.holdNext();
+    commands.holdNext();
     editor->play();
     EXPECT_TRUE(editor->busy());
     EXPECT_FALSE(editor->canPlay());
     editor->play();
-    EXPECT_EQ(commands.http.requests().size(), 1u);
-    commands.http.release(500, R"({"message":"down"})");
+    EXPECT_EQ(commands.calls.size(), 1);
+    commands.refuse("playHeat");
+    commands.release();
     EXPECT_FALSE(editor->busy());
     EXPECT_EQ(
         commands.snacks,
@@ -364,11 +361,11 @@ TEST_F(HeatEditorTest, PlayNeedsARoomAndAReference) {
     heats.set({heatOf({})});
     EXPECT_FALSE(editor->canPlay());
     heats.set({heatOf({ref("x", "a", 1.0)})});
-    commands.signedIn = false;
+    commands.loggedIn = false;
     editor->play();
     editor->addRound("a");
     editor->moveRef(0, 1);
-    EXPECT_TRUE(commands.http.requests().empty());
+    EXPECT_TRUE(commands.calls.empty());
 }
 
 }  // namespace

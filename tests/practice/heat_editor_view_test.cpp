@@ -26,8 +26,6 @@ using korvanta::test::findVisual;
 using korvanta::test::ScreenHarness;
 using korvanta::test::waitForFrame;
 using korvanta::testing::FakeClock;
-using korvanta::testing::FakePracticeCommands;
-using korvanta::testing::heatReply;
 using korvanta::testing::waitUntil;
 
 constexpr const char* kEditor = R"(
@@ -199,7 +197,7 @@ TEST_F(HeatEditorViewTest, TheShelfCardsHandleSaysWhatATapDoes) {
 TEST_F(HeatEditorViewTest, NothingToPlaySaysWhy) {
     ScreenHarness harness(1000, 700);
     show(harness);
-    commands.http.reply(409, R"({"code":"nothing_to_play","warnings":[]})");
+    commands.fail("playHeat", std::make_exception_ptr(HeatEmptyException({})));
     QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(harness, "playHeat"));
     QQuickItem* content = harness.window().contentItem();
     QQuickItem* root = content->parentItem() ? content->parentItem() : content;
@@ -215,10 +213,9 @@ TEST_F(HeatEditorViewTest, NothingToPlaySaysWhy) {
 TEST_F(HeatEditorViewTest, ATapAddsAndALongPressDropAdds) {
     ScreenHarness harness(1000, 700);
     show(harness);
-    commands.http.always("POST", "/api/heats/h1/rounds", 200, heatReply("h1"));
     QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(harness, "shelf_r2"));
-    EXPECT_TRUE(waitUntil([&] { return commands.sent().size() == 1; }));
-    EXPECT_EQ(commands.sent().value(0), R"(POST /api/heats/h1/rounds {"roundTemplateId":"r2"})");
+    EXPECT_TRUE(waitUntil([&] { return commands.sent.size() == 1; }));
+    EXPECT_EQ(commands.sent.value(0), R"(addHeatRound h1 r2)");
 
     // Held for the long press, carried over the references and let go.
     const QPoint from = centreOf(harness, "shelf_r3");
@@ -230,8 +227,8 @@ TEST_F(HeatEditorViewTest, ATapAddsAndALongPressDropAdds) {
     EXPECT_TRUE(shown(harness, "dragFeedback"));
     harness.screenshot("heat_drag");
     QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, to);
-    EXPECT_TRUE(waitUntil([&] { return commands.sent().size() == 2; }));
-    EXPECT_EQ(commands.sent().value(1), R"(POST /api/heats/h1/rounds {"roundTemplateId":"r3"})");
+    EXPECT_TRUE(waitUntil([&] { return commands.sent.size() == 2; }));
+    EXPECT_EQ(commands.sent.value(1), R"(addHeatRound h1 r3)");
 }
 
 // The rows of x, y, z from the top, as they stand on the screen.
@@ -261,16 +258,14 @@ static void dragHandle(ScreenHarness& harness, const QString& refId, QPoint to) 
 TEST_F(HeatEditorViewTest, DraggingAReferenceByItsHandleReordersIt) {
     ScreenHarness harness(1000, 700);
     show(harness);
-    commands.http.always("PATCH", "/api/heats/h1/rounds/z", 200, heatReply("h1"));
-    commands.http.always("PATCH", "/api/heats/h1/rounds/y", 200, heatReply("h1"));
     ASSERT_EQ(rowOrder(harness), (QStringList{"x", "y", "z"}));
 
     // The last row to the top: the first position less one, shown at once.
     QQuickItem* top = findVisual(harness.window(), "ref_x");
     ASSERT_NE(top, nullptr);
     dragHandle(harness, "z", top->mapToScene(QPointF(12, 4)).toPoint());
-    ASSERT_TRUE(waitUntil([&] { return commands.sent().size() == 1; }));
-    EXPECT_EQ(commands.sent().value(0), R"(PATCH /api/heats/h1/rounds/z {"position":0.0})");
+    ASSERT_TRUE(waitUntil([&] { return commands.sent.size() == 1; }));
+    EXPECT_EQ(commands.sent.value(0), R"(moveHeatRound h1 z 0)");
     EXPECT_TRUE(waitUntil([&] {
         return rowOrder(harness) == QStringList({"z", "x", "y"});
     })) << rowOrder(harness).join(",").toStdString();
@@ -280,8 +275,8 @@ TEST_F(HeatEditorViewTest, DraggingAReferenceByItsHandleReordersIt) {
     QQuickItem* newTop = findVisual(harness.window(), "ref_z");
     ASSERT_NE(newTop, nullptr);
     dragHandle(harness, "y", newTop->mapToScene(QPointF(12, 4)).toPoint());
-    ASSERT_TRUE(waitUntil([&] { return commands.sent().size() == 2; }));
-    EXPECT_EQ(commands.sent().value(1), R"(PATCH /api/heats/h1/rounds/y {"position":-1.0})");
+    ASSERT_TRUE(waitUntil([&] { return commands.sent.size() == 2; }));
+    EXPECT_EQ(commands.sent.value(1), R"(moveHeatRound h1 y -1)");
     EXPECT_TRUE(waitUntil([&] {
         return rowOrder(harness) == QStringList({"y", "z", "x"});
     })) << rowOrder(harness).join(",").toStdString();
@@ -290,12 +285,12 @@ TEST_F(HeatEditorViewTest, DraggingAReferenceByItsHandleReordersIt) {
 TEST_F(HeatEditorViewTest, AFailedReorderReturnsTheRowsToThePushedOrder) {
     ScreenHarness harness(1000, 700);
     show(harness);
-    commands.http.always("PATCH", "/api/heats/h1/rounds/x", 500, R"({"message":"down"})");
+    commands.refuse("moveHeatRound");
     QQuickItem* last = findVisual(harness.window(), "ref_z");
     ASSERT_NE(last, nullptr);
     dragHandle(harness, "x", last->mapToScene(QPointF(12, last->height() - 4)).toPoint());
-    ASSERT_TRUE(waitUntil([&] { return commands.sent().size() == 1; }));
-    EXPECT_EQ(commands.sent().value(0), R"(PATCH /api/heats/h1/rounds/x {"position":4.0})");
+    ASSERT_TRUE(waitUntil([&] { return commands.sent.size() == 1; }));
+    EXPECT_EQ(commands.sent.value(0), R"(moveHeatRound h1 x 4)");
     EXPECT_TRUE(waitUntil([&] { return !commands.snacks.isEmpty(); }));
     EXPECT_TRUE(commands.snacks.value(0).startsWith("error: Reorder failed: "))
         << commands.snacks.value(0).toStdString();
@@ -342,15 +337,15 @@ TEST_F(HeatEditorViewTest, ReferenceSettingsDialogStaysOpenOnAFailedSave) {
     EXPECT_TRUE(shown(harness, "fadeRamp"));
     harness.screenshot("heat_ref_settings");
 
-    commands.http.reply(500, R"({"message":"down"})");
+    commands.refuse("updateHeatRound");
     QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(harness, "saveButton"));
     EXPECT_TRUE(waitUntil([&] { return shown(harness, "saveError"); }));
     EXPECT_TRUE(textOf(harness, "saveError").startsWith("Update failed: "))
         << textOf(harness, "saveError").toStdString();
     EXPECT_EQ(routes.topName(), "heat-ref-settings");
-    ASSERT_EQ(commands.sent().size(), 1);
-    EXPECT_TRUE(commands.sent()[0].startsWith("PATCH /api/heats/h1/rounds/x {\"defaultBreakMs\":30000"))
-        << commands.sent()[0].toStdString();
+    ASSERT_EQ(commands.sent.size(), 1);
+    EXPECT_TRUE(commands.sent[0].startsWith("updateHeatRound h1 x {\"defaultBreakMs\":30000"))
+        << commands.sent[0].toStdString();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "fake_practice_commands.h"
 #include "practice_fixtures.h"
+#include "protocol/json.h"
 #include "screens/practice/heat_ref_settings_model.h"
 #include "screens/practice/heat_ref_settings_state.h"
 #include "spacer_checks.h"
@@ -14,8 +15,7 @@ namespace korvanta::practice {
 namespace {
 
 using namespace korvanta::testing::practice_fixtures;
-using korvanta::testing::FakePracticeCommands;
-using korvanta::testing::heatReply;
+using korvanta::testing::RecordingPracticeCommands;
 using protocol::SpacerMode;
 
 protocol::HeatRoundRef plainRef() {
@@ -31,12 +31,16 @@ protocol::UploadTrack fillerTrack() {
     return *upload("t1", std::nullopt, "Interlude").as<protocol::UploadTrack>();
 }
 
-// The body the reference's PATCH carries, or "" when nothing is sent.
-QByteArray sentBody(FakePracticeCommands& commands) {
-    if (commands.http.requests().empty()) return {};
-    const auto& last = commands.http.last();
-    EXPECT_EQ(last.url.path(), "/api/heats/h1/rounds/x");
-    return last.body.value_or(QByteArray());
+// The fields of the last reference update asked for, as the patch writes
+// them, or "" when none was asked.
+QByteArray sentBody(RecordingPracticeCommands& commands) {
+    if (commands.calls.empty()) return {};
+    EXPECT_EQ(commands.calls.last(), "updateHeatRound h1 x");
+    protocol::JsonWriter w;
+    w.beginObject();
+    commands.lastPatch<BreakSettingsPatch>().write(w);
+    w.endObject();
+    return QByteArray::fromStdString(w.take());
 }
 
 TEST(HeatRefSettingsState, SeedsFromTheReferenceElseTheRound) {
@@ -191,7 +195,7 @@ TEST(HeatRefSettingsState, PlayTimeReadout) {
 
 class HeatRefSettingsModelTest : public ::testing::Test {
 public:
-    FakePracticeCommands commands;
+    RecordingPracticeCommands commands;
 
     std::unique_ptr<HeatRefSettingsModel> open(protocol::HeatRoundRef ref,
                                                protocol::RoundTemplate round = roundWith({}),
@@ -256,11 +260,10 @@ TEST_F(HeatRefSettingsModelTest, SaveSendsTheSpacer) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        commands.http.clear();
+        commands.calls.clear();
         auto model = open(c.ref);
         QSignalSpy closed(model.get(), &HeatRefSettingsModel::closeRequested);
         c.edit(*model);
-        commands.http.reply(200, heatReply("h1"));
         model->save();
         EXPECT_EQ(sentBody(commands), c.body);
         EXPECT_EQ(closed.count(), 1);
@@ -273,7 +276,7 @@ TEST_F(HeatRefSettingsModelTest, LeavingWithCloseSendsNothing) {
     model->spacer()->chooseMode("clap");
     model->spacer()->more();
     model->lengthSlider()->move(100);
-    EXPECT_TRUE(commands.http.requests().empty());
+    EXPECT_TRUE(commands.calls.empty());
 }
 
 TEST_F(HeatRefSettingsModelTest, AFailedSaveKeepsTheDialogAndItsValues) {
@@ -281,38 +284,35 @@ TEST_F(HeatRefSettingsModelTest, AFailedSaveKeepsTheDialogAndItsValues) {
     QSignalSpy closed(model.get(), &HeatRefSettingsModel::closeRequested);
     model->setCustomSpacer(true);
     model->spacer()->more();
-    commands.http.reply(500, R"({"message":"down"})");
+    commands.refuse("updateHeatRound");
     model->save();
     EXPECT_EQ(closed.count(), 0);
     EXPECT_TRUE(model->error().startsWith("Update failed: ")) << model->error().toStdString();
     EXPECT_TRUE(model->customSpacer());
     EXPECT_EQ(model->spacer()->beeps(), 1);
     EXPECT_FALSE(model->saving());
-    commands.http.reply(200, heatReply("h1"));
     model->save();
     EXPECT_EQ(closed.count(), 1);
     EXPECT_TRUE(model->error().isEmpty());
 }
 
 TEST_F(HeatRefSettingsModelTest, TheFadeIsSentAtOnce) {
-    commands.http.always("PATCH", "/api/heats/h1/rounds/x", 200, heatReply("h1"));
     auto model = open(plainRef(), roundWith({}, std::nullopt, std::nullopt, 3000));
     model->setCustomFade(true);
     EXPECT_EQ(sentBody(commands), R"({"fadeDurationMs":3000})");
     model->fadeSlider()->move(7.5);
     model->fadeSlider()->move(8);
-    EXPECT_EQ(commands.http.requests().size(), 1u);
+    EXPECT_EQ(commands.calls.size(), 1);
     model->fadeSlider()->release(8);
     EXPECT_EQ(sentBody(commands), R"({"fadeDurationMs":8000})");
     model->fadeSlider()->less();
     EXPECT_EQ(sentBody(commands), R"({"fadeDurationMs":7500})");
     model->setCustomFade(false);
     EXPECT_EQ(sentBody(commands), R"({"fadeDurationMs":null})");
-    EXPECT_EQ(commands.http.requests().size(), 4u);
+    EXPECT_EQ(commands.calls.size(), 4);
 }
 
 TEST_F(HeatRefSettingsModelTest, ALongFadeSitsAtTheEndAndStepsBackIntoRange) {
-    commands.http.always("PATCH", "/api/heats/h1/rounds/x", 200, heatReply("h1"));
     auto ref = plainRef();
     ref.fadeDurationMs = 45000;
     auto model = open(ref);
@@ -328,15 +328,15 @@ TEST_F(HeatRefSettingsModelTest, ARefusedFadeReturnsToTheStoredValue) {
     auto ref = plainRef();
     ref.fadeDurationMs = 2000;
     auto model = open(ref);
-    commands.http.reply(500, R"({"message":"down"})");
+    commands.refuse("updateHeatRound");
     model->fadeSlider()->release(9);
     EXPECT_EQ(model->fadeSlider()->valueText(), "2.0 s");
     EXPECT_TRUE(model->customFade());
     EXPECT_TRUE(model->error().startsWith("Update failed: ")) << model->error().toStdString();
 
-    commands.http.reply(200, heatReply("h1"));
+    commands.succeed("updateHeatRound");
+    commands.refuse("updateHeatRound");
     model->fadeSlider()->release(4);
-    commands.http.reply(500, R"({"message":"down"})");
     model->setCustomFade(false);
     EXPECT_TRUE(model->customFade());
     EXPECT_EQ(model->fadeSlider()->valueText(), "4.0 s");
@@ -344,22 +344,23 @@ TEST_F(HeatRefSettingsModelTest, ARefusedFadeReturnsToTheStoredValue) {
 
 TEST_F(HeatRefSettingsModelTest, AFadeRefusedAfterTheDialogClosedIsSaid) {
     auto model = open(plainRef());
-    commands.http.holdNext();
+    commands.holdNext();
     model->setCustomFade(true);
     model.reset();
-    commands.http.release(409, R"({"message":"This heat is playing."})");
+    commands.refuse("updateHeatRound", 409, R"({"message":"This heat is playing."})");
+    commands.release();
     EXPECT_EQ(commands.snacks, QStringList{"error: Update failed: This heat is playing."});
 }
 
 TEST_F(HeatRefSettingsModelTest, SignedOutNothingIsSentAndSaveCloses) {
-    commands.signedIn = false;
+    commands.loggedIn = false;
     auto ref = plainRef();
     ref.defaultBreakMs = 0;
     auto model = open(ref);
     QSignalSpy closed(model.get(), &HeatRefSettingsModel::closeRequested);
     model->setCustomFade(true);
     model->save();
-    EXPECT_TRUE(commands.http.requests().empty());
+    EXPECT_TRUE(commands.calls.empty());
     EXPECT_EQ(closed.count(), 1);
 }
 

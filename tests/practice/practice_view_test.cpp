@@ -24,7 +24,6 @@ using korvanta::test::findVisual;
 using korvanta::test::ScreenHarness;
 using korvanta::test::waitForFrame;
 using korvanta::testing::FakeClock;
-using korvanta::testing::FakePracticeCommands;
 using korvanta::testing::waitUntil;
 
 constexpr const char* kScreen = R"(
@@ -106,8 +105,7 @@ public:
         QQuickItem* content = harness.window().contentItem();
         QQuickItem* item = firstVisible(content->parentItem() ? content->parentItem() : content, name);
         ASSERT_NE(item, nullptr) << name;
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+        ScreenHarness::click(harness.window(), item);
         EXPECT_TRUE(waitForFrame(harness.window()));
     }
 };
@@ -242,8 +240,7 @@ TEST_F(PracticeViewTest, AFreshRoundFillingUpStaysAtItsFirstSlot) {
 // pushed when the last reply comes: its editor starts at its first slot.
 TEST_F(PracticeViewTest, APresetRoundOpensAtItsFirstSlot) {
     seed();
-    commands.http.always("POST", "/api/rounds", 200, korvanta::testing::roundReply("r9"));
-    commands.http.always("POST", "/api/rounds/r9/slots", 200, korvanta::testing::roundReply("r9"));
+    commands.answer("createRound", QString("r9"));
     ScreenHarness harness(1400, 600);
     show(harness);
     clock.advance(0);
@@ -268,7 +265,6 @@ TEST_F(PracticeViewTest, APresetRoundOpensAtItsFirstSlot) {
 // key, and a label the server pushes meanwhile does not replace the text.
 TEST_F(PracticeViewTest, TypingALabelSendsItOnceTypingStops) {
     seed();
-    commands.http.always("PATCH", "/api/rounds/r1/slots/s1", 200, korvanta::testing::roundReply("r1"));
     ScreenHarness harness(1400, 860);
     show(harness);
     clock.advance(0);
@@ -282,9 +278,9 @@ TEST_F(PracticeViewTest, TypingALabelSendsItOnceTypingStops) {
     EXPECT_TRUE(waitForFrame(harness.window()));
     EXPECT_EQ(textOf(harness, "slotLabel"), "Waltz slow");
     clock.advance(499);
-    EXPECT_TRUE(commands.http.requests().empty());
+    EXPECT_TRUE(commands.calls.empty());
     clock.advance(1);
-    EXPECT_EQ(commands.sent(), QStringList{R"(PATCH /api/rounds/r1/slots/s1 {"label":"Waltz slow"})"});
+    EXPECT_EQ(commands.sent, QStringList{R"(updateSlot r1 s1 {"label":"Waltz slow"})"});
 }
 
 TEST_F(PracticeViewTest, PlayStopsAtTheCheckAndSaysWhy) {
@@ -297,7 +293,7 @@ TEST_F(PracticeViewTest, PlayStopsAtTheCheckAndSaysWhy) {
     EXPECT_TRUE(waitUntil([&] { return shown(harness, "notConfiguredLine"); }));
     EXPECT_EQ(textOf(harness, "notConfiguredLine"),
               "• Samba: No uploaded songs in this folder — pick a folder that has uploads.");
-    EXPECT_TRUE(commands.http.requests().empty());
+    EXPECT_TRUE(commands.calls.empty());
     harness.screenshot("round_not_configured");
 }
 
@@ -315,10 +311,10 @@ TEST_F(PracticeViewTest, NewMenuOffersThePresets) {
         EXPECT_LE(entry->width(), 440) << name;
     }
     harness.screenshot("practice_new_round_menu");
-    commands.http.holdNext();
+    commands.holdNext();
     click(harness, "preset1");
-    ASSERT_EQ(commands.sent().size(), 1);
-    EXPECT_EQ(commands.sent()[0], R"(POST /api/rounds {"name":"International Standard"})");
+    ASSERT_EQ(commands.sent.size(), 1);
+    EXPECT_EQ(commands.sent[0], R"(createRound International Standard)");
     // Busy while the preset is being built: only the header's "New" waits.
     QQuickItem* newButton = findVisual(harness.window(), "newTemplate");
     ASSERT_NE(newButton, nullptr);
@@ -348,9 +344,8 @@ TEST_F(PracticeViewTest, SlotSettingsDialog) {
     harness.window().resize(1400, 900);
     EXPECT_TRUE(waitForFrame(harness.window()));
     // "More" on the break sends at once, and the card's pill follows.
-    commands.http.always("PATCH", "/api/rounds/r1/slots/s1", 200, korvanta::testing::roundReply("r1"));
     click(harness, "durationMore");
-    EXPECT_EQ(commands.sent(), QStringList{R"(PATCH /api/rounds/r1/slots/s1 {"breakAfterMs":5000})"});
+    EXPECT_EQ(commands.sent, QStringList{R"(updateSlot r1 s1 {"breakAfterMs":5000})"});
     QQuickItem* content = harness.window().contentItem();
     QQuickItem* pill = firstVisible(content->parentItem() ? content->parentItem() : content, "breakPill");
     ASSERT_NE(pill, nullptr);
@@ -391,7 +386,7 @@ TEST_F(PracticeViewTest, BreakDialogWithAFiller) {
     // Escape closes it and its route goes; nothing was sent.
     QTest::keyClick(&harness.window(), Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return routes.depth() == 0; }));
-    EXPECT_TRUE(commands.http.requests().empty());
+    EXPECT_TRUE(commands.calls.empty());
 }
 
 TEST_F(PracticeViewTest, HeatAndSocialLists) {

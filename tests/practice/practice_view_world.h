@@ -14,11 +14,13 @@ namespace korvanta::practice {
 
 // What the practice views stand on in their tests: the template lists, the
 // library and playlists, the room and its running social as values the test
-// sets, scripted commands, virtual time and the route stack, with the view
-// models made over them.
-struct PracticeViewWorld {
+// sets, scripted commands (recorded verbs, or the real verbs on a recording
+// transport), virtual time and the route stack, with the view models made
+// over them.
+template <typename Commands>
+struct PracticeViewWorldOf {
     testing::FakeClock clock;
-    testing::FakePracticeCommands commands;
+    Commands commands;
     ValueNotifier<std::vector<protocol::RoundTemplate>> rounds;
     ValueNotifier<std::vector<protocol::HeatTemplate>> heats;
     ValueNotifier<std::vector<protocol::SocialTemplate>> socials;
@@ -30,7 +32,7 @@ struct PracticeViewWorld {
     DialogHost dialogs{&routes};
     std::unique_ptr<PracticeViewModels> viewModels;
 
-    PracticeViewWorld() {
+    PracticeViewWorldOf() {
         PracticeSourceInputs inputs{{{&rounds, [this] { return rounds.value(); }},
                                      {&heats, [this] { return heats.value(); }},
                                      {&socials, [this] { return socials.value(); }}},
@@ -43,5 +45,7 @@ struct PracticeViewWorld {
         viewModels->setDialogs(&dialogs);
     }
 };
+
+using PracticeViewWorld = PracticeViewWorldOf<testing::RecordingPracticeCommands>;
 
 }  // namespace korvanta::practice

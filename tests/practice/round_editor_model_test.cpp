@@ -14,13 +14,12 @@ namespace {
 
 using namespace korvanta::testing::practice_fixtures;
 using korvanta::testing::FakeClock;
-using korvanta::testing::FakePracticeCommands;
-using korvanta::testing::roundReply;
+using korvanta::testing::RecordingPracticeCommands;
 
 class RoundEditorTest : public ::testing::Test {
 public:
     FakeClock clock;
-    FakePracticeCommands commands;
+    RecordingPracticeCommands commands;
     ValueNotifier<std::vector<protocol::RoundTemplate>> rounds;
     ValueNotifier<SourceIndex::LibraryPtr> library;
     ValueNotifier<SourceIndex::PlaylistsPtr> playlists;
@@ -64,12 +63,11 @@ TEST_F(RoundEditorTest, PlayAddsTheRoundAndSaysHowManySongs) {
                                  protocol::RoundSlotSourceFolder{"latin"}));
         rounds.set({roundWith(std::move(slots))});
         commands.snacks.clear();
-        commands.http.reply(
-            201, QStringLiteral(R"({"roundInstanceId":"ri","appended":%1.0})").arg(c.appended).toUtf8());
+        commands.answer("playRound", RoundMaterializeResult{c.appended});
         editor->play();
         EXPECT_EQ(commands.snacks, QStringList{c.text});
     }
-    EXPECT_EQ(commands.sent().first(), "POST /api/rounds/r1/play {\"roomId\":\"room1\"}");
+    EXPECT_EQ(commands.calls.first(), "playRound r1 room1");
 }
 
 TEST_F(RoundEditorTest, SlotsThatCannotPlayStopAtTheCheck) {
@@ -85,19 +83,19 @@ TEST_F(RoundEditorTest, SlotsThatCannotPlayStopAtTheCheck) {
     EXPECT_EQ(dialog[0][0].toStringList(),
               (QStringList{"• Samba: No uploaded songs in this folder — pick a folder that has uploads.",
                            "• s3: This playlist is empty or missing — pick another."}));
-    EXPECT_TRUE(commands.http.requests().empty());
+    EXPECT_TRUE(commands.calls.empty());
 }
 
 TEST_F(RoundEditorTest, TheServersRefusal) {
     auto editor = make();
     QSignalSpy dialog(editor.get(), &RoundEditorModel::notConfigured);
-    commands.http.reply(
-        409,
-        R"({"code":"round_not_configured","warnings":[{"slotId":"s1","label":"Waltz","reason":"empty_folder"}]})");
+    commands.fail("playRound", std::make_exception_ptr(RoundNotConfiguredException(
+                                   std::vector<RoundSlotWarning>{{"Waltz", "empty_folder"}})));
     editor->play();
-    commands.http.reply(409, R"({"code":"nothing_to_play","warnings":[]})");
+    commands.fail("playRound",
+                  std::make_exception_ptr(RoundNotConfiguredException(std::vector<RoundSlotWarning>{})));
     editor->play();
-    commands.http.reply(500, R"({"message":"down"})");
+    commands.refuse("playRound");
     editor->play();
     ASSERT_EQ(dialog.count(), 2);
     EXPECT_EQ(dialog[0][0].toStringList(), QStringList{"• No tracks in the folder for \"Waltz\""});
@@ -116,14 +114,14 @@ TEST_F(RoundEditorTest, BeforeTheLibraryLoadsTheServerDecides) {
     r[0].slots[1] = slot("s2", std::nullopt, 0, protocol::RoundSlotSourceFolder{"empty"});
     rounds.set(r);
     auto editor = make();
-    commands.http.reply(201, R"({"roundInstanceId":"ri","appended":2.0})");
+    commands.answer("playRound", RoundMaterializeResult{2});
     editor->play();
-    EXPECT_EQ(commands.http.requests().size(), 1u);
+    EXPECT_EQ(commands.calls, QStringList{"playRound r1 room1"});
 }
 
 TEST_F(RoundEditorTest, BusySurvivesPushesAndBlocksASecondStart) {
     auto editor = make();
-    commands.http.holdNext();
+    commands.holdNext();
     editor->play();
     EXPECT_TRUE(editor->busy());
     EXPECT_FALSE(editor->canPlay());
@@ -131,8 +129,9 @@ TEST_F(RoundEditorTest, BusySurvivesPushesAndBlocksASecondStart) {
     EXPECT_TRUE(editor->busy());
     editor->play();
     editor->addSlot("folder", "");
-    EXPECT_EQ(commands.http.requests().size(), 1u);
-    commands.http.release(201, R"({"roundInstanceId":"ri","appended":1.0})");
+    EXPECT_EQ(commands.calls.size(), 1);
+    commands.answer("playRound", RoundMaterializeResult{1});
+    commands.release();
     EXPECT_FALSE(editor->busy());
     EXPECT_TRUE(editor->canPlay());
 }
@@ -144,33 +143,29 @@ TEST_F(RoundEditorTest, OutsideARoomOrSignedOutNothingStarts) {
     editor->play();
     room.set(QString("room1"));
     EXPECT_TRUE(editor->canPlay());
-    commands.signedIn = false;
+    commands.loggedIn = false;
     editor->play();
     editor->addSlot("folder", "");
     editor->rename("New");
-    EXPECT_TRUE(commands.http.requests().empty());
+    EXPECT_TRUE(commands.calls.empty());
 }
 
 TEST_F(RoundEditorTest, NewSlotsAreLabelledFromTheirSource) {
     playlists.set(std::make_shared<const std::vector<protocol::Playlist>>(
         std::vector<protocol::Playlist>{playlist("p1", "Warm-up", 1)}));
     auto editor = make();
-    commands.http.always("POST", "/api/rounds/r1/slots", 201, roundReply("r1"));
     editor->addSlot("folder", "");
     editor->addSlot("folder", "latin");
     editor->addSlot("playlist", "p1");
     editor->addSlot("playlist", "gone");
     editor->addSlot("track", "u1");
-    EXPECT_EQ(
-        commands.sent(),
-        (QStringList{
-            R"(POST /api/rounds/r1/slots {"label":"Library","breakAfterMs":0,"source":{"kind":"folder"}})",
-            R"(POST /api/rounds/r1/slots {"label":"Latin","breakAfterMs":0,"source":{"kind":"folder","folderId":"latin"}})",
-            R"(POST /api/rounds/r1/slots {"label":"Warm-up","breakAfterMs":0,"source":{"kind":"playlist","playlistId":"p1"}})",
-            R"(POST /api/rounds/r1/slots {"label":"Dance","breakAfterMs":0,"source":{"kind":"playlist","playlistId":"gone"}})",
-            R"(POST /api/rounds/r1/slots {"label":"u1","breakAfterMs":0,"source":{"kind":"track","trackId":"u1"}})",
-        }));
-    commands.http.reply(500, R"({"message":"full"})");
+    EXPECT_EQ(commands.calls, (QStringList{"addSlot r1 Library", "addSlot r1 Latin", "addSlot r1 Warm-up",
+                                           "addSlot r1 Dance", "addSlot r1 u1"}));
+    using Source = protocol::RoundSlotSource;
+    EXPECT_EQ(commands.patch<Source>(1), Source(protocol::RoundSlotSourceFolder{"latin"}));
+    EXPECT_EQ(commands.patch<Source>(2), Source(protocol::RoundSlotSourcePlaylist{"p1"}));
+    EXPECT_EQ(commands.patch<Source>(4), Source(protocol::RoundSlotSourceTrack{"u1"}));
+    commands.refuse("addSlot");
     editor->addSlot("folder", "");
     EXPECT_EQ(commands.snacks,
               QStringList{"error: Couldn't add slot: Something went wrong on the server. Please try again."});
@@ -194,9 +189,10 @@ TEST_F(RoundEditorTest, CardsLiveAsLongAsTheirSlots) {
     EXPECT_TRUE(second.isNull());
     // Another round opened within 500 ms of typing: the label still goes.
     editor.reset();
-    EXPECT_EQ(commands.sent(), QStringList{R"(PATCH /api/rounds/r1/slots/s1 {"label":"Cha cha"})"});
+    EXPECT_EQ(commands.calls, QStringList{"updateSlot r1 s1"});
+    EXPECT_EQ(commands.lastPatch<RoundSlotPatch>().label, QString("Cha cha"));
     clock.advance(1000);
-    EXPECT_EQ(commands.http.requests().size(), 1u);
+    EXPECT_EQ(commands.calls.size(), 1);
 }
 
 TEST_F(RoundEditorTest, HeaderTexts) {

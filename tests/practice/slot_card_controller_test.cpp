@@ -14,20 +14,15 @@ namespace {
 
 using namespace korvanta::testing::practice_fixtures;
 using korvanta::testing::FakeClock;
-using korvanta::testing::FakePracticeCommands;
-using korvanta::testing::roundReply;
+using korvanta::testing::RecordingPracticeCommands;
 
 class SlotCardTest : public ::testing::Test {
 public:
     FakeClock clock;
-    FakePracticeCommands commands;
+    RecordingPracticeCommands commands;
     protocol::RoundSlot current = slot("s1");
     protocol::RoundTemplate round = roundWith({current});
 
-    SlotCardTest() {
-        commands.http.always("PATCH", "/api/rounds/r1/slots/s1", 200, roundReply("r1"));
-        commands.http.always("DELETE", "/api/rounds/r1/slots/s1", 200, roundReply("r1"));
-    }
     std::unique_ptr<SlotCardController> make() {
         return std::make_unique<SlotCardController>(round, current, 0, nullptr, commands, clock);
     }
@@ -36,6 +31,18 @@ public:
             if (i > 1) clock.advance(100);
             card.labelEdited(full.left(i));
         }
+    }
+    // The label of each slot update asked for, in order.
+    QStringList labelsSent() const {
+        QStringList out;
+        for (const auto& p : commands.patches)
+            if (const auto* patch = std::any_cast<RoundSlotPatch>(&p); patch && patch->label)
+                out << *patch->label;
+        return out;
+    }
+    void forgetCalls() {
+        commands.calls.clear();
+        commands.patches.clear();
     }
     void pushSlot(SlotCardController& card, protocol::RoundSlot next) {
         current = std::move(next);
@@ -48,9 +55,10 @@ TEST_F(SlotCardTest, FastTypingSendsOnceAfterTheLastKeystroke) {
     auto card = make();
     type(*card, "Waltz");
     clock.advance(499);
-    EXPECT_TRUE(commands.sent().isEmpty());
+    EXPECT_TRUE(commands.calls.isEmpty());
     clock.advance(1);
-    EXPECT_EQ(commands.sent(), QStringList{R"(PATCH /api/rounds/r1/slots/s1 {"label":"Waltz"})"});
+    EXPECT_EQ(commands.calls, QStringList{"updateSlot r1 s1"});
+    EXPECT_EQ(labelsSent(), QStringList{"Waltz"});
 }
 
 TEST_F(SlotCardTest, APauseSendsTwiceAndTheLabelGoesUntrimmed) {
@@ -61,9 +69,7 @@ TEST_F(SlotCardTest, APauseSendsTwiceAndTheLabelGoesUntrimmed) {
     clock.advance(500);
     card->labelEdited("");
     clock.advance(500);
-    EXPECT_EQ(commands.sent(), (QStringList{R"(PATCH /api/rounds/r1/slots/s1 {"label":"Wal"})",
-                                            R"(PATCH /api/rounds/r1/slots/s1 {"label":"Waltz "})",
-                                            R"(PATCH /api/rounds/r1/slots/s1 {"label":""})"}));
+    EXPECT_EQ(labelsSent(), (QStringList{"Wal", "Waltz ", ""}));
 }
 
 TEST_F(SlotCardTest, APushReplacesOnlyACleanField) {
@@ -79,7 +85,7 @@ TEST_F(SlotCardTest, APushReplacesOnlyACleanField) {
     // Enter ends the edit; the pending send still goes out.
     card->labelSubmitted();
     clock.advance(500);
-    EXPECT_EQ(commands.sent(), QStringList{R"(PATCH /api/rounds/r1/slots/s1 {"label":"Tan"})"});
+    EXPECT_EQ(labelsSent(), QStringList{"Tan"});
     pushed.label = "Tango";
     pushSlot(*card, pushed);
     ASSERT_EQ(replaced.count(), 1);
@@ -97,36 +103,36 @@ TEST_F(SlotCardTest, DisposeFlushesAPendingLabelOnceUnlessTheSlotIsGone) {
         card->dispose(false);
         card.reset();
         clock.advance(1000);
-        EXPECT_EQ(commands.sent(), QStringList{R"(PATCH /api/rounds/r1/slots/s1 {"label":"Rumba"})"});
+        EXPECT_EQ(labelsSent(), QStringList{"Rumba"});
     }
-    commands.http.clear();
+    forgetCalls();
     {
         auto card = make();
         card->labelEdited("Jive");
         card->dispose(true);
         card.reset();
         clock.advance(1000);
-        EXPECT_TRUE(commands.sent().isEmpty());
+        EXPECT_TRUE(commands.calls.isEmpty());
     }
     {
         // Nothing pending: nothing to flush.
         auto card = make();
         card->labelEdited("Jive");
         clock.advance(500);
-        commands.http.clear();
+        forgetCalls();
         card->dispose(false);
-        EXPECT_TRUE(commands.sent().isEmpty());
+        EXPECT_TRUE(commands.calls.isEmpty());
     }
 }
 
 TEST_F(SlotCardTest, SignedOutTheTimerFiresAndSendsNothing) {
-    commands.signedIn = false;
+    commands.loggedIn = false;
     auto card = make();
     card->labelEdited("Samba");
     clock.advance(500);
     card->remove();
     card->chooseSource("playlist", "p1");
-    EXPECT_TRUE(commands.http.requests().empty());
+    EXPECT_TRUE(commands.calls.empty());
     EXPECT_EQ(card->fieldText(), "Samba");
 }
 
@@ -152,8 +158,10 @@ TEST_F(SlotCardTest, LocalLengthAndBreakFollowOnlyServerChanges) {
 
 TEST_F(SlotCardTest, AFailedSettingRevertsUnlessANewerOneIsOnItsWay) {
     auto card = make();
-    commands.http.holdNext();
-    commands.http.holdNext();
+    commands.holdNext();
+    commands.holdNext();
+    commands.refuse("updateSlot");
+    commands.refuse("updateSlot");
     card->setLocal(std::nullopt, 20000);
     RoundSlotPatch first;
     first.breakAfterMs = 20000;
@@ -162,9 +170,9 @@ TEST_F(SlotCardTest, AFailedSettingRevertsUnlessANewerOneIsOnItsWay) {
     RoundSlotPatch second;
     second.breakAfterMs = 25000;
     card->sendSetting(second);
-    commands.http.release(500, R"({"message":"busy"})");
+    commands.release();
     EXPECT_EQ(card->localBreakMs(), 25000) << "the newer request still stands";
-    commands.http.release(500, R"({"message":"busy"})");
+    commands.release();
     EXPECT_EQ(card->localBreakMs(), 0) << "back to the slot as last pushed";
     EXPECT_EQ(card->breakText(), "No break");
     EXPECT_EQ(commands.snacks,
@@ -174,17 +182,19 @@ TEST_F(SlotCardTest, AFailedSettingRevertsUnlessANewerOneIsOnItsWay) {
 
 TEST_F(SlotCardTest, FailuresOfLabelRemoveAndSource) {
     auto card = make();
-    commands.http.reply(500, R"({"message":"a"})");
+    commands.refuse("updateSlot", 500, R"({"message":"a"})");
+    commands.refuse("removeSlot", 409, R"({"message":"b"})");
+    commands.refuse("updateSlot", 400, R"({"message":"c"})");
     card->labelEdited("X");
     clock.advance(500);
-    commands.http.reply(409, R"({"message":"b"})");
     card->remove();
-    commands.http.reply(400, R"({"message":"c"})");
     card->chooseSource("folder", "");
     EXPECT_EQ(commands.snacks,
               (QStringList{"error: Rename failed: Something went wrong on the server. Please try again.",
                            "error: Remove failed: b", "error: Update failed: c"}));
-    EXPECT_EQ(commands.sent().last(), R"(PATCH /api/rounds/r1/slots/s1 {"source":{"kind":"folder"}})");
+    EXPECT_EQ(commands.calls, (QStringList{"updateSlot r1 s1", "removeSlot r1 s1", "updateSlot r1 s1"}));
+    EXPECT_EQ(commands.lastPatch<RoundSlotPatch>().source,
+              protocol::RoundSlotSource(protocol::RoundSlotSourceFolder{}));
     // The source failure leaves the slot as pushed; the field keeps the
     // refused label while the user is still in it.
     EXPECT_EQ(card->fieldText(), "X");
@@ -199,7 +209,7 @@ TEST_F(SlotCardTest, ARefusedLabelGoesBackToWhatTheServerHolds) {
         SCOPED_TRACE(c.name);
         auto card = make();
         QSignalSpy replaced(card.get(), &SlotCardController::labelReplaced);
-        commands.http.reply(500, R"({"message":"locked"})");
+        commands.refuse("updateSlot", 500, R"({"message":"locked"})");
         card->labelEdited("Waltz");
         if (c.leaveBeforeReply) card->labelSubmitted();
         clock.advance(500);
@@ -215,10 +225,11 @@ TEST_F(SlotCardTest, ARefusedLabelGoesBackToWhatTheServerHolds) {
 
 TEST_F(SlotCardTest, ACardGoneMidRequestStillSaysTheRefusal) {
     auto card = make();
-    commands.http.holdNext();
+    commands.holdNext();
     card->remove();
     card.reset();
-    commands.http.release(409, R"({"message":"Slot is in use."})");
+    commands.refuse("removeSlot", 409, R"({"message":"Slot is in use."})");
+    commands.release();
     EXPECT_EQ(commands.snacks, QStringList{"error: Remove failed: Slot is in use."});
 }
 

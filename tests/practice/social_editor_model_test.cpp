@@ -1,5 +1,6 @@
 #include "screens/practice/social_editor_model.h"
 #include "fake_practice_commands.h"
+#include "patch_bodies.h"
 #include "practice_fixtures.h"
 #include "screens/practice/social_dialog_models.h"
 #include "screens/practice/social_dialog_states.h"
@@ -16,8 +17,8 @@ namespace korvanta::practice {
 namespace {
 
 using namespace korvanta::testing::practice_fixtures;
-using korvanta::testing::FakePracticeCommands;
-using korvanta::testing::socialReply;
+using korvanta::testing::bodyOf;
+using korvanta::testing::RecordingPracticeCommands;
 
 protocol::SocialSlot danceOf(std::string id, protocol::RoundSlotSource source, std::string label = {}) {
     auto d = dance(id);
@@ -110,9 +111,13 @@ TEST(SocialDances, LengthLabelsAndWeights) {
     }
 }
 
+std::exception_ptr alreadyActive(std::string message) {
+    return std::make_exception_ptr(SocialAlreadyActiveException(std::move(message)));
+}
+
 class SocialEditorTest : public ::testing::Test {
 public:
-    FakePracticeCommands commands;
+    RecordingPracticeCommands commands;
     ValueNotifier<std::vector<protocol::SocialTemplate>> socials;
     ValueNotifier<SourceIndex::LibraryPtr> library;
     ValueNotifier<SourceIndex::PlaylistsPtr> playlists;
@@ -142,6 +147,18 @@ public:
         a.name = std::move(name);
         a.startedAt = startedAt;
         return a;
+    }
+    // Each call with the fields its patch carries.
+    QStringList sentWithPatches() const {
+        QStringList out;
+        for (int i = 0; i < commands.calls.size(); ++i) {
+            const auto& p = commands.patches.at(static_cast<std::size_t>(i));
+            const QByteArray body = p.type() == typeid(SocialPatch)
+                                        ? bodyOf(std::any_cast<SocialPatch>(p))
+                                        : bodyOf(std::any_cast<SocialSlotPatch>(p));
+            out << commands.calls[i] + " " + QString::fromUtf8(body);
+        }
+        return out;
     }
     static constexpr std::int64_t kTwinStart = 1'765'000'000'000;
     static QString localTime(std::int64_t ms) {
@@ -196,10 +213,10 @@ TEST_F(SocialEditorTest, TheNoteAndTheRefusalOfferToStopTheRunningSocial) {
     // The server refuses a start: the message offers "Stop", naming the
     // running twin once the room has said which it is.
     active.set(std::nullopt);
-    commands.http.reply(409, R"({"code":"social_already_active","message":"A social is already running."})");
+    commands.fail("playSocial", alreadyActive("A social is already running."));
     editor->start();
     active.set(running("s9", "Friday", kTwinStart));
-    commands.http.reply(409, R"({"code":"social_already_active"})");
+    commands.fail("playSocial", alreadyActive("A social is already running in this room."));
     editor->start();
     EXPECT_EQ(
         commands.snacks,
@@ -218,7 +235,7 @@ TEST_F(SocialEditorTest, StopSendsOnlyWhileThisSocialRuns) {
     active.set(running("s1", "Friday"));
     editor->stop();
     EXPECT_EQ(commands.socialStops, 1);
-    EXPECT_TRUE(commands.http.requests().empty());
+    EXPECT_TRUE(commands.calls.empty());
 }
 
 TEST_F(SocialEditorTest, DancesThatCannotPlayStopAtTheCheck) {
@@ -232,7 +249,7 @@ TEST_F(SocialEditorTest, DancesThatCannotPlayStopAtTheCheck) {
     ASSERT_EQ(dialog.count(), 1);
     EXPECT_EQ(dialog[0][0].toStringList(),
               (QStringList{"• Waltz: no playable songs", "• Tango: no playable songs"}));
-    EXPECT_TRUE(commands.http.requests().empty());
+    EXPECT_TRUE(commands.calls.empty());
     EXPECT_FALSE(editor->dances()->rows()[2].playable);
     EXPECT_TRUE(editor->dances()->rows()[0].playable);
 
@@ -240,32 +257,23 @@ TEST_F(SocialEditorTest, DancesThatCannotPlayStopAtTheCheck) {
     library.set(SourceIndex::LibraryPtr());
     s[0].slots.pop_back();
     socials.set(s);
-    commands.http.reply(201, R"({"socialInstanceId":"i","appended":4.0})");
     editor->start();
-    EXPECT_EQ(commands.http.requests().size(), 1u);
+    EXPECT_EQ(commands.calls, QStringList{"playSocial s1 room1"});
 }
 
 TEST_F(SocialEditorTest, StartOutcomes) {
     struct Case {
-        int status;
-        QByteArray body;
+        std::exception_ptr failure;  // none: started
         QString snack;
         QStringList dialog;
     };
+    using Warnings = std::vector<SocialSlotWarning>;
     const std::vector<Case> cases{
-        {201, R"({"socialInstanceId":"i","appended":4.0})", "success: Social started — mixing 2 dances.", {}},
-        {409,
-         R"({"code":"social_already_active","message":"Stop \"Saturday\" first."})",
-         "error: Stop \"Saturday\" first. [Stop]",
-         {}},
-        {409,
-         R"({"code":"social_already_active"})",
-         "error: A social is already running in this room. [Stop]",
-         {}},
-        {409,
-         R"({"code":"social_not_configured","warnings":[{"slotId":"d1","label":"Salsa","reason":"empty_folder"}]})",
-         "", QStringList{"• No tracks in the folder for \"Salsa\""}},
-        {409, R"({"code":"social_not_configured","warnings":[]})", "",
+        {nullptr, "success: Social started — mixing 2 dances.", {}},
+        {alreadyActive("Stop \"Saturday\" first."), "error: Stop \"Saturday\" first. [Stop]", {}},
+        {std::make_exception_ptr(SocialNotConfiguredException(Warnings{{"Salsa", "empty_folder"}})), "",
+         QStringList{"• No tracks in the folder for \"Salsa\""}},
+        {std::make_exception_ptr(SocialNotConfiguredException(Warnings{})), "",
          QStringList{"Some dances have no playable song."}},
     };
     auto editor = make();
@@ -273,7 +281,7 @@ TEST_F(SocialEditorTest, StartOutcomes) {
     for (const auto& c : cases) {
         commands.snacks.clear();
         dialog.clear();
-        commands.http.reply(c.status, c.body);
+        if (c.failure) commands.fail("playSocial", c.failure);
         editor->start();
         EXPECT_EQ(commands.snacks, c.snack.isEmpty() ? QStringList{} : QStringList{c.snack});
         if (c.dialog.isEmpty()) {
@@ -284,21 +292,21 @@ TEST_F(SocialEditorTest, StartOutcomes) {
         }
         EXPECT_FALSE(editor->busy());
     }
-    EXPECT_EQ(commands.sent().first(), "POST /api/socials/s1/play {\"roomId\":\"room1\"}");
+    EXPECT_EQ(commands.calls.first(), "playSocial s1 room1");
 
     // One dance: the singular; counted as the editor holds the social when
     // the reply lands.
     commands.snacks.clear();
-    commands.http.holdNext();
+    commands.holdNext();
     editor->start();
     EXPECT_TRUE(editor->busy());
     EXPECT_FALSE(editor->canStart());
     socials.set({socialOf({dance("d1")})});
-    commands.http.release(201, R"({"socialInstanceId":"i","appended":4.0})");
+    commands.release();
     EXPECT_EQ(commands.snacks, QStringList{"success: Social started — mixing 1 dance."});
 
     commands.snacks.clear();
-    commands.http.reply(500, R"({"message":"down"})");
+    commands.refuse("playSocial");
     editor->start();
     EXPECT_EQ(
         commands.snacks,
@@ -307,7 +315,7 @@ TEST_F(SocialEditorTest, StartOutcomes) {
     // With the running social known, the refusal names it.
     commands.snacks.clear();
     active.set(running("s9", "Saturday"));
-    commands.http.reply(409, R"({"code":"social_already_active"})");
+    commands.fail("playSocial", alreadyActive("A social is already running in this room."));
     editor->start();
     EXPECT_EQ(commands.snacks,
               QStringList{"error: \"Saturday\" is already running in this room — stop it before starting "
@@ -316,24 +324,24 @@ TEST_F(SocialEditorTest, StartOutcomes) {
 
 TEST_F(SocialEditorTest, AddDanceTakesAFolderOrAPlaylist) {
     auto editor = make();
-    commands.http.always("POST", "/api/socials/s1/slots", 201, socialReply("s1"));
     editor->addDance("track", "u1");
     editor->addDance("none", "");
-    EXPECT_TRUE(commands.http.requests().empty());
+    EXPECT_TRUE(commands.calls.empty());
     EXPECT_FALSE(editor->busy());
     editor->addDance("folder", "salsa");
     editor->addDance("folder", "");
     editor->addDance("folder", "vanished");
     editor->addDance("playlist", "cha");
     editor->addDance("playlist", "vanished");
-    EXPECT_EQ(
-        commands.sent(),
-        (QStringList{
-            R"(POST /api/socials/s1/slots {"label":"Salsa","source":{"kind":"folder","folderId":"salsa"}})",
-            R"(POST /api/socials/s1/slots {"label":"Library","source":{"kind":"folder"}})",
-            R"(POST /api/socials/s1/slots {"label":"Dance","source":{"kind":"folder","folderId":"vanished"}})",
-            R"(POST /api/socials/s1/slots {"label":"Cha-cha","source":{"kind":"playlist","playlistId":"cha"}})",
-            R"(POST /api/socials/s1/slots {"label":"Dance","source":{"kind":"playlist","playlistId":"vanished"}})"}));
+    EXPECT_EQ(commands.calls,
+              (QStringList{"addSocialSlot s1 Salsa", "addSocialSlot s1 Library", "addSocialSlot s1 Dance",
+                           "addSocialSlot s1 Cha-cha", "addSocialSlot s1 Dance"}));
+    using Source = protocol::RoundSlotSource;
+    EXPECT_EQ(commands.patch<Source>(0), Source(protocol::RoundSlotSourceFolder{"salsa"}));
+    EXPECT_EQ(commands.patch<Source>(1), Source(protocol::RoundSlotSourceFolder{}));
+    EXPECT_EQ(commands.patch<Source>(2), Source(protocol::RoundSlotSourceFolder{"vanished"}));
+    EXPECT_EQ(commands.patch<Source>(3), Source(protocol::RoundSlotSourcePlaylist{"cha"}));
+    EXPECT_EQ(commands.patch<Source>(4), Source(protocol::RoundSlotSourcePlaylist{"vanished"}));
 }
 
 TEST_F(SocialEditorTest, DanceCardsShowTheirChips) {
@@ -375,9 +383,8 @@ TEST_F(SocialEditorTest, CardEditsAndTheirFailures) {
     s[0].slots[1].weight = 5;
     socials.set(s);
     auto editor = make();
-    commands.http.always("PATCH", "/api/socials/s1/slots/d1", 200, socialReply("s1"));
-    commands.http.always("PATCH", "/api/socials/s1/slots/d2", 500, R"({"message":"down"})");
-    commands.http.always("DELETE", "/api/socials/s1/slots/d1", 200, socialReply("s1"));
+    commands.succeed("updateSocialSlot");
+    commands.refuse("updateSocialSlot");
     editor->cycleWeight("d1");
     editor->cycleWeight("d2");
     editor->renameDance("d1", " Mambo ");
@@ -385,13 +392,13 @@ TEST_F(SocialEditorTest, CardEditsAndTheirFailures) {
     editor->changeDanceSource("d1", "playlist", "cha");
     editor->changeDanceSource("d1", "track", "u1");
     editor->removeDance("d1");
-    EXPECT_EQ(
-        commands.sent(),
-        (QStringList{R"(PATCH /api/socials/s1/slots/d1 {"weight":2})",
-                     R"(PATCH /api/socials/s1/slots/d2 {"weight":1})",
-                     R"(PATCH /api/socials/s1/slots/d1 {"label":"Mambo"})",
-                     R"(PATCH /api/socials/s1/slots/d1 {"source":{"kind":"playlist","playlistId":"cha"}})",
-                     "DELETE /api/socials/s1/slots/d1"}));
+    EXPECT_EQ(commands.calls,
+              (QStringList{"updateSocialSlot s1 d1", "updateSocialSlot s1 d2", "updateSocialSlot s1 d1",
+                           "updateSocialSlot s1 d1", "removeSocialSlot s1 d1"}));
+    QStringList patches;
+    for (std::size_t i = 0; i < 4; ++i) patches << bodyOf(commands.patch<SocialSlotPatch>(i));
+    EXPECT_EQ(patches, (QStringList{R"({"weight":2})", R"({"weight":1})", R"({"label":"Mambo"})",
+                                    R"({"source":{"kind":"playlist","playlistId":"cha"}})"}));
     EXPECT_EQ(commands.snacks,
               QStringList{"error: Update failed: Something went wrong on the server. Please try again."});
 }
@@ -413,7 +420,7 @@ TEST_F(SocialEditorTest, DialogsStayOnAFailedSaveAndOutliveTheirEditor) {
              d->setCapped(true);
              return d;
          },
-         R"(PATCH /api/socials/s1 {"defaultDurationMs":150000,"fadeDurationMs":5000})",
+         R"(updateSocial s1 {"defaultDurationMs":150000,"fadeDurationMs":5000})",
          [](SocialDialogModel& d) { return static_cast<SocialCapDialogModel&>(d).capped(); }},
         {"tempo of a dance",
          [](SocialEditorModel& e) {
@@ -421,7 +428,7 @@ TEST_F(SocialEditorTest, DialogsStayOnAFailedSaveAndOutliveTheirEditor) {
              d->setOn(true);
              return d;
          },
-         R"(PATCH /api/socials/s1/slots/d1 {"targetBpm":120.0})",
+         R"(updateSocialSlot s1 d1 {"targetBpm":120.0})",
          [](SocialDialogModel& d) { return static_cast<DanceBpmDialogModel&>(d).on(); }},
         {"song length of a dance",
          [](SocialEditorModel& e) {
@@ -429,26 +436,26 @@ TEST_F(SocialEditorTest, DialogsStayOnAFailedSaveAndOutliveTheirEditor) {
              d->choose("fullSong");
              return d;
          },
-         R"(PATCH /api/socials/s1/slots/d1 {"durationMs":null,"fadeDurationMs":0})",
+         R"(updateSocialSlot s1 d1 {"durationMs":null,"fadeDurationMs":0})",
          [](SocialDialogModel& d) { return static_cast<DanceCapDialogModel&>(d).mode() == "fullSong"; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        commands.http.clear();
+        commands.calls.clear();
+        commands.patches.clear();
         auto editor = make();
         auto dialog = c.open(*editor);
         QSignalSpy closed(dialog.get(), &EditorDialog::closeRequested);
-        commands.http.reply(500, R"({"message":"down"})");
+        commands.refuse(c.sent.section(' ', 0, 0));
         dialog->save();
         EXPECT_EQ(closed.count(), 0);
         EXPECT_EQ(dialog->error(), "Update failed: Something went wrong on the server. Please try again.");
         EXPECT_TRUE(c.kept(*dialog));
         editor.reset();
-        commands.http.reply(200, socialReply("s1"));
         dialog->save();
         EXPECT_EQ(closed.count(), 1);
         EXPECT_TRUE(dialog->error().isEmpty());
-        EXPECT_EQ(commands.sent(), QStringList(2, c.sent));
+        EXPECT_EQ(sentWithPatches(), QStringList(2, c.sent));
     }
 }
 

@@ -24,8 +24,6 @@ using korvanta::test::findVisual;
 using korvanta::test::ScreenHarness;
 using korvanta::test::waitForFrame;
 using korvanta::testing::FakeClock;
-using korvanta::testing::FakePracticeCommands;
-using korvanta::testing::socialReply;
 using korvanta::testing::waitUntil;
 
 constexpr const char* kEditor = R"(
@@ -75,8 +73,7 @@ public:
     static void click(ScreenHarness& harness, const QString& name) {
         QQuickItem* item = firstVisible(harness.window().contentItem(), name);
         ASSERT_NE(item, nullptr) << name.toStdString();
-        QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
-                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        ScreenHarness::click(harness.window(), item);
         EXPECT_TRUE(waitForFrame(harness.window()));
     }
 };
@@ -119,10 +116,9 @@ TEST_F(SocialEditorViewTest, AWeightTapSendsTheNextWeight) {
     harness.load(kEditor,
                  {{"viewModels", QVariant::fromValue(viewModels.get())}, {"socialId", QString("s1")}});
     EXPECT_TRUE(waitForFrame(harness.window()));
-    commands.http.always("PATCH", "/api/socials/s1/slots/d1", 200, socialReply("s1"));
     click(harness, "weightChip");
-    EXPECT_TRUE(waitUntil([&] { return commands.sent().size() == 1; }));
-    EXPECT_EQ(commands.sent().value(0), R"(PATCH /api/socials/s1/slots/d1 {"weight":2})");
+    EXPECT_TRUE(waitUntil([&] { return commands.sent.size() == 1; }));
+    EXPECT_EQ(commands.sent.value(0), R"(updateSocialSlot s1 d1 {"weight":2})");
 }
 
 TEST_F(SocialEditorViewTest, ADancesOwnCapIsSavedFromItsDialog) {
@@ -151,14 +147,13 @@ TEST_F(SocialEditorViewTest, ADancesOwnCapIsSavedFromItsDialog) {
                       custom->mapToScene(QPointF(20, custom->height() / 2)).toPoint());
     EXPECT_TRUE(waitUntil([&] { return firstVisible(root, "playTime") != nullptr; }));
     harness.screenshot("social_dance_cap");
-    commands.http.always("PATCH", "/api/socials/s1/slots/d3", 200, socialReply("s1"));
     QQuickItem* save = firstVisible(root, "saveCap");
     ASSERT_NE(save, nullptr);
     QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
                       save->mapToScene(QPointF(save->width() / 2, save->height() / 2)).toPoint());
-    EXPECT_TRUE(waitUntil([&] { return commands.sent().size() == 1; }));
-    EXPECT_EQ(commands.sent().value(0),
-              R"(PATCH /api/socials/s1/slots/d3 {"durationMs":150000,"fadeDurationMs":5000})");
+    EXPECT_TRUE(waitUntil([&] { return commands.sent.size() == 1; }));
+    EXPECT_EQ(commands.sent.value(0),
+              R"(updateSocialSlot s1 d3 {"durationMs":150000,"fadeDurationMs":5000})");
     EXPECT_TRUE(waitUntil([&] { return routes.depth() == 0; }));
 }
 
@@ -217,7 +212,6 @@ public:
 // Switched off and saved, the social's cap and fade go as nulls; switched
 // back on without a move, the values it opened with go.
 TEST_F(SocialDialogsViewTest, TheSongLengthDialogSavesTheCapOrClearsIt) {
-    commands.http.always("PATCH", "/api/socials/s1", 200, socialReply("s1"));
     tap("socialCapPill");
     ASSERT_TRUE(waitUntil([&] { return routes.topName() == "social-cap" && visible("playTime"); }));
     EXPECT_EQ(firstVisible(visible("playTime"), "durationValue")->property("text").toString(), "2:30");
@@ -225,9 +219,8 @@ TEST_F(SocialDialogsViewTest, TheSongLengthDialogSavesTheCapOrClearsIt) {
     tap("capToggle");
     ASSERT_TRUE(waitUntil([&] { return !visible("playTime"); }));
     tap("saveSocialCap");
-    ASSERT_TRUE(waitUntil([&] { return commands.sent().size() == 1; }));
-    EXPECT_EQ(commands.sent().value(0),
-              R"(PATCH /api/socials/s1 {"defaultDurationMs":null,"fadeDurationMs":null})");
+    ASSERT_TRUE(waitUntil([&] { return commands.sent.size() == 1; }));
+    EXPECT_EQ(commands.sent.value(0), R"(updateSocial s1 {"defaultDurationMs":null,"fadeDurationMs":null})");
     EXPECT_TRUE(waitUntil([&] { return routes.depth() == 0 && !popupShown(); }));
 
     // Cancel sends nothing.
@@ -235,12 +228,10 @@ TEST_F(SocialDialogsViewTest, TheSongLengthDialogSavesTheCapOrClearsIt) {
     ASSERT_TRUE(waitUntil([&] { return routes.topName() == "social-cap" && visible("capToggle"); }));
     QTest::keyClick(&harness.window(), Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return routes.depth() == 0; }));
-    EXPECT_EQ(commands.sent().size(), 1);
+    EXPECT_EQ(commands.sent.size(), 1);
 }
 
 TEST_F(SocialDialogsViewTest, TheTempoDialogOpensAtItsSeedAndSavesAWholeNumber) {
-    commands.http.always("PATCH", "/api/socials/s1/slots/d1", 200, socialReply("s1"));
-    commands.http.always("PATCH", "/api/socials/s1/slots/d2", 200, socialReply("s1"));
     // Cha Cha has no target: off, at 120.
     tap(chipOf("dance_d1", "bpmChip"));
     ASSERT_TRUE(waitUntil([&] { return routes.topName() == "dance-bpm" && visible("bpmToggle"); }));
@@ -253,8 +244,8 @@ TEST_F(SocialDialogsViewTest, TheTempoDialogOpensAtItsSeedAndSavesAWholeNumber) 
     ASSERT_NE(visible("bpmReadout"), nullptr);
     EXPECT_EQ(visible("bpmReadout")->property("text").toString(), "120");
     tap("saveBpm");
-    ASSERT_TRUE(waitUntil([&] { return commands.sent().size() == 1; }));
-    EXPECT_EQ(commands.sent().value(0), R"(PATCH /api/socials/s1/slots/d1 {"targetBpm":120.0})");
+    ASSERT_TRUE(waitUntil([&] { return commands.sent.size() == 1; }));
+    EXPECT_EQ(commands.sent.value(0), R"(updateSocialSlot s1 d1 {"targetBpm":120.0})");
     ASSERT_TRUE(waitUntil([&] { return routes.depth() == 0 && !popupShown(); }));
 
     // Rumba's 100 is on; switched off it is cleared.
@@ -264,14 +255,13 @@ TEST_F(SocialDialogsViewTest, TheTempoDialogOpensAtItsSeedAndSavesAWholeNumber) 
     tap("bpmToggle");
     ASSERT_TRUE(waitUntil([&] { return !visible("bpmReadout"); }));
     tap("saveBpm");
-    ASSERT_TRUE(waitUntil([&] { return commands.sent().size() == 2; }));
-    EXPECT_EQ(commands.sent().value(1), R"(PATCH /api/socials/s1/slots/d2 {"targetBpm":null})");
+    ASSERT_TRUE(waitUntil([&] { return commands.sent.size() == 2; }));
+    EXPECT_EQ(commands.sent.value(1), R"(updateSocialSlot s1 d2 {"targetBpm":null})");
 }
 
 // The source chip opens the dance picker, which offers folders and
 // playlists but no single song; the folder picked becomes the source.
 TEST_F(SocialDialogsViewTest, TheSourceChipPicksAFolderForTheDance) {
-    commands.http.always("PATCH", "/api/socials/s1/slots/d3", 200, socialReply("s1"));
     tap(chipOf("dance_d3", "sourceChip"));
     auto sheetOpen = [&](const char* probe) {
         return waitUntil([&] {
@@ -290,16 +280,15 @@ TEST_F(SocialDialogsViewTest, TheSourceChipPicksAFolderForTheDance) {
     tap(folderRow("Cha Cha"));
     ASSERT_TRUE(waitUntil([&] { return visible("pickerCrumb1") != nullptr; }));
     tap("pickerFolderButton");
-    ASSERT_TRUE(waitUntil([&] { return commands.sent().size() == 1; }));
-    EXPECT_EQ(commands.sent().value(0),
-              R"(PATCH /api/socials/s1/slots/d3 {"source":{"kind":"folder","folderId":"cha"}})");
+    ASSERT_TRUE(waitUntil([&] { return commands.sent.size() == 1; }));
+    EXPECT_EQ(commands.sent.value(0),
+              R"(updateSocialSlot s1 d3 {"source":{"kind":"folder","folderId":"cha"}})");
     EXPECT_TRUE(waitUntil([&] { return !popupShown(); }));
 }
 
 // "Add dance" opens the same kind of picker with its own words, without
 // songs to pick one by one.
 TEST_F(SocialDialogsViewTest, AddDancePicksAFolderOrPlaylist) {
-    commands.http.always("POST", "/api/socials/s1/slots", 200, socialReply("s1"));
     tap("addDance");
     ASSERT_TRUE(sheetOpen("pickerFolder0"));
     EXPECT_EQ(visible("pickerTitle")->property("text").toString(), "Pick a dance folder");
@@ -313,10 +302,8 @@ TEST_F(SocialDialogsViewTest, AddDancePicksAFolderOrPlaylist) {
     tap(folderRow("Rumba"));
     ASSERT_TRUE(waitUntil([&] { return visible("pickerCrumb1") != nullptr; }));
     tap("pickerFolderButton");
-    ASSERT_TRUE(waitUntil([&] { return commands.sent().size() == 1; }));
-    EXPECT_EQ(
-        commands.sent().value(0),
-        R"(POST /api/socials/s1/slots {"label":"Rumba","source":{"kind":"folder","folderId":"rumba"}})");
+    ASSERT_TRUE(waitUntil([&] { return commands.sent.size() == 1; }));
+    EXPECT_EQ(commands.sent.value(0), R"(addSocialSlot s1 Rumba {"kind":"folder","folderId":"rumba"})");
     EXPECT_TRUE(waitUntil([&] { return !popupShown(); }));
 }
 

@@ -13,14 +13,13 @@ namespace {
 
 using korvanta::testing::FakeClock;
 using korvanta::testing::FakePracticeCommands;
-using korvanta::testing::heatReply;
-using korvanta::testing::roundReply;
-using korvanta::testing::socialReply;
+using korvanta::testing::RecordingPracticeCommands;
 
-class TemplateListTest : public ::testing::Test {
+template <typename Commands>
+class TemplateListFixture : public ::testing::Test {
 public:
     FakeClock clock;
-    FakePracticeCommands commands;
+    Commands commands;
     ValueNotifier<std::vector<TemplateEntry>> templates;
 
     std::unique_ptr<TemplateListController> make(TemplateKind kind) {
@@ -35,27 +34,29 @@ public:
     }
 };
 
+// What the lists ask of the app, as verbs; and, for the wording of the
+// clients' own failures, on the wire.
+using TemplateListTest = TemplateListFixture<RecordingPracticeCommands>;
+using TemplateListWireTest = TemplateListFixture<FakePracticeCommands>;
+
 TEST_F(TemplateListTest, PresetRoundIsBuiltDanceByDanceAndSelected) {
     auto list = make(TemplateKind::rounds);
-    for (int i = 0; i < 6; ++i) commands.http.holdNext();
+    for (int i = 0; i < 6; ++i) commands.holdNext();
     list->createFromPreset(3);  // American Rhythm
     EXPECT_TRUE(list->busy());
-    commands.http.release(201, roundReply("r9", "American Rhythm"));
+    commands.answer("createRound", QString("r9"));
+    commands.release();
     // One slot at a time: the next waits for the previous answer.
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(commands.http.heldCount(), 1);
-        commands.http.release(201, roundReply("r9"));
+        EXPECT_EQ(commands.heldCount(), 1);
+        commands.release();
     }
-    EXPECT_EQ(
-        commands.sent(),
-        (QStringList{
-            R"(POST /api/rounds {"name":"American Rhythm"})",
-            R"(POST /api/rounds/r9/slots {"label":"Cha Cha","breakAfterMs":0,"source":{"kind":"folder"},"targetBpm":120.0})",
-            R"(POST /api/rounds/r9/slots {"label":"Rumba","breakAfterMs":0,"source":{"kind":"folder"},"targetBpm":128.0})",
-            R"(POST /api/rounds/r9/slots {"label":"East Coast Swing","breakAfterMs":0,"source":{"kind":"folder"},"targetBpm":136.0})",
-            R"(POST /api/rounds/r9/slots {"label":"Bolero","breakAfterMs":0,"source":{"kind":"folder"},"targetBpm":96.0})",
-            R"(POST /api/rounds/r9/slots {"label":"Mambo","breakAfterMs":0,"source":{"kind":"folder"}})",
-        }));
+    EXPECT_EQ(commands.calls,
+              (QStringList{"createRound American Rhythm", "addSlot r9 Cha Cha 120", "addSlot r9 Rumba 128",
+                           "addSlot r9 East Coast Swing 136", "addSlot r9 Bolero 96", "addSlot r9 Mambo"}));
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(commands.patch<protocol::RoundSlotSource>(i),
+                  protocol::RoundSlotSource(protocol::RoundSlotSourceFolder{}));
     EXPECT_FALSE(list->busy());
     EXPECT_EQ(list->selectedId(), std::optional<QString>("r9"));
     EXPECT_TRUE(commands.snacks.isEmpty());
@@ -65,24 +66,24 @@ TEST_F(TemplateListTest, PresetFailures) {
     {
         SCOPED_TRACE("a slot fails: the rest are not added, the round is selected all the same");
         auto list = make(TemplateKind::rounds);
-        commands.http.reply(201, roundReply("r9"));
-        commands.http.reply(201, roundReply("r9"));
-        commands.http.reply(500, R"({"message":"disk full"})");
+        commands.answer("createRound", QString("r9"));
+        commands.succeed("addSlot");
+        commands.refuse("addSlot");
         list->createFromPreset(0);
-        EXPECT_EQ(commands.http.requests().size(), 3u);
+        EXPECT_EQ(commands.calls.size(), 3);
         EXPECT_EQ(commands.snacks, QStringList{"error: Couldn't create preset round: Something went wrong on "
                                                "the server. Please try again."});
         EXPECT_EQ(list->selectedId(), std::optional<QString>("r9"));
         EXPECT_FALSE(list->busy());
     }
-    commands.http.clear();
+    commands.calls.clear();
     commands.snacks.clear();
     {
         SCOPED_TRACE("the round fails: nothing selected");
         auto list = make(TemplateKind::rounds);
-        commands.http.reply(500, R"({"message":"nope"})");
+        commands.refuse("createRound");
         list->createFromPreset(1);
-        EXPECT_EQ(commands.http.requests().size(), 1u);
+        EXPECT_EQ(commands.calls.size(), 1);
         EXPECT_EQ(commands.snacks, QStringList{"error: Couldn't create preset round: Something went wrong on "
                                                "the server. Please try again."});
         EXPECT_EQ(list->selectedId(), std::nullopt);
@@ -93,33 +94,33 @@ TEST_F(TemplateListTest, PresetFailures) {
 // arrive, and nothing is shown or selected afterwards.
 TEST_F(TemplateListTest, PresetFinishesAfterTheListIsGone) {
     auto list = make(TemplateKind::rounds);
-    for (int i = 0; i < 6; ++i) commands.http.holdNext();
+    for (int i = 0; i < 6; ++i) commands.holdNext();
     list->createFromPreset(2);  // American Smooth: four dances
-    commands.http.release(201, roundReply("r9"));
+    commands.answer("createRound", QString("r9"));
+    commands.release();
     list.reset();
-    while (commands.http.heldCount() > 0) commands.http.release(201, roundReply("r9"));
-    EXPECT_EQ(commands.http.requests().size(), 5u);
+    while (commands.heldCount() > 0) commands.release();
+    EXPECT_EQ(commands.calls.size(), 5);
     EXPECT_TRUE(commands.snacks.isEmpty());
 }
 
 TEST_F(TemplateListTest, BlankOrUnchangedNamesSendNothing) {
     push({"r1"});
     auto list = make(TemplateKind::rounds);
-    commands.http.always("PATCH", "/api/rounds/r1", 200, roundReply("r1"));
-    commands.http.always("POST", "/api/rounds", 201, roundReply("r2"));
+    commands.answer("createRound", QString("r2"));
     list->submitPrompt("create", "", QVariant());            // cancelled
     list->submitPrompt("create", "", QString("   "));        // blank
     list->submitPrompt("rename", "r1", QString("Name r1"));  // unchanged
     list->submitPrompt("rename", "r1", QString("  "));
-    EXPECT_TRUE(commands.sent().isEmpty());
+    EXPECT_TRUE(commands.calls.isEmpty());
     list->submitPrompt("rename", "r1", QString("  Waltz night "));
     list->submitPrompt("create", "", QString(" Latin "));
-    EXPECT_EQ(commands.sent(), (QStringList{R"(PATCH /api/rounds/r1 {"name":"Waltz night"})",
-                                            R"(POST /api/rounds {"name":"Latin"})"}));
+    EXPECT_EQ(commands.calls, (QStringList{"updateRound r1", "createRound Latin"}));
+    EXPECT_EQ(commands.patch<RoundPatch>(0).name, QString("Waltz night"));
     EXPECT_EQ(list->selectedId(), std::optional<QString>("r2"));
 }
 
-TEST_F(TemplateListTest, FailuresSayWhatFailedInTheUsersWords) {
+TEST_F(TemplateListWireTest, FailuresSayWhatFailedInTheUsersWords) {
     push({"r1"});
     auto list = make(TemplateKind::rounds);
     commands.http.reply(409, R"({"message":"That round is locked."})");
@@ -139,16 +140,17 @@ TEST_F(TemplateListTest, FailuresSayWhatFailedInTheUsersWords) {
 TEST_F(TemplateListTest, AControllerGoneMidRequestStaysSilent) {
     push({"r1"});
     auto list = make(TemplateKind::heats);
-    commands.http.holdNext();
+    commands.holdNext();
     list->submitPrompt("create", "", QString("Saturday"));
     list.reset();
-    commands.http.releaseWithError("timed out");
+    commands.refuse("createHeat");
+    commands.release();
     EXPECT_TRUE(commands.snacks.isEmpty());
 }
 
 TEST_F(TemplateListTest, SignedOutNothingOpens) {
     push({"r1"});
-    commands.signedIn = false;
+    commands.loggedIn = false;
     for (const auto kind : {TemplateKind::rounds, TemplateKind::heats, TemplateKind::socials}) {
         auto list = make(kind);
         QSignalSpy prompts(list.get(), &TemplateListController::promptRequested);
@@ -160,7 +162,7 @@ TEST_F(TemplateListTest, SignedOutNothingOpens) {
         EXPECT_EQ(prompts.count(), 0);
         EXPECT_EQ(confirms.count(), 0);
     }
-    EXPECT_TRUE(commands.http.requests().empty());
+    EXPECT_TRUE(commands.calls.empty());
 }
 
 TEST_F(TemplateListTest, PromptsAndConfirmationsPerKind) {
@@ -238,7 +240,6 @@ TEST_F(TemplateListTest, DeletingTheSelectedTemplate) {
         auto list = make(c.kind);
         list->setTwoPane(true);
         list->select("a");
-        commands.http.reply(204);
         list->confirmDelete("a");
         push({"b"});
         clock.advance(0);
@@ -252,10 +253,11 @@ TEST_F(TemplateListTest, BusyWhileCreatingAndRowsFollowPushesById) {
     auto list = make(TemplateKind::socials);
     QSignalSpy reset(list->model(), &QAbstractItemModel::modelReset);
     QSignalSpy removed(list->model(), &QAbstractItemModel::rowsRemoved);
-    commands.http.holdNext();
+    commands.holdNext();
     list->submitPrompt("create", "", QString("Friday"));
     EXPECT_TRUE(list->busy());
-    commands.http.release(201, socialReply("c"));
+    commands.answer("createSocial", QString("c"));
+    commands.release();
     EXPECT_FALSE(list->busy());
     EXPECT_EQ(list->selectedId(), std::optional<QString>("c"));
     push({"b", "c"});

@@ -22,6 +22,14 @@ TEST_F(PlaylistsApiTest, OwnerQueryAndRequestShapes) {
     start(api.fetchPlaylists(QString("bob"), QString("r1")));
     EXPECT_EQ(http.last().url.toString(), "http://h/api/playlists?ownerId=bob&roomId=r1");
 
+    // A member's Apple Music playlist is read through the room.
+    http.reply(200, R"({"id":"am1","name":"E","tracks":[],"skipped":0})");
+    start(api.fetchAppleMusicPlaylist("am1", QString("bob"), QString("r1")));
+    EXPECT_EQ(http.last().url.toString(), "http://h/api/playlists/appleMusic/am1?ownerId=bob&roomId=r1");
+    http.reply(200, R"({"id":"am1","name":"E","tracks":[],"skipped":0})");
+    start(api.fetchAppleMusicPlaylist("am1"));
+    EXPECT_EQ(http.last().url.toString(), "http://h/api/playlists/appleMusic/am1");
+
     http.reply(200, R"({"appended":3,"skipped":1.7})");
     auto played = start(api.playAppleMusicPlaylistInRoom(QString("bob"), "pl.1", "r1"));
     EXPECT_EQ(http.last().url.toString(), "http://h/api/playlists/appleMusic/pl.1/play?ownerId=bob");

@@ -91,8 +91,7 @@ void AppleMusicPlaylistDetailModel::load() {
     tracks_.replace({});
     Q_EMIT statusChanged();
     Q_EMIT canPlayChanged();
-    const auto api = commands_.playlistsApi();
-    if (!api) {
+    if (!commands_.signedIn()) {
         status_ = Status::Failed;
         error_ = QStringLiteral("Couldn't load this Apple Music playlist:\nNot signed in.");
         Q_EMIT statusChanged();
@@ -101,16 +100,16 @@ void AppleMusicPlaylistDetailModel::load() {
     // The room's id goes along only for a member's playlist, which is seen
     // through the room.
     const std::optional<QString> roomId = ownerUserId_ ? roomId_() : std::nullopt;
-    runLoad(QPointer<AppleMusicPlaylistDetailModel>(this), *api, roomId, generation);
+    runLoad(QPointer<AppleMusicPlaylistDetailModel>(this), roomId, generation);
 }
 
 QCoro::Task<> AppleMusicPlaylistDetailModel::runLoad(QPointer<AppleMusicPlaylistDetailModel> self,
-                                                     PlaylistsApi api, std::optional<QString> roomId,
-                                                     int generation) {
+                                                     std::optional<QString> roomId, int generation) {
     std::optional<AppleMusicPlaylistDetail> detail;
     std::exception_ptr failure;
     try {
-        detail = co_await api.fetchAppleMusicPlaylist(text(self->summary_.id), self->ownerUserId_, roomId);
+        detail = co_await self->commands_.fetchAppleMusicPlaylist(text(self->summary_.id), self->ownerUserId_,
+                                                                  roomId);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -135,20 +134,19 @@ void AppleMusicPlaylistDetailModel::setBusy(bool busy) {
 }
 
 void AppleMusicPlaylistDetailModel::play() {
-    const auto api = commands_.playlistsApi();
     const auto roomId = roomId_();
-    if (!api || !roomId || busy_) return;
-    runPlay(QPointer<AppleMusicPlaylistDetailModel>(this), *api, *roomId);
+    if (!commands_.signedIn() || !roomId || busy_) return;
+    runPlay(QPointer<AppleMusicPlaylistDetailModel>(this), *roomId);
 }
 
 QCoro::Task<> AppleMusicPlaylistDetailModel::runPlay(QPointer<AppleMusicPlaylistDetailModel> self,
-                                                     PlaylistsApi api, QString roomId) {
+                                                     QString roomId) {
     self->setBusy(true);
     std::optional<PlayInRoomResult> result;
     std::exception_ptr failure;
     try {
-        result =
-            co_await api.playAppleMusicPlaylistInRoom(self->ownerUserId_, text(self->summary_.id), roomId);
+        result = co_await self->commands_.playAppleMusicPlaylist(self->ownerUserId_, text(self->summary_.id),
+                                                                 roomId);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -196,22 +194,17 @@ void AppleMusicPlaylistDetailModel::enqueue(const QString& trackId) {
         commands_.showSnack(kJoinRoom, AppToast::info);
         return;
     }
-    const auto api = commands_.libraryApi();
-    if (!api) return;
-    runEnqueue(QPointer<AppleMusicPlaylistDetailModel>(this), *api, *roomId, text(track->title),
+    if (!commands_.signedIn()) return;
+    runEnqueue(QPointer<AppleMusicPlaylistDetailModel>(this), *roomId, text(track->title),
                text(track->appleMusicUrl()));
 }
 
 QCoro::Task<> AppleMusicPlaylistDetailModel::runEnqueue(QPointer<AppleMusicPlaylistDetailModel> self,
-                                                        LibraryApi api, QString roomId, QString title,
-                                                        QString link) {
+                                                        QString roomId, QString title, QString link) {
     PlaylistCommands& commands = self->commands_;
     std::exception_ptr failure;
     try {
-        // The target is built in a statement of its own: GCC 12 destroys a
-        // temporary of a co_await expression twice.
-        auto request = api.importFromUrl(ImportTargetQueue{roomId}, link);
-        co_await request;
+        co_await commands.enqueueLink(roomId, link);
     } catch (...) {
         failure = std::current_exception();
     }

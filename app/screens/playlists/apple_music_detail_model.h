@@ -92,12 +92,11 @@ private:
     void load();
     void setBusy(bool busy);
 
-    static QCoro::Task<> runLoad(QPointer<AppleMusicPlaylistDetailModel> self, PlaylistsApi api,
-                                 std::optional<QString> roomId, int generation);
-    static QCoro::Task<> runPlay(QPointer<AppleMusicPlaylistDetailModel> self, PlaylistsApi api,
-                                 QString roomId);
-    static QCoro::Task<> runEnqueue(QPointer<AppleMusicPlaylistDetailModel> self, LibraryApi api,
-                                    QString roomId, QString title, QString link);
+    static QCoro::Task<> runLoad(QPointer<AppleMusicPlaylistDetailModel> self, std::optional<QString> roomId,
+                                 int generation);
+    static QCoro::Task<> runPlay(QPointer<AppleMusicPlaylistDetailModel> self, QString roomId);
+    static QCoro::Task<> runEnqueue(QPointer<AppleMusicPlaylistDetailModel> self, QString roomId,
+                                    QString title, QString link);
 
     AppleMusicPlaylistSummary summary_;
     std::optional<QString> ownerUserId_;

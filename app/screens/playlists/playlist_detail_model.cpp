@@ -154,9 +154,8 @@ void PlaylistDetailModel::addRandom() {
 }
 
 void PlaylistDetailModel::move(int from, int to) {
-    auto api = commands_.playlistsApi();
     const int n = static_cast<int>(local_.size());
-    if (!api || from < 0 || from >= n || to < 0) return;
+    if (!commands_.signedIn() || from < 0 || from >= n || to < 0) return;
     std::vector<double> keys;
     keys.reserve(local_.size());
     for (const auto& item : local_) keys.push_back(item.position);
@@ -168,13 +167,12 @@ void PlaylistDetailModel::move(int from, int to) {
     local_.erase(local_.begin() + from);
     local_.insert(local_.begin() + std::min(to, n - 1), std::move(moved));
     showLocal();
-    runMove(QPointer<PlaylistDetailModel>(this), *api, itemId, position);
+    runMove(QPointer<PlaylistDetailModel>(this), itemId, position);
 }
 
 void PlaylistDetailModel::remove(const QString& itemId) {
-    auto api = commands_.playlistsApi();
-    if (!api) return;
-    runRemove(QPointer<PlaylistDetailModel>(this), *api, itemId);
+    if (!commands_.signedIn()) return;
+    runRemove(QPointer<PlaylistDetailModel>(this), itemId);
 }
 
 void PlaylistDetailModel::finishRequest(const std::exception_ptr& failure, bool restoreOnFailure) {
@@ -188,12 +186,12 @@ void PlaylistDetailModel::finishRequest(const std::exception_ptr& failure, bool 
     setRunning(-1);
 }
 
-QCoro::Task<> PlaylistDetailModel::runMove(QPointer<PlaylistDetailModel> self, PlaylistsApi api,
-                                           QString itemId, double position) {
+QCoro::Task<> PlaylistDetailModel::runMove(QPointer<PlaylistDetailModel> self, QString itemId,
+                                           double position) {
     self->setRunning(+1);
     std::exception_ptr failure;
     try {
-        co_await api.reorderItem(self->playlistId_, itemId, position);
+        co_await self->commands_.movePlaylistItem(self->playlistId_, itemId, position);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -201,12 +199,11 @@ QCoro::Task<> PlaylistDetailModel::runMove(QPointer<PlaylistDetailModel> self, P
     self->finishRequest(failure, true);
 }
 
-QCoro::Task<> PlaylistDetailModel::runRemove(QPointer<PlaylistDetailModel> self, PlaylistsApi api,
-                                             QString itemId) {
+QCoro::Task<> PlaylistDetailModel::runRemove(QPointer<PlaylistDetailModel> self, QString itemId) {
     self->setRunning(+1);
     std::exception_ptr failure;
     try {
-        co_await api.removeItem(self->playlistId_, itemId);
+        co_await self->commands_.removePlaylistItem(self->playlistId_, itemId);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -215,19 +212,17 @@ QCoro::Task<> PlaylistDetailModel::runRemove(QPointer<PlaylistDetailModel> self,
 }
 
 void PlaylistDetailModel::play() {
-    auto api = commands_.playlistsApi();
     const auto roomId = inputs_.roomId();
-    if (!api || !roomId || !pushed_) return;
-    runPlay(QPointer<PlaylistDetailModel>(this), *api, *roomId);
+    if (!commands_.signedIn() || !roomId || !pushed_) return;
+    runPlay(QPointer<PlaylistDetailModel>(this), *roomId);
 }
 
-QCoro::Task<> PlaylistDetailModel::runPlay(QPointer<PlaylistDetailModel> self, PlaylistsApi api,
-                                           QString roomId) {
+QCoro::Task<> PlaylistDetailModel::runPlay(QPointer<PlaylistDetailModel> self, QString roomId) {
     self->setRunning(+1);
     std::optional<PlayInRoomResult> result;
     std::exception_ptr failure;
     try {
-        result = co_await api.playInRoom(self->playlistId_, roomId);
+        result = co_await self->commands_.playPlaylist(self->playlistId_, roomId);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -241,16 +236,14 @@ QCoro::Task<> PlaylistDetailModel::runPlay(QPointer<PlaylistDetailModel> self, P
 }
 
 void PlaylistDetailModel::rename(const QString& name) {
-    auto api = commands_.playlistsApi();
-    if (!api) return;
-    runRename(QPointer<PlaylistDetailModel>(this), *api, name);
+    if (!commands_.signedIn()) return;
+    runRename(QPointer<PlaylistDetailModel>(this), name);
 }
 
-QCoro::Task<> PlaylistDetailModel::runRename(QPointer<PlaylistDetailModel> self, PlaylistsApi api,
-                                             QString name) {
+QCoro::Task<> PlaylistDetailModel::runRename(QPointer<PlaylistDetailModel> self, QString name) {
     std::exception_ptr failure;
     try {
-        co_await api.renamePlaylist(self->playlistId_, name);
+        co_await self->commands_.renamePlaylist(self->playlistId_, name);
     } catch (...) {
         failure = std::current_exception();
     }

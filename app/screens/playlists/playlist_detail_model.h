@@ -108,11 +108,10 @@ private:
 
     void finishRequest(const std::exception_ptr& failure, bool restoreOnFailure);
 
-    static QCoro::Task<> runMove(QPointer<PlaylistDetailModel> self, PlaylistsApi api, QString itemId,
-                                 double position);
-    static QCoro::Task<> runRemove(QPointer<PlaylistDetailModel> self, PlaylistsApi api, QString itemId);
-    static QCoro::Task<> runPlay(QPointer<PlaylistDetailModel> self, PlaylistsApi api, QString roomId);
-    static QCoro::Task<> runRename(QPointer<PlaylistDetailModel> self, PlaylistsApi api, QString name);
+    static QCoro::Task<> runMove(QPointer<PlaylistDetailModel> self, QString itemId, double position);
+    static QCoro::Task<> runRemove(QPointer<PlaylistDetailModel> self, QString itemId);
+    static QCoro::Task<> runPlay(QPointer<PlaylistDetailModel> self, QString roomId);
+    static QCoro::Task<> runRename(QPointer<PlaylistDetailModel> self, QString name);
 
     QString playlistId_;
     PlaylistDetailInputs inputs_;

@@ -62,7 +62,7 @@ PlaylistDialogs::PlaylistDialogs(PlaylistCommands& commands, QObject* parent)
     : QObject(parent), commands_(commands) {}
 
 bool PlaylistDialogs::beginAdd() {
-    if (!commands_.playlistsApi()) {
+    if (!commands_.signedIn()) {
         commands_.showSnack(QStringLiteral("Not signed in — playlists need a server connection."),
                             AppToast::error);
         return false;
@@ -78,24 +78,22 @@ QString PlaylistDialogs::deleteQuestion(const QString& name) {
 }
 
 void PlaylistDialogs::addTo(const QString& trackId, const QString& playlistId, const QString& name) {
-    const auto api = commands_.playlistsApi();
-    if (!api || trackId.isEmpty() || playlistId.isEmpty()) return;
-    runAdd(QPointer<PlaylistDialogs>(this), *api, trackId, playlistId, name);
+    if (!commands_.signedIn() || trackId.isEmpty() || playlistId.isEmpty()) return;
+    runAdd(QPointer<PlaylistDialogs>(this), trackId, playlistId, name);
 }
 
 void PlaylistDialogs::createAndAdd(const QString& trackId, const QString& name) {
-    const auto api = commands_.playlistsApi();
     const QString trimmed = name.trimmed();
-    if (!api || trackId.isEmpty() || trimmed.isEmpty()) return;
-    runCreateAndAdd(QPointer<PlaylistDialogs>(this), *api, trackId, trimmed);
+    if (!commands_.signedIn() || trackId.isEmpty() || trimmed.isEmpty()) return;
+    runCreateAndAdd(QPointer<PlaylistDialogs>(this), trackId, trimmed);
 }
 
-QCoro::Task<> PlaylistDialogs::runCreateAndAdd(QPointer<PlaylistDialogs> self, PlaylistsApi api,
-                                               QString trackId, QString name) {
+QCoro::Task<> PlaylistDialogs::runCreateAndAdd(QPointer<PlaylistDialogs> self, QString trackId,
+                                               QString name) {
     std::optional<protocol::Playlist> created;
     std::exception_ptr failure;
     try {
-        created = co_await api.createPlaylist(name);
+        created = co_await self->commands_.createPlaylist(name);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -105,14 +103,14 @@ QCoro::Task<> PlaylistDialogs::runCreateAndAdd(QPointer<PlaylistDialogs> self, P
                                   AppToast::error);
         co_return;
     }
-    co_await runAdd(self, api, trackId, text(created->id), text(created->name));
+    co_await runAdd(self, trackId, text(created->id), text(created->name));
 }
 
-QCoro::Task<> PlaylistDialogs::runAdd(QPointer<PlaylistDialogs> self, PlaylistsApi api, QString trackId,
-                                      QString playlistId, QString name) {
+QCoro::Task<> PlaylistDialogs::runAdd(QPointer<PlaylistDialogs> self, QString trackId, QString playlistId,
+                                      QString name) {
     std::optional<QString> failure;
     try {
-        co_await api.addItem(playlistId, trackId);
+        co_await self->commands_.addPlaylistItem(playlistId, trackId);
     } catch (const PlaylistTrackNotFoundException& e) {
         failure = QString::fromUtf8(e.what());
     } catch (...) {
@@ -127,17 +125,15 @@ QCoro::Task<> PlaylistDialogs::runAdd(QPointer<PlaylistDialogs> self, PlaylistsA
 }
 
 void PlaylistDialogs::rename(const QString& playlistId, const QString& name) {
-    const auto api = commands_.playlistsApi();
     const QString trimmed = name.trimmed();
-    if (!api || playlistId.isEmpty() || trimmed.isEmpty()) return;
-    runRename(QPointer<PlaylistDialogs>(this), *api, playlistId, trimmed);
+    if (!commands_.signedIn() || playlistId.isEmpty() || trimmed.isEmpty()) return;
+    runRename(QPointer<PlaylistDialogs>(this), playlistId, trimmed);
 }
 
-QCoro::Task<> PlaylistDialogs::runRename(QPointer<PlaylistDialogs> self, PlaylistsApi api, QString playlistId,
-                                         QString name) {
+QCoro::Task<> PlaylistDialogs::runRename(QPointer<PlaylistDialogs> self, QString playlistId, QString name) {
     std::exception_ptr failure;
     try {
-        co_await api.renamePlaylist(playlistId, name);
+        co_await self->commands_.renamePlaylist(playlistId, name);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -146,16 +142,14 @@ QCoro::Task<> PlaylistDialogs::runRename(QPointer<PlaylistDialogs> self, Playlis
 }
 
 void PlaylistDialogs::remove(const QString& playlistId) {
-    const auto api = commands_.playlistsApi();
-    if (!api || playlistId.isEmpty()) return;
-    runRemove(QPointer<PlaylistDialogs>(this), *api, playlistId);
+    if (!commands_.signedIn() || playlistId.isEmpty()) return;
+    runRemove(QPointer<PlaylistDialogs>(this), playlistId);
 }
 
-QCoro::Task<> PlaylistDialogs::runRemove(QPointer<PlaylistDialogs> self, PlaylistsApi api,
-                                         QString playlistId) {
+QCoro::Task<> PlaylistDialogs::runRemove(QPointer<PlaylistDialogs> self, QString playlistId) {
     std::exception_ptr failure;
     try {
-        co_await api.deletePlaylist(playlistId);
+        co_await self->commands_.deletePlaylist(playlistId);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -75,13 +75,11 @@ public:
     Q_INVOKABLE static QString deleteQuestion(const QString& name);
 
 private:
-    static QCoro::Task<> runAdd(QPointer<PlaylistDialogs> self, PlaylistsApi api, QString trackId,
-                                QString playlistId, QString name);
-    static QCoro::Task<> runCreateAndAdd(QPointer<PlaylistDialogs> self, PlaylistsApi api, QString trackId,
-                                         QString name);
-    static QCoro::Task<> runRename(QPointer<PlaylistDialogs> self, PlaylistsApi api, QString playlistId,
-                                   QString name);
-    static QCoro::Task<> runRemove(QPointer<PlaylistDialogs> self, PlaylistsApi api, QString playlistId);
+    static QCoro::Task<> runAdd(QPointer<PlaylistDialogs> self, QString trackId, QString playlistId,
+                                QString name);
+    static QCoro::Task<> runCreateAndAdd(QPointer<PlaylistDialogs> self, QString trackId, QString name);
+    static QCoro::Task<> runRename(QPointer<PlaylistDialogs> self, QString playlistId, QString name);
+    static QCoro::Task<> runRemove(QPointer<PlaylistDialogs> self, QString playlistId);
 
     PlaylistCommands& commands_;
 };

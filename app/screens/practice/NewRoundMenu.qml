@@ -5,13 +5,17 @@ import Korvanta.Ui
 import Korvanta.Practice
 
 // "New ▾": a blank round, or one of the competition presets with its dances.
+// Opened by the window's dialog host for the rounds' list (its model), under
+// the button that asked.
 AppMenu {
     id: menu
     objectName: "newRoundMenu"
 
-    required property TemplateListController list
-    required property PracticeViewModels viewModels
-    readonly property QtObject route: viewModels.route("new-round-menu", menu)
+    required property TemplateListController model
+    readonly property TemplateListController list: model
+    required property point anchorPoint
+    x: anchorPoint.x
+    y: anchorPoint.y
 
     // As wide as its widest entry, at most 440 px (and never past the window).
     width: Math.min(440, Math.max(112, widestItem + leftPadding + rightPadding),
@@ -25,7 +29,7 @@ AppMenu {
     }
     MenuSeparator {}
     Instantiator {
-        model: menu.list.presets
+        model: menu.list ? menu.list.presets : []
         onObjectAdded: (index, object) => menu.insertItem(index + 2, object)
         onObjectRemoved: (index, object) => menu.removeItem(object)
         delegate: AppMenuItem {

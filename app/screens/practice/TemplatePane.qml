@@ -18,61 +18,29 @@ Item {
 
     Binding { target: pane.list; property: "twoPane"; value: pane.twoPane }
 
+    // The prompts, the confirmation and the menus are the window's dialog
+    // host's: they follow the list (the prompts and the confirmation stay
+    // while it lives) or the item that asked (the menus).
     Connections {
         target: pane.list
         function onPromptRequested(purpose, id, title, hint, initial) {
-            prompt.purpose = purpose
-            prompt.templateId = id
-            prompt.title = title
-            prompt.hint = hint
-            prompt.initial = initial
-            prompt.open()
+            pane.viewModels.openWith("template-prompt", pane.list, pane,
+                                     { purpose: purpose, templateId: id, title: title, hint: hint,
+                                       initial: initial })
         }
         function onConfirmRequested(id, title, message) {
-            confirm.templateId = id
-            confirm.title = title
-            confirm.message = message
-            confirm.open()
+            pane.viewModels.openWith("template-delete", pane.list, pane,
+                                     { templateId: id, title: title, message: message })
         }
     }
 
-    PromptTextDialog {
-        id: prompt
-        objectName: "templatePrompt"
-        property string purpose: ""
-        property string templateId: ""
-        readonly property QtObject route: pane.viewModels.route("template-prompt", prompt)
-        parent: Overlay.overlay
-        onFinished: result => pane.list.submitPrompt(purpose, templateId, result)
+    function openNewMenu(anchor) {
+        pane.viewModels.openWith("new-round-menu", pane.list, anchor,
+                                 { anchorPoint: anchor.mapToItem(null, 0, anchor.height + 4) })
     }
-    AppDialog {
-        id: confirm
-        objectName: "deleteConfirmation"
-        property string templateId: ""
-        property string message: ""
-        readonly property QtObject route: pane.viewModels.route("template-delete", confirm)
-        modal: true
-        anchors.centerIn: parent
-        width: Math.min(parent ? parent.width - 32 : 400, 440)
-        contentItem: AppText { text: confirm.message; wrapMode: Text.WordWrap }
-        buttons: [
-            AppButton { text: "Cancel"; kind: "text"; onClicked: confirm.close() },
-            AppButton {
-                objectName: "confirmDelete"
-                text: "Delete"
-                kind: "tonal"
-                destructive: true
-                onClicked: {
-                    confirm.close()
-                    pane.list.confirmDelete(confirm.templateId)
-                }
-            }
-        ]
-    }
-    NewRoundMenu { id: newMenu; list: pane.list; viewModels: pane.viewModels }
 
     function openNew(anchor) {
-        if (pane.list.newOpensMenu) newMenu.popup(anchor, 0, anchor.height + 4)
+        if (pane.list.newOpensMenu) openNewMenu(anchor)
         else pane.list.requestCreate()
     }
 
@@ -124,7 +92,7 @@ Item {
                     kind: "outlined"
                     iconGlyph: "\ue65f"
                     text: "From preset"
-                    onClicked: newMenu.popup(fromPreset, 0, fromPreset.height + 4)
+                    onClicked: pane.openNewMenu(fromPreset)
                 }
             }
             ListView {
@@ -214,24 +182,12 @@ Item {
                         }
                         AppIconButton {
                             id: more
+                            objectName: "rowActions_" + row.templateId
                             glyph: "\ue5d4"
                             tooltip: pane.list.actionsTooltip
                             opacity: row.hovered || row.selected ? 0.9 : 0.5
-                            onClicked: rowMenu.popup(more, 0, more.height)
-                        }
-                    }
-                    AppMenu {
-                        id: rowMenu
-                        readonly property QtObject route: pane.viewModels.route("template-actions", rowMenu)
-                        IconMenuItem {
-                            glyph: "\ue3c9"
-                            text: "Rename"
-                            onTriggered: pane.list.requestRename(row.templateId)
-                        }
-                        IconMenuItem {
-                            glyph: "\ue872"
-                            text: "Delete"
-                            onTriggered: pane.list.requestDelete(row.templateId)
+                            onClicked: pane.viewModels.openWith("template-actions", pane.list, more,
+                                { templateId: row.templateId, anchorPoint: more.mapToItem(null, 0, more.height) })
                         }
                     }
                 }

@@ -39,12 +39,6 @@ protected:
     // The request "Save" starts; nothing when there is nowhere to send it.
     virtual std::optional<QCoro::Task<>> request() = 0;
 
-    // A request whose reply is not needed: the next push shows the change.
-    template <typename Reply>
-    static QCoro::Task<> discardReply(QCoro::Task<Reply> call) {
-        co_await std::move(call);
-    }
-
 private:
     static QCoro::Task<> run(QPointer<EditorDialog> self, QCoro::Task<> call);
 

@@ -47,4 +47,23 @@ QCoro::Task<bool> sendReportingFailure(QPointer<QObject> owner, PracticeCommands
     co_return true;
 }
 
+// A start in the room, the one shape of a round's, a heat's and a
+// social's: `busy(owner, on)` brackets the request; once it answers while
+// `owner` still lives, `done(owner, answer, failure)` says the outcome
+// (the answer, or else the failure).
+template <typename Owner, typename Result, typename Busy, typename Done>
+QCoro::Task<> runStart(QPointer<Owner> owner, QCoro::Task<Result> call, Busy busy, Done done) {
+    busy(*owner, true);
+    std::optional<Result> answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await std::move(call);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!owner) co_return;
+    done(*owner, answer ? &*answer : nullptr, failure);
+    busy(*owner, false);
+}
+
 }  // namespace korvanta::practice

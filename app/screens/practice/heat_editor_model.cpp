@@ -263,33 +263,30 @@ void HeatEditorModel::setBusy(bool busy) {
 }
 
 void HeatEditorModel::rename(const QString& name) {
-    auto api = commands_.heatsApi();
     const auto committed = committedName(name, this->name());
-    if (!api || !heat_ || !committed) return;
-    runSimple(QPointer<HeatEditorModel>(this), api->renameHeat(heatId_, *committed),
+    if (!commands_.signedIn() || !heat_ || !committed) return;
+    runSimple(QPointer<HeatEditorModel>(this), commands_.renameHeat(heatId_, *committed),
               QStringLiteral("Rename failed: "), false);
 }
 
 void HeatEditorModel::addRound(const QString& roundId) {
-    auto api = commands_.heatsApi();
-    if (!api || !heat_ || roundId.isEmpty()) return;
-    runSimple(QPointer<HeatEditorModel>(this), api->addRound(heatId_, roundId),
+    if (!commands_.signedIn() || !heat_ || roundId.isEmpty()) return;
+    runSimple(QPointer<HeatEditorModel>(this), commands_.addHeatRound(heatId_, roundId),
               QStringLiteral("Couldn't add round: "), false);
 }
 
 void HeatEditorModel::removeRef(const QString& refId) {
-    auto api = commands_.heatsApi();
-    if (!api || !heat_ || refId.isEmpty()) return;
-    runSimple(QPointer<HeatEditorModel>(this), api->removeRound(heatId_, refId),
+    if (!commands_.signedIn() || !heat_ || refId.isEmpty()) return;
+    runSimple(QPointer<HeatEditorModel>(this), commands_.removeHeatRound(heatId_, refId),
               QStringLiteral("Remove failed: "), false);
 }
 
 // The rows take the new order at once and the next move computes from it,
 // so two moves before the server answers land where the user put them.
 void HeatEditorModel::moveRef(int from, int to) {
-    auto api = commands_.heatsApi();
     const int count = static_cast<int>(order_.size());
-    if (!api || !heat_ || from == to || from < 0 || to < 0 || from >= count || to >= count) return;
+    if (!commands_.signedIn() || !heat_ || from == to || from < 0 || to < 0 || from >= count || to >= count)
+        return;
     std::vector<double> keys;
     for (const auto& e : order_) keys.push_back(e.position);
     const double position =
@@ -299,13 +296,12 @@ void HeatEditorModel::moveRef(int from, int to) {
     order_.erase(order_.begin() + from);
     order_.insert(order_.begin() + to, moved);
     rebuildRows();
-    runSimple(QPointer<HeatEditorModel>(this), api->reorderRound(heatId_, text(moved.refId), position),
+    runSimple(QPointer<HeatEditorModel>(this), commands_.moveHeatRound(heatId_, text(moved.refId), position),
               QStringLiteral("Reorder failed: "), true);
 }
 
-QCoro::Task<> HeatEditorModel::runSimple(QPointer<HeatEditorModel> self,
-                                         QCoro::Task<protocol::HeatTemplate> call, QString failurePrefix,
-                                         bool revertOrder) {
+QCoro::Task<> HeatEditorModel::runSimple(QPointer<HeatEditorModel> self, QCoro::Task<> call,
+                                         QString failurePrefix, bool revertOrder) {
     const bool failed = co_await sendReportingFailure(QPointer<QObject>(self.data()), self->commands_,
                                                       std::move(call), std::move(failurePrefix));
     if (failed && revertOrder && self) self->restorePushedOrder();
@@ -320,40 +316,34 @@ void HeatEditorModel::letGoShelfCard() {
 }
 
 void HeatEditorModel::play() {
-    auto api = commands_.heatsApi();
     const auto roomId = inputs_.roomId();
-    if (!api || !roomId || !heat_ || busy_) return;
+    if (!commands_.signedIn() || !roomId || !heat_ || busy_) return;
     // The songs the heat holds as the user saw it when pressing play.
-    runPlay(QPointer<HeatEditorModel>(this), *api, *roomId, heatMetrics(*heat_, inputs_.rounds()).totalSlots);
-}
-
-QCoro::Task<> HeatEditorModel::runPlay(QPointer<HeatEditorModel> self, HeatsApi api, QString roomId,
-                                       std::int64_t slots) {
-    PracticeCommands& commands = self->commands_;
-    self->setBusy(true);
-    std::optional<HeatMaterializeResult> result;
-    std::optional<QString> empty;
-    std::exception_ptr failure;
-    try {
-        result = co_await api.playInRoom(self->heatId_, roomId);
-    } catch (const HeatEmptyException& e) {
-        QStringList lines;
-        for (const auto& w : e.warnings) lines.push_back(QStringLiteral("• ") + text(w.describe()));
-        empty = lines.isEmpty() ? QStringLiteral("Add tracks to the referenced folders first.")
-                                : lines.join(QLatin1Char('\n'));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (result) {
-        const auto songs = slots - static_cast<std::int64_t>(result->warnings.size());
-        commands.showSnack(text(heatAddedText(songs, result->appended, result->warnings)), AppToast::success);
-    } else if (empty) {
-        Q_EMIT self->nothingToPlay(*empty);
-    } else {
-        commands.showSnack(QStringLiteral("Couldn't play heat: ") + failureText(failure), AppToast::error);
-    }
-    self->setBusy(false);
+    const std::int64_t slots = heatMetrics(*heat_, inputs_.rounds()).totalSlots;
+    runStart(
+        QPointer<HeatEditorModel>(this), commands_.playHeat(heatId_, *roomId),
+        [](HeatEditorModel& self, bool on) { self.setBusy(on); },
+        [slots](HeatEditorModel& self, const HeatMaterializeResult* result,
+                const std::exception_ptr& failure) {
+            if (result) {
+                const auto songs = slots - static_cast<std::int64_t>(result->warnings.size());
+                self.commands_.showSnack(text(heatAddedText(songs, result->appended, result->warnings)),
+                                         AppToast::success);
+                return;
+            }
+            try {
+                std::rethrow_exception(failure);
+            } catch (const HeatEmptyException& e) {
+                QStringList lines;
+                for (const auto& w : e.warnings) lines.push_back(QStringLiteral("• ") + text(w.describe()));
+                Q_EMIT self.nothingToPlay(lines.isEmpty()
+                                              ? QStringLiteral("Add tracks to the referenced folders first.")
+                                              : lines.join(QLatin1Char('\n')));
+            } catch (...) {
+                self.commands_.showSnack(QStringLiteral("Couldn't play heat: ") + failureText(failure),
+                                         AppToast::error);
+            }
+        });
 }
 
 }  // namespace korvanta::practice

@@ -185,10 +185,8 @@ private:
     void restorePushedOrder();
     void setBusy(bool busy);
 
-    static QCoro::Task<> runSimple(QPointer<HeatEditorModel> self, QCoro::Task<protocol::HeatTemplate> call,
-                                   QString failurePrefix, bool revertOrder);
-    static QCoro::Task<> runPlay(QPointer<HeatEditorModel> self, HeatsApi api, QString roomId,
-                                 std::int64_t slots);
+    static QCoro::Task<> runSimple(QPointer<HeatEditorModel> self, QCoro::Task<> call, QString failurePrefix,
+                                   bool revertOrder);
 
     QString heatId_;
     HeatEditorInputs inputs_;

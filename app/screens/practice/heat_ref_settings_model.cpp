@@ -81,18 +81,18 @@ void HeatRefSettingsModel::setCustomFade(bool on) {
 
 void HeatRefSettingsModel::commitFade(BreakSettingsPatch patch) {
     refresh();
-    auto api = commands_.heatsApi();
-    if (!api) return;
-    runFade(QPointer<HeatRefSettingsModel>(this), *api, std::move(patch), state_.customFade(),
+    if (!commands_.signedIn()) return;
+    runFade(QPointer<HeatRefSettingsModel>(this),
+            commands_.updateHeatRound(heatId_, refId_, std::move(patch)), state_.customFade(),
             state_.fadeMs());
 }
 
-QCoro::Task<> HeatRefSettingsModel::runFade(QPointer<HeatRefSettingsModel> self, HeatsApi api,
-                                            BreakSettingsPatch patch, bool customFade, std::int64_t fadeMs) {
+QCoro::Task<> HeatRefSettingsModel::runFade(QPointer<HeatRefSettingsModel> self, QCoro::Task<> call,
+                                            bool customFade, std::int64_t fadeMs) {
     PracticeCommands& commands = self->commands_;
     std::exception_ptr failure;
     try {
-        co_await api.updateRefSettings(self->heatId_, self->refId_, std::move(patch));
+        co_await std::move(call);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -120,22 +120,21 @@ void HeatRefSettingsModel::setCustomSpacer(bool on) {
 void HeatRefSettingsModel::save() {
     if (saving_) return;
     auto patch = state_.spacerPatch();
-    auto api = commands_.heatsApi();
-    if (!patch || !api) {
+    if (!patch || !commands_.signedIn()) {
         Q_EMIT closeRequested();
         return;
     }
-    runSave(QPointer<HeatRefSettingsModel>(this), *api, std::move(*patch));
+    runSave(QPointer<HeatRefSettingsModel>(this),
+            commands_.updateHeatRound(heatId_, refId_, std::move(*patch)));
 }
 
-QCoro::Task<> HeatRefSettingsModel::runSave(QPointer<HeatRefSettingsModel> self, HeatsApi api,
-                                            BreakSettingsPatch patch) {
+QCoro::Task<> HeatRefSettingsModel::runSave(QPointer<HeatRefSettingsModel> self, QCoro::Task<> call) {
     self->saving_ = true;
     self->error_.clear();
     Q_EMIT self->savingChanged();
     std::exception_ptr failure;
     try {
-        co_await api.updateRefSettings(self->heatId_, self->refId_, std::move(patch));
+        co_await std::move(call);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -72,9 +72,9 @@ private:
     void commitFade(BreakSettingsPatch patch);
     void setError(QString error);
 
-    static QCoro::Task<> runFade(QPointer<HeatRefSettingsModel> self, HeatsApi api, BreakSettingsPatch patch,
-                                 bool customFade, std::int64_t fadeMs);
-    static QCoro::Task<> runSave(QPointer<HeatRefSettingsModel> self, HeatsApi api, BreakSettingsPatch patch);
+    static QCoro::Task<> runFade(QPointer<HeatRefSettingsModel> self, QCoro::Task<> call, bool customFade,
+                                 std::int64_t fadeMs);
+    static QCoro::Task<> runSave(QPointer<HeatRefSettingsModel> self, QCoro::Task<> call);
 
     QString heatId_;
     QString refId_;

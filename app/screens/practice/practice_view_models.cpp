@@ -154,6 +154,21 @@ void PracticeViewModels::setDialogs(DialogHost* dialogs) {
     add("dance-cap", "DanceCapDialog.qml", [this, arg](const QVariantMap& args) {
         return danceCapDialog(arg(args, "socialId"), arg(args, "slotId"), nullptr);
     });
+    // A template list's prompt and delete confirmation live while the list
+    // does (a resize across 720 px rebuilds the rows, not the list); its
+    // menus go with the button that opened them.
+    const QUrl catalogue(QStringLiteral("qrc:/qt/qml/Korvanta/Practice/PracticeDialogs.qml"));
+    dialogs->addKind(QStringLiteral("template-prompt"),
+                     {catalogue, QStringLiteral("templatePrompt"), DialogHost::Keep::withModel, {}});
+    dialogs->addKind(QStringLiteral("template-delete"),
+                     {catalogue, QStringLiteral("deleteConfirmation"), DialogHost::Keep::withModel, {}});
+    dialogs->addKind(QStringLiteral("template-actions"),
+                     {catalogue, QStringLiteral("templateActions"), DialogHost::Keep::withAsker, {}});
+    dialogs->addKind(QStringLiteral("new-round-menu"),
+                     {QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Practice/NewRoundMenu.qml")),
+                      {},
+                      DialogHost::Keep::withAsker,
+                      {}});
     // What cannot play: nothing is edited in it, so it goes with the editor.
     dialogs->addKind(QStringLiteral("practice-notice"),
                      {QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Practice/NotConfiguredDialog.qml")),
@@ -169,6 +184,11 @@ void PracticeViewModels::openDialog(const QString& kind, QObject* asker, const Q
     if (kind != QLatin1String("practice-notice"))
         withViews.insert(QStringLiteral("viewModels"), QVariant::fromValue(this));
     dialogs_->open(kind, asker, withViews);
+}
+
+void PracticeViewModels::openWith(const QString& kind, QObject* model, QObject* asker,
+                                  const QVariantMap& args) {
+    if (dialogs_) dialogs_->openWith(kind, model, asker, args);
 }
 
 HeatRefSettingsModel* PracticeViewModels::heatRefSettings(const QString& heatId, const QString& refId,
@@ -312,8 +332,9 @@ void PracticeViewModels::pickSlotSource(QQuickItem* host, QObject* target) {
     if (!library_ || !playlists_ || !host || !target) return;
     // A new slot needs the client before anything opens; a card's picker
     // opens either way and sends nothing signed out.
-    if (qobject_cast<RoundEditorModel*>(target) && !commands_.roundsApi()) return;
-    if (qobject_cast<SocialEditorModel*>(target) && !commands_.socialsApi()) return;
+    if ((qobject_cast<RoundEditorModel*>(target) || qobject_cast<SocialEditorModel*>(target)) &&
+        !commands_.signedIn())
+        return;
     runPickSource(QPointer<PracticeViewModels>(this), QPointer<QQuickItem>(host), QPointer<QObject>(target));
 }
 
@@ -346,7 +367,7 @@ QCoro::Task<> PracticeViewModels::runPickSource(QPointer<PracticeViewModels> sel
 }
 
 void PracticeViewModels::pickDanceSource(QQuickItem* host, SocialEditorModel* editor, const QString& slotId) {
-    if (!library_ || !playlists_ || !host || !editor || !commands_.socialsApi()) return;
+    if (!library_ || !playlists_ || !host || !editor || !commands_.signedIn()) return;
     runPickDanceSource(QPointer<PracticeViewModels>(this), QPointer<QQuickItem>(host),
                        QPointer<SocialEditorModel>(editor), slotId);
 }

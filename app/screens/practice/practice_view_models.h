@@ -83,6 +83,9 @@ public:
     // (roundId), "heat-ref-settings" (heatId, refId), "social-cap"
     // (socialId), "dance-bpm" / "dance-cap" (socialId, slotId).
     Q_INVOKABLE void openDialog(const QString& kind, QObject* asker, const QVariantMap& args);
+    // A template list's prompt, delete confirmation or menu, with the list
+    // as its model.
+    Q_INVOKABLE void openWith(const QString& kind, QObject* model, QObject* asker, const QVariantMap& args);
 
     // The place of a dialog or menu (`popup`) on the route stack; it
     // belongs to the popup.

@@ -16,9 +16,8 @@ RoundDefaultsDialog::RoundDefaultsDialog(QString roundId, PracticeCommands& comm
     : EditorDialog(parent), roundId_(std::move(roundId)), commands_(commands) {}
 
 std::optional<QCoro::Task<>> RoundDefaultsDialog::request() {
-    auto api = commands_.roundsApi();
-    if (!api) return std::nullopt;
-    return discardReply(api->updateRound(roundId_, patch()));
+    if (!commands_.signedIn()) return std::nullopt;
+    return commands_.updateRound(roundId_, patch());
 }
 
 RoundFadeDialogModel::RoundFadeDialogModel(const protocol::RoundTemplate& round, PracticeCommands& commands,

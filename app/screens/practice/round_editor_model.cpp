@@ -163,12 +163,11 @@ void RoundEditorModel::setBusy(bool busy) {
 }
 
 void RoundEditorModel::rename(const QString& name) {
-    auto api = commands_.roundsApi();
     const auto committed = committedName(name, this->name());
-    if (!api || !round_ || !committed) return;
+    if (!commands_.signedIn() || !round_ || !committed) return;
     RoundPatch patch;
     patch.name = *committed;
-    sendReportingFailure(this, commands_, api->updateRound(roundId_, patch),
+    sendReportingFailure(this, commands_, commands_.updateRound(roundId_, patch),
                          QStringLiteral("Rename failed: "));
 }
 
@@ -184,19 +183,18 @@ void RoundEditorModel::addSlot(const QString& kind, const QString& id) {
 }
 
 void RoundEditorModel::addSlotWith(protocol::RoundSlotSource source) {
-    auto api = commands_.roundsApi();
-    if (!api || busy_) return;
+    if (!commands_.signedIn() || busy_) return;
     const QString label = text(deriveSlotLabel(source, *sources_));
-    runAddSlot(QPointer<RoundEditorModel>(this), *api, label, std::move(source));
+    runAddSlot(QPointer<RoundEditorModel>(this), label, std::move(source));
 }
 
-QCoro::Task<> RoundEditorModel::runAddSlot(QPointer<RoundEditorModel> self, RoundsApi api, QString label,
+QCoro::Task<> RoundEditorModel::runAddSlot(QPointer<RoundEditorModel> self, QString label,
                                            protocol::RoundSlotSource source) {
     PracticeCommands& commands = self->commands_;
     self->setBusy(true);
     std::exception_ptr failure;
     try {
-        co_await api.addSlot(self->roundId_, label, std::move(source));
+        co_await commands.addSlot(self->roundId_, label, std::move(source), std::nullopt);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -207,9 +205,8 @@ QCoro::Task<> RoundEditorModel::runAddSlot(QPointer<RoundEditorModel> self, Roun
 }
 
 void RoundEditorModel::play() {
-    auto api = commands_.roundsApi();
     const auto roomId = inputs_.roomId();
-    if (!api || !roomId || !round_ || busy_) return;
+    if (!commands_.signedIn() || !roomId || !round_ || busy_) return;
     // The library and playlists as they stand now decide what can play;
     // the server checks again.
     const SourceIndex now(inputs_.library(), inputs_.playlists());
@@ -224,41 +221,35 @@ void RoundEditorModel::play() {
         Q_EMIT notConfigured(lines);
         return;
     }
-    runPlay(QPointer<RoundEditorModel>(this), *api, *roomId, static_cast<std::int64_t>(round_->slots.size()));
-}
-
-QCoro::Task<> RoundEditorModel::runPlay(QPointer<RoundEditorModel> self, RoundsApi api, QString roomId,
-                                        std::int64_t slots) {
-    PracticeCommands& commands = self->commands_;
-    self->setBusy(true);
-    std::optional<std::int64_t> appended;
-    std::optional<QStringList> refused;
-    std::exception_ptr failure;
-    try {
-        appended = (co_await api.playInRoom(self->roundId_, roomId)).appended;
-    } catch (const RoundNotConfiguredException& e) {
-        QStringList lines;
-        for (const auto& w : e.warnings) lines.push_back(QStringLiteral("• ") + text(w.describe()));
-        if (lines.isEmpty()) lines.push_back(QStringLiteral("Some dances have no playable song."));
-        refused = lines;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (appended) {
-        // The server counts the breaks it appends too: a round that plays
-        // puts one song in the queue per slot.
-        const std::int64_t songs = std::clamp<std::int64_t>(slots, 0, *appended);
-        commands.showSnack(QStringLiteral("Round added — %1 %2 in your queue.")
-                               .arg(songs)
-                               .arg(songs == 1 ? QStringLiteral("song") : QStringLiteral("songs")),
-                           AppToast::success);
-    } else if (refused) {
-        Q_EMIT self->notConfigured(*refused);
-    } else if (failure) {
-        commands.showSnack(QStringLiteral("Couldn't play round: ") + failureText(failure), AppToast::error);
-    }
-    self->setBusy(false);
+    const auto slots = static_cast<std::int64_t>(round_->slots.size());
+    runStart(
+        QPointer<RoundEditorModel>(this), commands_.playRound(roundId_, *roomId),
+        [](RoundEditorModel& self, bool on) { self.setBusy(on); },
+        [slots](RoundEditorModel& self, const RoundMaterializeResult* result,
+                const std::exception_ptr& failure) {
+            if (result) {
+                // The server counts the breaks it appends too: a round that
+                // plays puts one song in the queue per slot.
+                const std::int64_t songs = std::clamp<std::int64_t>(slots, 0, result->appended);
+                self.commands_.showSnack(
+                    QStringLiteral("Round added — %1 %2 in your queue.")
+                        .arg(songs)
+                        .arg(songs == 1 ? QStringLiteral("song") : QStringLiteral("songs")),
+                    AppToast::success);
+                return;
+            }
+            try {
+                std::rethrow_exception(failure);
+            } catch (const RoundNotConfiguredException& e) {
+                QStringList lines;
+                for (const auto& w : e.warnings) lines.push_back(QStringLiteral("• ") + text(w.describe()));
+                if (lines.isEmpty()) lines.push_back(QStringLiteral("Some dances have no playable song."));
+                Q_EMIT self.notConfigured(lines);
+            } catch (...) {
+                self.commands_.showSnack(QStringLiteral("Couldn't play round: ") + failureText(failure),
+                                         AppToast::error);
+            }
+        });
 }
 
 }  // namespace korvanta::practice

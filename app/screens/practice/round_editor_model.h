@@ -120,10 +120,8 @@ private:
     void refreshSources();
     void setBusy(bool busy);
 
-    static QCoro::Task<> runAddSlot(QPointer<RoundEditorModel> self, RoundsApi api, QString label,
+    static QCoro::Task<> runAddSlot(QPointer<RoundEditorModel> self, QString label,
                                     protocol::RoundSlotSource source);
-    static QCoro::Task<> runPlay(QPointer<RoundEditorModel> self, RoundsApi api, QString roomId,
-                                 std::int64_t slots);
 
     QString roundId_;
     RoundEditorInputs inputs_;

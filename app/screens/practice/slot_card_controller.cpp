@@ -129,20 +129,19 @@ void SlotCardController::labelEditingFinished() {
 
 void SlotCardController::sendLabel() {
     // Signed out, the edit has nowhere to go; the field keeps it.
-    auto api = commands_.roundsApi();
-    if (!api) return;
-    runLabel(QPointer<SlotCardController>(this), commands_, *api, text(round_.id), text(slot_.id), lastLabel_,
+    if (!commands_.signedIn()) return;
+    runLabel(QPointer<SlotCardController>(this), commands_, text(round_.id), text(slot_.id), lastLabel_,
              ++labelTicket_);
 }
 
 QCoro::Task<> SlotCardController::runLabel(QPointer<SlotCardController> self, PracticeCommands& commands,
-                                           RoundsApi api, QString roundId, QString slotId, QString label,
+                                           QString roundId, QString slotId, QString label,
                                            std::uint64_t ticket) {
     std::exception_ptr failure;
     try {
         RoundSlotPatch patch;
         patch.label = label;
-        co_await api.updateSlot(roundId, slotId, patch);
+        co_await commands.updateSlot(roundId, slotId, patch);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -166,17 +165,16 @@ void SlotCardController::restoreLabel() {
 }
 
 void SlotCardController::remove() {
-    auto api = commands_.roundsApi();
-    if (!api) return;
-    runRemove(QPointer<SlotCardController>(this), *api, text(round_.id), text(slot_.id));
+    if (!commands_.signedIn()) return;
+    runRemove(QPointer<SlotCardController>(this), text(round_.id), text(slot_.id));
 }
 
-QCoro::Task<> SlotCardController::runRemove(QPointer<SlotCardController> self, RoundsApi api, QString roundId,
+QCoro::Task<> SlotCardController::runRemove(QPointer<SlotCardController> self, QString roundId,
                                             QString slotId) {
     PracticeCommands& commands = self->commands_;
     std::exception_ptr failure;
     try {
-        co_await api.removeSlot(roundId, slotId);
+        co_await commands.removeSlot(roundId, slotId);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -208,24 +206,23 @@ void SlotCardController::setLocal(std::optional<std::int64_t> durationMs, std::i
 }
 
 void SlotCardController::sendSetting(const RoundSlotPatch& patch) {
-    auto api = commands_.roundsApi();
-    if (!api) return;
+    if (!commands_.signedIn()) return;
     const bool touchesDuration = patch.durationMs.has_value() || patch.clearDuration;
     const bool touchesBreak = patch.breakAfterMs.has_value();
     const std::uint64_t ticket = ++nextTicket_;
     if (touchesDuration) durationTicket_ = ticket;
     if (touchesBreak) breakTicket_ = ticket;
-    runUpdate(QPointer<SlotCardController>(this), *api, text(round_.id), text(slot_.id), patch,
+    runUpdate(QPointer<SlotCardController>(this), text(round_.id), text(slot_.id), patch,
               touchesDuration ? ticket : 0, touchesBreak ? ticket : 0);
 }
 
-QCoro::Task<> SlotCardController::runUpdate(QPointer<SlotCardController> self, RoundsApi api, QString roundId,
+QCoro::Task<> SlotCardController::runUpdate(QPointer<SlotCardController> self, QString roundId,
                                             QString slotId, RoundSlotPatch patch,
                                             std::uint64_t durationTicket, std::uint64_t breakTicket) {
     PracticeCommands& commands = self->commands_;
     std::exception_ptr failure;
     try {
-        co_await api.updateSlot(roundId, slotId, patch);
+        co_await commands.updateSlot(roundId, slotId, patch);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -117,12 +117,10 @@ private:
     void sendLabel();
     void restoreLabel();
     static QCoro::Task<> runLabel(QPointer<SlotCardController> self, PracticeCommands& commands,
-                                  RoundsApi api, QString roundId, QString slotId, QString label,
-                                  std::uint64_t ticket);
-    static QCoro::Task<> runRemove(QPointer<SlotCardController> self, RoundsApi api, QString roundId,
-                                   QString slotId);
-    static QCoro::Task<> runUpdate(QPointer<SlotCardController> self, RoundsApi api, QString roundId,
-                                   QString slotId, RoundSlotPatch patch, std::uint64_t durationTicket,
+                                  QString roundId, QString slotId, QString label, std::uint64_t ticket);
+    static QCoro::Task<> runRemove(QPointer<SlotCardController> self, QString roundId, QString slotId);
+    static QCoro::Task<> runUpdate(QPointer<SlotCardController> self, QString roundId, QString slotId,
+                                   RoundSlotPatch patch, std::uint64_t durationTicket,
                                    std::uint64_t breakTicket);
 
     protocol::RoundTemplate round_;

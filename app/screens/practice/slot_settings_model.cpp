@@ -104,7 +104,7 @@ void SlotSettingsModel::apply(std::optional<RoundSlotPatch> patch) {
         card_->setLocal(state_.cardDurationMs(), state_.breakMs());
         if (patch) card_->sendSetting(*patch);
     } else if (patch) {
-        if (auto api = commands_.roundsApi()) runDetached(commands_, *api, roundId_, slotId_, *patch);
+        if (commands_.signedIn()) runDetached(commands_, roundId_, slotId_, *patch);
     }
     break_.refresh();
     playTime_.refresh();
@@ -113,11 +113,11 @@ void SlotSettingsModel::apply(std::optional<RoundSlotPatch> patch) {
     Q_EMIT changed();
 }
 
-QCoro::Task<> SlotSettingsModel::runDetached(PracticeCommands& commands, RoundsApi api, QString roundId,
-                                             QString slotId, RoundSlotPatch patch) {
+QCoro::Task<> SlotSettingsModel::runDetached(PracticeCommands& commands, QString roundId, QString slotId,
+                                             RoundSlotPatch patch) {
     std::exception_ptr failure;
     try {
-        co_await api.updateSlot(roundId, slotId, patch);
+        co_await commands.updateSlot(roundId, slotId, patch);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -77,8 +77,8 @@ private:
     // The card follows the dialog's length and break, then the request goes.
     void apply(std::optional<RoundSlotPatch> patch);
 
-    static QCoro::Task<> runDetached(PracticeCommands& commands, RoundsApi api, QString roundId,
-                                     QString slotId, RoundSlotPatch patch);
+    static QCoro::Task<> runDetached(PracticeCommands& commands, QString roundId, QString slotId,
+                                     RoundSlotPatch patch);
 
     QPointer<SlotCardController> card_;
     PracticeCommands& commands_;

@@ -13,9 +13,8 @@ QString text(const std::string& s) {
 }  // namespace
 
 std::optional<QCoro::Task<>> SocialDialogModel::request() {
-    auto api = commands_.socialsApi();
-    if (!api) return std::nullopt;
-    return send(*api, socialId_);
+    if (!commands_.signedIn()) return std::nullopt;
+    return send(commands_, socialId_);
 }
 
 SocialCapDialogModel::SocialCapDialogModel(const protocol::SocialTemplate& social, PracticeCommands& commands,
@@ -27,8 +26,8 @@ void SocialCapDialogModel::setCapped(bool capped) {
     Q_EMIT changed();
 }
 
-QCoro::Task<> SocialCapDialogModel::send(const SocialsApi& api, const QString& socialId) const {
-    return discardReply(api.updateSocial(socialId, state_.save()));
+QCoro::Task<> SocialCapDialogModel::send(PracticeCommands& commands, const QString& socialId) const {
+    return commands.updateSocial(socialId, state_.save());
 }
 
 DanceBpmDialogModel::DanceBpmDialogModel(const protocol::SocialTemplate& social,
@@ -55,8 +54,8 @@ void DanceBpmDialogModel::setOn(bool on) {
     Q_EMIT changed();
 }
 
-QCoro::Task<> DanceBpmDialogModel::send(const SocialsApi& api, const QString& socialId) const {
-    return discardReply(api.updateSlot(socialId, slotId_, state_.save()));
+QCoro::Task<> DanceBpmDialogModel::send(PracticeCommands& commands, const QString& socialId) const {
+    return commands.updateSocialSlot(socialId, slotId_, state_.save());
 }
 
 DanceCapDialogModel::DanceCapDialogModel(const protocol::SocialTemplate& social,
@@ -100,8 +99,8 @@ void DanceCapDialogModel::choose(const QString& mode) {
     Q_EMIT changed();
 }
 
-QCoro::Task<> DanceCapDialogModel::send(const SocialsApi& api, const QString& socialId) const {
-    return discardReply(api.updateSlot(socialId, slotId_, state_.save()));
+QCoro::Task<> DanceCapDialogModel::send(PracticeCommands& commands, const QString& socialId) const {
+    return commands.updateSocialSlot(socialId, slotId_, state_.save());
 }
 
 }  // namespace korvanta::practice

@@ -28,7 +28,7 @@ protected:
     SocialDialogModel(QString socialId, PracticeCommands& commands, QObject* parent)
         : EditorDialog(parent), socialId_(std::move(socialId)), commands_(commands) {}
     std::optional<QCoro::Task<>> request() override;
-    virtual QCoro::Task<> send(const SocialsApi& api, const QString& socialId) const = 0;
+    virtual QCoro::Task<> send(PracticeCommands& commands, const QString& socialId) const = 0;
 
 private:
     QString socialId_;
@@ -94,7 +94,7 @@ public:
     Q_INVOKABLE void setCapped(bool capped);
 
 protected:
-    QCoro::Task<> send(const SocialsApi& api, const QString& socialId) const override;
+    QCoro::Task<> send(PracticeCommands& commands, const QString& socialId) const override;
 
 private:
     SocialCapDialogState state_;
@@ -122,7 +122,7 @@ public:
     Q_INVOKABLE void setOn(bool on);
 
 protected:
-    QCoro::Task<> send(const SocialsApi& api, const QString& socialId) const override;
+    QCoro::Task<> send(PracticeCommands& commands, const QString& socialId) const override;
 
 private:
     QString slotId_;
@@ -154,7 +154,7 @@ public:
     Q_INVOKABLE void choose(const QString& mode);
 
 protected:
-    QCoro::Task<> send(const SocialsApi& api, const QString& socialId) const override;
+    QCoro::Task<> send(PracticeCommands& commands, const QString& socialId) const override;
 
 private:
     QString slotId_;

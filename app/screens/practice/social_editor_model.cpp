@@ -271,26 +271,23 @@ const protocol::SocialSlot* SocialEditorModel::dance(const QString& slotId) cons
 }
 
 void SocialEditorModel::rename(const QString& name) {
-    auto api = commands_.socialsApi();
     const auto committed = committedName(name, this->name());
-    if (!api || !social_ || !committed) return;
+    if (!commands_.signedIn() || !social_ || !committed) return;
     SocialPatch patch;
     patch.name = *committed;
-    sendReportingFailure(this, commands_, api->updateSocial(socialId_, patch),
+    sendReportingFailure(this, commands_, commands_.updateSocial(socialId_, patch),
                          QStringLiteral("Rename failed: "));
 }
 
 void SocialEditorModel::updateSocial(SocialPatch patch) {
-    auto api = commands_.socialsApi();
-    if (!api || !social_) return;
-    sendReportingFailure(this, commands_, api->updateSocial(socialId_, std::move(patch)),
+    if (!commands_.signedIn() || !social_) return;
+    sendReportingFailure(this, commands_, commands_.updateSocial(socialId_, std::move(patch)),
                          QStringLiteral("Update failed: "));
 }
 
 void SocialEditorModel::updateDance(const QString& slotId, SocialSlotPatch patch) {
-    auto api = commands_.socialsApi();
-    if (!api || !dance(slotId)) return;
-    sendReportingFailure(this, commands_, api->updateSlot(socialId_, slotId, std::move(patch)),
+    if (!commands_.signedIn() || !dance(slotId)) return;
+    sendReportingFailure(this, commands_, commands_.updateSocialSlot(socialId_, slotId, std::move(patch)),
                          QStringLiteral("Update failed: "));
 }
 
@@ -304,9 +301,8 @@ void SocialEditorModel::renameDance(const QString& slotId, const QString& label)
 }
 
 void SocialEditorModel::removeDance(const QString& slotId) {
-    auto api = commands_.socialsApi();
-    if (!api || !dance(slotId)) return;
-    sendReportingFailure(this, commands_, api->removeSlot(socialId_, slotId),
+    if (!commands_.signedIn() || !dance(slotId)) return;
+    sendReportingFailure(this, commands_, commands_.removeSocialSlot(socialId_, slotId),
                          QStringLiteral("Update failed: "));
 }
 
@@ -343,20 +339,19 @@ std::string SocialEditorModel::labelFor(const protocol::RoundSlotSource& source)
 }
 
 void SocialEditorModel::addDance(const QString& kind, const QString& id) {
-    auto api = commands_.socialsApi();
     auto source = danceSource(kind, id);
-    if (!api || !social_ || !source || busy_) return;
+    if (!commands_.signedIn() || !social_ || !source || busy_) return;
     const QString label = text(labelFor(*source));
-    runAdd(QPointer<SocialEditorModel>(this), *api, label, std::move(*source));
+    runAdd(QPointer<SocialEditorModel>(this), label, std::move(*source));
 }
 
-QCoro::Task<> SocialEditorModel::runAdd(QPointer<SocialEditorModel> self, SocialsApi api, QString label,
+QCoro::Task<> SocialEditorModel::runAdd(QPointer<SocialEditorModel> self, QString label,
                                         protocol::RoundSlotSource source) {
     PracticeCommands& commands = self->commands_;
     self->setBusy(true);
     std::exception_ptr failure;
     try {
-        co_await api.addSlot(self->socialId_, label, std::move(source));
+        co_await commands.addSocialSlot(self->socialId_, label, std::move(source));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -371,9 +366,8 @@ void SocialEditorModel::stop() {
 }
 
 void SocialEditorModel::start() {
-    auto api = commands_.socialsApi();
     const auto roomId = inputs_.roomId();
-    if (!api || !roomId || !social_ || busy_) return;
+    if (!commands_.signedIn() || !roomId || !social_ || busy_) return;
     // What the device holds now decides; the server checks again.
     const auto library = inputs_.library();
     const auto playlists = inputs_.playlists();
@@ -387,48 +381,37 @@ void SocialEditorModel::start() {
         Q_EMIT notConfigured(lines);
         return;
     }
-    runStart(QPointer<SocialEditorModel>(this), *api, *roomId);
-}
-
-QCoro::Task<> SocialEditorModel::runStart(QPointer<SocialEditorModel> self, SocialsApi api, QString roomId) {
-    PracticeCommands& commands = self->commands_;
-    self->setBusy(true);
-    bool started = false;
-    std::optional<QStringList> refused;
-    std::optional<QString> alreadyActive;
-    std::exception_ptr failure;
-    try {
-        co_await api.playInRoom(self->socialId_, roomId);
-        started = true;
-    } catch (const SocialNotConfiguredException& e) {
-        QStringList lines;
-        for (const auto& w : e.warnings) lines.push_back(QStringLiteral("• ") + text(w.describe()));
-        if (lines.isEmpty()) lines.push_back(QStringLiteral("Some dances have no playable song."));
-        refused = lines;
-    } catch (const SocialAlreadyActiveException&) {
-        // The room names the running social; the server's own words stand
-        // in until its push arrives.
-        const auto running = self ? self->inputs_.activeSocial() : std::nullopt;
-        alreadyActive =
-            running ? runningSocialNote(*running, self->name()) : failureText(std::current_exception());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (started) {
-        const int n = self->danceCount();
-        commands.showSnack(QStringLiteral("Social started — mixing %1 %2.")
-                               .arg(n)
-                               .arg(n == 1 ? QStringLiteral("dance") : QStringLiteral("dances")),
-                           AppToast::success);
-    } else if (refused) {
-        Q_EMIT self->notConfigured(*refused);
-    } else if (alreadyActive) {
-        commands.offerStopSocial(*alreadyActive);
-    } else {
-        commands.showSnack(QStringLiteral("Couldn't start social: ") + failureText(failure), AppToast::error);
-    }
-    self->setBusy(false);
+    runStart(
+        QPointer<SocialEditorModel>(this), commands_.playSocial(socialId_, *roomId),
+        [](SocialEditorModel& self, bool on) { self.setBusy(on); },
+        [](SocialEditorModel& self, const SocialStartResult* started, const std::exception_ptr& failure) {
+            PracticeCommands& commands = self.commands_;
+            if (started) {
+                const int n = self.danceCount();
+                commands.showSnack(QStringLiteral("Social started — mixing %1 %2.")
+                                       .arg(n)
+                                       .arg(n == 1 ? QStringLiteral("dance") : QStringLiteral("dances")),
+                                   AppToast::success);
+                return;
+            }
+            try {
+                std::rethrow_exception(failure);
+            } catch (const SocialNotConfiguredException& e) {
+                QStringList lines;
+                for (const auto& w : e.warnings) lines.push_back(QStringLiteral("• ") + text(w.describe()));
+                if (lines.isEmpty()) lines.push_back(QStringLiteral("Some dances have no playable song."));
+                Q_EMIT self.notConfigured(lines);
+            } catch (const SocialAlreadyActiveException&) {
+                // The room names the running social; the server's own words
+                // stand in until its push arrives.
+                const auto running = self.inputs_.activeSocial();
+                commands.offerStopSocial(running ? runningSocialNote(*running, self.name())
+                                                 : failureText(failure));
+            } catch (...) {
+                commands.showSnack(QStringLiteral("Couldn't start social: ") + failureText(failure),
+                                   AppToast::error);
+            }
+        });
 }
 
 }  // namespace korvanta::practice

@@ -162,9 +162,8 @@ private:
     void setBusy(bool busy);
     std::string labelFor(const protocol::RoundSlotSource& source) const;
 
-    static QCoro::Task<> runAdd(QPointer<SocialEditorModel> self, SocialsApi api, QString label,
+    static QCoro::Task<> runAdd(QPointer<SocialEditorModel> self, QString label,
                                 protocol::RoundSlotSource source);
-    static QCoro::Task<> runStart(QPointer<SocialEditorModel> self, SocialsApi api, QString roomId);
 
     QString socialId_;
     SocialEditorInputs inputs_;

@@ -234,24 +234,8 @@ QString TemplateListController::actionsTooltip() const {
     return noun + QStringLiteral(" actions");
 }
 
-namespace {
-
-bool signedIn(const PracticeCommands& commands, TemplateKind kind) {
-    switch (kind) {
-        case TemplateKind::rounds:
-            return commands.roundsApi().has_value();
-        case TemplateKind::heats:
-            return commands.heatsApi().has_value();
-        case TemplateKind::socials:
-            return commands.socialsApi().has_value();
-    }
-    return false;
-}
-
-}  // namespace
-
 void TemplateListController::requestCreate() {
-    if (!signedIn(commands_, kind_)) return;
+    if (!commands_.signedIn()) return;
     static const QString hints[] = {QStringLiteral("e.g. International Latin"),
                                     QStringLiteral("e.g. Saturday Practice"),
                                     QStringLiteral("e.g. Friday Social")};
@@ -261,14 +245,14 @@ void TemplateListController::requestCreate() {
 
 void TemplateListController::requestRename(const QString& id) {
     const TemplateEntry* e = entry(id);
-    if (!e || !signedIn(commands_, kind_)) return;
+    if (!e || !commands_.signedIn()) return;
     Q_EMIT promptRequested(QStringLiteral("rename"), id, QStringLiteral("Rename ") + kindNoun(),
                            QStringLiteral("Name"), e->name);
 }
 
 void TemplateListController::requestDelete(const QString& id) {
     const TemplateEntry* e = entry(id);
-    if (!e || !signedIn(commands_, kind_)) return;
+    if (!e || !commands_.signedIn()) return;
     static const QString messages[] = {
         QStringLiteral(
             "The round template will be removed. Queue items already added from this round stay in "
@@ -289,25 +273,24 @@ void TemplateListController::submitPrompt(const QString& purpose, const QString&
     const QString name = result.toString().trimmed();
     if (name.isEmpty()) return;
     if (purpose == QLatin1String("create")) {
-        if (signedIn(commands_, kind_)) runCreate(QPointer<TemplateListController>(this), name);
+        if (commands_.signedIn()) runCreate(QPointer<TemplateListController>(this), name);
     } else if (purpose == QLatin1String("rename")) {
         const TemplateEntry* e = entry(id);
-        if (!e || e->name == name || !signedIn(commands_, kind_)) return;
+        if (!e || e->name == name || !commands_.signedIn()) return;
         runRename(QPointer<TemplateListController>(this), id, name);
     }
 }
 
 void TemplateListController::confirmDelete(const QString& id) {
-    if (!signedIn(commands_, kind_)) return;
+    if (!commands_.signedIn()) return;
     runDelete(QPointer<TemplateListController>(this), id);
 }
 
 void TemplateListController::createFromPreset(int index) {
     if (kind_ != TemplateKind::rounds || index < 0 || index >= static_cast<int>(roundPresets().size()))
         return;
-    auto api = commands_.roundsApi();
-    if (!api) return;
-    runPreset(QPointer<TemplateListController>(this), *api, index);
+    if (!commands_.signedIn()) return;
+    runPreset(QPointer<TemplateListController>(this), index);
 }
 
 QCoro::Task<> TemplateListController::runCreate(QPointer<TemplateListController> self, QString name) {
@@ -318,14 +301,11 @@ QCoro::Task<> TemplateListController::runCreate(QPointer<TemplateListController>
     std::exception_ptr failure;
     try {
         if (kind == TemplateKind::rounds) {
-            const RoundsApi api = *commands.roundsApi();
-            created = QString::fromStdString((co_await api.createRound(name)).id);
+            created = co_await commands.createRound(name);
         } else if (kind == TemplateKind::heats) {
-            const HeatsApi api = *commands.heatsApi();
-            created = QString::fromStdString((co_await api.createHeat(name)).id);
+            created = co_await commands.createHeat(name);
         } else {
-            const SocialsApi api = *commands.socialsApi();
-            created = QString::fromStdString((co_await api.createSocial(name)).id);
+            created = co_await commands.createSocial(name);
         }
     } catch (...) {
         failure = std::current_exception();
@@ -347,18 +327,15 @@ QCoro::Task<> TemplateListController::runRename(QPointer<TemplateListController>
     std::exception_ptr failure;
     try {
         if (kind == TemplateKind::rounds) {
-            const RoundsApi api = *commands.roundsApi();
             RoundPatch patch;
             patch.name = name;
-            co_await api.updateRound(id, patch);
+            co_await commands.updateRound(id, patch);
         } else if (kind == TemplateKind::heats) {
-            const HeatsApi api = *commands.heatsApi();
-            co_await api.renameHeat(id, name);
+            co_await commands.renameHeat(id, name);
         } else {
-            const SocialsApi api = *commands.socialsApi();
             SocialPatch patch;
             patch.name = name;
-            co_await api.updateSocial(id, patch);
+            co_await commands.updateSocial(id, patch);
         }
     } catch (...) {
         failure = std::current_exception();
@@ -373,14 +350,11 @@ QCoro::Task<> TemplateListController::runDelete(QPointer<TemplateListController>
     std::exception_ptr failure;
     try {
         if (kind == TemplateKind::rounds) {
-            const RoundsApi api = *commands.roundsApi();
-            co_await api.deleteRound(id);
+            co_await commands.deleteRound(id);
         } else if (kind == TemplateKind::heats) {
-            const HeatsApi api = *commands.heatsApi();
-            co_await api.deleteHeat(id);
+            co_await commands.deleteHeat(id);
         } else {
-            const SocialsApi api = *commands.socialsApi();
-            co_await api.deleteSocial(id);
+            co_await commands.deleteSocial(id);
         }
     } catch (...) {
         failure = std::current_exception();
@@ -398,20 +372,17 @@ QCoro::Task<> TemplateListController::runDelete(QPointer<TemplateListController>
 // The round, then its dances one after the other, each waiting for the
 // previous answer. The requests run to their end even when the list is gone,
 // so a preset is never left half-made by closing the screen.
-QCoro::Task<> TemplateListController::runPreset(QPointer<TemplateListController> self, RoundsApi api,
-                                                int index) {
+QCoro::Task<> TemplateListController::runPreset(QPointer<TemplateListController> self, int index) {
     PracticeCommands& commands = self->commands_;
     const RoundPreset& preset = roundPresets()[static_cast<std::size_t>(index)];
     self->setBusy(true);
     std::optional<QString> created;
     std::exception_ptr failure;
     try {
-        const auto round =
-            co_await api.createRound(QString::fromUtf8(preset.name.data(), preset.name.size()));
-        created = QString::fromStdString(round.id);
+        created = co_await commands.createRound(QString::fromUtf8(preset.name.data(), preset.name.size()));
         for (const auto& dance : preset.dances) {
-            co_await api.addSlot(*created, QString::fromUtf8(dance.name.data(), dance.name.size()),
-                                 protocol::RoundSlotSourceFolder{}, dance.targetBpm);
+            co_await commands.addSlot(*created, QString::fromUtf8(dance.name.data(), dance.name.size()),
+                                      protocol::RoundSlotSourceFolder{}, dance.targetBpm);
         }
     } catch (...) {
         failure = std::current_exception();

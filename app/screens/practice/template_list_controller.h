@@ -141,7 +141,7 @@ private:
     static QCoro::Task<> runCreate(QPointer<TemplateListController> self, QString name);
     static QCoro::Task<> runRename(QPointer<TemplateListController> self, QString id, QString name);
     static QCoro::Task<> runDelete(QPointer<TemplateListController> self, QString id);
-    static QCoro::Task<> runPreset(QPointer<TemplateListController> self, RoundsApi api, int index);
+    static QCoro::Task<> runPreset(QPointer<TemplateListController> self, int index);
 
     TemplateKind kind_;
     Watched<std::vector<TemplateEntry>> templates_;

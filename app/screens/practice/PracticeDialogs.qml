@@ -1,0 +1,74 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korvanta.Ui
+import Korvanta.Practice
+
+// The template list's prompts, confirmation and row menus, by kind. The
+// window's dialog host makes each one from here, never in the list's own
+// context, and hands it its model: the template list that asked.
+QtObject {
+    // "New …" and "Rename …": the typed name goes to the list that asked.
+    property Component templatePrompt: Component {
+        PromptTextDialog {
+            id: prompt
+            required property TemplateListController model
+            required property string purpose
+            required property string templateId
+            objectName: "templatePrompt"
+            onFinished: result => { if (prompt.model) prompt.model.submitPrompt(prompt.purpose, prompt.templateId, result) }
+        }
+    }
+
+    property Component deleteConfirmation: Component {
+        AppDialog {
+            id: confirm
+            required property TemplateListController model
+            required property string templateId
+            required property string message
+            objectName: "deleteConfirmation"
+            modal: true
+            anchors.centerIn: parent
+            width: Math.min(parent ? parent.width - 32 : 400, 440)
+            contentItem: AppText { text: confirm.message; wrapMode: Text.WordWrap }
+            buttons: [
+                AppButton { text: "Cancel"; kind: "text"; onClicked: confirm.close() },
+                AppButton {
+                    objectName: "confirmDelete"
+                    text: "Delete"
+                    kind: "tonal"
+                    destructive: true
+                    onClicked: {
+                        confirm.close()
+                        if (confirm.model) confirm.model.confirmDelete(confirm.templateId)
+                    }
+                }
+            ]
+        }
+    }
+
+    // A row's actions, under its button.
+    property Component templateActions: Component {
+        AppMenu {
+            id: rowMenu
+            required property TemplateListController model
+            required property string templateId
+            required property point anchorPoint
+            objectName: "templateActions"
+            x: anchorPoint.x
+            y: anchorPoint.y
+            IconMenuItem {
+                objectName: "renameTemplate"
+                glyph: "\ue3c9"
+                text: "Rename"
+                onTriggered: rowMenu.model.requestRename(rowMenu.templateId)
+            }
+            IconMenuItem {
+                objectName: "deleteTemplate"
+                glyph: "\ue872"
+                text: "Delete"
+                onTriggered: rowMenu.model.requestDelete(rowMenu.templateId)
+            }
+        }
+    }
+}
