@@ -42,10 +42,17 @@ Item {
         return dialogs.openWith("update", host.home, host, { title: title, text: text })
     }
     function openSharing() {
-        openPage(sharingPage)
+        openPage(pages().sharing)
     }
     function openLinkedAccounts() {
-        openPage(linkedAccountsPage)
+        openPage(pages().linkedAccounts)
+    }
+    // The pages' catalogue, made when a page first opens.
+    property QtObject madePages: null
+    function pages() {
+        if (!host.madePages)
+            host.madePages = Qt.createComponent(Qt.resolvedUrl("RoomPages.qml")).createObject(host, { host: host })
+        return host.madePages
     }
     // The room-wide actions ask first; `asker` (the members dialog's model
     // that asked, or null) closes only once the action is confirmed.
@@ -70,24 +77,6 @@ Item {
             host.pageStack.pop()
         } else if (host.pagePopup) {
             host.pagePopup.close()
-        }
-    }
-
-    Component {
-        id: sharingPage
-        LibraryShareSettingsPage {
-            id: sharing
-            objectName: "librarySharingPage"
-            vm: host.viewModels.shareSettings(sharing)
-            onBack: host.closePage()
-        }
-    }
-    Component {
-        id: linkedAccountsPage
-        LinkedAccountsPage {
-            id: linked
-            accounts: host.viewModels.linkedAccounts(linked)
-            onBack: host.closePage()
         }
     }
 }
