@@ -7,8 +7,8 @@ import Korvanta.Home
 // The app bar's dialogs, sheets and pages: "AI command", room info, the
 // members, the profile sheet and from it the sharing and linked-accounts
 // pages. The popups open through the window's dialog host (their kinds are
-// in HomeDialogs.qml) and go with the home screen; the pages are pushed
-// from here.
+// in HomeDialogs.qml) and go with the home screen; the pages (in
+// RoomPages.qml, made when one first opens) are pushed from here.
 Item {
     id: host
 
