@@ -163,9 +163,22 @@ void WaveformScrub::setPeaks(const QList<qreal>& peaks) {
 
 void WaveformScrub::setProgress(qreal progress) {
     if (progress == progress_) return;
+    // Most moves of the position leave every bar's colour as it was.
+    const bool redraw = playedBars(progress) != playedBars(progress_);
     progress_ = progress;
     Q_EMIT progressChanged();
-    update();
+    if (redraw) update();
+}
+
+int WaveformScrub::playedBars(qreal progress) const {
+    const int n = barCount();
+    return static_cast<int>(std::clamp(std::ceil(progress * n), 0.0, static_cast<double>(n)));
+}
+
+void WaveformScrub::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+    const int before = waveformBarCount(oldGeometry.width());
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (waveformBarCount(newGeometry.width()) != before) Q_EMIT barCountChanged();
 }
 
 void WaveformScrub::setInteractive(bool interactive) {

@@ -117,6 +117,8 @@ class WaveformScrub : public QQuickPaintedItem {
     Q_PROPERTY(bool interactive READ interactive WRITE setInteractive NOTIFY interactiveChanged)
     Q_PROPERTY(QColor playedColor READ playedColor WRITE setPlayedColor NOTIFY colorsChanged)
     Q_PROPERTY(QColor otherColor READ otherColor WRITE setOtherColor NOTIFY colorsChanged)
+    // How many bars it draws: the progress shows in steps of one bar.
+    Q_PROPERTY(int barCount READ barCount NOTIFY barCountChanged)
 
 public:
     explicit WaveformScrub(QQuickItem* parent = nullptr);
@@ -131,6 +133,7 @@ public:
     void setPlayedColor(const QColor& color);
     QColor otherColor() const { return otherColor_; }
     void setOtherColor(const QColor& color);
+    int barCount() const { return waveformBarCount(width()); }
 
     void paint(QPainter* painter) override;
 
@@ -139,6 +142,7 @@ Q_SIGNALS:
     void progressChanged();
     void interactiveChanged();
     void colorsChanged();
+    void barCountChanged();
     void scrubbed(qreal fraction);
     void seekRequested(qreal fraction);
 
@@ -147,8 +151,11 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseUngrabEvent() override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
+    int playedBars(qreal progress) const;
+
     QList<qreal> peaks_;
     qreal progress_ = 0;
     bool interactive_ = true;

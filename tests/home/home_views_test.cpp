@@ -16,7 +16,11 @@
 #include "ui/playback_shortcuts.h"
 #include "ui/theme.h"
 
+#include <QLoggingCategory>
+#include <QMutex>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -123,6 +127,63 @@ protected:
 // Signed out, the form; a developer sign-in the server refuses brings a new
 // form back under the session's notice: its advanced section closed again,
 // the name the user typed kept for the next try.
+// The app's QML files the engine looked at while one lives (the import
+// log names each file it resolves a type for or imports into).
+class QmlFilesSeen {
+public:
+    QmlFilesSeen() {
+        instance_ = this;
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.import.debug=true"));
+        previous_ = qInstallMessageHandler(&QmlFilesSeen::handle);
+    }
+    ~QmlFilesSeen() {
+        qInstallMessageHandler(previous_);
+        QLoggingCategory::setFilterRules(QString());
+        instance_ = nullptr;
+    }
+    QmlFilesSeen(const QmlFilesSeen&) = delete;
+    QmlFilesSeen& operator=(const QmlFilesSeen&) = delete;
+    bool seen(const QString& file) const {
+        const QMutexLocker lock(&mutex_);
+        return files_.contains(file);
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtDebugMsg && context.category && QLatin1String(context.category) == "qt.qml.import") {
+            static const QRegularExpression file(QStringLiteral(R"(qrc:/qt/qml/Korvanta/(?:\w+/)*(\w+\.qml))"));
+            const QMutexLocker lock(&instance_->mutex_);
+            for (auto it = file.globalMatch(text); it.hasNext();) instance_->files_.insert(it.next().captured(1));
+            return;
+        }
+        instance_->previous_(type, context, text);
+    }
+    static inline QmlFilesSeen* instance_ = nullptr;
+    QtMessageHandler previous_ = nullptr;
+    mutable QMutex mutex_;
+    QSet<QString> files_;
+};
+
+// The sign-in form makes only what it shows: the pages, dialogs and screens
+// of a signed-in user are compiled when first opened, not at start.
+TEST_F(HomeViewsTest, TheSignInFormCompilesOnlyWhatItShows) {
+    QmlFilesSeen files;
+    load(1280, 800);
+    ASSERT_TRUE(shows("connectForm"));
+    (void)window->grabWindow();
+    EXPECT_TRUE(files.seen(QStringLiteral("ConnectForm.qml"))) << "the import log names the files it loads";
+    for (const char* later : {"LibraryShareSettingsPage.qml", "LinkedAccountsPage.qml", "RoomPages.qml",
+                              "HomeDialogs.qml", "LobbyBody.qml", "RoomBody.qml", "LibraryScreen.qml"})
+        EXPECT_FALSE(files.seen(QString::fromLatin1(later))) << later;
+    EXPECT_FALSE(item("serverUrlField")) << "the advanced fields wait until opened";
+
+    click("advancedToggle");
+    EXPECT_TRUE(showsSoon("displayNameField"));
+    click("advancedToggle");
+    EXPECT_TRUE(waitUntil([&] { return !shows("displayNameField"); }));
+    EXPECT_TRUE(item("displayNameField")) << "once opened they are kept";
+}
+
 TEST_F(HomeViewsTest, ARefusedSignInLeavesTheFormUnderTheNotice) {
     server.setDevAuthAllowed(false);
     load(1280, 800);

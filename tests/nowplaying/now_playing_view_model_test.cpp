@@ -135,6 +135,76 @@ TEST_F(NowPlayingViewModelTest, PositionIsAnnouncedOnlyWhenAReadoutMoves) {
     }
 }
 
+// Once the strips say how wide they draw the track, the position is
+// announced when it moves the widest a pixel (or a bar of the waveform) or
+// a readout's text changes: a three-minute track on a 210 px strip two or
+// three times a second, not at every report; no strip is ever a pixel behind.
+TEST_F(NowPlayingViewModelTest, PositionIsAnnouncedWhenItMovesTheWidestStripAPixel) {
+    struct Case {
+        std::int64_t durationMs;
+        std::vector<double> strips;  // widths in pixels; 0: one not drawn
+        int atMost;                  // announcements in 10 s of reports
+    };
+    for (const Case& c : std::vector<Case>{
+             {180'000, {210}, 27},        // the time each second, the per cent each 1.8 s, a pixel each 0.86 s
+             {180'000, {60, 210, 0}, 27}, // the widest strip counts
+             {180'000, {0}, 70},          // none drawn: a thousandth stands for a pixel
+             {6'000, {210}, 200},         // a short track moves the strip at every report
+         }) {
+        SCOPED_TRACE(::testing::Message() << c.durationMs << " ms, " << c.strips.size() << " strips");
+        player.set(upload("q1", "t1", c.durationMs));
+        auto vm = make();
+        std::vector<std::unique_ptr<QObject>> strips;
+        double widest = 0;
+        for (const double width : c.strips) {
+            strips.push_back(std::make_unique<QObject>());
+            vm->setStripWidth(strips.back().get(), width);
+            widest = std::max(widest, width);
+        }
+        QString shownText = vm->elapsedText();
+        double shownFraction = vm->scrubValue();
+        int announced = 0;
+        QObject::connect(vm.get(), &NowPlayingViewModel::positionChanged, [&] {
+            ++announced;
+            shownText = vm->elapsedText();
+            shownFraction = vm->scrubValue();
+        });
+        for (std::int64_t at = 50; at <= std::min<std::int64_t>(c.durationMs, 10'000); at += 50) {
+            auto next = player.value();
+            next.positionMs = at;
+            player.set(next);
+            EXPECT_EQ(shownText, vm->elapsedText()) << "at " << at;
+            if (widest > 0) {
+                EXPECT_EQ(std::floor(shownFraction * widest), std::floor(vm->scrubValue() * widest)) << "at " << at;
+            }
+        }
+        EXPECT_LE(announced, c.atMost);
+        if (c.durationMs < 10'000) {
+            EXPECT_EQ(announced, 120);
+        }
+    }
+}
+
+// A strip that goes no longer holds the announcements to its pixels.
+TEST_F(NowPlayingViewModelTest, AStripGoneNoLongerCountsForThePosition) {
+    player.set(upload("q1", "t1", 180'000));
+    auto vm = make();
+    auto narrow = std::make_unique<QObject>();
+    vm->setStripWidth(narrow.get(), 60);
+    {
+        QObject wide;
+        vm->setStripWidth(&wide, 1800);
+    }
+    int announced = 0;
+    QObject::connect(vm.get(), &NowPlayingViewModel::positionChanged, [&] { ++announced; });
+    for (std::int64_t at = 50; at <= 10'000; at += 50) {
+        auto next = player.value();
+        next.positionMs = at;
+        player.set(next);
+    }
+    EXPECT_LE(announced, 18) << "the texts, and the 60 px strip's pixel every 3 s";
+}
+
 TEST_F(NowPlayingViewModelTest, UnsupportedItemDisablesPlayAndSpeedButNotTransport) {
     auto state = upload("q1", "t1");
     state.support = PlaybackSupport::unsupported;

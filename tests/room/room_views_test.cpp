@@ -213,6 +213,36 @@ TEST_F(RoomViewsTest, TheRoomFollowsItsMembersItsQueueAndTheWindowsWidth) {
     EXPECT_TRUE(becomes("queuePanelWorkspace")) << "widening again shows the workspace left open";
 }
 
+// The narrow room builds a tab the first time it is shown and keeps it: a
+// phone that never opens Practice never pays for it.
+TEST_F(RoomViewsTest, ANarrowTabIsBuiltWhenFirstShownAndKept) {
+    anna->connectAs(QStringLiteral("Anna"));
+    ASSERT_TRUE(anna->waitForStatus(Status::ready));
+    anna->roomCommands().createRoom("Tango");
+    ASSERT_TRUE(anna->waitForRoom());
+    window->resize(400, 860);
+    ASSERT_TRUE(becomes("roomBottomNav"));
+    ASSERT_TRUE(becomes("queuePanel"));
+    QQuickItem* tabs = item("roomTabs");
+    ASSERT_NE(tabs, nullptr);
+    const auto built = [&](const char* name) { return test::findVisual(tabs, QString::fromLatin1(name)) != nullptr; };
+    EXPECT_FALSE(built("libraryPane"));
+    EXPECT_FALSE(built("practicePane"));
+    EXPECT_FALSE(built("roomPane"));
+
+    QMetaObject::invokeMethod(item("tabMusic"), "clicked");
+    ASSERT_TRUE(waitUntil([&] { return anna->app->roomTabIndex().value() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return built("libraryPane"); }));
+    EXPECT_FALSE(built("practicePane"));
+    EXPECT_FALSE(built("roomPane"));
+
+    QMetaObject::invokeMethod(item("tabQueue"), "clicked");
+    ASSERT_TRUE(waitUntil([&] { return anna->app->roomTabIndex().value() == 0; }));
+    (void)window->grabWindow();
+    EXPECT_TRUE(built("libraryPane")) << "a tab once shown is kept, with its folder and scroll";
+    EXPECT_TRUE(shows("queuePanel"));
+}
+
 // A link handed over while the narrow room shows another tab waits for the
 // Music tab, then goes at once.
 TEST_F(RoomViewsTest, AWaitingLinkGoesOnceTheMusicTabIsShown) {

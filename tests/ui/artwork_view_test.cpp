@@ -328,5 +328,41 @@ TEST(WaveformScrubTest, DragsReportFractionsAndLetGoReportsTheLastOne) {
     EXPECT_EQ(seeks.size(), 2);
 }
 
+// The strip is repainted when a bar changes colour, not at every position
+// the player reports: most reports move no bar.
+TEST(WaveformScrubTest, APositionThatChangesNoBarPaintsNothing) {
+    class CountingScrub final : public WaveformScrub {
+    public:
+        using WaveformScrub::WaveformScrub;
+        void paint(QPainter* painter) override {
+            ++paints;
+            WaveformScrub::paint(painter);
+        }
+        int paints = 0;
+    };
+    QQuickWindow window;
+    window.resize(100, 60);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    CountingScrub scrub(window.contentItem());
+    scrub.setSize(QSizeF(70, 40));  // 20 bars
+    ASSERT_EQ(scrub.barCount(), 20);
+    scrub.setPeaks({0.2, 0.8, 0.5, 0.9});
+    (void)window.grabWindow();
+    const int before = scrub.paints;
+    ASSERT_GT(before, 0);
+    // A fifth of the track in thousandths: four bars change colour.
+    for (int step = 1; step <= 200; ++step) {
+        scrub.setProgress(step / 1000.0);
+        (void)window.grabWindow();
+    }
+    EXPECT_EQ(scrub.paints - before, 4);
+    // Wider, it has more bars, and says so.
+    QSignalSpy bars(&scrub, &WaveformScrub::barCountChanged);
+    scrub.setWidth(140);
+    EXPECT_EQ(bars.count(), 1);
+    EXPECT_EQ(scrub.barCount(), 40);
+}
+
 }  // namespace
 }  // namespace korvanta

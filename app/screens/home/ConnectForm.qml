@@ -93,51 +93,63 @@ Item {
                     text: root.form.advancedToggleText
                     onClicked: root.form.toggleAdvanced()
                 }
-                ColumnLayout {
+                // Built the first time it opens, then kept.
+                Loader {
                     id: advancedFields
                     visible: root.form.advanced
+                    active: false
                     Layout.fillWidth: true
-                    spacing: 6
-                    AppText { text: "Server URL"; color: Theme.onSurfaceVariant; font.pixelSize: Theme.labelMedium }
-                    TextField {
-                        objectName: "serverUrlField"
-                        Layout.fillWidth: true
-                        text: root.form.serverUrl
-                        onTextEdited: root.form.serverUrl = text
-                        onAccepted: root.form.persistServerUrl()
-                    }
-                    AppText {
-                        objectName: "serverUrlHelp"
-                        text: "Only change this for a self-hosted server."
-                        color: Theme.onSurfaceVariant
-                        font.pixelSize: Theme.bodySmall
-                    }
-                    // A group of its own, apart from the server's.
-                    AppText { objectName: "displayNameLabel"; Layout.topMargin: 14; text: "Display name (dev mode)"; color: Theme.onSurfaceVariant; font.pixelSize: Theme.labelMedium }
-                    TextField {
-                        objectName: "displayNameField"
-                        Layout.fillWidth: true
-                        text: root.form.displayName
-                        onTextEdited: root.form.displayName = text
-                        onAccepted: root.form.signInDev()
-                    }
-                    AppText {
-                        Layout.fillWidth: true
-                        wrapMode: Text.Wrap
-                        text: "Bypasses sign-in. Server must allow DEV_AUTH_ENABLED."
-                        color: Theme.onSurfaceVariant
-                        font.pixelSize: Theme.bodySmall
-                    }
-                    AppButton {
-                        objectName: "devButton"
-                        Layout.fillWidth: true
-                        kind: "outlined"
-                        iconGlyph: "\uea0b"
-                        enabled: !root.form.busy
-                        text: "Continue as dev user"
-                        onClicked: root.form.signInDev()
-                    }
+                    readonly property bool wanted: root.form.advanced
+                    onWantedChanged: if (wanted) active = true
+                    Component.onCompleted: if (wanted) active = true
+                    sourceComponent: advancedColumn
                 }
+            }
+        }
+    }
+
+    Component {
+        id: advancedColumn
+        ColumnLayout {
+            spacing: 6
+            AppText { text: "Server URL"; color: Theme.onSurfaceVariant; font.pixelSize: Theme.labelMedium }
+            TextField {
+                objectName: "serverUrlField"
+                Layout.fillWidth: true
+                text: root.form.serverUrl
+                onTextEdited: root.form.serverUrl = text
+                onAccepted: root.form.persistServerUrl()
+            }
+            AppText {
+                objectName: "serverUrlHelp"
+                text: "Only change this for a self-hosted server."
+                color: Theme.onSurfaceVariant
+                font.pixelSize: Theme.bodySmall
+            }
+            // A group of its own, apart from the server's.
+            AppText { objectName: "displayNameLabel"; Layout.topMargin: 14; text: "Display name (dev mode)"; color: Theme.onSurfaceVariant; font.pixelSize: Theme.labelMedium }
+            TextField {
+                objectName: "displayNameField"
+                Layout.fillWidth: true
+                text: root.form.displayName
+                onTextEdited: root.form.displayName = text
+                onAccepted: root.form.signInDev()
+            }
+            AppText {
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                text: "Bypasses sign-in. Server must allow DEV_AUTH_ENABLED."
+                color: Theme.onSurfaceVariant
+                font.pixelSize: Theme.bodySmall
+            }
+            AppButton {
+                objectName: "devButton"
+                Layout.fillWidth: true
+                kind: "outlined"
+                iconGlyph: "\uea0b"
+                enabled: !root.form.busy
+                text: "Continue as dev user"
+                onClicked: root.form.signInDev()
             }
         }
     }

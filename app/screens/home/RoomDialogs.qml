@@ -7,8 +7,8 @@ import Korvanta.Home
 // The app bar's dialogs, sheets and pages: "AI command", room info, the
 // members, the profile sheet and from it the sharing and linked-accounts
 // pages. The popups open through the window's dialog host (their kinds are
-// in HomeDialogs.qml) and go with the home screen; the pages are pushed
-// from here.
+// in HomeDialogs.qml) and go with the home screen; the pages (in
+// RoomPages.qml, made when one first opens) are pushed from here.
 Item {
     id: host
 
@@ -42,10 +42,17 @@ Item {
         return dialogs.openWith("update", host.home, host, { title: title, text: text })
     }
     function openSharing() {
-        openPage(sharingPage)
+        openPage(pages().sharing)
     }
     function openLinkedAccounts() {
-        openPage(linkedAccountsPage)
+        openPage(pages().linkedAccounts)
+    }
+    // The pages' catalogue, made when a page first opens.
+    property QtObject madePages: null
+    function pages() {
+        if (!host.madePages)
+            host.madePages = Qt.createComponent(Qt.resolvedUrl("RoomPages.qml")).createObject(host, { host: host })
+        return host.madePages
     }
     // The room-wide actions ask first; `asker` (the members dialog's model
     // that asked, or null) closes only once the action is confirmed.
@@ -70,24 +77,6 @@ Item {
             host.pageStack.pop()
         } else if (host.pagePopup) {
             host.pagePopup.close()
-        }
-    }
-
-    Component {
-        id: sharingPage
-        LibraryShareSettingsPage {
-            id: sharing
-            objectName: "librarySharingPage"
-            vm: host.viewModels.shareSettings(sharing)
-            onBack: host.closePage()
-        }
-    }
-    Component {
-        id: linkedAccountsPage
-        LinkedAccountsPage {
-            id: linked
-            accounts: host.viewModels.linkedAccounts(linked)
-            onBack: host.closePage()
         }
     }
 }

@@ -347,6 +347,7 @@ Item {
                     TransportButton { objectName: "nextButton"; implicitWidth: 44; size: 24; glyph: "\ue044"; tooltip: bar.vm.nextTooltip; onClicked: bar.vm.next() }
                 }
                 ProgressBar {
+                    id: phoneProgress
                     objectName: "phoneProgress"
                     y: 48
                     width: parent.width
@@ -355,6 +356,13 @@ Item {
                     value: bar.vm.progress
                     indeterminate: bar.vm.loading
                     Accessible.name: bar.vm.progressLabel
+                    // The position is announced when it moves this bar a pixel.
+                    readonly property real stripSteps: visible ? width : 0
+                    readonly property QtObject reportedTo: bar.vm
+                    function reportStrip() { if (bar.vm) bar.vm.setStripWidth(phoneProgress, stripSteps) }
+                    onStripStepsChanged: reportStrip()
+                    onReportedToChanged: reportStrip()
+                    Component.onCompleted: reportStrip()
                 }
             }
         }

@@ -10,6 +10,15 @@ Item {
     id: row
     required property NowPlayingViewModel vm
     implicitHeight: 48
+    // How finely the shown strip draws the position (a bar of the
+    // waveform, a pixel of the slider): the model announces the position
+    // only when it moves by that much, or a text changes.
+    readonly property real stripSteps: !row.visible || row.vm.loading ? 0
+        : row.vm.hasPeaks ? waveform.barCount : scrubSlider.availableWidth
+    function reportStrip() { if (row.vm) row.vm.setStripWidth(row, row.stripSteps) }
+    onStripStepsChanged: reportStrip()
+    onVmChanged: reportStrip()
+    Component.onCompleted: reportStrip()
     RowLayout {
         anchors.fill: parent
         visible: !row.vm.loading
@@ -28,6 +37,7 @@ Item {
             onClicked: row.vm.skip(-15)
         }
         WaveformScrub {
+            id: waveform
             objectName: "waveformScrub"
             visible: row.vm.hasPeaks
             Layout.fillWidth: true
@@ -41,6 +51,7 @@ Item {
             onSeekRequested: fraction => { row.vm.scrubTo(fraction); row.vm.scrubRelease() }
         }
         Slider {
+            id: scrubSlider
             objectName: "scrubSlider"
             visible: !row.vm.hasPeaks
             Layout.fillWidth: true

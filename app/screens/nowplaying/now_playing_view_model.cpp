@@ -5,6 +5,8 @@
 
 #include <QColor>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace korvanta::nowplaying {
@@ -60,13 +62,30 @@ NowPlayingViewModel::PositionShown NowPlayingViewModel::positionShown() const {
 }
 
 bool NowPlayingViewModel::positionMovedVisibly() const {
-    // The player reports the position 20 times a second; the strip and the
-    // bars move a pixel per thousandth of the track at most, and the texts
-    // change once a second, so most reports change nothing drawn.
-    constexpr double kFractionStep = 1.0 / 1000;
+    // The player reports the position 20 times a second; the texts change
+    // once a second and a strip a pixel wide per so much of the track, so
+    // most reports change nothing drawn. Until a strip gives its width, a
+    // thousandth of the track stands for its pixel.
     const PositionShown now = positionShown();
-    return now.texts != announcedPosition_.texts ||
-           std::abs(now.fraction - announcedPosition_.fraction) >= kFractionStep;
+    if (now.texts != announcedPosition_.texts) return true;
+    double widest = 0;
+    for (const auto& strip : strips_) widest = std::max(widest, strip.second);
+    if (widest <= 0) return std::abs(now.fraction - announcedPosition_.fraction) >= 1.0 / 1000;
+    return std::floor(now.fraction * widest) != std::floor(announcedPosition_.fraction * widest);
+}
+
+void NowPlayingViewModel::setStripWidth(QObject* strip, double pixels) {
+    if (!strip) return;
+    pixels = std::max(pixels, 0.0);
+    const auto known = std::find_if(strips_.begin(), strips_.end(), [&](const auto& s) { return s.first == strip; });
+    if (known != strips_.end()) {
+        known->second = pixels;
+        return;
+    }
+    strips_.emplace_back(strip, pixels);
+    connect(strip, &QObject::destroyed, this, [this, strip] {
+        std::erase_if(strips_, [&](const auto& s) { return s.first == strip; });
+    });
 }
 
 void NowPlayingViewModel::announcePosition() {

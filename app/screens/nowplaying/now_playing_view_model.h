@@ -17,6 +17,8 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace korvanta::nowplaying {
 
@@ -230,6 +232,10 @@ public Q_SLOTS:
     void clearError();
     void dismissHint();
     void openAppleMusicPlayer();
+    // A strip drawing the position (`strip`, a view item) says how many
+    // pixels wide it draws the whole track, 0 once it draws none; the
+    // position is announced when it moves the widest by a pixel.
+    void setStripWidth(QObject* strip, double pixels);
 
 Q_SIGNALS:
     void stageChanged();
@@ -266,6 +272,8 @@ private:
     PlayerState state_;
     ScrubController scrub_;
     PositionShown announcedPosition_;
+    // The strips drawing the position and their widths in pixels.
+    std::vector<std::pair<QObject*, double>> strips_;
 };
 
 }  // namespace korvanta::nowplaying

@@ -9,7 +9,8 @@ import Korvanta.Practice
 import Korvanta.Library
 
 // The room: wide (rail, main pane, splitter, console), wide with the queue
-// workspace, or narrow (four tabs kept alive above the now-playing bar).
+// workspace, or narrow (four tabs, each built when first shown and then
+// kept, above the now-playing bar).
 // The now-playing bar and the room pane come from the view models' source,
 // the queue panels from their factory, the practice pane from the
 // practice view models, the library pane from the library's controller.
@@ -98,14 +99,19 @@ Item {
                 currentIndex: root.model.roomTabIndex
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                QueuePanelSlot {
-                    workspaceMode: false
-                    queuePanels: root.queuePanels
-                    onOpenMusic: () => root.model.openMusicTab()
+                TabSlot {
+                    sourceComponent: QueuePanelSlot {
+                        workspaceMode: false
+                        queuePanels: root.queuePanels
+                        onOpenMusic: () => root.model.openMusicTab()
+                    }
                 }
-                LibraryPaneSlot { shown: StackLayout.isCurrentItem }
-                PracticePaneSlot {}
-                RoomPaneSlot {}
+                TabSlot {
+                    id: musicTab
+                    sourceComponent: LibraryPaneSlot { shown: musicTab.StackLayout.isCurrentItem }
+                }
+                TabSlot { sourceComponent: PracticePaneSlot {} }
+                TabSlot { sourceComponent: RoomPaneSlot {} }
             }
             StatusLines {
                 model: root.model
@@ -120,6 +126,14 @@ Item {
                 Layout.fillWidth: true
             }
         }
+    }
+
+    // A narrow tab is built the first time it is shown, then kept.
+    component TabSlot: Loader {
+        active: false
+        readonly property bool current: StackLayout.isCurrentItem
+        onCurrentChanged: if (current) active = true
+        Component.onCompleted: if (current) active = true
     }
 
     Component {
