@@ -50,7 +50,6 @@ LibraryWiring::LibraryWiring(AppContainer& container, SnackBarController* snackB
     : QObject(parent),
       container_(container),
       routes_(routes),
-      commands_(std::make_unique<library::SessionLibraryRoomCommands>(container.connection())),
       feedback_(std::make_unique<SnackBarLibraryFeedback>(snackBars)) {}
 
 LibraryWiring::~LibraryWiring() = default;
@@ -105,7 +104,7 @@ library::LibraryScreenController* LibraryWiring::screen(QObject* owner,
     auto* dialogs = new library::LibraryDialogHost(c.clock(), routes_);
     dialogs->setPlaylistViews(playlistViews_);
     dialogs->setKit(dialogs_);
-    library::LibraryScreenTools tools{*commands_,
+    library::LibraryScreenTools tools{container_.roomCommands(),
                                       *dialogs,
                                       *feedback_,
                                       &c.libraryMounted(),

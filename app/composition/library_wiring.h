@@ -41,7 +41,6 @@ private:
     QPointer<RouteStack> routes_;
     QPointer<QObject> playlistViews_;
     QPointer<DialogHost> dialogs_;
-    std::unique_ptr<library::LibraryRoomCommands> commands_;
     std::unique_ptr<library::LibraryFeedback> feedback_;
 };
 

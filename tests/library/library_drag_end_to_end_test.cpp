@@ -50,7 +50,7 @@ void seedLibrary(TestServer& server, const QString& owner) {
 // placed by hand: a folder row and the avatars of the room's rail.
 struct Device {
     std::unique_ptr<TestClient> client;
-    std::unique_ptr<SessionLibraryRoomCommands> commands;
+    
     testing::ScriptedDialogs dialogs;
     testing::RecordingFeedback feedback;
     LibraryAvatarDropRegistry avatars;
@@ -60,7 +60,6 @@ struct Device {
     AppContainer& app() const { return *client->app; }
     void openScreen() {
         auto& a = app();
-        commands = std::make_unique<SessionLibraryRoomCommands>(a.connection());
         LibraryScreenInputs in;
         in.viewed = {&a.viewedLibrary(), [&a] { return a.viewedLibrary().state(); }};
         in.room = {&a.room(), [&a] { return a.room().value(); }};
@@ -70,7 +69,7 @@ struct Device {
                      }};
         in.ownLibrary = {&a.library(), [&a] { return a.library().value(); }};
         in.api = [&a] { return a.apis().library.value(); };
-        LibraryScreenTools tools{*commands, dialogs, feedback};
+        LibraryScreenTools tools{a.roomCommands(), dialogs, feedback};
         tools.viewedOwner = &a.viewedLibraryOwner();
         tools.clock = &a.clock();
         tools.library = &a.library();

@@ -36,10 +36,9 @@ void seedLibrary(TestServer& server, const QString& owner) {
 struct Device : testing::LibraryDevice {
     void openScreen() {
         auto& a = app();
-        commands = std::make_unique<SessionLibraryRoomCommands>(a.connection());
         LibraryScreenInputs in = testing::sessionInputs(a);
         in.ownLibrary = {&a.library(), [&a] { return a.library().value(); }};
-        LibraryScreenTools tools{*commands,
+        LibraryScreenTools tools{a.roomCommands(),
                                  dialogs,
                                  feedback,
                                  &a.libraryMounted(),
@@ -334,7 +333,7 @@ TEST_F(LibraryEndToEndTest, AFailedFetchAgainOfBensLibraryKeepsItsFolderAndSelec
 
     // The next fetch fails; a room push (Ben queues a song) asks for it.
     script.replyToNth("GET", "/api/library/shared/ben", 1, 500, R"({"message":"database on fire"})");
-    ben.commands->addToQueue("ben-t1");
+    ben.app().roomCommands().addToQueue("ben-t1");
     ASSERT_TRUE(waitUntil([&] { return !ann.screen->errorMessage().isEmpty(); }));
     const QString banner = ann.screen->errorMessage();
     // The test server knows Ben by his id.
@@ -348,7 +347,7 @@ TEST_F(LibraryEndToEndTest, AFailedFetchAgainOfBensLibraryKeepsItsFolderAndSelec
     EXPECT_EQ(ann.screen->selectedTrackIds(), std::set<std::string>{"ben-t2"});
 
     // The next push fetches it again: the banner goes, the place stays.
-    ben.commands->addToQueue("ben-t3");
+    ben.app().roomCommands().addToQueue("ben-t3");
     ASSERT_TRUE(waitUntil([&] { return ann.screen->errorMessage().isEmpty(); }));
     EXPECT_EQ(ann.screen->currentFolderId(), std::optional<std::string>("ben-salsa"));
     EXPECT_EQ(ann.screen->selectedTrackIds(), std::set<std::string>{"ben-t2"});

@@ -3,6 +3,7 @@
 // Recording and scripted stand-ins for the library screen's seams.
 
 #include "platform/file_picker.h"
+#include "recording_room_commands.h"
 #include "screens/library/library_commands.h"
 
 #include <deque>
@@ -11,9 +12,13 @@
 
 namespace korvanta::library::testing {
 
-class RecordingRoomCommands final : public LibraryRoomCommands {
+// The room's recording commands, with what went out gathered the way the
+// library's tests read it: the songs added, the items removed and the random
+// songs asked for. `connected = false` answers as a closed socket does.
+class RecordingRoomCommands final : public korvanta::testing::RecordingRoomCommands {
+    using Base = korvanta::testing::RecordingRoomCommands;
+
 public:
-    bool open = true;  // false: no socket, nothing goes out
     std::vector<std::string> added;
     std::vector<std::string> removed;
     struct Random {
@@ -23,17 +28,20 @@ public:
     std::vector<Random> randoms;
 
     bool addToQueue(const std::string& trackId) override {
-        if (open) added.push_back(trackId);
-        return open;
+        const bool sent = Base::addToQueue(trackId);
+        if (sent) added.push_back(trackId);
+        return sent;
     }
     bool addRandomFromFolder(std::optional<std::string> folderId, std::optional<std::string> label,
                              std::optional<std::string> ownerId) override {
-        if (open) randoms.push_back({folderId, label, ownerId});
-        return open;
+        const bool sent = Base::addRandomFromFolder(folderId, label, ownerId);
+        if (sent) randoms.push_back({folderId, label, ownerId});
+        return sent;
     }
     bool removeFromQueue(const std::string& itemId) override {
-        if (open) removed.push_back(itemId);
-        return open;
+        const bool sent = Base::removeFromQueue(itemId);
+        if (sent) removed.push_back(itemId);
+        return sent;
     }
 };
 

@@ -164,7 +164,7 @@ TEST_F(LibraryScreenControllerTest, UndoRemovesOnlyWhatThisAddSent) {
 TEST_F(LibraryScreenControllerTest, QueueAddsWithoutASocketSayNothingWasAdded) {
     enterRoom();
     auto c = makeController();
-    commands.open = false;
+    commands.connected = false;
     c->enterSelection();
     c->toggleSelected("t1");
     korvanta::testing::start(c->bulkAddToQueue());
@@ -188,7 +188,7 @@ TEST_F(LibraryScreenControllerTest, ATapPopsItsRowOnlyWhenTheAddWentOut) {
     enterRoom();
     auto c = makeController();
     EXPECT_TRUE(c->tapTrack("t1"));
-    commands.open = false;
+    commands.connected = false;
     EXPECT_FALSE(c->tapTrack("t2"));
     EXPECT_EQ(c->errorMessage(), QStringLiteral("Not connected — no songs were added to the queue."));
     EXPECT_EQ(commands.added, std::vector<std::string>{"t1"});

@@ -50,10 +50,9 @@ protected:
     TestClient* connect(const QString& name) { return clients.emplace_back(signIn(name)).get(); }
     void openScreen(TestClient& client) {
         AppContainer& a = *client.app;
-        commands = std::make_unique<SessionLibraryRoomCommands>(a.connection());
         LibraryScreenInputs in = testing::sessionInputs(a);
         in.ownLibrary = {&a.library(), [&a] { return a.library().value(); }};
-        LibraryScreenTools tools{*commands, dialogs, feedback, &a.libraryMounted()};
+        LibraryScreenTools tools{a.roomCommands(), dialogs, feedback, &a.libraryMounted()};
         tools.viewedOwner = &a.viewedLibraryOwner();
         tools.tileSize = &a.libraryTileSize();
         tools.clock = &a.clock();
@@ -126,7 +125,7 @@ protected:
     QTemporaryDir dir;
     WindowDropFilter fileDrops{DesktopDrop::instance()};
     std::vector<std::unique_ptr<TestClient>> clients;
-    std::unique_ptr<SessionLibraryRoomCommands> commands;
+    
     testing::ScriptedDialogs dialogs;
     testing::RecordingFeedback feedback;
     testing::ScriptedPicker picker;

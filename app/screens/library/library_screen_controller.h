@@ -28,6 +28,7 @@
 #include "services/api/library_api.h"
 #include "services/library/viewed_library.h"
 #include "state/preferences.h"
+#include "ws/room_commands.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
@@ -84,7 +85,8 @@ struct LibraryScreenInputs {
 };
 
 struct LibraryScreenTools {
-    LibraryRoomCommands& commands;
+    // The room's requests; the adds answer whether they went out.
+    RoomCommands& commands;
     LibraryDialogs& dialogs;
     LibraryFeedback& feedback;
     LibraryMountedNotifier* mounted = nullptr;
