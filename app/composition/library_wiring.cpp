@@ -50,7 +50,8 @@ LibraryWiring::LibraryWiring(AppContainer& container, SnackBarController* snackB
     : QObject(parent),
       container_(container),
       routes_(routes),
-      feedback_(std::make_unique<SnackBarLibraryFeedback>(snackBars)) {}
+      feedback_(std::make_unique<SnackBarLibraryFeedback>(snackBars)),
+      verbs_(std::make_unique<ApiLibraryCommands>([&container] { return container.apis().library.value(); })) {}
 
 LibraryWiring::~LibraryWiring() = default;
 
@@ -124,6 +125,7 @@ library::LibraryScreenController* LibraryWiring::screen(QObject* owner,
     tools.library = &c.library();
     tools.avatarDrops = avatarDrops;
     tools.menuDialogs = dialogs;
+    tools.libraryCommands = verbs_.get();
     auto* controller = new library::LibraryScreenController(std::move(in), tools, owner);
     dialogs->setParent(controller);
     return controller;

@@ -42,6 +42,8 @@ private:
     QPointer<QObject> playlistViews_;
     QPointer<DialogHost> dialogs_;
     std::unique_ptr<library::LibraryFeedback> feedback_;
+    // The library's verbs, one for every screen.
+    std::unique_ptr<LibraryCommands> verbs_;
 };
 
 }  // namespace korvanta

@@ -1,12 +1,14 @@
 #pragma once
 
-// What the library screen asks of the user and of the app, behind the seams
-// its tests fake: the dialogs it awaits and its reports. Queue adds go
+// What the library screen asks of the server, of the user and of the app,
+// behind the seams its tests fake: the library's verbs, each naming the
+// library it acts on, the dialogs it awaits and its reports. Queue adds go
 // through the room's own commands, which answer whether they went out.
 
 #include "bpm_dialogs.h"
 #include "library_texts.h"
 #include "protocol/library.h"
+#include "services/library/library_commands.h"
 #include "ui/snack_bar_controller.h"
 
 #include <QCoroTask>

@@ -24,54 +24,23 @@ namespace {
 // The request loops of the bulk actions: one request at a time in library
 // order; the first failure ends the loop, so the later tracks stay as they
 // were.
-QCoro::Task<> deleteTracks(LibraryApi api, std::vector<QString> ids) {
-    for (const auto& id : ids) co_await api.deleteTrack(id);
+QCoro::Task<> deleteTracks(std::shared_ptr<LibraryCommands> verbs, LibraryOwner owner, std::vector<QString> ids) {
+    for (const auto& id : ids) co_await verbs->deleteTrack(owner, id);
 }
 
-QCoro::Task<> moveTracks(LibraryApi api, std::vector<QString> ids, std::optional<QString> folderId) {
+QCoro::Task<> moveTracks(std::shared_ptr<LibraryCommands> verbs, LibraryOwner owner, std::vector<QString> ids,
+                         std::optional<QString> folderId) {
     for (const auto& id : ids) {
         TrackUpdate update;
         update.folderId = folderId;
-        co_await api.updateTrack(id, update);
+        co_await verbs->updateTrack(owner, id, update);
     }
 }
 
-QCoro::Task<> updateTrack(LibraryApi api, QString id, TrackUpdate update) {
-    co_await api.updateTrack(id, std::move(update));
-}
-
-QCoro::Task<> updateFolder(LibraryApi api, QString id, FolderUpdate update) {
-    co_await api.updateFolder(id, std::move(update));
-}
-
-QCoro::Task<> createFolderIn(LibraryApi api, QString name, std::optional<QString> parent) {
-    co_await api.createFolder(name, parent);
-}
-
-QCoro::Task<> deleteTrackNow(LibraryApi api, QString id) {
-    co_await api.deleteTrack(id);
-}
-
-QCoro::Task<> deleteFolderNow(LibraryApi api, QString id) {
-    co_await api.deleteFolder(id);
-}
-
-QCoro::Task<> reanalyzeTrackInto(LibraryApi api, QString id, std::shared_ptr<std::optional<bool>> out) {
-    *out = co_await api.reanalyzeTrackBpm(id);
-}
-
-QCoro::Task<> reanalyzeFolderInto(LibraryApi api, QString id,
-                                  std::shared_ptr<std::optional<std::optional<std::int64_t>>> out) {
-    *out = co_await api.reanalyzeFolderBpm(id);
-}
-
-QCoro::Task<> reanalyzeLibraryInto(LibraryApi api,
-                                   std::shared_ptr<std::optional<std::optional<std::int64_t>>> out) {
-    *out = co_await api.reanalyzeBpm();
-}
-
-QCoro::Task<> eraseInto(LibraryApi api, std::shared_ptr<std::optional<EraseLibraryResult>> out) {
-    *out = co_await api.eraseLibrary();
+// A verb whose answer the flow reads after it ran.
+template <typename T>
+QCoro::Task<> into(QCoro::Task<T> asked, std::shared_ptr<std::optional<T>> out) {
+    *out = co_await std::move(asked);
 }
 
 }  // namespace
@@ -93,6 +62,12 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
       flights_(tools.queuePanel, this),
       drag_(tools.clock, this),
       dragFlows_(std::make_unique<LibraryDragFlows>(*this)) {
+    if (tools_.libraryCommands) {
+        // The app's verbs outlive every screen.
+        verbs_ = std::shared_ptr<LibraryCommands>(tools_.libraryCommands, [](LibraryCommands*) {});
+    } else {
+        verbs_ = std::make_shared<ApiLibraryCommands>(in_.api);
+    }
     body_.setClock(tools_.clock);
     LibraryUploadTools uploadTools;
     uploadTools.api = [this] { return shownApi(); };
@@ -918,13 +893,13 @@ std::vector<protocol::Track> LibraryScreenController::selectedTracks() const {
 
 // --- the common runner ------------------------------------------------------------
 
-QCoro::Task<> LibraryScreenController::run(LibraryApi api, Action action) {
+QCoro::Task<> LibraryScreenController::run(Action action) {
     QPointer<LibraryScreenController> self(this);
     setBusy(true);
     setError(std::nullopt);
     std::exception_ptr failure;
     try {
-        co_await action(std::move(api));
+        co_await action(verbs_);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -1063,21 +1038,21 @@ QCoro::Task<> LibraryScreenController::bulkAddToQueue() {
 // --- bulk changes ---------------------------------------------------------------
 
 QCoro::Task<> LibraryScreenController::bulkDelete() {
-    QPointer<LibraryScreenController> self(this);
     const auto tracks = selectedTracks();
-    const auto api = shownApi();
-    if (tracks.empty() || !api) co_return;
-    auto confirmedAsked =
-        tools_.dialogs.confirm(bulkDeleteConfirmation(static_cast<std::int64_t>(tracks.size())));
-    const bool confirmed = co_await std::move(confirmedAsked);
-    if (!self || !confirmed) co_return;
+    const auto owner = shownOwner();
+    if (tracks.empty() || !owner) co_return;
     std::vector<QString> ids;
     for (const auto& t : tracks) ids.push_back(qs(t->id));
-    Action action = [ids](LibraryApi a) { return deleteTracks(std::move(a), ids); };
-    auto running = run(*api, std::move(action));
-    co_await std::move(running);
-    if (!self) co_return;
-    exitSelection();
+    auto asked = askThenRun<bool>(
+        tools_.dialogs.confirm(bulkDeleteConfirmation(static_cast<std::int64_t>(tracks.size()))),
+        [owner, ids](const bool& yes) -> std::optional<Action> {
+            if (!yes) return std::nullopt;
+            return [owner, ids](auto verbs) { return deleteTracks(std::move(verbs), *owner, ids); };
+        });
+    QPointer<LibraryScreenController> self(this);
+    // Declined: the selection stays for another try.
+    const bool ran = co_await std::move(asked);
+    if (self && ran) exitSelection();
 }
 
 QCoro::Task<std::optional<PickResult>> LibraryScreenController::pickDestination(
@@ -1095,204 +1070,224 @@ QCoro::Task<std::optional<PickResult>> LibraryScreenController::pickDestination(
 QCoro::Task<> LibraryScreenController::bulkMove() {
     QPointer<LibraryScreenController> self(this);
     const auto tracks = selectedTracks();
-    const auto api = shownApi();
-    if (tracks.empty() || !api) co_return;
-    auto pickAsked = pickDestination(std::nullopt);
-    const auto pick = co_await std::move(pickAsked);
-    if (!self || !pick) co_return;
+    const auto owner = shownOwner();
+    if (tracks.empty() || !owner) co_return;
     std::vector<QString> ids;
     for (const auto& t : tracks) ids.push_back(qs(t->id));
-    const auto destination = qsOpt(pick->folderId);
-    Action action = [ids, destination](LibraryApi a) { return moveTracks(std::move(a), ids, destination); };
-    auto running = run(*api, std::move(action));
-    co_await std::move(running);
-    if (!self) co_return;
-    exitSelection();
+    auto asked = askThenRun<std::optional<PickResult>>(
+        pickDestination(std::nullopt), [owner, ids](const std::optional<PickResult>& pick) -> std::optional<Action> {
+            if (!pick) return std::nullopt;
+            const auto destination = qsOpt(pick->folderId);
+            return [owner, ids, destination](auto verbs) {
+                return moveTracks(std::move(verbs), *owner, ids, destination);
+            };
+        });
+    const bool ran = co_await std::move(asked);
+    if (self && ran) exitSelection();
 }
 
 // --- single items --------------------------------------------------------------
 
-QCoro::Task<> LibraryScreenController::createFolder() {
+template <typename Answer>
+QCoro::Task<bool> LibraryScreenController::askThenRun(QCoro::Task<Answer> asked,
+                                                      std::function<std::optional<Action>(const Answer&)> act) {
     QPointer<LibraryScreenController> self(this);
-    // Made where the user was when they asked, in the library shown then.
-    const auto api = shownApi();
-    const auto parent = qsOpt(folder_);
-    if (!api) co_return;
-    auto nameAsked = tools_.dialogs.promptText(QStringLiteral("New folder"), QStringLiteral("Create"),
-                                               QStringLiteral("Folder name"), QString());
-    const auto name = co_await std::move(nameAsked);
-    if (!self || !name || name->trimmed().isEmpty()) co_return;
-    const QString trimmed = name->trimmed();
-    Action action = [trimmed, parent](LibraryApi a) { return createFolderIn(std::move(a), trimmed, parent); };
-    auto running = run(*api, std::move(action));
+    const Answer answer = co_await std::move(asked);
+    if (!self) co_return false;
+    auto action = act(answer);
+    if (!action) co_return false;
+    auto running = run(std::move(*action));
     co_await std::move(running);
+    co_return true;
+}
+
+namespace {
+
+// A prompt's answer as a name to set: trimmed, not blank, not the current one.
+std::optional<QString> changedName(const std::optional<QString>& answer, const QString& current) {
+    if (!answer) return std::nullopt;
+    const QString next = answer->trimmed();
+    if (next.isEmpty() || next == current) return std::nullopt;
+    return next;
+}
+
+}  // namespace
+
+QCoro::Task<> LibraryScreenController::createFolder() {
+    // Made where the user was when they asked, in the library shown then.
+    const auto owner = shownOwner();
+    const auto parent = qsOpt(folder_);
+    if (!owner) co_return;
+    auto asked = askThenRun<std::optional<QString>>(
+        tools_.dialogs.promptText(QStringLiteral("New folder"), QStringLiteral("Create"),
+                                  QStringLiteral("Folder name"), QString()),
+        [owner, parent](const std::optional<QString>& answer) -> std::optional<Action> {
+            const auto name = changedName(answer, QString());
+            if (!name) return std::nullopt;
+            return [owner, parent, name](auto verbs) { return verbs->createFolder(*owner, *name, parent); };
+        });
+    co_await std::move(asked);
 }
 
 QCoro::Task<> LibraryScreenController::renameTrack(std::string trackId) {
-    QPointer<LibraryScreenController> self(this);
     const auto* track = trackById(trackId);
-    if (!track) co_return;
-    const auto api = shownApi();
-    if (!api) co_return;
+    const auto owner = shownOwner();
+    if (!track || !owner) co_return;
     const QString current = qs((*track)->title);
-    auto nameAsked = tools_.dialogs.promptText(QStringLiteral("Rename track"), QStringLiteral("Rename"),
-                                               QString(), current);
-    const auto name = co_await std::move(nameAsked);
-    if (!self || !name) co_return;
-    const QString next = name->trimmed();
-    if (next.isEmpty() || next == current) co_return;
-    TrackUpdate update;
-    update.title = next;
     const QString id = qs(trackId);
-    Action action = [id, update](LibraryApi a) { return updateTrack(std::move(a), id, update); };
-    auto running = run(*api, std::move(action));
-    co_await std::move(running);
+    auto asked = askThenRun<std::optional<QString>>(
+        tools_.dialogs.promptText(QStringLiteral("Rename track"), QStringLiteral("Rename"), QString(), current),
+        [owner, id, current](const std::optional<QString>& answer) -> std::optional<Action> {
+            const auto name = changedName(answer, current);
+            if (!name) return std::nullopt;
+            TrackUpdate update;
+            update.title = *name;
+            return [owner, id, update](auto verbs) { return verbs->updateTrack(*owner, id, update); };
+        });
+    co_await std::move(asked);
 }
 
 QCoro::Task<> LibraryScreenController::renameFolder(std::string folderId) {
-    QPointer<LibraryScreenController> self(this);
     const auto* folder = folderById(folderId);
-    if (!folder) co_return;
-    const auto api = shownApi();
-    if (!api) co_return;
+    const auto owner = shownOwner();
+    if (!folder || !owner) co_return;
     const QString current = qs(folder->name);
-    auto nameAsked = tools_.dialogs.promptText(QStringLiteral("Rename folder"), QStringLiteral("Rename"),
-                                               QString(), current);
-    const auto name = co_await std::move(nameAsked);
-    if (!self || !name) co_return;
-    const QString next = name->trimmed();
-    if (next.isEmpty() || next == current) co_return;
-    FolderUpdate update;
-    update.name = next;
     const QString id = qs(folderId);
-    Action action = [id, update](LibraryApi a) { return updateFolder(std::move(a), id, update); };
-    auto running = run(*api, std::move(action));
-    co_await std::move(running);
+    auto asked = askThenRun<std::optional<QString>>(
+        tools_.dialogs.promptText(QStringLiteral("Rename folder"), QStringLiteral("Rename"), QString(), current),
+        [owner, id, current](const std::optional<QString>& answer) -> std::optional<Action> {
+            const auto name = changedName(answer, current);
+            if (!name) return std::nullopt;
+            FolderUpdate update;
+            update.name = *name;
+            return [owner, id, update](auto verbs) { return verbs->updateFolder(*owner, id, update); };
+        });
+    co_await std::move(asked);
 }
 
 QCoro::Task<> LibraryScreenController::moveTrack(std::string trackId) {
-    QPointer<LibraryScreenController> self(this);
-    if (!trackById(trackId)) co_return;
-    const auto api = shownApi();
-    if (!api) co_return;
-    auto pickAsked = pickDestination(std::nullopt);
-    const auto pick = co_await std::move(pickAsked);
-    if (!self || !pick) co_return;
-    TrackUpdate update;
-    update.folderId = qsOpt(pick->folderId);
+    const auto owner = shownOwner();
+    if (!trackById(trackId) || !owner) co_return;
     const QString id = qs(trackId);
-    Action action = [id, update](LibraryApi a) { return updateTrack(std::move(a), id, update); };
-    auto running = run(*api, std::move(action));
-    co_await std::move(running);
+    auto asked = askThenRun<std::optional<PickResult>>(
+        pickDestination(std::nullopt), [owner, id](const std::optional<PickResult>& pick) -> std::optional<Action> {
+            if (!pick) return std::nullopt;
+            TrackUpdate update;
+            update.folderId = qsOpt(pick->folderId);
+            return [owner, id, update](auto verbs) { return verbs->updateTrack(*owner, id, update); };
+        });
+    co_await std::move(asked);
 }
 
 QCoro::Task<> LibraryScreenController::moveFolder(std::string folderId) {
-    QPointer<LibraryScreenController> self(this);
-    if (!folderById(folderId)) co_return;
-    const auto api = shownApi();
-    if (!api) co_return;
-    auto pickAsked = pickDestination(folderId);
-    const auto pick = co_await std::move(pickAsked);
-    if (!self || !pick) co_return;
-    FolderUpdate update;
-    update.parentId = qsOpt(pick->folderId);
+    const auto owner = shownOwner();
+    if (!folderById(folderId) || !owner) co_return;
     const QString id = qs(folderId);
-    Action action = [id, update](LibraryApi a) { return updateFolder(std::move(a), id, update); };
-    auto running = run(*api, std::move(action));
-    co_await std::move(running);
+    auto asked = askThenRun<std::optional<PickResult>>(
+        pickDestination(folderId), [owner, id](const std::optional<PickResult>& pick) -> std::optional<Action> {
+            if (!pick) return std::nullopt;
+            FolderUpdate update;
+            update.parentId = qsOpt(pick->folderId);
+            return [owner, id, update](auto verbs) { return verbs->updateFolder(*owner, id, update); };
+        });
+    co_await std::move(asked);
 }
 
 QCoro::Task<> LibraryScreenController::deleteTrack(std::string trackId) {
-    QPointer<LibraryScreenController> self(this);
     const auto* track = trackById(trackId);
-    if (!track) co_return;
-    const auto api = shownApi();
-    if (!api) co_return;
-    auto confirmedAsked = tools_.dialogs.confirm(deleteTrackConfirmation(*track));
-    const bool confirmed = co_await std::move(confirmedAsked);
-    if (!self || !confirmed) co_return;
+    const auto owner = shownOwner();
+    if (!track || !owner) co_return;
     const QString id = qs(trackId);
-    Action action = [id](LibraryApi a) { return deleteTrackNow(std::move(a), id); };
-    auto running = run(*api, std::move(action));
-    co_await std::move(running);
+    auto asked = askThenRun<bool>(tools_.dialogs.confirm(deleteTrackConfirmation(*track)),
+                                  [owner, id](const bool& yes) -> std::optional<Action> {
+                                      if (!yes) return std::nullopt;
+                                      return [owner, id](auto verbs) { return verbs->deleteTrack(*owner, id); };
+                                  });
+    co_await std::move(asked);
 }
 
 QCoro::Task<> LibraryScreenController::deleteFolder(std::string folderId) {
-    QPointer<LibraryScreenController> self(this);
     const auto* folder = folderById(folderId);
-    if (!folder || !cache_.library()) co_return;
-    const auto api = shownApi();
-    if (!api) co_return;
-    auto confirmedAsked = tools_.dialogs.confirm(deleteFolderConfirmation(*cache_.library(), *folder));
-    const bool confirmed = co_await std::move(confirmedAsked);
-    if (!self || !confirmed) co_return;
+    const auto owner = shownOwner();
+    if (!folder || !cache_.library() || !owner) co_return;
     const QString id = qs(folderId);
-    Action action = [id](LibraryApi a) { return deleteFolderNow(std::move(a), id); };
-    auto running = run(*api, std::move(action));
-    co_await std::move(running);
+    auto asked = askThenRun<bool>(tools_.dialogs.confirm(deleteFolderConfirmation(*cache_.library(), *folder)),
+                                  [owner, id](const bool& yes) -> std::optional<Action> {
+                                      if (!yes) return std::nullopt;
+                                      return [owner, id](auto verbs) { return verbs->deleteFolder(*owner, id); };
+                                  });
+    co_await std::move(asked);
 }
 
 // --- tempo --------------------------------------------------------------------------
 
-QCoro::Task<> LibraryScreenController::askTempoThenRun(LibraryApi api,
-                                                       QCoro::Task<std::optional<Tempo>> asked,
-                                                       std::function<Action(Tempo)> act) {
-    QPointer<LibraryScreenController> self(this);
-    const auto answer = co_await std::move(asked);
-    if (!self || !answer) co_return;
-    auto running = run(std::move(api), act(*answer));
-    co_await std::move(running);
-}
+namespace {
+
+// A tempo dialog's answer: a tempo, or none to clear it; nothing: dismissed.
+using TempoAnswer = std::optional<std::optional<double>>;
+
+}  // namespace
 
 QCoro::Task<> LibraryScreenController::correctTrackBpm(std::string trackId) {
     const auto* track = trackById(trackId);
-    const auto api = shownApi();
-    if (!track || !api) co_return;
+    const auto owner = shownOwner();
+    if (!track || !owner) co_return;
     const QString id = qs(trackId);
-    auto asked = askTempoThenRun(*api, tools_.dialogs.correctBpm(*track), [id](Tempo tempo) -> Action {
-        TrackUpdate update;
-        update.manualBpm = tempo;
-        return [id, update](LibraryApi a) { return updateTrack(std::move(a), id, update); };
-    });
+    auto asked = askThenRun<TempoAnswer>(tools_.dialogs.correctBpm(*track),
+                                         [owner, id](const TempoAnswer& tempo) -> std::optional<Action> {
+                                             if (!tempo) return std::nullopt;
+                                             TrackUpdate update;
+                                             update.manualBpm = *tempo;
+                                             return [owner, id, update](auto verbs) {
+                                                 return verbs->updateTrack(*owner, id, update);
+                                             };
+                                         });
     co_await std::move(asked);
 }
 
 QCoro::Task<> LibraryScreenController::setTrackTargetBpm(std::string trackId) {
     const auto* track = trackById(trackId);
-    const auto api = shownApi();
-    if (!track || !api) co_return;
+    const auto owner = shownOwner();
+    if (!track || !owner) co_return;
     const QString id = qs(trackId);
-    auto asked = askTempoThenRun(*api, tools_.dialogs.trackTargetBpm(*track), [id](Tempo tempo) -> Action {
-        TrackUpdate update;
-        update.targetBpm = tempo;
-        return [id, update](LibraryApi a) { return updateTrack(std::move(a), id, update); };
-    });
+    auto asked = askThenRun<TempoAnswer>(tools_.dialogs.trackTargetBpm(*track),
+                                         [owner, id](const TempoAnswer& tempo) -> std::optional<Action> {
+                                             if (!tempo) return std::nullopt;
+                                             TrackUpdate update;
+                                             update.targetBpm = *tempo;
+                                             return [owner, id, update](auto verbs) {
+                                                 return verbs->updateTrack(*owner, id, update);
+                                             };
+                                         });
     co_await std::move(asked);
 }
 
 QCoro::Task<> LibraryScreenController::setFolderTargetBpm(std::string folderId) {
     const auto* folder = folderById(folderId);
-    const auto api = shownApi();
-    if (!folder || !api) co_return;
+    const auto owner = shownOwner();
+    if (!folder || !owner) co_return;
     const QString id = qs(folderId);
-    auto asked = askTempoThenRun(*api, tools_.dialogs.folderTargetBpm(*folder), [id](Tempo tempo) -> Action {
-        FolderUpdate update;
-        update.targetBpm = tempo;
-        return [id, update](LibraryApi a) { return updateFolder(std::move(a), id, update); };
-    });
+    auto asked = askThenRun<TempoAnswer>(tools_.dialogs.folderTargetBpm(*folder),
+                                         [owner, id](const TempoAnswer& tempo) -> std::optional<Action> {
+                                             if (!tempo) return std::nullopt;
+                                             FolderUpdate update;
+                                             update.targetBpm = *tempo;
+                                             return [owner, id, update](auto verbs) {
+                                                 return verbs->updateFolder(*owner, id, update);
+                                             };
+                                         });
     co_await std::move(asked);
 }
 
 QCoro::Task<> LibraryScreenController::reanalyzeTrackBpm(std::string trackId) {
     QPointer<LibraryScreenController> self(this);
     const auto* track = trackById(trackId);
-    const auto api = shownApi();
-    if (!track || !api || !track->is<protocol::UploadTrack>()) co_return;
+    const auto owner = shownOwner();
+    if (!track || !owner || !track->is<protocol::UploadTrack>()) co_return;
     const protocol::Track shown = *track;
     auto started = std::make_shared<std::optional<bool>>();
     const QString id = qs(trackId);
-    Action action = [id, started](LibraryApi a) { return reanalyzeTrackInto(std::move(a), id, started); };
-    auto running = run(*api, std::move(action));
+    auto running = run([owner, id, started](auto verbs) { return into(verbs->reanalyzeTrackBpm(*owner, id), started); });
     co_await std::move(running);
     if (!self || !*started) co_return;
     tools_.feedback.report(reanalyzeTrackReport(shown, **started), AppToast::info);
@@ -1301,16 +1296,18 @@ QCoro::Task<> LibraryScreenController::reanalyzeTrackBpm(std::string trackId) {
 QCoro::Task<> LibraryScreenController::reanalyzeFolderBpm(std::string folderId) {
     QPointer<LibraryScreenController> self(this);
     const auto* folder = folderById(folderId);
-    const auto api = shownApi();
-    if (!folder || !api) co_return;
-    auto confirmedAsked = tools_.dialogs.confirm(reanalyzeFolderConfirmation(*folder));
-    const bool confirmed = co_await std::move(confirmedAsked);
-    if (!self || !confirmed) co_return;
+    const auto owner = shownOwner();
+    if (!folder || !owner) co_return;
     auto queued = std::make_shared<std::optional<std::optional<std::int64_t>>>();
     const QString id = qs(folderId);
-    Action action = [id, queued](LibraryApi a) { return reanalyzeFolderInto(std::move(a), id, queued); };
-    auto running = run(*api, std::move(action));
-    co_await std::move(running);
+    auto asked = askThenRun<bool>(tools_.dialogs.confirm(reanalyzeFolderConfirmation(*folder)),
+                                  [owner, id, queued](const bool& yes) -> std::optional<Action> {
+                                      if (!yes) return std::nullopt;
+                                      return [owner, id, queued](auto verbs) {
+                                          return into(verbs->reanalyzeFolderBpm(*owner, id), queued);
+                                      };
+                                  });
+    co_await std::move(asked);
     if (!self || !*queued) co_return;
     tools_.feedback.report(reanalyzeFolderReport(**queued), AppToast::info);
 }
@@ -1319,15 +1316,16 @@ QCoro::Task<> LibraryScreenController::reanalyzeBpm() {
     QPointer<LibraryScreenController> self(this);
     // The whole-library request knows no other owner: it is offered, and
     // runs, only where one's own library is shown.
-    const auto api = shownApi();
-    if (!api || !isOwn()) co_return;
-    auto confirmedAsked = tools_.dialogs.confirm(reanalyzeLibraryConfirmation());
-    const bool confirmed = co_await std::move(confirmedAsked);
-    if (!self || !confirmed) co_return;
+    if (!shownOwner() || !isOwn()) co_return;
     auto queued = std::make_shared<std::optional<std::optional<std::int64_t>>>();
-    Action action = [queued](LibraryApi a) { return reanalyzeLibraryInto(std::move(a), queued); };
-    auto running = run(*api, std::move(action));
-    co_await std::move(running);
+    auto asked = askThenRun<bool>(tools_.dialogs.confirm(reanalyzeLibraryConfirmation()),
+                                  [queued](const bool& yes) -> std::optional<Action> {
+                                      if (!yes) return std::nullopt;
+                                      return [queued](auto verbs) {
+                                          return into(verbs->reanalyzeOwnLibraryBpm(), queued);
+                                      };
+                                  });
+    co_await std::move(asked);
     if (!self || !*queued) co_return;
     tools_.feedback.report(reanalyzeLibraryReport(**queued), AppToast::info);
 }
@@ -1336,8 +1334,7 @@ QCoro::Task<> LibraryScreenController::eraseLibrary() {
     QPointer<LibraryScreenController> self(this);
     // Erasing knows no other owner either: one's own library only, counted
     // as it is shown.
-    const auto api = shownApi();
-    if (!api || !isOwn()) co_return;
+    if (!shownOwner() || !isOwn()) co_return;
     const auto own = in_.ownLibrary();
     const auto folders = own ? static_cast<std::int64_t>(own->folders.size()) : 0;
     const auto tracks = own ? static_cast<std::int64_t>(own->tracks.size()) : 0;
@@ -1345,16 +1342,29 @@ QCoro::Task<> LibraryScreenController::eraseLibrary() {
         tools_.feedback.report(QStringLiteral("Library is already empty."), AppToast::info);
         co_return;
     }
-    auto confirmedAsked = tools_.dialogs.eraseLibrary(tracks, folders);
-    const bool confirmed = co_await std::move(confirmedAsked);
-    if (!self || !confirmed) co_return;
     auto result = std::make_shared<std::optional<EraseLibraryResult>>();
-    Action action = [result](LibraryApi a) { return eraseInto(std::move(a), result); };
-    auto running = run(*api, std::move(action));
-    co_await std::move(running);
+    auto asked = askThenRun<bool>(tools_.dialogs.eraseLibrary(tracks, folders),
+                                  [result](const bool& yes) -> std::optional<Action> {
+                                      if (!yes) return std::nullopt;
+                                      return [result](auto verbs) { return into(verbs->eraseOwnLibrary(), result); };
+                                  });
+    co_await std::move(asked);
     if (!self || !*result) co_return;
     tools_.feedback.report(erasedReport((*result)->tracks, (*result)->folders), AppToast::info);
     openRoot();
+}
+
+std::optional<LibraryOwner> LibraryScreenController::shownOwner() const {
+    if (!verbs_->available() || !viewed_) return std::nullopt;
+    if (viewed_->isOwn) return LibraryOwner();
+    // A member's library is changed in the room it was shared in; without
+    // one nothing is sent, rather than landing in one's own library.
+    QString roomId = viewed_->roomId;
+    if (roomId.isEmpty()) {
+        if (const auto room = in_.room()) roomId = qs(room->id);
+    }
+    if (roomId.isEmpty() || viewed_->ownerId.isEmpty()) return std::nullopt;
+    return LibraryOwner(LibraryOwnerContext{viewed_->ownerId, roomId});
 }
 
 std::optional<LibraryApi> LibraryScreenController::shownApi() const {

@@ -128,6 +128,8 @@ struct LibraryScreenTools {
     // Sharing a folder and adding a track to a playlist; none: those
     // entries do nothing.
     LibraryMenuDialogs* menuDialogs = nullptr;
+    // The library's verbs; none: the screen's own over the inputs' client.
+    LibraryCommands* libraryCommands = nullptr;
 };
 
 class LibraryScreenController final : public QObject {
@@ -384,16 +386,19 @@ private:
     friend class LibraryDragFlows;
     void setHiddenId(std::optional<std::string> id);
     void wireDrag();
-    using Action = std::function<QCoro::Task<>(LibraryApi)>;
+    // One request (or one loop of them) on the library's verbs; it holds
+    // the verbs it was given, so a loop ends even when the screen went.
+    using Action = std::function<QCoro::Task<>(std::shared_ptr<LibraryCommands>)>;
     // Busy while the action runs; a failure lands in the banner as one
     // sentence. Never throws.
-    QCoro::Task<> run(LibraryApi api, Action action);
-    // Asks a tempo dialog, then runs what `act` makes of a given answer (a
-    // tempo, or none to clear it) with the client taken when it was asked;
-    // nothing when the screen went or the dialog was dismissed.
+    QCoro::Task<> run(Action action);
+    // The flows that ask one question and then act: asks, and runs what
+    // `act` makes of the answer; nothing when the screen went or the
+    // question was dismissed (`act` returning no action: nothing to do).
+    // Answers whether the action ran.
+    template <typename Answer>
+    QCoro::Task<bool> askThenRun(QCoro::Task<Answer> asked, std::function<std::optional<Action>(const Answer&)> act);
     using Tempo = std::optional<double>;
-    QCoro::Task<> askTempoThenRun(LibraryApi api, QCoro::Task<std::optional<Tempo>> asked,
-                                  std::function<Action(Tempo)> act);
     void setBusy(bool busy);
     void setError(std::optional<QString> error);
     void onViewedChanged();
@@ -412,6 +417,11 @@ private:
     // action takes it when it starts and keeps it to its end. Nothing while
     // signed out or while nothing is shown.
     std::optional<LibraryApi> shownApi() const;
+    // The owner of the library shown, for the library's verbs; nothing
+    // while signed out, while nothing is shown, or for a member's library
+    // outside the room it was shared in (nothing lands in one's own then).
+    std::optional<LibraryOwner> shownOwner() const;
+    std::shared_ptr<LibraryCommands> verbs_;
     std::optional<std::string> ownerIdForCommands() const;
     QCoro::Task<std::optional<PickResult>> pickDestination(std::optional<std::string> excluding);
     // Sends one add per track; the ones sent, in order.
