@@ -169,6 +169,13 @@ class LibraryScreenController final : public QObject {
     // Tiles from 720 px of body width, this wide (their text 60 px below).
     Q_PROPERTY(bool grid READ grid NOTIFY layoutChanged)
     Q_PROPERTY(double tileSize READ tileSize NOTIFY layoutChanged)
+    // The grid's measures, for everything that lays tiles out or finds
+    // one under the pointer: a tile's height with its text, the gap around
+    // tiles, and the pitch from one tile to the next across and down.
+    Q_PROPERTY(double tileHeight READ tileHeight NOTIFY layoutChanged)
+    Q_PROPERTY(double tileGap READ tileGap CONSTANT)
+    Q_PROPERTY(double tileColumnPitch READ tileColumnPitch NOTIFY layoutChanged)
+    Q_PROPERTY(double tileRowPitch READ tileRowPitch NOTIFY layoutChanged)
     Q_PROPERTY(int columns READ columns NOTIFY layoutChanged)
     // A folder's or a track's row, as high as the rows' density makes it.
     Q_PROPERTY(int rowHeight READ rowHeight NOTIFY layoutChanged)
@@ -294,6 +301,10 @@ public:
     // What a toolbar button or menu item starts (its action id).
     Q_INVOKABLE void runToolbarAction(int actionId);
     double tileSize() const;
+    double tileHeight() const { return tileSize() + kTileTextHeight; }
+    static double tileGap() { return kTileGap; }
+    double tileColumnPitch() const { return tileSize() + kTileGap; }
+    double tileRowPitch() const { return tileHeight() + kTileGap; }
     int rowHeight() const;
     // Ctrl/Meta + wheel over the body: true when it zoomed the tiles.
     Q_INVOKABLE bool wheelZoom(bool zoomModifier, double verticalDelta);
