@@ -89,7 +89,8 @@ public:
         co_await std::move(recorded);
         co_return trackAnalysisStarts;
     }
-    QCoro::Task<std::optional<std::int64_t>> reanalyzeFolderBpm(LibraryOwner owner, QString folderId) override {
+    QCoro::Task<std::optional<std::int64_t>> reanalyzeFolderBpm(LibraryOwner owner,
+                                                                QString folderId) override {
         auto recorded = verb(std::string("reanalyzeFolderBpm"), owner, std::vector{folderId.toStdString()});
         co_await std::move(recorded);
         co_return queuedForAnalysis;
@@ -106,13 +107,16 @@ public:
     }
 
 private:
-    static std::string text(const std::optional<QString>& value) { return value ? value->toStdString() : "-"; }
+    static std::string text(const std::optional<QString>& value) {
+        return value ? value->toStdString() : "-";
+    }
     static std::string text(const std::optional<double>& value) {
         return value ? QString::number(*value).toStdString() : "-";
     }
     QCoro::Task<> verb(std::string name, const LibraryOwner& owner, std::vector<std::string> args) {
-        std::string line = std::move(name) + " " +
-                           (owner ? (owner->ownerId + u'@' + owner->roomId).toStdString() : std::string("own"));
+        std::string line =
+            std::move(name) + " " +
+            (owner ? (owner->ownerId + u'@' + owner->roomId).toStdString() : std::string("own"));
         for (const auto& arg : args) line += " " + arg;
         calls.push_back(line);
         std::optional<std::string> failure;

@@ -12,7 +12,8 @@ namespace {
 const QByteArray kTrack =
     R"({"id":"t1","source":"upload","userId":"bob","title":"A","sortOrder":0.0,"createdAt":1,)"
     R"("blobSha":"b"})";
-const QByteArray kFolder = R"({"id":"f1","userId":"bob","name":"W","parentId":null,"sortOrder":1.0,"createdAt":1})";
+const QByteArray kFolder =
+    R"({"id":"f1","userId":"bob","name":"W","parentId":null,"sortOrder":1.0,"createdAt":1})";
 
 QCoro::Task<> done(auto task) {
     co_await std::move(task);
@@ -34,17 +35,18 @@ TEST(LibraryCommandsTest, EachVerbSendsItsRequestForTheLibraryItNames) {
         std::optional<QByteArray> body;
     };
     const Case cases[] = {
-        {"create folder in Bob's", [&](auto& c) { return c.createFolder(bob, "Rumba", QString("p")); }, kFolder,
-         "POST", "http://h:1/api/folders?ownerId=bob&roomId=r1", R"({"parentId":"p","name":"Rumba"})"},
+        {"create folder in Bob's", [&](auto& c) { return c.createFolder(bob, "Rumba", QString("p")); },
+         kFolder, "POST", "http://h:1/api/folders?ownerId=bob&roomId=r1",
+         R"({"parentId":"p","name":"Rumba"})"},
         {"create folder in one's own", [&](auto& c) { return c.createFolder(own, "Rumba", std::nullopt); },
          kFolder, "POST", "http://h:1/api/folders", R"({"parentId":null,"name":"Rumba"})"},
-        {"rename folder", [&](auto& c) {
+        {"rename folder",
+         [&](auto& c) {
              FolderUpdate u;
              u.name = QString("N");
              return c.updateFolder(bob, "f1", u);
-         }, kFolder,
-         "PATCH",
-         "http://h:1/api/folders/f1?ownerId=bob&roomId=r1", R"({"name":"N"})"},
+         },
+         kFolder, "PATCH", "http://h:1/api/folders/f1?ownerId=bob&roomId=r1", R"({"name":"N"})"},
         {"delete folder", [&](auto& c) { return c.deleteFolder(bob, "f1"); }, "", "DELETE",
          "http://h:1/api/folders/f1?ownerId=bob&roomId=r1", std::nullopt},
         {"move track to the root",

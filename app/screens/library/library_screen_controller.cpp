@@ -5,6 +5,7 @@
 #include "flat_folder_tree.h"
 #include "library_dialog_host.h"
 #include "library_drag_flows.h"
+#include "library_item_flows.h"
 #include "library_tabs.h"
 #include "library_zoom.h"
 #include "protocol/humanize_error.h"
@@ -18,32 +19,6 @@
 #include <unordered_map>
 
 namespace korvanta::library {
-
-namespace {
-
-// The request loops of the bulk actions: one request at a time in library
-// order; the first failure ends the loop, so the later tracks stay as they
-// were.
-QCoro::Task<> deleteTracks(std::shared_ptr<LibraryCommands> verbs, LibraryOwner owner, std::vector<QString> ids) {
-    for (const auto& id : ids) co_await verbs->deleteTrack(owner, id);
-}
-
-QCoro::Task<> moveTracks(std::shared_ptr<LibraryCommands> verbs, LibraryOwner owner, std::vector<QString> ids,
-                         std::optional<QString> folderId) {
-    for (const auto& id : ids) {
-        TrackUpdate update;
-        update.folderId = folderId;
-        co_await verbs->updateTrack(owner, id, update);
-    }
-}
-
-// A verb whose answer the flow reads after it ran.
-template <typename T>
-QCoro::Task<> into(QCoro::Task<T> asked, std::shared_ptr<std::optional<T>> out) {
-    *out = co_await std::move(asked);
-}
-
-}  // namespace
 
 LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, LibraryScreenTools tools,
                                                  QObject* parent)
@@ -61,7 +36,8 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
       menu_(this),
       flights_(tools.queuePanel, this),
       drag_(tools.clock, this),
-      dragFlows_(std::make_unique<LibraryDragFlows>(*this)) {
+      dragFlows_(std::make_unique<LibraryDragFlows>(*this)),
+      items_(std::make_unique<LibraryItemFlows>(*this)) {
     if (tools_.libraryCommands) {
         // The app's verbs outlive every screen.
         verbs_ = std::shared_ptr<LibraryCommands>(tools_.libraryCommands, [](LibraryCommands*) {});
@@ -1035,323 +1011,70 @@ QCoro::Task<> LibraryScreenController::bulkAddToQueue() {
     reportAdds(report, std::move(before), std::move(sent));
 }
 
-// --- bulk changes ---------------------------------------------------------------
+// --- changes: each asks, then acts on the library shown when it started -----------------
 
 QCoro::Task<> LibraryScreenController::bulkDelete() {
-    const auto tracks = selectedTracks();
-    const auto owner = shownOwner();
-    if (tracks.empty() || !owner) co_return;
-    std::vector<QString> ids;
-    for (const auto& t : tracks) ids.push_back(qs(t->id));
-    auto asked = askThenRun<bool>(
-        tools_.dialogs.confirm(bulkDeleteConfirmation(static_cast<std::int64_t>(tracks.size()))),
-        [owner, ids](const bool& yes) -> std::optional<Action> {
-            if (!yes) return std::nullopt;
-            return [owner, ids](auto verbs) { return deleteTracks(std::move(verbs), *owner, ids); };
-        });
-    QPointer<LibraryScreenController> self(this);
-    // Declined: the selection stays for another try.
-    const bool ran = co_await std::move(asked);
-    if (self && ran) exitSelection();
-}
-
-QCoro::Task<std::optional<PickResult>> LibraryScreenController::pickDestination(
-    std::optional<std::string> excluding) {
-    // The shown library's folders: a member's library takes its own folder
-    // ids, never the viewer's.
-    std::vector<protocol::Folder> folders;
-    if (cache_.library()) {
-        for (const auto* f : foldersOutside(cache_.library()->folders, excluding)) folders.push_back(*f);
-    }
-    auto picking = tools_.dialogs.pickFolder(std::move(folders));
-    co_return co_await std::move(picking);
+    return items_->bulkDelete();
 }
 
 QCoro::Task<> LibraryScreenController::bulkMove() {
-    QPointer<LibraryScreenController> self(this);
-    const auto tracks = selectedTracks();
-    const auto owner = shownOwner();
-    if (tracks.empty() || !owner) co_return;
-    std::vector<QString> ids;
-    for (const auto& t : tracks) ids.push_back(qs(t->id));
-    auto asked = askThenRun<std::optional<PickResult>>(
-        pickDestination(std::nullopt), [owner, ids](const std::optional<PickResult>& pick) -> std::optional<Action> {
-            if (!pick) return std::nullopt;
-            const auto destination = qsOpt(pick->folderId);
-            return [owner, ids, destination](auto verbs) {
-                return moveTracks(std::move(verbs), *owner, ids, destination);
-            };
-        });
-    const bool ran = co_await std::move(asked);
-    if (self && ran) exitSelection();
+    return items_->bulkMove();
 }
-
-// --- single items --------------------------------------------------------------
-
-template <typename Answer>
-QCoro::Task<bool> LibraryScreenController::askThenRun(QCoro::Task<Answer> asked,
-                                                      std::function<std::optional<Action>(const Answer&)> act) {
-    QPointer<LibraryScreenController> self(this);
-    const Answer answer = co_await std::move(asked);
-    if (!self) co_return false;
-    auto action = act(answer);
-    if (!action) co_return false;
-    auto running = run(std::move(*action));
-    co_await std::move(running);
-    co_return true;
-}
-
-namespace {
-
-// A prompt's answer as a name to set: trimmed, not blank, not the current one.
-std::optional<QString> changedName(const std::optional<QString>& answer, const QString& current) {
-    if (!answer) return std::nullopt;
-    const QString next = answer->trimmed();
-    if (next.isEmpty() || next == current) return std::nullopt;
-    return next;
-}
-
-}  // namespace
 
 QCoro::Task<> LibraryScreenController::createFolder() {
-    // Made where the user was when they asked, in the library shown then.
-    const auto owner = shownOwner();
-    const auto parent = qsOpt(folder_);
-    if (!owner) co_return;
-    auto asked = askThenRun<std::optional<QString>>(
-        tools_.dialogs.promptText(QStringLiteral("New folder"), QStringLiteral("Create"),
-                                  QStringLiteral("Folder name"), QString()),
-        [owner, parent](const std::optional<QString>& answer) -> std::optional<Action> {
-            const auto name = changedName(answer, QString());
-            if (!name) return std::nullopt;
-            return [owner, parent, name](auto verbs) { return verbs->createFolder(*owner, *name, parent); };
-        });
-    co_await std::move(asked);
+    return items_->createFolder();
 }
 
 QCoro::Task<> LibraryScreenController::renameTrack(std::string trackId) {
-    const auto* track = trackById(trackId);
-    const auto owner = shownOwner();
-    if (!track || !owner) co_return;
-    const QString current = qs((*track)->title);
-    const QString id = qs(trackId);
-    auto asked = askThenRun<std::optional<QString>>(
-        tools_.dialogs.promptText(QStringLiteral("Rename track"), QStringLiteral("Rename"), QString(), current),
-        [owner, id, current](const std::optional<QString>& answer) -> std::optional<Action> {
-            const auto name = changedName(answer, current);
-            if (!name) return std::nullopt;
-            TrackUpdate update;
-            update.title = *name;
-            return [owner, id, update](auto verbs) { return verbs->updateTrack(*owner, id, update); };
-        });
-    co_await std::move(asked);
+    return items_->renameTrack(std::move(trackId));
 }
 
 QCoro::Task<> LibraryScreenController::renameFolder(std::string folderId) {
-    const auto* folder = folderById(folderId);
-    const auto owner = shownOwner();
-    if (!folder || !owner) co_return;
-    const QString current = qs(folder->name);
-    const QString id = qs(folderId);
-    auto asked = askThenRun<std::optional<QString>>(
-        tools_.dialogs.promptText(QStringLiteral("Rename folder"), QStringLiteral("Rename"), QString(), current),
-        [owner, id, current](const std::optional<QString>& answer) -> std::optional<Action> {
-            const auto name = changedName(answer, current);
-            if (!name) return std::nullopt;
-            FolderUpdate update;
-            update.name = *name;
-            return [owner, id, update](auto verbs) { return verbs->updateFolder(*owner, id, update); };
-        });
-    co_await std::move(asked);
+    return items_->renameFolder(std::move(folderId));
 }
 
 QCoro::Task<> LibraryScreenController::moveTrack(std::string trackId) {
-    const auto owner = shownOwner();
-    if (!trackById(trackId) || !owner) co_return;
-    const QString id = qs(trackId);
-    auto asked = askThenRun<std::optional<PickResult>>(
-        pickDestination(std::nullopt), [owner, id](const std::optional<PickResult>& pick) -> std::optional<Action> {
-            if (!pick) return std::nullopt;
-            TrackUpdate update;
-            update.folderId = qsOpt(pick->folderId);
-            return [owner, id, update](auto verbs) { return verbs->updateTrack(*owner, id, update); };
-        });
-    co_await std::move(asked);
+    return items_->moveTrack(std::move(trackId));
 }
 
 QCoro::Task<> LibraryScreenController::moveFolder(std::string folderId) {
-    const auto owner = shownOwner();
-    if (!folderById(folderId) || !owner) co_return;
-    const QString id = qs(folderId);
-    auto asked = askThenRun<std::optional<PickResult>>(
-        pickDestination(folderId), [owner, id](const std::optional<PickResult>& pick) -> std::optional<Action> {
-            if (!pick) return std::nullopt;
-            FolderUpdate update;
-            update.parentId = qsOpt(pick->folderId);
-            return [owner, id, update](auto verbs) { return verbs->updateFolder(*owner, id, update); };
-        });
-    co_await std::move(asked);
+    return items_->moveFolder(std::move(folderId));
 }
 
 QCoro::Task<> LibraryScreenController::deleteTrack(std::string trackId) {
-    const auto* track = trackById(trackId);
-    const auto owner = shownOwner();
-    if (!track || !owner) co_return;
-    const QString id = qs(trackId);
-    auto asked = askThenRun<bool>(tools_.dialogs.confirm(deleteTrackConfirmation(*track)),
-                                  [owner, id](const bool& yes) -> std::optional<Action> {
-                                      if (!yes) return std::nullopt;
-                                      return [owner, id](auto verbs) { return verbs->deleteTrack(*owner, id); };
-                                  });
-    co_await std::move(asked);
+    return items_->deleteTrack(std::move(trackId));
 }
 
 QCoro::Task<> LibraryScreenController::deleteFolder(std::string folderId) {
-    const auto* folder = folderById(folderId);
-    const auto owner = shownOwner();
-    if (!folder || !cache_.library() || !owner) co_return;
-    const QString id = qs(folderId);
-    auto asked = askThenRun<bool>(tools_.dialogs.confirm(deleteFolderConfirmation(*cache_.library(), *folder)),
-                                  [owner, id](const bool& yes) -> std::optional<Action> {
-                                      if (!yes) return std::nullopt;
-                                      return [owner, id](auto verbs) { return verbs->deleteFolder(*owner, id); };
-                                  });
-    co_await std::move(asked);
+    return items_->deleteFolder(std::move(folderId));
 }
 
-// --- tempo --------------------------------------------------------------------------
-
-namespace {
-
-// A tempo dialog's answer: a tempo, or none to clear it; nothing: dismissed.
-using TempoAnswer = std::optional<std::optional<double>>;
-
-}  // namespace
-
 QCoro::Task<> LibraryScreenController::correctTrackBpm(std::string trackId) {
-    const auto* track = trackById(trackId);
-    const auto owner = shownOwner();
-    if (!track || !owner) co_return;
-    const QString id = qs(trackId);
-    auto asked = askThenRun<TempoAnswer>(tools_.dialogs.correctBpm(*track),
-                                         [owner, id](const TempoAnswer& tempo) -> std::optional<Action> {
-                                             if (!tempo) return std::nullopt;
-                                             TrackUpdate update;
-                                             update.manualBpm = *tempo;
-                                             return [owner, id, update](auto verbs) {
-                                                 return verbs->updateTrack(*owner, id, update);
-                                             };
-                                         });
-    co_await std::move(asked);
+    return items_->correctTrackBpm(std::move(trackId));
 }
 
 QCoro::Task<> LibraryScreenController::setTrackTargetBpm(std::string trackId) {
-    const auto* track = trackById(trackId);
-    const auto owner = shownOwner();
-    if (!track || !owner) co_return;
-    const QString id = qs(trackId);
-    auto asked = askThenRun<TempoAnswer>(tools_.dialogs.trackTargetBpm(*track),
-                                         [owner, id](const TempoAnswer& tempo) -> std::optional<Action> {
-                                             if (!tempo) return std::nullopt;
-                                             TrackUpdate update;
-                                             update.targetBpm = *tempo;
-                                             return [owner, id, update](auto verbs) {
-                                                 return verbs->updateTrack(*owner, id, update);
-                                             };
-                                         });
-    co_await std::move(asked);
+    return items_->setTrackTargetBpm(std::move(trackId));
 }
 
 QCoro::Task<> LibraryScreenController::setFolderTargetBpm(std::string folderId) {
-    const auto* folder = folderById(folderId);
-    const auto owner = shownOwner();
-    if (!folder || !owner) co_return;
-    const QString id = qs(folderId);
-    auto asked = askThenRun<TempoAnswer>(tools_.dialogs.folderTargetBpm(*folder),
-                                         [owner, id](const TempoAnswer& tempo) -> std::optional<Action> {
-                                             if (!tempo) return std::nullopt;
-                                             FolderUpdate update;
-                                             update.targetBpm = *tempo;
-                                             return [owner, id, update](auto verbs) {
-                                                 return verbs->updateFolder(*owner, id, update);
-                                             };
-                                         });
-    co_await std::move(asked);
+    return items_->setFolderTargetBpm(std::move(folderId));
 }
 
 QCoro::Task<> LibraryScreenController::reanalyzeTrackBpm(std::string trackId) {
-    QPointer<LibraryScreenController> self(this);
-    const auto* track = trackById(trackId);
-    const auto owner = shownOwner();
-    if (!track || !owner || !track->is<protocol::UploadTrack>()) co_return;
-    const protocol::Track shown = *track;
-    auto started = std::make_shared<std::optional<bool>>();
-    const QString id = qs(trackId);
-    auto running = run([owner, id, started](auto verbs) { return into(verbs->reanalyzeTrackBpm(*owner, id), started); });
-    co_await std::move(running);
-    if (!self || !*started) co_return;
-    tools_.feedback.report(reanalyzeTrackReport(shown, **started), AppToast::info);
+    return items_->reanalyzeTrackBpm(std::move(trackId));
 }
 
 QCoro::Task<> LibraryScreenController::reanalyzeFolderBpm(std::string folderId) {
-    QPointer<LibraryScreenController> self(this);
-    const auto* folder = folderById(folderId);
-    const auto owner = shownOwner();
-    if (!folder || !owner) co_return;
-    auto queued = std::make_shared<std::optional<std::optional<std::int64_t>>>();
-    const QString id = qs(folderId);
-    auto asked = askThenRun<bool>(tools_.dialogs.confirm(reanalyzeFolderConfirmation(*folder)),
-                                  [owner, id, queued](const bool& yes) -> std::optional<Action> {
-                                      if (!yes) return std::nullopt;
-                                      return [owner, id, queued](auto verbs) {
-                                          return into(verbs->reanalyzeFolderBpm(*owner, id), queued);
-                                      };
-                                  });
-    co_await std::move(asked);
-    if (!self || !*queued) co_return;
-    tools_.feedback.report(reanalyzeFolderReport(**queued), AppToast::info);
+    return items_->reanalyzeFolderBpm(std::move(folderId));
 }
 
 QCoro::Task<> LibraryScreenController::reanalyzeBpm() {
-    QPointer<LibraryScreenController> self(this);
-    // The whole-library request knows no other owner: it is offered, and
-    // runs, only where one's own library is shown.
-    if (!shownOwner() || !isOwn()) co_return;
-    auto queued = std::make_shared<std::optional<std::optional<std::int64_t>>>();
-    auto asked = askThenRun<bool>(tools_.dialogs.confirm(reanalyzeLibraryConfirmation()),
-                                  [queued](const bool& yes) -> std::optional<Action> {
-                                      if (!yes) return std::nullopt;
-                                      return [queued](auto verbs) {
-                                          return into(verbs->reanalyzeOwnLibraryBpm(), queued);
-                                      };
-                                  });
-    co_await std::move(asked);
-    if (!self || !*queued) co_return;
-    tools_.feedback.report(reanalyzeLibraryReport(**queued), AppToast::info);
+    return items_->reanalyzeBpm();
 }
 
 QCoro::Task<> LibraryScreenController::eraseLibrary() {
-    QPointer<LibraryScreenController> self(this);
-    // Erasing knows no other owner either: one's own library only, counted
-    // as it is shown.
-    if (!shownOwner() || !isOwn()) co_return;
-    const auto own = in_.ownLibrary();
-    const auto folders = own ? static_cast<std::int64_t>(own->folders.size()) : 0;
-    const auto tracks = own ? static_cast<std::int64_t>(own->tracks.size()) : 0;
-    if (folders == 0 && tracks == 0) {
-        tools_.feedback.report(QStringLiteral("Library is already empty."), AppToast::info);
-        co_return;
-    }
-    auto result = std::make_shared<std::optional<EraseLibraryResult>>();
-    auto asked = askThenRun<bool>(tools_.dialogs.eraseLibrary(tracks, folders),
-                                  [result](const bool& yes) -> std::optional<Action> {
-                                      if (!yes) return std::nullopt;
-                                      return [result](auto verbs) { return into(verbs->eraseOwnLibrary(), result); };
-                                  });
-    co_await std::move(asked);
-    if (!self || !*result) co_return;
-    tools_.feedback.report(erasedReport((*result)->tracks, (*result)->folders), AppToast::info);
-    openRoot();
+    return items_->eraseLibrary();
 }
 
 std::optional<LibraryOwner> LibraryScreenController::shownOwner() const {

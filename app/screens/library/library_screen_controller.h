@@ -56,6 +56,7 @@ namespace korvanta::library {
 
 class LibraryDialogHost;
 class LibraryDragFlows;
+class LibraryItemFlows;
 
 struct LibraryScreenInputs {
     Watched<AsyncValue<std::optional<ViewedLibraryState>>> viewed;
@@ -395,6 +396,7 @@ Q_SIGNALS:
 
 private:
     friend class LibraryDragFlows;
+    friend class LibraryItemFlows;
     void setHiddenId(std::optional<std::string> id);
     void wireDrag();
     // One request (or one loop of them) on the library's verbs; it holds
@@ -403,13 +405,6 @@ private:
     // Busy while the action runs; a failure lands in the banner as one
     // sentence. Never throws.
     QCoro::Task<> run(Action action);
-    // The flows that ask one question and then act: asks, and runs what
-    // `act` makes of the answer; nothing when the screen went or the
-    // question was dismissed (`act` returning no action: nothing to do).
-    // Answers whether the action ran.
-    template <typename Answer>
-    QCoro::Task<bool> askThenRun(QCoro::Task<Answer> asked, std::function<std::optional<Action>(const Answer&)> act);
-    using Tempo = std::optional<double>;
     void setBusy(bool busy);
     void setError(std::optional<QString> error);
     void onViewedChanged();
@@ -434,7 +429,6 @@ private:
     std::optional<LibraryOwner> shownOwner() const;
     std::shared_ptr<LibraryCommands> verbs_;
     std::optional<std::string> ownerIdForCommands() const;
-    QCoro::Task<std::optional<PickResult>> pickDestination(std::optional<std::string> excluding);
     // Sends one add per track; the ones sent, in order.
     std::vector<std::string> sendAdds(const std::vector<protocol::Track>& tracks);
     void undoAdds(std::set<std::string> before, std::vector<std::string> sentTrackIds);
@@ -492,6 +486,7 @@ private:
     std::unique_ptr<LibraryUploadFlow> uploads_;
     LibraryDragController drag_;
     std::unique_ptr<LibraryDragFlows> dragFlows_;
+    std::unique_ptr<LibraryItemFlows> items_;
 };
 
 }  // namespace korvanta::library

@@ -17,7 +17,8 @@ LibraryApi ApiLibraryCommands::client(LibraryOwner owner) const {
 // Each verb takes its client before its first await: what happens to the
 // app's client after that never changes the library a request names.
 
-QCoro::Task<> ApiLibraryCommands::createFolder(LibraryOwner owner, QString name, std::optional<QString> parentId) {
+QCoro::Task<> ApiLibraryCommands::createFolder(LibraryOwner owner, QString name,
+                                               std::optional<QString> parentId) {
     const auto api = client(std::move(owner));
     co_await api.createFolder(std::move(name), std::move(parentId));
 }
@@ -48,7 +49,7 @@ QCoro::Task<bool> ApiLibraryCommands::reanalyzeTrackBpm(LibraryOwner owner, QStr
 }
 
 QCoro::Task<std::optional<std::int64_t>> ApiLibraryCommands::reanalyzeFolderBpm(LibraryOwner owner,
-                                                                                 QString folderId) {
+                                                                                QString folderId) {
     const auto api = client(std::move(owner));
     co_return co_await api.reanalyzeFolderBpm(std::move(folderId));
 }

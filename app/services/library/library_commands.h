@@ -34,7 +34,8 @@ public:
     // Whether the analysis started (false: it already runs).
     virtual QCoro::Task<bool> reanalyzeTrackBpm(LibraryOwner owner, QString trackId) = 0;
     // How many tracks were queued for analysis, where the server says.
-    virtual QCoro::Task<std::optional<std::int64_t>> reanalyzeFolderBpm(LibraryOwner owner, QString folderId) = 0;
+    virtual QCoro::Task<std::optional<std::int64_t>> reanalyzeFolderBpm(LibraryOwner owner,
+                                                                        QString folderId) = 0;
     virtual QCoro::Task<std::optional<std::int64_t>> reanalyzeOwnLibraryBpm() = 0;
     virtual QCoro::Task<EraseLibraryResult> eraseOwnLibrary() = 0;
 };
@@ -51,7 +52,8 @@ public:
     QCoro::Task<> updateTrack(LibraryOwner owner, QString trackId, TrackUpdate update) override;
     QCoro::Task<> deleteTrack(LibraryOwner owner, QString trackId) override;
     QCoro::Task<bool> reanalyzeTrackBpm(LibraryOwner owner, QString trackId) override;
-    QCoro::Task<std::optional<std::int64_t>> reanalyzeFolderBpm(LibraryOwner owner, QString folderId) override;
+    QCoro::Task<std::optional<std::int64_t>> reanalyzeFolderBpm(LibraryOwner owner,
+                                                                QString folderId) override;
     QCoro::Task<std::optional<std::int64_t>> reanalyzeOwnLibraryBpm() override;
     QCoro::Task<EraseLibraryResult> eraseOwnLibrary() override;
 
