@@ -50,11 +50,12 @@ void seedLibrary(TestServer& server, const QString& owner) {
 // placed by hand: a folder row and the avatars of the room's rail.
 struct Device {
     std::unique_ptr<TestClient> client;
-    
+
     testing::ScriptedDialogs dialogs;
     testing::RecordingFeedback feedback;
     LibraryAvatarDropRegistry avatars;
     QQuickItem scene;
+    std::unique_ptr<ApiLibraryCommands> verbs;
     std::unique_ptr<LibraryScreenController> screen;
 
     AppContainer& app() const { return *client->app; }
@@ -72,7 +73,8 @@ struct Device {
         LibraryScreenTools tools{a.roomCommands(), dialogs, feedback};
         tools.viewedOwner = &a.viewedLibraryOwner();
         tools.clock = &a.clock();
-        tools.library = &a.library();
+        verbs = std::make_unique<ApiLibraryCommands>(in.api, &a.library());
+        tools.libraryCommands = verbs.get();
         tools.avatarDrops = &avatars;
         screen = std::make_unique<LibraryScreenController>(in, tools);
         screen->attach();

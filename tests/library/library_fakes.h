@@ -54,6 +54,7 @@ class RecordingLibraryCommands final : public LibraryCommands {
 public:
     bool signedIn = true;
     std::vector<std::string> calls;
+    std::vector<std::string> patches;  // "track <id>" / "folder <id>"
     std::deque<std::optional<std::string>> failures;
     bool trackAnalysisStarts = true;
     std::optional<std::int64_t> queuedForAnalysis = 3;
@@ -99,6 +100,14 @@ public:
         auto recorded = verb(std::string("reanalyzeOwnLibraryBpm"), std::nullopt, {});
         co_await std::move(recorded);
         co_return queuedForAnalysis;
+    }
+    void patchOwnTrack(const std::string& trackId,
+                       const std::function<protocol::Track(const protocol::Track&)>&) override {
+        patches.push_back("track " + trackId);
+    }
+    void patchOwnFolder(const std::string& folderId,
+                        const std::function<protocol::Folder(const protocol::Folder&)>&) override {
+        patches.push_back("folder " + folderId);
     }
     QCoro::Task<EraseLibraryResult> eraseOwnLibrary() override {
         auto recorded = verb(std::string("eraseOwnLibrary"), std::nullopt, {});

@@ -121,12 +121,12 @@ QCoro::Task<> LibraryDragFlows::moveInto(DragPayload payload, std::optional<std:
             co_return;
         }
     }
-    LibraryNotifier* own = screen_.isOwn() ? screen_.tools_.library : nullptr;
+    const bool own = screen_.isOwn();
     std::exception_ptr failure;
     try {
         if (payload.kind == DragKind::folder) {
             if (own) {
-                own->patchFolder(payload.id, [&](const protocol::Folder& f) {
+                verbs->patchOwnFolder(payload.id, [&](const protocol::Folder& f) {
                     protocol::Folder moved = f;
                     moved.parentId = folderId;
                     return moved;
@@ -137,7 +137,7 @@ QCoro::Task<> LibraryDragFlows::moveInto(DragPayload payload, std::optional<std:
             co_await verbs->updateFolder(*owner, qs(payload.id), update);
         } else {
             if (own) {
-                own->patchTrack(payload.id, [&](const protocol::Track& t) {
+                verbs->patchOwnTrack(payload.id, [&](const protocol::Track& t) {
                     protocol::CommonChanges changes;
                     changes.folderId = std::optional<std::optional<std::string>>(std::in_place, folderId);
                     return t.copyCommon(changes);
@@ -202,8 +202,8 @@ QCoro::Task<> LibraryDragFlows::applyReorderTrack(std::string trackId, int newIn
     if (!key) co_return;
     const auto owner = screen_.shownOwner();
     if (!owner) co_return;
-    if (screen_.isOwn() && screen_.tools_.library) {
-        screen_.tools_.library->patchTrack(trackId, [&](const protocol::Track& t) {
+    if (screen_.isOwn()) {
+        screen_.verbs_->patchOwnTrack(trackId, [&](const protocol::Track& t) {
             protocol::CommonChanges changes;
             changes.sortOrder = *key;
             return t.copyCommon(changes);
@@ -223,8 +223,8 @@ QCoro::Task<> LibraryDragFlows::applyReorderFolder(std::string folderId, int new
     if (!key) co_return;
     const auto owner = screen_.shownOwner();
     if (!owner) co_return;
-    if (screen_.isOwn() && screen_.tools_.library) {
-        screen_.tools_.library->patchFolder(folderId, [&](const protocol::Folder& f) {
+    if (screen_.isOwn()) {
+        screen_.verbs_->patchOwnFolder(folderId, [&](const protocol::Folder& f) {
             protocol::Folder moved = f;
             moved.sortOrder = *key;
             return moved;

@@ -121,9 +121,6 @@ struct LibraryScreenTools {
     UploadQueueController* uploads = nullptr;
     // The file and folder dialogs; none: the view's own.
     FilePicker* picker = nullptr;
-    // One's own library, patched at once by a drag's move; none: the
-    // server's next push shows it.
-    LibraryNotifier* library = nullptr;
     // The avatars a drag can drop on, shared with the room's member rail.
     LibraryAvatarDropRegistry* avatarDrops = nullptr;
     // Sharing a folder and adding a track to a playlist; none: those

@@ -64,4 +64,14 @@ QCoro::Task<EraseLibraryResult> ApiLibraryCommands::eraseOwnLibrary() {
     co_return co_await api.eraseLibrary();
 }
 
+void ApiLibraryCommands::patchOwnTrack(const std::string& trackId,
+                                       const std::function<protocol::Track(const protocol::Track&)>& change) {
+    if (own_) own_->patchTrack(trackId, change);
+}
+
+void ApiLibraryCommands::patchOwnFolder(
+    const std::string& folderId, const std::function<protocol::Folder(const protocol::Folder&)>& change) {
+    if (own_) own_->patchFolder(folderId, change);
+}
+
 }  // namespace korvanta

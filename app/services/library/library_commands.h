@@ -4,6 +4,7 @@
 // one place that turns "this change, in that library" into a request.
 
 #include "services/api/library_api.h"
+#include "state/library_notifier.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -38,13 +39,24 @@ public:
                                                                         QString folderId) = 0;
     virtual QCoro::Task<std::optional<std::int64_t>> reanalyzeOwnLibraryBpm() = 0;
     virtual QCoro::Task<EraseLibraryResult> eraseOwnLibrary() = 0;
+    // A move or a new order shown at once in one's own library, before the
+    // server's push confirms it (the push, or a refusal's reload, sets it
+    // right); nothing where one's library is not at hand.
+    virtual void patchOwnTrack(const std::string& trackId,
+                               const std::function<protocol::Track(const protocol::Track&)>& change) = 0;
+    virtual void patchOwnFolder(const std::string& folderId,
+                                const std::function<protocol::Folder(const protocol::Folder&)>& change) = 0;
 };
 
 // The verbs over the library client the app holds at the moment of each
 // request (none while signed out: the verb fails).
 class ApiLibraryCommands final : public LibraryCommands {
 public:
-    explicit ApiLibraryCommands(std::function<std::optional<LibraryApi>()> api) : api_(std::move(api)) {}
+    // `own`: one's own library as the app holds it, patched at once by a
+    // move; none: the server's push shows it.
+    explicit ApiLibraryCommands(std::function<std::optional<LibraryApi>()> api,
+                                LibraryNotifier* own = nullptr)
+        : api_(std::move(api)), own_(own) {}
     bool available() const override;
     QCoro::Task<> createFolder(LibraryOwner owner, QString name, std::optional<QString> parentId) override;
     QCoro::Task<> updateFolder(LibraryOwner owner, QString folderId, FolderUpdate update) override;
@@ -56,10 +68,15 @@ public:
                                                                 QString folderId) override;
     QCoro::Task<std::optional<std::int64_t>> reanalyzeOwnLibraryBpm() override;
     QCoro::Task<EraseLibraryResult> eraseOwnLibrary() override;
+    void patchOwnTrack(const std::string& trackId,
+                       const std::function<protocol::Track(const protocol::Track&)>& change) override;
+    void patchOwnFolder(const std::string& folderId,
+                        const std::function<protocol::Folder(const protocol::Folder&)>& change) override;
 
 private:
     LibraryApi client(LibraryOwner owner) const;
     std::function<std::optional<LibraryApi>()> api_;
+    LibraryNotifier* own_;
 };
 
 }  // namespace korvanta
