@@ -50,8 +50,9 @@ LibraryWiring::LibraryWiring(AppContainer& container, SnackBarController* snackB
     : QObject(parent),
       container_(container),
       routes_(routes),
-      commands_(std::make_unique<library::SessionLibraryRoomCommands>(container.connection())),
-      feedback_(std::make_unique<SnackBarLibraryFeedback>(snackBars)) {}
+      feedback_(std::make_unique<SnackBarLibraryFeedback>(snackBars)),
+      verbs_(std::make_unique<ApiLibraryCommands>([&container] { return container.apis().library.value(); },
+                                                  &container.library())) {}
 
 LibraryWiring::~LibraryWiring() = default;
 
@@ -105,12 +106,9 @@ library::LibraryScreenController* LibraryWiring::screen(QObject* owner,
     auto* dialogs = new library::LibraryDialogHost(c.clock(), routes_);
     dialogs->setPlaylistViews(playlistViews_);
     dialogs->setKit(dialogs_);
-    library::LibraryScreenTools tools{*commands_,
-                                      *dialogs,
-                                      *feedback_,
-                                      &c.libraryMounted(),
-                                      &c.librarySearchFocus(),
-                                      &c.librarySearchActive()};
+    library::LibraryScreenTools tools{
+        container_.roomCommands(), *dialogs, *feedback_, &c.libraryMounted(), &c.librarySearchFocus(),
+        &c.librarySearchActive()};
     tools.tileSize = &c.libraryTileSize();
     tools.density = &c.libraryRowDensity();
     tools.viewedOwner = &c.viewedLibraryOwner();
@@ -122,9 +120,9 @@ library::LibraryScreenController* LibraryWiring::screen(QObject* owner,
     tools.hiddenAppleMusic = &hidden;
     tools.playlistViews = playlistViews_;
     tools.uploads = &c.uploadQueue();
-    tools.library = &c.library();
     tools.avatarDrops = avatarDrops;
     tools.menuDialogs = dialogs;
+    tools.libraryCommands = verbs_.get();
     auto* controller = new library::LibraryScreenController(std::move(in), tools, owner);
     dialogs->setParent(controller);
     return controller;

@@ -41,8 +41,9 @@ private:
     QPointer<RouteStack> routes_;
     QPointer<QObject> playlistViews_;
     QPointer<DialogHost> dialogs_;
-    std::unique_ptr<library::LibraryRoomCommands> commands_;
     std::unique_ptr<library::LibraryFeedback> feedback_;
+    // The library's verbs, one for every screen.
+    std::unique_ptr<LibraryCommands> verbs_;
 };
 
 }  // namespace korvanta

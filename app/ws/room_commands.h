@@ -35,7 +35,7 @@ public:
     // The adds answer whether a frame went out: without an open socket
     // nothing is sent, and the caller must not report songs as added.
     virtual bool addToQueue(const std::string& trackId) = 0;
-    virtual void addRandomFromFolder(std::optional<std::string> folderId = std::nullopt,
+    virtual bool addRandomFromFolder(std::optional<std::string> folderId = std::nullopt,
                                      std::optional<std::string> label = std::nullopt,
                                      std::optional<std::string> ownerId = std::nullopt) = 0;
     virtual bool addRandomFromPlaylist(const std::string& label, const std::string& playlistId) = 0;
@@ -44,7 +44,9 @@ public:
     virtual void rerollRandomItem(const std::string& itemId) = 0;
     virtual void addSpacerToQueue(std::optional<std::int64_t> durationMs = std::nullopt,
                                   std::optional<protocol::SpacerMode> mode = std::nullopt) = 0;
-    virtual void removeFromQueue(const std::string& itemId) = 0;
+    // Answers whether the frame went out, as the adds do (an undo that
+    // reached nobody must not say it did).
+    virtual bool removeFromQueue(const std::string& itemId) = 0;
     virtual void clearQueue() = 0;
     virtual void removeRoundFromQueue(const std::string& roundInstanceId) = 0;
     virtual void removeHeatFromQueue(const std::string& heatInstanceId) = 0;

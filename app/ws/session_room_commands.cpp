@@ -53,13 +53,13 @@ bool SessionRoomCommands::addToQueue(const std::string& trackId) {
     return session_.send(QueueAdd(trackId));
 }
 
-void SessionRoomCommands::addRandomFromFolder(std::optional<std::string> folderId,
+bool SessionRoomCommands::addRandomFromFolder(std::optional<std::string> folderId,
                                               std::optional<std::string> label,
                                               std::optional<std::string> ownerId) {
-    session_.send(QueueAddRandom({.kind = QueueAddRandomKind::folder,
-                                  .folderId = std::move(folderId),
-                                  .ownerId = std::move(ownerId),
-                                  .label = std::move(label)}));
+    return session_.send(QueueAddRandom({.kind = QueueAddRandomKind::folder,
+                                         .folderId = std::move(folderId),
+                                         .ownerId = std::move(ownerId),
+                                         .label = std::move(label)}));
 }
 
 bool SessionRoomCommands::addRandomFromPlaylist(const std::string& label, const std::string& playlistId) {
@@ -83,8 +83,8 @@ void SessionRoomCommands::addSpacerToQueue(std::optional<std::int64_t> durationM
     session_.send(QueueAddSpacer(durationMs, mode));
 }
 
-void SessionRoomCommands::removeFromQueue(const std::string& itemId) {
-    session_.send(QueueRemove(itemId));
+bool SessionRoomCommands::removeFromQueue(const std::string& itemId) {
+    return session_.send(QueueRemove(itemId));
 }
 
 void SessionRoomCommands::clearQueue() {

@@ -28,7 +28,7 @@ public:
 
     // --- queue content --------------------------------------------------
     bool addToQueue(const std::string& trackId) override;
-    void addRandomFromFolder(std::optional<std::string> folderId = std::nullopt,
+    bool addRandomFromFolder(std::optional<std::string> folderId = std::nullopt,
                              std::optional<std::string> label = std::nullopt,
                              std::optional<std::string> ownerId = std::nullopt) override;
     bool addRandomFromPlaylist(const std::string& label, const std::string& playlistId) override;
@@ -37,7 +37,7 @@ public:
     void rerollRandomItem(const std::string& itemId) override;
     void addSpacerToQueue(std::optional<std::int64_t> durationMs = std::nullopt,
                           std::optional<protocol::SpacerMode> mode = std::nullopt) override;
-    void removeFromQueue(const std::string& itemId) override;
+    bool removeFromQueue(const std::string& itemId) override;
     void clearQueue() override;
     void removeRoundFromQueue(const std::string& roundInstanceId) override;
     void removeHeatFromQueue(const std::string& heatInstanceId) override;

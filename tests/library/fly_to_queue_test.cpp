@@ -174,13 +174,13 @@ TEST_F(FlightsOfAScreen, NothingFliesWhenNothingWentOrThereIsNowhereToLand) {
     LibraryFlights& flights = *controller->flights();
     const QRectF tile(100, 300, 200, 260);
 
-    commands.open = false;
+    commands.connected = false;
     flights.setOrigin("salsa", tile);
     korvanta::testing::start(controller->addFolderToQueue("salsa"));
     EXPECT_EQ(controller->errorMessage(),
               QStringLiteral("Not connected — no songs were added to the queue."));
     EXPECT_EQ(flying(), 0u);
-    commands.open = true;
+    commands.connected = true;
 
     flights.setWindowWidth(899);
     flights.setOrigin("salsa", tile);

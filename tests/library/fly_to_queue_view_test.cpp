@@ -58,7 +58,7 @@ protected:
     void queueFolderFromItsMenu(const QString& folderId) {
         QQuickItem* button = find("actions-" + folderId);
         ASSERT_NE(button, nullptr);
-        click(button);
+        harness.click(button);
         controller->chooseMenuEntry(QStringLiteral("queue_all"));
     }
 };

@@ -156,10 +156,9 @@ class LibraryDialogViewTest : public LibraryDialogHostTest {
 protected:
     QQuickItem* load() { return testing::loadDialogLayer(harness, &host); }
     QQuickItem* find(const QString& name) { return testing::openedControl(harness.window(), name); }
-    void click(QQuickItem* item) { testing::click(harness.window(), item); }
     void type(QQuickItem* field, const QString& text) {
         ASSERT_NE(field, nullptr);
-        click(field);
+        harness.click(field);
         field->forceActiveFocus();
         for (const QChar ch : text) QTest::keyClick(&harness.window(), ch.toLatin1());
     }
@@ -177,7 +176,7 @@ TEST_F(LibraryDialogViewTest, TheTapPadSetsTheTempoAndStartsOverAfterAPause) {
     // Four taps half a second apart: 120 BPM.
     for (int i = 0; i < 4; ++i) {
         if (i > 0) clock.advance(500);
-        click(find("tapPad"));
+        harness.click(find("tapPad"));
     }
     EXPECT_EQ(find("bpmField")->property("text").toString(), QStringLiteral("120"));
     EXPECT_EQ(find("tapPadText")->property("text").toString(), QStringLiteral("Keep tapping · 4 taps"));
@@ -185,14 +184,14 @@ TEST_F(LibraryDialogViewTest, TheTapPadSetsTheTempoAndStartsOverAfterAPause) {
 
     // A pause of more than two seconds starts over; two taps 0.6 s apart.
     clock.advance(2001);
-    click(find("tapPad"));
+    harness.click(find("tapPad"));
     EXPECT_EQ(find("tapPadText")->property("text").toString(), QStringLiteral("Tap along with the beat"));
     clock.advance(600);
-    click(find("tapPad"));
+    harness.click(find("tapPad"));
     EXPECT_EQ(find("bpmField")->property("text").toString(), QStringLiteral("100"));
     harness.screenshot("library_correct_bpm");
 
-    click(find("bpmSave"));
+    harness.click(find("bpmSave"));
     ASSERT_TRUE(waitUntil([&] { return answer->done; }));
     EXPECT_EQ(*answer->value, Tempo(std::optional<double>(100)));
     EXPECT_TRUE(waitUntil([&] { return find("correctBpmDialog") == nullptr && find("tapPad") == nullptr; }));
@@ -205,7 +204,9 @@ TEST_F(LibraryDialogViewTest, EraseIsArmedOnlyByTheWordAndCancelAnswersNo) {
     EXPECT_FALSE(find("eraseConfirm")->isEnabled());
     type(find("eraseField"), QStringLiteral("erase"));
     EXPECT_FALSE(find("eraseConfirm")->isEnabled());
-    click(find("eraseConfirm"));
+    // A press on the disarmed button, where the user would press it, does nothing.
+    QQuickItem* disarmed = find("eraseConfirm");
+    harness.clickAt(disarmed->mapToScene(QPointF(disarmed->width() / 2, disarmed->height() / 2)).toPoint());
     EXPECT_FALSE(cancelled->done);
     QTest::keyClick(&harness.window(), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return cancelled->done; }));
@@ -218,7 +219,7 @@ TEST_F(LibraryDialogViewTest, EraseIsArmedOnlyByTheWordAndCancelAnswersNo) {
     type(find("eraseField"), QStringLiteral(" ERASE "));
     ASSERT_TRUE(waitUntil([&] { return find("eraseConfirm")->isEnabled(); }));
     harness.screenshot("library_erase");
-    click(find("eraseConfirm"));
+    harness.click(find("eraseConfirm"));
     ASSERT_TRUE(waitUntil([&] { return erased->done; }));
     EXPECT_TRUE(*erased->value);
 }
@@ -230,7 +231,7 @@ TEST_F(LibraryDialogViewTest, ADestructiveConfirmationReadsDeleteForever) {
                                       QStringLiteral("Delete"), true}));
     ASSERT_TRUE(waitUntil([&] { return find("confirmYes") != nullptr; }, kDialogOpens));
     EXPECT_EQ(find("confirmYes")->property("text").toString(), QStringLiteral("Delete forever"));
-    click(find("confirmCancel"));
+    harness.click(find("confirmCancel"));
     ASSERT_TRUE(waitUntil([&] { return answer->done; }));
     EXPECT_FALSE(*answer->value);
 }

@@ -50,17 +50,17 @@ void seedLibrary(TestServer& server, const QString& owner) {
 // placed by hand: a folder row and the avatars of the room's rail.
 struct Device {
     std::unique_ptr<TestClient> client;
-    std::unique_ptr<SessionLibraryRoomCommands> commands;
+
     testing::ScriptedDialogs dialogs;
     testing::RecordingFeedback feedback;
     LibraryAvatarDropRegistry avatars;
     QQuickItem scene;
+    std::unique_ptr<ApiLibraryCommands> verbs;
     std::unique_ptr<LibraryScreenController> screen;
 
     AppContainer& app() const { return *client->app; }
     void openScreen() {
         auto& a = app();
-        commands = std::make_unique<SessionLibraryRoomCommands>(a.connection());
         LibraryScreenInputs in;
         in.viewed = {&a.viewedLibrary(), [&a] { return a.viewedLibrary().state(); }};
         in.room = {&a.room(), [&a] { return a.room().value(); }};
@@ -70,10 +70,11 @@ struct Device {
                      }};
         in.ownLibrary = {&a.library(), [&a] { return a.library().value(); }};
         in.api = [&a] { return a.apis().library.value(); };
-        LibraryScreenTools tools{*commands, dialogs, feedback};
+        LibraryScreenTools tools{a.roomCommands(), dialogs, feedback};
         tools.viewedOwner = &a.viewedLibraryOwner();
         tools.clock = &a.clock();
-        tools.library = &a.library();
+        verbs = std::make_unique<ApiLibraryCommands>(in.api, &a.library());
+        tools.libraryCommands = verbs.get();
         tools.avatarDrops = &avatars;
         screen = std::make_unique<LibraryScreenController>(in, tools);
         screen->attach();

@@ -74,7 +74,8 @@ protected:
         in.api = testing::annsClient(http, memberShown);
         LibraryScreenTools tools{commands, dialogs, feedback};
         tools.clock = &clock;
-        tools.library = &own;
+        verbs = std::make_unique<ApiLibraryCommands>(in.api, &own);
+        tools.libraryCommands = verbs.get();
         tools.avatarDrops = &avatars;
         c = std::make_unique<LibraryScreenController>(in, tools);
         avatars.registerZone("ann", box(700, 100), "none", true);
@@ -146,6 +147,7 @@ protected:
     testing::ScriptedDialogs dialogs;
     testing::RecordingFeedback feedback;
     QQuickItem root;
+    std::unique_ptr<ApiLibraryCommands> verbs;
     std::unique_ptr<LibraryScreenController> c;
 };
 

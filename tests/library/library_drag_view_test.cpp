@@ -74,7 +74,8 @@ protected:
         in.api = testing::annsClient(http, memberShown);
         LibraryScreenTools tools{commands, dialogs, feedback};
         tools.clock = &clock;
-        tools.library = &own;
+        verbs = std::make_unique<ApiLibraryCommands>(in.api, &own);
+        tools.libraryCommands = verbs.get();
         tools.avatarDrops = &avatars;
         controller = std::make_unique<LibraryScreenController>(in, tools);
         return harness.load(testing::kLibraryScreenQml,
@@ -126,6 +127,7 @@ protected:
     testing::RecordingRoomCommands commands;
     testing::ScriptedDialogs dialogs;
     testing::RecordingFeedback feedback;
+    std::unique_ptr<ApiLibraryCommands> verbs;
     std::unique_ptr<LibraryScreenController> controller;
     int width = 600;
     test::ScreenHarness harness{width, 720};

@@ -76,7 +76,7 @@ inline bool showsTrack(const LibraryScreenController& screen, const std::string&
 // with scripted dialogs.
 struct LibraryDevice {
     std::unique_ptr<TestClient> client;
-    std::unique_ptr<SessionLibraryRoomCommands> commands;
+    
     ScriptedDialogs dialogs;
     RecordingFeedback feedback;
     std::unique_ptr<LibraryScreenController> screen;

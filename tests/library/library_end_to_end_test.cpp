@@ -9,6 +9,8 @@
 
 #include <QCborArray>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace korvanta::library {
@@ -36,10 +38,9 @@ void seedLibrary(TestServer& server, const QString& owner) {
 struct Device : testing::LibraryDevice {
     void openScreen() {
         auto& a = app();
-        commands = std::make_unique<SessionLibraryRoomCommands>(a.connection());
         LibraryScreenInputs in = testing::sessionInputs(a);
         in.ownLibrary = {&a.library(), [&a] { return a.library().value(); }};
-        LibraryScreenTools tools{*commands,
+        LibraryScreenTools tools{a.roomCommands(),
                                  dialogs,
                                  feedback,
                                  &a.libraryMounted(),
@@ -290,13 +291,33 @@ TEST_F(LibraryEndToEndTest, AnnActsOnTheLibrarySheSeesWhileBensLoadsAndEachReque
     server.clearRecords();
     script.release("GET", "/api/library/shared/ben");
     ASSERT_TRUE(waitUntil([&] { return ann.showsTrack("ben-t1") && !ann.screen->isOwn(); }));
-    ann.dialogs.prompts = {QStringLiteral("Rumba")};
-    korvanta::testing::start(ann.screen->createFolder());
-    ASSERT_TRUE(waitUntil([&] { return idle(ann) && ownedChanges(server).size() == 1; }));
-    EXPECT_EQ(ownedChanges(server), QStringList{"POST /api/folders?ben"});
+    // Each verb of the menus, one after the other.
+    ann.dialogs.prompts = {QStringLiteral("Rumba"), QStringLiteral("Slow waltz")};
+    ann.dialogs.tempos = {std::optional<double>(120.0), std::optional<double>(96.0)};
+    ann.dialogs.picks = {PickResult{std::nullopt}};
+    ann.dialogs.confirms = {true, true};
+    const std::vector<std::pair<QString, std::function<QCoro::Task<>()>>> verbs = {
+        {"POST /api/folders?ben", [&] { return ann.screen->createFolder(); }},
+        {"PATCH /api/folders/ben-waltz?ben", [&] { return ann.screen->renameFolder("ben-waltz"); }},
+        {"PATCH /api/tracks/ben-t1?ben", [&] { return ann.screen->setTrackTargetBpm("ben-t1"); }},
+        {"PATCH /api/folders/ben-salsa?ben", [&] { return ann.screen->setFolderTargetBpm("ben-salsa"); }},
+        {"PATCH /api/folders/ben-cuban?ben", [&] { return ann.screen->moveFolder("ben-cuban"); }},
+        {"POST /api/tracks/ben-t2/reanalyze-bpm?ben", [&] { return ann.screen->reanalyzeTrackBpm("ben-t2"); }},
+        {"POST /api/folders/ben-salsa/reanalyze-bpm?ben", [&] { return ann.screen->reanalyzeFolderBpm("ben-salsa"); }},
+        {"DELETE /api/tracks/ben-t3?ben", [&] { return ann.screen->deleteTrack("ben-t3"); }},
+    };
+    QStringList expected;
+    for (const auto& [request, act] : verbs) {
+        SCOPED_TRACE(request.toStdString());
+        expected << request;
+        korvanta::testing::start(act());
+        ASSERT_TRUE(waitUntil([&] { return idle(ann) && ownedChanges(server).size() == expected.size(); }));
+    }
+    EXPECT_EQ(ownedChanges(server), expected);
+    EXPECT_TRUE(ann.screen->errorMessage().isEmpty()) << ann.screen->errorMessage().toStdString();
     for (const auto& r : server.receivedRequests()) {
-        if (r.method == u"POST" && r.path == u"/api/folders") {
-            EXPECT_EQ(r.query.queryItemValue("roomId"), roomId);
+        if (r.method != u"GET" && r.path.startsWith(u"/api/")) {
+            EXPECT_EQ(r.query.queryItemValue("roomId"), roomId) << r.path.toStdString();
         }
     }
     ASSERT_TRUE(waitUntil([&] { return holdsFolder(server, "ben", "Rumba"); }));
@@ -314,7 +335,7 @@ TEST_F(LibraryEndToEndTest, AnnActsOnTheLibrarySheSeesWhileBensLoadsAndEachReque
     korvanta::testing::start(ann.screen->reanalyzeBpm());
     korvanta::testing::start(ann.screen->eraseLibrary());
     EXPECT_TRUE(ann.dialogs.shownConfirmations.empty());
-    EXPECT_EQ(ownedChanges(server), QStringList{"POST /api/folders?ben"});
+    EXPECT_EQ(ownedChanges(server), expected);
     EXPECT_TRUE(holdsFolder(server, "ann", "Cha cha"));
 }
 
@@ -334,7 +355,7 @@ TEST_F(LibraryEndToEndTest, AFailedFetchAgainOfBensLibraryKeepsItsFolderAndSelec
 
     // The next fetch fails; a room push (Ben queues a song) asks for it.
     script.replyToNth("GET", "/api/library/shared/ben", 1, 500, R"({"message":"database on fire"})");
-    ben.commands->addToQueue("ben-t1");
+    ben.app().roomCommands().addToQueue("ben-t1");
     ASSERT_TRUE(waitUntil([&] { return !ann.screen->errorMessage().isEmpty(); }));
     const QString banner = ann.screen->errorMessage();
     // The test server knows Ben by his id.
@@ -348,7 +369,7 @@ TEST_F(LibraryEndToEndTest, AFailedFetchAgainOfBensLibraryKeepsItsFolderAndSelec
     EXPECT_EQ(ann.screen->selectedTrackIds(), std::set<std::string>{"ben-t2"});
 
     // The next push fetches it again: the banner goes, the place stays.
-    ben.commands->addToQueue("ben-t3");
+    ben.app().roomCommands().addToQueue("ben-t3");
     ASSERT_TRUE(waitUntil([&] { return ann.screen->errorMessage().isEmpty(); }));
     EXPECT_EQ(ann.screen->currentFolderId(), std::optional<std::string>("ben-salsa"));
     EXPECT_EQ(ann.screen->selectedTrackIds(), std::set<std::string>{"ben-t2"});

@@ -3,17 +3,23 @@
 // Recording and scripted stand-ins for the library screen's seams.
 
 #include "platform/file_picker.h"
+#include "recording_room_commands.h"
 #include "screens/library/library_commands.h"
 
 #include <deque>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace korvanta::library::testing {
 
-class RecordingRoomCommands final : public LibraryRoomCommands {
+// The room's recording commands, with what went out gathered the way the
+// library's tests read it: the songs added, the items removed and the random
+// songs asked for. `connected = false` answers as a closed socket does.
+class RecordingRoomCommands final : public korvanta::testing::RecordingRoomCommands {
+    using Base = korvanta::testing::RecordingRoomCommands;
+
 public:
-    bool open = true;  // false: no socket, nothing goes out
     std::vector<std::string> added;
     std::vector<std::string> removed;
     struct Random {
@@ -23,17 +29,112 @@ public:
     std::vector<Random> randoms;
 
     bool addToQueue(const std::string& trackId) override {
-        if (open) added.push_back(trackId);
-        return open;
+        const bool sent = Base::addToQueue(trackId);
+        if (sent) added.push_back(trackId);
+        return sent;
     }
     bool addRandomFromFolder(std::optional<std::string> folderId, std::optional<std::string> label,
                              std::optional<std::string> ownerId) override {
-        if (open) randoms.push_back({folderId, label, ownerId});
-        return open;
+        const bool sent = Base::addRandomFromFolder(folderId, label, ownerId);
+        if (sent) randoms.push_back({folderId, label, ownerId});
+        return sent;
     }
     bool removeFromQueue(const std::string& itemId) override {
-        if (open) removed.push_back(itemId);
-        return open;
+        const bool sent = Base::removeFromQueue(itemId);
+        if (sent) removed.push_back(itemId);
+        return sent;
+    }
+};
+
+// Records each of the library's verbs as "<verb> <library> <arguments>",
+// the library "own" or "<owner>@<room>", and answers from a script: a
+// failure (its message) or success for each call in turn, success once the
+// script is empty. A held verb waits until released.
+class RecordingLibraryCommands final : public LibraryCommands {
+public:
+    bool signedIn = true;
+    std::vector<std::string> calls;
+    std::vector<std::string> patches;  // "track <id>" / "folder <id>"
+    std::deque<std::optional<std::string>> failures;
+    bool trackAnalysisStarts = true;
+    std::optional<std::int64_t> queuedForAnalysis = 3;
+    EraseLibraryResult erased{3, 1};
+
+    bool available() const override { return signedIn; }
+    QCoro::Task<> createFolder(LibraryOwner owner, QString name, std::optional<QString> parentId) override {
+        return verb("createFolder", owner, {name.toStdString(), text(parentId)});
+    }
+    QCoro::Task<> updateFolder(LibraryOwner owner, QString folderId, FolderUpdate update) override {
+        std::vector<std::string> args{folderId.toStdString()};
+        if (update.name) args.push_back("name=" + update.name->toStdString());
+        if (update.parentId) args.push_back("parent=" + text(*update.parentId));
+        if (update.targetBpm) args.push_back("targetBpm=" + text(*update.targetBpm));
+        return verb("updateFolder", owner, args);
+    }
+    QCoro::Task<> deleteFolder(LibraryOwner owner, QString folderId) override {
+        return verb("deleteFolder", owner, {folderId.toStdString()});
+    }
+    QCoro::Task<> updateTrack(LibraryOwner owner, QString trackId, TrackUpdate update) override {
+        std::vector<std::string> args{trackId.toStdString()};
+        if (update.title) args.push_back("title=" + update.title->toStdString());
+        if (update.folderId) args.push_back("folder=" + text(*update.folderId));
+        if (update.manualBpm) args.push_back("manualBpm=" + text(*update.manualBpm));
+        if (update.targetBpm) args.push_back("targetBpm=" + text(*update.targetBpm));
+        return verb("updateTrack", owner, args);
+    }
+    QCoro::Task<> deleteTrack(LibraryOwner owner, QString trackId) override {
+        return verb("deleteTrack", owner, {trackId.toStdString()});
+    }
+    QCoro::Task<bool> reanalyzeTrackBpm(LibraryOwner owner, QString trackId) override {
+        auto recorded = verb(std::string("reanalyzeTrackBpm"), owner, std::vector{trackId.toStdString()});
+        co_await std::move(recorded);
+        co_return trackAnalysisStarts;
+    }
+    QCoro::Task<std::optional<std::int64_t>> reanalyzeFolderBpm(LibraryOwner owner,
+                                                                QString folderId) override {
+        auto recorded = verb(std::string("reanalyzeFolderBpm"), owner, std::vector{folderId.toStdString()});
+        co_await std::move(recorded);
+        co_return queuedForAnalysis;
+    }
+    QCoro::Task<std::optional<std::int64_t>> reanalyzeOwnLibraryBpm() override {
+        auto recorded = verb(std::string("reanalyzeOwnLibraryBpm"), std::nullopt, {});
+        co_await std::move(recorded);
+        co_return queuedForAnalysis;
+    }
+    void patchOwnTrack(const std::string& trackId,
+                       const std::function<protocol::Track(const protocol::Track&)>&) override {
+        patches.push_back("track " + trackId);
+    }
+    void patchOwnFolder(const std::string& folderId,
+                        const std::function<protocol::Folder(const protocol::Folder&)>&) override {
+        patches.push_back("folder " + folderId);
+    }
+    QCoro::Task<EraseLibraryResult> eraseOwnLibrary() override {
+        auto recorded = verb(std::string("eraseOwnLibrary"), std::nullopt, {});
+        co_await std::move(recorded);
+        co_return erased;
+    }
+
+private:
+    static std::string text(const std::optional<QString>& value) {
+        return value ? value->toStdString() : "-";
+    }
+    static std::string text(const std::optional<double>& value) {
+        return value ? QString::number(*value).toStdString() : "-";
+    }
+    QCoro::Task<> verb(std::string name, const LibraryOwner& owner, std::vector<std::string> args) {
+        std::string line =
+            std::move(name) + " " +
+            (owner ? (owner->ownerId + u'@' + owner->roomId).toStdString() : std::string("own"));
+        for (const auto& arg : args) line += " " + arg;
+        calls.push_back(line);
+        std::optional<std::string> failure;
+        if (!failures.empty()) {
+            failure = failures.front();
+            failures.pop_front();
+        }
+        if (failure) throw std::runtime_error(*failure);
+        co_return;
     }
 };
 

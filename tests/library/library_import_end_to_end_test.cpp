@@ -22,10 +22,9 @@ struct ScriptedSheets {
 struct Device : ScriptedSheets, testing::LibraryDevice {
     void openScreen() {
         auto& a = app();
-        commands = std::make_unique<SessionLibraryRoomCommands>(a.connection());
         LibraryScreenInputs in = testing::sessionInputs(a);
         in.ownLibrary = {&a.library(), [&a] { return a.library().value(); }};
-        LibraryScreenTools tools{*commands, dialogs, feedback, &a.libraryMounted()};
+        LibraryScreenTools tools{a.roomCommands(), dialogs, feedback, &a.libraryMounted()};
         tools.clock = &a.clock();
         tools.lastImportFolder = &a.lastImportFolder();
         tools.pendingImport = &a.pendingImportUrl();

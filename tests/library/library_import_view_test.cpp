@@ -40,7 +40,6 @@ protected:
     QQuickItem* find(const QString& name) {
         return testing::shownItem(harness.window().contentItem(), name, testing::PooledRows::count);
     }
-    void click(QQuickItem* item) { testing::click(harness.window(), item); }
     // Once every sheet and dialog shown has finished coming in (and none
     // is on its way out), a control stays where a tap lands.
     bool settled(const QString& name) {
@@ -78,7 +77,7 @@ TEST_F(ImportSheetViewTest, TheQueueIsOfferedOnlyInARoom) {
     auto outside = start(host.chooseImportTarget(queueTile(nullptr)));
     ASSERT_TRUE(waitUntil([&] { return settled("importToQueue"); }, kOpens));
     EXPECT_EQ(routes.depth(), 1);
-    click(find("importToQueue"));
+    harness.click(find("importToQueue"));
     EXPECT_FALSE(outside->done);
     QTest::keyClick(&harness.window(), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return outside->done; }));
@@ -91,7 +90,7 @@ TEST_F(ImportSheetViewTest, TheQueueIsOfferedOnlyInARoom) {
     auto inside = start(host.chooseImportTarget(queueTile(&room)));
     ASSERT_TRUE(waitUntil([&] { return settled("importToQueue"); }, kOpens));
     harness.screenshot("import_target_sheet");
-    click(find("importToQueue"));
+    harness.click(find("importToQueue"));
     ASSERT_TRUE(waitUntil([&] { return inside->done; }));
     EXPECT_EQ(*inside->value, std::optional<ImportTargetChoice>(ImportTargetChoice::queue));
 }
@@ -107,23 +106,23 @@ TEST_F(ImportSheetViewTest, TheFolderSheetOpensAtTheRememberedFolderAndImportsWh
     ASSERT_NE(find("importFolderRow-salsa"), nullptr);
 
     // Folding Latin hides the selection but keeps it.
-    click(test::findVisual(find("importFolderRow-latin"), "importFolderToggle"));
+    harness.click(test::findVisual(find("importFolderRow-latin"), "importFolderToggle"));
     ASSERT_TRUE(waitUntil([&] { return find("importFolderRow-salsa") == nullptr; }));
     EXPECT_EQ(rowNames(), (std::vector<QString>{"(root)", "Latin", "Waltz"}));
 
-    click(find("importFolderRow-waltz"));
+    harness.click(find("importFolderRow-waltz"));
     ASSERT_TRUE(waitUntil([&] {
         auto* row = find("importFolderRow-waltz");
         return row && row->property("selected").toBool();
     }));
-    click(find("importHere"));
+    harness.click(find("importHere"));
     ASSERT_TRUE(waitUntil([&] { return picked->done; }));
     EXPECT_EQ(*picked->value, std::optional<PickResult>(PickResult{"waltz"}));
 
     auto cancelled = start(host.pickImportFolder({}, std::nullopt));
     ASSERT_TRUE(waitUntil([&] { return settled("importFolderCancel"); }, kOpens));
     EXPECT_EQ(rowNames(), (std::vector<QString>{"(root) *"}));
-    click(find("importFolderCancel"));
+    harness.click(find("importFolderCancel"));
     ASSERT_TRUE(waitUntil([&] { return cancelled->done; }));
     EXPECT_EQ(*cancelled->value, std::nullopt);
 }
@@ -172,27 +171,27 @@ TEST_F(ImportSheetViewTest, TheCopysFolderTreeStartsCollapsedAndAnswersTheTapped
     ASSERT_TRUE(opened());
     EXPECT_EQ(shownRows(), (Rows{{"Library (top level)", 0}, {"Latin", 1}, {"Waltz", 1}, {"Tango", 1}}));
 
-    click(test::findVisual(find("folderTreeRow-latin"), "folderTreeToggle"));
+    harness.click(test::findVisual(find("folderTreeRow-latin"), "folderTreeToggle"));
     ASSERT_TRUE(waitUntil([&] { return find("folderTreeRow-salsa") != nullptr; }));
     EXPECT_EQ(shownRows(),
               (Rows{{"Library (top level)", 0}, {"Latin", 1}, {"Salsa", 2}, {"Waltz", 1}, {"Tango", 1}}));
     EXPECT_FALSE(picked->done) << "the chevron only opens the folder";
     harness.screenshot("library_copy_tree");
-    click(find("folderTreeRow-salsa"));
+    harness.click(find("folderTreeRow-salsa"));
     ASSERT_TRUE(waitUntil([&] { return picked->done; }));
     EXPECT_EQ(*picked->value, std::optional<PickResult>(PickResult{"salsa"}));
 
     ASSERT_TRUE(gone());
     auto top = start(host.pickFolderTree(folders));
     ASSERT_TRUE(opened());
-    click(find("folderTreeRow-top"));
+    harness.click(find("folderTreeRow-top"));
     ASSERT_TRUE(waitUntil([&] { return top->done; }));
     EXPECT_EQ(*top->value, std::optional<PickResult>(PickResult{std::nullopt}));
 
     ASSERT_TRUE(gone());
     auto cancelled = start(host.pickFolderTree(folders));
     ASSERT_TRUE(opened());
-    click(find("folderTreeCancel"));
+    harness.click(find("folderTreeCancel"));
     ASSERT_TRUE(waitUntil([&] { return cancelled->done; }));
     EXPECT_EQ(*cancelled->value, std::nullopt);
     EXPECT_EQ(routes.depth(), 0);
@@ -208,7 +207,7 @@ TEST_F(ImportSheetViewTest, TheKeepInSyncQuestionAnswersEitherWayOrNothing) {
         SCOPED_TRACE(c.button);
         auto asked = start(host.chooseSpotifyImportMode());
         ASSERT_TRUE(waitUntil([&] { return settled(c.button); }, kOpens));
-        click(find(c.button));
+        harness.click(find(c.button));
         ASSERT_TRUE(waitUntil([&] { return asked->done; }));
         EXPECT_EQ(*asked->value, c.answer);
         ASSERT_TRUE(waitUntil([&] { return find(c.button) == nullptr; }, kOpens));
@@ -300,7 +299,7 @@ TEST_F(SyncedTabViewTest, ListsTheSyncedFoldersWithTheirStatusAsTheServerChanges
     EXPECT_EQ(textIn("syncedFolder-b", "syncedFolderStatus"), QStringLiteral("Synced just now"));
 
     // A tap opens the folder in the library tab.
-    click(test::findVisual(find("syncedFolder-b"), "syncedFolderName"));
+    harness.click(test::findVisual(find("syncedFolder-b"), "syncedFolderName"));
     EXPECT_EQ(controller->tab(), LibraryTab::library);
     EXPECT_EQ(controller->currentFolderId(), std::optional<std::string>("b"));
 }
@@ -316,7 +315,7 @@ TEST_F(SyncedTabViewTest, SyncNowShowsWhatRunsAndHoldsOtherActionsBack) {
     QQuickItem* syncNow = test::findVisual(find("syncedFolder-m"), "syncNow");
     ASSERT_TRUE(waitUntil([&] { return syncNow->mapToScene(QPointF()).x() > harness.window().width() / 2; }));
     http.holdNext();
-    click(syncNow);
+    harness.click(syncNow);
     ASSERT_TRUE(waitUntil([&] { return find("libraryBusyPill") != nullptr; }));
     EXPECT_EQ(find("libraryBusyLabel")->property("text").toString(),
               QStringLiteral("Syncing \"mambo night\" with Spotify…"));

@@ -37,7 +37,6 @@ class LibraryMenuDialogsViewTest : public ::testing::Test {
 protected:
     QQuickItem* load() { return testing::loadDialogLayer(harness, &host); }
     QQuickItem* find(const QString& name) { return testing::openedControl(harness.window(), name); }
-    void click(QQuickItem* item) { testing::click(harness.window(), item); }
     QString textOf(const QString& name) {
         QQuickItem* item = find(name);
         return item ? item->property("text").toString() : QString();
@@ -69,19 +68,19 @@ TEST_F(LibraryMenuDialogsViewTest, ShareDialogShowsTheGrantAndKeepsTheChoiceWhen
     EXPECT_EQ(textOf("shareHint"), *folderShareHint(ShareScope::all));
     EXPECT_TRUE(find("shareSave")->isEnabled());
 
-    click(find("segment2"));
+    harness.click(find("segment2"));
     EXPECT_EQ(find("shareLevels")->property("currentIndex").toInt(), 2);
     QTest::mouseMove(&harness.window(), QPoint(5, 5));  // no hover in the picture
     harness.screenshot("library_share_folder");
 
     http.reply(500, R"({"message":"database on fire"})");
-    click(find("shareSave"));
+    harness.click(find("shareSave"));
     ASSERT_TRUE(waitUntil([&] { return find("shareSaveError") != nullptr; }));
     EXPECT_FALSE(saved->done);
     EXPECT_EQ(find("shareLevels")->property("currentIndex").toInt(), 2);
     EXPECT_TRUE(find("shareSave")->isEnabled());
 
-    click(find("shareCancel"));
+    harness.click(find("shareCancel"));
     ASSERT_TRUE(waitUntil([&] { return saved->done; }));
     EXPECT_FALSE(*saved->value);
     EXPECT_TRUE(waitUntil([&] { return find("folderShareDialog") == nullptr; }));
@@ -122,7 +121,7 @@ TEST_F(LibraryMenuDialogsViewTest, ThePickerListsOnesPlaylistsAndReportsTheAddAf
     harness.screenshot("library_add_to_playlist");
 
     commands.http.reply(200, reply(warmUp));
-    click(find("pickerRow-p1"));
+    harness.click(find("pickerRow-p1"));
     ASSERT_TRUE(waitUntil([&] { return closed->done; }));
     EXPECT_EQ(commands.sent(), QStringList{R"(POST /api/playlists/p1/items {"trackId":"t9"})"});
     EXPECT_EQ(commands.snacks, QStringList{"info: Added to \"Friday warm-up\""});

@@ -28,7 +28,6 @@ QCborMap playlistJson(const QString& owner, const QString& id, const QString& na
 struct Device : testing::LibraryDevice {
     void openScreen() {
         auto& a = app();
-        commands = std::make_unique<SessionLibraryRoomCommands>(a.connection());
         LibraryScreenInputs in = testing::sessionInputs(a);
         in.userId = {&a.connection(), [&a] { return testing::signedInUser(a); }};
         in.playlists = {&a.viewedPlaylists(), [&a] {
@@ -44,7 +43,7 @@ struct Device : testing::LibraryDevice {
         HiddenPlaylistIdsNotifier& hidden = a.hiddenAppleMusicPlaylistIds();
         in.playlistPanes.hiddenAppleMusic = {&hidden, [&hidden] { return hidden.value(); }};
         in.playlistPanes.playlistsApi = [&a] { return a.apis().playlists.value(); };
-        LibraryScreenTools tools{*commands, dialogs, feedback};
+        LibraryScreenTools tools{a.roomCommands(), dialogs, feedback};
         tools.viewedOwner = &a.viewedLibraryOwner();
         tools.hiddenAppleMusic = &hidden;
         screen = std::make_unique<LibraryScreenController>(in, tools);

@@ -118,18 +118,18 @@ TEST_F(LibraryPlaylistTabsViewTest, ATappedPlaylistOpensInPlaceAndItsBackArrowRe
     EXPECT_NE(find("newPlaylist"), nullptr);
     harness.screenshot("library_playlists_tab");
 
-    click(find("sourceRow-p1"));
+    harness.click(find("sourceRow-p1"));
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("playlistDetailPage") != nullptr; }));
     EXPECT_EQ(find("sourceList"), nullptr);
     EXPECT_EQ(find("playlistTitle")->property("text").toString(), QStringLiteral("Friday warm-up"));
     harness.screenshot("library_playlist_open");
 
-    click(find("playlistBack"));
+    harness.click(find("playlistBack"));
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("sourceRow-p1") != nullptr; }));
     EXPECT_EQ(find("playlistDetailPage"), nullptr);
 
     // Deleted elsewhere while open: the list again, without the playlist.
-    click(find("sourceRow-p2"));
+    harness.click(find("sourceRow-p2"));
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("playlistDetailPage") != nullptr; }));
     setPlaylists({playlist("p1", "Friday warm-up", 3)});
     EXPECT_TRUE(korvanta::testing::waitUntil(
@@ -147,7 +147,7 @@ TEST_F(LibraryPlaylistTabsViewTest, AppleMusicShowsEachStateOfItsList) {
     showTab(LibraryTab::appleMusic);
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("appleMusicSignIn") != nullptr; }));
     harness.screenshot("library_applemusic_unlinked");
-    click(find("signInToAppleMusic"));
+    harness.click(find("signInToAppleMusic"));
     EXPECT_EQ(playerPagesOpened, 1);
 
     appleMusic.set(
@@ -178,16 +178,16 @@ TEST_F(LibraryPlaylistTabsViewTest, AppleMusicShowsEachStateOfItsList) {
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("hideMenuEntry") != nullptr; }));
     EXPECT_EQ(find("hideMenuEntry")->property("text").toString(),
               QStringLiteral("Show \"Late night bachata\" again"));
-    click(find("hideMenuEntry"));
+    harness.click(find("hideMenuEntry"));
     EXPECT_TRUE(hidden.value().isEmpty());
     EXPECT_TRUE(korvanta::testing::waitUntil([&] {
         return find("sourceRow-am1") && find("sourceRow-am2") &&
                find("sourceRow-am1")->y() < find("sourceRow-am2")->y();
     }));
 
-    click(find("sourceRow-am2"));
+    harness.click(find("sourceRow-am2"));
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("appleMusicDetailPage") != nullptr; }));
-    click(find("playlistBack"));
+    harness.click(find("playlistBack"));
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("sourceRow-am2") != nullptr; }));
 }
 

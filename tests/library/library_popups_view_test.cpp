@@ -1,8 +1,10 @@
+#include "../playlists/fake_playlist_commands.h"
 #include "fake_http_transport.h"
 #include "library_values.h"
 #include "library_view_world.h"
 #include "run_task.h"
 #include "screens/library/library_dialog_host.h"
+#include "screens/playlists/playlist_view_models.h"
 #include "wait_until.h"
 
 #include <QQuickItem>
@@ -38,6 +40,8 @@ protected:
     QQuickItem* openScreen() {
         auto* dialogs = new LibraryDialogHost(clock, &harness.routes());
         dialogs->setKit(&harness.dialogs());
+        dialogs->setPlaylistViews(&playlistViews);
+        host = dialogs;
         LibraryScreenInputs in = annsInputs();
         in.api = [this]() -> std::optional<LibraryApi> {
             return LibraryApi(RestContext{&http, "http://h:1", "ann", QString("tok")});
@@ -74,10 +78,29 @@ protected:
     korvanta::testing::FakeHttpTransport http;
     QQuickItem* view = nullptr;
     QPointer<LibraryScreenController> current;
+    QPointer<LibraryDialogHost> host;
+    // The playlists' views the playlist picker lists Ann's playlists from.
+    korvanta::testing::FakePlaylistCommands playlistCommands;
+    ValueNotifier<playlists::PlaylistsPtr> playlistsShown;
+    ValueNotifier<std::optional<QString>> playlistRoom;
+    playlists::PlaylistViewModels playlistViews{{{&playlistsShown, [this] { return playlistsShown.value(); }},
+                                                 {&playlistsShown, [this] { return playlistsShown.value(); }},
+                                                 {&playlistRoom, [this] { return playlistRoom.value(); }}},
+                                                playlistCommands,
+                                                &harness.routes()};
 };
 
 TEST_F(LibraryPopupsViewTest, EachDialogAndMenuSurvivesARebuildAndClosesWithoutALeftover) {
-    enum class Opener { prompt, itemMenu, toolbarMenu };
+    enum class Opener {
+        prompt,
+        itemMenu,
+        toolbarMenu,
+        importTarget,
+        importFolder,
+        spotifyMode,
+        folderTree,
+        addToPlaylist
+    };
     enum class Rebuild { screen, member };
     enum class Close { esc, outside };
     struct Case {
@@ -98,6 +121,20 @@ TEST_F(LibraryPopupsViewTest, EachDialogAndMenuSurvivesARebuildAndClosesWithoutA
         {"toolbar menu, screen rebuilt, outside", Opener::toolbarMenu, "libraryToolbarMenu", Rebuild::screen,
          Close::outside},
         {"toolbar menu, member chosen, Esc", Opener::toolbarMenu, "libraryToolbarMenu", Rebuild::member,
+         Close::esc},
+        // An import's sheets and the playlist picker open on the window's
+        // host too, out of the screen's context, and go with the screen
+        // whose flow asked.
+        {"import target, screen rebuilt, Esc", Opener::importTarget, "importTargetSheet", Rebuild::screen,
+         Close::esc},
+        {"import folder, member chosen, Esc", Opener::importFolder, "importFolderSheet", Rebuild::member,
+         Close::esc},
+        {"spotify mode, screen rebuilt, outside", Opener::spotifyMode, "spotifyImportModeDialog",
+         Rebuild::screen, Close::outside},
+        {"folder tree, member chosen, Esc", Opener::folderTree, "folderTreePicker", Rebuild::member, Close::esc},
+        {"playlist picker, screen rebuilt, Esc", Opener::addToPlaylist, "addToPlaylistHost", Rebuild::screen,
+         Close::esc},
+        {"playlist picker, member chosen, Esc", Opener::addToPlaylist, "addToPlaylistHost", Rebuild::member,
          Close::esc},
     };
     for (const Case& c : cases) {
@@ -122,10 +159,28 @@ TEST_F(LibraryPopupsViewTest, EachDialogAndMenuSurvivesARebuildAndClosesWithoutA
             case Opener::toolbarMenu:
                 harness.click(find("toolbarMenuButton"));
                 break;
+            case Opener::importTarget:
+                korvanta::testing::start(host->chooseImportTarget(QueueTile{true, QStringLiteral("Now")}));
+                break;
+            case Opener::importFolder:
+                korvanta::testing::start(host->pickImportFolder({folder("salsa", "Salsa", std::nullopt, 1)}, {}));
+                break;
+            case Opener::spotifyMode:
+                korvanta::testing::start(host->chooseSpotifyImportMode());
+                break;
+            case Opener::folderTree:
+                korvanta::testing::start(host->pickFolderTree({folder("salsa", "Salsa", std::nullopt, 1)}));
+                break;
+            case Opener::addToPlaylist:
+                korvanta::testing::start(host->addToPlaylist(QStringLiteral("t1"), QStringLiteral("One")));
+                break;
         }
         ASSERT_TRUE(waitUntil([&] { return topOpened(c.popup); }));
         if (c.opener == Opener::prompt) harness.screenshot("library_popup_prompt");
         if (c.opener == Opener::itemMenu) harness.screenshot("library_popup_item_menu");
+        if (c.opener == Opener::addToPlaylist) {
+            EXPECT_EQ(harness.routes().depth(), 1);
+        }
 
         if (c.rebuild == Rebuild::screen) {
             // The view and its controller go; a new screen takes their place.
@@ -143,6 +198,7 @@ TEST_F(LibraryPopupsViewTest, EachDialogAndMenuSurvivesARebuildAndClosesWithoutA
             harness.clickAt({5, 700});
         EXPECT_TRUE(allClosedSoon());
         EXPECT_TRUE(http.requests().empty());
+        EXPECT_TRUE(playlistCommands.sent().isEmpty());
         delete view;
         view = nullptr;
     }

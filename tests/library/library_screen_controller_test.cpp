@@ -47,7 +47,10 @@ class LibraryScreenControllerTest : public ::testing::Test {
 protected:
     LibraryScreenControllerTest() { viewed.set(viewedOf(danceLibrary(), true)); }
 
-    std::unique_ptr<LibraryScreenController> makeController() {
+    // A screen whose changes go to the recording verbs; `overHttp`: to the
+    // library client over the fake transport, as the screen's own verbs
+    // send them.
+    std::unique_ptr<LibraryScreenController> makeController(bool overHttp = false) {
         LibraryScreenInputs in;
         in.viewed = {&viewed, [this] { return viewed.value(); }};
         in.room = {&room, [this] { return room.value(); }};
@@ -57,8 +60,9 @@ protected:
             if (signedOut) return std::nullopt;
             return LibraryApi(RestContext{&http, "http://h:1", "ann", QString("tok")}, owner);
         };
-        return std::make_unique<LibraryScreenController>(
-            in, LibraryScreenTools{commands, dialogs, feedback, &mounted, &focus, &searchActive});
+        LibraryScreenTools tools{commands, dialogs, feedback, &mounted, &focus, &searchActive};
+        if (!overHttp) tools.libraryCommands = &verbs;
+        return std::make_unique<LibraryScreenController>(in, tools);
     }
 
     void enterRoom(std::vector<protocol::QueueItem> queue = {}) {
@@ -66,15 +70,6 @@ protected:
         r->id = "r1";
         r->queue = std::move(queue);
         room.set(r);
-    }
-
-    std::vector<std::string> requestLines() const {
-        std::vector<std::string> lines;
-        for (const auto& r : http.requests()) {
-            lines.push_back(r.method.toStdString() + " " + r.url.path().toStdString() +
-                            (r.body ? " " + r.body->toStdString() : ""));
-        }
-        return lines;
     }
 
     korvanta::testing::FakeClock clock;
@@ -85,6 +80,7 @@ protected:
     std::optional<LibraryOwnerContext> owner;
     bool signedOut = false;
     testing::RecordingRoomCommands commands;
+    testing::RecordingLibraryCommands verbs;
     testing::ScriptedDialogs dialogs;
     testing::RecordingFeedback feedback;
     LibraryMountedNotifier mounted;
@@ -98,13 +94,12 @@ TEST_F(LibraryScreenControllerTest, BulkDeleteGoesInLibraryOrderAndStopsAtTheFir
     for (const char* id : {"t3", "t1", "t2", "gone"}) c->toggleSelected(id);
     EXPECT_EQ(c->selectionTitle(), QStringLiteral("4 selected"));  // a vanished track still counts here
     dialogs.confirms = {true};
-    http.reply(204);
-    http.reply(500, "database on fire");
+    verbs.failures = {std::nullopt, "Database on fire."};
 
     korvanta::testing::start(c->bulkDelete());
 
     EXPECT_EQ(dialogs.shownConfirmations.at(0).title, QStringLiteral("Delete 3 tracks?"));
-    EXPECT_EQ(requestLines(), (std::vector<std::string>{"DELETE /api/tracks/t1", "DELETE /api/tracks/t2"}));
+    EXPECT_EQ(verbs.calls, (std::vector<std::string>{"deleteTrack own t1", "deleteTrack own t2"}));
     EXPECT_FALSE(c->errorMessage().isEmpty());
     EXPECT_FALSE(c->busy());
     EXPECT_FALSE(c->selectionMode());  // ends after a failure as well
@@ -117,10 +112,10 @@ TEST_F(LibraryScreenControllerTest, ADeclinedOrSignedOutBulkActionSendsNothing) 
     c->toggleSelected("t1");
     korvanta::testing::start(c->bulkDelete());  // dismissed
     EXPECT_TRUE(c->selectionMode());
-    signedOut = true;
+    verbs.signedIn = false;
     dialogs.picks = {PickResult{}};
     korvanta::testing::start(c->bulkMove());
-    EXPECT_TRUE(http.requests().empty());
+    EXPECT_TRUE(verbs.calls.empty());
 }
 
 TEST_F(LibraryScreenControllerTest, MovingToTheRootSendsANullFolder) {
@@ -129,15 +124,8 @@ TEST_F(LibraryScreenControllerTest, MovingToTheRootSendsANullFolder) {
     c->toggleSelected("t4");
     c->toggleSelected("t1");
     dialogs.picks = {PickResult{std::nullopt}};
-    http.always(
-        "PATCH", "/api/tracks/t1", 200,
-        R"({"id":"t1","source":"upload","userId":"ann","title":"One","sortOrder":1.0,"createdAt":1,"blobSha":"b"})");
-    http.always(
-        "PATCH", "/api/tracks/t4", 200,
-        R"({"id":"t4","source":"upload","userId":"ann","title":"Four","sortOrder":1.0,"createdAt":1,"blobSha":"b"})");
     korvanta::testing::start(c->bulkMove());
-    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t1 {"folderId":null})",
-                                                        R"(PATCH /api/tracks/t4 {"folderId":null})"}));
+    EXPECT_EQ(verbs.calls, (std::vector<std::string>{"updateTrack own t1 folder=-", "updateTrack own t4 folder=-"}));
     EXPECT_TRUE(c->errorMessage().isEmpty());
 }
 
@@ -164,7 +152,7 @@ TEST_F(LibraryScreenControllerTest, UndoRemovesOnlyWhatThisAddSent) {
 TEST_F(LibraryScreenControllerTest, QueueAddsWithoutASocketSayNothingWasAdded) {
     enterRoom();
     auto c = makeController();
-    commands.open = false;
+    commands.connected = false;
     c->enterSelection();
     c->toggleSelected("t1");
     korvanta::testing::start(c->bulkAddToQueue());
@@ -188,7 +176,7 @@ TEST_F(LibraryScreenControllerTest, ATapPopsItsRowOnlyWhenTheAddWentOut) {
     enterRoom();
     auto c = makeController();
     EXPECT_TRUE(c->tapTrack("t1"));
-    commands.open = false;
+    commands.connected = false;
     EXPECT_FALSE(c->tapTrack("t2"));
     EXPECT_EQ(c->errorMessage(), QStringLiteral("Not connected — no songs were added to the queue."));
     EXPECT_EQ(commands.added, std::vector<std::string>{"t1"});
@@ -206,29 +194,21 @@ TEST_F(LibraryScreenControllerTest, AChangeGoesToTheLibraryShownNotToTheOneBeing
     viewed.set(loading);
     ASSERT_TRUE(c->isOwn());
     dialogs.prompts = {QStringLiteral("Mambo")};
-    http.always(
-        "POST", "/api/folders", 201,
-        R"({"id":"n","userId":"ann","name":"Mambo","parentId":"salsa","sortOrder":1.0,"createdAt":1})");
-    http.always("DELETE", "/api/tracks/t1", 204, "");
     dialogs.confirms = {true};
     korvanta::testing::start(c->createFolder());
     korvanta::testing::start(c->deleteTrack("t1"));
-    EXPECT_EQ(requestLines(),
-              (std::vector<std::string>{R"(POST /api/folders {"parentId":"salsa","name":"Mambo"})",
-                                        "DELETE /api/tracks/t1"}));
-    for (const auto& r : http.requests()) EXPECT_FALSE(r.url.hasQuery()) << r.url.toString().toStdString();
+    EXPECT_EQ(verbs.calls, (std::vector<std::string>{"createFolder own Mambo salsa", "deleteTrack own t1"}));
 
     // Ben's library shown: the owner is his, in the room it was shared in,
     // whatever the client was made for.
     owner.reset();
-    http.clear();
+    verbs.calls.clear();
     auto bens = viewedOf(danceLibrary("ben"), false, true);
     bens.value->value().roomId = QStringLiteral("r1");
     viewed.set(bens);
     dialogs.confirms = {true};
     korvanta::testing::start(c->deleteTrack("t1"));
-    ASSERT_EQ(http.requests().size(), 1u);
-    EXPECT_EQ(http.last().url.toEncoded(), "http://h:1/api/tracks/t1?ownerId=ben&roomId=r1");
+    EXPECT_EQ(verbs.calls, std::vector<std::string>{"deleteTrack ben@r1 t1"});
 }
 
 TEST_F(LibraryScreenControllerTest, QueueActionsNeedARoom) {
@@ -283,17 +263,12 @@ TEST_F(LibraryScreenControllerTest, AMembersLibraryNamesItsOwnerAndOffersItsOwnF
 
     // Moving Salsa offers the member's folders outside Salsa's subtree.
     dialogs.picks = {PickResult{"waltz"}};
-    http.reply(
-        200,
-        R"({"id":"salsa","userId":"ben","name":"Salsa","parentId":"waltz","sortOrder":1.0,"createdAt":1})");
     korvanta::testing::start(c->moveFolder("salsa"));
     ASSERT_EQ(dialogs.shownPickers.size(), 1u);
     std::vector<std::string> offered;
     for (const auto& f : dialogs.shownPickers[0]) offered.push_back(f.id);
     EXPECT_EQ(offered, (std::vector<std::string>{"waltz"}));
-    ASSERT_EQ(http.requests().size(), 1u);
-    EXPECT_EQ(http.last().url.toEncoded(), "http://h:1/api/folders/salsa?ownerId=ben&roomId=r1");
-    EXPECT_EQ(*http.last().body, R"({"parentId":"waltz"})");
+    EXPECT_EQ(verbs.calls, std::vector<std::string>{"updateFolder ben@r1 salsa parent=waltz"});
 
     // Erasing and the whole library's re-analysis name no owner: in Ben's
     // library they ask nothing and send nothing.
@@ -302,58 +277,48 @@ TEST_F(LibraryScreenControllerTest, AMembersLibraryNamesItsOwnerAndOffersItsOwnF
     korvanta::testing::start(c->eraseLibrary());
     korvanta::testing::start(c->reanalyzeBpm());
     EXPECT_TRUE(dialogs.shownConfirmations.empty());
-    EXPECT_EQ(http.requests().size(), 1u);
+    EXPECT_EQ(verbs.calls.size(), 1u);
 }
 
 TEST_F(LibraryScreenControllerTest, TempoDialogsSendNullToClear) {
     auto c = makeController();
-    const auto track =
-        R"({"id":"t1","source":"upload","userId":"ann","title":"One","sortOrder":1.0,"createdAt":1,"blobSha":"b"})";
-    http.always("PATCH", "/api/tracks/t1", 200, track);
-    http.always("PATCH", "/api/folders/salsa", 200,
-                R"({"id":"salsa","userId":"ann","name":"Salsa","sortOrder":1.0,"createdAt":1})");
     dialogs.tempos = {std::optional<double>(), std::optional<double>(), std::optional<double>(127.5),
                       std::nullopt};
     korvanta::testing::start(c->correctTrackBpm("t1"));    // "Use detected"
     korvanta::testing::start(c->setTrackTargetBpm("t1"));  // "Clear"
     korvanta::testing::start(c->setFolderTargetBpm("salsa"));
     korvanta::testing::start(c->setFolderTargetBpm("salsa"));  // dismissed
-    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t1 {"manualBpm":null})",
-                                                        R"(PATCH /api/tracks/t1 {"targetBpm":null})",
-                                                        R"(PATCH /api/folders/salsa {"targetBpm":127.5})"}));
+    EXPECT_EQ(verbs.calls,
+              (std::vector<std::string>{"updateTrack own t1 manualBpm=-", "updateTrack own t1 targetBpm=-",
+                                        "updateFolder own salsa targetBpm=127.5"}));
 }
 
 TEST_F(LibraryScreenControllerTest, PromptsSendTrimmedChangesOnly) {
     auto c = makeController();
     c->openFolder("salsa");
     dialogs.prompts = {QStringLiteral("   "), QStringLiteral("One"), QStringLiteral(" Mambo ")};
-    http.always(
-        "POST", "/api/folders", 201,
-        R"({"id":"n","userId":"ann","name":"Mambo","parentId":"salsa","sortOrder":1.0,"createdAt":1})");
     korvanta::testing::start(c->createFolder());     // blanks
     korvanta::testing::start(c->renameTrack("t1"));  // unchanged
     korvanta::testing::start(c->createFolder());
-    EXPECT_EQ(requestLines(),
-              (std::vector<std::string>{R"(POST /api/folders {"parentId":"salsa","name":"Mambo"})"}));
+    EXPECT_EQ(verbs.calls, std::vector<std::string>{"createFolder own Mambo salsa"});
 }
 
 TEST_F(LibraryScreenControllerTest, DeletingAFolderConfirmsWithItsSubtree) {
     auto c = makeController();
     dialogs.confirms = {true};
-    http.reply(204);
     korvanta::testing::start(c->deleteFolder("salsa"));
     const auto& shown = dialogs.shownConfirmations.at(0);
     EXPECT_EQ(shown.message,
               QStringLiteral("3 tracks and 1 subfolder will be permanently deleted. This cannot be undone."));
     EXPECT_TRUE(shown.destructive);
-    EXPECT_EQ(requestLines(), (std::vector<std::string>{"DELETE /api/folders/salsa"}));
+    EXPECT_EQ(verbs.calls, std::vector<std::string>{"deleteFolder own salsa"});
 }
 
 TEST_F(LibraryScreenControllerTest, EraseReportsAndReturnsToTheRoot) {
     auto c = makeController();
     c->openFolder("salsa");
     dialogs.erases = {true};
-    http.reply(200, R"({"folders":3,"tracks":1})");
+    verbs.erased = {3, 1};
     korvanta::testing::start(c->eraseLibrary());
     EXPECT_EQ(feedback.reports.back().message, QStringLiteral("Erased 1 track and 3 folders."));
     EXPECT_FALSE(c->currentFolderId());
@@ -361,16 +326,15 @@ TEST_F(LibraryScreenControllerTest, EraseReportsAndReturnsToTheRoot) {
     ownLibrary = std::make_shared<protocol::Library>();
     korvanta::testing::start(c->eraseLibrary());
     EXPECT_EQ(feedback.reports.back().message, QStringLiteral("Library is already empty."));
-    EXPECT_EQ(http.requests().size(), 1u);
+    EXPECT_EQ(verbs.calls, std::vector<std::string>{"eraseOwnLibrary own"});
 }
 
 TEST_F(LibraryScreenControllerTest, ReanalysisReportsItsOutcome) {
     auto c = makeController();
     dialogs.confirms = {true, true};
-    http.reply(202, R"({"trackCount":1})");
-    http.reply(409, "{}");
-    http.reply(202, "{}");
+    verbs.queuedForAnalysis = 1;
     korvanta::testing::start(c->reanalyzeFolderBpm("salsa"));
+    verbs.queuedForAnalysis = std::nullopt;  // one already runs
     korvanta::testing::start(c->reanalyzeBpm());
     korvanta::testing::start(c->reanalyzeTrackBpm("t1"));
     ASSERT_EQ(feedback.reports.size(), 3u);
@@ -383,7 +347,7 @@ TEST_F(LibraryScreenControllerTest, ReanalysisReportsItsOutcome) {
 }
 
 TEST_F(LibraryScreenControllerTest, AScreenClosedDuringAHeldReplyIsLeftAlone) {
-    auto c = makeController();
+    auto c = makeController(/*overHttp=*/true);
     dialogs.confirms = {true};
     http.holdNext();
     auto flow = korvanta::testing::start(c->deleteTrack("t1"));

@@ -50,10 +50,9 @@ protected:
     TestClient* connect(const QString& name) { return clients.emplace_back(signIn(name)).get(); }
     void openScreen(TestClient& client) {
         AppContainer& a = *client.app;
-        commands = std::make_unique<SessionLibraryRoomCommands>(a.connection());
         LibraryScreenInputs in = testing::sessionInputs(a);
         in.ownLibrary = {&a.library(), [&a] { return a.library().value(); }};
-        LibraryScreenTools tools{*commands, dialogs, feedback, &a.libraryMounted()};
+        LibraryScreenTools tools{a.roomCommands(), dialogs, feedback, &a.libraryMounted()};
         tools.viewedOwner = &a.viewedLibraryOwner();
         tools.tileSize = &a.libraryTileSize();
         tools.clock = &a.clock();
@@ -126,7 +125,7 @@ protected:
     QTemporaryDir dir;
     WindowDropFilter fileDrops{DesktopDrop::instance()};
     std::vector<std::unique_ptr<TestClient>> clients;
-    std::unique_ptr<SessionLibraryRoomCommands> commands;
+    
     testing::ScriptedDialogs dialogs;
     testing::RecordingFeedback feedback;
     testing::ScriptedPicker picker;
@@ -223,7 +222,7 @@ TEST_F(LibraryUploadViewTest, AnEmptyFolderOffersToUploadFilesIntoIt) {
     openScreen(*ann);
     ASSERT_TRUE(waitUntil([&] { return find("emptyUploadFiles") != nullptr; }));
     picker.files = {{file("Night.mp3")}};
-    testing::click(window(), find("emptyUploadFiles"));
+    test::ScreenHarness::click(window(), find("emptyUploadFiles"));
     ASSERT_TRUE(waitUntil([&] { return server.world().uploads.size() == 1; }));
     EXPECT_EQ(server.world().uploads.front().fields.value("folderId"), QString());
     EXPECT_FALSE(server.world().uploads.front().fields.contains("sortOrder"));
@@ -297,7 +296,7 @@ TEST_F(LibraryUploadViewTest, TheChipCountsTheUploadsWhileTheGridHoldsTheirPlace
     ASSERT_TRUE(waitUntil([&] { return find("uploadChipDismiss") != nullptr; }));
     EXPECT_EQ(find("uploadChipText")->property("text").toString(), QStringLiteral("Uploaded 5 of 5"));
     EXPECT_TRUE(waitUntil([&] { return find("os-drop-phantom-tile") == nullptr; }));
-    testing::click(window(), find("uploadChipDismiss"));
+    test::ScreenHarness::click(window(), find("uploadChipDismiss"));
     EXPECT_TRUE(waitUntil([&] { return find("uploadChip") == nullptr; }));
 }
 
@@ -315,7 +314,7 @@ TEST_F(LibraryUploadViewTest, AFailedUploadShowsItsErrorWithRetryThatSendsItAgai
     harness.screenshot("library_upload_error");
 
     EXPECT_TRUE(server.world().uploads.isEmpty()) << "the refusal came from the script";
-    testing::click(window(), find("uploadChipRetry"));
+    test::ScreenHarness::click(window(), find("uploadChipRetry"));
     ASSERT_TRUE(waitUntil([&] { return server.world().uploads.size() == 1; }));
     ASSERT_TRUE(waitUntil([&] {
         QQuickItem* text = find("uploadChipText");

@@ -85,7 +85,7 @@ TEST_F(LibraryViewTest, OpeningAFolderShowsItsTracksAndItsCrumb) {
     // A tap on a row queues its track.
     QQuickItem* row = find("track-t2");
     ASSERT_NE(row, nullptr);
-    click(row);
+    harness.click(row);
     EXPECT_EQ(commands.added, std::vector<std::string>{"t2"});
 }
 
@@ -126,13 +126,13 @@ TEST_F(LibraryViewTest, SelectionShowsItsBarAndMarksTheRows) {
     harness.screenshot("library_selection");
 
     QQuickItem* row = find("track-t2");
-    click(row);
+    harness.click(row);
     EXPECT_EQ(controller->selectionTitle(), QStringLiteral("3 selected"));
     EXPECT_TRUE(commands.added.empty());
 
     // The bar's add sends the selection, in library order, and ends it.
     QQuickItem* add = find("bulkAdd");
-    click(add);
+    harness.click(add);
     EXPECT_EQ(commands.added, (std::vector<std::string>{"t1", "t2", "t3"}));
     EXPECT_FALSE(controller->selectionMode());
 }
@@ -184,7 +184,7 @@ TEST_F(LibraryViewTest, SearchReplacesTheFolderAndCtrlKFocusesTheField) {
     // In a room a found track is queued and the search stays.
     QQuickItem* hit = find("search-track-t3");
     ASSERT_NE(hit, nullptr);
-    click(hit);
+    harness.click(hit);
     EXPECT_EQ(commands.added, std::vector<std::string>{"t3"});
     EXPECT_EQ(controller->searchText(), QStringLiteral("song 3"));
 
@@ -263,7 +263,7 @@ TEST_F(LibraryViewTest, AnEmptyLibraryTellsWhoseItIsAndOffersToFillItOnlyWithWri
 
     // "Import URL" asks for the link.
     QQuickItem* importUrl = find("emptyImportUrl");
-    click(importUrl);
+    harness.click(importUrl);
     EXPECT_EQ(dialogs.shownPrompts, std::vector<QString>{QStringLiteral("Import from URL")});
 
     // Ben's empty library, shared to read: his name, and no way to fill it.
@@ -335,7 +335,7 @@ TEST_F(LibraryViewTest, TheNarrowMenuAndTheSearchFieldShowWhatTheyOffer) {
     QQuickItem* menuButton = nullptr;
     ASSERT_TRUE(
         korvanta::testing::waitUntil([&] { return (menuButton = find("toolbarMenuButton")) != nullptr; }));
-    click(menuButton);
+    harness.click(menuButton);
     QQuickItem* erase = nullptr;
     const auto entry = [&](ToolbarActionId id) {
         return test::findVisual(harness.window(), QStringLiteral("toolbarMenu-%1").arg(static_cast<int>(id)));
@@ -366,7 +366,7 @@ TEST_F(LibraryViewTest, TheNarrowMenuAndTheSearchFieldShowWhatTheyOffer) {
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("clearSearch") != nullptr; }));
     EXPECT_EQ(find("searchKeyHint"), nullptr);
     harness.screenshot("library_search_field");
-    click(find("clearSearch"));
+    harness.click(find("clearSearch"));
     EXPECT_TRUE(controller->searchText().isEmpty());
 }
 
@@ -375,7 +375,7 @@ TEST_F(LibraryViewTest, ATracksMenuOffersWhatTheSituationAllowsAndRunsTheChoice)
     controller->openFolder("salsa");
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("actions-t2") != nullptr; }));
     QQuickItem* button = find("actions-t2");
-    click(button);
+    harness.click(button);
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("menuEntry-delete") != nullptr; }));
     std::vector<QString> values;
     for (const auto& e : controller->menu()->entries()) values.push_back(e.value);
@@ -395,7 +395,7 @@ TEST_F(LibraryViewTest, ATracksMenuOffersWhatTheSituationAllowsAndRunsTheChoice)
     harness.screenshot("library_item_menu");
 
     QQuickItem* entry = find("menuEntry-queue");
-    click(entry);
+    harness.click(entry);
     EXPECT_TRUE(
         korvanta::testing::waitUntil([&] { return commands.added == std::vector<std::string>{"t2"}; }));
 

@@ -39,13 +39,6 @@ inline QQuickItem* shownItem(QQuickItem* item, const QString& name, PooledRows p
     return nullptr;
 }
 
-// A tap in the middle of the item.
-inline void click(QQuickWindow& window, QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
-}
-
 // Ann's library client, which speaks for Bob's library (shared with her in
 // room r1) while `bobShown` holds.
 inline std::function<std::optional<LibraryApi>()> annsClient(korvanta::testing::FakeHttpTransport& http,
@@ -136,7 +129,6 @@ struct LibraryViewWorld : LibraryScreenValues {
                             {{QStringLiteral("controller"), QVariant::fromValue(controller.get())}});
     }
     QQuickItem* find(const QString& name) { return shownItem(harness.window().contentItem(), name); }
-    void click(QQuickItem* item) { testing::click(harness.window(), item); }
     static QString textOf(QQuickItem* item, const QString& child) { return testing::textOf(item, child); }
 
     test::ScreenHarness harness;

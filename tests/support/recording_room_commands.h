@@ -32,7 +32,7 @@ inline void PrintTo(const RoomCommandCall& call, std::ostream* out) {
     *out << ")";
 }
 
-class RecordingRoomCommands final : public RoomCommands {
+class RecordingRoomCommands : public RoomCommands {
 public:
     std::vector<RoomCommandCall> calls;
     // The structured arguments, one entry per call that carried one.
@@ -71,9 +71,10 @@ public:
         record("addToQueue", {trackId});
         return connected;
     }
-    void addRandomFromFolder(std::optional<std::string> folderId, std::optional<std::string> label,
+    bool addRandomFromFolder(std::optional<std::string> folderId, std::optional<std::string> label,
                              std::optional<std::string> ownerId) override {
         record("addRandomFromFolder", {text(folderId), text(label), text(ownerId)});
+        return connected;
     }
     bool addRandomFromPlaylist(const std::string& label, const std::string& playlistId) override {
         record("addRandomFromPlaylist", {label, playlistId});
@@ -90,7 +91,10 @@ public:
                           std::optional<protocol::SpacerMode> mode) override {
         record("addSpacerToQueue", {text(durationMs), text(mode)});
     }
-    void removeFromQueue(const std::string& itemId) override { record("removeFromQueue", {itemId}); }
+    bool removeFromQueue(const std::string& itemId) override {
+        record("removeFromQueue", {itemId});
+        return connected;
+    }
     void clearQueue() override { record("clearQueue", {}); }
     void removeRoundFromQueue(const std::string& id) override { record("removeRoundFromQueue", {id}); }
     void removeHeatFromQueue(const std::string& id) override { record("removeHeatFromQueue", {id}); }

@@ -207,6 +207,30 @@ TEST_F(SessionRoomCommandsTest, LeavingClearsTheRoomAndItsPlaybackAtOnce) {
     EXPECT_TRUE(waitUntil([&] { return !client->store->get(QStringLiteral("last_room_id")).has_value(); }));
 }
 
+// The queue requests whose callers report them (the library's adds, its
+// random song and an add's undo) answer whether a frame went out: yes on an
+// open socket, no while it is down, and nothing is sent then.
+TEST_F(SessionRoomCommandsTest, QueueRequestsAnswerWhetherTheyWentOut) {
+    const std::pair<const char*, std::function<bool(RoomCommands&)>> requests[] = {
+        {"add", [](RoomCommands& c) { return c.addToQueue("t1"); }},
+        {"random from folder", [](RoomCommands& c) { return c.addRandomFromFolder("f1", "Latin", "ben"); }},
+        {"remove", [](RoomCommands& c) { return c.removeFromQueue("q1"); }},
+    };
+    auto client = readyClient();
+    for (const auto& [name, send] : requests) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(send(client->roomCommands()));
+    }
+    server->dropAll();
+    ASSERT_TRUE(waitUntil([&] { return client->status() != Status::ready; }));
+    server->clearRecords();
+    for (const auto& [name, send] : requests) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(send(client->roomCommands()));
+    }
+    EXPECT_TRUE(framesWithoutIds().empty());
+}
+
 // A drop keeps the room to rejoin; leaving or closing it in the gap forgets
 // it, for the rejoin and for the next start. Closing another room, or asking
 // anything else of the room, keeps it.

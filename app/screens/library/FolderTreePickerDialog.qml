@@ -17,7 +17,7 @@ AppDialog {
     anchors.centerIn: Overlay.overlay
     width: Math.min(400, (Overlay.overlay ? Overlay.overlay.width : 400) - 48)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    title: dialog.model.title
+    title: dialog.model ? dialog.model.title : ""
 
     Connections {
         target: dialog.model
@@ -30,7 +30,7 @@ AppDialog {
         implicitHeight: Math.max(240, Math.min(460, (Overlay.overlay ? Overlay.overlay.height : 600) * 0.6))
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        model: dialog.model.rows
+        model: dialog.model ? dialog.model.rows : null
         delegate: Item {
             id: row
             required property string key

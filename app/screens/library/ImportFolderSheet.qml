@@ -40,7 +40,7 @@ AppDrawer {
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
-            text: sheet.model.title
+            text: sheet.model ? sheet.model.title : ""
             font.pixelSize: Theme.titleMedium
             font.weight: Font.Bold
         }
@@ -52,7 +52,7 @@ AppDrawer {
             Layout.preferredHeight: Math.min(contentHeight, (sheet.parent ? sheet.parent.height : 600) / 2)
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            model: sheet.model.rows
+            model: sheet.model ? sheet.model.rows : null
             delegate: Rectangle {
                 id: row
                 required property string key

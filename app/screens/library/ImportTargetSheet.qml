@@ -79,7 +79,7 @@ AppDrawer {
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
-            text: sheet.model.title
+            text: sheet.model ? sheet.model.title : ""
             font.pixelSize: Theme.titleMedium
             font.weight: Font.Bold
         }
@@ -100,8 +100,8 @@ AppDrawer {
                 objectName: "importToQueue"
                 glyph: "\ue03d"
                 title: "Queue"
-                subtitle: sheet.model.queueSubtitle
-                disabled: !sheet.model.queueEnabled
+                subtitle: sheet.model ? sheet.model.queueSubtitle : ""
+                disabled: !(sheet.model && sheet.model.queueEnabled)
                 onChosen: sheet.model.chooseQueue()
             }
         }

@@ -79,7 +79,7 @@ Item {
         case "dropGap": return dropGap.implicitHeight
         case "quickPick": return 64
         case "folderLine":
-        case "trackLine": return controller.tileSize + 60 + 8
+        case "trackLine": return controller.tileRowPitch
         }
         return 0
     }
@@ -263,7 +263,7 @@ Item {
                 readonly property int lineColumns: Math.max(1, row.controller.columns)
                 transform: Translate {
                     x: ((slot.cellTo % slot.lineColumns + slot.lineColumns) % slot.lineColumns - slot.index)
-                       * (row.controller.tileSize + 8)
+                       * row.controller.tileColumnPitch
                     y: Math.floor(slot.cellTo / slot.lineColumns) * row.height
                     Behavior on x {
                         enabled: row.controller.drag.active

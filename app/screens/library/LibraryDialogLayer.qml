@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Korvanta.Ui
 import Korvanta.Library
-import Korvanta.Playlists
 
 // Shows each dialog the library screen opens on its host, newest on top.
 // A dialog closes once its model is answered; any other close (Cancel, Esc,
@@ -23,15 +22,10 @@ Item {
     function showNewest() {
         const model = layer.host ? layer.host.dialog : null
         if (!model || shown.indexOf(model) >= 0) return
-        const component = ({ confirm: popups.confirm, prompt: popups.prompt, correctBpm: popups.correctBpm,
-                             targetBpm: popups.targetBpm, erase: popups.erase,
-                             importTarget: importTargetSheet, importFolder: importFolderSheet,
-                             spotifyMode: spotifyModeDialog, folderTree: folderTreeDialog,
-                             folderShare: popups.folderShare, addToPlaylist: playlistPicker })[model.kind]
+        // Every kind the window's dialog host would make, from the same catalogue.
+        const component = popups[model.kind]
         if (!component) return
-        if (model.kind === "addToPlaylist" && !layer.playlistDialogs)
-            layer.playlistDialogs = model.playlistViews.dialogs(layer)
-        const view = component.createObject(layer, { model: model })
+        const view = component.createObject(layer, Object.assign({ model: model }, model.popupArgs))
         if (!view) return
         shown = shown.concat([model])
         layer.host.adopt(model, view)
@@ -46,45 +40,6 @@ Item {
         view.open()
     }
 
-    // The playlist picker's requests outlive the picker: a song added just
-    // before it closes still reports how that went while the screen stays.
-    property PlaylistDialogs playlistDialogs: null
-
-    // An import's questions.
-    Component { id: importTargetSheet; ImportTargetSheet {} }
-    Component { id: importFolderSheet; ImportFolderSheet {} }
-    Component { id: spotifyModeDialog; SpotifyImportModeDialog {} }
-    Component { id: folderTreeDialog; FolderTreePickerDialog {} }
-
     // The dialogs themselves, as the window's dialog host makes them too.
     LibraryPopups { id: popups }
-
-    // The playlists' own picker over the whole window.
-    Component {
-        id: playlistPicker
-        AppPopup {
-            id: p
-            required property LibraryAddToPlaylistModel model
-            // Read here: inside the picker, an Item, `layer` names its own
-            // layer property.
-            readonly property PlaylistDialogs dialogs: layer.playlistDialogs
-            objectName: "addToPlaylistHost"
-            modal: true
-            // The keys go to the picker, never to the library behind it.
-            focus: true
-            x: 0
-            y: 0
-            width: Overlay.overlay ? Overlay.overlay.width : 0
-            height: Overlay.overlay ? Overlay.overlay.height : 0
-            padding: 0
-            closePolicy: Popup.CloseOnEscape
-            contentItem: AddToPlaylistPicker {
-                viewModels: p.model.playlistViews
-                dialogs: p.dialogs
-                trackId: p.model.trackId
-                trackTitle: p.model.trackTitle
-                onClosed: p.close()
-            }
-        }
-    }
 }

@@ -65,7 +65,7 @@ Item {
     }
     // The column of a line of tiles under a point of the list's content.
     function columnAt(x) {
-        return Math.max(0, Math.min(controller.columns - 1, Math.floor((x - 8) / (controller.tileSize + 8))))
+        return Math.max(0, Math.min(controller.columns - 1, Math.floor((x - controller.tileGap) / controller.tileColumnPitch)))
     }
     // The tile under the pointer with where it was grabbed; null over a row.
     function tileAt(scenePos) {
@@ -75,7 +75,7 @@ Item {
             return null
         const column = columnAt(p.x)
         const local = item.mapFromItem(null, scenePos.x, scenePos.y)
-        tileGrab = Qt.point(local.x - 8 - column * (controller.tileSize + 8), local.y)
+        tileGrab = Qt.point(local.x - controller.tileGap - column * controller.tileColumnPitch, local.y)
         return item.items && column < item.items.length ? item.items[column] : null
     }
     // The folder's or track's row under the pointer with where it was
@@ -194,7 +194,7 @@ Item {
         objectName: "dragTileProxy"
         visible: layer.drag.active && layer.proxyTile !== null
         width: layer.controller.tileSize
-        height: layer.controller.tileSize + 60
+        height: layer.controller.tileHeight
         // 0 → 1 as the tile lifts.
         property real lift: visible ? 1 : 0
         Behavior on lift { NumberAnimation { duration: 200 } }

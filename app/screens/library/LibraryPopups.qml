@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Korvanta.Ui
 import Korvanta.Library
+import Korvanta.Playlists
 
 // The library's dialogs and menus, by kind. The window's dialog host makes
 // each one from here, in this catalogue's context and not in the one of
@@ -320,6 +321,52 @@ QtObject {
                     onClicked: d.model.save()
                 }
             ]
+        }
+    }
+
+    // An import's questions and the tree of "Move to…" for a copy: the
+    // sheets close themselves once answered; any other close answers nothing.
+    property Component importTarget: Component {
+        ImportTargetSheet { onClosed: if (model) model.dismiss() }
+    }
+    property Component importFolder: Component {
+        ImportFolderSheet { onClosed: if (model) model.dismiss() }
+    }
+    property Component spotifyMode: Component {
+        SpotifyImportModeDialog { onClosed: if (model) model.dismiss() }
+    }
+    property Component folderTree: Component {
+        FolderTreePickerDialog { onClosed: if (model) model.dismiss() }
+    }
+
+    // The playlists' own picker over the whole window.
+    property Component addToPlaylist: Component {
+        AppPopup {
+            id: p
+            required property LibraryAddToPlaylistModel model
+            required property PlaylistViewModels playlistViews
+            required property PlaylistDialogs playlistDialogs
+            required property string trackId
+            required property string trackTitle
+            objectName: "addToPlaylistHost"
+            modal: true
+            // The keys go to the picker, never to the library behind it.
+            focus: true
+            x: 0
+            y: 0
+            width: Overlay.overlay ? Overlay.overlay.width : 0
+            height: Overlay.overlay ? Overlay.overlay.height : 0
+            padding: 0
+            closePolicy: Popup.CloseOnEscape
+            onClosed: if (p.model) p.model.dismiss()
+            Connections { target: p.model; function onFinished() { p.close() } }
+            contentItem: AddToPlaylistPicker {
+                viewModels: p.playlistViews
+                dialogs: p.playlistDialogs
+                trackId: p.trackId
+                trackTitle: p.trackTitle
+                onClosed: p.close()
+            }
         }
     }
 

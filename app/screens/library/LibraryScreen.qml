@@ -694,10 +694,11 @@ Item {
                         const row = body.indexAt(child.x + 1, child.y + 1)
                         if (row < 0 || model.trackRowsStart < 0) continue
                         if (child.kind === "trackLine") {
-                            const pitch = screen.controller.tileSize + 68
+                            const pitch = screen.controller.tileRowPitch
                             const local = child.mapFromItem(null, point.x, point.y)
-                            return { grid: true, x: local.x - 8, y: local.y + (row - model.trackRowsStart) * pitch,
-                                     width: body.width - 16 }
+                            const gap = screen.controller.tileGap
+                            return { grid: true, x: local.x - gap, y: local.y + (row - model.trackRowsStart) * pitch,
+                                     width: body.width - 2 * gap }
                         }
                         if (child.kind !== "track") continue
                         const gap = model.dropGapRow > model.trackRowsStart && row > model.dropGapRow ? 1 : 0

@@ -43,7 +43,7 @@ Item {
     objectName: isPhantom ? "os-drop-phantom-tile"
               : item ? (isFolder ? "folder-tile-" : "track-tile-") + item.id : ""
     width: controller.tileSize
-    height: controller.tileSize + 60
+    height: controller.tileHeight
 
     // The dragged tile leaves its cell empty: the gap.
     opacity: tileId !== "" && controller.drag.payloadId === tileId ? 0 : 1

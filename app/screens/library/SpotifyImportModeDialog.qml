@@ -16,7 +16,7 @@ AppDialog {
     anchors.centerIn: Overlay.overlay
     width: Math.min(440, (Overlay.overlay ? Overlay.overlay.width : 440) - 48)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    title: dialog.model.title
+    title: dialog.model ? dialog.model.title : ""
 
     Connections {
         target: dialog.model

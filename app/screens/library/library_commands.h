@@ -1,12 +1,14 @@
 #pragma once
 
-// What the library screen asks of the room, of the user and of the app,
-// behind three seams its tests fake: room commands that say whether they
-// went out, the dialogs it awaits, and its reports.
+// What the library screen asks of the server, of the user and of the app,
+// behind the seams its tests fake: the library's verbs, each naming the
+// library it acts on, the dialogs it awaits and its reports. Queue adds go
+// through the room's own commands, which answer whether they went out.
 
 #include "bpm_dialogs.h"
 #include "library_texts.h"
 #include "protocol/library.h"
+#include "services/library/library_commands.h"
 #include "ui/snack_bar_controller.h"
 
 #include <QCoroTask>
@@ -17,35 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace korvanta {
-class ConnectionController;
-}
-
 namespace korvanta::library {
-
-// Room commands sent straight on the session's socket. Each answers whether
-// a frame went out: without an open socket nothing is sent, and the screen
-// says so instead of reporting songs that never reached the room.
-class LibraryRoomCommands {
-public:
-    virtual ~LibraryRoomCommands() = default;
-    virtual bool addToQueue(const std::string& trackId) = 0;
-    virtual bool addRandomFromFolder(std::optional<std::string> folderId, std::optional<std::string> label,
-                                     std::optional<std::string> ownerId) = 0;
-    virtual bool removeFromQueue(const std::string& itemId) = 0;
-};
-
-class SessionLibraryRoomCommands final : public LibraryRoomCommands {
-public:
-    explicit SessionLibraryRoomCommands(ConnectionController& session) : session_(session) {}
-    bool addToQueue(const std::string& trackId) override;
-    bool addRandomFromFolder(std::optional<std::string> folderId, std::optional<std::string> label,
-                             std::optional<std::string> ownerId) override;
-    bool removeFromQueue(const std::string& itemId) override;
-
-private:
-    ConnectionController& session_;
-};
 
 // A destination folder: nothing for the library root.
 struct PickResult {

@@ -182,7 +182,9 @@ void LibraryDialogHost::setAnchor(QQuickItem* anchor) {
 namespace {
 
 // The kinds the window's dialog host makes from the library's catalogue.
-const char* const kHostedKinds[] = {"confirm", "prompt", "correctBpm", "targetBpm", "erase", "folderShare"};
+const char* const kHostedKinds[] = {"confirm",      "prompt",      "correctBpm",  "targetBpm",
+                                    "erase",        "folderShare", "importTarget", "importFolder",
+                                    "spotifyMode",  "folderTree",  "addToPlaylist"};
 
 QString hostedKind(const QString& kind) {
     return QStringLiteral("library-") + kind;
@@ -213,7 +215,7 @@ QCoro::Task<bool> LibraryDialogHost::show(LibraryDialogModel* dialog) {
     const QString kind = hostedKind(dialog->kind());
     if (kit_ && anchor_ && kit_->hasKind(kind)) {
         dialog->leaveRouteToHost();
-        if (!kit_->openWith(kind, dialog, anchor_)) dialog->dismiss();
+        if (!kit_->openWith(kind, dialog, anchor_, dialog->popupArgs())) dialog->dismiss();
         if (!dialog->isFinished()) co_await qCoro(dialog, &LibraryDialogModel::finished);
         co_return self&& guard;
     }

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
+#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -37,9 +38,13 @@ class LibraryDialogModel : public QObject {
     // shows it.
     Q_PROPERTY(QString kind READ kind CONSTANT)
     Q_PROPERTY(QString title READ title CONSTANT)
+    // What its popup is made with besides the model, kept by the popup
+    // after the model goes (a popup closing with its screen still draws).
+    Q_PROPERTY(QVariantMap popupArgs READ popupArgs CONSTANT)
 
 public:
     LibraryDialogModel(QString kind, QString title, RouteStack* routes, QObject* parent);
+    virtual QVariantMap popupArgs() { return {}; }
     ~LibraryDialogModel() override;
 
     QString kind() const { return kind_; }
@@ -281,7 +286,10 @@ private:
     std::vector<QPointer<LibraryDialogModel>> open_;
     QPointer<QQuickItem> anchor_;
     QPointer<QObject> playlistViews_;
+    // The playlists' requests the pickers share (see LibraryAddToPlaylistModel).
+    QPointer<QObject> playlistRequests_;
     QPointer<DialogHost> kit_;
+    friend class LibraryAddToPlaylistModel;
 };
 
 }  // namespace korvanta::library

@@ -47,8 +47,7 @@ bool LibraryDragFlows::lockedInShown(const std::string& folderId) const {
 
 QCoro::Task<> LibraryDragFlows::perform(DragPayload payload, MoveTarget target) {
     QPointer<LibraryScreenController> self(&screen_);
-    const auto api = screen_.shownApi();
-    if (!api) co_return;
+    if (!screen_.shownOwner()) co_return;
     // Only a copy leaves a library shown to read unchanged.
     if (target.kind != MoveTarget::Kind::copyToUser && !screen_.canWrite()) {
         screen_.setHiddenId(std::nullopt);
@@ -105,8 +104,9 @@ QCoro::Task<> LibraryDragFlows::perform(DragPayload payload, MoveTarget target) 
 
 QCoro::Task<> LibraryDragFlows::moveInto(DragPayload payload, std::optional<std::string> folderId) {
     QPointer<LibraryScreenController> self(&screen_);
-    const auto api = screen_.shownApi();
-    if (!api) co_return;
+    const auto owner = screen_.shownOwner();
+    if (!owner) co_return;
+    const auto verbs = screen_.verbs_;
     if (folderId && lockedInShown(*folderId)) {
         screen_.setHiddenId(std::nullopt);
         co_return;
@@ -121,12 +121,12 @@ QCoro::Task<> LibraryDragFlows::moveInto(DragPayload payload, std::optional<std:
             co_return;
         }
     }
-    LibraryNotifier* own = screen_.isOwn() ? screen_.tools_.library : nullptr;
+    const bool own = screen_.isOwn();
     std::exception_ptr failure;
     try {
         if (payload.kind == DragKind::folder) {
             if (own) {
-                own->patchFolder(payload.id, [&](const protocol::Folder& f) {
+                verbs->patchOwnFolder(payload.id, [&](const protocol::Folder& f) {
                     protocol::Folder moved = f;
                     moved.parentId = folderId;
                     return moved;
@@ -134,10 +134,10 @@ QCoro::Task<> LibraryDragFlows::moveInto(DragPayload payload, std::optional<std:
             }
             FolderUpdate update;
             update.parentId = qsOpt(folderId);
-            co_await api->updateFolder(qs(payload.id), update);
+            co_await verbs->updateFolder(*owner, qs(payload.id), update);
         } else {
             if (own) {
-                own->patchTrack(payload.id, [&](const protocol::Track& t) {
+                verbs->patchOwnTrack(payload.id, [&](const protocol::Track& t) {
                     protocol::CommonChanges changes;
                     changes.folderId = std::optional<std::optional<std::string>>(std::in_place, folderId);
                     return t.copyCommon(changes);
@@ -145,7 +145,7 @@ QCoro::Task<> LibraryDragFlows::moveInto(DragPayload payload, std::optional<std:
             }
             TrackUpdate update;
             update.folderId = qsOpt(folderId);
-            co_await api->updateTrack(qs(payload.id), update);
+            co_await verbs->updateTrack(*owner, qs(payload.id), update);
         }
     } catch (...) {
         failure = std::current_exception();
@@ -200,10 +200,10 @@ QCoro::Task<> LibraryDragFlows::applyReorderTrack(std::string trackId, int newIn
     }
     const auto key = sectionKey(section, trackId, newIndex);
     if (!key) co_return;
-    const auto api = screen_.shownApi();
-    if (!api) co_return;
-    if (screen_.isOwn() && screen_.tools_.library) {
-        screen_.tools_.library->patchTrack(trackId, [&](const protocol::Track& t) {
+    const auto owner = screen_.shownOwner();
+    if (!owner) co_return;
+    if (screen_.isOwn()) {
+        screen_.verbs_->patchOwnTrack(trackId, [&](const protocol::Track& t) {
             protocol::CommonChanges changes;
             changes.sortOrder = *key;
             return t.copyCommon(changes);
@@ -211,7 +211,7 @@ QCoro::Task<> LibraryDragFlows::applyReorderTrack(std::string trackId, int newIn
     }
     TrackUpdate update;
     update.sortOrder = *key;
-    co_await reportFailure(api->updateTrack(qs(trackId), update));
+    co_await reportFailure(screen_.verbs_->updateTrack(*owner, qs(trackId), update));
 }
 
 QCoro::Task<> LibraryDragFlows::applyReorderFolder(std::string folderId, int newIndex) {
@@ -221,10 +221,10 @@ QCoro::Task<> LibraryDragFlows::applyReorderFolder(std::string folderId, int new
     }
     const auto key = sectionKey(section, folderId, newIndex);
     if (!key) co_return;
-    const auto api = screen_.shownApi();
-    if (!api) co_return;
-    if (screen_.isOwn() && screen_.tools_.library) {
-        screen_.tools_.library->patchFolder(folderId, [&](const protocol::Folder& f) {
+    const auto owner = screen_.shownOwner();
+    if (!owner) co_return;
+    if (screen_.isOwn()) {
+        screen_.verbs_->patchOwnFolder(folderId, [&](const protocol::Folder& f) {
             protocol::Folder moved = f;
             moved.sortOrder = *key;
             return moved;
@@ -232,7 +232,7 @@ QCoro::Task<> LibraryDragFlows::applyReorderFolder(std::string folderId, int new
     }
     FolderUpdate update;
     update.sortOrder = *key;
-    co_await reportFailure(api->updateFolder(qs(folderId), update));
+    co_await reportFailure(screen_.verbs_->updateFolder(*owner, qs(folderId), update));
 }
 
 QCoro::Task<> LibraryDragFlows::copyToUser(DragPayload payload, QString userId) {

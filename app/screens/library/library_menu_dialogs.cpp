@@ -49,7 +49,7 @@ QCoro::Task<> LibraryFolderShareModel::load(QPointer<LibraryFolderShareModel> se
     if (!profile) {
         self->state_ = Failed;
         self->loadError_ = QStringLiteral("Error: ") + humanized(failure);
-        qCDebug(lcApp).noquote() << "[library] share settings failed:" << rawText(failure);
+        qCDebug(lcLibrary).noquote() << "[library] share settings failed:" << rawText(failure);
     } else {
         self->state_ = Loaded;
         if (!self->level_) self->level_ = folderShareLevel(*profile, self->folderId_);
@@ -89,7 +89,7 @@ QCoro::Task<> LibraryFolderShareModel::send(QPointer<LibraryFolderShareModel> se
     self->saving_ = false;
     if (failure) {
         self->saveError_ = humanized(failure);
-        qCDebug(lcApp).noquote() << "[library] share failed:" << rawText(failure);
+        qCDebug(lcLibrary).noquote() << "[library] share failed:" << rawText(failure);
         Q_EMIT self->changed();
         co_return;
     }
@@ -102,11 +102,33 @@ QCoro::Task<> LibraryFolderShareModel::send(QPointer<LibraryFolderShareModel> se
 
 LibraryAddToPlaylistModel::LibraryAddToPlaylistModel(QString trackId, QString trackTitle,
                                                      QObject* playlistViews, RouteStack* routes,
-                                                     QObject* parent)
+                                                     LibraryDialogHost* parent)
     : LibraryDialogModel(QStringLiteral("addToPlaylist"), QStringLiteral("Add to playlist"), routes, parent),
       trackId_(std::move(trackId)),
       trackTitle_(std::move(trackTitle)),
-      playlistViews_(playlistViews) {}
+      playlistViews_(playlistViews),
+      host_(parent) {}
+
+QVariantMap LibraryAddToPlaylistModel::popupArgs() {
+    return {{QStringLiteral("playlistViews"), QVariant::fromValue(playlistViews())},
+            {QStringLiteral("playlistDialogs"), QVariant::fromValue(playlistDialogs())},
+            {QStringLiteral("trackId"), trackId_},
+            {QStringLiteral("trackTitle"), trackTitle_}};
+}
+
+QObject* LibraryAddToPlaylistModel::playlistDialogs() {
+    if (!host_ || !playlistViews_) return nullptr;
+    if (!host_->playlistRequests_) {
+        // The playlists' views make their dialogs for an owner; the library
+        // names no playlist type, so it asks through the meta-object.
+        QObject* made = nullptr;
+        QMetaObject::invokeMethod(playlistViews_, "dialogs", Qt::DirectConnection,
+                                  QGenericReturnArgument("korvanta::playlists::PlaylistDialogs*", &made),
+                                  Q_ARG(QObject*, host_.data()));
+        host_->playlistRequests_ = made;
+    }
+    return host_->playlistRequests_;
+}
 
 // --- the host -----------------------------------------------------------------------
 
@@ -121,11 +143,9 @@ QCoro::Task<bool> LibraryDialogHost::shareFolder(protocol::Folder folder, Sharin
 
 QCoro::Task<> LibraryDialogHost::addToPlaylist(QString trackId, QString trackTitle) {
     if (!playlistViews_) co_return;
-    qCDebug(lcApp) << "[playlists] pushing picker route";
     auto* dialog = new LibraryAddToPlaylistModel(std::move(trackId), std::move(trackTitle), playlistViews_,
                                                  routes_, this);
     const bool shown = co_await show(dialog);
-    qCDebug(lcApp) << "[playlists] picker route returned";
     if (shown) release(dialog);
 }
 

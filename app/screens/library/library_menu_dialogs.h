@@ -90,18 +90,30 @@ class LibraryAddToPlaylistModel final : public LibraryDialogModel {
     Q_PROPERTY(QString trackTitle READ trackTitle CONSTANT)
     // Where the picker gets its list and its dialogs.
     Q_PROPERTY(QObject* playlistViews READ playlistViews CONSTANT)
+    // The playlists' requests of this library screen, made by the first
+    // picker and kept by the screen's dialog host: a song added just before
+    // the picker closes still reports how that went while the screen stays.
+    Q_PROPERTY(QObject* playlistDialogs READ playlistDialogs NOTIFY playlistDialogsChanged)
 
 public:
     LibraryAddToPlaylistModel(QString trackId, QString trackTitle, QObject* playlistViews, RouteStack* routes,
-                              QObject* parent);
+                              LibraryDialogHost* parent);
     QString trackId() const { return trackId_; }
     QString trackTitle() const { return trackTitle_; }
     QObject* playlistViews() const { return playlistViews_; }
+    QObject* playlistDialogs();
+    // The picker keeps its list, its requests and its track after the model
+    // goes.
+    QVariantMap popupArgs() override;
+
+Q_SIGNALS:
+    void playlistDialogsChanged();
 
 private:
     QString trackId_;
     QString trackTitle_;
     QPointer<QObject> playlistViews_;
+    QPointer<LibraryDialogHost> host_;
 };
 
 }  // namespace korvanta::library

@@ -5,6 +5,7 @@
 #include "flat_folder_tree.h"
 #include "library_dialog_host.h"
 #include "library_drag_flows.h"
+#include "library_item_flows.h"
 #include "library_tabs.h"
 #include "library_zoom.h"
 #include "protocol/humanize_error.h"
@@ -18,63 +19,6 @@
 #include <unordered_map>
 
 namespace korvanta::library {
-
-namespace {
-
-// The request loops of the bulk actions: one request at a time in library
-// order; the first failure ends the loop, so the later tracks stay as they
-// were.
-QCoro::Task<> deleteTracks(LibraryApi api, std::vector<QString> ids) {
-    for (const auto& id : ids) co_await api.deleteTrack(id);
-}
-
-QCoro::Task<> moveTracks(LibraryApi api, std::vector<QString> ids, std::optional<QString> folderId) {
-    for (const auto& id : ids) {
-        TrackUpdate update;
-        update.folderId = folderId;
-        co_await api.updateTrack(id, update);
-    }
-}
-
-QCoro::Task<> updateTrack(LibraryApi api, QString id, TrackUpdate update) {
-    co_await api.updateTrack(id, std::move(update));
-}
-
-QCoro::Task<> updateFolder(LibraryApi api, QString id, FolderUpdate update) {
-    co_await api.updateFolder(id, std::move(update));
-}
-
-QCoro::Task<> createFolderIn(LibraryApi api, QString name, std::optional<QString> parent) {
-    co_await api.createFolder(name, parent);
-}
-
-QCoro::Task<> deleteTrackNow(LibraryApi api, QString id) {
-    co_await api.deleteTrack(id);
-}
-
-QCoro::Task<> deleteFolderNow(LibraryApi api, QString id) {
-    co_await api.deleteFolder(id);
-}
-
-QCoro::Task<> reanalyzeTrackInto(LibraryApi api, QString id, std::shared_ptr<std::optional<bool>> out) {
-    *out = co_await api.reanalyzeTrackBpm(id);
-}
-
-QCoro::Task<> reanalyzeFolderInto(LibraryApi api, QString id,
-                                  std::shared_ptr<std::optional<std::optional<std::int64_t>>> out) {
-    *out = co_await api.reanalyzeFolderBpm(id);
-}
-
-QCoro::Task<> reanalyzeLibraryInto(LibraryApi api,
-                                   std::shared_ptr<std::optional<std::optional<std::int64_t>>> out) {
-    *out = co_await api.reanalyzeBpm();
-}
-
-QCoro::Task<> eraseInto(LibraryApi api, std::shared_ptr<std::optional<EraseLibraryResult>> out) {
-    *out = co_await api.eraseLibrary();
-}
-
-}  // namespace
 
 LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, LibraryScreenTools tools,
                                                  QObject* parent)
@@ -92,7 +36,14 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
       menu_(this),
       flights_(tools.queuePanel, this),
       drag_(tools.clock, this),
-      dragFlows_(std::make_unique<LibraryDragFlows>(*this)) {
+      dragFlows_(std::make_unique<LibraryDragFlows>(*this)),
+      items_(std::make_unique<LibraryItemFlows>(*this)) {
+    if (tools_.libraryCommands) {
+        // The app's verbs outlive every screen.
+        verbs_ = std::shared_ptr<LibraryCommands>(tools_.libraryCommands, [](LibraryCommands*) {});
+    } else {
+        verbs_ = std::make_shared<ApiLibraryCommands>(in_.api);
+    }
     body_.setClock(tools_.clock);
     LibraryUploadTools uploadTools;
     uploadTools.api = [this] { return shownApi(); };
@@ -918,13 +869,13 @@ std::vector<protocol::Track> LibraryScreenController::selectedTracks() const {
 
 // --- the common runner ------------------------------------------------------------
 
-QCoro::Task<> LibraryScreenController::run(LibraryApi api, Action action) {
+QCoro::Task<> LibraryScreenController::run(Action action) {
     QPointer<LibraryScreenController> self(this);
     setBusy(true);
     setError(std::nullopt);
     std::exception_ptr failure;
     try {
-        co_await action(std::move(api));
+        co_await action(verbs_);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -1060,301 +1011,83 @@ QCoro::Task<> LibraryScreenController::bulkAddToQueue() {
     reportAdds(report, std::move(before), std::move(sent));
 }
 
-// --- bulk changes ---------------------------------------------------------------
+// --- changes: each asks, then acts on the library shown when it started -----------------
 
 QCoro::Task<> LibraryScreenController::bulkDelete() {
-    QPointer<LibraryScreenController> self(this);
-    const auto tracks = selectedTracks();
-    const auto api = shownApi();
-    if (tracks.empty() || !api) co_return;
-    auto confirmedAsked =
-        tools_.dialogs.confirm(bulkDeleteConfirmation(static_cast<std::int64_t>(tracks.size())));
-    const bool confirmed = co_await std::move(confirmedAsked);
-    if (!self || !confirmed) co_return;
-    std::vector<QString> ids;
-    for (const auto& t : tracks) ids.push_back(qs(t->id));
-    Action action = [ids](LibraryApi a) { return deleteTracks(std::move(a), ids); };
-    auto running = run(*api, std::move(action));
-    co_await std::move(running);
-    if (!self) co_return;
-    exitSelection();
-}
-
-QCoro::Task<std::optional<PickResult>> LibraryScreenController::pickDestination(
-    std::optional<std::string> excluding) {
-    // The shown library's folders: a member's library takes its own folder
-    // ids, never the viewer's.
-    std::vector<protocol::Folder> folders;
-    if (cache_.library()) {
-        for (const auto* f : foldersOutside(cache_.library()->folders, excluding)) folders.push_back(*f);
-    }
-    auto picking = tools_.dialogs.pickFolder(std::move(folders));
-    co_return co_await std::move(picking);
+    return items_->bulkDelete();
 }
 
 QCoro::Task<> LibraryScreenController::bulkMove() {
-    QPointer<LibraryScreenController> self(this);
-    const auto tracks = selectedTracks();
-    const auto api = shownApi();
-    if (tracks.empty() || !api) co_return;
-    auto pickAsked = pickDestination(std::nullopt);
-    const auto pick = co_await std::move(pickAsked);
-    if (!self || !pick) co_return;
-    std::vector<QString> ids;
-    for (const auto& t : tracks) ids.push_back(qs(t->id));
-    const auto destination = qsOpt(pick->folderId);
-    Action action = [ids, destination](LibraryApi a) { return moveTracks(std::move(a), ids, destination); };
-    auto running = run(*api, std::move(action));
-    co_await std::move(running);
-    if (!self) co_return;
-    exitSelection();
+    return items_->bulkMove();
 }
 
-// --- single items --------------------------------------------------------------
-
 QCoro::Task<> LibraryScreenController::createFolder() {
-    QPointer<LibraryScreenController> self(this);
-    // Made where the user was when they asked, in the library shown then.
-    const auto api = shownApi();
-    const auto parent = qsOpt(folder_);
-    if (!api) co_return;
-    auto nameAsked = tools_.dialogs.promptText(QStringLiteral("New folder"), QStringLiteral("Create"),
-                                               QStringLiteral("Folder name"), QString());
-    const auto name = co_await std::move(nameAsked);
-    if (!self || !name || name->trimmed().isEmpty()) co_return;
-    const QString trimmed = name->trimmed();
-    Action action = [trimmed, parent](LibraryApi a) { return createFolderIn(std::move(a), trimmed, parent); };
-    auto running = run(*api, std::move(action));
-    co_await std::move(running);
+    return items_->createFolder();
 }
 
 QCoro::Task<> LibraryScreenController::renameTrack(std::string trackId) {
-    QPointer<LibraryScreenController> self(this);
-    const auto* track = trackById(trackId);
-    if (!track) co_return;
-    const auto api = shownApi();
-    if (!api) co_return;
-    const QString current = qs((*track)->title);
-    auto nameAsked = tools_.dialogs.promptText(QStringLiteral("Rename track"), QStringLiteral("Rename"),
-                                               QString(), current);
-    const auto name = co_await std::move(nameAsked);
-    if (!self || !name) co_return;
-    const QString next = name->trimmed();
-    if (next.isEmpty() || next == current) co_return;
-    TrackUpdate update;
-    update.title = next;
-    const QString id = qs(trackId);
-    Action action = [id, update](LibraryApi a) { return updateTrack(std::move(a), id, update); };
-    auto running = run(*api, std::move(action));
-    co_await std::move(running);
+    return items_->renameTrack(std::move(trackId));
 }
 
 QCoro::Task<> LibraryScreenController::renameFolder(std::string folderId) {
-    QPointer<LibraryScreenController> self(this);
-    const auto* folder = folderById(folderId);
-    if (!folder) co_return;
-    const auto api = shownApi();
-    if (!api) co_return;
-    const QString current = qs(folder->name);
-    auto nameAsked = tools_.dialogs.promptText(QStringLiteral("Rename folder"), QStringLiteral("Rename"),
-                                               QString(), current);
-    const auto name = co_await std::move(nameAsked);
-    if (!self || !name) co_return;
-    const QString next = name->trimmed();
-    if (next.isEmpty() || next == current) co_return;
-    FolderUpdate update;
-    update.name = next;
-    const QString id = qs(folderId);
-    Action action = [id, update](LibraryApi a) { return updateFolder(std::move(a), id, update); };
-    auto running = run(*api, std::move(action));
-    co_await std::move(running);
+    return items_->renameFolder(std::move(folderId));
 }
 
 QCoro::Task<> LibraryScreenController::moveTrack(std::string trackId) {
-    QPointer<LibraryScreenController> self(this);
-    if (!trackById(trackId)) co_return;
-    const auto api = shownApi();
-    if (!api) co_return;
-    auto pickAsked = pickDestination(std::nullopt);
-    const auto pick = co_await std::move(pickAsked);
-    if (!self || !pick) co_return;
-    TrackUpdate update;
-    update.folderId = qsOpt(pick->folderId);
-    const QString id = qs(trackId);
-    Action action = [id, update](LibraryApi a) { return updateTrack(std::move(a), id, update); };
-    auto running = run(*api, std::move(action));
-    co_await std::move(running);
+    return items_->moveTrack(std::move(trackId));
 }
 
 QCoro::Task<> LibraryScreenController::moveFolder(std::string folderId) {
-    QPointer<LibraryScreenController> self(this);
-    if (!folderById(folderId)) co_return;
-    const auto api = shownApi();
-    if (!api) co_return;
-    auto pickAsked = pickDestination(folderId);
-    const auto pick = co_await std::move(pickAsked);
-    if (!self || !pick) co_return;
-    FolderUpdate update;
-    update.parentId = qsOpt(pick->folderId);
-    const QString id = qs(folderId);
-    Action action = [id, update](LibraryApi a) { return updateFolder(std::move(a), id, update); };
-    auto running = run(*api, std::move(action));
-    co_await std::move(running);
+    return items_->moveFolder(std::move(folderId));
 }
 
 QCoro::Task<> LibraryScreenController::deleteTrack(std::string trackId) {
-    QPointer<LibraryScreenController> self(this);
-    const auto* track = trackById(trackId);
-    if (!track) co_return;
-    const auto api = shownApi();
-    if (!api) co_return;
-    auto confirmedAsked = tools_.dialogs.confirm(deleteTrackConfirmation(*track));
-    const bool confirmed = co_await std::move(confirmedAsked);
-    if (!self || !confirmed) co_return;
-    const QString id = qs(trackId);
-    Action action = [id](LibraryApi a) { return deleteTrackNow(std::move(a), id); };
-    auto running = run(*api, std::move(action));
-    co_await std::move(running);
+    return items_->deleteTrack(std::move(trackId));
 }
 
 QCoro::Task<> LibraryScreenController::deleteFolder(std::string folderId) {
-    QPointer<LibraryScreenController> self(this);
-    const auto* folder = folderById(folderId);
-    if (!folder || !cache_.library()) co_return;
-    const auto api = shownApi();
-    if (!api) co_return;
-    auto confirmedAsked = tools_.dialogs.confirm(deleteFolderConfirmation(*cache_.library(), *folder));
-    const bool confirmed = co_await std::move(confirmedAsked);
-    if (!self || !confirmed) co_return;
-    const QString id = qs(folderId);
-    Action action = [id](LibraryApi a) { return deleteFolderNow(std::move(a), id); };
-    auto running = run(*api, std::move(action));
-    co_await std::move(running);
-}
-
-// --- tempo --------------------------------------------------------------------------
-
-QCoro::Task<> LibraryScreenController::askTempoThenRun(LibraryApi api,
-                                                       QCoro::Task<std::optional<Tempo>> asked,
-                                                       std::function<Action(Tempo)> act) {
-    QPointer<LibraryScreenController> self(this);
-    const auto answer = co_await std::move(asked);
-    if (!self || !answer) co_return;
-    auto running = run(std::move(api), act(*answer));
-    co_await std::move(running);
+    return items_->deleteFolder(std::move(folderId));
 }
 
 QCoro::Task<> LibraryScreenController::correctTrackBpm(std::string trackId) {
-    const auto* track = trackById(trackId);
-    const auto api = shownApi();
-    if (!track || !api) co_return;
-    const QString id = qs(trackId);
-    auto asked = askTempoThenRun(*api, tools_.dialogs.correctBpm(*track), [id](Tempo tempo) -> Action {
-        TrackUpdate update;
-        update.manualBpm = tempo;
-        return [id, update](LibraryApi a) { return updateTrack(std::move(a), id, update); };
-    });
-    co_await std::move(asked);
+    return items_->correctTrackBpm(std::move(trackId));
 }
 
 QCoro::Task<> LibraryScreenController::setTrackTargetBpm(std::string trackId) {
-    const auto* track = trackById(trackId);
-    const auto api = shownApi();
-    if (!track || !api) co_return;
-    const QString id = qs(trackId);
-    auto asked = askTempoThenRun(*api, tools_.dialogs.trackTargetBpm(*track), [id](Tempo tempo) -> Action {
-        TrackUpdate update;
-        update.targetBpm = tempo;
-        return [id, update](LibraryApi a) { return updateTrack(std::move(a), id, update); };
-    });
-    co_await std::move(asked);
+    return items_->setTrackTargetBpm(std::move(trackId));
 }
 
 QCoro::Task<> LibraryScreenController::setFolderTargetBpm(std::string folderId) {
-    const auto* folder = folderById(folderId);
-    const auto api = shownApi();
-    if (!folder || !api) co_return;
-    const QString id = qs(folderId);
-    auto asked = askTempoThenRun(*api, tools_.dialogs.folderTargetBpm(*folder), [id](Tempo tempo) -> Action {
-        FolderUpdate update;
-        update.targetBpm = tempo;
-        return [id, update](LibraryApi a) { return updateFolder(std::move(a), id, update); };
-    });
-    co_await std::move(asked);
+    return items_->setFolderTargetBpm(std::move(folderId));
 }
 
 QCoro::Task<> LibraryScreenController::reanalyzeTrackBpm(std::string trackId) {
-    QPointer<LibraryScreenController> self(this);
-    const auto* track = trackById(trackId);
-    const auto api = shownApi();
-    if (!track || !api || !track->is<protocol::UploadTrack>()) co_return;
-    const protocol::Track shown = *track;
-    auto started = std::make_shared<std::optional<bool>>();
-    const QString id = qs(trackId);
-    Action action = [id, started](LibraryApi a) { return reanalyzeTrackInto(std::move(a), id, started); };
-    auto running = run(*api, std::move(action));
-    co_await std::move(running);
-    if (!self || !*started) co_return;
-    tools_.feedback.report(reanalyzeTrackReport(shown, **started), AppToast::info);
+    return items_->reanalyzeTrackBpm(std::move(trackId));
 }
 
 QCoro::Task<> LibraryScreenController::reanalyzeFolderBpm(std::string folderId) {
-    QPointer<LibraryScreenController> self(this);
-    const auto* folder = folderById(folderId);
-    const auto api = shownApi();
-    if (!folder || !api) co_return;
-    auto confirmedAsked = tools_.dialogs.confirm(reanalyzeFolderConfirmation(*folder));
-    const bool confirmed = co_await std::move(confirmedAsked);
-    if (!self || !confirmed) co_return;
-    auto queued = std::make_shared<std::optional<std::optional<std::int64_t>>>();
-    const QString id = qs(folderId);
-    Action action = [id, queued](LibraryApi a) { return reanalyzeFolderInto(std::move(a), id, queued); };
-    auto running = run(*api, std::move(action));
-    co_await std::move(running);
-    if (!self || !*queued) co_return;
-    tools_.feedback.report(reanalyzeFolderReport(**queued), AppToast::info);
+    return items_->reanalyzeFolderBpm(std::move(folderId));
 }
 
 QCoro::Task<> LibraryScreenController::reanalyzeBpm() {
-    QPointer<LibraryScreenController> self(this);
-    // The whole-library request knows no other owner: it is offered, and
-    // runs, only where one's own library is shown.
-    const auto api = shownApi();
-    if (!api || !isOwn()) co_return;
-    auto confirmedAsked = tools_.dialogs.confirm(reanalyzeLibraryConfirmation());
-    const bool confirmed = co_await std::move(confirmedAsked);
-    if (!self || !confirmed) co_return;
-    auto queued = std::make_shared<std::optional<std::optional<std::int64_t>>>();
-    Action action = [queued](LibraryApi a) { return reanalyzeLibraryInto(std::move(a), queued); };
-    auto running = run(*api, std::move(action));
-    co_await std::move(running);
-    if (!self || !*queued) co_return;
-    tools_.feedback.report(reanalyzeLibraryReport(**queued), AppToast::info);
+    return items_->reanalyzeBpm();
 }
 
 QCoro::Task<> LibraryScreenController::eraseLibrary() {
-    QPointer<LibraryScreenController> self(this);
-    // Erasing knows no other owner either: one's own library only, counted
-    // as it is shown.
-    const auto api = shownApi();
-    if (!api || !isOwn()) co_return;
-    const auto own = in_.ownLibrary();
-    const auto folders = own ? static_cast<std::int64_t>(own->folders.size()) : 0;
-    const auto tracks = own ? static_cast<std::int64_t>(own->tracks.size()) : 0;
-    if (folders == 0 && tracks == 0) {
-        tools_.feedback.report(QStringLiteral("Library is already empty."), AppToast::info);
-        co_return;
+    return items_->eraseLibrary();
+}
+
+std::optional<LibraryOwner> LibraryScreenController::shownOwner() const {
+    if (!verbs_->available() || !viewed_) return std::nullopt;
+    if (viewed_->isOwn) return LibraryOwner();
+    // A member's library is changed in the room it was shared in; without
+    // one nothing is sent, rather than landing in one's own library.
+    QString roomId = viewed_->roomId;
+    if (roomId.isEmpty()) {
+        if (const auto room = in_.room()) roomId = qs(room->id);
     }
-    auto confirmedAsked = tools_.dialogs.eraseLibrary(tracks, folders);
-    const bool confirmed = co_await std::move(confirmedAsked);
-    if (!self || !confirmed) co_return;
-    auto result = std::make_shared<std::optional<EraseLibraryResult>>();
-    Action action = [result](LibraryApi a) { return eraseInto(std::move(a), result); };
-    auto running = run(*api, std::move(action));
-    co_await std::move(running);
-    if (!self || !*result) co_return;
-    tools_.feedback.report(erasedReport((*result)->tracks, (*result)->folders), AppToast::info);
-    openRoot();
+    if (roomId.isEmpty() || viewed_->ownerId.isEmpty()) return std::nullopt;
+    return LibraryOwner(LibraryOwnerContext{viewed_->ownerId, roomId});
 }
 
 std::optional<LibraryApi> LibraryScreenController::shownApi() const {

@@ -28,6 +28,7 @@
 #include "services/api/library_api.h"
 #include "services/library/viewed_library.h"
 #include "state/preferences.h"
+#include "ws/room_commands.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
@@ -55,6 +56,7 @@ namespace korvanta::library {
 
 class LibraryDialogHost;
 class LibraryDragFlows;
+class LibraryItemFlows;
 
 struct LibraryScreenInputs {
     Watched<AsyncValue<std::optional<ViewedLibraryState>>> viewed;
@@ -84,7 +86,8 @@ struct LibraryScreenInputs {
 };
 
 struct LibraryScreenTools {
-    LibraryRoomCommands& commands;
+    // The room's requests; the adds answer whether they went out.
+    RoomCommands& commands;
     LibraryDialogs& dialogs;
     LibraryFeedback& feedback;
     LibraryMountedNotifier* mounted = nullptr;
@@ -118,14 +121,13 @@ struct LibraryScreenTools {
     UploadQueueController* uploads = nullptr;
     // The file and folder dialogs; none: the view's own.
     FilePicker* picker = nullptr;
-    // One's own library, patched at once by a drag's move; none: the
-    // server's next push shows it.
-    LibraryNotifier* library = nullptr;
     // The avatars a drag can drop on, shared with the room's member rail.
     LibraryAvatarDropRegistry* avatarDrops = nullptr;
     // Sharing a folder and adding a track to a playlist; none: those
     // entries do nothing.
     LibraryMenuDialogs* menuDialogs = nullptr;
+    // The library's verbs; none: the screen's own over the inputs' client.
+    LibraryCommands* libraryCommands = nullptr;
 };
 
 class LibraryScreenController final : public QObject {
@@ -165,6 +167,13 @@ class LibraryScreenController final : public QObject {
     // Tiles from 720 px of body width, this wide (their text 60 px below).
     Q_PROPERTY(bool grid READ grid NOTIFY layoutChanged)
     Q_PROPERTY(double tileSize READ tileSize NOTIFY layoutChanged)
+    // The grid's measures, for everything that lays tiles out or finds
+    // one under the pointer: a tile's height with its text, the gap around
+    // tiles, and the pitch from one tile to the next across and down.
+    Q_PROPERTY(double tileHeight READ tileHeight NOTIFY layoutChanged)
+    Q_PROPERTY(double tileGap READ tileGap CONSTANT)
+    Q_PROPERTY(double tileColumnPitch READ tileColumnPitch NOTIFY layoutChanged)
+    Q_PROPERTY(double tileRowPitch READ tileRowPitch NOTIFY layoutChanged)
     Q_PROPERTY(int columns READ columns NOTIFY layoutChanged)
     // A folder's or a track's row, as high as the rows' density makes it.
     Q_PROPERTY(int rowHeight READ rowHeight NOTIFY layoutChanged)
@@ -290,6 +299,10 @@ public:
     // What a toolbar button or menu item starts (its action id).
     Q_INVOKABLE void runToolbarAction(int actionId);
     double tileSize() const;
+    double tileHeight() const { return tileSize() + kTileTextHeight; }
+    static double tileGap() { return kTileGap; }
+    double tileColumnPitch() const { return tileSize() + kTileGap; }
+    double tileRowPitch() const { return tileHeight() + kTileGap; }
     int rowHeight() const;
     // Ctrl/Meta + wheel over the body: true when it zoomed the tiles.
     Q_INVOKABLE bool wheelZoom(bool zoomModifier, double verticalDelta);
@@ -380,18 +393,15 @@ Q_SIGNALS:
 
 private:
     friend class LibraryDragFlows;
+    friend class LibraryItemFlows;
     void setHiddenId(std::optional<std::string> id);
     void wireDrag();
-    using Action = std::function<QCoro::Task<>(LibraryApi)>;
+    // One request (or one loop of them) on the library's verbs; it holds
+    // the verbs it was given, so a loop ends even when the screen went.
+    using Action = std::function<QCoro::Task<>(std::shared_ptr<LibraryCommands>)>;
     // Busy while the action runs; a failure lands in the banner as one
     // sentence. Never throws.
-    QCoro::Task<> run(LibraryApi api, Action action);
-    // Asks a tempo dialog, then runs what `act` makes of a given answer (a
-    // tempo, or none to clear it) with the client taken when it was asked;
-    // nothing when the screen went or the dialog was dismissed.
-    using Tempo = std::optional<double>;
-    QCoro::Task<> askTempoThenRun(LibraryApi api, QCoro::Task<std::optional<Tempo>> asked,
-                                  std::function<Action(Tempo)> act);
+    QCoro::Task<> run(Action action);
     void setBusy(bool busy);
     void setError(std::optional<QString> error);
     void onViewedChanged();
@@ -410,8 +420,12 @@ private:
     // action takes it when it starts and keeps it to its end. Nothing while
     // signed out or while nothing is shown.
     std::optional<LibraryApi> shownApi() const;
+    // The owner of the library shown, for the library's verbs; nothing
+    // while signed out, while nothing is shown, or for a member's library
+    // outside the room it was shared in (nothing lands in one's own then).
+    std::optional<LibraryOwner> shownOwner() const;
+    std::shared_ptr<LibraryCommands> verbs_;
     std::optional<std::string> ownerIdForCommands() const;
-    QCoro::Task<std::optional<PickResult>> pickDestination(std::optional<std::string> excluding);
     // Sends one add per track; the ones sent, in order.
     std::vector<std::string> sendAdds(const std::vector<protocol::Track>& tracks);
     void undoAdds(std::set<std::string> before, std::vector<std::string> sentTrackIds);
@@ -469,6 +483,7 @@ private:
     std::unique_ptr<LibraryUploadFlow> uploads_;
     LibraryDragController drag_;
     std::unique_ptr<LibraryDragFlows> dragFlows_;
+    std::unique_ptr<LibraryItemFlows> items_;
 };
 
 }  // namespace korvanta::library

@@ -1,0 +1,370 @@
+#include "library_item_flows.h"
+
+#include "library_screen_controller.h"
+#include "library_text.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace korvanta::library {
+
+namespace {
+
+// The request loops of the bulk actions: one request at a time in library
+// order; the first failure ends the loop, so the later tracks stay as they
+// were.
+QCoro::Task<> deleteTracks(std::shared_ptr<LibraryCommands> verbs, LibraryOwner owner,
+                           std::vector<QString> ids) {
+    for (const auto& id : ids) co_await verbs->deleteTrack(owner, id);
+}
+
+QCoro::Task<> moveTracks(std::shared_ptr<LibraryCommands> verbs, LibraryOwner owner, std::vector<QString> ids,
+                         std::optional<QString> folderId) {
+    for (const auto& id : ids) {
+        TrackUpdate update;
+        update.folderId = folderId;
+        co_await verbs->updateTrack(owner, id, update);
+    }
+}
+
+// A verb whose answer the flow reads after it ran.
+template <typename T>
+QCoro::Task<> into(QCoro::Task<T> asked, std::shared_ptr<std::optional<T>> out) {
+    *out = co_await std::move(asked);
+}
+
+}  // namespace
+
+LibraryItemFlows::LibraryItemFlows(LibraryScreenController& screen) : screen_(screen) {}
+
+// --- bulk changes -----------------------------------------------------------------------
+
+QCoro::Task<> LibraryItemFlows::bulkDelete() {
+    const auto tracks = screen_.selectedTracks();
+    const auto owner = screen_.shownOwner();
+    if (tracks.empty() || !owner) co_return;
+    std::vector<QString> ids;
+    for (const auto& t : tracks) ids.push_back(qs(t->id));
+    auto asked = askThenRun<bool>(
+        screen_.tools_.dialogs.confirm(bulkDeleteConfirmation(static_cast<std::int64_t>(tracks.size()))),
+        [owner, ids](const bool& yes) -> std::optional<Action> {
+            if (!yes) return std::nullopt;
+            return [owner, ids](auto verbs) { return deleteTracks(std::move(verbs), *owner, ids); };
+        });
+    QPointer<LibraryScreenController> self(&screen_);
+    // Declined: the selection stays for another try.
+    const bool ran = co_await std::move(asked);
+    if (self && ran) screen_.exitSelection();
+}
+
+QCoro::Task<std::optional<PickResult>> LibraryItemFlows::pickDestination(
+    std::optional<std::string> excluding) {
+    // The shown library's folders: a member's library takes its own folder
+    // ids, never the viewer's.
+    std::vector<protocol::Folder> folders;
+    if (screen_.cache_.library()) {
+        for (const auto* f : foldersOutside(screen_.cache_.library()->folders, excluding))
+            folders.push_back(*f);
+    }
+    auto picking = screen_.tools_.dialogs.pickFolder(std::move(folders));
+    co_return co_await std::move(picking);
+}
+
+QCoro::Task<> LibraryItemFlows::bulkMove() {
+    QPointer<LibraryScreenController> self(&screen_);
+    const auto tracks = screen_.selectedTracks();
+    const auto owner = screen_.shownOwner();
+    if (tracks.empty() || !owner) co_return;
+    std::vector<QString> ids;
+    for (const auto& t : tracks) ids.push_back(qs(t->id));
+    auto asked = askThenRun<std::optional<PickResult>>(
+        pickDestination(std::nullopt),
+        [owner, ids](const std::optional<PickResult>& pick) -> std::optional<Action> {
+            if (!pick) return std::nullopt;
+            const auto destination = qsOpt(pick->folderId);
+            return [owner, ids, destination](auto verbs) {
+                return moveTracks(std::move(verbs), *owner, ids, destination);
+            };
+        });
+    const bool ran = co_await std::move(asked);
+    if (self && ran) screen_.exitSelection();
+}
+
+// --- single items --------------------------------------------------------------
+
+template <typename Answer>
+QCoro::Task<bool> LibraryItemFlows::askThenRun(QCoro::Task<Answer> asked,
+                                               std::function<std::optional<Action>(const Answer&)> act) {
+    QPointer<LibraryScreenController> self(&screen_);
+    const Answer answer = co_await std::move(asked);
+    if (!self) co_return false;
+    auto action = act(answer);
+    if (!action) co_return false;
+    auto running = screen_.run(std::move(*action));
+    co_await std::move(running);
+    co_return true;
+}
+
+namespace {
+
+// A prompt's answer as a name to set: trimmed, not blank, not the current one.
+std::optional<QString> changedName(const std::optional<QString>& answer, const QString& current) {
+    if (!answer) return std::nullopt;
+    const QString next = answer->trimmed();
+    if (next.isEmpty() || next == current) return std::nullopt;
+    return next;
+}
+
+}  // namespace
+
+QCoro::Task<> LibraryItemFlows::createFolder() {
+    // Made where the user was when they asked, in the library shown then.
+    const auto owner = screen_.shownOwner();
+    const auto parent = qsOpt(screen_.folder_);
+    if (!owner) co_return;
+    auto asked = askThenRun<std::optional<QString>>(
+        screen_.tools_.dialogs.promptText(QStringLiteral("New folder"), QStringLiteral("Create"),
+                                          QStringLiteral("Folder name"), QString()),
+        [owner, parent](const std::optional<QString>& answer) -> std::optional<Action> {
+            const auto name = changedName(answer, QString());
+            if (!name) return std::nullopt;
+            return [owner, parent, name](auto verbs) { return verbs->createFolder(*owner, *name, parent); };
+        });
+    co_await std::move(asked);
+}
+
+QCoro::Task<> LibraryItemFlows::renameTrack(std::string trackId) {
+    const auto* track = screen_.trackById(trackId);
+    const auto owner = screen_.shownOwner();
+    if (!track || !owner) co_return;
+    const QString current = qs((*track)->title);
+    const QString id = qs(trackId);
+    auto asked = askThenRun<std::optional<QString>>(
+        screen_.tools_.dialogs.promptText(QStringLiteral("Rename track"), QStringLiteral("Rename"), QString(),
+                                          current),
+        [owner, id, current](const std::optional<QString>& answer) -> std::optional<Action> {
+            const auto name = changedName(answer, current);
+            if (!name) return std::nullopt;
+            TrackUpdate update;
+            update.title = *name;
+            return [owner, id, update](auto verbs) { return verbs->updateTrack(*owner, id, update); };
+        });
+    co_await std::move(asked);
+}
+
+QCoro::Task<> LibraryItemFlows::renameFolder(std::string folderId) {
+    const auto* folder = screen_.folderById(folderId);
+    const auto owner = screen_.shownOwner();
+    if (!folder || !owner) co_return;
+    const QString current = qs(folder->name);
+    const QString id = qs(folderId);
+    auto asked = askThenRun<std::optional<QString>>(
+        screen_.tools_.dialogs.promptText(QStringLiteral("Rename folder"), QStringLiteral("Rename"),
+                                          QString(), current),
+        [owner, id, current](const std::optional<QString>& answer) -> std::optional<Action> {
+            const auto name = changedName(answer, current);
+            if (!name) return std::nullopt;
+            FolderUpdate update;
+            update.name = *name;
+            return [owner, id, update](auto verbs) { return verbs->updateFolder(*owner, id, update); };
+        });
+    co_await std::move(asked);
+}
+
+QCoro::Task<> LibraryItemFlows::moveTrack(std::string trackId) {
+    const auto owner = screen_.shownOwner();
+    if (!screen_.trackById(trackId) || !owner) co_return;
+    const QString id = qs(trackId);
+    auto asked = askThenRun<std::optional<PickResult>>(
+        pickDestination(std::nullopt),
+        [owner, id](const std::optional<PickResult>& pick) -> std::optional<Action> {
+            if (!pick) return std::nullopt;
+            TrackUpdate update;
+            update.folderId = qsOpt(pick->folderId);
+            return [owner, id, update](auto verbs) { return verbs->updateTrack(*owner, id, update); };
+        });
+    co_await std::move(asked);
+}
+
+QCoro::Task<> LibraryItemFlows::moveFolder(std::string folderId) {
+    const auto owner = screen_.shownOwner();
+    if (!screen_.folderById(folderId) || !owner) co_return;
+    const QString id = qs(folderId);
+    auto asked = askThenRun<std::optional<PickResult>>(
+        pickDestination(folderId),
+        [owner, id](const std::optional<PickResult>& pick) -> std::optional<Action> {
+            if (!pick) return std::nullopt;
+            FolderUpdate update;
+            update.parentId = qsOpt(pick->folderId);
+            return [owner, id, update](auto verbs) { return verbs->updateFolder(*owner, id, update); };
+        });
+    co_await std::move(asked);
+}
+
+QCoro::Task<> LibraryItemFlows::deleteTrack(std::string trackId) {
+    const auto* track = screen_.trackById(trackId);
+    const auto owner = screen_.shownOwner();
+    if (!track || !owner) co_return;
+    const QString id = qs(trackId);
+    auto asked =
+        askThenRun<bool>(screen_.tools_.dialogs.confirm(deleteTrackConfirmation(*track)),
+                         [owner, id](const bool& yes) -> std::optional<Action> {
+                             if (!yes) return std::nullopt;
+                             return [owner, id](auto verbs) { return verbs->deleteTrack(*owner, id); };
+                         });
+    co_await std::move(asked);
+}
+
+QCoro::Task<> LibraryItemFlows::deleteFolder(std::string folderId) {
+    const auto* folder = screen_.folderById(folderId);
+    const auto owner = screen_.shownOwner();
+    if (!folder || !screen_.cache_.library() || !owner) co_return;
+    const QString id = qs(folderId);
+    auto asked = askThenRun<bool>(
+        screen_.tools_.dialogs.confirm(deleteFolderConfirmation(*screen_.cache_.library(), *folder)),
+        [owner, id](const bool& yes) -> std::optional<Action> {
+            if (!yes) return std::nullopt;
+            return [owner, id](auto verbs) { return verbs->deleteFolder(*owner, id); };
+        });
+    co_await std::move(asked);
+}
+
+// --- tempo --------------------------------------------------------------------------
+
+namespace {
+
+// A tempo dialog's answer: a tempo, or none to clear it; nothing: dismissed.
+using TempoAnswer = std::optional<std::optional<double>>;
+
+}  // namespace
+
+QCoro::Task<> LibraryItemFlows::correctTrackBpm(std::string trackId) {
+    const auto* track = screen_.trackById(trackId);
+    const auto owner = screen_.shownOwner();
+    if (!track || !owner) co_return;
+    const QString id = qs(trackId);
+    auto asked = askThenRun<TempoAnswer>(screen_.tools_.dialogs.correctBpm(*track),
+                                         [owner, id](const TempoAnswer& tempo) -> std::optional<Action> {
+                                             if (!tempo) return std::nullopt;
+                                             TrackUpdate update;
+                                             update.manualBpm = *tempo;
+                                             return [owner, id, update](auto verbs) {
+                                                 return verbs->updateTrack(*owner, id, update);
+                                             };
+                                         });
+    co_await std::move(asked);
+}
+
+QCoro::Task<> LibraryItemFlows::setTrackTargetBpm(std::string trackId) {
+    const auto* track = screen_.trackById(trackId);
+    const auto owner = screen_.shownOwner();
+    if (!track || !owner) co_return;
+    const QString id = qs(trackId);
+    auto asked = askThenRun<TempoAnswer>(screen_.tools_.dialogs.trackTargetBpm(*track),
+                                         [owner, id](const TempoAnswer& tempo) -> std::optional<Action> {
+                                             if (!tempo) return std::nullopt;
+                                             TrackUpdate update;
+                                             update.targetBpm = *tempo;
+                                             return [owner, id, update](auto verbs) {
+                                                 return verbs->updateTrack(*owner, id, update);
+                                             };
+                                         });
+    co_await std::move(asked);
+}
+
+QCoro::Task<> LibraryItemFlows::setFolderTargetBpm(std::string folderId) {
+    const auto* folder = screen_.folderById(folderId);
+    const auto owner = screen_.shownOwner();
+    if (!folder || !owner) co_return;
+    const QString id = qs(folderId);
+    auto asked = askThenRun<TempoAnswer>(screen_.tools_.dialogs.folderTargetBpm(*folder),
+                                         [owner, id](const TempoAnswer& tempo) -> std::optional<Action> {
+                                             if (!tempo) return std::nullopt;
+                                             FolderUpdate update;
+                                             update.targetBpm = *tempo;
+                                             return [owner, id, update](auto verbs) {
+                                                 return verbs->updateFolder(*owner, id, update);
+                                             };
+                                         });
+    co_await std::move(asked);
+}
+
+QCoro::Task<> LibraryItemFlows::reanalyzeTrackBpm(std::string trackId) {
+    QPointer<LibraryScreenController> self(&screen_);
+    const auto* track = screen_.trackById(trackId);
+    const auto owner = screen_.shownOwner();
+    if (!track || !owner || !track->is<protocol::UploadTrack>()) co_return;
+    const protocol::Track shown = *track;
+    auto started = std::make_shared<std::optional<bool>>();
+    const QString id = qs(trackId);
+    auto running = screen_.run(
+        [owner, id, started](auto verbs) { return into(verbs->reanalyzeTrackBpm(*owner, id), started); });
+    co_await std::move(running);
+    if (!self || !*started) co_return;
+    screen_.tools_.feedback.report(reanalyzeTrackReport(shown, **started), AppToast::info);
+}
+
+QCoro::Task<> LibraryItemFlows::reanalyzeFolderBpm(std::string folderId) {
+    QPointer<LibraryScreenController> self(&screen_);
+    const auto* folder = screen_.folderById(folderId);
+    const auto owner = screen_.shownOwner();
+    if (!folder || !owner) co_return;
+    auto queued = std::make_shared<std::optional<std::optional<std::int64_t>>>();
+    const QString id = qs(folderId);
+    auto asked = askThenRun<bool>(screen_.tools_.dialogs.confirm(reanalyzeFolderConfirmation(*folder)),
+                                  [owner, id, queued](const bool& yes) -> std::optional<Action> {
+                                      if (!yes) return std::nullopt;
+                                      return [owner, id, queued](auto verbs) {
+                                          return into(verbs->reanalyzeFolderBpm(*owner, id), queued);
+                                      };
+                                  });
+    co_await std::move(asked);
+    if (!self || !*queued) co_return;
+    screen_.tools_.feedback.report(reanalyzeFolderReport(**queued), AppToast::info);
+}
+
+QCoro::Task<> LibraryItemFlows::reanalyzeBpm() {
+    QPointer<LibraryScreenController> self(&screen_);
+    // The whole-library request knows no other owner: it is offered, and
+    // runs, only where one's own library is shown.
+    if (!screen_.shownOwner() || !screen_.isOwn()) co_return;
+    auto queued = std::make_shared<std::optional<std::optional<std::int64_t>>>();
+    auto asked = askThenRun<bool>(screen_.tools_.dialogs.confirm(reanalyzeLibraryConfirmation()),
+                                  [queued](const bool& yes) -> std::optional<Action> {
+                                      if (!yes) return std::nullopt;
+                                      return [queued](auto verbs) {
+                                          return into(verbs->reanalyzeOwnLibraryBpm(), queued);
+                                      };
+                                  });
+    co_await std::move(asked);
+    if (!self || !*queued) co_return;
+    screen_.tools_.feedback.report(reanalyzeLibraryReport(**queued), AppToast::info);
+}
+
+QCoro::Task<> LibraryItemFlows::eraseLibrary() {
+    QPointer<LibraryScreenController> self(&screen_);
+    // Erasing knows no other owner either: one's own library only, counted
+    // as it is shown.
+    if (!screen_.shownOwner() || !screen_.isOwn()) co_return;
+    const auto own = screen_.in_.ownLibrary();
+    const auto folders = own ? static_cast<std::int64_t>(own->folders.size()) : 0;
+    const auto tracks = own ? static_cast<std::int64_t>(own->tracks.size()) : 0;
+    if (folders == 0 && tracks == 0) {
+        screen_.tools_.feedback.report(QStringLiteral("Library is already empty."), AppToast::info);
+        co_return;
+    }
+    auto result = std::make_shared<std::optional<EraseLibraryResult>>();
+    auto asked =
+        askThenRun<bool>(screen_.tools_.dialogs.eraseLibrary(tracks, folders),
+                         [result](const bool& yes) -> std::optional<Action> {
+                             if (!yes) return std::nullopt;
+                             return [result](auto verbs) { return into(verbs->eraseOwnLibrary(), result); };
+                         });
+    co_await std::move(asked);
+    if (!self || !*result) co_return;
+    screen_.tools_.feedback.report(erasedReport((*result)->tracks, (*result)->folders), AppToast::info);
+    screen_.openRoot();
+}
+
+}  // namespace korvanta::library

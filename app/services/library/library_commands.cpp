@@ -1,0 +1,77 @@
+#include "services/library/library_commands.h"
+
+#include <stdexcept>
+
+namespace korvanta {
+
+bool ApiLibraryCommands::available() const {
+    return api_ && api_().has_value();
+}
+
+LibraryApi ApiLibraryCommands::client(LibraryOwner owner) const {
+    auto api = api_ ? api_() : std::nullopt;
+    if (!api) throw std::runtime_error("You are signed out.");
+    return api->withOwner(std::move(owner));
+}
+
+// Each verb takes its client before its first await: what happens to the
+// app's client after that never changes the library a request names.
+
+QCoro::Task<> ApiLibraryCommands::createFolder(LibraryOwner owner, QString name,
+                                               std::optional<QString> parentId) {
+    const auto api = client(std::move(owner));
+    co_await api.createFolder(std::move(name), std::move(parentId));
+}
+
+QCoro::Task<> ApiLibraryCommands::updateFolder(LibraryOwner owner, QString folderId, FolderUpdate update) {
+    const auto api = client(std::move(owner));
+    co_await api.updateFolder(std::move(folderId), std::move(update));
+}
+
+QCoro::Task<> ApiLibraryCommands::deleteFolder(LibraryOwner owner, QString folderId) {
+    const auto api = client(std::move(owner));
+    co_await api.deleteFolder(std::move(folderId));
+}
+
+QCoro::Task<> ApiLibraryCommands::updateTrack(LibraryOwner owner, QString trackId, TrackUpdate update) {
+    const auto api = client(std::move(owner));
+    co_await api.updateTrack(std::move(trackId), std::move(update));
+}
+
+QCoro::Task<> ApiLibraryCommands::deleteTrack(LibraryOwner owner, QString trackId) {
+    const auto api = client(std::move(owner));
+    co_await api.deleteTrack(std::move(trackId));
+}
+
+QCoro::Task<bool> ApiLibraryCommands::reanalyzeTrackBpm(LibraryOwner owner, QString trackId) {
+    const auto api = client(std::move(owner));
+    co_return co_await api.reanalyzeTrackBpm(std::move(trackId));
+}
+
+QCoro::Task<std::optional<std::int64_t>> ApiLibraryCommands::reanalyzeFolderBpm(LibraryOwner owner,
+                                                                                QString folderId) {
+    const auto api = client(std::move(owner));
+    co_return co_await api.reanalyzeFolderBpm(std::move(folderId));
+}
+
+QCoro::Task<std::optional<std::int64_t>> ApiLibraryCommands::reanalyzeOwnLibraryBpm() {
+    const auto api = client(std::nullopt);
+    co_return co_await api.reanalyzeBpm();
+}
+
+QCoro::Task<EraseLibraryResult> ApiLibraryCommands::eraseOwnLibrary() {
+    const auto api = client(std::nullopt);
+    co_return co_await api.eraseLibrary();
+}
+
+void ApiLibraryCommands::patchOwnTrack(const std::string& trackId,
+                                       const std::function<protocol::Track(const protocol::Track&)>& change) {
+    if (own_) own_->patchTrack(trackId, change);
+}
+
+void ApiLibraryCommands::patchOwnFolder(
+    const std::string& folderId, const std::function<protocol::Folder(const protocol::Folder&)>& change) {
+    if (own_) own_->patchFolder(folderId, change);
+}
+
+}  // namespace korvanta

@@ -1,0 +1,82 @@
+#pragma once
+
+// The library's changes as verbs, as the library screen asks them: the
+// one place that turns "this change, in that library" into a request.
+
+#include "services/api/library_api.h"
+#include "state/library_notifier.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace korvanta {
+
+// Whose library an action changes: one's own (nothing) or a member's, in
+// the room it was shared in. Taken when the action starts, never read again.
+using LibraryOwner = std::optional<LibraryOwnerContext>;
+
+// The library's changes as verbs. Each takes the library it acts on and
+// throws the server's refusal; the whole library's re-analysis and erasing
+// name no owner, so they only ever act on one's own.
+class LibraryCommands {
+public:
+    virtual ~LibraryCommands() = default;
+    // Whether anything can be asked (a client exists: signed in).
+    virtual bool available() const = 0;
+    virtual QCoro::Task<> createFolder(LibraryOwner owner, QString name, std::optional<QString> parentId) = 0;
+    virtual QCoro::Task<> updateFolder(LibraryOwner owner, QString folderId, FolderUpdate update) = 0;
+    virtual QCoro::Task<> deleteFolder(LibraryOwner owner, QString folderId) = 0;
+    virtual QCoro::Task<> updateTrack(LibraryOwner owner, QString trackId, TrackUpdate update) = 0;
+    virtual QCoro::Task<> deleteTrack(LibraryOwner owner, QString trackId) = 0;
+    // Whether the analysis started (false: it already runs).
+    virtual QCoro::Task<bool> reanalyzeTrackBpm(LibraryOwner owner, QString trackId) = 0;
+    // How many tracks were queued for analysis, where the server says.
+    virtual QCoro::Task<std::optional<std::int64_t>> reanalyzeFolderBpm(LibraryOwner owner,
+                                                                        QString folderId) = 0;
+    virtual QCoro::Task<std::optional<std::int64_t>> reanalyzeOwnLibraryBpm() = 0;
+    virtual QCoro::Task<EraseLibraryResult> eraseOwnLibrary() = 0;
+    // A move or a new order shown at once in one's own library, before the
+    // server's push confirms it (the push, or a refusal's reload, sets it
+    // right); nothing where one's library is not at hand.
+    virtual void patchOwnTrack(const std::string& trackId,
+                               const std::function<protocol::Track(const protocol::Track&)>& change) = 0;
+    virtual void patchOwnFolder(const std::string& folderId,
+                                const std::function<protocol::Folder(const protocol::Folder&)>& change) = 0;
+};
+
+// The verbs over the library client the app holds at the moment of each
+// request (none while signed out: the verb fails).
+class ApiLibraryCommands final : public LibraryCommands {
+public:
+    // `own`: one's own library as the app holds it, patched at once by a
+    // move; none: the server's push shows it.
+    explicit ApiLibraryCommands(std::function<std::optional<LibraryApi>()> api,
+                                LibraryNotifier* own = nullptr)
+        : api_(std::move(api)), own_(own) {}
+    bool available() const override;
+    QCoro::Task<> createFolder(LibraryOwner owner, QString name, std::optional<QString> parentId) override;
+    QCoro::Task<> updateFolder(LibraryOwner owner, QString folderId, FolderUpdate update) override;
+    QCoro::Task<> deleteFolder(LibraryOwner owner, QString folderId) override;
+    QCoro::Task<> updateTrack(LibraryOwner owner, QString trackId, TrackUpdate update) override;
+    QCoro::Task<> deleteTrack(LibraryOwner owner, QString trackId) override;
+    QCoro::Task<bool> reanalyzeTrackBpm(LibraryOwner owner, QString trackId) override;
+    QCoro::Task<std::optional<std::int64_t>> reanalyzeFolderBpm(LibraryOwner owner,
+                                                                QString folderId) override;
+    QCoro::Task<std::optional<std::int64_t>> reanalyzeOwnLibraryBpm() override;
+    QCoro::Task<EraseLibraryResult> eraseOwnLibrary() override;
+    void patchOwnTrack(const std::string& trackId,
+                       const std::function<protocol::Track(const protocol::Track&)>& change) override;
+    void patchOwnFolder(const std::string& folderId,
+                        const std::function<protocol::Folder(const protocol::Folder&)>& change) override;
+
+private:
+    LibraryApi client(LibraryOwner owner) const;
+    std::function<std::optional<LibraryApi>()> api_;
+    LibraryNotifier* own_;
+};
+
+}  // namespace korvanta
