@@ -25,9 +25,14 @@ T.Button {
     // A tooltip of its own: the window's shared one takes its text when its
     // delay starts, so a text changed during the delay (a click on play)
     // would show the old one.
+    // A press puts it away until the pointer leaves: what the press opens
+    // (a menu, a sheet) would otherwise sit under it.
+    property bool tipPutAway: false
+    onPressed: tipPutAway = true
+    onHoveredChanged: if (!hovered) tipPutAway = false
     AppToolTip {
         objectName: "iconButtonTip"
-        visible: control.tooltip !== "" && control.hovered
+        visible: control.tooltip !== "" && control.hovered && !control.tipPutAway
         delay: Theme.tooltipDelayMs
         text: control.tooltip
     }

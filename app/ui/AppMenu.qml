@@ -62,6 +62,7 @@ Menu {
     // shadow below it, drawn as the kit's cards draw theirs (layers, so the
     // software renderer needs no shader).
     background: Item {
+        id: raised
         implicitWidth: 112
         Repeater {
             model: 4
@@ -70,8 +71,9 @@ Menu {
                 readonly property real grow: (index + 1) * 4
                 x: -grow / 2
                 y: 6 - grow / 2
-                width: parent.width + grow
-                height: parent.height + grow
+                // Through the id: a layer's parent is gone while the menu is torn down.
+                width: raised.width + grow
+                height: raised.height + grow
                 radius: 8 + grow / 2
                 color: "black"
                 opacity: 0.36 / 4

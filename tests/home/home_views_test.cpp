@@ -175,7 +175,8 @@ TEST_F(HomeViewsTest, TheSignInFormCompilesOnlyWhatItShows) {
     for (const char* later : {"LibraryShareSettingsPage.qml", "LinkedAccountsPage.qml", "RoomPages.qml",
                               "HomeDialogs.qml", "LobbyBody.qml", "RoomBody.qml", "LibraryScreen.qml"})
         EXPECT_FALSE(files.seen(QString::fromLatin1(later))) << later;
-    EXPECT_FALSE(item("serverUrlField")) << "the advanced fields wait until opened";
+    // The advanced fields are made in the background once the form is up:
+    // the card needs their height to stand where they will open in view.
 
     click("advancedToggle");
     EXPECT_TRUE(showsSoon("displayNameField"));

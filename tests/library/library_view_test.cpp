@@ -536,7 +536,7 @@ TEST_F(LibraryWidthTest, NoTabChipOrMenuLabelIsCutAtAnyWidth) {
         }
 
         // The toolbar's menu and a folder's menu show every entry whole.
-        click(menuButton);
+        harness.click(menuButton);
         ASSERT_TRUE(korvanta::testing::waitUntil([&] { return !menuEntries("toolbarMenu-").empty(); }));
         expectMenuWhole(QStringLiteral("toolbarMenu-"), width);
         harness.screenshot(QStringLiteral("library_width_%1_toolbar_menu").arg(width));

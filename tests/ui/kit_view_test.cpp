@@ -469,6 +469,18 @@ TEST_F(KitViewTest, TooltipsAreOpaqueAndThemed) {
     // The shared tooltip outlives this window: it closes before the window goes.
     host->setProperty("sharedShown", false);
     EXPECT_TRUE(waitUntil([&] { return !cases[1].tip->property("visible").toBool(); }));
+
+    // A press puts the button's own tip away, and it stays away while the
+    // pointer rests there (a menu the press opened would lie under it); it
+    // comes back once the pointer has left and returned.
+    QObject* own = cases[0].tip;
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(button));
+    EXPECT_TRUE(waitUntil([&] { return !own->property("visible").toBool(); }));
+    QTest::mouseMove(window, centreOf(button) + QPoint(1, 0));
+    EXPECT_FALSE(own->property("visible").toBool());
+    QTest::mouseMove(window, QPoint(5, 5));
+    QTest::mouseMove(window, centreOf(button));
+    EXPECT_TRUE(waitUntil([&] { return own->property("opened").toBool(); }));
 }
 
 // The kit's dialog owns its frame: whatever a dialog holds, its footer

@@ -93,15 +93,14 @@ Item {
                     text: root.form.advancedToggleText
                     onClicked: root.form.toggleAdvanced()
                 }
-                // Built the first time it opens, then kept.
+                // Built after the first frame, in the background: the start
+                // does not wait for it, and the card knows its height before
+                // it opens (see the card's place above).
                 Loader {
                     id: advancedFields
-                    visible: root.form.advanced
-                    active: false
+                    visible: root.form.advanced && status === Loader.Ready
+                    asynchronous: !root.form.advanced
                     Layout.fillWidth: true
-                    readonly property bool wanted: root.form.advanced
-                    onWantedChanged: if (wanted) active = true
-                    Component.onCompleted: if (wanted) active = true
                     sourceComponent: advancedColumn
                 }
             }
