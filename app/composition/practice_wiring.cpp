@@ -6,8 +6,7 @@
 
 namespace korvanta {
 
-PracticeWiring::PracticeWiring(AppContainer& container, SnackBarController* snackBars, RouteStack* routes,
-                               QObject* parent)
+PracticeWiring::PracticeWiring(AppContainer& container, SnackBarController* snackBars, QObject* parent)
     : QObject(parent),
       commands_(std::make_unique<practice::AppPracticeCommands>(container.apis(), snackBars,
                                                                 &container.roomCommands())) {
@@ -26,7 +25,7 @@ PracticeWiring::PracticeWiring(AppContainer& container, SnackBarController* snac
         {&c.room(), [&c] { return c.room().value() ? c.room().value()->activeSocial : std::nullopt; }},
     };
     viewModels_ = std::make_unique<practice::PracticeViewModels>(std::move(inputs), *commands_, c.clock(),
-                                                                 &c.library(), &c.playlists(), routes);
+                                                                 &c.library(), &c.playlists());
 }
 
 PracticeWiring::~PracticeWiring() = default;

@@ -13,14 +13,12 @@
 namespace korvanta {
 
 class AppContainer;
-class RouteStack;
 class SnackBarController;
 
 class PracticeWiring final : public QObject {
     Q_OBJECT
 public:
-    PracticeWiring(AppContainer& container, SnackBarController* snackBars, RouteStack* routes = nullptr,
-                   QObject* parent = nullptr);
+    PracticeWiring(AppContainer& container, SnackBarController* snackBars, QObject* parent = nullptr);
     ~PracticeWiring() override;
 
     practice::PracticeViewModels* viewModels() const { return viewModels_.get(); }

@@ -55,7 +55,7 @@ ViewModelFactory::ViewModelFactory(AppContainer& container, Deps deps, QObject* 
                         [this](const QUrl& url) { return openBrowser(url); }}),
       tintMaker_(std::move(deps.tint)),
       openBrowser_(std::move(deps.openBrowser)) {
-    practice_ = new PracticeWiring(container, deps.snackBars, deps.routes, this);
+    practice_ = new PracticeWiring(container, deps.snackBars, this);
     playlists_ = new PlaylistWiring(container, deps.snackBars, deps.routes, this);
     library_ = new LibraryWiring(container, deps.snackBars, deps.routes, this);
     library_->setPlaylistViews(playlists_->viewModels());

@@ -41,7 +41,7 @@ struct PracticeViewWorldOf {
                                     {&room, [this] { return room.value(); }},
                                     {&active, [this] { return active.value(); }}};
         viewModels =
-            std::make_unique<PracticeViewModels>(inputs, commands, clock, &library, &playlists, &routes);
+            std::make_unique<PracticeViewModels>(inputs, commands, clock, &library, &playlists);
         viewModels->setDialogs(&dialogs);
     }
 };

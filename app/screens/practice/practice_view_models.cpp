@@ -1,22 +1,19 @@
 #include "practice_view_models.h"
 
 #include "ui/dialog_host.h"
-#include "ui/route_stack.h"
 
 #include <QCoroTask>
 
 namespace korvanta::practice {
 
 PracticeViewModels::PracticeViewModels(PracticeSourceInputs inputs, PracticeCommands& commands, Clock& clock,
-                                       LibrarySource* library, PlaylistSource* playlists, RouteStack* routes,
-                                       QObject* parent)
+                                       LibrarySource* library, PlaylistSource* playlists, QObject* parent)
     : QObject(parent),
       inputs_(std::move(inputs)),
       commands_(commands),
       clock_(clock),
       library_(library),
-      playlists_(playlists),
-      routes_(routes) {}
+      playlists_(playlists) {}
 
 namespace {
 
@@ -49,10 +46,6 @@ Dialog* PracticeViewModels::closeWhenGone(Dialog* dialog, Notifier* changes, std
         Q_EMIT dialog->closeRequested();
     });
     return dialog;
-}
-
-DialogRoute* PracticeViewModels::route(const QString& name, QObject* popup) {
-    return new DialogRoute(routes_, name, popup);
 }
 
 PracticeScreenModel* PracticeViewModels::screen(QObject* owner) {

@@ -13,7 +13,6 @@
 #include "slot_settings_model.h"
 #include "social_dialog_models.h"
 #include "social_editor_model.h"
-#include "ui/dialog_route.h"
 #include "ui/library_source_picker_model.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -25,7 +24,6 @@
 
 namespace korvanta {
 class DialogHost;
-class RouteStack;
 }  // namespace korvanta
 
 namespace korvanta::practice {
@@ -47,11 +45,9 @@ class PracticeViewModels : public QObject {
 public:
     // The picker sheets browse `library` and `playlists`; without them no
     // picker opens.
-    // Every dialog and menu takes its place on `routes` (none: the views
-    // are shown on their own).
     PracticeViewModels(PracticeSourceInputs inputs, PracticeCommands& commands, Clock& clock,
                        LibrarySource* library = nullptr, PlaylistSource* playlists = nullptr,
-                       RouteStack* routes = nullptr, QObject* parent = nullptr);
+                       QObject* parent = nullptr);
 
     Q_INVOKABLE korvanta::practice::PracticeScreenModel* screen(QObject* owner);
     Q_INVOKABLE korvanta::practice::RoundEditorModel* roundEditor(const QString& roundId, QObject* owner);
@@ -86,10 +82,6 @@ public:
     // A template list's prompt, delete confirmation or menu, with the list
     // as its model.
     Q_INVOKABLE void openWith(const QString& kind, QObject* model, QObject* asker, const QVariantMap& args);
-
-    // The place of a dialog or menu (`popup`) on the route stack; it
-    // belongs to the popup.
-    Q_INVOKABLE korvanta::DialogRoute* route(const QString& name, QObject* popup);
 
     // The source picker over `host`'s window: a new slot for an editor, a
     // new source for a card (opened at its current source).
@@ -128,7 +120,6 @@ private:
     Clock& clock_;
     LibrarySource* library_;
     PlaylistSource* playlists_;
-    QPointer<RouteStack> routes_;
     QPointer<DialogHost> dialogs_;
 };
 
