@@ -311,9 +311,13 @@ void releaseLetGoRows() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void QueuePanelScrolledThroughAThousandItems(benchmark::State& state) {
+// `reuseRows` false builds every row coming into view afresh, as the list
+// did before it reused them: the baseline of the same run.
+void scrollThroughAThousandItems(benchmark::State& state, bool reuseRows) {
     PanelWindow panel;
     if (!panel.open(1040, 800, state)) return;
+    if (QQuickItem* reorderList = findItem(panel.window->contentItem(), QStringLiteral("queueReorderList")))
+        reorderList->setProperty("reuseRows", reuseRows);
     bench::FrameTimer timer(*panel.window);
     const auto range = [&] {
         return panel.list->property("contentHeight").toDouble() - panel.list->height();
@@ -342,7 +346,15 @@ void QueuePanelScrolledThroughAThousandItems(benchmark::State& state) {
     state.counters["first_frame_ms"] = firstFrameMs;
     bench::reportFrames(state, std::move(frames));
 }
+void QueuePanelScrolledThroughAThousandItems(benchmark::State& state) { scrollThroughAThousandItems(state, true); }
+void QueuePanelScrolledThroughAThousandItemsBuildingRows(benchmark::State& state) {
+    scrollThroughAThousandItems(state, false);
+}
 BENCHMARK(QueuePanelScrolledThroughAThousandItems)
+    ->UseManualTime()
+    ->Iterations(3000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(QueuePanelScrolledThroughAThousandItemsBuildingRows)
     ->UseManualTime()
     ->Iterations(3000)
     ->Unit(benchmark::kMillisecond);

@@ -11,6 +11,12 @@ import Korvanta.Ui
 //
 // rowDelegate sees `index`, `model` (the view's model object for the row),
 // `modelData` and `reorderView` (this list; null in the lifted copy).
+//
+// With `reuseRows` a row scrolled out is parked and later shows another
+// item: the row's model object then reads the new item, and a row that keeps
+// anything per item has `rowPooled()` and `rowReused()` functions, called as
+// it is parked and as it comes back. A drag builds rows afresh, so the lifted
+// copy never shows a row reused for another item.
 Item {
     id: root
 
@@ -22,6 +28,7 @@ Item {
     property var dropConsumedAsMove: function () { return false }
     // Scrolling speed at the edges, in pixels per step at full overshoot.
     property real autoScrollVelocity: 50
+    property bool reuseRows: false
     readonly property alias view: view
     readonly property alias controller: ctl
 
@@ -68,6 +75,9 @@ Item {
         clip: true
         interactive: !ctl.dragging
         boundsBehavior: Flickable.StopAtBounds
+        // The lifted copy shows the dragged row's model object, which a
+        // reused row would turn to another item.
+        reuseItems: root.reuseRows && !ctl.dragging
         ScrollBar.vertical: ScrollBar {}
 
         delegate: FocusScope {
@@ -76,6 +86,11 @@ Item {
             required property int index
             required property var model
             property int registeredIndex: -1
+            // Parked by the list for reuse: out of the scene, registered nowhere.
+            property bool parked: false
+            // The row's open menu, closed when the row is parked.
+            property var menuRoute: null
+            property var ownMenu: null
 
             width: ListView.view.width
             height: content.item ? content.item.implicitHeight : 0
@@ -86,8 +101,31 @@ Item {
                 registeredIndex = index
                 ctl.registerRow(index, slot)
             }
-            onIndexChanged: register()
+            onIndexChanged: if (!parked) register()
             Component.onCompleted: register()
+            function closeMenu() {
+                if (menuRoute) menuRoute.close()
+                if (ownMenu) ownMenu.close()
+                menuRoute = null
+                ownMenu = null
+            }
+            ListView.onPooled: {
+                parked = true
+                // A parked row is only culled: the keys must not reach it
+                // once it shows another item.
+                if (slot.activeFocus) view.forceActiveFocus()
+                ctl.unregisterRow(registeredIndex, slot)
+                registeredIndex = -1
+                // Not while the list is laying itself out: a closing menu
+                // hands the keyboard back to its row.
+                if (menuRoute || ownMenu) Qt.callLater(closeMenu)
+                if (content.item && typeof content.item.rowPooled === "function") content.item.rowPooled()
+            }
+            ListView.onReused: {
+                parked = false
+                register()
+                if (content.item && typeof content.item.rowReused === "function") content.item.rowReused()
+            }
             Component.onDestruction: {
                 ctl.unregisterRow(registeredIndex, slot)
                 // A row the list lets go is deleted later; one still sliding
@@ -167,12 +205,14 @@ Item {
             function popupMenu(x, y) {
                 const args = { row: slot, moves: ctl.movesFor(slot.index), anchorPoint: slot.mapToItem(null, x, y) }
                 const dialogs = WindowDialogs.of(slot)
+                closeMenu()
                 if (dialogs) {
-                    dialogs.open("reorder-row-menu", slot, args)
+                    menuRoute = dialogs.open("reorder-row-menu", slot, args)
                     return
                 }
                 args.ownedByList = true
                 const menu = rowMenuComponent.createObject(slot, args)
+                ownMenu = menu
                 if (menu) menu.open()
             }
             Component {

@@ -64,7 +64,11 @@ DialogHost::DialogHost(RouteStack* routes, QObject* parent) : QObject(parent), r
 }
 
 DialogHost* WindowDialogs::of(QQuickItem* item) const {
-    return item ? DialogHost::forWindow(item->window()) : nullptr;
+    DialogHost* host = item ? DialogHost::forWindow(item->window()) : nullptr;
+    // Handed to a script, a parentless host would become the script's to
+    // collect: it stays the window's.
+    if (host) QQmlEngine::setObjectOwnership(host, QQmlEngine::CppOwnership);
+    return host;
 }
 
 DialogHost* DialogHost::forWindow(QQuickWindow* window) {

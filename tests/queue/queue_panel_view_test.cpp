@@ -613,6 +613,62 @@ TEST_F(QueuePanelViewTest, TheListReachesTheActiveItemBeyondTheEstimate) {
         << list->property("contentY").toDouble();
 }
 
+// The list parks the rows a scroll leaves and shows other items in them: a
+// row then follows the item it shows now, not the one it was made for.
+TEST_F(QueuePanelViewTest, ARowTheListReusesFollowsItsNewItem) {
+    std::vector<protocol::QueueItem> queue;
+    for (int i = 0; i < 60; ++i) queue.push_back(track("t" + std::to_string(i)));
+    show(room(queue, "t0"), 400, 740);
+    QQuickItem* list = find("queueList");
+    ASSERT_TRUE(list);
+    // Rows leaving (their exit plays until the clock moves) and a row's menu open.
+    for (const char* id : {"t2", "t3", "t4", "t5", "t6"}) controller->rows()->removeItem(id);
+    ASSERT_TRUE(shows("rowBody-t1"));
+    QTest::mouseClick(window, Qt::RightButton, {}, centreOf(find("rowBody-t1")));
+    ASSERT_TRUE(waitUntil([&] { return popupOpen("rowMenu"); }));
+    ASSERT_EQ(world.routes.depth(), 1);
+
+    // The rows in view (a parked row is only culled, out of view).
+    const auto shownRows = [&] {
+        std::map<QString, double> shown;
+        const QRectF inView = sceneRect(list);
+        for (QQuickItem* row : findAll(QStringLiteral("queueRow-")))
+            if (row->isVisible() && sceneRect(row).intersects(inView))
+                shown[row->objectName()] = row->property("shown").toDouble();
+        return shown;
+    };
+    // Far down: every row there shows its item whole at once, none grows in
+    // or shrinks from the state of the row it was before.
+    list->setProperty("contentY", list->property("contentHeight").toDouble() - 2.5 * list->height());
+    const auto below = shownRows();
+    ASSERT_FALSE(below.empty());
+    for (const auto& [name, shown] : below) {
+        EXPECT_FALSE(name == "queueRow-t1" || name == "queueRow-t2") << name.toStdString();
+        EXPECT_EQ(shown, 1.0) << name.toStdString();
+    }
+    EXPECT_TRUE(waitUntil([&] { return !popupOpen("rowMenu") && world.routes.depth() == 0; }))
+        << "the menu went with the row that showed its item";
+    test::saveScreenshot(*window, "queue_reused_rows", KORVANTA_TEST_OUTPUT_DIR);
+
+    // Back at the top the leaving rows are still gone and the others whole.
+    list->setProperty("contentY", list->property("originY"));
+    ASSERT_TRUE(waitUntil([&] { return shownRows().count(QStringLiteral("queueRow-t1")) == 1; }));
+    const auto above = shownRows();
+    EXPECT_EQ(above.count(QStringLiteral("queueRow-t7")), 1U);
+    for (const char* id : {"t2", "t3", "t4", "t5", "t6"}) {
+        QQuickItem* leaving = find(QStringLiteral("queueRow-") + QLatin1String(id));
+        ASSERT_TRUE(leaving) << id;
+        EXPECT_EQ(leaving->property("shown").toDouble(), 0.0) << id;
+    }
+    for (const auto& [name, shown] : above) {
+        const bool leaving = name.size() == 11 && name.back() >= '2' && name.back() <= '6';
+        EXPECT_EQ(shown, leaving ? 0.0 : 1.0) << name.toStdString();
+    }
+    // The next exit still plays and the removals go once it has.
+    world.clock.advance(QueueRowsController::kExitMs);
+    EXPECT_EQ(world.commands.sent.size(), 5U);
+}
+
 TEST_F(QueuePanelViewTest, SwipingATrackRightPlaysItNextAndLeftRemovesIt) {
     show(room({track("a"), track("b"), track("c"), pause("p"), track("d")}, "b"), 800, 600);
     auto& commands = world.commands;

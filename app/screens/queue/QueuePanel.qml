@@ -154,6 +154,9 @@ Item {
                 objectName: "queueReorderList"
                 anchors { fill: parent; bottomMargin: followPill.visible ? followPill.height + 16 : 0 }
                 model: panel.rows.model
+                // A scroll shows parked rows again rather than building new
+                // ones: building a row is most of a long queue's frame.
+                reuseRows: true
                 // The row's loader carries its index, model and list.
                 rowDelegate: QueueRowDelegate {
                     rowModel: parent ? parent.model : null

@@ -26,7 +26,8 @@ Item {
 
     readonly property bool lifted: reorderView === null
 
-    readonly property string itemId: rowModel ? rowModel.itemId : ""
+    // A parked row names no item: nothing finds it or acts on it for one.
+    readonly property string itemId: rowModel && !parked ? rowModel.itemId : ""
     readonly property bool isBreak: rowModel ? rowModel.isBreak : false
     readonly property string title: rowModel ? rowModel.title : ""
     readonly property string metaText: rowModel ? rowModel.metaText : ""
@@ -51,7 +52,7 @@ Item {
     readonly property var gapAboveState: rowModel ? rowModel.gapAbove : ({})
     readonly property var gapBelowState: rowModel ? rowModel.gapBelow : ({})
 
-    objectName: lifted ? "" : "queueRow-" + itemId
+    objectName: lifted || parked ? "" : "queueRow-" + itemId
     width: parent ? parent.width : 0
     // Only a group's first row shows its headers.
     readonly property bool showsHeatHeader: heatFrame.kind !== undefined && heatFrame.isFirst === true
@@ -74,22 +75,49 @@ Item {
     // 0 hidden, 1 shown: new rows grow in, removed rows shrink away and
     // grow back when the server keeps them.
     property real shown: 1
+    // Parked by the list until it shows another item: what changes then is
+    // the next item's from the start, not a change to animate.
+    property bool parked: false
+    property bool resetting: false
     Behavior on shown {
-        enabled: !row.lifted
+        enabled: !row.lifted && !row.parked && !row.resetting
         NumberAnimation { duration: 260; easing.type: row.exiting ? Easing.InCubic : Easing.OutCubic }
     }
     onExitingChanged: if (!lifted) shown = exiting ? 0 : 1
-    Component.onCompleted: {
+    // Once for each item the row shows: as it is made, and again when the
+    // list reuses it for another item.
+    function begin() {
         if (lifted) return
+        shownStart.stop()
         if (exiting) {
             shown = 0
         } else if (entering && arrivingByScroll) {
+            shown = 1
             rows.rowEntered(itemId)
         } else if (entering) {
             // Starts hidden without the behaviour, then grows.
             shownStart.start()
+        } else {
+            shown = 1
         }
         builtRows.add(row, content)
+    }
+    Component.onCompleted: begin()
+    // The list parks the row out of the scene: it leaves the measured rows,
+    // and its grow-in and swipe end with the item it showed.
+    function rowPooled() {
+        if (lifted) return
+        parked = true
+        shownStart.stop()
+        body.swipe.close()
+        if (builtRows) builtRows.remove(row)
+    }
+    function rowReused() {
+        if (lifted) return
+        resetting = true
+        parked = false
+        begin()
+        resetting = false
     }
     // The registry may go first when the whole panel goes.
     Component.onDestruction: if (!lifted && builtRows) builtRows.remove(row)
@@ -356,7 +384,7 @@ Item {
                 color: row.active ? Qt.tint(Theme.surfaceContainer, Qt.alpha(Theme.primary, 0.16))
                      : row.isBreak ? Theme.surfaceContainerLow
                      : body.hovered ? Theme.surfaceContainerLow : Theme.surface
-                Behavior on color { ColorAnimation { duration: row.active ? 220 : 120 } }
+                Behavior on color { enabled: !row.parked && !row.resetting; ColorAnimation { duration: row.active ? 220 : 120 } }
 
                 // The group's rail beside its rows.
                 Rectangle { visible: content.inInner || content.inHeat; x: -7; width: 2; height: parent.height; color: Theme.outlineVariant }
@@ -368,7 +396,7 @@ Item {
                     height: parent.height - 2 * y
                     radius: 2
                     color: Theme.accent
-                    Behavior on width { NumberAnimation { duration: 220; easing.type: Easing.OutBack } }
+                    Behavior on width { enabled: !row.parked && !row.resetting; NumberAnimation { duration: 220; easing.type: Easing.OutBack } }
                 }
 
                 // A row is a track or a break: only its own layout is made.
