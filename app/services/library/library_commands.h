@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace korvanta {
 
@@ -27,7 +29,9 @@ public:
     virtual ~LibraryCommands() = default;
     // Whether anything can be asked (a client exists: signed in).
     virtual bool available() const = 0;
-    virtual QCoro::Task<> createFolder(LibraryOwner owner, QString name, std::optional<QString> parentId) = 0;
+    // The new folder's id.
+    virtual QCoro::Task<std::string> createFolder(LibraryOwner owner, QString name,
+                                                  std::optional<QString> parentId) = 0;
     virtual QCoro::Task<> updateFolder(LibraryOwner owner, QString folderId, FolderUpdate update) = 0;
     virtual QCoro::Task<> deleteFolder(LibraryOwner owner, QString folderId) = 0;
     virtual QCoro::Task<> updateTrack(LibraryOwner owner, QString trackId, TrackUpdate update) = 0;
@@ -39,6 +43,16 @@ public:
                                                                         QString folderId) = 0;
     virtual QCoro::Task<std::optional<std::int64_t>> reanalyzeOwnLibraryBpm() = 0;
     virtual QCoro::Task<EraseLibraryResult> eraseOwnLibrary() = 0;
+    // A sync and a link's import name no owner: they only ever act on one's
+    // own library (an import's target is one's own folder or the room's queue).
+    virtual QCoro::Task<FolderSyncResult> syncOwnFolder(QString folderId) = 0;
+    virtual QCoro::Task<ImportResult> importFromUrl(ImportTarget target, QString link, bool keepInSync) = 0;
+    // A member's library as shared in a room (a copy's destination folders).
+    virtual QCoro::Task<protocol::Library> fetchMemberLibrary(LibraryOwnerContext member) = 0;
+    // Copies from one library into another, both named by their owners.
+    virtual QCoro::Task<CopyResult> copyItems(std::vector<CopyItem> items, QString fromOwnerId,
+                                              QString toOwnerId, std::optional<QString> toFolderId,
+                                              std::optional<QString> roomId) = 0;
     // A move or a new order shown at once in one's own library, before the
     // server's push confirms it (the push, or a refusal's reload, sets it
     // right); nothing where one's library is not at hand.
@@ -58,7 +72,8 @@ public:
                                 LibraryNotifier* own = nullptr)
         : api_(std::move(api)), own_(own) {}
     bool available() const override;
-    QCoro::Task<> createFolder(LibraryOwner owner, QString name, std::optional<QString> parentId) override;
+    QCoro::Task<std::string> createFolder(LibraryOwner owner, QString name,
+                                          std::optional<QString> parentId) override;
     QCoro::Task<> updateFolder(LibraryOwner owner, QString folderId, FolderUpdate update) override;
     QCoro::Task<> deleteFolder(LibraryOwner owner, QString folderId) override;
     QCoro::Task<> updateTrack(LibraryOwner owner, QString trackId, TrackUpdate update) override;
@@ -68,6 +83,11 @@ public:
                                                                 QString folderId) override;
     QCoro::Task<std::optional<std::int64_t>> reanalyzeOwnLibraryBpm() override;
     QCoro::Task<EraseLibraryResult> eraseOwnLibrary() override;
+    QCoro::Task<FolderSyncResult> syncOwnFolder(QString folderId) override;
+    QCoro::Task<ImportResult> importFromUrl(ImportTarget target, QString link, bool keepInSync) override;
+    QCoro::Task<protocol::Library> fetchMemberLibrary(LibraryOwnerContext member) override;
+    QCoro::Task<CopyResult> copyItems(std::vector<CopyItem> items, QString fromOwnerId, QString toOwnerId,
+                                      std::optional<QString> toFolderId, std::optional<QString> roomId) override;
     void patchOwnTrack(const std::string& trackId,
                        const std::function<protocol::Track(const protocol::Track&)>& change) override;
     void patchOwnFolder(const std::string& folderId,
