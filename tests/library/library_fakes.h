@@ -67,8 +67,8 @@ public:
     // Made folders are named "new-1", "new-2", … in turn.
     QCoro::Task<std::string> createFolder(LibraryOwner owner, QString name,
                                           std::optional<QString> parentId) override {
-        auto recorded = verb(std::string("createFolder"), owner,
-                             std::vector{name.toStdString(), text(parentId)});
+        auto recorded =
+            verb(std::string("createFolder"), owner, std::vector{name.toStdString(), text(parentId)});
         co_await std::move(recorded);
         co_return "new-" + std::to_string(++made_);
     }
@@ -138,8 +138,9 @@ public:
             where = "queue=" + queue->roomId.toStdString();
         else
             where = "folder=" + text(std::get<ImportTargetLibrary>(target).folderId);
-        auto recorded = verb(std::string("importFromUrl"), std::nullopt,
-                             std::vector{where, link.toStdString(), std::string(keepInSync ? "sync" : "once")});
+        auto recorded =
+            verb(std::string("importFromUrl"), std::nullopt,
+                 std::vector{where, link.toStdString(), std::string(keepInSync ? "sync" : "once")});
         co_await std::move(recorded);
         co_return imported;
     }
@@ -149,7 +150,8 @@ public:
         co_return memberLibrary;
     }
     QCoro::Task<CopyResult> copyItems(std::vector<CopyItem> items, QString fromOwnerId, QString toOwnerId,
-                                      std::optional<QString> toFolderId, std::optional<QString> roomId) override {
+                                      std::optional<QString> toFolderId,
+                                      std::optional<QString> roomId) override {
         std::vector<std::string> args;
         for (const auto& item : items) args.push_back(item.kind.toStdString() + ":" + item.id.toStdString());
         args.push_back("from=" + fromOwnerId.toStdString());

@@ -3,8 +3,8 @@
 #include "platform/desktop_drop.h"
 #include "platform/gui/window_drop_filter.h"
 #include "rest_script.h"
-#include "screen_harness.h"
 #include "run_task.h"
+#include "screen_harness.h"
 #include "screens/library/library_file_picker.h"
 #include "screens/library/library_screen_controller.h"
 #include "services/library/upload_queue_controller.h"
@@ -127,7 +127,7 @@ protected:
     QTemporaryDir dir;
     WindowDropFilter fileDrops{DesktopDrop::instance()};
     std::vector<std::unique_ptr<TestClient>> clients;
-    
+
     testing::ScriptedDialogs dialogs;
     testing::RecordingFeedback feedback;
     testing::ScriptedPicker picker;

@@ -38,8 +38,9 @@ TEST(LibraryCommandsTest, EachVerbSendsItsRequestForTheLibraryItNames) {
         {"create folder in Bob's", [&](auto& c) { return done(c.createFolder(bob, "Rumba", QString("p"))); },
          kFolder, "POST", "http://h:1/api/folders?ownerId=bob&roomId=r1",
          R"({"parentId":"p","name":"Rumba"})"},
-        {"create folder in one's own", [&](auto& c) { return done(c.createFolder(own, "Rumba", std::nullopt)); },
-         kFolder, "POST", "http://h:1/api/folders", R"({"parentId":null,"name":"Rumba"})"},
+        {"create folder in one's own",
+         [&](auto& c) { return done(c.createFolder(own, "Rumba", std::nullopt)); }, kFolder, "POST",
+         "http://h:1/api/folders", R"({"parentId":null,"name":"Rumba"})"},
         {"rename folder",
          [&](auto& c) {
              FolderUpdate u;
@@ -69,15 +70,19 @@ TEST(LibraryCommandsTest, EachVerbSendsItsRequestForTheLibraryItNames) {
         {"sync one's folder", [&](auto& c) { return done(c.syncOwnFolder("f1")); }, R"({"state":"ok"})",
          "POST", "http://h:1/api/folders/f1/sync", QByteArray()},
         {"import into one's folder",
-         [&](auto& c) { return done(c.importFromUrl(ImportTargetLibrary{QString("f1")}, "https://x/y", true)); },
+         [&](auto& c) {
+             return done(c.importFromUrl(ImportTargetLibrary{QString("f1")}, "https://x/y", true));
+         },
          "{}", "POST", "http://h:1/api/import-url",
          R"({"url":"https://x/y","target":"library","folderId":"f1","lockToSource":true})"},
         {"import into the room's queue",
          [&](auto& c) { return done(c.importFromUrl(ImportTargetQueue{"r1"}, "https://x/y", false)); }, "{}",
          "POST", "http://h:1/api/import-url", R"({"url":"https://x/y","target":"queue","roomId":"r1"})"},
         {"read Bob's shared library",
-         [&](auto& c) { return done(c.fetchMemberLibrary(LibraryOwnerContext{"bob", "r1"})); }, "{}", "GET",
-         "http://h:1/api/library/shared/bob?roomId=r1", std::nullopt},
+         [&](auto& c) {
+             return done(c.fetchMemberLibrary(LibraryOwnerContext{"bob", "r1"}));
+         },
+         "{}", "GET", "http://h:1/api/library/shared/bob?roomId=r1", std::nullopt},
         {"copy from Bob's into one's own",
          [&](auto& c) {
              return done(c.copyItems({CopyItem{"t1", "track"}}, "bob", "ann", QString("f2"), QString("r1")));

@@ -134,7 +134,9 @@ QCoro::Task<> LibraryItemFlows::createFolder() {
         [owner, parent](const std::optional<QString>& answer) -> std::optional<Action> {
             const auto name = changedName(answer, QString());
             if (!name) return std::nullopt;
-            return [owner, parent, name](auto verbs) { return made(verbs->createFolder(*owner, *name, parent)); };
+            return [owner, parent, name](auto verbs) {
+                return made(verbs->createFolder(*owner, *name, parent));
+            };
         });
     co_await std::move(asked);
 }

@@ -150,9 +150,9 @@ void LibraryScreenController::makeImportFlows() {
         std::move(imports), tools_.dialogs,
         tools_.importDialogs ? tools_.importDialogs : dynamic_cast<ImportDialogs*>(&tools_.dialogs),
         tools_.feedback, seam, this);
-    sync_ = new LibrarySyncFlow({verbs_, in_.ownLibrary,
-                                 [this] { return cache_.library(); }, [this] { return isOwn(); }},
-                                tools_.clock, tools_.feedback, seam, this);
+    sync_ = new LibrarySyncFlow(
+        {verbs_, in_.ownLibrary, [this] { return cache_.library(); }, [this] { return isOwn(); }},
+        tools_.clock, tools_.feedback, seam, this);
     connect(this, &LibraryScreenController::libraryChanged, sync_, &LibrarySyncFlow::refresh);
 }
 

@@ -265,8 +265,8 @@ QCoro::Task<> LibraryUploadFlow::uploadDropped(QStringList paths, std::optional<
     co_await std::move(enqueueing);
 }
 
-QCoro::Task<> LibraryUploadFlow::enqueueDroppedFiles(Destination to,
-                                                     std::vector<DroppedFile> files, QString emptyMessage,
+QCoro::Task<> LibraryUploadFlow::enqueueDroppedFiles(Destination to, std::vector<DroppedFile> files,
+                                                     QString emptyMessage,
                                                      std::optional<std::vector<double>> keys,
                                                      int generation) {
     QPointer<LibraryUploadFlow> self(this);
@@ -370,8 +370,8 @@ QCoro::Task<> LibraryUploadFlow::pickDirectoryAndUpload() {
         co_return;
     }
     auto enqueueing = enqueueDroppedFiles(
-        *to, std::move(files),
-        QStringLiteral("No audio files in that folder — nothing to upload."), std::nullopt, -1);
+        *to, std::move(files), QStringLiteral("No audio files in that folder — nothing to upload."),
+        std::nullopt, -1);
     co_await std::move(enqueueing);
 }
 

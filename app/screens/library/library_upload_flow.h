@@ -171,8 +171,7 @@ private:
         std::optional<std::string> folder;
     };
     std::optional<Destination> destination() const;
-    QCoro::Task<> enqueueDroppedFiles(Destination to,
-                                      std::vector<DroppedFile> files, QString emptyMessage,
+    QCoro::Task<> enqueueDroppedFiles(Destination to, std::vector<DroppedFile> files, QString emptyMessage,
                                       std::optional<std::vector<double>> keys, int generation);
 
     LibraryUploadTools tools_;

@@ -71,7 +71,7 @@ QCoro::Task<FolderSyncResult> ApiLibraryCommands::syncOwnFolder(QString folderId
 }
 
 QCoro::Task<ImportResult> ApiLibraryCommands::importFromUrl(ImportTarget target, QString link,
-                                                           bool keepInSync) {
+                                                            bool keepInSync) {
     const auto api = client(std::nullopt);
     co_return co_await api.importFromUrl(std::move(target), std::move(link), keepInSync);
 }
@@ -82,8 +82,8 @@ QCoro::Task<protocol::Library> ApiLibraryCommands::fetchMemberLibrary(LibraryOwn
 }
 
 QCoro::Task<CopyResult> ApiLibraryCommands::copyItems(std::vector<CopyItem> items, QString fromOwnerId,
-                                                     QString toOwnerId, std::optional<QString> toFolderId,
-                                                     std::optional<QString> roomId) {
+                                                      QString toOwnerId, std::optional<QString> toFolderId,
+                                                      std::optional<QString> roomId) {
     const auto api = client(std::nullopt);
     co_return co_await api.copyItems(std::move(items), std::move(fromOwnerId), std::move(toOwnerId),
                                      std::move(toFolderId), std::move(roomId));

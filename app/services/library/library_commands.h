@@ -87,7 +87,8 @@ public:
     QCoro::Task<ImportResult> importFromUrl(ImportTarget target, QString link, bool keepInSync) override;
     QCoro::Task<protocol::Library> fetchMemberLibrary(LibraryOwnerContext member) override;
     QCoro::Task<CopyResult> copyItems(std::vector<CopyItem> items, QString fromOwnerId, QString toOwnerId,
-                                      std::optional<QString> toFolderId, std::optional<QString> roomId) override;
+                                      std::optional<QString> toFolderId,
+                                      std::optional<QString> roomId) override;
     void patchOwnTrack(const std::string& trackId,
                        const std::function<protocol::Track(const protocol::Track&)>& change) override;
     void patchOwnFolder(const std::string& folderId,
