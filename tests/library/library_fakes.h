@@ -123,6 +123,15 @@ public:
         co_return erased;
     }
 
+    // "tiles -1" / "tiles +1" / "density compact" / "density comfortable".
+    std::vector<std::string> preferences;
+    void stepTileSize(int direction) override {
+        preferences.push_back(direction < 0 ? "tiles -1" : "tiles +1");
+    }
+    void setRowDensity(LibraryRowDensity density) override {
+        preferences.push_back(density == LibraryRowDensity::compact ? "density compact"
+                                                                    : "density comfortable");
+    }
     FolderSyncResult syncResult{"ok"};
     ImportResult imported = ImportedPlaylist{};
     protocol::Library memberLibrary;

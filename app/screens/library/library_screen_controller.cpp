@@ -42,7 +42,7 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
         // The app's verbs outlive every screen.
         verbs_ = std::shared_ptr<LibraryCommands>(tools_.libraryCommands, [](LibraryCommands*) {});
     } else {
-        verbs_ = std::make_shared<ApiLibraryCommands>(in_.api);
+        verbs_ = std::make_shared<ApiLibraryCommands>(in_.api, nullptr, tools_.tileSize, tools_.density);
     }
     body_.setClock(tools_.clock);
     LibraryUploadTools uploadTools;
@@ -582,18 +582,16 @@ void LibraryScreenController::refreshToolbar() {
 void LibraryScreenController::runToolbarAction(int actionId) {
     switch (static_cast<ToolbarActionId>(actionId)) {
         case ToolbarActionId::zoomOut:
-            if (tools_.tileSize) tools_.tileSize->step(-1);
+            verbs_->stepTileSize(-1);
             return;
         case ToolbarActionId::zoomIn:
-            if (tools_.tileSize) tools_.tileSize->step(+1);
+            verbs_->stepTileSize(+1);
             return;
         case ToolbarActionId::density: {
             const auto shown =
                 resolvedDensity(tools_.density ? tools_.density->value() : std::nullopt, availableWidth_);
-            if (tools_.density) {
-                tools_.density->set(shown == LibraryRowDensity::compact ? LibraryRowDensity::comfortable
-                                                                        : LibraryRowDensity::compact);
-            }
+            verbs_->setRowDensity(shown == LibraryRowDensity::compact ? LibraryRowDensity::comfortable
+                                                                      : LibraryRowDensity::compact);
             return;
         }
         case ToolbarActionId::select:

@@ -99,4 +99,12 @@ void ApiLibraryCommands::patchOwnFolder(
     if (own_) own_->patchFolder(folderId, change);
 }
 
+void ApiLibraryCommands::stepTileSize(int direction) {
+    if (tileSize_) tileSize_->step(direction);
+}
+
+void ApiLibraryCommands::setRowDensity(LibraryRowDensity density) {
+    if (density_) density_->set(density);
+}
+
 }  // namespace korvanta

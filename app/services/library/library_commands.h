@@ -5,6 +5,7 @@
 
 #include "services/api/library_api.h"
 #include "state/library_notifier.h"
+#include "state/preferences.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -60,6 +61,10 @@ public:
                                const std::function<protocol::Track(const protocol::Track&)>& change) = 0;
     virtual void patchOwnFolder(const std::string& folderId,
                                 const std::function<protocol::Folder(const protocol::Folder&)>& change) = 0;
+    // The library's look, kept between runs: the tiles a step smaller (-1)
+    // or bigger (+1), and the rows' density.
+    virtual void stepTileSize(int direction) = 0;
+    virtual void setRowDensity(LibraryRowDensity density) = 0;
 };
 
 // The verbs over the library client the app holds at the moment of each
@@ -68,9 +73,11 @@ class ApiLibraryCommands final : public LibraryCommands {
 public:
     // `own`: one's own library as the app holds it, patched at once by a
     // move; none: the server's push shows it.
+    // `tileSize`, `density`: the stored preferences; none: not kept.
     explicit ApiLibraryCommands(std::function<std::optional<LibraryApi>()> api,
-                                LibraryNotifier* own = nullptr)
-        : api_(std::move(api)), own_(own) {}
+                                LibraryNotifier* own = nullptr, LibraryTileSizeNotifier* tileSize = nullptr,
+                                LibraryRowDensityNotifier* density = nullptr)
+        : api_(std::move(api)), own_(own), tileSize_(tileSize), density_(density) {}
     bool available() const override;
     QCoro::Task<std::string> createFolder(LibraryOwner owner, QString name,
                                           std::optional<QString> parentId) override;
@@ -93,11 +100,15 @@ public:
                        const std::function<protocol::Track(const protocol::Track&)>& change) override;
     void patchOwnFolder(const std::string& folderId,
                         const std::function<protocol::Folder(const protocol::Folder&)>& change) override;
+    void stepTileSize(int direction) override;
+    void setRowDensity(LibraryRowDensity density) override;
 
 private:
     LibraryApi client(LibraryOwner owner) const;
     std::function<std::optional<LibraryApi>()> api_;
     LibraryNotifier* own_;
+    LibraryTileSizeNotifier* tileSize_;
+    LibraryRowDensityNotifier* density_;
 };
 
 }  // namespace korvanta
