@@ -52,7 +52,8 @@ LibraryWiring::LibraryWiring(AppContainer& container, SnackBarController* snackB
       routes_(routes),
       feedback_(std::make_unique<SnackBarLibraryFeedback>(snackBars)),
       verbs_(std::make_unique<ApiLibraryCommands>([&container] { return container.apis().library.value(); },
-                                                  &container.library())) {}
+                                                  &container.library(), &container.libraryTileSize(),
+                                                  &container.libraryRowDensity())) {}
 
 LibraryWiring::~LibraryWiring() = default;
 

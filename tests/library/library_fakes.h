@@ -2,9 +2,12 @@
 
 // Recording and scripted stand-ins for the library screen's seams.
 
+#include "core/notifier.h"
 #include "platform/file_picker.h"
 #include "recording_room_commands.h"
 #include "screens/library/library_commands.h"
+
+#include <QCoroSignal>
 
 #include <deque>
 #include <stdexcept>
@@ -61,8 +64,13 @@ public:
     EraseLibraryResult erased{3, 1};
 
     bool available() const override { return signedIn; }
-    QCoro::Task<> createFolder(LibraryOwner owner, QString name, std::optional<QString> parentId) override {
-        return verb("createFolder", owner, {name.toStdString(), text(parentId)});
+    // Made folders are named "new-1", "new-2", … in turn.
+    QCoro::Task<std::string> createFolder(LibraryOwner owner, QString name,
+                                          std::optional<QString> parentId) override {
+        auto recorded =
+            verb(std::string("createFolder"), owner, std::vector{name.toStdString(), text(parentId)});
+        co_await std::move(recorded);
+        co_return "new-" + std::to_string(++made_);
     }
     QCoro::Task<> updateFolder(LibraryOwner owner, QString folderId, FolderUpdate update) override {
         std::vector<std::string> args{folderId.toStdString()};
@@ -115,7 +123,57 @@ public:
         co_return erased;
     }
 
+    // "tiles -1" / "tiles +1" / "density compact" / "density comfortable".
+    std::vector<std::string> preferences;
+    void stepTileSize(int direction) override {
+        preferences.push_back(direction < 0 ? "tiles -1" : "tiles +1");
+    }
+    void setRowDensity(LibraryRowDensity density) override {
+        preferences.push_back(density == LibraryRowDensity::compact ? "density compact"
+                                                                    : "density comfortable");
+    }
+    FolderSyncResult syncResult{"ok"};
+    ImportResult imported = ImportedPlaylist{};
+    protocol::Library memberLibrary;
+    CopyResult copied{1, 0};
+    QCoro::Task<FolderSyncResult> syncOwnFolder(QString folderId) override {
+        auto recorded = verb(std::string("syncOwnFolder"), std::nullopt, std::vector{folderId.toStdString()});
+        co_await std::move(recorded);
+        co_return syncResult;
+    }
+    QCoro::Task<ImportResult> importFromUrl(ImportTarget target, QString link, bool keepInSync) override {
+        std::string where;
+        if (const auto* queue = std::get_if<ImportTargetQueue>(&target))
+            where = "queue=" + queue->roomId.toStdString();
+        else
+            where = "folder=" + text(std::get<ImportTargetLibrary>(target).folderId);
+        auto recorded =
+            verb(std::string("importFromUrl"), std::nullopt,
+                 std::vector{where, link.toStdString(), std::string(keepInSync ? "sync" : "once")});
+        co_await std::move(recorded);
+        co_return imported;
+    }
+    QCoro::Task<protocol::Library> fetchMemberLibrary(LibraryOwnerContext member) override {
+        auto recorded = verb(std::string("fetchMemberLibrary"), LibraryOwner(member), {});
+        co_await std::move(recorded);
+        co_return memberLibrary;
+    }
+    QCoro::Task<CopyResult> copyItems(std::vector<CopyItem> items, QString fromOwnerId, QString toOwnerId,
+                                      std::optional<QString> toFolderId,
+                                      std::optional<QString> roomId) override {
+        std::vector<std::string> args;
+        for (const auto& item : items) args.push_back(item.kind.toStdString() + ":" + item.id.toStdString());
+        args.push_back("from=" + fromOwnerId.toStdString());
+        args.push_back("to=" + toOwnerId.toStdString());
+        args.push_back("folder=" + text(toFolderId));
+        args.push_back("room=" + text(roomId));
+        auto recorded = verb(std::string("copyItems"), std::nullopt, args);
+        co_await std::move(recorded);
+        co_return copied;
+    }
+
 private:
+    int made_ = 0;
     static std::string text(const std::optional<QString>& value) {
         return value ? value->toStdString() : "-";
     }
@@ -203,7 +261,10 @@ class ScriptedPicker final : public FilePicker {
 public:
     std::deque<QStringList> files;
     std::deque<std::optional<QString>> folders;
+    // Set: the dialog answers only once the gate fires.
+    Notifier* gate = nullptr;
     QCoro::Task<QStringList> pickAudioFiles() override {
+        if (gate) co_await qCoro(gate, &Notifier::changed);
         if (files.empty()) co_return QStringList{};
         QStringList next = files.front();
         files.pop_front();

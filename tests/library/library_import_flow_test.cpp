@@ -35,10 +35,10 @@ protected:
 
     std::unique_ptr<LibraryImportFlow> makeFlow() {
         LibraryImportInputs in;
-        in.api = [this]() -> std::optional<LibraryApi> {
+        in.verbs = std::make_shared<ApiLibraryCommands>([this]() -> std::optional<LibraryApi> {
             if (signedOut) return std::nullopt;
             return LibraryApi(RestContext{&http, "http://h:1", "ann", QString("tok")});
-        };
+        });
         in.apiChanges = &apiChanges;
         in.room = {nullptr, [this] { return room; }};
         in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
@@ -340,9 +340,9 @@ protected:
 
     std::unique_ptr<LibrarySyncFlow> makeFlow() {
         LibrarySyncInputs in;
-        in.api = [this]() -> std::optional<LibraryApi> {
+        in.verbs = std::make_shared<ApiLibraryCommands>([this]() -> std::optional<LibraryApi> {
             return LibraryApi(RestContext{&http, "http://h:1", "ann", QString("tok")});
-        };
+        });
         in.ownLibrary = {nullptr, [this] { return own; }};
         in.shown = [this] { return shown ? shown : own; };
         in.shownIsOwn = [this] { return !shown; };

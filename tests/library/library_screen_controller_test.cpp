@@ -106,6 +106,21 @@ TEST_F(LibraryScreenControllerTest, BulkDeleteGoesInLibraryOrderAndStopsAtTheFir
     EXPECT_EQ(c->body()->rows().front().kind, BodyRowKind::banner);
 }
 
+// The toolbar's look entries are the library's preference verbs: the density
+// flips from the one shown (comfortable from 720 px, compact below).
+TEST_F(LibraryScreenControllerTest, TheToolbarsLookEntriesWriteThePreferencesThroughTheVerbs) {
+    auto c = makeController();
+    c->setAvailableWidth(1000);
+    c->runToolbarAction(static_cast<int>(ToolbarActionId::zoomOut));
+    c->runToolbarAction(static_cast<int>(ToolbarActionId::zoomIn));
+    c->runToolbarAction(static_cast<int>(ToolbarActionId::density));
+    c->setAvailableWidth(500);
+    c->runToolbarAction(static_cast<int>(ToolbarActionId::density));
+    EXPECT_EQ(verbs.preferences,
+              (std::vector<std::string>{"tiles -1", "tiles +1", "density compact", "density comfortable"}));
+    EXPECT_TRUE(verbs.calls.empty());
+}
+
 TEST_F(LibraryScreenControllerTest, ADeclinedOrSignedOutBulkActionSendsNothing) {
     auto c = makeController();
     c->enterSelection();
@@ -125,7 +140,8 @@ TEST_F(LibraryScreenControllerTest, MovingToTheRootSendsANullFolder) {
     c->toggleSelected("t1");
     dialogs.picks = {PickResult{std::nullopt}};
     korvanta::testing::start(c->bulkMove());
-    EXPECT_EQ(verbs.calls, (std::vector<std::string>{"updateTrack own t1 folder=-", "updateTrack own t4 folder=-"}));
+    EXPECT_EQ(verbs.calls,
+              (std::vector<std::string>{"updateTrack own t1 folder=-", "updateTrack own t4 folder=-"}));
     EXPECT_TRUE(c->errorMessage().isEmpty());
 }
 

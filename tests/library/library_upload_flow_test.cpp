@@ -224,6 +224,30 @@ TEST_F(LibraryUploadFlowTest, PickedFilesGoToTheOpenFolderWithoutKeysOrRows) {
     EXPECT_EQ(queue.state().total, 2);
 }
 
+// The files go to the library and folder shown when "Upload files" was
+// pressed, though Bob's library is shown by the time the dialog answers.
+TEST_F(LibraryUploadFlowTest, PickedFilesGoWhereTheUserWasWhenTheDialogOpened) {
+    Notifier gate;
+    picker.gate = &gate;
+    picker.files = {{file("a.mp3")}};
+    http.holdNext();
+    controller->runToolbarAction(static_cast<int>(ToolbarActionId::uploadFiles));
+
+    auto bobs = std::make_shared<protocol::Library>();
+    bobs->userId = "bob";
+    bobs->folders = {testing::folder("bachata", "Bachata")};
+    viewed.set(testing::viewedLibrary(bobs, "bob", "Bob", true, false, "r1"));
+    controller->openFolder("bachata");
+    Q_EMIT gate.changed();
+
+    ASSERT_TRUE(waitUntil([&] { return queue.state().total == 1; }));
+    EXPECT_EQ(queue.state().active->folderId, QStringLiteral("salsa"));
+    ASSERT_TRUE(queue.state().active->target);
+    EXPECT_FALSE(queue.state().active->target->owner) << "one's own library, as when the dialog opened";
+    ASSERT_FALSE(http.requests().empty());
+    EXPECT_FALSE(http.last().url.hasQuery()) << http.last().url.toString().toStdString();
+}
+
 TEST_F(LibraryUploadFlowTest, TheHoverShowsWhereTheDropLandsAndTheDropTakesTheLastIndex) {
     DropGeometry rows;
     rows.y = 10;

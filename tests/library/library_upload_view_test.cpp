@@ -3,7 +3,9 @@
 #include "platform/desktop_drop.h"
 #include "platform/gui/window_drop_filter.h"
 #include "rest_script.h"
+#include "run_task.h"
 #include "screen_harness.h"
+#include "screens/library/library_file_picker.h"
 #include "screens/library/library_screen_controller.h"
 #include "services/library/upload_queue_controller.h"
 #include "state/library_notifier.h"
@@ -125,7 +127,7 @@ protected:
     QTemporaryDir dir;
     WindowDropFilter fileDrops{DesktopDrop::instance()};
     std::vector<std::unique_ptr<TestClient>> clients;
-    
+
     testing::ScriptedDialogs dialogs;
     testing::RecordingFeedback feedback;
     testing::ScriptedPicker picker;
@@ -400,6 +402,52 @@ TEST_F(LibraryUploadMemberTest, FilesDroppedIntoAMembersLibraryStayThereWhenTheV
             EXPECT_EQ(r.query.queryItemValue("ownerId"), "ben");
             EXPECT_EQ(r.query.queryItemValue("roomId"), roomId);
         }
+    }
+}
+
+// A file or folder dialog open while the screen is rebuilt (a resize across
+// its breakpoint) goes with the view that opened it: Qt's own dialog lies in
+// the window's overlay and would outlive it, with an answer that reaches
+// nothing. The upload that asked ends with no files.
+TEST(LibraryFileDialogsView, AnOpenDialogGoesWithTheScreenThatOpenedIt) {
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "folder" : "files");
+        QuickFilePicker picker;
+        test::ScreenHarness harness(900, 700);
+        QQuickItem* place = harness.load(QStringLiteral(R"(
+            import QtQuick
+            import Korvanta.Library
+            Loader {
+                id: place
+                property var picker
+                anchors.fill: parent
+                sourceComponent: LibraryFileDialogs { picker: place.picker }
+            })"),
+                                         {{QStringLiteral("picker"), QVariant::fromValue(&picker)}});
+        ASSERT_NE(place, nullptr);
+        const auto shownPopups = [&] {
+            int shown = 0;
+            for (QObject* popup : harness.window().findChildren<QObject*>())
+                if (popup->inherits("QQuickPopup") && popup->property("visible").toBool()) ++shown;
+            return shown;
+        };
+        bool answered = false;
+        QStringList got{QStringLiteral("unanswered")};
+        auto asking = [&]() -> QCoro::Task<> {
+            if (folder) {
+                const auto path = co_await picker.pickFolder();
+                got = path ? QStringList{*path} : QStringList{};
+            } else {
+                got = co_await picker.pickAudioFiles();
+            }
+            answered = true;
+        };
+        auto run = korvanta::testing::start(asking());
+        ASSERT_TRUE(waitUntil([&] { return shownPopups() > 0; }));
+        place->setProperty("active", false);
+        EXPECT_TRUE(waitUntil([&] { return shownPopups() == 0; })) << "the dialog outlived its screen";
+        EXPECT_TRUE(waitUntil([&] { return answered; })) << "the upload waits for an answer that never comes";
+        EXPECT_TRUE(got.isEmpty());
     }
 }
 

@@ -10,6 +10,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 namespace korvanta::playlists {
@@ -289,21 +291,62 @@ TEST_F(PlaylistViewTest, RenameAndDeleteOutliveThePaneThatAskedAndDeleteOnlyOnDe
     EXPECT_TRUE(waitUntil([&] { return harness.dialogs().openCount() == 0; }));
 }
 
+// The name is asked through the window's dialog host, over the picker: Esc
+// closes the prompt and leaves the picker; a name given makes the playlist,
+// adds the song and closes the picker.
 TEST_F(PlaylistViewTest, NewPlaylistFromThePickerAsksForANameThenAdds) {
     PlaylistDialogs dialogs(commands);
     ScreenHarness harness(500, 700);
-    show(harness, kPicker,
-         {{"dialogs", QVariant::fromValue(&dialogs)}, {"trackId", "t9"}, {"trackTitle", "Quizás"}});
+    viewModels->setDialogs(&harness.dialogs());
+    QQuickItem* picker =
+        show(harness, kPicker,
+             {{"dialogs", QVariant::fromValue(&dialogs)}, {"trackId", "t9"}, {"trackTitle", "Quizás"}});
+    QSignalSpy pickerClosed(picker, SIGNAL(closed()));
     click(harness, "newPlaylistRow");
     ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, "promptField") != nullptr; }));
-    QQuickItem* field = visibleNamed(harness, "promptField");
-    field->setProperty("text", "Blues");
+    EXPECT_EQ(harness.dialogs().openCount(), 1) << "the prompt opens on the window's dialog host";
+    harness.key(Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return harness.dialogs().openCount() == 0; }));
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    EXPECT_EQ(pickerClosed.count(), 0) << "Esc closed the picker under the prompt";
+    EXPECT_TRUE(commands.calls.empty());
+
+    click(harness, "newPlaylistRow");
+    ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, "promptField") != nullptr; }));
+    visibleNamed(harness, "promptField")->setProperty("text", "Blues");
     EXPECT_TRUE(waitForFrame(harness.window()));
     auto created = playlistAt({}, "Blues");
     created.id = "p9";
     commands.answer("createPlaylist", created);
     click(harness, "promptSubmit");
     EXPECT_EQ(commands.calls, (QStringList{"createPlaylist Blues", "addPlaylistItem p9 t9"}));
+    EXPECT_EQ(pickerClosed.count(), 1);
+    EXPECT_TRUE(waitUntil([&] { return harness.dialogs().openCount() == 0; }));
+}
+
+// The picker rebuilt under the prompt (its window resized, its library's
+// screen rebuilt): the prompt stays, and the name given still makes the
+// playlist with the song in it.
+TEST_F(PlaylistViewTest, ThePromptOutlivesThePickerThatAskedForIt) {
+    PlaylistDialogs dialogs(commands);
+    ScreenHarness harness(500, 700);
+    viewModels->setDialogs(&harness.dialogs());
+    QQuickItem* picker =
+        show(harness, kPicker,
+             {{"dialogs", QVariant::fromValue(&dialogs)}, {"trackId", "t9"}, {"trackTitle", "Quizás"}});
+    click(harness, "newPlaylistRow");
+    ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, "promptField") != nullptr; }));
+    delete picker;
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    ASSERT_NE(visibleNamed(harness, "promptField"), nullptr) << "the prompt went with the picker";
+    visibleNamed(harness, "promptField")->setProperty("text", "Blues");
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    auto created = playlistAt({}, "Blues");
+    created.id = "p9";
+    commands.answer("createPlaylist", created);
+    click(harness, "promptSubmit");
+    EXPECT_EQ(commands.calls, (QStringList{"createPlaylist Blues", "addPlaylistItem p9 t9"}));
+    EXPECT_TRUE(waitUntil([&] { return harness.dialogs().openCount() == 0; }));
 }
 
 }  // namespace

@@ -35,11 +35,12 @@ TEST(LibraryCommandsTest, EachVerbSendsItsRequestForTheLibraryItNames) {
         std::optional<QByteArray> body;
     };
     const Case cases[] = {
-        {"create folder in Bob's", [&](auto& c) { return c.createFolder(bob, "Rumba", QString("p")); },
+        {"create folder in Bob's", [&](auto& c) { return done(c.createFolder(bob, "Rumba", QString("p"))); },
          kFolder, "POST", "http://h:1/api/folders?ownerId=bob&roomId=r1",
          R"({"parentId":"p","name":"Rumba"})"},
-        {"create folder in one's own", [&](auto& c) { return c.createFolder(own, "Rumba", std::nullopt); },
-         kFolder, "POST", "http://h:1/api/folders", R"({"parentId":null,"name":"Rumba"})"},
+        {"create folder in one's own",
+         [&](auto& c) { return done(c.createFolder(own, "Rumba", std::nullopt)); }, kFolder, "POST",
+         "http://h:1/api/folders", R"({"parentId":null,"name":"Rumba"})"},
         {"rename folder",
          [&](auto& c) {
              FolderUpdate u;
@@ -66,6 +67,29 @@ TEST(LibraryCommandsTest, EachVerbSendsItsRequestForTheLibraryItNames) {
          "http://h:1/api/library/reanalyze-bpm", std::nullopt},
         {"erase one's library", [&](auto& c) { return done(c.eraseOwnLibrary()); },
          R"({"folders":1,"tracks":2})", "DELETE", "http://h:1/api/library", std::nullopt},
+        {"sync one's folder", [&](auto& c) { return done(c.syncOwnFolder("f1")); }, R"({"state":"ok"})",
+         "POST", "http://h:1/api/folders/f1/sync", QByteArray()},
+        {"import into one's folder",
+         [&](auto& c) {
+             return done(c.importFromUrl(ImportTargetLibrary{QString("f1")}, "https://x/y", true));
+         },
+         "{}", "POST", "http://h:1/api/import-url",
+         R"({"url":"https://x/y","target":"library","folderId":"f1","lockToSource":true})"},
+        {"import into the room's queue",
+         [&](auto& c) { return done(c.importFromUrl(ImportTargetQueue{"r1"}, "https://x/y", false)); }, "{}",
+         "POST", "http://h:1/api/import-url", R"({"url":"https://x/y","target":"queue","roomId":"r1"})"},
+        {"read Bob's shared library",
+         [&](auto& c) {
+             return done(c.fetchMemberLibrary(LibraryOwnerContext{"bob", "r1"}));
+         },
+         "{}", "GET", "http://h:1/api/library/shared/bob?roomId=r1", std::nullopt},
+        {"copy from Bob's into one's own",
+         [&](auto& c) {
+             return done(c.copyItems({CopyItem{"t1", "track"}}, "bob", "ann", QString("f2"), QString("r1")));
+         },
+         R"({"tracks":1,"folders":0})", "POST", "http://h:1/api/library/copy",
+         R"({"items":[{"kind":"track","id":"t1"}],"sourceOwnerId":"bob","destOwnerId":"ann",)"
+         R"("destFolderId":"f2","roomId":"r1"})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

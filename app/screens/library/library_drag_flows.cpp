@@ -237,8 +237,10 @@ QCoro::Task<> LibraryDragFlows::applyReorderFolder(std::string folderId, int new
 
 QCoro::Task<> LibraryDragFlows::copyToUser(DragPayload payload, QString userId) {
     QPointer<LibraryScreenController> self(&screen_);
-    const auto api = screen_.shownApi();
-    if (!api) co_return;
+    // The verbs are held for the copy: a screen closing under it leaves
+    // them whole. Both libraries are the ones shown when the drop landed.
+    const auto verbs = screen_.verbs_;
+    if (!screen_.shownOwner()) co_return;
     const QString me = screen_.in_.userId();
     const auto room = screen_.in_.room();
     const QString sourceOwner = screen_.viewed_ && !screen_.viewed_->isOwn ? screen_.viewed_->ownerId : me;
@@ -252,8 +254,8 @@ QCoro::Task<> LibraryDragFlows::copyToUser(DragPayload payload, QString userId) 
         if (!room) co_return;
         std::exception_ptr failure;
         try {
-            auto fetching = api->fetchSharedLibrary(userId, qs(room->id));
-            folders = (co_await std::move(fetching)).library.folders;
+            auto fetching = verbs->fetchMemberLibrary(LibraryOwnerContext{userId, qs(room->id)});
+            folders = (co_await std::move(fetching)).folders;
         } catch (...) {
             failure = std::current_exception();
         }
@@ -292,8 +294,8 @@ QCoro::Task<> LibraryDragFlows::copyToUser(DragPayload payload, QString userId) 
     CopyResult result;
     try {
         auto copying =
-            api->copyItems({CopyItem{qs(payload.id), kind}}, sourceOwner, userId, qsOpt(pick->folderId),
-                           room ? std::optional<QString>(qs(room->id)) : std::nullopt);
+            verbs->copyItems({CopyItem{qs(payload.id), kind}}, sourceOwner, userId, qsOpt(pick->folderId),
+                             room ? std::optional<QString>(qs(room->id)) : std::nullopt);
         result = co_await std::move(copying);
     } catch (...) {
         failure = std::current_exception();

@@ -14,9 +14,9 @@ namespace korvanta::library {
 
 namespace {
 
-// A screen made without a client acts as signed out.
-std::optional<LibraryApi> clientOf(const std::function<std::optional<LibraryApi>()>& api) {
-    return api ? api() : std::nullopt;
+// A screen made without verbs acts as signed out.
+bool signedIn(const std::shared_ptr<LibraryCommands>& verbs) {
+    return verbs && verbs->available();
 }
 
 }  // namespace
@@ -101,7 +101,7 @@ QCoro::Task<std::optional<ImportTarget>> LibraryImportFlow::chooseTarget() {
 
 QCoro::Task<> LibraryImportFlow::importFromUrl(QString link) {
     QPointer<LibraryImportFlow> self(this);
-    if (!clientOf(in_.api)) co_return;
+    if (!signedIn(in_.verbs)) co_return;
     // Judged before the sheets: a link the server would refuse anyway asks
     // nothing of the user first.
     if (const auto problem = linkProblem(link)) {
@@ -120,13 +120,15 @@ QCoro::Task<> LibraryImportFlow::importFromUrl(QString link) {
         keepInSync = *mode;
     }
     // Signed out while the sheets were open: nothing is sent.
-    const auto api = clientOf(in_.api);
-    if (!api) co_return;
+    // The verbs are held for the request: a screen closing under it
+    // leaves them whole.
+    const auto verbs = in_.verbs;
+    if (!signedIn(verbs)) co_return;
     seam_.startBusy(QStringLiteral("Importing…"));
     std::optional<ImportResult> result;
     std::exception_ptr failure;
     try {
-        auto importing = api->importFromUrl(*target, link, keepInSync);
+        auto importing = verbs->importFromUrl(*target, link, keepInSync);
         result = co_await importing;
     } catch (...) {
         failure = std::current_exception();
@@ -169,7 +171,7 @@ void LibraryImportFlow::maybeConsumePending() {
     if (!mounted_ || !active_ || !in_.pending || seam_.busy()) return;
     const std::optional<QString> link = in_.pending->value();
     // Without a client the link waits for a sign-in.
-    if (!link || !clientOf(in_.api)) return;
+    if (!link || !signedIn(in_.verbs)) return;
     // Cleared first, so it is taken only once.
     in_.pending->clear();
     importFromUrl(*link);
@@ -267,18 +269,18 @@ void LibrarySyncFlow::refresh() {
 }
 
 void LibrarySyncFlow::maybeSyncOnOpen(const std::string& folderId) {
-    const auto api = clientOf(in_.api);
     const auto own = in_.ownLibrary();
-    if (!api || !own) return;
+    if (!signedIn(in_.verbs) || !own) return;
     if (!syncOnOpenDue(findFolder(*own, folderId), synced_, now())) return;
     synced_.insert(folderId);
-    syncInBackground(*api, folderId);
+    syncInBackground(folderId);
 }
 
-QCoro::Task<> LibrarySyncFlow::syncInBackground(LibraryApi api, std::string folderId) {
+QCoro::Task<> LibrarySyncFlow::syncInBackground(std::string folderId) {
     QPointer<LibrarySyncFlow> self(this);
+    const auto verbs = in_.verbs;
     try {
-        auto syncing = api.syncFolder(qs(folderId));
+        auto syncing = verbs->syncOwnFolder(qs(folderId));
         co_await syncing;
     } catch (...) {
         qCDebug(lcLibrary).noquote() << "[library-sync] background sync failed:"
@@ -295,16 +297,16 @@ void LibrarySyncFlow::syncNow(const QString& folderId) {
 
 QCoro::Task<> LibrarySyncFlow::syncFolder(std::string folderId) {
     QPointer<LibrarySyncFlow> self(this);
-    const auto api = clientOf(in_.api);
+    const auto verbs = in_.verbs;
     const auto shown = in_.shown ? in_.shown() : nullptr;
     const protocol::Folder* folder = shown ? findFolder(*shown, folderId) : nullptr;
     const bool own = !in_.shownIsOwn || in_.shownIsOwn();
-    if (!api || !folder || !own) co_return;
+    if (!signedIn(verbs) || !folder || !own) co_return;
     const QString name = qs(folder->name);
     seam_.startBusy(QStringLiteral("Syncing \"%1\" with Spotify…").arg(name));
     std::optional<FolderSyncResult> result;
     try {
-        auto syncing = api->syncFolder(qs(folderId));
+        auto syncing = verbs->syncOwnFolder(qs(folderId));
         result = co_await syncing;
     } catch (...) {
         qCDebug(lcLibrary).noquote() << "[library-sync] sync failed:"

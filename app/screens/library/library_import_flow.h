@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "protocol/room.h"
 #include "services/api/library_api.h"
+#include "services/library/library_commands.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
@@ -44,8 +45,8 @@ struct LibraryFlowSeam {
 };
 
 struct LibraryImportInputs {
-    // The client of the library shown; nothing while signed out.
-    std::function<std::optional<LibraryApi>()> api;
+    // The library's verbs; none or unavailable: signed out.
+    std::shared_ptr<LibraryCommands> verbs;
     // Announces a new client (a sign-in); none: only the pending link's
     // changes and the screen's mount retry a waiting link.
     Notifier* apiChanges = nullptr;
@@ -132,7 +133,7 @@ private:
 };
 
 struct LibrarySyncInputs {
-    std::function<std::optional<LibraryApi>()> api;
+    std::shared_ptr<LibraryCommands> verbs;
     // Syncs on open look only here: a member's folder is never synced so.
     Watched<std::shared_ptr<const protocol::Library>> ownLibrary;
     // The library the screen shows (the synced tab lists its folders);
@@ -165,7 +166,7 @@ public:
     const std::set<std::string>& syncedThisLife() const { return synced_; }
 
 private:
-    QCoro::Task<> syncInBackground(LibraryApi api, std::string folderId);
+    QCoro::Task<> syncInBackground(std::string folderId);
 
     std::int64_t now() const;
 

@@ -116,6 +116,11 @@ std::optional<QString> changedName(const std::optional<QString>& answer, const Q
     return next;
 }
 
+// A made folder's id matters only to an upload filling it.
+QCoro::Task<> made(QCoro::Task<std::string> making) {
+    co_await std::move(making);
+}
+
 }  // namespace
 
 QCoro::Task<> LibraryItemFlows::createFolder() {
@@ -129,7 +134,9 @@ QCoro::Task<> LibraryItemFlows::createFolder() {
         [owner, parent](const std::optional<QString>& answer) -> std::optional<Action> {
             const auto name = changedName(answer, QString());
             if (!name) return std::nullopt;
-            return [owner, parent, name](auto verbs) { return verbs->createFolder(*owner, *name, parent); };
+            return [owner, parent, name](auto verbs) {
+                return made(verbs->createFolder(*owner, *name, parent));
+            };
         });
     co_await std::move(asked);
 }

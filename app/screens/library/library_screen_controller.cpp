@@ -42,11 +42,13 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
         // The app's verbs outlive every screen.
         verbs_ = std::shared_ptr<LibraryCommands>(tools_.libraryCommands, [](LibraryCommands*) {});
     } else {
-        verbs_ = std::make_shared<ApiLibraryCommands>(in_.api);
+        verbs_ = std::make_shared<ApiLibraryCommands>(in_.api, nullptr, tools_.tileSize, tools_.density);
     }
     body_.setClock(tools_.clock);
     LibraryUploadTools uploadTools;
-    uploadTools.api = [this] { return shownApi(); };
+    uploadTools.verbs = verbs_;
+    uploadTools.owner = [this] { return shownOwner(); };
+    uploadTools.userId = [this] { return in_.userId(); };
     uploadTools.currentFolder = [this] { return folder_; };
     uploadTools.shownTracks = [this] { return shownTracks(); };
     uploadTools.shownLibrary = [this] { return cache_.library(); };
@@ -136,7 +138,7 @@ void LibraryScreenController::makeImportFlows() {
                              Q_EMIT busyChanged();
                          },
                          [this](QString text) { setError(std::move(text)); }};
-    LibraryImportInputs imports{[this] { return shownApi(); },
+    LibraryImportInputs imports{verbs_,
                                 tools_.apiChanges,
                                 in_.room,
                                 in_.userId,
@@ -148,9 +150,9 @@ void LibraryScreenController::makeImportFlows() {
         std::move(imports), tools_.dialogs,
         tools_.importDialogs ? tools_.importDialogs : dynamic_cast<ImportDialogs*>(&tools_.dialogs),
         tools_.feedback, seam, this);
-    sync_ = new LibrarySyncFlow({[this] { return shownApi(); }, in_.ownLibrary,
-                                 [this] { return cache_.library(); }, [this] { return isOwn(); }},
-                                tools_.clock, tools_.feedback, seam, this);
+    sync_ = new LibrarySyncFlow(
+        {verbs_, in_.ownLibrary, [this] { return cache_.library(); }, [this] { return isOwn(); }},
+        tools_.clock, tools_.feedback, seam, this);
     connect(this, &LibraryScreenController::libraryChanged, sync_, &LibrarySyncFlow::refresh);
 }
 
@@ -580,18 +582,16 @@ void LibraryScreenController::refreshToolbar() {
 void LibraryScreenController::runToolbarAction(int actionId) {
     switch (static_cast<ToolbarActionId>(actionId)) {
         case ToolbarActionId::zoomOut:
-            if (tools_.tileSize) tools_.tileSize->step(-1);
+            verbs_->stepTileSize(-1);
             return;
         case ToolbarActionId::zoomIn:
-            if (tools_.tileSize) tools_.tileSize->step(+1);
+            verbs_->stepTileSize(+1);
             return;
         case ToolbarActionId::density: {
             const auto shown =
                 resolvedDensity(tools_.density ? tools_.density->value() : std::nullopt, availableWidth_);
-            if (tools_.density) {
-                tools_.density->set(shown == LibraryRowDensity::compact ? LibraryRowDensity::comfortable
-                                                                        : LibraryRowDensity::compact);
-            }
+            verbs_->setRowDensity(shown == LibraryRowDensity::compact ? LibraryRowDensity::comfortable
+                                                                      : LibraryRowDensity::compact);
             return;
         }
         case ToolbarActionId::select:
@@ -1088,20 +1088,6 @@ std::optional<LibraryOwner> LibraryScreenController::shownOwner() const {
     }
     if (roomId.isEmpty() || viewed_->ownerId.isEmpty()) return std::nullopt;
     return LibraryOwner(LibraryOwnerContext{viewed_->ownerId, roomId});
-}
-
-std::optional<LibraryApi> LibraryScreenController::shownApi() const {
-    const auto base = in_.api ? in_.api() : std::nullopt;
-    if (!base || !viewed_) return std::nullopt;
-    if (viewed_->isOwn) return base->withOwner(std::nullopt);
-    // A member's library is changed in the room it was shared in; without
-    // one nothing is sent, rather than landing in one's own library.
-    QString roomId = viewed_->roomId;
-    if (roomId.isEmpty()) {
-        if (const auto room = in_.room()) roomId = qs(room->id);
-    }
-    if (roomId.isEmpty() || viewed_->ownerId.isEmpty()) return std::nullopt;
-    return base->withOwner(LibraryOwnerContext{viewed_->ownerId, roomId});
 }
 
 }  // namespace korvanta::library

@@ -416,10 +416,6 @@ private:
     bool requireRoom();
     // Sends one add; false (and the banner says why) when none went out.
     bool queueTrack(const std::string& trackId);
-    // The library client acting on the library shown, with its owner: every
-    // action takes it when it starts and keeps it to its end. Nothing while
-    // signed out or while nothing is shown.
-    std::optional<LibraryApi> shownApi() const;
     // The owner of the library shown, for the library's verbs; nothing
     // while signed out, while nothing is shown, or for a member's library
     // outside the room it was shared in (nothing lands in one's own then).

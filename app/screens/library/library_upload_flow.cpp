@@ -2,6 +2,7 @@
 
 #include "core/logging.h"
 #include "library_file_picker.h"
+#include "library_text.h"
 #include "protocol/humanize_error.h"
 
 #include <QDebug>
@@ -187,11 +188,19 @@ void LibraryUploadFlow::queueChanged() {
     }));
 }
 
+std::optional<LibraryUploadFlow::Destination> LibraryUploadFlow::destination() const {
+    if (!tools_.verbs || !tools_.verbs->available() || !tools_.owner) return std::nullopt;
+    const std::optional<LibraryOwner> owner = tools_.owner();
+    if (!owner) return std::nullopt;
+    const QString user = tools_.userId ? tools_.userId() : QString();
+    return Destination{*owner, UploadTarget{user, *owner}, tools_.currentFolder()};
+}
+
 QCoro::Task<> LibraryUploadFlow::uploadDropped(QStringList paths, std::optional<int> index) {
     QPointer<LibraryUploadFlow> self(this);
     log(QStringLiteral("_uploadDropped called with %1 files").arg(paths.size()));
-    const std::optional<LibraryApi> api = tools_.api();
-    if (!api) {
+    const std::optional<Destination> to = destination();
+    if (!to) {
         log(QStringLiteral("no api; user not authed"));
         co_return;
     }
@@ -200,7 +209,7 @@ QCoro::Task<> LibraryUploadFlow::uploadDropped(QStringList paths, std::optional<
         co_return;
     }
     // What the drop landed on, as it was shown when it landed.
-    const std::optional<std::string> folder = tools_.currentFolder();
+    const std::optional<std::string> folder = to->folder;
     const std::vector<protocol::Track> tracks = tools_.shownTracks();
 
     std::vector<DroppedFile> files;
@@ -250,14 +259,14 @@ QCoro::Task<> LibraryUploadFlow::uploadDropped(QStringList paths, std::optional<
             setPending(PendingDrop{folder, at, std::move(items), total, total});
         }
     }
-    auto enqueueing = enqueueDroppedFiles(*api, folder, std::move(files),
+    auto enqueueing = enqueueDroppedFiles(*to, std::move(files),
                                           QStringLiteral("No audio files in the drop — nothing to upload."),
                                           std::move(keys), generation);
     co_await std::move(enqueueing);
 }
 
-QCoro::Task<> LibraryUploadFlow::enqueueDroppedFiles(LibraryApi api, std::optional<std::string> folder,
-                                                     std::vector<DroppedFile> files, QString emptyMessage,
+QCoro::Task<> LibraryUploadFlow::enqueueDroppedFiles(Destination to, std::vector<DroppedFile> files,
+                                                     QString emptyMessage,
                                                      std::optional<std::vector<double>> keys,
                                                      int generation) {
     QPointer<LibraryUploadFlow> self(this);
@@ -267,18 +276,17 @@ QCoro::Task<> LibraryUploadFlow::enqueueDroppedFiles(LibraryApi api, std::option
         co_return;
     }
     FolderCache cache;
-    cache.insert(QString(), folder);
-    const CreateFolder create = [api](QString name,
-                                      std::optional<std::string> parent) -> QCoro::Task<std::string> {
-        std::optional<QString> parentId;
-        if (parent) parentId = QString::fromStdString(*parent);
-        auto task = api.createFolder(name, parentId);
-        const protocol::Folder created = co_await std::move(task);
-        co_return created.id;
+    cache.insert(QString(), to.folder);
+    // The verbs are held for the whole drop: a screen closing under it
+    // leaves them whole.
+    const std::shared_ptr<LibraryCommands> verbs = tools_.verbs;
+    const LibraryOwner owner = to.owner;
+    const CreateFolder create = [verbs, owner](QString name, std::optional<std::string> parent) {
+        return verbs->createFolder(owner, std::move(name), qsOpt(parent));
     };
     // The jobs go to the library their folders were made in, whichever one
     // is shown or signed in by the time each file's turn comes.
-    const UploadTarget target{api.context().userId, api.owner()};
+    const UploadTarget target = to.target;
     std::vector<UploadJob> jobs;
     std::exception_ptr failure;
     try {
@@ -318,14 +326,15 @@ QCoro::Task<> LibraryUploadFlow::enqueueDroppedFiles(LibraryApi api, std::option
 
 QCoro::Task<> LibraryUploadFlow::pickAndUpload() {
     QPointer<LibraryUploadFlow> self(this);
-    if (!tools_.api() || !picker()) co_return;
+    // The files go where the user was when they asked, whatever is shown
+    // once the dialog answers.
+    const std::optional<Destination> to = destination();
+    if (!to || !picker()) co_return;
     auto picking = picker()->pickAudioFiles();
     const QStringList paths = co_await std::move(picking);
     if (!self || paths.isEmpty()) co_return;
-    const std::optional<LibraryApi> api = tools_.api();
-    if (!api) co_return;
-    const UploadTarget target{api->context().userId, api->owner()};
-    const std::optional<std::string> folder = tools_.currentFolder();
+    const UploadTarget target = to->target;
+    const std::optional<std::string> folder = to->folder;
     std::vector<UploadJob> jobs;
     for (const QString& path : paths) {
         UploadJob job;
@@ -342,7 +351,8 @@ QCoro::Task<> LibraryUploadFlow::pickAndUpload() {
 
 QCoro::Task<> LibraryUploadFlow::pickDirectoryAndUpload() {
     QPointer<LibraryUploadFlow> self(this);
-    if (!tools_.api() || !picker()) co_return;
+    const std::optional<Destination> to = destination();
+    if (!to || !picker()) co_return;
     auto picking = picker()->pickFolder();
     const std::optional<QString> path = co_await std::move(picking);
     if (!self || !path) co_return;
@@ -359,11 +369,9 @@ QCoro::Task<> LibraryUploadFlow::pickDirectoryAndUpload() {
         tools_.showError(QString::fromStdString(protocol::humanizeError(failure)));
         co_return;
     }
-    const std::optional<LibraryApi> api = tools_.api();
-    if (!api) co_return;
     auto enqueueing = enqueueDroppedFiles(
-        *api, tools_.currentFolder(), std::move(files),
-        QStringLiteral("No audio files in that folder — nothing to upload."), std::nullopt, -1);
+        *to, std::move(files), QStringLiteral("No audio files in that folder — nothing to upload."),
+        std::nullopt, -1);
     co_await std::move(enqueueing);
 }
 

@@ -11,6 +11,8 @@
 #include "platform/clock.h"
 #include "platform/file_picker.h"
 #include "services/api/library_api.h"
+#include "services/library/library_commands.h"
+#include "services/library/upload_queue_controller.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
@@ -85,8 +87,12 @@ private:
 };
 
 struct LibraryUploadTools {
-    // The client of the library shown (a member's carries the owner).
-    std::function<std::optional<LibraryApi>()> api;
+    // The library's verbs, and the library shown: nothing while nothing
+    // can be sent to it (signed out, or a member's outside a room).
+    std::shared_ptr<LibraryCommands> verbs;
+    std::function<std::optional<LibraryOwner>()> owner;
+    // The signed-in user the uploads go out as.
+    std::function<QString()> userId;
     // The open folder, its tracks as shown, and the library shown.
     std::function<std::optional<std::string>()> currentFolder;
     std::function<std::vector<protocol::Track>()> shownTracks;
@@ -158,8 +164,14 @@ private:
     void queueChanged();
     void report(const QString& text);
     FilePicker* picker() const;
-    QCoro::Task<> enqueueDroppedFiles(LibraryApi api, std::optional<std::string> folder,
-                                      std::vector<DroppedFile> files, QString emptyMessage,
+    // Where an action's files go, taken when it starts.
+    struct Destination {
+        LibraryOwner owner;
+        UploadTarget target;
+        std::optional<std::string> folder;
+    };
+    std::optional<Destination> destination() const;
+    QCoro::Task<> enqueueDroppedFiles(Destination to, std::vector<DroppedFile> files, QString emptyMessage,
                                       std::optional<std::vector<double>> keys, int generation);
 
     LibraryUploadTools tools_;

@@ -49,15 +49,15 @@ Page {
 
     Shortcut { sequences: ["Esc", "Alt+Left"]; onActivated: picker.closed() }
 
-    PromptTextDialog {
-        id: namePrompt
-        title: "New playlist"
-        hint: "Playlist name"
-        readonly property QtObject route: picker.viewModels.route("new-playlist", namePrompt)
-        onFinished: (result) => {
-            if (result) picker.dialogs.createAndAdd(picker.trackId, result)
-            if (result) picker.closed()
-        }
+    // "New playlist…": the name is asked through the window's dialog host,
+    // over the picker (Esc closes the prompt first); a name given closes the
+    // picker too.
+    function askName() {
+        const host = WindowDialogs.of(picker)
+        if (!host) return
+        const route = host.openWith("new-playlist", picker.dialogs, picker, { trackId: picker.trackId })
+        if (route)
+            route.finished.connect(answer => { if (answer && picker) picker.closed() })
     }
 
     ListView {
@@ -80,7 +80,7 @@ Page {
                 objectName: "newPlaylistRow"
                 width: parent.width
                 height: 52
-                MouseArea { anchors.fill: parent; onClicked: namePrompt.open() }
+                MouseArea { anchors.fill: parent; onClicked: picker.askName() }
                 Icon { x: 20; anchors.verticalCenter: parent.verticalCenter; glyph: "\ue145"; color: Theme.accent }
                 AppText {
                     x: 60

@@ -52,6 +52,12 @@ void PlaylistViewModels::setDialogs(DialogHost* dialogs) {
                           DialogHost::Keep::withModel,
                           [this](const QVariantMap&) -> QObject* { return new PlaylistDialogs(commands_); }});
     }
+    // Asked by the picker with its own model: it lives while that does.
+    dialogs->addKind(QStringLiteral("new-playlist"),
+                     {QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Playlists/NewPlaylistPrompt.qml")),
+                      {},
+                      DialogHost::Keep::withModel,
+                      {}});
 }
 
 void PlaylistViewModels::openDialog(const QString& kind, QObject* asker, const QVariantMap& args) {

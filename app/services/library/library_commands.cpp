@@ -17,10 +17,11 @@ LibraryApi ApiLibraryCommands::client(LibraryOwner owner) const {
 // Each verb takes its client before its first await: what happens to the
 // app's client after that never changes the library a request names.
 
-QCoro::Task<> ApiLibraryCommands::createFolder(LibraryOwner owner, QString name,
-                                               std::optional<QString> parentId) {
+QCoro::Task<std::string> ApiLibraryCommands::createFolder(LibraryOwner owner, QString name,
+                                                          std::optional<QString> parentId) {
     const auto api = client(std::move(owner));
-    co_await api.createFolder(std::move(name), std::move(parentId));
+    const protocol::Folder made = co_await api.createFolder(std::move(name), std::move(parentId));
+    co_return made.id;
 }
 
 QCoro::Task<> ApiLibraryCommands::updateFolder(LibraryOwner owner, QString folderId, FolderUpdate update) {
@@ -64,6 +65,30 @@ QCoro::Task<EraseLibraryResult> ApiLibraryCommands::eraseOwnLibrary() {
     co_return co_await api.eraseLibrary();
 }
 
+QCoro::Task<FolderSyncResult> ApiLibraryCommands::syncOwnFolder(QString folderId) {
+    const auto api = client(std::nullopt);
+    co_return co_await api.syncFolder(std::move(folderId));
+}
+
+QCoro::Task<ImportResult> ApiLibraryCommands::importFromUrl(ImportTarget target, QString link,
+                                                            bool keepInSync) {
+    const auto api = client(std::nullopt);
+    co_return co_await api.importFromUrl(std::move(target), std::move(link), keepInSync);
+}
+
+QCoro::Task<protocol::Library> ApiLibraryCommands::fetchMemberLibrary(LibraryOwnerContext member) {
+    const auto api = client(std::nullopt);
+    co_return (co_await api.fetchSharedLibrary(member.ownerId, member.roomId)).library;
+}
+
+QCoro::Task<CopyResult> ApiLibraryCommands::copyItems(std::vector<CopyItem> items, QString fromOwnerId,
+                                                      QString toOwnerId, std::optional<QString> toFolderId,
+                                                      std::optional<QString> roomId) {
+    const auto api = client(std::nullopt);
+    co_return co_await api.copyItems(std::move(items), std::move(fromOwnerId), std::move(toOwnerId),
+                                     std::move(toFolderId), std::move(roomId));
+}
+
 void ApiLibraryCommands::patchOwnTrack(const std::string& trackId,
                                        const std::function<protocol::Track(const protocol::Track&)>& change) {
     if (own_) own_->patchTrack(trackId, change);
@@ -72,6 +97,14 @@ void ApiLibraryCommands::patchOwnTrack(const std::string& trackId,
 void ApiLibraryCommands::patchOwnFolder(
     const std::string& folderId, const std::function<protocol::Folder(const protocol::Folder&)>& change) {
     if (own_) own_->patchFolder(folderId, change);
+}
+
+void ApiLibraryCommands::stepTileSize(int direction) {
+    if (tileSize_) tileSize_->step(direction);
+}
+
+void ApiLibraryCommands::setRowDensity(LibraryRowDensity density) {
+    if (density_) density_->set(density);
 }
 
 }  // namespace korvanta

@@ -5,6 +5,7 @@
 
 #include "services/api/library_api.h"
 #include "state/library_notifier.h"
+#include "state/preferences.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -12,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace korvanta {
 
@@ -27,7 +30,9 @@ public:
     virtual ~LibraryCommands() = default;
     // Whether anything can be asked (a client exists: signed in).
     virtual bool available() const = 0;
-    virtual QCoro::Task<> createFolder(LibraryOwner owner, QString name, std::optional<QString> parentId) = 0;
+    // The new folder's id.
+    virtual QCoro::Task<std::string> createFolder(LibraryOwner owner, QString name,
+                                                  std::optional<QString> parentId) = 0;
     virtual QCoro::Task<> updateFolder(LibraryOwner owner, QString folderId, FolderUpdate update) = 0;
     virtual QCoro::Task<> deleteFolder(LibraryOwner owner, QString folderId) = 0;
     virtual QCoro::Task<> updateTrack(LibraryOwner owner, QString trackId, TrackUpdate update) = 0;
@@ -39,6 +44,16 @@ public:
                                                                         QString folderId) = 0;
     virtual QCoro::Task<std::optional<std::int64_t>> reanalyzeOwnLibraryBpm() = 0;
     virtual QCoro::Task<EraseLibraryResult> eraseOwnLibrary() = 0;
+    // A sync and a link's import name no owner: they only ever act on one's
+    // own library (an import's target is one's own folder or the room's queue).
+    virtual QCoro::Task<FolderSyncResult> syncOwnFolder(QString folderId) = 0;
+    virtual QCoro::Task<ImportResult> importFromUrl(ImportTarget target, QString link, bool keepInSync) = 0;
+    // A member's library as shared in a room (a copy's destination folders).
+    virtual QCoro::Task<protocol::Library> fetchMemberLibrary(LibraryOwnerContext member) = 0;
+    // Copies from one library into another, both named by their owners.
+    virtual QCoro::Task<CopyResult> copyItems(std::vector<CopyItem> items, QString fromOwnerId,
+                                              QString toOwnerId, std::optional<QString> toFolderId,
+                                              std::optional<QString> roomId) = 0;
     // A move or a new order shown at once in one's own library, before the
     // server's push confirms it (the push, or a refusal's reload, sets it
     // right); nothing where one's library is not at hand.
@@ -46,6 +61,10 @@ public:
                                const std::function<protocol::Track(const protocol::Track&)>& change) = 0;
     virtual void patchOwnFolder(const std::string& folderId,
                                 const std::function<protocol::Folder(const protocol::Folder&)>& change) = 0;
+    // The library's look, kept between runs: the tiles a step smaller (-1)
+    // or bigger (+1), and the rows' density.
+    virtual void stepTileSize(int direction) = 0;
+    virtual void setRowDensity(LibraryRowDensity density) = 0;
 };
 
 // The verbs over the library client the app holds at the moment of each
@@ -54,11 +73,14 @@ class ApiLibraryCommands final : public LibraryCommands {
 public:
     // `own`: one's own library as the app holds it, patched at once by a
     // move; none: the server's push shows it.
+    // `tileSize`, `density`: the stored preferences; none: not kept.
     explicit ApiLibraryCommands(std::function<std::optional<LibraryApi>()> api,
-                                LibraryNotifier* own = nullptr)
-        : api_(std::move(api)), own_(own) {}
+                                LibraryNotifier* own = nullptr, LibraryTileSizeNotifier* tileSize = nullptr,
+                                LibraryRowDensityNotifier* density = nullptr)
+        : api_(std::move(api)), own_(own), tileSize_(tileSize), density_(density) {}
     bool available() const override;
-    QCoro::Task<> createFolder(LibraryOwner owner, QString name, std::optional<QString> parentId) override;
+    QCoro::Task<std::string> createFolder(LibraryOwner owner, QString name,
+                                          std::optional<QString> parentId) override;
     QCoro::Task<> updateFolder(LibraryOwner owner, QString folderId, FolderUpdate update) override;
     QCoro::Task<> deleteFolder(LibraryOwner owner, QString folderId) override;
     QCoro::Task<> updateTrack(LibraryOwner owner, QString trackId, TrackUpdate update) override;
@@ -68,15 +90,25 @@ public:
                                                                 QString folderId) override;
     QCoro::Task<std::optional<std::int64_t>> reanalyzeOwnLibraryBpm() override;
     QCoro::Task<EraseLibraryResult> eraseOwnLibrary() override;
+    QCoro::Task<FolderSyncResult> syncOwnFolder(QString folderId) override;
+    QCoro::Task<ImportResult> importFromUrl(ImportTarget target, QString link, bool keepInSync) override;
+    QCoro::Task<protocol::Library> fetchMemberLibrary(LibraryOwnerContext member) override;
+    QCoro::Task<CopyResult> copyItems(std::vector<CopyItem> items, QString fromOwnerId, QString toOwnerId,
+                                      std::optional<QString> toFolderId,
+                                      std::optional<QString> roomId) override;
     void patchOwnTrack(const std::string& trackId,
                        const std::function<protocol::Track(const protocol::Track&)>& change) override;
     void patchOwnFolder(const std::string& folderId,
                         const std::function<protocol::Folder(const protocol::Folder&)>& change) override;
+    void stepTileSize(int direction) override;
+    void setRowDensity(LibraryRowDensity density) override;
 
 private:
     LibraryApi client(LibraryOwner owner) const;
     std::function<std::optional<LibraryApi>()> api_;
     LibraryNotifier* own_;
+    LibraryTileSizeNotifier* tileSize_;
+    LibraryRowDensityNotifier* density_;
 };
 
 }  // namespace korvanta
