@@ -45,23 +45,51 @@ Dialog {
         enabled = false
         if (contentItem && contentItem.parent) contentItem.parent.containmentMask = holdsNoPoint
     }
+    // A dialog whose form opens more of itself (a switch that shows its
+    // fields) sets `keepsTop` and `y: keptTop`: it opens a third of the way
+    // down the free space (the room below is for what it may open) and then
+    // grows downwards, so what was clicked stays under the pointer; it rises
+    // only as far as it must to stay in the window.
+    property bool keepsTop: false
+    property real openedTop: -1
+    readonly property real openingTop: parent ? Math.max(16, Math.round((parent.height - height) / 3)) : 0
+    readonly property real keptTop: openedTop < 0 || !parent ? openingTop
+                                    : Math.max(16, Math.min(openedTop, parent.height - height - 16))
+    onOpened: if (keepsTop) openedTop = openingTop
     onAboutToShow: {
+        openedTop = -1
         if (modalWhenOpen) modal = true
         enabled = true
         if (contentItem && contentItem.parent) contentItem.parent.containmentMask = null
     }
+    // The actions stand in one row while they fit; on a narrow window they
+    // stand one under another, at the right, in the same order (the order
+    // Tab walks them).
     footer: Item {
         objectName: "dialogFooter"
         visible: dialog.buttons.length > 0
-        implicitWidth: actions.implicitWidth + 2 * dialog.sidePadding
+        implicitWidth: actions.rowWidth + 2 * dialog.sidePadding
         implicitHeight: actions.implicitHeight + 8 + dialog.frameBottom
-        Row {
+        Grid {
             id: actions
             objectName: "dialogActions"
+            readonly property var shown: {
+                const out = []
+                for (let i = 0; i < dialog.buttons.length; ++i)
+                    if (dialog.buttons[i].visible) out.push(dialog.buttons[i])
+                return out
+            }
+            readonly property real rowWidth: {
+                let sum = 0
+                for (let i = 0; i < shown.length; ++i) sum += shown[i].implicitWidth + (i > 0 ? spacing : 0)
+                return sum
+            }
             anchors.right: parent.right
             anchors.rightMargin: dialog.sidePadding
             anchors.top: parent.top
             anchors.topMargin: 8
+            columns: rowWidth <= parent.width - 2 * dialog.sidePadding ? Math.max(1, shown.length) : 1
+            horizontalItemAlignment: Grid.AlignRight
             spacing: 8
             children: dialog.buttons
         }

@@ -77,12 +77,27 @@ Item {
             color: Theme.onSurfaceVariant
         }
         Item { visible: actionRow.visible; width: 1; height: panel.compact ? 12 : 16 }
-        Flow {
+        // The actions stand in one row while it fits; otherwise one under
+        // another, each centred under the message (a wrapped flow would
+        // leave its lines at the left).
+        Grid {
             id: actionRow
             objectName: panel.actionsName
+            readonly property var shown: {
+                const out = []
+                for (let i = 0; i < children.length; ++i)
+                    if (children[i].visible) out.push(children[i])
+                return out
+            }
+            readonly property real rowWidth: {
+                let sum = 0
+                for (let i = 0; i < shown.length; ++i) sum += shown[i].implicitWidth + (i > 0 ? spacing : 0)
+                return sum
+            }
             visible: panel.showActions && children.length > 0
             anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(parent.width, implicitWidth)
+            columns: rowWidth <= parent.width ? Math.max(1, shown.length) : 1
+            horizontalItemAlignment: Grid.AlignHCenter
             spacing: 8
         }
     }

@@ -272,6 +272,35 @@ TEST_P(PracticeDialogFrameTest, TheButtonsSitInTheKitsFrame) {
     harness.screenshot(QStringLiteral("dialog_frame_%1").arg(QString::fromLatin1(d.name)));
 }
 
+// A switch that opens more of the form stays where it was clicked: the
+// dialog keeps its top and grows downwards (centred, it moved the switch
+// away from the pointer, which a second click then missed).
+TEST_P(PracticeDialogFrameTest, ItsSwitchStaysUnderThePointer) {
+    const EditorDialog& d = editorDialogs()[static_cast<std::size_t>(std::get<0>(GetParam()))];
+    show();
+    ASSERT_TRUE(tap(QStringLiteral("railTab%1").arg(d.tab)));
+    ASSERT_TRUE(waitUntil([&] {
+        clock.advance(0);
+        return visible(d.opener) != nullptr;
+    }));
+    ASSERT_TRUE(tap(d.opener));
+    ASSERT_TRUE(waitUntil([&] { return routes.topName() == d.route && visible(d.edit); }));
+    ASSERT_TRUE(waitUntil([&] {
+        for (QObject* popup : harness.window().findChildren<QObject*>(QString::fromLatin1(d.dialog)))
+            if (popup->property("opened").toBool()) return true;
+        return false;
+    }));
+    QQuickItem* edit = visible(d.edit);
+    auto where = [&] { return edit->mapToScene(QPointF(0, 0)); };
+    ASSERT_TRUE(waitForFrame(harness.window()));
+    const QPointF before = where();
+    ASSERT_TRUE(tap(d.edit));
+    ASSERT_TRUE(waitForFrame(harness.window()));
+    EXPECT_EQ(where().x(), before.x());
+    EXPECT_EQ(where().y(), before.y());
+    harness.screenshot(QStringLiteral("dialog_switched_%1").arg(QString::fromLatin1(d.name)));
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditorDialog, PracticeDialogFrameTest,
                          ::testing::Combine(::testing::Range(0, 7), ::testing::Values(Rebuild::acrossSevenTwenty)),
                          [](const auto& info) {

@@ -596,6 +596,31 @@ TEST_F(QueuePanelViewTest, ThePlayTypeMenuShowsEveryEntryWhole) {
     test::saveScreenshot(*window, "queue_play_type_menu", KORVANTA_TEST_OUTPUT_DIR);
 }
 
+// A split button's tip goes when its press opens the menu (it would stand
+// over the toolbar beside the menu) and stays away while the pointer rests.
+TEST_F(QueuePanelViewTest, ASplitButtonsTipGoesWhenItsMenuOpens) {
+    show(evening(), 1280, 800);
+    auto tipShows = [&] {
+        bool shown = false;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (!item->isVisible()) return;
+            if (item->inherits("QQuickText") && item->property("text").toString() == "Play type") shown = true;
+            for (auto* child : item->childItems()) walk(child);
+        };
+        walk(window->contentItem());
+        return shown;
+    };
+    QQuickItem* opener = find("playTypeButtonMain");
+    ASSERT_TRUE(opener);
+    QTest::mouseMove(window, centreOf(opener) - QPoint(1, 1));
+    QTest::mouseMove(window, centreOf(opener));
+    ASSERT_TRUE(waitUntil(tipShows));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(opener));
+    ASSERT_TRUE(waitUntil([&] { return popupOpen("playTypeMenu"); }));
+    EXPECT_TRUE(waitUntil([&] { return !tipShows(); }));
+    test::saveScreenshot(*window, "queue_play_type_menu_no_tip", KORVANTA_TEST_OUTPUT_DIR);
+}
+
 // Rows of their own rounds are far taller than the 60 px estimate (each
 // carries its round's header): the list still ends on the playing song.
 TEST_F(QueuePanelViewTest, TheListReachesTheActiveItemBeyondTheEstimate) {

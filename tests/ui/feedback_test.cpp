@@ -309,6 +309,48 @@ namespace {
 
 using testing::waitUntil;
 
+// An empty state's actions stand centred under its message: side by side
+// where they fit, one under another where they do not (a hidden one takes
+// no room either way).
+TEST(FeedbackPiecesTest, EmptyStateActionsStandCentred) {
+    for (const int width : {640, 300}) {
+        SCOPED_TRACE(width);
+        test::ScreenHarness view(700, 420);
+        QQuickItem* root = view.load(QStringLiteral(R"(
+            import QtQuick
+            import Korvanta.Ui
+            Item {
+                anchors.fill: parent
+                AppEmptyState {
+                    objectName: "panel"; width: %1; height: 400; maximumWidth: 640
+                    iconText: "\ue03d"; title: "Queue is empty"; message: "Add songs from Music."
+                    AppButton { objectName: "a"; kind: "tonal"; text: "Open Music" }
+                    AppButton { visible: false; text: "Hidden" }
+                    AppButton { objectName: "b"; kind: "outlined"; text: "Pick audio files" }
+                    AppButton { objectName: "c"; kind: "outlined"; text: "Add break" }
+                }
+            })")
+                                         .arg(width),
+                                     {});
+        ASSERT_NE(root, nullptr);
+        auto rect = [&](const char* name) {
+            auto* item = root->findChild<QQuickItem*>(QString::fromLatin1(name));
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const QRectF panel = rect("panel");
+        const QRectF a = rect("a"), b = rect("b"), c = rect("c");
+        if (width == 640) {
+            EXPECT_EQ(a.top(), c.top()) << "one row";
+            EXPECT_NEAR((a.left() + c.right()) / 2, panel.center().x(), 1);
+        } else {
+            EXPECT_LT(a.bottom(), b.top());
+            EXPECT_LT(b.bottom(), c.top());
+            for (const QRectF& r : {a, b, c}) EXPECT_NEAR(r.center().x(), panel.center().x(), 1);
+        }
+        view.screenshot(QStringLiteral("empty_state_actions_%1").arg(width));
+    }
+}
+
 TEST(FeedbackPiecesTest, EmptyStateCardAndChipShowWhatTheyAreGiven) {
     test::ScreenHarness view(900, 400);
     QQuickItem* root = view.load(QStringLiteral(R"(

@@ -538,6 +538,66 @@ TEST_F(KitViewTest, EveryDialogsButtonsSitInTheKitsFrame) {
     }
 }
 
+// Three long actions fit one row on a wide window; on a 400 px one they
+// stand one under another inside the dialog's frame rather than run past its
+// edges, in their order, the confirming one last and at the right.
+TEST_F(KitViewTest, AFootersActionsWrapInsideANarrowDialog) {
+    struct Case {
+        int width;
+        bool oneRow;
+    };
+    for (const Case c : {Case{1280, true}, Case{400, false}}) {
+        SCOPED_TRACE(c.width);
+        QQuickItem* host = load(R"(
+            import QtQuick
+            import Korvanta.Ui
+            Item {
+                anchors.fill: parent
+                AppDialog {
+                    title: "Play this playlist?"
+                    width: Math.min(720, parent.width - 32)
+                    anchors.centerIn: parent
+                    AppText { width: parent.width; wrapMode: Text.Wrap; text: "The queue already holds songs." }
+                    buttons: [
+                        AppButton { text: "Keep the queue as it is" },
+                        AppButton { text: "Add after the current song" },
+                        AppButton { kind: "filled"; objectName: "confirm"; text: "Replace the whole queue" }
+                    ]
+                }
+            })",
+                                c.width, 800);
+        ASSERT_NE(host, nullptr);
+        QObject* dialog = host->findChild<QObject*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(dialog, nullptr);
+        QMetaObject::invokeMethod(dialog, "open");
+        ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
+        const QRectF edge = test::sceneRect(dialog->property("background").value<QQuickItem*>());
+        auto* footer = dialog->property("footer").value<QQuickItem*>();
+        QList<QQuickItem*> buttons;
+        test::visibleButtons(footer, buttons);
+        ASSERT_EQ(buttons.size(), 3);
+        QList<QRectF> rects;
+        for (QQuickItem* b : buttons) rects.append(test::sceneRect(b));
+        for (qsizetype i = 0; i < rects.size(); ++i) {
+            EXPECT_GE(rects[i].left(), edge.left() + 24 - 0.5) << buttons[i]->property("text").toString().toStdString();
+            EXPECT_LE(rects[i].right(), edge.right() - 24 + 0.5) << buttons[i]->property("text").toString().toStdString();
+            for (qsizetype j = i + 1; j < rects.size(); ++j) EXPECT_FALSE(rects[i].intersects(rects[j]));
+        }
+        const test::DialogFrame frame = test::dialogFrame(dialog);
+        EXPECT_EQ(frame.right, 24);
+        EXPECT_EQ(frame.bottom, 20);
+        const QRectF confirm = test::sceneRect(item("confirm"));
+        EXPECT_EQ(edge.right() - confirm.right(), 24);
+        EXPECT_EQ(confirm.bottom(), rects.back().bottom()) << "the confirming action comes last";
+        const bool oneRow = std::all_of(rects.begin(), rects.end(), [&](const QRectF& r) { return r.top() == rects[0].top(); });
+        EXPECT_EQ(oneRow, c.oneRow);
+        if (!oneRow) {
+            for (qsizetype i = 1; i < rects.size(); ++i) EXPECT_LT(rects[i - 1].bottom(), rects[i].top());
+        }
+        view->screenshot(QStringLiteral("kit-dialog-footer-%1").arg(c.width));
+    }
+}
+
 // The one length control: a step button moves one stop within the range and
 // is a whole gesture (one move, one commit); the track follows the owner's
 // value.

@@ -19,7 +19,10 @@ AppDialog {
     modal: true
     width: Math.min(parent ? parent.width - 32 : 480, 528)
     height: Math.min(parent ? parent.height * 0.75 + 120 : 640, implicitHeight)
-    anchors.centerIn: parent
+    // Its switch opens the fields under it: it keeps its top (kit).
+    keepsTop: true
+    x: parent ? Math.round((parent.width - width) / 2) : 0
+    y: keptTop
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     Connections {

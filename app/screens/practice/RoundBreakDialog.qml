@@ -19,7 +19,10 @@ AppDialog {
     modal: true
     width: Math.min(parent ? parent.width - 32 : 520, 568)
     height: Math.min(parent ? parent.height - 32 : 640, implicitHeight)
-    anchors.centerIn: parent
+    // Its switch opens the fields under it: it keeps its top (kit).
+    keepsTop: true
+    x: parent ? Math.round((parent.width - width) / 2) : 0
+    y: keptTop
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     Connections {

@@ -18,7 +18,10 @@ AppDialog {
     title: "Round fade"
     modal: true
     width: Math.min(parent ? parent.width - 32 : 460, 508)
-    anchors.centerIn: parent
+    // Its switch opens the fields under it: it keeps its top (kit).
+    keepsTop: true
+    x: parent ? Math.round((parent.width - width) / 2) : 0
+    y: keptTop
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     Connections {

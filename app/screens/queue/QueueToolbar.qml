@@ -72,8 +72,13 @@ Item {
             objectName: split.objectName + "Main"
             anchors { left: parent.left; top: parent.top; bottom: parent.bottom; right: split.hasMain ? arrowArea.left : parent.right }
             hoverEnabled: true
+            // A press puts the tip away until the pointer leaves: the menu or
+            // dialog the press opens would lie under it.
+            property bool tipPutAway: false
+            onPressed: tipPutAway = true
+            onContainsMouseChanged: if (!containsMouse) tipPutAway = false
             onClicked: split.hasMain ? split.mainTapped() : split.arrowTapped()
-            ToolTip.visible: containsMouse
+            ToolTip.visible: containsMouse && !tipPutAway
             ToolTip.delay: Theme.tooltipDelayMs
             ToolTip.text: split.tip
         }
@@ -84,8 +89,11 @@ Item {
             anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
             width: 34
             hoverEnabled: true
+            property bool tipPutAway: false
+            onPressed: tipPutAway = true
+            onContainsMouseChanged: if (!containsMouse) tipPutAway = false
             onClicked: split.arrowTapped()
-            ToolTip.visible: containsMouse
+            ToolTip.visible: containsMouse && !tipPutAway
             ToolTip.delay: Theme.tooltipDelayMs
             ToolTip.text: split.arrowTip
         }
