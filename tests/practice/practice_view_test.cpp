@@ -116,9 +116,23 @@ TEST_F(PracticeViewTest, RailFromTwelveHundredAndCountsFollowPushes) {
     EXPECT_TRUE(shown(harness, "practiceSegments"));
     EXPECT_FALSE(shown(harness, "practiceRail"));
     EXPECT_EQ(textOf(harness, "segmentSub0"), "0 rounds");
+    // The segments share the width equally, whatever their counts say, so a
+    // push never moves one under the pointer.
+    const auto segmentBounds = [&] {
+        std::vector<QRectF> bounds;
+        for (const char* name : {"segmentTab0", "segmentTab1", "segmentTab2"}) {
+            QQuickItem* tab = firstVisible(harness.window().contentItem(), name);
+            bounds.push_back(tab ? tab->mapRectToScene(tab->boundingRect()) : QRectF());
+        }
+        return bounds;
+    };
+    const std::vector<QRectF> before = segmentBounds();
+    EXPECT_EQ(before[0].width(), before[1].width());
+    EXPECT_EQ(before[1].width(), before[2].width());
     rounds.set({roundWith({})});
     EXPECT_TRUE(waitForFrame(harness.window()));
     EXPECT_EQ(textOf(harness, "segmentSub0"), "1 round");
+    EXPECT_EQ(segmentBounds(), before);
     resize(harness, 1200);
     EXPECT_TRUE(shown(harness, "practiceRail"));
     EXPECT_FALSE(shown(harness, "practiceSegments"));

@@ -101,6 +101,9 @@ Item {
                         readonly property bool selected: screen.model.tab === index
                         objectName: "segmentTab" + index
                         Layout.fillWidth: true
+                        // Equal shares, not shares by their text: a count
+                        // that changes must not move the segments.
+                        Layout.preferredWidth: 1
                         implicitHeight: 52
                         onClicked: screen.model.tab = index
                         background: Rectangle {
