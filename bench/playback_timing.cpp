@@ -149,6 +149,18 @@ void setLibrary(testing::TestServer& server, const QCborArray& tracks) {
                                                       {QStringLiteral("tracks"), tracks}}}});
 }
 
+// Ann's library of `items` short tones of `itemMs` each, a pitch apart, on
+// the server's blob store.
+void setToneLibrary(testing::TestServer& server, testing::TestServerBlobs& blobs, int items, int itemMs,
+                    const QString& idPrefix) {
+    QCborArray tracks;
+    for (int i = 0; i < items; ++i) {
+        const QString sha = blobs.addBlob(testing::makeWavTone(itemMs, 330.0 + 20.0 * i, 22050));
+        tracks.append(uploadTrack(idPrefix + QString::number(i), sha, i + 1.0));
+    }
+    setLibrary(server, tracks);
+}
+
 double engineMs(const MpvAudioDeck& deck) {
     const auto seconds = deck.engineProperty("time-pos");
     return seconds ? *seconds * 1000.0 : -1;
@@ -329,12 +341,7 @@ void UploadGap(benchmark::State& state, protocol::PlaybackMode mode) {
         testing::TestServer server;
         server.start();
         testing::TestServerBlobs blobs(server);
-        QCborArray tracks;
-        for (int i = 0; i < kItems; ++i) {
-            const QString sha = blobs.addBlob(testing::makeWavTone(kItemMs, 330.0 + 20.0 * i, 22050));
-            tracks.append(uploadTrack(QStringLiteral("gap-%1").arg(i), sha, i + 1.0));
-        }
-        setLibrary(server, tracks);
+        setToneLibrary(server, blobs, kItems, kItemMs, QStringLiteral("gap-"));
         QTemporaryDir cache;
         auto app = makeClient(server.wsUrl(), cache.path(), decks.wrap(mpvDeckFactory(clock)));
         app->connection().start(Session::dev(QStringLiteral("ann")));
@@ -450,12 +457,7 @@ void LoopStall(benchmark::State& state, bool skip) {
         testing::TestServer server;
         server.start();
         testing::TestServerBlobs blobs(server);
-        QCborArray tracks;
-        for (int i = 0; i < kItems; ++i) {
-            const QString sha = blobs.addBlob(testing::makeWavTone(kItemMs, 330.0 + 20.0 * i, 22050));
-            tracks.append(uploadTrack(QStringLiteral("stall-%1").arg(i), sha, i + 1.0));
-        }
-        setLibrary(server, tracks);
+        setToneLibrary(server, blobs, kItems, kItemMs, QStringLiteral("stall-"));
         QTemporaryDir cache;
         auto app = makeClient(server.wsUrl(), cache.path(), mpvDeckFactory(clock));
         app->connection().start(Session::dev(QStringLiteral("ann")));
