@@ -30,58 +30,40 @@ public:
 
     bool signedIn() const override { return loggedIn; }
     QCoro::Task<protocol::Playlist> createPlaylist(QString name) override {
-        record("createPlaylist", {name});
-        co_await held();
-        co_return take<protocol::Playlist>("createPlaylist");
+        return recorded<protocol::Playlist>("createPlaylist", {name});
     }
     QCoro::Task<> renamePlaylist(QString playlistId, QString name) override {
-        record("renamePlaylist", {playlistId, name});
-        co_await held();
-        co_return take<void>("renamePlaylist");
+        return recorded<void>("renamePlaylist", {playlistId, name});
     }
     QCoro::Task<> deletePlaylist(QString playlistId) override {
-        record("deletePlaylist", {playlistId});
-        co_await held();
-        co_return take<void>("deletePlaylist");
+        return recorded<void>("deletePlaylist", {playlistId});
     }
     QCoro::Task<> addPlaylistItem(QString playlistId, QString trackId) override {
-        record("addPlaylistItem", {playlistId, trackId});
-        co_await held();
-        co_return take<void>("addPlaylistItem");
+        return recorded<void>("addPlaylistItem", {playlistId, trackId});
     }
     QCoro::Task<> movePlaylistItem(QString playlistId, QString itemId, double position) override {
-        record("movePlaylistItem", {playlistId, itemId, QString::number(position)});
-        co_await held();
-        co_return take<void>("movePlaylistItem");
+        return recorded<void>("movePlaylistItem", {playlistId, itemId, QString::number(position)});
     }
     QCoro::Task<> removePlaylistItem(QString playlistId, QString itemId) override {
-        record("removePlaylistItem", {playlistId, itemId});
-        co_await held();
-        co_return take<void>("removePlaylistItem");
+        return recorded<void>("removePlaylistItem", {playlistId, itemId});
     }
     QCoro::Task<PlayInRoomResult> playPlaylist(QString playlistId, QString roomId) override {
-        record("playPlaylist", {playlistId, roomId});
-        co_await held();
-        co_return take<PlayInRoomResult>("playPlaylist");
+        return recorded<PlayInRoomResult>("playPlaylist", {playlistId, roomId});
     }
     QCoro::Task<AppleMusicPlaylistDetail> fetchAppleMusicPlaylist(QString playlistId,
                                                                   std::optional<QString> ownerId,
                                                                   std::optional<QString> roomId) override {
-        record("fetchAppleMusicPlaylist",
-               {playlistId, ownerId.value_or(QStringLiteral("-")), roomId.value_or(QStringLiteral("-"))});
-        co_await held();
-        co_return take<AppleMusicPlaylistDetail>("fetchAppleMusicPlaylist");
+        return recorded<AppleMusicPlaylistDetail>(
+            "fetchAppleMusicPlaylist",
+            {playlistId, ownerId.value_or(QStringLiteral("-")), roomId.value_or(QStringLiteral("-"))});
     }
     QCoro::Task<PlayInRoomResult> playAppleMusicPlaylist(std::optional<QString> ownerId, QString playlistId,
                                                          QString roomId) override {
-        record("playAppleMusicPlaylist", {ownerId.value_or(QStringLiteral("-")), playlistId, roomId});
-        co_await held();
-        co_return take<PlayInRoomResult>("playAppleMusicPlaylist");
+        return recorded<PlayInRoomResult>("playAppleMusicPlaylist",
+                                          {ownerId.value_or(QStringLiteral("-")), playlistId, roomId});
     }
     QCoro::Task<> enqueueLink(QString roomId, QString link) override {
-        record("enqueueLink", {roomId, link});
-        co_await held();
-        co_return take<void>("enqueueLink");
+        return recorded<void>("enqueueLink", {roomId, link});
     }
     RoomCommands& room() override { return roomCalls; }
     void showSnack(const QString& message, AppToast tone) override {

@@ -58,118 +58,74 @@ public:
     bool signedIn() const override { return loggedIn; }
 
     QCoro::Task<QString> createRound(QString name) override {
-        record("createRound", QStringList{name});
-        co_await held();
-        co_return take<QString>("createRound");
+        return recorded<QString>("createRound", QStringList{name});
     }
     QCoro::Task<> updateRound(QString roundId, RoundPatch patch) override {
-        record("updateRound", QStringList{roundId}, patch, fields(patch));
-        co_await held();
-        co_return take<void>("updateRound");
+        return recorded<void>("updateRound", QStringList{roundId}, patch, fields(patch));
     }
     QCoro::Task<> deleteRound(QString roundId) override {
-        record("deleteRound", QStringList{roundId});
-        co_await held();
-        co_return take<void>("deleteRound");
+        return recorded<void>("deleteRound", QStringList{roundId});
     }
     QCoro::Task<> addSlot(QString roundId, QString label, protocol::RoundSlotSource source,
                           std::optional<double> targetBpm) override {
-        record("addSlot",
-               targetBpm ? QStringList{roundId, label, QString::number(*targetBpm)}
-                         : QStringList{roundId, label},
-               source, fields(source));
-        co_await held();
-        co_return take<void>("addSlot");
+        return recorded<void>("addSlot",
+                              targetBpm ? QStringList{roundId, label, QString::number(*targetBpm)}
+                                        : QStringList{roundId, label},
+                              source, fields(source));
     }
     QCoro::Task<> updateSlot(QString roundId, QString slotId, RoundSlotPatch patch) override {
-        record("updateSlot", QStringList{roundId, slotId}, patch, fields(patch));
-        co_await held();
-        co_return take<void>("updateSlot");
+        return recorded<void>("updateSlot", QStringList{roundId, slotId}, patch, fields(patch));
     }
     QCoro::Task<> removeSlot(QString roundId, QString slotId) override {
-        record("removeSlot", QStringList{roundId, slotId});
-        co_await held();
-        co_return take<void>("removeSlot");
+        return recorded<void>("removeSlot", QStringList{roundId, slotId});
     }
     QCoro::Task<RoundMaterializeResult> playRound(QString roundId, QString roomId) override {
-        record("playRound", QStringList{roundId, roomId});
-        co_await held();
-        co_return take<RoundMaterializeResult>("playRound");
+        return recorded<RoundMaterializeResult>("playRound", QStringList{roundId, roomId});
     }
     QCoro::Task<QString> createHeat(QString name) override {
-        record("createHeat", QStringList{name});
-        co_await held();
-        co_return take<QString>("createHeat");
+        return recorded<QString>("createHeat", QStringList{name});
     }
     QCoro::Task<> renameHeat(QString heatId, QString name) override {
-        record("renameHeat", QStringList{heatId, name});
-        co_await held();
-        co_return take<void>("renameHeat");
+        return recorded<void>("renameHeat", QStringList{heatId, name});
     }
     QCoro::Task<> deleteHeat(QString heatId) override {
-        record("deleteHeat", QStringList{heatId});
-        co_await held();
-        co_return take<void>("deleteHeat");
+        return recorded<void>("deleteHeat", QStringList{heatId});
     }
     QCoro::Task<> addHeatRound(QString heatId, QString roundId) override {
-        record("addHeatRound", QStringList{heatId, roundId});
-        co_await held();
-        co_return take<void>("addHeatRound");
+        return recorded<void>("addHeatRound", QStringList{heatId, roundId});
     }
     QCoro::Task<> moveHeatRound(QString heatId, QString refId, double position) override {
-        record("moveHeatRound", QStringList{heatId, refId, QString::number(position)});
-        co_await held();
-        co_return take<void>("moveHeatRound");
+        return recorded<void>("moveHeatRound", QStringList{heatId, refId, QString::number(position)});
     }
     QCoro::Task<> removeHeatRound(QString heatId, QString refId) override {
-        record("removeHeatRound", QStringList{heatId, refId});
-        co_await held();
-        co_return take<void>("removeHeatRound");
+        return recorded<void>("removeHeatRound", QStringList{heatId, refId});
     }
     QCoro::Task<> updateHeatRound(QString heatId, QString refId, BreakSettingsPatch patch) override {
-        record("updateHeatRound", QStringList{heatId, refId}, patch, fields(patch));
-        co_await held();
-        co_return take<void>("updateHeatRound");
+        return recorded<void>("updateHeatRound", QStringList{heatId, refId}, patch, fields(patch));
     }
     QCoro::Task<HeatMaterializeResult> playHeat(QString heatId, QString roomId) override {
-        record("playHeat", QStringList{heatId, roomId});
-        co_await held();
-        co_return take<HeatMaterializeResult>("playHeat");
+        return recorded<HeatMaterializeResult>("playHeat", QStringList{heatId, roomId});
     }
     QCoro::Task<QString> createSocial(QString name) override {
-        record("createSocial", QStringList{name});
-        co_await held();
-        co_return take<QString>("createSocial");
+        return recorded<QString>("createSocial", QStringList{name});
     }
     QCoro::Task<> updateSocial(QString socialId, SocialPatch patch) override {
-        record("updateSocial", QStringList{socialId}, patch, fields(patch));
-        co_await held();
-        co_return take<void>("updateSocial");
+        return recorded<void>("updateSocial", QStringList{socialId}, patch, fields(patch));
     }
     QCoro::Task<> deleteSocial(QString socialId) override {
-        record("deleteSocial", QStringList{socialId});
-        co_await held();
-        co_return take<void>("deleteSocial");
+        return recorded<void>("deleteSocial", QStringList{socialId});
     }
     QCoro::Task<> addSocialSlot(QString socialId, QString label, protocol::RoundSlotSource source) override {
-        record("addSocialSlot", QStringList{socialId, label}, source, fields(source));
-        co_await held();
-        co_return take<void>("addSocialSlot");
+        return recorded<void>("addSocialSlot", QStringList{socialId, label}, source, fields(source));
     }
     QCoro::Task<> updateSocialSlot(QString socialId, QString slotId, SocialSlotPatch patch) override {
-        record("updateSocialSlot", QStringList{socialId, slotId}, patch, fields(patch));
-        co_await held();
-        co_return take<void>("updateSocialSlot");
+        return recorded<void>("updateSocialSlot", QStringList{socialId, slotId}, patch, fields(patch));
     }
     QCoro::Task<> removeSocialSlot(QString socialId, QString slotId) override {
-        record("removeSocialSlot", QStringList{socialId, slotId});
-        co_await held();
-        co_return take<void>("removeSocialSlot");
+        return recorded<void>("removeSocialSlot", QStringList{socialId, slotId});
     }
     QCoro::Task<SocialStartResult> playSocial(QString socialId, QString roomId) override {
-        record("playSocial", QStringList{socialId, roomId});
-        co_await held();
-        co_return take<SocialStartResult>("playSocial");
+        return recorded<SocialStartResult>("playSocial", QStringList{socialId, roomId});
     }
 
     void showSnack(const QString& message, AppToast tone) override {

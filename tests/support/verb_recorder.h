@@ -8,6 +8,8 @@
 
 #include "protocol/api_errors.h"
 
+#include <QCoroTask>
+
 #include <QString>
 #include <QStringList>
 
@@ -84,6 +86,14 @@ protected:
         calls.push_back((QStringList{verb} + args).join(QLatin1Char(' ')));
         sent.push_back(fields.isEmpty() ? calls.back() : calls.back() + QLatin1Char(' ') + fields);
         if (patch.has_value()) patches.push_back(std::move(patch));
+    }
+    // A verb's whole life in a fake: recorded at once, then held if asked,
+    // then answered.
+    template <typename T>
+    QCoro::Task<T> recorded(QString verb, QStringList args, std::any patch = {}, QString fields = {}) {
+        record(verb, args, std::move(patch), fields);
+        co_await held();
+        co_return take<T>(verb);
     }
     template <typename T>
     T take(const QString& verb) {
