@@ -43,7 +43,7 @@ void MirrorSync::show(const protocol::QueueItem& active,
     if (movedOn && shown.durationMs && shown.durationMs != ownLength) staleLengthMs_ = shown.durationMs;
     std::int64_t position = 0;
     if (report && !movedOn) {
-        position = anchorOn(*report, shown.speed, ownLength ? ownLength : report->durationMs);
+        position = anchorOn(*report, active.effectiveSpeed(), ownLength ? ownLength : report->durationMs);
     } else {
         if (sameItem) position = shown.positionMs;
         anchorMs_ = position;
@@ -60,7 +60,9 @@ void MirrorSync::show(const protocol::QueueItem& active,
     s.durationMs = ownLength;
     if (!s.durationMs && report && !movedOn) s.durationMs = report->durationMs;
     if (!s.durationMs && sameItem) s.durationMs = shown.durationMs;
-    s.speed = shown.speed;
+    // The item's own speed, as the master plays it: what this device showed
+    // belongs to the item before, or to nothing yet on a join.
+    s.speed = active.effectiveSpeed();
     host_.showState(std::move(s));
     sync();
 }
@@ -127,6 +129,38 @@ void MirrorSync::sync() {
 
 void MirrorSync::stop() {
     ticker_.cancel();
+    settle_.cancel();
+}
+
+void MirrorSync::pressed(std::int64_t holdMs) {
+    settle_ = clock_.singleShot(holdMs + 1, [this] { settle(); });
+}
+
+void MirrorSync::settle() {
+    const PlayerState& shown = host_.shownState();
+    if (host_.playsHere() || !shown.item) return;
+    const std::shared_ptr<const RoomPlaybackSnapshot> report = host_.lastReport();
+    const bool reportedPlaying = report && report->playing;
+    // Where the report puts the music now: its position, moved on while it
+    // plays, as the ticker would have it.
+    std::int64_t estimate = anchorMs_;
+    if (reportedPlaying && anchored_) {
+        const std::int64_t elapsed = std::max<std::int64_t>(0, clock_.nowMs() - anchorAtMs_);
+        estimate += static_cast<std::int64_t>(std::round(static_cast<double>(elapsed) * shown.speed));
+        if (shown.durationMs && *shown.durationMs > 0) estimate = std::min(estimate, *shown.durationMs);
+    }
+    const bool playing = host_.resolvePlaying(reportedPlaying);
+    std::int64_t position = host_.resolvePosition(estimate);
+    // Small steps back are the report's jitter, as between ticks.
+    const std::int64_t behind = shown.positionMs - position;
+    if (playing && shown.playing && behind >= 1 && behind < 1500) position = shown.positionMs;
+    if (playing != shown.playing || position != shown.positionMs) {
+        host_.changeState([&](PlayerState& s) {
+            s.playing = playing;
+            s.positionMs = position;
+        });
+    }
+    sync();
 }
 
 void MirrorSync::tick() {

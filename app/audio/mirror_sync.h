@@ -23,6 +23,8 @@ public:
         // A reported value unless the user just asked for another.
         virtual bool resolvePlaying(bool reported) = 0;
         virtual std::int64_t resolvePosition(std::int64_t reported) = 0;
+        // The master's last report; null before the first.
+        virtual std::shared_ptr<const RoomPlaybackSnapshot> lastReport() const = 0;
     };
 
     MirrorSync(Clock& clock, Host& host) : clock_(clock), host_(host) {}
@@ -35,11 +37,18 @@ public:
     // Runs the ticker while a mirrored item plays, stops it otherwise.
     void sync();
     void stop();
+    // The user pressed play or pause or sought here: that shows at once, but
+    // only while the press is expected. Once the hold is over the master's
+    // report stands again, also when no new one came: a master that never
+    // answered has not done what was asked, and a device that joined since
+    // shows the report too.
+    void pressed(std::int64_t holdMs);
 
     static constexpr std::int64_t kTickMs = 250;
 
 private:
     void tick();
+    void settle();
     // Anchors the position on `report`, aged by the time since the master
     // made it; the position it gives now, bounded by `lengthMs`.
     std::int64_t anchorOn(const RoomPlaybackSnapshot& report, double speed,
@@ -48,6 +57,7 @@ private:
     Clock& clock_;
     Host& host_;
     TimerHandle ticker_;
+    TimerHandle settle_;
     std::int64_t anchorMs_ = 0;
     std::int64_t anchorAtMs_ = 0;
     bool anchored_ = false;

@@ -351,6 +351,7 @@ QCoro::Task<> PlayerController::play() {
     expectedPlaying_.expect(true, now());
     update([](PlayerState& s) { s.playing = true; });
     if (!isMaster_) {
+        mirror_.pressed(kExpectHoldMs);
         d_.commands.play();
         co_return;
     }
@@ -421,6 +422,7 @@ QCoro::Task<> PlayerController::pause() {
     expectedPlaying_.expect(false, now());
     update([](PlayerState& s) { s.playing = false; });
     if (!isMaster_) {
+        mirror_.pressed(kExpectHoldMs);
         d_.commands.pause();
         co_return;
     }
@@ -462,7 +464,10 @@ QCoro::Task<> PlayerController::togglePlayPause() {
     });
     d_.commands.setPlaying(target);
     if (restartMaster) d_.commands.play();
-    if (!isMaster_) co_return;
+    if (!isMaster_) {
+        mirror_.pressed(kExpectHoldMs);
+        co_return;
+    }
     endOfQueue_ = false;
     if (target) {
         auto run = play();
@@ -480,6 +485,7 @@ QCoro::Task<> PlayerController::seek(std::int64_t positionMs) {
     expectedPosition_.expect(positionMs, now());
     update([&](PlayerState& s) { s.positionMs = positionMs; });
     if (!isMaster_) {
+        mirror_.pressed(kExpectHoldMs);
         d_.commands.seek(positionMs);
         co_return;
     }

@@ -127,6 +127,8 @@ public:
     static constexpr std::int64_t kRemoteStartTimeoutMs = 15'000;
     static constexpr std::int64_t kPushIntervalMs = 1'000;
     static constexpr std::int64_t kMirrorTickMs = MirrorSync::kTickMs;
+    // How long a value the user just asked for outweighs the reports.
+    static constexpr std::int64_t kExpectHoldMs = protocol::ExpectedField<bool>::kDefaultHoldMs;
     static constexpr std::int64_t kSpacerTickMs = SpacerRunner::kTickMs;
     static constexpr std::int64_t kStallWindowMs = 9'000;
     // How long a room naming the item an advance left is taken as older than
@@ -260,6 +262,7 @@ private:
     std::int64_t resolvePosition(std::int64_t reported) override {
         return expectedPosition_.resolve(reported, now());
     }
+    std::shared_ptr<const RoomPlaybackSnapshot> lastReport() const override { return d_.roomPlayback.value(); }
     // --- what the fade needs of the player -----------------------------------------------
     std::shared_ptr<const protocol::Room> fadeRoom() const override { return playbackRoom(); }
     void driveLeadIn(std::int64_t remainingMs, double level) override {

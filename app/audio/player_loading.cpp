@@ -192,6 +192,8 @@ QCoro::Task<> PlayerController::syncToActive(QPointer<PlayerController> self, Ro
 void PlayerController::mirrorActive(const QueueItem& active) {
     loadedItemId_ = active.id;
     loadedTrackKey_ = trackKeyOf(active);
+    // A speed asked for the item before is not this one's.
+    expectedSpeed_.clear();
     mirror_.show(active, d_.roomPlayback.value());
 }
 

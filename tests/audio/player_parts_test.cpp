@@ -27,6 +27,7 @@ public:
     void driveLeadIn(std::int64_t, double level) override { leadInLevels.push_back(level); }
     bool resolvePlaying(bool reported) override { return reported; }
     std::int64_t resolvePosition(std::int64_t reported) override { return reported; }
+    std::shared_ptr<const RoomPlaybackSnapshot> lastReport() const override { return report; }
 
     PlayerState state;
     bool master = true;
@@ -34,6 +35,7 @@ public:
     int advances = 0;
     std::vector<double> leadInLevels;
     std::shared_ptr<const protocol::Room> room;
+    std::shared_ptr<const RoomPlaybackSnapshot> report;
 };
 
 // --- gaps ---------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "bot_member.h"
 #include "composition/app_container.h"
 #include "composition/artwork_adapters.h"
+#include "qstring_print.h"
 #include "rest/artwork_routes.h"
 #include "state/room_notifier.h"
 #include "test_client.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace korvanta::testing {
@@ -123,6 +125,93 @@ TEST_F(NowPlayingEndToEnd, ANonMastersTransportAsksTheRoom) {
             QStringList({"playback_play", "playback_pause", "playback_state_push"}).contains(frame.type))
             << frame.text.toStdString();
     }
+}
+
+// A second device of the room, with its own bar.
+struct OtherDevice {
+    OtherDevice(TestServer& server, const QString& name, const QString& roomId)
+        : client(server.wsUrl()), factory(*client.app) {
+        client.connectAs(name);
+        joined = client.waitForStatus(Status::ready);
+        if (!joined) return;
+        client.roomCommands().joinRoom(roomId.toStdString());
+        joined = client.waitForRoom();
+        bar = factory.nowPlaying(&owner);
+    }
+    TestClient client;
+    ViewModelFactory factory;
+    QObject owner;
+    nowplaying::NowPlayingViewModel* bar = nullptr;
+    bool joined = false;
+};
+
+// What the room's master reported, as the server hands it to every member.
+void reportToRoom(TestServer& server, const QString& roomId, bool playing, qint64 positionMs) {
+    World& world = server.world();
+    Room* room = world.findRoom(roomId);
+    const QCborMap state{{QStringLiteral("type"), QStringLiteral("room_playback_state")},
+                         {QStringLiteral("roomId"), roomId},
+                         {QStringLiteral("playing"), playing},
+                         {QStringLiteral("positionMs"), positionMs},
+                         {QStringLiteral("durationMs"), 6'000},
+                         {QStringLiteral("updatedAt"), world.epochMs()}};
+    for (int index : room->members) world.send(world.session(index), state);
+}
+
+// Two devices that mirror one master show the same: what the master last
+// reported. A device's own press shows at once, but only for the hold of an
+// expectation; a master that never answers (the host here only holds the
+// role) leaves the press unconfirmed, and the bar returns to the report.
+TEST_F(NowPlayingEndToEnd, MirrorsShowTheMastersReportNotTheirOwnPressOnceItIsNotConfirmed) {
+    FakeClock& clock = *client->clock;
+    player->togglePlayPause();
+    EXPECT_TRUE(player->playing()) << "the press shows at once";
+    ASSERT_TRUE(waitUntil([&] { return server.world().findRoom(host->roomId())->playing; }));
+
+    OtherDevice ben(server, QStringLiteral("Ben"), host->roomId());
+    ASSERT_TRUE(ben.joined);
+    ASSERT_TRUE(waitUntil([&] { return ben.bar->itemId() == QStringLiteral("item-demo-a"); }));
+    EXPECT_FALSE(ben.bar->playing()) << "the master has reported nothing";
+
+    clock.advance(1'501);
+    EXPECT_FALSE(player->playing()) << "nobody confirmed the play";
+    EXPECT_EQ(player->playPauseGlyph(), ben.bar->playPauseGlyph());
+
+    // The master reports: both show it. A press against it holds, then the
+    // report stands again; so does a seek.
+    reportToRoom(server, host->roomId(), true, 2'000);
+    ASSERT_TRUE(waitUntil([&] { return player->playing() && ben.bar->playing(); }));
+    player->togglePlayPause();
+    EXPECT_FALSE(player->playing());
+    clock.advance(1'501);
+    EXPECT_TRUE(player->playing()) << "the master still plays";
+
+    reportToRoom(server, host->roomId(), false, 2'000);
+    ASSERT_TRUE(waitUntil([&] { return !player->playing() && !ben.bar->playing(); }));
+    player->scrubTo(0.75);
+    player->scrubRelease();
+    EXPECT_EQ(player->elapsedText(), QStringLiteral("0:04"));
+    clock.advance(1'501);
+    EXPECT_EQ(player->elapsedText(), QStringLiteral("0:02")) << "the master did not move";
+    EXPECT_EQ(player->elapsedText(), ben.bar->elapsedText());
+}
+
+// The speed an item plays at is the room's: a device that joins, and one
+// that moves on to the next item, show the item's own speed.
+TEST_F(NowPlayingEndToEnd, MirrorsShowTheSpeedOfTheItemTheRoomPlays) {
+    Room* room = server.world().findRoom(host->roomId());
+    room->queue[0].insert(QStringLiteral("speedMultiplier"), 1.1);
+    server.world().pushRoomState(*room);
+    ASSERT_TRUE(waitUntil([&] { return std::abs(player->speed() - 1.1) < 1e-9; }));
+
+    OtherDevice ben(server, QStringLiteral("Ben"), host->roomId());
+    ASSERT_TRUE(ben.joined);
+    ASSERT_TRUE(waitUntil([&] { return ben.bar->itemId() == QStringLiteral("item-demo-a"); }));
+    EXPECT_DOUBLE_EQ(ben.bar->speed(), 1.1);
+
+    activate(QStringLiteral("item-demo-video"));
+    ASSERT_TRUE(waitUntil([&] { return player->itemId() == QStringLiteral("item-demo-video"); }));
+    EXPECT_DOUBLE_EQ(player->speed(), 1.0);
 }
 
 TEST_F(NowPlayingEndToEnd, WaveformPeaksAreAskedForUploadsOnly) {

@@ -171,5 +171,36 @@ TEST_F(DroppedMemberTest, DroppedMasterPassesTheRoleToAConnectedMember) {
     EXPECT_EQ(server.roomJson(room).value(QStringLiteral("masterConnId")).toString(), mia->connId());
 }
 
+// The demo's members play nothing: a room never makes one its master by
+// itself, neither the one that created it nor one left when the master goes,
+// and the first device that plays takes the role.
+TEST_F(BotMemberTest, SilentMembersAreNeverHandedTheMasterRole) {
+    BotProfile anna{QStringLiteral("anna"), QStringLiteral("Anna")};
+    anna.silent = true;
+    BotProfile ben{QStringLiteral("ben"), QStringLiteral("Ben")};
+    ben.silent = true;
+    auto creator = std::make_unique<BotMember>(server, anna);
+    creator->createRoom(QStringLiteral("Thursday"));
+    ASSERT_TRUE(waitUntil([&] { return !creator->roomId().isEmpty(); }));
+    const QString room = creator->roomId();
+    const auto masterConnId = [&] {
+        return server.roomJson(room).value(QStringLiteral("masterConnId")).toString();
+    };
+    EXPECT_EQ(masterConnId(), QString());
+    auto silent = joined(ben, room);
+    EXPECT_EQ(masterConnId(), QString());
+
+    auto player = joined(BotProfile{QStringLiteral("mia"), QStringLiteral("Mia")}, room);
+    EXPECT_EQ(masterConnId(), player->connId());
+    EXPECT_TRUE(memberRow(server, room, QStringLiteral("mia")).value(QStringLiteral("isMaster")).toBool());
+
+    // The master leaves: the role waits for the next device that plays.
+    player->leaveRoom();
+    ASSERT_TRUE(waitUntil([&] { return membersOf(server, room).size() == 2; }));
+    EXPECT_EQ(masterConnId(), QString());
+    auto next = joined(BotProfile{QStringLiteral("leo"), QStringLiteral("Leo")}, room);
+    EXPECT_EQ(masterConnId(), next->connId());
+}
+
 }  // namespace
 }  // namespace korvanta::testing

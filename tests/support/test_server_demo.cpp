@@ -101,14 +101,17 @@ DemoRooms::DemoRooms(TestServer& server, TestServerArtwork& artwork, QObject* pa
         artwork.addCover(sha, style, 128);
         return server_.httpUrl().toString() + QStringLiteral("/api/blobs/%1/cover").arg(sha);
     };
+    // Nobody's music plays on the demo's members: a room they are in gets a
+    // master that plays when a user's device comes in.
     const QList<BotProfile> hosts{{QStringLiteral("bot-mira"), QStringLiteral("Mira"),
                                    picture(QStringLiteral("mira"), CoverStyle::blocks),
-                                   QStringLiteral("none"), QStringLiteral("phone")},
+                                   QStringLiteral("none"), QStringLiteral("phone"), true},
                                   {QStringLiteral("bot-leo"),
                                    QStringLiteral("Leo"),
                                    {},
                                    QStringLiteral("read"),
-                                   QStringLiteral("tablet")}};
+                                   QStringLiteral("tablet"),
+                                   true}};
     for (qsizetype i = 0; i < hosts.size(); ++i) {
         auto bot = std::make_unique<BotMember>(server_, hosts[i]);
         bot->createRoom(lobbyRoomNames()[i]);
@@ -117,7 +120,8 @@ DemoRooms::DemoRooms(TestServer& server, TestServerArtwork& artwork, QObject* pa
     sharer_ =
         std::make_unique<BotMember>(server_, BotProfile{QStringLiteral("bot-sofia"), sharerName(),
                                                         picture(QStringLiteral("sofia"), CoverStyle::photo),
-                                                        QStringLiteral("write"), QStringLiteral("desktop")});
+                                                        QStringLiteral("write"), QStringLiteral("desktop"),
+                                                        true});
     // Runs once the server has made the room and answered its creator.
     connect(
         &server_, &ServerCore::frameReceived, this,

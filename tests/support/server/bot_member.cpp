@@ -28,6 +28,7 @@ BotMember::BotMember(TestServer& server, BotProfile profile, QObject* parent)
     World& world = server_.world();
     world.addUser(TestUser{profile_.userId, profile_.displayName, profile_.pictureUrl, false, std::nullopt},
                   token_);
+    if (profile_.silent) world.silentUsers.insert(profile_.userId);
     // The share level comes from the profile default, as a real member's
     // would when it has no room override.
     if (profile_.shareLevel == u"none") {

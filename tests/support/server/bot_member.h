@@ -19,6 +19,12 @@ struct BotProfile {
     QString pictureUrl = {};  // empty: none
     QString shareLevel = QStringLiteral("read");
     QString deviceKind = QStringLiteral("phone");
+    // No bot plays or reports. A silent one is known to the rooms as a
+    // device that plays nothing, so a room never hands it the master role
+    // by itself (on creating it, or when its master goes): the demo's rooms
+    // get a master that plays as soon as such a device is in them. A test's
+    // bot may hold the role as any member.
+    bool silent = false;
 };
 
 // A member that lives inside the server's process: a real socket to the

@@ -186,12 +186,14 @@ LibraryDemo::LibraryDemo(TestServer& server, TestServerArtwork& artwork, QObject
                                                             QStringLiteral("Anna"),
                                                             {},
                                                             QStringLiteral("write"),
-                                                            QStringLiteral("desktop")});
+                                                            QStringLiteral("desktop"),
+                                                            true});
     ben_ = std::make_unique<BotMember>(server_, BotProfile{QStringLiteral("bot-ben"),
                                                            QStringLiteral("Ben"),
                                                            {},
                                                            QStringLiteral("read"),
-                                                           QStringLiteral("phone")});
+                                                           QStringLiteral("phone"),
+                                                           true});
     connect(anna_.get(), &BotMember::roomChanged, this, &LibraryDemo::roomReady);
     anna_->createRoom(roomName());
 }

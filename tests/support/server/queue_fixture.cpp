@@ -505,8 +505,11 @@ void addQueueFixtureAudio(TestServerBlobs& blobs, QueueFixture fixture) {
 
 QueueFixtureRooms::QueueFixtureRooms(TestServer& server, QueueFixture fixture, QObject* parent)
     : QObject(parent), server_(server), fixture_(fixture) {
-    for (const auto& [id, name] : queueFixtureMembers(fixture))
-        members_.push_back(std::make_unique<BotMember>(server_, BotProfile{id, name}));
+    for (const auto& [id, name] : queueFixtureMembers(fixture)) {
+        BotProfile profile{id, name};
+        profile.silent = true;
+        members_.push_back(std::make_unique<BotMember>(server_, profile));
+    }
     // Runs once the server has made the room and answered its creator.
     connect(
         &server_, &ServerCore::frameReceived, this,

@@ -359,10 +359,12 @@ void World::addMember(Room& room, SocketSession& c) {
         return kept.lastSeenAt && kept.userId == c.userId && kept.deviceId == c.deviceId;
     });
     room.members.append(c.index);
-    // A room whose master is gone gets the next device that comes in.
+    // A room whose master is gone gets the next device that comes in and
+    // plays.
     const SocketSession* master = sessionByConnId(room.masterConnId);
     const bool masterGone = !master || !room.members.contains(master->index);
-    if (masterGone && (!room.masterAwaited || c.deviceId == room.masterDeviceId)) {
+    if (masterGone && !silentUsers.contains(c.userId) &&
+        (!room.masterAwaited || c.deviceId == room.masterDeviceId)) {
         room.masterConnId = c.connId;
         room.masterDeviceId = c.deviceId;
         room.masterAwaited = false;
@@ -392,7 +394,9 @@ void World::passMasterOn(Room& room, const SocketSession& c, bool dropped) {
         return;
     }
     const auto next = std::find_if(room.members.begin(), room.members.end(), [&](int index) {
-        return index != c.index && core_.isOpen(index) && !sessions_[index]->lastSeenAt;
+        const SocketSession& member = *sessions_[index];
+        return index != c.index && core_.isOpen(index) && !member.lastSeenAt &&
+               !silentUsers.contains(member.userId);
     });
     if (next == room.members.end()) {
         room.masterConnId.clear();

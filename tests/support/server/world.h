@@ -115,6 +115,10 @@ public:
     // the time it was last seen, until that device joins again or someone
     // removes it with "disconnect_member"; otherwise the row goes at once.
     bool keepDroppedMembers = false;
+    // Users whose devices play nothing (the demo's bots): a room never hands
+    // them the master role by itself, on creation or when its master goes;
+    // a member can still make one master on purpose.
+    QSet<QString> silentUsers;
     std::optional<int> protocolVersion = 3;
     std::optional<Refusal> refuseNextHello;
 
@@ -246,7 +250,7 @@ private:
     void dispatch(SocketSession& session, const QCborMap& request);
     // The master role leaves `session`: it waits for a dropped device's
     // return when the world says so, else passes to the first member still
-    // connected.
+    // connected whose device plays.
     void passMasterOn(Room& room, const SocketSession& session, bool dropped);
 
     ServerCore& core_;
