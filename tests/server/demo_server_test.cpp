@@ -165,6 +165,30 @@ TEST_F(DemoRoomsTest, NewRoomGetsQueueAndSharingMember) {
     EXPECT_TRUE(sharerFound);
 }
 
+// The demo's members play nothing: a user's device that comes into a lobby
+// room becomes the master that plays it, and when the user leaves a room of
+// their own, the sharing member left in it is not made its master.
+TEST_F(DemoRoomsTest, TheMasterIsAlwaysADeviceThatPlays) {
+    const auto masterConnId = [&](const QString& room) {
+        return server.roomJson(room).value(QStringLiteral("masterConnId")).toString();
+    };
+    const QString lobbyRoom = server.roomIds().first();
+    EXPECT_EQ(masterConnId(lobbyRoom), QString()) << "its creator plays nothing";
+    BotMember user(server, BotProfile{QStringLiteral("anna"), QStringLiteral("Anna")});
+    user.joinRoom(lobbyRoom);
+    ASSERT_TRUE(waitUntil([&] { return user.roomId() == lobbyRoom; }));
+    EXPECT_EQ(masterConnId(lobbyRoom), user.connId());
+
+    user.createRoom(QStringLiteral("Tango"));
+    ASSERT_TRUE(waitUntil([&] { return !user.roomId().isEmpty() && user.roomId() != lobbyRoom; }));
+    const QString room = user.roomId();
+    ASSERT_TRUE(waitUntil([&] { return demo->sharer().roomId() == room; }));
+    EXPECT_EQ(masterConnId(room), user.connId());
+    user.leaveRoom();
+    ASSERT_TRUE(waitUntil([&] { return user.roomId().isEmpty(); }));
+    EXPECT_EQ(masterConnId(room), QString()) << "not the sharing member";
+}
+
 // The sharing member's picture is served by the server itself.
 TEST_F(DemoRoomsTest, MemberPictureIsServed) {
     BotMember user(server, BotProfile{QStringLiteral("anna"), QStringLiteral("Anna")});
