@@ -157,6 +157,47 @@ TEST_F(LibraryUploadFlowTest, PendingRowsClearTwoSecondsAfterTheQueueIdlesUnless
     EXPECT_EQ(pending()->items, (std::vector<DropHoverItem>{{false, "c"}}));
 }
 
+// The rows of files still on their way belong to the library that took the
+// drop: a member's library shown meanwhile neither shows them nor counts its
+// own songs as the files arriving, and they are there again on the way back.
+TEST_F(LibraryUploadFlowTest, PendingRowsStayWithTheLibraryThatTookTheDrop) {
+    const auto rootOf = [](const char* owner, std::vector<std::string> ids) {
+        auto lib = std::make_shared<protocol::Library>();
+        lib->userId = owner;
+        double key = 0;
+        for (auto& id : ids) lib->tracks.push_back(track({.id = id, .title = id, .sortOrder = ++key}));
+        return lib;
+    };
+    viewed.set(testing::viewedLibrary(rootOf("ann", {"a1"}), "ann", "Ann", true, true));
+    controller->openRoot();
+    http.holdNext();
+    drop({file("Night.mp3")}, 1);
+    ASSERT_TRUE(pending());
+
+    viewed.set(testing::viewedLibrary(rootOf("bob", {"b1", "b2"}), "bob", "Bob", true, false, "r1"));
+    EXPECT_FALSE(flow().phantom(2)) << "not in Bob's library";
+
+    viewed.set(testing::viewedLibrary(rootOf("ann", {"a1"}), "ann", "Ann", true, true));
+    ASSERT_TRUE(pending()) << "still on its way";
+    EXPECT_EQ(pending()->remaining, 1);
+    ASSERT_TRUE(flow().phantom(1));
+    EXPECT_EQ(flow().phantom(1)->index, 1);
+
+    // Another drop, with Bob's library shown while its files are still
+    // read from disk: the songs already in Ann's root are not its files.
+    http.release(201, kUploaded);
+    ASSERT_TRUE(waitUntil([&] { return queue.state().idle(); }));
+    clock.advance(LibraryUploadFlow::kPendingClearMs);
+    ASSERT_FALSE(pending());
+    http.holdNext();
+    auto dropping = korvanta::testing::start(flow().uploadDropped({file("Day.mp3")}, 0));
+    viewed.set(testing::viewedLibrary(rootOf("bob", {"b1", "b2"}), "bob", "Bob", true, false, "r1"));
+    ASSERT_TRUE(waitUntil([&] { return dropping->done; }));
+    viewed.set(testing::viewedLibrary(rootOf("ann", {"a1"}), "ann", "Ann", true, true));
+    ASSERT_TRUE(pending()) << "still on its way";
+    EXPECT_EQ(pending()->remaining, 1);
+}
+
 TEST_F(LibraryUploadFlowTest, DroppedFoldersBecomeFoldersAndTheirFilesKeepTheirTrackNumbers) {
     verbs.answer<std::string>("createFolder", "latin");
     verbs.answer<std::string>("createFolder", "rumba");
