@@ -6,12 +6,15 @@
 #include "platform/file_picker.h"
 #include "recording_room_commands.h"
 #include "screens/library/library_commands.h"
+#include "verb_recorder.h"
 
 #include <QCoroSignal>
 
 #include <deque>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace korvanta::library::testing {
@@ -50,11 +53,26 @@ public:
 };
 
 // Records each of the library's verbs as "<verb> <library> <arguments>",
-// the library "own" or "<owner>@<room>", and answers from a script: a
-// failure (its message) or success for each call in turn, success once the
-// script is empty. A held verb waits until released.
-class RecordingLibraryCommands final : public LibraryCommands {
+// the library "own" or "<owner>@<room>". Each call answers, in turn: the
+// next entry of `failures` where one is scripted (a failure's message, or
+// success), else the verb's next answer queued with answer(), refuse() or
+// fail(), else its own default below. holdNext() keeps the next verb on its
+// way until release(), as a request still in flight.
+//
+// The calls are kept as strings in `calls` (the recorder's own list is not
+// used), as the screen's tests read them.
+class RecordingLibraryCommands final : public LibraryCommands, protected korvanta::testing::VerbRecorder {
+    using Recorder = korvanta::testing::VerbRecorder;
+
 public:
+    using Recorder::answer;
+    using Recorder::fail;
+    using Recorder::heldCount;
+    using Recorder::holdNext;
+    using Recorder::refuse;
+    using Recorder::release;
+    using Recorder::succeed;
+
     bool signedIn = true;
     std::vector<std::string> calls;
     std::vector<std::string> patches;  // "track <id>" / "folder <id>"
@@ -64,13 +82,11 @@ public:
     EraseLibraryResult erased{3, 1};
 
     bool available() const override { return signedIn; }
-    // Made folders are named "new-1", "new-2", … in turn.
+    // Made folders are named "new-1", "new-2", … by the call that made them.
     QCoro::Task<std::string> createFolder(LibraryOwner owner, QString name,
                                           std::optional<QString> parentId) override {
-        auto recorded =
-            verb(std::string("createFolder"), owner, std::vector{name.toStdString(), text(parentId)});
-        co_await std::move(recorded);
-        co_return "new-" + std::to_string(++made_);
+        return verb<std::string>("createFolder", owner, {name.toStdString(), text(parentId)},
+                                 "new-" + std::to_string(++made_));
     }
     QCoro::Task<> updateFolder(LibraryOwner owner, QString folderId, FolderUpdate update) override {
         std::vector<std::string> args{folderId.toStdString()};
@@ -94,20 +110,16 @@ public:
         return verb("deleteTrack", owner, {trackId.toStdString()});
     }
     QCoro::Task<bool> reanalyzeTrackBpm(LibraryOwner owner, QString trackId) override {
-        auto recorded = verb(std::string("reanalyzeTrackBpm"), owner, std::vector{trackId.toStdString()});
-        co_await std::move(recorded);
-        co_return trackAnalysisStarts;
+        return verb<bool>("reanalyzeTrackBpm", owner, {trackId.toStdString()}, trackAnalysisStarts);
     }
     QCoro::Task<std::optional<std::int64_t>> reanalyzeFolderBpm(LibraryOwner owner,
                                                                 QString folderId) override {
-        auto recorded = verb(std::string("reanalyzeFolderBpm"), owner, std::vector{folderId.toStdString()});
-        co_await std::move(recorded);
-        co_return queuedForAnalysis;
+        return verb<std::optional<std::int64_t>>("reanalyzeFolderBpm", owner, {folderId.toStdString()},
+                                                 queuedForAnalysis);
     }
     QCoro::Task<std::optional<std::int64_t>> reanalyzeOwnLibraryBpm() override {
-        auto recorded = verb(std::string("reanalyzeOwnLibraryBpm"), std::nullopt, {});
-        co_await std::move(recorded);
-        co_return queuedForAnalysis;
+        return verb<std::optional<std::int64_t>>("reanalyzeOwnLibraryBpm", std::nullopt, {},
+                                                 queuedForAnalysis);
     }
     void patchOwnTrack(const std::string& trackId,
                        const std::function<protocol::Track(const protocol::Track&)>&) override {
@@ -118,9 +130,7 @@ public:
         patches.push_back("folder " + folderId);
     }
     QCoro::Task<EraseLibraryResult> eraseOwnLibrary() override {
-        auto recorded = verb(std::string("eraseOwnLibrary"), std::nullopt, {});
-        co_await std::move(recorded);
-        co_return erased;
+        return verb<EraseLibraryResult>("eraseOwnLibrary", std::nullopt, {}, erased);
     }
 
     // "tiles -1" / "tiles +1" / "density compact" / "density comfortable".
@@ -132,31 +142,24 @@ public:
         preferences.push_back(density == LibraryRowDensity::compact ? "density compact"
                                                                     : "density comfortable");
     }
-    FolderSyncResult syncResult{"ok"};
-    ImportResult imported = ImportedPlaylist{};
-    protocol::Library memberLibrary;
-    CopyResult copied{1, 0};
+    // A sync answers "ok", an import an empty playlist into the root,
+    // unless answered otherwise.
     QCoro::Task<FolderSyncResult> syncOwnFolder(QString folderId) override {
-        auto recorded = verb(std::string("syncOwnFolder"), std::nullopt, std::vector{folderId.toStdString()});
-        co_await std::move(recorded);
-        co_return syncResult;
+        return verb<FolderSyncResult>("syncOwnFolder", std::nullopt, {folderId.toStdString()}, {});
     }
+    // "importFromUrl own queue=<room>|folder=<id> <link> sync|once".
     QCoro::Task<ImportResult> importFromUrl(ImportTarget target, QString link, bool keepInSync) override {
         std::string where;
         if (const auto* queue = std::get_if<ImportTargetQueue>(&target))
             where = "queue=" + queue->roomId.toStdString();
         else
             where = "folder=" + text(std::get<ImportTargetLibrary>(target).folderId);
-        auto recorded =
-            verb(std::string("importFromUrl"), std::nullopt,
-                 std::vector{where, link.toStdString(), std::string(keepInSync ? "sync" : "once")});
-        co_await std::move(recorded);
-        co_return imported;
+        return verb<ImportResult>("importFromUrl", std::nullopt,
+                                  {where, link.toStdString(), keepInSync ? "sync" : "once"},
+                                  ImportedPlaylist{});
     }
     QCoro::Task<protocol::Library> fetchMemberLibrary(LibraryOwnerContext member) override {
-        auto recorded = verb(std::string("fetchMemberLibrary"), LibraryOwner(member), {});
-        co_await std::move(recorded);
-        co_return memberLibrary;
+        return verb<protocol::Library>("fetchMemberLibrary", LibraryOwner(member), {}, {});
     }
     QCoro::Task<CopyResult> copyItems(std::vector<CopyItem> items, QString fromOwnerId, QString toOwnerId,
                                       std::optional<QString> toFolderId,
@@ -167,9 +170,7 @@ public:
         args.push_back("to=" + toOwnerId.toStdString());
         args.push_back("folder=" + text(toFolderId));
         args.push_back("room=" + text(roomId));
-        auto recorded = verb(std::string("copyItems"), std::nullopt, args);
-        co_await std::move(recorded);
-        co_return copied;
+        return verb<CopyResult>("copyItems", std::nullopt, args, CopyResult{1, 0});
     }
 
 private:
@@ -180,10 +181,13 @@ private:
     static std::string text(const std::optional<double>& value) {
         return value ? QString::number(*value).toStdString() : "-";
     }
-    QCoro::Task<> verb(std::string name, const LibraryOwner& owner, std::vector<std::string> args) {
+    // A verb's whole life here: recorded at once, failed where `failures`
+    // says so, held if asked, then answered.
+    template <typename T = void>
+    QCoro::Task<T> verb(std::string name, LibraryOwner owner, std::vector<std::string> args,
+                        std::conditional_t<std::is_void_v<T>, std::monostate, T> fallback = {}) {
         std::string line =
-            std::move(name) + " " +
-            (owner ? (owner->ownerId + u'@' + owner->roomId).toStdString() : std::string("own"));
+            name + " " + (owner ? (owner->ownerId + u'@' + owner->roomId).toStdString() : std::string("own"));
         for (const auto& arg : args) line += " " + arg;
         calls.push_back(line);
         std::optional<std::string> failure;
@@ -192,7 +196,14 @@ private:
             failures.pop_front();
         }
         if (failure) throw std::runtime_error(*failure);
-        co_return;
+        co_await held();
+        const QString key = QString::fromStdString(name);
+        if constexpr (std::is_void_v<T>) {
+            take<void>(key);
+        } else {
+            if (!answerQueued(key)) co_return fallback;
+            co_return take<T>(key);
+        }
     }
 };
 

@@ -1,11 +1,11 @@
 #include "screens/library/library_import_flow.h"
 #include "fake_clock.h"
-#include "fake_http_transport.h"
 #include "import_fakes.h"
 #include "library_builders.h"
 #include "library_fakes.h"
 #include "library_values.h"
 #include "platform/memory_key_value_store.h"
+#include "protocol/api_errors.h"
 #include "run_task.h"
 #include "screens/library/library_screen_controller.h"
 #include "services/links/pending_links.h"
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <deque>
 
 namespace korvanta::library {
@@ -22,7 +23,10 @@ using testing::folder;
 
 const QString kPlaylistLink = QStringLiteral("https://open.spotify.com/playlist/p1");
 const QString kVideoLink = QStringLiteral("https://youtu.be/abc");
-const QByteArray kPlaylistToRoot = R"({"kind":"playlist","target":"library","tracks":[],"skipped":0})";
+
+std::exception_ptr refusal(auto error) {
+    return std::make_exception_ptr(std::move(error));
+}
 
 class ImportFlowTest : public ::testing::Test {
 protected:
@@ -35,10 +39,7 @@ protected:
 
     std::unique_ptr<LibraryImportFlow> makeFlow() {
         LibraryImportInputs in;
-        in.verbs = std::make_shared<ApiLibraryCommands>([this]() -> std::optional<LibraryApi> {
-            if (signedOut) return std::nullopt;
-            return LibraryApi(RestContext{&http, "http://h:1", "ann", QString("tok")});
-        });
+        in.verbs = verbs;
         in.apiChanges = &apiChanges;
         in.room = {nullptr, [this] { return room; }};
         in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
@@ -72,15 +73,16 @@ protected:
         room = r;
     }
 
-    std::vector<QString> importBodies() const {
-        std::vector<QString> bodies;
-        for (const auto& r : http.requests()) {
-            if (r.url.path() == u"/api/import-url" && r.body) bodies.push_back(QString::fromUtf8(*r.body));
+    std::vector<std::string> imports() const {
+        std::vector<std::string> made;
+        for (const auto& call : verbs->calls) {
+            if (call.starts_with("importFromUrl ")) made.push_back(call);
         }
-        return bodies;
+        return made;
     }
 
-    korvanta::testing::FakeHttpTransport http;
+    std::shared_ptr<testing::RecordingLibraryCommands> verbs =
+        std::make_shared<testing::RecordingLibraryCommands>();
     ValueNotifier<int> apiChanges{0};
     std::shared_ptr<const protocol::Room> room;
     std::shared_ptr<const protocol::Library> own;
@@ -88,7 +90,6 @@ protected:
     MemoryKeyValueStore store;
     LastImportFolder lastFolder{store};
     PendingImportUrlNotifier pending;
-    bool signedOut = false;
     testing::ScriptedDialogs prompts;
     testing::ScriptedImportDialogs chooser;
     testing::RecordingFeedback feedback;
@@ -98,44 +99,53 @@ protected:
     int linkRequests = 0;
 };
 
+// Each answer to an import ends in its own place: a sentence, the page that
+// links the account, a sentence in the error tone, or the screen's banner.
 TEST_F(ImportFlowTest, EachReplyEndsInItsOwnPlace) {
     const struct {
-        int status;
-        QByteArray body;
-        const char* message;  // "" when nothing is reported
+        const char* name;
+        std::exception_ptr failure;  // none: an empty playlist lands in the root
+        const char* message;         // "" when nothing is reported
         AppToast tone;
         bool linkPage;
-        bool banner;
+        const char* banner;  // "" when none shows
     } cases[] = {
-        {200, kPlaylistToRoot, "Imported 0 tracks into \"(root)\".", AppToast::info, false, false},
-        {409, R"({"platform":"spotify","message":"Link your Spotify account first."})", "", AppToast::info,
-         true, false},
-        {503, R"({"platform":"Spotify","message":"Spotify is not set up on this server."})",
-         "Spotify is not configured on the server.", AppToast::error, false, false},
-        {422, R"({"message":"That link can't be imported."})", "That link can't be imported.",
-         AppToast::error, false, false},
-        {500, "database on fire", "", AppToast::info, false, true},
+        {"imported", nullptr, "Imported 0 tracks into \"(root)\".", AppToast::info, false, ""},
+        {"account not linked",
+         refusal(UnlinkedPlatformException("spotify", "Link your Spotify account first.")), "",
+         AppToast::info, true, ""},
+        {"not set up on the server",
+         refusal(PlatformNotConfiguredException("Spotify", "Spotify is not set up on this server.")),
+         "Spotify is not configured on the server.", AppToast::error, false, ""},
+        {"link refused", refusal(ImportRejectedException("That link can't be imported.")),
+         "That link can't be imported.", AppToast::error, false, ""},
+        {"server failure", refusal(ApiException("POST /api/import-url", 500, "database on fire")), "",
+         AppToast::info, false, "Something went wrong on the server. Please try again."},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.status);
+        SCOPED_TRACE(c.name);
         feedback.reports.clear();
+        verbs->calls.clear();
         linkRequests = 0;
         banner.reset();
         auto flow = makeFlow();
         chooser.targets = {ImportTargetChoice::library};
         chooser.folders = {PickResult{}};
-        http.holdNext();
+        if (c.failure) verbs->fail("importFromUrl", c.failure);
+        verbs->holdNext();
 
         auto run = korvanta::testing::start(flow->importFromUrl(kVideoLink));
+        EXPECT_EQ(verbs->calls,
+                  (std::vector<std::string>{"importFromUrl own folder=- https://youtu.be/abc once"}));
         EXPECT_TRUE(busy);
         EXPECT_EQ(busyLabel, QStringLiteral("Importing…"));
-        http.release(c.status, c.body);
+        verbs->release();
 
         EXPECT_TRUE(run->done);
         EXPECT_FALSE(busy);
         EXPECT_TRUE(busyLabel.isEmpty());
         EXPECT_EQ(linkRequests, c.linkPage ? 1 : 0);
-        EXPECT_EQ(banner.has_value(), c.banner);
+        EXPECT_EQ(banner.value_or(QString()), QString::fromUtf8(c.banner));
         if (*c.message) {
             ASSERT_EQ(feedback.reports.size(), 1u);
             EXPECT_EQ(feedback.reports[0].message, QString::fromUtf8(c.message));
@@ -152,12 +162,12 @@ TEST_F(ImportFlowTest, OnlyASpotifyPlaylistIntoTheLibraryAsksAboutKeepingInSync)
 
     // Into the queue: no question.
     chooser.targets = {ImportTargetChoice::queue};
-    http.reply(200, R"({"kind":"playlist","target":"queue","tracks":[],"skipped":2})");
+    verbs->answer<ImportResult>("importFromUrl", ImportedPlaylist{std::nullopt, {}, 2, true});
     korvanta::testing::start(flow->importFromUrl(kPlaylistLink));
     EXPECT_EQ(chooser.modeAsked, 0);
-    ASSERT_EQ(importBodies().size(), 1u);
-    EXPECT_TRUE(importBodies()[0].contains(QStringLiteral("\"roomId\":\"r1\"")));
-    EXPECT_FALSE(importBodies()[0].contains(QStringLiteral("lockToSource")));
+    EXPECT_EQ(
+        imports(),
+        (std::vector<std::string>{"importFromUrl own queue=r1 https://open.spotify.com/playlist/p1 once"}));
     EXPECT_EQ(feedback.reports.back().message, QStringLiteral("Queued 0 tracks (2 unavailable)."));
 
     // Into the library, cancelled: nothing sent, nothing busy.
@@ -165,29 +175,27 @@ TEST_F(ImportFlowTest, OnlyASpotifyPlaylistIntoTheLibraryAsksAboutKeepingInSync)
     chooser.folders = {PickResult{"salsa"}};
     korvanta::testing::start(flow->importFromUrl(kPlaylistLink));
     EXPECT_EQ(chooser.modeAsked, 1);
-    EXPECT_EQ(importBodies().size(), 1u);
+    EXPECT_EQ(imports().size(), 1u);
     EXPECT_FALSE(busy);
 
     // Kept in sync: the server is told, and the sentence says so.
     chooser.targets = {ImportTargetChoice::library};
     chooser.folders = {PickResult{"salsa"}};
     chooser.modes = {true};
-    http.reply(200, R"({"kind":"playlist","target":"library","tracks":[],"skipped":0,)"
-                    R"("folder":{"id":"f9","userId":"ann","name":"Mix","sortOrder":1,"createdAt":1}})");
+    verbs->answer<ImportResult>("importFromUrl", ImportedPlaylist{folder("f9", "Mix"), {}, 0, false});
     korvanta::testing::start(flow->importFromUrl(kPlaylistLink));
-    ASSERT_EQ(importBodies().size(), 2u);
-    EXPECT_TRUE(importBodies()[1].contains(QStringLiteral("\"folderId\":\"salsa\"")));
-    EXPECT_TRUE(importBodies()[1].contains(QStringLiteral("\"lockToSource\":true")));
+    ASSERT_EQ(imports().size(), 2u);
+    EXPECT_EQ(imports()[1], "importFromUrl own folder=salsa https://open.spotify.com/playlist/p1 sync");
     EXPECT_EQ(feedback.reports.back().message,
               QStringLiteral("Synced 0 tracks into \"Mix\" — kept in sync with Spotify."));
 
     // A video link into the library does not ask either.
     chooser.targets = {ImportTargetChoice::library};
     chooser.folders = {PickResult{}};
-    http.reply(200, kPlaylistToRoot);
     korvanta::testing::start(flow->importFromUrl(kVideoLink));
     EXPECT_EQ(chooser.modeAsked, 2);
-    EXPECT_EQ(importBodies().size(), 3u);
+    ASSERT_EQ(imports().size(), 3u);
+    EXPECT_EQ(imports()[2], "importFromUrl own folder=- https://youtu.be/abc once");
 }
 
 TEST_F(ImportFlowTest, TheChooserRemembersOnlyAConfirmedFolderPerUser) {
@@ -228,7 +236,7 @@ TEST_F(ImportFlowTest, TheChooserRemembersOnlyAConfirmedFolderPerUser) {
 TEST_F(ImportFlowTest, AWaitingLinkIsTakenOnceWhenTheScreenCan) {
     chooser.targets = {ImportTargetChoice::library, ImportTargetChoice::library};
     chooser.folders = {PickResult{}, PickResult{}};
-    signedOut = true;
+    verbs->signedIn = false;
     pending.set(kVideoLink);
     auto flow = makeFlow();
 
@@ -236,24 +244,24 @@ TEST_F(ImportFlowTest, AWaitingLinkIsTakenOnceWhenTheScreenCan) {
     pending.set(kVideoLink);
     flow->setMounted(true);
     EXPECT_EQ(pending.value(), std::optional<QString>(kVideoLink));
-    EXPECT_TRUE(importBodies().empty());
+    EXPECT_TRUE(imports().empty());
 
     // A sign-in: cleared first, imported once.
-    signedOut = false;
-    http.holdNext();
+    verbs->signedIn = true;
+    verbs->holdNext();
     apiChanges.set(1);
     EXPECT_EQ(pending.value(), std::nullopt);
-    EXPECT_EQ(importBodies().size(), 1u);
+    EXPECT_EQ(imports(), (std::vector<std::string>{"importFromUrl own folder=- https://youtu.be/abc once"}));
 
     // Another link while the first one is being imported waits.
     pending.set(QStringLiteral("https://youtu.be/second"));
-    EXPECT_EQ(importBodies().size(), 1u);
-    http.release(200, kPlaylistToRoot);
+    EXPECT_EQ(imports().size(), 1u);
+    verbs->release();
     EXPECT_FALSE(busy);
     EXPECT_TRUE(pending.value().has_value());
-    http.reply(200, kPlaylistToRoot);
     apiChanges.set(2);
-    EXPECT_EQ(importBodies().size(), 2u);
+    ASSERT_EQ(imports().size(), 2u);
+    EXPECT_EQ(imports()[1], "importFromUrl own folder=- https://youtu.be/second once");
     EXPECT_EQ(pending.value(), std::nullopt);
 }
 
@@ -267,26 +275,25 @@ TEST_F(ImportFlowTest, AWaitingLinkWaitsWhileTheScreenIsOutOfView) {
     // Another tab or page in front of it: the link stays.
     pending.set(kVideoLink);
     EXPECT_EQ(pending.value(), std::optional<QString>(kVideoLink));
-    EXPECT_TRUE(importBodies().empty());
+    EXPECT_TRUE(imports().empty());
 
     // Back in view: taken at once, and only once.
-    http.reply(200, kPlaylistToRoot);
     flow->setActive(true);
     EXPECT_EQ(pending.value(), std::nullopt);
-    EXPECT_EQ(importBodies().size(), 1u);
+    EXPECT_EQ(imports().size(), 1u);
     flow->setActive(true);
-    EXPECT_EQ(importBodies().size(), 1u);
+    EXPECT_EQ(imports().size(), 1u);
 }
 
 TEST_F(ImportFlowTest, AScreenClosedDuringTheImportHearsNothing) {
     auto flow = makeFlow();
     chooser.targets = {ImportTargetChoice::library};
     chooser.folders = {PickResult{}};
-    http.holdNext();
+    verbs->holdNext();
     auto run = korvanta::testing::start(flow->importFromUrl(kVideoLink));
     flow.reset();
     busy = false;  // a new screen starts idle
-    http.release(200, kPlaylistToRoot);
+    verbs->release();
     EXPECT_TRUE(run->done);
     EXPECT_TRUE(feedback.reports.empty());
     EXPECT_FALSE(busy);
@@ -308,7 +315,7 @@ TEST_F(ImportFlowTest, ThePromptStartsTheImportAndACancelEndsIt) {
     prompts.prompts = {QStringLiteral("https://youtu.be/abc and more")};
     korvanta::testing::start(flow->askAndImport());
     EXPECT_TRUE(chooser.shownTargets.empty());
-    EXPECT_TRUE(http.requests().empty());
+    EXPECT_TRUE(verbs->calls.empty());
     ASSERT_EQ(feedback.reports.size(), 1u);
     EXPECT_EQ(feedback.reports[0].message,
               QStringLiteral("That link has spaces in it. Paste the link alone and try again."));
@@ -340,9 +347,7 @@ protected:
 
     std::unique_ptr<LibrarySyncFlow> makeFlow() {
         LibrarySyncInputs in;
-        in.verbs = std::make_shared<ApiLibraryCommands>([this]() -> std::optional<LibraryApi> {
-            return LibraryApi(RestContext{&http, "http://h:1", "ann", QString("tok")});
-        });
+        in.verbs = verbs;
         in.ownLibrary = {nullptr, [this] { return own; }};
         in.shown = [this] { return shown ? shown : own; };
         in.shownIsOwn = [this] { return !shown; };
@@ -359,15 +364,15 @@ protected:
         return std::make_unique<LibrarySyncFlow>(in, &clock, feedback, seam);
     }
 
-    int syncs(const char* id) const {
-        int n = 0;
-        for (const auto& r : http.requests())
-            n += r.url.path() == QStringLiteral("/api/folders/%1/sync").arg(id);
-        return n;
+    // How often one's own folder `id` was synced.
+    int syncs(const std::string& id) const {
+        return static_cast<int>(
+            std::count(verbs->calls.begin(), verbs->calls.end(), "syncOwnFolder own " + id));
     }
 
     korvanta::testing::FakeClock clock;
-    korvanta::testing::FakeHttpTransport http;
+    std::shared_ptr<testing::RecordingLibraryCommands> verbs =
+        std::make_shared<testing::RecordingLibraryCommands>();
     std::shared_ptr<const protocol::Library> own;
     std::shared_ptr<const protocol::Library> shown;
     testing::RecordingFeedback feedback;
@@ -376,7 +381,6 @@ protected:
 };
 
 TEST_F(SyncFlowTest, OpeningSyncsAnOldFolderOncePerScreenLife) {
-    http.always("POST", "/api/folders/mix/sync", 200, R"({"state":"ok"})");
     auto flow = makeFlow();
     clock.advance(kSyncOnOpenAgeMs);
     flow->maybeSyncOnOpen("mix");
@@ -393,11 +397,10 @@ TEST_F(SyncFlowTest, OpeningSyncsAnOldFolderOncePerScreenLife) {
 
 TEST_F(SyncFlowTest, AFailedBackgroundSyncIsTriedAgainOnTheNextOpen) {
     auto flow = makeFlow();
-    http.reply(500, "down");
+    verbs->refuse("syncOwnFolder");
     flow->maybeSyncOnOpen("fresh");  // never synced: due
     EXPECT_EQ(syncs("fresh"), 1);
     EXPECT_TRUE(feedback.reports.empty());
-    http.reply(200, R"({"state":"ok"})");
     flow->maybeSyncOnOpen("fresh");
     flow->maybeSyncOnOpen("fresh");
     EXPECT_EQ(syncs("fresh"), 2);
@@ -410,29 +413,33 @@ TEST_F(SyncFlowTest, AMembersFolderIsNeverSyncedOnOpen) {
     shown = member;
     auto flow = makeFlow();
     flow->maybeSyncOnOpen("ben-fresh");
-    EXPECT_TRUE(http.requests().empty());
+    EXPECT_TRUE(verbs->calls.empty());
 }
 
 TEST_F(SyncFlowTest, SyncNowSaysWhatHappened) {
     const struct {
-        int status;
-        QByteArray body;
+        std::optional<std::string> state;  // none: the server refuses
         const char* message;
     } cases[] = {
-        {200, R"({"state":"ok"})", ""},
-        {200, R"({"state":"unavailable","changed":false})",
-         "This playlist is no longer available on Spotify — kept the last synced songs."},
-        {500, "down", "Couldn't sync \"fresh picks\" with Spotify."},
+        {"ok", ""},
+        {"unavailable", "This playlist is no longer available on Spotify — kept the last synced songs."},
+        {std::nullopt, "Couldn't sync \"fresh picks\" with Spotify."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         feedback.reports.clear();
         auto flow = makeFlow();
-        http.holdNext();
+        if (c.state)
+            verbs->answer("syncOwnFolder", FolderSyncResult{*c.state});
+        else
+            verbs->refuse("syncOwnFolder");
+        verbs->holdNext();
+        const int asked = syncs("fresh");
         auto run = korvanta::testing::start(flow->syncFolder("fresh"));
+        EXPECT_EQ(syncs("fresh"), asked + 1);
         EXPECT_TRUE(busy);
         EXPECT_EQ(busyLabel, QStringLiteral("Syncing \"fresh picks\" with Spotify…"));
-        http.release(c.status, c.body);
+        verbs->release();
         EXPECT_TRUE(run->done);
         EXPECT_FALSE(busy);
         if (*c.message) {
@@ -445,7 +452,7 @@ TEST_F(SyncFlowTest, SyncNowSaysWhatHappened) {
         // Synced by hand: an open in the same screen life does not sync again.
         const int before = syncs("fresh");
         flow->maybeSyncOnOpen("fresh");
-        EXPECT_EQ(syncs("fresh"), before + (c.status == 200 ? 0 : 1));
+        EXPECT_EQ(syncs("fresh"), before + (c.state ? 0 : 1));
     }
 }
 
@@ -456,7 +463,7 @@ TEST_F(SyncFlowTest, AMembersSyncedFolderIsNotSyncedByHand) {
     auto flow = makeFlow();
     auto run = korvanta::testing::start(flow->syncFolder("fresh"));
     EXPECT_TRUE(run->done);
-    EXPECT_TRUE(http.requests().empty());
+    EXPECT_TRUE(verbs->calls.empty());
     EXPECT_FALSE(busy);
 }
 
@@ -506,16 +513,12 @@ TEST_F(SyncFlowTest, TheScreenSyncsWhatItOpensAndWhatItsMenuAsks) {
     in.viewed = {&viewed, [&viewed] { return viewed.value(); }};
     in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
     in.ownLibrary = {nullptr, [this] { return own; }};
-    in.api = [this]() -> std::optional<LibraryApi> {
-        return LibraryApi(RestContext{&http, "http://h:1", "ann", QString("tok")});
-    };
     testing::RecordingRoomCommands commands;
     testing::ScriptedDialogs dialogs;
     LibraryScreenTools tools{commands, dialogs, feedback};
     tools.clock = &clock;
+    tools.libraryCommands = verbs.get();
     LibraryScreenController screen(in, tools);
-    http.always("POST", "/api/folders/fresh/sync", 200, R"({"state":"ok"})");
-    http.always("POST", "/api/folders/mix/sync", 200, R"({"state":"ok"})");
 
     // Opening the never-synced folder syncs it once; the fresh one not.
     screen.openFolder("fresh");
@@ -526,12 +529,12 @@ TEST_F(SyncFlowTest, TheScreenSyncsWhatItOpensAndWhatItsMenuAsks) {
     EXPECT_EQ(syncs("mix"), 0);
 
     // The folder menu's "Sync now" syncs even a fresh folder, with its label.
-    http.holdNext();
+    verbs->holdNext();
     screen.prepareFolderMenu("mix");
     screen.chooseMenuEntry("sync_now");
     EXPECT_TRUE(screen.busy());
     EXPECT_EQ(screen.busyLabel(), QStringLiteral("Syncing \"Mix\" with Spotify…"));
-    http.release(200, R"({"state":"ok"})");
+    verbs->release();
     EXPECT_FALSE(screen.busy());
     EXPECT_TRUE(screen.busyLabel().isEmpty());
     EXPECT_EQ(syncs("mix"), 1);

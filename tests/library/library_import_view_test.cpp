@@ -1,5 +1,4 @@
 #include "fake_clock.h"
-#include "fake_http_transport.h"
 #include "library_view_world.h"
 #include "run_task.h"
 #include "screen_harness.h"
@@ -214,25 +213,23 @@ TEST_F(ImportSheetViewTest, TheKeepInSyncQuestionAnswersEitherWayOrNothing) {
     }
 }
 
-// The server's side of the screen's calls; it outlives the screen.
-struct ScriptedHttp {
-    korvanta::testing::FakeHttpTransport http;
+// The screen's verbs, recorded; they outlive the screen.
+struct RecordedVerbs {
+    testing::RecordingLibraryCommands verbs;
 };
 
 // The synced tab on a screen of one's own library.
 class SyncedTabViewTest : public ::testing::Test,
-                          protected ScriptedHttp,
+                          protected RecordedVerbs,
                           protected testing::LibraryViewWorld {
 protected:
     SyncedTabViewTest() {
         show(library({}));
         LibraryScreenInputs in = viewedInputs();
         in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
-        in.api = [this]() -> std::optional<LibraryApi> {
-            return LibraryApi(RestContext{&http, "http://h:1", "ann", QString("tok")});
-        };
         LibraryScreenTools with = tools();
         with.clock = &clock;
+        with.libraryCommands = &verbs;
         makeScreen(in, with);
     }
 
@@ -314,16 +311,16 @@ TEST_F(SyncedTabViewTest, SyncNowShowsWhatRunsAndHoldsOtherActionsBack) {
     // The row lays its button out at the end once polished.
     QQuickItem* syncNow = test::findVisual(find("syncedFolder-m"), "syncNow");
     ASSERT_TRUE(waitUntil([&] { return syncNow->mapToScene(QPointF()).x() > harness.window().width() / 2; }));
-    http.holdNext();
+    verbs.refuse("syncOwnFolder");
+    verbs.holdNext();
     harness.click(syncNow);
     ASSERT_TRUE(waitUntil([&] { return find("libraryBusyPill") != nullptr; }));
     EXPECT_EQ(find("libraryBusyLabel")->property("text").toString(),
               QStringLiteral("Syncing \"mambo night\" with Spotify…"));
     EXPECT_FALSE(test::findVisual(find("syncedFolder-m"), "syncNow")->isEnabled());
-    ASSERT_EQ(http.requests().size(), 1u);
-    EXPECT_EQ(http.requests()[0].url.path(), QStringLiteral("/api/folders/m/sync"));
+    EXPECT_EQ(verbs.calls, std::vector<std::string>{"syncOwnFolder own m"});
 
-    http.release(500, "down");
+    verbs.release();
     ASSERT_TRUE(waitUntil([&] { return find("libraryBusyPill") == nullptr; }));
     EXPECT_TRUE(test::findVisual(find("syncedFolder-m"), "syncNow")->isEnabled());
     ASSERT_EQ(feedback.reports.size(), 1u);
@@ -334,10 +331,12 @@ TEST_F(SyncedTabViewTest, SyncNowShowsWhatRunsAndHoldsOtherActionsBack) {
     ASSERT_TRUE(waitUntil([&] { return find("importSpotifyPlaylist") != nullptr; }));
     EXPECT_TRUE(find("importSpotifyPlaylist")->isEnabled());
     dialogs.prompts = {QStringLiteral("Kizomba")};
-    http.holdNext();
+    verbs.refuse("createFolder");
+    verbs.holdNext();
     korvanta::testing::start(controller->createFolder());
     ASSERT_TRUE(waitUntil([&] { return !find("importSpotifyPlaylist")->isEnabled(); }));
-    http.release(500, "down");
+    EXPECT_EQ(verbs.calls.back(), "createFolder own Kizomba -");
+    verbs.release();
     ASSERT_TRUE(waitUntil([&] { return find("importSpotifyPlaylist")->isEnabled(); }));
 }
 

@@ -26,8 +26,9 @@ using testing::ViewedValue;
 const QByteArray kUploaded =
     R"({"id":"n1","source":"upload","userId":"ann","title":"A","sortOrder":1.0,"createdAt":1,"blobSha":"b"})";
 
-// A screen in Ann's Salsa folder (keys 1 and 2) over a scripted server,
-// with the shared upload queue; uploads wait until the test answers them.
+// A screen in Ann's Salsa folder (keys 1 and 2) whose changes go to the
+// recording verbs, with the shared upload queue over a scripted transport;
+// uploads wait until the test answers them.
 class LibraryUploadFlowTest : public ::testing::Test {
 protected:
     LibraryUploadFlowTest() {
@@ -36,8 +37,8 @@ protected:
         LibraryScreenInputs in;
         in.viewed = {&viewed, [this] { return viewed.value(); }};
         in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
-        in.api = [this] { return signedIn ? std::optional<LibraryApi>(api) : std::nullopt; };
         LibraryScreenTools tools{commands, dialogs, feedback};
+        tools.libraryCommands = &verbs;
         tools.clock = &clock;
         tools.uploads = &queue;
         tools.picker = &picker;
@@ -89,12 +90,11 @@ protected:
     korvanta::testing::FakeClock clock;
     korvanta::testing::FakeHttpTransport http;
     LibraryApi api{RestContext{&http, "http://h", "ann", std::nullopt}};
-    bool signedIn = true;
-    UploadQueueController queue{clock,
-                                [this] { return signedIn ? std::optional<LibraryApi>(api) : std::nullopt; }};
+    UploadQueueController queue{clock, [this] { return std::optional<LibraryApi>(api); }};
     std::vector<Row> library;
     ValueNotifier<ViewedValue> viewed;
     testing::RecordingRoomCommands commands;
+    testing::RecordingLibraryCommands verbs;
     testing::ScriptedDialogs dialogs;
     testing::RecordingFeedback feedback;
     testing::ScriptedPicker picker;
@@ -157,29 +157,65 @@ TEST_F(LibraryUploadFlowTest, PendingRowsClearTwoSecondsAfterTheQueueIdlesUnless
     EXPECT_EQ(pending()->items, (std::vector<DropHoverItem>{{false, "c"}}));
 }
 
+// The rows of files still on their way belong to the library that took the
+// drop: a member's library shown meanwhile neither shows them nor counts its
+// own songs as the files arriving, and they are there again on the way back.
+TEST_F(LibraryUploadFlowTest, PendingRowsStayWithTheLibraryThatTookTheDrop) {
+    const auto rootOf = [](const char* owner, std::vector<std::string> ids) {
+        auto lib = std::make_shared<protocol::Library>();
+        lib->userId = owner;
+        double key = 0;
+        for (auto& id : ids) lib->tracks.push_back(track({.id = id, .title = id, .sortOrder = ++key}));
+        return lib;
+    };
+    viewed.set(testing::viewedLibrary(rootOf("ann", {"a1"}), "ann", "Ann", true, true));
+    controller->openRoot();
+    http.holdNext();
+    drop({file("Night.mp3")}, 1);
+    ASSERT_TRUE(pending());
+
+    viewed.set(testing::viewedLibrary(rootOf("bob", {"b1", "b2"}), "bob", "Bob", true, false, "r1"));
+    EXPECT_FALSE(flow().phantom(2)) << "not in Bob's library";
+
+    viewed.set(testing::viewedLibrary(rootOf("ann", {"a1"}), "ann", "Ann", true, true));
+    ASSERT_TRUE(pending()) << "still on its way";
+    EXPECT_EQ(pending()->remaining, 1);
+    ASSERT_TRUE(flow().phantom(1));
+    EXPECT_EQ(flow().phantom(1)->index, 1);
+
+    // Another drop, with Bob's library shown while its files are still
+    // read from disk: the songs already in Ann's root are not its files.
+    http.release(201, kUploaded);
+    ASSERT_TRUE(waitUntil([&] { return queue.state().idle(); }));
+    clock.advance(LibraryUploadFlow::kPendingClearMs);
+    ASSERT_FALSE(pending());
+    http.holdNext();
+    auto dropping = korvanta::testing::start(flow().uploadDropped({file("Day.mp3")}, 0));
+    viewed.set(testing::viewedLibrary(rootOf("bob", {"b1", "b2"}), "bob", "Bob", true, false, "r1"));
+    ASSERT_TRUE(waitUntil([&] { return dropping->done; }));
+    viewed.set(testing::viewedLibrary(rootOf("ann", {"a1"}), "ann", "Ann", true, true));
+    ASSERT_TRUE(pending()) << "still on its way";
+    EXPECT_EQ(pending()->remaining, 1);
+}
+
 TEST_F(LibraryUploadFlowTest, DroppedFoldersBecomeFoldersAndTheirFilesKeepTheirTrackNumbers) {
-    http.reply(
-        201,
-        R"({"id":"latin","userId":"ann","name":"Latin","parentId":"salsa","sortOrder":1,"createdAt":1})");
-    http.reply(
-        201,
-        R"({"id":"rumba","userId":"ann","name":"Rumba","parentId":"latin","sortOrder":1,"createdAt":1})");
+    verbs.answer<std::string>("createFolder", "latin");
+    verbs.answer<std::string>("createFolder", "rumba");
     http.holdNext();
     file("Latin/Rumba/01 - Night.mp3");
     drop({dir.filePath("Latin")}, 0);
 
-    ASSERT_GE(http.requests().size(), 3u);
-    EXPECT_EQ(http.requests()[0].url.path(), "/api/folders");
-    EXPECT_EQ(http.requests()[0].body, R"({"parentId":"salsa","name":"Latin"})");
-    EXPECT_EQ(http.requests()[1].body, R"({"parentId":"latin","name":"Rumba"})");
-    EXPECT_EQ(http.requests()[2].multipart->fields,
-              (QList<QPair<QByteArray, QByteArray>>{{"folderId", "rumba"}, {"sortOrder", "1"}}));
+    EXPECT_EQ(verbs.calls,
+              (std::vector<std::string>{"createFolder own Latin salsa", "createFolder own Rumba latin"}));
+    ASSERT_TRUE(queue.state().active);
     EXPECT_EQ(queue.state().active->name, QStringLiteral("Night.mp3"));
+    EXPECT_EQ(queue.state().active->folderId, QStringLiteral("rumba"));
+    EXPECT_EQ(queuedKeys(), (std::vector<std::optional<double>>{1})) << "its track number";
     EXPECT_FALSE(pending()) << "files inside folders get no pending rows";
 }
 
 TEST_F(LibraryUploadFlowTest, AFailedFolderCreationQueuesNothingAndClearsTheDropsRows) {
-    http.reply(500, R"({"message":"disk full"})");
+    verbs.refuse("createFolder", 500, R"({"message":"disk full"})");
     file("Latin/a.mp3");
     drop({dir.filePath("Latin"), file("b.mp3")}, 0);
 
@@ -203,7 +239,7 @@ TEST_F(LibraryUploadFlowTest, DropsWithoutAudioOrWithoutASignInSayWhatHappened) 
     ASSERT_TRUE(waitUntil([&] { return picked->done; }));
     EXPECT_EQ(reports().back(), QStringLiteral("No audio files in that folder — nothing to upload."));
 
-    signedIn = false;
+    verbs.signedIn = false;
     drop({file("a.mp3")}, 0);
     EXPECT_EQ(reports().size(), 2u);
     EXPECT_EQ(queue.state().total, 0);
@@ -244,8 +280,7 @@ TEST_F(LibraryUploadFlowTest, PickedFilesGoWhereTheUserWasWhenTheDialogOpened) {
     EXPECT_EQ(queue.state().active->folderId, QStringLiteral("salsa"));
     ASSERT_TRUE(queue.state().active->target);
     EXPECT_FALSE(queue.state().active->target->owner) << "one's own library, as when the dialog opened";
-    ASSERT_FALSE(http.requests().empty());
-    EXPECT_FALSE(http.last().url.hasQuery()) << http.last().url.toString().toStdString();
+    EXPECT_EQ(queue.state().active->target->userId, QStringLiteral("ann"));
 }
 
 TEST_F(LibraryUploadFlowTest, TheHoverShowsWhereTheDropLandsAndTheDropTakesTheLastIndex) {

@@ -39,7 +39,9 @@ void seedLibrary(TestServer& server, const QString& owner) {
 }
 
 // The library screen of a signed-in app in an offscreen window, as the app
-// wires it, with files dragged onto the window as the file manager does.
+// wires it but with its changes going to the recording verbs, with files
+// dragged onto the window as the file manager does. The files go out through
+// the app's upload queue.
 class LibraryUploadViewTest : public testing::LibraryServerTest {
 protected:
     void SetUp() override {
@@ -60,6 +62,7 @@ protected:
         tools.clock = &a.clock();
         tools.uploads = &a.uploadQueue();
         tools.picker = &picker;
+        tools.libraryCommands = &verbs;
         screen = std::make_unique<LibraryScreenController>(in, tools);
         ASSERT_TRUE(harness.load(testing::kLibraryScreenQml,
                                  {{QStringLiteral("controller"), QVariant::fromValue(screen.get())}}));
@@ -100,12 +103,13 @@ protected:
         EXPECT_NE(body, nullptr);
         return body ? body->mapToScene(QPointF(body->width() / 2, body->height() / 2)) : QPointF();
     }
-    QStringList requestsTo(const QString& method, const QString& path) const {
-        QStringList bodies;
-        for (const auto& r : server.receivedRequests()) {
-            if (r.method == method && r.path == path) bodies << QString::fromUtf8(r.body);
-        }
-        return bodies;
+    // The upload on its way, then those waiting, of that client's queue.
+    static std::vector<UploadJob> queuedJobs(const TestClient& client) {
+        const UploadQueueState& state = client.app->uploadQueue().state();
+        std::vector<UploadJob> jobs;
+        if (state.active) jobs.push_back(*state.active);
+        jobs.insert(jobs.end(), state.pending.begin(), state.pending.end());
+        return jobs;
     }
     // Ann's Salsa folder open, as rows or, in a wider window, as tiles.
     enum class Layout { rows, tiles };
@@ -128,6 +132,7 @@ protected:
     WindowDropFilter fileDrops{DesktopDrop::instance()};
     std::vector<std::unique_ptr<TestClient>> clients;
 
+    testing::RecordingLibraryCommands verbs;
     testing::ScriptedDialogs dialogs;
     testing::RecordingFeedback feedback;
     testing::ScriptedPicker picker;
@@ -136,42 +141,43 @@ protected:
 };
 
 TEST_F(LibraryUploadViewTest, ADroppedFolderTreeBecomesFoldersAndItsFileGoesIntoTheInnermost) {
+    korvanta::testing::RestScript script(server);
     auto ann = connect("ann");
     openScreen(*ann);
     ASSERT_TRUE(waitUntil([&] { return find("libraryBody") != nullptr; }));
     file("Latin/Rumba/01 - Night.mp3");
 
+    script.hold("POST", "/api/upload");
     dragAndDrop({dir.filePath("Latin")}, bodyCentre());
-    ASSERT_TRUE(waitUntil([&] { return server.world().uploads.size() == 1; }));
-    const QStringList folders = requestsTo("POST", "/api/folders");
-    ASSERT_EQ(folders.size(), 2);
-    EXPECT_EQ(folders[0], R"({"parentId":null,"name":"Latin"})");
-    const auto& lib = server.world().libraries["ann"];
-    QString rumba;
-    for (const auto& f : lib.folders) {
-        if (f.value(QStringLiteral("name")).toString() == u"Rumba")
-            rumba = f.value(QStringLiteral("id")).toString();
-    }
-    ASSERT_FALSE(rumba.isEmpty());
-    EXPECT_TRUE(folders[1].contains(rumba.isEmpty() ? "?" : "\"name\":\"Rumba\""))
-        << folders[1].toStdString();
-    const auto& upload = server.world().uploads.front();
-    EXPECT_EQ(upload.fileName, QStringLiteral("Night.mp3"));
-    EXPECT_EQ(upload.fields.value("folderId"), rumba);
-    EXPECT_EQ(upload.fields.value("sortOrder"), QStringLiteral("1"));
-    EXPECT_EQ(upload.userId, QStringLiteral("ann"));
+    ASSERT_TRUE(waitUntil([&] { return script.heldCount("POST", "/api/upload") == 1; }));
+    EXPECT_EQ(verbs.calls,
+              (std::vector<std::string>{"createFolder own Latin -", "createFolder own Rumba new-1"}));
+    const auto jobs = queuedJobs(*ann);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].name, QStringLiteral("Night.mp3"));
+    EXPECT_EQ(jobs[0].folderId, QStringLiteral("new-2")) << "the innermost folder made";
+    EXPECT_EQ(jobs[0].sortOrder, 1) << "its track number";
+    ASSERT_TRUE(jobs[0].target);
+    EXPECT_EQ(jobs[0].target->userId, QStringLiteral("ann"));
+    EXPECT_FALSE(jobs[0].target->owner);
     EXPECT_TRUE(waitUntil([&] { return !feedback.reports.empty(); }));
     EXPECT_EQ(feedback.reports.front().message, QStringLiteral("Queued 1 upload."));
+    script.release("POST", "/api/upload");
 }
 
 TEST_F(LibraryUploadViewTest, TwoFilesDroppedBetweenKeysOneAndTwoArriveBetweenThem) {
     korvanta::testing::RestScript script(server);
-    openSalsa(Layout::rows);
+    TestClient* ann = openSalsa(Layout::rows);
     ASSERT_FALSE(HasFailure());
 
     script.hold("POST", "/api/upload");
     dragAndDrop({file("Night.mp3"), file("Day.mp3")}, belowMiddleOf("track-ann-t1"));
     ASSERT_TRUE(waitUntil([&] { return script.heldCount("POST", "/api/upload") == 1; }));
+    const auto jobs = queuedJobs(*ann);
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[0].sortOrder, 1.5);
+    EXPECT_EQ(jobs[1].sortOrder, 1.75);
+    EXPECT_EQ(jobs[0].folderId, QStringLiteral("ann-salsa"));
     // The files still on their way stand dimmed where they were dropped.
     ASSERT_TRUE(waitUntil([&] { return find("lib-pending-gap-1-2") != nullptr; }));
     QQuickItem* gap = find("lib-pending-gap-1-2");
@@ -180,9 +186,6 @@ TEST_F(LibraryUploadViewTest, TwoFilesDroppedBetweenKeysOneAndTwoArriveBetweenTh
 
     script.release("POST", "/api/upload");
     ASSERT_TRUE(waitUntil([&] { return server.world().uploads.size() == 2; }));
-    EXPECT_EQ(server.world().uploads[0].fields.value("sortOrder"), QStringLiteral("1.5"));
-    EXPECT_EQ(server.world().uploads[1].fields.value("sortOrder"), QStringLiteral("1.75"));
-    EXPECT_EQ(server.world().uploads[0].fields.value("folderId"), QStringLiteral("ann-salsa"));
     // Both arrived: the pending rows are gone, the new rows sit between.
     EXPECT_TRUE(waitUntil([&] { return !screen->uploads()->pendingDrop(); }));
     EXPECT_TRUE(waitUntil(
@@ -220,14 +223,19 @@ TEST_F(LibraryUploadViewTest, FilesHoveringOverTheRowsOpenAGapWhereTheyWouldLand
 }
 
 TEST_F(LibraryUploadViewTest, AnEmptyFolderOffersToUploadFilesIntoIt) {
+    korvanta::testing::RestScript script(server);
     auto ann = connect("ann");
     openScreen(*ann);
     ASSERT_TRUE(waitUntil([&] { return find("emptyUploadFiles") != nullptr; }));
     picker.files = {{file("Night.mp3")}};
+    script.hold("POST", "/api/upload");
     test::ScreenHarness::click(window(), find("emptyUploadFiles"));
-    ASSERT_TRUE(waitUntil([&] { return server.world().uploads.size() == 1; }));
-    EXPECT_EQ(server.world().uploads.front().fields.value("folderId"), QString());
-    EXPECT_FALSE(server.world().uploads.front().fields.contains("sortOrder"));
+    ASSERT_TRUE(waitUntil([&] { return script.heldCount("POST", "/api/upload") == 1; }));
+    const auto jobs = queuedJobs(*ann);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].folderId, std::nullopt) << "the root";
+    EXPECT_EQ(jobs[0].sortOrder, std::nullopt);
+    script.release("POST", "/api/upload");
     EXPECT_TRUE(waitUntil([&] { return find("emptyUploadFiles") == nullptr; }))
         << "the library is not empty now";
 }
@@ -235,11 +243,12 @@ TEST_F(LibraryUploadViewTest, AnEmptyFolderOffersToUploadFilesIntoIt) {
 TEST_F(LibraryUploadViewTest, AFailedFolderCreationShowsTheBannerAndUploadsNothing) {
     TestClient* ann = openSalsa(Layout::rows);
     ASSERT_FALSE(HasFailure());
-    server.scriptReply("POST", "/api/folders", 500, R"({"message":"disk full"})");
+    verbs.refuse("createFolder", 500, R"({"message":"disk full"})");
     file("Latin/a.mp3");
 
     dragAndDrop({file("b.mp3"), dir.filePath("Latin")}, belowMiddleOf("track-ann-t1"));
     ASSERT_TRUE(waitUntil([&] { return !screen->errorMessage().isEmpty(); }));
+    EXPECT_EQ(verbs.calls, std::vector<std::string>{"createFolder own Latin ann-salsa"});
     EXPECT_EQ(screen->errorMessage(),
               QStringLiteral("Something went wrong on the server. Please try again."));
     EXPECT_TRUE(waitUntil([&] { return find("banner") != nullptr; }));
@@ -386,23 +395,24 @@ TEST_F(LibraryUploadMemberTest, FilesDroppedIntoAMembersLibraryStayThereWhenTheV
     viewBen(true);
     ASSERT_TRUE(screen->canWrite());
     korvanta::testing::RestScript script(server);
-    script.hold("POST", "/api/folders");
+    script.hold("POST", "/api/upload");
+    verbs.holdNext();
     file("Latin/a.mp3");
     dragAndDrop({dir.filePath("Latin")}, bodyCentre());
-    ASSERT_TRUE(waitUntil([&] { return script.heldCount("POST", "/api/folders") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return verbs.heldCount() == 1; }));
 
     // Back to her own library while Ben's folder is still being made.
     screen->selectRailUser(QStringLiteral("ann"));
     ASSERT_TRUE(waitUntil([&] { return screen->isOwn(); }));
-    script.release("POST", "/api/folders");
-    ASSERT_TRUE(waitUntil([&] { return server.world().uploads.size() == 1; }));
-    EXPECT_EQ(server.world().uploads.front().userId, QStringLiteral("ben"));
-    for (const auto& r : server.receivedRequests()) {
-        if (r.method == u"POST" && r.path == u"/api/upload") {
-            EXPECT_EQ(r.query.queryItemValue("ownerId"), "ben");
-            EXPECT_EQ(r.query.queryItemValue("roomId"), roomId);
-        }
-    }
+    verbs.release();
+    ASSERT_TRUE(waitUntil([&] { return script.heldCount("POST", "/api/upload") == 1; }));
+    EXPECT_EQ(verbs.calls, std::vector<std::string>{"createFolder ben@" + roomId.toStdString() + " Latin -"});
+    const auto jobs = queuedJobs(*ann);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].folderId, QStringLiteral("new-1"));
+    ASSERT_TRUE(jobs[0].target);
+    EXPECT_EQ(jobs[0].target->owner, (LibraryOwnerContext{"ben", roomId}));
+    script.release("POST", "/api/upload");
 }
 
 // A file or folder dialog open while the screen is rebuilt (a resize across

@@ -1,10 +1,14 @@
 #include "services/api/library_api.h"
 #include "fake_http_transport.h"
+#include "protocol/api_errors.h"
 #include "run_task.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <variant>
+#include <vector>
 
 namespace korvanta::testing {
 namespace {
@@ -139,6 +143,8 @@ TEST_F(LibraryReplyTest, UploadStatusesAndMultipartForm) {
     EXPECT_EQ(first.multipart->file.path, "/music/a.mp3") << "streamed from disk";
     EXPECT_EQ(http.requests()[1].multipart->fields,
               (QList<QPair<QByteArray, QByteArray>>{{"folderId", "f1"}}));
+    EXPECT_EQ(http.requests()[2].multipart->fields, (QList<QPair<QByteArray, QByteArray>>{{"folderId", ""}}))
+        << "the root, and no key";
 }
 
 // Dropped files get keys between their neighbours; a truncated key would
@@ -194,6 +200,8 @@ TEST_F(LibraryReplyTest, TypedOutcomes) {
     EXPECT_EQ(copied->value->tracks, 0);
     http.reply(200, R"({"state":null,"changed":true})");
     EXPECT_EQ(start(api.syncFolder("f"))->value->state, "ok");
+    http.reply(200, R"({"state":"unavailable","changed":false})");
+    EXPECT_EQ(start(api.syncFolder("f"))->value->state, "unavailable");
     http.reply(200, R"x({"url":"javascript:alert(1)"})x");
     EXPECT_TRUE(start(api.startPlatformLink())->failedWith<UserFacingError>());
     http.reply(503, "x");
@@ -201,6 +209,57 @@ TEST_F(LibraryReplyTest, TypedOutcomes) {
               "POST /api/auth/spotify/start (not configured) failed: 503 — x");
     http.reply(200, "{}");
     EXPECT_EQ(start(api.deleteFolder("f"))->errorText(), "DELETE /api/folders/f failed: 200 — {}");
+}
+
+// The exception a task failed with, where it is an E.
+template <class E, class T>
+std::optional<E> failure(const TaskOutcome<T>& outcome) {
+    try {
+        if (outcome.error) std::rethrow_exception(outcome.error);
+    } catch (const E& e) {
+        return e;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+// What the library screen tells apart after an import: the result's kind,
+// target, skipped songs and folder, and each refusal as its own exception
+// with the platform it names.
+TEST_F(LibraryReplyTest, ImportRepliesAsTheScreenReadsThem) {
+    http.reply(200, R"({"kind":"playlist","target":"library","tracks":[],"skipped":0})");
+    http.reply(200, R"({"kind":"playlist","target":"queue","tracks":[],"skipped":2})");
+    http.reply(200, R"({"kind":"playlist","target":"library","tracks":[],"skipped":0,)"
+                    R"("folder":{"id":"f9","userId":"ann","name":"Mix","sortOrder":1,"createdAt":1}})");
+    std::vector<ImportedPlaylist> playlists;
+    for (int i = 0; i < 3; ++i) {
+        auto result = start(api.importFromUrl(ImportTargetLibrary{}, "u"));
+        ASSERT_TRUE(result->value);
+        ASSERT_TRUE(std::holds_alternative<ImportedPlaylist>(*result->value));
+        playlists.push_back(std::get<ImportedPlaylist>(*result->value));
+    }
+    EXPECT_FALSE(playlists[0].toQueue);
+    EXPECT_FALSE(playlists[0].folder) << "the root";
+    EXPECT_TRUE(playlists[1].toQueue);
+    EXPECT_EQ(playlists[1].skipped, 2);
+    ASSERT_TRUE(playlists[2].folder);
+    EXPECT_EQ(playlists[2].folder->name, "Mix");
+
+    http.reply(409, R"({"platform":"spotify","message":"Link your Spotify account first."})");
+    EXPECT_TRUE(
+        start(api.importFromUrl(ImportTargetLibrary{}, "u"))->failedWith<UnlinkedPlatformException>());
+    http.reply(503, R"({"platform":"Spotify","message":"Spotify is not set up on this server."})");
+    const auto missing =
+        failure<PlatformNotConfiguredException>(*start(api.importFromUrl(ImportTargetLibrary{}, "u")));
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->platform, "Spotify");
+    http.reply(422, R"({"message":"That link can't be imported."})");
+    const auto refused =
+        failure<ImportRejectedException>(*start(api.importFromUrl(ImportTargetLibrary{}, "u")));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->message, "That link can't be imported.");
+    http.reply(500, "database on fire");
+    EXPECT_TRUE(start(api.importFromUrl(ImportTargetLibrary{}, "u"))->failedWith<ApiException>());
 }
 
 // An import started by a caller that awaits nothing, from a client that is

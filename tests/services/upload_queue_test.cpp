@@ -159,6 +159,24 @@ TEST_F(UploadQueueTest, EachJobGoesToTheLibraryItWasDroppedInto) {
     EXPECT_EQ(http.requests()[2].url.toString(), "http://h/api/upload");
 }
 
+// A job that names its library goes there, whichever one the app's client
+// speaks for when its turn comes: one's own without an owner, a member's
+// with the owner and the room.
+TEST_F(UploadQueueTest, AJobsTargetNamesItsLibraryOnTheWire) {
+    owner = LibraryOwnerContext{"carl", "r9"};
+    UploadJob mine = job("mine");
+    mine.target = UploadTarget{"ann", std::nullopt};
+    UploadJob bens = job("bens");
+    bens.target = UploadTarget{"ann", LibraryOwnerContext{"ben", "r1"}};
+    http.reply(201, kTrack);
+    http.reply(201, kTrack);
+    queue.enqueue({mine, bens});
+
+    ASSERT_EQ(http.requests().size(), 2u);
+    EXPECT_EQ(http.requests()[0].url.toString(), "http://h/api/upload");
+    EXPECT_EQ(http.requests()[1].url.toString(), "http://h/api/upload?ownerId=ben&roomId=r1");
+}
+
 TEST_F(UploadQueueTest, JobOfAnotherSignedInUserIsNotSent) {
     http.holdNext();
     queue.enqueue({job("a"), job("b")});

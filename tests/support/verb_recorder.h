@@ -18,6 +18,7 @@
 #include <deque>
 #include <exception>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -95,6 +96,12 @@ protected:
         co_await held();
         co_return take<T>(verb);
     }
+    // Whether the test queued an answer for the next `verb` (a fake with
+    // answers of its own gives those otherwise).
+    bool answerQueued(const QString& verb) const {
+        const auto it = answers_.find(verb);
+        return it != answers_.end() && !it->second.empty();
+    }
     template <typename T>
     T take(const QString& verb) {
         std::any next;
@@ -105,7 +112,11 @@ protected:
         if (const auto* error = std::any_cast<std::exception_ptr>(&next)) std::rethrow_exception(*error);
         if constexpr (!std::is_void_v<T>) {
             if (const auto* value = std::any_cast<T>(&next)) return *value;
-            return T{};
+            // A value with no empty form is the fake's to give.
+            if constexpr (!std::is_default_constructible_v<T>)
+                throw std::logic_error("no answer for " + verb.toStdString());
+            else
+                return T{};
         }
     }
 

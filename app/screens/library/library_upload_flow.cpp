@@ -102,8 +102,14 @@ void LibraryUploadFlow::report(const QString& text) {
     if (tools_.feedback) tools_.feedback->report(text, AppToast::info);
 }
 
+bool LibraryUploadFlow::pendingShown() const {
+    // Folder ids are the server's own, but every library has a root.
+    return pending_ && tools_.owner && tools_.owner() == std::optional<LibraryOwner>(pendingOwner_);
+}
+
 std::optional<DropPhantom> LibraryUploadFlow::phantom(int count) const {
-    return dropPhantom(hoverIndex_, hoverItems_, pending_, generation_, tools_.currentFolder(), count);
+    return dropPhantom(hoverIndex_, hoverItems_, pendingShown() ? pending_ : std::nullopt, generation_,
+                       tools_.currentFolder(), count);
 }
 
 int LibraryUploadFlow::insertIndex(const DropGeometry& geometry) const {
@@ -161,7 +167,7 @@ void LibraryUploadFlow::setPending(std::optional<PendingDrop> pending) {
 }
 
 void LibraryUploadFlow::libraryShown() {
-    if (!pending_) return;
+    if (!pendingShown()) return;
     const auto library = tools_.shownLibrary();
     if (!library) return;
     int arrived = 0;
@@ -211,6 +217,7 @@ QCoro::Task<> LibraryUploadFlow::uploadDropped(QStringList paths, std::optional<
     // What the drop landed on, as it was shown when it landed.
     const std::optional<std::string> folder = to->folder;
     const std::vector<protocol::Track> tracks = tools_.shownTracks();
+    const auto shown = tools_.shownLibrary();
 
     std::vector<DroppedFile> files;
     std::exception_ptr failure;
@@ -250,12 +257,13 @@ QCoro::Task<> LibraryUploadFlow::uploadDropped(QStringList paths, std::optional<
         if (!items.empty()) {
             generation = ++generation_;
             pendingKnownIds_.clear();
-            if (const auto library = tools_.shownLibrary()) {
-                for (const auto& track : library->tracks) {
+            if (shown) {
+                for (const auto& track : shown->tracks) {
                     if (track->folderId == folder) pendingKnownIds_.insert(track->id);
                 }
             }
             const int total = static_cast<int>(items.size());
+            pendingOwner_ = to->owner;
             setPending(PendingDrop{folder, at, std::move(items), total, total});
         }
     }

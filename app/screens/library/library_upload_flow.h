@@ -171,6 +171,8 @@ private:
         std::optional<std::string> folder;
     };
     std::optional<Destination> destination() const;
+    // Whether the library shown is the one that took the pending drop.
+    bool pendingShown() const;
     QCoro::Task<> enqueueDroppedFiles(Destination to, std::vector<DroppedFile> files, QString emptyMessage,
                                       std::optional<std::vector<double>> keys, int generation);
 
@@ -181,6 +183,9 @@ private:
     std::optional<int> lastIndex_;
     std::vector<DropHoverItem> hoverItems_;
     std::optional<PendingDrop> pending_;
+    // The library that took the pending drop: its rows show, and its files
+    // are counted, only there.
+    LibraryOwner pendingOwner_;
     std::set<std::string> pendingKnownIds_;
     int generation_ = 0;
     std::vector<TimerHandle> idleClears_;
