@@ -101,6 +101,10 @@ library::LibraryScreenController* LibraryWiring::screen(QObject* owner,
     in.openAppleMusicPlayer = [&c] { c.appleMusicDriver().openPlayerTab(); };
     in.playlistPanes.openAppleMusicPlayer = in.openAppleMusicPlayer;
     in.sharingApi = [&c] { return c.apis().sharing.value(); };
+    LibraryTileSizeNotifier& tileSize = c.libraryTileSize();
+    in.tileSize = {&tileSize, [&tileSize] { return tileSize.value(); }};
+    LibraryRowDensityNotifier& density = c.libraryRowDensity();
+    in.density = {&density, [&density] { return density.value(); }};
 
     // The dialogs go with the controller, after it: a flow waiting on one
     // ends with the screen.
@@ -110,8 +114,6 @@ library::LibraryScreenController* LibraryWiring::screen(QObject* owner,
     library::LibraryScreenTools tools{
         container_.roomCommands(), *dialogs, *feedback_, &c.libraryMounted(), &c.librarySearchFocus(),
         &c.librarySearchActive()};
-    tools.tileSize = &c.libraryTileSize();
-    tools.density = &c.libraryRowDensity();
     tools.viewedOwner = &c.viewedLibraryOwner();
     tools.clock = &c.clock();
     tools.queuePanel = &c.queuePanelAnchor();

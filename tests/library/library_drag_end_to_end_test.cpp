@@ -147,7 +147,7 @@ TEST_F(LibraryDragEndToEndTest, AMembersTrackDroppedOnTheirFolderMovesInTheirLib
     rest.shareLibrary("ben", roomId, true);
     ann->screen->selectRailUser(QStringLiteral("ben"));
     ASSERT_TRUE(waitUntil([&] { return ann->shows("ben-t1", "ben-salsa") && ann->screen->canWrite(); }));
-    ann->screen->openFolder("ben-salsa");
+    ann->screen->navigation()->openFolder("ben-salsa");
     ann->screen->drag()->resolver().registerFolder("ben-waltz", ann->box(0, 100));
 
     ann->dragTrack("ben-t1", {10, 110});

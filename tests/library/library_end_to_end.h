@@ -62,6 +62,8 @@ inline LibraryScreenInputs sessionInputs(AppContainer& a) {
     in.room = {&a.room(), [&a] { return a.room().value(); }};
     in.userId = {nullptr, [&a] { return signedInUser(a); }};
     in.api = [&a] { return a.apis().library.value(); };
+    in.tileSize = watchValue(a.libraryTileSize());
+    in.density = watchValue(a.libraryRowDensity());
     return in;
 }
 

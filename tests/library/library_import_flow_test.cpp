@@ -518,10 +518,10 @@ TEST_F(SyncFlowTest, TheScreenSyncsWhatItOpensAndWhatItsMenuAsks) {
     http.always("POST", "/api/folders/mix/sync", 200, R"({"state":"ok"})");
 
     // Opening the never-synced folder syncs it once; the fresh one not.
-    screen.openFolder("fresh");
-    screen.openRoot();
-    screen.openFolder("fresh");
-    screen.openFolder("mix");
+    screen.navigation()->openFolder("fresh");
+    screen.navigation()->openRoot();
+    screen.navigation()->openFolder("fresh");
+    screen.navigation()->openFolder("mix");
     EXPECT_EQ(syncs("fresh"), 1);
     EXPECT_EQ(syncs("mix"), 0);
 

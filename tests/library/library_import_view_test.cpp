@@ -301,7 +301,7 @@ TEST_F(SyncedTabViewTest, ListsTheSyncedFoldersWithTheirStatusAsTheServerChanges
     // A tap opens the folder in the library tab.
     harness.click(test::findVisual(find("syncedFolder-b"), "syncedFolderName"));
     EXPECT_EQ(controller->tab(), LibraryTab::library);
-    EXPECT_EQ(controller->currentFolderId(), std::optional<std::string>("b"));
+    EXPECT_EQ(controller->navigation()->currentFolderId(), std::optional<std::string>("b"));
 }
 
 TEST_F(SyncedTabViewTest, SyncNowShowsWhatRunsAndHoldsOtherActionsBack) {

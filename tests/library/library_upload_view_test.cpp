@@ -56,7 +56,6 @@ protected:
         in.ownLibrary = {&a.library(), [&a] { return a.library().value(); }};
         LibraryScreenTools tools{a.roomCommands(), dialogs, feedback, &a.libraryMounted()};
         tools.viewedOwner = &a.viewedLibraryOwner();
-        tools.tileSize = &a.libraryTileSize();
         tools.clock = &a.clock();
         tools.uploads = &a.uploadQueue();
         tools.picker = &picker;
@@ -115,9 +114,9 @@ protected:
         TestClient* ann = connect("ann");
         openScreen(*ann);
         EXPECT_TRUE(waitUntil([&] { return shows("ann-t2"); }));
-        screen->openFolder("ann-salsa");
+        screen->navigation()->openFolder("ann-salsa");
         EXPECT_TRUE(waitUntil([&] {
-            return layout == Layout::tiles ? screen->grid() && find("track-tile-ann-t2") != nullptr
+            return layout == Layout::tiles ? screen->layout()->grid() && find("track-tile-ann-t2") != nullptr
                                            : find("track-ann-t2") != nullptr;
         }));
         return ann;
@@ -363,7 +362,7 @@ protected:
 TEST_F(LibraryUploadMemberTest, AReadOnlyLibraryIgnoresDrops) {
     viewBen(false);
     EXPECT_FALSE(screen->canWrite());
-    screen->openFolder("ben-salsa");
+    screen->navigation()->openFolder("ben-salsa");
     ASSERT_TRUE(waitUntil([&] { return find("track-ben-t2") != nullptr; }));
 
     QMimeData mime;
