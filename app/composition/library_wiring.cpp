@@ -53,7 +53,13 @@ LibraryWiring::LibraryWiring(AppContainer& container, SnackBarController* snackB
       feedback_(std::make_unique<SnackBarLibraryFeedback>(snackBars)),
       verbs_(std::make_unique<ApiLibraryCommands>([&container] { return container.apis().library.value(); },
                                                   &container.library(), &container.libraryTileSize(),
-                                                  &container.libraryRowDensity())) {}
+                                                  &container.libraryRowDensity())),
+      view_(std::make_unique<library::AppLibraryViewCommands>()) {
+    view_->owner = &container.viewedLibraryOwner();
+    view_->searchActive = &container.librarySearchActive();
+    view_->mounted = &container.libraryMounted();
+    view_->hiddenAppleMusic = &container.hiddenAppleMusicPlaylistIds();
+}
 
 LibraryWiring::~LibraryWiring() = default;
 
@@ -105,22 +111,20 @@ library::LibraryScreenController* LibraryWiring::screen(QObject* owner,
     in.tileSize = {&tileSize, [&tileSize] { return tileSize.value(); }};
     LibraryRowDensityNotifier& density = c.libraryRowDensity();
     in.density = {&density, [&density] { return density.value(); }};
+    in.viewedOwner = watchValue(c.viewedLibraryOwner());
 
     // The dialogs go with the controller, after it: a flow waiting on one
     // ends with the screen.
     auto* dialogs = new library::LibraryDialogHost(c.clock(), routes_);
     dialogs->setPlaylistViews(playlistViews_);
     dialogs->setKit(dialogs_);
-    library::LibraryScreenTools tools{
-        container_.roomCommands(), *dialogs, *feedback_, &c.libraryMounted(), &c.librarySearchFocus(),
-        &c.librarySearchActive()};
-    tools.viewedOwner = &c.viewedLibraryOwner();
+    library::LibraryScreenTools tools{container_.roomCommands(), *dialogs, *feedback_, view_.get(),
+                                      &c.librarySearchFocus()};
     tools.clock = &c.clock();
     tools.queuePanel = &c.queuePanelAnchor();
     tools.lastImportFolder = &c.lastImportFolder();
     tools.pendingImport = &c.pendingImportUrl();
     tools.apiChanges = &c.apis().library;
-    tools.hiddenAppleMusic = &hidden;
     tools.playlistViews = playlistViews_;
     tools.uploads = &c.uploadQueue();
     tools.avatarDrops = avatarDrops;

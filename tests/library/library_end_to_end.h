@@ -81,6 +81,9 @@ struct LibraryDevice {
     
     ScriptedDialogs dialogs;
     RecordingFeedback feedback;
+    // What the screen tells the app; each test hands it the app's state it
+    // follows. It outlives the screen.
+    AppLibraryViewCommands view;
     std::unique_ptr<LibraryScreenController> screen;
 
     AppContainer& app() const { return *client->app; }

@@ -40,13 +40,11 @@ struct Device : testing::LibraryDevice {
         auto& a = app();
         LibraryScreenInputs in = testing::sessionInputs(a);
         in.ownLibrary = {&a.library(), [&a] { return a.library().value(); }};
-        LibraryScreenTools tools{a.roomCommands(),
-                                 dialogs,
-                                 feedback,
-                                 &a.libraryMounted(),
-                                 &a.librarySearchFocus(),
-                                 &a.librarySearchActive()};
-        tools.viewedOwner = &a.viewedLibraryOwner();
+        in.viewedOwner = watchValue(a.viewedLibraryOwner());
+        view.owner = &a.viewedLibraryOwner();
+        view.mounted = &a.libraryMounted();
+        view.searchActive = &a.librarySearchActive();
+        LibraryScreenTools tools{a.roomCommands(), dialogs, feedback, &view, &a.librarySearchFocus()};
         screen = std::make_unique<LibraryScreenController>(in, tools);
         screen->attach();
     }

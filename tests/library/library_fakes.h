@@ -6,6 +6,7 @@
 #include "platform/file_picker.h"
 #include "recording_room_commands.h"
 #include "screens/library/library_commands.h"
+#include "screens/library/library_view_commands.h"
 
 #include <QCoroSignal>
 
@@ -197,6 +198,22 @@ private:
         }
         if (failure) throw std::runtime_error(*failure);
         co_return;
+    }
+};
+
+// Records what the screen tells the app: "show own" / "show <owner>",
+// "search on" / "search off", "mounted on" / "mounted off", "hide <id>" /
+// "unhide <id>".
+class RecordingLibraryViewCommands final : public LibraryViewCommands {
+public:
+    std::vector<std::string> calls;
+    void showLibraryOf(std::optional<QString> ownerId) override {
+        calls.push_back("show " + (ownerId ? ownerId->toStdString() : std::string("own")));
+    }
+    void setSearchActive(bool active) override { calls.push_back(active ? "search on" : "search off"); }
+    void setMounted(bool mounted) override { calls.push_back(mounted ? "mounted on" : "mounted off"); }
+    void setAppleMusicPlaylistHidden(const QString& playlistId, bool hidden) override {
+        calls.push_back((hidden ? "hide " : "unhide ") + playlistId.toStdString());
     }
 };
 

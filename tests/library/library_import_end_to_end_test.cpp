@@ -24,7 +24,8 @@ struct Device : ScriptedSheets, testing::LibraryDevice {
         auto& a = app();
         LibraryScreenInputs in = testing::sessionInputs(a);
         in.ownLibrary = {&a.library(), [&a] { return a.library().value(); }};
-        LibraryScreenTools tools{a.roomCommands(), dialogs, feedback, &a.libraryMounted()};
+        view.mounted = &a.libraryMounted();
+        LibraryScreenTools tools{a.roomCommands(), dialogs, feedback, &view};
         tools.clock = &a.clock();
         tools.lastImportFolder = &a.lastImportFolder();
         tools.pendingImport = &a.pendingImportUrl();

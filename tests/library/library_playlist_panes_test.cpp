@@ -171,9 +171,8 @@ protected:
         in.playlistPanes.playlistsApi = [this]() -> std::optional<PlaylistsApi> {
             return PlaylistsApi(RestContext{&http, "http://h:1", "ann", QString("tok")});
         };
-        LibraryScreenTools tools{commands, dialogs, feedback};
-        tools.hiddenAppleMusic = &hidden;
-        tools.viewedOwner = nullptr;
+        view.hiddenAppleMusic = &hidden;
+        LibraryScreenTools tools{commands, dialogs, feedback, &view};
         return std::make_unique<LibraryScreenController>(in, tools);
     }
     static bool finishes(QCoro::Task<> task) {
@@ -198,6 +197,7 @@ protected:
     ValueNotifier<AppleValue> appleMusic;
     MemoryKeyValueStore store;
     HiddenPlaylistIdsNotifier hidden{store, QStringLiteral("hidden_applemusic_playlists")};
+    AppLibraryViewCommands view;
     korvanta::testing::FakeHttpTransport http;
     testing::RecordingRoomCommands commands;
     testing::ScriptedDialogs dialogs;
@@ -249,9 +249,10 @@ TEST_F(PlaylistTabsTest, APlaylistOpenedBeforeTheChosenMembersLibraryCameStaysOp
     in.viewed = {&viewed, [this] { return viewed.value(); }};
     in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
     testing::readPlaylists(in, playlists, appleMusic, hidden);
-    LibraryScreenTools tools{commands, dialogs, feedback};
-    tools.hiddenAppleMusic = &hidden;
-    tools.viewedOwner = &owner;
+    in.viewedOwner = watchValue(owner);
+    view.owner = &owner;
+    view.hiddenAppleMusic = &hidden;
+    LibraryScreenTools tools{commands, dialogs, feedback, &view};
     LibraryScreenController c(in, tools);
     c.tapSourceTab(tileOf(c, LibraryTab::myPlaylists));
     c.openSourceRow("p1");

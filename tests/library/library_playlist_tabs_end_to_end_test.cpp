@@ -43,9 +43,10 @@ struct Device : testing::LibraryDevice {
         HiddenPlaylistIdsNotifier& hidden = a.hiddenAppleMusicPlaylistIds();
         in.playlistPanes.hiddenAppleMusic = {&hidden, [&hidden] { return hidden.value(); }};
         in.playlistPanes.playlistsApi = [&a] { return a.apis().playlists.value(); };
-        LibraryScreenTools tools{a.roomCommands(), dialogs, feedback};
-        tools.viewedOwner = &a.viewedLibraryOwner();
-        tools.hiddenAppleMusic = &hidden;
+        in.viewedOwner = watchValue(a.viewedLibraryOwner());
+        view.owner = &a.viewedLibraryOwner();
+        view.hiddenAppleMusic = &hidden;
+        LibraryScreenTools tools{a.roomCommands(), dialogs, feedback, &view};
         screen = std::make_unique<LibraryScreenController>(in, tools);
         screen->attach();
     }

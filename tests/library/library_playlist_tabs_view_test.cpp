@@ -89,7 +89,8 @@ protected:
         testing::readPlaylists(in, playlistsValue, appleMusic, hidden);
         in.playlistPanes.openAppleMusicPlayer = [this] { ++playerPagesOpened; };
         LibraryScreenTools with = tools();
-        with.hiddenAppleMusic = &hidden;
+        view.hiddenAppleMusic = &hidden;
+        with.view = &view;
         with.playlistViews = views.get();
         makeScreen(in, with);
     }

@@ -60,7 +60,9 @@ protected:
             if (signedOut) return std::nullopt;
             return LibraryApi(RestContext{&http, "http://h:1", "ann", QString("tok")}, owner);
         };
-        LibraryScreenTools tools{commands, dialogs, feedback, &mounted, &focus, &searchActive};
+        view.mounted = &mounted;
+        view.searchActive = &searchActive;
+        LibraryScreenTools tools{commands, dialogs, feedback, &view, &focus};
         if (!overHttp) tools.libraryCommands = &verbs;
         return std::make_unique<LibraryScreenController>(in, tools);
     }
@@ -86,6 +88,7 @@ protected:
     LibraryMountedNotifier mounted;
     LibrarySearchFocusSignal focus{clock};
     ValueNotifier<bool> searchActive{true};
+    AppLibraryViewCommands view;
 };
 
 TEST_F(LibraryScreenControllerTest, BulkDeleteGoesInLibraryOrderAndStopsAtTheFirstFailure) {
@@ -412,6 +415,37 @@ TEST_F(LibraryScreenControllerTest, MountAndSearchFocusFollowTheScreensLife) {
     c.reset();
     EXPECT_FALSE(mounted.value());
     EXPECT_FALSE(searchActive.value());
+}
+
+// Whose library shows is the app's: a rail tap or the placeholder's button
+// asks for it through the view's verb, with the owner tapped, and the
+// screen never writes the owner it follows. The tapped library starts at
+// its root, with nothing selected.
+TEST_F(LibraryScreenControllerTest, ChoosingALibraryAsksTheAppForItsOwnerAndStartsAtItsRoot) {
+    ValueNotifier<std::optional<QString>> shownOwner;
+    testing::RecordingLibraryViewCommands asked;
+    LibraryScreenInputs in;
+    in.viewed = {&viewed, [this] { return viewed.value(); }};
+    in.room = {&room, [this] { return room.value(); }};
+    in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
+    in.viewedOwner = watchValue(shownOwner);
+    LibraryScreenTools tools{commands, dialogs, feedback, &asked};
+    tools.libraryCommands = &verbs;
+    LibraryScreenController c(in, tools);
+    c.navigation()->openFolder("salsa");
+    c.selection()->enter();
+    c.selection()->toggle("t1");
+
+    c.selectRailUser("ben");
+    EXPECT_EQ(asked.calls, std::vector<std::string>{"show ben"});
+    EXPECT_EQ(shownOwner.value(), std::nullopt) << "the screen only asks";
+    EXPECT_EQ(c.navigation()->currentFolderId(), std::nullopt);
+    EXPECT_FALSE(c.selection()->active());
+    EXPECT_TRUE(c.selection()->ids().empty());
+
+    c.selectRailUser("ann");  // oneself: one's own library
+    c.viewedStatus()->backToMyLibrary();
+    EXPECT_EQ(asked.calls, (std::vector<std::string>{"show ben", "show own", "show own"}));
 }
 
 TEST_F(LibraryScreenControllerTest, AStaleFocusRequestIsNotTaken) {

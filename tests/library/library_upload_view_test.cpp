@@ -54,8 +54,10 @@ protected:
         AppContainer& a = *client.app;
         LibraryScreenInputs in = testing::sessionInputs(a);
         in.ownLibrary = {&a.library(), [&a] { return a.library().value(); }};
-        LibraryScreenTools tools{a.roomCommands(), dialogs, feedback, &a.libraryMounted()};
-        tools.viewedOwner = &a.viewedLibraryOwner();
+        in.viewedOwner = watchValue(a.viewedLibraryOwner());
+        view.owner = &a.viewedLibraryOwner();
+        view.mounted = &a.libraryMounted();
+        LibraryScreenTools tools{a.roomCommands(), dialogs, feedback, &view};
         tools.clock = &a.clock();
         tools.uploads = &a.uploadQueue();
         tools.picker = &picker;
@@ -130,6 +132,7 @@ protected:
     testing::ScriptedDialogs dialogs;
     testing::RecordingFeedback feedback;
     testing::ScriptedPicker picker;
+    AppLibraryViewCommands view;
     std::unique_ptr<LibraryScreenController> screen;
     test::ScreenHarness harness{600, 720};
 };

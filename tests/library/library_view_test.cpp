@@ -153,7 +153,7 @@ TEST_F(LibraryViewTest, TheBannerShowsAFailureAndGoesWhenDismissed) {
 
 TEST_F(LibraryViewTest, SearchReplacesTheFolderAndCtrlKFocusesTheField) {
     LibrarySearchFocusSignal focus(clock);
-    makeScreen(annsInputs(), LibraryScreenTools{commands, dialogs, feedback, nullptr, &focus, nullptr});
+    makeScreen(annsInputs(), LibraryScreenTools{commands, dialogs, feedback, nullptr, &focus});
     controller->attach();
     ASSERT_TRUE(load());
     QQuickItem* field = test::findVisual(harness.window(), "librarySearchField");

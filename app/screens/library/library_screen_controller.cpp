@@ -49,9 +49,9 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
       rail_(this),
       tabs_(this),
       sourceRows_(this),
-      panes_(in_.playlistPanes, tools_.dialogs, tools_.feedback, tools_.hiddenAppleMusic,
+      panes_(in_.playlistPanes, tools_.dialogs, tools_.feedback, tools_.view,
              tools_.playlistViews, this),
-      viewedStatus_(in_.viewed, in_.userId, tools_.viewedOwner, this),
+      viewedStatus_(in_.viewed, in_.userId, in_.viewedOwner, tools_.view, this),
       menu_(this),
       flights_(tools.queuePanel, this),
       drag_(tools.clock, this),
@@ -121,13 +121,13 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
     }
     connect(&panes_, &LibraryPlaylistPanes::appleMusicChanged, this,
             &LibraryScreenController::refreshSourceRows);
-    if (tools_.viewedOwner) {
+    if (in_.viewedOwner.changes) {
         // An owner chosen elsewhere (the room view's rail, leaving the room)
         // closes what is open at once, before that owner's library comes.
-        connect(tools_.viewedOwner, &Notifier::changed, this,
-                [this, last = tools_.viewedOwner->value()]() mutable {
-                    if (tools_.viewedOwner->value() == last) return;
-                    last = tools_.viewedOwner->value();
+        connect(in_.viewedOwner.changes, &Notifier::changed, this,
+                [this, last = in_.viewedOwner()]() mutable {
+                    if (in_.viewedOwner() == last) return;
+                    last = in_.viewedOwner();
                     panes_.reset();
                 });
     }
@@ -287,14 +287,15 @@ LibraryDialogHost* LibraryScreenController::dialogHost() const {
 
 LibraryScreenController::~LibraryScreenController() {
     if (!attached_) return;
-    if (tools_.searchActive) tools_.searchActive->set(false);
-    if (tools_.mounted) tools_.mounted->unregisterMount();
+    if (!tools_.view) return;
+    tools_.view->setSearchActive(false);
+    tools_.view->setMounted(false);
 }
 
 void LibraryScreenController::attach() {
     if (attached_) return;
     attached_ = true;
-    if (tools_.mounted) tools_.mounted->registerMount();
+    if (tools_.view) tools_.view->setMounted(true);
     import_->setMounted(true);
     publishSearchActive();
     if (tools_.searchFocus) {
@@ -348,7 +349,7 @@ void LibraryScreenController::onViewedChanged() {
         // a playlist opened since (the owner's playlists can come before the
         // library) stays.
         const bool announced =
-            tools_.viewedOwner && owner == tools_.viewedOwner->value().value_or(in_.userId());
+            in_.viewedOwner.read && owner == in_.viewedOwner().value_or(in_.userId());
         if (hadOwner) {
             if (!announced) panes_.reset();
             navigation_.resetFolder();
@@ -368,8 +369,8 @@ void LibraryScreenController::onViewedChanged() {
 
 QString LibraryScreenController::wantedOwner() const {
     const QString user = in_.userId();
-    if (!tools_.viewedOwner) return viewed_ ? viewed_->ownerId : user;
-    return tools_.viewedOwner->value().value_or(user);
+    if (!in_.viewedOwner.read) return viewed_ ? viewed_->ownerId : user;
+    return in_.viewedOwner().value_or(user);
 }
 
 void LibraryScreenController::wireDrag() {
@@ -540,7 +541,7 @@ void LibraryScreenController::selectRailUser(const QString& userId) {
     refreshBody();
     Q_EMIT navigation_.folderChanged();
     const bool self = userId == in_.userId();
-    if (tools_.viewedOwner) tools_.viewedOwner->set(self ? std::nullopt : std::optional<QString>(userId));
+    if (tools_.view) tools_.view->showLibraryOf(self ? std::nullopt : std::optional<QString>(userId));
     // After the owner is set: the lists being fetched again are the new
     // owner's.
     panes_.reset();
@@ -674,7 +675,7 @@ void LibraryScreenController::publishSearchActive() {
     const bool active = navigation_.searchActive();
     if (publishedSearchActive_ == active) return;
     publishedSearchActive_ = active;
-    if (tools_.searchActive) tools_.searchActive->set(active);
+    if (tools_.view) tools_.view->setSearchActive(active);
 }
 
 std::vector<protocol::Track> LibraryScreenController::selectedTracks() const {

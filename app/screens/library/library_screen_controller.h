@@ -84,6 +84,9 @@ struct LibraryScreenInputs {
     // the width decides); changed only through the library's verbs.
     Watched<double> tileSize;
     Watched<std::optional<LibraryRowDensity>> density;
+    // Whose library the user asked for: nothing for one's own; unread:
+    // whichever the viewed library is.
+    Watched<std::optional<QString>> viewedOwner;
     // The playlist tabs' lists as they load, and "New playlist"'s client.
     PlaylistPaneInputs playlistPanes;
     // Opens the player page where the user signs in to Apple Music.
@@ -97,11 +100,13 @@ struct LibraryScreenTools {
     RoomCommands& commands;
     LibraryDialogs& dialogs;
     LibraryFeedback& feedback;
-    LibraryMountedNotifier* mounted = nullptr;
+    // Whose library to show, the narrow search, the screen being up and
+    // the hidden Apple Music playlists, told to the app; none: the screen
+    // keeps them to itself (the rail only shows).
+    LibraryViewCommands* view = nullptr;
+    // The app's Ctrl+K: a request for the search field's focus, kept a
+    // moment for a screen still being made; none: never asked.
     LibrarySearchFocusSignal* searchFocus = nullptr;
-    ValueNotifier<bool>* searchActive = nullptr;
-    // Whose library is shown; none: the rail only shows.
-    ViewedLibraryOwnerNotifier* viewedOwner = nullptr;
     // Paces the wheel zoom and times the tap tempo; none: no wheel or pinch
     // zoom.
     Clock* clock = nullptr;
@@ -115,8 +120,6 @@ struct LibraryScreenTools {
     Notifier* apiChanges = nullptr;
     // The import's sheets; none: the dialogs' own, when they offer them.
     ImportDialogs* importDialogs = nullptr;
-    // Apple Music playlists hidden to the end of their list; none: none hide.
-    HiddenPlaylistIdsNotifier* hiddenAppleMusic = nullptr;
     // Where an opened playlist's view gets its model (the playlist views'
     // source); none: playlists do not open.
     QObject* playlistViews = nullptr;
