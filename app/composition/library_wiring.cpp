@@ -59,6 +59,8 @@ LibraryWiring::LibraryWiring(AppContainer& container, SnackBarController* snackB
     view_->searchActive = &container.librarySearchActive();
     view_->mounted = &container.libraryMounted();
     view_->hiddenAppleMusic = &container.hiddenAppleMusicPlaylistIds();
+    view_->pendingImport = &container.pendingImportUrl();
+    view_->importFolders = &container.lastImportFolder();
 }
 
 LibraryWiring::~LibraryWiring() = default;
@@ -112,6 +114,7 @@ library::LibraryScreenController* LibraryWiring::screen(QObject* owner,
     LibraryRowDensityNotifier& density = c.libraryRowDensity();
     in.density = {&density, [&density] { return density.value(); }};
     in.viewedOwner = watchValue(c.viewedLibraryOwner());
+    in.pendingImport = watchValue(c.pendingImportUrl());
 
     // The dialogs go with the controller, after it: a flow waiting on one
     // ends with the screen.
@@ -122,8 +125,6 @@ library::LibraryScreenController* LibraryWiring::screen(QObject* owner,
                                       &c.librarySearchFocus()};
     tools.clock = &c.clock();
     tools.queuePanel = &c.queuePanelAnchor();
-    tools.lastImportFolder = &c.lastImportFolder();
-    tools.pendingImport = &c.pendingImportUrl();
     tools.apiChanges = &c.apis().library;
     tools.playlistViews = playlistViews_;
     tools.uploads = &c.uploadQueue();

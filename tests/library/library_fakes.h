@@ -203,7 +203,7 @@ private:
 
 // Records what the screen tells the app: "show own" / "show <owner>",
 // "search on" / "search off", "mounted on" / "mounted off", "hide <id>" /
-// "unhide <id>".
+// "unhide <id>", "take link", "remember <user> <folder>|root".
 class RecordingLibraryViewCommands final : public LibraryViewCommands {
 public:
     std::vector<std::string> calls;
@@ -214,6 +214,15 @@ public:
     void setMounted(bool mounted) override { calls.push_back(mounted ? "mounted on" : "mounted off"); }
     void setAppleMusicPlaylistHidden(const QString& playlistId, bool hidden) override {
         calls.push_back((hidden ? "hide " : "unhide ") + playlistId.toStdString());
+    }
+    void takePendingImport() override { calls.push_back("take link"); }
+    // The folder answered as remembered for every user.
+    std::optional<QString> rememberedFolder;
+    QCoro::Task<std::optional<QString>> lastImportFolder(QString) override { co_return rememberedFolder; }
+    QCoro::Task<> rememberImportFolder(QString userId, std::optional<QString> folderId) override {
+        calls.push_back("remember " + userId.toStdString() + " " +
+                        (folderId ? folderId->toStdString() : std::string("root")));
+        co_return;
     }
 };
 

@@ -44,8 +44,10 @@ protected:
         in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
         in.ownLibrary = {nullptr, [this] { return own; }};
         in.currentFolder = [this] { return openFolder; };
-        in.lastFolder = &lastFolder;
-        in.pending = &pending;
+        view.importFolders = &lastFolder;
+        view.pendingImport = &pending;
+        in.pending = watchValue(pending);
+        in.view = &view;
         auto flow = std::make_unique<LibraryImportFlow>(in, prompts, &chooser, feedback, seam());
         QObject::connect(flow.get(), &LibraryImportFlow::linkAccountRequested, [this] { ++linkRequests; });
         return flow;
@@ -88,6 +90,7 @@ protected:
     MemoryKeyValueStore store;
     LastImportFolder lastFolder{store};
     PendingImportUrlNotifier pending;
+    AppLibraryViewCommands view;
     bool signedOut = false;
     testing::ScriptedDialogs prompts;
     testing::ScriptedImportDialogs chooser;

@@ -156,8 +156,8 @@ void LibraryScreenController::makeImportFlows() {
                                 in_.userId,
                                 in_.ownLibrary,
                                 [this] { return navigation_.currentFolderId(); },
-                                tools_.lastImportFolder,
-                                tools_.pendingImport};
+                                in_.pendingImport,
+                                tools_.view};
     import_ = new LibraryImportFlow(
         std::move(imports), tools_.dialogs,
         tools_.importDialogs ? tools_.importDialogs : dynamic_cast<ImportDialogs*>(&tools_.dialogs),

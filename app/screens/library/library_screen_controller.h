@@ -46,11 +46,8 @@
 #include <string>
 
 namespace korvanta {
-class LastImportFolder;
 class QueuePanelAnchor;
-class PendingImportUrlNotifier;
 class LibraryAvatarDropRegistry;
-class LibraryMountedNotifier;
 class LibraryNotifier;
 class LibrarySearchFocusSignal;
 }  // namespace korvanta
@@ -87,6 +84,9 @@ struct LibraryScreenInputs {
     // Whose library the user asked for: nothing for one's own; unread:
     // whichever the viewed library is.
     Watched<std::optional<QString>> viewedOwner;
+    // A link handed over from outside the screen, to import once it is up;
+    // unread: none arrives.
+    Watched<std::optional<QString>> pendingImport;
     // The playlist tabs' lists as they load, and "New playlist"'s client.
     PlaylistPaneInputs playlistPanes;
     // Opens the player page where the user signs in to Apple Music.
@@ -100,9 +100,10 @@ struct LibraryScreenTools {
     RoomCommands& commands;
     LibraryDialogs& dialogs;
     LibraryFeedback& feedback;
-    // Whose library to show, the narrow search, the screen being up and
-    // the hidden Apple Music playlists, told to the app; none: the screen
-    // keeps them to itself (the rail only shows).
+    // Whose library to show, the narrow search, the screen being up, the
+    // hidden Apple Music playlists, a handed-over link taken and the folder
+    // a link's import went to, told to the app; none: the screen keeps them
+    // to itself (the rail only shows, no link is taken or folder kept).
     LibraryViewCommands* view = nullptr;
     // The app's Ctrl+K: a request for the search field's focus, kept a
     // moment for a screen still being made; none: never asked.
@@ -112,11 +113,9 @@ struct LibraryScreenTools {
     Clock* clock = nullptr;
     // Where a queued folder's cover flies to; none: it does not fly.
     QueuePanelAnchor* queuePanel = nullptr;
-    // Link imports: the folder remembered per user, a link handed over from
-    // outside the screen, and the news of a new library client (a waiting
-    // link goes once one exists). Each may be missing.
-    LastImportFolder* lastImportFolder = nullptr;
-    PendingImportUrlNotifier* pendingImport = nullptr;
+    // Link imports: the news of a new library client (a waiting link goes
+    // once one exists); none: only the link's changes and the screen's
+    // mount retry it.
     Notifier* apiChanges = nullptr;
     // The import's sheets; none: the dialogs' own, when they offer them.
     ImportDialogs* importDialogs = nullptr;

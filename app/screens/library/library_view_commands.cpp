@@ -30,4 +30,18 @@ void AppLibraryViewCommands::setAppleMusicPlaylistHidden(const QString& playlist
         hiddenAppleMusic->show(playlistId);
 }
 
+void AppLibraryViewCommands::takePendingImport() {
+    if (pendingImport) pendingImport->clear();
+}
+
+QCoro::Task<std::optional<QString>> AppLibraryViewCommands::lastImportFolder(QString userId) {
+    if (!importFolders) co_return std::nullopt;
+    co_return co_await importFolders->get(std::move(userId));
+}
+
+QCoro::Task<> AppLibraryViewCommands::rememberImportFolder(QString userId, std::optional<QString> folderId) {
+    if (!importFolders) co_return;
+    co_await importFolders->set(std::move(userId), std::move(folderId));
+}
+
 }  // namespace korvanta::library

@@ -2,18 +2,22 @@
 
 // What a library screen changes outside itself, as verbs: whose library the
 // app shows, whether the narrow search is open, whether a library screen is
-// up, and which Apple Music playlists sit at the end of their list. The
-// screen reads all of these back as watched values, never writes them.
+// up, which Apple Music playlists sit at the end of their list, a link handed
+// over from outside taken, and the folder a link's import went to last. The
+// screen reads the state back as watched values, never writes it.
 
 #include "core/notifier.h"
 
+#include <QCoroTask>
 #include <QString>
 
 #include <optional>
 
 namespace korvanta {
 class HiddenPlaylistIdsNotifier;
+class LastImportFolder;
 class LibraryMountedNotifier;
+class PendingImportUrlNotifier;
 class ViewedLibraryOwnerNotifier;
 }  // namespace korvanta
 
@@ -32,6 +36,13 @@ public:
     virtual void setMounted(bool mounted) = 0;
     // An Apple Music playlist goes to the end of its list, or back.
     virtual void setAppleMusicPlaylistHidden(const QString& playlistId, bool hidden) = 0;
+    // The link handed over from outside the screen was taken: it goes once.
+    virtual void takePendingImport() = 0;
+    // The folder `userId`'s last link import went to (nothing: the root,
+    // or none remembered), and remembering the next one. Store errors go to
+    // the caller.
+    virtual QCoro::Task<std::optional<QString>> lastImportFolder(QString userId) = 0;
+    virtual QCoro::Task<> rememberImportFolder(QString userId, std::optional<QString> folderId) = 0;
 };
 
 // The verbs over the app's own state; a missing notifier: that news goes
@@ -42,11 +53,16 @@ public:
     ValueNotifier<bool>* searchActive = nullptr;
     LibraryMountedNotifier* mounted = nullptr;
     HiddenPlaylistIdsNotifier* hiddenAppleMusic = nullptr;
+    PendingImportUrlNotifier* pendingImport = nullptr;
+    LastImportFolder* importFolders = nullptr;
 
     void showLibraryOf(std::optional<QString> ownerId) override;
     void setSearchActive(bool active) override;
     void setMounted(bool mounted) override;
     void setAppleMusicPlaylistHidden(const QString& playlistId, bool hidden) override;
+    void takePendingImport() override;
+    QCoro::Task<std::optional<QString>> lastImportFolder(QString userId) override;
+    QCoro::Task<> rememberImportFolder(QString userId, std::optional<QString> folderId) override;
 };
 
 }  // namespace korvanta::library
