@@ -407,11 +407,11 @@ TEST_F(LibraryScreenControllerTest, MountAndSearchFocusFollowTheScreensLife) {
     focus.request();
     EXPECT_EQ(focused, 2);
     // Asked from another tab: the library tab, whose field it is, shows.
-    c->tapSourceTab(1);
-    ASSERT_EQ(c->tab(), LibraryTab::myPlaylists);
+    c->sources()->tap(1);
+    ASSERT_EQ(c->sources()->tab(), LibraryTab::myPlaylists);
     focus.request();
     EXPECT_EQ(focused, 3);
-    EXPECT_EQ(c->tab(), LibraryTab::library);
+    EXPECT_EQ(c->sources()->tab(), LibraryTab::library);
     c.reset();
     EXPECT_FALSE(mounted.value());
     EXPECT_FALSE(searchActive.value());
@@ -567,48 +567,48 @@ TEST_F(LibraryScreenControllerTest, SourceTabsSelectReTapAndLinkApartFromTheLibr
     LibraryScreenController c(in, LibraryScreenTools{commands, dialogs, feedback});
     const auto titles = [&] {
         std::vector<QString> out;
-        for (const auto& t : c.tabs()->tiles()) out.push_back(t.title);
+        for (const auto& t : c.sources()->tiles()->tiles()) out.push_back(t.title);
         return out;
     };
     EXPECT_EQ(titles(), (std::vector<QString>{"Library", "My playlists", "Synced"}));
 
     configured.set(true);
     ASSERT_EQ(titles().size(), 4u);
-    EXPECT_TRUE(c.tabs()->tiles()[3].needsLink);
-    c.tapSourceTab(3);
+    EXPECT_TRUE(c.sources()->tiles()->tiles()[3].needsLink);
+    c.sources()->tap(3);
     EXPECT_EQ(playerPagesOpened, 1);
-    EXPECT_EQ(c.tab(), LibraryTab::library) << "an unlinked Apple Music tile selects nothing";
+    EXPECT_EQ(c.sources()->tab(), LibraryTab::library) << "an unlinked Apple Music tile selects nothing";
 
     protocol::Playlist warmUp;
     warmUp.id = "p1";
     warmUp.name = "Warm-up";
     warmUp.items.push_back({"i1", "p1", 1.0, track({.id = "t1", .title = "x"}), 0});
     playlists.set({warmUp});
-    c.tapSourceTab(1);
-    EXPECT_EQ(c.tab(), LibraryTab::myPlaylists);
-    ASSERT_EQ(c.sourceRows()->rows().size(), 1u);
-    EXPECT_EQ(c.sourceRows()->rows()[0].detail, QStringLiteral("1 song"));
-    EXPECT_TRUE(c.sourceEmptyText().isEmpty());
+    c.sources()->tap(1);
+    EXPECT_EQ(c.sources()->tab(), LibraryTab::myPlaylists);
+    ASSERT_EQ(c.sources()->rows()->rows().size(), 1u);
+    EXPECT_EQ(c.sources()->rows()->rows()[0].detail, QStringLiteral("1 song"));
+    EXPECT_TRUE(c.sources()->emptyText().isEmpty());
     playlists.set({});
-    EXPECT_EQ(c.sourceEmptyTitle(), QStringLiteral("No playlists yet"));
+    EXPECT_EQ(c.sources()->emptyTitle(), QStringLiteral("No playlists yet"));
 
     // Back to the library keeps its folder; a re-tap goes to its root.
-    c.tapSourceTab(0);
+    c.sources()->tap(0);
     c.navigation()->openFolder(QString::fromStdString(c.shownLibrary()->folders.front().id));
-    c.tapSourceTab(1);
-    c.tapSourceTab(0);
+    c.sources()->tap(1);
+    c.sources()->tap(0);
     EXPECT_TRUE(c.navigation()->currentFolderId().has_value()) << "switching tabs keeps the open folder";
-    c.tapSourceTab(0);
+    c.sources()->tap(0);
     EXPECT_FALSE(c.navigation()->currentFolderId().has_value());
 
     // Apple Music no longer offered while shown: the library takes its place.
     linked = true;
     configured.set(false);
     configured.set(true);
-    c.tapSourceTab(3);
-    EXPECT_EQ(c.tab(), LibraryTab::appleMusic);
+    c.sources()->tap(3);
+    EXPECT_EQ(c.sources()->tab(), LibraryTab::appleMusic);
     configured.set(false);
-    EXPECT_EQ(c.tab(), LibraryTab::library);
+    EXPECT_EQ(c.sources()->tab(), LibraryTab::library);
 }
 
 }  // namespace

@@ -322,10 +322,10 @@ TEST_F(LibraryViewTest, SyncedFoldersShowTheirBadgeAndStatusAndOtherTabsNoFolder
     QQuickItem* menuButton = test::findVisual(harness.window(), "toolbarMenuButton");
     ASSERT_NE(menuButton, nullptr);
     EXPECT_TRUE(menuButton->isVisible());
-    controller->tapSourceTab(static_cast<int>(LibraryTab::spotify));
+    controller->sources()->tap(static_cast<int>(LibraryTab::spotify));
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return !menuButton->isVisible(); }));
     EXPECT_TRUE(controller->toolbar()->entries().empty());
-    controller->tapSourceTab(static_cast<int>(LibraryTab::library));
+    controller->sources()->tap(static_cast<int>(LibraryTab::library));
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return menuButton->isVisible(); }));
 }
 

@@ -16,7 +16,7 @@ Item {
     // A pane of the room view rather than a page of its own: from 900 px
     // of window the room shows its own member rail, so this one stays away.
     property bool embedded: false
-    readonly property bool libraryTab: controller.tab === 0
+    readonly property bool libraryTab: controller.sources.tab === 0
     readonly property real windowWidth: Window.width > 0 ? Window.width : width
     // No library to show yet (or a member's that failed): one panel in
     // place of the whole screen.
@@ -291,7 +291,7 @@ Item {
             Flickable {
                 id: tabStrip
                 objectName: "sourceTabs"
-                readonly property bool compact: screen.width < 720
+                readonly property bool compact: screen.width < screen.controller.layout.breakpoint
                 Layout.fillWidth: true
                 Layout.preferredWidth: tabRow.width
                 Layout.preferredHeight: 44
@@ -320,10 +320,10 @@ Item {
                     spacing: tabStrip.compact ? 4 : 6
                     anchors.verticalCenter: parent.verticalCenter
                     Repeater {
-                        model: screen.controller.tabs
+                        model: screen.controller.sources.tiles
                         delegate: SourceTile {
                             compact: tabStrip.compact
-                            onTapped: screen.controller.tapSourceTab(index)
+                            onTapped: screen.controller.sources.tap(index)
                         }
                     }
                 }
@@ -607,7 +607,7 @@ Item {
 
         SyncedFoldersPane {
             id: syncedPane
-            visible: screen.controller.tab === 2
+            visible: screen.controller.sources.tab === 2
             Layout.fillWidth: true
             Layout.fillHeight: true
             controller: screen.controller

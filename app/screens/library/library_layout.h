@@ -57,6 +57,9 @@ class LibraryLayout final : public QObject {
     // Where the rail stands (a RailPlacement: none, beside or above the
     // pane), from the room, the user and the geometry the view reports.
     Q_PROPERTY(int railPlacement READ railPlacementIndex NOTIFY railPlacementChanged)
+    // Below this width (720 px) the library is narrow: rows, the folded
+    // search, the compact toolbar and tabs.
+    Q_PROPERTY(double breakpoint READ breakpoint CONSTANT)
 
 public:
     // `clock` paces the wheel zoom; none: no wheel or pinch zoom.
@@ -69,6 +72,7 @@ public:
     double availableWidth() const { return availableWidth_; }
     // Below 720 px: rows, the folded search and the compact toolbar.
     bool narrow() const { return availableWidth_ < kGridBreakpoint; }
+    static double breakpoint() { return kGridBreakpoint; }
     bool grid() const { return grid_; }
     int columns() const { return columns_; }
     double tileSize() const;

@@ -47,10 +47,15 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
       body_(this),
       toolbar_(this),
       rail_(this),
-      tabs_(this),
-      sourceRows_(this),
       panes_(in_.playlistPanes, tools_.dialogs, tools_.feedback, tools_.view,
              tools_.playlistViews, this),
+      sources_({in_.playlists, in_.appleMusicConfigured, in_.appleMusicLinked, in_.openAppleMusicPlayer,
+                [this] { return cache_.library(); },
+                [this]() -> std::optional<ShownMember> {
+                    if (!viewed_ || viewed_->isOwn) return std::nullopt;
+                    return ShownMember{viewed_->ownerId, viewed_->ownerName};
+                }},
+               panes_, navigation_, this),
       viewedStatus_(in_.viewed, in_.userId, in_.viewedOwner, tools_.view, this),
       menu_(this),
       flights_(tools.queuePanel, this),
@@ -96,9 +101,10 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
     if (in_.room.changes)
         connect(in_.room.changes, &Notifier::changed, this, &LibraryScreenController::refreshRail);
     for (auto change : {&LibraryScreenController::busyChanged, &LibraryScreenController::libraryChanged,
-                        &LibraryScreenController::folderChanged, &LibraryScreenController::tabChanged}) {
+                        &LibraryScreenController::folderChanged}) {
         connect(this, change, this, &LibraryScreenController::refreshToolbar);
     }
+    connect(&sources_, &LibrarySourceTabs::tabChanged, this, &LibraryScreenController::refreshToolbar);
     connect(&layout_, &LibraryLayout::layoutChanged, this, &LibraryScreenController::refreshToolbar);
     if (in_.viewed.changes) {
         connect(in_.viewed.changes, &Notifier::changed, this, &LibraryScreenController::onViewedChanged);
@@ -113,14 +119,8 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
     }
     if (in_.httpBase.changes)
         connect(in_.httpBase.changes, &Notifier::changed, this, &LibraryScreenController::httpBaseChanged);
-    connect(this, &LibraryScreenController::libraryChanged, this, &LibraryScreenController::refreshTabs);
+    connect(this, &LibraryScreenController::libraryChanged, &sources_, &LibrarySourceTabs::refresh);
     connect(this, &LibraryScreenController::libraryChanged, this, [this] { panes_.setOwnShown(isOwn()); });
-    for (Notifier* source :
-         {in_.playlists.changes, in_.appleMusicConfigured.changes, in_.appleMusicLinked.changes}) {
-        if (source) connect(source, &Notifier::changed, this, &LibraryScreenController::refreshTabs);
-    }
-    connect(&panes_, &LibraryPlaylistPanes::appleMusicChanged, this,
-            &LibraryScreenController::refreshSourceRows);
     if (in_.viewedOwner.changes) {
         // An owner chosen elsewhere (the room view's rail, leaving the room)
         // closes what is open at once, before that owner's library comes.
@@ -133,7 +133,7 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
     }
     makeImportFlows();
     onViewedChanged();
-    refreshTabs();
+    sources_.refresh();
 }
 
 void LibraryScreenController::makeImportFlows() {
@@ -168,119 +168,6 @@ void LibraryScreenController::makeImportFlows() {
     connect(this, &LibraryScreenController::libraryChanged, sync_, &LibrarySyncFlow::refresh);
 }
 
-void LibraryScreenController::refreshTabs() {
-    SourceTileInputs tiles;
-    const auto lib = cache_.library();
-    tiles.trackCount = lib ? static_cast<std::int64_t>(lib->tracks.size()) : 0;
-    if (viewed_ && !viewed_->isOwn) tiles.ownerName = viewed_->ownerName;
-    tiles.playlistCount = static_cast<std::int64_t>(in_.playlists().size());
-    tiles.appleMusicConfigured = in_.appleMusicConfigured();
-    tiles.appleMusicLinked = in_.appleMusicLinked();
-    auto next = sourceTiles(tiles);
-    // A tab whose tile went (Apple Music no longer offered) gives way to
-    // the library.
-    if (std::none_of(next.begin(), next.end(), [this](const SourceTile& t) { return t.tab == tab_; })) {
-        tab_ = LibraryTab::library;
-        Q_EMIT tabChanged();
-    }
-    tabs_.update(std::move(next), tab_);
-    refreshSourceRows();
-}
-
-void LibraryScreenController::refreshSourceRows() {
-    std::vector<SourceRow> rows;
-    switch (tab_) {
-        case LibraryTab::library:
-            break;
-        case LibraryTab::myPlaylists:
-            for (const auto& p : in_.playlists()) {
-                rows.push_back({p.id, QString::fromStdString(p.name),
-                                playlistSongCount(static_cast<std::int64_t>(p.items.size()))});
-            }
-            break;
-        case LibraryTab::spotify:
-            if (const auto lib = cache_.library()) {
-                for (const auto& f : lib->folders) {
-                    if (f.lockedSource != protocol::FolderLockedSource::spotify) continue;
-                    rows.push_back({f.id, QString::fromStdString(f.name), QStringLiteral("From Spotify")});
-                }
-            }
-            break;
-        case LibraryTab::appleMusic:
-            rows = panes_.appleMusicRows();
-            break;
-    }
-    sourceRows_.update(std::move(rows));
-    Q_EMIT sourceRowsChanged();
-}
-
-QString LibraryScreenController::sourceEmptyTitle() const {
-    if (!sourceRows_.rows().empty()) return {};
-    return tab_ == LibraryTab::myPlaylists ? QStringLiteral("No playlists yet") : QString();
-}
-
-QString LibraryScreenController::sourceEmptyText() const {
-    if (!sourceRows_.rows().empty()) return {};
-    switch (tab_) {
-        case LibraryTab::myPlaylists:
-            if (viewed_ && !viewed_->isOwn)
-                return QStringLiteral("%1 has no saved playlists yet.").arg(viewed_->ownerName);
-            return QStringLiteral(
-                "Create a playlist, then add songs from your library using \"Add to playlist…\" on any "
-                "track.");
-        case LibraryTab::appleMusic:  // its states are the playlist panes'
-        case LibraryTab::spotify:
-        case LibraryTab::library:
-            break;
-    }
-    return {};
-}
-
-void LibraryScreenController::tapSourceTab(int index) {
-    const auto& tiles = tabs_.tiles();
-    if (index < 0 || index >= static_cast<int>(tiles.size())) return;
-    const SourceTile tile = tiles[static_cast<std::size_t>(index)];
-    switch (tapTab(tab_, tile)) {
-        case TabTapOutcome::select:
-            tab_ = tile.tab;
-            tabs_.update(tiles, tab_);
-            refreshSourceRows();
-            Q_EMIT tabChanged();
-            break;
-        case TabTapOutcome::backToRoot:
-            navigation_.openRoot();
-            break;
-        case TabTapOutcome::openPlayerPage:
-            if (in_.openAppleMusicPlayer) in_.openAppleMusicPlayer();
-            break;
-        case TabTapOutcome::backToPlaylists:
-            panes_.closePlaylist();
-            break;
-        case TabTapOutcome::backToAppleMusicList:
-            panes_.closeAppleMusic();
-            break;
-        case TabTapOutcome::nothing:
-            break;
-    }
-}
-
-void LibraryScreenController::openSourceRow(const QString& rowId) {
-    if (tab_ == LibraryTab::myPlaylists) {
-        panes_.openPlaylist(rowId);
-        return;
-    }
-    if (tab_ == LibraryTab::appleMusic) {
-        panes_.openAppleMusic(rowId, viewed_ && !viewed_->isOwn ? viewed_->ownerId : QString());
-        return;
-    }
-    if (tab_ != LibraryTab::spotify || !folderById(rowId.toStdString())) return;
-    tab_ = LibraryTab::library;
-    tabs_.update(tabs_.tiles(), tab_);
-    refreshSourceRows();
-    Q_EMIT tabChanged();
-    navigation_.openFolder(rowId);
-}
-
 LibraryDialogHost* LibraryScreenController::dialogHost() const {
     return dynamic_cast<LibraryDialogHost*>(&tools_.dialogs);
 }
@@ -308,12 +195,7 @@ void LibraryScreenController::attach() {
 void LibraryScreenController::focusSearch() {
     // The field belongs to the library tab: asked from another tab, the
     // library tab shows first, or the typing would go to a hidden field.
-    if (tab_ != LibraryTab::library) {
-        tab_ = LibraryTab::library;
-        tabs_.update(tabs_.tiles(), tab_);
-        refreshSourceRows();
-        Q_EMIT tabChanged();
-    }
+    sources_.showLibrary();
     selection_.exit();
     navigation_.focusSearch();
 }
@@ -555,7 +437,7 @@ void LibraryScreenController::refreshToolbar() {
     in.isOwn = isOwn();
     in.inRoom = inRoom();
     in.busy = busy_;
-    in.libraryTab = tab_ == LibraryTab::library;
+    in.libraryTab = sources_.tab() == LibraryTab::library;
     const auto& open = navigation_.currentFolderId();
     if (const auto* folder = open ? folderById(*open) : nullptr) {
         in.openFolder = OpenFolderTarget{QString::fromStdString(folder->name), folder->targetBpm};

@@ -20,6 +20,7 @@
 #include "library_playlist_panes.h"
 #include "library_rail_model.h"
 #include "library_selection.h"
+#include "library_source_tabs.h"
 #include "library_sources_model.h"
 #include "library_tabs.h"
 #include "library_toolbar_model.h"
@@ -177,13 +178,8 @@ class LibraryScreenController final : public QObject {
     // The members whose libraries can be shown; empty: no rail.
     Q_PROPERTY(LibraryRailModel* rail READ rail CONSTANT)
     Q_PROPERTY(QString httpBase READ httpBase NOTIFY httpBaseChanged)
-    // The source tabs: their tiles, the one shown (a LibraryTab) and, for
-    // any tab but the library, its rows.
-    Q_PROPERTY(LibrarySourceTabsModel* tabs READ tabs CONSTANT)
-    Q_PROPERTY(int tab READ tabIndex NOTIFY tabChanged)
-    Q_PROPERTY(LibrarySourceListModel* sourceRows READ sourceRows CONSTANT)
-    Q_PROPERTY(QString sourceEmptyTitle READ sourceEmptyTitle NOTIFY sourceRowsChanged)
-    Q_PROPERTY(QString sourceEmptyText READ sourceEmptyText NOTIFY sourceRowsChanged)
+    // The source tabs: their tiles, the one shown and its rows.
+    Q_PROPERTY(korvanta::library::LibrarySourceTabs* sources READ sources CONSTANT)
     // The playlist tabs: what is open in place of their lists, and the
     // Apple Music list's state.
     Q_PROPERTY(LibraryPlaylistPanes* playlistPanes READ playlistPanes CONSTANT)
@@ -226,20 +222,9 @@ public:
     LibraryToolbarModel* toolbar() { return &toolbar_; }
     LibraryRailModel* rail() { return &rail_; }
     QString httpBase() const { return in_.httpBase(); }
-    LibrarySourceTabsModel* tabs() { return &tabs_; }
-    LibraryTab tab() const { return tab_; }
-    int tabIndex() const { return static_cast<int>(tab_); }
-    LibrarySourceListModel* sourceRows() { return &sourceRows_; }
+    LibrarySourceTabs* sources() { return &sources_; }
     LibraryPlaylistPanes* playlistPanes() { return &panes_; }
     LibraryViewedStatus* viewedStatus() { return &viewedStatus_; }
-    QString sourceEmptyTitle() const;
-    QString sourceEmptyText() const;
-    // A tile's tap: shows its tab; the shown one again goes back to its
-    // start; Apple Music before it is linked opens the player page instead.
-    Q_INVOKABLE void tapSourceTab(int index);
-    // A row of the synced tab: its folder opens in the library tab; of a
-    // playlist tab: that playlist opens in place of the list.
-    Q_INVOKABLE void openSourceRow(const QString& rowId);
     LibraryDialogHost* dialogHost() const;
     LibraryUploadFlow* uploads() { return uploads_.get(); }
     LibraryDragController* drag() { return &drag_; }
@@ -310,8 +295,6 @@ Q_SIGNALS:
     void libraryChanged();
     void actionsOfferedChanged();
     void httpBaseChanged();
-    void tabChanged();
-    void sourceRowsChanged();
     // A folder was opened, or another owner's library came: the body shows
     // it from its top.
     void viewStarted();
@@ -356,8 +339,6 @@ private:
     void focusSearch();
     void refreshToolbar();
     void refreshRail();
-    void refreshTabs();
-    void refreshSourceRows();
 
     LibraryScreenInputs in_;
     LibraryScreenTools tools_;
@@ -370,11 +351,9 @@ private:
     LibraryBodyModel body_;
     LibraryToolbarModel toolbar_;
     LibraryRailModel rail_;
-    LibrarySourceTabsModel tabs_;
-    LibrarySourceListModel sourceRows_;
     LibraryPlaylistPanes panes_;
+    LibrarySourceTabs sources_;
     LibraryViewedStatus viewedStatus_;
-    LibraryTab tab_ = LibraryTab::library;
     LibraryMenuModel menu_;
     LibraryFlights flights_;
     // The item the prepared menu is for.
