@@ -7,9 +7,7 @@
 #include "library_drag_flows.h"
 #include "library_item_flows.h"
 #include "library_tabs.h"
-#include "library_zoom.h"
 #include "protocol/humanize_error.h"
-#include "services/links/pending_links.h"
 #include "state/ui_signals.h"
 
 #include <QDebug>

@@ -1,10 +1,12 @@
 #pragma once
 
-// One library screen's state and actions: which folder is open, the
-// selection, the busy flag and the error banner, the body's rows, and every
-// action of the toolbar, the menus and the selection bar as a flow that
-// awaits its dialogs and requests. A flow checks after each await that the
-// screen still lives; the screen's controls only call in here.
+// One library screen: it composes the screen's concerns (the open folder
+// and the search, the selection, the layout and zoom, the source tabs, each
+// a sub-controller of its own) with the busy flag, the error banner, the
+// body's rows, and every action of the toolbar, the menus and the selection
+// bar as a flow that awaits its dialogs and requests. A flow checks after
+// each await that the screen still lives; the screen's controls only call
+// in here or into its sub-controllers.
 
 #include "core/async_value.h"
 #include "core/watched.h"
@@ -27,7 +29,6 @@
 #include "library_upload_flow.h"
 #include "library_view_cache.h"
 #include "library_viewed_status.h"
-#include "library_zoom.h"
 #include "protocol/room.h"
 #include "services/api/library_api.h"
 #include "services/library/viewed_library.h"
