@@ -241,6 +241,7 @@ void LibraryScreenController::onViewedChanged() {
     viewed_ = std::move(next);
     cache_.adopt(viewed_ ? viewed_->library : nullptr);
     uploads_->libraryShown();
+    if (startView) Q_EMIT selection_.changed();
     refreshBody();
     Q_EMIT libraryChanged();
     Q_EMIT navigation_.folderChanged();

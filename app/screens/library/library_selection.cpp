@@ -54,7 +54,6 @@ void LibrarySelection::toggleAllVisible() {
 void LibrarySelection::reset() {
     ids_.clear();
     active_ = false;
-    Q_EMIT changed();
 }
 
 }  // namespace korvanta::library

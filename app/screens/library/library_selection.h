@@ -47,7 +47,8 @@ public:
     Q_INVOKABLE void toggle(const QString& trackId);
     // Selects every visible track, or clears them when all already are.
     Q_INVOKABLE void toggleAllVisible();
-    // Another library came: nothing is selected, selecting ends.
+    // Another library came: nothing is selected, selecting ends. Without a
+    // word: the caller announces it (changed) once that library shows.
     void reset();
 
 Q_SIGNALS:
