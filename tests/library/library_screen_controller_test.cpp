@@ -62,7 +62,7 @@ protected:
         };
         view.mounted = &mounted;
         view.searchActive = &searchActive;
-        LibraryScreenTools tools{commands, dialogs, feedback, &view, &focus};
+        LibraryScreenTools tools{commands, dialogs, feedback, viewCommands, &focus};
         if (!overHttp) tools.libraryCommands = &verbs;
         return std::make_unique<LibraryScreenController>(in, tools);
     }
@@ -89,6 +89,8 @@ protected:
     LibrarySearchFocusSignal focus{clock};
     ValueNotifier<bool> searchActive{true};
     AppLibraryViewCommands view;
+    // What the screen tells the app goes here; the app's state by default.
+    LibraryViewCommands* viewCommands = &view;
 };
 
 TEST_F(LibraryScreenControllerTest, BulkDeleteGoesInLibraryOrderAndStopsAtTheFirstFailure) {
@@ -509,39 +511,54 @@ TEST_F(LibraryScreenControllerTest, AMenuRunsOnlyWhatItOffered) {
     EXPECT_FALSE(c->folderActionsOffered());
 }
 
+// The app hears of the narrow search only when it opens or folds away: once
+// per change, never before the screen's first frame.
 TEST_F(LibraryScreenControllerTest, TheNarrowSearchFoldsAwayAndTellsTheAppWhenOpen) {
+    testing::RecordingLibraryViewCommands told;
+    viewCommands = &told;
     auto c = makeController();
+    const auto heard = [&] {
+        std::vector<std::string> out;
+        for (const auto& call : told.calls)
+            if (call.rfind("search", 0) == 0) out.push_back(call);
+        told.calls.clear();
+        return out;
+    };
+    using Calls = std::vector<std::string>;
     // Laid out before its first frame, the screen tells the app nothing yet.
     c->layout()->setAvailableWidth(600);
-    EXPECT_TRUE(searchActive.value());
+    EXPECT_EQ(heard(), Calls{});
     c->attach();
     EXPECT_FALSE(c->navigation()->searchFieldShown());
-    EXPECT_FALSE(searchActive.value());
+    EXPECT_EQ(heard(), Calls{"search off"});
     c->navigation()->toggleSearch();
     EXPECT_TRUE(c->navigation()->searchFieldShown());
-    EXPECT_TRUE(searchActive.value());
     c->navigation()->setSearchText(QStringLiteral("   "));  // blanks: no results, still open
     EXPECT_FALSE(c->navigation()->searching());
+    EXPECT_EQ(heard(), Calls{"search on"});
     c->navigation()->toggleSearch();  // closes and clears
     EXPECT_FALSE(c->navigation()->searchFieldShown());
     EXPECT_TRUE(c->navigation()->searchText().isEmpty());
-    EXPECT_FALSE(searchActive.value());
+    EXPECT_EQ(heard(), Calls{"search off"});
 
     // Opened and left empty, the field folds away once it loses the focus;
     // with text it stays.
     c->navigation()->toggleSearch();
     c->navigation()->searchFocusLost();
     EXPECT_FALSE(c->navigation()->searchFieldShown());
-    EXPECT_FALSE(searchActive.value());
+    EXPECT_EQ(heard(), (Calls{"search on", "search off"}));
 
     c->navigation()->setSearchText(QStringLiteral("two"));
     c->navigation()->searchFocusLost();
-    EXPECT_TRUE(searchActive.value());
-    c->layout()->setAvailableWidth(1000);  // widening: the field always shows, nothing to publish
+    EXPECT_EQ(heard(), Calls{"search on"});
+    c->layout()->setAvailableWidth(1000);  // widening: the field always shows, the narrow search is over
     EXPECT_TRUE(c->navigation()->searchFieldShown());
-    EXPECT_FALSE(searchActive.value());
+    EXPECT_EQ(heard(), Calls{"search off"});
     c->selection()->enter();
     EXPECT_FALSE(c->navigation()->searchFieldShown());
+    EXPECT_EQ(heard(), Calls{});
+    c.reset();
+    EXPECT_EQ(heard(), Calls{"search off"});
 }
 
 }  // namespace
