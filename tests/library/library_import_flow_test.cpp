@@ -88,9 +88,9 @@ protected:
     std::shared_ptr<const protocol::Library> own;
     std::optional<std::string> openFolder;
     MemoryKeyValueStore store;
+    AppLibraryViewCommands view;
     LastImportFolder lastFolder{store};
     PendingImportUrlNotifier pending;
-    AppLibraryViewCommands view;
     bool signedOut = false;
     testing::ScriptedDialogs prompts;
     testing::ScriptedImportDialogs chooser;

@@ -4,6 +4,7 @@
 #include "library_builders.h"
 #include "library_fakes.h"
 #include "library_values.h"
+#include "library_view_fakes.h"
 #include "run_task.h"
 #include "services/links/pending_links.h"
 #include "state/ui_signals.h"
