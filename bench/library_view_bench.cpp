@@ -214,7 +214,7 @@ void BM_Scroll(benchmark::State& state) {
     LibraryScreenInputs in;
     in.viewed = {&viewed, [&] { return viewed.value(); }};
     LibraryScreenController controller(in, LibraryScreenTools{commands, dialogs, feedback});
-    controller.openFolder(QStringLiteral("f0"));
+    controller.navigation()->openFolder(QStringLiteral("f0"));
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -53,7 +53,15 @@ LibraryWiring::LibraryWiring(AppContainer& container, SnackBarController* snackB
       feedback_(std::make_unique<SnackBarLibraryFeedback>(snackBars)),
       verbs_(std::make_unique<ApiLibraryCommands>([&container] { return container.apis().library.value(); },
                                                   &container.library(), &container.libraryTileSize(),
-                                                  &container.libraryRowDensity())) {}
+                                                  &container.libraryRowDensity())),
+      view_(std::make_unique<library::AppLibraryViewCommands>()) {
+    view_->owner = &container.viewedLibraryOwner();
+    view_->searchActive = &container.librarySearchActive();
+    view_->mounted = &container.libraryMounted();
+    view_->hiddenAppleMusic = &container.hiddenAppleMusicPlaylistIds();
+    view_->pendingImport = &container.pendingImportUrl();
+    view_->importFolders = &container.lastImportFolder();
+}
 
 LibraryWiring::~LibraryWiring() = default;
 
@@ -101,24 +109,23 @@ library::LibraryScreenController* LibraryWiring::screen(QObject* owner,
     in.openAppleMusicPlayer = [&c] { c.appleMusicDriver().openPlayerTab(); };
     in.playlistPanes.openAppleMusicPlayer = in.openAppleMusicPlayer;
     in.sharingApi = [&c] { return c.apis().sharing.value(); };
+    LibraryTileSizeNotifier& tileSize = c.libraryTileSize();
+    in.tileSize = {&tileSize, [&tileSize] { return tileSize.value(); }};
+    LibraryRowDensityNotifier& density = c.libraryRowDensity();
+    in.density = {&density, [&density] { return density.value(); }};
+    in.viewedOwner = watchValue(c.viewedLibraryOwner());
+    in.pendingImport = watchValue(c.pendingImportUrl());
 
     // The dialogs go with the controller, after it: a flow waiting on one
     // ends with the screen.
     auto* dialogs = new library::LibraryDialogHost(c.clock(), routes_);
     dialogs->setPlaylistViews(playlistViews_);
     dialogs->setKit(dialogs_);
-    library::LibraryScreenTools tools{
-        container_.roomCommands(), *dialogs, *feedback_, &c.libraryMounted(), &c.librarySearchFocus(),
-        &c.librarySearchActive()};
-    tools.tileSize = &c.libraryTileSize();
-    tools.density = &c.libraryRowDensity();
-    tools.viewedOwner = &c.viewedLibraryOwner();
+    library::LibraryScreenTools tools{container_.roomCommands(), *dialogs, *feedback_, view_.get(),
+                                      &c.librarySearchFocus()};
     tools.clock = &c.clock();
     tools.queuePanel = &c.queuePanelAnchor();
-    tools.lastImportFolder = &c.lastImportFolder();
-    tools.pendingImport = &c.pendingImportUrl();
     tools.apiChanges = &c.apis().library;
-    tools.hiddenAppleMusic = &hidden;
     tools.playlistViews = playlistViews_;
     tools.uploads = &c.uploadQueue();
     tools.avatarDrops = avatarDrops;

@@ -6,6 +6,7 @@
 
 #include "screens/library/library_commands.h"
 #include "screens/library/library_screen_controller.h"
+#include "screens/library/library_view_commands.h"
 
 #include <QObject>
 #include <QPointer>
@@ -44,6 +45,9 @@ private:
     std::unique_ptr<library::LibraryFeedback> feedback_;
     // The library's verbs, one for every screen.
     std::unique_ptr<LibraryCommands> verbs_;
+    // What the screens tell the app: whose library, the narrow search,
+    // being up, the hidden Apple Music playlists.
+    std::unique_ptr<library::AppLibraryViewCommands> view_;
 };
 
 }  // namespace korvanta

@@ -3,6 +3,7 @@
 #include "core/notifier.h"
 
 #include <functional>
+#include <type_traits>
 
 namespace korvanta {
 
@@ -16,5 +17,11 @@ struct Watched {
 
     T operator()() const { return read ? read() : T{}; }
 };
+
+// A notifier that holds its value (a ValueNotifier) watched as it stands.
+template <class N>
+auto watchValue(N& notifier) -> Watched<std::decay_t<decltype(notifier.value())>> {
+    return {&notifier, [&notifier] { return notifier.value(); }};
+}
 
 }  // namespace korvanta

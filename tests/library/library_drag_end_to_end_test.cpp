@@ -56,6 +56,7 @@ struct Device {
     LibraryAvatarDropRegistry avatars;
     QQuickItem scene;
     std::unique_ptr<ApiLibraryCommands> verbs;
+    AppLibraryViewCommands view;
     std::unique_ptr<LibraryScreenController> screen;
 
     AppContainer& app() const { return *client->app; }
@@ -70,8 +71,9 @@ struct Device {
                      }};
         in.ownLibrary = {&a.library(), [&a] { return a.library().value(); }};
         in.api = [&a] { return a.apis().library.value(); };
-        LibraryScreenTools tools{a.roomCommands(), dialogs, feedback};
-        tools.viewedOwner = &a.viewedLibraryOwner();
+        in.viewedOwner = watchValue(a.viewedLibraryOwner());
+        view.owner = &a.viewedLibraryOwner();
+        LibraryScreenTools tools{a.roomCommands(), dialogs, feedback, &view};
         tools.clock = &a.clock();
         verbs = std::make_unique<ApiLibraryCommands>(in.api, &a.library());
         tools.libraryCommands = verbs.get();
@@ -147,7 +149,7 @@ TEST_F(LibraryDragEndToEndTest, AMembersTrackDroppedOnTheirFolderMovesInTheirLib
     rest.shareLibrary("ben", roomId, true);
     ann->screen->selectRailUser(QStringLiteral("ben"));
     ASSERT_TRUE(waitUntil([&] { return ann->shows("ben-t1", "ben-salsa") && ann->screen->canWrite(); }));
-    ann->screen->openFolder("ben-salsa");
+    ann->screen->navigation()->openFolder("ben-salsa");
     ann->screen->drag()->resolver().registerFolder("ben-waltz", ann->box(0, 100));
 
     ann->dragTrack("ben-t1", {10, 110});

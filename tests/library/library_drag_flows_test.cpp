@@ -153,7 +153,7 @@ protected:
 
 TEST_F(LibraryDragFlowsTest, ATrackDroppedOnAFolderMovesThereAndLeavesTheView) {
     makeController();
-    c->openFolder("salsa");
+    c->navigation()->openFolder("salsa");
     showFolders({"cuban"});
     http.always("PATCH", "/api/tracks/t1", 200, kTrackReply);
     dragTo(false, "t1", {10, 110});
@@ -168,7 +168,7 @@ TEST_F(LibraryDragFlowsTest, ATrackDroppedOnAFolderMovesThereAndLeavesTheView) {
 
 TEST_F(LibraryDragFlowsTest, AMirroredFolderOrTheOpenFolderTakesNothing) {
     makeController();
-    c->openFolder("salsa");
+    c->navigation()->openFolder("salsa");
     showFolders({"mirror"});
     dragTo(false, "t1", {10, 110});
     c->drag()->resolver().registerCrumb(std::string("salsa"), box(100, 0));
@@ -179,7 +179,7 @@ TEST_F(LibraryDragFlowsTest, AMirroredFolderOrTheOpenFolderTakesNothing) {
 
 TEST_F(LibraryDragFlowsTest, AFolderDroppedOnTheRootCrumbGoesToTheRoot) {
     makeController();
-    c->openFolder("salsa");
+    c->navigation()->openFolder("salsa");
     http.always("PATCH", "/api/folders/cuban", 200, kFolderReply);
     dragTo(true, "cuban", {10, 10});
     EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/folders/cuban {"parentId":null})"}));
@@ -192,7 +192,7 @@ TEST_F(LibraryDragFlowsTest, AFolderDroppedOnTheRootCrumbGoesToTheRoot) {
 
 TEST_F(LibraryDragFlowsTest, ATrackDroppedOnTheOpenFoldersCrumbStaysInView) {
     makeController();
-    c->openFolder("salsa");
+    c->navigation()->openFolder("salsa");
     c->drag()->resolver().registerCrumb(std::string("salsa"), box(100, 0));
     http.reply(200, kTrackReply);
     dragTo(false, "t2", {110, 10});
@@ -204,7 +204,7 @@ TEST_F(LibraryDragFlowsTest, AMembersFolderTakesTheMoveThroughTheMembersClient) 
     memberShown = true;
     enterRoom();
     makeController();
-    c->openFolder("salsa");
+    c->navigation()->openFolder("salsa");
     showFolders({"cuban"});
     http.reply(200, kTrackReply);
     dragTo(false, "t1", {10, 110});
@@ -220,7 +220,7 @@ TEST_F(LibraryDragFlowsTest, AFailedMoveShowsWhyAndTheItemAgain) {
     memberShown = true;
     enterRoom();
     makeController();
-    c->openFolder("salsa");
+    c->navigation()->openFolder("salsa");
     showFolders({"cuban"});
     http.reply(403, R"({"error":"You can't change this library."})");
     dragTo(false, "t1", {10, 110});
@@ -235,7 +235,7 @@ TEST_F(LibraryDragFlowsTest, AFailedMoveShowsWhyAndTheItemAgain) {
 
 TEST_F(LibraryDragFlowsTest, TheTrashAsksFirstAndHidesNothing) {
     makeController();
-    c->openFolder("salsa");
+    c->navigation()->openFolder("salsa");
     dialogs.confirms = {false};
     dragTo(false, "t1", {310, 510});
     ASSERT_EQ(dialogs.shownConfirmations.size(), 1u);
@@ -279,7 +279,7 @@ TEST_F(LibraryDragFlowsTest, AReadOnlyLibraryTakesNoReorderOrMove) {
     memberWritable = false;
     enterRoom();
     makeController();
-    c->openFolder("salsa");
+    c->navigation()->openFolder("salsa");
     showFolders({"cuban"});
     dragTo(false, "t1", {500, 400}, 2);  // a reorder
     dragTo(false, "t1", {10, 110});      // into a folder
@@ -305,7 +305,7 @@ TEST_F(LibraryDragFlowsTest, ADropChecksTheTreeAsItIsAtTheDrop) {
 
 TEST_F(LibraryDragFlowsTest, ACancelledDragCarriesNothingOut) {
     makeController();
-    c->openFolder("salsa");
+    c->navigation()->openFolder("salsa");
     showFolders({"cuban"});
     c->drag()->begin(false, "t1");
     c->drag()->pointerMoved({10, 110});
@@ -338,7 +338,7 @@ TEST_F(LibraryDragFlowsTest, AReleaseWithoutATargetStoresTheNewKey) {
         own.set(danceLibrary("ann"));
         http.clear();
         makeController();
-        if (k.open) c->openFolder(QString::fromStdString(*k.open));
+        if (k.open) c->navigation()->openFolder(QString::fromStdString(*k.open));
         dragTo(k.folder, k.id, {500, 400}, k.newIndex);
         const auto lines = requestLines();
         if (k.expected)
@@ -350,7 +350,7 @@ TEST_F(LibraryDragFlowsTest, AReleaseWithoutATargetStoresTheNewKey) {
 
 TEST_F(LibraryDragFlowsTest, AFailedReorderKeepsTheNewOrderAndShowsWhy) {
     makeController();
-    c->openFolder("salsa");
+    c->navigation()->openFolder("salsa");
     http.reply(500, "database on fire");
     dragTo(false, "t1", {500, 400}, 2);
     EXPECT_EQ(ownTrack("t1")->sortOrder, 4.0);
@@ -360,7 +360,7 @@ TEST_F(LibraryDragFlowsTest, AFailedReorderKeepsTheNewOrderAndShowsWhy) {
 
 TEST_F(LibraryDragFlowsTest, AReleaseOutsideItsSectionDoesNotReorder) {
     makeController();
-    c->openFolder("salsa");
+    c->navigation()->openFolder("salsa");
     c->drag()->setViewport(box(0, 60, 600, 500));
     c->drag()->setTracksHeader(box(0, 300, 600, 36));
     dragTo(false, "t1", {10, 200}, 2);   // above the tracks header
@@ -426,7 +426,7 @@ TEST_F(LibraryDragFlowsTest, CopyingToAMemberNamesTheirLibrary) {
         dialogs.shownPickers.clear();
         enterRoom(k.bobInRoom);
         makeController();
-        c->openFolder("salsa");
+        c->navigation()->openFolder("salsa");
         dialogs.picks = {PickResult{std::nullopt}};
         http.reply(200, "{\"library\":" + libraryJson(*member) + R"(,"access":{"kind":"all","write":true}})");
         http.reply(200, k.copied);

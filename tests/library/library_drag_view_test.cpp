@@ -142,7 +142,7 @@ protected:
 
 TEST_F(LibraryDragWideViewTest, ATileReleasedOverAnotherTakesItsPlace) {
     ASSERT_TRUE(load());
-    controller->openFolder("salsa");
+    controller->navigation()->openFolder("salsa");
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-tile-t1") && find("track-tile-t3"); }));
     http.reply(200, R"({"id":"t3","source":"upload","userId":"ann","title":"Salsa song 3","sortOrder":0.0,)"
                     R"("createdAt":1,"blobSha":"b","folderId":"salsa"})");
@@ -168,7 +168,7 @@ TEST_F(LibraryDragWideViewTest, ATileReleasedOverAnotherTakesItsPlace) {
 
 TEST_F(LibraryDragWideViewTest, TheUploadPlaceholderIsNoPlaceOfTheTracks) {
     ASSERT_TRUE(load());
-    controller->openFolder("salsa");
+    controller->navigation()->openFolder("salsa");
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-tile-t1") && find("track-tile-t3"); }));
     // Files about to land after the first track take the second cell:
     // t1, the placeholder, t2, t3.
@@ -193,7 +193,7 @@ TEST_F(LibraryDragWideViewTest, ATrackDraggedOntoTheRoomRailsAvatarIsCopiedThere
     roomAvatar.setSize({56, 56});
     avatars.registerZone("bob", &roomAvatar, "write", false);
     ASSERT_TRUE(load(true));
-    controller->openFolder("salsa");
+    controller->navigation()->openFolder("salsa");
     // Wide: the tracks are tiles.
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-tile-t3") != nullptr; }));
     dialogs.picks = {PickResult{std::nullopt}};
@@ -210,7 +210,7 @@ TEST_F(LibraryDragWideViewTest, ATrackDraggedOntoTheRoomRailsAvatarIsCopiedThere
 
 TEST_F(LibraryDragViewTest, ATrackDraggedOntoAFolderRowMovesIntoIt) {
     ASSERT_TRUE(load());
-    controller->openFolder("salsa");
+    controller->navigation()->openFolder("salsa");
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t2") && find("folder-cuban"); }));
     http.reply(200, R"({"id":"t2","source":"upload","userId":"ann","title":"Salsa song 2","sortOrder":2.0,)"
                     R"("createdAt":1,"blobSha":"b","folderId":"cuban"})");
@@ -223,7 +223,7 @@ TEST_F(LibraryDragViewTest, ATrackDraggedOntoAFolderRowMovesIntoIt) {
 TEST_F(LibraryDragViewTest, ATrackDraggedOntoAMembersFolderMovesItThroughTheMembersClient) {
     memberShown = true;
     ASSERT_TRUE(load());
-    controller->openFolder("salsa");
+    controller->navigation()->openFolder("salsa");
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t1") && find("folder-cuban"); }));
     http.reply(200, R"({"id":"t1","source":"upload","userId":"bob","title":"Salsa song 1","sortOrder":1.0,)"
                     R"("createdAt":1,"blobSha":"b","folderId":"cuban"})");
@@ -235,7 +235,7 @@ TEST_F(LibraryDragViewTest, ATrackDraggedOntoAMembersFolderMovesItThroughTheMemb
 
 TEST_F(LibraryDragViewTest, TheBreadcrumbTakesDropsIncludingTheOpenFolder) {
     ASSERT_TRUE(load());
-    controller->openFolder("salsa");
+    controller->navigation()->openFolder("salsa");
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t2") && find("crumb-0"); }));
     http.always("PATCH", "/api/tracks/t2", 200,
                 R"({"id":"t2","source":"upload","userId":"ann","title":"Salsa song 2","sortOrder":2.0,)"
@@ -274,7 +274,7 @@ TEST_F(LibraryDragViewTest, DraggingNearTheBodysBottomScrollsIt) {
 
 TEST_F(LibraryDragViewTest, AHeldHandleKeepsTheBodyStillUntilLetGo) {
     ASSERT_TRUE(load());
-    controller->openFolder("salsa");
+    controller->navigation()->openFolder("salsa");
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t1") != nullptr; }));
     QQuickItem* body = find("libraryBody");
     const QPoint handle = centreOf(test::findVisual(find("track-t1"), "dragHandle"));
@@ -311,7 +311,7 @@ TEST_F(LibraryDragViewTest, AFolderHeldOverAnotherForTwoSecondsReordersInstead) 
 
 TEST_F(LibraryDragViewTest, ARowReleasedOverAnotherOfItsSectionTakesItsPlace) {
     ASSERT_TRUE(load());
-    controller->openFolder("salsa");
+    controller->navigation()->openFolder("salsa");
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t1") && find("track-t3"); }));
     // A folder let go among the tracks stays where it was.
     dragRow("folder-cuban", centreOf(find("track-t2")));
@@ -340,7 +340,7 @@ TEST_F(LibraryDragViewTest, ARowReleasedOverAnotherOfItsSectionTakesItsPlace) {
 
 TEST_F(LibraryDragViewTest, ARowDraggedUpOpensTheGapBetweenItsNewNeighbours) {
     ASSERT_TRUE(load());
-    controller->openFolder("salsa");
+    controller->navigation()->openFolder("salsa");
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t1") && find("track-t3"); }));
     QQuickItem* t1 = find("track-t1");
     QQuickItem* t2 = find("track-t2");
@@ -367,7 +367,7 @@ TEST_F(LibraryDragViewTest, ARowDraggedUpOpensTheGapBetweenItsNewNeighbours) {
 
 TEST_F(LibraryDragViewTest, TheDraggedRowItselfFollowsThePointer) {
     ASSERT_TRUE(load());
-    controller->openFolder("salsa");
+    controller->navigation()->openFolder("salsa");
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t1") && find("track-t3"); }));
     QQuickItem* t3 = find("track-t3");
     const QPoint from = centreOf(test::findVisual(t3, "dragHandle"));
@@ -403,7 +403,7 @@ TEST_F(LibraryDragViewTest, TheDraggedRowItselfFollowsThePointer) {
 
 TEST_F(LibraryDragViewTest, PendingUploadRowsGoAlongWhenTheGapOpensAcrossThem) {
     ASSERT_TRUE(load());
-    controller->openFolder("salsa");
+    controller->navigation()->openFolder("salsa");
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t1") && find("track-t3"); }));
     // Two files about to land after the first track: t1, the placeholder,
     // t2, t3.
@@ -450,7 +450,7 @@ TEST_F(LibraryDragViewTest, ATrackDraggedOntoAnAvatarIsCopiedThere) {
          QStringLiteral("Copied to Bob\u2019s library")},
     };
     ASSERT_TRUE(load());
-    controller->openFolder("salsa");
+    controller->navigation()->openFolder("salsa");
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t3") && find("avatar-bob"); }));
     for (const auto& k : cases) {
         http.clear();

@@ -62,6 +62,8 @@ inline LibraryScreenInputs sessionInputs(AppContainer& a) {
     in.room = {&a.room(), [&a] { return a.room().value(); }};
     in.userId = {nullptr, [&a] { return signedInUser(a); }};
     in.api = [&a] { return a.apis().library.value(); };
+    in.tileSize = watchValue(a.libraryTileSize());
+    in.density = watchValue(a.libraryRowDensity());
     return in;
 }
 
@@ -79,6 +81,9 @@ struct LibraryDevice {
     
     ScriptedDialogs dialogs;
     RecordingFeedback feedback;
+    // What the screen tells the app; each test hands it the app's state it
+    // follows. It outlives the screen.
+    AppLibraryViewCommands view;
     std::unique_ptr<LibraryScreenController> screen;
 
     AppContainer& app() const { return *client->app; }

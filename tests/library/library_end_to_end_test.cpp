@@ -40,13 +40,11 @@ struct Device : testing::LibraryDevice {
         auto& a = app();
         LibraryScreenInputs in = testing::sessionInputs(a);
         in.ownLibrary = {&a.library(), [&a] { return a.library().value(); }};
-        LibraryScreenTools tools{a.roomCommands(),
-                                 dialogs,
-                                 feedback,
-                                 &a.libraryMounted(),
-                                 &a.librarySearchFocus(),
-                                 &a.librarySearchActive()};
-        tools.viewedOwner = &a.viewedLibraryOwner();
+        in.viewedOwner = watchValue(a.viewedLibraryOwner());
+        view.owner = &a.viewedLibraryOwner();
+        view.mounted = &a.libraryMounted();
+        view.searchActive = &a.librarySearchActive();
+        LibraryScreenTools tools{a.roomCommands(), dialogs, feedback, &view, &a.librarySearchFocus()};
         screen = std::make_unique<LibraryScreenController>(in, tools);
         screen->attach();
     }
@@ -83,8 +81,8 @@ TEST_F(LibraryEndToEndTest, BulkDeleteStopsAtAScriptedFailureAndTheDeltaRemovesO
     auto ann = connect("ann");
     ASSERT_TRUE(waitUntil([&] { return ann.showsTrack("ann-t3"); }));
     server.scriptReply("DELETE", "/api/tracks/ann-t2", 500, R"({"message":"disk full"})");
-    ann.screen->enterSelection();
-    for (const char* id : {"ann-t3", "ann-t2", "ann-t1"}) ann.screen->toggleSelected(id);
+    ann.screen->selection()->enter();
+    for (const char* id : {"ann-t3", "ann-t2", "ann-t1"}) ann.screen->selection()->toggle(id);
     ann.dialogs.confirms = {true};
 
     korvanta::testing::start(ann.screen->bulkDelete());
@@ -94,7 +92,7 @@ TEST_F(LibraryEndToEndTest, BulkDeleteStopsAtAScriptedFailureAndTheDeltaRemovesO
     EXPECT_TRUE(waitUntil([&] { return !ann.showsTrack("ann-t1"); }));
     EXPECT_TRUE(ann.showsTrack("ann-t2"));
     EXPECT_TRUE(ann.showsTrack("ann-t3"));
-    EXPECT_FALSE(ann.screen->selectionMode());
+    EXPECT_FALSE(ann.screen->selection()->active());
 }
 
 TEST_F(LibraryEndToEndTest, MovingToTheRootSendsNullAndDeletingAFolderTakesItsSubtree) {
@@ -131,9 +129,9 @@ TEST_F(LibraryEndToEndTest, UndoOfABulkAddLeavesASecondClientsAddOfTheSameTrack)
     join(ben, roomId);
     ASSERT_TRUE(waitUntil([&] { return ann.showsTrack("ann-t2"); }));
 
-    ann.screen->enterSelection();
-    ann.screen->toggleSelected("ann-t1");
-    ann.screen->toggleSelected("ann-t2");
+    ann.screen->selection()->enter();
+    ann.screen->selection()->toggle("ann-t1");
+    ann.screen->selection()->toggle("ann-t2");
     korvanta::testing::start(ann.screen->bulkAddToQueue());
     ASSERT_EQ(ann.feedback.reports.size(), 1u);
     EXPECT_EQ(ann.feedback.reports[0].message, QStringLiteral("Added 2 songs to the queue"));
@@ -153,12 +151,12 @@ TEST_F(LibraryEndToEndTest, WithTheSocketClosedNothingIsReportedAsAdded) {
     roomOf(ann);
     ASSERT_TRUE(waitUntil([&] { return ann.showsTrack("ann-t1"); }));
     ann.client->connection().stop();
-    ann.screen->enterSelection();
-    ann.screen->toggleSelected("ann-t1");
+    ann.screen->selection()->enter();
+    ann.screen->selection()->toggle("ann-t1");
     korvanta::testing::start(ann.screen->bulkAddToQueue());
     korvanta::testing::start(ann.screen->addToQueue("ann-t2"));
     EXPECT_TRUE(ann.feedback.reports.empty());
-    EXPECT_TRUE(ann.screen->selectionMode());
+    EXPECT_TRUE(ann.screen->selection()->active());
     EXPECT_FALSE(ann.screen->errorMessage().isEmpty());
     bool added = false;
     for (const auto& frame : server.receivedFrames()) added = added || frame.type == u"queue_add";
@@ -190,7 +188,7 @@ TEST_F(LibraryEndToEndTest, AMembersLibraryTakesRandomPicksAndWritesWithItsOwner
     EXPECT_TRUE(ann.screen->rail()->entries()[1].selected);
     EXPECT_TRUE(ann.screen->canWrite());
 
-    ann.screen->openFolder("ben-salsa");
+    ann.screen->navigation()->openFolder("ben-salsa");
     korvanta::testing::start(ann.screen->addRandomFromCurrentFolder());
     const auto random = server.waitForFrame("queue_add_random");
     ASSERT_TRUE(random);
@@ -223,7 +221,7 @@ TEST_F(LibraryEndToEndTest, AMembersLibraryTakesRandomPicksAndWritesWithItsOwner
     // "You" on the rail: one's own library again, from its root.
     ann.screen->selectRailUser(QStringLiteral("ann"));
     ASSERT_TRUE(waitUntil([&] { return ann.screen->isOwn(); }));
-    EXPECT_FALSE(ann.screen->currentFolderId());
+    EXPECT_FALSE(ann.screen->navigation()->currentFolderId());
     EXPECT_TRUE(ann.screen->rail()->entries()[0].selected);
 }
 
@@ -259,7 +257,7 @@ TEST_F(LibraryEndToEndTest, AnnActsOnTheLibrarySheSeesWhileBensLoadsAndEachReque
     join(ben, roomId);
     rest.shareLibrary("ben", roomId, true);
     ASSERT_TRUE(waitUntil([&] { return ann.showsTrack("ann-t1"); }));
-    ann.screen->openFolder("ann-salsa");
+    ann.screen->navigation()->openFolder("ann-salsa");
 
     // Ben chosen on the rail; his library is on its way, Ann still sees hers.
     script.hold("GET", "/api/library/shared/ben");
@@ -349,9 +347,9 @@ TEST_F(LibraryEndToEndTest, AFailedFetchAgainOfBensLibraryKeepsItsFolderAndSelec
     rest.shareLibrary("ben", roomId, false);
     ann.screen->selectRailUser(QStringLiteral("ben"));
     ASSERT_TRUE(waitUntil([&] { return ann.showsTrack("ben-t1"); }));
-    ann.screen->openFolder("ben-salsa");
-    ann.screen->enterSelection();
-    ann.screen->toggleSelected("ben-t2");
+    ann.screen->navigation()->openFolder("ben-salsa");
+    ann.screen->selection()->enter();
+    ann.screen->selection()->toggle("ben-t2");
 
     // The next fetch fails; a room push (Ben queues a song) asks for it.
     script.replyToNth("GET", "/api/library/shared/ben", 1, 500, R"({"message":"database on fire"})");
@@ -365,15 +363,15 @@ TEST_F(LibraryEndToEndTest, AFailedFetchAgainOfBensLibraryKeepsItsFolderAndSelec
         EXPECT_FALSE(banner.contains(QString::fromUtf8(raw))) << raw << " in " << banner.toStdString();
     EXPECT_EQ(ann.screen->viewedStatus()->placeholder(), ViewedPlaceholder::none);
     EXPECT_TRUE(ann.showsTrack("ben-t1"));
-    EXPECT_EQ(ann.screen->currentFolderId(), std::optional<std::string>("ben-salsa"));
-    EXPECT_EQ(ann.screen->selectedTrackIds(), std::set<std::string>{"ben-t2"});
+    EXPECT_EQ(ann.screen->navigation()->currentFolderId(), std::optional<std::string>("ben-salsa"));
+    EXPECT_EQ(ann.screen->selection()->ids(), std::set<std::string>{"ben-t2"});
 
     // The next push fetches it again: the banner goes, the place stays.
     ben.app().roomCommands().addToQueue("ben-t3");
     ASSERT_TRUE(waitUntil([&] { return ann.screen->errorMessage().isEmpty(); }));
-    EXPECT_EQ(ann.screen->currentFolderId(), std::optional<std::string>("ben-salsa"));
-    EXPECT_EQ(ann.screen->selectedTrackIds(), std::set<std::string>{"ben-t2"});
-    EXPECT_TRUE(ann.screen->selectionMode());
+    EXPECT_EQ(ann.screen->navigation()->currentFolderId(), std::optional<std::string>("ben-salsa"));
+    EXPECT_EQ(ann.screen->selection()->ids(), std::set<std::string>{"ben-t2"});
+    EXPECT_TRUE(ann.screen->selection()->active());
 }
 
 TEST_F(LibraryEndToEndTest, AnUnsharedLibraryShowsThePanelsMessage) {

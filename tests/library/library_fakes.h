@@ -133,10 +133,14 @@ public:
         return verb<EraseLibraryResult>("eraseOwnLibrary", std::nullopt, {}, erased);
     }
 
-    // "tiles -1" / "tiles +1" / "density compact" / "density comfortable".
+    // "tiles -1" / "tiles +1" / "tiles store <size>" / "density compact" /
+    // "density comfortable".
     std::vector<std::string> preferences;
     void stepTileSize(int direction) override {
         preferences.push_back(direction < 0 ? "tiles -1" : "tiles +1");
+    }
+    void storeTileSize(double size) override {
+        preferences.push_back("tiles store " + QString::number(size).toStdString());
     }
     void setRowDensity(LibraryRowDensity density) override {
         preferences.push_back(density == LibraryRowDensity::compact ? "density compact"

@@ -24,10 +24,12 @@ struct Device : ScriptedSheets, testing::LibraryDevice {
         auto& a = app();
         LibraryScreenInputs in = testing::sessionInputs(a);
         in.ownLibrary = {&a.library(), [&a] { return a.library().value(); }};
-        LibraryScreenTools tools{a.roomCommands(), dialogs, feedback, &a.libraryMounted()};
+        in.pendingImport = watchValue(a.pendingImportUrl());
+        view.mounted = &a.libraryMounted();
+        view.pendingImport = &a.pendingImportUrl();
+        view.importFolders = &a.lastImportFolder();
+        LibraryScreenTools tools{a.roomCommands(), dialogs, feedback, &view};
         tools.clock = &a.clock();
-        tools.lastImportFolder = &a.lastImportFolder();
-        tools.pendingImport = &a.pendingImportUrl();
         tools.apiChanges = &a.apis().library;
         tools.importDialogs = &sheets;
         screen = std::make_unique<LibraryScreenController>(in, tools);

@@ -45,8 +45,10 @@ protected:
         in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
         in.ownLibrary = {nullptr, [this] { return own; }};
         in.currentFolder = [this] { return openFolder; };
-        in.lastFolder = &lastFolder;
-        in.pending = &pending;
+        view.importFolders = &lastFolder;
+        view.pendingImport = &pending;
+        in.pending = watchValue(pending);
+        in.view = &view;
         auto flow = std::make_unique<LibraryImportFlow>(in, prompts, &chooser, feedback, seam());
         QObject::connect(flow.get(), &LibraryImportFlow::linkAccountRequested, [this] { ++linkRequests; });
         return flow;
@@ -88,6 +90,7 @@ protected:
     std::shared_ptr<const protocol::Library> own;
     std::optional<std::string> openFolder;
     MemoryKeyValueStore store;
+    AppLibraryViewCommands view;
     LastImportFolder lastFolder{store};
     PendingImportUrlNotifier pending;
     testing::ScriptedDialogs prompts;
@@ -521,10 +524,10 @@ TEST_F(SyncFlowTest, TheScreenSyncsWhatItOpensAndWhatItsMenuAsks) {
     LibraryScreenController screen(in, tools);
 
     // Opening the never-synced folder syncs it once; the fresh one not.
-    screen.openFolder("fresh");
-    screen.openRoot();
-    screen.openFolder("fresh");
-    screen.openFolder("mix");
+    screen.navigation()->openFolder("fresh");
+    screen.navigation()->openRoot();
+    screen.navigation()->openFolder("fresh");
+    screen.navigation()->openFolder("mix");
     EXPECT_EQ(syncs("fresh"), 1);
     EXPECT_EQ(syncs("mix"), 0);
 

@@ -249,11 +249,11 @@ protected:
         return f;
     }
     void openSyncedTab() {
-        const auto& tiles = controller->tabs()->tiles();
+        const auto& tiles = controller->sources()->tiles()->tiles();
         for (std::size_t i = 0; i < tiles.size(); ++i) {
-            if (tiles[i].tab == LibraryTab::spotify) controller->tapSourceTab(static_cast<int>(i));
+            if (tiles[i].tab == LibraryTab::spotify) controller->sources()->tap(static_cast<int>(i));
         }
-        ASSERT_EQ(controller->tab(), LibraryTab::spotify);
+        ASSERT_EQ(controller->sources()->tab(), LibraryTab::spotify);
     }
     QQuickItem* find(const QString& name) {
         return testing::shownItem(harness.window().contentItem(), name, testing::PooledRows::count);
@@ -297,8 +297,8 @@ TEST_F(SyncedTabViewTest, ListsTheSyncedFoldersWithTheirStatusAsTheServerChanges
 
     // A tap opens the folder in the library tab.
     harness.click(test::findVisual(find("syncedFolder-b"), "syncedFolderName"));
-    EXPECT_EQ(controller->tab(), LibraryTab::library);
-    EXPECT_EQ(controller->currentFolderId(), std::optional<std::string>("b"));
+    EXPECT_EQ(controller->sources()->tab(), LibraryTab::library);
+    EXPECT_EQ(controller->navigation()->currentFolderId(), std::optional<std::string>("b"));
 }
 
 TEST_F(SyncedTabViewTest, SyncNowShowsWhatRunsAndHoldsOtherActionsBack) {

@@ -232,7 +232,9 @@ protected:
             if (signedOut) return std::nullopt;
             return PlaylistsApi(context());
         };
-        LibraryScreenTools tools{commands, dialogs, feedback, &mounted, &focus, &searchActive};
+        view.mounted = &mounted;
+        view.searchActive = &searchActive;
+        LibraryScreenTools tools{commands, dialogs, feedback, &view, &focus};
         tools.menuDialogs = &menuDialogs;
         return std::make_unique<LibraryScreenController>(in, tools);
     }
@@ -257,6 +259,7 @@ protected:
     LibraryMountedNotifier mounted;
     LibrarySearchFocusSignal focus{clock};
     ValueNotifier<bool> searchActive{true};
+    AppLibraryViewCommands view;
 };
 
 TEST_F(LibraryMenuFlowsTest, ShareFolderOpensTheDialogOnlyForOnesOwnFolders) {

@@ -171,9 +171,8 @@ protected:
         in.playlistPanes.playlistsApi = [this]() -> std::optional<PlaylistsApi> {
             return PlaylistsApi(RestContext{&http, "http://h:1", "ann", QString("tok")});
         };
-        LibraryScreenTools tools{commands, dialogs, feedback};
-        tools.hiddenAppleMusic = &hidden;
-        tools.viewedOwner = nullptr;
+        view.hiddenAppleMusic = &hidden;
+        LibraryScreenTools tools{commands, dialogs, feedback, &view};
         return std::make_unique<LibraryScreenController>(in, tools);
     }
     static bool finishes(QCoro::Task<> task) {
@@ -181,7 +180,7 @@ protected:
         return korvanta::testing::waitUntil([&] { return out->done; }) && !out->error;
     }
     static int tileOf(LibraryScreenController& c, LibraryTab tab) {
-        const auto& tiles = c.tabs()->tiles();
+        const auto& tiles = c.sources()->tiles()->tiles();
         for (std::size_t i = 0; i < tiles.size(); ++i)
             if (tiles[i].tab == tab) return static_cast<int>(i);
         return -1;
@@ -198,6 +197,7 @@ protected:
     ValueNotifier<AppleValue> appleMusic;
     MemoryKeyValueStore store;
     HiddenPlaylistIdsNotifier hidden{store, QStringLiteral("hidden_applemusic_playlists")};
+    AppLibraryViewCommands view;
     korvanta::testing::FakeHttpTransport http;
     testing::RecordingRoomCommands commands;
     testing::ScriptedDialogs dialogs;
@@ -206,37 +206,37 @@ protected:
 
 TEST_F(PlaylistTabsTest, ASavedPlaylistOpensInPlaceAndClosesByBackReTapOrWhenItIsGone) {
     auto c = make();
-    c->tapSourceTab(tileOf(*c, LibraryTab::myPlaylists));
-    ASSERT_EQ(c->sourceRows()->rows().size(), 2u);
+    c->sources()->tap(tileOf(*c, LibraryTab::myPlaylists));
+    ASSERT_EQ(c->sources()->rows()->rows().size(), 2u);
     auto* panes = c->playlistPanes();
 
-    c->openSourceRow("p2");
+    c->sources()->openRow("p2");
     EXPECT_EQ(panes->openPlaylistId(), QStringLiteral("p2"));
     panes->closePlaylist();  // the page's back arrow
     EXPECT_TRUE(panes->openPlaylistId().isEmpty());
 
     // A tab elsewhere and back keeps it open; a re-tap of its tab closes it.
-    c->openSourceRow("p1");
-    c->tapSourceTab(tileOf(*c, LibraryTab::library));
-    c->tapSourceTab(tileOf(*c, LibraryTab::myPlaylists));
+    c->sources()->openRow("p1");
+    c->sources()->tap(tileOf(*c, LibraryTab::library));
+    c->sources()->tap(tileOf(*c, LibraryTab::myPlaylists));
     EXPECT_EQ(panes->openPlaylistId(), QStringLiteral("p1"));
-    c->tapSourceTab(tileOf(*c, LibraryTab::myPlaylists));
+    c->sources()->tap(tileOf(*c, LibraryTab::myPlaylists));
     EXPECT_TRUE(panes->openPlaylistId().isEmpty());
 
     // Fetched again (a member's on a room push), it stays; deleted, it goes.
-    c->openSourceRow("p1");
+    c->sources()->openRow("p1");
     playlists.set(playlistsValue(PlaylistsValue::Status::pending, {}));
     EXPECT_EQ(panes->openPlaylistId(), QStringLiteral("p1"));
     playlists.set(playlistsValue(PlaylistsValue::Status::finished, {playlist("p2", "Bachata")}));
     EXPECT_TRUE(panes->openPlaylistId().isEmpty());
-    c->openSourceRow("p1");
+    c->sources()->openRow("p1");
     EXPECT_TRUE(panes->openPlaylistId().isEmpty()) << "a playlist no longer there does not open";
 
     // Another owner's library: back at the list.
-    c->openSourceRow("p2");
+    c->sources()->openRow("p2");
     viewBen();
     EXPECT_TRUE(panes->openPlaylistId().isEmpty());
-    EXPECT_EQ(c->tab(), LibraryTab::myPlaylists);
+    EXPECT_EQ(c->sources()->tab(), LibraryTab::myPlaylists);
 }
 
 // A member chosen on the rail: his playlists can arrive before his library;
@@ -249,31 +249,32 @@ TEST_F(PlaylistTabsTest, APlaylistOpenedBeforeTheChosenMembersLibraryCameStaysOp
     in.viewed = {&viewed, [this] { return viewed.value(); }};
     in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
     testing::readPlaylists(in, playlists, appleMusic, hidden);
-    LibraryScreenTools tools{commands, dialogs, feedback};
-    tools.hiddenAppleMusic = &hidden;
-    tools.viewedOwner = &owner;
+    in.viewedOwner = watchValue(owner);
+    view.owner = &owner;
+    view.hiddenAppleMusic = &hidden;
+    LibraryScreenTools tools{commands, dialogs, feedback, &view};
     LibraryScreenController c(in, tools);
-    c.tapSourceTab(tileOf(c, LibraryTab::myPlaylists));
-    c.openSourceRow("p1");
+    c.sources()->tap(tileOf(c, LibraryTab::myPlaylists));
+    c.sources()->openRow("p1");
 
     c.selectRailUser("ben");
     EXPECT_TRUE(c.playlistPanes()->openPlaylistId().isEmpty()) << "choosing Ben closes Ann's";
     playlists.set(playlistsValue(PlaylistsValue::Status::finished, {playlist("ben-pl", "Ben's mix")}));
-    c.openSourceRow("ben-pl");
+    c.sources()->openRow("ben-pl");
     viewBen();
     EXPECT_EQ(c.playlistPanes()->openPlaylistId(), QStringLiteral("ben-pl"));
 }
 
 TEST_F(PlaylistTabsTest, AnAppleMusicPlaylistOpensWithItsOwnerAndHidesToTheEnd) {
     auto c = make();
-    c->tapSourceTab(tileOf(*c, LibraryTab::appleMusic));
+    c->sources()->tap(tileOf(*c, LibraryTab::appleMusic));
     auto* panes = c->playlistPanes();
-    ASSERT_EQ(c->sourceRows()->rows().size(), 1u);
-    c->openSourceRow("am1");
+    ASSERT_EQ(c->sources()->rows()->rows().size(), 1u);
+    c->sources()->openRow("am1");
     EXPECT_EQ(panes->openAppleMusicId(), QStringLiteral("am1"));
     EXPECT_EQ(panes->openAppleMusicName(), QStringLiteral("Late night"));
     EXPECT_TRUE(panes->openAppleMusicOwner().isEmpty()) << "one's own";
-    c->tapSourceTab(tileOf(*c, LibraryTab::appleMusic));
+    c->sources()->tap(tileOf(*c, LibraryTab::appleMusic));
     EXPECT_TRUE(panes->openAppleMusicId().isEmpty());
 
     appleMusic.set(appleValue(
@@ -282,7 +283,7 @@ TEST_F(PlaylistTabsTest, AnAppleMusicPlaylistOpensWithItsOwnerAndHidesToTheEnd) 
     panes->toggleHidden("am1");
     const auto ids = [&] {
         std::vector<std::string> out;
-        for (const auto& r : c->sourceRows()->rows()) out.push_back(r.id + (r.dimmed ? "*" : ""));
+        for (const auto& r : c->sources()->rows()->rows()) out.push_back(r.id + (r.dimmed ? "*" : ""));
         return out;
     };
     EXPECT_EQ(ids(), (std::vector<std::string>{"am2", "am1*"}));
@@ -292,17 +293,17 @@ TEST_F(PlaylistTabsTest, AnAppleMusicPlaylistOpensWithItsOwnerAndHidesToTheEnd) 
 
     // A member's: opened with the member as owner; a change of owner closes
     // it and shows no list of the last owner's while the new one loads.
-    c->openSourceRow("am1");
+    c->sources()->openRow("am1");
     appleMusic.set(appleValue(AppleValue::Status::pending,
                               std::vector<AppleMusicPlaylistSummary>{apple("am1", "Late night")}));
     viewBen();
     EXPECT_TRUE(panes->openAppleMusicId().isEmpty());
-    c->openSourceRow("am1");
+    c->sources()->openRow("am1");
     EXPECT_TRUE(panes->openAppleMusicId().isEmpty()) << "nothing opens while the owner's list loads";
     EXPECT_EQ(panes->appleMusicState(), AppleMusicListState::loading);
     appleMusic.set(appleValue(AppleValue::Status::finished,
                               std::vector<AppleMusicPlaylistSummary>{apple("bm1", "Ben's tango")}));
-    c->openSourceRow("bm1");
+    c->sources()->openRow("bm1");
     EXPECT_EQ(panes->openAppleMusicOwner(), QStringLiteral("ben"));
 }
 

@@ -43,20 +43,21 @@ struct Device : testing::LibraryDevice {
         HiddenPlaylistIdsNotifier& hidden = a.hiddenAppleMusicPlaylistIds();
         in.playlistPanes.hiddenAppleMusic = {&hidden, [&hidden] { return hidden.value(); }};
         in.playlistPanes.playlistsApi = [&a] { return a.apis().playlists.value(); };
-        LibraryScreenTools tools{a.roomCommands(), dialogs, feedback};
-        tools.viewedOwner = &a.viewedLibraryOwner();
-        tools.hiddenAppleMusic = &hidden;
+        in.viewedOwner = watchValue(a.viewedLibraryOwner());
+        view.owner = &a.viewedLibraryOwner();
+        view.hiddenAppleMusic = &hidden;
+        LibraryScreenTools tools{a.roomCommands(), dialogs, feedback, &view};
         screen = std::make_unique<LibraryScreenController>(in, tools);
         screen->attach();
     }
     void showTab(LibraryTab tab) {
-        const auto& tiles = screen->tabs()->tiles();
+        const auto& tiles = screen->sources()->tiles()->tiles();
         for (std::size_t i = 0; i < tiles.size(); ++i)
-            if (tiles[i].tab == tab) screen->tapSourceTab(static_cast<int>(i));
+            if (tiles[i].tab == tab) screen->sources()->tap(static_cast<int>(i));
     }
     std::vector<QString> rowTitles() const {
         std::vector<QString> out;
-        for (const auto& r : screen->sourceRows()->rows()) out.push_back(r.title);
+        for (const auto& r : screen->sources()->rows()->rows()) out.push_back(r.title);
         return out;
     }
 };
@@ -75,7 +76,7 @@ TEST_F(LibraryPlaylistTabsEndToEndTest, OwnAndAMembersPlaylistsListOpenAndANewOn
     join(ben, roomId);
     ann.showTab(LibraryTab::myPlaylists);
     ASSERT_TRUE(waitUntil([&] { return ann.rowTitles() == std::vector<QString>{"Warm-up"}; }));
-    ann.screen->openSourceRow("ann-pl");
+    ann.screen->sources()->openRow("ann-pl");
     EXPECT_EQ(ann.screen->playlistPanes()->openPlaylistId(), QStringLiteral("ann-pl"));
 
     // "New playlist": the server's push lists it; the open one stays open.
@@ -91,8 +92,8 @@ TEST_F(LibraryPlaylistTabsEndToEndTest, OwnAndAMembersPlaylistsListOpenAndANewOn
     ann.screen->selectRailUser("ben");
     EXPECT_TRUE(ann.screen->playlistPanes()->openPlaylistId().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return ann.rowTitles() == std::vector<QString>{"Ben's mix"}; }));
-    EXPECT_EQ(ann.screen->tab(), LibraryTab::myPlaylists);
-    ann.screen->openSourceRow("ben-pl");
+    EXPECT_EQ(ann.screen->sources()->tab(), LibraryTab::myPlaylists);
+    ann.screen->sources()->openRow("ben-pl");
     EXPECT_EQ(ann.screen->playlistPanes()->openPlaylistId(), QStringLiteral("ben-pl"));
     // Fetched again (as on a room push), his open one stays open.
     ann.app().viewedPlaylists().recompute();
@@ -107,7 +108,7 @@ TEST_F(LibraryPlaylistTabsEndToEndTest, AppleMusicSaysToSignInUntilLinkedThenLis
     ASSERT_TRUE(waitUntil([&] { return panes->appleMusicState() == AppleMusicListState::notLinked; }));
     EXPECT_EQ(panes->appleMusicMessage(),
               QStringLiteral("Sign in to Apple Music in the player tab to see your library playlists here."));
-    EXPECT_TRUE(ann.screen->sourceRows()->rows().empty());
+    EXPECT_TRUE(ann.screen->sources()->rows()->rows().empty());
 
     rest.linkAccount("ann", "appleMusic");
     ann.app().viewedAppleMusicPlaylists().recompute();
@@ -124,7 +125,7 @@ TEST_F(LibraryPlaylistTabsEndToEndTest, AppleMusicSaysToSignInUntilLinkedThenLis
     panes->toggleHidden(QStringLiteral("pl.Late night bachata"));
     EXPECT_EQ(ann.rowTitles(),
               (std::vector<QString>{"Waltz favourites", "Warm-up mix", "Late night bachata"}));
-    ann.screen->openSourceRow(QStringLiteral("pl.Waltz favourites"));
+    ann.screen->sources()->openRow(QStringLiteral("pl.Waltz favourites"));
     EXPECT_EQ(panes->openAppleMusicName(), QStringLiteral("Waltz favourites"));
     EXPECT_TRUE(panes->openAppleMusicOwner().isEmpty());
 }

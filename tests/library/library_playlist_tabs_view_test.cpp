@@ -89,7 +89,8 @@ protected:
         testing::readPlaylists(in, playlistsValue, appleMusic, hidden);
         in.playlistPanes.openAppleMusicPlayer = [this] { ++playerPagesOpened; };
         LibraryScreenTools with = tools();
-        with.hiddenAppleMusic = &hidden;
+        view.hiddenAppleMusic = &hidden;
+        with.view = &view;
         with.playlistViews = views.get();
         makeScreen(in, with);
     }
@@ -105,9 +106,9 @@ protected:
         return testing::shownItem(harness.window().contentItem(), name, testing::PooledRows::count);
     }
     void showTab(LibraryTab tab) {
-        const auto& tiles = controller->tabs()->tiles();
+        const auto& tiles = controller->sources()->tiles()->tiles();
         for (std::size_t i = 0; i < tiles.size(); ++i)
-            if (tiles[i].tab == tab) controller->tapSourceTab(static_cast<int>(i));
+            if (tiles[i].tab == tab) controller->sources()->tap(static_cast<int>(i));
     }
 };
 

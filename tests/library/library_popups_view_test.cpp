@@ -290,13 +290,13 @@ TEST_F(LibraryPopupsViewTest, EscInTheSearchClearsItBeforeThePageGoesBack) {
                                     {{QStringLiteral("controller"), QVariant::fromValue(screen.get())}});
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(waitUntil([&] { return find("librarySearchField") || find("searchToggle"); }));
-    screen->toggleSearch();
+    screen->navigation()->toggleSearch();
     ASSERT_TRUE(waitUntil([&] { return find("librarySearchField") != nullptr; }));
     find("librarySearchField")->forceActiveFocus();
     harness.type(QStringLiteral("salsa"));
-    ASSERT_EQ(screen->searchText(), QStringLiteral("salsa"));
+    ASSERT_EQ(screen->navigation()->searchText(), QStringLiteral("salsa"));
     harness.key(Qt::Key_Escape);
-    EXPECT_TRUE(screen->searchText().isEmpty());
+    EXPECT_TRUE(screen->navigation()->searchText().isEmpty());
     EXPECT_EQ(page->property("backs").toInt(), 0);
     harness.key(Qt::Key_Escape);
     EXPECT_EQ(page->property("backs").toInt(), 1);

@@ -4,6 +4,7 @@
 #include "library_builders.h"
 #include "library_fakes.h"
 #include "library_values.h"
+#include "library_view_fakes.h"
 #include "run_task.h"
 #include "services/links/pending_links.h"
 #include "state/ui_signals.h"
@@ -60,7 +61,9 @@ protected:
             if (signedOut) return std::nullopt;
             return LibraryApi(RestContext{&http, "http://h:1", "ann", QString("tok")}, owner);
         };
-        LibraryScreenTools tools{commands, dialogs, feedback, &mounted, &focus, &searchActive};
+        view.mounted = &mounted;
+        view.searchActive = &searchActive;
+        LibraryScreenTools tools{commands, dialogs, feedback, viewCommands, &focus};
         if (!overHttp) tools.libraryCommands = &verbs;
         return std::make_unique<LibraryScreenController>(in, tools);
     }
@@ -86,13 +89,16 @@ protected:
     LibraryMountedNotifier mounted;
     LibrarySearchFocusSignal focus{clock};
     ValueNotifier<bool> searchActive{true};
+    AppLibraryViewCommands view;
+    // What the screen tells the app goes here; the app's state by default.
+    LibraryViewCommands* viewCommands = &view;
 };
 
 TEST_F(LibraryScreenControllerTest, BulkDeleteGoesInLibraryOrderAndStopsAtTheFirstFailure) {
     auto c = makeController();
-    c->enterSelection();
-    for (const char* id : {"t3", "t1", "t2", "gone"}) c->toggleSelected(id);
-    EXPECT_EQ(c->selectionTitle(), QStringLiteral("4 selected"));  // a vanished track still counts here
+    c->selection()->enter();
+    for (const char* id : {"t3", "t1", "t2", "gone"}) c->selection()->toggle(id);
+    EXPECT_EQ(c->selection()->title(), QStringLiteral("4 selected"));  // a vanished track still counts here
     dialogs.confirms = {true};
     verbs.failures = {std::nullopt, "Database on fire."};
 
@@ -102,7 +108,7 @@ TEST_F(LibraryScreenControllerTest, BulkDeleteGoesInLibraryOrderAndStopsAtTheFir
     EXPECT_EQ(verbs.calls, (std::vector<std::string>{"deleteTrack own t1", "deleteTrack own t2"}));
     EXPECT_FALSE(c->errorMessage().isEmpty());
     EXPECT_FALSE(c->busy());
-    EXPECT_FALSE(c->selectionMode());  // ends after a failure as well
+    EXPECT_FALSE(c->selection()->active());  // ends after a failure as well
     EXPECT_EQ(c->body()->rows().front().kind, BodyRowKind::banner);
 }
 
@@ -110,11 +116,11 @@ TEST_F(LibraryScreenControllerTest, BulkDeleteGoesInLibraryOrderAndStopsAtTheFir
 // flips from the one shown (comfortable from 720 px, compact below).
 TEST_F(LibraryScreenControllerTest, TheToolbarsLookEntriesWriteThePreferencesThroughTheVerbs) {
     auto c = makeController();
-    c->setAvailableWidth(1000);
+    c->layout()->setAvailableWidth(1000);
     c->runToolbarAction(static_cast<int>(ToolbarActionId::zoomOut));
     c->runToolbarAction(static_cast<int>(ToolbarActionId::zoomIn));
     c->runToolbarAction(static_cast<int>(ToolbarActionId::density));
-    c->setAvailableWidth(500);
+    c->layout()->setAvailableWidth(500);
     c->runToolbarAction(static_cast<int>(ToolbarActionId::density));
     EXPECT_EQ(verbs.preferences,
               (std::vector<std::string>{"tiles -1", "tiles +1", "density compact", "density comfortable"}));
@@ -123,10 +129,10 @@ TEST_F(LibraryScreenControllerTest, TheToolbarsLookEntriesWriteThePreferencesThr
 
 TEST_F(LibraryScreenControllerTest, ADeclinedOrSignedOutBulkActionSendsNothing) {
     auto c = makeController();
-    c->enterSelection();
-    c->toggleSelected("t1");
+    c->selection()->enter();
+    c->selection()->toggle("t1");
     korvanta::testing::start(c->bulkDelete());  // dismissed
-    EXPECT_TRUE(c->selectionMode());
+    EXPECT_TRUE(c->selection()->active());
     verbs.signedIn = false;
     dialogs.picks = {PickResult{}};
     korvanta::testing::start(c->bulkMove());
@@ -135,9 +141,9 @@ TEST_F(LibraryScreenControllerTest, ADeclinedOrSignedOutBulkActionSendsNothing) 
 
 TEST_F(LibraryScreenControllerTest, MovingToTheRootSendsANullFolder) {
     auto c = makeController();
-    c->enterSelection();
-    c->toggleSelected("t4");
-    c->toggleSelected("t1");
+    c->selection()->enter();
+    c->selection()->toggle("t4");
+    c->selection()->toggle("t1");
     dialogs.picks = {PickResult{std::nullopt}};
     korvanta::testing::start(c->bulkMove());
     EXPECT_EQ(verbs.calls,
@@ -148,15 +154,15 @@ TEST_F(LibraryScreenControllerTest, MovingToTheRootSendsANullFolder) {
 TEST_F(LibraryScreenControllerTest, UndoRemovesOnlyWhatThisAddSent) {
     enterRoom({queued("before", "t1", "ann")});
     auto c = makeController();
-    c->enterSelection();
-    c->toggleSelected("t1");
-    c->toggleSelected("t2");
+    c->selection()->enter();
+    c->selection()->toggle("t1");
+    c->selection()->toggle("t2");
     korvanta::testing::start(c->bulkAddToQueue());
     EXPECT_EQ(commands.added, (std::vector<std::string>{"t1", "t2"}));
     ASSERT_EQ(feedback.reports.size(), 1u);
     EXPECT_EQ(feedback.reports[0].message, QStringLiteral("Added 2 songs to the queue"));
     EXPECT_EQ(feedback.reports[0].tone, AppToast::success);
-    EXPECT_FALSE(c->selectionMode());
+    EXPECT_FALSE(c->selection()->active());
 
     // The room then holds our two adds, and a second client's add of t1.
     enterRoom({queued("before", "t1", "ann"), queued("theirs", "t1", "ben"), queued("mine-1", "t1", "ann"),
@@ -169,13 +175,13 @@ TEST_F(LibraryScreenControllerTest, QueueAddsWithoutASocketSayNothingWasAdded) {
     enterRoom();
     auto c = makeController();
     commands.connected = false;
-    c->enterSelection();
-    c->toggleSelected("t1");
+    c->selection()->enter();
+    c->selection()->toggle("t1");
     korvanta::testing::start(c->bulkAddToQueue());
     EXPECT_EQ(c->errorMessage(), QStringLiteral("Not connected — no songs were added to the queue."));
     EXPECT_TRUE(feedback.reports.empty());  // no success, no Undo
-    EXPECT_TRUE(c->selectionMode());
-    EXPECT_EQ(c->selectedTrackIds().size(), 1u);
+    EXPECT_TRUE(c->selection()->active());
+    EXPECT_EQ(c->selection()->ids().size(), 1u);
 
     c->dismissError();
     korvanta::testing::start(c->addFolderToQueue("salsa"));
@@ -201,7 +207,7 @@ TEST_F(LibraryScreenControllerTest, ATapPopsItsRowOnlyWhenTheAddWentOut) {
 TEST_F(LibraryScreenControllerTest, AChangeGoesToTheLibraryShownNotToTheOneBeingFetched) {
     enterRoom();
     auto c = makeController();
-    c->openFolder("salsa");
+    c->navigation()->openFolder("salsa");
     // Ben chosen: the client now names him, his library is on its way and
     // Ann still sees hers.
     owner = LibraryOwnerContext{"ben", "r1"};
@@ -266,13 +272,13 @@ TEST_F(LibraryScreenControllerTest, AMembersLibraryNamesItsOwnerAndOffersItsOwnF
     EXPECT_TRUE(c->canWrite());
     EXPECT_FALSE(c->isOwn());
 
-    c->openFolder("salsa");
+    c->navigation()->openFolder("salsa");
     korvanta::testing::start(c->addRandomFromCurrentFolder());
     ASSERT_EQ(commands.randoms.size(), 1u);
     EXPECT_EQ(commands.randoms[0], (testing::RecordingRoomCommands::Random{"salsa", "Salsa", "ben"}));
     EXPECT_EQ(feedback.reports.back().message, QStringLiteral("Adding a random song from \"Salsa\"…"));
 
-    c->openRoot();
+    c->navigation()->openRoot();
     korvanta::testing::start(c->addRandomFromCurrentFolder());
     EXPECT_EQ(commands.randoms[1],
               (testing::RecordingRoomCommands::Random{std::nullopt, std::nullopt, "ben"}));
@@ -311,7 +317,7 @@ TEST_F(LibraryScreenControllerTest, TempoDialogsSendNullToClear) {
 
 TEST_F(LibraryScreenControllerTest, PromptsSendTrimmedChangesOnly) {
     auto c = makeController();
-    c->openFolder("salsa");
+    c->navigation()->openFolder("salsa");
     dialogs.prompts = {QStringLiteral("   "), QStringLiteral("One"), QStringLiteral(" Mambo ")};
     korvanta::testing::start(c->createFolder());     // blanks
     korvanta::testing::start(c->renameTrack("t1"));  // unchanged
@@ -332,12 +338,12 @@ TEST_F(LibraryScreenControllerTest, DeletingAFolderConfirmsWithItsSubtree) {
 
 TEST_F(LibraryScreenControllerTest, EraseReportsAndReturnsToTheRoot) {
     auto c = makeController();
-    c->openFolder("salsa");
+    c->navigation()->openFolder("salsa");
     dialogs.erases = {true};
     verbs.erased = {3, 1};
     korvanta::testing::start(c->eraseLibrary());
     EXPECT_EQ(feedback.reports.back().message, QStringLiteral("Erased 1 track and 3 folders."));
-    EXPECT_FALSE(c->currentFolderId());
+    EXPECT_FALSE(c->navigation()->currentFolderId());
 
     ownLibrary = std::make_shared<protocol::Library>();
     korvanta::testing::start(c->eraseLibrary());
@@ -377,16 +383,16 @@ TEST_F(LibraryScreenControllerTest, AScreenClosedDuringAHeldReplyIsLeftAlone) {
 TEST_F(LibraryScreenControllerTest, AnotherOwnerStartsAtTheRootWithNothingSelected) {
     enterRoom();
     auto c = makeController();
-    c->openFolder("salsa");
-    c->enterSelection();
-    c->toggleSelected("t1");
+    c->navigation()->openFolder("salsa");
+    c->selection()->enter();
+    c->selection()->toggle("t1");
     viewed.set(viewed.value());  // the same owner pushed again keeps both
-    EXPECT_EQ(c->currentFolderId(), std::optional<std::string>("salsa"));
-    EXPECT_TRUE(c->selectionMode());
+    EXPECT_EQ(c->navigation()->currentFolderId(), std::optional<std::string>("salsa"));
+    EXPECT_TRUE(c->selection()->active());
     viewed.set(viewedOf(danceLibrary("ben"), false, false));
-    EXPECT_FALSE(c->currentFolderId());
-    EXPECT_FALSE(c->selectionMode());
-    EXPECT_TRUE(c->selectedTrackIds().empty());
+    EXPECT_FALSE(c->navigation()->currentFolderId());
+    EXPECT_FALSE(c->selection()->active());
+    EXPECT_TRUE(c->selection()->ids().empty());
     EXPECT_FALSE(c->canWrite());
 }
 
@@ -395,23 +401,54 @@ TEST_F(LibraryScreenControllerTest, MountAndSearchFocusFollowTheScreensLife) {
     clock.advance(500);
     auto c = makeController();
     int focused = 0;
-    QObject::connect(c.get(), &LibraryScreenController::searchFocusRequested, [&] { ++focused; });
-    c->enterSelection();
+    QObject::connect(c->navigation(), &LibraryNavigation::searchFocusRequested, [&] { ++focused; });
+    c->selection()->enter();
     c->attach();
     EXPECT_TRUE(mounted.value());
     EXPECT_EQ(focused, 1);
-    EXPECT_FALSE(c->selectionMode());
+    EXPECT_FALSE(c->selection()->active());
     focus.request();
     EXPECT_EQ(focused, 2);
     // Asked from another tab: the library tab, whose field it is, shows.
-    c->tapSourceTab(1);
-    ASSERT_EQ(c->tab(), LibraryTab::myPlaylists);
+    c->sources()->tap(1);
+    ASSERT_EQ(c->sources()->tab(), LibraryTab::myPlaylists);
     focus.request();
     EXPECT_EQ(focused, 3);
-    EXPECT_EQ(c->tab(), LibraryTab::library);
+    EXPECT_EQ(c->sources()->tab(), LibraryTab::library);
     c.reset();
     EXPECT_FALSE(mounted.value());
     EXPECT_FALSE(searchActive.value());
+}
+
+// Whose library shows is the app's: a rail tap or the placeholder's button
+// asks for it through the view's verb, with the owner tapped, and the
+// screen never writes the owner it follows. The tapped library starts at
+// its root, with nothing selected.
+TEST_F(LibraryScreenControllerTest, ChoosingALibraryAsksTheAppForItsOwnerAndStartsAtItsRoot) {
+    ValueNotifier<std::optional<QString>> shownOwner;
+    testing::RecordingLibraryViewCommands asked;
+    LibraryScreenInputs in;
+    in.viewed = {&viewed, [this] { return viewed.value(); }};
+    in.room = {&room, [this] { return room.value(); }};
+    in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
+    in.viewedOwner = watchValue(shownOwner);
+    LibraryScreenTools tools{commands, dialogs, feedback, &asked};
+    tools.libraryCommands = &verbs;
+    LibraryScreenController c(in, tools);
+    c.navigation()->openFolder("salsa");
+    c.selection()->enter();
+    c.selection()->toggle("t1");
+
+    c.selectRailUser("ben");
+    EXPECT_EQ(asked.calls, std::vector<std::string>{"show ben"});
+    EXPECT_EQ(shownOwner.value(), std::nullopt) << "the screen only asks";
+    EXPECT_EQ(c.navigation()->currentFolderId(), std::nullopt);
+    EXPECT_FALSE(c.selection()->active());
+    EXPECT_TRUE(c.selection()->ids().empty());
+
+    c.selectRailUser("ann");  // oneself: one's own library
+    c.viewedStatus()->backToMyLibrary();
+    EXPECT_EQ(asked.calls, (std::vector<std::string>{"show ben", "show own", "show own"}));
 }
 
 TEST_F(LibraryScreenControllerTest, AStaleFocusRequestIsNotTaken) {
@@ -419,36 +456,36 @@ TEST_F(LibraryScreenControllerTest, AStaleFocusRequestIsNotTaken) {
     clock.advance(1000);
     auto c = makeController();
     int focused = 0;
-    QObject::connect(c.get(), &LibraryScreenController::searchFocusRequested, [&] { ++focused; });
+    QObject::connect(c->navigation(), &LibraryNavigation::searchFocusRequested, [&] { ++focused; });
     c->attach();
     EXPECT_EQ(focused, 0);
 }
 
 TEST_F(LibraryScreenControllerTest, SearchResultsReplaceTheFolderUntilSelectionOrAFoundFolder) {
     auto c = makeController();
-    c->openFolder("waltz");
-    c->setSearchText(QStringLiteral("  "));
-    EXPECT_FALSE(c->searching());  // blanks only
-    c->setSearchText(QStringLiteral("two"));
-    ASSERT_TRUE(c->searching());
+    c->navigation()->openFolder("waltz");
+    c->navigation()->setSearchText(QStringLiteral("  "));
+    EXPECT_FALSE(c->navigation()->searching());  // blanks only
+    c->navigation()->setSearchText(QStringLiteral("two"));
+    ASSERT_TRUE(c->navigation()->searching());
     std::vector<std::string> keys;
     for (const auto& row : c->body()->rows()) keys.push_back(row.key);
     EXPECT_EQ(keys, (std::vector<std::string>{"search-label-tracks", "search-track-t2", "footer"}));
 
     // Outside a room a found track opens its folder and ends the search.
     c->tapFoundTrack("t2");
-    EXPECT_FALSE(c->searching());
-    EXPECT_EQ(c->currentFolderId(), std::optional<std::string>("salsa"));
+    EXPECT_FALSE(c->navigation()->searching());
+    EXPECT_EQ(c->navigation()->currentFolderId(), std::optional<std::string>("salsa"));
 
-    c->setSearchText(QStringLiteral("cuban"));
-    c->openFoundFolder("cuban");
-    EXPECT_TRUE(c->searchText().isEmpty());
-    EXPECT_EQ(c->currentFolderId(), std::optional<std::string>("cuban"));
+    c->navigation()->setSearchText(QStringLiteral("cuban"));
+    c->navigation()->openFoundFolder("cuban");
+    EXPECT_TRUE(c->navigation()->searchText().isEmpty());
+    EXPECT_EQ(c->navigation()->currentFolderId(), std::optional<std::string>("cuban"));
 
-    c->setSearchText(QStringLiteral("zzz"));
+    c->navigation()->setSearchText(QStringLiteral("zzz"));
     EXPECT_EQ(c->body()->rows().front().kind, BodyRowKind::searchEmpty);
-    c->enterSelection();  // selecting ends the search
-    EXPECT_TRUE(c->searchText().isEmpty());
+    c->selection()->enter();  // selecting ends the search
+    EXPECT_TRUE(c->navigation()->searchText().isEmpty());
     EXPECT_EQ(c->body()->rows().front().key, "header-tracks");
 }
 
@@ -475,39 +512,54 @@ TEST_F(LibraryScreenControllerTest, AMenuRunsOnlyWhatItOffered) {
     EXPECT_FALSE(c->folderActionsOffered());
 }
 
+// The app hears of the narrow search only when it opens or folds away: once
+// per change, never before the screen's first frame.
 TEST_F(LibraryScreenControllerTest, TheNarrowSearchFoldsAwayAndTellsTheAppWhenOpen) {
+    testing::RecordingLibraryViewCommands told;
+    viewCommands = &told;
     auto c = makeController();
+    const auto heard = [&] {
+        std::vector<std::string> out;
+        for (const auto& call : told.calls)
+            if (call.rfind("search", 0) == 0) out.push_back(call);
+        told.calls.clear();
+        return out;
+    };
+    using Calls = std::vector<std::string>;
     // Laid out before its first frame, the screen tells the app nothing yet.
-    c->setAvailableWidth(600);
-    EXPECT_TRUE(searchActive.value());
+    c->layout()->setAvailableWidth(600);
+    EXPECT_EQ(heard(), Calls{});
     c->attach();
-    EXPECT_FALSE(c->searchFieldShown());
-    EXPECT_FALSE(searchActive.value());
-    c->toggleSearch();
-    EXPECT_TRUE(c->searchFieldShown());
-    EXPECT_TRUE(searchActive.value());
-    c->setSearchText(QStringLiteral("   "));  // blanks: no results, still open
-    EXPECT_FALSE(c->searching());
-    c->toggleSearch();  // closes and clears
-    EXPECT_FALSE(c->searchFieldShown());
-    EXPECT_TRUE(c->searchText().isEmpty());
-    EXPECT_FALSE(searchActive.value());
+    EXPECT_FALSE(c->navigation()->searchFieldShown());
+    EXPECT_EQ(heard(), Calls{"search off"});
+    c->navigation()->toggleSearch();
+    EXPECT_TRUE(c->navigation()->searchFieldShown());
+    c->navigation()->setSearchText(QStringLiteral("   "));  // blanks: no results, still open
+    EXPECT_FALSE(c->navigation()->searching());
+    EXPECT_EQ(heard(), Calls{"search on"});
+    c->navigation()->toggleSearch();  // closes and clears
+    EXPECT_FALSE(c->navigation()->searchFieldShown());
+    EXPECT_TRUE(c->navigation()->searchText().isEmpty());
+    EXPECT_EQ(heard(), Calls{"search off"});
 
     // Opened and left empty, the field folds away once it loses the focus;
     // with text it stays.
-    c->toggleSearch();
-    c->searchFocusLost();
-    EXPECT_FALSE(c->searchFieldShown());
-    EXPECT_FALSE(searchActive.value());
+    c->navigation()->toggleSearch();
+    c->navigation()->searchFocusLost();
+    EXPECT_FALSE(c->navigation()->searchFieldShown());
+    EXPECT_EQ(heard(), (Calls{"search on", "search off"}));
 
-    c->setSearchText(QStringLiteral("two"));
-    c->searchFocusLost();
-    EXPECT_TRUE(searchActive.value());
-    c->setAvailableWidth(1000);  // widening: the field always shows, nothing to publish
-    EXPECT_TRUE(c->searchFieldShown());
-    EXPECT_FALSE(searchActive.value());
-    c->enterSelection();
-    EXPECT_FALSE(c->searchFieldShown());
+    c->navigation()->setSearchText(QStringLiteral("two"));
+    c->navigation()->searchFocusLost();
+    EXPECT_EQ(heard(), Calls{"search on"});
+    c->layout()->setAvailableWidth(1000);  // widening: the field always shows, the narrow search is over
+    EXPECT_TRUE(c->navigation()->searchFieldShown());
+    EXPECT_EQ(heard(), Calls{"search off"});
+    c->selection()->enter();
+    EXPECT_FALSE(c->navigation()->searchFieldShown());
+    EXPECT_EQ(heard(), Calls{});
+    c.reset();
+    EXPECT_EQ(heard(), Calls{"search off"});
 }
 
 }  // namespace
@@ -533,48 +585,48 @@ TEST_F(LibraryScreenControllerTest, SourceTabsSelectReTapAndLinkApartFromTheLibr
     LibraryScreenController c(in, LibraryScreenTools{commands, dialogs, feedback});
     const auto titles = [&] {
         std::vector<QString> out;
-        for (const auto& t : c.tabs()->tiles()) out.push_back(t.title);
+        for (const auto& t : c.sources()->tiles()->tiles()) out.push_back(t.title);
         return out;
     };
     EXPECT_EQ(titles(), (std::vector<QString>{"Library", "My playlists", "Synced"}));
 
     configured.set(true);
     ASSERT_EQ(titles().size(), 4u);
-    EXPECT_TRUE(c.tabs()->tiles()[3].needsLink);
-    c.tapSourceTab(3);
+    EXPECT_TRUE(c.sources()->tiles()->tiles()[3].needsLink);
+    c.sources()->tap(3);
     EXPECT_EQ(playerPagesOpened, 1);
-    EXPECT_EQ(c.tab(), LibraryTab::library) << "an unlinked Apple Music tile selects nothing";
+    EXPECT_EQ(c.sources()->tab(), LibraryTab::library) << "an unlinked Apple Music tile selects nothing";
 
     protocol::Playlist warmUp;
     warmUp.id = "p1";
     warmUp.name = "Warm-up";
     warmUp.items.push_back({"i1", "p1", 1.0, track({.id = "t1", .title = "x"}), 0});
     playlists.set({warmUp});
-    c.tapSourceTab(1);
-    EXPECT_EQ(c.tab(), LibraryTab::myPlaylists);
-    ASSERT_EQ(c.sourceRows()->rows().size(), 1u);
-    EXPECT_EQ(c.sourceRows()->rows()[0].detail, QStringLiteral("1 song"));
-    EXPECT_TRUE(c.sourceEmptyText().isEmpty());
+    c.sources()->tap(1);
+    EXPECT_EQ(c.sources()->tab(), LibraryTab::myPlaylists);
+    ASSERT_EQ(c.sources()->rows()->rows().size(), 1u);
+    EXPECT_EQ(c.sources()->rows()->rows()[0].detail, QStringLiteral("1 song"));
+    EXPECT_TRUE(c.sources()->emptyText().isEmpty());
     playlists.set({});
-    EXPECT_EQ(c.sourceEmptyTitle(), QStringLiteral("No playlists yet"));
+    EXPECT_EQ(c.sources()->emptyTitle(), QStringLiteral("No playlists yet"));
 
     // Back to the library keeps its folder; a re-tap goes to its root.
-    c.tapSourceTab(0);
-    c.openFolder(QString::fromStdString(c.shownLibrary()->folders.front().id));
-    c.tapSourceTab(1);
-    c.tapSourceTab(0);
-    EXPECT_TRUE(c.currentFolderId().has_value()) << "switching tabs keeps the open folder";
-    c.tapSourceTab(0);
-    EXPECT_FALSE(c.currentFolderId().has_value());
+    c.sources()->tap(0);
+    c.navigation()->openFolder(QString::fromStdString(c.shownLibrary()->folders.front().id));
+    c.sources()->tap(1);
+    c.sources()->tap(0);
+    EXPECT_TRUE(c.navigation()->currentFolderId().has_value()) << "switching tabs keeps the open folder";
+    c.sources()->tap(0);
+    EXPECT_FALSE(c.navigation()->currentFolderId().has_value());
 
     // Apple Music no longer offered while shown: the library takes its place.
     linked = true;
     configured.set(false);
     configured.set(true);
-    c.tapSourceTab(3);
-    EXPECT_EQ(c.tab(), LibraryTab::appleMusic);
+    c.sources()->tap(3);
+    EXPECT_EQ(c.sources()->tab(), LibraryTab::appleMusic);
     configured.set(false);
-    EXPECT_EQ(c.tab(), LibraryTab::library);
+    EXPECT_EQ(c.sources()->tab(), LibraryTab::library);
 }
 
 }  // namespace

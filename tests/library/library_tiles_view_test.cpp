@@ -63,7 +63,7 @@ protected:
 
 TEST_P(LibraryItemsView, FoldersShowTheirFirstCoversAsTheyArrive) {
     ASSERT_TRUE(load());
-    ASSERT_EQ(controller->grid(), tiles());
+    ASSERT_EQ(controller->layout()->grid(), tiles());
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find(folderItem("salsa")) != nullptr; }));
     // Without covers the empty-folder panel.
     EXPECT_NE(inside(folderItem("salsa"), "folderEmptyPanel"), nullptr);
@@ -81,7 +81,7 @@ TEST_P(LibraryItemsView, FoldersShowTheirFirstCoversAsTheyArrive) {
 
 TEST_P(LibraryItemsView, TracksShowWhereTheyComeFrom) {
     ASSERT_TRUE(load());
-    controller->openFolder("salsa");
+    controller->navigation()->openFolder("salsa");
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find(trackItem("am")) != nullptr; }));
     const QString mark = tiles() ? "sourcePill" : "sourceDot";
     struct Case {
@@ -110,7 +110,7 @@ TEST_P(LibraryItemsView, TracksShowWhereTheyComeFrom) {
 TEST_P(LibraryItemsView, EachTapThatAddsATrackPopsItAgain) {
     korvanta::testing::AnimationTime animations;
     ASSERT_TRUE(load());
-    controller->openFolder("salsa");
+    controller->navigation()->openFolder("salsa");
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find(trackItem("yt")) != nullptr; }));
     const auto tap = [&] {
         QQuickItem* item = find(trackItem("yt"));
@@ -137,9 +137,9 @@ TEST_P(LibraryItemsView, EachTapThatAddsATrackPopsItAgain) {
     }
 
     // A tap that selects does not pop.
-    controller->enterSelection();
+    controller->selection()->enter();
     tap();
-    EXPECT_EQ(controller->selectedTrackIds().count("yt"), 1u);
+    EXPECT_EQ(controller->selection()->ids().count("yt"), 1u);
     animations.advance(90);
     EXPECT_EQ(scale(), 1);
 }

@@ -43,7 +43,7 @@ protected:
         tools.uploads = &queue;
         tools.picker = &picker;
         controller = std::make_unique<LibraryScreenController>(in, tools);
-        controller->openFolder("salsa");
+        controller->navigation()->openFolder("salsa");
     }
 
     struct Row {
@@ -273,7 +273,7 @@ TEST_F(LibraryUploadFlowTest, PickedFilesGoWhereTheUserWasWhenTheDialogOpened) {
     bobs->userId = "bob";
     bobs->folders = {testing::folder("bachata", "Bachata")};
     viewed.set(testing::viewedLibrary(bobs, "bob", "Bob", true, false, "r1"));
-    controller->openFolder("bachata");
+    controller->navigation()->openFolder("bachata");
     Q_EMIT gate.changed();
 
     ASSERT_TRUE(waitUntil([&] { return queue.state().total == 1; }));

@@ -56,9 +56,10 @@ protected:
         AppContainer& a = *client.app;
         LibraryScreenInputs in = testing::sessionInputs(a);
         in.ownLibrary = {&a.library(), [&a] { return a.library().value(); }};
-        LibraryScreenTools tools{a.roomCommands(), dialogs, feedback, &a.libraryMounted()};
-        tools.viewedOwner = &a.viewedLibraryOwner();
-        tools.tileSize = &a.libraryTileSize();
+        in.viewedOwner = watchValue(a.viewedLibraryOwner());
+        view.owner = &a.viewedLibraryOwner();
+        view.mounted = &a.libraryMounted();
+        LibraryScreenTools tools{a.roomCommands(), dialogs, feedback, &view};
         tools.clock = &a.clock();
         tools.uploads = &a.uploadQueue();
         tools.picker = &picker;
@@ -119,9 +120,9 @@ protected:
         TestClient* ann = connect("ann");
         openScreen(*ann);
         EXPECT_TRUE(waitUntil([&] { return shows("ann-t2"); }));
-        screen->openFolder("ann-salsa");
+        screen->navigation()->openFolder("ann-salsa");
         EXPECT_TRUE(waitUntil([&] {
-            return layout == Layout::tiles ? screen->grid() && find("track-tile-ann-t2") != nullptr
+            return layout == Layout::tiles ? screen->layout()->grid() && find("track-tile-ann-t2") != nullptr
                                            : find("track-ann-t2") != nullptr;
         }));
         return ann;
@@ -136,6 +137,7 @@ protected:
     testing::ScriptedDialogs dialogs;
     testing::RecordingFeedback feedback;
     testing::ScriptedPicker picker;
+    AppLibraryViewCommands view;
     std::unique_ptr<LibraryScreenController> screen;
     test::ScreenHarness harness{600, 720};
 };
@@ -372,7 +374,7 @@ protected:
 TEST_F(LibraryUploadMemberTest, AReadOnlyLibraryIgnoresDrops) {
     viewBen(false);
     EXPECT_FALSE(screen->canWrite());
-    screen->openFolder("ben-salsa");
+    screen->navigation()->openFolder("ben-salsa");
     ASSERT_TRUE(waitUntil([&] { return find("track-ben-t2") != nullptr; }));
 
     QMimeData mime;

@@ -71,7 +71,7 @@ TEST_F(LibraryViewTest, OpeningAFolderShowsItsTracksAndItsCrumb) {
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("folder-salsa") != nullptr; }));
     EXPECT_EQ(find("track-t1"), nullptr);
 
-    controller->openFolder("salsa");
+    controller->navigation()->openFolder("salsa");
     ASSERT_TRUE(korvanta::testing::waitUntil(
         [&] { return find("track-t1") != nullptr && find("folder-salsa") == nullptr; }));
     EXPECT_EQ(textOf(find("track-t1"), "rowTitle"), QStringLiteral("Salsa song 1"));
@@ -91,7 +91,7 @@ TEST_F(LibraryViewTest, OpeningAFolderShowsItsTracksAndItsCrumb) {
 
 TEST_F(LibraryViewTest, SelectionShowsItsBarAndMarksTheRows) {
     ASSERT_TRUE(load());
-    controller->openFolder("salsa");
+    controller->navigation()->openFolder("salsa");
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t1") != nullptr; }));
     QQuickItem* bar = test::findVisual(harness.window(), "selectionBar");
     ASSERT_NE(bar, nullptr);
@@ -102,9 +102,9 @@ TEST_F(LibraryViewTest, SelectionShowsItsBarAndMarksTheRows) {
     ASSERT_TRUE(test::waitForFrame(harness.window()));
     const qreal topBefore = rowTop();
 
-    controller->enterSelection();
-    controller->toggleSelected("t1");
-    controller->toggleSelected("t3");
+    controller->selection()->enter();
+    controller->selection()->toggle("t1");
+    controller->selection()->toggle("t3");
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return bar->isVisible(); }));
     EXPECT_EQ(find("selectionTitle")->property("text").toString(), QStringLiteral("2 selected"));
     ASSERT_TRUE(test::waitForFrame(harness.window()));
@@ -127,20 +127,20 @@ TEST_F(LibraryViewTest, SelectionShowsItsBarAndMarksTheRows) {
 
     QQuickItem* row = find("track-t2");
     harness.click(row);
-    EXPECT_EQ(controller->selectionTitle(), QStringLiteral("3 selected"));
+    EXPECT_EQ(controller->selection()->title(), QStringLiteral("3 selected"));
     EXPECT_TRUE(commands.added.empty());
 
     // The bar's add sends the selection, in library order, and ends it.
     QQuickItem* add = find("bulkAdd");
     harness.click(add);
     EXPECT_EQ(commands.added, (std::vector<std::string>{"t1", "t2", "t3"}));
-    EXPECT_FALSE(controller->selectionMode());
+    EXPECT_FALSE(controller->selection()->active());
 }
 
 TEST_F(LibraryViewTest, TheBannerShowsAFailureAndGoesWhenDismissed) {
     ASSERT_TRUE(load());
     room.set(nullptr);
-    controller->openFolder("waltz");
+    controller->navigation()->openFolder("waltz");
     // Outside a room the notice takes the random song's place.
     EXPECT_TRUE(korvanta::testing::waitUntil([&] { return find("noRoomNotice") != nullptr; }));
     EXPECT_EQ(find("randomSong"), nullptr);
@@ -153,7 +153,7 @@ TEST_F(LibraryViewTest, TheBannerShowsAFailureAndGoesWhenDismissed) {
 
 TEST_F(LibraryViewTest, SearchReplacesTheFolderAndCtrlKFocusesTheField) {
     LibrarySearchFocusSignal focus(clock);
-    makeScreen(annsInputs(), LibraryScreenTools{commands, dialogs, feedback, nullptr, &focus, nullptr});
+    makeScreen(annsInputs(), LibraryScreenTools{commands, dialogs, feedback, nullptr, &focus});
     controller->attach();
     ASSERT_TRUE(load());
     QQuickItem* field = test::findVisual(harness.window(), "librarySearchField");
@@ -174,7 +174,7 @@ TEST_F(LibraryViewTest, SearchReplacesTheFolderAndCtrlKFocusesTheField) {
     for (const char key : std::string("song 3")) QTest::keyClick(&harness.window(), key);
     // Only the one track found shows, in place of the folders.
     ASSERT_TRUE(korvanta::testing::waitUntil([&] {
-        return controller->searchText() == QStringLiteral("song 3") && find("search-track-t3") != nullptr &&
+        return controller->navigation()->searchText() == QStringLiteral("song 3") && find("search-track-t3") != nullptr &&
                find("search-track-t2") == nullptr && find("folder-salsa") == nullptr;
     }));
     EXPECT_EQ(textOf(find("search-track-t3"), "rowSubtitle"),
@@ -186,19 +186,22 @@ TEST_F(LibraryViewTest, SearchReplacesTheFolderAndCtrlKFocusesTheField) {
     ASSERT_NE(hit, nullptr);
     harness.click(hit);
     EXPECT_EQ(commands.added, std::vector<std::string>{"t3"});
-    EXPECT_EQ(controller->searchText(), QStringLiteral("song 3"));
+    EXPECT_EQ(controller->navigation()->searchText(), QStringLiteral("song 3"));
 
     QTest::keyClick(&harness.window(), Qt::Key_Escape);
-    EXPECT_TRUE(controller->searchText().isEmpty());
+    EXPECT_TRUE(controller->navigation()->searchText().isEmpty());
     EXPECT_TRUE(korvanta::testing::waitUntil([&] { return find("folder-salsa") != nullptr; }));
 }
 
 TEST_F(LibraryViewTest, TheToolbarFollowsWriteAccessAndZoomsTheTiles) {
     MemoryKeyValueStore store;
     LibraryTileSizeNotifier tileSize(store);
+    LibraryScreenInputs in = annsInputs();
+    in.tileSize = watchValue(tileSize);
+    ApiLibraryCommands verbs(in.api, nullptr, &tileSize);
     LibraryScreenTools with = tools();
-    with.tileSize = &tileSize;
-    makeScreen(annsInputs(), with);
+    with.libraryCommands = &verbs;
+    makeScreen(in, with);
     ASSERT_TRUE(load());
     const auto button = [&](ToolbarActionId id) {
         return test::findVisual(harness.window(), QStringLiteral("toolbar-%1").arg(static_cast<int>(id)));
@@ -241,7 +244,7 @@ TEST_F(LibraryViewTest, TheToolbarFollowsWriteAccessAndZoomsTheTiles) {
 
     controller->runToolbarAction(static_cast<int>(ToolbarActionId::zoomIn));
     EXPECT_EQ(tileSize.value(), 220);
-    EXPECT_EQ(controller->tileSize(), 220);
+    EXPECT_EQ(controller->layout()->tileSize(), 220);
 }
 
 TEST_F(LibraryViewTest, AnEmptyLibraryTellsWhoseItIsAndOffersToFillItOnlyWithWriteAccess) {
@@ -319,10 +322,10 @@ TEST_F(LibraryViewTest, SyncedFoldersShowTheirBadgeAndStatusAndOtherTabsNoFolder
     QQuickItem* menuButton = test::findVisual(harness.window(), "toolbarMenuButton");
     ASSERT_NE(menuButton, nullptr);
     EXPECT_TRUE(menuButton->isVisible());
-    controller->tapSourceTab(static_cast<int>(LibraryTab::spotify));
+    controller->sources()->tap(static_cast<int>(LibraryTab::spotify));
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return !menuButton->isVisible(); }));
     EXPECT_TRUE(controller->toolbar()->entries().empty());
-    controller->tapSourceTab(static_cast<int>(LibraryTab::library));
+    controller->sources()->tap(static_cast<int>(LibraryTab::library));
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return menuButton->isVisible(); }));
 }
 
@@ -331,7 +334,7 @@ TEST_F(LibraryViewTest, SyncedFoldersShowTheirBadgeAndStatusAndOtherTabsNoFolder
 // icon and the "Ctrl K" hint, and a clear button once it holds text.
 TEST_F(LibraryViewTest, TheNarrowMenuAndTheSearchFieldShowWhatTheyOffer) {
     ASSERT_TRUE(load());
-    controller->openFolder("salsa");
+    controller->navigation()->openFolder("salsa");
     QQuickItem* menuButton = nullptr;
     ASSERT_TRUE(
         korvanta::testing::waitUntil([&] { return (menuButton = find("toolbarMenuButton")) != nullptr; }));
@@ -358,21 +361,21 @@ TEST_F(LibraryViewTest, TheNarrowMenuAndTheSearchFieldShowWhatTheyOffer) {
     // Off the menu button, so its tooltip goes.
     QTest::mouseMove(&harness.window(), QPoint(300, 600));
 
-    controller->toggleSearch();
+    controller->navigation()->toggleSearch();
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("librarySearchField") != nullptr; }));
     EXPECT_NE(find("searchKeyHint"), nullptr);
     EXPECT_EQ(find("clearSearch"), nullptr);
-    controller->setSearchText(QStringLiteral("salsa"));
+    controller->navigation()->setSearchText(QStringLiteral("salsa"));
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("clearSearch") != nullptr; }));
     EXPECT_EQ(find("searchKeyHint"), nullptr);
     harness.screenshot("library_search_field");
     harness.click(find("clearSearch"));
-    EXPECT_TRUE(controller->searchText().isEmpty());
+    EXPECT_TRUE(controller->navigation()->searchText().isEmpty());
 }
 
 TEST_F(LibraryViewTest, ATracksMenuOffersWhatTheSituationAllowsAndRunsTheChoice) {
     ASSERT_TRUE(load());
-    controller->openFolder("salsa");
+    controller->navigation()->openFolder("salsa");
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("actions-t2") != nullptr; }));
     QQuickItem* button = find("actions-t2");
     harness.click(button);
@@ -400,7 +403,7 @@ TEST_F(LibraryViewTest, ATracksMenuOffersWhatTheSituationAllowsAndRunsTheChoice)
         korvanta::testing::waitUntil([&] { return commands.added == std::vector<std::string>{"t2"}; }));
 
     // In selection mode rows carry no actions button.
-    controller->enterSelection();
+    controller->selection()->enter();
     EXPECT_TRUE(korvanta::testing::waitUntil([&] { return find("actions-t2") == nullptr; }));
 }
 
@@ -633,7 +636,7 @@ TEST(LibraryGridView, WideScreensShowTilesWithCoversAndTheQuickPick) {
     ASSERT_TRUE(harness.load(testing::kLibraryScreenQml,
                              {{QStringLiteral("controller"), QVariant::fromValue(&controller)},
                               {QStringLiteral("httpBase"), server.httpUrl().toString()}}));
-    ASSERT_TRUE(controller.grid());
+    ASSERT_TRUE(controller.layout()->grid());
     ASSERT_TRUE(korvanta::testing::waitUntil(
         [&] { return test::findVisual(harness.window(), "track-tile-root0") != nullptr; }));
     EXPECT_NE(test::findVisual(harness.window(), "quickPick-jive"), nullptr);
@@ -663,14 +666,17 @@ TEST(LibraryGridView, WideScreensShowTilesWithCoversAndTheQuickPick) {
 TEST_F(LibraryViewTest, CtrlWheelOverTheTilesZoomsAtMostOncePer120Ms) {
     MemoryKeyValueStore store;
     LibraryTileSizeNotifier tileSize(store);
+    LibraryScreenInputs in = annsInputs();
+    in.tileSize = watchValue(tileSize);
+    ApiLibraryCommands verbs(in.api, nullptr, &tileSize);
     LibraryScreenTools with = tools();
-    with.tileSize = &tileSize;
+    with.libraryCommands = &verbs;
     with.clock = &clock;
-    makeScreen(annsInputs(), with);
+    makeScreen(in, with);
     test::ScreenHarness wide{1000, 700};
     ASSERT_TRUE(wide.load(testing::kLibraryScreenQml,
                           {{QStringLiteral("controller"), QVariant::fromValue(controller.get())}}));
-    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return controller->grid(); }));
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return controller->layout()->grid(); }));
     QQuickItem* body = test::findVisual(wide.window(), "libraryBody");
     ASSERT_NE(body, nullptr);
     const QPointF at = body->mapToScene(QPointF(body->width() / 2, 40));
@@ -708,11 +714,14 @@ TEST_F(LibraryViewTest, ThePlainWheelScrollsAndTheModifiedWheelZoomsInRowsToo) {
     MemoryKeyValueStore store;
     LibraryTileSizeNotifier tileSize(store);
     LibraryRowDensityNotifier density(store);
+    LibraryScreenInputs in = annsInputs();
+    in.tileSize = watchValue(tileSize);
+    in.density = watchValue(density);
+    ApiLibraryCommands verbs(in.api, nullptr, &tileSize, &density);
     LibraryScreenTools with = tools();
-    with.tileSize = &tileSize;
-    with.density = &density;
+    with.libraryCommands = &verbs;
     with.clock = &clock;
-    makeScreen(annsInputs(), with);
+    makeScreen(in, with);
     ASSERT_TRUE(load());
     protocol::Library many;
     many.userId = "ann";
@@ -722,7 +731,7 @@ TEST_F(LibraryViewTest, ThePlainWheelScrollsAndTheModifiedWheelZoomsInRowsToo) {
     show(std::move(many));
     QQuickItem* body = find("libraryBody");
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-m0") != nullptr; }));
-    ASSERT_FALSE(controller->grid());
+    ASSERT_FALSE(controller->layout()->grid());
     const QPointF at = body->mapToScene(QPointF(body->width() / 2, 100));
     const auto wheel = [&](Qt::KeyboardModifiers modifiers, int dy) {
         QWheelEvent event(at, at, QPoint(), QPoint(0, dy), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
@@ -732,7 +741,7 @@ TEST_F(LibraryViewTest, ThePlainWheelScrollsAndTheModifiedWheelZoomsInRowsToo) {
     EXPECT_TRUE(korvanta::testing::waitUntil([&] { return body->property("contentY").toDouble() > 0; }));
     EXPECT_EQ(tileSize.value(), 168);
     // Going to a folder, even the root again, shows it from its top.
-    controller->openRoot();
+    controller->navigation()->openRoot();
     EXPECT_TRUE(korvanta::testing::waitUntil([&] { return body->property("atYBeginning").toBool(); }));
     clock.advance(500);
     wheel(Qt::ControlModifier, 120);

@@ -116,6 +116,8 @@ struct LibraryScreenValues {
     RecordingRoomCommands commands;
     ScriptedDialogs dialogs;
     RecordingFeedback feedback;
+    // What the screen tells the app, for a test that hands it some state.
+    AppLibraryViewCommands view;
     std::unique_ptr<LibraryScreenController> controller;
 };
 

@@ -1,4 +1,6 @@
+#include "screens/library/library_layout.h"
 #include "screens/library/library_zoom.h"
+#include "library_fakes.h"
 #include "fake_clock.h"
 #include "platform/memory_key_value_store.h"
 
@@ -7,6 +9,8 @@
 namespace korvanta::library {
 namespace {
 
+// The layout's zoom over the app's own preference: the wheel and the pinch
+// change the stored size only through the library's verbs.
 class LibraryZoomTest : public ::testing::Test {
 protected:
     std::optional<double> stored() const {
@@ -17,7 +21,10 @@ protected:
     MemoryKeyValueStore store;
     korvanta::testing::FakeClock clock;
     LibraryTileSizeNotifier tileSize{store};
-    LibraryZoom zoom{tileSize, clock};
+    ApiLibraryCommands verbs{{}, nullptr, &tileSize};
+    LibraryLayout layout{{.tileSize = watchValue(tileSize), .density = {}, .room = {}, .userId = {}},
+                         std::shared_ptr<LibraryCommands>(&verbs, [](LibraryCommands*) {}),
+                         &clock};
 };
 
 TEST_F(LibraryZoomTest, WheelStepsAtMostOncePer120Ms) {
@@ -41,43 +48,69 @@ TEST_F(LibraryZoomTest, WheelStepsAtMostOncePer120Ms) {
     };
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         clock.advance(steps[i].waitMs);
-        EXPECT_EQ(zoom.wheel(steps[i].modifier, steps[i].delta), steps[i].zoomed) << "step " << i;
-        EXPECT_EQ(tileSize.value(), steps[i].size) << "step " << i;
+        EXPECT_EQ(layout.wheelZoom(steps[i].modifier, steps[i].delta), steps[i].zoomed) << "step " << i;
+        EXPECT_EQ(layout.tileSize(), steps[i].size) << "step " << i;
     }
     EXPECT_EQ(stored(), 120);
 }
 
 TEST_F(LibraryZoomTest, PinchFollowsLiveAndStoresOnlyAtTheEnd) {
-    zoom.pinchStarted(2);
-    zoom.pinchUpdated(2, 1.2);
-    EXPECT_DOUBLE_EQ(tileSize.value(), 201.6);
-    zoom.pinchUpdated(2, 1.5);
-    EXPECT_DOUBLE_EQ(tileSize.value(), 252);
+    layout.pinchStarted(2);
+    layout.pinchUpdated(2, 1.2);
+    EXPECT_DOUBLE_EQ(layout.tileSize(), 201.6);
+    layout.pinchUpdated(2, 1.5);
+    EXPECT_DOUBLE_EQ(layout.tileSize(), 252);
+    EXPECT_EQ(tileSize.value(), 168) << "the preference waits for the end";
     EXPECT_EQ(stored(), std::nullopt);
-    zoom.pinchEnded();
-    EXPECT_DOUBLE_EQ(tileSize.value(), 252);  // left between stops
+    layout.pinchEnded();
+    EXPECT_DOUBLE_EQ(layout.tileSize(), 252);  // left between stops
+    EXPECT_DOUBLE_EQ(tileSize.value(), 252);
     EXPECT_EQ(stored(), 252);
-    EXPECT_FALSE(zoom.pinching());
 
     // The next step starts from the nearest stop.
-    tileSize.step(-1);
-    EXPECT_EQ(tileSize.value(), 220);
+    layout.stepTileSize(-1);
+    EXPECT_EQ(layout.tileSize(), 220);
 }
 
 TEST_F(LibraryZoomTest, PinchClampsAndIgnoresOnePointer) {
-    zoom.pinchStarted(1);
-    zoom.pinchUpdated(1, 2);
-    EXPECT_EQ(tileSize.value(), 168);
-    zoom.pinchEnded();
+    layout.pinchStarted(1);
+    layout.pinchUpdated(1, 2);
+    EXPECT_EQ(layout.tileSize(), 168);
+    layout.pinchEnded();
     EXPECT_EQ(stored(), std::nullopt);
 
-    zoom.pinchStarted(3);
-    zoom.pinchUpdated(3, 3);
-    EXPECT_EQ(tileSize.value(), 320);
-    zoom.pinchUpdated(3, 0.1);
-    EXPECT_EQ(tileSize.value(), 96);
-    zoom.pinchEnded();
+    layout.pinchStarted(3);
+    layout.pinchUpdated(3, 3);
+    EXPECT_EQ(layout.tileSize(), 320);
+    layout.pinchUpdated(3, 0.1);
+    EXPECT_EQ(layout.tileSize(), 96);
+    layout.pinchEnded();
     EXPECT_EQ(stored(), 96);
+}
+
+// Every way of zooming asks the verbs; a pinch asks once, at its end, for
+// the size it left, while its steps only move the tiles on the screen.
+TEST(LibraryZoomVerbs, EachZoomGoesThroughTheVerbsAndAPinchIsStoredOnce) {
+    korvanta::testing::FakeClock clock;
+    ValueNotifier<double> stored(168);
+    testing::RecordingLibraryCommands verbs;
+    LibraryLayout layout({.tileSize = watchValue(stored), .density = {}, .room = {}, .userId = {}},
+                         std::shared_ptr<LibraryCommands>(&verbs, [](LibraryCommands*) {}), &clock);
+    layout.setAvailableWidth(1000);
+    int relaidOut = 0;
+    QObject::connect(&layout, &LibraryLayout::layoutChanged, [&] { ++relaidOut; });
+
+    layout.pinchStarted(2);
+    for (double scale : {1.1, 1.2, 1.25}) layout.pinchUpdated(2, scale);
+    EXPECT_DOUBLE_EQ(layout.tileSize(), 210);
+    EXPECT_EQ(relaidOut, 3) << "the tiles follow each step";
+    EXPECT_TRUE(verbs.preferences.empty());
+    layout.pinchEnded();
+    layout.pinchEnded();
+    clock.advance(500);
+    EXPECT_TRUE(layout.wheelZoom(true, -120));
+    layout.stepTileSize(-1);
+    EXPECT_EQ(verbs.preferences, (std::vector<std::string>{"tiles store 210", "tiles +1", "tiles -1"}));
 }
 
 TEST(LibraryDensity, AnUnsetDensityFollowsTheWidth) {

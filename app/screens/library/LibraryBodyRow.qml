@@ -53,7 +53,7 @@ Item {
 
     objectName: rowKey
     // A folder's or a track's row: the place a reorder's gap slides by.
-    readonly property int itemRowHeight: controller.rowHeight
+    readonly property int itemRowHeight: controller.layout.rowHeight
     transform: Translate {
         // The upload placeholder slides by track rows, going along with them.
         y: (row.kind === "folder" || row.kind === "track" || row.kind === "dropGap")
@@ -79,7 +79,7 @@ Item {
         case "dropGap": return dropGap.implicitHeight
         case "quickPick": return 64
         case "folderLine":
-        case "trackLine": return controller.tileRowPitch
+        case "trackLine": return controller.layout.tileRowPitch
         }
         return 0
     }
@@ -198,7 +198,7 @@ Item {
             color: chipHover.hovered ? Theme.surfaceContainerHigh : Theme.surfaceContainer
             Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutCubic } }
             HoverHandler { id: chipHover }
-            TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: row.controller.openFolder(chip.modelData.id) }
+            TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: row.controller.navigation.openFolder(chip.modelData.id) }
             Row {
                 id: chipRow
                 anchors.centerIn: parent
@@ -247,7 +247,7 @@ Item {
         // One slot per column, kept while the line is reused for other
         // tiles: scrolling rebinds the slots instead of building new ones.
         Repeater {
-            model: row.kind === "folderLine" || row.kind === "trackLine" ? row.controller.columns : 0
+            model: row.kind === "folderLine" || row.kind === "trackLine" ? row.controller.layout.columns : 0
             delegate: LibraryTile {
                 id: slot
                 required property int index
@@ -260,10 +260,10 @@ Item {
                 // along the grid, the line's first being 0.
                 readonly property int cellTo: index + (typeof row.dragShift === "object" && row.dragShift !== null
                                                        && index < row.dragShift.length ? row.dragShift[index] : 0)
-                readonly property int lineColumns: Math.max(1, row.controller.columns)
+                readonly property int lineColumns: Math.max(1, row.controller.layout.columns)
                 transform: Translate {
                     x: ((slot.cellTo % slot.lineColumns + slot.lineColumns) % slot.lineColumns - slot.index)
-                       * row.controller.tileColumnPitch
+                       * row.controller.layout.tileColumnPitch
                     y: Math.floor(slot.cellTo / slot.lineColumns) * row.height
                     Behavior on x {
                         enabled: row.controller.drag.active
@@ -322,7 +322,7 @@ Item {
         TapHandler {
             gesturePolicy: TapHandler.ReleaseWithinBounds
             onTapped: {
-                if (row.kind === "searchFolder") row.controller.openFoundFolder(row.itemId)
+                if (row.kind === "searchFolder") row.controller.navigation.openFoundFolder(row.itemId)
                 else row.controller.tapFoundTrack(row.itemId)
             }
         }
@@ -413,7 +413,7 @@ Item {
                 gesturePolicy: TapHandler.ReleaseWithinBounds
                 onTapped: {
                     if (row.kind === "folder") {
-                        row.controller.openFolder(row.itemId)
+                        row.controller.navigation.openFolder(row.itemId)
                         return
                     }
                     // Pops only when the add went out.
@@ -431,7 +431,7 @@ Item {
                     objectName: "dragHandle"
                     Layout.margins: 8
                     HoverHandler { id: rowHandleHover; enabled: !row.lifted }
-                    ToolTip.visible: rowHandleHover.hovered && !row.controller.selectionMode
+                    ToolTip.visible: rowHandleHover.hovered && !row.controller.selection.active
                     ToolTip.delay: Theme.tooltipDelayMs
                     ToolTip.text: "Drag to reorder"
                     LibraryItemDrag {
@@ -443,12 +443,12 @@ Item {
                         onMoved: scenePos => row.dragMoved(scenePos)
                         onReleased: scenePos => row.dragReleased(scenePos)
                     }
-                    glyph: row.kind === "track" && row.controller.selectionMode
+                    glyph: row.kind === "track" && row.controller.selection.active
                            ? (row.selected ? "\ue86c" : "\ue836") : "\ue945"
                     size: 18
-                    color: row.kind === "track" && row.controller.selectionMode && row.selected
+                    color: row.kind === "track" && row.controller.selection.active && row.selected
                            ? Theme.accent : Theme.onSurfaceVariant
-                    opacity: row.controller.selectionMode ? 1 : (hover.hovered ? 0.95 : 0.55)
+                    opacity: row.controller.selection.active ? 1 : (hover.hovered ? 0.95 : 0.55)
                 }
                 Item {
                     Layout.preferredWidth: 40

@@ -65,7 +65,7 @@ Item {
     }
     // The column of a line of tiles under a point of the list's content.
     function columnAt(x) {
-        return Math.max(0, Math.min(controller.columns - 1, Math.floor((x - controller.tileGap) / controller.tileColumnPitch)))
+        return Math.max(0, Math.min(controller.layout.columns - 1, Math.floor((x - controller.layout.tileGap) / controller.layout.tileColumnPitch)))
     }
     // The tile under the pointer with where it was grabbed; null over a row.
     function tileAt(scenePos) {
@@ -75,7 +75,7 @@ Item {
             return null
         const column = columnAt(p.x)
         const local = item.mapFromItem(null, scenePos.x, scenePos.y)
-        tileGrab = Qt.point(local.x - controller.tileGap - column * controller.tileColumnPitch, local.y)
+        tileGrab = Qt.point(local.x - controller.layout.tileGap - column * controller.layout.tileColumnPitch, local.y)
         return item.items && column < item.items.length ? item.items[column] : null
     }
     // The folder's or track's row under the pointer with where it was
@@ -193,8 +193,8 @@ Item {
         id: tileProxy
         objectName: "dragTileProxy"
         visible: layer.drag.active && layer.proxyTile !== null
-        width: layer.controller.tileSize
-        height: layer.controller.tileHeight
+        width: layer.controller.layout.tileSize
+        height: layer.controller.layout.tileHeight
         // 0 → 1 as the tile lifts.
         property real lift: visible ? 1 : 0
         Behavior on lift { NumberAnimation { duration: 200 } }

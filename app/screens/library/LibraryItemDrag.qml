@@ -29,7 +29,7 @@ DragHandler {
         else if (transition !== PointerDevice.GrabExclusive && !active)
             grip.controller.drag.setHolding(false)
     }
-    enabled: itemId !== "" && (folder || !controller.selectionMode)
+    enabled: itemId !== "" && (folder || !controller.selection.active)
     onCanceled: cancelled = true
     onActiveChanged: {
         if (active) {

@@ -16,18 +16,18 @@ Item {
     // A pane of the room view rather than a page of its own: from 900 px
     // of window the room shows its own member rail, so this one stays away.
     property bool embedded: false
-    readonly property bool libraryTab: controller.tab === 0
+    readonly property bool libraryTab: controller.sources.tab === 0
     readonly property real windowWidth: Window.width > 0 ? Window.width : width
     // No library to show yet (or a member's that failed): one panel in
     // place of the whole screen.
     readonly property bool placeholderShown: controller.viewedStatus.placeholder !== 0
     // Where the rail stands is the controller's rule: none, beside (wide
     // enough) or above the pane.
-    readonly property bool railShown: controller.railPlacement !== 0 && rail.count > 0 && !placeholderShown
-    readonly property bool railBeside: controller.railPlacement === 1
+    readonly property bool railShown: controller.layout.railPlacement !== 0 && rail.count > 0 && !placeholderShown
+    readonly property bool railBeside: controller.layout.railPlacement === 1
     function layOutRail() {
         if (controller)
-            controller.setRailGeometry(embedded, windowWidth, width)
+            controller.layout.setRailGeometry(embedded, windowWidth, width)
     }
     onEmbeddedChanged: layOutRail()
     onWindowWidthChanged: layOutRail()
@@ -141,8 +141,11 @@ Item {
     }
 
     Connections {
-        target: screen.controller
+        target: screen.controller.navigation
         function onSearchFocusRequested() { searchField.forceActiveFocus() }
+    }
+    Connections {
+        target: screen.controller
         // Only when scrolled: positioning the list lays its rows out anew,
         // which a drag begun right after an open does not survive.
         function onViewStarted() {
@@ -275,7 +278,7 @@ Item {
         GridLayout {
             id: toolbarGrid
             objectName: "libraryToolbar"
-            visible: !screen.controller.selectionMode
+            visible: !screen.controller.selection.active
             columns: tabStrip.compact ? 1 : 2
             Layout.fillWidth: true
             Layout.leftMargin: 8
@@ -288,7 +291,7 @@ Item {
             Flickable {
                 id: tabStrip
                 objectName: "sourceTabs"
-                readonly property bool compact: screen.width < 720
+                readonly property bool compact: screen.width < screen.controller.layout.breakpoint
                 Layout.fillWidth: true
                 Layout.preferredWidth: tabRow.width
                 Layout.preferredHeight: 44
@@ -317,10 +320,10 @@ Item {
                     spacing: tabStrip.compact ? 4 : 6
                     anchors.verticalCenter: parent.verticalCenter
                     Repeater {
-                        model: screen.controller.tabs
+                        model: screen.controller.sources.tiles
                         delegate: SourceTile {
                             compact: tabStrip.compact
-                            onTapped: screen.controller.tapSourceTab(index)
+                            onTapped: screen.controller.sources.tap(index)
                         }
                     }
                 }
@@ -385,7 +388,7 @@ Item {
             objectName: "selectionBar"
             // In the toolbar's place while selecting; the breadcrumb below
             // stays, the way up out of the folder.
-            visible: screen.controller.selectionMode
+            visible: screen.controller.selection.active
             Layout.fillWidth: true
             // As tall as the toolbar it stands for, so the rows under it
             // do not jump while the pointer is on its way to one.
@@ -399,11 +402,11 @@ Item {
                 glyph: "\ue5cd"
                 size: 20
                 tooltip: "Done selecting"
-                onClicked: screen.controller.exitSelection()
+                onClicked: screen.controller.selection.exit()
             }
             AppText {
                 objectName: "selectionTitle"
-                text: screen.controller.selectionTitle
+                text: screen.controller.selection.title
                 font.pixelSize: Theme.titleSmall
                 font.weight: Font.DemiBold
                 Layout.fillWidth: true
@@ -412,14 +415,14 @@ Item {
                 glyph: "\ue162"
                 tooltip: "Select all in this folder"
                 enabled: !screen.controller.busy
-                onClicked: screen.controller.toggleSelectAllVisible()
+                onClicked: screen.controller.selection.toggleAllVisible()
             }
             AppIconButton {
                 objectName: "bulkAdd"
                 visible: screen.controller.bulkAddOffered
                 glyph: "\ue03b"
                 tooltip: "Add selected to the queue"
-                enabled: screen.controller.bulkEnabled
+                enabled: screen.controller.selection.bulkEnabled
                 onClicked: screen.controller.addSelectedToQueue()
             }
             AppIconButton {
@@ -427,7 +430,7 @@ Item {
                 visible: screen.controller.bulkWriteOffered
                 glyph: "\ue2c8"
                 tooltip: "Move selected to…"
-                enabled: screen.controller.bulkEnabled
+                enabled: screen.controller.selection.bulkEnabled
                 onClicked: screen.controller.moveSelected()
             }
             AppIconButton {
@@ -435,7 +438,7 @@ Item {
                 visible: screen.controller.bulkWriteOffered
                 glyph: "\ue92e"
                 tooltip: "Delete selected"
-                enabled: screen.controller.bulkEnabled
+                enabled: screen.controller.selection.bulkEnabled
                 color: Theme.error
                 onClicked: screen.controller.deleteSelected()
             }
@@ -444,7 +447,7 @@ Item {
         TextField {
             id: searchField
             objectName: "librarySearchField"
-            visible: screen.controller.searchFieldShown && screen.libraryTab
+            visible: screen.controller.navigation.searchFieldShown && screen.libraryTab
             Layout.fillWidth: true
             Layout.leftMargin: 12
             Layout.rightMargin: 12
@@ -454,19 +457,19 @@ Item {
             placeholderText: "Search songs, artists, folders, BPM"
             // The style's hint tone reads too faintly on the dark field.
             placeholderTextColor: Theme.onSurfaceVariant
-            text: screen.controller.searchText
-            onTextEdited: screen.controller.searchText = text
+            text: screen.controller.navigation.searchText
+            onTextEdited: screen.controller.navigation.searchText = text
             // Esc here clears the search first; only the next one goes back
             // (a page's way back gives way to a field that consumes it).
             property bool consumesEscape: true
             Keys.onEscapePressed: {
-                screen.controller.clearSearch()
+                screen.controller.navigation.clearSearch()
                 focus = false
             }
             // Left empty, the narrow field folds away again.
             onActiveFocusChanged: {
                 if (!activeFocus)
-                    screen.controller.searchFocusLost()
+                    screen.controller.navigation.searchFocusLost()
             }
             Icon {
                 anchors.left: parent.left
@@ -485,7 +488,7 @@ Item {
                 glyph: "\ue5cd"
                 size: 18
                 tooltip: "Clear search"
-                onClicked: screen.controller.clearSearch()
+                onClicked: screen.controller.navigation.clearSearch()
             }
             Rectangle {
                 id: keyHint
@@ -526,7 +529,7 @@ Item {
                 AppIconButton {
                     glyph: "\ue88a"
                     tooltip: "Root"
-                    onClicked: screen.controller.openRoot()
+                    onClicked: screen.controller.navigation.openRoot()
                     LibraryDropZone {
                         objectName: "crumbDrop-root"
                         anchors.fill: parent
@@ -541,12 +544,12 @@ Item {
                     }
                 }
                 Repeater {
-                    model: screen.controller.crumbNames
+                    model: screen.controller.navigation.crumbNames
                     delegate: RowLayout {
                         id: crumb
                         required property string modelData
                         required property int index
-                        readonly property bool last: index === screen.controller.crumbNames.length - 1
+                        readonly property bool last: index === screen.controller.navigation.crumbNames.length - 1
                         spacing: 0
                         Icon {
                             glyph: "\ue5cc"
@@ -557,9 +560,9 @@ Item {
                             objectName: "crumb-" + crumb.index
                             text: crumb.modelData
                             enabled: !crumb.last
-                            onClicked: screen.controller.openFolder(screen.controller.crumbIds[crumb.index])
+                            onClicked: screen.controller.navigation.openFolder(screen.controller.navigation.crumbIds[crumb.index])
                             LibraryDropZone {
-                                readonly property string crumbId: screen.controller.crumbIds[crumb.index] ?? ""
+                                readonly property string crumbId: screen.controller.navigation.crumbIds[crumb.index] ?? ""
                                 anchors.fill: parent
                                 drag: screen.controller.drag
                                 kind: "crumb"
@@ -577,11 +580,11 @@ Item {
                 Item { Layout.fillWidth: true }
                 AppIconButton {
                     objectName: "searchToggle"
-                    visible: !screen.controller.searchFieldShown && !screen.controller.selectionMode
+                    visible: !screen.controller.navigation.searchFieldShown && !screen.controller.selection.active
                     glyph: "\ue8b6"
                     size: 20
                     tooltip: "Search"
-                    onClicked: screen.controller.toggleSearch()
+                    onClicked: screen.controller.navigation.toggleSearch()
                 }
             }
 
@@ -604,7 +607,7 @@ Item {
 
         SyncedFoldersPane {
             id: syncedPane
-            visible: screen.controller.tab === 2
+            visible: screen.controller.sources.tab === 2
             Layout.fillWidth: true
             Layout.fillHeight: true
             controller: screen.controller
@@ -621,8 +624,8 @@ Item {
             interactive: !screen.controller.drag.holding
             boundsBehavior: Flickable.StopAtBounds
             model: screen.controller.body
-            onWidthChanged: screen.controller.setAvailableWidth(width)
-            Component.onCompleted: screen.controller.setAvailableWidth(width)
+            onWidthChanged: screen.controller.layout.setAvailableWidth(width)
+            Component.onCompleted: screen.controller.layout.setAvailableWidth(width)
             // Ctrl or Meta with the wheel zooms the tiles; the plain wheel
             // is never taken here, so the list scrolls. A handler takes what
             // it accepts whatever its signal says: each one wants its
@@ -633,26 +636,26 @@ Item {
                 acceptedModifiers: Qt.ControlModifier
                 // Qt counts a wheel turned away from the user as positive;
                 // the zoom takes that as a negative scroll.
-                onWheel: event => screen.controller.wheelZoom(true, -event.angleDelta.y)
+                onWheel: event => screen.controller.layout.wheelZoom(true, -event.angleDelta.y)
             }
             WheelHandler {
                 objectName: "zoomWheelMeta"
                 target: null
                 acceptedModifiers: Qt.MetaModifier
-                onWheel: event => screen.controller.wheelZoom(true, -event.angleDelta.y)
+                onWheel: event => screen.controller.layout.wheelZoom(true, -event.angleDelta.y)
             }
             PinchHandler {
                 objectName: "zoomPinch"
                 target: null
                 onActiveChanged: {
                     if (active)
-                        screen.controller.pinchStarted(2)
+                        screen.controller.layout.pinchStarted(2)
                     else
-                        screen.controller.pinchEnded()
+                        screen.controller.layout.pinchEnded()
                 }
                 onScaleChanged: {
                     if (active)
-                        screen.controller.pinchUpdated(2, scale)
+                        screen.controller.layout.pinchUpdated(2, scale)
                 }
             }
             delegate: LibraryBodyRow {
@@ -694,9 +697,9 @@ Item {
                         const row = body.indexAt(child.x + 1, child.y + 1)
                         if (row < 0 || model.trackRowsStart < 0) continue
                         if (child.kind === "trackLine") {
-                            const pitch = screen.controller.tileRowPitch
+                            const pitch = screen.controller.layout.tileRowPitch
                             const local = child.mapFromItem(null, point.x, point.y)
-                            const gap = screen.controller.tileGap
+                            const gap = screen.controller.layout.tileGap
                             return { grid: true, x: local.x - gap, y: local.y + (row - model.trackRowsStart) * pitch,
                                      width: body.width - 2 * gap }
                         }
@@ -712,7 +715,7 @@ Item {
 
         GlassActionButton {
             objectName: "randomSong"
-            visible: screen.controller.randomSongOffered && !screen.controller.searching && screen.libraryTab
+            visible: screen.controller.randomSongOffered && !screen.controller.navigation.searching && screen.libraryTab
             Layout.alignment: Qt.AlignHCenter
             Layout.margins: 8
             // The button sizes its texts from its own width: it needs one
@@ -725,7 +728,7 @@ Item {
 
         Rectangle {
             objectName: "noRoomNotice"
-            visible: !screen.controller.inRoom && !screen.controller.searching && screen.libraryTab
+            visible: !screen.controller.inRoom && !screen.controller.navigation.searching && screen.libraryTab
             Layout.fillWidth: true
             Layout.margins: 8
             Layout.preferredHeight: noticeRow.implicitHeight + 20

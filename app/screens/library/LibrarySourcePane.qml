@@ -16,7 +16,7 @@ Item {
     required property LibraryScreenController controller
     property string httpBase: ""
     readonly property LibraryPlaylistPanes panes: controller.playlistPanes
-    readonly property int tab: controller.tab
+    readonly property int tab: controller.sources.tab
     readonly property bool myPlaylistsTab: tab === 1
     readonly property bool appleMusicTab: tab === 3
     // 0 loading, 1 not linked, 2 failed, 3 empty, 4 the list.
@@ -63,7 +63,7 @@ Item {
         // Room under the last row for the floating "New playlist".
         footer: Item { width: 1; height: pane.myPlaylistsTab ? 80 : 4 }
         header: Item { width: 1; height: 4 }
-        model: pane.controller.sourceRows
+        model: pane.controller.sources.rows
         delegate: ItemDelegate {
             id: rowItem
             objectName: "sourceRow-" + model.rowId
@@ -73,7 +73,7 @@ Item {
             width: ListView.view.width
             height: pane.appleMusicTab ? 56 : 60
             opacity: model.dimmed ? 0.4 : 1
-            onClicked: pane.controller.openSourceRow(rowId)
+            onClicked: pane.controller.sources.openRow(rowId)
             onPressAndHold: {
                 if (pane.appleMusicTab)
                     pane.openHideMenu(rowId, menuText, model.dimmed)
@@ -210,9 +210,9 @@ Item {
         objectName: "sourceEmpty"
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 360)
-        visible: pane.listShown && list.count === 0 && pane.controller.sourceEmptyText !== ""
-        title: pane.controller.sourceEmptyTitle
-        message: pane.controller.sourceEmptyText
+        visible: pane.listShown && list.count === 0 && pane.controller.sources.emptyText !== ""
+        title: pane.controller.sources.emptyTitle
+        message: pane.controller.sources.emptyText
         iconText: "\ue03d"
         AppButton {
             objectName: "emptyNewPlaylist"

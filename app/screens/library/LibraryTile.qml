@@ -27,7 +27,7 @@ Item {
     signal dragMoved(point scenePos)
     signal dragReleased(point scenePos)
 
-    readonly property bool selecting: controller.selectionMode
+    readonly property bool selecting: controller.selection.active
     readonly property bool actionsOffered: isFolder ? controller.folderActionsOffered
                                                     : controller.trackActionsOffered
     readonly property real idleOpacity: hover.hovered ? 0.95 : 0.55
@@ -42,8 +42,8 @@ Item {
     visible: item !== null
     objectName: isPhantom ? "os-drop-phantom-tile"
               : item ? (isFolder ? "folder-tile-" : "track-tile-") + item.id : ""
-    width: controller.tileSize
-    height: controller.tileHeight
+    width: controller.layout.tileSize
+    height: controller.layout.tileHeight
 
     // The dragged tile leaves its cell empty: the gap.
     opacity: tileId !== "" && controller.drag.payloadId === tileId ? 0 : 1
@@ -62,7 +62,7 @@ Item {
         onTapped: {
             if (!tile.item || tile.isPhantom) return
             if (tile.isFolder) {
-                tile.controller.openFolder(tile.item.id)
+                tile.controller.navigation.openFolder(tile.item.id)
                 return
             }
             // Pops only when the add went out.

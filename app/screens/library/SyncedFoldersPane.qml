@@ -32,7 +32,7 @@ Item {
             objectName: "syncedFolder-" + folderId
             width: ListView.view.width
             height: 64
-            onClicked: pane.controller.openSourceRow(row.folderId)
+            onClicked: pane.controller.sources.openRow(row.folderId)
             contentItem: RowLayout {
                 spacing: 14
                 Item {

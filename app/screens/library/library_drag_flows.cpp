@@ -37,7 +37,7 @@ bool LibraryDragFlows::hides(const DragPayload& payload, const MoveTarget& targe
     if (payload.kind == DragKind::folder) {
         if (const auto* folder = screen_.folderById(payload.id)) parent = folder->parentId;
     }
-    return moveHidesPayload(payload, target, screen_.folder_, parent);
+    return moveHidesPayload(payload, target, screen_.navigation_.currentFolderId(), parent);
 }
 
 bool LibraryDragFlows::lockedInShown(const std::string& folderId) const {
@@ -57,7 +57,7 @@ QCoro::Task<> LibraryDragFlows::perform(DragPayload payload, MoveTarget target) 
         case MoveTarget::Kind::intoFolder: {
             const std::string folderId = target.id.value_or("");
             if (payload.kind == DragKind::folder && payload.id == folderId) co_return;
-            if (payload.kind == DragKind::track && screen_.folder_ == target.id) co_return;
+            if (payload.kind == DragKind::track && screen_.navigation_.currentFolderId() == target.id) co_return;
             // The folder is one of the shown library's, a member's included:
             // the member's own client moves the item there.
             if (!screen_.folderById(folderId)) {
@@ -195,7 +195,7 @@ QCoro::Task<> LibraryDragFlows::reportFailure(QCoro::Task<T> request) {
 
 QCoro::Task<> LibraryDragFlows::applyReorderTrack(std::string trackId, int newIndex) {
     std::vector<std::pair<std::string, double>> section;
-    for (const auto* t : screen_.cache_.contents(screen_.folder_).tracks) {
+    for (const auto* t : screen_.cache_.contents(screen_.navigation_.currentFolderId()).tracks) {
         if ((*t)->id != screen_.bodyInputs_.hiddenId) section.emplace_back((*t)->id, (*t)->sortOrder);
     }
     const auto key = sectionKey(section, trackId, newIndex);
@@ -216,7 +216,7 @@ QCoro::Task<> LibraryDragFlows::applyReorderTrack(std::string trackId, int newIn
 
 QCoro::Task<> LibraryDragFlows::applyReorderFolder(std::string folderId, int newIndex) {
     std::vector<std::pair<std::string, double>> section;
-    for (const auto* f : screen_.cache_.contents(screen_.folder_).folders) {
+    for (const auto* f : screen_.cache_.contents(screen_.navigation_.currentFolderId()).folders) {
         if (f->id != screen_.bodyInputs_.hiddenId) section.emplace_back(f->id, f->sortOrder);
     }
     const auto key = sectionKey(section, folderId, newIndex);

@@ -32,7 +32,8 @@ LibraryImportFlow::LibraryImportFlow(LibraryImportInputs inputs, LibraryDialogs&
       chooser_(chooser),
       feedback_(feedback),
       seam_(std::move(seam)) {
-    if (in_.pending) connect(in_.pending, &Notifier::changed, this, &LibraryImportFlow::maybeConsumePending);
+    if (in_.pending.changes)
+        connect(in_.pending.changes, &Notifier::changed, this, &LibraryImportFlow::maybeConsumePending);
     if (in_.apiChanges)
         connect(in_.apiChanges, &Notifier::changed, this, &LibraryImportFlow::maybeConsumePending);
 }
@@ -69,9 +70,9 @@ QCoro::Task<std::optional<ImportTarget>> LibraryImportFlow::chooseTarget() {
     const QString user = in_.userId();
     if (!library || user.isEmpty()) co_return std::nullopt;
     std::optional<QString> remembered;
-    if (in_.lastFolder) {
+    if (in_.view) {
         try {
-            auto reading = in_.lastFolder->get(user);
+            auto reading = in_.view->lastImportFolder(user);
             remembered = co_await reading;
         } catch (...) {
             // Without the remembered folder the sheet starts at the open one.
@@ -85,9 +86,9 @@ QCoro::Task<std::optional<ImportTarget>> LibraryImportFlow::chooseTarget() {
         chooser_->pickImportFolder(library->folders, initialImportFolder(library->folders, remembered, open));
     const auto pick = co_await picking;
     if (!self || !pick) co_return std::nullopt;
-    if (in_.lastFolder) {
+    if (in_.view) {
         try {
-            auto writing = in_.lastFolder->set(user, qsOpt(pick->folderId));
+            auto writing = in_.view->rememberImportFolder(user, qsOpt(pick->folderId));
             co_await writing;
         } catch (...) {
             // The import still goes where the user picked.
@@ -168,12 +169,12 @@ void LibraryImportFlow::setActive(bool active) {
 }
 
 void LibraryImportFlow::maybeConsumePending() {
-    if (!mounted_ || !active_ || !in_.pending || seam_.busy()) return;
-    const std::optional<QString> link = in_.pending->value();
+    if (!mounted_ || !active_ || !in_.view || !in_.pending.read || seam_.busy()) return;
+    const std::optional<QString> link = in_.pending();
     // Without a client the link waits for a sign-in.
     if (!link || !signedIn(in_.verbs)) return;
     // Cleared first, so it is taken only once.
-    in_.pending->clear();
+    in_.view->takePendingImport();
     importFromUrl(*link);
 }
 

@@ -8,6 +8,7 @@
 #include "core/watched.h"
 #include "library_commands.h"
 #include "library_import.h"
+#include "library_view_commands.h"
 #include "platform/clock.h"
 #include "protocol/room.h"
 #include "services/api/library_api.h"
@@ -28,9 +29,7 @@
 
 namespace korvanta {
 class Clock;
-class LastImportFolder;
 class Notifier;
-class PendingImportUrlNotifier;
 }  // namespace korvanta
 
 namespace korvanta::library {
@@ -55,10 +54,11 @@ struct LibraryImportInputs {
     Watched<std::shared_ptr<const protocol::Library>> ownLibrary;
     // The folder open in the library, offered as the import's folder.
     std::function<std::optional<std::string>()> currentFolder;
-    // None: no folder is remembered between imports.
-    LastImportFolder* lastFolder = nullptr;
-    // None: no link arrives from outside the screen.
-    PendingImportUrlNotifier* pending = nullptr;
+    // A link handed over from outside the screen; unread: none arrives.
+    Watched<std::optional<QString>> pending;
+    // Takes the pending link and keeps the folder an import went to; none:
+    // no folder is remembered between imports and a link is never taken.
+    LibraryViewCommands* view = nullptr;
 };
 
 class LibraryImportFlow final : public QObject {

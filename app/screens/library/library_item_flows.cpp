@@ -55,7 +55,7 @@ QCoro::Task<> LibraryItemFlows::bulkDelete() {
     QPointer<LibraryScreenController> self(&screen_);
     // Declined: the selection stays for another try.
     const bool ran = co_await std::move(asked);
-    if (self && ran) screen_.exitSelection();
+    if (self && ran) screen_.selection_.exit();
 }
 
 QCoro::Task<std::optional<PickResult>> LibraryItemFlows::pickDestination(
@@ -88,7 +88,7 @@ QCoro::Task<> LibraryItemFlows::bulkMove() {
             };
         });
     const bool ran = co_await std::move(asked);
-    if (self && ran) screen_.exitSelection();
+    if (self && ran) screen_.selection_.exit();
 }
 
 // --- single items --------------------------------------------------------------
@@ -126,7 +126,7 @@ QCoro::Task<> made(QCoro::Task<std::string> making) {
 QCoro::Task<> LibraryItemFlows::createFolder() {
     // Made where the user was when they asked, in the library shown then.
     const auto owner = screen_.shownOwner();
-    const auto parent = qsOpt(screen_.folder_);
+    const auto parent = qsOpt(screen_.navigation_.currentFolderId());
     if (!owner) co_return;
     auto asked = askThenRun<std::optional<QString>>(
         screen_.tools_.dialogs.promptText(QStringLiteral("New folder"), QStringLiteral("Create"),
@@ -371,7 +371,7 @@ QCoro::Task<> LibraryItemFlows::eraseLibrary() {
     co_await std::move(asked);
     if (!self || !*result) co_return;
     screen_.tools_.feedback.report(erasedReport((*result)->tracks, (*result)->folders), AppToast::info);
-    screen_.openRoot();
+    screen_.navigation_.openRoot();
 }
 
 }  // namespace korvanta::library

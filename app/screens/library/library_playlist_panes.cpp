@@ -55,13 +55,13 @@ std::vector<SourceRow> appleMusicSourceRows(const std::vector<AppleMusicPlaylist
 }
 
 LibraryPlaylistPanes::LibraryPlaylistPanes(PlaylistPaneInputs inputs, LibraryDialogs& dialogs,
-                                           LibraryFeedback& feedback, HiddenPlaylistIdsNotifier* hidden,
+                                           LibraryFeedback& feedback, LibraryViewCommands* view,
                                            QObject* playlistViews, QObject* parent)
     : QObject(parent),
       in_(std::move(inputs)),
       dialogs_(dialogs),
       feedback_(feedback),
-      hidden_(hidden),
+      view_(view),
       playlistViews_(playlistViews) {
     if (in_.playlists.changes)
         connect(in_.playlists.changes, &Notifier::changed, this, &LibraryPlaylistPanes::onPlaylistsChanged);
@@ -151,11 +151,8 @@ void LibraryPlaylistPanes::closeAppleMusic() {
 }
 
 void LibraryPlaylistPanes::toggleHidden(const QString& playlistId) {
-    if (!hidden_ || playlistId.isEmpty()) return;
-    if (hidden_->value().contains(playlistId))
-        hidden_->show(playlistId);
-    else
-        hidden_->hide(playlistId);
+    if (!view_ || playlistId.isEmpty()) return;
+    view_->setAppleMusicPlaylistHidden(playlistId, !in_.hiddenAppleMusic().contains(playlistId));
 }
 
 void LibraryPlaylistPanes::reset() {

@@ -10,6 +10,7 @@
 #include "core/watched.h"
 #include "library_commands.h"
 #include "library_sources_model.h"
+#include "library_view_commands.h"
 #include "protocol/playlist.h"
 #include "services/api/playlists_api.h"
 
@@ -74,7 +75,7 @@ class LibraryPlaylistPanes : public QObject {
 
 public:
     LibraryPlaylistPanes(PlaylistPaneInputs inputs, LibraryDialogs& dialogs, LibraryFeedback& feedback,
-                         HiddenPlaylistIdsNotifier* hidden, QObject* playlistViews,
+                         LibraryViewCommands* view, QObject* playlistViews,
                          QObject* parent = nullptr);
 
     QString openPlaylistId() const { return openPlaylist_; }
@@ -131,7 +132,7 @@ private:
     PlaylistPaneInputs in_;
     LibraryDialogs& dialogs_;
     LibraryFeedback& feedback_;
-    QPointer<HiddenPlaylistIdsNotifier> hidden_;
+    LibraryViewCommands* view_;
     QObject* playlistViews_ = nullptr;
     QString openPlaylist_;
     std::optional<AppleMusicPlaylistSummary> openAppleMusic_;

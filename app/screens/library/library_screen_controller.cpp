@@ -7,9 +7,7 @@
 #include "library_drag_flows.h"
 #include "library_item_flows.h"
 #include "library_tabs.h"
-#include "library_zoom.h"
 #include "protocol/humanize_error.h"
-#include "services/links/pending_links.h"
 #include "state/ui_signals.h"
 
 #include <QDebug>
@@ -25,34 +23,52 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
     : QObject(parent),
       in_(std::move(inputs)),
       tools_(tools),
+      verbs_(tools_.libraryCommands
+                 // The app's verbs outlive every screen.
+                 ? std::shared_ptr<LibraryCommands>(tools_.libraryCommands, [](LibraryCommands*) {})
+                 : std::make_shared<ApiLibraryCommands>(in_.api)),
+      selection_({[this] { return busy_; },
+                  [this] {
+                      std::vector<std::string> ids;
+                      for (const auto* t : cache_.contents(navigation_.currentFolderId()).tracks)
+                          ids.push_back((*t)->id);
+                      return ids;
+                  },
+                  [this] { navigation_.clearSearch(); }},
+                 this),
+      navigation_({[this] { return cache_.library(); }, [this] { return selection_.active(); },
+                   [this] { return layout_.narrow(); }, [this] { refreshBody(); },
+                   [this] { publishSearchActive(); },
+                   [this](const std::string& folderId) { sync_->maybeSyncOnOpen(folderId); }},
+                  this),
+      layout_({in_.tileSize, in_.density, in_.room, in_.userId}, verbs_, tools_.clock, this),
       body_(this),
       toolbar_(this),
       rail_(this),
-      tabs_(this),
-      sourceRows_(this),
-      panes_(in_.playlistPanes, tools_.dialogs, tools_.feedback, tools_.hiddenAppleMusic,
+      panes_(in_.playlistPanes, tools_.dialogs, tools_.feedback, tools_.view,
              tools_.playlistViews, this),
-      viewedStatus_(in_.viewed, in_.userId, tools_.viewedOwner, this),
+      sources_({in_.playlists, in_.appleMusicConfigured, in_.appleMusicLinked, in_.openAppleMusicPlayer,
+                [this] { return cache_.library(); },
+                [this]() -> std::optional<ShownMember> {
+                    if (!viewed_ || viewed_->isOwn) return std::nullopt;
+                    return ShownMember{viewed_->ownerId, viewed_->ownerName};
+                }},
+               panes_, navigation_, this),
+      viewedStatus_(in_.viewed, in_.userId, in_.viewedOwner, tools_.view, this),
       menu_(this),
       flights_(tools.queuePanel, this),
       drag_(tools.clock, this),
       dragFlows_(std::make_unique<LibraryDragFlows>(*this)),
       items_(std::make_unique<LibraryItemFlows>(*this)) {
-    if (tools_.libraryCommands) {
-        // The app's verbs outlive every screen.
-        verbs_ = std::shared_ptr<LibraryCommands>(tools_.libraryCommands, [](LibraryCommands*) {});
-    } else {
-        verbs_ = std::make_shared<ApiLibraryCommands>(in_.api, nullptr, tools_.tileSize, tools_.density);
-    }
     body_.setClock(tools_.clock);
     LibraryUploadTools uploadTools;
     uploadTools.verbs = verbs_;
     uploadTools.owner = [this] { return shownOwner(); };
     uploadTools.userId = [this] { return in_.userId(); };
-    uploadTools.currentFolder = [this] { return folder_; };
+    uploadTools.currentFolder = [this] { return navigation_.currentFolderId(); };
     uploadTools.shownTracks = [this] { return shownTracks(); };
     uploadTools.shownLibrary = [this] { return cache_.library(); };
-    uploadTools.tileSize = [this] { return tileSize(); };
+    uploadTools.tileSize = [this] { return layout_.tileSize(); };
     uploadTools.showError = [this](QString text) { setError(std::move(text)); };
     uploadTools.queue = tools_.uploads;
     uploadTools.clock = tools_.clock;
@@ -61,34 +77,35 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
     uploads_ = std::make_unique<LibraryUploadFlow>(std::move(uploadTools), this);
     connect(uploads_.get(), &LibraryUploadFlow::phantomChanged, this, &LibraryScreenController::refreshBody);
     wireDrag();
-    connect(this, &LibraryScreenController::selectionChanged, this, &LibraryScreenController::bulkChanged);
-    connect(this, &LibraryScreenController::busyChanged, this, &LibraryScreenController::bulkChanged);
+    connect(&selection_, &LibrarySelection::changed, this, &LibraryScreenController::refreshBody);
+    connect(this, &LibraryScreenController::busyChanged, &selection_, &LibrarySelection::bulkChanged);
     // The narrow search folds away while selecting.
-    connect(this, &LibraryScreenController::selectionChanged, this, [this] {
+    connect(&selection_, &LibrarySelection::changed, this, [this] {
         publishSearchActive();
-        Q_EMIT searchChanged();
+        Q_EMIT navigation_.searchChanged();
     });
-    for (auto change :
-         {&LibraryScreenController::libraryChanged, &LibraryScreenController::selectionChanged}) {
-        connect(this, change, this, &LibraryScreenController::actionsOfferedChanged);
-    }
+    connect(this, &LibraryScreenController::libraryChanged, this,
+            &LibraryScreenController::actionsOfferedChanged);
+    connect(&selection_, &LibrarySelection::changed, this, &LibraryScreenController::actionsOfferedChanged);
+    connect(&navigation_, &LibraryNavigation::folderChanged, this, &LibraryScreenController::folderChanged);
+    connect(&navigation_, &LibraryNavigation::viewStarted, this, &LibraryScreenController::viewStarted);
+    connect(&layout_, &LibraryLayout::widthChanged, this, [this](bool crossedBreakpoint) {
+        // Every layout publishes; only a change reaches the app.
+        publishSearchActive();
+        if (crossedBreakpoint) Q_EMIT navigation_.searchChanged();
+        refreshBody();
+    });
     connect(this, &LibraryScreenController::libraryChanged, this, &LibraryScreenController::refreshRail);
     if (in_.room.changes)
         connect(in_.room.changes, &Notifier::changed, this, &LibraryScreenController::refreshRail);
     for (auto change : {&LibraryScreenController::busyChanged, &LibraryScreenController::libraryChanged,
-                        &LibraryScreenController::folderChanged, &LibraryScreenController::layoutChanged,
-                        &LibraryScreenController::tabChanged}) {
+                        &LibraryScreenController::folderChanged}) {
         connect(this, change, this, &LibraryScreenController::refreshToolbar);
     }
-    if (tools_.density) {
-        connect(tools_.density, &Notifier::changed, this, &LibraryScreenController::refreshToolbar);
-        connect(tools_.density, &Notifier::changed, this, &LibraryScreenController::layoutChanged);
-    }
+    connect(&sources_, &LibrarySourceTabs::tabChanged, this, &LibraryScreenController::refreshToolbar);
+    connect(&layout_, &LibraryLayout::layoutChanged, this, &LibraryScreenController::refreshToolbar);
     if (in_.viewed.changes) {
         connect(in_.viewed.changes, &Notifier::changed, this, &LibraryScreenController::onViewedChanged);
-    }
-    if (tools_.tileSize) {
-        connect(tools_.tileSize, &Notifier::changed, this, [this] { setAvailableWidth(availableWidth_); });
     }
     if (in_.room.changes) {
         // Only whether there is a room matters to the screen's state.
@@ -100,28 +117,21 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
     }
     if (in_.httpBase.changes)
         connect(in_.httpBase.changes, &Notifier::changed, this, &LibraryScreenController::httpBaseChanged);
-    connect(this, &LibraryScreenController::libraryChanged, this, &LibraryScreenController::refreshTabs);
+    connect(this, &LibraryScreenController::libraryChanged, &sources_, &LibrarySourceTabs::refresh);
     connect(this, &LibraryScreenController::libraryChanged, this, [this] { panes_.setOwnShown(isOwn()); });
-    for (Notifier* source :
-         {in_.playlists.changes, in_.appleMusicConfigured.changes, in_.appleMusicLinked.changes}) {
-        if (source) connect(source, &Notifier::changed, this, &LibraryScreenController::refreshTabs);
-    }
-    connect(&panes_, &LibraryPlaylistPanes::appleMusicChanged, this,
-            &LibraryScreenController::refreshSourceRows);
-    if (tools_.viewedOwner) {
+    if (in_.viewedOwner.changes) {
         // An owner chosen elsewhere (the room view's rail, leaving the room)
         // closes what is open at once, before that owner's library comes.
-        connect(tools_.viewedOwner, &Notifier::changed, this,
-                [this, last = tools_.viewedOwner->value()]() mutable {
-                    if (tools_.viewedOwner->value() == last) return;
-                    last = tools_.viewedOwner->value();
+        connect(in_.viewedOwner.changes, &Notifier::changed, this,
+                [this, last = in_.viewedOwner()]() mutable {
+                    if (in_.viewedOwner() == last) return;
+                    last = in_.viewedOwner();
                     panes_.reset();
                 });
     }
-    if (tools_.tileSize && tools_.clock) zoom_.emplace(*tools_.tileSize, *tools_.clock);
     makeImportFlows();
     onViewedChanged();
-    refreshTabs();
+    sources_.refresh();
 }
 
 void LibraryScreenController::makeImportFlows() {
@@ -143,9 +153,9 @@ void LibraryScreenController::makeImportFlows() {
                                 in_.room,
                                 in_.userId,
                                 in_.ownLibrary,
-                                [this] { return folder_; },
-                                tools_.lastImportFolder,
-                                tools_.pendingImport};
+                                [this] { return navigation_.currentFolderId(); },
+                                in_.pendingImport,
+                                tools_.view};
     import_ = new LibraryImportFlow(
         std::move(imports), tools_.dialogs,
         tools_.importDialogs ? tools_.importDialogs : dynamic_cast<ImportDialogs*>(&tools_.dialogs),
@@ -156,150 +166,21 @@ void LibraryScreenController::makeImportFlows() {
     connect(this, &LibraryScreenController::libraryChanged, sync_, &LibrarySyncFlow::refresh);
 }
 
-bool LibraryScreenController::wheelZoom(bool zoomModifier, double verticalDelta) {
-    // Every layout zooms; the rows show it once the grid does.
-    return zoom_ && zoom_->wheel(zoomModifier, verticalDelta);
-}
-
-void LibraryScreenController::pinchStarted(int pointers) {
-    if (zoom_) zoom_->pinchStarted(pointers);
-}
-
-void LibraryScreenController::pinchUpdated(int pointers, double scale) {
-    if (zoom_) zoom_->pinchUpdated(pointers, scale);
-}
-
-void LibraryScreenController::pinchEnded() {
-    if (zoom_) zoom_->pinchEnded();
-}
-
-void LibraryScreenController::refreshTabs() {
-    SourceTileInputs tiles;
-    const auto lib = cache_.library();
-    tiles.trackCount = lib ? static_cast<std::int64_t>(lib->tracks.size()) : 0;
-    if (viewed_ && !viewed_->isOwn) tiles.ownerName = viewed_->ownerName;
-    tiles.playlistCount = static_cast<std::int64_t>(in_.playlists().size());
-    tiles.appleMusicConfigured = in_.appleMusicConfigured();
-    tiles.appleMusicLinked = in_.appleMusicLinked();
-    auto next = sourceTiles(tiles);
-    // A tab whose tile went (Apple Music no longer offered) gives way to
-    // the library.
-    if (std::none_of(next.begin(), next.end(), [this](const SourceTile& t) { return t.tab == tab_; })) {
-        tab_ = LibraryTab::library;
-        Q_EMIT tabChanged();
-    }
-    tabs_.update(std::move(next), tab_);
-    refreshSourceRows();
-}
-
-void LibraryScreenController::refreshSourceRows() {
-    std::vector<SourceRow> rows;
-    switch (tab_) {
-        case LibraryTab::library:
-            break;
-        case LibraryTab::myPlaylists:
-            for (const auto& p : in_.playlists()) {
-                rows.push_back({p.id, QString::fromStdString(p.name),
-                                playlistSongCount(static_cast<std::int64_t>(p.items.size()))});
-            }
-            break;
-        case LibraryTab::spotify:
-            if (const auto lib = cache_.library()) {
-                for (const auto& f : lib->folders) {
-                    if (f.lockedSource != protocol::FolderLockedSource::spotify) continue;
-                    rows.push_back({f.id, QString::fromStdString(f.name), QStringLiteral("From Spotify")});
-                }
-            }
-            break;
-        case LibraryTab::appleMusic:
-            rows = panes_.appleMusicRows();
-            break;
-    }
-    sourceRows_.update(std::move(rows));
-    Q_EMIT sourceRowsChanged();
-}
-
-QString LibraryScreenController::sourceEmptyTitle() const {
-    if (!sourceRows_.rows().empty()) return {};
-    return tab_ == LibraryTab::myPlaylists ? QStringLiteral("No playlists yet") : QString();
-}
-
-QString LibraryScreenController::sourceEmptyText() const {
-    if (!sourceRows_.rows().empty()) return {};
-    switch (tab_) {
-        case LibraryTab::myPlaylists:
-            if (viewed_ && !viewed_->isOwn)
-                return QStringLiteral("%1 has no saved playlists yet.").arg(viewed_->ownerName);
-            return QStringLiteral(
-                "Create a playlist, then add songs from your library using \"Add to playlist…\" on any "
-                "track.");
-        case LibraryTab::appleMusic:  // its states are the playlist panes'
-        case LibraryTab::spotify:
-        case LibraryTab::library:
-            break;
-    }
-    return {};
-}
-
-void LibraryScreenController::tapSourceTab(int index) {
-    const auto& tiles = tabs_.tiles();
-    if (index < 0 || index >= static_cast<int>(tiles.size())) return;
-    const SourceTile tile = tiles[static_cast<std::size_t>(index)];
-    switch (tapTab(tab_, tile)) {
-        case TabTapOutcome::select:
-            tab_ = tile.tab;
-            tabs_.update(tiles, tab_);
-            refreshSourceRows();
-            Q_EMIT tabChanged();
-            break;
-        case TabTapOutcome::backToRoot:
-            openRoot();
-            break;
-        case TabTapOutcome::openPlayerPage:
-            if (in_.openAppleMusicPlayer) in_.openAppleMusicPlayer();
-            break;
-        case TabTapOutcome::backToPlaylists:
-            panes_.closePlaylist();
-            break;
-        case TabTapOutcome::backToAppleMusicList:
-            panes_.closeAppleMusic();
-            break;
-        case TabTapOutcome::nothing:
-            break;
-    }
-}
-
-void LibraryScreenController::openSourceRow(const QString& rowId) {
-    if (tab_ == LibraryTab::myPlaylists) {
-        panes_.openPlaylist(rowId);
-        return;
-    }
-    if (tab_ == LibraryTab::appleMusic) {
-        panes_.openAppleMusic(rowId, viewed_ && !viewed_->isOwn ? viewed_->ownerId : QString());
-        return;
-    }
-    if (tab_ != LibraryTab::spotify || !folderById(rowId.toStdString())) return;
-    tab_ = LibraryTab::library;
-    tabs_.update(tabs_.tiles(), tab_);
-    refreshSourceRows();
-    Q_EMIT tabChanged();
-    openFolder(rowId);
-}
-
 LibraryDialogHost* LibraryScreenController::dialogHost() const {
     return dynamic_cast<LibraryDialogHost*>(&tools_.dialogs);
 }
 
 LibraryScreenController::~LibraryScreenController() {
     if (!attached_) return;
-    if (tools_.searchActive) tools_.searchActive->set(false);
-    if (tools_.mounted) tools_.mounted->unregisterMount();
+    if (!tools_.view) return;
+    tools_.view->setSearchActive(false);
+    tools_.view->setMounted(false);
 }
 
 void LibraryScreenController::attach() {
     if (attached_) return;
     attached_ = true;
-    if (tools_.mounted) tools_.mounted->registerMount();
+    if (tools_.view) tools_.view->setMounted(true);
     import_->setMounted(true);
     publishSearchActive();
     if (tools_.searchFocus) {
@@ -312,17 +193,9 @@ void LibraryScreenController::attach() {
 void LibraryScreenController::focusSearch() {
     // The field belongs to the library tab: asked from another tab, the
     // library tab shows first, or the typing would go to a hidden field.
-    if (tab_ != LibraryTab::library) {
-        tab_ = LibraryTab::library;
-        tabs_.update(tabs_.tiles(), tab_);
-        refreshSourceRows();
-        Q_EMIT tabChanged();
-    }
-    exitSelection();
-    searchOpen_ = true;
-    publishSearchActive();
-    Q_EMIT searchChanged();
-    Q_EMIT searchFocusRequested();
+    sources_.showLibrary();
+    selection_.exit();
+    navigation_.focusSearch();
 }
 
 // --- state ---------------------------------------------------------------
@@ -356,30 +229,29 @@ void LibraryScreenController::onViewedChanged() {
         // a playlist opened since (the owner's playlists can come before the
         // library) stays.
         const bool announced =
-            tools_.viewedOwner && owner == tools_.viewedOwner->value().value_or(in_.userId());
+            in_.viewedOwner.read && owner == in_.viewedOwner().value_or(in_.userId());
         if (hadOwner) {
             if (!announced) panes_.reset();
-            folder_.reset();
-            selected_.clear();
-            selectionMode_ = false;
-            Q_EMIT selectionChanged();
-            Q_EMIT folderChanged();
+            navigation_.resetFolder();
+            selection_.reset();
+            Q_EMIT navigation_.folderChanged();
             startView = true;
         }
     }
     viewed_ = std::move(next);
     cache_.adopt(viewed_ ? viewed_->library : nullptr);
     uploads_->libraryShown();
+    if (startView) Q_EMIT selection_.changed();
     refreshBody();
     Q_EMIT libraryChanged();
-    Q_EMIT folderChanged();
+    Q_EMIT navigation_.folderChanged();
     if (startView) Q_EMIT viewStarted();
 }
 
 QString LibraryScreenController::wantedOwner() const {
     const QString user = in_.userId();
-    if (!tools_.viewedOwner) return viewed_ ? viewed_->ownerId : user;
-    return tools_.viewedOwner->value().value_or(user);
+    if (!in_.viewedOwner.read) return viewed_ ? viewed_->ownerId : user;
+    return in_.viewedOwner().value_or(user);
 }
 
 void LibraryScreenController::wireDrag() {
@@ -410,21 +282,24 @@ void LibraryScreenController::setHiddenId(std::optional<std::string> id) {
 }
 
 void LibraryScreenController::refreshBody() {
+    const auto& folder = navigation_.currentFolderId();
     bodyInputs_.library = cache_.library();
-    bodyInputs_.folder = folder_;
+    bodyInputs_.folder = folder;
+    bodyInputs_.grid = layout_.grid();
+    bodyInputs_.columns = layout_.columns();
     bodyInputs_.error = error_;
     // A member's empty library is named after them, and offers no ways to
     // fill it without write access.
     bodyInputs_.ownerName = viewed_ && !viewed_->isOwn ? std::optional(viewed_->ownerName) : std::nullopt;
     bodyInputs_.canWrite = canWrite();
-    bodyInputs_.selected = selectionMode_ ? selected_ : std::set<std::string>{};
-    bodyInputs_.query = searching() ? searchText_ : QString();
+    bodyInputs_.selected = selection_.active() ? selection_.ids() : std::set<std::string>{};
+    bodyInputs_.query = navigation_.searching() ? navigation_.searchText() : QString();
     bodyInputs_.phantom.reset();
     if (bodyInputs_.query.isEmpty() && uploads_)
         bodyInputs_.phantom = uploads_->phantom(static_cast<int>(shownTracks().size()));
     if (bodyInputs_.hiddenId) {
         // Hidden until the open folder no longer holds it.
-        const auto& shown = cache_.contents(folder_);
+        const auto& shown = cache_.contents(folder);
         const auto& id = *bodyInputs_.hiddenId;
         const bool held = std::any_of(shown.folders.begin(), shown.folders.end(),
                                       [&](const auto* f) { return f->id == id; }) ||
@@ -433,16 +308,16 @@ void LibraryScreenController::refreshBody() {
         if (!held) bodyInputs_.hiddenId.reset();
     }
     if (bodyInputs_.query.isEmpty()) {
-        body_.update(bodyInputs_, cache_.contents(folder_));
+        body_.update(bodyInputs_, cache_.contents(folder));
         return;
     }
     const SearchResults results = cache_.searchIndex().search(bodyInputs_.query);
-    body_.update(bodyInputs_, cache_.contents(folder_), &results);
+    body_.update(bodyInputs_, cache_.contents(folder), &results);
 }
 
 std::vector<protocol::Track> LibraryScreenController::shownTracks() {
     std::vector<protocol::Track> tracks;
-    for (const auto* track : cache_.contents(folder_).tracks) {
+    for (const auto* track : cache_.contents(navigation_.currentFolderId()).tracks) {
         if ((*track)->id != bodyInputs_.hiddenId) tracks.push_back(*track);
     }
     return tracks;
@@ -453,16 +328,17 @@ bool LibraryScreenController::randomSongOffered() const {
 }
 
 QString LibraryScreenController::randomSongDetail() const {
-    const auto* folder = folder_ ? folderById(*folder_) : nullptr;
+    const auto& open = navigation_.currentFolderId();
+    const auto* folder = open ? folderById(*open) : nullptr;
     return folder ? QStringLiteral("from ") + QString::fromStdString(folder->name) : QString();
 }
 
 bool LibraryScreenController::trackActionsOffered() const {
-    return trackAffordances({inRoom(), canWrite(), isOwn()}, selectionMode_).actionsButton;
+    return trackAffordances({inRoom(), canWrite(), isOwn()}, selection_.active()).actionsButton;
 }
 
 bool LibraryScreenController::trackPlaylistMarkShown() const {
-    return trackAffordances({inRoom(), canWrite(), isOwn()}, selectionMode_).playlistMark;
+    return trackAffordances({inRoom(), canWrite(), isOwn()}, selection_.active()).playlistMark;
 }
 
 bool LibraryScreenController::folderActionsOffered() const {
@@ -529,22 +405,10 @@ void LibraryScreenController::chooseMenuEntry(const QString& value) {
     }
 }
 
-void LibraryScreenController::setRailGeometry(bool embedded, double windowWidth, double width) {
-    railEmbedded_ = embedded;
-    railWindowWidth_ = windowWidth;
-    railWidth_ = width;
-    refreshRail();
-}
-
 void LibraryScreenController::refreshRail() {
     const auto room = in_.room();
     const std::string self = in_.userId().toStdString();
-    const RailPlacement placement =
-        railPlacement(room != nullptr, !self.empty(), railEmbedded_, railWindowWidth_, railWidth_);
-    if (placement != railPlacement_) {
-        railPlacement_ = placement;
-        Q_EMIT railPlacementChanged();
-    }
+    layout_.refreshRailPlacement();
     if (!room || self.empty()) {
         rail_.update({});
         return;
@@ -553,12 +417,12 @@ void LibraryScreenController::refreshRail() {
 }
 
 void LibraryScreenController::selectRailUser(const QString& userId) {
-    folder_.reset();
-    exitSelection();
+    navigation_.resetFolder();
+    selection_.exit();
     refreshBody();
-    Q_EMIT folderChanged();
+    Q_EMIT navigation_.folderChanged();
     const bool self = userId == in_.userId();
-    if (tools_.viewedOwner) tools_.viewedOwner->set(self ? std::nullopt : std::optional<QString>(userId));
+    if (tools_.view) tools_.view->showLibraryOf(self ? std::nullopt : std::optional<QString>(userId));
     // After the owner is set: the lists being fetched again are the new
     // owner's.
     panes_.reset();
@@ -566,39 +430,36 @@ void LibraryScreenController::selectRailUser(const QString& userId) {
 
 void LibraryScreenController::refreshToolbar() {
     ToolbarInputs in;
-    in.tileSize = tileSize();
-    in.density = resolvedDensity(tools_.density ? tools_.density->value() : std::nullopt, availableWidth_);
+    in.tileSize = layout_.tileSize();
+    in.density = layout_.density();
     in.canWrite = canWrite();
     in.isOwn = isOwn();
     in.inRoom = inRoom();
     in.busy = busy_;
-    in.libraryTab = tab_ == LibraryTab::library;
-    if (const auto* folder = folder_ ? folderById(*folder_) : nullptr) {
+    in.libraryTab = sources_.tab() == LibraryTab::library;
+    const auto& open = navigation_.currentFolderId();
+    if (const auto* folder = open ? folderById(*open) : nullptr) {
         in.openFolder = OpenFolderTarget{QString::fromStdString(folder->name), folder->targetBpm};
     }
-    toolbar_.update(layOutToolbar(toolbarActions(in), busy_, availableWidth_ < kGridBreakpoint));
+    toolbar_.update(layOutToolbar(toolbarActions(in), busy_, layout_.narrow()));
 }
 
 void LibraryScreenController::runToolbarAction(int actionId) {
     switch (static_cast<ToolbarActionId>(actionId)) {
         case ToolbarActionId::zoomOut:
-            verbs_->stepTileSize(-1);
+            layout_.stepTileSize(-1);
             return;
         case ToolbarActionId::zoomIn:
-            verbs_->stepTileSize(+1);
+            layout_.stepTileSize(+1);
             return;
-        case ToolbarActionId::density: {
-            const auto shown =
-                resolvedDensity(tools_.density ? tools_.density->value() : std::nullopt, availableWidth_);
-            verbs_->setRowDensity(shown == LibraryRowDensity::compact ? LibraryRowDensity::comfortable
-                                                                      : LibraryRowDensity::compact);
+        case ToolbarActionId::density:
+            layout_.toggleDensity();
             return;
-        }
         case ToolbarActionId::select:
-            enterSelection();
+            selection_.enter();
             return;
         case ToolbarActionId::folderTarget:
-            if (folder_) setFolderTargetBpm(*folder_);
+            if (const auto& open = navigation_.currentFolderId()) setFolderTargetBpm(*open);
             return;
         case ToolbarActionId::newFolder:
             createFolder();
@@ -621,37 +482,6 @@ void LibraryScreenController::runToolbarAction(int actionId) {
     }
 }
 
-void LibraryScreenController::setLayout(bool grid, int columns) {
-    const bool changed = bodyInputs_.grid != grid || bodyInputs_.columns != columns;
-    bodyInputs_.grid = grid;
-    bodyInputs_.columns = columns;
-    refreshBody();
-    if (changed) Q_EMIT layoutChanged();
-}
-
-int LibraryScreenController::rowHeight() const {
-    return library::rowHeight(
-        resolvedDensity(tools_.density ? tools_.density->value() : std::nullopt, availableWidth_));
-}
-
-double LibraryScreenController::tileSize() const {
-    return tools_.tileSize ? tools_.tileSize->value() : LibraryTileSizeNotifier::kDefault;
-}
-
-void LibraryScreenController::setAvailableWidth(double width) {
-    const bool wasWide = availableWidth_ >= kGridBreakpoint;
-    availableWidth_ = width;
-    // Every layout publishes; only a change reaches the app.
-    publishSearchActive();
-    if (wasWide != (width >= kGridBreakpoint)) Q_EMIT searchChanged();
-    const bool tiles = width >= kGridBreakpoint;
-    const int columns = tiles ? gridColumns(width - 2 * kTileGap, tileSize()) : 1;
-    const bool sizeChanged = lastTileSize_ != tileSize();
-    lastTileSize_ = tileSize();
-    setLayout(tiles, columns);
-    if (sizeChanged) Q_EMIT layoutChanged();
-}
-
 bool LibraryScreenController::canWrite() const {
     return viewed_ && (viewed_->isOwn || viewed_->canWrite);
 }
@@ -662,25 +492,6 @@ bool LibraryScreenController::isOwn() const {
 
 bool LibraryScreenController::inRoom() const {
     return in_.room() != nullptr;
-}
-
-QString LibraryScreenController::selectionTitle() const {
-    if (selected_.empty()) return QStringLiteral("Select tracks");
-    return QStringLiteral("%1 selected").arg(selected_.size());
-}
-
-QStringList LibraryScreenController::crumbNames() const {
-    QStringList names;
-    if (!cache_.library()) return names;
-    for (const auto* f : crumbPath(*cache_.library(), folder_)) names << qs(f->name);
-    return names;
-}
-
-QStringList LibraryScreenController::crumbIds() const {
-    QStringList ids;
-    if (!cache_.library()) return ids;
-    for (const auto* f : crumbPath(*cache_.library(), folder_)) ids << qs(f->id);
-    return ids;
 }
 
 void LibraryScreenController::setBusy(bool busy) {
@@ -712,87 +523,15 @@ const protocol::Folder* LibraryScreenController::folderById(const std::string& i
     return cache_.library() ? findFolder(*cache_.library(), id) : nullptr;
 }
 
-// --- navigation -------------------------------------------------------------
-
-void LibraryScreenController::openFolder(const QString& folderId) {
-    folder_ = folderId.toStdString();
-    refreshBody();
-    Q_EMIT folderChanged();
-    Q_EMIT viewStarted();
-    sync_->maybeSyncOnOpen(*folder_);
-}
+// --- what the rows' taps start ---------------------------------------------------
 
 bool LibraryScreenController::tapTrack(const QString& trackId) {
-    if (selectionMode_) {
-        toggleSelected(trackId);
+    if (selection_.active()) {
+        selection_.toggle(trackId);
         return false;
     }
     if (!inRoom()) return false;  // outside a room a tap does nothing
     return queueTrack(trackId.toStdString());
-}
-
-bool LibraryScreenController::searching() const {
-    return !selectionMode_ && !searchText_.trimmed().isEmpty();
-}
-
-void LibraryScreenController::setSearchText(const QString& text) {
-    if (text == searchText_) return;
-    searchText_ = text;
-    refreshBody();
-    publishSearchActive();
-    Q_EMIT searchChanged();
-}
-
-void LibraryScreenController::clearSearch() {
-    const bool wasOpen = searchOpen_;
-    searchOpen_ = false;
-    if (!searchText_.isEmpty()) {
-        setSearchText(QString());
-        return;
-    }
-    if (wasOpen) {
-        publishSearchActive();
-        Q_EMIT searchChanged();
-    }
-}
-
-void LibraryScreenController::toggleSearch() {
-    if (searchOpen_ || !searchText_.trimmed().isEmpty()) {
-        clearSearch();
-        return;
-    }
-    searchOpen_ = true;
-    publishSearchActive();
-    Q_EMIT searchChanged();
-    Q_EMIT searchFocusRequested();
-}
-
-void LibraryScreenController::searchFocusLost() {
-    if (!searchOpen_ || !searchText_.trimmed().isEmpty()) return;
-    searchOpen_ = false;
-    publishSearchActive();
-    Q_EMIT searchChanged();
-}
-
-bool LibraryScreenController::searchFieldShown() const {
-    if (selectionMode_) return false;
-    return availableWidth_ >= kGridBreakpoint || searchOpen_ || !searchText_.trimmed().isEmpty();
-}
-
-void LibraryScreenController::publishSearchActive() {
-    // Not before the first frame: the room's panes follow this flag, and
-    // the screen is made while they pick what to show.
-    if (!attached_) return;
-    const bool active = availableWidth_ < kGridBreakpoint && !selectionMode_ &&
-                        (searchOpen_ || !searchText_.trimmed().isEmpty());
-    if (publishedSearchActive_ == active) return;
-    publishedSearchActive_ = active;
-    if (tools_.searchActive) tools_.searchActive->set(active);
-}
-
-void LibraryScreenController::openFoundFolder(const QString& folderId) {
-    clearSearch();
-    openFolder(folderId);
 }
 
 void LibraryScreenController::tapFoundTrack(const QString& trackId) {
@@ -802,67 +541,29 @@ void LibraryScreenController::tapFoundTrack(const QString& trackId) {
     }
     const auto* track = trackById(trackId.toStdString());
     if (!track) return;
-    clearSearch();
+    navigation_.clearSearch();
     if ((*track)->folderId) {
-        openFolder(QString::fromStdString(*(*track)->folderId));
+        navigation_.openFolder(QString::fromStdString(*(*track)->folderId));
     } else {
-        openRoot();
+        navigation_.openRoot();
     }
 }
 
-void LibraryScreenController::openRoot() {
-    folder_.reset();
-    refreshBody();
-    Q_EMIT folderChanged();
-    Q_EMIT viewStarted();
-}
-
-// --- selection ------------------------------------------------------------------
-
-void LibraryScreenController::enterSelection() {
-    if (selectionMode_) return;
-    clearSearch();
-    selectionMode_ = true;
-    refreshBody();
-    Q_EMIT selectionChanged();
-}
-
-void LibraryScreenController::exitSelection() {
-    if (!selectionMode_ && selected_.empty()) return;
-    selectionMode_ = false;
-    selected_.clear();
-    refreshBody();
-    Q_EMIT selectionChanged();
-}
-
-void LibraryScreenController::toggleSelected(const QString& trackId) {
-    const auto id = trackId.toStdString();
-    if (!selected_.erase(id)) selected_.insert(id);
-    refreshBody();
-    Q_EMIT selectionChanged();
-}
-
-void LibraryScreenController::toggleSelectAllVisible() {
-    const auto& tracks = cache_.contents(folder_).tracks;
-    if (tracks.empty()) return;
-    bool all = true;
-    for (const auto* t : tracks) all = all && selected_.count((*t)->id);
-    for (const auto* t : tracks) {
-        if (all) {
-            selected_.erase((*t)->id);
-        } else {
-            selected_.insert((*t)->id);
-        }
-    }
-    refreshBody();
-    Q_EMIT selectionChanged();
+void LibraryScreenController::publishSearchActive() {
+    // Not before the first frame: the room's panes follow this flag, and
+    // the screen is made while they pick what to show.
+    if (!attached_) return;
+    const bool active = navigation_.searchActive();
+    if (publishedSearchActive_ == active) return;
+    publishedSearchActive_ = active;
+    if (tools_.view) tools_.view->setSearchActive(active);
 }
 
 std::vector<protocol::Track> LibraryScreenController::selectedTracks() const {
     std::vector<protocol::Track> tracks;
     if (!cache_.library()) return tracks;
     for (const auto& t : cache_.library()->tracks) {
-        if (selected_.count(t->id)) tracks.push_back(t);
+        if (selection_.ids().count(t->id)) tracks.push_back(t);
     }
     return tracks;
 }
@@ -984,9 +685,10 @@ QCoro::Task<> LibraryScreenController::addFolderToQueue(std::string folderId) {
 
 QCoro::Task<> LibraryScreenController::addRandomFromCurrentFolder() {
     if (!requireRoom()) co_return;
-    const auto* folder = folder_ ? folderById(*folder_) : nullptr;
+    const auto& open = navigation_.currentFolderId();
+    const auto* folder = open ? folderById(*open) : nullptr;
     const std::optional<QString> name = folder ? std::optional<QString>(qs(folder->name)) : std::nullopt;
-    if (!tools_.commands.addRandomFromFolder(folder ? folder_ : std::nullopt,
+    if (!tools_.commands.addRandomFromFolder(folder ? open : std::nullopt,
                                              folder ? std::optional<std::string>(folder->name) : std::nullopt,
                                              ownerIdForCommands())) {
         setError(kNotConnected);
@@ -1006,7 +708,7 @@ QCoro::Task<> LibraryScreenController::bulkAddToQueue() {
         setError(kNotConnected);
         co_return;
     }
-    exitSelection();
+    selection_.exit();
     const QString report = bulkAddedReport(static_cast<std::int64_t>(sent.size()));
     reportAdds(report, std::move(before), std::move(sent));
 }

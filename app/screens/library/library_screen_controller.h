@@ -1,10 +1,12 @@
 #pragma once
 
-// One library screen's state and actions: which folder is open, the
-// selection, the busy flag and the error banner, the body's rows, and every
-// action of the toolbar, the menus and the selection bar as a flow that
-// awaits its dialogs and requests. A flow checks after each await that the
-// screen still lives; the screen's controls only call in here.
+// One library screen: it composes the screen's concerns (the open folder
+// and the search, the selection, the layout and zoom, the source tabs, each
+// a sub-controller of its own) with the busy flag, the error banner, the
+// body's rows, and every action of the toolbar, the menus and the selection
+// bar as a flow that awaits its dialogs and requests. A flow checks after
+// each await that the screen still lives; the screen's controls only call
+// in here or into its sub-controllers.
 
 #include "core/async_value.h"
 #include "core/watched.h"
@@ -13,17 +15,20 @@
 #include "library_commands.h"
 #include "library_drag_controller.h"
 #include "library_import_flow.h"
+#include "library_layout.h"
 #include "library_menu_model.h"
 #include "library_menu_seam.h"
+#include "library_navigation.h"
 #include "library_playlist_panes.h"
 #include "library_rail_model.h"
+#include "library_selection.h"
+#include "library_source_tabs.h"
 #include "library_sources_model.h"
 #include "library_tabs.h"
 #include "library_toolbar_model.h"
 #include "library_upload_flow.h"
 #include "library_view_cache.h"
 #include "library_viewed_status.h"
-#include "library_zoom.h"
 #include "protocol/room.h"
 #include "services/api/library_api.h"
 #include "services/library/viewed_library.h"
@@ -43,11 +48,8 @@
 #include <string>
 
 namespace korvanta {
-class LastImportFolder;
 class QueuePanelAnchor;
-class PendingImportUrlNotifier;
 class LibraryAvatarDropRegistry;
-class LibraryMountedNotifier;
 class LibraryNotifier;
 class LibrarySearchFocusSignal;
 }  // namespace korvanta
@@ -77,6 +79,16 @@ struct LibraryScreenInputs {
     Watched<std::vector<protocol::Playlist>> playlists;
     Watched<bool> appleMusicConfigured;
     Watched<bool> appleMusicLinked;
+    // The stored tile size (none: the default) and row density (nothing:
+    // the width decides); changed only through the library's verbs.
+    Watched<double> tileSize;
+    Watched<std::optional<LibraryRowDensity>> density;
+    // Whose library the user asked for: nothing for one's own; unread:
+    // whichever the viewed library is.
+    Watched<std::optional<QString>> viewedOwner;
+    // A link handed over from outside the screen, to import once it is up;
+    // unread: none arrives.
+    Watched<std::optional<QString>> pendingImport;
     // The playlist tabs' lists as they load, and "New playlist"'s client.
     PlaylistPaneInputs playlistPanes;
     // Opens the player page where the user signs in to Apple Music.
@@ -90,30 +102,25 @@ struct LibraryScreenTools {
     RoomCommands& commands;
     LibraryDialogs& dialogs;
     LibraryFeedback& feedback;
-    LibraryMountedNotifier* mounted = nullptr;
+    // Whose library to show, the narrow search, the screen being up, the
+    // hidden Apple Music playlists, a handed-over link taken and the folder
+    // a link's import went to, told to the app; none: the screen keeps them
+    // to itself (the rail only shows, no link is taken or folder kept).
+    LibraryViewCommands* view = nullptr;
+    // The app's Ctrl+K: a request for the search field's focus, kept a
+    // moment for a screen still being made; none: never asked.
     LibrarySearchFocusSignal* searchFocus = nullptr;
-    ValueNotifier<bool>* searchActive = nullptr;
-    // The grid's tile size; none: the default size.
-    LibraryTileSizeNotifier* tileSize = nullptr;
-    // The rows' density; none: the width decides.
-    LibraryRowDensityNotifier* density = nullptr;
-    // Whose library is shown; none: the rail only shows.
-    ViewedLibraryOwnerNotifier* viewedOwner = nullptr;
     // Paces the wheel zoom and times the tap tempo; none: no wheel or pinch
     // zoom.
     Clock* clock = nullptr;
     // Where a queued folder's cover flies to; none: it does not fly.
     QueuePanelAnchor* queuePanel = nullptr;
-    // Link imports: the folder remembered per user, a link handed over from
-    // outside the screen, and the news of a new library client (a waiting
-    // link goes once one exists). Each may be missing.
-    LastImportFolder* lastImportFolder = nullptr;
-    PendingImportUrlNotifier* pendingImport = nullptr;
+    // Link imports: the news of a new library client (a waiting link goes
+    // once one exists); none: only the link's changes and the screen's
+    // mount retry it.
     Notifier* apiChanges = nullptr;
     // The import's sheets; none: the dialogs' own, when they offer them.
     ImportDialogs* importDialogs = nullptr;
-    // Apple Music playlists hidden to the end of their list; none: none hide.
-    HiddenPlaylistIdsNotifier* hiddenAppleMusic = nullptr;
     // Where an opened playlist's view gets its model (the playlist views'
     // source); none: playlists do not open.
     QObject* playlistViews = nullptr;
@@ -141,42 +148,21 @@ class LibraryScreenController final : public QObject {
     Q_PROPERTY(korvanta::library::LibraryImportFlow* importFlow READ importFlow CONSTANT)
     Q_PROPERTY(korvanta::library::LibrarySyncFlow* syncFlow READ syncFlow CONSTANT)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorChanged)
-    Q_PROPERTY(bool selectionMode READ selectionMode NOTIFY selectionChanged)
-    Q_PROPERTY(QString selectionTitle READ selectionTitle NOTIFY selectionChanged)
-    // The selection bar's bulk buttons: enabled with something selected
-    // while nothing runs; "Add" in a room, "Move" and "Delete" with write
-    // access.
-    Q_PROPERTY(bool bulkEnabled READ bulkEnabled NOTIFY bulkChanged)
+    // The open folder and the search; the selection; the body's layout,
+    // the rail's place and the tile zoom.
+    Q_PROPERTY(korvanta::library::LibraryNavigation* navigation READ navigation CONSTANT)
+    Q_PROPERTY(korvanta::library::LibrarySelection* selection READ selection CONSTANT)
+    Q_PROPERTY(korvanta::library::LibraryLayout* layout READ layout CONSTANT)
+    // The selection bar's bulk buttons: "Add" in a room, "Move" and
+    // "Delete" with write access.
     Q_PROPERTY(bool bulkAddOffered READ inRoom NOTIFY libraryChanged)
     Q_PROPERTY(bool bulkWriteOffered READ canWrite NOTIFY libraryChanged)
-    Q_PROPERTY(QString currentFolderId READ currentFolderIdText NOTIFY folderChanged)
-    Q_PROPERTY(QStringList crumbNames READ crumbNames NOTIFY folderChanged)
-    Q_PROPERTY(QStringList crumbIds READ crumbIds NOTIFY folderChanged)
     Q_PROPERTY(bool canWrite READ canWrite NOTIFY libraryChanged)
     // One's own library shown: link imports, syncs, the whole library's
     // re-analysis and erasing name no owner, so only here are they offered.
     Q_PROPERTY(bool ownLibraryShown READ isOwn NOTIFY libraryChanged)
     Q_PROPERTY(bool inRoom READ inRoom NOTIFY libraryChanged)
     Q_PROPERTY(LibraryBodyModel* body READ body CONSTANT)
-    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchChanged)
-    // The search's results show in place of the folder.
-    Q_PROPERTY(bool searching READ searching NOTIFY searchChanged)
-    // Below 720 px the field folds away behind a toggle: shown while opened
-    // by it or while it holds text.
-    Q_PROPERTY(bool searchFieldShown READ searchFieldShown NOTIFY searchChanged)
-    // Tiles from 720 px of body width, this wide (their text 60 px below).
-    Q_PROPERTY(bool grid READ grid NOTIFY layoutChanged)
-    Q_PROPERTY(double tileSize READ tileSize NOTIFY layoutChanged)
-    // The grid's measures, for everything that lays tiles out or finds
-    // one under the pointer: a tile's height with its text, the gap around
-    // tiles, and the pitch from one tile to the next across and down.
-    Q_PROPERTY(double tileHeight READ tileHeight NOTIFY layoutChanged)
-    Q_PROPERTY(double tileGap READ tileGap CONSTANT)
-    Q_PROPERTY(double tileColumnPitch READ tileColumnPitch NOTIFY layoutChanged)
-    Q_PROPERTY(double tileRowPitch READ tileRowPitch NOTIFY layoutChanged)
-    Q_PROPERTY(int columns READ columns NOTIFY layoutChanged)
-    // A folder's or a track's row, as high as the rows' density makes it.
-    Q_PROPERTY(int rowHeight READ rowHeight NOTIFY layoutChanged)
     Q_PROPERTY(LibraryToolbarModel* toolbar READ toolbar CONSTANT)
     // Whether track rows and folder rows carry their actions button.
     Q_PROPERTY(bool trackActionsOffered READ trackActionsOffered NOTIFY actionsOfferedChanged)
@@ -192,17 +178,9 @@ class LibraryScreenController final : public QObject {
     Q_PROPERTY(LibraryMenuModel* menu READ menu CONSTANT)
     // The members whose libraries can be shown; empty: no rail.
     Q_PROPERTY(LibraryRailModel* rail READ rail CONSTANT)
-    // Where the rail stands (a RailPlacement: none, beside or above the
-    // pane), from the room, the user and the geometry the view reports.
-    Q_PROPERTY(int railPlacement READ railPlacementIndex NOTIFY railPlacementChanged)
     Q_PROPERTY(QString httpBase READ httpBase NOTIFY httpBaseChanged)
-    // The source tabs: their tiles, the one shown (a LibraryTab) and, for
-    // any tab but the library, its rows.
-    Q_PROPERTY(LibrarySourceTabsModel* tabs READ tabs CONSTANT)
-    Q_PROPERTY(int tab READ tabIndex NOTIFY tabChanged)
-    Q_PROPERTY(LibrarySourceListModel* sourceRows READ sourceRows CONSTANT)
-    Q_PROPERTY(QString sourceEmptyTitle READ sourceEmptyTitle NOTIFY sourceRowsChanged)
-    Q_PROPERTY(QString sourceEmptyText READ sourceEmptyText NOTIFY sourceRowsChanged)
+    // The source tabs: their tiles, the one shown and its rows.
+    Q_PROPERTY(korvanta::library::LibrarySourceTabs* sources READ sources CONSTANT)
     // The playlist tabs: what is open in place of their lists, and the
     // Apple Music list's state.
     Q_PROPERTY(LibraryPlaylistPanes* playlistPanes READ playlistPanes CONSTANT)
@@ -232,13 +210,9 @@ public:
     LibrarySyncFlow* syncFlow() const { return sync_; }
     QString errorMessage() const { return error_.value_or(QString()); }
     Q_INVOKABLE void dismissError();
-    bool selectionMode() const { return selectionMode_; }
-    QString selectionTitle() const;
-    const std::set<std::string>& selectedTrackIds() const { return selected_; }
-    const std::optional<std::string>& currentFolderId() const { return folder_; }
-    QString currentFolderIdText() const { return folder_ ? QString::fromStdString(*folder_) : QString(); }
-    QStringList crumbNames() const;
-    QStringList crumbIds() const;
+    LibraryNavigation* navigation() { return &navigation_; }
+    LibrarySelection* selection() { return &selection_; }
+    LibraryLayout* layout() { return &layout_; }
     bool canWrite() const;
     bool isOwn() const;
     bool inRoom() const;
@@ -246,34 +220,12 @@ public:
     // The library shown, as adopted by the view cache.
     std::shared_ptr<const protocol::Library> shownLibrary() const { return cache_.library(); }
 
-    // Body layout: the grid from 720 px, with this many columns.
-    void setLayout(bool grid, int columns);
-    // The body's width: rows below 720 px, else as many tiles as fit
-    // between the grid's 8 px insets.
-    Q_INVOKABLE void setAvailableWidth(double width);
-    bool grid() const { return bodyInputs_.grid; }
-    int columns() const { return bodyInputs_.columns; }
     LibraryToolbarModel* toolbar() { return &toolbar_; }
     LibraryRailModel* rail() { return &rail_; }
-    int railPlacementIndex() const { return static_cast<int>(railPlacement_); }
-    // The screen's geometry: a pane of the room view or a page, the
-    // window's width and the screen's own.
-    Q_INVOKABLE void setRailGeometry(bool embedded, double windowWidth, double width);
     QString httpBase() const { return in_.httpBase(); }
-    LibrarySourceTabsModel* tabs() { return &tabs_; }
-    LibraryTab tab() const { return tab_; }
-    int tabIndex() const { return static_cast<int>(tab_); }
-    LibrarySourceListModel* sourceRows() { return &sourceRows_; }
+    LibrarySourceTabs* sources() { return &sources_; }
     LibraryPlaylistPanes* playlistPanes() { return &panes_; }
     LibraryViewedStatus* viewedStatus() { return &viewedStatus_; }
-    QString sourceEmptyTitle() const;
-    QString sourceEmptyText() const;
-    // A tile's tap: shows its tab; the shown one again goes back to its
-    // start; Apple Music before it is linked opens the player page instead.
-    Q_INVOKABLE void tapSourceTab(int index);
-    // A row of the synced tab: its folder opens in the library tab; of a
-    // playlist tab: that playlist opens in place of the list.
-    Q_INVOKABLE void openSourceRow(const QString& rowId);
     LibraryDialogHost* dialogHost() const;
     LibraryUploadFlow* uploads() { return uploads_.get(); }
     LibraryDragController* drag() { return &drag_; }
@@ -298,50 +250,16 @@ public:
     Q_INVOKABLE void selectRailUser(const QString& userId);
     // What a toolbar button or menu item starts (its action id).
     Q_INVOKABLE void runToolbarAction(int actionId);
-    double tileSize() const;
-    double tileHeight() const { return tileSize() + kTileTextHeight; }
-    static double tileGap() { return kTileGap; }
-    double tileColumnPitch() const { return tileSize() + kTileGap; }
-    double tileRowPitch() const { return tileHeight() + kTileGap; }
-    int rowHeight() const;
-    // Ctrl/Meta + wheel over the body: true when it zoomed the tiles.
-    Q_INVOKABLE bool wheelZoom(bool zoomModifier, double verticalDelta);
-    // A pinch over the body: the tiles follow it; its end stores the size.
-    Q_INVOKABLE void pinchStarted(int pointers);
-    Q_INVOKABLE void pinchUpdated(int pointers, double scale);
-    Q_INVOKABLE void pinchEnded();
-
-    // --- navigation ---------------------------------------------------
-    Q_INVOKABLE void openFolder(const QString& folderId);
-    Q_INVOKABLE void openRoot();
-
     // --- what the rows' taps start ---------------------------------------
     // A track row's tap: selects it in selection mode, else queues it.
     // True when an add went out (the row pops only then).
     Q_INVOKABLE bool tapTrack(const QString& trackId);
 
-    // --- search ---------------------------------------------------------------
-    QString searchText() const { return searchText_; }
-    void setSearchText(const QString& text);
-    bool searching() const;
-    Q_INVOKABLE void clearSearch();
-    // The narrow layout's toggle: opens the field, or clears and folds it.
-    Q_INVOKABLE void toggleSearch();
-    // The field lost the focus: left empty, the narrow field folds away.
-    Q_INVOKABLE void searchFocusLost();
-    bool searchFieldShown() const;
-    // A folder found: the search ends and the folder opens.
-    Q_INVOKABLE void openFoundFolder(const QString& folderId);
     // A track found: queued in a room (the search stays), else its folder
     // opens.
     Q_INVOKABLE void tapFoundTrack(const QString& trackId);
 
-    // --- selection ------------------------------------------------------
-    Q_INVOKABLE void enterSelection();
-    Q_INVOKABLE void exitSelection();
-    Q_INVOKABLE void toggleSelected(const QString& trackId);
-    Q_INVOKABLE void toggleSelectAllVisible();
-    bool bulkEnabled() const { return !selected_.empty() && !busy_; }
+    // --- the selection bar ------------------------------------------------
     Q_INVOKABLE void addSelectedToQueue() { bulkAddToQueue(); }
     Q_INVOKABLE void moveSelected() { bulkMove(); }
     Q_INVOKABLE void deleteSelected() { bulkDelete(); }
@@ -373,18 +291,11 @@ public:
 Q_SIGNALS:
     void busyChanged();
     void errorChanged();
-    void selectionChanged();
+    // The open folder changed (the navigation's own news, passed on).
     void folderChanged();
     void libraryChanged();
-    void searchFocusRequested();
-    void searchChanged();
-    void layoutChanged();
     void actionsOfferedChanged();
-    void bulkChanged();
     void httpBaseChanged();
-    void tabChanged();
-    void sourceRowsChanged();
-    void railPlacementChanged();
     // A folder was opened, or another owner's library came: the body shows
     // it from its top.
     void viewStarted();
@@ -420,7 +331,6 @@ private:
     // while signed out, while nothing is shown, or for a member's library
     // outside the room it was shared in (nothing lands in one's own then).
     std::optional<LibraryOwner> shownOwner() const;
-    std::shared_ptr<LibraryCommands> verbs_;
     std::optional<std::string> ownerIdForCommands() const;
     // Sends one add per track; the ones sent, in order.
     std::vector<std::string> sendAdds(const std::vector<protocol::Track>& tracks);
@@ -430,25 +340,21 @@ private:
     void focusSearch();
     void refreshToolbar();
     void refreshRail();
-    RailPlacement railPlacement_ = RailPlacement::none;
-    bool railEmbedded_ = false;
-    double railWindowWidth_ = 0;
-    double railWidth_ = 0;
-    void refreshTabs();
-    void refreshSourceRows();
 
     LibraryScreenInputs in_;
     LibraryScreenTools tools_;
+    // Before the sub-controllers: the layout zooms through them.
+    std::shared_ptr<LibraryCommands> verbs_;
+    LibrarySelection selection_;
+    LibraryNavigation navigation_;
+    LibraryLayout layout_;
     LibraryViewCache cache_;
     LibraryBodyModel body_;
     LibraryToolbarModel toolbar_;
     LibraryRailModel rail_;
-    LibrarySourceTabsModel tabs_;
-    LibrarySourceListModel sourceRows_;
     LibraryPlaylistPanes panes_;
+    LibrarySourceTabs sources_;
     LibraryViewedStatus viewedStatus_;
-    LibraryTab tab_ = LibraryTab::library;
-    std::optional<LibraryZoom> zoom_;
     LibraryMenuModel menu_;
     LibraryFlights flights_;
     // The item the prepared menu is for.
@@ -456,10 +362,7 @@ private:
     std::optional<std::string> menuFolder_;
     BodyInputs bodyInputs_;
     std::optional<ViewedLibraryState> viewed_;
-    std::optional<std::string> folder_;
     std::optional<QString> viewedOwner_;
-    bool selectionMode_ = false;
-    std::set<std::string> selected_;
     bool busy_ = false;
     QString busyLabel_;
     LibraryImportFlow* import_ = nullptr;
@@ -467,14 +370,10 @@ private:
     void makeImportFlows();
     std::optional<QString> error_;
     bool attached_ = false;
-    QString searchText_;
-    double availableWidth_ = 0;
-    bool searchOpen_ = false;
     std::optional<bool> publishedSearchActive_;
     // Tells the app whether the narrow search is open (the now-playing bar
     // makes room for it), when that changed.
     void publishSearchActive();
-    double lastTileSize_ = 0;
     std::vector<protocol::Track> shownTracks();
     std::unique_ptr<LibraryUploadFlow> uploads_;
     LibraryDragController drag_;

@@ -43,9 +43,13 @@ QString emptyLibraryMessage(bool canWrite, bool own) {
 }
 
 LibraryViewedStatus::LibraryViewedStatus(Watched<AsyncValue<std::optional<ViewedLibraryState>>> viewed,
-                                         Watched<QString> userId, ViewedLibraryOwnerNotifier* owner,
-                                         QObject* parent)
-    : QObject(parent), viewed_(std::move(viewed)), userId_(std::move(userId)), owner_(owner) {
+                                         Watched<QString> userId, Watched<std::optional<QString>> owner,
+                                         LibraryViewCommands* view, QObject* parent)
+    : QObject(parent),
+      viewed_(std::move(viewed)),
+      userId_(std::move(userId)),
+      owner_(std::move(owner)),
+      view_(view) {
     for (Notifier* source : {viewed_.changes, userId_.changes}) {
         if (source) connect(source, &Notifier::changed, this, &LibraryViewedStatus::changed);
     }
@@ -54,7 +58,7 @@ LibraryViewedStatus::LibraryViewedStatus(Watched<AsyncValue<std::optional<Viewed
 ViewedPlaceholder LibraryViewedStatus::placeholder() const {
     if (!viewed_.read) return ViewedPlaceholder::none;
     const QString user = userId_();
-    const QString wanted = owner_ ? owner_->value().value_or(user) : user;
+    const QString wanted = owner_().value_or(user);
     return viewedPlaceholder(viewed_(), !user.isEmpty(), wanted);
 }
 
@@ -73,7 +77,7 @@ QString LibraryViewedStatus::message() const {
 
 void LibraryViewedStatus::backToMyLibrary() {
     // Set even when it is already one's own: every setting fetches again.
-    if (owner_) owner_->set(std::nullopt);
+    if (view_) view_->showLibraryOf(std::nullopt);
 }
 
 }  // namespace korvanta::library

@@ -7,6 +7,7 @@
 
 #include "core/async_value.h"
 #include "core/watched.h"
+#include "library_view_commands.h"
 #include "services/library/viewed_library.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -49,8 +50,8 @@ class LibraryViewedStatus : public QObject {
 
 public:
     LibraryViewedStatus(Watched<AsyncValue<std::optional<ViewedLibraryState>>> viewed,
-                        Watched<QString> userId, ViewedLibraryOwnerNotifier* owner,
-                        QObject* parent = nullptr);
+                        Watched<QString> userId, Watched<std::optional<QString>> owner,
+                        LibraryViewCommands* view, QObject* parent = nullptr);
 
     ViewedPlaceholder placeholder() const;
     int placeholderIndex() const { return static_cast<int>(placeholder()); }
@@ -64,7 +65,9 @@ Q_SIGNALS:
 private:
     Watched<AsyncValue<std::optional<ViewedLibraryState>>> viewed_;
     Watched<QString> userId_;
-    ViewedLibraryOwnerNotifier* owner_;
+    // Whose library was asked for; unread: the one shown.
+    Watched<std::optional<QString>> owner_;
+    LibraryViewCommands* view_;
 };
 
 }  // namespace korvanta::library

@@ -3,31 +3,39 @@
 #include "folder_view.h"
 #include "platform/clock.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <utility>
 
 namespace korvanta::library {
 
-bool LibraryZoom::wheel(bool zoomModifier, double verticalDelta) {
-    if (!zoomModifier) return false;
+std::optional<int> LibraryZoom::wheel(bool zoomModifier, double verticalDelta) {
+    if (!zoomModifier) return std::nullopt;
     const std::int64_t now = clock_.nowMs();
-    if (lastWheelStepMs_ && now - *lastWheelStepMs_ < kWheelIntervalMs) return false;
+    if (lastWheelStepMs_ && now - *lastWheelStepMs_ < kWheelIntervalMs) return std::nullopt;
     lastWheelStepMs_ = now;
-    tileSize_.step(verticalDelta < 0 ? +1 : -1);
-    return true;
+    return verticalDelta < 0 ? +1 : -1;
 }
 
-void LibraryZoom::pinchStarted(int pointers) {
-    if (pointers > 1) pinchStartSize_ = tileSize_.value();
+void LibraryZoom::pinchStarted(int pointers, double size) {
+    if (pointers <= 1) return;
+    pinchStartSize_ = size;
+    pinchSize_ = size;
 }
 
-void LibraryZoom::pinchUpdated(int pointers, double scale) {
-    if (pointers > 1 && pinchStartSize_) tileSize_.setContinuous(*pinchStartSize_ * scale);
+std::optional<double> LibraryZoom::pinchUpdated(int pointers, double scale) {
+    if (pointers <= 1 || !pinchStartSize_) return std::nullopt;
+    const double size = *pinchStartSize_ * scale;
+    pinchSize_ = std::isnan(size) ? size
+                                  : std::clamp(size, LibraryTileSizeNotifier::kMin, LibraryTileSizeNotifier::kMax);
+    return pinchSize_;
 }
 
-void LibraryZoom::pinchEnded() {
-    if (!pinchStartSize_) return;
+std::optional<double> LibraryZoom::pinchEnded() {
+    if (!pinchStartSize_) return std::nullopt;
     pinchStartSize_.reset();
-    tileSize_.persist();
+    return std::exchange(pinchSize_, std::nullopt);
 }
 
 LibraryRowDensity resolvedDensity(std::optional<LibraryRowDensity> stored, double width) {

@@ -103,6 +103,12 @@ void ApiLibraryCommands::stepTileSize(int direction) {
     if (tileSize_) tileSize_->step(direction);
 }
 
+void ApiLibraryCommands::storeTileSize(double size) {
+    if (!tileSize_) return;
+    tileSize_->setContinuous(size);
+    tileSize_->persist();
+}
+
 void ApiLibraryCommands::setRowDensity(LibraryRowDensity density) {
     if (density_) density_->set(density);
 }

@@ -62,8 +62,10 @@ public:
     virtual void patchOwnFolder(const std::string& folderId,
                                 const std::function<protocol::Folder(const protocol::Folder&)>& change) = 0;
     // The library's look, kept between runs: the tiles a step smaller (-1)
-    // or bigger (+1), and the rows' density.
+    // or bigger (+1), a size left between the stops (a pinch's end), and
+    // the rows' density.
     virtual void stepTileSize(int direction) = 0;
+    virtual void storeTileSize(double size) = 0;
     virtual void setRowDensity(LibraryRowDensity density) = 0;
 };
 
@@ -101,6 +103,7 @@ public:
     void patchOwnFolder(const std::string& folderId,
                         const std::function<protocol::Folder(const protocol::Folder&)>& change) override;
     void stepTileSize(int direction) override;
+    void storeTileSize(double size) override;
     void setRowDensity(LibraryRowDensity density) override;
 
 private:
