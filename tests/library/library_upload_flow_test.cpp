@@ -169,7 +169,7 @@ TEST_F(LibraryUploadFlowTest, PendingRowsStayWithTheLibraryThatTookTheDrop) {
         return lib;
     };
     viewed.set(testing::viewedLibrary(rootOf("ann", {"a1"}), "ann", "Ann", true, true));
-    controller->openRoot();
+    controller->navigation()->openRoot();
     http.holdNext();
     drop({file("Night.mp3")}, 1);
     ASSERT_TRUE(pending());
