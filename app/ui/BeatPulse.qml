@@ -19,8 +19,11 @@ Item {
 
     BeatPulseDriver {
         id: driver
+        objectName: "beatPulseDriver"
         bpm: root.bpm
-        active: root.active
+        // A hidden pulse still changed its rings and asked the window for
+        // frames; it rests until it shows again.
+        active: root.active && root.visible
     }
 
     Repeater {

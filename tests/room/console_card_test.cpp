@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace korvanta {
 namespace {
 
@@ -41,6 +44,34 @@ protected:
                 required property RoomViewModel vm
                 readonly property int colourTime: Theme.colorAnimationMs
                 anchors.fill: parent
+                // The shadow as whole layers under the card, to hold its
+                // drawn bands against; shown only by the test that does.
+                property bool reference: false
+                property color tone
+                property real layerAlpha
+                property real blur
+                property real spread
+                property real offsetY
+                property real radius
+                Item {
+                    id: reference
+                    visible: parent.reference
+                    x: %1; y: %2; width: %3; height: %3
+                    Repeater {
+                        model: 8
+                        Rectangle {
+                            required property int index
+                            readonly property var host: reference.parent
+                            readonly property real grow: host.spread + host.blur * (2 * (index + 0.5) / 8 - 1)
+                            x: -grow
+                            y: host.offsetY - grow
+                            width: reference.width + 2 * grow
+                            height: reference.height + 2 * grow
+                            radius: Math.max(0, host.radius + grow)
+                            color: Qt.rgba(host.tone.r, host.tone.g, host.tone.b, host.layerAlpha)
+                        }
+                    }
+                }
                 ConsoleCard { x: %1; y: %2; width: %3; height: %3; model: parent.vm }
             })")
                                 .arg(kLeft)
@@ -140,6 +171,38 @@ TEST_F(ConsoleCardViewTest, ItEasesIntoEachStateAndCastsItsShadowOnlyWhilePlayin
         EXPECT_EQ(below != window, step.castsShadow);
         harness.screenshot(QStringLiteral("room-console-card-") + QLatin1String(step.name));
     }
+}
+
+// Only the edge of each shadow layer is drawn, the rest lying under the
+// opaque card; the picture is the one whole layers under the card make.
+TEST_F(ConsoleCardViewTest, TheShadowsBandsDrawWhatWholeLayersUnderTheCardWould) {
+    play(true);
+    animations.advance(colourTime + 1);
+    ASSERT_TRUE(shadow->isVisible());
+    for (const char* name : {"tone", "layerAlpha", "blur", "spread", "offsetY"})
+        host->setProperty(name, shadow->property(name));
+    host->setProperty("radius", card->property("radius"));
+    ASSERT_EQ(shadow->property("layers").toInt(), 8) << "the reference draws eight layers";
+    const QImage bands = harness.window().grabWindow();
+
+    shadow->setVisible(false);
+    host->setProperty("reference", true);
+    const QImage whole = harness.window().grabWindow();
+    ASSERT_EQ(bands.size(), whole.size());
+    int differing = 0;
+    for (int y = 0; y < bands.height(); ++y) {
+        for (int x = 0; x < bands.width(); ++x) {
+            const QRgb a = bands.pixel(x, y);
+            const QRgb b = whole.pixel(x, y);
+            const int most = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                       std::abs(qBlue(a) - qBlue(b))});
+            if (most > 1 && ++differing <= 5)
+                ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << a << " drawn, " << b << " whole";
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    // The shadow shows at all: below the card the window is tinted.
+    EXPECT_NE(bands.pixel(kLeft + kEdge / 2, kTop + kEdge + 4), bands.pixel(4, 4));
 }
 
 }  // namespace

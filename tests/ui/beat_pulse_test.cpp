@@ -203,6 +203,35 @@ TEST(BeatPulseView, LoadsAndStaysStillWithoutATempo) {
     EXPECT_EQ(content->scale(), 1.0);
 }
 
+// A pulse out of sight runs no ticker and rests, so it asks for no frames;
+// shown again, it runs on.
+TEST(BeatPulseView, RestsWhileHiddenAndRunsAgainWhenShown) {
+    test::QmlWarningGuard warnings;
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import Korvanta.Ui
+        Item {
+            BeatPulse {
+                width: 100; height: 100; active: true; bpm: 120
+                Rectangle { anchors.fill: parent; color: "red" }
+            }
+        })",
+                      QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+    auto* driver = root->findChild<BeatPulseDriver*>(QStringLiteral("beatPulseDriver"));
+    ASSERT_NE(driver, nullptr);
+    EXPECT_TRUE(driver->running());
+    root->setProperty("visible", false);
+    EXPECT_FALSE(driver->running());
+    EXPECT_EQ(driver->pulse(), 0.0);
+    root->setProperty("visible", true);
+    EXPECT_TRUE(driver->running());
+}
+
 // Repeated items are found through the item tree, not the object tree.
 QQuickItem* findVisualItem(QQuickItem* item, const QString& name) {
     if (item->objectName() == name) return item;

@@ -43,7 +43,9 @@ Item {
             Layout.fillWidth: true
             Layout.preferredHeight: 36
             peaks: row.vm.peaks
-            progress: row.vm.scrubValue
+            // Only the strip shown follows the position: the hidden one's
+            // changes were work on every announcement, seen by nobody.
+            progress: visible ? row.vm.scrubValue : 0
             interactive: row.vm.scrubInteractive
             playedColor: Theme.accent
             otherColor: Qt.alpha(Theme.onSurfaceVariant, 0.35)
@@ -56,7 +58,7 @@ Item {
             visible: !row.vm.hasPeaks
             Layout.fillWidth: true
             from: 0; to: 1
-            value: row.vm.scrubValue
+            value: visible ? row.vm.scrubValue : 0
             enabled: row.vm.scrubInteractive
             onMoved: row.vm.scrubTo(value)
             onPressedChanged: if (!pressed) row.vm.scrubRelease()

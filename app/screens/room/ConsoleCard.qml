@@ -25,7 +25,12 @@ Item {
     // and drawn in by 14 px, as layers the software renderer draws. Each
     // layer grows past the last; together they reach the shadow's strength
     // where they all overlap and fade out over the blur on either side of
-    // the box's edge.
+    // the box's edge. The card is opaque, so of each layer only a band
+    // along its edge shows (below the card, beside it, at its rounded
+    // corners and through its soft edge): each layer is drawn as that band,
+    // and a layer lying wholly under the card not at all. Filled, the
+    // layers blended the card's whole area eight times over on every frame
+    // the room draws, the most of a playing room's drawing.
     Item {
         id: shadow
         objectName: "consoleShadow"
@@ -51,7 +56,13 @@ Item {
                 width: shadow.width + 2 * grow
                 height: shadow.height + 2 * grow
                 radius: Math.max(0, card.radius + grow)
-                color: Qt.rgba(shadow.tone.r, shadow.tone.g, shadow.tone.b, shadow.layerAlpha)
+                // Past the card's edge by the offset below it, and in by
+                // its corner's radius and its soft edge's pixel.
+                readonly property real band: shadow.offsetY + grow + card.radius + 2
+                visible: shadow.offsetY + grow > -2 || grow > -card.radius
+                color: "transparent"
+                border.width: Math.min(band, width / 2, height / 2)
+                border.color: Qt.rgba(shadow.tone.r, shadow.tone.g, shadow.tone.b, shadow.layerAlpha)
             }
         }
     }
