@@ -342,7 +342,7 @@ Item {
             width: parent.width
             height: visible ? 48 : 0
             sourceComponent: FrameHeader {
-                rows: row.rows; dialogs: row.dialogs; named: row.showsHeatHeader
+                rows: row.rows; dialogs: row.dialogs; named: row.showsHeatHeader && !row.parked
                 Binding on frame { when: row.showsHeatHeader; value: row.heatFrame; restoreMode: Binding.RestoreNone }
             }
         }
@@ -355,7 +355,7 @@ Item {
             x: content.inHeat ? 8 : 0
             width: parent.width - x - (content.inHeat ? 4 : 0)
             sourceComponent: FrameHeader {
-                rows: row.rows; dialogs: row.dialogs; named: row.showsInnerHeader
+                rows: row.rows; dialogs: row.dialogs; named: row.showsInnerHeader && !row.parked
                 Binding on frame { when: row.showsInnerHeader; value: row.innerFrame; restoreMode: Binding.RestoreNone }
             }
         }
