@@ -695,10 +695,11 @@ TEST_F(QueuePanelViewTest, ARowTheListReusesFollowsItsNewItem) {
     EXPECT_EQ(world.commands.sent.size(), 5U);
 }
 
-// A reused row keeps the headers and the track or break layout it made for
-// an earlier item, hidden: scrolled through heats of rounds, each a song and
-// a break, every row in view shows its own item's layout and every group's
-// first row its own headers, and nothing hidden answers to a shown name.
+// A reused row keeps the track or break layout it made for an earlier item,
+// hidden, and a parked row names none of its parts: scrolled through heats
+// of rounds, each a song and a break, every row in view shows its own
+// item's layout and every group's first row its own headers, and no other
+// row answers to their names.
 TEST_F(QueuePanelViewTest, ARowTheListReusesShowsItsNewItemsHeadersAndLayout) {
     std::vector<protocol::QueueItem> queue;
     for (int h = 0; h < 6; ++h) {

@@ -161,10 +161,8 @@ Item {
 
     component FrameHeader: Rectangle {
         id: header
-        // Held while the header is hidden in a reused row: a row that is no
-        // group's first keeps its header made but neither re-lays it out
-        // for each item nor names it.
-        property var frame: ({})
+        property var frame
+        // A parked row names nothing: the row the list shows its item in does.
         property bool named: true
         // Inline components do not see this file's ids: what they act on is handed in.
         property QueueRowsController rows
@@ -176,7 +174,7 @@ Item {
         color: heat ? Theme.surfaceContainer : Theme.surfaceContainerHigh
         Rectangle {
             visible: header.frame.collapsed === true && header.frame.progress >= 0
-            width: parent.width * Math.max(0, header.frame.progress || 0)
+            width: parent.width * Math.max(0, header.frame.progress)
             height: parent.height
             radius: 8
             color: Theme.primary
@@ -330,34 +328,23 @@ Item {
         readonly property bool inInner: row.innerFrame.kind !== undefined
 
         // Only a group's first row shows its headers: the others make none,
-        // so a scroll brings in rows without buttons nobody sees. A header
-        // once made stays with its row, hidden, for the next group's first
-        // item the list gives the row: making one (its buttons, their
-        // tooltips) is a scroll's longest step.
+        // so a scroll brings in rows without buttons nobody sees. Nor does a
+        // reused row keep one hidden: every item a row holds is walked each
+        // time the list moves, and a group's first row is one in ten.
         Loader {
-            property bool made: false
-            active: row.showsHeatHeader || made
-            onLoaded: made = true
-            visible: row.showsHeatHeader
+            active: row.showsHeatHeader
+            visible: active
             width: parent.width
-            height: visible ? 48 : 0
-            sourceComponent: FrameHeader {
-                rows: row.rows; dialogs: row.dialogs; named: row.showsHeatHeader && !row.parked
-                Binding on frame { when: row.showsHeatHeader; value: row.heatFrame; restoreMode: Binding.RestoreNone }
-            }
+            height: active ? 48 : 0
+            sourceComponent: FrameHeader { rows: row.rows; dialogs: row.dialogs; frame: row.heatFrame; named: !row.parked }
         }
         Loader {
-            property bool made: false
-            active: row.showsInnerHeader || made
-            onLoaded: made = true
-            visible: row.showsInnerHeader
-            height: visible ? 48 : 0
+            active: row.showsInnerHeader
+            visible: active
+            height: active ? 48 : 0
             x: content.inHeat ? 8 : 0
             width: parent.width - x - (content.inHeat ? 4 : 0)
-            sourceComponent: FrameHeader {
-                rows: row.rows; dialogs: row.dialogs; named: row.showsInnerHeader && !row.parked
-                Binding on frame { when: row.showsInnerHeader; value: row.innerFrame; restoreMode: Binding.RestoreNone }
-            }
+            sourceComponent: FrameHeader { rows: row.rows; dialogs: row.dialogs; frame: row.innerFrame; named: !row.parked }
         }
 
         SwipeDelegate {
