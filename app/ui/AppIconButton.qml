@@ -32,10 +32,10 @@ T.Button {
     // The tooltip is made the first time the pointer comes over the button
     // and then kept (it fades out as it came): a list's rows hold many
     // buttons nobody points at, and each tooltip is a popup of its own.
-    property QtObject tip: null
+    property QtObject madeTip: null
     onHoveredChanged: {
         if (!hovered) tipPutAway = false
-        else if (!tip) tip = tipMaker.createObject(control, { parent: control })
+        else if (!madeTip) madeTip = tipMaker.createObject(control, { parent: control })
     }
     Component {
         id: tipMaker
