@@ -198,6 +198,14 @@ void BM_SearchIndexBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchIndexBuild)->Unit(benchmark::kMillisecond);
 
+// The items under `root`, itself included: Qt Quick walks every one of a
+// list's items each time the list moves, whether shown, hidden or parked.
+int countItems(QQuickItem* root) {
+    int count = 1;
+    for (QQuickItem* child : root->childItems()) count += countItems(child);
+    return count;
+}
+
 // The screen over the one folder of 10,000 tracks, offscreen, as rows
 // (600 px) or tiles (1280 px), scrolled +120 px a frame down and back.
 void BM_Scroll(benchmark::State& state) {
@@ -271,6 +279,8 @@ void BM_Scroll(benchmark::State& state) {
     }
     state.counters["tiles"] = tiles;
     state.counters["first_frame_ms"] = firstFrameMs;
+    if (auto* content = list->property("contentItem").value<QQuickItem*>())
+        state.counters["list_items"] = countItems(content);
     bench::reportFrames(state, std::move(frames));
 }
 BENCHMARK(BM_Scroll)->Arg(0)->Arg(1)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);

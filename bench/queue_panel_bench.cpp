@@ -204,6 +204,14 @@ QQuickItem* findItem(QQuickItem* root, const QString& name) {
     return nullptr;
 }
 
+// The items under `root`, itself included: Qt Quick walks every one of a
+// list's items each time the list moves, whether shown, hidden or parked.
+int countItems(QQuickItem* root) {
+    int count = 1;
+    for (QQuickItem* child : root->childItems()) count += countItems(child);
+    return count;
+}
+
 // One panel over the queue, in its own window, made as the app makes it. The
 // panel is reached only through its `controller` and its list ("queueList").
 struct PanelWindow {
@@ -344,6 +352,8 @@ void scrollThroughAThousandItems(benchmark::State& state, bool reuseRows) {
     }
     state.counters["scroll_px_per_frame"] = step;
     state.counters["first_frame_ms"] = firstFrameMs;
+    if (auto* content = panel.list->property("contentItem").value<QQuickItem*>())
+        state.counters["list_items"] = countItems(content);
     bench::reportFrames(state, std::move(frames));
 }
 void QueuePanelScrolledThroughAThousandItems(benchmark::State& state) { scrollThroughAThousandItems(state, true); }

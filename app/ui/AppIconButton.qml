@@ -29,12 +29,22 @@ T.Button {
     // (a menu, a sheet) would otherwise sit under it.
     property bool tipPutAway: false
     onPressed: tipPutAway = true
-    onHoveredChanged: if (!hovered) tipPutAway = false
-    AppToolTip {
-        objectName: "iconButtonTip"
-        visible: control.tooltip !== "" && control.hovered && !control.tipPutAway
-        delay: Theme.tooltipDelayMs
-        text: control.tooltip
+    // The tooltip is made the first time the pointer comes over the button
+    // and then kept (it fades out as it came): a list's rows hold many
+    // buttons nobody points at, and each tooltip is a popup of its own.
+    property QtObject madeTip: null
+    onHoveredChanged: {
+        if (!hovered) tipPutAway = false
+        else if (!madeTip) madeTip = tipMaker.createObject(control, { parent: control })
+    }
+    Component {
+        id: tipMaker
+        AppToolTip {
+            objectName: "iconButtonTip"
+            visible: control.tooltip !== "" && control.hovered && !control.tipPutAway
+            delay: Theme.tooltipDelayMs
+            text: control.tooltip
+        }
     }
 
     HoverHandler {

@@ -1,10 +1,15 @@
 #include "../room/animation_time.h"
 #include "library_view_world.h"
 #include "screens/library/source_mark.h"
+#include "screens/library/tile_monogram.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace korvanta::library {
 namespace {
@@ -18,6 +23,42 @@ TEST(SourceMarkTest, EachSourceHasItsColourAndAnythingElseReadsAsAnUpload) {
         {"appleMusic", 0xFFFA243C}, {"soundcloud", 0xB3FFFFFF}, {"", 0xB3FFFFFF}};
     for (const auto& [source, argb] : cases)
         EXPECT_EQ(sourceTint(source).rgba(), argb) << source.toStdString();
+}
+
+// Monograms are kept in a cache shared by every tile: a tile painting a
+// look another tile painted before draws the same picture, and every part
+// of the look (the initials, the size, the colours, the corners) gives a
+// picture of its own, never one cached for another look.
+TEST(TileMonogramTest, EachLookPaintsItsOwnPictureAndTheSameLookTheSame) {
+    const auto paint = [](const std::function<void(TileMonogram&)>& change) {
+        TileMonogram monogram;
+        monogram.setSize(QSizeF(120, 120));
+        monogram.setTitle(QStringLiteral("Waltz song 3"));
+        monogram.setTopColor(QColor(0x2a2a33));
+        monogram.setBottomColor(QColor(0x202028));
+        monogram.setTextColor(QColor(0xc8c8d0));
+        if (change) change(monogram);
+        QImage image(monogram.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        monogram.paint(&painter);
+        return image;
+    };
+    const QImage first = paint({});
+    EXPECT_EQ(paint({}), first) << "the same look, from the cache";
+    const std::vector<std::pair<const char*, std::function<void(TileMonogram&)>>> changes = {
+        {"initials", [](TileMonogram& m) { m.setTitle(QStringLiteral("Tango song 3")); }},
+        {"size", [](TileMonogram& m) { m.setSize(QSizeF(100, 100)); }},
+        {"top colour", [](TileMonogram& m) { m.setTopColor(QColor(0x402a33)); }},
+        {"bottom colour", [](TileMonogram& m) { m.setBottomColor(QColor(0x204028)); }},
+        {"letters' colour", [](TileMonogram& m) { m.setTextColor(QColor(0xffd080)); }},
+        {"corners", [](TileMonogram& m) { m.setRadius(20); }},
+    };
+    for (const auto& [name, change] : changes) {
+        const QImage changed = paint(change);
+        EXPECT_NE(changed, first) << name;
+        EXPECT_EQ(paint(change), changed) << name << ", painted again";
+    }
 }
 
 // One folder of four sources under a root with two folders, shown as rows

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 #include <string_view>
 
 namespace korvanta::queue {
@@ -692,6 +693,73 @@ TEST_F(QueuePanelViewTest, ARowTheListReusesFollowsItsNewItem) {
     // The next exit still plays and the removals go once it has.
     world.clock.advance(QueueRowsController::kExitMs);
     EXPECT_EQ(world.commands.sent.size(), 5U);
+}
+
+// A reused row keeps the track or break layout it made for an earlier item,
+// hidden, and a parked row names none of its parts: scrolled through heats
+// of rounds, each a song and a break, every row in view shows its own
+// item's layout and every group's first row its own headers, and no other
+// row answers to their names.
+TEST_F(QueuePanelViewTest, ARowTheListReusesShowsItsNewItemsHeadersAndLayout) {
+    std::vector<protocol::QueueItem> queue;
+    for (int h = 0; h < 6; ++h) {
+        const std::string heatId = "H" + std::to_string(h);
+        for (int r = 0; r < 4; ++r) {
+            const std::string roundId = heatId + "R" + std::to_string(r);
+            const std::string id = heatId + "-" + std::to_string(r);
+            queue.push_back(heat(round(track(id + "a"), roundId, "Round " + roundId), heatId, "Heat " + heatId));
+            queue.push_back(heat(round(pause(id + "p"), roundId), heatId));
+        }
+    }
+    show(room(queue, "H0-0a"), 400, 420);
+    QQuickItem* list = find("queueList");
+    ASSERT_TRUE(list);
+    const double bottom = list->property("contentHeight").toDouble() - list->height();
+    ASSERT_GT(bottom, 4 * list->height());
+
+    const auto checkInView = [&](double at) {
+        SCOPED_TRACE("contentY " + std::to_string(at));
+        const QRectF inView = sceneRect(list);
+        int rows = 0;
+        for (QQuickItem* row : findAll(QStringLiteral("queueRow-"))) {
+            if (!row->isVisible() || !sceneRect(row).intersects(inView)) continue;
+            ++rows;
+            const QString id = row->objectName().mid(9);
+            const bool isBreak = id.endsWith(u'p');
+            EXPECT_EQ(shows("rowTitle-" + id), !isBreak) << id.toStdString();
+            EXPECT_EQ(shows("startBreak-" + id), isBreak) << id.toStdString();
+            // A round's first row (its song) opens the round, and a heat's first round the heat.
+            const QString roundId = id.left(2) + "R" + id.mid(3, 1);
+            if (!isBreak) {
+                EXPECT_EQ(textOf("rowTitle-" + id), "Song " + id);
+                EXPECT_EQ(textOf("groupTitle-round-" + roundId), "Round " + roundId);
+            }
+            if (id.mid(3, 2) == u"0a") {
+                EXPECT_EQ(textOf("groupTitle-heat-" + id.left(2)), "Heat " + id.left(2));
+            }
+        }
+        EXPECT_GT(rows, 0);
+        std::set<QString> names;
+        for (const char* prefix : {"groupTitle-", "toggle-", "rowTitle-", "coverButton-", "startBreak-"})
+            for (QQuickItem* named : findAll(QString::fromLatin1(prefix))) {
+                if (named->objectName() != QLatin1String(prefix)) {
+                    EXPECT_TRUE(names.insert(named->objectName()).second) << named->objectName().toStdString();
+                }
+            }
+    };
+    // Down in steps, so the rows that leave at the top come back at the bottom, and up again.
+    // The list's height is an estimate until its rows are made: the bottom is read again each step.
+    const auto bottomNow = [&] { return list->property("contentHeight").toDouble() - list->height(); };
+    for (double at = 0; at < bottomNow(); at += 90) {
+        list->setProperty("contentY", at);
+        ASSERT_TRUE(test::waitForFrame(*window));
+        checkInView(at);
+    }
+    for (double at = bottomNow(); at > 0; at -= 130) {
+        list->setProperty("contentY", at);
+        ASSERT_TRUE(test::waitForFrame(*window));
+        checkInView(at);
+    }
 }
 
 TEST_F(QueuePanelViewTest, SwipingATrackRightPlaysItNextAndLeftRemovesIt) {

@@ -142,13 +142,18 @@ Item {
                     radius: 8
                 }
             }
-            FolderCoverMosaic {
-                visible: tile.isFolder
+            // A folder's own parts are made in a line of folders only: a
+            // line of tracks has no use for them, and every item a line
+            // holds is walked each time the list moves.
+            Loader {
+                active: tile.isFolder
                 anchors.fill: parent
-                size: 160
-                radius: 8
-                previewUrls: tile.isFolder && tile.entry ? tile.entry.covers : []
-                httpBase: tile.httpBase
+                sourceComponent: FolderCoverMosaic {
+                    size: 160
+                    radius: 8
+                    previewUrls: tile.entry ? tile.entry.covers : []
+                    httpBase: tile.httpBase
+                }
             }
 
             // Where the track comes from.
@@ -169,40 +174,45 @@ Item {
                 }
             }
             // A folder's pill: its icon and, with one, its target tempo.
-            Rectangle {
-                objectName: "folderPill"
-                visible: tile.isFolder
+            Loader {
+                active: tile.isFolder
                 x: 6
                 y: 6
-                width: folderPillRow.implicitWidth + 12
-                height: 22
-                radius: 11
-                color: Qt.rgba(0, 0, 0, 0.45)
-                Row {
-                    id: folderPillRow
-                    anchors.centerIn: parent
-                    spacing: 4
-                    Icon { glyph: "\ue2c7"; size: 12; color: "white"; anchors.verticalCenter: parent.verticalCenter }
-                    AppText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: text !== ""
-                        text: tile.isFolder && tile.entry ? tile.entry.tempoPill : ""
-                        font.pixelSize: Theme.labelSmall
-                        font.family: Theme.monoFontFamily
-                        font.weight: Font.DemiBold
-                        color: "white"
+                sourceComponent: Rectangle {
+                    objectName: "folderPill"
+                    width: folderPillRow.implicitWidth + 12
+                    height: 22
+                    radius: 11
+                    color: Qt.rgba(0, 0, 0, 0.45)
+                    Row {
+                        id: folderPillRow
+                        anchors.centerIn: parent
+                        spacing: 4
+                        Icon { glyph: "\ue2c7"; size: 12; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                        AppText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: text !== ""
+                            text: tile.entry ? tile.entry.tempoPill : ""
+                            font.pixelSize: Theme.labelSmall
+                            font.family: Theme.monoFontFamily
+                            font.weight: Font.DemiBold
+                            color: "white"
+                        }
                     }
                 }
             }
 
             // A folder kept in sync with Spotify, clear of the actions button.
-            SyncedBadge {
-                objectName: "syncedBadge"
-                visible: tile.isFolder && tile.entry !== null && tile.entry.syncStatus !== ""
+            Loader {
+                active: tile.isFolder
                 anchors.right: parent.right
                 anchors.top: parent.top
                 anchors.topMargin: 6
                 anchors.rightMargin: tile.actionsOffered ? 38 : 6
+                sourceComponent: SyncedBadge {
+                    objectName: "syncedBadge"
+                    visible: tile.entry !== null && tile.entry.syncStatus !== ""
+                }
             }
 
             // A tap adds the track: said while the pointer is over it.

@@ -473,7 +473,9 @@ QVariant LibraryBodyModel::dragShift(const BodyRow& row, std::size_t at) const {
     if (row.kind != BodyRowKind::folderLine && row.kind != BodyRowKind::trackLine) return {};
     // One entry per tile as "items" gives them, the placeholder's included.
     QVariantList cells;
-    const auto phantom = row.kind == BodyRowKind::trackLine ? gridPhantomIndex() : std::nullopt;
+    // Looking for the placeholder walks every line: only a drag's shift needs it, and a
+    // line is asked for its shift each time the list shows it.
+    const auto phantom = shifts && row.kind == BodyRowKind::trackLine ? gridPhantomIndex() : std::nullopt;
     const int count = static_cast<int>(folders ? row.folders.size() : row.tracks.size());
     for (int i = 0; i < count; ++i) {
         if (row.phantom && row.phantom->index == i) cells << 0;

@@ -2,13 +2,19 @@
 
 #include "ui/cover_image_provider.h"
 
+#include <QCache>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLinearGradient>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace korvanta::library {
 
@@ -20,6 +26,23 @@ constexpr qreal kLargest = 48;
 constexpr qreal kSmallest = 6;
 constexpr qreal kTextOpacity = 0.75;
 constexpr qreal kHighlightOpacity = 0.06;
+
+// Finished monograms by everything that shapes them. A grid shows the same
+// few initials over and over, and a line of tiles the list reuses is given
+// new titles as it scrolls: drawn afresh, each took a gradient, a clipped
+// highlight and the letters through the raster engine (most of a tile
+// line's frame); found here, it is one copy. Bounded to a few megabytes.
+constexpr qsizetype kCacheBytes = 4 * 1024 * 1024;
+
+struct Cache {
+    QMutex mutex;  // paint() runs on the render thread of whichever window draws
+    QCache<QString, QImage> images{kCacheBytes};
+};
+
+Cache& cache() {
+    static Cache instance;
+    return instance;
+}
 
 }  // namespace
 
@@ -64,7 +87,40 @@ void TileMonogram::setFontFamily(const QString& family) {
 void TileMonogram::paint(QPainter* painter) {
     const QRectF box(0, 0, width(), height());
     if (box.isEmpty()) return;
-    QPainter& p = *painter;
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                            .arg(initials_)
+                            .arg(box.width())
+                            .arg(box.height())
+                            .arg(ratio)
+                            .arg(radius_)
+                            .arg(top_.rgba())
+                            .arg(bottom_.rgba())
+                            .arg(text_.rgba())
+                            .arg(fontFamily_);
+    Cache& shared = cache();
+    {
+        const QMutexLocker lock(&shared.mutex);
+        if (const QImage* found = shared.images.object(key)) {
+            painter->drawImage(QPointF(0, 0), *found);
+            return;
+        }
+    }
+    auto image = std::make_unique<QImage>(qCeil(box.width() * ratio), qCeil(box.height() * ratio),
+                                          QImage::Format_ARGB32_Premultiplied);
+    image->setDevicePixelRatio(ratio);
+    image->fill(Qt::transparent);
+    {
+        QPainter onImage(image.get());
+        paintMonogram(onImage, box);
+    }
+    painter->drawImage(QPointF(0, 0), *image);
+    const qsizetype bytes = image->sizeInBytes();
+    const QMutexLocker lock(&shared.mutex);
+    shared.images.insert(key, image.release(), bytes);
+}
+
+void TileMonogram::paintMonogram(QPainter& p, const QRectF& box) const {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     QPainterPath panel;

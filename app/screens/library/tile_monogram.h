@@ -4,7 +4,8 @@
 // glass panel: a vertical gradient, a faint highlight up and left, the
 // title's initials as large as fit), painted once into one picture. The
 // kit's version is a handful of items the software renderer redraws every
-// frame; a grid of them scrolling cost most of each frame.
+// frame; a grid of them scrolling cost most of each frame. The pictures are
+// kept in a small cache shared by every tile.
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
@@ -47,6 +48,7 @@ Q_SIGNALS:
     void looksChanged();
 
 private:
+    void paintMonogram(QPainter& p, const QRectF& box) const;
     template <class T>
     void set(T& field, const T& value);
 

@@ -162,6 +162,8 @@ Item {
     component FrameHeader: Rectangle {
         id: header
         property var frame
+        // A parked row names nothing: the row the list shows its item in does.
+        property bool named: true
         // Inline components do not see this file's ids: what they act on is handed in.
         property QueueRowsController rows
         property QueueDialogHost dialogs
@@ -183,7 +185,7 @@ Item {
             anchors { left: parent.left; leftMargin: 6; verticalCenter: parent.verticalCenter }
             spacing: 6
             HeaderButton {
-                objectName: "toggle-" + header.frame.kind + "-" + header.frame.groupId
+                objectName: !header.named ? "" : "toggle-" + header.frame.kind + "-" + header.frame.groupId
                 glyph: header.frame.collapsed === true ? "\ue5cc" : "\ue5cf"
                 opacity: 1
                 tooltip: header.frame.toggleTooltip || ""
@@ -199,7 +201,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: header.width - 190
                 AppText {
-                    objectName: "groupTitle-" + header.frame.kind + "-" + header.frame.groupId
+                    objectName: !header.named ? "" : "groupTitle-" + header.frame.kind + "-" + header.frame.groupId
                     width: parent.width
                     text: header.frame.title || ""
                     font.pixelSize: Theme.titleMedium
@@ -225,14 +227,14 @@ Item {
                 onClicked: header.rows.reshuffleRound(header.frame.groupId)
             }
             HeaderButton {
-                objectName: "groupSettings-" + header.frame.kind + "-" + header.frame.groupId
+                objectName: !header.named ? "" : "groupSettings-" + header.frame.kind + "-" + header.frame.groupId
                 visible: header.frame.canSettings === true
                 glyph: "\ue429"
                 tooltip: header.frame.settingsTooltip || ""
                 onClicked: header.dialogs.openGroupSettings(header.frame.kind, header.frame.groupId)
             }
             HeaderButton {
-                objectName: "groupRemove-" + header.frame.kind + "-" + header.frame.groupId
+                objectName: !header.named ? "" : "groupRemove-" + header.frame.kind + "-" + header.frame.groupId
                 visible: header.frame.canRemove === true
                 glyph: "\ue5cd"
                 tooltip: header.frame.removeTooltip || ""
@@ -326,13 +328,15 @@ Item {
         readonly property bool inInner: row.innerFrame.kind !== undefined
 
         // Only a group's first row shows its headers: the others make none,
-        // so a scroll brings in rows without buttons nobody sees.
+        // so a scroll brings in rows without buttons nobody sees. Nor does a
+        // reused row keep one hidden: every item a row holds is walked each
+        // time the list moves, and a group's first row is one in ten.
         Loader {
             active: row.showsHeatHeader
             visible: active
             width: parent.width
             height: active ? 48 : 0
-            sourceComponent: FrameHeader { rows: row.rows; dialogs: row.dialogs; frame: row.heatFrame }
+            sourceComponent: FrameHeader { rows: row.rows; dialogs: row.dialogs; frame: row.heatFrame; named: !row.parked }
         }
         Loader {
             active: row.showsInnerHeader
@@ -340,7 +344,7 @@ Item {
             height: active ? 48 : 0
             x: content.inHeat ? 8 : 0
             width: parent.width - x - (content.inHeat ? 4 : 0)
-            sourceComponent: FrameHeader { rows: row.rows; dialogs: row.dialogs; frame: row.innerFrame }
+            sourceComponent: FrameHeader { rows: row.rows; dialogs: row.dialogs; frame: row.innerFrame; named: !row.parked }
         }
 
         SwipeDelegate {
@@ -399,10 +403,25 @@ Item {
                     Behavior on width { enabled: !row.parked && !row.resetting; NumberAnimation { duration: 220; easing.type: Easing.OutBack } }
                 }
 
-                // A row is a track or a break: only its own layout is made.
+                // A row is a track or a break: only its own layout is made
+                // at first. A layout once made stays, hidden, when the list
+                // gives the row an item of the other kind, so reusing a row
+                // never builds one again.
                 Loader {
+                    property bool made: false
+                    active: !row.isBreak || made
+                    onLoaded: made = true
+                    visible: !row.isBreak
                     anchors { left: parent.left; leftMargin: 4; right: parent.right; rightMargin: 4; verticalCenter: parent.verticalCenter }
-                    sourceComponent: row.isBreak ? breakLayout : trackLayout
+                    sourceComponent: trackLayout
+                }
+                Loader {
+                    property bool made: false
+                    active: row.isBreak || made
+                    onLoaded: made = true
+                    visible: row.isBreak
+                    anchors { left: parent.left; leftMargin: 4; right: parent.right; rightMargin: 4; verticalCenter: parent.verticalCenter }
+                    sourceComponent: breakLayout
                 }
 
                 // --- a track ---
@@ -413,7 +432,7 @@ Item {
 
                         Item {
                             id: coverButton
-                            objectName: "coverButton-" + row.itemId
+                            objectName: row.isBreak ? "" : "coverButton-" + row.itemId
                             width: 44; height: 44
                             anchors.verticalCenter: parent.verticalCenter
                             CoverImage {
@@ -515,7 +534,7 @@ Item {
                                 // The on-surface tone on every row: a played
                                 // row's dim leaves it readable.
                                 AppText {
-                                    objectName: "rowTitle-" + row.itemId
+                                    objectName: row.isBreak ? "" : "rowTitle-" + row.itemId
                                     width: parent.width - (shuffleIcon.visible ? shuffleIcon.width + 4 : 0)
                                            - (loneDuration.visible ? loneDuration.width + 4 : 0)
                                     anchors.verticalCenter: parent.verticalCenter
@@ -554,7 +573,7 @@ Item {
                                 height: meta.height
                                 AppText {
                                     id: meta
-                                    objectName: "rowMeta-" + row.itemId
+                                    objectName: row.isBreak ? "" : "rowMeta-" + row.itemId
                                     width: parent.width - 44 - (row.bpmText !== "" ? 56 : 0)
                                     text: row.metaText
                                     font.pixelSize: Theme.bodySmall
@@ -609,7 +628,7 @@ Item {
                     id: breakLayout
                     Row {
                         RowIconButton {
-                            objectName: "startBreak-" + row.itemId
+                            objectName: row.isBreak ? "startBreak-" + row.itemId : ""
                             anchors.verticalCenter: parent.verticalCenter
                             glyph: row.active ? "\ue01d" : "\ue037"
                             color: row.active ? Theme.accent : face.ink
