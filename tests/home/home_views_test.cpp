@@ -668,8 +668,10 @@ TEST_F(HomeViewsTest, TheLibraryOpensTheLinkedAccountsPageWhenAnImportNeedsOne) 
     ASSERT_TRUE(showsSoon("libraryPageContent"));
     QObject* screen = item("libraryPageContent")->property("controller").value<QObject*>();
     ASSERT_NE(screen, nullptr);
-    QMetaObject::invokeMethod(screen, "tapSourceTab", Q_ARG(int, 2));
-    ASSERT_EQ(screen->property("tab").toInt(), 2);
+    QObject* sources = screen->property("sources").value<QObject*>();
+    ASSERT_NE(sources, nullptr);
+    QMetaObject::invokeMethod(sources, "tap", Q_ARG(int, 2));
+    ASSERT_EQ(sources->property("tab").toInt(), 2);
     const QPointer<QObject> kept(screen);
     QMetaObject::invokeMethod(item("libraryPageContent"), "linkAccountsRequested");
     QQuickItem* stack = item("homeScreen")->parentItem();
@@ -680,7 +682,7 @@ TEST_F(HomeViewsTest, TheLibraryOpensTheLinkedAccountsPageWhenAnImportNeedsOne) 
     ASSERT_TRUE(waitUntil([&] { return !shows("linkedAccountsPage"); })) << "still on the page";
     ASSERT_TRUE(waitUntil([&] { return shows("libraryPageContent"); })) << "no library";
     ASSERT_FALSE(kept.isNull()) << "the library was made anew";
-    EXPECT_EQ(kept->property("tab").toInt(), 2);
+    EXPECT_EQ(kept->property("sources").value<QObject*>()->property("tab").toInt(), 2);
 }
 
 // Every dialog, sheet and question of the home screen, the room and the
