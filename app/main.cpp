@@ -1,6 +1,7 @@
 #include "composition/app_container.h"
 #include "composition/app_window.h"
 #include "core/crash_reporter.h"
+#include "platform/font_files.h"
 #include "platform/gui/crash_hooks.h"
 #include "platform/trusted_roots.h"
 #include "state/app_version.h"
@@ -62,6 +63,9 @@ int startAndRun(GuardedApplication& app) {
 
 int main(int argc, char* argv[]) {
     korvanta::installTerminateHandler();
+    // Before anything lists a font: the first frame opens each family from
+    // its font file, not from a web format decompressed on every open.
+    korvanta::leaveWebFontFilesOut();
     // Web views need their context before the application object exists.
     QtWebEngineQuick::initialize();
     korvanta::GuardedApplication app(argc, argv);
