@@ -1,10 +1,8 @@
 #include "screens/library/library_drag_flows.h"
 #include "fake_clock.h"
-#include "fake_http_transport.h"
 #include "library_builders.h"
 #include "library_fakes.h"
 #include "library_view_world.h"
-#include "protocol/json.h"
 #include "screens/library/library_screen_controller.h"
 #include "state/library_notifier.h"
 #include "state/ui_signals.h"
@@ -32,16 +30,6 @@ protocol::Library danceLibrary(std::string owner) {
                   track({.id = "t3", .title = "Three", .folderId = "salsa", .sortOrder = 3})};
     return lib;
 }
-
-QByteArray libraryJson(const protocol::Library& lib) {
-    protocol::JsonWriter w;
-    lib.writeJson(w);
-    return QByteArray::fromStdString(w.take());
-}
-
-const char* kTrackReply =
-    R"({"id":"t1","source":"upload","userId":"ann","title":"One","sortOrder":1.0,"createdAt":1,"blobSha":"b"})";
-const char* kFolderReply = R"({"id":"cuban","userId":"ann","name":"Cuban","sortOrder":1.0,"createdAt":1})";
 
 // A library screen over one's own library ("ann") or a member's ("bob",
 // shared with write access in room r1), with a drag's targets placed at
@@ -71,11 +59,10 @@ protected:
         in.room = {nullptr, [this] { return room; }};
         in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
         in.ownLibrary = {&own, [this] { return own.value(); }};
-        in.api = testing::annsClient(http, memberShown);
         LibraryScreenTools tools{commands, dialogs, feedback};
         tools.clock = &clock;
-        verbs = std::make_unique<ApiLibraryCommands>(in.api, &own);
-        tools.libraryCommands = verbs.get();
+        verbs.own = &own;
+        tools.libraryCommands = &verbs;
         tools.avatarDrops = &avatars;
         c = std::make_unique<LibraryScreenController>(in, tools);
         avatars.registerZone("ann", box(700, 100), "none", true);
@@ -116,17 +103,6 @@ protected:
         c->drag()->release(point, newIndex);
     }
 
-    std::vector<std::string> requestLines() const {
-        std::vector<std::string> lines;
-        for (const auto& r : http.requests()) {
-            const QString query = r.url.query();
-            lines.push_back(r.method.toStdString() + " " + r.url.path().toStdString() +
-                            (query.isEmpty() ? "" : "?" + query.toStdString()) +
-                            (r.body ? " " + r.body->toStdString() : ""));
-        }
-        return lines;
-    }
-
     const protocol::Track& ownTrack(const std::string& id) const {
         for (const auto& t : own.value()->tracks) {
             if (t->id == id) return t;
@@ -135,7 +111,6 @@ protected:
     }
 
     korvanta::testing::FakeClock clock;
-    korvanta::testing::FakeHttpTransport http;
     LibraryNotifier own;
     std::shared_ptr<const protocol::Library> member =
         std::make_shared<const protocol::Library>(danceLibrary("bob"));
@@ -147,7 +122,7 @@ protected:
     testing::ScriptedDialogs dialogs;
     testing::RecordingFeedback feedback;
     QQuickItem root;
-    std::unique_ptr<ApiLibraryCommands> verbs;
+    testing::RecordingLibraryCommands verbs;
     std::unique_ptr<LibraryScreenController> c;
 };
 
@@ -155,9 +130,8 @@ TEST_F(LibraryDragFlowsTest, ATrackDroppedOnAFolderMovesThereAndLeavesTheView) {
     makeController();
     c->navigation()->openFolder("salsa");
     showFolders({"cuban"});
-    http.always("PATCH", "/api/tracks/t1", 200, kTrackReply);
     dragTo(false, "t1", {10, 110});
-    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t1 {"folderId":"cuban"})"}));
+    EXPECT_EQ(verbs.calls, (std::vector<std::string>{"updateTrack own t1 folder=cuban"}));
     EXPECT_EQ(ownTrack("t1")->folderId, std::optional<std::string>("cuban"));
     // The local move took it out of the open folder: the mark is spent.
     EXPECT_FALSE(c->hiddenMovedId());
@@ -173,16 +147,15 @@ TEST_F(LibraryDragFlowsTest, AMirroredFolderOrTheOpenFolderTakesNothing) {
     dragTo(false, "t1", {10, 110});
     c->drag()->resolver().registerCrumb(std::string("salsa"), box(100, 0));
     dragTo(true, "cuban", {10, 110});
-    EXPECT_TRUE(http.requests().empty());
+    EXPECT_TRUE(verbs.calls.empty());
     EXPECT_FALSE(c->hiddenMovedId());
 }
 
 TEST_F(LibraryDragFlowsTest, AFolderDroppedOnTheRootCrumbGoesToTheRoot) {
     makeController();
     c->navigation()->openFolder("salsa");
-    http.always("PATCH", "/api/folders/cuban", 200, kFolderReply);
     dragTo(true, "cuban", {10, 10});
-    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/folders/cuban {"parentId":null})"}));
+    EXPECT_EQ(verbs.calls, (std::vector<std::string>{"updateFolder own cuban parent=-"}));
     const auto& folders = own.value()->folders;
     const auto cuban =
         std::find_if(folders.begin(), folders.end(), [](const auto& f) { return f.id == "cuban"; });
@@ -194,23 +167,20 @@ TEST_F(LibraryDragFlowsTest, ATrackDroppedOnTheOpenFoldersCrumbStaysInView) {
     makeController();
     c->navigation()->openFolder("salsa");
     c->drag()->resolver().registerCrumb(std::string("salsa"), box(100, 0));
-    http.reply(200, kTrackReply);
     dragTo(false, "t2", {110, 10});
-    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t2 {"folderId":"salsa"})"}));
+    EXPECT_EQ(verbs.calls, (std::vector<std::string>{"updateTrack own t2 folder=salsa"}));
     EXPECT_FALSE(c->hiddenMovedId());
 }
 
-TEST_F(LibraryDragFlowsTest, AMembersFolderTakesTheMoveThroughTheMembersClient) {
+TEST_F(LibraryDragFlowsTest, AMembersFolderTakesTheMoveInTheMembersLibrary) {
     memberShown = true;
     enterRoom();
     makeController();
     c->navigation()->openFolder("salsa");
     showFolders({"cuban"});
-    http.reply(200, kTrackReply);
     dragTo(false, "t1", {10, 110});
-    EXPECT_EQ(
-        requestLines(),
-        (std::vector<std::string>{R"(PATCH /api/tracks/t1?ownerId=bob&roomId=r1 {"folderId":"cuban"})"}));
+    EXPECT_EQ(verbs.calls, (std::vector<std::string>{"updateTrack bob@r1 t1 folder=cuban"}));
+    EXPECT_TRUE(verbs.patches.empty());
     // One's own library is not the one shown: it stays as it was.
     EXPECT_EQ(ownTrack("t1")->folderId, std::optional<std::string>("salsa"));
     EXPECT_EQ(c->hiddenMovedId(), std::optional<std::string>("t1"));
@@ -222,7 +192,7 @@ TEST_F(LibraryDragFlowsTest, AFailedMoveShowsWhyAndTheItemAgain) {
     makeController();
     c->navigation()->openFolder("salsa");
     showFolders({"cuban"});
-    http.reply(403, R"({"error":"You can't change this library."})");
+    verbs.refuse("updateTrack", 403, R"({"error":"You can't change this library."})");
     dragTo(false, "t1", {10, 110});
     EXPECT_FALSE(c->errorMessage().isEmpty());
     EXPECT_FALSE(c->hiddenMovedId());
@@ -240,12 +210,11 @@ TEST_F(LibraryDragFlowsTest, TheTrashAsksFirstAndHidesNothing) {
     dragTo(false, "t1", {310, 510});
     ASSERT_EQ(dialogs.shownConfirmations.size(), 1u);
     EXPECT_FALSE(c->hiddenMovedId());
-    EXPECT_TRUE(http.requests().empty());
+    EXPECT_TRUE(verbs.calls.empty());
 
     dialogs.confirms = {true};
-    http.reply(204);
     dragTo(false, "t1", {310, 510});
-    EXPECT_EQ(requestLines(), (std::vector<std::string>{"DELETE /api/tracks/t1"}));
+    EXPECT_EQ(verbs.calls, (std::vector<std::string>{"deleteTrack own t1"}));
 }
 
 TEST_F(LibraryDragFlowsTest, TheTrashDeletesFromAMembersLibraryWithTheirOwnerOnlyWithWriteAccess) {
@@ -258,20 +227,19 @@ TEST_F(LibraryDragFlowsTest, TheTrashDeletesFromAMembersLibraryWithTheirOwnerOnl
     }());
     makeController();
     dialogs.confirms = {true};
-    http.reply(204);
     dragTo(false, "b1", {310, 510});
     EXPECT_EQ(dialogs.shownConfirmations.size(), 1u);
-    EXPECT_EQ(requestLines(), (std::vector<std::string>{"DELETE /api/tracks/b1?ownerId=bob&roomId=r1"}));
+    EXPECT_EQ(verbs.calls, (std::vector<std::string>{"deleteTrack bob@r1 b1"}));
 
     // Shown to read only: the drop changes nothing and asks nothing.
-    http.clear();
+    verbs.calls.clear();
     dialogs.shownConfirmations.clear();
     memberWritable = false;
     makeController();
     dialogs.confirms = {true};
     dragTo(false, "b1", {310, 510});
     EXPECT_TRUE(dialogs.shownConfirmations.empty());
-    EXPECT_TRUE(http.requests().empty());
+    EXPECT_TRUE(verbs.calls.empty());
 }
 
 TEST_F(LibraryDragFlowsTest, AReadOnlyLibraryTakesNoReorderOrMove) {
@@ -284,7 +252,7 @@ TEST_F(LibraryDragFlowsTest, AReadOnlyLibraryTakesNoReorderOrMove) {
     dragTo(false, "t1", {500, 400}, 2);  // a reorder
     dragTo(false, "t1", {10, 110});      // into a folder
     dragTo(true, "cuban", {10, 10});     // up to the root
-    EXPECT_TRUE(http.requests().empty());
+    EXPECT_TRUE(verbs.calls.empty());
     EXPECT_TRUE(c->errorMessage().isEmpty());
     EXPECT_FALSE(c->hiddenMovedId());
 }
@@ -299,7 +267,7 @@ TEST_F(LibraryDragFlowsTest, ADropChecksTheTreeAsItIsAtTheDrop) {
     moved.folders[0].parentId = "waltz";
     own.set(std::move(moved));
     c->drag()->release({10, 110}, -1);
-    EXPECT_TRUE(http.requests().empty());
+    EXPECT_TRUE(verbs.calls.empty());
     EXPECT_FALSE(c->hiddenMovedId());
 }
 
@@ -313,7 +281,7 @@ TEST_F(LibraryDragFlowsTest, ACancelledDragCarriesNothingOut) {
     c->drag()->cancel();
     EXPECT_FALSE(c->drag()->active());
     clock.advance(1000);
-    EXPECT_TRUE(http.requests().empty());
+    EXPECT_TRUE(verbs.calls.empty());
     EXPECT_FALSE(c->hiddenMovedId());
 }
 
@@ -327,20 +295,19 @@ TEST_F(LibraryDragFlowsTest, AReleaseWithoutATargetStoresTheNewKey) {
         std::optional<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"track to the bottom", false, "salsa", "t1", 2, R"(PATCH /api/tracks/t1 {"sortOrder":4.0})"},
-        {"track to the top", false, "salsa", "t3", 0, R"(PATCH /api/tracks/t3 {"sortOrder":0.0})"},
-        {"track between two", false, "salsa", "t1", 1, R"(PATCH /api/tracks/t1 {"sortOrder":2.5})"},
+        {"track to the bottom", false, "salsa", "t1", 2, "updateTrack own t1 sortOrder=4"},
+        {"track to the top", false, "salsa", "t3", 0, "updateTrack own t3 sortOrder=0"},
+        {"track between two", false, "salsa", "t1", 1, "updateTrack own t1 sortOrder=2.5"},
         {"same place", false, "salsa", "t2", 1, std::nullopt},
-        {"folder to the top", true, std::nullopt, "waltz", 0,
-         R"(PATCH /api/folders/waltz {"sortOrder":0.0})"},
+        {"folder to the top", true, std::nullopt, "waltz", 0, "updateFolder own waltz sortOrder=0"},
     };
     for (const auto& k : cases) {
         own.set(danceLibrary("ann"));
-        http.clear();
+        verbs.calls.clear();
         makeController();
         if (k.open) c->navigation()->openFolder(QString::fromStdString(*k.open));
         dragTo(k.folder, k.id, {500, 400}, k.newIndex);
-        const auto lines = requestLines();
+        const auto& lines = verbs.calls;
         if (k.expected)
             EXPECT_EQ(lines, (std::vector<std::string>{*k.expected})) << k.name;
         else
@@ -351,7 +318,7 @@ TEST_F(LibraryDragFlowsTest, AReleaseWithoutATargetStoresTheNewKey) {
 TEST_F(LibraryDragFlowsTest, AFailedReorderKeepsTheNewOrderAndShowsWhy) {
     makeController();
     c->navigation()->openFolder("salsa");
-    http.reply(500, "database on fire");
+    verbs.refuse("updateTrack", 500, "database on fire");
     dragTo(false, "t1", {500, 400}, 2);
     EXPECT_EQ(ownTrack("t1")->sortOrder, 4.0);
     EXPECT_FALSE(c->errorMessage().isEmpty());
@@ -365,16 +332,15 @@ TEST_F(LibraryDragFlowsTest, AReleaseOutsideItsSectionDoesNotReorder) {
     c->drag()->setTracksHeader(box(0, 300, 600, 36));
     dragTo(false, "t1", {10, 200}, 2);   // above the tracks header
     dragTo(false, "t1", {650, 400}, 2);  // outside the body
-    EXPECT_TRUE(http.requests().empty());
-    http.reply(200, kTrackReply);
+    EXPECT_TRUE(verbs.calls.empty());
     dragTo(false, "t1", {10, 400}, 2);
-    EXPECT_EQ(http.requests().size(), 1u);
+    EXPECT_EQ(verbs.calls, (std::vector<std::string>{"updateTrack own t1 sortOrder=4"}));
 }
 
 TEST_F(LibraryDragFlowsTest, CopyingToOneselfLeavesOutTheFoldersOwnSubtree) {
     makeController();
     dialogs.picks = {PickResult{std::string("waltz")}};
-    http.reply(200, R"({"copied":{"tracks":2,"folders":2}})");
+    verbs.answer("copyItems", CopyResult{2, 2});
     dragTo(true, "salsa", {710, 110});
     // Hidden for one frame, then back where it was.
     EXPECT_EQ(c->hiddenMovedId(), std::optional<std::string>("salsa"));
@@ -385,10 +351,8 @@ TEST_F(LibraryDragFlowsTest, CopyingToOneselfLeavesOutTheFoldersOwnSubtree) {
     std::vector<std::string> offered;
     for (const auto& f : dialogs.shownPickers[0]) offered.push_back(f.id);
     EXPECT_EQ(offered, (std::vector<std::string>{"waltz"}));
-    EXPECT_EQ(
-        requestLines(),
-        (std::vector<std::string>{
-            R"(POST /api/library/copy {"items":[{"kind":"folder","id":"salsa"}],"sourceOwnerId":"ann","destOwnerId":"ann","destFolderId":"waltz"})"}));
+    EXPECT_EQ(verbs.calls,
+              (std::vector<std::string>{"copyItems own folder:salsa from=ann to=ann folder=waltz room=-"}));
     ASSERT_EQ(feedback.reports.size(), 1u);
     EXPECT_EQ(feedback.reports[0].message, QStringLiteral("Copied to your library"));
     EXPECT_EQ(feedback.reports[0].tone, AppToast::success);
@@ -399,47 +363,47 @@ TEST_F(LibraryDragFlowsTest, CopyingOntoTheShownMembersOwnAvatarLeavesOutTheFold
     enterRoom();
     makeController();
     dialogs.picks = {PickResult{std::string("waltz")}};
-    http.reply(200, "{\"library\":" + libraryJson(*member) + R"(,"access":{"kind":"all","write":true}})");
-    http.reply(200, R"({"copied":{"tracks":3,"folders":3}})");
+    verbs.answer("fetchMemberLibrary", *member);
+    verbs.answer("copyItems", CopyResult{3, 3});
     dragTo(true, "salsa", {710, 210});
     clock.advance(16);
     ASSERT_EQ(dialogs.shownPickers.size(), 1u);
     std::vector<std::string> offered;
     for (const auto& f : dialogs.shownPickers[0]) offered.push_back(f.id);
     EXPECT_EQ(offered, (std::vector<std::string>{"waltz"}));
+    EXPECT_EQ(verbs.calls,
+              (std::vector<std::string>{"fetchMemberLibrary bob@r1",
+                                        "copyItems own folder:salsa from=bob to=bob folder=waltz room=r1"}));
 }
 
 TEST_F(LibraryDragFlowsTest, CopyingToAMemberNamesTheirLibrary) {
     struct Case {
         bool bobInRoom;
-        const char* copied;
+        CopyResult copied;
         QString expected;
     };
     const std::vector<Case> cases = {
-        {true, R"({"copied":{"tracks":1,"folders":0}})", QStringLiteral("Copied to Bob\u2019s library")},
-        {true, R"({"copied":{"tracks":0,"folders":0}})", QStringLiteral("Already in Bob\u2019s library")},
-        {false, R"({"copied":{"tracks":1}})", QStringLiteral("Copied to their library")},
+        {true, {1, 0}, QStringLiteral("Copied to Bob\u2019s library")},
+        {true, {0, 0}, QStringLiteral("Already in Bob\u2019s library")},
+        {false, {1, 0}, QStringLiteral("Copied to their library")},
     };
     for (const auto& k : cases) {
-        http.clear();
+        verbs.calls.clear();
         feedback.reports.clear();
         dialogs.shownPickers.clear();
         enterRoom(k.bobInRoom);
         makeController();
         c->navigation()->openFolder("salsa");
         dialogs.picks = {PickResult{std::nullopt}};
-        http.reply(200, "{\"library\":" + libraryJson(*member) + R"(,"access":{"kind":"all","write":true}})");
-        http.reply(200, k.copied);
+        verbs.answer("fetchMemberLibrary", *member);
+        verbs.answer("copyItems", k.copied);
         dragTo(false, "t1", {710, 210});
         clock.advance(16);
         ASSERT_EQ(dialogs.shownPickers.size(), 1u);
         EXPECT_EQ(dialogs.shownPickers[0].size(), member->folders.size());
-        const auto lines = requestLines();
-        ASSERT_EQ(lines.size(), 2u);
-        EXPECT_EQ(lines[0], "GET /api/library/shared/bob?roomId=r1");
-        EXPECT_EQ(
-            lines[1],
-            R"(POST /api/library/copy {"items":[{"kind":"track","id":"t1"}],"sourceOwnerId":"ann","destOwnerId":"bob","roomId":"r1"})");
+        EXPECT_EQ(verbs.calls,
+                  (std::vector<std::string>{"fetchMemberLibrary bob@r1",
+                                            "copyItems own track:t1 from=ann to=bob folder=- room=r1"}));
         ASSERT_EQ(feedback.reports.size(), 1u);
         EXPECT_EQ(feedback.reports[0].message, k.expected);
     }
@@ -448,12 +412,12 @@ TEST_F(LibraryDragFlowsTest, CopyingToAMemberNamesTheirLibrary) {
 TEST_F(LibraryDragFlowsTest, AMemberWhoseLibraryIsClosedGetsNoDialog) {
     enterRoom();
     makeController();
-    http.reply(403, R"({"error":"Not shared here."})");
+    verbs.refuse("fetchMemberLibrary", 403, R"({"error":"Not shared here."})");
     dragTo(false, "t1", {710, 210});
     clock.advance(16);
     EXPECT_TRUE(dialogs.shownPickers.empty());
     EXPECT_FALSE(c->errorMessage().isEmpty());
-    EXPECT_EQ(http.requests().size(), 1u);
+    EXPECT_EQ(verbs.calls, (std::vector<std::string>{"fetchMemberLibrary bob@r1"}));
 }
 
 TEST_F(LibraryDragFlowsTest, CopyingToAMemberNeedsARoom) {
@@ -461,7 +425,7 @@ TEST_F(LibraryDragFlowsTest, CopyingToAMemberNeedsARoom) {
     dragTo(false, "t1", {710, 210});
     clock.advance(16);
     EXPECT_TRUE(dialogs.shownPickers.empty());
-    EXPECT_TRUE(http.requests().empty());
+    EXPECT_TRUE(verbs.calls.empty());
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 #include "fake_clock.h"
-#include "fake_http_transport.h"
 #include "library_builders.h"
 #include "library_fakes.h"
 #include "library_view_world.h"
-#include "protocol/json.h"
 #include "screen_harness.h"
 #include "screens/library/library_screen_controller.h"
 #include "state/library_notifier.h"
@@ -71,11 +69,10 @@ protected:
         in.room = {&room, [this] { return room.value(); }};
         in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
         in.ownLibrary = {&own, [this] { return own.value(); }};
-        in.api = testing::annsClient(http, memberShown);
         LibraryScreenTools tools{commands, dialogs, feedback};
         tools.clock = &clock;
-        verbs = std::make_unique<ApiLibraryCommands>(in.api, &own);
-        tools.libraryCommands = verbs.get();
+        verbs.own = &own;
+        tools.libraryCommands = &verbs;
         tools.avatarDrops = &avatars;
         controller = std::make_unique<LibraryScreenController>(in, tools);
         return harness.load(testing::kLibraryScreenQml,
@@ -105,19 +102,7 @@ protected:
         QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, to);
     }
 
-    std::vector<std::string> requestLines() const {
-        std::vector<std::string> lines;
-        for (const auto& r : http.requests()) {
-            const QString query = r.url.query();
-            lines.push_back(r.method.toStdString() + " " + r.url.path().toStdString() +
-                            (query.isEmpty() ? "" : "?" + query.toStdString()) +
-                            (r.body ? " " + r.body->toStdString() : ""));
-        }
-        return lines;
-    }
-
     korvanta::testing::FakeClock clock;
-    korvanta::testing::FakeHttpTransport http;
     LibraryNotifier own;
     std::shared_ptr<const protocol::Library> bobs =
         std::make_shared<const protocol::Library>(danceLibrary("bob"));
@@ -127,7 +112,7 @@ protected:
     testing::RecordingRoomCommands commands;
     testing::ScriptedDialogs dialogs;
     testing::RecordingFeedback feedback;
-    std::unique_ptr<ApiLibraryCommands> verbs;
+    testing::RecordingLibraryCommands verbs;
     std::unique_ptr<LibraryScreenController> controller;
     int width = 600;
     test::ScreenHarness harness{width, 720};
@@ -144,8 +129,6 @@ TEST_F(LibraryDragWideViewTest, ATileReleasedOverAnotherTakesItsPlace) {
     ASSERT_TRUE(load());
     controller->navigation()->openFolder("salsa");
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-tile-t1") && find("track-tile-t3"); }));
-    http.reply(200, R"({"id":"t3","source":"upload","userId":"ann","title":"Salsa song 3","sortOrder":0.0,)"
-                    R"("createdAt":1,"blobSha":"b","folderId":"salsa"})");
     QQuickItem* first = find("track-tile-t1");
     QQuickItem* second = find("track-tile-t2");
     const QPointF firstAt = first->mapToScene({0, 0});
@@ -163,7 +146,7 @@ TEST_F(LibraryDragWideViewTest, ATileReleasedOverAnotherTakesItsPlace) {
         EXPECT_NE(test::findVisual(proxy, "track-tile-t3"), nullptr);
         EXPECT_FALSE(test::findVisual(harness.window().contentItem(), "dragProxy")->isVisible());
     });
-    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t3 {"sortOrder":0.0})"}));
+    EXPECT_EQ(verbs.calls, (std::vector<std::string>{"updateTrack own t3 sortOrder=0"}));
 }
 
 TEST_F(LibraryDragWideViewTest, TheUploadPlaceholderIsNoPlaceOfTheTracks) {
@@ -178,11 +161,9 @@ TEST_F(LibraryDragWideViewTest, TheUploadPlaceholderIsNoPlaceOfTheTracks) {
     files.gridWidth = 800;
     controller->uploads()->hoverEntered(files, {});
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("os-drop-phantom-tile") != nullptr; }));
-    http.reply(200, R"({"id":"t3","source":"upload","userId":"ann","title":"Salsa song 3","sortOrder":1.5,)"
-                    R"("createdAt":1,"blobSha":"b","folderId":"salsa"})");
     // Over the third cell: the second track's place.
     dragRow("track-tile-t3", centreOf(find("track-tile-t2")));
-    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t3 {"sortOrder":1.5})"}));
+    EXPECT_EQ(verbs.calls, (std::vector<std::string>{"updateTrack own t3 sortOrder=1.5"}));
 }
 
 TEST_F(LibraryDragWideViewTest, ATrackDraggedOntoTheRoomRailsAvatarIsCopiedThere) {
@@ -197,13 +178,12 @@ TEST_F(LibraryDragWideViewTest, ATrackDraggedOntoTheRoomRailsAvatarIsCopiedThere
     // Wide: the tracks are tiles.
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-tile-t3") != nullptr; }));
     dialogs.picks = {PickResult{std::nullopt}};
-    protocol::JsonWriter w;
-    bobs->writeJson(w);
-    http.reply(200, "{\"library\":" + QByteArray::fromStdString(w.take()) +
-                        R"(,"access":{"kind":"all","write":true}})");
-    http.reply(200, R"({"copied":{"tracks":1,"folders":0}})");
+    verbs.answer("fetchMemberLibrary", *bobs);
     dragRow("track-tile-t3", QPoint(960, 320));
     clock.advance(16);
+    EXPECT_EQ(verbs.calls,
+              (std::vector<std::string>{"fetchMemberLibrary bob@r1",
+                                        "copyItems own track:t3 from=ann to=bob folder=- room=r1"}));
     ASSERT_EQ(feedback.reports.size(), 1u);
     EXPECT_EQ(feedback.reports[0].message, QStringLiteral("Copied to Bob\u2019s library"));
 }
@@ -212,38 +192,29 @@ TEST_F(LibraryDragViewTest, ATrackDraggedOntoAFolderRowMovesIntoIt) {
     ASSERT_TRUE(load());
     controller->navigation()->openFolder("salsa");
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t2") && find("folder-cuban"); }));
-    http.reply(200, R"({"id":"t2","source":"upload","userId":"ann","title":"Salsa song 2","sortOrder":2.0,)"
-                    R"("createdAt":1,"blobSha":"b","folderId":"cuban"})");
     dragRow("track-t2", centreOf(find("folder-cuban")));
-    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t2 {"folderId":"cuban"})"}));
+    EXPECT_EQ(verbs.calls, (std::vector<std::string>{"updateTrack own t2 folder=cuban"}));
     EXPECT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t2") == nullptr; }));
     EXPECT_FALSE(controller->drag()->active());
 }
 
-TEST_F(LibraryDragViewTest, ATrackDraggedOntoAMembersFolderMovesItThroughTheMembersClient) {
+TEST_F(LibraryDragViewTest, ATrackDraggedOntoAMembersFolderMovesItInTheMembersLibrary) {
     memberShown = true;
     ASSERT_TRUE(load());
     controller->navigation()->openFolder("salsa");
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t1") && find("folder-cuban"); }));
-    http.reply(200, R"({"id":"t1","source":"upload","userId":"bob","title":"Salsa song 1","sortOrder":1.0,)"
-                    R"("createdAt":1,"blobSha":"b","folderId":"cuban"})");
     dragRow("track-t1", centreOf(find("folder-cuban")));
-    EXPECT_EQ(
-        requestLines(),
-        (std::vector<std::string>{R"(PATCH /api/tracks/t1?ownerId=bob&roomId=r1 {"folderId":"cuban"})"}));
+    EXPECT_EQ(verbs.calls, (std::vector<std::string>{"updateTrack bob@r1 t1 folder=cuban"}));
 }
 
 TEST_F(LibraryDragViewTest, TheBreadcrumbTakesDropsIncludingTheOpenFolder) {
     ASSERT_TRUE(load());
     controller->navigation()->openFolder("salsa");
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t2") && find("crumb-0"); }));
-    http.always("PATCH", "/api/tracks/t2", 200,
-                R"({"id":"t2","source":"upload","userId":"ann","title":"Salsa song 2","sortOrder":2.0,)"
-                R"("createdAt":1,"blobSha":"b","folderId":"salsa"})");
     dragRow("track-t2", centreOf(find("crumb-0")));
     dragRow("track-t2", centreOf(find("crumbDrop-root")));
-    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t2 {"folderId":"salsa"})",
-                                                        R"(PATCH /api/tracks/t2 {"folderId":null})"}));
+    EXPECT_EQ(verbs.calls,
+              (std::vector<std::string>{"updateTrack own t2 folder=salsa", "updateTrack own t2 folder=-"}));
 }
 
 TEST_F(LibraryDragViewTest, DraggingNearTheBodysBottomScrollsIt) {
@@ -266,10 +237,8 @@ TEST_F(LibraryDragViewTest, DraggingNearTheBodysBottomScrollsIt) {
     const QPoint f5 = centreOf(find("folder-f5"));
     QTest::mouseMove(&harness.window(), f5);
     EXPECT_EQ(controller->drag()->armedFolderId(), QStringLiteral("f5"));
-    http.reply(
-        200, R"({"id":"f0","userId":"ann","name":"Folder 0","sortOrder":0.0,"createdAt":1,"parentId":"f5"})");
     QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, f5);
-    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/folders/f0 {"parentId":"f5"})"}));
+    EXPECT_EQ(verbs.calls, (std::vector<std::string>{"updateFolder own f0 parent=f5"}));
 }
 
 TEST_F(LibraryDragViewTest, AHeldHandleKeepsTheBodyStillUntilLetGo) {
@@ -284,7 +253,7 @@ TEST_F(LibraryDragViewTest, AHeldHandleKeepsTheBodyStillUntilLetGo) {
     QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, handle);
     EXPECT_TRUE(body->property("interactive").toBool());
     EXPECT_FALSE(controller->drag()->active());
-    EXPECT_TRUE(http.requests().empty());
+    EXPECT_TRUE(verbs.calls.empty());
 }
 
 TEST_F(LibraryDragViewTest, AFolderHeldOverAnotherForTwoSecondsReordersInstead) {
@@ -304,9 +273,8 @@ TEST_F(LibraryDragViewTest, AFolderHeldOverAnotherForTwoSecondsReordersInstead) 
     EXPECT_TRUE(korvanta::testing::waitUntil([&] {
         return salsaRow->mapToScene({0, 0}).y() == salsaTop + salsaRow->height();
     }));
-    http.reply(200, R"({"id":"waltz","userId":"ann","name":"Waltz","sortOrder":0.0,"createdAt":1})");
     QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, salsa + QPoint(4, 0));
-    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/folders/waltz {"sortOrder":0.0})"}));
+    EXPECT_EQ(verbs.calls, (std::vector<std::string>{"updateFolder own waltz sortOrder=0"}));
 }
 
 TEST_F(LibraryDragViewTest, ARowReleasedOverAnotherOfItsSectionTakesItsPlace) {
@@ -315,11 +283,9 @@ TEST_F(LibraryDragViewTest, ARowReleasedOverAnotherOfItsSectionTakesItsPlace) {
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t1") && find("track-t3"); }));
     // A folder let go among the tracks stays where it was.
     dragRow("folder-cuban", centreOf(find("track-t2")));
-    EXPECT_TRUE(http.requests().empty());
+    EXPECT_TRUE(verbs.calls.empty());
     EXPECT_FALSE(controller->drag()->active());
 
-    http.reply(200, R"({"id":"t1","source":"upload","userId":"ann","title":"Salsa song 1","sortOrder":4.0,)"
-                    R"("createdAt":1,"blobSha":"b","folderId":"salsa"})");
     QQuickItem* t2 = find("track-t2");
     QQuickItem* t3 = find("track-t3");
     const double t1Top = find("track-t1")->mapToScene({0, 0}).y();
@@ -330,7 +296,7 @@ TEST_F(LibraryDragViewTest, ARowReleasedOverAnotherOfItsSectionTakesItsPlace) {
             return t2->mapToScene({0, 0}).y() == t1Top && t3->mapToScene({0, 0}).y() == t2Top;
         }));
     });
-    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t1 {"sortOrder":4.0})"}));
+    EXPECT_EQ(verbs.calls, (std::vector<std::string>{"updateTrack own t1 sortOrder=4"}));
     // Shown in its new place at once.
     QQuickItem* first = find("track-t1");
     QQuickItem* last = find("track-t3");
@@ -347,8 +313,6 @@ TEST_F(LibraryDragViewTest, ARowDraggedUpOpensTheGapBetweenItsNewNeighbours) {
     const double t1Top = t1->mapToScene({0, 0}).y();
     const double t2Top = t2->mapToScene({0, 0}).y();
     const double t3Top = find("track-t3")->mapToScene({0, 0}).y();
-    http.reply(200, R"({"id":"t3","source":"upload","userId":"ann","title":"Salsa song 3","sortOrder":1.5,)"
-                    R"("createdAt":1,"blobSha":"b","folderId":"salsa"})");
     dragRow("track-t3", centreOf(t2), [&] {
         // The second row slides down into the dragged one's place; the
         // first stays.
@@ -356,7 +320,7 @@ TEST_F(LibraryDragViewTest, ARowDraggedUpOpensTheGapBetweenItsNewNeighbours) {
         EXPECT_EQ(t1->mapToScene({0, 0}).y(), t1Top);
         harness.screenshot("library_drag_reorder");
     });
-    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t3 {"sortOrder":1.5})"}));
+    EXPECT_EQ(verbs.calls, (std::vector<std::string>{"updateTrack own t3 sortOrder=1.5"}));
     // The new order shows at once, and no row stays slid.
     QQuickItem* moved = find("track-t3");
     ASSERT_NE(moved, nullptr);
@@ -420,8 +384,6 @@ TEST_F(LibraryDragViewTest, PendingUploadRowsGoAlongWhenTheGapOpensAcrossThem) {
     QQuickItem* t3 = find("track-t3");
     const double t1Top = find("track-t1")->mapToScene({0, 0}).y();
     const auto top = [](QQuickItem* item) { return item->mapToScene({0, 0}).y(); };
-    http.reply(200, R"({"id":"t1","source":"upload","userId":"ann","title":"Salsa song 1","sortOrder":4.0,)"
-                    R"("createdAt":1,"blobSha":"b","folderId":"salsa"})");
     dragRow("track-t1", centreOf(t3), [&] {
         // The placeholder moves up into the dragged row's place with the
         // rows after it: each row stays whole in sight.
@@ -431,7 +393,7 @@ TEST_F(LibraryDragViewTest, PendingUploadRowsGoAlongWhenTheGapOpensAcrossThem) {
             << " " << top(t2) << " " << top(t3);
     });
     // Released over the last track: after it, as without the placeholder.
-    EXPECT_EQ(requestLines(), (std::vector<std::string>{R"(PATCH /api/tracks/t1 {"sortOrder":4.0})"}));
+    EXPECT_EQ(verbs.calls, (std::vector<std::string>{"updateTrack own t1 sortOrder=4"}));
 }
 
 TEST_F(LibraryDragViewTest, ATrackDraggedOntoAnAvatarIsCopiedThere) {
@@ -442,32 +404,25 @@ TEST_F(LibraryDragViewTest, ATrackDraggedOntoAnAvatarIsCopiedThere) {
     };
     const std::vector<Case> cases = {
         {"avatar-ann",
-         {R"(POST /api/library/copy {"items":[{"kind":"track","id":"t3"}],"sourceOwnerId":"ann","destOwnerId":"ann","roomId":"r1"})"},
+         {"copyItems own track:t3 from=ann to=ann folder=- room=r1"},
          QStringLiteral("Copied to your library")},
         {"avatar-bob",
-         {"GET /api/library/shared/bob?roomId=r1",
-          R"(POST /api/library/copy {"items":[{"kind":"track","id":"t3"}],"sourceOwnerId":"ann","destOwnerId":"bob","roomId":"r1"})"},
+         {"fetchMemberLibrary bob@r1", "copyItems own track:t3 from=ann to=bob folder=- room=r1"},
          QStringLiteral("Copied to Bob\u2019s library")},
     };
     ASSERT_TRUE(load());
     controller->navigation()->openFolder("salsa");
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t3") && find("avatar-bob"); }));
     for (const auto& k : cases) {
-        http.clear();
+        verbs.calls.clear();
         feedback.reports.clear();
         dialogs.picks = {PickResult{std::nullopt}};
-        if (k.requests.size() == 2) {
-            protocol::JsonWriter w;
-            bobs->writeJson(w);
-            http.reply(200, "{\"library\":" + QByteArray::fromStdString(w.take()) +
-                                R"(,"access":{"kind":"all","write":true}})");
-        }
-        http.reply(200, R"({"copied":{"tracks":1,"folders":0}})");
+        if (k.requests.size() == 2) verbs.answer("fetchMemberLibrary", *bobs);
         QQuickItem* avatar = find(k.avatar);
         ASSERT_NE(avatar, nullptr);
         dragRow("track-t3", avatar->mapToScene(QPointF(28, 28)).toPoint());
         clock.advance(16);
-        EXPECT_EQ(requestLines(), k.requests) << k.avatar;
+        EXPECT_EQ(verbs.calls, k.requests) << k.avatar;
         ASSERT_EQ(feedback.reports.size(), 1u) << k.avatar;
         EXPECT_EQ(feedback.reports[0].message, k.report);
         // Hidden for one frame only.
@@ -510,8 +465,8 @@ TEST_F(LibraryDragViewTest, AFolderDraggedOverTheTrashOrAnotherFolderArmsIt) {
     QQuickItem* salsaTitle = testing::shownItem(find("folder-salsa"), "rowTitle");
     ASSERT_NE(salsaTitle, nullptr);
     const QRectF proxyBox = proxy->mapRectToScene(QRectF(0, 0, proxy->width(), proxy->height()));
-    EXPECT_FALSE(proxyBox.intersects(
-        salsaTitle->mapRectToScene(QRectF(0, 0, salsaTitle->property("contentWidth").toReal(), salsaTitle->height()))));
+    EXPECT_FALSE(proxyBox.intersects(salsaTitle->mapRectToScene(
+        QRectF(0, 0, salsaTitle->property("contentWidth").toReal(), salsaTitle->height()))));
     harness.screenshot("library_drag_folder");
     QTest::mouseMove(&harness.window(), to);
     EXPECT_TRUE(controller->drag()->trashArmed());
@@ -520,7 +475,7 @@ TEST_F(LibraryDragViewTest, AFolderDraggedOverTheTrashOrAnotherFolderArmsIt) {
     QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, to);
     EXPECT_EQ(dialogs.shownConfirmations.size(), 1u);
     EXPECT_FALSE(controller->drag()->active());
-    EXPECT_TRUE(http.requests().empty());
+    EXPECT_TRUE(verbs.calls.empty());
 }
 
 }  // namespace

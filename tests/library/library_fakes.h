@@ -92,6 +92,7 @@ public:
         std::vector<std::string> args{folderId.toStdString()};
         if (update.name) args.push_back("name=" + update.name->toStdString());
         if (update.parentId) args.push_back("parent=" + text(*update.parentId));
+        if (update.sortOrder) args.push_back("sortOrder=" + text(*update.sortOrder));
         if (update.targetBpm) args.push_back("targetBpm=" + text(*update.targetBpm));
         return verb("updateFolder", owner, args);
     }
@@ -103,6 +104,7 @@ public:
         if (update.title) args.push_back("title=" + update.title->toStdString());
         if (update.folderId) args.push_back("folder=" + text(*update.folderId));
         if (update.manualBpm) args.push_back("manualBpm=" + text(*update.manualBpm));
+        if (update.sortOrder) args.push_back("sortOrder=" + text(*update.sortOrder));
         if (update.targetBpm) args.push_back("targetBpm=" + text(*update.targetBpm));
         return verb("updateTrack", owner, args);
     }
@@ -121,13 +123,17 @@ public:
         return verb<std::optional<std::int64_t>>("reanalyzeOwnLibraryBpm", std::nullopt, {},
                                                  queuedForAnalysis);
     }
+    // Set: the patches change it, as the app's verbs change one's own library.
+    LibraryNotifier* own = nullptr;
     void patchOwnTrack(const std::string& trackId,
-                       const std::function<protocol::Track(const protocol::Track&)>&) override {
+                       const std::function<protocol::Track(const protocol::Track&)>& change) override {
         patches.push_back("track " + trackId);
+        if (own) own->patchTrack(trackId, change);
     }
     void patchOwnFolder(const std::string& folderId,
-                        const std::function<protocol::Folder(const protocol::Folder&)>&) override {
+                        const std::function<protocol::Folder(const protocol::Folder&)>& change) override {
         patches.push_back("folder " + folderId);
+        if (own) own->patchFolder(folderId, change);
     }
     QCoro::Task<EraseLibraryResult> eraseOwnLibrary() override {
         return verb<EraseLibraryResult>("eraseOwnLibrary", std::nullopt, {}, erased);

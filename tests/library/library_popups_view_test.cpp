@@ -1,5 +1,4 @@
 #include "../playlists/fake_playlist_commands.h"
-#include "fake_http_transport.h"
 #include "library_values.h"
 #include "library_view_world.h"
 #include "run_task.h"
@@ -43,10 +42,8 @@ protected:
         dialogs->setPlaylistViews(&playlistViews);
         host = dialogs;
         LibraryScreenInputs in = annsInputs();
-        in.api = [this]() -> std::optional<LibraryApi> {
-            return LibraryApi(RestContext{&http, "http://h:1", "ann", QString("tok")});
-        };
         LibraryScreenTools tools{commands, *dialogs, feedback};
+        tools.libraryCommands = &verbs;
         tools.menuDialogs = dialogs;
         auto* screen = new LibraryScreenController(in, tools);
         dialogs->setParent(screen);
@@ -63,19 +60,13 @@ protected:
     bool allClosedSoon() {
         return waitUntil([&] { return harness.dialogs().openCount() == 0 && harness.routes().depth() == 0; });
     }
-    // The server makes Ann's folder "Mambo".
-    void answerMamboFolder() {
-        http.always("POST", "/api/folders", 201,
-                    R"({"id":"n","userId":"ann","name":"Mambo","parentId":null,"sortOrder":1.0,"createdAt":1})");
-    }
-
     bool topOpened(const char* name) {
         QObject* top = harness.dialogs().topPopup();
         return top && top->objectName() == QLatin1String(name) && top->property("opened").toBool();
     }
 
     test::ScreenHarness harness{600, 720};
-    korvanta::testing::FakeHttpTransport http;
+    testing::RecordingLibraryCommands verbs;
     QQuickItem* view = nullptr;
     QPointer<LibraryScreenController> current;
     QPointer<LibraryDialogHost> host;
@@ -131,7 +122,8 @@ TEST_F(LibraryPopupsViewTest, EachDialogAndMenuSurvivesARebuildAndClosesWithoutA
          Close::esc},
         {"spotify mode, screen rebuilt, outside", Opener::spotifyMode, "spotifyImportModeDialog",
          Rebuild::screen, Close::outside},
-        {"folder tree, member chosen, Esc", Opener::folderTree, "folderTreePicker", Rebuild::member, Close::esc},
+        {"folder tree, member chosen, Esc", Opener::folderTree, "folderTreePicker", Rebuild::member,
+         Close::esc},
         {"playlist picker, screen rebuilt, Esc", Opener::addToPlaylist, "addToPlaylistHost", Rebuild::screen,
          Close::esc},
         {"playlist picker, member chosen, Esc", Opener::addToPlaylist, "addToPlaylistHost", Rebuild::member,
@@ -139,7 +131,7 @@ TEST_F(LibraryPopupsViewTest, EachDialogAndMenuSurvivesARebuildAndClosesWithoutA
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        http.clear();
+        verbs.calls.clear();
         viewed.set(testing::ownLibrary([] {
             protocol::Library lib;
             lib.userId = "ann";
@@ -163,7 +155,8 @@ TEST_F(LibraryPopupsViewTest, EachDialogAndMenuSurvivesARebuildAndClosesWithoutA
                 korvanta::testing::start(host->chooseImportTarget(QueueTile{true, QStringLiteral("Now")}));
                 break;
             case Opener::importFolder:
-                korvanta::testing::start(host->pickImportFolder({folder("salsa", "Salsa", std::nullopt, 1)}, {}));
+                korvanta::testing::start(
+                    host->pickImportFolder({folder("salsa", "Salsa", std::nullopt, 1)}, {}));
                 break;
             case Opener::spotifyMode:
                 korvanta::testing::start(host->chooseSpotifyImportMode());
@@ -197,7 +190,7 @@ TEST_F(LibraryPopupsViewTest, EachDialogAndMenuSurvivesARebuildAndClosesWithoutA
         else
             harness.clickAt({5, 700});
         EXPECT_TRUE(allClosedSoon());
-        EXPECT_TRUE(http.requests().empty());
+        EXPECT_TRUE(verbs.calls.empty());
         EXPECT_TRUE(playlistCommands.sent().isEmpty());
         delete view;
         view = nullptr;
@@ -228,7 +221,6 @@ TEST_F(LibraryPopupsViewTest, TheHideMenuOpensOnTheHostAndClosesWithEsc) {
 TEST_F(LibraryPopupsViewTest, APromptAnsweredAfterAMemberSwitchActsOnTheLibraryItWasAskedFor) {
     ASSERT_NE(openScreen(), nullptr);
     ASSERT_TRUE(waitUntil([&] { return find("folder-salsa") != nullptr; }));
-    answerMamboFolder();
     auto flow = korvanta::testing::start(current->createFolder());
     ASSERT_TRUE(waitUntil([&] { return topOpened("libraryPromptDialog"); }));
     protocol::Library bens;
@@ -238,8 +230,8 @@ TEST_F(LibraryPopupsViewTest, APromptAnsweredAfterAMemberSwitchActsOnTheLibraryI
     harness.type(QStringLiteral("Mambo"));
     harness.key(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return flow->done; }));
-    ASSERT_EQ(http.requests().size(), 1u);
-    EXPECT_FALSE(http.last().url.hasQuery()) << http.last().url.toString().toStdString();
+    // Ann's own root, not Ben's.
+    EXPECT_EQ(verbs.calls, (std::vector<std::string>{"createFolder own Mambo -"}));
     EXPECT_TRUE(allClosedSoon());
 }
 
@@ -249,7 +241,6 @@ TEST_F(LibraryPopupsViewTest, APromptAnsweredAfterAMemberSwitchActsOnTheLibraryI
 TEST_F(LibraryPopupsViewTest, APromptOpenedFromAMenuEntryTakesTheKeyboard) {
     ASSERT_NE(openScreen(), nullptr);
     ASSERT_TRUE(waitUntil([&] { return find("toolbarMenuButton") != nullptr; }));
-    answerMamboFolder();
     harness.click(find("toolbarMenuButton"));
     ASSERT_TRUE(waitUntil([&] { return topOpened("libraryToolbarMenu"); }));
     const QString newFolder =
@@ -264,8 +255,8 @@ TEST_F(LibraryPopupsViewTest, APromptOpenedFromAMenuEntryTakesTheKeyboard) {
     harness.type(QStringLiteral("Mambo"));
     EXPECT_EQ(field->property("text").toString(), QStringLiteral("Mambo"));
     harness.key(Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return http.requests().size() == 1u; }));
-    EXPECT_TRUE(http.last().body && http.last().body->contains("Mambo"));
+    ASSERT_TRUE(waitUntil([&] { return verbs.calls.size() == 1u; }));
+    EXPECT_EQ(verbs.calls, (std::vector<std::string>{"createFolder own Mambo -"}));
     EXPECT_TRUE(allClosedSoon());
 }
 

@@ -1,6 +1,5 @@
 #include "screens/library/library_screen_controller.h"
 #include "fake_clock.h"
-#include "fake_http_transport.h"
 #include "library_builders.h"
 #include "library_fakes.h"
 #include "library_values.h"
@@ -48,23 +47,17 @@ class LibraryScreenControllerTest : public ::testing::Test {
 protected:
     LibraryScreenControllerTest() { viewed.set(viewedOf(danceLibrary(), true)); }
 
-    // A screen whose changes go to the recording verbs; `overHttp`: to the
-    // library client over the fake transport, as the screen's own verbs
-    // send them.
-    std::unique_ptr<LibraryScreenController> makeController(bool overHttp = false) {
+    // A screen whose changes go to the recording verbs.
+    std::unique_ptr<LibraryScreenController> makeController() {
         LibraryScreenInputs in;
         in.viewed = {&viewed, [this] { return viewed.value(); }};
         in.room = {&room, [this] { return room.value(); }};
         in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
         in.ownLibrary = {nullptr, [this] { return ownLibrary; }};
-        in.api = [this]() -> std::optional<LibraryApi> {
-            if (signedOut) return std::nullopt;
-            return LibraryApi(RestContext{&http, "http://h:1", "ann", QString("tok")}, owner);
-        };
         view.mounted = &mounted;
         view.searchActive = &searchActive;
         LibraryScreenTools tools{commands, dialogs, feedback, viewCommands, &focus};
-        if (!overHttp) tools.libraryCommands = &verbs;
+        tools.libraryCommands = &verbs;
         return std::make_unique<LibraryScreenController>(in, tools);
     }
 
@@ -76,12 +69,9 @@ protected:
     }
 
     korvanta::testing::FakeClock clock;
-    korvanta::testing::FakeHttpTransport http;
     ValueNotifier<ViewedValue> viewed;
     ValueNotifier<std::shared_ptr<const protocol::Room>> room;
     std::shared_ptr<const protocol::Library> ownLibrary = std::make_shared<protocol::Library>(danceLibrary());
-    std::optional<LibraryOwnerContext> owner;
-    bool signedOut = false;
     testing::RecordingRoomCommands commands;
     testing::RecordingLibraryCommands verbs;
     testing::ScriptedDialogs dialogs;
@@ -208,9 +198,7 @@ TEST_F(LibraryScreenControllerTest, AChangeGoesToTheLibraryShownNotToTheOneBeing
     enterRoom();
     auto c = makeController();
     c->navigation()->openFolder("salsa");
-    // Ben chosen: the client now names him, his library is on its way and
-    // Ann still sees hers.
-    owner = LibraryOwnerContext{"ben", "r1"};
+    // Ben chosen: his library is on its way and Ann still sees hers.
     ViewedValue loading = viewed.value();
     loading.status = ViewedValue::Status::pending;
     viewed.set(loading);
@@ -221,9 +209,7 @@ TEST_F(LibraryScreenControllerTest, AChangeGoesToTheLibraryShownNotToTheOneBeing
     korvanta::testing::start(c->deleteTrack("t1"));
     EXPECT_EQ(verbs.calls, (std::vector<std::string>{"createFolder own Mambo salsa", "deleteTrack own t1"}));
 
-    // Ben's library shown: the owner is his, in the room it was shared in,
-    // whatever the client was made for.
-    owner.reset();
+    // Ben's library shown: the owner is his, in the room it was shared in.
     verbs.calls.clear();
     auto bens = viewedOf(danceLibrary("ben"), false, true);
     bens.value->value().roomId = QStringLiteral("r1");
@@ -267,7 +253,6 @@ TEST_F(LibraryScreenControllerTest, FolderAddsQueueOnlyDirectTracksInLibraryOrde
 TEST_F(LibraryScreenControllerTest, AMembersLibraryNamesItsOwnerAndOffersItsOwnFolders) {
     enterRoom();
     viewed.set(viewedOf(danceLibrary("ben"), false, true));
-    owner = LibraryOwnerContext{"ben", "r1"};
     auto c = makeController();
     EXPECT_TRUE(c->canWrite());
     EXPECT_FALSE(c->isOwn());
@@ -369,13 +354,14 @@ TEST_F(LibraryScreenControllerTest, ReanalysisReportsItsOutcome) {
 }
 
 TEST_F(LibraryScreenControllerTest, AScreenClosedDuringAHeldReplyIsLeftAlone) {
-    auto c = makeController(/*overHttp=*/true);
+    auto c = makeController();
     dialogs.confirms = {true};
-    http.holdNext();
+    verbs.holdNext();
+    verbs.refuse("deleteTrack", 500, "late");
     auto flow = korvanta::testing::start(c->deleteTrack("t1"));
     EXPECT_TRUE(c->busy());
     c.reset();
-    http.release(500, "late");
+    verbs.release();
     EXPECT_TRUE(flow->done);
     EXPECT_FALSE(flow->error);
 }

@@ -57,6 +57,20 @@ TEST(LibraryCommandsTest, EachVerbSendsItsRequestForTheLibraryItNames) {
              return c.updateTrack(bob, "t1", u);
          },
          kTrack, "PATCH", "http://h:1/api/tracks/t1?ownerId=bob&roomId=r1", R"({"folderId":null})"},
+        {"reorder a track in one's own",
+         [&](auto& c) {
+             TrackUpdate u;
+             u.sortOrder = 4.0;
+             return c.updateTrack(own, "t1", u);
+         },
+         kTrack, "PATCH", "http://h:1/api/tracks/t1", R"({"sortOrder":4.0})"},
+        {"move a folder to one's root",
+         [&](auto& c) {
+             FolderUpdate u;
+             u.parentId = std::optional<QString>();
+             return c.updateFolder(own, "f1", u);
+         },
+         kFolder, "PATCH", "http://h:1/api/folders/f1", R"({"parentId":null})"},
         {"delete track in one's own", [&](auto& c) { return c.deleteTrack(own, "t1"); }, "", "DELETE",
          "http://h:1/api/tracks/t1", std::nullopt},
         {"reanalyze track", [&](auto& c) { return done(c.reanalyzeTrackBpm(bob, "t1")); }, "{}", "POST",
@@ -90,6 +104,12 @@ TEST(LibraryCommandsTest, EachVerbSendsItsRequestForTheLibraryItNames) {
          R"({"tracks":1,"folders":0})", "POST", "http://h:1/api/library/copy",
          R"({"items":[{"kind":"track","id":"t1"}],"sourceOwnerId":"bob","destOwnerId":"ann",)"
          R"("destFolderId":"f2","roomId":"r1"})"},
+        {"copy within one's own library",
+         [&](auto& c) {
+             return done(c.copyItems({CopyItem{"f1", "folder"}}, "ann", "ann", QString("f2"), std::nullopt));
+         },
+         R"({"tracks":1,"folders":1})", "POST", "http://h:1/api/library/copy",
+         R"({"items":[{"kind":"folder","id":"f1"}],"sourceOwnerId":"ann","destOwnerId":"ann","destFolderId":"f2"})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
