@@ -39,17 +39,6 @@ inline QQuickItem* shownItem(QQuickItem* item, const QString& name, PooledRows p
     return nullptr;
 }
 
-// Ann's library client, which speaks for Bob's library (shared with her in
-// room r1) while `bobShown` holds.
-inline std::function<std::optional<LibraryApi>()> annsClient(korvanta::testing::FakeHttpTransport& http,
-                                                             const bool& bobShown) {
-    return [&http, &bobShown]() -> std::optional<LibraryApi> {
-        std::optional<LibraryOwnerContext> owner;
-        if (bobShown) owner = LibraryOwnerContext{"bob", "r1"};
-        return LibraryApi(RestContext{&http, "http://h:1", "ann", QString("tok")}, owner);
-    };
-}
-
 // The screen's dialog layer over a dialog host, as the screen shows it.
 inline QQuickItem* loadDialogLayer(test::ScreenHarness& harness, QObject* host) {
     return harness.load(QStringLiteral(R"(
