@@ -9,6 +9,8 @@
 #include "services/links/pending_links.h"
 #include "state/ui_signals.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 namespace korvanta::library {
@@ -510,6 +512,22 @@ TEST_F(LibraryScreenControllerTest, AMenuRunsOnlyWhatItOffered) {
     room.set(nullptr);
     EXPECT_FALSE(c->trackActionsOffered());  // read only and no room: nothing to offer
     EXPECT_FALSE(c->folderActionsOffered());
+}
+
+// A hovered track tile says a tap adds it only where a tap does: in a room,
+// not while selecting; the tile hears each change.
+TEST_F(LibraryScreenControllerTest, ThePlayOverlayShowsWhereATapAdds) {
+    enterRoom();
+    auto c = makeController();
+    QSignalSpy changed(c.get(), &LibraryScreenController::actionsOfferedChanged);
+    EXPECT_TRUE(c->trackPlayOverlayShown());
+    c->selection()->enter();
+    EXPECT_FALSE(c->trackPlayOverlayShown());
+    c->selection()->exit();
+    EXPECT_TRUE(c->trackPlayOverlayShown());
+    room.set(nullptr);
+    EXPECT_FALSE(c->trackPlayOverlayShown());
+    EXPECT_GE(changed.count(), 3);
 }
 
 // The app hears of the narrow search only when it opens or folds away: once

@@ -36,6 +36,12 @@ Item {
     // of a fault.
     required property string syncStatus
     required property bool syncFault
+    // A folder's or a track's row: the lines under its title and their
+    // tones ("plain", "accent", "fault"); an empty line is not drawn.
+    required property string statusLine
+    required property string statusTone
+    required property string detailLine
+    required property string detailTone
     // A drop gap's {items, dimmed}.
     required property var phantom
     required property var itemIndex
@@ -48,6 +54,9 @@ Item {
     // Drawn under the pointer while its own item is dragged: shown in full
     // where the list's row leaves its place empty, and hovered by nothing.
     property bool lifted: false
+    function lineColor(tone) {
+        return tone === "fault" ? Theme.error : tone === "accent" ? Theme.accent : Theme.onSurfaceVariant
+    }
     ListView.onPooled: pooled = true
     ListView.onReused: pooled = false
 
@@ -508,18 +517,17 @@ Item {
                     AppText {
                         objectName: "syncStatus"
                         Layout.fillWidth: true
-                        visible: row.kind === "folder" && row.syncStatus !== ""
-                        text: row.kind === "folder" ? row.syncStatus : ""
+                        visible: text !== ""
+                        text: row.statusLine
                         font.pixelSize: Theme.bodySmall
-                        color: row.syncFault ? Theme.error : Theme.onSurfaceVariant
+                        color: row.lineColor(row.statusTone)
                     }
                     AppText {
                         Layout.fillWidth: true
-                        readonly property string line: row.kind === "track" ? (row.subtitle ?? "") : (row.targetLine ?? "")
-                        visible: line !== ""
-                        text: line
+                        visible: text !== ""
+                        text: row.detailLine
                         font.pixelSize: Theme.bodySmall
-                        color: row.kind === "folder" ? Theme.accent : Theme.onSurfaceVariant
+                        color: row.lineColor(row.detailTone)
                     }
                 }
                 // In a room a tap adds the track: the mark says so. It has no

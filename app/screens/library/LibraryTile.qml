@@ -217,7 +217,7 @@ Item {
 
             // A tap adds the track: said while the pointer is over it.
             Rectangle {
-                visible: !tile.isFolder && hover.hovered && tile.controller.inRoom && !tile.selecting
+                visible: !tile.isFolder && hover.hovered && tile.controller.trackPlayOverlayShown
                 anchors.fill: parent
                 radius: 8
                 color: Qt.rgba(0, 0, 0, 0.28)
@@ -332,16 +332,11 @@ Item {
             }
             AppText {
                 objectName: "tileSubtitle"
-                readonly property bool synced: tile.isFolder && tile.entry !== null && tile.entry.syncStatus !== ""
-                readonly property bool tempo: !synced && tile.isFolder && tile.entry !== null && tile.entry.targetLine !== ""
+                readonly property string tone: tile.entry ? tile.entry.lineTone : "plain"
                 width: parent.width
-                text: !tile.entry ? ""
-                      : synced ? tile.entry.syncStatus
-                      : tile.isFolder ? (tempo ? tile.entry.targetLine : "Folder")
-                                      : tile.entry.subtitle
+                text: tile.entry ? tile.entry.line : ""
                 font.pixelSize: Theme.bodySmall
-                color: synced ? (tile.entry.syncFault ? Theme.error : Theme.onSurfaceVariant)
-                              : tempo ? Theme.accent : Theme.onSurfaceVariant
+                color: tone === "fault" ? Theme.error : tone === "accent" ? Theme.accent : Theme.onSurfaceVariant
             }
         }
     }

@@ -48,6 +48,32 @@ enum class BodyRowKind {
     dropGap,
 };
 
+// The tone a line under an item's title is drawn in: the plain one, the
+// accent's (a folder's target tempo) or the error's (a sync that failed).
+enum class LineTone { plain, accent, fault };
+// Its name as the views take it: "plain", "accent" or "fault".
+QString lineToneName(LineTone tone);
+
+struct ItemLine {
+    QString text = {};
+    LineTone tone = LineTone::plain;
+    bool operator==(const ItemLine&) const = default;
+};
+
+// The one line under a folder's tile: a synced folder's status, else its
+// target tempo, else "Folder".
+ItemLine folderTileLine(const protocol::Folder& folder, std::int64_t nowEpochMs);
+// The two lines under a folder's row title: a synced folder's status, then
+// its target tempo; either is empty when the folder has none.
+struct RowLines {
+    ItemLine status = {};
+    ItemLine detail = {};
+    bool operator==(const RowLines&) const = default;
+};
+RowLines folderRowLines(const protocol::Folder& folder, std::int64_t nowEpochMs);
+// A track's row shows no status, and its subtitle as the detail.
+RowLines trackRowLines(const protocol::Track& track);
+
 struct BodyRow {
     BodyRowKind kind = BodyRowKind::footer;
     std::string key = {};
@@ -126,6 +152,12 @@ public:
         SyncStatusRole,
         SyncFaultRole,
         DragShiftRole,
+        // A folder's or a track's row: the lines under its title and their
+        // tones (lineToneName); a line left empty is not drawn.
+        StatusLineRole,
+        StatusToneRole,
+        DetailLineRole,
+        DetailToneRole,
     };
 
     using QAbstractListModel::QAbstractListModel;

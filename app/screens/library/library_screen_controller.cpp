@@ -341,6 +341,10 @@ bool LibraryScreenController::trackPlaylistMarkShown() const {
     return trackAffordances({inRoom(), canWrite(), isOwn()}, selection_.active()).playlistMark;
 }
 
+bool LibraryScreenController::trackPlayOverlayShown() const {
+    return trackAffordances({inRoom(), canWrite(), isOwn()}, selection_.active()).playOverlay;
+}
+
 bool LibraryScreenController::folderActionsOffered() const {
     return folderMenuOffered({inRoom(), canWrite(), isOwn()});
 }

@@ -169,6 +169,8 @@ class LibraryScreenController final : public QObject {
     Q_PROPERTY(bool folderActionsOffered READ folderActionsOffered NOTIFY actionsOfferedChanged)
     // Track rows carry the "Add to playlist" mark (in a room, not selecting).
     Q_PROPERTY(bool trackPlaylistMarkShown READ trackPlaylistMarkShown NOTIFY actionsOfferedChanged)
+    // A hovered track tile says that a tap adds it (in a room, not selecting).
+    Q_PROPERTY(bool trackPlayOverlayShown READ trackPlayOverlayShown NOTIFY actionsOfferedChanged)
     // Under the body: in a room with songs, "Random song" (with "from
     // <folder>" inside a folder); outside a room, the notice that queueing
     // needs one.
@@ -239,6 +241,7 @@ public:
     Q_INVOKABLE void addRandomSong() { addRandomFromCurrentFolder(); }
     bool trackActionsOffered() const;
     bool trackPlaylistMarkShown() const;
+    bool trackPlayOverlayShown() const;
     bool folderActionsOffered() const;
     // Fills the menu with a track's or a folder's entries before it opens.
     Q_INVOKABLE void prepareTrackMenu(const QString& trackId);
