@@ -186,13 +186,17 @@ TEST_F(LibraryBodyModelTest, TheEmptyStateSaysWhoseLibraryItIsAndWhatCanBeDone) 
         std::optional<std::string> folder;
         const char* title;
         QString text;
+        // The buttons offer the ways the text names.
+        bool uploadOffered;
+        bool importOffered;
     } cases[] = {
-        {"own root", std::nullopt, true, std::nullopt, "Your library is empty", fill},
+        {"own root", std::nullopt, true, std::nullopt, "Your library is empty", fill, true, true},
         {"member's writable root", QStringLiteral("Anna"), true, std::nullopt, "Anna's library is empty",
-         upload},
+         upload, true, false},
         {"member's read-only root", QStringLiteral("Ben"), false, std::nullopt, "Ben's library is empty",
-         nothing},
-        {"member's read-only folder", QStringLiteral("Ben"), false, "gone", "This folder is empty", nothing},
+         nothing, false, false},
+        {"member's read-only folder", QStringLiteral("Ben"), false, "gone", "This folder is empty", nothing,
+         false, false},
     };
     for (const auto& c : cases) {
         inputs.ownerName = c.owner;
@@ -204,6 +208,10 @@ TEST_F(LibraryBodyModelTest, TheEmptyStateSaysWhoseLibraryItIsAndWhatCanBeDone) 
         EXPECT_EQ(model.data(model.index(empty), LibraryBodyModel::TextRole), QString::fromUtf8(c.title))
             << c.name;
         EXPECT_EQ(model.data(model.index(empty), LibraryBodyModel::SubtitleRole), c.text) << c.name;
+        EXPECT_EQ(model.data(model.index(empty), LibraryBodyModel::UploadOfferedRole), c.uploadOffered)
+            << c.name;
+        EXPECT_EQ(model.data(model.index(empty), LibraryBodyModel::ImportOfferedRole), c.importOffered)
+            << c.name;
     }
 }
 

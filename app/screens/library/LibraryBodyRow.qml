@@ -42,6 +42,9 @@ Item {
     required property string statusTone
     required property string detailLine
     required property string detailTone
+    // The empty state's buttons.
+    required property bool uploadOffered
+    required property bool importOffered
     // A drop gap's {items, dimmed}.
     required property var phantom
     required property var itemIndex
@@ -140,9 +143,10 @@ Item {
         actionsName: "emptyActions"
         title: row.kind === "empty" ? row.text : ""
         message: row.kind === "empty" ? (row.subtitle ?? "") : ""
-        showActions: row.controller.canWrite
+        showActions: row.uploadOffered || row.importOffered
         AppButton {
             objectName: "emptyUploadFiles"
+            visible: row.uploadOffered
             kind: "filled"
             iconGlyph: "\ue9fc"
             text: "Upload files"
@@ -151,7 +155,7 @@ Item {
         }
         AppButton {
             objectName: "emptyImportUrl"
-            visible: row.controller.ownLibraryShown
+            visible: row.importOffered
             kind: "outlined"
             iconGlyph: "\ue157"
             text: "Import URL"

@@ -183,6 +183,8 @@ Item {
             statusTone: proxy.facts ? proxy.facts.statusTone : "plain"
             detailLine: proxy.facts ? proxy.facts.detailLine : ""
             detailTone: proxy.facts ? proxy.facts.detailTone : "plain"
+            uploadOffered: false
+            importOffered: false
             phantom: null
             itemIndex: proxy.facts ? proxy.facts.itemIndex : -1
             dragShift: 0

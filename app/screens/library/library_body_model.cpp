@@ -204,6 +204,7 @@ std::vector<BodyRow> bodyRows(const BodyInputs& in, const FolderContents& conten
     if (folders.empty() && tracks.empty()) {
         BodyRow empty{BodyRowKind::empty, "empty", emptyLibraryTitle(in.folder.has_value(), in.ownerName)};
         empty.detail = emptyLibraryMessage(in.canWrite, !in.ownerName);
+        empty.offers = emptyLibraryOffers(in.canWrite, !in.ownerName);
         rows.push_back(std::move(empty));
     }
     if (!in.folder && in.library) {
@@ -380,6 +381,10 @@ QVariant LibraryBodyModel::data(const QModelIndex& index, int role) const {
             if (role == DetailLineRole) return lines.detail.text;
             return lineToneName(lines.detail.tone);
         }
+        case UploadOfferedRole:
+            return row.kind == BodyRowKind::empty && row.offers.upload;
+        case ImportOfferedRole:
+            return row.kind == BodyRowKind::empty && row.offers.importLink;
         default:
             return {};
     }
@@ -407,7 +412,9 @@ QHash<int, QByteArray> LibraryBodyModel::roleNames() const {
             {StatusLineRole, "statusLine"},
             {StatusToneRole, "statusTone"},
             {DetailLineRole, "detailLine"},
-            {DetailToneRole, "detailTone"}};
+            {DetailToneRole, "detailTone"},
+            {UploadOfferedRole, "uploadOffered"},
+            {ImportOfferedRole, "importOffered"}};
 }
 
 std::int64_t LibraryBodyModel::nowEpochMs() const {

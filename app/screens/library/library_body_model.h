@@ -11,6 +11,7 @@
 #include "library_drag.h"
 #include "library_search.h"
 #include "library_upload_logic.h"
+#include "library_viewed_status.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
@@ -90,8 +91,9 @@ struct BodyRow {
     int firstIndex = 0;
     // A drop gap's preview; on a tile line, the preview tile among its tiles.
     std::optional<DropPhantom> phantom = {};
-    // The empty state's text under its title.
+    // The empty state's text under its title, and the buttons under it.
     QString detail = {};
+    EmptyLibraryOffers offers = {};
     bool operator==(const BodyRow&) const = default;
 };
 
@@ -158,6 +160,9 @@ public:
         StatusToneRole,
         DetailLineRole,
         DetailToneRole,
+        // The empty state's buttons: "Upload files", "Import URL".
+        UploadOfferedRole,
+        ImportOfferedRole,
     };
 
     using QAbstractListModel::QAbstractListModel;
