@@ -514,19 +514,29 @@ TEST_F(LibraryScreenControllerTest, AMenuRunsOnlyWhatItOffered) {
     EXPECT_FALSE(c->folderActionsOffered());
 }
 
-// A hovered track tile says a tap adds it only where a tap does: in a room,
-// not while selecting; the tile hears each change.
-TEST_F(LibraryScreenControllerTest, ThePlayOverlayShowsWhereATapAdds) {
+// What a track's row or tile draws follows the room and the selection: the
+// play overlay and a found track's add mark only where a tap adds, the
+// selection mark in place of the drag handle while selecting; the views hear
+// each change.
+TEST_F(LibraryScreenControllerTest, TrackControlsFollowTheRoomAndTheSelection) {
     enterRoom();
     auto c = makeController();
     QSignalSpy changed(c.get(), &LibraryScreenController::actionsOfferedChanged);
-    EXPECT_TRUE(c->trackPlayOverlayShown());
+    struct Shown {
+        bool overlay, mark, handle, foundAdds;
+        bool operator==(const Shown&) const = default;
+    };
+    const auto shown = [&] {
+        return Shown{c->trackPlayOverlayShown(), c->trackSelectionMarkShown(), c->trackDragHandleShown(),
+                     c->property("foundTrackTapAdds").toBool()};
+    };
+    EXPECT_EQ(shown(), (Shown{true, false, true, true}));
     c->selection()->enter();
-    EXPECT_FALSE(c->trackPlayOverlayShown());
+    EXPECT_EQ(shown(), (Shown{false, true, false, true}));
     c->selection()->exit();
-    EXPECT_TRUE(c->trackPlayOverlayShown());
+    EXPECT_EQ(shown(), (Shown{true, false, true, true}));
     room.set(nullptr);
-    EXPECT_FALSE(c->trackPlayOverlayShown());
+    EXPECT_EQ(shown(), (Shown{false, false, true, false}));
     EXPECT_GE(changed.count(), 3);
 }
 

@@ -378,7 +378,7 @@ Item {
             }
             Icon {
                 objectName: "trailing"
-                readonly property bool adds: row.kind === "searchTrack" && row.controller.inRoom
+                readonly property bool adds: row.kind === "searchTrack" && row.controller.foundTrackTapAdds
                 glyph: adds ? "\ue148" : "\ue5cc"
                 size: adds ? 22 : 20
                 color: adds ? Theme.accent : Theme.onSurfaceVariant
@@ -456,10 +456,10 @@ Item {
                         onMoved: scenePos => row.dragMoved(scenePos)
                         onReleased: scenePos => row.dragReleased(scenePos)
                     }
-                    glyph: row.kind === "track" && row.controller.selection.active
+                    glyph: row.kind === "track" && row.controller.trackSelectionMarkShown
                            ? (row.selected ? "\ue86c" : "\ue836") : "\ue945"
                     size: 18
-                    color: row.kind === "track" && row.controller.selection.active && row.selected
+                    color: row.kind === "track" && row.controller.trackSelectionMarkShown && row.selected
                            ? Theme.accent : Theme.onSurfaceVariant
                     opacity: row.controller.selection.active ? 1 : (hover.hovered ? 0.95 : 0.55)
                 }

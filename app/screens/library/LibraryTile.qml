@@ -272,7 +272,7 @@ Item {
             Rectangle {
                 objectName: "dragHandle"
                 z: 1
-                visible: !tile.selecting || tile.isFolder
+                visible: tile.isFolder || tile.controller.trackDragHandleShown
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 anchors.margins: 6
@@ -301,7 +301,7 @@ Item {
             Rectangle {
                 objectName: "selectionOverlay"
                 readonly property bool marked: !tile.isFolder && tile.entry !== null && tile.entry.selected
-                visible: !tile.isFolder && tile.selecting
+                visible: !tile.isFolder && tile.controller.trackSelectionMarkShown
                 anchors.fill: parent
                 radius: 8
                 color: marked ? Qt.rgba(0, 0, 0, 0.4) : "transparent"
