@@ -124,8 +124,8 @@ QVariantMap trackItem(const protocol::Track& track, bool selected, int index, Su
     QVariantMap item;
     item[QStringLiteral("id")] = qs(track->id);
     item[QStringLiteral("title")] = qs(track->title);
-    item[QStringLiteral("subtitle")] = trackSubtitle(track, order);
-    item[QStringLiteral("line")] = item[QStringLiteral("subtitle")];
+    // A track's one line is its subtitle, in the tile's order.
+    item[QStringLiteral("line")] = trackSubtitle(track, order);
     item[QStringLiteral("lineTone")] = lineToneName(LineTone::plain);
     item[QStringLiteral("coverUrl")] = track->coverUrl ? qs(*track->coverUrl) : QString();
     item[QStringLiteral("source")] =
@@ -144,7 +144,6 @@ QVariantMap phantomItem(const DropPhantom& phantom) {
     return {{QStringLiteral("phantom"), true},
             {QStringLiteral("id"), QString()},
             {QStringLiteral("title"), QString()},
-            {QStringLiteral("subtitle"), QString()},
             {QStringLiteral("line"), QString()},
             {QStringLiteral("lineTone"), lineToneName(LineTone::plain)},
             {QStringLiteral("coverUrl"), QString()},
