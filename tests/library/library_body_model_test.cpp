@@ -10,6 +10,16 @@
 #include <gtest/gtest.h>
 
 namespace korvanta::library {
+
+[[maybe_unused]] static void PrintTo(const ItemLine& line, std::ostream* os) {
+    *os << '"' << line.text.toStdString() << "\" " << lineToneName(line.tone).toStdString();
+}
+[[maybe_unused]] static void PrintTo(const RowLines& lines, std::ostream* os) {
+    PrintTo(lines.status, os);
+    *os << " / ";
+    PrintTo(lines.detail, os);
+}
+
 namespace {
 
 using testing::folder;
@@ -176,13 +186,17 @@ TEST_F(LibraryBodyModelTest, TheEmptyStateSaysWhoseLibraryItIsAndWhatCanBeDone) 
         std::optional<std::string> folder;
         const char* title;
         QString text;
+        // The buttons offer the ways the text names.
+        bool uploadOffered;
+        bool importOffered;
     } cases[] = {
-        {"own root", std::nullopt, true, std::nullopt, "Your library is empty", fill},
+        {"own root", std::nullopt, true, std::nullopt, "Your library is empty", fill, true, true},
         {"member's writable root", QStringLiteral("Anna"), true, std::nullopt, "Anna's library is empty",
-         upload},
+         upload, true, false},
         {"member's read-only root", QStringLiteral("Ben"), false, std::nullopt, "Ben's library is empty",
-         nothing},
-        {"member's read-only folder", QStringLiteral("Ben"), false, "gone", "This folder is empty", nothing},
+         nothing, false, false},
+        {"member's read-only folder", QStringLiteral("Ben"), false, "gone", "This folder is empty", nothing,
+         false, false},
     };
     for (const auto& c : cases) {
         inputs.ownerName = c.owner;
@@ -194,6 +208,10 @@ TEST_F(LibraryBodyModelTest, TheEmptyStateSaysWhoseLibraryItIsAndWhatCanBeDone) 
         EXPECT_EQ(model.data(model.index(empty), LibraryBodyModel::TextRole), QString::fromUtf8(c.title))
             << c.name;
         EXPECT_EQ(model.data(model.index(empty), LibraryBodyModel::SubtitleRole), c.text) << c.name;
+        EXPECT_EQ(model.data(model.index(empty), LibraryBodyModel::UploadOfferedRole), c.uploadOffered)
+            << c.name;
+        EXPECT_EQ(model.data(model.index(empty), LibraryBodyModel::ImportOfferedRole), c.importOffered)
+            << c.name;
     }
 }
 
@@ -239,6 +257,92 @@ TEST_F(LibraryBodyModelTest, SyncedFoldersCarryTheirStatusInRowsAndTiles) {
     EXPECT_EQ(tiles[0].toMap()[QStringLiteral("syncStatus")], QStringLiteral("Synced 5m ago"));
     EXPECT_EQ(tiles[1].toMap()[QStringLiteral("syncStatus")], QString());
     EXPECT_EQ(tiles[2].toMap()[QStringLiteral("syncFault")], true);
+}
+
+// The lines under a folder's or a track's title, as a tile (one line) and as
+// a row (a status line, then a detail line) draw them, and their tones.
+TEST(LibraryItemLines, FoldersAndTracksSayTheirLineInItsTone) {
+    constexpr std::int64_t now = 1'000'000'000;
+    const auto synced = [&](std::optional<protocol::FolderSyncState> state, std::optional<double> bpm) {
+        auto f = folder("f", "F", std::nullopt, 0, bpm);
+        f.lockedSource = protocol::FolderLockedSource::spotify;
+        f.syncState = state;
+        f.syncedAt = now - 5 * 60'000;
+        return f;
+    };
+    const ItemLine none{};
+    const ItemLine target{QStringLiteral("Target 86 BPM"), LineTone::accent};
+    const ItemLine fresh{QStringLiteral("Synced 5m ago"), LineTone::plain};
+    const ItemLine failed{QStringLiteral("Sync failed — tap ⋯ to retry"), LineTone::fault};
+    const ItemLine gone{QStringLiteral("No longer on Spotify"), LineTone::fault};
+    const ItemLine syncing{QStringLiteral("Syncing with Spotify…"), LineTone::plain};
+    struct Case {
+        const char* name;
+        protocol::Folder folder;
+        ItemLine tile;
+        RowLines row;
+    };
+    const Case cases[] = {
+        {"synced", synced(std::nullopt, std::nullopt), fresh, {fresh, none}},
+        // The tile has one line: the sync's news before the tempo; the row
+        // tells both.
+        {"synced with a target tempo", synced(protocol::FolderSyncState::ok, 86), fresh, {fresh, target}},
+        {"sync failed", synced(protocol::FolderSyncState::error, 86), failed, {failed, target}},
+        {"no longer on Spotify", synced(protocol::FolderSyncState::unavailable, std::nullopt), gone, {gone, none}},
+        {"syncing", synced(protocol::FolderSyncState::syncing, std::nullopt), syncing, {syncing, none}},
+        {"target tempo", folder("f", "F", std::nullopt, 0, 86), target, {none, target}},
+        {"plain folder", folder("f", "F"), {QStringLiteral("Folder"), LineTone::plain}, {none, none}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(folderTileLine(c.folder, now), c.tile) << c.name;
+        EXPECT_EQ(folderRowLines(c.folder, now), c.row) << c.name;
+    }
+
+    const auto song = track({.id = "t", .title = "T", .artist = "Ann", .durationMs = 185'000, .manualBpm = 120});
+    EXPECT_EQ(trackRowLines(song), (RowLines{{}, {QStringLiteral("Ann · 03:05 · 120 BPM"), LineTone::plain}}));
+    EXPECT_EQ(lineToneName(LineTone::plain), QStringLiteral("plain"));
+    EXPECT_EQ(lineToneName(LineTone::accent), QStringLiteral("accent"));
+    EXPECT_EQ(lineToneName(LineTone::fault), QStringLiteral("fault"));
+}
+
+// The rows and the tiles carry those lines for the views to draw as given.
+TEST_F(LibraryBodyModelTest, RowsAndTilesCarryTheirLinesAndTones) {
+    korvanta::testing::FakeClock clock;
+    model.setClock(&clock);
+    auto lib = bigLibrary();
+    lib.folders[0].lockedSource = protocol::FolderLockedSource::spotify;
+    lib.folders[0].syncState = protocol::FolderSyncState::error;
+    lib.folders[0].targetBpm = 86;
+    lib.folders[1].targetBpm = 128;
+    lib.folders.push_back(folder("c", "C", std::nullopt, 3));
+    lib.tracks[0] = track({.id = "t0", .title = "Song 0", .artist = "Ann", .durationMs = 185'000, .manualBpm = 120});
+    show(std::make_shared<const protocol::Library>(lib));
+
+    const auto role = [&](const char* key, int r) { return model.data(model.index(rowOf(key)), r).toString(); };
+    const QString failed = QStringLiteral("Sync failed — tap ⋯ to retry");
+    EXPECT_EQ(role("folder-a", LibraryBodyModel::StatusLineRole), failed);
+    EXPECT_EQ(role("folder-a", LibraryBodyModel::StatusToneRole), QStringLiteral("fault"));
+    EXPECT_EQ(role("folder-a", LibraryBodyModel::DetailLineRole), QStringLiteral("Target 86 BPM"));
+    EXPECT_EQ(role("folder-a", LibraryBodyModel::DetailToneRole), QStringLiteral("accent"));
+    EXPECT_EQ(role("folder-c", LibraryBodyModel::StatusLineRole), QString());
+    EXPECT_EQ(role("folder-c", LibraryBodyModel::DetailLineRole), QString());
+    EXPECT_EQ(role("track-t0", LibraryBodyModel::StatusLineRole), QString());
+    EXPECT_EQ(role("track-t0", LibraryBodyModel::DetailLineRole), QStringLiteral("Ann · 03:05 · 120 BPM"));
+    EXPECT_EQ(role("track-t0", LibraryBodyModel::DetailToneRole), QStringLiteral("plain"));
+    EXPECT_EQ(role("header-folders", LibraryBodyModel::DetailLineRole), QString());
+
+    inputs.grid = true;
+    inputs.columns = 8;
+    show(std::make_shared<const protocol::Library>(lib));
+    const auto tiles = [&](const char* key) {
+        QStringList lines;
+        for (const auto& tile : model.data(model.index(rowOf(key)), LibraryBodyModel::ItemsRole).toList())
+            lines << tile.toMap()["line"].toString() + " / " + tile.toMap()["lineTone"].toString();
+        return lines;
+    };
+    EXPECT_EQ(tiles("folder-line-0"),
+              (QStringList{failed + " / fault", "Target 128 BPM / accent", "Folder / plain"}));
+    EXPECT_EQ(tiles("track-line-0").front(), QStringLiteral("Ann · 120 BPM · 03:05 / plain"));
 }
 
 TEST_F(LibraryBodyModelTest, TileLinesAndSelectionChangeOnlyTheirLine) {

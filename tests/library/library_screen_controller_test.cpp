@@ -8,6 +8,8 @@
 #include "services/links/pending_links.h"
 #include "state/ui_signals.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 namespace korvanta::library {
@@ -496,6 +498,32 @@ TEST_F(LibraryScreenControllerTest, AMenuRunsOnlyWhatItOffered) {
     room.set(nullptr);
     EXPECT_FALSE(c->trackActionsOffered());  // read only and no room: nothing to offer
     EXPECT_FALSE(c->folderActionsOffered());
+}
+
+// What a track's row or tile draws follows the room and the selection: the
+// play overlay and a found track's add mark only where a tap adds, the
+// selection mark in place of the drag handle while selecting; the views hear
+// each change.
+TEST_F(LibraryScreenControllerTest, TrackControlsFollowTheRoomAndTheSelection) {
+    enterRoom();
+    auto c = makeController();
+    QSignalSpy changed(c.get(), &LibraryScreenController::actionsOfferedChanged);
+    struct Shown {
+        bool overlay, mark, handle, foundAdds;
+        bool operator==(const Shown&) const = default;
+    };
+    const auto shown = [&] {
+        return Shown{c->trackPlayOverlayShown(), c->trackSelectionMarkShown(), c->trackDragHandleShown(),
+                     c->property("foundTrackTapAdds").toBool()};
+    };
+    EXPECT_EQ(shown(), (Shown{true, false, true, true}));
+    c->selection()->enter();
+    EXPECT_EQ(shown(), (Shown{false, true, false, true}));
+    c->selection()->exit();
+    EXPECT_EQ(shown(), (Shown{true, false, true, true}));
+    room.set(nullptr);
+    EXPECT_EQ(shown(), (Shown{false, false, true, false}));
+    EXPECT_GE(changed.count(), 3);
 }
 
 // The app hears of the narrow search only when it opens or folds away: once

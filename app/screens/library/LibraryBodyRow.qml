@@ -36,6 +36,15 @@ Item {
     // of a fault.
     required property string syncStatus
     required property bool syncFault
+    // A folder's or a track's row: the lines under its title and their
+    // tones ("plain", "accent", "fault"); an empty line is not drawn.
+    required property string statusLine
+    required property string statusTone
+    required property string detailLine
+    required property string detailTone
+    // The empty state's buttons.
+    required property bool uploadOffered
+    required property bool importOffered
     // A drop gap's {items, dimmed}.
     required property var phantom
     required property var itemIndex
@@ -48,6 +57,9 @@ Item {
     // Drawn under the pointer while its own item is dragged: shown in full
     // where the list's row leaves its place empty, and hovered by nothing.
     property bool lifted: false
+    function lineColor(tone) {
+        return tone === "fault" ? Theme.error : tone === "accent" ? Theme.accent : Theme.onSurfaceVariant
+    }
     ListView.onPooled: pooled = true
     ListView.onReused: pooled = false
 
@@ -131,9 +143,10 @@ Item {
         actionsName: "emptyActions"
         title: row.kind === "empty" ? row.text : ""
         message: row.kind === "empty" ? (row.subtitle ?? "") : ""
-        showActions: row.controller.canWrite
+        showActions: row.uploadOffered || row.importOffered
         AppButton {
             objectName: "emptyUploadFiles"
+            visible: row.uploadOffered
             kind: "filled"
             iconGlyph: "\ue9fc"
             text: "Upload files"
@@ -142,7 +155,7 @@ Item {
         }
         AppButton {
             objectName: "emptyImportUrl"
-            visible: row.controller.ownLibraryShown
+            visible: row.importOffered
             kind: "outlined"
             iconGlyph: "\ue157"
             text: "Import URL"
@@ -365,7 +378,7 @@ Item {
             }
             Icon {
                 objectName: "trailing"
-                readonly property bool adds: row.kind === "searchTrack" && row.controller.inRoom
+                readonly property bool adds: row.kind === "searchTrack" && row.controller.foundTrackTapAdds
                 glyph: adds ? "\ue148" : "\ue5cc"
                 size: adds ? 22 : 20
                 color: adds ? Theme.accent : Theme.onSurfaceVariant
@@ -443,10 +456,10 @@ Item {
                         onMoved: scenePos => row.dragMoved(scenePos)
                         onReleased: scenePos => row.dragReleased(scenePos)
                     }
-                    glyph: row.kind === "track" && row.controller.selection.active
+                    glyph: row.kind === "track" && row.controller.trackSelectionMarkShown
                            ? (row.selected ? "\ue86c" : "\ue836") : "\ue945"
                     size: 18
-                    color: row.kind === "track" && row.controller.selection.active && row.selected
+                    color: row.kind === "track" && row.controller.trackSelectionMarkShown && row.selected
                            ? Theme.accent : Theme.onSurfaceVariant
                     opacity: row.controller.selection.active ? 1 : (hover.hovered ? 0.95 : 0.55)
                 }
@@ -508,18 +521,17 @@ Item {
                     AppText {
                         objectName: "syncStatus"
                         Layout.fillWidth: true
-                        visible: row.kind === "folder" && row.syncStatus !== ""
-                        text: row.kind === "folder" ? row.syncStatus : ""
+                        visible: text !== ""
+                        text: row.statusLine
                         font.pixelSize: Theme.bodySmall
-                        color: row.syncFault ? Theme.error : Theme.onSurfaceVariant
+                        color: row.lineColor(row.statusTone)
                     }
                     AppText {
                         Layout.fillWidth: true
-                        readonly property string line: row.kind === "track" ? (row.subtitle ?? "") : (row.targetLine ?? "")
-                        visible: line !== ""
-                        text: line
+                        visible: text !== ""
+                        text: row.detailLine
                         font.pixelSize: Theme.bodySmall
-                        color: row.kind === "folder" ? Theme.accent : Theme.onSurfaceVariant
+                        color: row.lineColor(row.detailTone)
                     }
                 }
                 // In a room a tap adds the track: the mark says so. It has no

@@ -93,6 +93,8 @@ Item {
             subtitle: item.subtitle, coverUrl: item.coverUrl, selected: item.selected,
             targetLine: item.targetLine, source: item.source, items: item.items, covers: item.covers,
             syncStatus: item.syncStatus, syncFault: item.syncFault, itemIndex: item.itemIndex,
+            statusLine: item.statusLine, statusTone: item.statusTone,
+            detailLine: item.detailLine, detailTone: item.detailTone,
             width: item.width
         }
     }
@@ -177,6 +179,12 @@ Item {
             covers: proxy.facts ? proxy.facts.covers : []
             syncStatus: proxy.facts ? proxy.facts.syncStatus : ""
             syncFault: proxy.facts ? proxy.facts.syncFault : false
+            statusLine: proxy.facts ? proxy.facts.statusLine : ""
+            statusTone: proxy.facts ? proxy.facts.statusTone : "plain"
+            detailLine: proxy.facts ? proxy.facts.detailLine : ""
+            detailTone: proxy.facts ? proxy.facts.detailTone : "plain"
+            uploadOffered: false
+            importOffered: false
             phantom: null
             itemIndex: proxy.facts ? proxy.facts.itemIndex : -1
             dragShift: 0

@@ -217,7 +217,7 @@ Item {
 
             // A tap adds the track: said while the pointer is over it.
             Rectangle {
-                visible: !tile.isFolder && hover.hovered && tile.controller.inRoom && !tile.selecting
+                visible: !tile.isFolder && hover.hovered && tile.controller.trackPlayOverlayShown
                 anchors.fill: parent
                 radius: 8
                 color: Qt.rgba(0, 0, 0, 0.28)
@@ -272,7 +272,7 @@ Item {
             Rectangle {
                 objectName: "dragHandle"
                 z: 1
-                visible: !tile.selecting || tile.isFolder
+                visible: tile.isFolder || tile.controller.trackDragHandleShown
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 anchors.margins: 6
@@ -301,7 +301,7 @@ Item {
             Rectangle {
                 objectName: "selectionOverlay"
                 readonly property bool marked: !tile.isFolder && tile.entry !== null && tile.entry.selected
-                visible: !tile.isFolder && tile.selecting
+                visible: !tile.isFolder && tile.controller.trackSelectionMarkShown
                 anchors.fill: parent
                 radius: 8
                 color: marked ? Qt.rgba(0, 0, 0, 0.4) : "transparent"
@@ -332,16 +332,11 @@ Item {
             }
             AppText {
                 objectName: "tileSubtitle"
-                readonly property bool synced: tile.isFolder && tile.entry !== null && tile.entry.syncStatus !== ""
-                readonly property bool tempo: !synced && tile.isFolder && tile.entry !== null && tile.entry.targetLine !== ""
+                readonly property string tone: tile.entry ? tile.entry.lineTone : "plain"
                 width: parent.width
-                text: !tile.entry ? ""
-                      : synced ? tile.entry.syncStatus
-                      : tile.isFolder ? (tempo ? tile.entry.targetLine : "Folder")
-                                      : tile.entry.subtitle
+                text: tile.entry ? tile.entry.line : ""
                 font.pixelSize: Theme.bodySmall
-                color: synced ? (tile.entry.syncFault ? Theme.error : Theme.onSurfaceVariant)
-                              : tempo ? Theme.accent : Theme.onSurfaceVariant
+                color: tone === "fault" ? Theme.error : tone === "accent" ? Theme.accent : Theme.onSurfaceVariant
             }
         }
     }

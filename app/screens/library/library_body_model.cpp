@@ -15,6 +15,48 @@
 
 namespace korvanta::library {
 
+QString lineToneName(LineTone tone) {
+    switch (tone) {
+        case LineTone::plain:
+            return QStringLiteral("plain");
+        case LineTone::accent:
+            return QStringLiteral("accent");
+        case LineTone::fault:
+            return QStringLiteral("fault");
+    }
+    return QStringLiteral("plain");
+}
+
+namespace {
+
+ItemLine syncLine(const protocol::Folder& folder, std::int64_t nowEpochMs) {
+    if (!folder.lockedSource) return {};
+    return {lockedFolderStatus(folder, nowEpochMs),
+            lockedFolderStatusIsFault(folder) ? LineTone::fault : LineTone::plain};
+}
+
+ItemLine targetLine(const protocol::Folder& folder) {
+    if (auto line = folderTargetLine(folder)) return {*line, LineTone::accent};
+    return {};
+}
+
+}  // namespace
+
+ItemLine folderTileLine(const protocol::Folder& folder, std::int64_t nowEpochMs) {
+    // A tile has room for one line: the sync's news comes before the tempo.
+    if (auto sync = syncLine(folder, nowEpochMs); !sync.text.isEmpty()) return sync;
+    if (auto target = targetLine(folder); !target.text.isEmpty()) return target;
+    return {QStringLiteral("Folder"), LineTone::plain};
+}
+
+RowLines folderRowLines(const protocol::Folder& folder, std::int64_t nowEpochMs) {
+    return {syncLine(folder, nowEpochMs), targetLine(folder)};
+}
+
+RowLines trackRowLines(const protocol::Track& track) {
+    return {{}, {trackSubtitle(track, SubtitleOrder::row), LineTone::plain}};
+}
+
 namespace {
 
 QString kindName(BodyRowKind kind) {
@@ -69,6 +111,9 @@ QVariantMap folderItem(const protocol::Folder& folder, int index, std::int64_t n
     item[QStringLiteral("mirrored")] = folder.lockedSource.has_value();
     item[QStringLiteral("covers")] = coversOf(folder);
     // The cover's pill names the target tempo alone.
+    const ItemLine line = folderTileLine(folder, nowEpochMs);
+    item[QStringLiteral("line")] = line.text;
+    item[QStringLiteral("lineTone")] = lineToneName(line.tone);
     item[QStringLiteral("tempoPill")] =
         folder.targetBpm ? QString::number(roundTempo(*folder.targetBpm)) + QStringLiteral(" BPM")
                          : QString();
@@ -79,7 +124,9 @@ QVariantMap trackItem(const protocol::Track& track, bool selected, int index, Su
     QVariantMap item;
     item[QStringLiteral("id")] = qs(track->id);
     item[QStringLiteral("title")] = qs(track->title);
-    item[QStringLiteral("subtitle")] = trackSubtitle(track, order);
+    // A track's one line is its subtitle, in the tile's order.
+    item[QStringLiteral("line")] = trackSubtitle(track, order);
+    item[QStringLiteral("lineTone")] = lineToneName(LineTone::plain);
     item[QStringLiteral("coverUrl")] = track->coverUrl ? qs(*track->coverUrl) : QString();
     item[QStringLiteral("source")] =
         QString::fromLatin1(track.source().data(), static_cast<int>(track.source().size()));
@@ -97,7 +144,8 @@ QVariantMap phantomItem(const DropPhantom& phantom) {
     return {{QStringLiteral("phantom"), true},
             {QStringLiteral("id"), QString()},
             {QStringLiteral("title"), QString()},
-            {QStringLiteral("subtitle"), QString()},
+            {QStringLiteral("line"), QString()},
+            {QStringLiteral("lineTone"), lineToneName(LineTone::plain)},
             {QStringLiteral("coverUrl"), QString()},
             {QStringLiteral("selected"), false},
             {QStringLiteral("index"), -1},
@@ -155,6 +203,7 @@ std::vector<BodyRow> bodyRows(const BodyInputs& in, const FolderContents& conten
     if (folders.empty() && tracks.empty()) {
         BodyRow empty{BodyRowKind::empty, "empty", emptyLibraryTitle(in.folder.has_value(), in.ownerName)};
         empty.detail = emptyLibraryMessage(in.canWrite, !in.ownerName);
+        empty.offers = emptyLibraryOffers(in.canWrite, !in.ownerName);
         rows.push_back(std::move(empty));
     }
     if (!in.folder && in.library) {
@@ -317,6 +366,24 @@ QVariant LibraryBodyModel::data(const QModelIndex& index, int role) const {
             return {};
         case DragShiftRole:
             return dragShift(row, static_cast<std::size_t>(index.row()));
+        case StatusLineRole:
+        case StatusToneRole:
+        case DetailLineRole:
+        case DetailToneRole: {
+            // Only the folder and track rows draw these lines; a search hit
+            // has its path or subtitle.
+            RowLines lines;
+            if (row.kind == BodyRowKind::folder) lines = folderRowLines(*folder, nowEpochMs());
+            if (row.kind == BodyRowKind::track) lines = trackRowLines(*track);
+            if (role == StatusLineRole) return lines.status.text;
+            if (role == StatusToneRole) return lineToneName(lines.status.tone);
+            if (role == DetailLineRole) return lines.detail.text;
+            return lineToneName(lines.detail.tone);
+        }
+        case UploadOfferedRole:
+            return row.kind == BodyRowKind::empty && row.offers.upload;
+        case ImportOfferedRole:
+            return row.kind == BodyRowKind::empty && row.offers.importLink;
         default:
             return {};
     }
@@ -340,7 +407,13 @@ QHash<int, QByteArray> LibraryBodyModel::roleNames() const {
             {PhantomRole, "phantom"},
             {SyncStatusRole, "syncStatus"},
             {SyncFaultRole, "syncFault"},
-            {DragShiftRole, "dragShift"}};
+            {DragShiftRole, "dragShift"},
+            {StatusLineRole, "statusLine"},
+            {StatusToneRole, "statusTone"},
+            {DetailLineRole, "detailLine"},
+            {DetailToneRole, "detailTone"},
+            {UploadOfferedRole, "uploadOffered"},
+            {ImportOfferedRole, "importOffered"}};
 }
 
 std::int64_t LibraryBodyModel::nowEpochMs() const {

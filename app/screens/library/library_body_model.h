@@ -11,6 +11,7 @@
 #include "library_drag.h"
 #include "library_search.h"
 #include "library_upload_logic.h"
+#include "library_viewed_status.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
@@ -48,6 +49,32 @@ enum class BodyRowKind {
     dropGap,
 };
 
+// The tone a line under an item's title is drawn in: the plain one, the
+// accent's (a folder's target tempo) or the error's (a sync that failed).
+enum class LineTone { plain, accent, fault };
+// Its name as the views take it: "plain", "accent" or "fault".
+QString lineToneName(LineTone tone);
+
+struct ItemLine {
+    QString text = {};
+    LineTone tone = LineTone::plain;
+    bool operator==(const ItemLine&) const = default;
+};
+
+// The one line under a folder's tile: a synced folder's status, else its
+// target tempo, else "Folder".
+ItemLine folderTileLine(const protocol::Folder& folder, std::int64_t nowEpochMs);
+// The two lines under a folder's row title: a synced folder's status, then
+// its target tempo; either is empty when the folder has none.
+struct RowLines {
+    ItemLine status = {};
+    ItemLine detail = {};
+    bool operator==(const RowLines&) const = default;
+};
+RowLines folderRowLines(const protocol::Folder& folder, std::int64_t nowEpochMs);
+// A track's row shows no status, and its subtitle as the detail.
+RowLines trackRowLines(const protocol::Track& track);
+
 struct BodyRow {
     BodyRowKind kind = BodyRowKind::footer;
     std::string key = {};
@@ -64,8 +91,9 @@ struct BodyRow {
     int firstIndex = 0;
     // A drop gap's preview; on a tile line, the preview tile among its tiles.
     std::optional<DropPhantom> phantom = {};
-    // The empty state's text under its title.
+    // The empty state's text under its title, and the buttons under it.
     QString detail = {};
+    EmptyLibraryOffers offers = {};
     bool operator==(const BodyRow&) const = default;
 };
 
@@ -126,6 +154,15 @@ public:
         SyncStatusRole,
         SyncFaultRole,
         DragShiftRole,
+        // A folder's or a track's row: the lines under its title and their
+        // tones (lineToneName); a line left empty is not drawn.
+        StatusLineRole,
+        StatusToneRole,
+        DetailLineRole,
+        DetailToneRole,
+        // The empty state's buttons: "Upload files", "Import URL".
+        UploadOfferedRole,
+        ImportOfferedRole,
     };
 
     using QAbstractListModel::QAbstractListModel;

@@ -341,6 +341,18 @@ bool LibraryScreenController::trackPlaylistMarkShown() const {
     return trackAffordances({inRoom(), canWrite(), isOwn()}, selection_.active()).playlistMark;
 }
 
+bool LibraryScreenController::trackPlayOverlayShown() const {
+    return trackAffordances({inRoom(), canWrite(), isOwn()}, selection_.active()).playOverlay;
+}
+
+bool LibraryScreenController::trackSelectionMarkShown() const {
+    return trackAffordances({inRoom(), canWrite(), isOwn()}, selection_.active()).selectionMark;
+}
+
+bool LibraryScreenController::trackDragHandleShown() const {
+    return trackAffordances({inRoom(), canWrite(), isOwn()}, selection_.active()).dragHandle;
+}
+
 bool LibraryScreenController::folderActionsOffered() const {
     return folderMenuOffered({inRoom(), canWrite(), isOwn()});
 }

@@ -169,6 +169,15 @@ class LibraryScreenController final : public QObject {
     Q_PROPERTY(bool folderActionsOffered READ folderActionsOffered NOTIFY actionsOfferedChanged)
     // Track rows carry the "Add to playlist" mark (in a room, not selecting).
     Q_PROPERTY(bool trackPlaylistMarkShown READ trackPlaylistMarkShown NOTIFY actionsOfferedChanged)
+    // A hovered track tile says that a tap adds it (in a room, not selecting).
+    Q_PROPERTY(bool trackPlayOverlayShown READ trackPlayOverlayShown NOTIFY actionsOfferedChanged)
+    // A track row or tile shows its selection mark while selecting, its
+    // drag handle otherwise.
+    Q_PROPERTY(bool trackSelectionMarkShown READ trackSelectionMarkShown NOTIFY actionsOfferedChanged)
+    Q_PROPERTY(bool trackDragHandleShown READ trackDragHandleShown NOTIFY actionsOfferedChanged)
+    // A tap on a found track adds it (in a room); otherwise it opens the
+    // track's folder, and the hit's mark says which.
+    Q_PROPERTY(bool foundTrackTapAdds READ inRoom NOTIFY libraryChanged)
     // Under the body: in a room with songs, "Random song" (with "from
     // <folder>" inside a folder); outside a room, the notice that queueing
     // needs one.
@@ -239,6 +248,9 @@ public:
     Q_INVOKABLE void addRandomSong() { addRandomFromCurrentFolder(); }
     bool trackActionsOffered() const;
     bool trackPlaylistMarkShown() const;
+    bool trackPlayOverlayShown() const;
+    bool trackSelectionMarkShown() const;
+    bool trackDragHandleShown() const;
     bool folderActionsOffered() const;
     // Fills the menu with a track's or a folder's entries before it opens.
     Q_INVOKABLE void prepareTrackMenu(const QString& trackId);

@@ -42,6 +42,10 @@ QString emptyLibraryMessage(bool canWrite, bool own) {
         "this screen.");
 }
 
+EmptyLibraryOffers emptyLibraryOffers(bool canWrite, bool own) {
+    return {canWrite, canWrite && own};
+}
+
 LibraryViewedStatus::LibraryViewedStatus(Watched<AsyncValue<std::optional<ViewedLibraryState>>> viewed,
                                          Watched<QString> userId, Watched<std::optional<QString>> owner,
                                          LibraryViewCommands* view, QObject* parent)

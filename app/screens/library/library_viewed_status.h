@@ -39,6 +39,13 @@ QString emptyLibraryTitle(bool inFolder, const std::optional<QString>& ownerName
 // import only in one's own library), or without write access that there is
 // nothing to play yet.
 QString emptyLibraryMessage(bool canWrite = true, bool own = true);
+// The buttons under that text: the same ways to fill it the text names.
+struct EmptyLibraryOffers {
+    bool upload = false;
+    bool importLink = false;
+    bool operator==(const EmptyLibraryOffers&) const = default;
+};
+EmptyLibraryOffers emptyLibraryOffers(bool canWrite, bool own);
 
 class LibraryViewedStatus : public QObject {
     Q_OBJECT
