@@ -29,12 +29,6 @@ Item {
     // Scrolling speed at the edges, in pixels per step at full overshoot.
     property real autoScrollVelocity: 50
     property bool reuseRows: false
-    // A band at the bottom of the view that something floats over (a pill):
-    // the view keeps its size, since a list that changes size lets go of
-    // every row it parked for reuse, and its scroll bar and edge scrolling
-    // stop above the band. The content must reach past the band (a footer or
-    // a margin) for its last row to scroll clear of it.
-    property real coveredBottom: 0
     readonly property alias view: view
     readonly property alias controller: ctl
 
@@ -84,25 +78,7 @@ Item {
         // The lifted copy shows the dragged row's model object, which a
         // reused row would turn to another item.
         reuseItems: root.reuseRows && !ctl.dragging
-        // The list's own scroll bar, over the part of the view not covered:
-        // it reads as the list's had the view ended above the band.
-        ScrollBar {
-            id: scrollBar
-            parent: view
-            z: 1
-            x: view.width - width
-            height: view.height - root.coveredBottom
-            orientation: Qt.Vertical
-            // The scrolled extent (content and view) less the covered band.
-            readonly property real extent: view.height / Math.max(view.visibleArea.heightRatio, 1e-9) - root.coveredBottom
-            readonly property real listPosition: extent > 0
-                ? view.visibleArea.yPosition * (extent + root.coveredBottom) / extent : 0
-            size: extent > 0 ? (view.height - root.coveredBottom) / extent : 1
-            position: listPosition
-            active: view.movingVertically || hovered || pressed
-            // Dragged: the list follows the handle.
-            onPositionChanged: if (pressed) view.contentY += (position - listPosition) * extent
-        }
+        ScrollBar.vertical: ScrollBar {}
 
         delegate: FocusScope {
             id: slot
@@ -317,8 +293,7 @@ Item {
             const top = proxy.y - view.y
             const bottom = top + proxy.height
             let over = 0
-            const shown = view.height - root.coveredBottom
-            if (bottom > shown && !view.atYEnd) over = Math.min(bottom - shown, 20)
+            if (bottom > view.height && !view.atYEnd) over = Math.min(bottom - view.height, 20)
             else if (top < 0 && !view.atYBeginning) over = -Math.min(-top, 20)
             if (over === 0) return
             const step = root.autoScrollVelocity * over / 20

@@ -13,8 +13,6 @@
 #include <QFile>
 #include <QFont>
 #include <QPointF>
-#include <QPointer>
-#include <QWheelEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -22,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -379,9 +376,7 @@ TEST_F(QueuePanelViewTest, TheListFollowsTheActiveItem) {
     test::saveScreenshot(*window, "queue_follow_pill", KORVANTA_TEST_OUTPUT_DIR);
     // The pill stands over no row's buttons.
     const QRectF pill = sceneRect(find("followPill"));
-    // The rows shown: the pill's band hides the list's bottom.
-    QRectF viewport = sceneRect(list);
-    viewport.setBottom(std::min(viewport.bottom(), sceneRect(find("followPillBand")).top()));
+    const QRectF viewport = sceneRect(list);
     for (const char* prefix : {"settingsButton-", "removeButton-", "dragHandle-"}) {
         for (QQuickItem* button : findAll(QString::fromLatin1(prefix))) {
             if (!button->isVisible()) continue;
@@ -396,75 +391,6 @@ TEST_F(QueuePanelViewTest, TheListFollowsTheActiveItem) {
     EXPECT_TRUE(waitUntil([&] { return !shows("followPill") && activeRowAt(60.0); }))
         << "pill " << shows("followPill") << ", following " << controller->follow()->following()
         << ", contentY " << contentY() << " after " << byHand;
-}
-
-// A user's wheel over the list, one notch (120) per step, down for negative
-// steps' opposite: positive steps scroll towards the queue's end.
-void wheel(QQuickWindow* window, QPoint at, int steps) {
-    for (int i = 0; i < std::abs(steps); ++i) {
-        const int notch = steps > 0 ? -120 : 120;
-        QWheelEvent event(QPointF(at), window->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, notch), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(window, &event);
-    }
-}
-
-// The wheel that opens "Now playing" leaves the list its size: the list
-// keeps the rows it parked for reuse (a list that changes size lets them all
-// go and builds the next ones afresh, a stall in a long queue), and the last
-// row still scrolls clear of the pill.
-TEST_F(QueuePanelViewTest, AWheelThatOpensNowPlayingKeepsTheListsSizeAndItsParkedRows) {
-    std::vector<protocol::QueueItem> queue;
-    for (int i = 0; i < 60; ++i) queue.push_back(track("t" + std::to_string(i)));
-    show(room(queue, "t0"), 400, 600);
-    QQuickItem* list = find("queueList");
-    ASSERT_TRUE(list);
-    const QSizeF size = list->size();
-    // A parked row is only culled: in view is shown and within the list.
-    const auto inView = [&](const char* name) {
-        QQuickItem* row = find(QString::fromLatin1(name));
-        return row && row->isVisible() && sceneRect(row).intersects(sceneRect(list));
-    };
-    // Down three screens and back: the rows that scrolled out are parked.
-    std::vector<QPointer<QQuickItem>> made;
-    const auto keep = [&] {
-        for (QQuickItem* row : findAll(QStringLiteral("queueRow-"))) made.emplace_back(row);
-    };
-    keep();
-    list->setProperty("contentY", 3 * list->height());
-    ASSERT_TRUE(waitUntil([&] { return !inView("queueRow-t0"); }));
-    keep();
-    list->setProperty("contentY", list->property("originY"));
-    ASSERT_TRUE(waitUntil([&] { return inView("queueRow-t0"); }));
-    ASSERT_GT(made.size(), 10U);
-
-    wheel(window, centreOf(list), 3);
-    ASSERT_TRUE(waitUntil([&] { return shows("followPill"); }));
-    EXPECT_FALSE(controller->follow()->following());
-    EXPECT_EQ(list->width(), size.width());
-    EXPECT_EQ(list->height(), size.height());
-    // Rows let go are deleted by the event loop.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const auto gone = std::count_if(made.begin(), made.end(), [](const auto& row) { return row.isNull(); });
-    EXPECT_EQ(gone, 0) << "of " << made.size() << " rows made before the wheel";
-
-    // The last row scrolls up until it stands whole above the pill.
-    ASSERT_TRUE(waitUntil([&] { return !list->property("moving").toBool(); }));
-    const double end = list->property("originY").toDouble() + list->property("contentHeight").toDouble() -
-                       list->height();
-    list->setProperty("contentY", end - list->height() / 2);
-    ASSERT_TRUE(waitUntil([&] { return inView("queueRow-t59"); }));
-    QQuickItem* last = find("queueRow-t59");
-    const double pillTop = list->mapFromScene(sceneRect(find("followPill")).topLeft()).y();
-    const double lastBottom = last->mapToItem(list->property("contentItem").value<QQuickItem*>(),
-                                              QPointF(0, last->height())).y();
-    const double clear = lastBottom - pillTop;
-    EXPECT_LE(clear, end);
-    list->setProperty("contentY", std::min(clear, end));
-    ASSERT_TRUE(waitUntil([&] { return inView("queueRow-t59"); }));
-    EXPECT_LE(sceneRect(last).bottom(), sceneRect(find("followPill")).top());
-    EXPECT_GE(sceneRect(last).top(), sceneRect(list).top());
-    test::saveScreenshot(*window, "queue_wheel_end_with_pill", KORVANTA_TEST_OUTPUT_DIR);
 }
 
 // Where the active row stands in the list's viewport, or NaN while the list

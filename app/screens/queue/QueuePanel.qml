@@ -152,11 +152,7 @@ Item {
             DeferrableReorderableList {
                 id: reorderList
                 objectName: "queueReorderList"
-                // The pill floats over the list's bottom band rather than
-                // shortening it: a list that changes size lets go of every
-                // row it parked and builds the next ones afresh.
-                anchors.fill: parent
-                coveredBottom: followPill.visible ? followPill.height + 16 : 0
+                anchors { fill: parent; bottomMargin: followPill.visible ? followPill.height + 16 : 0 }
                 model: panel.rows.model
                 // A scroll shows parked rows again rather than building new
                 // ones: building a row is most of a long queue's frame.
@@ -183,8 +179,7 @@ Item {
             }
             Component {
                 id: listFooter
-                // Room below the last row, so it can scroll up to the top edge
-                // (and so clear of the pill's band).
+                // Room below the last row, so it can scroll up to the top edge.
                 Item { width: panel.list.width; height: panel.list.height }
             }
             Connections {
@@ -198,13 +193,6 @@ Item {
                     panel.follow.listChanged()
                 }
                 function onHeightChanged() {
-                    builtRows.touched()
-                    panel.follow.listChanged()
-                }
-            }
-            Connections {
-                target: reorderList
-                function onCoveredBottomChanged() {
                     builtRows.touched()
                     panel.follow.listChanged()
                 }
@@ -378,18 +366,8 @@ Item {
                 }
             }
 
-            // The pill's own band, over the list's bottom: the rows under it
-            // are hidden and take no pointer, so it covers none of their
-            // buttons; a wheel still scrolls the list.
-            Item {
-                objectName: "followPillBand"
-                visible: followPill.visible
-                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-                height: reorderList.coveredBottom
-                Rectangle { anchors.fill: parent; color: Theme.surface }
-                MouseArea { anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.AllButtons }
-            }
-            // Back to the active item after a manual scroll.
+            // Back to the active item after a manual scroll, in its own band
+            // below the rows so it covers none of their buttons.
             AppButton {
                 id: followPill
                 objectName: "followPill"
@@ -457,10 +435,6 @@ Item {
 
     Component.onCompleted: panel.follow.viewShown()
 
-    // The list as following sees it: the band under the pill is not in view,
-    // and the list's end (its footer) reaches as far below the shown part.
-    function shownHeight() { return list.height - reorderList.coveredBottom }
-    function shownContentHeight() { return list.contentHeight - reorderList.coveredBottom }
     // The anchor row's top in the list's content, NaN while it is not built.
     function anchorTop() { return builtRows.topOf(follow.anchorItemId, list.contentItem) }
     // True while the panel itself scrolls to the active item: rows it
@@ -491,7 +465,7 @@ Item {
         // Rows that just arrived count towards the list's height only once
         // it has laid them out.
         list.forceLayout()
-        runScroll(follow.planScroll(anchorTop(), list.contentY, list.originY, shownHeight(), shownContentHeight(), animate))
+        runScroll(follow.planScroll(anchorTop(), list.contentY, list.originY, list.height, list.contentHeight, animate))
     }
     // The estimate may have missed by the rows' real heights: one precise
     // scroll onto the anchor row once the list has built it.
@@ -504,6 +478,6 @@ Item {
             list.positionViewAtIndex(index, ListView.Beginning)
             list.forceLayout()
         }
-        runScroll(follow.planSettle(anchorTop(), list.contentY, list.originY, shownHeight(), shownContentHeight()))
+        runScroll(follow.planSettle(anchorTop(), list.contentY, list.originY, list.height, list.contentHeight))
     }
 }
