@@ -14,6 +14,7 @@
 #include "queue_fixture.h"
 #include "screens/queue/queue_commands.h"
 #include "screens/queue/queue_dialog_models.h"
+#include "screens/queue/queue_follow_controller.h"
 #include "screens/queue/queue_panel_factory.h"
 #include "screens/queue/queue_rows_model.h"
 #include "state/last_fade_memory.h"
@@ -29,6 +30,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -367,6 +369,59 @@ BENCHMARK(QueuePanelScrolledThroughAThousandItems)
 BENCHMARK(QueuePanelScrolledThroughAThousandItemsBuildingRows)
     ->UseManualTime()
     ->Iterations(3000)
+    ->Unit(benchmark::kMillisecond);
+
+// The queue scrolled as a user scrolls it: a touchpad stroke, which opens
+// "Now playing"; every 120 frames the pill is pressed and the list
+// goes back to the playing song (those frames are following, not counted),
+// so the next stroke opens the pill again. What a frame of the wheel costs
+// with the pill coming and going, as the app's scroll does.
+void QueuePanelWheeledWithNowPlaying(benchmark::State& state) {
+    constexpr int kNotches = 120;
+    PanelWindow panel;
+    if (!panel.open(1040, 800, state)) return;
+    bench::FrameTimer timer(*panel.window);
+    for (int i = 0; i < 50; ++i) timer.frame();
+    auto* follow = panel.controller->follow();
+    std::vector<double> frames;
+    int notch = 0;
+    long openings = 0;
+    bool pill = follow->showFollowPill();
+    timer.restart();
+    for (auto _ : state) {
+        releaseLetGoRows();
+        if (notch == kNotches) {
+            notch = 0;
+            follow->resumeFollow();
+            // The scroll back and its settle, 2.25 s at most, run on wall time.
+            QElapsedTimer back;
+            back.start();
+            while (back.elapsed() < 2500) timer.frame();
+            timer.restart();
+        }
+        ++notch;
+        // A touchpad's stroke, 24 px a frame: it moves the list at once,
+        // where a wheel's notch starts a flick that runs on wall time.
+        const Qt::ScrollPhase phase = notch == 1         ? Qt::ScrollBegin
+                                      : notch == kNotches ? Qt::ScrollEnd
+                                                          : Qt::ScrollUpdate;
+        const QPointF at = panel.list->mapToScene(QPointF(panel.list->width() / 2, panel.list->height() / 2));
+        QWheelEvent wheel(at, panel.window->mapToGlobal(at), QPoint(0, phase == Qt::ScrollEnd ? 0 : -24),
+                          QPoint(0, phase == Qt::ScrollEnd ? 0 : -24), Qt::NoButton, Qt::NoModifier, phase,
+                          false, Qt::MouseEventSynthesizedBySystem);
+        QCoreApplication::sendEvent(panel.window.get(), &wheel);
+        bench::timeFrame(state, timer, frames);
+        if (follow->showFollowPill() && !pill) ++openings;
+        pill = follow->showFollowPill();
+    }
+    state.counters["pill_openings"] = static_cast<double>(openings);
+    if (auto* content = panel.list->property("contentItem").value<QQuickItem*>())
+        state.counters["list_items"] = countItems(content);
+    bench::reportFrames(state, std::move(frames));
+}
+BENCHMARK(QueuePanelWheeledWithNowPlaying)
+    ->UseManualTime()
+    ->Iterations(960)
     ->Unit(benchmark::kMillisecond);
 
 // A row lifted by its handle and carried down across 30 rows in 60 frames
