@@ -53,7 +53,8 @@ LibraryWiring::LibraryWiring(AppContainer& container, SnackBarController* snackB
       feedback_(std::make_unique<SnackBarLibraryFeedback>(snackBars)),
       verbs_(std::make_unique<ApiLibraryCommands>([&container] { return container.apis().library.value(); },
                                                   &container.library(), &container.libraryTileSize(),
-                                                  &container.libraryRowDensity())),
+                                                  &container.libraryRowDensity(),
+                                                  [&container] { return container.apis().sharing.value(); })),
       view_(std::make_unique<library::AppLibraryViewCommands>()) {
     view_->owner = &container.viewedLibraryOwner();
     view_->searchActive = &container.librarySearchActive();
@@ -108,7 +109,6 @@ library::LibraryScreenController* LibraryWiring::screen(QObject* owner,
     in.playlistPanes.playlistsApi = [&c] { return c.apis().playlists.value(); };
     in.openAppleMusicPlayer = [&c] { c.appleMusicDriver().openPlayerTab(); };
     in.playlistPanes.openAppleMusicPlayer = in.openAppleMusicPlayer;
-    in.sharingApi = [&c] { return c.apis().sharing.value(); };
     LibraryTileSizeNotifier& tileSize = c.libraryTileSize();
     in.tileSize = {&tileSize, [&tileSize] { return tileSize.value(); }};
     LibraryRowDensityNotifier& density = c.libraryRowDensity();

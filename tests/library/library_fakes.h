@@ -183,6 +183,18 @@ public:
         return verb<CopyResult>("copyItems", std::nullopt, args, CopyResult{1, 0});
     }
 
+    // The profile answers with no grant at all unless answered otherwise.
+    QCoro::Task<ProfileShareSettings> fetchShareProfile() override {
+        return verb<ProfileShareSettings>("fetchShareProfile", std::nullopt, {}, {});
+    }
+    // "shareOwnFolder own <id> read|write".
+    QCoro::Task<> shareOwnFolder(QString folderId, bool write) override {
+        return verb("shareOwnFolder", std::nullopt, {folderId.toStdString(), write ? "write" : "read"});
+    }
+    QCoro::Task<> unshareOwnFolder(QString folderId) override {
+        return verb("unshareOwnFolder", std::nullopt, {folderId.toStdString()});
+    }
+
 private:
     int made_ = 0;
     static std::string text(const std::optional<QString>& value) {

@@ -1,5 +1,5 @@
 // Sharing a folder and adding a track to a playlist from the item menus:
-// the sharing dialog's model on a scripted transport, and the screen's two
+// the sharing dialog's model on recorded verbs, and the screen's two
 // flows with a recording stand-in for the dialogs.
 
 #include "screens/library/library_menu_dialogs.h"
@@ -25,31 +25,19 @@ using korvanta::testing::waitUntil;
 using testing::folder;
 using testing::track;
 
-constexpr const char* kProfilePath = "/api/library/share-settings";
-
-QByteArray profileJson(const char* scope, const char* grants) {
-    return QByteArray(R"({"default":{"scope":")") + scope + R"(","writeDefault":false},"folderGrants":[)" +
-           grants + "]}";
-}
-
-std::vector<std::string> requestLines(const FakeHttpTransport& http) {
-    std::vector<std::string> lines;
-    for (const auto& r : http.requests()) {
-        lines.push_back(r.method.toStdString() + " " + r.url.path().toStdString() +
-                        (r.body ? " " + r.body->toStdString() : ""));
-    }
-    return lines;
+ProfileShareSettings profile(ShareScope scope, std::vector<FolderShareGrant> grants = {}) {
+    return ProfileShareSettings{ShareDefault{scope, false}, std::move(grants)};
 }
 
 class FolderShareModelTest : public ::testing::Test {
 protected:
     std::unique_ptr<LibraryFolderShareModel> open() {
-        return std::make_unique<LibraryFolderShareModel>(salsa, api, &routes, nullptr);
+        return std::make_unique<LibraryFolderShareModel>(salsa, verbs, &routes, nullptr);
     }
 
-    FakeHttpTransport http;
     RouteStack routes;
-    SharingApi api{RestContext{&http, "http://h:1", "ann", QString("tok")}};
+    std::shared_ptr<testing::RecordingLibraryCommands> verbs =
+        std::make_shared<testing::RecordingLibraryCommands>();
     protocol::Folder salsa = folder("salsa", "Salsa", std::nullopt, 1);
 };
 
@@ -57,52 +45,51 @@ TEST_F(FolderShareModelTest, OpensOnTheFolderGrantsLevelWithTheDefaultsHint) {
     const QString noneHint = *folderShareHint(ShareScope::none);
     const QString allHint = *folderShareHint(ShareScope::all);
     struct Case {
-        const char* scope;
-        const char* grants;
+        const char* name;
+        ProfileShareSettings profile;
         FolderShareLevel level;
         QString hint;
     } cases[] = {
-        {"none", "", FolderShareLevel::off, noneHint},
-        {"all", R"({"folderId":"salsa","write":false})", FolderShareLevel::read, allHint},
-        {"specific", R"({"folderId":"salsa","write":true})", FolderShareLevel::write, QString()},
+        {"no grant", profile(ShareScope::none), FolderShareLevel::off, noneHint},
+        {"read", profile(ShareScope::all, {{"salsa", false}}), FolderShareLevel::read, allHint},
+        {"write", profile(ShareScope::specific, {{"salsa", true}}), FolderShareLevel::write, QString()},
         // Another folder's grant says nothing about this one; the first of
         // this folder's counts.
-        {"specific",
-         R"({"folderId":"waltz","write":true},{"folderId":"salsa","write":false},{"folderId":"salsa","write":true})",
+        {"first of several",
+         profile(ShareScope::specific, {{"waltz", true}, {"salsa", false}, {"salsa", true}}),
          FolderShareLevel::read, QString()},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.scope) + " " + c.grants);
-        http.reply(200, profileJson(c.scope, c.grants));
+        SCOPED_TRACE(c.name);
+        verbs->calls.clear();
+        verbs->answer("fetchShareProfile", c.profile);
         auto model = open();
         EXPECT_EQ(model->title(), QStringLiteral("Share \"Salsa\""));
         EXPECT_EQ(model->state(), LibraryFolderShareModel::Loaded);
         EXPECT_EQ(model->level(), static_cast<int>(c.level));
         EXPECT_EQ(model->hint(), c.hint);
         EXPECT_TRUE(model->canSave()) << "the level read from the profile may be saved as it is";
+        EXPECT_EQ(verbs->calls, std::vector<std::string>{"fetchShareProfile own"});
     }
-    EXPECT_EQ(requestLines(http).front(), std::string("GET ") + kProfilePath);
 }
 
 TEST_F(FolderShareModelTest, SavingSendsTheChosenLevelEvenWhenUnchanged) {
     struct Case {
         FolderShareLevel chosen;
-        int status;
-        std::string request;
+        std::string verb;
     } cases[] = {
-        {FolderShareLevel::off, 204, "DELETE /api/library/share-settings/folders/salsa"},
-        {FolderShareLevel::read, 200, R"(PUT /api/library/share-settings/folders/salsa {"write":false})"},
-        {FolderShareLevel::write, 200, R"(PUT /api/library/share-settings/folders/salsa {"write":true})"},
+        {FolderShareLevel::off, "unshareOwnFolder own salsa"},
+        {FolderShareLevel::read, "shareOwnFolder own salsa read"},
+        {FolderShareLevel::write, "shareOwnFolder own salsa write"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.request);
-        http.clear();
-        http.reply(200, profileJson("specific", R"({"folderId":"salsa","write":false})"));
+        SCOPED_TRACE(c.verb);
+        verbs->calls.clear();
+        verbs->answer("fetchShareProfile", profile(ShareScope::specific, {{"salsa", false}}));
         auto model = open();
         model->choose(static_cast<int>(c.chosen));
-        http.reply(c.status);
         model->save();
-        EXPECT_EQ(requestLines(http).back(), c.request);
+        EXPECT_EQ(verbs->calls, (std::vector<std::string>{"fetchShareProfile own", c.verb}));
         EXPECT_TRUE(model->isFinished());
         EXPECT_TRUE(model->saved());
         EXPECT_EQ(routes.depth(), 0);
@@ -110,16 +97,17 @@ TEST_F(FolderShareModelTest, SavingSendsTheChosenLevelEvenWhenUnchanged) {
 }
 
 TEST_F(FolderShareModelTest, AFailedSaveKeepsTheDialogAndTheChoiceForAnotherTry) {
-    http.reply(200, profileJson("specific", ""));
+    verbs->answer("fetchShareProfile", profile(ShareScope::specific));
     auto model = open();
     model->choose(static_cast<int>(FolderShareLevel::write));
-    http.holdNext();
+    verbs->holdNext();
+    verbs->refuse("shareOwnFolder", 500, R"({"message":"database on fire"})");
     model->save();
     EXPECT_TRUE(model->saving());
     EXPECT_FALSE(model->canSave()) << "one request at a time";
     model->choose(static_cast<int>(FolderShareLevel::off));
     EXPECT_EQ(model->level(), static_cast<int>(FolderShareLevel::write)) << "the level being saved stays";
-    http.release(500, R"({"message":"database on fire"})");
+    verbs->release();
 
     EXPECT_FALSE(model->isFinished());
     EXPECT_FALSE(model->saving());
@@ -127,33 +115,33 @@ TEST_F(FolderShareModelTest, AFailedSaveKeepsTheDialogAndTheChoiceForAnotherTry)
     EXPECT_EQ(model->level(), static_cast<int>(FolderShareLevel::write));
     EXPECT_EQ(routes.depth(), 1);
 
-    http.reply(200);
     model->save();
     EXPECT_TRUE(model->saveError().isEmpty());
     EXPECT_TRUE(model->saved());
-    EXPECT_EQ(requestLines(http).back(), R"(PUT /api/library/share-settings/folders/salsa {"write":true})");
+    EXPECT_EQ(verbs->calls.back(), "shareOwnFolder own salsa write");
 }
 
 TEST_F(FolderShareModelTest, AProfileThatCannotBeReadSaysWhyAndSavesNothing) {
-    http.reply(500, R"({"message":"database on fire"})");
+    verbs->refuse("fetchShareProfile", 500, R"({"message":"database on fire"})");
     auto model = open();
     EXPECT_EQ(model->state(), LibraryFolderShareModel::Failed);
     EXPECT_TRUE(model->loadError().startsWith(QStringLiteral("Error: "))) << model->loadError().toStdString();
     EXPECT_GT(model->loadError().size(), 7);
     model->choose(static_cast<int>(FolderShareLevel::read));
     model->save();
-    EXPECT_EQ(requestLines(http).size(), 1u);
+    EXPECT_EQ(verbs->calls, std::vector<std::string>{"fetchShareProfile own"});
     model->dismiss();
     EXPECT_EQ(routes.depth(), 0);
 }
 
 TEST_F(FolderShareModelTest, ALevelPickedWhileTheProfileLoadsIsKept) {
-    http.holdNext();
+    verbs->holdNext();
+    verbs->answer("fetchShareProfile", profile(ShareScope::specific, {{"salsa", true}}));
     auto model = open();
     EXPECT_EQ(model->state(), LibraryFolderShareModel::Loading);
     EXPECT_FALSE(model->canSave());
     model->choose(static_cast<int>(FolderShareLevel::read));
-    http.release(200, profileJson("specific", R"({"folderId":"salsa","write":true})"));
+    verbs->release();
     EXPECT_EQ(model->level(), static_cast<int>(FolderShareLevel::read));
     EXPECT_TRUE(model->canSave());
 }
@@ -161,18 +149,16 @@ TEST_F(FolderShareModelTest, ALevelPickedWhileTheProfileLoadsIsKept) {
 TEST_F(FolderShareModelTest, TheHostAnswersWhetherTheLevelWasSaved) {
     korvanta::testing::FakeClock clock;
     LibraryDialogHost host(clock, &routes);
-    http.reply(200, profileJson("none", ""));
-    auto saved = start(host.shareFolder(salsa, api));
+    auto saved = start(host.shareFolder(salsa, verbs));
     auto* model = qobject_cast<LibraryFolderShareModel*>(host.dialog());
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->kind(), QStringLiteral("folderShare"));
-    http.reply(204);  // no grant: "Off" deletes
-    model->save();
+    model->save();  // no grant: "Off" removes it
     ASSERT_TRUE(waitUntil([&] { return saved->done; }));
     EXPECT_TRUE(*saved->value);
+    EXPECT_EQ(verbs->calls.back(), "unshareOwnFolder own salsa");
 
-    http.reply(200, profileJson("none", ""));
-    auto cancelled = start(host.shareFolder(salsa, api));
+    auto cancelled = start(host.shareFolder(salsa, verbs));
     host.dialog()->dismiss();
     ASSERT_TRUE(waitUntil([&] { return cancelled->done; }));
     EXPECT_FALSE(*cancelled->value);
@@ -184,10 +170,12 @@ TEST_F(FolderShareModelTest, TheHostAnswersWhetherTheLevelWasSaved) {
 class RecordingMenuDialogs final : public LibraryMenuDialogs {
 public:
     std::vector<std::string> sharedFolders;
+    LibraryCommands* sharedThrough = nullptr;
     std::vector<std::pair<QString, QString>> pickers;  // track id, title
 
-    QCoro::Task<bool> shareFolder(protocol::Folder folder, SharingApi) override {
+    QCoro::Task<bool> shareFolder(protocol::Folder folder, std::shared_ptr<LibraryCommands> verbs) override {
         sharedFolders.push_back(folder.id);
+        sharedThrough = verbs.get();
         co_return true;
     }
     QCoro::Task<> addToPlaylist(QString trackId, QString trackTitle) override {
@@ -224,10 +212,6 @@ protected:
             if (signedOut) return std::nullopt;
             return LibraryApi(context());
         };
-        in.sharingApi = [this]() -> std::optional<SharingApi> {
-            if (signedOut) return std::nullopt;
-            return SharingApi(context());
-        };
         in.playlistPanes.playlistsApi = [this]() -> std::optional<PlaylistsApi> {
             if (signedOut) return std::nullopt;
             return PlaylistsApi(context());
@@ -236,6 +220,7 @@ protected:
         view.searchActive = &searchActive;
         LibraryScreenTools tools{commands, dialogs, feedback, &view, &focus};
         tools.menuDialogs = &menuDialogs;
+        tools.libraryCommands = &verbs;
         return std::make_unique<LibraryScreenController>(in, tools);
     }
 
@@ -256,6 +241,7 @@ protected:
     testing::ScriptedDialogs dialogs;
     testing::RecordingFeedback feedback;
     RecordingMenuDialogs menuDialogs;
+    testing::RecordingLibraryCommands verbs;
     LibraryMountedNotifier mounted;
     LibrarySearchFocusSignal focus{clock};
     ValueNotifier<bool> searchActive{true};
@@ -267,6 +253,7 @@ TEST_F(LibraryMenuFlowsTest, ShareFolderOpensTheDialogOnlyForOnesOwnFolders) {
     c->prepareFolderMenu("salsa");
     c->chooseMenuEntry("share");
     EXPECT_EQ(menuDialogs.sharedFolders, std::vector<std::string>{"salsa"});
+    EXPECT_EQ(menuDialogs.sharedThrough, &verbs) << "the dialog shares through the screen's verbs";
 
     // A member's library, even one that may be written: the grant would go
     // into the viewer's own profile.
@@ -278,11 +265,11 @@ TEST_F(LibraryMenuFlowsTest, ShareFolderOpensTheDialogOnlyForOnesOwnFolders) {
     EXPECT_EQ(menuDialogs.sharedFolders.size(), 1u);
 
     showLibrary(true, true);
-    signedOut = true;
+    verbs.signedIn = false;
     start(c->shareFolder("salsa"));
     start(c->shareFolder("gone"));
     EXPECT_EQ(menuDialogs.sharedFolders.size(), 1u);
-    EXPECT_TRUE(http.requests().empty());
+    EXPECT_TRUE(verbs.calls.empty());
 }
 
 TEST_F(LibraryMenuFlowsTest, AddToPlaylistOpensThePickerForTheTrackInAnyLibrary) {

@@ -3,6 +3,7 @@
 
 #include "../playlists/fake_playlist_commands.h"
 #include "fake_clock.h"
+#include "library_fakes.h"
 #include "library_view_world.h"
 #include "run_task.h"
 #include "screen_harness.h"
@@ -19,7 +20,6 @@
 namespace korvanta::library {
 namespace {
 
-using korvanta::testing::FakeHttpTransport;
 using korvanta::testing::start;
 using korvanta::testing::waitUntil;
 using testing::kDialogOpens;
@@ -49,17 +49,16 @@ protected:
 };
 
 TEST_F(LibraryMenuDialogsViewTest, ShareDialogShowsTheGrantAndKeepsTheChoiceWhenSavingFails) {
-    FakeHttpTransport http;
-    SharingApi api{RestContext{&http, "http://h:1", "ann", QString("tok")}};
+    auto verbs = std::make_shared<testing::RecordingLibraryCommands>();
     ASSERT_TRUE(load());
-    http.holdNext();
-    auto saved = start(host.shareFolder(salsaCubana(), api));
+    verbs->holdNext();
+    verbs->answer("fetchShareProfile", ProfileShareSettings{{ShareScope::all, false}, {{"salsa", false}}});
+    auto saved = start(host.shareFolder(salsaCubana(), verbs));
     ASSERT_TRUE(waitUntil([&] { return find("shareLoading") != nullptr; }, kDialogOpens));
     EXPECT_FALSE(find("shareSave")->isEnabled());
     EXPECT_EQ(find("shareLevels"), nullptr);
 
-    http.release(200, R"({"default":{"scope":"all","writeDefault":false},)"
-                      R"("folderGrants":[{"folderId":"salsa","write":false}]})");
+    verbs->release();
     ASSERT_TRUE(waitUntil([&] { return find("shareLevels") != nullptr; }));
     EXPECT_EQ(find("shareLoading"), nullptr);
     EXPECT_EQ(find("shareLevels")->property("currentIndex").toInt(), 1);
@@ -73,10 +72,11 @@ TEST_F(LibraryMenuDialogsViewTest, ShareDialogShowsTheGrantAndKeepsTheChoiceWhen
     QTest::mouseMove(&harness.window(), QPoint(5, 5));  // no hover in the picture
     harness.screenshot("library_share_folder");
 
-    http.reply(500, R"({"message":"database on fire"})");
+    verbs->refuse("shareOwnFolder", 500, R"({"message":"database on fire"})");
     harness.click(find("shareSave"));
     ASSERT_TRUE(waitUntil([&] { return find("shareSaveError") != nullptr; }));
     EXPECT_FALSE(saved->done);
+    EXPECT_EQ(verbs->calls.back(), "shareOwnFolder own salsa write");
     EXPECT_EQ(find("shareLevels")->property("currentIndex").toInt(), 2);
     EXPECT_TRUE(find("shareSave")->isEnabled());
 

@@ -140,5 +140,55 @@ TEST(LibraryCommandsTest, EachVerbSendsItsRequestForTheLibraryItNames) {
     EXPECT_TRUE(http.requests().empty());
 }
 
+// A folder's grant as the server gets it: always one's own profile, the
+// level as the body's "write", "off" as a removal. Nothing goes out while
+// signed out.
+TEST(LibraryCommandsTest, TheSharingVerbsSendOnesOwnProfilesRequests) {
+    struct Case {
+        const char* name;
+        std::function<QCoro::Task<>(LibraryCommands&)> verb;
+        int status;
+        QByteArray reply;
+        QByteArray method;
+        std::optional<QByteArray> body;
+        QByteArray url = "http://h:1/api/library/share-settings/folders/salsa";
+    };
+    const Case cases[] = {
+        {"read the profile", [](auto& c) { return done(c.fetchShareProfile()); }, 200,
+         R"({"default":{"scope":"all","writeDefault":false},"folderGrants":[]})", "GET", std::nullopt,
+         "http://h:1/api/library/share-settings"},
+        {"share to read", [](auto& c) { return done(c.shareOwnFolder("salsa", false)); }, 200, "", "PUT",
+         R"({"write":false})"},
+        {"share to write", [](auto& c) { return done(c.shareOwnFolder("salsa", true)); }, 200, "", "PUT",
+         R"({"write":true})"},
+        {"no longer shared", [](auto& c) { return done(c.unshareOwnFolder("salsa")); }, 204, "", "DELETE",
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHttpTransport http;
+        ApiLibraryCommands verbs(
+            []() -> std::optional<LibraryApi> { return std::nullopt; }, nullptr, nullptr, nullptr,
+            [&http]() -> std::optional<SharingApi> {
+                return SharingApi(RestContext{&http, "http://h:1", "ann", QString("tok")});
+            });
+        http.reply(c.status, c.reply);
+        auto task = start(c.verb(verbs));
+        EXPECT_TRUE(task->done && !task->error) << task->errorText();
+        ASSERT_EQ(http.requests().size(), 1u);
+        EXPECT_EQ(http.last().method, c.method);
+        EXPECT_EQ(http.last().url.toEncoded(), c.url);
+        if (c.body) {
+            EXPECT_EQ(http.last().body, *c.body);
+        } else {
+            EXPECT_FALSE(http.last().body);
+        }
+    }
+
+    ApiLibraryCommands signedOut([]() -> std::optional<LibraryApi> { return std::nullopt; });
+    auto refused = start(signedOut.shareOwnFolder("salsa", true));
+    EXPECT_TRUE(refused->done && refused->error);
+}
+
 }  // namespace
 }  // namespace korvanta::testing

@@ -259,7 +259,7 @@ public:
                                                             std::optional<std::string> initial) override;
     QCoro::Task<std::optional<bool>> chooseSpotifyImportMode() override;
     // The menus' own dialogs (shown as the models of library_menu_dialogs.h).
-    QCoro::Task<bool> shareFolder(protocol::Folder folder, SharingApi api) override;
+    QCoro::Task<bool> shareFolder(protocol::Folder folder, std::shared_ptr<LibraryCommands> verbs) override;
     QCoro::Task<> addToPlaylist(QString trackId, QString trackTitle) override;
     // Where the playlist picker gets its list and its dialogs; none: it
     // does not open.

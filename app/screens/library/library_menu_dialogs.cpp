@@ -29,19 +29,21 @@ QString rawText(const std::exception_ptr& failure) {
 
 // --- sharing a folder ---------------------------------------------------------------
 
-LibraryFolderShareModel::LibraryFolderShareModel(const protocol::Folder& folder, SharingApi api,
-                                                 RouteStack* routes, QObject* parent)
+LibraryFolderShareModel::LibraryFolderShareModel(const protocol::Folder& folder,
+                                                 std::shared_ptr<LibraryCommands> verbs, RouteStack* routes,
+                                                 QObject* parent)
     : LibraryDialogModel(QStringLiteral("folderShare"), folderShareTitle(folder.name), routes, parent),
       folderId_(folder.id),
-      api_(std::move(api)) {
-    load(QPointer<LibraryFolderShareModel>(this), api_);
+      verbs_(std::move(verbs)) {
+    load(QPointer<LibraryFolderShareModel>(this), verbs_);
 }
 
-QCoro::Task<> LibraryFolderShareModel::load(QPointer<LibraryFolderShareModel> self, SharingApi api) {
+QCoro::Task<> LibraryFolderShareModel::load(QPointer<LibraryFolderShareModel> self,
+                                            std::shared_ptr<LibraryCommands> verbs) {
     std::optional<ProfileShareSettings> profile;
     std::exception_ptr failure;
     try {
-        profile = co_await api.fetchProfile();
+        profile = co_await verbs->fetchShareProfile();
     } catch (...) {
         failure = std::current_exception();
     }
@@ -71,17 +73,18 @@ void LibraryFolderShareModel::save() {
     saving_ = true;
     saveError_.clear();
     Q_EMIT changed();
-    send(QPointer<LibraryFolderShareModel>(this), api_, QString::fromStdString(folderId_), *level_);
+    send(QPointer<LibraryFolderShareModel>(this), verbs_, QString::fromStdString(folderId_), *level_);
 }
 
-QCoro::Task<> LibraryFolderShareModel::send(QPointer<LibraryFolderShareModel> self, SharingApi api,
-                                            QString folderId, FolderShareLevel level) {
+QCoro::Task<> LibraryFolderShareModel::send(QPointer<LibraryFolderShareModel> self,
+                                            std::shared_ptr<LibraryCommands> verbs, QString folderId,
+                                            FolderShareLevel level) {
     std::exception_ptr failure;
     try {
         if (level == FolderShareLevel::off)
-            co_await api.deleteProfileFolderShare(folderId);
+            co_await verbs->unshareOwnFolder(folderId);
         else
-            co_await api.setProfileFolderShare(folderId, level == FolderShareLevel::write);
+            co_await verbs->shareOwnFolder(folderId, level == FolderShareLevel::write);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -132,8 +135,9 @@ QObject* LibraryAddToPlaylistModel::playlistDialogs() {
 
 // --- the host -----------------------------------------------------------------------
 
-QCoro::Task<bool> LibraryDialogHost::shareFolder(protocol::Folder folder, SharingApi api) {
-    auto* dialog = new LibraryFolderShareModel(folder, std::move(api), routes_, this);
+QCoro::Task<bool> LibraryDialogHost::shareFolder(protocol::Folder folder,
+                                                 std::shared_ptr<LibraryCommands> verbs) {
+    auto* dialog = new LibraryFolderShareModel(folder, std::move(verbs), routes_, this);
     const bool shown = co_await show(dialog);
     if (!shown) co_return false;
     const bool saved = dialog->saved();

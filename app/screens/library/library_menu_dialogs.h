@@ -9,13 +9,14 @@
 #include "library_dialog_host.h"
 #include "library_menu_seam.h"
 #include "protocol/library.h"
-#include "services/api/sharing_api.h"
+#include "services/library/library_commands.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 #include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -45,8 +46,8 @@ public:
     enum State { Loading, Failed, Loaded };
     Q_ENUM(State)
 
-    LibraryFolderShareModel(const protocol::Folder& folder, SharingApi api, RouteStack* routes,
-                            QObject* parent);
+    LibraryFolderShareModel(const protocol::Folder& folder, std::shared_ptr<LibraryCommands> verbs,
+                            RouteStack* routes, QObject* parent);
 
     int state() const { return state_; }
     QString loadError() const { return loadError_; }
@@ -65,12 +66,12 @@ Q_SIGNALS:
     void changed();
 
 private:
-    static QCoro::Task<> load(QPointer<LibraryFolderShareModel> self, SharingApi api);
-    static QCoro::Task<> send(QPointer<LibraryFolderShareModel> self, SharingApi api, QString folderId,
-                              FolderShareLevel level);
+    static QCoro::Task<> load(QPointer<LibraryFolderShareModel> self, std::shared_ptr<LibraryCommands> verbs);
+    static QCoro::Task<> send(QPointer<LibraryFolderShareModel> self, std::shared_ptr<LibraryCommands> verbs,
+                              QString folderId, FolderShareLevel level);
 
     std::string folderId_;
-    SharingApi api_;
+    std::shared_ptr<LibraryCommands> verbs_;
     State state_ = Loading;
     QString loadError_;
     std::optional<FolderShareLevel> level_;

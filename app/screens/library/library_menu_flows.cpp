@@ -11,10 +11,9 @@ QCoro::Task<> LibraryScreenController::shareFolder(std::string folderId) {
     // own folders are shared from here, whoever else's library may be
     // written.
     if (!isOwn() || !tools_.menuDialogs) co_return;
-    const auto api = in_.sharingApi ? in_.sharingApi() : std::nullopt;
     const auto* folder = folderById(folderId);
-    if (!api || !folder) co_return;
-    co_await tools_.menuDialogs->shareFolder(*folder, *api);
+    if (!verbs_->available() || !folder) co_return;
+    co_await tools_.menuDialogs->shareFolder(*folder, verbs_);
 }
 
 QCoro::Task<> LibraryScreenController::addToPlaylist(std::string trackId) {

@@ -4,10 +4,12 @@
 // library, and the picker that adds a track to one of one's playlists.
 
 #include "protocol/library.h"
-#include "services/api/sharing_api.h"
+#include "services/library/library_commands.h"
 
 #include <QCoroTask>
 #include <QString>
+
+#include <memory>
 
 namespace korvanta::library {
 
@@ -15,8 +17,9 @@ class LibraryMenuDialogs {
 public:
     virtual ~LibraryMenuDialogs() = default;
     // The folder's share level, read from the profile and saved from the
-    // dialog; true once saved, false when closed without.
-    virtual QCoro::Task<bool> shareFolder(protocol::Folder folder, SharingApi api) = 0;
+    // dialog through `verbs`; true once saved, false when closed without.
+    virtual QCoro::Task<bool> shareFolder(protocol::Folder folder,
+                                          std::shared_ptr<LibraryCommands> verbs) = 0;
     // The picker of one's own playlists for this track; ends when it closes.
     // What it adds goes through the playlists' own dialogs.
     virtual QCoro::Task<> addToPlaylist(QString trackId, QString trackTitle) = 0;

@@ -93,8 +93,6 @@ struct LibraryScreenInputs {
     PlaylistPaneInputs playlistPanes;
     // Opens the player page where the user signs in to Apple Music.
     std::function<void()> openAppleMusicPlayer;
-    // The signed-in user's sharing client; nothing while signed out.
-    std::function<std::optional<SharingApi>()> sharingApi;
 };
 
 struct LibraryScreenTools {

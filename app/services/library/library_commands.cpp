@@ -14,6 +14,12 @@ LibraryApi ApiLibraryCommands::client(LibraryOwner owner) const {
     return api->withOwner(std::move(owner));
 }
 
+SharingApi ApiLibraryCommands::sharingClient() const {
+    auto api = sharing_ ? sharing_() : std::nullopt;
+    if (!api) throw std::runtime_error("You are signed out.");
+    return *api;
+}
+
 // Each verb takes its client before its first await: what happens to the
 // app's client after that never changes the library a request names.
 
@@ -111,6 +117,21 @@ void ApiLibraryCommands::storeTileSize(double size) {
 
 void ApiLibraryCommands::setRowDensity(LibraryRowDensity density) {
     if (density_) density_->set(density);
+}
+
+QCoro::Task<ProfileShareSettings> ApiLibraryCommands::fetchShareProfile() {
+    const auto api = sharingClient();
+    co_return co_await api.fetchProfile();
+}
+
+QCoro::Task<> ApiLibraryCommands::shareOwnFolder(QString folderId, bool write) {
+    const auto api = sharingClient();
+    co_await api.setProfileFolderShare(std::move(folderId), write);
+}
+
+QCoro::Task<> ApiLibraryCommands::unshareOwnFolder(QString folderId) {
+    const auto api = sharingClient();
+    co_await api.deleteProfileFolderShare(std::move(folderId));
 }
 
 }  // namespace korvanta

@@ -4,6 +4,7 @@
 // one place that turns "this change, in that library" into a request.
 
 #include "services/api/library_api.h"
+#include "services/api/sharing_api.h"
 #include "state/library_notifier.h"
 #include "state/preferences.h"
 
@@ -54,6 +55,12 @@ public:
     virtual QCoro::Task<CopyResult> copyItems(std::vector<CopyItem> items, QString fromOwnerId,
                                               QString toOwnerId, std::optional<QString> toFolderId,
                                               std::optional<QString> roomId) = 0;
+    // A folder's grant edits the signed-in user's own sharing profile, so
+    // these only ever act on one's own library: the profile as it stands,
+    // a folder shared to read or to write, and no longer shared.
+    virtual QCoro::Task<ProfileShareSettings> fetchShareProfile() = 0;
+    virtual QCoro::Task<> shareOwnFolder(QString folderId, bool write) = 0;
+    virtual QCoro::Task<> unshareOwnFolder(QString folderId) = 0;
     // A move or a new order shown at once in one's own library, before the
     // server's push confirms it (the push, or a refusal's reload, sets it
     // right); nothing where one's library is not at hand.
@@ -76,10 +83,16 @@ public:
     // `own`: one's own library as the app holds it, patched at once by a
     // move; none: the server's push shows it.
     // `tileSize`, `density`: the stored preferences; none: not kept.
+    // `sharing`: the sharing client the app holds; none: sharing fails.
     explicit ApiLibraryCommands(std::function<std::optional<LibraryApi>()> api,
                                 LibraryNotifier* own = nullptr, LibraryTileSizeNotifier* tileSize = nullptr,
-                                LibraryRowDensityNotifier* density = nullptr)
-        : api_(std::move(api)), own_(own), tileSize_(tileSize), density_(density) {}
+                                LibraryRowDensityNotifier* density = nullptr,
+                                std::function<std::optional<SharingApi>()> sharing = {})
+        : api_(std::move(api)),
+          own_(own),
+          tileSize_(tileSize),
+          density_(density),
+          sharing_(std::move(sharing)) {}
     bool available() const override;
     QCoro::Task<std::string> createFolder(LibraryOwner owner, QString name,
                                           std::optional<QString> parentId) override;
@@ -98,6 +111,9 @@ public:
     QCoro::Task<CopyResult> copyItems(std::vector<CopyItem> items, QString fromOwnerId, QString toOwnerId,
                                       std::optional<QString> toFolderId,
                                       std::optional<QString> roomId) override;
+    QCoro::Task<ProfileShareSettings> fetchShareProfile() override;
+    QCoro::Task<> shareOwnFolder(QString folderId, bool write) override;
+    QCoro::Task<> unshareOwnFolder(QString folderId) override;
     void patchOwnTrack(const std::string& trackId,
                        const std::function<protocol::Track(const protocol::Track&)>& change) override;
     void patchOwnFolder(const std::string& folderId,
@@ -108,10 +124,12 @@ public:
 
 private:
     LibraryApi client(LibraryOwner owner) const;
+    SharingApi sharingClient() const;
     std::function<std::optional<LibraryApi>()> api_;
     LibraryNotifier* own_;
     LibraryTileSizeNotifier* tileSize_;
     LibraryRowDensityNotifier* density_;
+    std::function<std::optional<SharingApi>()> sharing_;
 };
 
 }  // namespace korvanta
