@@ -106,7 +106,7 @@ library::LibraryScreenController* LibraryWiring::screen(QObject* owner,
                                    [&c] { return c.viewedAppleMusicPlaylists().state(); }};
     HiddenPlaylistIdsNotifier& hidden = c.hiddenAppleMusicPlaylistIds();
     in.playlistPanes.hiddenAppleMusic = {&hidden, [&hidden] { return hidden.value(); }};
-    in.playlistPanes.playlistsApi = [&c] { return c.apis().playlists.value(); };
+    in.playlistPanes.playlistCommands = playlistCommands_;
     in.openAppleMusicPlayer = [&c] { c.appleMusicDriver().openPlayerTab(); };
     in.playlistPanes.openAppleMusicPlayer = in.openAppleMusicPlayer;
     LibraryTileSizeNotifier& tileSize = c.libraryTileSize();

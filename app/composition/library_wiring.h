@@ -34,6 +34,9 @@ public:
                                              LibraryAvatarDropRegistry* avatarDrops = nullptr);
     // Where the screens' opened playlists get their views' models.
     void setPlaylistViews(QObject* playlistViews) { playlistViews_ = playlistViews; }
+    // The playlists' verbs, which outlive the screens: "New playlist" goes
+    // through them.
+    void setPlaylistCommands(playlists::PlaylistCommands* commands) { playlistCommands_ = commands; }
     // The window's dialog host: the screens' dialogs and menus open there.
     void setDialogs(DialogHost* dialogs);
 
@@ -41,6 +44,7 @@ private:
     AppContainer& container_;
     QPointer<RouteStack> routes_;
     QPointer<QObject> playlistViews_;
+    playlists::PlaylistCommands* playlistCommands_ = nullptr;
     QPointer<DialogHost> dialogs_;
     std::unique_ptr<library::LibraryFeedback> feedback_;
     // The library's verbs, one for every screen.

@@ -24,6 +24,8 @@ public:
     ~PlaylistWiring() override;
 
     playlists::PlaylistViewModels* viewModels() const { return viewModels_.get(); }
+    // The playlists' verbs, for the other screens that create or add.
+    playlists::PlaylistCommands* commands() const { return commands_.get(); }
 
 private:
     // The view models go before the commands they send through.

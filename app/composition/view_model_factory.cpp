@@ -59,6 +59,7 @@ ViewModelFactory::ViewModelFactory(AppContainer& container, Deps deps, QObject* 
     playlists_ = new PlaylistWiring(container, deps.snackBars, deps.routes, this);
     library_ = new LibraryWiring(container, deps.snackBars, deps.routes, this);
     library_->setPlaylistViews(playlists_->viewModels());
+    library_->setPlaylistCommands(playlists_->commands());
     library_->setDialogs(dialogs_);
     if (dialogs_) addDialogKinds(*dialogs_);
     practice_->viewModels()->setDialogs(dialogs_);

@@ -3,6 +3,7 @@
 // flows with a recording stand-in for the dialogs.
 
 #include "screens/library/library_menu_dialogs.h"
+#include "../playlists/fake_playlist_commands.h"
 #include "fake_clock.h"
 #include "fake_http_transport.h"
 #include "library_builders.h"
@@ -212,10 +213,7 @@ protected:
             if (signedOut) return std::nullopt;
             return LibraryApi(context());
         };
-        in.playlistPanes.playlistsApi = [this]() -> std::optional<PlaylistsApi> {
-            if (signedOut) return std::nullopt;
-            return PlaylistsApi(context());
-        };
+        in.playlistPanes.playlistCommands = &playlistVerbs;
         view.mounted = &mounted;
         view.searchActive = &searchActive;
         LibraryScreenTools tools{commands, dialogs, feedback, &view, &focus};
@@ -242,6 +240,7 @@ protected:
     testing::RecordingFeedback feedback;
     RecordingMenuDialogs menuDialogs;
     testing::RecordingLibraryCommands verbs;
+    korvanta::testing::RecordingPlaylistCommands playlistVerbs;
     LibraryMountedNotifier mounted;
     LibrarySearchFocusSignal focus{clock};
     ValueNotifier<bool> searchActive{true};
@@ -291,7 +290,7 @@ TEST_F(LibraryMenuFlowsTest, AddToPlaylistOpensThePickerForTheTrackInAnyLibrary)
 
 TEST_F(LibraryMenuFlowsTest, AddToPlaylistSignedOutSaysWhyAndOpensNothing) {
     auto c = makeController();
-    signedOut = true;
+    playlistVerbs.loggedIn = false;
     c->prepareTrackMenu("t1");
     c->chooseMenuEntry("playlist");
     EXPECT_TRUE(menuDialogs.pickers.empty());

@@ -1,6 +1,6 @@
 #include "screens/library/library_playlist_panes.h"
+#include "../playlists/fake_playlist_commands.h"
 #include "fake_clock.h"
-#include "fake_http_transport.h"
 #include "library_builders.h"
 #include "library_fakes.h"
 #include "library_values.h"
@@ -168,9 +168,7 @@ protected:
         in.viewed = {&viewed, [this] { return viewed.value(); }};
         in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
         testing::readPlaylists(in, playlists, appleMusic, hidden);
-        in.playlistPanes.playlistsApi = [this]() -> std::optional<PlaylistsApi> {
-            return PlaylistsApi(RestContext{&http, "http://h:1", "ann", QString("tok")});
-        };
+        in.playlistPanes.playlistCommands = &playlistVerbs;
         view.hiddenAppleMusic = &hidden;
         LibraryScreenTools tools{commands, dialogs, feedback, &view};
         return std::make_unique<LibraryScreenController>(in, tools);
@@ -198,7 +196,7 @@ protected:
     MemoryKeyValueStore store;
     HiddenPlaylistIdsNotifier hidden{store, QStringLiteral("hidden_applemusic_playlists")};
     AppLibraryViewCommands view;
-    korvanta::testing::FakeHttpTransport http;
+    korvanta::testing::RecordingPlaylistCommands playlistVerbs;
     testing::RecordingRoomCommands commands;
     testing::ScriptedDialogs dialogs;
     testing::RecordingFeedback feedback;
@@ -310,24 +308,28 @@ TEST_F(PlaylistTabsTest, AnAppleMusicPlaylistOpensWithItsOwnerAndHidesToTheEnd) 
 TEST_F(PlaylistTabsTest, NewPlaylistCreatesTheNamedOneAndSaysWhenItCouldNot) {
     auto c = make();
     auto* panes = c->playlistPanes();
-    http.always("POST", "/api/playlists", 201,
-                R"({"id":"p3","userId":"ann","name":"Cha cha","sortOrder":3.0,"items":[],)"
-                R"("createdAt":1,"updatedAt":1})");
     dialogs.prompts = {std::nullopt, QStringLiteral("Cha cha")};
     ASSERT_TRUE(finishes(panes->createPlaylist()));  // dismissed: nothing sent
-    EXPECT_TRUE(http.requests().empty());
+    EXPECT_TRUE(playlistVerbs.calls.isEmpty());
     ASSERT_TRUE(finishes(panes->createPlaylist()));
-    ASSERT_EQ(http.requests().size(), 1u);
-    EXPECT_EQ(*http.requests()[0].body, QByteArray(R"({"name":"Cha cha"})"));
+    EXPECT_EQ(playlistVerbs.calls, QStringList{"createPlaylist Cha cha"});
     EXPECT_TRUE(feedback.reports.empty());
 
-    http.reply(500, R"({"message":"disk full"})");
+    playlistVerbs.refuse("createPlaylist", 500, R"({"message":"disk full"})");
     dialogs.prompts = {QStringLiteral("Rumba")};
     ASSERT_TRUE(finishes(panes->createPlaylist()));
     ASSERT_EQ(feedback.reports.size(), 1u);
     EXPECT_TRUE(feedback.reports[0].message.startsWith("Could not create playlist: "))
         << feedback.reports[0].message.toStdString();
     EXPECT_EQ(feedback.reports[0].tone, AppToast::error);
+
+    // Signed out: no name is asked for and nothing is sent.
+    playlistVerbs.loggedIn = false;
+    const auto asked = dialogs.shownPrompts.size();
+    dialogs.prompts = {QStringLiteral("Salsa")};
+    ASSERT_TRUE(finishes(panes->createPlaylist()));
+    EXPECT_EQ(dialogs.shownPrompts.size(), asked);
+    EXPECT_EQ(playlistVerbs.calls.size(), 2);
 }
 
 }  // namespace

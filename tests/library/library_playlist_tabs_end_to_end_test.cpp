@@ -1,5 +1,6 @@
 #include "library_end_to_end.h"
 #include "screens/library/library_screen_controller.h"
+#include "screens/playlists/playlist_commands.h"
 #include "services/library/viewed_playlists.h"
 #include "state/preferences.h"
 #include "wait_until.h"
@@ -26,6 +27,9 @@ QCborMap playlistJson(const QString& owner, const QString& id, const QString& na
 // One signed-in device with a library screen whose tabs read its
 // container's playlists as the app wires them.
 struct Device : testing::LibraryDevice {
+    // The playlists' verbs as the app makes them, over this device's clients.
+    std::unique_ptr<playlists::AppPlaylistCommands> playlistVerbs;
+
     void openScreen() {
         auto& a = app();
         LibraryScreenInputs in = testing::sessionInputs(a);
@@ -42,7 +46,8 @@ struct Device : testing::LibraryDevice {
                                        [&a] { return a.viewedAppleMusicPlaylists().state(); }};
         HiddenPlaylistIdsNotifier& hidden = a.hiddenAppleMusicPlaylistIds();
         in.playlistPanes.hiddenAppleMusic = {&hidden, [&hidden] { return hidden.value(); }};
-        in.playlistPanes.playlistsApi = [&a] { return a.apis().playlists.value(); };
+        playlistVerbs = std::make_unique<playlists::AppPlaylistCommands>(a.apis(), a.roomCommands(), nullptr);
+        in.playlistPanes.playlistCommands = playlistVerbs.get();
         in.viewedOwner = watchValue(a.viewedLibraryOwner());
         view.owner = &a.viewedLibraryOwner();
         view.hiddenAppleMusic = &hidden;

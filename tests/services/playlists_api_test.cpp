@@ -45,6 +45,17 @@ TEST_F(PlaylistsApiTest, OwnerQueryAndRequestShapes) {
     EXPECT_EQ(http.last().body, R"({"position":2.0})");
 }
 
+TEST_F(PlaylistsApiTest, ANewPlaylistIsPostedWithItsName) {
+    http.reply(201, R"({"id":"p3","userId":"ann","name":"Cha cha","sortOrder":3.0,"items":[],)"
+                    R"("createdAt":1,"updatedAt":1})");
+    auto created = start(api.createPlaylist("Cha cha"));
+    EXPECT_EQ(http.last().method, "POST");
+    EXPECT_EQ(http.last().url.toString(), "http://h/api/playlists");
+    EXPECT_EQ(http.last().body, R"({"name":"Cha cha"})");
+    ASSERT_TRUE(created->value) << created->errorText();
+    EXPECT_EQ(created->value->id, "p3");
+}
+
 TEST_F(PlaylistsApiTest, ConflictsAndPlainFailures) {
     struct Case {
         std::function<QCoro::Task<>(PlaylistsApi)> call;

@@ -2,6 +2,7 @@
 
 #include "library_screen_controller.h"
 
+#include "screens/playlists/playlist_commands.h"
 #include "ui/snack_bar_controller.h"
 
 namespace korvanta::library {
@@ -19,7 +20,7 @@ QCoro::Task<> LibraryScreenController::shareFolder(std::string folderId) {
 QCoro::Task<> LibraryScreenController::addToPlaylist(std::string trackId) {
     const auto* track = trackById(trackId);
     if (!track || !tools_.menuDialogs) co_return;
-    if (!in_.playlistPanes.playlistsApi || !in_.playlistPanes.playlistsApi()) {
+    if (!in_.playlistPanes.playlistCommands || !in_.playlistPanes.playlistCommands->signedIn()) {
         tools_.feedback.report(QStringLiteral("Not signed in — playlists need a server connection."),
                                AppToast::error);
         co_return;

@@ -2,6 +2,7 @@
 
 #include "core/logging.h"
 #include "protocol/humanize_error.h"
+#include "screens/playlists/playlist_commands.h"
 #include "state/preferences.h"
 #include "ui/cover_image_provider.h"
 
@@ -169,16 +170,16 @@ void LibraryPlaylistPanes::reset() {
 
 QCoro::Task<> LibraryPlaylistPanes::createPlaylist() {
     QPointer<LibraryPlaylistPanes> self(this);
-    if (!ownShown_ || !in_.playlistsApi || !in_.playlistsApi()) co_return;
+    playlists::PlaylistCommands* const verbs = in_.playlistCommands;
+    if (!ownShown_ || !verbs || !verbs->signedIn()) co_return;
     const auto name = co_await dialogs_.promptText(QStringLiteral("New playlist"), QStringLiteral("Create"),
                                                    QStringLiteral("Playlist name"), QString());
     if (!self || !name || name->isEmpty()) co_return;
     // Signed out while the dialog was open: nothing to create with.
-    const auto api = in_.playlistsApi();
-    if (!api) co_return;
+    if (!verbs->signedIn()) co_return;
     std::exception_ptr failure;
     try {
-        co_await api->createPlaylist(*name);
+        co_await verbs->createPlaylist(*name);
     } catch (...) {
         failure = std::current_exception();
     }

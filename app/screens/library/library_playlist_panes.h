@@ -28,6 +28,10 @@ namespace korvanta {
 class HiddenPlaylistIdsNotifier;
 }
 
+namespace korvanta::playlists {
+class PlaylistCommands;
+}
+
 namespace korvanta::library {
 
 struct PlaylistPaneInputs {
@@ -37,8 +41,9 @@ struct PlaylistPaneInputs {
     Watched<AsyncValue<std::vector<AppleMusicPlaylistSummary>>> appleMusic;
     // Apple Music playlists hidden to the end of the list, whoever's list.
     Watched<QStringList> hiddenAppleMusic;
-    // The client that creates a playlist; none while signed out.
-    std::function<std::optional<PlaylistsApi>()> playlistsApi;
+    // The playlists' verbs: "New playlist" creates through them; they
+    // outlive the screen. None: nothing is created.
+    playlists::PlaylistCommands* playlistCommands = nullptr;
     // The player page where the user signs in to Apple Music.
     std::function<void()> openAppleMusicPlayer;
 };
