@@ -246,24 +246,33 @@ INSTANTIATE_TEST_SUITE_P(
 // Every editor dialog stands in the kit's frame: its footer buttons end 24 px
 // from the surface's right edge and 20 px above its bottom, its content keeps
 // 24 px at the sides (the style's button box left them 8 px from the edge).
-class PracticeDialogFrameTest : public DialogRebuildViewTest {};
+class PracticeDialogFrameTest : public DialogRebuildViewTest {
+protected:
+    // Opens the case's editor dialog from its tab; the open dialog, or none.
+    QObject* openEditorDialog(const EditorDialog& d) {
+        show();
+        if (!tap(QStringLiteral("railTab%1").arg(d.tab))) return nullptr;
+        if (!waitUntil([&] {
+                clock.advance(0);
+                return visible(d.opener) != nullptr;
+            }))
+            return nullptr;
+        if (!tap(d.opener)) return nullptr;
+        if (!waitUntil([&] { return routes.topName() == d.route && visible(d.edit); })) return nullptr;
+        QObject* dialog = nullptr;
+        waitUntil([&] {
+            for (QObject* popup : harness.window().findChildren<QObject*>(QString::fromLatin1(d.dialog)))
+                if (popup->property("opened").toBool()) dialog = popup;
+            return dialog != nullptr;
+        });
+        return dialog;
+    }
+};
 
 TEST_P(PracticeDialogFrameTest, TheButtonsSitInTheKitsFrame) {
     const EditorDialog& d = editorDialogs()[static_cast<std::size_t>(std::get<0>(GetParam()))];
-    show();
-    ASSERT_TRUE(tap(QStringLiteral("railTab%1").arg(d.tab)));
-    ASSERT_TRUE(waitUntil([&] {
-        clock.advance(0);
-        return visible(d.opener) != nullptr;
-    }));
-    ASSERT_TRUE(tap(d.opener));
-    ASSERT_TRUE(waitUntil([&] { return routes.topName() == d.route && visible(d.edit); }));
-    QObject* dialog = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (QObject* popup : harness.window().findChildren<QObject*>(QString::fromLatin1(d.dialog)))
-            if (popup->property("opened").toBool()) dialog = popup;
-        return dialog != nullptr;
-    }));
+    QObject* dialog = openEditorDialog(d);
+    ASSERT_NE(dialog, nullptr);
     const test::DialogFrame frame = test::dialogFrame(dialog);
     EXPECT_GT(frame.buttons, 0);
     EXPECT_EQ(frame.right, 24);
@@ -277,19 +286,7 @@ TEST_P(PracticeDialogFrameTest, TheButtonsSitInTheKitsFrame) {
 // away from the pointer, which a second click then missed).
 TEST_P(PracticeDialogFrameTest, ItsSwitchStaysUnderThePointer) {
     const EditorDialog& d = editorDialogs()[static_cast<std::size_t>(std::get<0>(GetParam()))];
-    show();
-    ASSERT_TRUE(tap(QStringLiteral("railTab%1").arg(d.tab)));
-    ASSERT_TRUE(waitUntil([&] {
-        clock.advance(0);
-        return visible(d.opener) != nullptr;
-    }));
-    ASSERT_TRUE(tap(d.opener));
-    ASSERT_TRUE(waitUntil([&] { return routes.topName() == d.route && visible(d.edit); }));
-    ASSERT_TRUE(waitUntil([&] {
-        for (QObject* popup : harness.window().findChildren<QObject*>(QString::fromLatin1(d.dialog)))
-            if (popup->property("opened").toBool()) return true;
-        return false;
-    }));
+    ASSERT_NE(openEditorDialog(d), nullptr);
     QQuickItem* edit = visible(d.edit);
     auto where = [&] { return edit->mapToScene(QPointF(0, 0)); };
     ASSERT_TRUE(waitForFrame(harness.window()));
