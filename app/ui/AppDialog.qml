@@ -24,6 +24,23 @@ Dialog {
 
     // The footer's actions, left to right.
     property list<Item> buttons
+
+    // A dialog takes the keyboard as it opens, as on a desktop: Tab walks
+    // its controls, Esc closes it and Enter confirms it.
+    focus: true
+    // Enter anywhere in the dialog presses this button when its focused
+    // control leaves the key alone: the last action by default, the
+    // confirming one. A dialog names another, or none where a stray Enter
+    // must not answer it (a lone Cancel, a step that cannot be taken back);
+    // a hidden, disabled or destructive one takes no Enter (see
+    // DialogEnterKey), nor does a busy dialog.
+    property Item defaultButton: buttons.length > 0 ? buttons[buttons.length - 1] : null
+    property bool busy: false
+    readonly property DialogEnterKey enterKey: DialogEnterKey {
+        target: dialog.contentItem ? dialog.contentItem.parent : null
+        button: dialog.defaultButton
+        busy: dialog.busy
+    }
     readonly property int sidePadding: 24
     readonly property int frameBottom: 20
 

@@ -32,6 +32,7 @@ AppDialog {
                 onTextChanged: dialog.vm.transcript = text
                 wrapMode: TextEdit.Wrap
                 Keys.onReturnPressed: dialog.vm.submit()
+                Keys.onEnterPressed: dialog.vm.submit()
             }
             AppButton {
                 id: hold

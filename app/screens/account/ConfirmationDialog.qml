@@ -16,6 +16,9 @@ AppDialog {
     // Set, not taken from the text: the title follows the dialog's width,
     // and a width from the content would loop through it.
     width: dialogWidth
+    // Each yes stops the music for a room or a device: only the yes itself
+    // answers, never a stray Enter.
+    defaultButton: null
     AppText {
         width: parent.width
         wrapMode: Text.Wrap

@@ -81,6 +81,9 @@ QtObject {
             anchors.centerIn: Overlay.overlay
             contentWidth: 360
             property bool answered: false
+            // It opens by itself, maybe mid-dance: an Enter meant for what
+            // was under it must not start an update.
+            defaultButton: null
             AppText { width: parent.width; wrapMode: Text.Wrap; text: updateDialog.text; color: Theme.onSurfaceVariant }
             buttons: [
                 AppButton { objectName: "updateNotNow"; text: "Not now"; onClicked: updateDialog.reject() },
@@ -291,6 +294,8 @@ QtObject {
             title: "Delete account"
             hint: "Type DELETE to confirm"
             submitLabel: "Delete forever"
+            // The field's Enter answers; a stray one elsewhere does not.
+            defaultButton: null
             onFinished: (answer) => { if (prompt.model) prompt.model.deleteAccount(answer) }
         }
     }
@@ -308,6 +313,8 @@ QtObject {
             // Given, not taken from the wrapped text, whose width follows the
             // dialog's: Qt reports that loop on the dialog's implicit width.
             contentWidth: 360
+            // Only the yes itself unlinks, never a stray Enter.
+            defaultButton: null
             AppText {
                 width: parent.width
                 wrapMode: Text.Wrap

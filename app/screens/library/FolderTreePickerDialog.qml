@@ -12,6 +12,7 @@ AppDialog {
     objectName: "folderTreePicker"
 
     required property LibraryFolderTreePickerModel model
+    defaultButton: null // a lone Cancel: Enter answers nothing
 
     modal: true
     anchors.centerIn: Overlay.overlay

@@ -11,6 +11,7 @@ AppDialog {
     objectName: "spotifyImportModeDialog"
 
     required property LibrarySpotifyModeModel model
+    defaultButton: null // a lone Cancel: Enter answers nothing
 
     modal: true
     anchors.centerIn: Overlay.overlay

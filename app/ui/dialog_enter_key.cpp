@@ -1,0 +1,61 @@
+#include "dialog_enter_key.h"
+
+#include <QKeyEvent>
+#include <QQuickWindow>
+
+namespace korvanta {
+
+bool dialogEnterConfirms(const DialogEnterInput& input) {
+    if (input.repeat || input.otherModifiers || input.focusInLineField || input.busy) return false;
+    return input.hasButton && input.buttonVisible && input.buttonEnabled && !input.buttonDestructive;
+}
+
+DialogEnterKey::DialogEnterKey(QObject* parent) : QObject(parent) {}
+
+DialogEnterKey::~DialogEnterKey() {
+    if (target_) target_->removeEventFilter(this);
+}
+
+void DialogEnterKey::setTarget(QQuickItem* target) {
+    if (target == target_) return;
+    if (target_) target_->removeEventFilter(this);
+    target_ = target;
+    if (target_) target_->installEventFilter(this);
+    Q_EMIT targetChanged();
+}
+
+void DialogEnterKey::setButton(QQuickItem* button) {
+    if (button == button_) return;
+    button_ = button;
+    Q_EMIT buttonChanged();
+}
+
+void DialogEnterKey::setBusy(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    Q_EMIT busyChanged();
+}
+
+bool DialogEnterKey::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != target_ || event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    QQuickItem* focus = target_->window() ? target_->window()->activeFocusItem() : nullptr;
+    DialogEnterInput input;
+    input.repeat = key->isAutoRepeat();
+    input.otherModifiers = (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier;
+    input.focusInLineField = focus && focus->inherits("QQuickTextInput");
+    input.busy = busy_;
+    input.hasButton = button_ != nullptr;
+    if (button_) {
+        input.buttonVisible = button_->isVisible();
+        input.buttonEnabled = button_->isEnabled();
+        input.buttonDestructive = button_->property("destructive").toBool();
+    }
+    // The dialog holds the keyboard: an Enter it does not use goes no
+    // further, to the page under its scrim.
+    if (dialogEnterConfirms(input)) QMetaObject::invokeMethod(button_, "clicked");
+    return true;
+}
+
+}  // namespace korvanta

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+
+namespace korvanta {
+
+// Enter (Return or the keypad's Enter) on a dialog confirms it, as on a
+// desktop: it presses the dialog's confirming button. It watches the
+// dialog's surface, so it sees only the keys its focused control left alone:
+// a focused button presses itself, a multi-line field breaks its line and a
+// field or list that acts on Enter keeps it. A one-line text field gives
+// every Enter away after its own accept, so with one focused the key stops
+// at the surface: the field's own accept is its answer. A confirming button
+// that is hidden, disabled or destructive, or a busy dialog, takes nothing:
+// a destructive one answers its own press only, never a stray Enter.
+class DialogEnterKey : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // The dialog's surface: its popup item, the parent of its content.
+    Q_PROPERTY(QQuickItem* target READ target WRITE setTarget NOTIFY targetChanged)
+    // The button Enter presses; none: Enter does nothing on the dialog.
+    Q_PROPERTY(QQuickItem* button READ button WRITE setButton NOTIFY buttonChanged)
+    Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY busyChanged)
+
+public:
+    explicit DialogEnterKey(QObject* parent = nullptr);
+    ~DialogEnterKey() override;
+
+    QQuickItem* target() const { return target_; }
+    void setTarget(QQuickItem* target);
+    QQuickItem* button() const { return button_; }
+    void setButton(QQuickItem* button);
+    bool busy() const { return busy_; }
+    void setBusy(bool busy);
+
+Q_SIGNALS:
+    void targetChanged();
+    void buttonChanged();
+    void busyChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QQuickItem> target_;
+    QPointer<QQuickItem> button_;
+    bool busy_ = false;
+};
+
+// Whether Enter on a dialog presses its confirming button, from what the
+// key found: the rule above, apart from the watching.
+struct DialogEnterInput {
+    bool repeat = false;
+    bool otherModifiers = false;  // Ctrl, Alt, Shift or Meta held
+    bool focusInLineField = false;
+    bool busy = false;
+    bool hasButton = false;
+    bool buttonVisible = false;
+    bool buttonEnabled = false;
+    bool buttonDestructive = false;
+};
+bool dialogEnterConfirms(const DialogEnterInput& input);
+
+}  // namespace korvanta
