@@ -55,6 +55,15 @@ Item {
                 Accessible.role: Accessible.RadioButton
                 Accessible.name: modelData
                 onClicked: segmented.activated(index)
+                // Tab reaches each segment and Space picks it: the ring says
+                // which one has the keyboard, inside its own segment so its
+                // neighbours never cover it.
+                FocusRing {
+                    objectName: "segmentFocusRing"
+                    visible: segment.visualFocus
+                    anchors.margins: 3
+                    radius: height / 2
+                }
 
                 background: Item {
                     clip: true

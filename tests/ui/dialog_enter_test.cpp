@@ -69,6 +69,7 @@ QtObject {
             contentItem: ColumnLayout {
                 RadioButton { objectName: "levelPrivate"; text: "Private"; checked: true }
                 RadioButton { objectName: "levelMembers"; text: "Members" }
+                AppSegmented { objectName: "access"; Layout.fillWidth: true; model: ["Off", "Read"]; currentIndex: 0; onActivated: i => currentIndex = i }
                 ComboBox { objectName: "scope"; model: ["This folder", "With subfolders"]; onActivated: d.model.add("scope") }
                 RowLayout {
                     AppButton { objectName: "moreButton"; text: "More"; onClicked: d.dialogs.openWith("nested", d.model, d) }
@@ -242,6 +243,20 @@ TEST_F(DialogEnterTest, EnterConfirmsUnlessTheFocusedControlOrTheConfirmingButto
          "share",
          clickOn("levelMembers"),
          Key::keypadEnter,
+         {"save"},
+         false},
+        {"a segment reached by Tab, its ring shown",
+         "share",
+         [](DialogEnterTest& t, Answers&) {
+             ASSERT_TRUE(t.tabTo("segment1"));
+             QQuickItem* ring = nullptr;
+             for (QQuickItem* child : t.focused()->childItems())
+                 if (child->objectName() == QLatin1String("segmentFocusRing")) ring = child;
+             ASSERT_NE(ring, nullptr);
+             EXPECT_TRUE(ring->isVisible());
+             t.harness.screenshot(QStringLiteral("dialog-enter-segment-focused"));
+         },
+         Key::ret,
          {"save"},
          false},
         {"Cancel reached by Tab",
