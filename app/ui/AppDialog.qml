@@ -33,10 +33,10 @@ Dialog {
     // confirming one. A dialog names another, or none where a stray Enter
     // must not answer it (a lone Cancel, a step that cannot be taken back);
     // a hidden, disabled or destructive one takes no Enter (see
-    // DialogEnterKey), nor does a busy dialog.
+    // DialogKeys), nor does a busy dialog.
     property Item defaultButton: buttons.length > 0 ? buttons[buttons.length - 1] : null
     property bool busy: false
-    readonly property DialogEnterKey enterKey: DialogEnterKey {
+    readonly property DialogKeys dialogKeys: DialogKeys {
         target: dialog.contentItem ? dialog.contentItem.parent : null
         button: dialog.defaultButton
         busy: dialog.busy
@@ -74,6 +74,7 @@ Dialog {
                                     : Math.max(16, Math.min(openedTop, parent.height - height - 16))
     onOpened: if (keepsTop) openedTop = openingTop
     onAboutToShow: {
+        dialogKeys.orderForTab(header, contentItem, footer)
         openedTop = -1
         if (modalWhenOpen) modal = true
         enabled = true

@@ -1,8 +1,7 @@
-#include "qstring_print.h"
 #include "screen_harness.h"
 
-#include "ui/dialog_enter_key.h"
 #include "ui/dialog_host.h"
+#include "ui/dialog_keys.h"
 #include "ui/dialog_route.h"
 #include "ui/route_stack.h"
 
@@ -156,7 +155,7 @@ Item {
     AppButton { objectName: "pageButton"; x: 20; y: 20; text: "Page"; onClicked: parent.clicks += 1 }
 })";
 
-class DialogEnterTest : public ::testing::Test {
+class DialogKeysTest : public ::testing::Test {
 public:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -221,19 +220,19 @@ enum class Key { ret, keypadEnter };
 // field's own accept alone, a new line in a multi-line field, and nothing
 // where the confirming button cannot act, the dialog is busy, or a menu,
 // list or nested dialog above it holds the key.
-TEST_F(DialogEnterTest, EnterConfirmsUnlessTheFocusedControlOrTheConfirmingButtonSaysOtherwise) {
+TEST_F(DialogKeysTest, EnterConfirmsUnlessTheFocusedControlOrTheConfirmingButtonSaysOtherwise) {
     struct Case {
         const char* name;
         const char* kind;
-        std::function<void(DialogEnterTest&, Answers&)> prepare;
+        std::function<void(DialogKeysTest&, Answers&)> prepare;
         Key key;
         QStringList said;
         bool staysOpen;
     };
     const auto clickOn = [](const char* name) {
-        return [name](DialogEnterTest& t, Answers&) { t.harness.click(name); };
+        return [name](DialogKeysTest& t, Answers&) { t.harness.click(name); };
     };
-    const auto nothing = [](DialogEnterTest&, Answers&) {};
+    const auto nothing = [](DialogKeysTest&, Answers&) {};
     const QStringList none;
     const Case cases[] = {
         // The dialog takes the keyboard from the page as it opens.
@@ -245,9 +244,19 @@ TEST_F(DialogEnterTest, EnterConfirmsUnlessTheFocusedControlOrTheConfirmingButto
          Key::keypadEnter,
          {"save"},
          false},
+        {"the first Tab reaches the content, before the actions",
+         "share",
+         [](DialogKeysTest& t, Answers&) {
+             t.harness.key(Qt::Key_Tab);
+             ASSERT_NE(t.focused(), nullptr);
+             EXPECT_EQ(t.focused()->objectName().toStdString(), "levelPrivate");
+         },
+         Key::ret,
+         {"save"},
+         false},
         {"a segment reached by Tab, its ring shown",
          "share",
-         [](DialogEnterTest& t, Answers&) {
+         [](DialogKeysTest& t, Answers&) {
              ASSERT_TRUE(t.tabTo("segment1"));
              QQuickItem* ring = nullptr;
              for (QQuickItem* child : t.focused()->childItems())
@@ -261,23 +270,23 @@ TEST_F(DialogEnterTest, EnterConfirmsUnlessTheFocusedControlOrTheConfirmingButto
          false},
         {"Cancel reached by Tab",
          "share",
-         [](DialogEnterTest& t, Answers&) { ASSERT_TRUE(t.tabTo("shareCancel")); },
+         [](DialogKeysTest& t, Answers&) { ASSERT_TRUE(t.tabTo("shareCancel")); },
          Key::ret,
          {"cancel"},
          false},
-        {"Save disabled", "share", [](DialogEnterTest&, Answers& a) { a.set(false, false); }, Key::ret, none,
+        {"Save disabled", "share", [](DialogKeysTest&, Answers& a) { a.set(false, false); }, Key::ret, none,
          true},
-        {"busy", "share", [](DialogEnterTest&, Answers& a) { a.set(true, true); }, Key::ret, none, true},
+        {"busy", "share", [](DialogKeysTest&, Answers& a) { a.set(true, true); }, Key::ret, none, true},
         {"its list open", "share", clickOn("scope"), Key::ret, {"scope"}, true},
         {"a menu open above it", "share",
-         [](DialogEnterTest& t, Answers&) {
+         [](DialogKeysTest& t, Answers&) {
              t.harness.click("menuButton");
              ASSERT_TRUE(waitUntil([&] { return t.harness.find("menuEntry") != nullptr; }));
          },
          Key::ret, none, true},
         {"a dialog open above it",
          "share",
-         [](DialogEnterTest& t, Answers&) {
+         [](DialogKeysTest& t, Answers&) {
              t.harness.click("moreButton");
              ASSERT_TRUE(t.opened(QStringLiteral("nested")));
          },
@@ -286,13 +295,13 @@ TEST_F(DialogEnterTest, EnterConfirmsUnlessTheFocusedControlOrTheConfirmingButto
          true},
         {"in a field that accepts",
          "rename",
-         [](DialogEnterTest& t, Answers&) { t.harness.find("nameField")->forceActiveFocus(); },
+         [](DialogKeysTest& t, Answers&) { t.harness.find("nameField")->forceActiveFocus(); },
          Key::ret,
          {"field"},
          false},
         {"in a field, keypad Enter",
          "rename",
-         [](DialogEnterTest& t, Answers&) { t.harness.find("nameField")->forceActiveFocus(); },
+         [](DialogKeysTest& t, Answers&) { t.harness.find("nameField")->forceActiveFocus(); },
          Key::keypadEnter,
          {"field"},
          false},
@@ -301,7 +310,7 @@ TEST_F(DialogEnterTest, EnterConfirmsUnlessTheFocusedControlOrTheConfirmingButto
         {"destructive, just opened", "erase", nothing, Key::keypadEnter, none, true},
         {"destructive, its yes reached by Tab",
          "erase",
-         [](DialogEnterTest& t, Answers&) { ASSERT_TRUE(t.tabTo("eraseYes")); },
+         [](DialogKeysTest& t, Answers&) { ASSERT_TRUE(t.tabTo("eraseYes")); },
          Key::ret,
          {"erase"},
          false},
@@ -319,7 +328,8 @@ TEST_F(DialogEnterTest, EnterConfirmsUnlessTheFocusedControlOrTheConfirmingButto
         if (!c.staysOpen) {
             EXPECT_TRUE(waitUntil([&] { return harness.dialogs().openCount() == 0; }));
         }
-        EXPECT_EQ(answers.said, c.said);
+        EXPECT_EQ(answers.said.join(QLatin1Char(',')).toStdString(),
+                  c.said.join(QLatin1Char(',')).toStdString());
         EXPECT_EQ(page->property("clicks").toInt(), 0) << "the page under the dialog took the key";
         if (c.staysOpen) {
             EXPECT_GE(harness.dialogs().openCount(), 1);
@@ -335,7 +345,7 @@ TEST_F(DialogEnterTest, EnterConfirmsUnlessTheFocusedControlOrTheConfirmingButto
 // The room's confirmations (close the room, disconnect the other devices,
 // sign out everywhere) stop the music for a room or a user: a stray Enter
 // answers none of them, only their yes pressed or reached by Tab does.
-TEST_F(DialogEnterTest, ARoomConfirmationTakesItsYesOnly) {
+TEST_F(DialogKeysTest, ARoomConfirmationTakesItsYesOnly) {
     for (const bool destructive : {true, false}) {
         SCOPED_TRACE(destructive ? "destructive" : "not destructive");
         int yes = 0;
@@ -385,4 +395,4 @@ TEST(DialogEnterRule, OnlyAPlainPressReachesAnAbleConfirmingButton) {
 }  // namespace
 }  // namespace korvanta
 
-#include "dialog_enter_test.moc"
+#include "dialog_keys_test.moc"

@@ -7,16 +7,16 @@
 
 namespace korvanta {
 
-// Enter (Return or the keypad's Enter) on a dialog confirms it, as on a
-// desktop: it presses the dialog's confirming button. It watches the
-// dialog's surface, so it sees only the keys its focused control left alone:
-// a focused button presses itself, a multi-line field breaks its line and a
-// field or list that acts on Enter keeps it. A one-line text field gives
-// every Enter away after its own accept, so with one focused the key stops
-// at the surface: the field's own accept is its answer. A confirming button
-// that is hidden, disabled or destructive, or a busy dialog, takes nothing:
-// a destructive one answers its own press only, never a stray Enter.
-class DialogEnterKey : public QObject {
+// The keys of a dialog as on a desktop. Tab walks it in reading order: the
+// header, the content, then the footer's actions (the frame sets its header
+// and footer before a dialog sets its content, which would put the actions
+// first). Enter (Return or the keypad's Enter) confirms it: it presses the dialog's confirming button. It
+// watches the dialog's surface, so it sees only the keys its focused control left alone: a focused button
+// presses itself, a multi-line field breaks its line and a field or list that acts on Enter keeps it. A
+// one-line text field gives every Enter away after its own accept, so with one focused the key stops at the
+// surface: the field's own accept is its answer. A confirming button that is hidden, disabled or destructive,
+// or a busy dialog, takes nothing: a destructive one answers its own press only, never a stray Enter.
+class DialogKeys : public QObject {
     Q_OBJECT
     QML_ELEMENT
     // The dialog's surface: its popup item, the parent of its content.
@@ -26,8 +26,8 @@ class DialogEnterKey : public QObject {
     Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY busyChanged)
 
 public:
-    explicit DialogEnterKey(QObject* parent = nullptr);
-    ~DialogEnterKey() override;
+    explicit DialogKeys(QObject* parent = nullptr);
+    ~DialogKeys() override;
 
     QQuickItem* target() const { return target_; }
     void setTarget(QQuickItem* target);
@@ -35,6 +35,10 @@ public:
     void setButton(QQuickItem* button);
     bool busy() const { return busy_; }
     void setBusy(bool busy);
+
+    // Puts the header before the content and the footer after it in the
+    // surface's order of children, which is the order Tab walks.
+    Q_INVOKABLE void orderForTab(QQuickItem* header, QQuickItem* content, QQuickItem* footer);
 
 Q_SIGNALS:
     void targetChanged();

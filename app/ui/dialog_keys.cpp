@@ -1,4 +1,4 @@
-#include "dialog_enter_key.h"
+#include "dialog_keys.h"
 
 #include <QKeyEvent>
 #include <QQuickWindow>
@@ -10,13 +10,13 @@ bool dialogEnterConfirms(const DialogEnterInput& input) {
     return input.hasButton && input.buttonVisible && input.buttonEnabled && !input.buttonDestructive;
 }
 
-DialogEnterKey::DialogEnterKey(QObject* parent) : QObject(parent) {}
+DialogKeys::DialogKeys(QObject* parent) : QObject(parent) {}
 
-DialogEnterKey::~DialogEnterKey() {
+DialogKeys::~DialogKeys() {
     if (target_) target_->removeEventFilter(this);
 }
 
-void DialogEnterKey::setTarget(QQuickItem* target) {
+void DialogKeys::setTarget(QQuickItem* target) {
     if (target == target_) return;
     if (target_) target_->removeEventFilter(this);
     target_ = target;
@@ -24,19 +24,25 @@ void DialogEnterKey::setTarget(QQuickItem* target) {
     Q_EMIT targetChanged();
 }
 
-void DialogEnterKey::setButton(QQuickItem* button) {
+void DialogKeys::setButton(QQuickItem* button) {
     if (button == button_) return;
     button_ = button;
     Q_EMIT buttonChanged();
 }
 
-void DialogEnterKey::setBusy(bool busy) {
+void DialogKeys::setBusy(bool busy) {
     if (busy == busy_) return;
     busy_ = busy;
     Q_EMIT busyChanged();
 }
 
-bool DialogEnterKey::eventFilter(QObject* watched, QEvent* event) {
+void DialogKeys::orderForTab(QQuickItem* header, QQuickItem* content, QQuickItem* footer) {
+    if (!content || !content->parentItem()) return;
+    if (header && header->parentItem() == content->parentItem()) header->stackBefore(content);
+    if (footer && footer->parentItem() == content->parentItem()) footer->stackAfter(content);
+}
+
+bool DialogKeys::eventFilter(QObject* watched, QEvent* event) {
     if (watched != target_ || event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
