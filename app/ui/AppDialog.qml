@@ -38,6 +38,7 @@ Dialog {
     property bool busy: false
     readonly property DialogKeys dialogKeys: DialogKeys {
         target: dialog.contentItem ? dialog.contentItem.parent : null
+        dialog: dialog
         button: dialog.defaultButton
         busy: dialog.busy
     }

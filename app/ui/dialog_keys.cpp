@@ -1,12 +1,18 @@
 #include "dialog_keys.h"
 
+#include "dialog_host.h"
+
 #include <QKeyEvent>
 #include <QQuickWindow>
+
+#include <algorithm>
 
 namespace korvanta {
 
 bool dialogEnterConfirms(const DialogEnterInput& input) {
-    if (input.repeat || input.otherModifiers || input.focusInLineField || input.busy) return false;
+    if (input.repeat || input.otherModifiers || input.focusInLineField || input.coveredByNewerPopup ||
+        input.busy)
+        return false;
     return input.hasButton && input.buttonVisible && input.buttonEnabled && !input.buttonDestructive;
 }
 
@@ -22,6 +28,12 @@ void DialogKeys::setTarget(QQuickItem* target) {
     target_ = target;
     if (target_) target_->installEventFilter(this);
     Q_EMIT targetChanged();
+}
+
+void DialogKeys::setDialog(QObject* dialog) {
+    if (dialog == dialog_) return;
+    dialog_ = dialog;
+    Q_EMIT dialogChanged();
 }
 
 void DialogKeys::setButton(QQuickItem* button) {
@@ -51,6 +63,12 @@ bool DialogKeys::eventFilter(QObject* watched, QEvent* event) {
     input.repeat = key->isAutoRepeat();
     input.otherModifiers = (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier;
     input.focusInLineField = focus && focus->inherits("QQuickTextInput");
+    if (DialogHost* host = target_->window() ? DialogHost::forWindow(target_->window()) : nullptr) {
+        const std::vector<QObject*> shown = host->popups();
+        const bool hostShowsIt =
+            dialog_ && std::find(shown.begin(), shown.end(), dialog_.data()) != shown.end();
+        input.coveredByNewerPopup = hostShowsIt && host->topPopup() != dialog_;
+    }
     input.busy = busy_;
     input.hasButton = button_ != nullptr;
     if (button_) {

@@ -21,6 +21,10 @@ class DialogKeys : public QObject {
     QML_ELEMENT
     // The dialog's surface: its popup item, the parent of its content.
     Q_PROPERTY(QQuickItem* target READ target WRITE setTarget NOTIFY targetChanged)
+    // The dialog itself: while the window's dialog host shows a newer popup
+    // over it (a sheet that leaves the keyboard where it was), Enter is not
+    // its to answer.
+    Q_PROPERTY(QObject* dialog READ dialog WRITE setDialog NOTIFY dialogChanged)
     // The button Enter presses; none: Enter does nothing on the dialog.
     Q_PROPERTY(QQuickItem* button READ button WRITE setButton NOTIFY buttonChanged)
     Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY busyChanged)
@@ -31,6 +35,8 @@ public:
 
     QQuickItem* target() const { return target_; }
     void setTarget(QQuickItem* target);
+    QObject* dialog() const { return dialog_; }
+    void setDialog(QObject* dialog);
     QQuickItem* button() const { return button_; }
     void setButton(QQuickItem* button);
     bool busy() const { return busy_; }
@@ -42,6 +48,7 @@ public:
 
 Q_SIGNALS:
     void targetChanged();
+    void dialogChanged();
     void buttonChanged();
     void busyChanged();
 
@@ -50,6 +57,7 @@ protected:
 
 private:
     QPointer<QQuickItem> target_;
+    QPointer<QObject> dialog_;
     QPointer<QQuickItem> button_;
     bool busy_ = false;
 };
@@ -60,6 +68,7 @@ struct DialogEnterInput {
     bool repeat = false;
     bool otherModifiers = false;  // Ctrl, Alt, Shift or Meta held
     bool focusInLineField = false;
+    bool coveredByNewerPopup = false;
     bool busy = false;
     bool hasButton = false;
     bool buttonVisible = false;

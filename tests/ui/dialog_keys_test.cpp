@@ -103,6 +103,17 @@ QtObject {
             ]
         }
     }
+    property Component sheet: Component {
+        AppPopup {
+            objectName: "sheet"
+            property QtObject model: null
+            y: 440
+            width: 800
+            height: 160
+            modal: true
+            AppButton { text: "Pick"; onClicked: model.add("pick") }
+        }
+    }
     property Component rename: Component {
         Frame {
             id: d
@@ -132,6 +143,7 @@ QtObject {
             id: d
             objectName: "erase"
             title: "Erase library?"
+            showClose: true
             contentItem: CheckBox { objectName: "understood"; text: "I understand" }
             buttons: [
                 AppButton { objectName: "eraseCancel"; text: "Cancel"; onClicked: { d.model.add("cancel"); d.close() } },
@@ -164,7 +176,7 @@ public:
         file.write(kDialogsQml);
         file.close();
         const QUrl catalogue = QUrl::fromLocalFile(file.fileName());
-        for (const char* kind : {"share", "nested", "rename", "notes", "erase"}) {
+        for (const char* kind : {"share", "nested", "sheet", "rename", "notes", "erase"}) {
             harness.dialogs().addKind(
                 QString::fromLatin1(kind),
                 {catalogue, QString::fromLatin1(kind), DialogHost::Keep::withModel, {}});
@@ -293,6 +305,13 @@ TEST_F(DialogKeysTest, EnterConfirmsUnlessTheFocusedControlOrTheConfirmingButton
          Key::ret,
          {"nested"},
          true},
+        {"a popup open above it, the keyboard left on a level", "share",
+         [](DialogKeysTest& t, Answers& a) {
+             t.harness.click("levelMembers");
+             ASSERT_NE(t.harness.dialogs().openWith(QStringLiteral("sheet"), &a, t.page), nullptr);
+             ASSERT_TRUE(t.opened(QStringLiteral("sheet")));
+         },
+         Key::ret, none, true},
         {"in a field that accepts",
          "rename",
          [](DialogKeysTest& t, Answers&) { t.harness.find("nameField")->forceActiveFocus(); },
@@ -308,6 +327,8 @@ TEST_F(DialogKeysTest, EnterConfirmsUnlessTheFocusedControlOrTheConfirmingButton
         {"in a multi-line field", "notes", clickOn("notesField"), Key::ret, none, true},
         {"destructive, a box clicked", "erase", clickOn("understood"), Key::ret, none, true},
         {"destructive, just opened", "erase", nothing, Key::keypadEnter, none, true},
+        {"destructive, its close icon reached by Tab", "erase",
+         [](DialogKeysTest& t, Answers&) { ASSERT_TRUE(t.tabTo("dialogClose")); }, Key::ret, none, false},
         {"destructive, its yes reached by Tab",
          "erase",
          [](DialogKeysTest& t, Answers&) { ASSERT_TRUE(t.tabTo("eraseYes")); },
@@ -373,12 +394,13 @@ TEST_F(DialogKeysTest, ARoomConfirmationTakesItsYesOnly) {
 // The rule apart from the keys: only a plain first press reaches a
 // confirming button that is shown, enabled and not destructive.
 TEST(DialogEnterRule, OnlyAPlainPressReachesAnAbleConfirmingButton) {
-    const DialogEnterInput able{false, false, false, false, true, true, true, false};
+    const DialogEnterInput able{.hasButton = true, .buttonVisible = true, .buttonEnabled = true};
     EXPECT_TRUE(dialogEnterConfirms(able));
     const std::pair<const char*, std::function<void(DialogEnterInput&)>> spoilers[] = {
         {"repeat", [](DialogEnterInput& i) { i.repeat = true; }},
         {"modifier", [](DialogEnterInput& i) { i.otherModifiers = true; }},
         {"line field", [](DialogEnterInput& i) { i.focusInLineField = true; }},
+        {"covered", [](DialogEnterInput& i) { i.coveredByNewerPopup = true; }},
         {"busy", [](DialogEnterInput& i) { i.busy = true; }},
         {"no button", [](DialogEnterInput& i) { i.hasButton = false; }},
         {"hidden", [](DialogEnterInput& i) { i.buttonVisible = false; }},
