@@ -338,6 +338,26 @@ TEST_F(RoomDialogsTest, TheVoiceDialogShowsThePlanAndRunsIt) {
     EXPECT_TRUE(gone("aiCommandDialog"));
 }
 
+// The transcript field sends on Enter, the keypad's too, and keeps no line
+// break from it.
+TEST_F(RoomDialogsTest, TheTranscriptFieldSendsOnEitherEnter) {
+    rest.setVoiceReplies(QStringLiteral("pause"),
+                         QCborMap{{QStringLiteral("actionType"), QStringLiteral("direct_command")},
+                                  {QStringLiteral("interpretedGoal"), QStringLiteral("Pause the music")},
+                                  {QStringLiteral("suggestedActionName"), QStringLiteral("pause")},
+                                  {QStringLiteral("suggestedParameters"), QCborMap{}},
+                                  {QStringLiteral("confidence"), 0.9},
+                                  {QStringLiteral("userFacingReply"), QStringLiteral("Pausing.")}});
+    open("openAiCommand");
+    ASSERT_TRUE(isShown("aiCommandDialog"));
+    QQuickItem* field = visual(QStringLiteral("transcriptField"));
+    field->forceActiveFocus();
+    harness.type(QStringLiteral("pause"));
+    harness.key(Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("planCard"))); }));
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("pause"));
+}
+
 // The sheet follows the account while it is open: a swatch moves the check
 // mark at once, an update that becomes available adds its item.
 TEST_F(RoomDialogsTest, TheProfileSheetFollowsTheColourAndTheUpdate) {
