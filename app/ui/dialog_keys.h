@@ -10,12 +10,15 @@ namespace korvanta {
 // The keys of a dialog as on a desktop. Tab walks it in reading order: the
 // header, the content, then the footer's actions (the frame sets its header
 // and footer before a dialog sets its content, which would put the actions
-// first). Enter (Return or the keypad's Enter) confirms it: it presses the dialog's confirming button. It
-// watches the dialog's surface, so it sees only the keys its focused control left alone: a focused button
-// presses itself, a multi-line field breaks its line and a field or list that acts on Enter keeps it. A
-// one-line text field gives every Enter away after its own accept, so with one focused the key stops at the
-// surface: the field's own accept is its answer. A confirming button that is hidden, disabled or destructive,
-// or a busy dialog, takes nothing: a destructive one answers its own press only, never a stray Enter.
+// first). Enter (Return or the keypad's Enter) confirms it: it presses the
+// dialog's confirming button. It watches the dialog's surface, so it sees only
+// the keys its focused control left alone: a focused button presses itself, a
+// multi-line field breaks its line and a field or list that acts on Enter
+// keeps it. A one-line text field gives every Enter away after its own accept,
+// so with one focused the key stops at the surface: the field's own accept is
+// its answer. A confirming button that is hidden, disabled or destructive, or
+// a busy dialog, takes nothing: a destructive one answers its own press only,
+// never a stray Enter.
 class DialogKeys : public QObject {
     Q_OBJECT
     QML_ELEMENT
