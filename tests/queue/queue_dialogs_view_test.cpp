@@ -451,6 +451,38 @@ TEST_F(QueueDialogsViewTest, NoWrappedLabelKeepsTheHeightOfANarrowerLayout) {
     }
 }
 
+// The room's popups ride out a dropped connection, which joins the room
+// again, but not a room that is gone: closed while away, left, or a rejoin
+// refused. Left open over the lobby, the sheet took the lobby's clicks.
+TEST_F(QueueDialogsViewTest, PopupsCloseWhenTheRoomIsGoneButNotWhileItIsRejoined) {
+    const std::pair<const char*, const char*> views[] = {
+        {"openItemSettings a", "queueItemSettingsSheet"},
+        {"openGroupSettings round R1", "roundSheet"},
+        {"openBreakSettings f", "breakSettingsDialog"},
+        {"openFadeDialog", "fadeDialog"},
+        {"confirmClearQueue", "clearQueueDialog"},
+    };
+    for (const auto& [call, view] : views) {
+        SCOPED_TRACE(call);
+        roomState.apply(evening());
+        world.rejoining = true;
+        const QString text = QString::fromLatin1(call);
+        const qsizetype space = text.indexOf(QLatin1Char(' '));
+        open(text.left(space).toLatin1().constData(), space < 0 ? QString() : text.mid(space + 1));
+        ASSERT_TRUE(shown(view));
+        roomState.clear();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(test::waitForFrame(*window));
+        ASSERT_NE(popup(view), nullptr);
+        EXPECT_TRUE(popup(view)->property("opened").toBool()) << "a dropped connection joins the room again";
+        roomState.apply(evening());
+        world.rejoining = false;
+        roomState.clear();
+        EXPECT_TRUE(gone(view));
+    }
+    EXPECT_TRUE(commands.sent.empty());
+}
+
 // Another device removes the song or the round: its sheet closes after the
 // frame, but never while a dialog opened over it is on top.
 TEST_F(QueueDialogsViewTest, ASheetWhoseSubjectLeavesCloses) {
