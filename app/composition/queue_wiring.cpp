@@ -7,6 +7,7 @@
 #include "state/room_notifier.h"
 #include "state/server_url_notifier.h"
 #include "state/session_notifiers.h"
+#include "ws/connection_controller.h"
 
 namespace korvanta {
 
@@ -23,8 +24,12 @@ QueueWiring::QueueWiring(AppContainer& container, RouteStack* routes, SnackBarCo
     const Watched<std::shared_ptr<const protocol::Room>> watchedRoom{&room, [&room] { return room.value(); }};
     const Watched<QString> httpBase{&serverUrl, [&serverUrl] { return wsUrlToHttpBase(serverUrl.value()); }};
     dialogs_ = std::make_unique<queue::QueueDialogsFactory>(
-        queue::QueueDialogsFactory::Inputs{watchedRoom, httpBase, {&library, &playlists}}, *commands_,
-        routes);
+        queue::QueueDialogsFactory::Inputs{
+            watchedRoom,
+            httpBase,
+            {&library, &playlists},
+            [&connection = container.connection()] { return connection.rejoiningRoom(); }},
+        *commands_, routes);
     dialogs_->setDialogs(dialogHost);
     panels_ = std::make_unique<queue::QueuePanelFactory>(
         queue::QueuePanelInputs{watchedRoom,

@@ -409,6 +409,80 @@ TEST_F(QueueDialogsViewTest, AnOpenSheetFollowsTheRoom) {
     EXPECT_TRUE(commands.sent.empty());
 }
 
+// A sheet is laid out at a narrow width before it takes its own: a wrapped
+// label that wrapped then must not keep the lines it no longer needs (the
+// fade row's label stood above its steps rather than beside them).
+TEST_F(QueueDialogsViewTest, NoWrappedLabelKeepsTheHeightOfANarrowerLayout) {
+    const auto staleTexts = [](QQuickItem* root) {
+        QStringList stale;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* it) {
+            if (!it->isVisible()) return;
+            if (it->inherits("QQuickText") && it->property("wrapMode").toInt() != 0 && it->parentItem() &&
+                it->parentItem()->inherits("QQuickLayout") && it->height() != it->implicitHeight())
+                stale << QStringLiteral("%1 (%2 high, needs %3)")
+                             .arg(it->property("text").toString())
+                             .arg(it->height())
+                             .arg(it->implicitHeight());
+            for (QQuickItem* child : it->childItems()) walk(child);
+        };
+        walk(root);
+        return stale;
+    };
+    const std::pair<const char*, const char*> views[] = {
+        {"openItemSettings a", "queueItemSettingsSheet"},
+        {"openGroupSettings round R1", "roundSheet"},
+        {"openGroupSettings social S1", "socialSheet"},
+        {"openBreakSettings f", "breakSettingsDialog"},
+        {"openFadeDialog", "fadeDialog"},
+        {"openSpacerDialog", "spacerDialog"},
+    };
+    for (const auto& [call, view] : views) {
+        SCOPED_TRACE(call);
+        const QString text = QString::fromLatin1(call);
+        const qsizetype space = text.indexOf(QLatin1Char(' '));
+        open(text.left(space).toLatin1().constData(), space < 0 ? QString() : text.mid(space + 1));
+        ASSERT_TRUE(shown(view));
+        QQuickItem* content = qobject_cast<QQuickItem*>(popup(view)->property("contentItem").value<QObject*>());
+        ASSERT_TRUE(content);
+        waitUntil([&] { return staleTexts(content).isEmpty(); });
+        EXPECT_TRUE(staleTexts(content).isEmpty()) << staleTexts(content).join(QStringLiteral("; ")).toStdString();
+        QMetaObject::invokeMethod(popup(view), "close");
+        ASSERT_TRUE(gone(view));
+    }
+}
+
+// The room's popups ride out a dropped connection, which joins the room
+// again, but not a room that is gone: closed while away, left, or a rejoin
+// refused. Left open over the lobby, the sheet took the lobby's clicks.
+TEST_F(QueueDialogsViewTest, PopupsCloseWhenTheRoomIsGoneButNotWhileItIsRejoined) {
+    const std::pair<const char*, const char*> views[] = {
+        {"openItemSettings a", "queueItemSettingsSheet"},
+        {"openGroupSettings round R1", "roundSheet"},
+        {"openBreakSettings f", "breakSettingsDialog"},
+        {"openFadeDialog", "fadeDialog"},
+        {"confirmClearQueue", "clearQueueDialog"},
+    };
+    for (const auto& [call, view] : views) {
+        SCOPED_TRACE(call);
+        roomState.apply(evening());
+        world.rejoining = true;
+        const QString text = QString::fromLatin1(call);
+        const qsizetype space = text.indexOf(QLatin1Char(' '));
+        open(text.left(space).toLatin1().constData(), space < 0 ? QString() : text.mid(space + 1));
+        ASSERT_TRUE(shown(view));
+        roomState.clear();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(test::waitForFrame(*window));
+        ASSERT_NE(popup(view), nullptr);
+        EXPECT_TRUE(popup(view)->property("opened").toBool()) << "a dropped connection joins the room again";
+        roomState.apply(evening());
+        world.rejoining = false;
+        roomState.clear();
+        EXPECT_TRUE(gone(view));
+    }
+    EXPECT_TRUE(commands.sent.empty());
+}
+
 // Another device removes the song or the round: its sheet closes after the
 // frame, but never while a dialog opened over it is on top.
 TEST_F(QueueDialogsViewTest, ASheetWhoseSubjectLeavesCloses) {

@@ -43,8 +43,10 @@ struct QueuePanelWorld {
     Watched<std::shared_ptr<const protocol::Room>> watchedRoom{&room, [this] { return room.value(); }};
     Watched<QString> watchedHttpBase{&httpBase, [this] { return httpBase.value(); }};
 
+    // Whether an absent room is joined again (a dropped connection).
+    bool rejoining = true;
     queue::QueueDialogsFactory dialogs{
-        {watchedRoom, watchedHttpBase, {&library, &playlists}}, commands, &routes};
+        {watchedRoom, watchedHttpBase, {&library, &playlists}, [this] { return rejoining; }}, commands, &routes};
     const bool dialogsHosted = [this] {
         dialogs.setDialogs(&dialogHost);
         return true;

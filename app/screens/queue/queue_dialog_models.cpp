@@ -480,6 +480,17 @@ QueueDialogsFactory::QueueDialogsFactory(Inputs inputs, QueueCommands& commands,
     : QObject(parent), in_(std::move(inputs)), commands_(commands), routes_(routes) {
     // QML reaches it through the panels; it belongs to start-up, not to them.
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+    // The popups outlive the room view through a reconnect; a room that is
+    // not coming back (closed while away, left, a rejoin refused) takes them.
+    followRoom(in_.room, this, [this] {
+        if (!in_.room() && in_.rejoining && !in_.rejoining()) Q_EMIT roomGone();
+    });
+}
+
+template <typename Model>
+Model* QueueDialogsFactory::closingWithTheRoom(Model* model) {
+    if (model) connect(this, &QueueDialogsFactory::roomGone, model, &QueueDialogRoute::roomGone);
+    return model;
 }
 
 std::optional<protocol::QueueItem> QueueDialogsFactory::breakItem(const QString& itemId) const {
@@ -498,33 +509,35 @@ QString QueueDialogsFactory::socialTitle(const QString& socialId) const {
 }
 
 QueueItemSettingsModel* QueueDialogsFactory::itemSettings(const QString& itemId, QObject* owner) {
-    return new QueueItemSettingsModel(in_.room, commands_, routes_, itemId, in_.httpBase(), owner);
+    return closingWithTheRoom(
+        new QueueItemSettingsModel(in_.room, commands_, routes_, itemId, in_.httpBase(), owner));
 }
 
 BreakSettingsModel* QueueDialogsFactory::breakSettings(const QString& itemId, QObject* owner) {
     const auto item = breakItem(itemId);
     if (!item) return nullptr;
-    return new BreakSettingsModel(in_.room, commands_, *item, in_.fillers, routes_, owner);
+    return closingWithTheRoom(
+        new BreakSettingsModel(in_.room, commands_, *item, in_.fillers, routes_, owner));
 }
 
 FadeDialogModel* QueueDialogsFactory::fadeDialog(QObject* owner) {
     const auto room = in_.room();
     if (!room) return nullptr;
-    return new FadeDialogModel(commands_, *room, routes_, owner);
+    return closingWithTheRoom(new FadeDialogModel(commands_, *room, routes_, owner));
 }
 
 SpacerDialogModel* QueueDialogsFactory::spacerDialog(QObject* owner) {
     const auto room = in_.room();
     if (!room) return nullptr;
-    return new SpacerDialogModel(commands_, *room, in_.fillers, routes_, owner);
+    return closingWithTheRoom(new SpacerDialogModel(commands_, *room, in_.fillers, routes_, owner));
 }
 
 RoundSheetModel* QueueDialogsFactory::roundSheet(const QString& roundId, QObject* owner) {
-    return new RoundSheetModel(in_.room, commands_, routes_, roundId, owner);
+    return closingWithTheRoom(new RoundSheetModel(in_.room, commands_, routes_, roundId, owner));
 }
 
 SocialSheetModel* QueueDialogsFactory::socialSheet(const QString& socialId, QObject* owner) {
-    return new SocialSheetModel(commands_, socialTitle(socialId), routes_, owner);
+    return closingWithTheRoom(new SocialSheetModel(commands_, socialTitle(socialId), routes_, owner));
 }
 
 void QueueDialogsFactory::setDialogs(DialogHost* dialogs) {
@@ -553,7 +566,7 @@ void QueueDialogsFactory::setDialogs(DialogHost* dialogs) {
     add("queue-clear", "ClearQueueDialog.qml", [this](const QVariantMap&) -> QObject* {
         const auto room = in_.room();
         if (!room || room->queue.empty()) return nullptr;
-        return new ClearQueueModel(in_.room, commands_, routes_, nullptr);
+        return closingWithTheRoom(new ClearQueueModel(in_.room, commands_, routes_, nullptr));
     });
     // The toolbar's menus hold no edit: each goes with the button that asked.
     const QUrl menus = viewUrl("QueueMenus.qml");

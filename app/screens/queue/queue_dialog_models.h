@@ -50,6 +50,9 @@ public:
     double availableWidth() const { return availableWidth_; }
     void setAvailableWidth(double width);
     double contentWidth() const { return popupContentWidth(popup_, availableWidth_); }
+    // The room went for good (closed, left, a rejoin refused): whatever the
+    // popup edits went with it.
+    void roomGone() { setSubjectPresent(false); }
 
 Q_SIGNALS:
     void widthChanged();
@@ -418,6 +421,9 @@ public:
         WatchedRoom room;
         Watched<QString> httpBase;  // the REST base covers load from
         FillerSources fillers;      // the add-song and filler pickers
+        // Whether an absent room is joined again (a dropped connection
+        // rejoins it); none: it always is.
+        std::function<bool()> rejoining;
     };
 
     // `routes` none: sheets close without the top-route check.
@@ -446,7 +452,8 @@ public:
     // A menu of the toolbar's (`toolbar` is its model), under `corner` in
     // the window; it goes with the button that asked.
     Q_INVOKABLE QObject* openPlayTypeMenu(QObject* toolbar, QQuickItem* over, QPointF corner);
-    Q_INVOKABLE QObject* openBreakMenu(QObject* toolbar, QQuickItem* over, QQuickItem* dialogs, QPointF corner);
+    Q_INVOKABLE QObject* openBreakMenu(QObject* toolbar, QQuickItem* over, QQuickItem* dialogs,
+                                       QPointF corner);
     // The add-song flow: the library source picker over `host`'s window,
     // then the pick queued while `host` is still there.
     Q_INVOKABLE void addSong(QQuickItem* host);
@@ -461,7 +468,14 @@ public:
     RoundSheetModel* roundSheet(const QString& roundId, QObject* owner);
     SocialSheetModel* socialSheet(const QString& socialId, QObject* owner);
 
+Q_SIGNALS:
+    // The room is gone and is not joined again: its popups close.
+    void roomGone();
+
 private:
+    // Closes the model's popup when the room goes for good.
+    template <typename Model>
+    Model* closingWithTheRoom(Model* model);
     QCoro::Task<> runAddSong(QPointer<QQuickItem> host);
     QObject* openThrough(const char* kind, QQuickItem* over, const QVariantMap& args);
     // The break of the room with this id, if there is one.
