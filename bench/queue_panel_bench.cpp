@@ -222,7 +222,7 @@ struct PanelWindow {
     LocalQueueCommands commands{room};
     LastFadeMemory fadeMemory;
     Watched<std::shared_ptr<const protocol::Room>> watchedRoom{&room, [this] { return room.value(); }};
-    queue::QueueDialogsFactory dialogs{{watchedRoom, {}, {}}, commands, nullptr};
+    queue::QueueDialogsFactory dialogs{{watchedRoom, {}, {}, {}}, commands, nullptr};
     queue::QueuePanelFactory panels{{watchedRoom, {}, {}, {}, {}},
                                     commands,
                                     {clock, fadeMemory, nullptr, nullptr, nullptr, &dialogs, {}}};
