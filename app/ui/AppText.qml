@@ -12,10 +12,6 @@ Text {
     elide: Text.ElideRight
 
     // A wrapped text in a layout can keep the height it had at a narrower
-    // width (see LayoutPolish); once the width has settled, a height that is
-    // not the text's own has its layout place it again.
-    onImplicitHeightChanged: if (wrapMode !== Text.NoWrap) Qt.callLater(askLayoutAgain)
-    function askLayoutAgain() {
-        if (parent && height !== implicitHeight) LayoutPolish.again(parent)
-    }
+    // width; see LayoutPolish.
+    onImplicitHeightChanged: if (wrapMode !== Text.NoWrap) LayoutPolish.settle(this)
 }

@@ -4,8 +4,17 @@
 
 namespace korvanta {
 
-void LayoutPolish::again(QQuickItem* layout) {
-    if (layout && layout->inherits("QQuickLayout")) layout->polish();
+void LayoutPolish::settle(QQuickItem* text) {
+    if (!text) return;
+    // The text is the call's context: a text destroyed meanwhile drops it.
+    QMetaObject::invokeMethod(
+        text,
+        [text] {
+            QQuickItem* layout = text->parentItem();
+            if (layout && layout->inherits("QQuickLayout") && text->height() != text->implicitHeight())
+                layout->polish();
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace korvanta

@@ -10,8 +10,8 @@ namespace korvanta {
 // Qt's layouts can miss a wrapped text getting shorter: its new height comes
 // while the layout is still placing its items, is put off, and a nested layout
 // whose own size did not change is never placed again, so the text keeps the
-// height it had at a narrower width. Polishing that layout places it once
-// more with every item's height as it is now.
+// height it had at a narrower width. Once the width has settled, a text whose
+// height is not its own has its layout placed once more.
 class LayoutPolish final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -20,8 +20,9 @@ class LayoutPolish final : public QObject {
 public:
     using QObject::QObject;
 
-    // Any other item is left alone: a list's polish lays out its rows.
-    Q_INVOKABLE static void again(QQuickItem* layout);
+    // After the events in hand (the layout's own pass among them); nothing
+    // once the text is gone, and nothing for a text outside a layout.
+    Q_INVOKABLE static void settle(QQuickItem* text);
 };
 
 }  // namespace korvanta
