@@ -3,6 +3,7 @@
 #include "core/crash_reporter.h"
 #include "platform/font_files.h"
 #include "platform/gui/crash_hooks.h"
+#include "platform/start_preload.h"
 #include "platform/trusted_roots.h"
 #include "state/app_version.h"
 #include "ui/app_fonts.h"
@@ -10,6 +11,7 @@
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QDesktopServices>
 #include <QFutureWatcher>
+#include <QLibraryInfo>
 #include <QQuickStyle>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -63,6 +65,13 @@ int startAndRun(GuardedApplication& app) {
 
 int main(int argc, char* argv[]) {
     korvanta::installTerminateHandler();
+    // While the application object connects to the display and the web
+    // engine makes its context, the sign-in form's QML plugins are loaded on
+    // a thread of their own; the type loader then only registers their
+    // types while the window waits for it. Qt's folders are read here, on
+    // the thread that makes the application object.
+    korvanta::LibraryPreload qmlPlugins(
+        korvanta::signInFormQmlPlugins(QLibraryInfo::path(QLibraryInfo::QmlImportsPath)));
     // Before anything lists a font: the first frame opens each family from
     // its font file, not from a web format decompressed on every open.
     korvanta::leaveWebFontFilesOut();
