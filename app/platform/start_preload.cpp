@@ -3,6 +3,8 @@
 #include <utility>
 
 #if defined(Q_OS_WIN)
+#include <QDir>
+
 #include <windows.h>
 #else
 #include <dlfcn.h>
@@ -16,7 +18,10 @@ namespace {
 // opens the same file, the library is already mapped and relocated.
 bool loadForGood(const QString& path) {
 #if defined(Q_OS_WIN)
-    return LoadLibraryExW(reinterpret_cast<const wchar_t*>(path.utf16()), nullptr,
+    // The altered search path (the plugin's own folder for what it links)
+    // wants a full path with the system's separators.
+    const QString native = QDir::toNativeSeparators(path);
+    return LoadLibraryExW(reinterpret_cast<const wchar_t*>(native.utf16()), nullptr,
                           LOAD_WITH_ALTERED_SEARCH_PATH) != nullptr;
 #else
     // Every symbol bound now, on this thread, rather than one at a time on
