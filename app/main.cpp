@@ -12,6 +12,7 @@
 #include <QDesktopServices>
 #include <QFutureWatcher>
 #include <QLibraryInfo>
+#include <QLoggingCategory>
 #include <QQuickStyle>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -23,6 +24,10 @@
 namespace {
 
 using namespace korvanta;
+
+// The start's steps as they pass, for bench/startup/measure-start; off
+// unless the logging rules turn its debug lines on.
+Q_LOGGING_CATEGORY(lcStart, "korvanta.start", QtInfoMsg)
 
 void initAudioBackend() {
     // libmpv refuses to start under any other numeric locale, and Qt resets
@@ -49,7 +54,9 @@ int startAndRun(GuardedApplication& app) {
     // The state container outlives the window, so no binding ever reads a
     // destroyed object.
     AppContainer container(std::move(dependencies));
+    qCDebug(lcStart) << "start: container";
     AppWindow window(app, container);
+    qCDebug(lcStart) << "start: root view";
     // The session, and with it every request, starts once the roots are in
     // place; the window draws its first frame meanwhile.
     QFutureWatcher<QList<QSslCertificate>> trustedRootsRead;
@@ -65,6 +72,7 @@ int startAndRun(GuardedApplication& app) {
 
 int main(int argc, char* argv[]) {
     korvanta::installTerminateHandler();
+    qCDebug(lcStart) << "start: main";
     // While the application object connects to the display and the web
     // engine makes its context, the sign-in form's QML plugins are loaded on
     // a thread of their own; the type loader then only registers their
@@ -78,6 +86,7 @@ int main(int argc, char* argv[]) {
     // Web views need their context before the application object exists.
     QtWebEngineQuick::initialize();
     korvanta::GuardedApplication app(argc, argv);
+    qCDebug(lcStart) << "start: application object";
     QGuiApplication::setApplicationName(QStringLiteral("Korvanta"));
     QGuiApplication::setOrganizationName(QStringLiteral("Korvanta"));
     try {
