@@ -3,6 +3,7 @@
 #include "core/crash_reporter.h"
 #include "platform/font_files.h"
 #include "platform/gui/crash_hooks.h"
+#include "platform/start_preload.h"
 #include "platform/trusted_roots.h"
 #include "state/app_version.h"
 #include "ui/app_fonts.h"
@@ -10,6 +11,8 @@
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QDesktopServices>
 #include <QFutureWatcher>
+#include <QLibraryInfo>
+#include <QLoggingCategory>
 #include <QQuickStyle>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -21,6 +24,10 @@
 namespace {
 
 using namespace korvanta;
+
+// The start's steps as they pass, for bench/startup/measure-start; off
+// unless the logging rules turn its debug lines on.
+Q_LOGGING_CATEGORY(lcStart, "korvanta.start", QtInfoMsg)
 
 void initAudioBackend() {
     // libmpv refuses to start under any other numeric locale, and Qt resets
@@ -47,7 +54,9 @@ int startAndRun(GuardedApplication& app) {
     // The state container outlives the window, so no binding ever reads a
     // destroyed object.
     AppContainer container(std::move(dependencies));
+    qCDebug(lcStart) << "start: container";
     AppWindow window(app, container);
+    qCDebug(lcStart) << "start: root view";
     // The session, and with it every request, starts once the roots are in
     // place; the window draws its first frame meanwhile.
     QFutureWatcher<QList<QSslCertificate>> trustedRootsRead;
@@ -63,12 +72,21 @@ int startAndRun(GuardedApplication& app) {
 
 int main(int argc, char* argv[]) {
     korvanta::installTerminateHandler();
+    qCDebug(lcStart) << "start: main";
+    // While the application object connects to the display and the web
+    // engine makes its context, the sign-in form's QML plugins are loaded on
+    // a thread of their own; the type loader then only registers their
+    // types while the window waits for it. Qt's folders are read here, on
+    // the thread that makes the application object.
+    korvanta::LibraryPreload qmlPlugins(
+        korvanta::signInFormQmlPlugins(QLibraryInfo::path(QLibraryInfo::QmlImportsPath)));
     // Before anything lists a font: the first frame opens each family from
     // its font file, not from a web format decompressed on every open.
     korvanta::leaveWebFontFilesOut();
     // Web views need their context before the application object exists.
     QtWebEngineQuick::initialize();
     korvanta::GuardedApplication app(argc, argv);
+    qCDebug(lcStart) << "start: application object";
     QGuiApplication::setApplicationName(QStringLiteral("Korvanta"));
     QGuiApplication::setOrganizationName(QStringLiteral("Korvanta"));
     try {

@@ -8,6 +8,7 @@
 // text, so each program draws a comparable first frame.
 
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 
 #ifdef KORVANTA_STARTUP_FLOOR
@@ -19,11 +20,16 @@
 #include <cstdio>
 #endif
 
+// The same steps as the app's start logs (measure-start reads them).
+Q_LOGGING_CATEGORY(lcStart, "korvanta.start", QtInfoMsg)
+
 int main(int argc, char** argv) {
+    qCDebug(lcStart) << "start: main";
 #ifdef KORVANTA_STARTUP_FLOOR
     QtWebEngineQuick::initialize();
 #endif
     QGuiApplication app(argc, argv);
+    qCDebug(lcStart) << "start: application object";
 #ifdef KORVANTA_STARTUP_FLOOR
     // libmpv refuses any other numeric locale.
     std::setlocale(LC_NUMERIC, "C");
@@ -41,6 +47,7 @@ int main(int argc, char** argv) {
             Text { anchors.centerIn: parent; text: "Sign in to Korvanta"; color: "#e6e1e9"; font.pixelSize: 22 }
         })");
     if (engine.rootObjects().isEmpty()) return 1;
+    qCDebug(lcStart) << "start: root view";
     const int result = app.exec();
 #ifdef KORVANTA_STARTUP_FLOOR
     mpv_terminate_destroy(mpv);

@@ -9,6 +9,7 @@
 #include "screenshot.h"
 #include "services/links/pending_links.h"
 #include "services/update/app_update_provider.h"
+#include "platform/start_preload.h"
 #include "signed_in_app.h"
 #include "state/room_notifier.h"
 #include "test_server_rest.h"
@@ -16,6 +17,8 @@
 #include "ui/playback_shortcuts.h"
 #include "ui/theme.h"
 
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QPointer>
@@ -35,6 +38,10 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#if defined(__linux__)
+#include <link.h>
+#endif
 
 namespace korvanta::testing {
 namespace {
@@ -184,6 +191,45 @@ TEST_F(HomeViewsTest, TheSignInFormCompilesOnlyWhatItShows) {
     EXPECT_TRUE(waitUntil([&] { return !shows("displayNameField"); }));
     EXPECT_TRUE(item("displayNameField")) << "once opened they are kept";
 }
+
+#if defined(__linux__)
+// The libraries this process has loaded from under `folder`, each by its
+// real path.
+QSet<QString> loadedLibrariesUnder(const QString& folder) {
+    QSet<QString> files;
+    const QString root = QFileInfo(folder).canonicalFilePath() + u'/';
+    auto* found = &files;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const QString file = QFileInfo(QString::fromLocal8Bit(info->dlpi_name)).canonicalFilePath();
+            if (!file.isEmpty()) static_cast<QSet<QString>*>(out)->insert(file);
+            return 0;
+        },
+        found);
+    QSet<QString> under;
+    for (const QString& file : std::as_const(files))
+        if (file.startsWith(root)) under.insert(file);
+    return under;
+}
+
+// Every QML plugin of Qt's the form's imports open is one the start loads
+// ahead on a thread of its own; one left out would be loaded on the type
+// loader's thread while the window waits for it.
+TEST_F(HomeViewsTest, TheStartLoadsAheadEveryQmlPluginTheSignInFormOpens) {
+    const QString folder = QLibraryInfo::path(QLibraryInfo::QmlImportsPath);
+    const QSet<QString> before = loadedLibrariesUnder(folder);
+    load(1280, 800);
+    ASSERT_TRUE(shows("connectForm"));
+    QSet<QString> ahead;
+    for (const QString& file : signInFormQmlPlugins(folder)) ahead.insert(QFileInfo(file).canonicalFilePath());
+    for (const QString& opened : loadedLibrariesUnder(folder) - before)
+        EXPECT_TRUE(ahead.contains(opened)) << opened.toStdString();
+
+    const QStringList files = signInFormQmlPlugins(folder);
+    LibraryPreload preload(files + QStringList{folder + QStringLiteral("/NoSuchModule/libnosuchplugin.so")});
+    EXPECT_EQ(preload.loaded(), files.size()) << "each file it names is there and loads; a missing one is skipped";
+}
+#endif
 
 TEST_F(HomeViewsTest, ARefusedSignInLeavesTheFormUnderTheNotice) {
     server.setDevAuthAllowed(false);

@@ -53,6 +53,15 @@ public:
 protected:
     QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* data) override {
         log_.add(request.url());
+        // The test's own sentinel loads, so no refused fetch warns while the
+        // test still holds it.
+        if (request.url().path() == QLatin1String("/sentinel.png")) {
+            QNetworkRequest answered(request);
+            answered.setUrl(QUrl(QStringLiteral(
+                "data:image/png;base64,"
+                "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAAC0lEQVR4nGNgAAIAAAUAAXpeqz8AAAAASUVORK5CYII=")));
+            return QNetworkAccessManager::createRequest(op, answered, data);
+        }
         return QNetworkAccessManager::createRequest(op, request, data);
     }
 
@@ -143,6 +152,7 @@ TEST(HostileText, AHostileRoomAndMemberNameFetchNothingAndShowTheirCharacters) {
     ASSERT_NE(image, nullptr) << component.errorString().toStdString();
     qobject_cast<QQuickItem*>(image.get())->setParentItem(window->contentItem());
     ASSERT_TRUE(testing::waitUntil([&] { return log.all().contains(QUrl(sentinel)); }));
+    ASSERT_TRUE(testing::waitUntil([&] { return image->property("status").toInt() == 1 /* Image.Ready */; }));
     EXPECT_FALSE(log.all().contains(QUrl(kAttacker)));
     image.reset();
 }
