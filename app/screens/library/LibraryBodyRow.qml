@@ -78,7 +78,7 @@ Item {
     }
     implicitHeight: {
         switch (kind) {
-        case "banner": return bannerBox.implicitHeight + 32
+        case "banner": return banner.implicitHeight + 32
         case "empty": return 280
         case "header": return 36
         case "folder": return itemRowHeight
@@ -97,12 +97,24 @@ Item {
     }
     height: implicitHeight
 
+    // Each kind's own parts are made only on a row of that kind. Qt's Text
+    // watches the list's viewport until it first lays out a text, so an
+    // empty one (another kind's title, say) keeps Qt walking every item of
+    // the list, parked rows too, on every step of a scroll; fewer items
+    // make the walks that remain (hover, a reused row's bindings) shorter.
+
     // --- the error banner -------------------------------------------------
-    Rectangle {
-        id: bannerBox
-        visible: row.kind === "banner"
+    Loader {
+        id: banner
+        active: row.kind === "banner"
         anchors.fill: parent
         anchors.margins: 16
+        sourceComponent: bannerComponent
+    }
+    Component {
+        id: bannerComponent
+    Rectangle {
+        id: bannerBox
         radius: 8
         color: Theme.errorContainer
         implicitHeight: bannerRow.implicitHeight + 8
@@ -115,7 +127,7 @@ Item {
             Icon { glyph: "\ue001"; size: 18; color: Theme.onErrorContainer }
             AppText {
                 objectName: "bannerText"
-                text: row.kind === "banner" ? row.text : ""
+                text: row.text
                 color: Theme.onErrorContainer
                 font.weight: Font.Medium
                 wrapMode: Text.Wrap
@@ -130,19 +142,21 @@ Item {
             }
         }
     }
+    }
 
     // --- the empty state ----------------------------------------------------
-    AppEmptyState {
-        visible: row.kind === "empty"
+    Loader {
+        active: row.kind === "empty"
         anchors.centerIn: parent
-        width: Math.min(parent.width - 32, maximumWidth)
+        width: Math.min(parent.width - 32, 460)
+        sourceComponent: AppEmptyState {
         maximumWidth: 460
         iconText: "\ue030"
         titleName: "emptyTitle"
         messageName: "emptyText"
         actionsName: "emptyActions"
-        title: row.kind === "empty" ? row.text : ""
-        message: row.kind === "empty" ? (row.subtitle ?? "") : ""
+        title: row.text
+        message: row.subtitle ?? ""
         showActions: row.uploadOffered || row.importOffered
         AppButton {
             objectName: "emptyUploadFiles"
@@ -163,16 +177,18 @@ Item {
             onClicked: row.controller.importFlow.openImportDialog()
         }
     }
+    }
 
     // --- a section header -----------------------------------------------------
-    RowLayout {
-        visible: row.kind === "header"
+    Loader {
+        active: row.kind === "header"
         anchors.fill: parent
         anchors.leftMargin: 12
         anchors.rightMargin: 12
+        sourceComponent: RowLayout {
         spacing: 10
         AppText {
-            text: row.kind === "header" ? row.text.toUpperCase() : ""
+            text: row.text.toUpperCase()
             font.pixelSize: Theme.labelSmall
             font.letterSpacing: 1.6
             font.weight: Font.Bold
@@ -185,20 +201,22 @@ Item {
             opacity: 0.5
         }
     }
+    }
 
     // --- the dance quick pick ----------------------------------------------------
-    ListView {
+    Loader {
+        active: row.kind === "quickPick"
+        anchors.fill: parent
+        sourceComponent: ListView {
         id: quickPick
         objectName: "quickPickStrip"
-        visible: row.kind === "quickPick"
-        anchors.fill: parent
         clip: true
         orientation: ListView.Horizontal
         leftMargin: 8
         rightMargin: 8
         spacing: 10
         boundsBehavior: Flickable.StopAtBounds
-        model: row.kind === "quickPick" ? row.items : []
+        model: row.items
         EdgeFade { target: quickPick }
         delegate: Rectangle {
             id: chip
@@ -240,6 +258,7 @@ Item {
                 }
             }
         }
+    }
     }
 
     // --- where dropped files land, or the ones still arriving -------------------
@@ -296,20 +315,23 @@ Item {
     }
 
     // --- the search's results ---------------------------------------------------
-    AppText {
-        visible: row.kind === "searchLabel"
+    Loader {
+        active: row.kind === "searchLabel"
         anchors.left: parent.left
         anchors.leftMargin: 16
         anchors.verticalCenter: parent.verticalCenter
-        text: row.kind === "searchLabel" ? row.text : ""
+        sourceComponent: AppText {
+        text: row.text
         font.pixelSize: Theme.labelMedium
         font.weight: Font.Bold
         color: Theme.onSurfaceVariant
     }
-    ColumnLayout {
-        visible: row.kind === "searchEmpty"
+    }
+    Loader {
+        active: row.kind === "searchEmpty"
         anchors.centerIn: parent
         width: Math.min(parent.width - 64, 420)
+        sourceComponent: ColumnLayout {
         spacing: 6
         Icon { Layout.alignment: Qt.AlignHCenter; glyph: "\uea76"; size: 40; color: Theme.onSurfaceVariant }
         AppText {
@@ -328,10 +350,16 @@ Item {
             text: "Try a song title, artist, folder name, source, or BPM."
         }
     }
+    }
+    Loader {
+        active: row.kind === "searchFolder" || row.kind === "searchTrack"
+        anchors.fill: parent
+        sourceComponent: hitComponent
+    }
+    Component {
+        id: hitComponent
     Item {
         id: hit
-        visible: row.kind === "searchFolder" || row.kind === "searchTrack"
-        anchors.fill: parent
         TapHandler {
             gesturePolicy: TapHandler.ReleaseWithinBounds
             onTapped: {
@@ -384,6 +412,7 @@ Item {
                 color: adds ? Theme.accent : Theme.onSurfaceVariant
             }
         }
+    }
     }
 
     // --- a folder or a track --------------------------------------------------
@@ -510,10 +539,13 @@ Item {
                     Layout.fillWidth: true
                     Layout.leftMargin: 10
                     spacing: 2
+                    // A row of another kind, parked or shown, holds a space
+                    // where a title or a line would be: an empty text would
+                    // watch the viewport (see above).
                     AppText {
                         objectName: "rowTitle"
                         Layout.fillWidth: true
-                        text: row.title ?? ""
+                        text: row.title || " "
                         font.pixelSize: Theme.titleSmall
                         font.weight: Font.DemiBold
                         font.letterSpacing: -0.1
@@ -521,15 +553,15 @@ Item {
                     AppText {
                         objectName: "syncStatus"
                         Layout.fillWidth: true
-                        visible: text !== ""
-                        text: row.statusLine
+                        visible: row.statusLine !== ""
+                        text: row.statusLine || " "
                         font.pixelSize: Theme.bodySmall
                         color: row.lineColor(row.statusTone)
                     }
                     AppText {
                         Layout.fillWidth: true
-                        visible: text !== ""
-                        text: row.detailLine
+                        visible: row.detailLine !== ""
+                        text: row.detailLine || " "
                         font.pixelSize: Theme.bodySmall
                         color: row.lineColor(row.detailTone)
                     }
