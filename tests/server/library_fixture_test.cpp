@@ -15,8 +15,9 @@ namespace korvanta::testing {
 namespace {
 
 // A developer who signs in with a library of their own gets the big folder
-// after their folders, read whole by the app; signing in again adds nothing.
-TEST(LibraryFixtureTest, SigningInAddsTheBigFolderOnceBesideTheLibrary) {
+// after their folders, read whole by the app, and a long lobby; signing in
+// again adds nothing.
+TEST(LibraryFixtureTest, SigningInAddsTheBigFolderOnceBesideTheLibraryAndTheLobbyIsLong) {
     TestServer server;
     TestServerArtwork artwork{server};
     ASSERT_TRUE(server.start());
@@ -28,7 +29,7 @@ TEST(LibraryFixtureTest, SigningInAddsTheBigFolderOnceBesideTheLibrary) {
                                 {QStringLiteral("sortOrder"), 4.0},
                                 {QStringLiteral("createdAt"), 1}});
     server.world().libraries.insert(QStringLiteral("ann"), own);
-    LargeLibraryUsers users(server, artwork);
+    LargeLibraryFixture fixture(server, artwork);
 
     for (int signIn = 0; signIn < 2; ++signIn) {
         TestClient client(server.wsUrl());
@@ -51,6 +52,8 @@ TEST(LibraryFixtureTest, SigningInAddsTheBigFolderOnceBesideTheLibrary) {
         }
         EXPECT_EQ(ids.size(), 3000u);
         EXPECT_GT(covers.size(), 500u);
+        ASSERT_TRUE(waitUntil([&] { return client.app->roomList().value().size() == 120; }));
+        EXPECT_EQ(client.app->roomList().value().front().name, "Practice hall 1");
         client.connection().stop();
     }
 }

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <memory>
 
 namespace korvanta::testing {
 
@@ -92,7 +93,22 @@ void addLargeFolder(TestServer& server, const QString& owner, TestServerArtwork*
                                     {QStringLiteral("previewCoverUrls"), previews}});
 }
 
-LargeLibraryUsers::LargeLibraryUsers(TestServer& server, TestServerArtwork& artwork, QObject* parent)
+void addLobbyRooms(TestServer& server, int count) {
+    World& world = server.world();
+    for (int n = 1; n <= count; ++n) {
+        auto room = std::make_unique<Room>();
+        room->id = world.newUuid();
+        room->name = QStringLiteral("Practice hall %1").arg(n);
+        room->hostUserId = QStringLiteral("bot-hall");
+        room->createdAt = world.epochMs() - n * 60'000;
+        room->queueDefaults =
+            QCborMap{{"fadeStartAtMs", 90000}, {"fadeDurationMs", 0}, {"defaultSpacerMs", 10000}};
+        world.rooms.push_back(std::move(room));
+    }
+    world.pushRoomList();
+}
+
+LargeLibraryFixture::LargeLibraryFixture(TestServer& server, TestServerArtwork& artwork, QObject* parent)
     : QObject(parent), server_(server), artwork_(artwork) {
     connect(
         &server_, &ServerCore::frameReceived, this,
@@ -107,6 +123,7 @@ LargeLibraryUsers::LargeLibraryUsers(TestServer& server, TestServerArtwork& artw
         Qt::DirectConnection);
     if (server_.world().libraries.contains(QStringLiteral("bot-anna")))
         addLargeFolder(server_, QStringLiteral("bot-anna"), &artwork_);
+    addLobbyRooms(server_, 120);
 }
 
 }  // namespace korvanta::testing

@@ -1,8 +1,9 @@
 #pragma once
 
-// A library large enough to scroll: the fixture "library3000" adds to the
-// library of every developer who signs in, and of the demo's Anna, one
-// folder of a few thousand tracks beside the folders already there.
+// Lists long enough to scroll: the fixture "library3000" adds to the library
+// of every developer who signs in (the demo's members too) one folder of a
+// few thousand tracks beside the folders already there, and fills the
+// lobby with rooms.
 
 #include <QObject>
 #include <QString>
@@ -27,13 +28,15 @@ QString largeFolderId(const QString& owner);
 // looks.
 void addLargeFolder(TestServer& server, const QString& owner, TestServerArtwork* artwork, int tracks = 3000);
 
+// Rooms nobody is in yet, for a lobby to scroll, named "Practice hall N".
+void addLobbyRooms(TestServer& server, int count);
+
 // Gives every developer who signs in the big folder, before the welcome is
-// built from their library, and the demo's sharing member as well. Made
-// after the demo's library (which only fills an empty one), so both are
-// there.
-class LargeLibraryUsers : public QObject {
+// built from their library, and adds 120 lobby rooms. Made after the demo's
+// library (which only fills an empty one), so both are there.
+class LargeLibraryFixture : public QObject {
 public:
-    LargeLibraryUsers(TestServer& server, TestServerArtwork& artwork, QObject* parent = nullptr);
+    LargeLibraryFixture(TestServer& server, TestServerArtwork& artwork, QObject* parent = nullptr);
 
 private:
     TestServer& server_;

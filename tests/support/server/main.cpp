@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
         QStringLiteral(
             "Start every new room with this queue: \"evening\" (groups, random picks, breaks, "
             "a live social, all track sources with covers) or \"queue1000\" (1,000 grouped items); "
-            "or \"library3000\": every developer who signs in (and the demo's Anna) gets a folder of "
-            "3,000 tracks beside their library."),
+            "or \"library3000\": every developer who signs in (the demo's members too) gets a folder "
+            "of 3,000 tracks beside their library, and the lobby 120 more rooms."),
         QStringLiteral("name"));
     parser.addOptions(
         {portOption, versionOption, devAuthOption, noDevAuthOption, userOption, demoOption, fixtureOption});
@@ -119,8 +119,8 @@ int main(int argc, char** argv) {
     if (parser.isSet(demoOption))
         libraryDemo = std::make_unique<korvanta::testing::LibraryDemo>(server, artwork);
     // After the demo's library, which fills only an empty one.
-    std::unique_ptr<korvanta::testing::LargeLibraryUsers> largeLibraryUsers;
-    if (largeLibrary) largeLibraryUsers = std::make_unique<korvanta::testing::LargeLibraryUsers>(server, artwork);
+    std::unique_ptr<korvanta::testing::LargeLibraryFixture> largeLibraryFixture;
+    if (largeLibrary) largeLibraryFixture = std::make_unique<korvanta::testing::LargeLibraryFixture>(server, artwork);
     // Made after the demo's rooms, so a new room's fixture replaces the
     // demo's queue rather than being appended to.
     std::unique_ptr<korvanta::testing::QueueFixtureRooms> fixtureRooms;
