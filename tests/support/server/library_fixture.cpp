@@ -121,8 +121,12 @@ LargeLibraryFixture::LargeLibraryFixture(TestServer& server, TestServerArtwork& 
             if (!user.isEmpty()) addLargeFolder(server_, user, &artwork_);
         },
         Qt::DirectConnection);
-    if (server_.world().libraries.contains(QStringLiteral("bot-anna")))
+    // The demo's members whose libraries a room opens from its rail: Anna in
+    // "Thursday practice", Sofia in every room the user makes.
+    if (server_.world().libraries.contains(QStringLiteral("bot-anna"))) {
         addLargeFolder(server_, QStringLiteral("bot-anna"), &artwork_);
+        addLargeFolder(server_, QStringLiteral("bot-sofia"), &artwork_);
+    }
     addLobbyRooms(server_, 120);
 }
 

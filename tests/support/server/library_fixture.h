@@ -1,7 +1,7 @@
 #pragma once
 
 // Lists long enough to scroll: the fixture "library3000" adds to the library
-// of every developer who signs in (the demo's members too) one folder of a
+// of every developer who signs in (and of the demo's Anna and Sofia) one folder of a
 // few thousand tracks beside the folders already there, and fills the
 // lobby with rooms.
 

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         QStringLiteral(
             "Start every new room with this queue: \"evening\" (groups, random picks, breaks, "
             "a live social, all track sources with covers) or \"queue1000\" (1,000 grouped items); "
-            "or \"library3000\": every developer who signs in (the demo's members too) gets a folder "
+            "or \"library3000\": every developer who signs in (and the demo's Anna and Sofia) gets a folder "
             "of 3,000 tracks beside their library, and the lobby 120 more rooms."),
         QStringLiteral("name"));
     parser.addOptions(
