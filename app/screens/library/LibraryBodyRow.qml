@@ -113,35 +113,35 @@ Item {
     }
     Component {
         id: bannerComponent
-    Rectangle {
-        id: bannerBox
-        radius: 8
-        color: Theme.errorContainer
-        implicitHeight: bannerRow.implicitHeight + 8
-        RowLayout {
-            id: bannerRow
-            anchors.fill: parent
-            anchors.leftMargin: 14
-            anchors.rightMargin: 4
-            spacing: 10
-            Icon { glyph: "\ue001"; size: 18; color: Theme.onErrorContainer }
-            AppText {
-                objectName: "bannerText"
-                text: row.text
-                color: Theme.onErrorContainer
-                font.weight: Font.Medium
-                wrapMode: Text.Wrap
-                Layout.fillWidth: true
-            }
-            AppIconButton {
-                glyph: "\ue5cd"
-                size: 18
-                color: Theme.onErrorContainer
-                tooltip: "Dismiss"
-                onClicked: row.controller.dismissError()
+        Rectangle {
+            id: bannerBox
+            radius: 8
+            color: Theme.errorContainer
+            implicitHeight: bannerRow.implicitHeight + 8
+            RowLayout {
+                id: bannerRow
+                anchors.fill: parent
+                anchors.leftMargin: 14
+                anchors.rightMargin: 4
+                spacing: 10
+                Icon { glyph: "\ue001"; size: 18; color: Theme.onErrorContainer }
+                AppText {
+                    objectName: "bannerText"
+                    text: row.text
+                    color: Theme.onErrorContainer
+                    font.weight: Font.Medium
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+                AppIconButton {
+                    glyph: "\ue5cd"
+                    size: 18
+                    color: Theme.onErrorContainer
+                    tooltip: "Dismiss"
+                    onClicked: row.controller.dismissError()
+                }
             }
         }
-    }
     }
 
     // --- the empty state ----------------------------------------------------
@@ -150,33 +150,33 @@ Item {
         anchors.centerIn: parent
         width: Math.min(parent.width - 32, 460)
         sourceComponent: AppEmptyState {
-        maximumWidth: 460
-        iconText: "\ue030"
-        titleName: "emptyTitle"
-        messageName: "emptyText"
-        actionsName: "emptyActions"
-        title: row.text
-        message: row.subtitle ?? ""
-        showActions: row.uploadOffered || row.importOffered
-        AppButton {
-            objectName: "emptyUploadFiles"
-            visible: row.uploadOffered
-            kind: "filled"
-            iconGlyph: "\ue9fc"
-            text: "Upload files"
-            enabled: !row.controller.busy
-            onClicked: row.controller.uploads.pickFiles()
+            maximumWidth: 460
+            iconText: "\ue030"
+            titleName: "emptyTitle"
+            messageName: "emptyText"
+            actionsName: "emptyActions"
+            title: row.text
+            message: row.subtitle ?? ""
+            showActions: row.uploadOffered || row.importOffered
+            AppButton {
+                objectName: "emptyUploadFiles"
+                visible: row.uploadOffered
+                kind: "filled"
+                iconGlyph: "\ue9fc"
+                text: "Upload files"
+                enabled: !row.controller.busy
+                onClicked: row.controller.uploads.pickFiles()
+            }
+            AppButton {
+                objectName: "emptyImportUrl"
+                visible: row.importOffered
+                kind: "outlined"
+                iconGlyph: "\ue157"
+                text: "Import URL"
+                enabled: !row.controller.busy
+                onClicked: row.controller.importFlow.openImportDialog()
+            }
         }
-        AppButton {
-            objectName: "emptyImportUrl"
-            visible: row.importOffered
-            kind: "outlined"
-            iconGlyph: "\ue157"
-            text: "Import URL"
-            enabled: !row.controller.busy
-            onClicked: row.controller.importFlow.openImportDialog()
-        }
-    }
     }
 
     // --- a section header -----------------------------------------------------
@@ -186,21 +186,21 @@ Item {
         anchors.leftMargin: 12
         anchors.rightMargin: 12
         sourceComponent: RowLayout {
-        spacing: 10
-        AppText {
-            text: row.text.toUpperCase()
-            font.pixelSize: Theme.labelSmall
-            font.letterSpacing: 1.6
-            font.weight: Font.Bold
-            color: Theme.onSurfaceVariant
+            spacing: 10
+            AppText {
+                text: row.text.toUpperCase()
+                font.pixelSize: Theme.labelSmall
+                font.letterSpacing: 1.6
+                font.weight: Font.Bold
+                color: Theme.onSurfaceVariant
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 1
+                color: Theme.outlineVariant
+                opacity: 0.5
+            }
         }
-        Rectangle {
-            Layout.fillWidth: true
-            Layout.preferredHeight: 1
-            color: Theme.outlineVariant
-            opacity: 0.5
-        }
-    }
     }
 
     // --- the dance quick pick ----------------------------------------------------
@@ -208,57 +208,57 @@ Item {
         active: row.kind === "quickPick"
         anchors.fill: parent
         sourceComponent: ListView {
-        id: quickPick
-        objectName: "quickPickStrip"
-        clip: true
-        orientation: ListView.Horizontal
-        leftMargin: 8
-        rightMargin: 8
-        spacing: 10
-        boundsBehavior: Flickable.StopAtBounds
-        model: row.items
-        EdgeFade { target: quickPick }
-        delegate: Rectangle {
-            id: chip
-            required property var modelData
-            objectName: "quickPick-" + modelData.id
-            anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-            height: 44
-            width: chipRow.implicitWidth + 40
-            radius: height / 2
-            color: chipHover.hovered ? Theme.surfaceContainerHigh : Theme.surfaceContainer
-            Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutCubic } }
-            HoverHandler { id: chipHover }
-            TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: row.controller.navigation.openFolder(chip.modelData.id) }
-            Row {
-                id: chipRow
-                anchors.centerIn: parent
-                spacing: 10
-                AppText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: chip.modelData.title ?? ""
-                    font.pixelSize: Theme.titleSmall
-                    font.weight: Font.Bold
-                }
-                Rectangle {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: count.implicitWidth + 16
-                    height: count.implicitHeight + 4
-                    radius: height / 2
-                    color: Theme.surfaceContainerHigh
+            id: quickPick
+            objectName: "quickPickStrip"
+            clip: true
+            orientation: ListView.Horizontal
+            leftMargin: 8
+            rightMargin: 8
+            spacing: 10
+            boundsBehavior: Flickable.StopAtBounds
+            model: row.items
+            EdgeFade { target: quickPick }
+            delegate: Rectangle {
+                id: chip
+                required property var modelData
+                objectName: "quickPick-" + modelData.id
+                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                height: 44
+                width: chipRow.implicitWidth + 40
+                radius: height / 2
+                color: chipHover.hovered ? Theme.surfaceContainerHigh : Theme.surfaceContainer
+                Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutCubic } }
+                HoverHandler { id: chipHover }
+                TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: row.controller.navigation.openFolder(chip.modelData.id) }
+                Row {
+                    id: chipRow
+                    anchors.centerIn: parent
+                    spacing: 10
                     AppText {
-                        id: count
-                        anchors.centerIn: parent
-                        text: chip.modelData.count ?? ""
-                        font.pixelSize: Theme.labelSmall
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: chip.modelData.title ?? ""
+                        font.pixelSize: Theme.titleSmall
                         font.weight: Font.Bold
-                        font.family: Theme.monoFontFamily
-                        color: Theme.onSurfaceVariant
+                    }
+                    Rectangle {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: count.implicitWidth + 16
+                        height: count.implicitHeight + 4
+                        radius: height / 2
+                        color: Theme.surfaceContainerHigh
+                        AppText {
+                            id: count
+                            anchors.centerIn: parent
+                            text: chip.modelData.count ?? ""
+                            font.pixelSize: Theme.labelSmall
+                            font.weight: Font.Bold
+                            font.family: Theme.monoFontFamily
+                            color: Theme.onSurfaceVariant
+                        }
                     }
                 }
             }
         }
-    }
     }
 
     // --- where dropped files land, or the ones still arriving -------------------
@@ -321,35 +321,35 @@ Item {
         anchors.leftMargin: 16
         anchors.verticalCenter: parent.verticalCenter
         sourceComponent: AppText {
-        text: row.text
-        font.pixelSize: Theme.labelMedium
-        font.weight: Font.Bold
-        color: Theme.onSurfaceVariant
-    }
+            text: row.text
+            font.pixelSize: Theme.labelMedium
+            font.weight: Font.Bold
+            color: Theme.onSurfaceVariant
+        }
     }
     Loader {
         active: row.kind === "searchEmpty"
         anchors.centerIn: parent
         width: Math.min(parent.width - 64, 420)
         sourceComponent: ColumnLayout {
-        spacing: 6
-        Icon { Layout.alignment: Qt.AlignHCenter; glyph: "\uea76"; size: 40; color: Theme.onSurfaceVariant }
-        AppText {
-            Layout.fillWidth: true
-            Layout.topMargin: 8
-            horizontalAlignment: Text.AlignHCenter
-            text: "No matches"
-            font.pixelSize: Theme.titleMedium
-            font.weight: Font.Bold
+            spacing: 6
+            Icon { Layout.alignment: Qt.AlignHCenter; glyph: "\uea76"; size: 40; color: Theme.onSurfaceVariant }
+            AppText {
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                horizontalAlignment: Text.AlignHCenter
+                text: "No matches"
+                font.pixelSize: Theme.titleMedium
+                font.weight: Font.Bold
+            }
+            AppText {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                color: Theme.onSurfaceVariant
+                text: "Try a song title, artist, folder name, source, or BPM."
+            }
         }
-        AppText {
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            color: Theme.onSurfaceVariant
-            text: "Try a song title, artist, folder name, source, or BPM."
-        }
-    }
     }
     Loader {
         active: row.kind === "searchFolder" || row.kind === "searchTrack"
@@ -358,61 +358,61 @@ Item {
     }
     Component {
         id: hitComponent
-    Item {
-        id: hit
-        TapHandler {
-            gesturePolicy: TapHandler.ReleaseWithinBounds
-            onTapped: {
-                if (row.kind === "searchFolder") row.controller.navigation.openFoundFolder(row.itemId)
-                else row.controller.tapFoundTrack(row.itemId)
+        Item {
+            id: hit
+            TapHandler {
+                gesturePolicy: TapHandler.ReleaseWithinBounds
+                onTapped: {
+                    if (row.kind === "searchFolder") row.controller.navigation.openFoundFolder(row.itemId)
+                    else row.controller.tapFoundTrack(row.itemId)
+                }
             }
-        }
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: 12
-            spacing: 16
-            Item {
-                Layout.preferredWidth: 20
-                Layout.preferredHeight: 20
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 16
+                anchors.rightMargin: 12
+                spacing: 16
+                Item {
+                    Layout.preferredWidth: 20
+                    Layout.preferredHeight: 20
+                    Icon {
+                        visible: row.kind === "searchFolder"
+                        glyph: "\ue2c7"
+                        size: 20
+                        color: Theme.onSurfaceVariant
+                    }
+                    SourceMark {
+                        objectName: "hitSource"
+                        visible: row.kind === "searchTrack"
+                        anchors.fill: parent
+                        source: row.kind === "searchTrack" ? (row.source ?? "") : ""
+                    }
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    AppText {
+                        objectName: "rowTitle"
+                        Layout.fillWidth: true
+                        text: row.title ?? ""
+                    }
+                    AppText {
+                        objectName: "rowSubtitle"
+                        Layout.fillWidth: true
+                        text: row.subtitle ?? ""
+                        font.pixelSize: Theme.bodySmall
+                        color: Theme.onSurfaceVariant
+                    }
+                }
                 Icon {
-                    visible: row.kind === "searchFolder"
-                    glyph: "\ue2c7"
-                    size: 20
-                    color: Theme.onSurfaceVariant
+                    objectName: "trailing"
+                    readonly property bool adds: row.kind === "searchTrack" && row.controller.foundTrackTapAdds
+                    glyph: adds ? "\ue148" : "\ue5cc"
+                    size: adds ? 22 : 20
+                    color: adds ? Theme.accent : Theme.onSurfaceVariant
                 }
-                SourceMark {
-                    objectName: "hitSource"
-                    visible: row.kind === "searchTrack"
-                    anchors.fill: parent
-                    source: row.kind === "searchTrack" ? (row.source ?? "") : ""
-                }
-            }
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: 2
-                AppText {
-                    objectName: "rowTitle"
-                    Layout.fillWidth: true
-                    text: row.title ?? ""
-                }
-                AppText {
-                    objectName: "rowSubtitle"
-                    Layout.fillWidth: true
-                    text: row.subtitle ?? ""
-                    font.pixelSize: Theme.bodySmall
-                    color: Theme.onSurfaceVariant
-                }
-            }
-            Icon {
-                objectName: "trailing"
-                readonly property bool adds: row.kind === "searchTrack" && row.controller.foundTrackTapAdds
-                glyph: adds ? "\ue148" : "\ue5cc"
-                size: adds ? 22 : 20
-                color: adds ? Theme.accent : Theme.onSurfaceVariant
             }
         }
-    }
     }
 
     // --- a folder or a track --------------------------------------------------
