@@ -3,8 +3,12 @@
 #include "ui/artwork_fetcher.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
+#include <QMetaObject>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <algorithm>
@@ -154,13 +158,35 @@ void CoverImageProvider::load(const std::shared_ptr<CoverSource>& source,
     // The source outlives its request even when the cache drops it meanwhile.
     fetcher_.get(QUrl(source->url_), 0,
                  [this, alive = std::weak_ptr<const bool>(alive_), source](std::optional<NetReply> reply) {
-                     QImage image;
-                     if (reply && reply->status == 200) image = decodeCover(reply->body, source->decodePx_);
-                     source->state_ = image.isNull() ? CoverSource::State::failed : CoverSource::State::ready;
-                     source->image_ = image;
-                     if (!alive.expired()) account(source);
-                     const auto waiters = std::exchange(source->waiters_, {});
-                     for (const auto& waiter : waiters) waiter(image);
+                     const auto finish = [this, alive, source](const QImage& image) {
+                         source->state_ =
+                             image.isNull() ? CoverSource::State::failed : CoverSource::State::ready;
+                         source->image_ = image;
+                         if (!alive.expired()) account(source);
+                         const auto waiters = std::exchange(source->waiters_, {});
+                         for (const auto& waiter : waiters) waiter(image);
+                     };
+                     if (!reply || reply->status != 200) {
+                         finish(QImage());
+                         return;
+                     }
+                     // A cover takes milliseconds to decode and a line of a
+                     // grid brings several at once: decoded on a worker, the
+                     // picture comes back to the interface thread to be kept
+                     // and shown.
+                     const QPointer<QCoreApplication> home = QCoreApplication::instance();
+                     if (!home) {
+                         finish(decodeCover(reply->body, source->decodePx_));
+                         return;
+                     }
+                     QThreadPool::globalInstance()->start(
+                         [home, finish, bytes = reply->body, decodePx = source->decodePx_] {
+                             QImage image = decodeCover(bytes, decodePx);
+                             if (home)
+                                 QMetaObject::invokeMethod(
+                                     home.data(), [finish, image = std::move(image)] { finish(image); },
+                                     Qt::QueuedConnection);
+                         });
                  });
 }
 

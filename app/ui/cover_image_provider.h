@@ -91,7 +91,8 @@ public:
     std::shared_ptr<CoverSource> provider(const QString& url, std::optional<int> decodePx = std::nullopt);
 
     // Calls `done` with the decoded picture, a null image on failure: at once
-    // when it is known, else when the one request for it is answered.
+    // when it is known, else when the one request for it is answered and its
+    // picture decoded (on a worker thread; `done` runs on the caller's).
     void load(const std::shared_ptr<CoverSource>& source, std::function<void(const QImage&)> done);
 
     bool contains(const QString& key) const { return cache_.find(key) != nullptr; }

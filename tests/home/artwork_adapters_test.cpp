@@ -70,7 +70,7 @@ TEST_F(ArtworkAdaptersTest, TheConsoleTintFollowsTheCoverAndDropsALateAnswer) {
 
     http.reply(200, solidPng(QColor(30, 60, 200)));
     tint.setSource(QStringLiteral("/api/blobs/blue/cover"), QStringLiteral("http://h"));
-    ASSERT_TRUE(tint.tint());
+    ASSERT_TRUE(testing::waitUntil([&] { return bool(tint.tint()); }));
     EXPECT_GT(tint.tint()->blue(), tint.tint()->red());
     EXPECT_EQ(http.last().url.toString(), QStringLiteral("http://h/api/blobs/blue/cover"));
     EXPECT_EQ(changed.count(), 1);
@@ -80,9 +80,9 @@ TEST_F(ArtworkAdaptersTest, TheConsoleTintFollowsTheCoverAndDropsALateAnswer) {
     tint.setSource(QStringLiteral("/api/blobs/red/cover"), QStringLiteral("http://h"));
     http.reply(200, solidPng(QColor(30, 200, 60)));
     tint.setSource(QStringLiteral("/api/blobs/green/cover"), QStringLiteral("http://h"));
-    ASSERT_TRUE(tint.tint());
-    EXPECT_GT(tint.tint()->green(), tint.tint()->red());
+    ASSERT_TRUE(testing::waitUntil([&] { return tint.tint() && tint.tint()->green() > tint.tint()->red(); }));
     http.release(200, solidPng(QColor(220, 30, 30)));
+    ASSERT_TRUE(testing::waitUntil([&] { return services.tints().isCached("http://h/api/blobs/red/cover"); }));
     EXPECT_GT(tint.tint()->green(), tint.tint()->red()) << "the red answer came too late";
 
     // No cover: the card goes back to the primary colour.

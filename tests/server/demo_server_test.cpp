@@ -163,6 +163,15 @@ TEST_F(DemoRoomsTest, NewRoomGetsQueueAndSharingMember) {
                         .startsWith(server.httpUrl().toString()));
     }
     EXPECT_TRUE(sharerFound);
+
+    // The library her row offers opens for the room.
+    QNetworkRequest request(server.httpUrl().resolved(
+        QUrl(QStringLiteral("/api/library/shared/bot-sofia?roomId=") + room)));
+    request.setRawHeader("X-Dev-User-Id", "anna");
+    QNetworkReply* reply = network.get(request);
+    ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    reply->deleteLater();
 }
 
 // The demo's members play nothing: a user's device that comes into a lobby

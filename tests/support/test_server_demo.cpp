@@ -158,6 +158,9 @@ void DemoRooms::seedNewRooms() {
                                 room->queueDefaults.value(QStringLiteral("defaultSpacerMs"))}});
         items.insert(std::min<qsizetype>(2, items.size()), spacer);
         world.insertQueueItems(roomId, -1, items);
+        // Her row says she shares to write: the library's routes let the
+        // room read and change it, as they do Anna's in the library demo.
+        world.sharing.shares.insert(QStringLiteral("bot-sofia"), {roomId, true});
         sharer_->joinRoom(roomId);
     }
 }

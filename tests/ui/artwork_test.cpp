@@ -6,10 +6,12 @@
 #include "ui/artwork_services.h"
 #include "ui/cover_image_provider.h"
 #include "ui/waveform.h"
+#include "wait_until.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,8 @@
 
 namespace korvanta {
 namespace {
+
+using testing::waitUntil;
 
 QByteArray png(const QImage& image) {
     QByteArray bytes;
@@ -112,7 +116,7 @@ TEST_F(ArtworkServicesTest, OneRequestPerCoverWhileItLoadsAndTheOldestKeyLeavesF
     EXPECT_EQ(http.last().url.toString(), "http://h/api/blobs/a/cover?w=80");
     EXPECT_TRUE(http.last().headers.isEmpty());
     http.release(200, solidPng(Qt::red, 300));
-    EXPECT_EQ(loaded, 2);
+    ASSERT_TRUE(waitUntil([&] { return loaded == 2; }));
     EXPECT_EQ(source->image().width(), 80);  // decoded to fit the bucket
     covers.load(source, [&](const QImage&) { ++loaded; });
     EXPECT_EQ(http.requests().size(), 1u);
@@ -138,7 +142,9 @@ TEST(CoverBudgetTest, ThePicturesKeptStayWithinTheirBudget) {
     CoverImageProvider covers(fetcher, one * 2 + one / 2);
     for (const char* url : {"http://h/a.png", "http://h/b.png", "http://h/c.png"}) {
         http.reply(200, solidPng(Qt::red, 64));
-        covers.load(covers.provider(url), [](const QImage&) {});
+        bool done = false;
+        covers.load(covers.provider(url), [&](const QImage&) { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done; }));
     }
     EXPECT_LE(covers.bytes(), one * 2 + one / 2);
     EXPECT_FALSE(covers.contains("http://h/a.png"));
@@ -147,8 +153,25 @@ TEST(CoverBudgetTest, ThePicturesKeptStayWithinTheirBudget) {
     http.reply(200, solidPng(Qt::blue, 3000));
     QImage huge;
     covers.load(covers.provider("http://h/huge.png"), [&](const QImage& image) { huge = image; });
+    ASSERT_TRUE(waitUntil([&] { return !huge.isNull(); }));
     EXPECT_LE(std::max(huge.width(), huge.height()), 1024);
     EXPECT_EQ(http.last().maxReplyBytes, ArtworkFetcher::kMaxReplyBytes);
+}
+
+// A grid scrolled into view brings several covers at once: their pictures
+// are decoded on a worker, never on the thread that shows them, and come
+// back to it.
+TEST_F(ArtworkServicesTest, ACoverIsDecodedOffTheThreadThatAskedAndComesBackToIt) {
+    http.holdNext();
+    QImage got;
+    QThread* answeredOn = nullptr;
+    services.covers().load(services.covers().provider("http://h/api/blobs/a/cover", 320),
+                           [&](const QImage& image) { got = image, answeredOn = QThread::currentThread(); });
+    http.release(200, solidPng(Qt::red, 640));
+    EXPECT_TRUE(got.isNull());  // not decoded while the reply was handed over
+    ASSERT_TRUE(waitUntil([&] { return !got.isNull(); }));
+    EXPECT_EQ(got.width(), 320);
+    EXPECT_EQ(answeredOn, QThread::currentThread());
 }
 
 TEST_F(ArtworkServicesTest, AFailedCoverGivesNoPictureAndIsNotFetchedAgain) {
@@ -244,12 +267,14 @@ TEST_F(ArtworkServicesTest, TintsAreExtractedOncePerCoverAndNothingIsCachedToo) 
     ASSERT_EQ(http.requests().size(), 1u);
     EXPECT_EQ(http.last().url.toString(), "http://h/blue.png");  // the bare URL, no width
     http.release(200, solidPng(QColor(30, 60, 200)));
-    EXPECT_EQ(calls, 2);
+    ASSERT_TRUE(waitUntil([&] { return calls == 2; }));
     ASSERT_TRUE(got);
     EXPECT_GT(got->b, got->r);
 
     http.reply(200, solidPng(Qt::gray));
-    services.tints().request("http://h/grey.png", [&](Tint t) { got = t; });
+    bool grey = false;
+    services.tints().request("http://h/grey.png", [&](Tint t) { got = t, grey = true; });
+    ASSERT_TRUE(waitUntil([&] { return grey; }));
     EXPECT_FALSE(got);
     EXPECT_TRUE(services.tints().isCached("http://h/grey.png"));
     services.tints().request("http://h/grey.png", [&](Tint) {});
@@ -266,9 +291,10 @@ TEST_F(ArtworkServicesTest, SwitchingCoversQuicklyShowsOnlyTheLastTint) {
     view.setCoverUrl("/api/blobs/blue/cover");
     ASSERT_EQ(http.heldCount(), 2);
     http.release(200, solidPng(QColor(200, 30, 30)));  // the first cover answers late
+    ASSERT_TRUE(waitUntil([&] { return services.tints().isCached("http://h/api/blobs/red/cover"); }));
     EXPECT_FALSE(view.hasTint());
     http.release(200, solidPng(QColor(30, 60, 200)));
-    ASSERT_TRUE(view.hasTint());
+    ASSERT_TRUE(waitUntil([&] { return view.hasTint(); }));
     EXPECT_GT(view.tint().blue(), view.tint().red());
     // Both tints are cached: going back is immediate.
     view.setCoverUrl("/api/blobs/red/cover");

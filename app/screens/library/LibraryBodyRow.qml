@@ -78,7 +78,7 @@ Item {
     }
     implicitHeight: {
         switch (kind) {
-        case "banner": return bannerBox.implicitHeight + 32
+        case "banner": return banner.implicitHeight + 32
         case "empty": return 280
         case "header": return 36
         case "folder": return itemRowHeight
@@ -97,145 +97,164 @@ Item {
     }
     height: implicitHeight
 
+    // Each kind's own parts are made only on a row of that kind. Qt's Text
+    // watches the list's viewport until it first lays out a text, so an
+    // empty one (another kind's title, say) keeps Qt walking every item of
+    // the list, parked rows too, on every step of a scroll; fewer items
+    // make the walks that remain (hover, a reused row's bindings) shorter.
+
     // --- the error banner -------------------------------------------------
-    Rectangle {
-        id: bannerBox
-        visible: row.kind === "banner"
+    Loader {
+        id: banner
+        active: row.kind === "banner"
         anchors.fill: parent
         anchors.margins: 16
-        radius: 8
-        color: Theme.errorContainer
-        implicitHeight: bannerRow.implicitHeight + 8
-        RowLayout {
-            id: bannerRow
-            anchors.fill: parent
-            anchors.leftMargin: 14
-            anchors.rightMargin: 4
-            spacing: 10
-            Icon { glyph: "\ue001"; size: 18; color: Theme.onErrorContainer }
-            AppText {
-                objectName: "bannerText"
-                text: row.kind === "banner" ? row.text : ""
-                color: Theme.onErrorContainer
-                font.weight: Font.Medium
-                wrapMode: Text.Wrap
-                Layout.fillWidth: true
-            }
-            AppIconButton {
-                glyph: "\ue5cd"
-                size: 18
-                color: Theme.onErrorContainer
-                tooltip: "Dismiss"
-                onClicked: row.controller.dismissError()
+        sourceComponent: bannerComponent
+    }
+    Component {
+        id: bannerComponent
+        Rectangle {
+            id: bannerBox
+            radius: 8
+            color: Theme.errorContainer
+            implicitHeight: bannerRow.implicitHeight + 8
+            RowLayout {
+                id: bannerRow
+                anchors.fill: parent
+                anchors.leftMargin: 14
+                anchors.rightMargin: 4
+                spacing: 10
+                Icon { glyph: "\ue001"; size: 18; color: Theme.onErrorContainer }
+                AppText {
+                    objectName: "bannerText"
+                    text: row.text
+                    color: Theme.onErrorContainer
+                    font.weight: Font.Medium
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+                AppIconButton {
+                    glyph: "\ue5cd"
+                    size: 18
+                    color: Theme.onErrorContainer
+                    tooltip: "Dismiss"
+                    onClicked: row.controller.dismissError()
+                }
             }
         }
     }
 
     // --- the empty state ----------------------------------------------------
-    AppEmptyState {
-        visible: row.kind === "empty"
+    Loader {
+        active: row.kind === "empty"
         anchors.centerIn: parent
-        width: Math.min(parent.width - 32, maximumWidth)
-        maximumWidth: 460
-        iconText: "\ue030"
-        titleName: "emptyTitle"
-        messageName: "emptyText"
-        actionsName: "emptyActions"
-        title: row.kind === "empty" ? row.text : ""
-        message: row.kind === "empty" ? (row.subtitle ?? "") : ""
-        showActions: row.uploadOffered || row.importOffered
-        AppButton {
-            objectName: "emptyUploadFiles"
-            visible: row.uploadOffered
-            kind: "filled"
-            iconGlyph: "\ue9fc"
-            text: "Upload files"
-            enabled: !row.controller.busy
-            onClicked: row.controller.uploads.pickFiles()
-        }
-        AppButton {
-            objectName: "emptyImportUrl"
-            visible: row.importOffered
-            kind: "outlined"
-            iconGlyph: "\ue157"
-            text: "Import URL"
-            enabled: !row.controller.busy
-            onClicked: row.controller.importFlow.openImportDialog()
+        width: Math.min(parent.width - 32, 460)
+        sourceComponent: AppEmptyState {
+            maximumWidth: 460
+            iconText: "\ue030"
+            titleName: "emptyTitle"
+            messageName: "emptyText"
+            actionsName: "emptyActions"
+            title: row.text
+            message: row.subtitle ?? ""
+            showActions: row.uploadOffered || row.importOffered
+            AppButton {
+                objectName: "emptyUploadFiles"
+                visible: row.uploadOffered
+                kind: "filled"
+                iconGlyph: "\ue9fc"
+                text: "Upload files"
+                enabled: !row.controller.busy
+                onClicked: row.controller.uploads.pickFiles()
+            }
+            AppButton {
+                objectName: "emptyImportUrl"
+                visible: row.importOffered
+                kind: "outlined"
+                iconGlyph: "\ue157"
+                text: "Import URL"
+                enabled: !row.controller.busy
+                onClicked: row.controller.importFlow.openImportDialog()
+            }
         }
     }
 
     // --- a section header -----------------------------------------------------
-    RowLayout {
-        visible: row.kind === "header"
+    Loader {
+        active: row.kind === "header"
         anchors.fill: parent
         anchors.leftMargin: 12
         anchors.rightMargin: 12
-        spacing: 10
-        AppText {
-            text: row.kind === "header" ? row.text.toUpperCase() : ""
-            font.pixelSize: Theme.labelSmall
-            font.letterSpacing: 1.6
-            font.weight: Font.Bold
-            color: Theme.onSurfaceVariant
-        }
-        Rectangle {
-            Layout.fillWidth: true
-            Layout.preferredHeight: 1
-            color: Theme.outlineVariant
-            opacity: 0.5
+        sourceComponent: RowLayout {
+            spacing: 10
+            AppText {
+                text: row.text.toUpperCase()
+                font.pixelSize: Theme.labelSmall
+                font.letterSpacing: 1.6
+                font.weight: Font.Bold
+                color: Theme.onSurfaceVariant
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 1
+                color: Theme.outlineVariant
+                opacity: 0.5
+            }
         }
     }
 
     // --- the dance quick pick ----------------------------------------------------
-    ListView {
-        id: quickPick
-        objectName: "quickPickStrip"
-        visible: row.kind === "quickPick"
+    Loader {
+        active: row.kind === "quickPick"
         anchors.fill: parent
-        clip: true
-        orientation: ListView.Horizontal
-        leftMargin: 8
-        rightMargin: 8
-        spacing: 10
-        boundsBehavior: Flickable.StopAtBounds
-        model: row.kind === "quickPick" ? row.items : []
-        EdgeFade { target: quickPick }
-        delegate: Rectangle {
-            id: chip
-            required property var modelData
-            objectName: "quickPick-" + modelData.id
-            anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-            height: 44
-            width: chipRow.implicitWidth + 40
-            radius: height / 2
-            color: chipHover.hovered ? Theme.surfaceContainerHigh : Theme.surfaceContainer
-            Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutCubic } }
-            HoverHandler { id: chipHover }
-            TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: row.controller.navigation.openFolder(chip.modelData.id) }
-            Row {
-                id: chipRow
-                anchors.centerIn: parent
-                spacing: 10
-                AppText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: chip.modelData.title ?? ""
-                    font.pixelSize: Theme.titleSmall
-                    font.weight: Font.Bold
-                }
-                Rectangle {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: count.implicitWidth + 16
-                    height: count.implicitHeight + 4
-                    radius: height / 2
-                    color: Theme.surfaceContainerHigh
+        sourceComponent: ListView {
+            id: quickPick
+            objectName: "quickPickStrip"
+            clip: true
+            orientation: ListView.Horizontal
+            leftMargin: 8
+            rightMargin: 8
+            spacing: 10
+            boundsBehavior: Flickable.StopAtBounds
+            model: row.items
+            EdgeFade { target: quickPick }
+            delegate: Rectangle {
+                id: chip
+                required property var modelData
+                objectName: "quickPick-" + modelData.id
+                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                height: 44
+                width: chipRow.implicitWidth + 40
+                radius: height / 2
+                color: chipHover.hovered ? Theme.surfaceContainerHigh : Theme.surfaceContainer
+                Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutCubic } }
+                HoverHandler { id: chipHover }
+                TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: row.controller.navigation.openFolder(chip.modelData.id) }
+                Row {
+                    id: chipRow
+                    anchors.centerIn: parent
+                    spacing: 10
                     AppText {
-                        id: count
-                        anchors.centerIn: parent
-                        text: chip.modelData.count ?? ""
-                        font.pixelSize: Theme.labelSmall
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: chip.modelData.title ?? ""
+                        font.pixelSize: Theme.titleSmall
                         font.weight: Font.Bold
-                        font.family: Theme.monoFontFamily
-                        color: Theme.onSurfaceVariant
+                    }
+                    Rectangle {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: count.implicitWidth + 16
+                        height: count.implicitHeight + 4
+                        radius: height / 2
+                        color: Theme.surfaceContainerHigh
+                        AppText {
+                            id: count
+                            anchors.centerIn: parent
+                            text: chip.modelData.count ?? ""
+                            font.pixelSize: Theme.labelSmall
+                            font.weight: Font.Bold
+                            font.family: Theme.monoFontFamily
+                            color: Theme.onSurfaceVariant
+                        }
                     }
                 }
             }
@@ -296,92 +315,102 @@ Item {
     }
 
     // --- the search's results ---------------------------------------------------
-    AppText {
-        visible: row.kind === "searchLabel"
+    Loader {
+        active: row.kind === "searchLabel"
         anchors.left: parent.left
         anchors.leftMargin: 16
         anchors.verticalCenter: parent.verticalCenter
-        text: row.kind === "searchLabel" ? row.text : ""
-        font.pixelSize: Theme.labelMedium
-        font.weight: Font.Bold
-        color: Theme.onSurfaceVariant
+        sourceComponent: AppText {
+            text: row.text
+            font.pixelSize: Theme.labelMedium
+            font.weight: Font.Bold
+            color: Theme.onSurfaceVariant
+        }
     }
-    ColumnLayout {
-        visible: row.kind === "searchEmpty"
+    Loader {
+        active: row.kind === "searchEmpty"
         anchors.centerIn: parent
         width: Math.min(parent.width - 64, 420)
-        spacing: 6
-        Icon { Layout.alignment: Qt.AlignHCenter; glyph: "\uea76"; size: 40; color: Theme.onSurfaceVariant }
-        AppText {
-            Layout.fillWidth: true
-            Layout.topMargin: 8
-            horizontalAlignment: Text.AlignHCenter
-            text: "No matches"
-            font.pixelSize: Theme.titleMedium
-            font.weight: Font.Bold
-        }
-        AppText {
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            color: Theme.onSurfaceVariant
-            text: "Try a song title, artist, folder name, source, or BPM."
+        sourceComponent: ColumnLayout {
+            spacing: 6
+            Icon { Layout.alignment: Qt.AlignHCenter; glyph: "\uea76"; size: 40; color: Theme.onSurfaceVariant }
+            AppText {
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                horizontalAlignment: Text.AlignHCenter
+                text: "No matches"
+                font.pixelSize: Theme.titleMedium
+                font.weight: Font.Bold
+            }
+            AppText {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                color: Theme.onSurfaceVariant
+                text: "Try a song title, artist, folder name, source, or BPM."
+            }
         }
     }
-    Item {
-        id: hit
-        visible: row.kind === "searchFolder" || row.kind === "searchTrack"
+    Loader {
+        active: row.kind === "searchFolder" || row.kind === "searchTrack"
         anchors.fill: parent
-        TapHandler {
-            gesturePolicy: TapHandler.ReleaseWithinBounds
-            onTapped: {
-                if (row.kind === "searchFolder") row.controller.navigation.openFoundFolder(row.itemId)
-                else row.controller.tapFoundTrack(row.itemId)
+        sourceComponent: hitComponent
+    }
+    Component {
+        id: hitComponent
+        Item {
+            id: hit
+            TapHandler {
+                gesturePolicy: TapHandler.ReleaseWithinBounds
+                onTapped: {
+                    if (row.kind === "searchFolder") row.controller.navigation.openFoundFolder(row.itemId)
+                    else row.controller.tapFoundTrack(row.itemId)
+                }
             }
-        }
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: 12
-            spacing: 16
-            Item {
-                Layout.preferredWidth: 20
-                Layout.preferredHeight: 20
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 16
+                anchors.rightMargin: 12
+                spacing: 16
+                Item {
+                    Layout.preferredWidth: 20
+                    Layout.preferredHeight: 20
+                    Icon {
+                        visible: row.kind === "searchFolder"
+                        glyph: "\ue2c7"
+                        size: 20
+                        color: Theme.onSurfaceVariant
+                    }
+                    SourceMark {
+                        objectName: "hitSource"
+                        visible: row.kind === "searchTrack"
+                        anchors.fill: parent
+                        source: row.kind === "searchTrack" ? (row.source ?? "") : ""
+                    }
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    AppText {
+                        objectName: "rowTitle"
+                        Layout.fillWidth: true
+                        text: row.title ?? ""
+                    }
+                    AppText {
+                        objectName: "rowSubtitle"
+                        Layout.fillWidth: true
+                        text: row.subtitle ?? ""
+                        font.pixelSize: Theme.bodySmall
+                        color: Theme.onSurfaceVariant
+                    }
+                }
                 Icon {
-                    visible: row.kind === "searchFolder"
-                    glyph: "\ue2c7"
-                    size: 20
-                    color: Theme.onSurfaceVariant
+                    objectName: "trailing"
+                    readonly property bool adds: row.kind === "searchTrack" && row.controller.foundTrackTapAdds
+                    glyph: adds ? "\ue148" : "\ue5cc"
+                    size: adds ? 22 : 20
+                    color: adds ? Theme.accent : Theme.onSurfaceVariant
                 }
-                SourceMark {
-                    objectName: "hitSource"
-                    visible: row.kind === "searchTrack"
-                    anchors.fill: parent
-                    source: row.kind === "searchTrack" ? (row.source ?? "") : ""
-                }
-            }
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: 2
-                AppText {
-                    objectName: "rowTitle"
-                    Layout.fillWidth: true
-                    text: row.title ?? ""
-                }
-                AppText {
-                    objectName: "rowSubtitle"
-                    Layout.fillWidth: true
-                    text: row.subtitle ?? ""
-                    font.pixelSize: Theme.bodySmall
-                    color: Theme.onSurfaceVariant
-                }
-            }
-            Icon {
-                objectName: "trailing"
-                readonly property bool adds: row.kind === "searchTrack" && row.controller.foundTrackTapAdds
-                glyph: adds ? "\ue148" : "\ue5cc"
-                size: adds ? 22 : 20
-                color: adds ? Theme.accent : Theme.onSurfaceVariant
             }
         }
     }
@@ -510,10 +539,13 @@ Item {
                     Layout.fillWidth: true
                     Layout.leftMargin: 10
                     spacing: 2
+                    // A row of another kind, parked or shown, holds a space
+                    // where a title or a line would be: an empty text would
+                    // watch the viewport (see above).
                     AppText {
                         objectName: "rowTitle"
                         Layout.fillWidth: true
-                        text: row.title ?? ""
+                        text: row.title || " "
                         font.pixelSize: Theme.titleSmall
                         font.weight: Font.DemiBold
                         font.letterSpacing: -0.1
@@ -521,15 +553,15 @@ Item {
                     AppText {
                         objectName: "syncStatus"
                         Layout.fillWidth: true
-                        visible: text !== ""
-                        text: row.statusLine
+                        visible: row.statusLine !== ""
+                        text: row.statusLine || " "
                         font.pixelSize: Theme.bodySmall
                         color: row.lineColor(row.statusTone)
                     }
                     AppText {
                         Layout.fillWidth: true
-                        visible: text !== ""
-                        text: row.detailLine
+                        visible: row.detailLine !== ""
+                        text: row.detailLine || " "
                         font.pixelSize: Theme.bodySmall
                         color: row.lineColor(row.detailTone)
                     }

@@ -71,12 +71,16 @@ Item {
         }
     }
 
-    OsDropTileSkeleton {
-        objectName: "phantomSkeleton"
-        visible: tile.isPhantom
-        size: tile.width
-        items: tile.isPhantom ? tile.item.items : []
-        dimmed: tile.isPhantom && tile.item.dimmed
+    // Made only in the drop's place: a hidden one's empty texts would keep
+    // Qt walking the whole list on every scroll step (see the titles).
+    Loader {
+        active: tile.isPhantom
+        sourceComponent: OsDropTileSkeleton {
+            objectName: "phantomSkeleton"
+            size: tile.width
+            items: tile.isPhantom ? tile.item.items : []
+            dimmed: tile.isPhantom && tile.item.dimmed
+        }
     }
 
     // A track's tile pops each time its tap adds it.
@@ -318,6 +322,10 @@ Item {
             }
         }
 
+        // A space where a title or a line is empty (a line's spare slot, a
+        // track without artist or tempo): Qt's Text watches the list's
+        // viewport until it first lays out a text, and one that never does
+        // makes every scroll step walk every item of the list.
         Column {
             y: tile.width + 8
             width: tile.width
@@ -325,7 +333,7 @@ Item {
             AppText {
                 objectName: "tileTitle"
                 width: parent.width
-                text: tile.entry ? tile.entry.title : ""
+                text: (tile.entry ? tile.entry.title : "") || " "
                 font.pixelSize: Theme.titleSmall
                 font.weight: Font.DemiBold
                 font.letterSpacing: -0.1
@@ -334,7 +342,7 @@ Item {
                 objectName: "tileSubtitle"
                 readonly property string tone: tile.entry ? tile.entry.lineTone : "plain"
                 width: parent.width
-                text: tile.entry ? tile.entry.line : ""
+                text: (tile.entry ? tile.entry.line : "") || " "
                 font.pixelSize: Theme.bodySmall
                 color: tone === "fault" ? Theme.error : tone === "accent" ? Theme.accent : Theme.onSurfaceVariant
             }

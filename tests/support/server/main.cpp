@@ -2,6 +2,7 @@
 // app can be run against it by hand.
 
 #include "competition_fixture.h"
+#include "library_fixture.h"
 #include "library_demo.h"
 #include "playlist_demo.h"
 #include "queue_fixture.h"
@@ -49,7 +50,9 @@ int main(int argc, char** argv) {
         QStringLiteral("fixture"),
         QStringLiteral(
             "Start every new room with this queue: \"evening\" (groups, random picks, breaks, "
-            "a live social, all track sources with covers) or \"queue1000\" (1,000 grouped items)."),
+            "a live social, all track sources with covers) or \"queue1000\" (1,000 grouped items); "
+            "or \"library3000\": every developer who signs in (and the demo's Anna and Sofia) gets a folder "
+            "of 3,000 tracks beside their library, and the lobby 120 more rooms."),
         QStringLiteral("name"));
     parser.addOptions(
         {portOption, versionOption, devAuthOption, noDevAuthOption, userOption, demoOption, fixtureOption});
@@ -69,11 +72,15 @@ int main(int argc, char** argv) {
     }
 
     std::optional<korvanta::testing::QueueFixture> fixture;
-    if (parser.isSet(fixtureOption)) {
+    const bool largeLibrary =
+        parser.isSet(fixtureOption) && korvanta::testing::isLibraryFixture(parser.value(fixtureOption));
+    if (parser.isSet(fixtureOption) && !largeLibrary) {
         fixture = korvanta::testing::queueFixtureNamed(parser.value(fixtureOption));
         if (!fixture) {
             err << "--fixture needs one of: "
-                << korvanta::testing::queueFixtureNames().join(QStringLiteral(", ")) << "\n";
+                << (korvanta::testing::queueFixtureNames() + korvanta::testing::libraryFixtureNames())
+                       .join(QStringLiteral(", "))
+                << "\n";
             return 2;
         }
     }
@@ -111,6 +118,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<korvanta::testing::LibraryDemo> libraryDemo;
     if (parser.isSet(demoOption))
         libraryDemo = std::make_unique<korvanta::testing::LibraryDemo>(server, artwork);
+    // After the demo's library, which fills only an empty one.
+    std::unique_ptr<korvanta::testing::LargeLibraryFixture> largeLibraryFixture;
+    if (largeLibrary) largeLibraryFixture = std::make_unique<korvanta::testing::LargeLibraryFixture>(server, artwork);
     // Made after the demo's rooms, so a new room's fixture replaces the
     // demo's queue rather than being appended to.
     std::unique_ptr<korvanta::testing::QueueFixtureRooms> fixtureRooms;
