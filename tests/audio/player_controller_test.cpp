@@ -338,6 +338,34 @@ TEST(PlayerLoading, AppleMusicPlaysDirectlyOnlyWhenConfiguredAndReady) {
     }
 }
 
+TEST(PlayerLoading, ASongWithNoVideoFoundShowsNothingOfTheVideoBeforeIt) {
+    for (const auto& next : {spotifyItem("b", "spotify:track:1"), appleMusicItem("b", "123")}) {
+        PlayerHarness h;
+        h.build();
+        h.setRoom(PlayerHarness::makeRoom({videoItem("a", "vid1"), next}, "a"));
+        RemoteDriverState played;
+        played.ready = true;
+        played.playing = true;
+        played.positionMs = 63'000;
+        played.durationMs = 180'000;
+        h.video.report(played);
+        ASSERT_EQ(h.state().positionMs, 63'000);
+        h.commands.pushes.clear();
+
+        h.confirmActive("b");
+        ASSERT_FALSE(h.resolver.pending.empty());
+        while (!h.resolver.pending.empty()) h.resolver.answer(std::nullopt);
+        const std::string title = (*next.track)->title;
+        EXPECT_EQ(h.state().error, "No YouTube equivalent found for \"" + title + "\". Try a different track.");
+        EXPECT_EQ(h.state().positionMs, 0) << title;
+        EXPECT_NE(h.state().durationMs, 180'000) << title;
+        for (const auto& push : h.commands.pushes) {
+            EXPECT_NE(push.positionMs, 63'000) << title << ": the mirrors were told the last video's place";
+            EXPECT_NE(push.durationMs, 180'000) << title << ": the mirrors were told the last video's length";
+        }
+    }
+}
+
 TEST(PlayerLoading, AChangeOfItemSilencesTheSourceThePreviousItemPlayedOn) {
     struct Case {
         const char* name;
