@@ -10,4 +10,7 @@ Text {
     font.pixelSize: Theme.bodyMedium
     color: Theme.onSurface
     elide: Text.ElideRight
+    // A name with a line break in it stays on its one line where the text
+    // does not wrap: what follows the break is elided, the row keeps its height.
+    maximumLineCount: wrapMode === Text.NoWrap && elide !== Text.ElideNone ? 1 : 2147483647
 }
