@@ -94,7 +94,10 @@ public:
         return item ? item->property("text").toString() : QString("<none: %1>").arg(name);
     }
     static QQuickItem* showing(QQuickItem* item, const QString& text) {
-        if (item->property("text").toString() == text && item->isVisible()) return item;
+        // A drawn text, not the control that hands it its string.
+        if (item->property("text").toString() == text && item->property("lineCount").isValid() &&
+            item->isVisible())
+            return item;
         for (QQuickItem* child : item->childItems())
             if (QQuickItem* found = showing(child, text)) return found;
         return nullptr;
