@@ -356,7 +356,8 @@ TEST(PlayerLoading, ASongWithNoVideoFoundShowsNothingOfTheVideoBeforeIt) {
         ASSERT_FALSE(h.resolver.pending.empty());
         while (!h.resolver.pending.empty()) h.resolver.answer(std::nullopt);
         const std::string title = (*next.track)->title;
-        EXPECT_EQ(h.state().error, "No YouTube equivalent found for \"" + title + "\". Try a different track.");
+        EXPECT_EQ(h.state().error,
+                  "No YouTube equivalent found for \"" + title + "\". Try a different track.");
         EXPECT_EQ(h.state().positionMs, 0) << title;
         EXPECT_NE(h.state().durationMs, 180'000) << title;
         for (const auto& push : h.commands.pushes) {

@@ -100,7 +100,8 @@ TEST_F(LibraryViewTest, OpeningAFolderShowsItsTracksAndItsCrumb) {
 }
 
 TEST_F(LibraryViewTest, AFolderNameWithALineBreakStaysOnItsOneLineInItsRowAndCrumb) {
-    const QString name = QStringLiteral("<i>Salsa</i>\nsecond line \u05e9\u05dc\u05d5\u05dd with a long name");
+    const QString name =
+        QStringLiteral("<i>Salsa</i>\nsecond line \u05e9\u05dc\u05d5\u05dd with a long name");
     protocol::Library lib;
     lib.userId = "ann";
     lib.folders = {folder("odd", name.toStdString(), std::nullopt, 1)};
