@@ -13,4 +13,6 @@ Text {
     // A name with a line break in it stays on its one line where the text
     // does not wrap: what follows the break is elided, the row keeps its height.
     maximumLineCount: wrapMode === Text.NoWrap && elide !== Text.ElideNone ? 1 : 2147483647
+    // Such a line, once elided narrow, is not laid out again when it widens.
+    onWidthChanged: if (maximumLineCount === 1 && /[\n\u2028]/.test(text)) forceLayout()
 }

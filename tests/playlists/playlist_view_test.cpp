@@ -247,6 +247,12 @@ TEST_F(PlaylistViewTest, ANameWithALineBreakStaysOnItsOneLineAsTyped) {
     EXPECT_EQ(shown->property("textFormat").toInt(), Qt::PlainText);
     EXPECT_EQ(shown->property("lineCount").toInt(), 1) << "a one-line name slot grew a line";
     EXPECT_LE(shown->height(), count->height() * 1.5);
+
+    // Narrowed and widened again, the first line shows as much as before.
+    const qreal wide = shown->property("contentWidth").toReal();
+    resize(harness, 90);
+    resize(harness, 360);
+    EXPECT_EQ(shown->property("contentWidth").toReal(), wide) << "the name stayed cut as in the narrow window";
 }
 
 TEST_F(PlaylistViewTest, DraggingTheLastRowToTheTopSendsFirstMinusOneAndShowsItThereAtOnce) {
