@@ -440,6 +440,21 @@ TEST(PlayerAdvance, EachModeChoosesWhatFollowsTheItemThatEnded) {
     }
 }
 
+TEST(PlayerAdvance, TheLastItemGoesBackToItsStartPausedAtTheEndOfTheQueue) {
+    PlayerHarness h;
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({uploadItem("a")}, "a"));
+    h.player->play();
+    h.clock.advance(2'000);
+    ASSERT_GE(h.state().positionMs, 2'000);
+    h.commands.pushes.clear();
+    h.deck().reportCompleted();
+    EXPECT_FALSE(h.state().playing);
+    EXPECT_EQ(h.state().positionMs, 0) << "the ended song still shows where it stopped";
+    ASSERT_FALSE(h.commands.pushes.empty());
+    EXPECT_EQ(h.commands.pushes.back().positionMs, 0) << "and the mirrors are told so";
+}
+
 TEST(PlayerAdvance, TheEndOfTheQueueWaitsForNewItemsOfAPlayingRoom) {
     PlayerHarness h;
     h.build();

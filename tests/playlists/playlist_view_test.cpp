@@ -252,7 +252,8 @@ TEST_F(PlaylistViewTest, ANameWithALineBreakStaysOnItsOneLineAsTyped) {
     const qreal wide = shown->property("contentWidth").toReal();
     resize(harness, 90);
     resize(harness, 360);
-    EXPECT_EQ(shown->property("contentWidth").toReal(), wide) << "the name stayed cut as in the narrow window";
+    EXPECT_EQ(shown->property("contentWidth").toReal(), wide)
+        << "the name stayed cut as in the narrow window";
 }
 
 TEST_F(PlaylistViewTest, DraggingTheLastRowToTheTopSendsFirstMinusOneAndShowsItThereAtOnce) {
