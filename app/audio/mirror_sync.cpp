@@ -40,7 +40,10 @@ void MirrorSync::show(const protocol::QueueItem& active,
     }
     const std::optional<std::int64_t> ownLength = ownLengthOf(active);
     staleLengthMs_.reset();
-    if (movedOn && shown.durationMs && shown.durationMs != ownLength) staleLengthMs_ = shown.durationMs;
+    if (movedOn && shown.durationMs && shown.durationMs != ownLength) {
+        staleLengthMs_ = shown.durationMs;
+        staleUntilMs_ = clock_.nowMs() + kLateReportMs;
+    }
     std::int64_t position = 0;
     if (report && !movedOn) {
         position = anchorOn(*report, active.effectiveSpeed(), ownLength ? ownLength : report->durationMs);
@@ -71,7 +74,9 @@ void MirrorSync::onReport(const std::shared_ptr<const RoomPlaybackSnapshot>& pre
                           const RoomPlaybackSnapshot& next) {
     // A late report of the item before (a break's, with its length) says
     // nothing of this one; the master's next report does.
-    if (staleLengthMs_ && next.durationMs && std::abs(*next.durationMs - *staleLengthMs_) < 1000) return;
+    if (staleLengthMs_ && clock_.nowMs() < staleUntilMs_ && next.durationMs &&
+        std::abs(*next.durationMs - *staleLengthMs_) < 1000)
+        return;
     staleLengthMs_.reset();
     const std::optional<std::string> previousError = previous ? previous->error : std::nullopt;
     const bool errorChanged = previousError != next.error;

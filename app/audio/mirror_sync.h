@@ -45,6 +45,9 @@ public:
     void pressed(std::int64_t holdMs);
 
     static constexpr std::int64_t kTickMs = 250;
+    // How long after the room moves on a report may still be of the item
+    // before: one already on its way when the master heard of the move.
+    static constexpr std::int64_t kLateReportMs = 2'000;
 
 private:
     void tick();
@@ -62,8 +65,10 @@ private:
     std::int64_t anchorAtMs_ = 0;
     bool anchored_ = false;
     // The length of the item shown before the room moved on, while the
-    // master's reports may still be of that item.
+    // master's reports may still be of that item: only for a short while,
+    // as a song as long as the one before reports that same length.
     std::optional<std::int64_t> staleLengthMs_;
+    std::int64_t staleUntilMs_ = 0;
     // The greatest lead of a report's stamp over its arrival on the steady
     // clock so far: the report that came with the least delay.
     std::optional<std::int64_t> freshOffsetMs_;

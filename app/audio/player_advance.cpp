@@ -181,8 +181,15 @@ void PlayerController::restartCurrentInPlace(bool play) {
         return;
     }
     if (!deck_) return;
+    // A file that played to its end is let go: its seek moves nothing, and
+    // the item is shown (and reported) at its start all the same.
+    const bool ended = deck_->hasCompleted();
     deck_->seek(0);
     deck_->setVolume(1.0);
+    if (ended && !play && state_.positionMs != 0) {
+        update([](PlayerState& s) { s.positionMs = 0; });
+        pushState();
+    }
     if (play) {
         // A file that played to its end is unloaded; open it again.
         if (state_.item && (deck_->hasCompleted() || deckItemId_ != state_.item->id)) {

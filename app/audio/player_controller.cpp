@@ -299,6 +299,7 @@ std::optional<protocol::QueueItem> PlayerController::upcomingGap() const {
 void PlayerController::onVideoChanged() {
     const RemoteDriverState previous = std::exchange(lastVideo_, d_.video.state());
     const bool hadPrevious = std::exchange(haveVideo_, true);
+    if (ownVideoStartCall_) return;
     if (disposed_ || !isMaster_ || state_.support != PlaybackSupport::youtubeRemote) return;
     const RemoteDriverState& next = lastVideo_;
     if (state_.loading && next.starting) {

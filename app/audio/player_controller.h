@@ -209,6 +209,10 @@ private:
     PlayerState idleState() const;
     PlayerState remoteState(const QueueItem& item, PlaybackSupport support) const;
     void finishVideoStart(const QueueItem& item, bool ok);
+    // The video page's own start calls, made without taking their report
+    // for a start of the item being loaded.
+    void prepareVideoStart();
+    void cancelVideoStart();
     void armRemoteStartTimeout(const std::string& itemId);
     bool shouldSoftFadeOutgoing(const QueueItem& next) const;
     void retireDeckToFader();
@@ -310,6 +314,10 @@ private:
     std::shared_ptr<const RoomPlaybackSnapshot> lastSnapshot_;
     RemoteDriverState lastVideo_;
     bool haveVideo_ = false;
+    // Set while the controller itself readies or drops a video start: the
+    // page's report then still holds the last video's place and length,
+    // which are nothing of the item being loaded.
+    bool ownVideoStartCall_ = false;
     RemoteDriverState lastAppleMusic_;
     bool haveAppleMusic_ = false;
     TimerHandle firstRoomTimer_;

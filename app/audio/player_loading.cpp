@@ -9,6 +9,7 @@
 #include "state/room_notifier.h"
 
 #include <QDebug>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <variant>
@@ -245,7 +246,7 @@ QCoro::Task<> PlayerController::loadItem(QPointer<PlayerController> self, QueueI
         self->stopDeck();
         self->fade_.resetForItem();
         self->setState(self->remoteState(item, PlaybackSupport::youtubeRemote));
-        self->d_.video.prepareStart();
+        self->prepareVideoStart();
         auto resolve = self->d_.resolver.spotify(*track.as<protocol::SpotifyTrack>());
         std::optional<std::string> videoId = co_await resolve;
         if (!self || !self->isCurrentLoad(gen)) co_return;
@@ -303,7 +304,7 @@ QCoro::Task<> PlayerController::loadAppleMusic(QPointer<PlayerController> self, 
     self->d_.appleMusic.pause();
     self->fade_.resetForItem();
     self->setState(self->remoteState(item, PlaybackSupport::youtubeRemote));
-    self->d_.video.prepareStart();
+    self->prepareVideoStart();
     auto resolve = self->d_.resolver.appleMusic(track);
     std::optional<std::string> videoId = co_await resolve;
     if (!self || !self->isCurrentLoad(gen)) co_return;
@@ -315,7 +316,7 @@ QCoro::Task<> PlayerController::startResolvedVideo(QPointer<PlayerController> se
                                                    std::uint64_t gen, std::optional<std::string> videoId,
                                                    std::string title, std::int64_t startAtMs) {
     if (!videoId) {
-        self->d_.video.cancelStart();
+        self->cancelVideoStart();
         self->update([&](PlayerState& s) {
             s.loading = false;
             s.playing = false;
@@ -330,6 +331,16 @@ QCoro::Task<> PlayerController::startResolvedVideo(QPointer<PlayerController> se
     if (ok && std::abs(rate - 1.0) > 0.001) self->d_.video.setPlaybackRate(rate);
     if (ok && startAtMs > 0) self->d_.video.seek(startAtMs);
     self->finishVideoStart(item, ok);
+}
+
+void PlayerController::prepareVideoStart() {
+    const QScopedValueRollback own(ownVideoStartCall_, true);
+    d_.video.prepareStart();
+}
+
+void PlayerController::cancelVideoStart() {
+    const QScopedValueRollback own(ownVideoStartCall_, true);
+    d_.video.cancelStart();
 }
 
 void PlayerController::finishVideoStart(const QueueItem& item, bool ok) {

@@ -95,6 +95,8 @@ T.Button {
             font: control.font
             color: control.contentColor
             elide: Text.ElideRight
+            // A folder's name on a crumb may hold a line break.
+            maximumLineCount: 1
         }
     }
 

@@ -50,6 +50,8 @@ T.MenuItem {
             font: item.font
             color: item.contentColor
             elide: Text.ElideRight
+            // A folder's or a playlist's name may hold a line break.
+            maximumLineCount: 1
         }
     }
 

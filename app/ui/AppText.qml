@@ -10,6 +10,11 @@ Text {
     font.pixelSize: Theme.bodyMedium
     color: Theme.onSurface
     elide: Text.ElideRight
+    // A name with a line break in it stays on its one line where the text
+    // does not wrap: what follows the break is elided, the row keeps its height.
+    maximumLineCount: wrapMode === Text.NoWrap && elide !== Text.ElideNone ? 1 : 2147483647
+    // Such a line, once elided narrow, is not laid out again when it widens.
+    onWidthChanged: if (maximumLineCount === 1 && /[\n\u2028]/.test(text)) forceLayout()
 
     // A wrapped text in a layout can keep the height it had at a narrower
     // width; see LayoutPolish.

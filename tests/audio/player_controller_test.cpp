@@ -338,6 +338,35 @@ TEST(PlayerLoading, AppleMusicPlaysDirectlyOnlyWhenConfiguredAndReady) {
     }
 }
 
+TEST(PlayerLoading, ASongWithNoVideoFoundShowsNothingOfTheVideoBeforeIt) {
+    for (const auto& next : {spotifyItem("b", "spotify:track:1"), appleMusicItem("b", "123")}) {
+        PlayerHarness h;
+        h.build();
+        h.setRoom(PlayerHarness::makeRoom({videoItem("a", "vid1"), next}, "a"));
+        RemoteDriverState played;
+        played.ready = true;
+        played.playing = true;
+        played.positionMs = 63'000;
+        played.durationMs = 180'000;
+        h.video.report(played);
+        ASSERT_EQ(h.state().positionMs, 63'000);
+        h.commands.pushes.clear();
+
+        h.confirmActive("b");
+        ASSERT_FALSE(h.resolver.pending.empty());
+        while (!h.resolver.pending.empty()) h.resolver.answer(std::nullopt);
+        const std::string title = (*next.track)->title;
+        EXPECT_EQ(h.state().error,
+                  "No YouTube equivalent found for \"" + title + "\". Try a different track.");
+        EXPECT_EQ(h.state().positionMs, 0) << title;
+        EXPECT_NE(h.state().durationMs, 180'000) << title;
+        for (const auto& push : h.commands.pushes) {
+            EXPECT_NE(push.positionMs, 63'000) << title << ": the mirrors were told the last video's place";
+            EXPECT_NE(push.durationMs, 180'000) << title << ": the mirrors were told the last video's length";
+        }
+    }
+}
+
 TEST(PlayerLoading, AChangeOfItemSilencesTheSourceThePreviousItemPlayedOn) {
     struct Case {
         const char* name;
@@ -409,6 +438,21 @@ TEST(PlayerAdvance, EachModeChoosesWhatFollowsTheItemThatEnded) {
         EXPECT_EQ(h.commands.sent, c.sent) << c.name;
         EXPECT_EQ(h.state().playing, c.playingAfter) << c.name;
     }
+}
+
+TEST(PlayerAdvance, TheLastItemGoesBackToItsStartPausedAtTheEndOfTheQueue) {
+    PlayerHarness h;
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({uploadItem("a")}, "a"));
+    h.player->play();
+    h.clock.advance(2'000);
+    ASSERT_GE(h.state().positionMs, 2'000);
+    h.commands.pushes.clear();
+    h.deck().reportCompleted();
+    EXPECT_FALSE(h.state().playing);
+    EXPECT_EQ(h.state().positionMs, 0) << "the ended song still shows where it stopped";
+    ASSERT_FALSE(h.commands.pushes.empty());
+    EXPECT_EQ(h.commands.pushes.back().positionMs, 0) << "and the mirrors are told so";
 }
 
 TEST(PlayerAdvance, TheEndOfTheQueueWaitsForNewItemsOfAPlayingRoom) {

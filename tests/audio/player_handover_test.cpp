@@ -600,5 +600,30 @@ TEST(PlayerMirror, ALateReportOfTheBreakIsNotShownOnTheTrackAfterIt) {
     EXPECT_EQ(h.state().durationMs, 120'000);
 }
 
+TEST(PlayerMirror, ASongAsLongAsTheOneBeforeFollowsTheMastersReports) {
+    // The same song twice, or two of one length: the file's real length is
+    // what the master reports for both, and it is not the queue's figure.
+    PlayerHarness h;
+    mirrorAt(h, {uploadItem("a", "", 150'000), uploadItem("b", "", 150'000)}, 3'000);
+    RoomPlaybackSnapshot first;
+    first.playing = true;
+    first.positionMs = 3'900;
+    first.durationMs = 4'000;
+    h.roomPlayback.set(first);
+    ASSERT_EQ(h.state().durationMs, 4'000);
+
+    h.confirmActive("b");
+    h.clock.advance(3'000);
+    RoomPlaybackSnapshot paused;  // the master paused the second one
+    paused.playing = false;
+    paused.positionMs = 2'000;
+    paused.durationMs = 4'000;
+    h.roomPlayback.set(paused);
+    EXPECT_FALSE(h.state().playing) << "the master's reports of the second song went unheard";
+    EXPECT_EQ(h.state().positionMs, 2'000);
+    h.clock.advance(2'000);
+    EXPECT_EQ(h.state().positionMs, 2'000);
+}
+
 }  // namespace
 }  // namespace korvanta::testing

@@ -29,8 +29,22 @@ public:
         state_ = std::move(next);
         Q_EMIT changed();
     }
-    void prepareStart() override { calls.push_back("prepareStart"); }
-    void cancelStart() override { calls.push_back("cancelStart"); }
+    // Both report at once, as the real drivers do; the report still holds the
+    // last video's position and length.
+    void prepareStart() override {
+        calls.push_back("prepareStart");
+        RemoteDriverState next = state_;
+        next.starting = true;
+        next.errorCode.reset();
+        next.errorMessage.reset();
+        report(std::move(next));
+    }
+    void cancelStart() override {
+        calls.push_back("cancelStart");
+        RemoteDriverState next = state_;
+        next.starting = false;
+        report(std::move(next));
+    }
     QCoro::Task<bool> play(std::string id) override {
         calls.push_back("play:" + id);
         played.push_back(id);

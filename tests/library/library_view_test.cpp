@@ -52,6 +52,16 @@ protected:
         makeScreen(annsInputs(), tools());
     }
 
+    static QQuickItem* showing(QQuickItem* item, const QString& text) {
+        // A drawn text, not the control that hands it its string.
+        if (item->property("text").toString() == text && item->property("lineCount").isValid() &&
+            item->isVisible())
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = showing(child, text)) return found;
+        return nullptr;
+    }
+
     // Ann and Ben in the room, Ben's library shared for reading.
     void benSharesToRead() {
         auto shared = std::make_shared<protocol::Room>(*room.value());
@@ -87,6 +97,29 @@ TEST_F(LibraryViewTest, OpeningAFolderShowsItsTracksAndItsCrumb) {
     ASSERT_NE(row, nullptr);
     harness.click(row);
     EXPECT_EQ(commands.added, std::vector<std::string>{"t2"});
+}
+
+TEST_F(LibraryViewTest, AFolderNameWithALineBreakStaysOnItsOneLineInItsRowAndCrumb) {
+    const QString name =
+        QStringLiteral("<i>Salsa</i>\nsecond line \u05e9\u05dc\u05d5\u05dd with a long name");
+    protocol::Library lib;
+    lib.userId = "ann";
+    lib.folders = {folder("odd", name.toStdString(), std::nullopt, 1)};
+    lib.tracks.push_back(track({.id = "o1", .title = "Odd song", .folderId = "odd"}));
+    show(std::move(lib));
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("folder-odd") != nullptr; }));
+    const auto oneLine = [&](QQuickItem* in, const char* where) {
+        QQuickItem* shown = showing(in, name);
+        ASSERT_NE(shown, nullptr) << where;
+        EXPECT_EQ(shown->property("textFormat").toInt(), Qt::PlainText) << where;
+        EXPECT_EQ(shown->property("lineCount").toInt(), 1) << where;
+    };
+    oneLine(find("folder-odd"), "row");
+    controller->navigation()->openFolder("odd");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-o1") != nullptr && find("crumb-0"); }));
+    oneLine(find("crumb-0"), "crumb");
+    harness.screenshot("library_line_break_crumb");
 }
 
 TEST_F(LibraryViewTest, SelectionShowsItsBarAndMarksTheRows) {

@@ -93,6 +93,15 @@ public:
         QQuickItem* item = visibleNamed(harness, name);
         return item ? item->property("text").toString() : QString("<none: %1>").arg(name);
     }
+    static QQuickItem* showing(QQuickItem* item, const QString& text) {
+        // A drawn text, not the control that hands it its string.
+        if (item->property("text").toString() == text && item->property("lineCount").isValid() &&
+            item->isVisible())
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = showing(child, text)) return found;
+        return nullptr;
+    }
     static void click(ScreenHarness& harness, const QString& name) {
         QQuickItem* item = visibleNamed(harness, name);
         ASSERT_NE(item, nullptr) << name.toStdString();
@@ -218,6 +227,33 @@ TEST_F(PlaylistViewTest, ThePickerListsOnesOwnPlaylistsAndATapAdds) {
     click(harness, "pickerRow-p2");
     EXPECT_EQ(commands.calls, QStringList{"addPlaylistItem p2 t9"});
     EXPECT_EQ(commands.snacks, QStringList{"info: Added to \"Cool-down\""});
+}
+
+TEST_F(PlaylistViewTest, ANameWithALineBreakStaysOnItsOneLineAsTyped) {
+    const QString name = QStringLiteral("Friday\nwarm-up <b>x</b> &amp; \u05e9\u05dc\u05d5\u05dd");
+    auto odd = playlistAt({1, 2}, name.toStdString());
+    odd.id = "p2";
+    own.set(list({odd}));
+    PlaylistDialogs dialogs(commands);
+    ScreenHarness harness(360, 500);
+    show(harness, kPicker,
+         {{"dialogs", QVariant::fromValue(&dialogs)}, {"trackId", "t9"}, {"trackTitle", "Quizás"}});
+    ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, "pickerRow-p2") != nullptr; }));
+    QQuickItem* row = visibleNamed(harness, "pickerRow-p2");
+    QQuickItem* shown = showing(row, name);
+    QQuickItem* count = showing(row, QStringLiteral("2 songs"));
+    ASSERT_TRUE(shown && count);
+    harness.screenshot("add_to_playlist_line_break");
+    EXPECT_EQ(shown->property("textFormat").toInt(), Qt::PlainText);
+    EXPECT_EQ(shown->property("lineCount").toInt(), 1) << "a one-line name slot grew a line";
+    EXPECT_LE(shown->height(), count->height() * 1.5);
+
+    // Narrowed and widened again, the first line shows as much as before.
+    const qreal wide = shown->property("contentWidth").toReal();
+    resize(harness, 90);
+    resize(harness, 360);
+    EXPECT_EQ(shown->property("contentWidth").toReal(), wide)
+        << "the name stayed cut as in the narrow window";
 }
 
 TEST_F(PlaylistViewTest, DraggingTheLastRowToTheTopSendsFirstMinusOneAndShowsItThereAtOnce) {

@@ -21,11 +21,15 @@ class DialogLifetimeTest : public ::testing::Test, public PracticeViewWorld {
 public:
     DialogLifetimeTest() { seedTemplates(); }
     void seedTemplates() {
-        auto round = roundWith({slot("s1")});
+        auto waltz = slot("s1");
+        waltz.label = "Waltz";
+        auto round = roundWith({waltz});
         round.name = "Saturday Final";
         rounds.set({round});
         heats.set({heatOf("h1", "Final heat")});
-        socials.set({socialOf("so1", "Friday Social")});
+        auto social = socialOf("so1", "Friday Social");
+        social.slots.front().label = "Rumba";
+        socials.set({social});
     }
     QObject owner;
 };
@@ -76,6 +80,58 @@ TEST_F(DialogLifetimeTest, ATemplateDeletedElsewhereClosesItsDialogsWithALine) {
         seedTemplates();
         c.deleteElsewhere(*this);
         EXPECT_EQ(closed.count(), 1) << "said once";
+    }
+}
+
+// A push that keeps the template but not the part a dialog edits (a slot, a
+// heat's round, a dance) closes the dialog with a line naming that part: the
+// template is still there.
+TEST_F(DialogLifetimeTest, APartRemovedElsewhereClosesItsDialogNamingThePart) {
+    struct Case {
+        const char* name;
+        std::function<QObject*(DialogLifetimeTest&)> open;
+        std::function<void(DialogLifetimeTest&)> removeElsewhere;
+        QString line;
+    };
+    const auto dropDance = [](DialogLifetimeTest& w) {
+        auto social = w.socials.value().front();
+        social.slots.clear();
+        w.socials.set({social});
+    };
+    const std::vector<Case> cases{
+        {"slot settings",
+         [](auto& w) {
+             auto* editor = w.viewModels->roundEditor("r1", &w.owner);
+             return w.viewModels->slotSettings(editor->card("s1"), "all", &w.owner);
+         },
+         [](auto& w) {
+             auto round = w.rounds.value().front();
+             round.slots.clear();
+             w.rounds.set({round});
+         },
+         "info: \"Waltz\" was removed from \"Saturday Final\" on another device."},
+        {"heat round settings", [](auto& w) { return w.viewModels->heatRefSettings("h1", "x", &w.owner); },
+         [](auto& w) {
+             auto heat = w.heats.value().front();
+             heat.rounds.clear();
+             w.heats.set({heat});
+         },
+         "info: \"Saturday Final\" was removed from \"Final heat\" on another device."},
+        {"dance tempo", [](auto& w) { return w.viewModels->danceBpmDialog("so1", "d1", &w.owner); },
+         dropDance, "info: \"Rumba\" was removed from \"Friday Social\" on another device."},
+        {"dance song length", [](auto& w) { return w.viewModels->danceCapDialog("so1", "d1", &w.owner); },
+         dropDance, "info: \"Rumba\" was removed from \"Friday Social\" on another device."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        seedTemplates();
+        commands.snacks.clear();
+        QObject* dialog = c.open(*this);
+        ASSERT_NE(dialog, nullptr);
+        QSignalSpy closed(dialog, SIGNAL(closeRequested()));
+        c.removeElsewhere(*this);
+        EXPECT_EQ(closed.count(), 1);
+        EXPECT_EQ(commands.snacks, QStringList{c.line});
     }
 }
 

@@ -70,6 +70,9 @@ void FakeAudioDeck::holdEnded() {
 
 void FakeAudioDeck::seek(std::int64_t positionMs) {
     calls.append(QStringLiteral("seek:%1").arg(positionMs));
+    // As the engine: a file that played to its end is let go, and a seek
+    // then moves nothing.
+    if (completed_ && !loaded_) return;
     positionMs_ = positionMs;
     Q_EMIT positionChanged(positionMs);
 }

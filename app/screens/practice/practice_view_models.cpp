@@ -21,8 +21,20 @@ QString text(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-QString deletedElsewhere(const std::string& name) {
-    return QStringLiteral("\"%1\" was deleted on another device.").arg(text(name));
+std::function<QString()> deletedElsewhere(const std::string& name) {
+    return [line = QStringLiteral("\"%1\" was deleted on another device.").arg(text(name))] { return line; };
+}
+
+// The template still there, only the part a dialog edits gone (a slot, a
+// heat's round, a dance): the line names the part, not the template.
+std::function<QString()> goneElsewhere(std::function<bool()> templatePresent, const std::string& part,
+                                       const std::string& templateName) {
+    const QString removed =
+        part.empty() ? QStringLiteral("Part of \"%1\" was removed on another device.").arg(text(templateName))
+                     : QStringLiteral("\"%1\" was removed from \"%2\" on another device.")
+                           .arg(text(part), text(templateName));
+    return [templatePresent = std::move(templatePresent), deleted = deletedElsewhere(templateName)(),
+            removed] { return templatePresent() ? removed : deleted; };
 }
 
 template <typename List>
@@ -36,13 +48,13 @@ bool holds(const List& list, const std::string& id) {
 
 template <typename Dialog>
 Dialog* PracticeViewModels::closeWhenGone(Dialog* dialog, Notifier* changes, std::function<bool()> present,
-                                          QString line) {
+                                          std::function<QString()> line) {
     if (!dialog || !changes) return dialog;
     auto once = std::make_shared<QMetaObject::Connection>();
     *once = connect(changes, &Notifier::changed, dialog, [this, dialog, present, line, once] {
         if (present()) return;
         disconnect(*once);
-        commands_.showSnack(line, AppToast::info);
+        commands_.showSnack(line(), AppToast::info);
         Q_EMIT dialog->closeRequested();
     });
     return dialog;
@@ -93,7 +105,7 @@ DanceCapDialogModel* PracticeViewModels::danceCapDialog(const QString& socialId,
     if (!dance) return nullptr;
     return closeWhenGone(new DanceCapDialogModel(*social, *dance, commands_, owner),
                          inputs_.templates.socials.changes, socialDancePresent(socialId, slotId),
-                         deletedElsewhere(social->name));
+                         goneElsewhere(socialDancePresent(socialId, {}), dance->label, social->name));
 }
 
 SocialCapDialogModel* PracticeViewModels::socialCapDialog(const QString& socialId, QObject* owner) {
@@ -111,7 +123,7 @@ DanceBpmDialogModel* PracticeViewModels::danceBpmDialog(const QString& socialId,
     if (!dance) return nullptr;
     return closeWhenGone(new DanceBpmDialogModel(*social, *dance, commands_, owner),
                          inputs_.templates.socials.changes, socialDancePresent(socialId, slotId),
-                         deletedElsewhere(social->name));
+                         goneElsewhere(socialDancePresent(socialId, {}), dance->label, social->name));
 }
 
 void PracticeViewModels::setDialogs(DialogHost* dialogs) {
@@ -214,9 +226,14 @@ HeatRefSettingsModel* PracticeViewModels::heatRefSettings(const QString& heatId,
                             if (r.id == refKey) return true;
                 return false;
             };
+            auto heatPresent = [heats = inputs_.templates.heats, heatKey] {
+                for (const auto& h : heats())
+                    if (h.id == heatKey) return true;
+                return false;
+            };
             return closeWhenGone(
                 new HeatRefSettingsModel(heatId, ref, *round, std::move(filler), commands_, owner),
-                inputs_.templates.heats.changes, present, deletedElsewhere(heat.name));
+                inputs_.templates.heats.changes, present, goneElsewhere(heatPresent, round->name, heat.name));
         }
     }
     return nullptr;
@@ -233,8 +250,10 @@ SlotSettingsModel* PracticeViewModels::slotSettings(SlotCardController* card, co
                     if (slot.id == slotKey) return true;
         return false;
     };
-    return closeWhenGone(new SlotSettingsModel(*card, SlotSettingsModel::sectionNamed(section), owner),
-                         inputs_.templates.rounds.changes, present, deletedElsewhere(card->round().name));
+    return closeWhenGone(
+        new SlotSettingsModel(*card, SlotSettingsModel::sectionNamed(section), owner),
+        inputs_.templates.rounds.changes, present,
+        goneElsewhere(roundPresent(card->round().id), card->slot().label, card->round().name));
 }
 
 std::function<bool()> PracticeViewModels::roundPresent(const std::string& roundId) const {

@@ -103,7 +103,10 @@ private:
     // Once a push no longer holds what the dialog edits (another device
     // deleted it), the dialog closes and `line` says why.
     template <typename Dialog>
-    Dialog* closeWhenGone(Dialog* dialog, Notifier* changes, std::function<bool()> present, QString line);
+    // `line` is asked when the dialog closes: what went may be the template
+    // or only the part the dialog edits.
+    Dialog* closeWhenGone(Dialog* dialog, Notifier* changes, std::function<bool()> present,
+                          std::function<QString()> line);
     static QCoro::Task<> runPickSource(QPointer<PracticeViewModels> self, QPointer<QQuickItem> host,
                                        QPointer<QObject> target);
     static QCoro::Task<> runPickDanceSource(QPointer<PracticeViewModels> self, QPointer<QQuickItem> host,
