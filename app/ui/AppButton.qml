@@ -61,7 +61,7 @@ T.Button {
     contentItem: Item {
         readonly property real iconSpace: leadingIcon.visible ? leadingIcon.width + 8
                                           : leadingMark.visible ? leadingMark.width + 8 : 0
-        implicitWidth: iconSpace + label.implicitWidth
+        implicitWidth: iconSpace + (label.visible ? label.implicitWidth : 0)
         implicitHeight: Math.max(leadingIcon.implicitHeight, label.implicitHeight)
         Icon {
             id: leadingIcon
@@ -79,7 +79,8 @@ T.Button {
             x: leadingIcon.x
             anchors.verticalCenter: parent.verticalCenter
             visible: control.iconGlyph === "" && control.leadingText !== ""
-            text: control.leadingText
+            // Never empty: see Icon.
+            text: control.leadingText !== "" ? control.leadingText : " "
             font.family: Theme.fontFamily
             font.pixelSize: 18
             font.weight: Font.Bold
@@ -91,7 +92,8 @@ T.Button {
             x: leadingIcon.x + parent.iconSpace
             width: Math.min(implicitWidth, parent.width - parent.iconSpace)
             anchors.verticalCenter: parent.verticalCenter
-            text: control.text
+            visible: control.text !== ""
+            text: control.text !== "" ? control.text : " "
             font: control.font
             color: control.contentColor
             elide: Text.ElideRight

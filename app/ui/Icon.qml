@@ -18,7 +18,9 @@ Item {
     Text {
         id: label
         anchors.centerIn: parent
-        text: icon.glyph
+        // A text that never held a character watches every scroll of the
+        // list it is in: an icon without a glyph holds a space.
+        text: icon.glyph !== "" ? icon.glyph : " "
         textFormat: Text.PlainText
         color: icon.color
         font.family: Theme.iconFontFamily

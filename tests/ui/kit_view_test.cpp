@@ -598,6 +598,42 @@ TEST_F(KitViewTest, AFootersActionsWrapInsideANarrowDialog) {
     }
 }
 
+// A Qt Quick text that has never laid out any text asks to be told of every
+// move of the viewport, and while one sits in a list each scroll step walks
+// every item the list holds. The kit's controls hold none where they show
+// no text: a button without an icon or a leading mark, an icon without a
+// glyph.
+TEST_F(KitViewTest, AControlShowingNoTextLeavesAListsScrollAlone) {
+    QQuickItem* host = load(R"(
+        import QtQuick
+        import Korvanta.Ui
+        ListView {
+            objectName: "list"
+            anchors.fill: parent
+            model: 40
+            delegate: Row {
+                height: 48
+                AppButton { kind: "text"; text: "Play" }
+                AppButton { kind: "outlined"; iconGlyph: "\ue037"; text: "Add" }
+                Icon { glyph: "" }
+                AppIconButton { glyph: "\ue5d4"; tooltip: "More" }
+            }
+        })");
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(test::waitForFrame(*window));
+    host->setProperty("contentY", 300);
+    ASSERT_TRUE(test::waitForFrame(*window));
+    QStringList observers;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (item->flags().testFlag(QQuickItem::ItemObservesViewport))
+            observers << QString::fromLatin1(item->metaObject()->className()) + u' ' +
+                             item->parentItem()->metaObject()->className();
+        for (QQuickItem* child : item->childItems()) walk(child);
+    };
+    walk(qvariant_cast<QQuickItem*>(host->property("contentItem")));
+    EXPECT_TRUE(observers.isEmpty()) << observers.join(QStringLiteral(", ")).toStdString();
+}
+
 // The one length control: a step button moves one stop within the range and
 // is a whole gesture (one move, one commit); the track follows the owner's
 // value.
