@@ -184,6 +184,40 @@ TEST_F(LibraryViewTest, TheBannerShowsAFailureAndGoesWhenDismissed) {
     EXPECT_TRUE(korvanta::testing::waitUntil([&] { return find("banner") == nullptr; }));
 }
 
+// A failure is said in the banner at the top of the body; an action taken
+// far down a long folder brings the body back to it rather than leaving it
+// out of sight.
+TEST_F(LibraryViewTest, AFailureFarDownALongFolderBringsTheBannerIntoSight) {
+    protocol::Library lib;
+    lib.userId = "ann";
+    lib.folders = {folder("salsa", "Salsa", std::nullopt, 1)};
+    for (int i = 1; i <= 80; ++i)
+        lib.tracks.push_back(track({.id = "t" + std::to_string(i),
+                                    .title = "Salsa song " + std::to_string(i),
+                                    .folderId = "salsa",
+                                    .sortOrder = double(i)}));
+    show(std::move(lib));
+    ASSERT_TRUE(load());
+    controller->navigation()->openFolder("salsa");
+    QQuickItem* body = find("libraryBody");
+    ASSERT_TRUE(body);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t1") != nullptr; }));
+    body->setProperty("contentY", body->property("contentHeight").toReal() - body->height());
+    ASSERT_TRUE(test::waitForFrame(harness.window()));
+    ASSERT_FALSE(body->property("atYBeginning").toBool());
+
+    room.set(nullptr);
+    korvanta::testing::start(controller->addToQueue("t80"));
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("banner") != nullptr; }));
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return body->property("atYBeginning").toBool(); }));
+    ASSERT_TRUE(test::waitForFrame(harness.window()));
+    QQuickItem* banner = find("banner");
+    ASSERT_TRUE(banner);
+    const QRectF inBody = banner->mapRectToItem(body, QRectF(0, 0, banner->width(), banner->height()));
+    EXPECT_GE(inBody.top(), 0);
+    EXPECT_LE(inBody.bottom(), body->height());
+}
+
 TEST_F(LibraryViewTest, SearchReplacesTheFolderAndCtrlKFocusesTheField) {
     LibrarySearchFocusSignal focus(clock);
     makeScreen(annsInputs(), LibraryScreenTools{commands, dialogs, feedback, nullptr, &focus});

@@ -152,6 +152,12 @@ Item {
             if (!body.atYBeginning)
                 body.contentY = body.originY
         }
+        // The banner's row has just come into the model: the list places it
+        // before it is shown from its top.
+        function onErrorShown() {
+            if (!screen.controller.drag.holding)
+                body.positionViewAtBeginning()
+        }
     }
 
     // Opens one of the library's menus through the window's dialog host,

@@ -514,9 +514,11 @@ void LibraryScreenController::setBusy(bool busy) {
 
 void LibraryScreenController::setError(std::optional<QString> error) {
     if (error_ == error) return;
+    const bool shown = error.has_value();
     error_ = std::move(error);
     refreshBody();
     Q_EMIT errorChanged();
+    if (shown) Q_EMIT errorShown();
 }
 
 void LibraryScreenController::dismissError() {

@@ -309,6 +309,9 @@ Q_SIGNALS:
     // A folder was opened, or another owner's library came: the body shows
     // it from its top.
     void viewStarted();
+    // A new failure is in the banner at the body's top: the body is brought
+    // back to it, so a failure far down the list is not left out of sight.
+    void errorShown();
     // A folder went to the queue: the view may fly its cover there.
     void folderQueued(const QString& folderId);
 
