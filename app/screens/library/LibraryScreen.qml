@@ -152,8 +152,7 @@ Item {
             if (!body.atYBeginning)
                 body.contentY = body.originY
         }
-        // The banner's row has just come into the model: the list places it
-        // before it is shown from its top.
+        // The list places the banner's new row before it shows its top.
         function onErrorShown() {
             if (!screen.controller.drag.holding)
                 body.positionViewAtBeginning()

@@ -36,17 +36,16 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
                   },
                   [this] { navigation_.clearSearch(); }},
                  this),
-      navigation_({[this] { return cache_.library(); }, [this] { return selection_.active(); },
-                   [this] { return layout_.narrow(); }, [this] { refreshBody(); },
-                   [this] { publishSearchActive(); },
-                   [this](const std::string& folderId) { sync_->maybeSyncOnOpen(folderId); }},
-                  this),
+      navigation_(
+          {[this] { return cache_.library(); }, [this] { return selection_.active(); },
+           [this] { return layout_.narrow(); }, [this] { refreshBody(); }, [this] { publishSearchActive(); },
+           [this](const std::string& folderId) { sync_->maybeSyncOnOpen(folderId); }},
+          this),
       layout_({in_.tileSize, in_.density, in_.room, in_.userId}, verbs_, tools_.clock, this),
       body_(this),
       toolbar_(this),
       rail_(this),
-      panes_(in_.playlistPanes, tools_.dialogs, tools_.feedback, tools_.view,
-             tools_.playlistViews, this),
+      panes_(in_.playlistPanes, tools_.dialogs, tools_.feedback, tools_.view, tools_.playlistViews, this),
       sources_({in_.playlists, in_.appleMusicConfigured, in_.appleMusicLinked, in_.openAppleMusicPlayer,
                 [this] { return cache_.library(); },
                 [this]() -> std::optional<ShownMember> {
@@ -228,8 +227,7 @@ void LibraryScreenController::onViewedChanged() {
         // An owner chosen on a rail closed what was open when it was chosen;
         // a playlist opened since (the owner's playlists can come before the
         // library) stays.
-        const bool announced =
-            in_.viewedOwner.read && owner == in_.viewedOwner().value_or(in_.userId());
+        const bool announced = in_.viewedOwner.read && owner == in_.viewedOwner().value_or(in_.userId());
         if (hadOwner) {
             if (!announced) panes_.reset();
             navigation_.resetFolder();
@@ -518,7 +516,9 @@ void LibraryScreenController::setError(std::optional<QString> error) {
     error_ = std::move(error);
     refreshBody();
     Q_EMIT errorChanged();
-    if (shown) Q_EMIT errorShown();
+    // After the turn: what the failure undoes (a drop's pending rows) has
+    // left the body by then.
+    if (shown) QMetaObject::invokeMethod(this, &LibraryScreenController::errorShown, Qt::QueuedConnection);
 }
 
 void LibraryScreenController::dismissError() {
