@@ -469,6 +469,13 @@ TEST_F(QueuePanelViewTest, AWheelThatOpensNowPlayingKeepsTheListsSizeAndItsParke
     EXPECT_LE(sceneRect(last).bottom(), sceneRect(find("followPill")).top());
     EXPECT_GE(sceneRect(last).top(), sceneRect(list).top());
     test::saveScreenshot(*window, "queue_wheel_end_with_pill", KORVANTA_TEST_OUTPUT_DIR);
+
+    // "Now playing" from there brings the playing row back into view.
+    click("followPill");
+    QQuickItem* panelItem = find("panel");
+    ASSERT_TRUE(panelItem);
+    ASSERT_TRUE(waitUntil([&] { return !shows("followPill") && !panelItem->property("followScrolling").toBool(); }));
+    EXPECT_TRUE(inView("queueRow-t0")) << "contentY " << list->property("contentY").toDouble();
 }
 
 // A queue given to a room at once (a fixture, a long playlist added): only

@@ -470,7 +470,14 @@ Item {
     function shownHeight() { return list.height - reorderList.coveredBottom }
     function shownContentHeight() { return list.contentHeight - reorderList.coveredBottom }
     // The anchor row's top in the list's content, NaN while it is not built.
-    function anchorTop() { return builtRows.topOf(follow.anchorItemId, list.contentItem) }
+    // The list keeps its current row (the first, unless keys moved one)
+    // alive out of view at a guessed place: only a row it lays out among
+    // the rows in view and its cache is measured.
+    function anchorTop() {
+        const index = follow.anchorIndex()
+        if (index >= 0 && !list.itemAtIndex(index)) return NaN
+        return builtRows.topOf(follow.anchorItemId, list.contentItem)
+    }
     // True while the panel itself scrolls to the active item: rows it
     // brings in come by that scroll, not by arriving in the queue, and show
     // at their full height at once (growing, they would move the row it
