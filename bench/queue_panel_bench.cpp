@@ -231,8 +231,17 @@ struct PanelWindow {
     std::unique_ptr<QQuickWindow> window;
     QQuickItem* list = nullptr;
 
-    bool open(int width, int height, benchmark::State& state) {
-        room.apply(queue1000Room());
+    // `arriving`: the room is shown empty and its queue arrives afterwards,
+    // as a new room's does in the app (every row new to the panel).
+    bool open(int width, int height, benchmark::State& state, bool arriving = false) {
+        protocol::Room full = queue1000Room();
+        if (arriving) {
+            protocol::Room empty = full;
+            empty.queue.clear();
+            room.apply(std::move(empty));
+        } else {
+            room.apply(full);
+        }
         controller.reset(panels.create(false, nullptr));
         controller->setParent(nullptr);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -263,6 +272,10 @@ struct PanelWindow {
         if (!list) {
             state.SkipWithError("the panel has no \"queueList\"");
             return false;
+        }
+        if (arriving) {
+            QCoreApplication::processEvents();
+            room.apply(std::move(full));
         }
         return true;
     }
@@ -376,12 +389,18 @@ BENCHMARK(QueuePanelScrolledThroughAThousandItemsBuildingRows)
 // goes back to the playing song (those frames are following, not counted),
 // so the next stroke opens the pill again. What a frame of the wheel costs
 // with the pill coming and going, as the app's scroll does.
-void QueuePanelWheeledWithNowPlaying(benchmark::State& state) {
+void wheelWithNowPlaying(benchmark::State& state, bool arriving) {
     constexpr int kNotches = 120;
     PanelWindow panel;
-    if (!panel.open(1040, 800, state)) return;
+    if (!panel.open(1040, 800, state, arriving)) return;
     bench::FrameTimer timer(*panel.window);
+    // The arrival's rows have grown in before the wheel starts.
     for (int i = 0; i < 50; ++i) timer.frame();
+    if (arriving) {
+        QElapsedTimer grow;
+        grow.start();
+        while (grow.elapsed() < 500) timer.frame();
+    }
     auto* follow = panel.controller->follow();
     std::vector<double> frames;
     int notch = 0;
@@ -417,9 +436,23 @@ void QueuePanelWheeledWithNowPlaying(benchmark::State& state) {
     state.counters["pill_openings"] = static_cast<double>(openings);
     if (auto* content = panel.list->property("contentItem").value<QQuickItem*>())
         state.counters["list_items"] = countItems(content);
+    if (QQuickItem* rows = findItem(panel.window->contentItem(), QStringLiteral("queueReorderList"))) {
+        state.counters["rows_parked"] = rows->property("parkedRows").toDouble();
+        state.counters["rows_shown"] = rows->property("shownRows").toDouble();
+    }
     bench::reportFrames(state, std::move(frames));
 }
+void QueuePanelWheeledWithNowPlaying(benchmark::State& state) { wheelWithNowPlaying(state, false); }
+// The same after the queue arrived in the shown room: the app's case, where
+// each of the thousand rows is new to the panel.
+void QueuePanelWheeledWithNowPlayingAfterTheQueueArrived(benchmark::State& state) {
+    wheelWithNowPlaying(state, true);
+}
 BENCHMARK(QueuePanelWheeledWithNowPlaying)
+    ->UseManualTime()
+    ->Iterations(960)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(QueuePanelWheeledWithNowPlayingAfterTheQueueArrived)
     ->UseManualTime()
     ->Iterations(960)
     ->Unit(benchmark::kMillisecond);

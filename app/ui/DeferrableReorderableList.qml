@@ -29,8 +29,33 @@ Item {
     // Scrolling speed at the edges, in pixels per step at full overshoot.
     property real autoScrollVelocity: 50
     property bool reuseRows: false
+    // A band at the bottom of the view that something floats over (a pill):
+    // the view keeps its size, since a list that changes size lets go of
+    // every row it parked for reuse, and its scroll bar and edge scrolling
+    // stop above the band. The content must reach past the band (a footer or
+    // a margin) for its last row to scroll clear of it.
+    property real coveredBottom: 0
     readonly property alias view: view
     readonly property alias controller: ctl
+    // The rows the list holds for reuse and the rows it shows (with its
+    // cache). ListView lets go of parked rows only when its geometry
+    // changes, so rows it had to build at once (a group folded, its rows zero
+    // high, then opened) would stay parked for good, and every collection of
+    // the script engine walks them: parked past the rows shown, they go.
+    readonly property int parkedRows: pool.parked
+    readonly property int shownRows: pool.shown
+    QtObject {
+        id: pool
+        property int parked: 0
+        property int shown: 0
+        function trim() {
+            if (parked <= Math.max(shown, 1)) return
+            // ListView lets go of every parked row when its geometry
+            // changes; a move there and back within one step shows nothing.
+            view.x = 1
+            view.x = 0
+        }
+    }
 
     signal reorderStarted(int index)
     signal reorderEnded(int insertIndex)
@@ -71,14 +96,34 @@ Item {
 
     ListView {
         id: view
-        anchors.fill: parent
+        // Placed, not anchored: trimming the parked rows moves it.
+        width: root.width
+        height: root.height
         clip: true
         interactive: !ctl.dragging
         boundsBehavior: Flickable.StopAtBounds
         // The lifted copy shows the dragged row's model object, which a
         // reused row would turn to another item.
         reuseItems: root.reuseRows && !ctl.dragging
-        ScrollBar.vertical: ScrollBar {}
+        // The list's own scroll bar, over the part of the view not covered:
+        // it reads as the list's had the view ended above the band.
+        ScrollBar {
+            id: scrollBar
+            parent: view
+            z: 1
+            x: view.width - width
+            height: view.height - root.coveredBottom
+            orientation: Qt.Vertical
+            // The scrolled extent (content and view) less the covered band.
+            readonly property real extent: view.height / Math.max(view.visibleArea.heightRatio, 1e-9) - root.coveredBottom
+            readonly property real listPosition: extent > 0
+                ? view.visibleArea.yPosition * (extent + root.coveredBottom) / extent : 0
+            size: extent > 0 ? (view.height - root.coveredBottom) / extent : 1
+            position: listPosition
+            active: view.movingVertically || hovered || pressed
+            // Dragged: the list follows the handle.
+            onPositionChanged: if (pressed) view.contentY += (position - listPosition) * extent
+        }
 
         delegate: FocusScope {
             id: slot
@@ -102,7 +147,10 @@ Item {
                 ctl.registerRow(index, slot)
             }
             onIndexChanged: if (!parked) register()
-            Component.onCompleted: register()
+            Component.onCompleted: {
+                pool.shown++
+                register()
+            }
             function closeMenu() {
                 if (menuRoute) menuRoute.close()
                 if (ownMenu) ownMenu.close()
@@ -111,6 +159,9 @@ Item {
             }
             ListView.onPooled: {
                 parked = true
+                pool.parked++
+                pool.shown--
+                if (pool.parked > pool.shown) Qt.callLater(pool.trim)
                 // A parked row is only culled: the keys must not reach it
                 // once it shows another item.
                 if (slot.activeFocus) view.forceActiveFocus()
@@ -123,10 +174,14 @@ Item {
             }
             ListView.onReused: {
                 parked = false
+                pool.parked--
+                pool.shown++
                 register()
                 if (content.item && typeof content.item.rowReused === "function") content.item.rowReused()
             }
             Component.onDestruction: {
+                if (parked) pool.parked--
+                else pool.shown--
                 ctl.unregisterRow(registeredIndex, slot)
                 // A row the list lets go is deleted later; one still sliding
                 // aside for the gap would go on being written to until then,
@@ -293,7 +348,8 @@ Item {
             const top = proxy.y - view.y
             const bottom = top + proxy.height
             let over = 0
-            if (bottom > view.height && !view.atYEnd) over = Math.min(bottom - view.height, 20)
+            const shown = view.height - root.coveredBottom
+            if (bottom > shown && !view.atYEnd) over = Math.min(bottom - shown, 20)
             else if (top < 0 && !view.atYBeginning) over = -Math.min(-top, 20)
             if (over === 0) return
             const step = root.autoScrollVelocity * over / 20

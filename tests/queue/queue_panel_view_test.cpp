@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFont>
 #include <QPointF>
+#include <QPointer>
+#include <QWheelEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -376,7 +379,9 @@ TEST_F(QueuePanelViewTest, TheListFollowsTheActiveItem) {
     test::saveScreenshot(*window, "queue_follow_pill", KORVANTA_TEST_OUTPUT_DIR);
     // The pill stands over no row's buttons.
     const QRectF pill = sceneRect(find("followPill"));
-    const QRectF viewport = sceneRect(list);
+    // The rows shown: the pill's band hides the list's bottom.
+    QRectF viewport = sceneRect(list);
+    viewport.setBottom(std::min(viewport.bottom(), sceneRect(find("followPillBand")).top()));
     for (const char* prefix : {"settingsButton-", "removeButton-", "dragHandle-"}) {
         for (QQuickItem* button : findAll(QString::fromLatin1(prefix))) {
             if (!button->isVisible()) continue;
@@ -391,6 +396,144 @@ TEST_F(QueuePanelViewTest, TheListFollowsTheActiveItem) {
     EXPECT_TRUE(waitUntil([&] { return !shows("followPill") && activeRowAt(60.0); }))
         << "pill " << shows("followPill") << ", following " << controller->follow()->following()
         << ", contentY " << contentY() << " after " << byHand;
+}
+
+// A user's wheel over the list, one notch (120) per step, down for negative
+// steps' opposite: positive steps scroll towards the queue's end.
+void wheel(QQuickWindow* window, QPoint at, int steps) {
+    for (int i = 0; i < std::abs(steps); ++i) {
+        const int notch = steps > 0 ? -120 : 120;
+        QWheelEvent event(QPointF(at), window->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, notch), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        // Notches a user turns come apart in time: the list takes the speed
+        // of the wheel from them.
+        static ulong timestamp = 0;
+        event.setTimestamp(timestamp += 25);
+        QCoreApplication::sendEvent(window, &event);
+    }
+}
+
+// The wheel that opens "Now playing" leaves the list its size: the list
+// keeps the rows it parked for reuse (a list that changes size lets them all
+// go and builds the next ones afresh, a stall in a long queue), and the last
+// row still scrolls clear of the pill.
+TEST_F(QueuePanelViewTest, AWheelThatOpensNowPlayingKeepsTheListsSizeAndItsParkedRows) {
+    std::vector<protocol::QueueItem> queue;
+    for (int i = 0; i < 60; ++i) queue.push_back(track("t" + std::to_string(i)));
+    show(room(queue, "t0"), 400, 600);
+    QQuickItem* list = find("queueList");
+    ASSERT_TRUE(list);
+    const QSizeF size = list->size();
+    // A parked row is only culled: in view is shown and within the list.
+    const auto inView = [&](const char* name) {
+        QQuickItem* row = find(QString::fromLatin1(name));
+        return row && row->isVisible() && sceneRect(row).intersects(sceneRect(list));
+    };
+    // Down three screens and back: the rows that scrolled out are parked.
+    std::vector<QPointer<QQuickItem>> made;
+    const auto keep = [&] {
+        for (QQuickItem* row : findAll(QStringLiteral("queueRow-"))) made.emplace_back(row);
+    };
+    keep();
+    list->setProperty("contentY", 3 * list->height());
+    ASSERT_TRUE(waitUntil([&] { return !inView("queueRow-t0"); }));
+    keep();
+    list->setProperty("contentY", list->property("originY"));
+    ASSERT_TRUE(waitUntil([&] { return inView("queueRow-t0"); }));
+    ASSERT_GT(made.size(), 10U);
+
+    wheel(window, centreOf(list), 3);
+    ASSERT_TRUE(waitUntil([&] { return shows("followPill"); }));
+    EXPECT_FALSE(controller->follow()->following());
+    EXPECT_EQ(list->width(), size.width());
+    EXPECT_EQ(list->height(), size.height());
+    // Rows let go are deleted by the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto gone = std::count_if(made.begin(), made.end(), [](const auto& row) { return row.isNull(); });
+    EXPECT_EQ(gone, 0) << "of " << made.size() << " rows made before the wheel";
+
+    // The last row scrolls up until it stands whole above the pill.
+    ASSERT_TRUE(waitUntil([&] { return !list->property("moving").toBool(); }));
+    const double end = list->property("originY").toDouble() + list->property("contentHeight").toDouble() -
+                       list->height();
+    list->setProperty("contentY", end - list->height() / 2);
+    ASSERT_TRUE(waitUntil([&] { return inView("queueRow-t59"); }));
+    QQuickItem* last = find("queueRow-t59");
+    const double pillTop = list->mapFromScene(sceneRect(find("followPill")).topLeft()).y();
+    const double lastBottom = last->mapToItem(list->property("contentItem").value<QQuickItem*>(),
+                                              QPointF(0, last->height())).y();
+    const double clear = lastBottom - pillTop;
+    EXPECT_LE(clear, end);
+    list->setProperty("contentY", std::min(clear, end));
+    ASSERT_TRUE(waitUntil([&] { return inView("queueRow-t59"); }));
+    EXPECT_LE(sceneRect(last).bottom(), sceneRect(find("followPill")).top());
+    EXPECT_GE(sceneRect(last).top(), sceneRect(list).top());
+    test::saveScreenshot(*window, "queue_wheel_end_with_pill", KORVANTA_TEST_OUTPUT_DIR);
+
+    // "Now playing" from there brings the playing row back into view.
+    click("followPill");
+    QQuickItem* panelItem = find("panel");
+    ASSERT_TRUE(panelItem);
+    ASSERT_TRUE(waitUntil([&] { return !shows("followPill") && !panelItem->property("followScrolling").toBool(); }));
+    EXPECT_TRUE(inView("queueRow-t0")) << "contentY " << list->property("contentY").toDouble();
+}
+
+// A queue given to a room at once (a fixture, a long playlist added): only
+// the new rows the list has room to show grow in, so the list builds about
+// what it shows rather than every new row zero high; and a long wheel through
+// them keeps it so: each row it brings in shows whole at once, the rows it
+// parks are shown again, and none stays parked past the rows shown.
+TEST_F(QueuePanelViewTest, ALongQueueArrivingAtOnceAndALongWheelKeepAboutTheRowsTheListShows) {
+    show(room({track("t0")}, "t0"), 400, 600);
+    std::vector<protocol::QueueItem> queue;
+    for (int i = 0; i < 300; ++i)
+        queue.push_back(round(track("t" + std::to_string(i)), "R" + std::to_string(i / 100)));
+    world.room.apply(room(queue, "t0"));
+    QQuickItem* list = find("queueList");
+    QQuickItem* rowsList = find("queueReorderList");
+    ASSERT_TRUE(list && rowsList);
+    auto* content = list->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(content);
+    ASSERT_TRUE(waitUntil([&] { return shows("queueRow-t1"); }));
+    EXPECT_LT(find("queueRow-t1")->property("shown").toDouble(), 1.0) << "a new row in view grows in";
+    // The rows in view and the list's cache (400 px each way) of 62 px rows,
+    // twice over: a list that builds more keeps rows nobody sees.
+    const auto bound = static_cast<qsizetype>(2 * (list->height() + 2 * 400) / 62);
+    const auto built = [&] { return content->childItems().size(); };
+    EXPECT_LE(built(), bound) << "rows built for 300 arriving at once";
+    ASSERT_TRUE(waitUntil([&] { return find("queueRow-t1")->property("shown").toDouble() == 1.0; }));
+
+    const auto contentY = [&] { return list->property("contentY").toDouble(); };
+    for (int notch = 1; notch <= 80; ++notch) {
+        const double before = contentY();
+        wheel(window, centreOf(list), 1);
+        ASSERT_TRUE(waitUntil([&] { return contentY() != before; })) << "notch " << notch;
+        ASSERT_LE(built(), bound) << "after " << notch << " notches";
+    }
+    ASSERT_TRUE(waitUntil([&] { return !list->property("moving").toBool(); }));
+    ASSERT_GT(contentY(), 40 * 62.0);
+    for (QQuickItem* row : findAll(QStringLiteral("queueRow-"))) {
+        if (!row->isVisible() || !sceneRect(row).intersects(sceneRect(list))) continue;
+        EXPECT_EQ(row->property("shown").toDouble(), 1.0) << row->objectName().toStdString();
+    }
+    // Back at the top, a round folded and opened again: folded, its rows
+    // stand in the list zero high and the list builds every one; opened, it
+    // parks those past its end, and keeps no more parked than it shows.
+    list->setProperty("contentY", list->property("originY"));
+    ASSERT_TRUE(waitUntil([&] { return shows("queueRow-t0"); }));
+    controller->rows()->toggleGroup("round", "R0");
+    ASSERT_TRUE(waitUntil([&] { return shows("queueRow-t100"); }));
+    ASSERT_GT(built(), 100);
+    controller->rows()->toggleGroup("round", "R0");
+    ASSERT_TRUE(waitUntil([&] { return shows("queueRow-t5"); }));
+    const auto parked = [&] { return rowsList->property("parkedRows").toInt(); };
+    const auto shownRows = [&] { return rowsList->property("shownRows").toInt(); };
+    // Laid out again: the rows shown are those in view and its cache.
+    EXPECT_TRUE(waitUntil([&] { return shownRows() < bound && parked() <= shownRows(); }))
+        << parked() << " parked, " << shownRows() << " shown";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_LE(built(), bound);
+    test::saveScreenshot(*window, "queue_long_arrival_wheeled_back", KORVANTA_TEST_OUTPUT_DIR);
 }
 
 // Where the active row stands in the list's viewport, or NaN while the list

@@ -54,6 +54,13 @@ Item {
         listBox: listStack
     }
 
+    // The rows growing in at once: together at most the list's height.
+    QtObject {
+        id: growingRows
+        property real height: 0
+        readonly property real room: panel.list ? panel.list.height : 0
+    }
+
     Rectangle {
         anchors.fill: parent
         color: Theme.surface
@@ -152,7 +159,11 @@ Item {
             DeferrableReorderableList {
                 id: reorderList
                 objectName: "queueReorderList"
-                anchors { fill: parent; bottomMargin: followPill.visible ? followPill.height + 16 : 0 }
+                // The pill floats over the list's bottom band rather than
+                // shortening it: a list that changes size lets go of every
+                // row it parked and builds the next ones afresh.
+                anchors.fill: parent
+                coveredBottom: followPill.visible ? followPill.height + 16 : 0
                 model: panel.rows.model
                 // A scroll shows parked rows again rather than building new
                 // ones: building a row is most of a long queue's frame.
@@ -166,7 +177,8 @@ Item {
                     follow: panel.follow
                     dialogs: dialogHost
                     builtRows: builtRows
-                    arrivingByScroll: panel.followScrolling
+                    arrivingByScroll: panel.followScrolling || panel.list.moving
+                    growing: growingRows
                 }
                 onReorderStarted: panel.rows.reorderStarted()
                 onReorderEnded: panel.rows.reorderEnded()
@@ -179,7 +191,8 @@ Item {
             }
             Component {
                 id: listFooter
-                // Room below the last row, so it can scroll up to the top edge.
+                // Room below the last row, so it can scroll up to the top edge
+                // (and so clear of the pill's band).
                 Item { width: panel.list.width; height: panel.list.height }
             }
             Connections {
@@ -193,6 +206,13 @@ Item {
                     panel.follow.listChanged()
                 }
                 function onHeightChanged() {
+                    builtRows.touched()
+                    panel.follow.listChanged()
+                }
+            }
+            Connections {
+                target: reorderList
+                function onCoveredBottomChanged() {
                     builtRows.touched()
                     panel.follow.listChanged()
                 }
@@ -366,8 +386,18 @@ Item {
                 }
             }
 
-            // Back to the active item after a manual scroll, in its own band
-            // below the rows so it covers none of their buttons.
+            // The pill's own band, over the list's bottom: the rows under it
+            // are hidden and take no pointer, so it covers none of their
+            // buttons; a wheel still scrolls the list.
+            Item {
+                objectName: "followPillBand"
+                visible: followPill.visible
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                height: reorderList.coveredBottom
+                Rectangle { anchors.fill: parent; color: Theme.surface }
+                MouseArea { anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.AllButtons }
+            }
+            // Back to the active item after a manual scroll.
             AppButton {
                 id: followPill
                 objectName: "followPill"
@@ -435,8 +465,19 @@ Item {
 
     Component.onCompleted: panel.follow.viewShown()
 
+    // The list as following sees it: the band under the pill is not in view,
+    // and the list's end (its footer) reaches as far below the shown part.
+    function shownHeight() { return list.height - reorderList.coveredBottom }
+    function shownContentHeight() { return list.contentHeight - reorderList.coveredBottom }
     // The anchor row's top in the list's content, NaN while it is not built.
-    function anchorTop() { return builtRows.topOf(follow.anchorItemId, list.contentItem) }
+    // The list keeps its current row (the first, unless keys moved one)
+    // alive out of view at a guessed place: only a row it lays out among
+    // the rows in view and its cache is measured.
+    function anchorTop() {
+        const index = follow.anchorIndex()
+        if (index >= 0 && !list.itemAtIndex(index)) return NaN
+        return builtRows.topOf(follow.anchorItemId, list.contentItem)
+    }
     // True while the panel itself scrolls to the active item: rows it
     // brings in come by that scroll, not by arriving in the queue, and show
     // at their full height at once (growing, they would move the row it
@@ -465,7 +506,7 @@ Item {
         // Rows that just arrived count towards the list's height only once
         // it has laid them out.
         list.forceLayout()
-        runScroll(follow.planScroll(anchorTop(), list.contentY, list.originY, list.height, list.contentHeight, animate))
+        runScroll(follow.planScroll(anchorTop(), list.contentY, list.originY, shownHeight(), shownContentHeight(), animate))
     }
     // The estimate may have missed by the rows' real heights: one precise
     // scroll onto the anchor row once the list has built it.
@@ -478,6 +519,6 @@ Item {
             list.positionViewAtIndex(index, ListView.Beginning)
             list.forceLayout()
         }
-        runScroll(follow.planSettle(anchorTop(), list.contentY, list.originY, list.height, list.contentHeight))
+        runScroll(follow.planSettle(anchorTop(), list.contentY, list.originY, shownHeight(), shownContentHeight()))
     }
 }

@@ -20,9 +20,12 @@ Item {
     required property QueueFollowController follow
     required property QueueDialogHost dialogs
     required property QueueBuiltRows builtRows
-    // Made by the panel's own scroll to the active item: a new row shows at
-    // its full height at once.
+    // Made by a scroll (the panel's own to the active item, or the user's):
+    // a new row shows at its full height at once.
     property bool arrivingByScroll: false
+    // The rows growing in at once (their `height`) and the room they may
+    // take (`room`); none lets every new row grow.
+    property var growing: null
 
     readonly property bool lifted: reorderView === null
 
@@ -89,9 +92,10 @@ Item {
     function begin() {
         if (lifted) return
         shownStart.stop()
+        endGrowth()
         if (exiting) {
             shown = 0
-        } else if (entering && arrivingByScroll) {
+        } else if (entering && (arrivingByScroll || !claimGrowth())) {
             shown = 1
             rows.rowEntered(itemId)
         } else if (entering) {
@@ -103,12 +107,29 @@ Item {
         builtRows.add(row, content)
     }
     Component.onCompleted: begin()
+    // Rows grow in only as far as the list has room to show them: rows past
+    // it would grow out of sight, and a growing row starts zero high, so the
+    // list would build every one of a thousand items arriving at once (and
+    // keep them all parked).
+    property real growthClaim: 0
+    function claimGrowth() {
+        if (!growing) return true
+        if (growing.height + framedHeight > growing.room) return false
+        growthClaim = framedHeight
+        growing.height += growthClaim
+        return true
+    }
+    function endGrowth() {
+        if (growthClaim > 0 && growing) growing.height -= growthClaim
+        growthClaim = 0
+    }
     // The list parks the row out of the scene: it leaves the measured rows,
     // and its grow-in and swipe end with the item it showed.
     function rowPooled() {
         if (lifted) return
         parked = true
         shownStart.stop()
+        endGrowth()
         body.swipe.close()
         if (builtRows) builtRows.remove(row)
     }
@@ -120,12 +141,15 @@ Item {
         resetting = false
     }
     // The registry may go first when the whole panel goes.
-    Component.onDestruction: if (!lifted && builtRows) builtRows.remove(row)
+    Component.onDestruction: {
+        endGrowth()
+        if (!lifted && builtRows) builtRows.remove(row)
+    }
     SequentialAnimation {
         id: shownStart
         PropertyAction { target: row; property: "shown"; value: 0 }
         NumberAnimation { target: row; property: "shown"; to: 1; duration: 260; easing.type: Easing.OutCubic }
-        ScriptAction { script: row.rows.rowEntered(row.itemId) }
+        ScriptAction { script: { row.endGrowth(); row.rows.rowEntered(row.itemId) } }
     }
 
     onRowIndexChanged: if (!lifted) builtRows.touched()
