@@ -10,8 +10,11 @@ void LayoutPolish::settle(QQuickItem* text) {
     QMetaObject::invokeMethod(
         text,
         [text] {
-            QQuickItem* layout = text->parentItem();
-            if (layout && layout->inherits("QQuickLayout") && text->height() != text->implicitHeight())
+            if (text->height() == text->implicitHeight()) return;
+            // The layouts around it kept the old height too: each places its
+            // items again, the outer ones with the inner ones' new sizes.
+            for (QQuickItem* layout = text->parentItem(); layout && layout->inherits("QQuickLayout");
+                 layout = layout->parentItem())
                 layout->polish();
         },
         Qt::QueuedConnection);

@@ -418,18 +418,33 @@ TEST_F(QueueDialogsViewTest, NoWrappedLabelKeepsTheHeightOfANarrowerLayout) {
         std::function<void(QQuickItem*)> walk = [&](QQuickItem* it) {
             if (!it->isVisible()) return;
             if (it->inherits("QQuickText") && it->property("wrapMode").toInt() != 0 && it->parentItem() &&
-                it->parentItem()->inherits("QQuickLayout") && it->height() != it->implicitHeight())
-                stale << QStringLiteral("%1 (%2 high, needs %3)")
-                             .arg(it->property("text").toString())
-                             .arg(it->height())
-                             .arg(it->implicitHeight());
+                it->parentItem()->inherits("QQuickLayout")) {
+                if (it->height() != it->implicitHeight())
+                    stale << QStringLiteral("%1 (%2 high, needs %3)")
+                                 .arg(it->property("text").toString())
+                                 .arg(it->height())
+                                 .arg(it->implicitHeight());
+                // Nor the row around it.
+                QQuickItem* row = it->parentItem();
+                if (row->height() != row->implicitHeight())
+                    stale << QStringLiteral("the row of %1 (%2 high, needs %3)")
+                                 .arg(it->property("text").toString())
+                                 .arg(row->height())
+                                 .arg(row->implicitHeight());
+            }
             for (QQuickItem* child : it->childItems()) walk(child);
         };
         walk(root);
         return stale;
     };
+    // A song whose own fade is its length, not its start, as well.
+    auto room = evening();
+    room.queue.push_back(titled(track("d", 180000), "Tico Tico", "Ethel Smith", 130));
+    room.queue.back().fadeDurationMs = 500;
+    roomState.apply(room);
     const std::pair<const char*, const char*> views[] = {
         {"openItemSettings a", "queueItemSettingsSheet"},
+        {"openItemSettings d", "queueItemSettingsSheet"},
         {"openGroupSettings round R1", "roundSheet"},
         {"openGroupSettings social S1", "socialSheet"},
         {"openBreakSettings f", "breakSettingsDialog"},
