@@ -52,16 +52,6 @@ protected:
         makeScreen(annsInputs(), tools());
     }
 
-    static QQuickItem* showing(QQuickItem* item, const QString& text) {
-        // A drawn text, not the control that hands it its string.
-        if (item->property("text").toString() == text && item->property("lineCount").isValid() &&
-            item->isVisible())
-            return item;
-        for (QQuickItem* child : item->childItems())
-            if (QQuickItem* found = showing(child, text)) return found;
-        return nullptr;
-    }
-
     // Ann and Ben in the room, Ben's library shared for reading.
     void benSharesToRead() {
         auto shared = std::make_shared<protocol::Room>(*room.value());
@@ -110,7 +100,7 @@ TEST_F(LibraryViewTest, AFolderNameWithALineBreakStaysOnItsOneLineInItsRowAndCru
     ASSERT_TRUE(load());
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("folder-odd") != nullptr; }));
     const auto oneLine = [&](QQuickItem* in, const char* where) {
-        QQuickItem* shown = showing(in, name);
+        QQuickItem* shown = test::shownText(in, name);
         ASSERT_NE(shown, nullptr) << where;
         EXPECT_EQ(shown->property("textFormat").toInt(), Qt::PlainText) << where;
         EXPECT_EQ(shown->property("lineCount").toInt(), 1) << where;
@@ -149,7 +139,11 @@ TEST_F(LibraryViewTest, SelectionShowsItsBarAndMarksTheRows) {
     // A selected row is set off by the accent's edge and tint; the others
     // lie flat.
     const auto rowEdge = [&](const char* name) {
-        return test::findVisual(find(name), "itemRow")->property("border").value<QObject*>()->property("width").toReal();
+        return test::findVisual(find(name), "itemRow")
+            ->property("border")
+            .value<QObject*>()
+            ->property("width")
+            .toReal();
     };
     EXPECT_GE(rowEdge("track-t1"), 1.0);
     EXPECT_EQ(rowEdge("track-t2"), 0.0);
@@ -241,8 +235,9 @@ TEST_F(LibraryViewTest, SearchReplacesTheFolderAndCtrlKFocusesTheField) {
     for (const char key : std::string("song 3")) QTest::keyClick(&harness.window(), key);
     // Only the one track found shows, in place of the folders.
     ASSERT_TRUE(korvanta::testing::waitUntil([&] {
-        return controller->navigation()->searchText() == QStringLiteral("song 3") && find("search-track-t3") != nullptr &&
-               find("search-track-t2") == nullptr && find("folder-salsa") == nullptr;
+        return controller->navigation()->searchText() == QStringLiteral("song 3") &&
+               find("search-track-t3") != nullptr && find("search-track-t2") == nullptr &&
+               find("folder-salsa") == nullptr;
     }));
     EXPECT_EQ(textOf(find("search-track-t3"), "rowSubtitle"),
               QStringLiteral("Celia Cruz · upload · 182 BPM · Salsa"));
@@ -483,13 +478,13 @@ protected:
     LibraryWidthTest() : LibraryViewWorld(400, 800) {
         protocol::Library lib;
         lib.userId = "ann";
-        const char* const dances[] = {"Foxtrot", "Kizomba", "Salsa", "Jive", "Rumba",
-                                      "Samba", "Tango", "Viennese waltz", "Waltz"};
+        const char* const dances[] = {"Foxtrot", "Kizomba", "Salsa",          "Jive", "Rumba",
+                                      "Samba",   "Tango",   "Viennese waltz", "Waltz"};
         int n = 0;
         for (const char* dance : dances) {
             const std::string id = QString::fromLatin1(dance).toLower().remove(' ').toStdString();
-            lib.folders.push_back(
-                folder(id, dance, std::nullopt, n, std::string(dance) == "Waltz" ? std::optional(84.0) : std::nullopt));
+            lib.folders.push_back(folder(id, dance, std::nullopt, n,
+                                         std::string(dance) == "Waltz" ? std::optional(84.0) : std::nullopt));
             for (int i = 0; i < 7 - n % 3; ++i) {
                 lib.tracks.push_back(track({.id = id + std::to_string(i),
                                             .title = std::string(dance) + " " + std::to_string(i),
@@ -520,7 +515,8 @@ protected:
         if (!item->isVisible()) return;
         if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) {
             EXPECT_FALSE(item->property("truncated").toBool())
-                << what.toStdString() << ": \"" << item->property("text").toString().toStdString() << "\" is cut";
+                << what.toStdString() << ": \"" << item->property("text").toString().toStdString()
+                << "\" is cut";
         }
         for (QQuickItem* child : item->childItems()) expectNoTextCut(child, what);
     }
@@ -589,7 +585,8 @@ TEST_F(LibraryWidthTest, NoTabChipOrMenuLabelIsCutAtAnyWidth) {
             if (entry.inMenu) continue;
             QQuickItem* button = find(QStringLiteral("toolbar-%1").arg(static_cast<int>(entry.id)));
             ASSERT_NE(button, nullptr) << width;
-            const QRectF box = button->mapRectToItem(toolbar, QRectF(0, 0, button->width(), button->height()));
+            const QRectF box =
+                button->mapRectToItem(toolbar, QRectF(0, 0, button->width(), button->height()));
             EXPECT_FALSE(box.intersects(stripBox))
                 << entry.tooltip.toStdString() << " over the tabs at " << width;
         }

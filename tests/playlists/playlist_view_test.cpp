@@ -93,15 +93,6 @@ public:
         QQuickItem* item = visibleNamed(harness, name);
         return item ? item->property("text").toString() : QString("<none: %1>").arg(name);
     }
-    static QQuickItem* showing(QQuickItem* item, const QString& text) {
-        // A drawn text, not the control that hands it its string.
-        if (item->property("text").toString() == text && item->property("lineCount").isValid() &&
-            item->isVisible())
-            return item;
-        for (QQuickItem* child : item->childItems())
-            if (QQuickItem* found = showing(child, text)) return found;
-        return nullptr;
-    }
     static void click(ScreenHarness& harness, const QString& name) {
         QQuickItem* item = visibleNamed(harness, name);
         ASSERT_NE(item, nullptr) << name.toStdString();
@@ -240,8 +231,8 @@ TEST_F(PlaylistViewTest, ANameWithALineBreakStaysOnItsOneLineAsTyped) {
          {{"dialogs", QVariant::fromValue(&dialogs)}, {"trackId", "t9"}, {"trackTitle", "Quizás"}});
     ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, "pickerRow-p2") != nullptr; }));
     QQuickItem* row = visibleNamed(harness, "pickerRow-p2");
-    QQuickItem* shown = showing(row, name);
-    QQuickItem* count = showing(row, QStringLiteral("2 songs"));
+    QQuickItem* shown = test::shownText(row, name);
+    QQuickItem* count = test::shownText(row, QStringLiteral("2 songs"));
     ASSERT_TRUE(shown && count);
     harness.screenshot("add_to_playlist_line_break");
     EXPECT_EQ(shown->property("textFormat").toInt(), Qt::PlainText);

@@ -42,6 +42,18 @@ inline QQuickItem* findVisual(QQuickItem* root, const QString& name) {
     return nullptr;
 }
 
+// The drawn text saying `text` (not the control that hands it its string),
+// shown, under `root`.
+inline QQuickItem* shownText(QQuickItem* root, const QString& text) {
+    if (!root) return nullptr;
+    if (root->property("text").toString() == text && root->property("lineCount").isValid() &&
+        root->isVisible())
+        return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = shownText(child, text)) return found;
+    return nullptr;
+}
+
 // From the window's root, so popups in its overlay are found too.
 inline QQuickItem* findVisual(QQuickWindow& window, const QString& name) {
     QQuickItem* content = window.contentItem();

@@ -133,7 +133,8 @@ void seedDanceLibrary(TestServer& server, const QString& owner, TestServerArtwor
         QCborArray covers;
         for (const auto& track : library.tracks) {
             const QString cover = track.value(QStringLiteral("coverUrl")).toString();
-            if (track.value(QStringLiteral("folderId")).toString() == id && !cover.isEmpty()) covers.append(cover);
+            if (track.value(QStringLiteral("folderId")).toString() == id && !cover.isEmpty())
+                covers.append(cover);
             if (covers.size() == 4) break;
         }
         folder.insert(QStringLiteral("previewCoverUrls"), covers);
@@ -163,23 +164,29 @@ void seedDanceLibrary(TestServer& server, const QString& owner, TestServerArtwor
                                    playlist(QStringLiteral("Competition round"), 5, 13, 2)});
 }
 
-LibraryDemo::LibraryDemo(TestServer& server, TestServerArtwork& artwork, QObject* parent)
-    : QObject(parent), server_(server), artwork_(artwork) {
-    // Before the welcome is built from the library: a developer signing in
-    // with an empty library gets the dance library.
-    connect(
-        &server_, &ServerCore::frameReceived, this,
-        [this](int, const QString& type, const QJsonObject& hello) {
+void onDevSignIn(TestServer& server, QObject* context, std::function<void(const QString& user)> signedIn) {
+    QObject::connect(
+        &server, &ServerCore::frameReceived, context,
+        [signedIn = std::move(signedIn)](int, const QString& type, const QJsonObject& hello) {
             if (type != u"hello") return;
             const QString user = hello.value(QStringLiteral("devAuth"))
                                      .toObject()
                                      .value(QStringLiteral("fakeUserId"))
                                      .toString();
-            const auto& library = server_.world().libraries;
-            if (user.isEmpty() || (library.contains(user) && !library.value(user).tracks.isEmpty())) return;
-            seedDanceLibrary(server_, user, &artwork_);
+            if (!user.isEmpty()) signedIn(user);
         },
         Qt::DirectConnection);
+}
+
+LibraryDemo::LibraryDemo(TestServer& server, TestServerArtwork& artwork, QObject* parent)
+    : QObject(parent), server_(server), artwork_(artwork) {
+    // Before the welcome is built from the library: a developer signing in
+    // with an empty library gets the dance library.
+    onDevSignIn(server_, this, [this](const QString& user) {
+        const auto& library = server_.world().libraries;
+        if (library.contains(user) && !library.value(user).tracks.isEmpty()) return;
+        seedDanceLibrary(server_, user, &artwork_);
+    });
     seedDanceLibrary(server_, QStringLiteral("bot-anna"), &artwork_);
     seedDanceLibrary(server_, QStringLiteral("bot-ben"), &artwork_);
     anna_ = std::make_unique<BotMember>(server_, BotProfile{QStringLiteral("bot-anna"),

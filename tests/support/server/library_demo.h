@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace korvanta::testing {
@@ -20,6 +21,11 @@ class TestServerArtwork;
 // mirroring a Spotify playlist and two playlists. Ids carry the owner, so
 // several users' libraries never share one. Covers come from `artwork`.
 void seedDanceLibrary(TestServer& server, const QString& owner, TestServerArtwork* artwork);
+
+// Calls `signedIn` with the user of each developer sign-in, before the
+// server answers it (so a library seeded then is in the welcome), while
+// `context` lives.
+void onDevSignIn(TestServer& server, QObject* context, std::function<void(const QString& user)> signedIn);
 
 class LibraryDemo : public QObject {
     Q_OBJECT

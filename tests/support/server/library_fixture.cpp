@@ -1,5 +1,6 @@
 #include "library_fixture.h"
 
+#include "library_demo.h"
 #include "rest/artwork_routes.h"
 #include "test_server.h"
 
@@ -40,9 +41,8 @@ QString largeFolderId(const QString& owner) {
 void addLargeFolder(TestServer& server, const QString& owner, TestServerArtwork* artwork, int tracks) {
     UserLibrary& library = server.world().libraries[owner];
     const QString folderId = largeFolderId(owner);
-    if (std::any_of(library.folders.begin(), library.folders.end(), [&](const QCborMap& f) {
-            return f.value(QStringLiteral("id")).toString() == folderId;
-        }))
+    if (std::any_of(library.folders.begin(), library.folders.end(),
+                    [&](const QCborMap& f) { return f.value(QStringLiteral("id")).toString() == folderId; }))
         return;
     double folderOrder = 0;
     for (const QCborMap& f : library.folders) {
@@ -60,22 +60,24 @@ void addLargeFolder(TestServer& server, const QString& owner, TestServerArtwork*
                    {QStringLiteral("folderId"), folderId},
                    {QStringLiteral("sortOrder"), double(n)}};
         if (source == u"upload") t.insert(QStringLiteral("blobSha"), QStringLiteral("archive-sha-") + id);
-        if (source == u"spotify") t.insert(QStringLiteral("spotifyUri"), QStringLiteral("spotify:track:") + id);
+        if (source == u"spotify")
+            t.insert(QStringLiteral("spotifyUri"), QStringLiteral("spotify:track:") + id);
         if (source == u"youtube") t.insert(QStringLiteral("youtubeVideoId"), QStringLiteral("yt-") + id);
         if (source == u"appleMusic") {
             t.insert(QStringLiteral("appleMusicSongId"), QString::number(500000 + n));
             t.insert(QStringLiteral("storefront"), QStringLiteral("us"));
         }
-        t.insert(QStringLiteral("title"), QStringLiteral("%1 %2 %3")
-                                              .arg(QString::fromUtf8(kWords[n % 14]),
-                                                   QString::fromUtf8(kWords[(n * 5 + 2) % 14]),
-                                                   QString::number(n)));
+        t.insert(QStringLiteral("title"),
+                 QStringLiteral("%1 %2 %3")
+                     .arg(QString::fromUtf8(kWords[n % 14]), QString::fromUtf8(kWords[(n * 5 + 2) % 14]),
+                          QString::number(n)));
         if (const char* artist = kArtists[n % 8]; *artist)
             t.insert(QStringLiteral("artist"), QString::fromUtf8(artist));
         t.insert(QStringLiteral("durationMs"), 120'000 + (n * 7919) % 150'000);
         if (n % 7 != 0) t.insert(QStringLiteral("detectedBpm"), 80.0 + (n * 37) % 120);
         if (artwork && n % 3 != 0) {
-            const QString sha = QStringLiteral("archive-cover-") + QString::number(n % (kDistinctCovers * 3 / 2));
+            const QString sha =
+                QStringLiteral("archive-cover-") + QString::number(n % (kDistinctCovers * 3 / 2));
             artwork->addCover(sha, n % 2 ? CoverStyle::photo : CoverStyle::blocks, 320);
             const QString url = QStringLiteral("/api/blobs/%1/cover").arg(sha);
             t.insert(QStringLiteral("coverUrl"), url);
@@ -110,17 +112,7 @@ void addLobbyRooms(TestServer& server, int count) {
 
 LargeLibraryFixture::LargeLibraryFixture(TestServer& server, TestServerArtwork& artwork, QObject* parent)
     : QObject(parent), server_(server), artwork_(artwork) {
-    connect(
-        &server_, &ServerCore::frameReceived, this,
-        [this](int, const QString& type, const QJsonObject& hello) {
-            if (type != u"hello") return;
-            const QString user = hello.value(QStringLiteral("devAuth"))
-                                     .toObject()
-                                     .value(QStringLiteral("fakeUserId"))
-                                     .toString();
-            if (!user.isEmpty()) addLargeFolder(server_, user, &artwork_);
-        },
-        Qt::DirectConnection);
+    onDevSignIn(server_, this, [this](const QString& user) { addLargeFolder(server_, user, &artwork_); });
     // The demo's members whose libraries a room opens from its rail: Anna in
     // "Thursday practice", Sofia in every room the user makes.
     if (server_.world().libraries.contains(QStringLiteral("bot-anna"))) {
