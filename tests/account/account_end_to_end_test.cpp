@@ -134,13 +134,7 @@ TEST_F(AccountEndToEnd, InTheLobbyTheVoiceSummarySaysOnlyThatThereIsNoRoom) {
 }
 
 TEST_F(AccountEndToEnd, RunningAPausePlanStopsTheRoomAndClosesTheDialog) {
-    rest.setVoiceReplies(QStringLiteral("pause"),
-                         QCborMap{{QStringLiteral("actionType"), QStringLiteral("direct_command")},
-                                  {QStringLiteral("interpretedGoal"), QStringLiteral("Pause the music")},
-                                  {QStringLiteral("suggestedActionName"), QStringLiteral("pause")},
-                                  {QStringLiteral("suggestedParameters"), QCborMap{}},
-                                  {QStringLiteral("confidence"), 0.9},
-                                  {QStringLiteral("userFacingReply"), QStringLiteral("Pausing.")}});
+    rest.setVoiceReplies(QStringLiteral("pause"), korvanta::testing::TestServerRest::pausePlan());
     auto anna = inNewRoom(QStringLiteral("Anna"), "Tango");
     QObject owner;
     account::AiCommandViewModel* voice = anna->factory.aiCommand(&owner);

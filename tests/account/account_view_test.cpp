@@ -316,13 +316,7 @@ TEST_F(RoomDialogsTest, TheRoomInfoDialogClosesOnItsTimer) {
 // The voice dialog asks the server, shows the plan it got, and running the
 // plan pauses the room and closes the dialog.
 TEST_F(RoomDialogsTest, TheVoiceDialogShowsThePlanAndRunsIt) {
-    rest.setVoiceReplies(QStringLiteral("pause"),
-                         QCborMap{{QStringLiteral("actionType"), QStringLiteral("direct_command")},
-                                  {QStringLiteral("interpretedGoal"), QStringLiteral("Pause the music")},
-                                  {QStringLiteral("suggestedActionName"), QStringLiteral("pause")},
-                                  {QStringLiteral("suggestedParameters"), QCborMap{}},
-                                  {QStringLiteral("confidence"), 0.9},
-                                  {QStringLiteral("userFacingReply"), QStringLiteral("Pausing.")}});
+    rest.setVoiceReplies(QStringLiteral("pause"), korvanta::testing::TestServerRest::pausePlan());
     open("openAiCommand");
     ASSERT_TRUE(isShown("aiCommandDialog"));
     EXPECT_FALSE(shown(visual(QStringLiteral("planCard"))));
@@ -341,13 +335,7 @@ TEST_F(RoomDialogsTest, TheVoiceDialogShowsThePlanAndRunsIt) {
 // The transcript field sends on Enter, the keypad's too, and keeps no line
 // break from it.
 TEST_F(RoomDialogsTest, TheTranscriptFieldSendsOnEitherEnter) {
-    rest.setVoiceReplies(QStringLiteral("pause"),
-                         QCborMap{{QStringLiteral("actionType"), QStringLiteral("direct_command")},
-                                  {QStringLiteral("interpretedGoal"), QStringLiteral("Pause the music")},
-                                  {QStringLiteral("suggestedActionName"), QStringLiteral("pause")},
-                                  {QStringLiteral("suggestedParameters"), QCborMap{}},
-                                  {QStringLiteral("confidence"), 0.9},
-                                  {QStringLiteral("userFacingReply"), QStringLiteral("Pausing.")}});
+    rest.setVoiceReplies(QStringLiteral("pause"), korvanta::testing::TestServerRest::pausePlan());
     open("openAiCommand");
     ASSERT_TRUE(isShown("aiCommandDialog"));
     QQuickItem* field = visual(QStringLiteral("transcriptField"));

@@ -98,6 +98,15 @@ void TestServerRest::removeSpotifyPlaylist(const QString& playlistId) {
 
 // --- voice -----------------------------------------------------------------------------
 
+QCborMap TestServerRest::pausePlan() {
+    return QCborMap{{QStringLiteral("actionType"), QStringLiteral("direct_command")},
+                    {QStringLiteral("interpretedGoal"), QStringLiteral("Pause the music")},
+                    {QStringLiteral("suggestedActionName"), QStringLiteral("pause")},
+                    {QStringLiteral("suggestedParameters"), QCborMap{}},
+                    {QStringLiteral("confidence"), 0.9},
+                    {QStringLiteral("userFacingReply"), QStringLiteral("Pausing.")}};
+}
+
 void TestServerRest::setVoiceReplies(const QString& transcript, const QCborMap& plan) {
     world_.voice.replies = qMakePair(transcript, plan);
 }

@@ -67,6 +67,8 @@ public:
     // Voice answers "not configured" until given a transcript and a plan;
     // resolving a Spotify or Apple Music reference finds only what was added.
     void setVoiceReplies(const QString& transcript, const QCborMap& plan);
+    // The plan a spoken "pause" gets: pause the music, sure of it.
+    static QCborMap pausePlan();
     void addVideoMatch(const QString& ref, const QString& videoId);
 
 private:
