@@ -3,6 +3,7 @@
 #include "test_client.h"
 #include "test_server.h"
 #include "test_server_blobs.h"
+#include "test_server_rest.h"
 #include "wait_until.h"
 
 #include <QCborArray>
@@ -66,6 +67,7 @@ protected:
     }
 
     TestServer server;
+    TestServerRest rest{server};
     TestServerArtwork artwork{server};
     TestServerBlobs blobs{server};
     std::unique_ptr<QueueFixtureRooms> rooms;
@@ -239,6 +241,23 @@ TEST_P(EveningTest, NamesResolveInTheAppsLibraryAndMembers) {
         return item.spacer && item.roundInstanceId == *randomRounds.begin();
     });
     EXPECT_GE(breaksInRandomRound, 3);
+}
+
+// The fixture's people show a library share on their rows; opening their
+// library from the room answers as the row says (it answered "not shared").
+TEST_P(EveningTest, AMembersLibraryOpensAsHerRowSays) {
+    for (const auto& member : room().members) {
+        if (member.userId == room().hostUserId) continue;
+        SCOPED_TRACE(member.userId);
+        QNetworkRequest request(
+            server.httpUrl().resolved(QUrl(QStringLiteral("/api/library/shared/%1?roomId=%2")
+                                               .arg(QString::fromStdString(member.userId), roomId))));
+        request.setRawHeader("X-Dev-User-Id", QByteArray::fromStdString(room().hostUserId));
+        QNetworkReply* reply = network.get(request);
+        ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        reply->deleteLater();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EveningTest, ::testing::Values(QueueFixture::evening),

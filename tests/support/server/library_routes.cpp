@@ -16,9 +16,7 @@ std::optional<QString> playlistOwner(World& world, const QString& user, const Ht
     const QString owner = request.query.queryItemValue(QStringLiteral("ownerId"));
     if (owner.isEmpty() || owner == user) return user;
     const QString roomId = request.query.queryItemValue(QStringLiteral("roomId"));
-    const auto share = world.sharing.shares.constFind(owner);
-    if (roomId.isEmpty() || share == world.sharing.shares.constEnd() || share->first != roomId ||
-        !world.inRoom(user, roomId)) {
+    if (!world.libraryShare(owner, roomId) || !world.inRoom(user, roomId)) {
         *refusal = HttpReply::message(403, QStringLiteral("This library is not shared with you here."));
         return std::nullopt;
     }

@@ -296,6 +296,16 @@ QString World::libraryShareLevel(const QString& userId, const QString& roomId) c
     return fromGrants(sharing.profileGrants.value(userId));
 }
 
+std::optional<bool> World::libraryShare(const QString& owner, const QString& roomId) const {
+    if (roomId.isEmpty()) return std::nullopt;
+    if (const auto shared = sharing.shares.constFind(owner); shared != sharing.shares.constEnd())
+        return shared->first == roomId ? std::optional(shared->second) : std::nullopt;
+    if (!inRoom(owner, roomId)) return std::nullopt;
+    const QString level = libraryShareLevel(owner, roomId);
+    if (level == u"none") return std::nullopt;
+    return level == u"write";
+}
+
 void World::pushRoomsOf(const QString& userId) {
     for (const auto& room : rooms)
         if (inRoom(userId, room->id)) pushRoomState(*room);

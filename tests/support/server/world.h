@@ -157,6 +157,10 @@ public:
     // How far a member shares their library with this room: the room's
     // override, else the profile's default ("none", "read" or "write").
     QString libraryShareLevel(const QString& userId, const QString& roomId) const;
+    // Whether `owner`'s library opens to `roomId`, and to write: shared
+    // outright (a test's share), or by the level the owner's row in that
+    // room shows while the owner is in it. None: not shared there.
+    std::optional<bool> libraryShare(const QString& owner, const QString& roomId) const;
     // After a share setting changed: each room the user is in, pushed again.
     void pushRoomsOf(const QString& userId);
     void pushRoomList();

@@ -28,8 +28,8 @@ std::optional<QString> targetLibrary(World& world, const HttpRequest& request, H
     const QString ownerId = request.query.queryItemValue(QStringLiteral("ownerId"));
     if (ownerId.isEmpty() || ownerId == *caller) return caller;
     const QString roomId = request.query.queryItemValue(QStringLiteral("roomId"));
-    const auto share = world.sharing.shares.constFind(ownerId);
-    if (share == world.sharing.shares.constEnd() || share->first != roomId || !share->second) {
+    const auto share = world.libraryShare(ownerId, roomId);
+    if (!share || !*share) {
         *refusal = HttpReply::message(403, QStringLiteral("You can't change this library."));
         return std::nullopt;
     }
@@ -146,14 +146,11 @@ HttpReply upload(World& world, const HttpRequest& request) {
 HttpReply sharedLibrary(World& world, const HttpRequest& request) {
     if (!world.authenticatedUserId(request)) return HttpReply::message(401, QStringLiteral("Not signed in."));
     const QString ownerId = request.params.value(QStringLiteral("ownerId"));
-    const auto share = world.sharing.shares.constFind(ownerId);
-    if (share == world.sharing.shares.constEnd() ||
-        share->first != request.query.queryItemValue(QStringLiteral("roomId"))) {
-        return HttpReply::message(403, QStringLiteral("Not shared here."));
-    }
+    const auto share = world.libraryShare(ownerId, request.query.queryItemValue(QStringLiteral("roomId")));
+    if (!share) return HttpReply::message(403, QStringLiteral("Not shared here."));
     QCborMap access;
     access.insert(QStringLiteral("kind"), QStringLiteral("all"));
-    access.insert(QStringLiteral("write"), share->second);
+    access.insert(QStringLiteral("write"), *share);
     QCborMap reply;
     reply.insert(QStringLiteral("access"), access);
     reply.insert(QStringLiteral("library"), world.libraryJson(ownerId));
@@ -362,9 +359,8 @@ HttpReply copyItems(World& world, const HttpRequest& request) {
     const QString roomId = text(*body, "roomId");
     const auto shared = [&](const QString& owner, bool write) {
         if (owner == *user) return true;
-        const auto share = world.sharing.shares.constFind(owner);
-        return share != world.sharing.shares.constEnd() && !roomId.isEmpty() && share->first == roomId &&
-               world.inRoom(*user, roomId) && (!write || share->second);
+        const auto share = world.libraryShare(owner, roomId);
+        return share && world.inRoom(*user, roomId) && (!write || *share);
     };
     if (!shared(source, false) || !shared(dest, true))
         return HttpReply::message(403, QStringLiteral("You can't copy between these libraries."));
