@@ -536,6 +536,60 @@ TEST_F(QueuePanelViewTest, ALongQueueArrivingAtOnceAndALongWheelKeepAboutTheRows
     test::saveScreenshot(*window, "queue_long_arrival_wheeled_back", KORVANTA_TEST_OUTPUT_DIR);
 }
 
+// The queue rows made under `item` (parked ones too): a row's parts, built
+// for an item, are what a long fold would make by the hundred.
+int countQueueRows(QQuickItem* item) {
+    int count = item->metaObject()->indexOfProperty("growthClaim") >= 0 ? 1 : 0;
+    for (QQuickItem* child : item->childItems()) count += countQueueRows(child);
+    return count;
+}
+
+// Folding a round of 300 leaves its rows in the list zero high; opening it
+// gives them their height again. Neither makes more rows than the list
+// shows with its cache: a row made for each of the 300 stalls the fold.
+TEST_F(QueuePanelViewTest, FoldingAndOpeningALargeRoundMakesAboutTheRowsTheListShows) {
+    std::vector<protocol::QueueItem> queue;
+    for (int i = 0; i < 300; ++i) queue.push_back(round(track("t" + std::to_string(i)), "R"));
+    for (int i = 300; i < 340; ++i) queue.push_back(round(track("t" + std::to_string(i)), "S"));
+    show(room({track("t0")}, "t0"), 400, 600);
+    world.room.apply(room(queue, "t0"));
+    QQuickItem* list = find("queueList");
+    QQuickItem* rowsList = find("queueReorderList");
+    ASSERT_TRUE(list && rowsList);
+    auto* content = list->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(content);
+    ASSERT_TRUE(waitUntil([&] { return shows("queueRow-t1"); }));
+    ASSERT_TRUE(waitUntil([&] { return find("queueRow-t1")->property("shown").toDouble() == 1.0; }));
+    // The rows in view and the list's cache (400 px each way) of 62 px rows,
+    // twice over: rows growing in start zero high, so the list makes more.
+    const int bound = static_cast<int>(2 * (list->height() + 2 * 400) / 62);
+    const auto made = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return countQueueRows(content);
+    };
+    EXPECT_LE(made(), bound) << "before folding";
+
+    controller->rows()->toggleGroup("round", "R");
+    ASSERT_TRUE(waitUntil([&] { return shows("queueRow-t300"); }));
+    EXPECT_FALSE(shows("queueRow-t1"));
+    EXPECT_LE(made(), bound) << "rows made with the round folded";
+    test::saveScreenshot(*window, "queue_large_round_folded", KORVANTA_TEST_OUTPUT_DIR);
+
+    controller->rows()->toggleGroup("round", "R");
+    ASSERT_TRUE(waitUntil([&] { return shows("queueRow-t1") && !shows("queueRow-t300"); }));
+    EXPECT_LE(made(), bound) << "rows made with the round opened";
+    const auto parked = [&] { return rowsList->property("parkedRows").toInt(); };
+    const auto shownRows = [&] { return rowsList->property("shownRows").toInt(); };
+    EXPECT_TRUE(waitUntil([&] { return shownRows() <= bound && parked() <= shownRows(); }))
+        << parked() << " parked, " << shownRows() << " shown";
+    for (int i = 1; i < 5; ++i) {
+        QQuickItem* row = find(QString::fromStdString("queueRow-t" + std::to_string(i)));
+        ASSERT_TRUE(row) << i;
+        EXPECT_TRUE(waitUntil([&] { return row->height() == 62.0; })) << i << " " << row->height();
+    }
+    test::saveScreenshot(*window, "queue_large_round_opened", KORVANTA_TEST_OUTPUT_DIR);
+}
+
 // Where the active row stands in the list's viewport, or NaN while the list
 // has not built it.
 double activeRowTop(QQuickItem* list, QQuickItem* row) {

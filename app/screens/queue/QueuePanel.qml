@@ -168,6 +168,10 @@ Item {
                 // A scroll shows parked rows again rather than building new
                 // ones: building a row is most of a long queue's frame.
                 reuseRows: true
+                // A folded group's rows stand zero high without being built;
+                // opened, they stand a song's height until laid out.
+                hiddenRole: "hidden"
+                pendingRowHeight: 62
                 // The row's loader carries its index, model and list.
                 rowDelegate: QueueRowDelegate {
                     rowModel: parent ? parent.model : null
