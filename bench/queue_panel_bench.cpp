@@ -477,28 +477,43 @@ void QueuePanelLargeRoundFoldedAndOpened(benchmark::State& state) {
     for (int i = 0; i < 50; ++i) timer.frame();
     auto* rows = panel.controller->rows();
     std::vector<double> frames;
-    std::vector<double> toggles;
+    std::vector<double> foldFrames, openFrames, afterFrames;
     int frame = 0;
     long folds = 0;
     double mostItems = 0;
+    double foldCallMs = 0, openCallMs = 0;
     timer.restart();
     for (auto _ : state) {
         releaseLetGoRows();
         const bool toggle = frame++ % kEvery == 0;
         if (toggle) {
+            QElapsedTimer call;
+            call.start();
             rows->toggleGroup(QStringLiteral("round"), QStringLiteral("big-round"));
+            // The toggle itself: the rows' states change, before the list lays them out.
+            double& callMs = folds % 2 ? openCallMs : foldCallMs;
+            callMs = std::max(callMs, static_cast<double>(call.nsecsElapsed()) / 1e6);
             ++folds;
         }
         bench::timeFrame(state, timer, frames);
-        if (toggle) toggles.push_back(frames.back());
+        if (toggle) (folds % 2 ? foldFrames : openFrames).push_back(frames.back());
+        else if (frame % kEvery < 5) afterFrames.push_back(frames.back());
         if (auto* content = panel.list->property("contentItem").value<QQuickItem*>())
             mostItems = std::max(mostItems, static_cast<double>(content->childItems().size()));
     }
     state.counters["folds_and_opens"] = static_cast<double>(folds);
     state.counters["most_list_rows"] = mostItems;
-    const bench::FrameStats toggled = bench::summarizeFrames(std::move(toggles));
-    state.counters["toggle_median_ms"] = toggled.medianMs;
-    state.counters["toggle_max_ms"] = toggled.maxMs;
+    // The frame that folds, the one that opens, and the four after either.
+    const bench::FrameStats folded = bench::summarizeFrames(std::move(foldFrames));
+    const bench::FrameStats opened = bench::summarizeFrames(std::move(openFrames));
+    const bench::FrameStats after = bench::summarizeFrames(std::move(afterFrames));
+    state.counters["fold_median_ms"] = folded.medianMs;
+    state.counters["fold_max_ms"] = folded.maxMs;
+    state.counters["open_median_ms"] = opened.medianMs;
+    state.counters["open_max_ms"] = opened.maxMs;
+    state.counters["next4_max_ms"] = after.maxMs;
+    state.counters["fold_call_max_ms"] = foldCallMs;
+    state.counters["open_call_max_ms"] = openCallMs;
     if (QQuickItem* list = findItem(panel.window->contentItem(), QStringLiteral("queueReorderList"))) {
         state.counters["rows_parked"] = list->property("parkedRows").toDouble();
         state.counters["rows_shown"] = list->property("shownRows").toDouble();
