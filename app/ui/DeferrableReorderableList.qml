@@ -44,29 +44,10 @@ Item {
     // the script engine walks them: parked past the rows shown, they go.
     readonly property int parkedRows: pool.parked
     readonly property int shownRows: pool.shown
-    // The model role (a bool) of rows the list keeps at their index but
-    // zero high: those are held without building their row. A zero-high row
-    // fills nothing, so the list makes one for every such item up to the
-    // next row with a height: a folded group of 300 would be 300 rows built
-    // in one frame.
-    property string hiddenRole: ""
-    // A hidden row shown again stands this high until it is built: the list
-    // first lays them out, and only the ones that then stand in view or its
-    // cache are built (opening a group of 300 builds what shows of it).
-    property real pendingRowHeight: 0
     QtObject {
         id: pool
         property int parked: 0
         property int shown: 0
-        property var pending: []
-        function buildPending() {
-            const slots = pending
-            pending = []
-            view.forceLayout()
-            for (const s of slots) {
-                if (s && !s.parked && !s.rowHidden && view.itemAtIndex(s.index) === s) s.built = true
-            }
-        }
         function trim() {
             if (parked <= Math.max(shown, 1)) return
             // ListView lets go of every parked row when its geometry
@@ -157,21 +138,8 @@ Item {
             property var ownMenu: null
 
             width: ListView.view.width
-            height: content.item ? content.item.implicitHeight : (rowHidden ? 0 : root.pendingRowHeight)
+            height: content.item ? content.item.implicitHeight : 0
             activeFocusOnTab: true
-            readonly property bool rowHidden: root.hiddenRole !== "" && slot.model !== null
-                                              && slot.model[root.hiddenRole] === true
-            // The row is made: not while hidden, nor when shown again until
-            // the list has laid it out in view.
-            property bool built: false
-            onRowHiddenChanged: {
-                if (rowHidden) {
-                    built = false
-                } else if (!parked && !built) {
-                    pool.pending.push(slot)
-                    if (pool.pending.length === 1) Qt.callLater(pool.buildPending)
-                }
-            }
 
             function register() {
                 if (registeredIndex >= 0) ctl.unregisterRow(registeredIndex, slot)
@@ -181,7 +149,6 @@ Item {
             onIndexChanged: if (!parked) register()
             Component.onCompleted: {
                 pool.shown++
-                built = !rowHidden
                 register()
             }
             function closeMenu() {
@@ -209,7 +176,6 @@ Item {
                 parked = false
                 pool.parked--
                 pool.shown++
-                built = !rowHidden
                 register()
                 if (content.item && typeof content.item.rowReused === "function") content.item.rowReused()
             }
@@ -270,7 +236,6 @@ Item {
                     property var model: slot.model
                     property var modelData: slot.model ? slot.model.modelData : undefined
                     property var reorderView: root
-                    active: slot.built
                     sourceComponent: root.rowDelegate
                 }
 

@@ -235,7 +235,11 @@ TEST_F(QueuePanelViewTest, GroupsWithACollapsedRoundDimmedRowsAndAPinnedHeader) 
     // The round collapses on screen: its second row folds away.
     controller->rows()->toggleGroup("round", "R2");
     ASSERT_TRUE(waitUntil([&] { return !shows("queueRow-h4"); }));
-    EXPECT_EQ(list->property("count").toInt(), 9) << "hidden rows keep their index";
+    // The list holds the rows shown; the rows after the folded one keep
+    // their queue index (their gaps are named by it).
+    EXPECT_EQ(list->property("count").toInt(), 8);
+    EXPECT_EQ(find("queueRow-v1")->property("rowIndex").toInt(), 7);
+    EXPECT_TRUE(find("dropGap-7"));
     EXPECT_LT(findIn(find("queueRow-w1"), "rowContent")->opacity(), 1.0) << "played before the active row";
     EXPECT_EQ(findIn(find("queueRow-h3"), "rowContent")->opacity(), 1.0);
 
@@ -516,14 +520,13 @@ TEST_F(QueuePanelViewTest, ALongQueueArrivingAtOnceAndALongWheelKeepAboutTheRows
         if (!row->isVisible() || !sceneRect(row).intersects(sceneRect(list))) continue;
         EXPECT_EQ(row->property("shown").toDouble(), 1.0) << row->objectName().toStdString();
     }
-    // Back at the top, a round folded and opened again: folded, its rows
-    // stand in the list zero high and the list builds every one; opened, it
-    // parks those past its end, and keeps no more parked than it shows.
+    // Back at the top, a round folded and opened again: the list keeps no
+    // more rows parked than it shows.
     list->setProperty("contentY", list->property("originY"));
     ASSERT_TRUE(waitUntil([&] { return shows("queueRow-t0"); }));
     controller->rows()->toggleGroup("round", "R0");
     ASSERT_TRUE(waitUntil([&] { return shows("queueRow-t100"); }));
-    ASSERT_GT(built(), 100);
+    EXPECT_LE(built(), bound) << "rows built with the round folded";
     controller->rows()->toggleGroup("round", "R0");
     ASSERT_TRUE(waitUntil([&] { return shows("queueRow-t5"); }));
     const auto parked = [&] { return rowsList->property("parkedRows").toInt(); };
@@ -544,9 +547,9 @@ int countQueueRows(QQuickItem* item) {
     return count;
 }
 
-// Folding a round of 300 leaves its rows in the list zero high; opening it
-// gives them their height again. Neither makes more rows than the list
-// shows with its cache: a row made for each of the 300 stalls the fold.
+// Folding a round of 300 hides its rows; opening it shows them again.
+// Neither makes more rows than the list shows with its cache: a row made
+// for each of the 300 (zero high, filling nothing) stalls the fold.
 TEST_F(QueuePanelViewTest, FoldingAndOpeningALargeRoundMakesAboutTheRowsTheListShows) {
     std::vector<protocol::QueueItem> queue;
     for (int i = 0; i < 300; ++i) queue.push_back(round(track("t" + std::to_string(i)), "R"));

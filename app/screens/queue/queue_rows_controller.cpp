@@ -216,6 +216,17 @@ void QueueRowsController::moveItem(int from, int to) {
     commands_.reorderQueue(id, to);
 }
 
+void QueueRowsController::moveListRow(int from, int to) {
+    const auto& shown = model_.listRows();
+    const int n = static_cast<int>(shown.size());
+    if (from < 0 || from >= n || to < 0 || to >= n || from == to) return;
+    const int queueFrom = model_.queueIndexAt(from);
+    // Down: behind the row `to` and the rows its folded group hides.
+    const int queueTo = to < from ? model_.queueIndexAt(to)
+                                  : (to + 1 < n ? model_.queueIndexAt(to + 1) : queueLength()) - 1;
+    moveItem(queueFrom, queueTo);
+}
+
 // --- groups ----------------------------------------------------------------
 
 void QueueRowsController::toggleGroup(const QString& kind, const QString& groupId) {
