@@ -163,6 +163,20 @@ TEST_F(QueuePanelControllerTest, RowsQueuedOnOpenDoNotEnterButArrivalsDo) {
     EXPECT_TRUE(row("c").entering);
     rows().rowEntered("c");
     EXPECT_TRUE(rows().tracker().entering().empty());
+
+    // Songs arriving into a folded round are not seen to arrive: opened,
+    // the round shows them as they are (a long round growing in at once
+    // would start every row zero high).
+    push(room({track("a"), track("b"), track("c"), round(track("r1"), "R")}));
+    rows().toggleGroup("round", "R");
+    push(room({track("a"), track("b"), track("c"), round(track("r1"), "R"), round(track("r2"), "R"),
+               round(track("r3"), "R"), track("d")}));
+    EXPECT_TRUE(row("r2").hidden);
+    EXPECT_FALSE(row("r2").entering);
+    EXPECT_TRUE(row("d").entering) << "a shown arrival still enters";
+    rows().toggleGroup("round", "R");
+    EXPECT_FALSE(row("r2").entering);
+    EXPECT_FALSE(row("r3").entering);
 }
 
 TEST_F(QueuePanelControllerTest, PlayNextReportsTheTitle) {

@@ -126,9 +126,17 @@ void QueueRowsController::rebuild() {
     // Held for the build: the rows' filler names point into them.
     const auto library = in_.library();
     const auto playlists = in_.playlists();
-    model_.update(
-        buildQueueRows({room(), &collapsed_, positionMs_, &tracker_, {library.get(), playlists.get()}},
-                       {hoverIndex_, hoverItems_}));
+    auto rows = buildQueueRows({room(), &collapsed_, positionMs_, &tracker_, {library.get(), playlists.get()}},
+                               {hoverIndex_, hoverItems_});
+    // A row arriving into a folded group is never seen to arrive: opened,
+    // the group shows it as it is. Growing in then would be every row of a
+    // long round at once, each starting zero high.
+    for (auto& row : rows) {
+        if (!row.hidden || !row.entering) continue;
+        tracker_.entered(row.itemId.toStdString());
+        row.entering = false;
+    }
+    model_.update(std::move(rows));
 }
 
 void QueueRowsController::setReordering(bool reordering) {
