@@ -233,8 +233,17 @@ struct PanelWindow {
 
     // `arriving`: the room is shown empty and its queue arrives afterwards,
     // as a new room's does in the app (every row new to the panel).
-    bool open(int width, int height, benchmark::State& state, bool arriving = false) {
+    // `bigRound`: the first 300 items are one round, in no heat.
+    bool open(int width, int height, benchmark::State& state, bool arriving = false, bool bigRound = false) {
         protocol::Room full = queue1000Room();
+        if (bigRound) {
+            for (std::size_t i = 0; i < 300 && i < full.queue.size(); ++i) {
+                full.queue[i].roundInstanceId = "big-round";
+                full.queue[i].roundName = "Big round";
+                full.queue[i].heatInstanceId.reset();
+                full.queue[i].heatName.reset();
+            }
+        }
         if (arriving) {
             protocol::Room empty = full;
             empty.queue.clear();
@@ -455,6 +464,65 @@ BENCHMARK(QueuePanelWheeledWithNowPlaying)
 BENCHMARK(QueuePanelWheeledWithNowPlayingAfterTheQueueArrived)
     ->UseManualTime()
     ->Iterations(960)
+    ->Unit(benchmark::kMillisecond);
+
+// A round of 300 songs at the top of the queue folded and opened again, as
+// its header's button does, every 30 frames: the frames that fold or open
+// it and the 29 after (its rows laid out, the ones past the view let go).
+void QueuePanelLargeRoundFoldedAndOpened(benchmark::State& state) {
+    constexpr int kEvery = 30;
+    PanelWindow panel;
+    if (!panel.open(1040, 800, state, false, true)) return;
+    bench::FrameTimer timer(*panel.window);
+    for (int i = 0; i < 50; ++i) timer.frame();
+    auto* rows = panel.controller->rows();
+    std::vector<double> frames;
+    std::vector<double> foldFrames, openFrames, afterFrames;
+    int frame = 0;
+    long folds = 0;
+    double mostItems = 0;
+    double foldCallMs = 0, openCallMs = 0;
+    timer.restart();
+    for (auto _ : state) {
+        releaseLetGoRows();
+        const bool toggle = frame++ % kEvery == 0;
+        if (toggle) {
+            QElapsedTimer call;
+            call.start();
+            rows->toggleGroup(QStringLiteral("round"), QStringLiteral("big-round"));
+            // The toggle itself: the rows' states change, before the list lays them out.
+            double& callMs = folds % 2 ? openCallMs : foldCallMs;
+            callMs = std::max(callMs, static_cast<double>(call.nsecsElapsed()) / 1e6);
+            ++folds;
+        }
+        bench::timeFrame(state, timer, frames);
+        if (toggle) (folds % 2 ? foldFrames : openFrames).push_back(frames.back());
+        else if (frame % kEvery < 5) afterFrames.push_back(frames.back());
+        if (auto* content = panel.list->property("contentItem").value<QQuickItem*>())
+            mostItems = std::max(mostItems, static_cast<double>(content->childItems().size()));
+    }
+    state.counters["folds_and_opens"] = static_cast<double>(folds);
+    state.counters["most_list_rows"] = mostItems;
+    // The frame that folds, the one that opens, and the four after either.
+    const bench::FrameStats folded = bench::summarizeFrames(std::move(foldFrames));
+    const bench::FrameStats opened = bench::summarizeFrames(std::move(openFrames));
+    const bench::FrameStats after = bench::summarizeFrames(std::move(afterFrames));
+    state.counters["fold_median_ms"] = folded.medianMs;
+    state.counters["fold_max_ms"] = folded.maxMs;
+    state.counters["open_median_ms"] = opened.medianMs;
+    state.counters["open_max_ms"] = opened.maxMs;
+    state.counters["next4_max_ms"] = after.maxMs;
+    state.counters["fold_call_max_ms"] = foldCallMs;
+    state.counters["open_call_max_ms"] = openCallMs;
+    if (QQuickItem* list = findItem(panel.window->contentItem(), QStringLiteral("queueReorderList"))) {
+        state.counters["rows_parked"] = list->property("parkedRows").toDouble();
+        state.counters["rows_shown"] = list->property("shownRows").toDouble();
+    }
+    bench::reportFrames(state, std::move(frames));
+}
+BENCHMARK(QueuePanelLargeRoundFoldedAndOpened)
+    ->UseManualTime()
+    ->Iterations(600)
     ->Unit(benchmark::kMillisecond);
 
 // A row lifted by its handle and carried down across 30 rows in 60 frames

@@ -101,6 +101,27 @@ TEST_F(QueuePanelControllerTest, ReorderByDragSendsTheIndexAfterTheMove) {
     EXPECT_EQ(commands.sent.size(), before);
 }
 
+// The list holds a folded group as its header row alone: a row dragged
+// down behind it lands after the whole group, one dragged up before it
+// lands before the group, and the rows it hides never take part.
+TEST_F(QueuePanelControllerTest, ReorderByDragPastAFoldedGroupMovesPastAllOfIt) {
+    open(room({track("a"), round(track("r1"), "R"), round(track("r2"), "R"), round(track("r3"), "R"),
+               track("z")}));
+    rows().toggleGroup("round", "R");
+    ASSERT_EQ(rows().model()->rowCount(), 3);
+    rows().moveListRow(0, 1);  // a dropped below the folded round
+    EXPECT_EQ(commands.sent.back(), "reorder a 3");
+    EXPECT_EQ(shownIds(), (QStringList{"r1", "r2", "r3", "a", "z"}));
+    rows().moveListRow(2, 0);  // z dropped above the round
+    EXPECT_EQ(commands.sent.back(), "reorder z 0");
+    rows().moveListRow(2, 1);  // a, now last, dropped above the round again
+    EXPECT_EQ(commands.sent.back(), "reorder a 1");
+    EXPECT_EQ(shownIds(), (QStringList{"z", "a", "r1", "r2", "r3"}));
+    const auto before = commands.sent.size();
+    rows().moveListRow(1, 3);  // past the list's end
+    EXPECT_EQ(commands.sent.size(), before);
+}
+
 TEST_F(QueuePanelControllerTest, ANewActiveItemBringsFollowingBackExceptDuringADrag) {
     open(room({track("a"), track("b"), track("c")}, "a"));
     std::vector<bool> scrollsAnimated;
@@ -142,6 +163,20 @@ TEST_F(QueuePanelControllerTest, RowsQueuedOnOpenDoNotEnterButArrivalsDo) {
     EXPECT_TRUE(row("c").entering);
     rows().rowEntered("c");
     EXPECT_TRUE(rows().tracker().entering().empty());
+
+    // Songs arriving into a folded round are not seen to arrive: opened,
+    // the round shows them as they are (a long round growing in at once
+    // would start every row zero high).
+    push(room({track("a"), track("b"), track("c"), round(track("r1"), "R")}));
+    rows().toggleGroup("round", "R");
+    push(room({track("a"), track("b"), track("c"), round(track("r1"), "R"), round(track("r2"), "R"),
+               round(track("r3"), "R"), track("d")}));
+    EXPECT_TRUE(row("r2").hidden);
+    EXPECT_FALSE(row("r2").entering);
+    EXPECT_TRUE(row("d").entering) << "a shown arrival still enters";
+    rows().toggleGroup("round", "R");
+    EXPECT_FALSE(row("r2").entering);
+    EXPECT_FALSE(row("r3").entering);
 }
 
 TEST_F(QueuePanelControllerTest, PlayNextReportsTheTitle) {

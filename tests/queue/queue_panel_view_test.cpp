@@ -235,7 +235,11 @@ TEST_F(QueuePanelViewTest, GroupsWithACollapsedRoundDimmedRowsAndAPinnedHeader) 
     // The round collapses on screen: its second row folds away.
     controller->rows()->toggleGroup("round", "R2");
     ASSERT_TRUE(waitUntil([&] { return !shows("queueRow-h4"); }));
-    EXPECT_EQ(list->property("count").toInt(), 9) << "hidden rows keep their index";
+    // The list holds the rows shown; the rows after the folded one keep
+    // their queue index (their gaps are named by it).
+    EXPECT_EQ(list->property("count").toInt(), 8);
+    EXPECT_EQ(find("queueRow-v1")->property("rowIndex").toInt(), 7);
+    EXPECT_TRUE(find("dropGap-7"));
     EXPECT_LT(findIn(find("queueRow-w1"), "rowContent")->opacity(), 1.0) << "played before the active row";
     EXPECT_EQ(findIn(find("queueRow-h3"), "rowContent")->opacity(), 1.0);
 
@@ -516,14 +520,13 @@ TEST_F(QueuePanelViewTest, ALongQueueArrivingAtOnceAndALongWheelKeepAboutTheRows
         if (!row->isVisible() || !sceneRect(row).intersects(sceneRect(list))) continue;
         EXPECT_EQ(row->property("shown").toDouble(), 1.0) << row->objectName().toStdString();
     }
-    // Back at the top, a round folded and opened again: folded, its rows
-    // stand in the list zero high and the list builds every one; opened, it
-    // parks those past its end, and keeps no more parked than it shows.
+    // Back at the top, a round folded and opened again: the list keeps no
+    // more rows parked than it shows.
     list->setProperty("contentY", list->property("originY"));
     ASSERT_TRUE(waitUntil([&] { return shows("queueRow-t0"); }));
     controller->rows()->toggleGroup("round", "R0");
     ASSERT_TRUE(waitUntil([&] { return shows("queueRow-t100"); }));
-    ASSERT_GT(built(), 100);
+    EXPECT_LE(built(), bound) << "rows built with the round folded";
     controller->rows()->toggleGroup("round", "R0");
     ASSERT_TRUE(waitUntil([&] { return shows("queueRow-t5"); }));
     const auto parked = [&] { return rowsList->property("parkedRows").toInt(); };
@@ -534,6 +537,60 @@ TEST_F(QueuePanelViewTest, ALongQueueArrivingAtOnceAndALongWheelKeepAboutTheRows
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_LE(built(), bound);
     test::saveScreenshot(*window, "queue_long_arrival_wheeled_back", KORVANTA_TEST_OUTPUT_DIR);
+}
+
+// The queue rows made under `item` (parked ones too): a row's parts, built
+// for an item, are what a long fold would make by the hundred.
+int countQueueRows(QQuickItem* item) {
+    int count = item->metaObject()->indexOfProperty("growthClaim") >= 0 ? 1 : 0;
+    for (QQuickItem* child : item->childItems()) count += countQueueRows(child);
+    return count;
+}
+
+// Folding a round of 300 hides its rows; opening it shows them again.
+// Neither makes more rows than the list shows with its cache: a row made
+// for each of the 300 (zero high, filling nothing) stalls the fold.
+TEST_F(QueuePanelViewTest, FoldingAndOpeningALargeRoundMakesAboutTheRowsTheListShows) {
+    std::vector<protocol::QueueItem> queue;
+    for (int i = 0; i < 300; ++i) queue.push_back(round(track("t" + std::to_string(i)), "R"));
+    for (int i = 300; i < 340; ++i) queue.push_back(round(track("t" + std::to_string(i)), "S"));
+    show(room({track("t0")}, "t0"), 400, 600);
+    world.room.apply(room(queue, "t0"));
+    QQuickItem* list = find("queueList");
+    QQuickItem* rowsList = find("queueReorderList");
+    ASSERT_TRUE(list && rowsList);
+    auto* content = list->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(content);
+    ASSERT_TRUE(waitUntil([&] { return shows("queueRow-t1"); }));
+    ASSERT_TRUE(waitUntil([&] { return find("queueRow-t1")->property("shown").toDouble() == 1.0; }));
+    // The rows in view and the list's cache (400 px each way) of 62 px rows,
+    // twice over: rows growing in start zero high, so the list makes more.
+    const int bound = static_cast<int>(2 * (list->height() + 2 * 400) / 62);
+    const auto made = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return countQueueRows(content);
+    };
+    EXPECT_LE(made(), bound) << "before folding";
+
+    controller->rows()->toggleGroup("round", "R");
+    ASSERT_TRUE(waitUntil([&] { return shows("queueRow-t300"); }));
+    EXPECT_FALSE(shows("queueRow-t1"));
+    EXPECT_LE(made(), bound) << "rows made with the round folded";
+    test::saveScreenshot(*window, "queue_large_round_folded", KORVANTA_TEST_OUTPUT_DIR);
+
+    controller->rows()->toggleGroup("round", "R");
+    ASSERT_TRUE(waitUntil([&] { return shows("queueRow-t1") && !shows("queueRow-t300"); }));
+    EXPECT_LE(made(), bound) << "rows made with the round opened";
+    const auto parked = [&] { return rowsList->property("parkedRows").toInt(); };
+    const auto shownRows = [&] { return rowsList->property("shownRows").toInt(); };
+    EXPECT_TRUE(waitUntil([&] { return shownRows() <= bound && parked() <= shownRows(); }))
+        << parked() << " parked, " << shownRows() << " shown";
+    for (int i = 1; i < 5; ++i) {
+        QQuickItem* row = find(QString::fromStdString("queueRow-t" + std::to_string(i)));
+        ASSERT_TRUE(row) << i;
+        EXPECT_TRUE(waitUntil([&] { return row->height() == 62.0; })) << i << " " << row->height();
+    }
+    test::saveScreenshot(*window, "queue_large_round_opened", KORVANTA_TEST_OUTPUT_DIR);
 }
 
 // Where the active row stands in the list's viewport, or NaN while the list

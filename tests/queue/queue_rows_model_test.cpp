@@ -4,6 +4,7 @@
 #include "screens/queue/queue_id_tracker.h"
 
 #include <gtest/gtest.h>
+#include <QSignalSpy>
 
 #include <algorithm>
 #include <random>
@@ -240,6 +241,51 @@ TEST(QueueRowsModel, DropGapsOpenAtTheHoverElseAtThePlaceholders) {
     EXPECT_TRUE(last.value("shown").toBool());
     EXPECT_EQ(last.value("items").toList().size(), 2);
     EXPECT_FALSE(last.value("dimmed").toBool());
+}
+
+
+// A folded group's rows leave the list (it would make a row for each, zero
+// high) and come back when it opens; every list row still knows its queue
+// index, and a change of those indices alone is one signal, not a change
+// to each row.
+TEST(QueueRowsModel, AFoldedGroupsRowsLeaveTheListAndKeepTheirQueueIndices) {
+    std::vector<protocol::QueueItem> q{track("a")};
+    for (int i = 0; i < 4; ++i) q.push_back(round(track("r" + std::to_string(i)), "R"));
+    q.push_back(track("z"));
+    const auto r = room(q);
+    CollapsedGroups collapsed;
+    collapsed.toggle(GroupKind::round, "R");
+    QueueRowsModel model;
+    model.update(rowsOf(r));
+    ASSERT_EQ(model.rowCount(), 6);
+
+    SignalReplay fold(model);
+    QSignalSpy revisions(&model, &QueueRowsModel::indexRevisionChanged);
+    model.update(buildQueueRows({&r, &collapsed, 0, nullptr, {}}));
+    EXPECT_EQ(fold.ids(), qids({"a", "r0", "z"}));
+    EXPECT_EQ(model.rows().size(), 6u) << "every queue row, hidden ones too";
+    EXPECT_EQ(model.indexOfId("z"), 5);
+    EXPECT_EQ((std::vector{model.queueIndexAt(0), model.queueIndexAt(1), model.queueIndexAt(2)}),
+              (std::vector{0, 1, 5}));
+    EXPECT_EQ(model.queueIndexAt(3), -1);
+    // A hidden row's list row is its group's.
+    EXPECT_EQ((std::vector{model.listIndexOf(0), model.listIndexOf(3), model.listIndexOf(5), model.listIndexOf(-1)}),
+              (std::vector{0, 1, 2, -1}));
+    EXPECT_EQ(revisions.count(), 0) << "the rows left keep their queue indices";
+
+    // A song added inside the folded round moves z's index, not its row.
+    auto grown = q;
+    grown.insert(grown.begin() + 3, round(track("r9"), "R"));
+    const auto g = room(grown);
+    SignalReplay add(model);
+    model.update(buildQueueRows({&g, &collapsed, 0, nullptr, {}}));
+    EXPECT_EQ(add.structuralSignals(), 0);
+    EXPECT_EQ(model.queueIndexAt(2), 6);
+    EXPECT_EQ(revisions.count(), 1);
+
+    model.update(rowsOf(g));
+    EXPECT_EQ(model.rowCount(), 7);
+    EXPECT_EQ(model.queueIndexAt(6), 6);
 }
 
 }  // namespace

@@ -171,7 +171,12 @@ Item {
                 // The row's loader carries its index, model and list.
                 rowDelegate: QueueRowDelegate {
                     rowModel: parent ? parent.model : null
-                    rowIndex: parent ? parent.index : -1
+                    // Its place in the queue: the list holds the rows shown.
+                    rowIndex: {
+                        panel.rows.model.indexRevision
+                        return parent ? panel.rows.model.queueIndexAt(parent.index) : -1
+                    }
+                    listIndex: parent ? parent.index : -1
                     reorderView: parent ? parent.reorderView : null
                     rows: panel.rows
                     follow: panel.follow
@@ -182,7 +187,7 @@ Item {
                 }
                 onReorderStarted: panel.rows.reorderStarted()
                 onReorderEnded: panel.rows.reorderEnded()
-                onReorder: (from, to) => panel.rows.moveItem(from, to)
+                onReorder: (from, to) => panel.rows.moveListRow(from, to)
                 Component.onCompleted: {
                     view.objectName = "queueList"
                     view.cacheBuffer = 400
@@ -474,7 +479,7 @@ Item {
     // alive out of view at a guessed place: only a row it lays out among
     // the rows in view and its cache is measured.
     function anchorTop() {
-        const index = follow.anchorIndex()
+        const index = panel.rows.model.listIndexOf(follow.anchorIndex())
         if (index >= 0 && !list.itemAtIndex(index)) return NaN
         return builtRows.topOf(follow.anchorItemId, list.contentItem)
     }
@@ -514,7 +519,7 @@ Item {
         list.forceLayout()
         // Rows far taller than the estimate (group headers) leave the anchor
         // row unbuilt: the list is put on it by its index first.
-        const index = follow.anchorIndex()
+        const index = panel.rows.model.listIndexOf(follow.anchorIndex())
         if (isNaN(anchorTop()) && index >= 0) {
             list.positionViewAtIndex(index, ListView.Beginning)
             list.forceLayout()

@@ -15,6 +15,9 @@ Item {
     // lifted copy).
     property var rowModel: null
     property int rowIndex: -1
+    // Its row in the list, which holds only the rows shown: what a drag
+    // of its handle takes.
+    property int listIndex: -1
     property var reorderView: null
     required property QueueRowsController rows
     required property QueueFollowController follow
@@ -638,7 +641,7 @@ Item {
                         }
                         DragHandle {
                             itemId: row.itemId
-                            rowIndex: row.rowIndex
+                            rowIndex: row.listIndex
                             reorderView: row.reorderView
                             named: !row.isBreak
                             anchors.verticalCenter: parent.verticalCenter
@@ -702,7 +705,7 @@ Item {
                         }
                         DragHandle {
                             itemId: row.itemId
-                            rowIndex: row.rowIndex
+                            rowIndex: row.listIndex
                             reorderView: row.reorderView
                             named: row.isBreak
                             anchors.verticalCenter: parent.verticalCenter

@@ -126,9 +126,17 @@ void QueueRowsController::rebuild() {
     // Held for the build: the rows' filler names point into them.
     const auto library = in_.library();
     const auto playlists = in_.playlists();
-    model_.update(
-        buildQueueRows({room(), &collapsed_, positionMs_, &tracker_, {library.get(), playlists.get()}},
-                       {hoverIndex_, hoverItems_}));
+    auto rows = buildQueueRows({room(), &collapsed_, positionMs_, &tracker_, {library.get(), playlists.get()}},
+                               {hoverIndex_, hoverItems_});
+    // A row arriving into a folded group is never seen to arrive: opened,
+    // the group shows it as it is. Growing in then would be every row of a
+    // long round at once, each starting zero high.
+    for (auto& row : rows) {
+        if (!row.hidden || !row.entering) continue;
+        tracker_.entered(row.itemId.toStdString());
+        row.entering = false;
+    }
+    model_.update(std::move(rows));
 }
 
 void QueueRowsController::setReordering(bool reordering) {
@@ -214,6 +222,17 @@ void QueueRowsController::moveItem(int from, int to) {
     // A copy: the local reorder patch replaces the room this id lives in.
     const std::string id = r->queue[static_cast<std::size_t>(from)].id;
     commands_.reorderQueue(id, to);
+}
+
+void QueueRowsController::moveListRow(int from, int to) {
+    const auto& shown = model_.listRows();
+    const int n = static_cast<int>(shown.size());
+    if (from < 0 || from >= n || to < 0 || to >= n || from == to) return;
+    const int queueFrom = model_.queueIndexAt(from);
+    // Down: behind the row `to` and the rows its folded group hides.
+    const int queueTo = to < from ? model_.queueIndexAt(to)
+                                  : (to + 1 < n ? model_.queueIndexAt(to + 1) : queueLength()) - 1;
+    moveItem(queueFrom, queueTo);
 }
 
 // --- groups ----------------------------------------------------------------

@@ -73,6 +73,9 @@ public:
     Q_INVOKABLE void reorderStarted();
     Q_INVOKABLE void reorderEnded();
     Q_INVOKABLE void moveItem(int from, int to);
+    // The same by the list's rows (a folded group is one row there): a row
+    // moved down lands after the group of the row it is dropped behind.
+    Q_INVOKABLE void moveListRow(int from, int to);
 
     // Groups: kind is "round", "heat" or "social".
     Q_INVOKABLE void toggleGroup(const QString& kind, const QString& groupId);

@@ -269,12 +269,31 @@ QHash<int, QByteArray> QueueRowsModel::roleNames() const {
 }
 
 int QueueRowsModel::indexOfId(const QString& id) const {
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].itemId == id) return static_cast<int>(i);
+    for (std::size_t i = 0; i < all_.size(); ++i)
+        if (all_[i].itemId == id) return static_cast<int>(i);
     return -1;
 }
 
-void QueueRowsModel::update(std::vector<QueueRowData> next) {
+int QueueRowsModel::listIndexOf(int queueIndex) const {
+    if (queueIndex < 0) return -1;
+    const auto after = std::upper_bound(rows_.begin(), rows_.end(), queueIndex,
+                                        [](int q, const QueueRowData& r) { return q < r.queueIndex; });
+    return static_cast<int>(after - rows_.begin()) - 1;
+}
+
+int QueueRowsModel::queueIndexAt(int listRow) const {
+    if (listRow < 0 || listRow >= static_cast<int>(rows_.size())) return -1;
+    return rows_[static_cast<std::size_t>(listRow)].queueIndex;
+}
+
+void QueueRowsModel::update(std::vector<QueueRowData> all) {
+    std::vector<QueueRowData> next;
+    next.reserve(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        all[i].queueIndex = static_cast<int>(i);
+        if (!all[i].hidden) next.push_back(all[i]);
+    }
+    all_ = std::move(all);
     std::unordered_map<QString, std::size_t> target;
     target.reserve(next.size());
     for (std::size_t i = 0; i < next.size(); ++i) target.emplace(next[i].itemId, i);
@@ -305,14 +324,23 @@ void QueueRowsModel::update(std::vector<QueueRowData> next) {
             if (rows_[i].itemId == id) return static_cast<int>(i);
         return -1;
     };
+    std::unordered_set<QString> existing;
+    existing.reserve(rows_.size());
+    for (const auto& r : rows_) existing.insert(r.itemId);
     for (std::size_t t = 0; t < next.size(); ++t) {
         if (stationary.count(t)) continue;
         const int dest = t == 0 ? 0 : currentIndex(next[t - 1].itemId) + 1;
         const int src = currentIndex(next[t].itemId);
         if (src < 0) {
-            beginInsertRows({}, dest, dest);
-            rows_.insert(rows_.begin() + dest, next[t]);
+            // New rows side by side go in at once: a folded group opening
+            // brings back hundreds, and the list lays out once for them.
+            std::size_t end = t + 1;
+            while (end < next.size() && !existing.count(next[end].itemId)) ++end;
+            beginInsertRows({}, dest, dest + static_cast<int>(end - t) - 1);
+            rows_.insert(rows_.begin() + dest, next.begin() + static_cast<std::ptrdiff_t>(t),
+                         next.begin() + static_cast<std::ptrdiff_t>(end));
             endInsertRows();
+            t = end - 1;
             continue;
         }
         if (src == dest || src + 1 == dest) continue;  // already right behind its predecessor
@@ -324,7 +352,12 @@ void QueueRowsModel::update(std::vector<QueueRowData> next) {
     }
 
     // Same ids in the same order now; report what changed inside rows.
+    bool indicesMoved = false;
     for (std::size_t i = 0; i < next.size() && i < rows_.size(); ++i) {
+        if (rows_[i].queueIndex != next[i].queueIndex) {
+            rows_[i].queueIndex = next[i].queueIndex;
+            indicesMoved = true;
+        }
         if (rows_[i] == next[i]) continue;
         QList<int> roles;
         for (int role = ItemIdRole; role <= GapBelowRole; ++role)
@@ -332,6 +365,10 @@ void QueueRowsModel::update(std::vector<QueueRowData> next) {
         rows_[i] = std::move(next[i]);
         const auto idx = index(static_cast<int>(i));
         Q_EMIT dataChanged(idx, idx, roles);
+    }
+    if (indicesMoved) {
+        ++indexRevision_;
+        Q_EMIT indexRevisionChanged();
     }
 }
 

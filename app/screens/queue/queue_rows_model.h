@@ -69,6 +69,8 @@ struct QueueRowData {
     // The drop gap above the row and, for the last row, below it.
     std::optional<DropGap> gapAbove;
     std::optional<DropGap> gapBelow;
+    // The row's place in the queue; the list holds only the rows shown.
+    int queueIndex = -1;
 
     bool operator==(const QueueRowData&) const = default;
 };
@@ -98,6 +100,11 @@ class QueueRowsModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Each queue panel owns its rows")
+    // Changes when list rows stand for other queue indices than before
+    // without the rows themselves changing (a row moved past them, a row
+    // hidden or added before them): not a change to each row's data, which
+    // a move would otherwise send for every row it passes.
+    Q_PROPERTY(int indexRevision READ indexRevision NOTIFY indexRevisionChanged)
 public:
     enum Role {
         ItemIdRole = Qt::UserRole + 1,
@@ -133,14 +140,31 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    // Every row of the queue, hidden ones too; the list is given the rows
+    // shown. A folded group's rows are not the list's: a zero-high row fills
+    // nothing, so a list holding them makes one for each in the frame that
+    // folds (hundreds for a long round).
     void update(std::vector<QueueRowData> next);
-    const std::vector<QueueRowData>& rows() const { return rows_; }
+    const std::vector<QueueRowData>& rows() const { return all_; }
+    const std::vector<QueueRowData>& listRows() const { return rows_; }
+    // The queue index of an item, -1 for none.
     int indexOfId(const QString& id) const;
+    // The list row of an item by its queue index: a hidden item's is the
+    // row its group shows (the one before it); -1 for none.
+    Q_INVOKABLE int listIndexOf(int queueIndex) const;
+    // The queue index of a list row, -1 for none.
+    Q_INVOKABLE int queueIndexAt(int listRow) const;
+    int indexRevision() const { return indexRevision_; }
+
+Q_SIGNALS:
+    void indexRevisionChanged();
 
 private:
     static QVariant roleValue(const QueueRowData& row, int role);
 
+    std::vector<QueueRowData> all_;
     std::vector<QueueRowData> rows_;
+    int indexRevision_ = 0;
 };
 
 }  // namespace korvanta::queue
