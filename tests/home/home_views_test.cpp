@@ -882,5 +882,58 @@ TEST_F(HomeViewsTest, TheLobbyTheRoomAndADialogByKeyboardAlone) {
     EXPECT_TRUE(waitUntil([&] { return dialogs.openCount() == 0 && anna->routes().depth() == 0; }));
 }
 
+// The profile sheet by keyboard alone: Enter on the focused pill opens it,
+// the sheet takes the keyboard, Tab walks its colours and items (each ringed)
+// and never the lobby behind it, and Enter on an item does what a tap does.
+TEST_F(HomeViewsTest, TheProfileSheetByKeyboardAlone) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(1280, 800);
+    DialogHost& dialogs = *anna->root.dialogs();
+    dialogs.setWindow(window);
+    ASSERT_TRUE(showsSoon("lobby"));
+    window->contentItem()->childItems().first()->forceActiveFocus();
+    QQuickItem* pill = nullptr;
+    for (int i = 0; i < 30 && !pill; ++i) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QQuickItem* focused = window->activeFocusItem();
+        if (focused && focused->objectName() == QStringLiteral("profilePill")) pill = focused;
+    }
+    ASSERT_NE(pill, nullptr) << "Tab reaches the profile pill";
+    EXPECT_TRUE(pill->property("visualFocus").toBool());
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] {
+        QObject* sheet = window->findChild<QObject*>(QStringLiteral("profileSheet"));
+        return sheet && sheet->property("opened").toBool();
+    })) << "Enter on the pill opens the sheet";
+    QQuickItem* content = item("profileSheetContent");
+    ASSERT_NE(content, nullptr);
+    const auto ringShown = [](QQuickItem* at) {
+        for (QQuickItem* child : at->childItems())
+            if (child->isVisible() && child->property("border").value<QObject*>() &&
+                child->property("controlRadius").isValid())
+                return true;
+        return false;
+    };
+    bool reachedShortcuts = false;
+    for (int i = 0; i < 40 && !reachedShortcuts; ++i) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QQuickItem* focused = window->activeFocusItem();
+        ASSERT_TRUE(focused && content->isAncestorOf(focused))
+            << "Tab " << i + 1 << " left the sheet for "
+            << (focused ? focused->objectName().toStdString() : std::string("nothing"));
+        if (focused->property("label").toString() == QStringLiteral("Keyboard shortcuts")) {
+            reachedShortcuts = true;
+            EXPECT_TRUE(ringShown(focused)) << "the focused item shows its ring";
+        }
+    }
+    ASSERT_TRUE(reachedShortcuts) << "Tab reaches the sheet's items";
+    view->screenshot(QStringLiteral("keyboard-profile-sheet-item-focused"));
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] {
+        return dialogs.topPopup() && dialogs.topPopup()->objectName() == QStringLiteral("shortcutsDialog") &&
+               dialogs.topPopup()->property("opened").toBool();
+    })) << "Enter on the item opens what it leads to";
+}
+
 }  // namespace
 }  // namespace korvanta::testing
