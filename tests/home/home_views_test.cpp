@@ -935,5 +935,42 @@ TEST_F(HomeViewsTest, TheProfileSheetByKeyboardAlone) {
     })) << "Enter on the item opens what it leads to";
 }
 
+// The room's panes and the practice tabs by keyboard alone: Tab reaches the
+// rail's destinations and then the practice tabs, each showing its ring, and
+// Enter on one opens it as a click does.
+TEST_F(HomeViewsTest, TheRoomRailAndThePracticeTabsByKeyboardAlone) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(1280, 800);
+    ASSERT_TRUE(anna->createRoom("Tango"));
+    ASSERT_TRUE(showsSoon("roomWide"));
+    window->contentItem()->childItems().first()->forceActiveFocus();
+    const auto tabTo = [&](const QString& name, int most) {
+        for (int i = 0; i < most; ++i) {
+            QQuickItem* focused = window->activeFocusItem();
+            if (focused && focused->objectName() == name) return focused;
+            QTest::keyClick(window, Qt::Key_Tab);
+        }
+        QQuickItem* focused = window->activeFocusItem();
+        return focused && focused->objectName() == name ? focused : nullptr;
+    };
+    std::function<bool(QQuickItem*)> ringShown = [&](QQuickItem* at) {
+        for (QQuickItem* child : at->childItems())
+            if ((child->isVisible() && child->property("controlRadius").isValid()) || ringShown(child))
+                return true;
+        return false;
+    };
+    QQuickItem* practice = tabTo(QStringLiteral("railPractice"), 30);
+    ASSERT_NE(practice, nullptr) << "Tab reaches the rail";
+    EXPECT_TRUE(ringShown(practice)) << "the rail's focused destination shows its ring";
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(showsSoon("practiceScreen")) << "Enter opens the pane";
+    QQuickItem* heats = tabTo(QStringLiteral("segmentTab1"), 30);
+    ASSERT_NE(heats, nullptr) << "Tab reaches the practice tabs";
+    EXPECT_TRUE(ringShown(heats)) << "the focused tab shows its ring";
+    view->screenshot(QStringLiteral("keyboard-practice-tab-focused"));
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return heats->property("selected").toBool(); })) << "Enter picks the tab";
+}
+
 }  // namespace
 }  // namespace korvanta::testing

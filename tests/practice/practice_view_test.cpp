@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace korvanta::practice {
 namespace {
 
@@ -401,6 +403,41 @@ TEST_F(PracticeViewTest, BreakDialogWithAFiller) {
     QTest::keyClick(&harness.window(), Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return routes.depth() == 0; }));
     EXPECT_TRUE(commands.calls.empty());
+}
+
+// The keyboard alone: Tab reaches the rail's tabs and the round's break pill,
+// each showing its ring, and Enter on the pill opens its dialog as a click does.
+TEST_F(PracticeViewTest, TheRailAndTheBreakPillByKeyboard) {
+    seed();
+    ScreenHarness harness(1400, 900);
+    show(harness);
+    clock.advance(0);
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "roundBreakPill"); }));
+    QQuickWindow& window = harness.window();
+    window.contentItem()->childItems().first()->forceActiveFocus();
+    std::function<bool(QQuickItem*)> ringShown = [&](QQuickItem* at) {
+        for (QQuickItem* child : at->childItems())
+            if ((child->isVisible() && child->property("controlRadius").isValid()) || ringShown(child))
+                return true;
+        return false;
+    };
+    QStringList reached;
+    bool pillReached = false;
+    for (int i = 0; i < 40 && !pillReached; ++i) {
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QQuickItem* focused = window.activeFocusItem();
+        if (!focused) continue;
+        const QString name = focused->objectName();
+        if (name == QStringLiteral("railTab1") || name == QStringLiteral("roundBreakPill")) {
+            reached << name;
+            EXPECT_TRUE(ringShown(focused)) << name.toStdString() << " shows its ring";
+        }
+        pillReached = name == QStringLiteral("roundBreakPill");
+    }
+    EXPECT_EQ(reached, (QStringList{QStringLiteral("railTab1"), QStringLiteral("roundBreakPill")}));
+    harness.screenshot("practice_break_pill_focused");
+    QTest::keyClick(&window, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return routes.topName() == "round-break"; })) << "Enter opens the dialog";
 }
 
 TEST_F(PracticeViewTest, HeatAndSocialLists) {

@@ -27,13 +27,18 @@ Rectangle {
                 { label: "Room", icon: "\ue7ef" }
             ]
             delegate: ItemDelegate {
+                id: destination
                 required property var modelData
                 required property int index
                 objectName: "rail" + modelData.label
                 Layout.preferredWidth: 72
                 Layout.preferredHeight: 64
                 readonly property bool selected: root.model.desktopPaneIndex === index
+                // Tab reaches the panes as it reaches every button.
+                focusPolicy: Qt.StrongFocus
                 onClicked: root.model.desktopPaneIndex = index
+                Keys.onReturnPressed: (event) => { destination.clicked(); event.accepted = true }
+                Keys.onEnterPressed: (event) => { destination.clicked(); event.accepted = true }
                 contentItem: Column {
                     spacing: 2
                     Rectangle {
@@ -42,6 +47,7 @@ Rectangle {
                         height: 32
                         radius: 16
                         color: selected ? Theme.surfaceContainerHigh : "transparent"
+                        FocusRing { visible: destination.visualFocus; controlRadius: parent.radius }
                         Icon {
                             anchors.centerIn: parent
                             glyph: modelData.icon
