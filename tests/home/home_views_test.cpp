@@ -972,5 +972,38 @@ TEST_F(HomeViewsTest, TheRoomRailAndThePracticeTabsByKeyboardAlone) {
     EXPECT_TRUE(waitUntil([&] { return heats->property("selected").toBool(); })) << "Enter picks the tab";
 }
 
+// Signed in on a window narrower than the side-by-side lobby, the rooms and
+// the actions under them take the whole width: the actions column of the
+// wide lobby holds no place beside them.
+TEST_F(HomeViewsTest, ANarrowLobbyAfterSignInTakesTheWholeWidth) {
+    load(800, 800);
+    ASSERT_TRUE(shows("connectForm"));
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    ASSERT_TRUE(showsSoon("lobby"));
+    const auto right = [&](const char* name) {
+        QQuickItem* found = item(name);
+        return found ? found->mapToScene(QPointF(found->width(), 0)).x() : -1.0;
+    };
+    EXPECT_TRUE(waitUntil([&] { return std::abs(right("roomList") - right("lobby")) < 1.0; }))
+        << "the list ends at " << right("roomList") << ", the lobby at " << right("lobby");
+    shoot("home-lobby-narrow-after-sign-in");
+}
+
+// Widened before sign-in, the lobby shows its actions column beside the rooms.
+TEST_F(HomeViewsTest, ALobbyWidenedBeforeSignInShowsItsActionsBeside) {
+    load(800, 800);
+    ASSERT_TRUE(shows("connectForm"));
+    window->resize(1280, 800);
+    ASSERT_TRUE(waitUntil([&] { return item("connectForm")->width() > 0 && window->width() == 1280; }));
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    ASSERT_TRUE(showsSoon("lobby"));
+    EXPECT_TRUE(waitUntil([&] {
+        QQuickItem* actions = item("lobbyActions");
+        QQuickItem* list = item("roomList");
+        return actions && list && actions->isVisible() && std::abs(actions->width() - 380) < 1.0 &&
+               list->mapToScene(QPointF(list->width(), 0)).x() < actions->mapToScene(QPointF(0, 0)).x();
+    }));
+}
+
 }  // namespace
 }  // namespace korvanta::testing
