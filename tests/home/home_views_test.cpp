@@ -970,6 +970,16 @@ TEST_F(HomeViewsTest, TheRoomRailAndThePracticeTabsByKeyboardAlone) {
     view->screenshot(QStringLiteral("keyboard-practice-tab-focused"));
     QTest::keyClick(window, Qt::Key_Return);
     EXPECT_TRUE(waitUntil([&] { return heats->property("selected").toBool(); })) << "Enter picks the tab";
+
+    // Narrow, the bottom bar's tabs the same way.
+    window->resize(800, 800);
+    ASSERT_TRUE(showsSoon("roomBottomNav"));
+    window->contentItem()->childItems().first()->forceActiveFocus();
+    QQuickItem* room = tabTo(QStringLiteral("tabRoom"), 60);
+    ASSERT_NE(room, nullptr) << "Tab reaches the bottom bar";
+    EXPECT_TRUE(ringShown(room)) << "the bar's focused tab shows its ring";
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return anna->app().roomTabIndex().value() == 3; })) << "Enter opens the tab";
 }
 
 // Signed in on a window narrower than the side-by-side lobby, the rooms and

@@ -11,6 +11,7 @@
 #include "wait_until.h"
 
 #include <QQuickItem>
+#include <QSet>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -405,9 +406,10 @@ TEST_F(PracticeViewTest, BreakDialogWithAFiller) {
     EXPECT_TRUE(commands.calls.empty());
 }
 
-// The keyboard alone: Tab reaches the rail's tabs and the round's break pill,
-// each showing its ring, and Enter on the pill opens its dialog as a click does.
-TEST_F(PracticeViewTest, TheRailAndTheBreakPillByKeyboard) {
+// The keyboard alone: Tab reaches the rail's tabs, a slot's source and the
+// round's break pill, each showing its ring, and Enter on the pill opens its
+// dialog as a click does.
+TEST_F(PracticeViewTest, TheRailTheSourceAndTheBreakPillByKeyboard) {
     seed();
     ScreenHarness harness(1400, 900);
     show(harness);
@@ -421,23 +423,32 @@ TEST_F(PracticeViewTest, TheRailAndTheBreakPillByKeyboard) {
                 return true;
         return false;
     };
-    QStringList reached;
-    bool pillReached = false;
-    for (int i = 0; i < 40 && !pillReached; ++i) {
+    const QStringList wanted{QStringLiteral("railTab1"), QStringLiteral("sourceChip"),
+                             QStringLiteral("roundBreakPill")};
+    QSet<QString> reached;
+    QQuickItem* pill = nullptr;
+    for (int i = 0; i < 60 && reached.size() < wanted.size(); ++i) {
         QTest::keyClick(&window, Qt::Key_Tab);
         QQuickItem* focused = window.activeFocusItem();
-        if (!focused) continue;
-        const QString name = focused->objectName();
-        if (name == QStringLiteral("railTab1") || name == QStringLiteral("roundBreakPill")) {
-            reached << name;
-            EXPECT_TRUE(ringShown(focused)) << name.toStdString() << " shows its ring";
-        }
-        pillReached = name == QStringLiteral("roundBreakPill");
+        if (!focused || !wanted.contains(focused->objectName()) || reached.contains(focused->objectName()))
+            continue;
+        reached.insert(focused->objectName());
+        EXPECT_TRUE(ringShown(focused)) << focused->objectName().toStdString() << " shows its ring";
+        if (focused->objectName() == QStringLiteral("roundBreakPill")) pill = focused;
     }
-    EXPECT_EQ(reached, (QStringList{QStringLiteral("railTab1"), QStringLiteral("roundBreakPill")}));
+    EXPECT_EQ(reached.size(), wanted.size()) << "Tab reaches each of them";
+    ASSERT_NE(pill, nullptr);
+    pill->forceActiveFocus(Qt::TabFocusReason);
     harness.screenshot("practice_break_pill_focused");
     QTest::keyClick(&window, Qt::Key_Return);
     EXPECT_TRUE(waitUntil([&] { return routes.topName() == "round-break"; })) << "Enter opens the dialog";
+
+    // In the dialog, a break type reached by Tab shows its ring too.
+    ASSERT_TRUE(waitUntil([&] { return shown(harness, "breakModes"); }));
+    QQuickItem* filler = findVisual(findVisual(window, QStringLiteral("breakModes")), QStringLiteral("segment1"));
+    ASSERT_NE(filler, nullptr);
+    filler->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(ringShown(filler)) << "the focused break type shows its ring";
 }
 
 TEST_F(PracticeViewTest, HeatAndSocialLists) {
