@@ -91,6 +91,7 @@ Rectangle {
                     id: railList
                     model: root.model.rail
                     delegate: Item {
+                        id: railEntry
                         required property string userId
                         required property string label
                         required property string name
@@ -102,6 +103,14 @@ Rectangle {
                         objectName: dropKey
                         width: 72
                         height: 72
+                        // Tab reaches each library; Enter or Space opens it, as a tap.
+                        activeFocusOnTab: true
+                        Keys.onPressed: (event) => {
+                            if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+                                event.accepted = true
+                                root.model.selectLibrary(userId)
+                            }
+                        }
                         // The avatar's own box is where dragged files land.
                         AvatarDropZone {
                             id: zone
@@ -125,6 +134,7 @@ Rectangle {
                                 // The avatar takes its own taps.
                                 onTapped: root.model.selectLibrary(zone.parent.userId)
                             }
+                            FocusRing { visible: railEntry.activeFocus; controlRadius: width / 2 }
                             // While a library drag runs the avatars that take it
                             // are ringed, the one under the pointer boldly.
                             Rectangle {
