@@ -406,10 +406,10 @@ TEST_F(PracticeViewTest, BreakDialogWithAFiller) {
     EXPECT_TRUE(commands.calls.empty());
 }
 
-// The keyboard alone: Tab reaches the rail's tabs, a slot's source and the
-// round's break pill, each showing its ring, and Enter on the pill opens its
-// dialog as a click does.
-TEST_F(PracticeViewTest, TheRailTheSourceAndTheBreakPillByKeyboard) {
+// The keyboard alone: Tab reaches the rail's tabs, the template rows, a
+// slot's source and the round's break pill, each showing its ring; Enter on
+// the pill opens its dialog and on a row its template, as a click does.
+TEST_F(PracticeViewTest, TheRailTheRowsTheSourceAndTheBreakPillByKeyboard) {
     seed();
     ScreenHarness harness(1400, 900);
     show(harness);
@@ -423,7 +423,7 @@ TEST_F(PracticeViewTest, TheRailTheSourceAndTheBreakPillByKeyboard) {
                 return true;
         return false;
     };
-    const QStringList wanted{QStringLiteral("railTab1"), QStringLiteral("sourceChip"),
+    const QStringList wanted{QStringLiteral("railTab1"), QStringLiteral("row_r2"), QStringLiteral("sourceChip"),
                              QStringLiteral("roundBreakPill")};
     QSet<QString> reached;
     QQuickItem* pill = nullptr;
@@ -449,6 +449,16 @@ TEST_F(PracticeViewTest, TheRailTheSourceAndTheBreakPillByKeyboard) {
     ASSERT_NE(filler, nullptr);
     filler->forceActiveFocus(Qt::TabFocusReason);
     EXPECT_TRUE(ringShown(filler)) << "the focused break type shows its ring";
+
+    // Closed again, Enter on a template row opens that template.
+    QTest::keyClick(&window, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return routes.depth() == 0; }));
+    QQuickItem* latin = findVisual(window, QStringLiteral("row_r2"));
+    ASSERT_NE(latin, nullptr);
+    latin->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&window, Qt::Key_Return);
+    clock.advance(0);
+    EXPECT_TRUE(waitUntil([&] { return latin->property("selected").toBool(); })) << "Enter opens the template";
 }
 
 TEST_F(PracticeViewTest, HeatAndSocialLists) {
