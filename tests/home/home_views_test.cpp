@@ -685,6 +685,38 @@ TEST_F(HomeViewsTest, TheLibraryPageGoesBackEveryWayOnce) {
     }
 }
 
+// On the library page Tab walks the page alone: the lobby and the app bar it
+// covers take no focus, and back on the lobby Tab reaches them again.
+TEST_F(HomeViewsTest, TabOnTheLibraryPageStaysOnThePage) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(1280, 800);
+    ASSERT_TRUE(showsSoon("lobby"));
+    click("libraryAction");
+    QQuickItem* slide = item("libraryPage");
+    ASSERT_TRUE(waitUntil([&] { return shows("libraryPageContent") && slide->x() == 0; }));
+    window->contentItem()->childItems().first()->forceActiveFocus();
+    int onPage = 0;
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QQuickItem* focused = window->activeFocusItem();
+        if (!focused) continue;
+        ASSERT_TRUE(slide->isAncestorOf(focused))
+            << "Tab " << i + 1 << " reached " << focused->objectName().toStdString() << " under the page";
+        ++onPage;
+    }
+    EXPECT_GT(onPage, 0) << "the page's own controls take the keyboard";
+    QMetaObject::invokeMethod(item("libraryRoutePage"), "back");
+    ASSERT_TRUE(waitUntil([&] { return !shows("libraryRoutePage"); }));
+    window->contentItem()->childItems().first()->forceActiveFocus();
+    bool lobbyReached = false;
+    for (int i = 0; i < 30 && !lobbyReached; ++i) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QQuickItem* focused = window->activeFocusItem();
+        lobbyReached = focused && focused->objectName() == QStringLiteral("libraryAction");
+    }
+    EXPECT_TRUE(lobbyReached) << "back on the lobby, Tab reaches the app bar again";
+}
+
 // A link handed over while the library page slides out waits for a library
 // screen in view instead of starting an import on the one going away.
 TEST_F(HomeViewsTest, TheLibraryPageTakesNoLinkWhileItSlidesOut) {
