@@ -30,6 +30,10 @@ AbstractButton {
     onPressAndHold: pressAndHoldShown = true
     onReleased: pressAndHoldShown = false
 
+    // Enter opens it too, as Space does.
+    Keys.onReturnPressed: (event) => { chip.clicked(); event.accepted = true }
+    Keys.onEnterPressed: (event) => { chip.clicked(); event.accepted = true }
+
     contentItem: Row {
         spacing: 6
         Icon {
@@ -55,5 +59,6 @@ AbstractButton {
         color: chip.pressed ? Qt.lighter(Theme.surfaceContainerHigh, 1.25) : Theme.surfaceContainerHigh
         border.width: chip.customized ? 1.2 : 1
         border.color: chip.customized ? Theme.outline : Theme.outlineVariant
+        FocusRing { visible: chip.visualFocus; controlRadius: parent.radius }
     }
 }

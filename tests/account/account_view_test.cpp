@@ -346,6 +346,24 @@ TEST_F(RoomDialogsTest, TheTranscriptFieldSendsOnEitherEnter) {
     EXPECT_EQ(field->property("text").toString(), QStringLiteral("pause"));
 }
 
+// Tab leaves the transcript field for the dialog's buttons and Shift+Tab
+// comes back: the field takes no tab characters, so the keyboard is not
+// caught in it.
+TEST_F(RoomDialogsTest, TabLeavesTheTranscriptField) {
+    open("openAiCommand");
+    ASSERT_TRUE(isShown("aiCommandDialog"));
+    QQuickItem* field = visual(QStringLiteral("transcriptField"));
+    field->forceActiveFocus(Qt::TabFocusReason);
+    harness.type(QStringLiteral("pause"));
+    harness.key(Qt::Key_Tab);
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("pause")) << "no tab character typed";
+    QQuickItem* focused = harness.window().activeFocusItem();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->objectName(), QStringLiteral("holdToTalk")) << "the next control has the keyboard";
+    harness.key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(field->hasActiveFocus()) << "Shift+Tab comes back to the field";
+}
+
 // The sheet follows the account while it is open: a swatch moves the check
 // mark at once, an update that becomes available adds its item.
 TEST_F(RoomDialogsTest, TheProfileSheetFollowsTheColourAndTheUpdate) {

@@ -685,6 +685,38 @@ TEST_F(HomeViewsTest, TheLibraryPageGoesBackEveryWayOnce) {
     }
 }
 
+// On the library page Tab walks the page alone: the lobby and the app bar it
+// covers take no focus, and back on the lobby Tab reaches them again.
+TEST_F(HomeViewsTest, TabOnTheLibraryPageStaysOnThePage) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(1280, 800);
+    ASSERT_TRUE(showsSoon("lobby"));
+    click("libraryAction");
+    QQuickItem* slide = item("libraryPage");
+    ASSERT_TRUE(waitUntil([&] { return shows("libraryPageContent") && slide->x() == 0; }));
+    window->contentItem()->childItems().first()->forceActiveFocus();
+    int onPage = 0;
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QQuickItem* focused = window->activeFocusItem();
+        if (!focused) continue;
+        ASSERT_TRUE(slide->isAncestorOf(focused))
+            << "Tab " << i + 1 << " reached " << focused->objectName().toStdString() << " under the page";
+        ++onPage;
+    }
+    EXPECT_GT(onPage, 0) << "the page's own controls take the keyboard";
+    QMetaObject::invokeMethod(item("libraryRoutePage"), "back");
+    ASSERT_TRUE(waitUntil([&] { return !shows("libraryRoutePage"); }));
+    window->contentItem()->childItems().first()->forceActiveFocus();
+    bool lobbyReached = false;
+    for (int i = 0; i < 30 && !lobbyReached; ++i) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QQuickItem* focused = window->activeFocusItem();
+        lobbyReached = focused && focused->objectName() == QStringLiteral("libraryAction");
+    }
+    EXPECT_TRUE(lobbyReached) << "back on the lobby, Tab reaches the app bar again";
+}
+
 // A link handed over while the library page slides out waits for a library
 // screen in view instead of starting an import on the one going away.
 TEST_F(HomeViewsTest, TheLibraryPageTakesNoLinkWhileItSlidesOut) {
@@ -880,6 +912,139 @@ TEST_F(HomeViewsTest, TheLobbyTheRoomAndADialogByKeyboardAlone) {
     view->screenshot(QStringLiteral("keyboard-members-done-focused"));
     QTest::keyClick(window, Qt::Key_Return);
     EXPECT_TRUE(waitUntil([&] { return dialogs.openCount() == 0 && anna->routes().depth() == 0; }));
+}
+
+// The profile sheet by keyboard alone: Enter on the focused pill opens it,
+// the sheet takes the keyboard, Tab walks its colours and items (each ringed)
+// and never the lobby behind it, and Enter on an item does what a tap does.
+TEST_F(HomeViewsTest, TheProfileSheetByKeyboardAlone) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(1280, 800);
+    DialogHost& dialogs = *anna->root.dialogs();
+    dialogs.setWindow(window);
+    ASSERT_TRUE(showsSoon("lobby"));
+    window->contentItem()->childItems().first()->forceActiveFocus();
+    QQuickItem* pill = nullptr;
+    for (int i = 0; i < 30 && !pill; ++i) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QQuickItem* focused = window->activeFocusItem();
+        if (focused && focused->objectName() == QStringLiteral("profilePill")) pill = focused;
+    }
+    ASSERT_NE(pill, nullptr) << "Tab reaches the profile pill";
+    EXPECT_TRUE(pill->property("visualFocus").toBool());
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] {
+        QObject* sheet = window->findChild<QObject*>(QStringLiteral("profileSheet"));
+        return sheet && sheet->property("opened").toBool();
+    })) << "Enter on the pill opens the sheet";
+    QQuickItem* content = item("profileSheetContent");
+    ASSERT_NE(content, nullptr);
+    const auto ringShown = [](QQuickItem* at) {
+        for (QQuickItem* child : at->childItems())
+            if (child->isVisible() && child->property("border").value<QObject*>() &&
+                child->property("controlRadius").isValid())
+                return true;
+        return false;
+    };
+    bool reachedShortcuts = false;
+    for (int i = 0; i < 40 && !reachedShortcuts; ++i) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QQuickItem* focused = window->activeFocusItem();
+        ASSERT_TRUE(focused && content->isAncestorOf(focused))
+            << "Tab " << i + 1 << " left the sheet for "
+            << (focused ? focused->objectName().toStdString() : std::string("nothing"));
+        if (focused->property("label").toString() == QStringLiteral("Keyboard shortcuts")) {
+            reachedShortcuts = true;
+            EXPECT_TRUE(ringShown(focused)) << "the focused item shows its ring";
+        }
+    }
+    ASSERT_TRUE(reachedShortcuts) << "Tab reaches the sheet's items";
+    view->screenshot(QStringLiteral("keyboard-profile-sheet-item-focused"));
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] {
+        return dialogs.topPopup() && dialogs.topPopup()->objectName() == QStringLiteral("shortcutsDialog") &&
+               dialogs.topPopup()->property("opened").toBool();
+    })) << "Enter on the item opens what it leads to";
+}
+
+// The room's panes and the practice tabs by keyboard alone: Tab reaches the
+// rail's destinations and then the practice tabs, each showing its ring, and
+// Enter on one opens it as a click does.
+TEST_F(HomeViewsTest, TheRoomRailAndThePracticeTabsByKeyboardAlone) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(1280, 800);
+    ASSERT_TRUE(anna->createRoom("Tango"));
+    ASSERT_TRUE(showsSoon("roomWide"));
+    window->contentItem()->childItems().first()->forceActiveFocus();
+    const auto tabTo = [&](const QString& name, int most) {
+        for (int i = 0; i < most; ++i) {
+            QQuickItem* focused = window->activeFocusItem();
+            if (focused && focused->objectName() == name) return focused;
+            QTest::keyClick(window, Qt::Key_Tab);
+        }
+        QQuickItem* focused = window->activeFocusItem();
+        return focused && focused->objectName() == name ? focused : nullptr;
+    };
+    std::function<bool(QQuickItem*)> ringShown = [&](QQuickItem* at) {
+        for (QQuickItem* child : at->childItems())
+            if ((child->isVisible() && child->property("controlRadius").isValid()) || ringShown(child))
+                return true;
+        return false;
+    };
+    QQuickItem* practice = tabTo(QStringLiteral("railPractice"), 30);
+    ASSERT_NE(practice, nullptr) << "Tab reaches the rail";
+    EXPECT_TRUE(ringShown(practice)) << "the rail's focused destination shows its ring";
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(showsSoon("practiceScreen")) << "Enter opens the pane";
+    QQuickItem* heats = tabTo(QStringLiteral("segmentTab1"), 30);
+    ASSERT_NE(heats, nullptr) << "Tab reaches the practice tabs";
+    EXPECT_TRUE(ringShown(heats)) << "the focused tab shows its ring";
+    view->screenshot(QStringLiteral("keyboard-practice-tab-focused"));
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return heats->property("selected").toBool(); })) << "Enter picks the tab";
+
+    // Narrow, the bottom bar's tabs the same way.
+    window->resize(800, 800);
+    ASSERT_TRUE(showsSoon("roomBottomNav"));
+    window->contentItem()->childItems().first()->forceActiveFocus();
+    QQuickItem* room = tabTo(QStringLiteral("tabRoom"), 60);
+    ASSERT_NE(room, nullptr) << "Tab reaches the bottom bar";
+    EXPECT_TRUE(ringShown(room)) << "the bar's focused tab shows its ring";
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return anna->app().roomTabIndex().value() == 3; })) << "Enter opens the tab";
+}
+
+// Signed in on a window narrower than the side-by-side lobby, the rooms and
+// the actions under them take the whole width: the actions column of the
+// wide lobby holds no place beside them.
+TEST_F(HomeViewsTest, ANarrowLobbyAfterSignInTakesTheWholeWidth) {
+    load(800, 800);
+    ASSERT_TRUE(shows("connectForm"));
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    ASSERT_TRUE(showsSoon("lobby"));
+    const auto right = [&](const char* name) {
+        QQuickItem* found = item(name);
+        return found ? found->mapToScene(QPointF(found->width(), 0)).x() : -1.0;
+    };
+    EXPECT_TRUE(waitUntil([&] { return std::abs(right("roomList") - right("lobby")) < 1.0; }))
+        << "the list ends at " << right("roomList") << ", the lobby at " << right("lobby");
+    shoot("home-lobby-narrow-after-sign-in");
+}
+
+// Widened before sign-in, the lobby shows its actions column beside the rooms.
+TEST_F(HomeViewsTest, ALobbyWidenedBeforeSignInShowsItsActionsBeside) {
+    load(800, 800);
+    ASSERT_TRUE(shows("connectForm"));
+    window->resize(1280, 800);
+    ASSERT_TRUE(waitUntil([&] { return item("connectForm")->width() > 0 && window->width() == 1280; }));
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    ASSERT_TRUE(showsSoon("lobby"));
+    EXPECT_TRUE(waitUntil([&] {
+        QQuickItem* actions = item("lobbyActions");
+        QQuickItem* list = item("roomList");
+        return actions && list && actions->isVisible() && std::abs(actions->width() - 380) < 1.0 &&
+               list->mapToScene(QPointF(list->width(), 0)).x() < actions->mapToScene(QPointF(0, 0)).x();
+    }));
 }
 
 }  // namespace

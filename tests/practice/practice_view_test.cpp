@@ -11,10 +11,13 @@
 #include "wait_until.h"
 
 #include <QQuickItem>
+#include <QSet>
 #include <QQuickWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace korvanta::practice {
 namespace {
@@ -401,6 +404,61 @@ TEST_F(PracticeViewTest, BreakDialogWithAFiller) {
     QTest::keyClick(&harness.window(), Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return routes.depth() == 0; }));
     EXPECT_TRUE(commands.calls.empty());
+}
+
+// The keyboard alone: Tab reaches the rail's tabs, the template rows, a
+// slot's source and the round's break pill, each showing its ring; Enter on
+// the pill opens its dialog and on a row its template, as a click does.
+TEST_F(PracticeViewTest, TheRailTheRowsTheSourceAndTheBreakPillByKeyboard) {
+    seed();
+    ScreenHarness harness(1400, 900);
+    show(harness);
+    clock.advance(0);
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "roundBreakPill"); }));
+    QQuickWindow& window = harness.window();
+    window.contentItem()->childItems().first()->forceActiveFocus();
+    std::function<bool(QQuickItem*)> ringShown = [&](QQuickItem* at) {
+        for (QQuickItem* child : at->childItems())
+            if ((child->isVisible() && child->property("controlRadius").isValid()) || ringShown(child))
+                return true;
+        return false;
+    };
+    const QStringList wanted{QStringLiteral("railTab1"), QStringLiteral("row_r2"), QStringLiteral("sourceChip"),
+                             QStringLiteral("roundBreakPill")};
+    QSet<QString> reached;
+    QQuickItem* pill = nullptr;
+    for (int i = 0; i < 60 && reached.size() < wanted.size(); ++i) {
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QQuickItem* focused = window.activeFocusItem();
+        if (!focused || !wanted.contains(focused->objectName()) || reached.contains(focused->objectName()))
+            continue;
+        reached.insert(focused->objectName());
+        EXPECT_TRUE(ringShown(focused)) << focused->objectName().toStdString() << " shows its ring";
+        if (focused->objectName() == QStringLiteral("roundBreakPill")) pill = focused;
+    }
+    EXPECT_EQ(reached.size(), wanted.size()) << "Tab reaches each of them";
+    ASSERT_NE(pill, nullptr);
+    pill->forceActiveFocus(Qt::TabFocusReason);
+    harness.screenshot("practice_break_pill_focused");
+    QTest::keyClick(&window, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return routes.topName() == "round-break"; })) << "Enter opens the dialog";
+
+    // In the dialog, a break type reached by Tab shows its ring too.
+    ASSERT_TRUE(waitUntil([&] { return shown(harness, "breakModes"); }));
+    QQuickItem* filler = findVisual(findVisual(window, QStringLiteral("breakModes")), QStringLiteral("segment1"));
+    ASSERT_NE(filler, nullptr);
+    filler->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(ringShown(filler)) << "the focused break type shows its ring";
+
+    // Closed again, Enter on a template row opens that template.
+    QTest::keyClick(&window, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return routes.depth() == 0; }));
+    QQuickItem* latin = findVisual(window, QStringLiteral("row_r2"));
+    ASSERT_NE(latin, nullptr);
+    latin->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&window, Qt::Key_Return);
+    clock.advance(0);
+    EXPECT_TRUE(waitUntil([&] { return latin->property("selected").toBool(); })) << "Enter opens the template";
 }
 
 TEST_F(PracticeViewTest, HeatAndSocialLists) {

@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace korvanta::testing {
@@ -172,6 +173,27 @@ TEST_F(RoomViewsTest, TheRoomFollowsItsMembersItsQueueAndTheWindowsWidth) {
     EXPECT_EQ(anna->app->desktopPaneIndex().value(), 0);
     EXPECT_TRUE(waitUntil([&] { return shows("libraryPane"); }));
     EXPECT_TRUE(waitUntil([&] { return ring->y() == 72 + 7; })) << "the ring moves to Ben";
+    // The keyboard reaches the rail too: Tab to her own avatar, ringed, and
+    // Enter brings her own library back.
+    {
+        const QString own = QStringLiteral("avatar-drop-") + QString::fromStdString(anna->state().user->id);
+        window->contentItem()->childItems().first()->forceActiveFocus();
+        QQuickItem* focused = nullptr;
+        for (int i = 0; i < 40 && !(focused && focused->objectName() == own); ++i) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            focused = window->activeFocusItem();
+        }
+        ASSERT_TRUE(focused && focused->objectName() == own) << "Tab reaches the member rail";
+        std::function<bool(QQuickItem*)> ringShown = [&](QQuickItem* at) {
+            for (QQuickItem* child : at->childItems())
+                if ((child->isVisible() && child->property("controlRadius").isValid()) || ringShown(child))
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(ringShown(focused)) << "the focused avatar shows its ring";
+        QTest::keyClick(window, Qt::Key_Return);
+        EXPECT_TRUE(waitUntil([&] { return ring->y() == 7; })) << "Enter opens her own library";
+    }
 
     // A song queued: the bar and the console's queue show it.
     anna->roomCommands().addToQueue("t1");

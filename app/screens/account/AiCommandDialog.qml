@@ -33,6 +33,16 @@ AppDialog {
                 wrapMode: TextEdit.Wrap
                 Keys.onReturnPressed: dialog.vm.submit()
                 Keys.onEnterPressed: dialog.vm.submit()
+                // Tab walks on to the dialog's buttons, as everywhere else; a
+                // spoken or typed command has no use for a tab character.
+                Keys.onTabPressed: (event) => {
+                    event.accepted = true
+                    nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                }
+                Keys.onBacktabPressed: (event) => {
+                    event.accepted = true
+                    nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                }
             }
             AppButton {
                 id: hold

@@ -28,6 +28,10 @@ T.AbstractButton {
         cursorShape: Qt.PointingHandCursor
     }
 
+    // Enter opens the sheet too, as Space does.
+    Keys.onReturnPressed: (event) => { pill.clicked(); event.accepted = true }
+    Keys.onEnterPressed: (event) => { pill.clicked(); event.accepted = true }
+
     contentItem: Row {
         spacing: 6
         UserAvatar {
@@ -62,6 +66,10 @@ T.AbstractButton {
             radius: parent.radius
             color: Theme.onSurface
             opacity: pill.down ? 0.12 : pill.hovered ? 0.08 : 0
+        }
+        FocusRing {
+            visible: pill.visualFocus
+            controlRadius: parent.radius
         }
     }
 }

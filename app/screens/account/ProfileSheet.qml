@@ -52,8 +52,11 @@ Rectangle {
                     color: swatchColor
                     border.width: 3
                     border.color: selected ? Theme.onSurface : "transparent"
+                    activeFocusOnTab: true
+                    Keys.onPressed: (event) => sheet.pressOnKey(event, () => sheet.vm.pickSwatch(swatch.index))
                     Icon { objectName: "swatchCheck"; anchors.centerIn: parent; visible: swatch.selected; glyph: "\ue5ca"; size: 22; color: "white" }
                     TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: sheet.vm.pickSwatch(swatch.index) }
+                    FocusRing { visible: swatch.activeFocus; controlRadius: swatch.radius }
                 }
             }
         }
@@ -80,6 +83,14 @@ Rectangle {
         AppText { visible: text.length > 0; Layout.alignment: Qt.AlignHCenter; text: sheet.vm.versionText; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
     }
 
+    // Enter, Return and Space act on the focused swatch, as a tap.
+    function pressOnKey(event, act) {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+            event.accepted = true
+            act()
+        }
+    }
+
     component SheetItem: Rectangle {
         id: item
         property string glyph
@@ -90,7 +101,16 @@ Rectangle {
         implicitHeight: 44
         radius: 8
         color: tap.pressed ? Theme.surfaceContainerHigh : "transparent"
+        activeFocusOnTab: true
+        // Enter, Return and Space act on it, as a tap.
+        Keys.onPressed: (event) => {
+            if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+                event.accepted = true
+                item.tapped()
+            }
+        }
         TapHandler { id: tap; gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: item.tapped() }
+        FocusRing { visible: item.activeFocus; controlRadius: item.radius }
         RowLayout {
             anchors.fill: parent
             anchors.leftMargin: 8; anchors.rightMargin: 8

@@ -174,6 +174,9 @@ QtObject {
             required property DialogHost dialogs
             objectName: "profileSheet"
             modal: true
+            // It takes the keyboard as it opens: Tab walks its items, never
+            // the screen behind it.
+            focus: true
             padding: 0
             // The sheet draws its own surface, rounded at the top.
             background: null

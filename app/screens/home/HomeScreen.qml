@@ -21,6 +21,9 @@ Page {
     // The queue panel factory the room's queue places use.
     property QtObject queuePanels: null
     readonly property HomeViewModel home: viewModels.home(root)
+    // The library page lies over everything once it has slid in: what it
+    // covers takes no keyboard (Tab would walk controls out of sight).
+    readonly property bool libraryCovers: libraryPage.state === "open" && libraryPage.x === 0
 
     objectName: "homeScreen"
     // The window's width, never the page's own: until the page is placed its
@@ -32,6 +35,7 @@ Page {
 
     header: ToolBar {
         objectName: "appBar"
+        enabled: !root.libraryCovers
         background: Rectangle { color: Theme.surface }
         RowLayout {
             anchors.fill: parent
@@ -147,6 +151,7 @@ Page {
 
     ColumnLayout {
         id: bodyColumn
+        enabled: !root.libraryCovers
         anchors.fill: parent
         anchors.leftMargin: root.home.bodyInset
         anchors.rightMargin: root.home.bodyInset
@@ -182,6 +187,7 @@ Page {
     ErrorBanner {
         objectName: "noticeBanner"
         visible: root.home.notice !== ""
+        enabled: !root.libraryCovers
         z: 2
         x: bodyColumn.x
         y: bodyColumn.y

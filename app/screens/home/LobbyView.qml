@@ -139,16 +139,20 @@ Item {
             }
         }
 
-        RowLayout {
+        // Placed by anchors, not by a row layout: the lobby turns narrow or
+        // wide as it is made (after a sign-in), before it is shown, and a
+        // layout misses the actions column hiding or showing then.
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            spacing: 20
 
             ListView {
                 id: roomList
                 objectName: "roomList"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
+                anchors.left: parent.left
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: parent.width - (root.lobby.wide ? lobbyActions.width + 20 : 0)
                 clip: true
                 spacing: 10
                 model: root.lobby.rooms
@@ -241,11 +245,13 @@ Item {
             }
 
             Loader {
+                id: lobbyActions
                 objectName: "lobbyActions"
                 active: root.lobby.wide
                 visible: active
-                Layout.preferredWidth: 380
-                Layout.alignment: Qt.AlignTop
+                anchors.right: parent.right
+                anchors.top: parent.top
+                width: 380
                 sourceComponent: actionsComponent
             }
         }

@@ -47,6 +47,15 @@ Item {
             Accessible.name: modelData.label
             onClicked: segmented.activated(index)
 
+            // Tab reaches each segment and Space picks it: the ring says which
+            // one has the keyboard, inside its own segment so its neighbours
+            // never cover it.
+            FocusRing {
+                visible: segment.visualFocus
+                anchors.margins: 3
+                radius: height / 2
+            }
+
             background: Item {
                 clip: true
                 // The row's rounded ends belong to the first and last segment.

@@ -51,12 +51,15 @@ Item {
                         implicitWidth: 96
                         implicitHeight: 76
                         onClicked: screen.model.tab = index
+                        Keys.onReturnPressed: (event) => { destination.clicked(); event.accepted = true }
+                        Keys.onEnterPressed: (event) => { destination.clicked(); event.accepted = true }
                         background: Rectangle {
                             radius: 12
                             color: destination.selected ? Theme.surfaceContainerHigh : "transparent"
                             border.width: destination.selected ? 1 : 0
                             border.color: Theme.outlineVariant
                             Behavior on color { ColorAnimation { duration: 220; easing.type: Easing.OutCubic } }
+                            FocusRing { visible: destination.visualFocus; controlRadius: parent.radius }
                         }
                         contentItem: ColumnLayout {
                             spacing: 2
@@ -106,12 +109,15 @@ Item {
                         Layout.preferredWidth: 1
                         implicitHeight: 52
                         onClicked: screen.model.tab = index
+                        Keys.onReturnPressed: (event) => { segment.clicked(); event.accepted = true }
+                        Keys.onEnterPressed: (event) => { segment.clicked(); event.accepted = true }
                         background: Rectangle {
                             radius: 12
                             color: segment.selected ? Theme.surfaceContainerHigh : "transparent"
                             border.width: segment.selected ? 1.2 : 1
                             border.color: segment.selected ? Theme.outline : Theme.outlineVariant
                             Behavior on color { ColorAnimation { duration: 220 } }
+                            FocusRing { visible: segment.visualFocus; controlRadius: parent.radius }
                         }
                         contentItem: RowLayout {
                             spacing: 8

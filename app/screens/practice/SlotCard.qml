@@ -80,9 +80,12 @@ Rectangle {
             Layout.fillWidth: true
             implicitHeight: chipRow.implicitHeight + 16
             onClicked: cardItem.viewModels.pickSlotSource(chip, cardItem.card)
+            Keys.onReturnPressed: (event) => { chip.clicked(); event.accepted = true }
+            Keys.onEnterPressed: (event) => { chip.clicked(); event.accepted = true }
             background: Rectangle {
                 radius: 10
                 color: chip.hovered ? Theme.surfaceContainerHighest : Theme.surfaceContainerHigh
+                FocusRing { visible: chip.visualFocus; controlRadius: parent.radius }
             }
             contentItem: RowLayout {
                 id: chipRow

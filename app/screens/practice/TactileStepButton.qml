@@ -18,9 +18,13 @@ AbstractButton {
     ToolTip.delay: Theme.tooltipDelayMs
     ToolTip.text: tooltip
 
+    Keys.onReturnPressed: (event) => { button.clicked(); event.accepted = true }
+    Keys.onEnterPressed: (event) => { button.clicked(); event.accepted = true }
+
     background: Rectangle {
         radius: width / 2
         color: button.pressed ? Theme.surfaceContainerHighest : Theme.surfaceContainerHigh
+        FocusRing { visible: button.visualFocus; controlRadius: parent.radius }
     }
     contentItem: Icon {
         glyph: button.glyph

@@ -112,15 +112,23 @@ Item {
                     required property string initials
                     required property int hue
                     required property bool selected
+                    required property int index
                     objectName: "row_" + templateId
                     width: rows.width
                     height: 56
                     onClicked: pane.list.select(templateId)
+                    // Tab reaches each template in list order; Enter opens it.
+                    focusPolicy: Qt.StrongFocus
+                    Keys.onReturnPressed: (event) => { row.clicked(); event.accepted = true }
+                    Keys.onEnterPressed: (event) => { row.clicked(); event.accepted = true }
+                    onActiveFocusChanged: if (activeFocus) ListView.view.positionViewAtIndex(index, ListView.Contain)
                     background: Rectangle {
                         radius: 8
                         color: row.selected ? Theme.surfaceContainerHigh
                                             : row.hovered ? Theme.surfaceContainerLow : "transparent"
                         Behavior on color { ColorAnimation { duration: 120 } }
+                        // Inside the row: the list clips what lies past its edges.
+                        FocusRing { visible: row.visualFocus; anchors.margins: 1; radius: parent.radius }
                     }
                     contentItem: RowLayout {
                         spacing: 12

@@ -27,13 +27,18 @@ Rectangle {
                 { label: "Room", icon: "\ue7ef" }
             ]
             delegate: ItemDelegate {
+                id: destination
                 required property var modelData
                 required property int index
                 objectName: "rail" + modelData.label
                 Layout.preferredWidth: 72
                 Layout.preferredHeight: 64
                 readonly property bool selected: root.model.desktopPaneIndex === index
+                // Tab reaches the panes as it reaches every button.
+                focusPolicy: Qt.StrongFocus
                 onClicked: root.model.desktopPaneIndex = index
+                Keys.onReturnPressed: (event) => { destination.clicked(); event.accepted = true }
+                Keys.onEnterPressed: (event) => { destination.clicked(); event.accepted = true }
                 contentItem: Column {
                     spacing: 2
                     Rectangle {
@@ -42,6 +47,7 @@ Rectangle {
                         height: 32
                         radius: 16
                         color: selected ? Theme.surfaceContainerHigh : "transparent"
+                        FocusRing { visible: destination.visualFocus; controlRadius: parent.radius }
                         Icon {
                             anchors.centerIn: parent
                             glyph: modelData.icon
@@ -85,6 +91,7 @@ Rectangle {
                     id: railList
                     model: root.model.rail
                     delegate: Item {
+                        id: railEntry
                         required property string userId
                         required property string label
                         required property string name
@@ -96,6 +103,14 @@ Rectangle {
                         objectName: dropKey
                         width: 72
                         height: 72
+                        // Tab reaches each library; Enter or Space opens it, as a tap.
+                        activeFocusOnTab: true
+                        Keys.onPressed: (event) => {
+                            if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+                                event.accepted = true
+                                root.model.selectLibrary(userId)
+                            }
+                        }
                         // The avatar's own box is where dragged files land.
                         AvatarDropZone {
                             id: zone
@@ -119,6 +134,7 @@ Rectangle {
                                 // The avatar takes its own taps.
                                 onTapped: root.model.selectLibrary(zone.parent.userId)
                             }
+                            FocusRing { visible: railEntry.activeFocus; controlRadius: width / 2 }
                             // While a library drag runs the avatars that take it
                             // are ringed, the one under the pointer boldly.
                             Rectangle {

@@ -25,13 +25,18 @@ Rectangle {
                 { label: "Room", icon: "\ue7ef" }
             ]
             delegate: ItemDelegate {
+                id: tab
                 required property var modelData
                 required property int index
                 readonly property bool selected: root.model.roomTabIndex === index
                 objectName: "tab" + modelData.label
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                // Tab reaches the tabs as it reaches every button.
+                focusPolicy: Qt.StrongFocus
                 onClicked: root.model.roomTabIndex = index
+                Keys.onReturnPressed: (event) => { tab.clicked(); event.accepted = true }
+                Keys.onEnterPressed: (event) => { tab.clicked(); event.accepted = true }
                 contentItem: Column {
                     spacing: 2
                     Rectangle {
@@ -40,6 +45,7 @@ Rectangle {
                         height: 32
                         radius: 16
                         color: selected ? Theme.primaryContainer : "transparent"
+                        FocusRing { visible: tab.visualFocus; controlRadius: parent.radius }
                         Icon {
                             anchors.centerIn: parent
                             glyph: modelData.icon
