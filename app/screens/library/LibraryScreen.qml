@@ -525,64 +525,82 @@ Item {
             Layout.preferredHeight: 44
 
             RowLayout {
-                objectName: "libraryCrumbs"
                 anchors.fill: parent
                 anchors.leftMargin: 4
                 anchors.rightMargin: 4
                 spacing: 0
 
-                AppIconButton {
-                    glyph: "\ue88a"
-                    tooltip: "Root"
-                    onClicked: screen.controller.navigation.openRoot()
-                    LibraryDropZone {
-                        objectName: "crumbDrop-root"
-                        anchors.fill: parent
-                        drag: screen.controller.drag
-                        kind: "crumb"
-                        Rectangle {
-                            anchors.fill: parent
-                            radius: 6
-                            color: Qt.alpha(Theme.primaryContainer, 0.6)
-                            visible: screen.controller.drag.rootCrumbArmed
-                        }
-                    }
-                }
-                Repeater {
-                    model: screen.controller.navigation.crumbNames
-                    delegate: RowLayout {
-                        id: crumb
-                        required property string modelData
-                        required property int index
-                        readonly property bool last: index === screen.controller.navigation.crumbNames.length - 1
+                // A deep or long-named path scrolls on its own, so the search
+                // toggle beside it stays in reach however narrow the pane.
+                Flickable {
+                    objectName: "libraryCrumbsScroll"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
+                    flickableDirection: Flickable.HorizontalFlick
+                    boundsBehavior: Flickable.StopAtBounds
+                    contentWidth: crumbRow.implicitWidth
+                    contentHeight: height
+
+                    RowLayout {
+                        id: crumbRow
+                        objectName: "libraryCrumbs"
+                        height: parent.height
                         spacing: 0
-                        Icon {
-                            glyph: "\ue5cc"
-                            size: 18
-                            color: Theme.onSurfaceVariant
-                        }
-                        AppButton {
-                            objectName: "crumb-" + crumb.index
-                            text: crumb.modelData
-                            enabled: !crumb.last
-                            onClicked: screen.controller.navigation.openFolder(screen.controller.navigation.crumbIds[crumb.index])
+
+                        AppIconButton {
+                            glyph: "\ue88a"
+                            tooltip: "Root"
+                            onClicked: screen.controller.navigation.openRoot()
                             LibraryDropZone {
-                                readonly property string crumbId: screen.controller.navigation.crumbIds[crumb.index] ?? ""
+                                objectName: "crumbDrop-root"
                                 anchors.fill: parent
                                 drag: screen.controller.drag
                                 kind: "crumb"
-                                folderId: crumbId
                                 Rectangle {
                                     anchors.fill: parent
                                     radius: 6
                                     color: Qt.alpha(Theme.primaryContainer, 0.6)
-                                    visible: parent.crumbId !== "" && screen.controller.drag.armedCrumbId === parent.crumbId
+                                    visible: screen.controller.drag.rootCrumbArmed
+                                }
+                            }
+                        }
+                        Repeater {
+                            model: screen.controller.navigation.crumbNames
+                            delegate: RowLayout {
+                                id: crumb
+                                required property string modelData
+                                required property int index
+                                readonly property bool last: index === screen.controller.navigation.crumbNames.length - 1
+                                spacing: 0
+                                Icon {
+                                    glyph: "\ue5cc"
+                                    size: 18
+                                    color: Theme.onSurfaceVariant
+                                }
+                                AppButton {
+                                    objectName: "crumb-" + crumb.index
+                                    text: crumb.modelData
+                                    enabled: !crumb.last
+                                    onClicked: screen.controller.navigation.openFolder(screen.controller.navigation.crumbIds[crumb.index])
+                                    LibraryDropZone {
+                                        readonly property string crumbId: screen.controller.navigation.crumbIds[crumb.index] ?? ""
+                                        anchors.fill: parent
+                                        drag: screen.controller.drag
+                                        kind: "crumb"
+                                        folderId: crumbId
+                                        Rectangle {
+                                            anchors.fill: parent
+                                            radius: 6
+                                            color: Qt.alpha(Theme.primaryContainer, 0.6)
+                                            visible: parent.crumbId !== "" && screen.controller.drag.armedCrumbId === parent.crumbId
+                                        }
+                                    }
                                 }
                             }
                         }
                     }
                 }
-                Item { Layout.fillWidth: true }
                 AppIconButton {
                     objectName: "searchToggle"
                     visible: !screen.controller.navigation.searchFieldShown && !screen.controller.selection.active
