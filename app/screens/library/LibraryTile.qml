@@ -57,18 +57,26 @@ Item {
         kind: "folder"
         folderId: tile.isFolder && !tile.pooled ? tile.tileId : ""
     }
+    function activate() {
+        if (!tile.item || tile.isPhantom) return
+        if (tile.isFolder) {
+            tile.controller.navigation.openFolder(tile.item.id)
+            return
+        }
+        // Pops only when the add went out.
+        if (tile.controller.tapTrack(tile.item.id))
+            pop.trigger()
+    }
     TapHandler {
         gesturePolicy: TapHandler.ReleaseWithinBounds
-        onTapped: {
-            if (!tile.item || tile.isPhantom) return
-            if (tile.isFolder) {
-                tile.controller.navigation.openFolder(tile.item.id)
-                return
-            }
-            // Pops only when the add went out.
-            if (tile.controller.tapTrack(tile.item.id))
-                pop.trigger()
-        }
+        onTapped: tile.activate()
+    }
+    // The keyboard opens or queues the tile as a tap does.
+    activeFocusOnTab: tileId !== "" && !pooled
+    Keys.onPressed: (event) => {
+        if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space) return
+        tile.activate()
+        event.accepted = true
     }
 
     // Made only in the drop's place: a hidden one's empty texts would keep
@@ -259,6 +267,11 @@ Item {
                         tile.menuRequested(this)
                     }
                 }
+            }
+
+            FocusRing {
+                objectName: "tileFocusRing"
+                visible: tile.activeFocus
             }
 
             // The folder a drag holds over.
