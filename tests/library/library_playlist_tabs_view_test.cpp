@@ -10,6 +10,8 @@
 
 #include <QQuickItem>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace korvanta::library {
@@ -141,6 +143,23 @@ TEST_F(LibraryPlaylistTabsViewTest, ATappedPlaylistOpensInPlaceAndItsBackArrowRe
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("sourceEmpty") != nullptr; }));
     EXPECT_NE(find("emptyNewPlaylist"), nullptr);
     EXPECT_EQ(find("newPlaylist"), nullptr);
+}
+
+TEST_F(LibraryPlaylistTabsViewTest, TabReachesAPlaylistWithARingAndEnterOpensIt) {
+    ASSERT_TRUE(load());
+    showTab(LibraryTab::myPlaylists);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("sourceRow-p2") != nullptr; }));
+    QQuickItem* focused = nullptr;
+    for (int i = 0; i < 40 && !(focused && focused->objectName() == "sourceRow-p2"); ++i) {
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        focused = harness.window().activeFocusItem();
+    }
+    ASSERT_NE(focused, nullptr);
+    ASSERT_EQ(focused->objectName(), QStringLiteral("sourceRow-p2"));
+    EXPECT_NE(testing::shownItem(focused, "sourceRowFocusRing"), nullptr);
+    QTest::keyClick(&harness.window(), Qt::Key_Return);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("playlistDetailPage") != nullptr; }));
+    EXPECT_EQ(find("playlistTitle")->property("text").toString(), QStringLiteral("Bachata"));
 }
 
 TEST_F(LibraryPlaylistTabsViewTest, AppleMusicShowsEachStateOfItsList) {
