@@ -145,17 +145,24 @@ TEST_F(LibraryPlaylistTabsViewTest, ATappedPlaylistOpensInPlaceAndItsBackArrowRe
     EXPECT_EQ(find("newPlaylist"), nullptr);
 }
 
-TEST_F(LibraryPlaylistTabsViewTest, TabReachesAPlaylistWithARingAndEnterOpensIt) {
+TEST_F(LibraryPlaylistTabsViewTest, TabReachesTheTabsAndAPlaylistWithARingAndEnterOpensThem) {
     ASSERT_TRUE(load());
-    showTab(LibraryTab::myPlaylists);
+    const auto tabTo = [&](const QString& name) -> QQuickItem* {
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(&harness.window(), Qt::Key_Tab);
+            QQuickItem* focused = harness.window().activeFocusItem();
+            if (focused && focused->objectName() == name) return focused;
+        }
+        return nullptr;
+    };
+    QQuickItem* tab = tabTo("sourceTab-1");
+    ASSERT_NE(tab, nullptr) << "the My playlists tab";
+    EXPECT_NE(testing::shownItem(tab, "sourceTabFocusRing"), nullptr);
+    QTest::keyClick(&harness.window(), Qt::Key_Space);
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("sourceRow-p2") != nullptr; }));
-    QQuickItem* focused = nullptr;
-    for (int i = 0; i < 40 && !(focused && focused->objectName() == "sourceRow-p2"); ++i) {
-        QTest::keyClick(&harness.window(), Qt::Key_Tab);
-        focused = harness.window().activeFocusItem();
-    }
+
+    QQuickItem* focused = tabTo("sourceRow-p2");
     ASSERT_NE(focused, nullptr);
-    ASSERT_EQ(focused->objectName(), QStringLiteral("sourceRow-p2"));
     EXPECT_NE(testing::shownItem(focused, "sourceRowFocusRing"), nullptr);
     QTest::keyClick(&harness.window(), Qt::Key_Return);
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("playlistDetailPage") != nullptr; }));

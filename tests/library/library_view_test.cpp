@@ -148,6 +148,12 @@ TEST_F(LibraryViewTest, ALongPathScrollsInItsRowAndLeavesTheSearchToggleInReach)
     ASSERT_NE(scroll, nullptr);
     ASSERT_GT(scroll->property("contentWidth").toReal(), scroll->width());
     EXPECT_LE(scroll->mapRectToScene(QRectF(0, 0, scroll->width(), 1)).right(), toggleBox.left());
+    // The wheel turned towards the user walks the row on, as over the tabs.
+    const QPointF over = scroll->mapToScene(QPointF(scroll->width() / 2, scroll->height() / 2));
+    QWheelEvent wheel(over, over, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QCoreApplication::sendEvent(&harness.window(), &wheel);
+    EXPECT_GT(scroll->property("contentX").toReal(), 0);
     scroll->setProperty("contentX", scroll->property("contentWidth").toReal() - scroll->width());
     QQuickItem* last = find("crumb-2");
     EXPECT_LE(last->mapRectToScene(QRectF(0, 0, last->width(), 1)).right(), toggleBox.left() + 0.5);

@@ -138,6 +138,13 @@ Item {
             }
         }
         TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: tile.tapped() }
+        activeFocusOnTab: true
+        Keys.onPressed: (event) => {
+            if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space) return
+            tile.tapped()
+            event.accepted = true
+        }
+        FocusRing { objectName: "sourceTabFocusRing"; visible: tile.activeFocus; controlRadius: tile.radius }
     }
 
     Connections {
@@ -327,8 +334,13 @@ Item {
                     Repeater {
                         model: screen.controller.sources.tiles
                         delegate: SourceTile {
+                            id: sourceTile
                             compact: tabStrip.compact
                             onTapped: screen.controller.sources.tap(index)
+                            // A tab reached by the keyboard scrolls into the strip.
+                            onActiveFocusChanged: if (activeFocus) tabStrip.contentX = Math.max(0,
+                                Math.min(sourceTile.x, tabStrip.contentWidth - tabStrip.width,
+                                         Math.max(tabStrip.contentX, sourceTile.x + sourceTile.width - tabStrip.width)))
                         }
                     }
                 }
@@ -533,6 +545,7 @@ Item {
                 // A deep or long-named path scrolls on its own, so the search
                 // toggle beside it stays in reach however narrow the pane.
                 Flickable {
+                    id: crumbScroll
                     objectName: "libraryCrumbsScroll"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
@@ -541,6 +554,19 @@ Item {
                     boundsBehavior: Flickable.StopAtBounds
                     contentWidth: crumbRow.implicitWidth
                     contentHeight: height
+                    WheelHandler {
+                        acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+                        onWheel: event => {
+                            const delta = event.angleDelta.x !== 0 ? event.angleDelta.x : event.angleDelta.y
+                            const max = Math.max(0, crumbScroll.contentWidth - crumbScroll.width)
+                            const target = Math.max(0, Math.min(max, crumbScroll.contentX - delta))
+                            if (target === crumbScroll.contentX) {
+                                event.accepted = false
+                                return
+                            }
+                            crumbScroll.contentX = target
+                        }
+                    }
 
                     RowLayout {
                         id: crumbRow

@@ -36,6 +36,9 @@ Item {
     // The folder or track the tile shows; null for an empty slot or a drop's
     // place, which have none of its facts.
     readonly property var entry: isPhantom ? null : item
+    // A reused line takes its new kind and its new items one after the
+    // other: for a moment a folder's slot may hold a track, or the other way
+    // round, so the facts of one kind are read with a fallback.
     readonly property string tileId: entry ? entry.id : ""
     readonly property bool armed: isFolder && tileId !== "" && controller.drag.armedFolderId === tileId
 
@@ -148,7 +151,7 @@ Item {
                     // blend of its whole box each frame.
                     visible: hasPicture
                     anchors.fill: parent
-                    coverUrl: !tile.isFolder && tile.entry ? tile.entry.coverUrl : ""
+                    coverUrl: !tile.isFolder && tile.entry ? tile.entry.coverUrl ?? "" : ""
                     httpBase: tile.httpBase
                     edge: 280
                     radius: 8
@@ -163,7 +166,7 @@ Item {
                 sourceComponent: FolderCoverMosaic {
                     size: 160
                     radius: 8
-                    previewUrls: tile.entry ? tile.entry.covers : []
+                    previewUrls: tile.entry ? tile.entry.covers ?? [] : []
                     httpBase: tile.httpBase
                 }
             }
@@ -182,7 +185,7 @@ Item {
                     anchors.centerIn: parent
                     width: 12
                     height: 12
-                    source: !tile.isFolder && tile.entry ? tile.entry.source : ""
+                    source: !tile.isFolder && tile.entry ? tile.entry.source ?? "" : ""
                 }
             }
             // A folder's pill: its icon and, with one, its target tempo.
@@ -204,7 +207,7 @@ Item {
                         AppText {
                             anchors.verticalCenter: parent.verticalCenter
                             visible: text !== ""
-                            text: tile.entry ? tile.entry.tempoPill : ""
+                            text: tile.entry ? tile.entry.tempoPill ?? "" : ""
                             font.pixelSize: Theme.labelSmall
                             font.family: Theme.monoFontFamily
                             font.weight: Font.DemiBold
@@ -353,7 +356,7 @@ Item {
             }
             AppText {
                 objectName: "tileSubtitle"
-                readonly property string tone: tile.entry ? tile.entry.lineTone : "plain"
+                readonly property string tone: tile.entry ? tile.entry.lineTone ?? "plain" : "plain"
                 width: parent.width
                 text: (tile.entry ? tile.entry.line : "") || " "
                 font.pixelSize: Theme.bodySmall
