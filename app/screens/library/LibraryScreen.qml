@@ -144,7 +144,8 @@ Item {
             tile.tapped()
             event.accepted = true
         }
-        FocusRing { objectName: "sourceTabFocusRing"; visible: tile.activeFocus; controlRadius: tile.radius }
+        // Inside the tile: the strip clips what lies past its edge.
+        FocusRing { objectName: "sourceTabFocusRing"; visible: tile.activeFocus; anchors.margins: 0; controlRadius: tile.radius }
     }
 
     Connections {
