@@ -367,6 +367,20 @@ TEST_F(SyncedTabViewTest, ListsTheSyncedFoldersWithTheirStatusAsTheServerChanges
     harness.click(test::findVisual(find("syncedFolder-b"), "syncedFolderName"));
     EXPECT_EQ(controller->sources()->tab(), LibraryTab::library);
     EXPECT_EQ(controller->navigation()->currentFolderId(), std::optional<std::string>("b"));
+
+    // So does Enter on a row Tab reached.
+    openSyncedTab();
+    ASSERT_TRUE(waitUntil([&] { return find("syncedFolder-z") != nullptr; }));
+    QQuickItem* focused = nullptr;
+    for (int i = 0; i < 40 && !(focused && focused->objectName() == "syncedFolder-z"); ++i) {
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        focused = harness.window().activeFocusItem();
+    }
+    ASSERT_NE(focused, nullptr);
+    ASSERT_EQ(focused->objectName(), QStringLiteral("syncedFolder-z"));
+    QTest::keyClick(&harness.window(), Qt::Key_Return);
+    EXPECT_EQ(controller->sources()->tab(), LibraryTab::library);
+    EXPECT_EQ(controller->navigation()->currentFolderId(), std::optional<std::string>("z"));
 }
 
 TEST_F(SyncedTabViewTest, SyncNowShowsWhatRunsAndHoldsOtherActionsBack) {
