@@ -126,6 +126,74 @@ TEST_F(ImportSheetViewTest, TheFolderSheetOpensAtTheRememberedFolderAndImportsWh
     EXPECT_EQ(*cancelled->value, std::nullopt);
 }
 
+// Tab reaches each choice and each folder row, ringed; Enter answers as a
+// tap does, and Left and Right fold and unfold a branch.
+TEST_F(ImportSheetViewTest, TheKeyboardChoosesTheTargetAndTheFolder) {
+    ASSERT_TRUE(load());
+    const auto tabTo = [&](const QString& name) -> QQuickItem* {
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(&harness.window(), Qt::Key_Tab);
+            QQuickItem* focused = harness.window().activeFocusItem();
+            if (focused && focused->objectName() == name) return focused;
+        }
+        return nullptr;
+    };
+    auto target = start(host.chooseImportTarget(queueTile(nullptr)));
+    ASSERT_TRUE(waitUntil([&] { return settled("importToLibrary"); }, kOpens));
+    QQuickItem* choice = tabTo("importToLibrary");
+    ASSERT_NE(choice, nullptr);
+    EXPECT_NE(testing::shownItem(choice, "choiceFocusRing"), nullptr);
+    QTest::keyClick(&harness.window(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return target->done; }));
+    EXPECT_EQ(*target->value, std::optional<ImportTargetChoice>(ImportTargetChoice::library));
+
+    const std::vector<protocol::Folder> folders = {folder("latin", "Latin", std::nullopt, 1),
+                                                   folder("salsa", "Salsa", "latin", 1),
+                                                   folder("waltz", "Waltz", std::nullopt, 2)};
+    auto picked = start(host.pickImportFolder(folders, std::string("salsa")));
+    ASSERT_TRUE(waitUntil([&] { return settled("importHere"); }, kOpens));
+    QQuickItem* latin = tabTo("importFolderRow-latin");
+    ASSERT_NE(latin, nullptr);
+    EXPECT_NE(testing::shownItem(latin, "importFolderFocusRing"), nullptr);
+    QTest::keyClick(&harness.window(), Qt::Key_Left);
+    ASSERT_TRUE(waitUntil([&] { return find("importFolderRow-salsa") == nullptr; }));
+    QTest::keyClick(&harness.window(), Qt::Key_Right);
+    ASSERT_TRUE(waitUntil([&] { return find("importFolderRow-salsa") != nullptr; }));
+    ASSERT_NE(tabTo("importFolderRow-waltz"), nullptr);
+    QTest::keyClick(&harness.window(), Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] {
+        auto* row = find("importFolderRow-waltz");
+        return row && row->property("selected").toBool();
+    }));
+    harness.click(find("importHere"));
+    ASSERT_TRUE(waitUntil([&] { return picked->done; }));
+    EXPECT_EQ(*picked->value, std::optional<PickResult>(PickResult{"waltz"}));
+    ASSERT_TRUE(waitUntil([&] { return find("importHere") == nullptr; }, kOpens));
+
+    auto mode = start(host.chooseSpotifyImportMode());
+    ASSERT_TRUE(waitUntil([&] { return settled("importOnce"); }, kOpens));
+    QQuickItem* once = tabTo("importOnce");
+    ASSERT_NE(once, nullptr);
+    EXPECT_NE(testing::shownItem(once, "choiceFocusRing"), nullptr);
+    QTest::keyClick(&harness.window(), Qt::Key_Enter);
+    ASSERT_TRUE(waitUntil([&] { return mode->done; }));
+    EXPECT_EQ(*mode->value, std::optional<bool>(false));
+    ASSERT_TRUE(waitUntil([&] { return find("importOnce") == nullptr; }, kOpens));
+
+    auto moved = start(host.pickFolderTree(folders));
+    ASSERT_TRUE(waitUntil([&] { return settled("folderTreeCancel"); }, kOpens));
+    QQuickItem* branch = tabTo("folderTreeRow-latin");
+    ASSERT_NE(branch, nullptr);
+    EXPECT_NE(testing::shownItem(branch, "folderTreeFocusRing"), nullptr);
+    QTest::keyClick(&harness.window(), Qt::Key_Right);
+    ASSERT_TRUE(waitUntil([&] { return find("folderTreeRow-salsa") != nullptr; }));
+    EXPECT_FALSE(moved->done);
+    ASSERT_NE(tabTo("folderTreeRow-salsa"), nullptr);
+    QTest::keyClick(&harness.window(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return moved->done; }));
+    EXPECT_EQ(*moved->value, std::optional<PickResult>(PickResult{"salsa"}));
+}
+
 // A copy's destination: the top level, then the tree with every folder
 // collapsed; the chevron only opens a folder, a tap on a row answers.
 TEST_F(ImportSheetViewTest, TheCopysFolderTreeStartsCollapsedAndAnswersTheTappedRow) {
@@ -299,6 +367,20 @@ TEST_F(SyncedTabViewTest, ListsTheSyncedFoldersWithTheirStatusAsTheServerChanges
     harness.click(test::findVisual(find("syncedFolder-b"), "syncedFolderName"));
     EXPECT_EQ(controller->sources()->tab(), LibraryTab::library);
     EXPECT_EQ(controller->navigation()->currentFolderId(), std::optional<std::string>("b"));
+
+    // So does Enter on a row Tab reached.
+    openSyncedTab();
+    ASSERT_TRUE(waitUntil([&] { return find("syncedFolder-z") != nullptr; }));
+    QQuickItem* focused = nullptr;
+    for (int i = 0; i < 40 && !(focused && focused->objectName() == "syncedFolder-z"); ++i) {
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        focused = harness.window().activeFocusItem();
+    }
+    ASSERT_NE(focused, nullptr);
+    ASSERT_EQ(focused->objectName(), QStringLiteral("syncedFolder-z"));
+    QTest::keyClick(&harness.window(), Qt::Key_Return);
+    EXPECT_EQ(controller->sources()->tab(), LibraryTab::library);
+    EXPECT_EQ(controller->navigation()->currentFolderId(), std::optional<std::string>("z"));
 }
 
 TEST_F(SyncedTabViewTest, SyncNowShowsWhatRunsAndHoldsOtherActionsBack) {

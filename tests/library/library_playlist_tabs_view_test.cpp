@@ -10,6 +10,8 @@
 
 #include <QQuickItem>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace korvanta::library {
@@ -141,6 +143,30 @@ TEST_F(LibraryPlaylistTabsViewTest, ATappedPlaylistOpensInPlaceAndItsBackArrowRe
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("sourceEmpty") != nullptr; }));
     EXPECT_NE(find("emptyNewPlaylist"), nullptr);
     EXPECT_EQ(find("newPlaylist"), nullptr);
+}
+
+TEST_F(LibraryPlaylistTabsViewTest, TabReachesTheTabsAndAPlaylistWithARingAndEnterOpensThem) {
+    ASSERT_TRUE(load());
+    const auto tabTo = [&](const QString& name) -> QQuickItem* {
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(&harness.window(), Qt::Key_Tab);
+            QQuickItem* focused = harness.window().activeFocusItem();
+            if (focused && focused->objectName() == name) return focused;
+        }
+        return nullptr;
+    };
+    QQuickItem* tab = tabTo("sourceTab-1");
+    ASSERT_NE(tab, nullptr) << "the My playlists tab";
+    EXPECT_NE(testing::shownItem(tab, "sourceTabFocusRing"), nullptr);
+    QTest::keyClick(&harness.window(), Qt::Key_Space);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("sourceRow-p2") != nullptr; }));
+
+    QQuickItem* focused = tabTo("sourceRow-p2");
+    ASSERT_NE(focused, nullptr);
+    EXPECT_NE(testing::shownItem(focused, "sourceRowFocusRing"), nullptr);
+    QTest::keyClick(&harness.window(), Qt::Key_Return);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("playlistDetailPage") != nullptr; }));
+    EXPECT_EQ(find("playlistTitle")->property("text").toString(), QStringLiteral("Bachata"));
 }
 
 TEST_F(LibraryPlaylistTabsViewTest, AppleMusicShowsEachStateOfItsList) {

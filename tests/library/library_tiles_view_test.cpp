@@ -185,6 +185,60 @@ TEST_P(LibraryItemsView, EachTapThatAddsATrackPopsItAgain) {
     EXPECT_EQ(scale(), 1);
 }
 
+// Tab walks to the quick pick's chips and to each folder and track, each
+// ringed while it holds the focus; Enter opens or queues what it reached.
+TEST_P(LibraryItemsView, TheKeyboardReachesEachItemAndEnterActsAsATap) {
+    auto r = std::make_shared<protocol::Room>();
+    r->id = "r1";
+    room.set(r);
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find(folderItem("salsa")) != nullptr; }));
+    QQuickWindow& window = harness.window();
+    // Tabs until the focus rests on the named item itself (not a button in it).
+    const auto tabTo = [&](const QString& name) -> QQuickItem* {
+        for (int i = 0; i < 80; ++i) {
+            QTest::keyClick(&window, Qt::Key_Tab);
+            QQuickItem* target = find(name);
+            QQuickItem* focused = window.activeFocusItem();
+            if (!target || !focused) continue;
+            const bool onIt = focused == target || (target->isAncestorOf(focused) && (focused->objectName() == "itemRow" ||
+                                                                focused->objectName() == "searchHit"));
+            if (onIt) return focused;
+        }
+        return nullptr;
+    };
+    const auto ringShown = [](QQuickItem* focused) {
+        return testing::shownItem(focused, "tileFocusRing") || testing::shownItem(focused, "rowFocusRing") ||
+               testing::shownItem(focused, "chipFocusRing");
+    };
+
+    QQuickItem* chip = tabTo("quickPick-waltz");
+    ASSERT_NE(chip, nullptr) << "a quick pick chip";
+    EXPECT_TRUE(ringShown(chip));
+    QTest::keyClick(&window, Qt::Key_Return);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return controller->navigation()->currentFolderId() == "waltz"; }));
+
+    controller->navigation()->openRoot();
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find(folderItem("salsa")) != nullptr; }));
+    QQuickItem* folderFocus = tabTo(folderItem("salsa"));
+    ASSERT_NE(folderFocus, nullptr) << "the Salsa folder";
+    EXPECT_TRUE(ringShown(folderFocus));
+    QTest::keyClick(&window, Qt::Key_Return);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find(trackItem("yt")) != nullptr; }));
+
+    ASSERT_NE(tabTo(trackItem("yt")), nullptr) << "the track Red";
+    QTest::keyClick(&window, Qt::Key_Enter);
+    EXPECT_EQ(commands.added, std::vector<std::string>{"yt"});
+
+    // A search's hits too.
+    controller->navigation()->setSearchText(QStringLiteral("Red"));
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("search-track-yt") != nullptr; }));
+    ASSERT_NE(tabTo("search-track-yt"), nullptr) << "the hit for Red";
+    QTest::keyClick(&window, Qt::Key_Return);
+    EXPECT_EQ(commands.added, (std::vector<std::string>{"yt", "yt"}));
+    harness.screenshot(tiles() ? "library_keyboard_tile" : "library_keyboard_row");
+}
+
 INSTANTIATE_TEST_SUITE_P(RowsAndTiles, LibraryItemsView, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param ? "Tiles" : "Rows"; });
 

@@ -112,6 +112,44 @@ TEST_F(LibraryViewTest, AFolderNameWithALineBreakStaysOnItsOneLineInItsRowAndCru
     harness.screenshot("library_line_break_crumb");
 }
 
+TEST_F(LibraryViewTest, ALongPathScrollsInItsRowAndLeavesTheSearchToggleInReach) {
+    const std::string longName = "A folder name that runs on far past the width of any narrow pane";
+    protocol::Library lib;
+    lib.userId = "ann";
+    lib.folders = {folder("outer", longName + " 1", std::nullopt, 1), folder("middle", longName + " 2", "outer", 1),
+                   folder("inner", longName + " 3", "middle", 1)};
+    show(std::move(lib));
+    ASSERT_TRUE(load());
+    controller->navigation()->openFolder("inner");
+    QQuickItem* toggle = nullptr;
+    ASSERT_TRUE(korvanta::testing::waitUntil(
+        [&] { return find("crumb-2") != nullptr && (toggle = find("searchToggle")) != nullptr; }));
+    // Every crumb laid out before the toggle's place is judged.
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] {
+        QQuickItem* last = find("crumb-2");
+        return last->mapRectToScene(QRectF(0, 0, last->width(), 1)).left() > harness.window().width();
+    }));
+    const QRectF toggleBox = toggle->mapRectToScene(QRectF(0, 0, toggle->width(), toggle->height()));
+    EXPECT_GT(toggleBox.left(), 0);
+    EXPECT_LE(toggleBox.right(), harness.window().width());
+
+    // The crumbs past the edge are reached by scrolling their row, which stops short of the toggle.
+    auto* scroll = test::findVisual(harness.window(), "libraryCrumbsScroll");
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->property("contentWidth").toReal(), scroll->width());
+    EXPECT_LE(scroll->mapRectToScene(QRectF(0, 0, scroll->width(), 1)).right(), toggleBox.left());
+    // The wheel turned towards the user walks the row on, as over the tabs.
+    const QPointF over = scroll->mapToScene(QPointF(scroll->width() / 2, scroll->height() / 2));
+    QWheelEvent wheel(over, over, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QCoreApplication::sendEvent(&harness.window(), &wheel);
+    EXPECT_GT(scroll->property("contentX").toReal(), 0);
+    scroll->setProperty("contentX", scroll->property("contentWidth").toReal() - scroll->width());
+    QQuickItem* last = find("crumb-2");
+    EXPECT_LE(last->mapRectToScene(QRectF(0, 0, last->width(), 1)).right(), toggleBox.left() + 0.5);
+    harness.screenshot("library_long_path_crumbs");
+}
+
 TEST_F(LibraryViewTest, SelectionShowsItsBarAndMarksTheRows) {
     ASSERT_TRUE(load());
     controller->navigation()->openFolder("salsa");

@@ -220,6 +220,45 @@ TEST_F(PlaylistViewTest, ThePickerListsOnesOwnPlaylistsAndATapAdds) {
     EXPECT_EQ(commands.snacks, QStringList{"info: Added to \"Cool-down\""});
 }
 
+// Tab until the focus rests on the named item; null when it never does.
+QQuickItem* tabTo(ScreenHarness& harness, const QString& name) {
+    for (int i = 0; i < 30; ++i) {
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QQuickItem* focused = harness.window().activeFocusItem();
+        if (focused && focused->objectName() == name) return focused;
+    }
+    return nullptr;
+}
+
+TEST_F(PlaylistViewTest, TheKeyboardPicksAPlaylistAndQueuesAnAppleMusicSong) {
+    auto cool = playlistAt({1, 2, 3}, "Cool-down");
+    cool.id = "p2";
+    own.set(list({playlistAt({1}, "Friday warm-up"), cool}));
+    PlaylistDialogs dialogs(commands);
+    {
+        ScreenHarness harness(500, 700);
+        show(harness, kPicker,
+             {{"dialogs", QVariant::fromValue(&dialogs)}, {"trackId", "t9"}, {"trackTitle", "Quizás"}});
+        ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, "pickerRow-p2") != nullptr; }));
+        QQuickItem* row = tabTo(harness, "pickerRow-p2");
+        ASSERT_NE(row, nullptr);
+        EXPECT_NE(visibleNamed(row, "pickerRowFocusRing"), nullptr);
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        EXPECT_EQ(commands.calls, QStringList{"addPlaylistItem p2 t9"});
+    }
+    commands.calls.clear();
+    commands.answer("fetchAppleMusicPlaylist", appleDetail());
+    ScreenHarness harness(800, 600);
+    show(harness, kApple, {{"playlistId", "am1"}, {"playlistName", "Evening"}});
+    ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, "appleMusicRow-222") != nullptr; }));
+    ASSERT_NE(tabTo(harness, "appleMusicRow-222"), nullptr);
+    commands.refuse("enqueueLink");
+    QTest::keyClick(&harness.window(), Qt::Key_Enter);
+    ASSERT_FALSE(commands.calls.isEmpty());
+    EXPECT_TRUE(commands.calls.last().startsWith("enqueueLink room1 ")) << commands.calls.last().toStdString();
+    EXPECT_TRUE(commands.calls.last().endsWith("/222")) << commands.calls.last().toStdString();
+}
+
 TEST_F(PlaylistViewTest, ANameWithALineBreakStaysOnItsOneLineAsTyped) {
     const QString name = QStringLiteral("Friday\nwarm-up <b>x</b> &amp; \u05e9\u05dc\u05d5\u05dd");
     auto odd = playlistAt({1, 2}, name.toStdString());

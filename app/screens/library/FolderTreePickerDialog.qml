@@ -34,6 +34,7 @@ AppDialog {
         model: dialog.model ? dialog.model.rows : null
         delegate: Item {
             id: row
+            required property int index
             required property string key
             required property string label
             required property bool root
@@ -53,6 +54,21 @@ AppDialog {
                 gesturePolicy: TapHandler.ReleaseWithinBounds
                 onTapped: dialog.model.choose(row.key)
             }
+            // The keyboard chooses the folder as a tap does; Right and Left
+            // open and close its branch as its arrow does.
+            activeFocusOnTab: true
+            Keys.onPressed: (event) => {
+                if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space)
+                    dialog.model.choose(row.key)
+                else if (row.hasChildren && ((event.key === Qt.Key_Right && !row.expanded)
+                                             || (event.key === Qt.Key_Left && row.expanded)))
+                    dialog.model.toggle(row.key)
+                else
+                    return
+                event.accepted = true
+            }
+            onActiveFocusChanged: if (activeFocus) list.positionViewAtIndex(row.index, ListView.Contain)
+            FocusRing { objectName: "folderTreeFocusRing"; visible: row.activeFocus; anchors.margins: 0; controlRadius: 6 }
             RowLayout {
                 anchors.fill: parent
                 anchors.leftMargin: row.depth * 20 + 4

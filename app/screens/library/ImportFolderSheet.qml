@@ -55,6 +55,7 @@ AppDrawer {
             model: sheet.model ? sheet.model.rows : null
             delegate: Rectangle {
                 id: row
+                required property int index
                 required property string key
                 required property string label
                 required property bool root
@@ -70,6 +71,21 @@ AppDrawer {
                     gesturePolicy: TapHandler.ReleaseWithinBounds
                     onTapped: sheet.model.select(row.key)
                 }
+                // The keyboard picks the folder as a tap does; Right and Left
+                // open and close its branch as its arrow does.
+                activeFocusOnTab: true
+                Keys.onPressed: (event) => {
+                    if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space)
+                        sheet.model.select(row.key)
+                    else if (row.hasChildren && ((event.key === Qt.Key_Right && !row.expanded)
+                                                 || (event.key === Qt.Key_Left && row.expanded)))
+                        sheet.model.toggle(row.key)
+                    else
+                        return
+                    event.accepted = true
+                }
+                onActiveFocusChanged: if (activeFocus) list.positionViewAtIndex(row.index, ListView.Contain)
+                FocusRing { objectName: "importFolderFocusRing"; visible: row.activeFocus; anchors.margins: 0; controlRadius: 4 }
                 RowLayout {
                     anchors.fill: parent
                     anchors.leftMargin: 8 + 16 * row.depth

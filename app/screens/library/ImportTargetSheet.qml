@@ -60,6 +60,14 @@ AppDrawer {
             gesturePolicy: TapHandler.ReleaseWithinBounds
             onTapped: tile.chosen()
         }
+        // The keyboard chooses as a tap does.
+        activeFocusOnTab: !disabled
+        Keys.onPressed: (event) => {
+            if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space) return
+            if (!tile.disabled) tile.chosen()
+            event.accepted = true
+        }
+        FocusRing { objectName: "choiceFocusRing"; visible: tile.activeFocus; anchors.margins: 0; controlRadius: tile.radius }
     }
 
     contentItem: ColumnLayout {

@@ -57,6 +57,14 @@ Item {
     // Drawn under the pointer while its own item is dragged: shown in full
     // where the list's row leaves its place empty, and hovered by nothing.
     property bool lifted: false
+    // The keyboard's focus came to this row (or a tile of it): the list
+    // scrolls as far as it must to show the whole row.
+    readonly property Flickable bodyList: ListView.view
+    function bringIntoView() {
+        if (!row.bodyList || row.pooled) return
+        row.bodyList.contentY = Math.max(Math.min(row.bodyList.contentY, row.y),
+                                         row.y + row.height - row.bodyList.height)
+    }
     function lineColor(tone) {
         return tone === "fault" ? Theme.error : tone === "accent" ? Theme.accent : Theme.onSurfaceVariant
     }
@@ -221,6 +229,7 @@ Item {
             delegate: Rectangle {
                 id: chip
                 required property var modelData
+                required property int index
                 objectName: "quickPick-" + modelData.id
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                 height: 44
@@ -230,6 +239,15 @@ Item {
                 Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutCubic } }
                 HoverHandler { id: chipHover }
                 TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: row.controller.navigation.openFolder(chip.modelData.id) }
+                activeFocusOnTab: true
+                Keys.onPressed: (event) => {
+                    if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space) return
+                    row.controller.navigation.openFolder(chip.modelData.id)
+                    event.accepted = true
+                }
+                // Tabbing along the strip brings the chip into view.
+                onActiveFocusChanged: if (activeFocus) quickPick.positionViewAtIndex(chip.index, ListView.Contain)
+                FocusRing { objectName: "chipFocusRing"; visible: chip.activeFocus; controlRadius: chip.radius }
                 Row {
                     id: chipRow
                     anchors.centerIn: parent
@@ -288,6 +306,7 @@ Item {
                 isFolder: row.kind === "folderLine"
                 item: row.items && index < row.items.length ? row.items[index] : null
                 pooled: row.pooled
+                onActiveFocusChanged: if (activeFocus) row.bringIntoView()
                 // Where the reorder's gap slides the tile: its cell counted
                 // along the grid, the line's first being 0.
                 readonly property int cellTo: index + (typeof row.dragShift === "object" && row.dragShift !== null
@@ -360,13 +379,23 @@ Item {
         id: hitComponent
         Item {
             id: hit
+            objectName: "searchHit"
+            function activate() {
+                if (row.kind === "searchFolder") row.controller.navigation.openFoundFolder(row.itemId)
+                else row.controller.tapFoundTrack(row.itemId)
+            }
             TapHandler {
                 gesturePolicy: TapHandler.ReleaseWithinBounds
-                onTapped: {
-                    if (row.kind === "searchFolder") row.controller.navigation.openFoundFolder(row.itemId)
-                    else row.controller.tapFoundTrack(row.itemId)
-                }
+                onTapped: hit.activate()
             }
+            activeFocusOnTab: !row.pooled
+            Keys.onPressed: (event) => {
+                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space) return
+                hit.activate()
+                event.accepted = true
+            }
+            onActiveFocusChanged: if (activeFocus) row.bringIntoView()
+            FocusRing { visible: hit.activeFocus; anchors.margins: 2 }
             RowLayout {
                 anchors.fill: parent
                 anchors.leftMargin: 16
@@ -451,17 +480,31 @@ Item {
             }
 
             HoverHandler { id: hover; enabled: !row.lifted }
+            function activate() {
+                if (row.kind === "folder") {
+                    row.controller.navigation.openFolder(row.itemId)
+                    return
+                }
+                // Pops only when the add went out.
+                if (row.controller.tapTrack(row.itemId))
+                    rowPop.trigger()
+            }
             TapHandler {
                 gesturePolicy: TapHandler.ReleaseWithinBounds
-                onTapped: {
-                    if (row.kind === "folder") {
-                        row.controller.navigation.openFolder(row.itemId)
-                        return
-                    }
-                    // Pops only when the add went out.
-                    if (row.controller.tapTrack(row.itemId))
-                        rowPop.trigger()
-                }
+                onTapped: itemRow.activate()
+            }
+            // The keyboard opens or queues the row as a tap does.
+            activeFocusOnTab: rowPop.visible && !row.pooled && !row.lifted
+            Keys.onPressed: (event) => {
+                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space) return
+                itemRow.activate()
+                event.accepted = true
+            }
+            onActiveFocusChanged: if (activeFocus) row.bringIntoView()
+            FocusRing {
+                objectName: "rowFocusRing"
+                visible: itemRow.activeFocus
+                anchors.margins: 0
             }
 
             RowLayout {

@@ -138,6 +138,14 @@ Item {
             }
         }
         TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: tile.tapped() }
+        activeFocusOnTab: true
+        Keys.onPressed: (event) => {
+            if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space) return
+            tile.tapped()
+            event.accepted = true
+        }
+        // Inside the tile: the strip clips what lies past its edge.
+        FocusRing { objectName: "sourceTabFocusRing"; visible: tile.activeFocus; anchors.margins: 0; controlRadius: tile.radius }
     }
 
     Connections {
@@ -327,8 +335,13 @@ Item {
                     Repeater {
                         model: screen.controller.sources.tiles
                         delegate: SourceTile {
+                            id: sourceTile
                             compact: tabStrip.compact
                             onTapped: screen.controller.sources.tap(index)
+                            // A tab reached by the keyboard scrolls into the strip.
+                            onActiveFocusChanged: if (activeFocus) tabStrip.contentX = Math.max(0,
+                                Math.min(sourceTile.x, tabStrip.contentWidth - tabStrip.width,
+                                         Math.max(tabStrip.contentX, sourceTile.x + sourceTile.width - tabStrip.width)))
                         }
                     }
                 }
@@ -525,64 +538,96 @@ Item {
             Layout.preferredHeight: 44
 
             RowLayout {
-                objectName: "libraryCrumbs"
                 anchors.fill: parent
                 anchors.leftMargin: 4
                 anchors.rightMargin: 4
                 spacing: 0
 
-                AppIconButton {
-                    glyph: "\ue88a"
-                    tooltip: "Root"
-                    onClicked: screen.controller.navigation.openRoot()
-                    LibraryDropZone {
-                        objectName: "crumbDrop-root"
-                        anchors.fill: parent
-                        drag: screen.controller.drag
-                        kind: "crumb"
-                        Rectangle {
-                            anchors.fill: parent
-                            radius: 6
-                            color: Qt.alpha(Theme.primaryContainer, 0.6)
-                            visible: screen.controller.drag.rootCrumbArmed
+                // A deep or long-named path scrolls on its own, so the search
+                // toggle beside it stays in reach however narrow the pane.
+                Flickable {
+                    id: crumbScroll
+                    objectName: "libraryCrumbsScroll"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
+                    flickableDirection: Flickable.HorizontalFlick
+                    boundsBehavior: Flickable.StopAtBounds
+                    contentWidth: crumbRow.implicitWidth
+                    contentHeight: height
+                    WheelHandler {
+                        acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+                        onWheel: event => {
+                            const delta = event.angleDelta.x !== 0 ? event.angleDelta.x : event.angleDelta.y
+                            const max = Math.max(0, crumbScroll.contentWidth - crumbScroll.width)
+                            const target = Math.max(0, Math.min(max, crumbScroll.contentX - delta))
+                            if (target === crumbScroll.contentX) {
+                                event.accepted = false
+                                return
+                            }
+                            crumbScroll.contentX = target
                         }
                     }
-                }
-                Repeater {
-                    model: screen.controller.navigation.crumbNames
-                    delegate: RowLayout {
-                        id: crumb
-                        required property string modelData
-                        required property int index
-                        readonly property bool last: index === screen.controller.navigation.crumbNames.length - 1
+
+                    RowLayout {
+                        id: crumbRow
+                        objectName: "libraryCrumbs"
+                        height: parent.height
                         spacing: 0
-                        Icon {
-                            glyph: "\ue5cc"
-                            size: 18
-                            color: Theme.onSurfaceVariant
-                        }
-                        AppButton {
-                            objectName: "crumb-" + crumb.index
-                            text: crumb.modelData
-                            enabled: !crumb.last
-                            onClicked: screen.controller.navigation.openFolder(screen.controller.navigation.crumbIds[crumb.index])
+
+                        AppIconButton {
+                            glyph: "\ue88a"
+                            tooltip: "Root"
+                            onClicked: screen.controller.navigation.openRoot()
                             LibraryDropZone {
-                                readonly property string crumbId: screen.controller.navigation.crumbIds[crumb.index] ?? ""
+                                objectName: "crumbDrop-root"
                                 anchors.fill: parent
                                 drag: screen.controller.drag
                                 kind: "crumb"
-                                folderId: crumbId
                                 Rectangle {
                                     anchors.fill: parent
                                     radius: 6
                                     color: Qt.alpha(Theme.primaryContainer, 0.6)
-                                    visible: parent.crumbId !== "" && screen.controller.drag.armedCrumbId === parent.crumbId
+                                    visible: screen.controller.drag.rootCrumbArmed
+                                }
+                            }
+                        }
+                        Repeater {
+                            model: screen.controller.navigation.crumbNames
+                            delegate: RowLayout {
+                                id: crumb
+                                required property string modelData
+                                required property int index
+                                readonly property bool last: index === screen.controller.navigation.crumbNames.length - 1
+                                spacing: 0
+                                Icon {
+                                    glyph: "\ue5cc"
+                                    size: 18
+                                    color: Theme.onSurfaceVariant
+                                }
+                                AppButton {
+                                    objectName: "crumb-" + crumb.index
+                                    text: crumb.modelData
+                                    enabled: !crumb.last
+                                    onClicked: screen.controller.navigation.openFolder(screen.controller.navigation.crumbIds[crumb.index])
+                                    LibraryDropZone {
+                                        readonly property string crumbId: screen.controller.navigation.crumbIds[crumb.index] ?? ""
+                                        anchors.fill: parent
+                                        drag: screen.controller.drag
+                                        kind: "crumb"
+                                        folderId: crumbId
+                                        Rectangle {
+                                            anchors.fill: parent
+                                            radius: 6
+                                            color: Qt.alpha(Theme.primaryContainer, 0.6)
+                                            visible: parent.crumbId !== "" && screen.controller.drag.armedCrumbId === parent.crumbId
+                                        }
+                                    }
                                 }
                             }
                         }
                     }
                 }
-                Item { Layout.fillWidth: true }
                 AppIconButton {
                     objectName: "searchToggle"
                     visible: !screen.controller.navigation.searchFieldShown && !screen.controller.selection.active

@@ -74,6 +74,10 @@ Item {
             height: pane.appleMusicTab ? 56 : 60
             opacity: model.dimmed ? 0.4 : 1
             onClicked: pane.controller.sources.openRow(rowId)
+            focusPolicy: Qt.StrongFocus
+            // Tab reaches the row; Enter opens it as Space and a tap do.
+            Keys.onReturnPressed: (event) => { rowItem.clicked(); event.accepted = true }
+            Keys.onEnterPressed: (event) => { rowItem.clicked(); event.accepted = true }
             onPressAndHold: {
                 if (pane.appleMusicTab)
                     pane.openHideMenu(rowId, menuText, model.dimmed)
@@ -82,6 +86,11 @@ Item {
                 radius: 8
                 color: rowItem.hovered ? Theme.surfaceContainerLow : "transparent"
                 Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutCubic } }
+                FocusRing {
+                    objectName: "sourceRowFocusRing"
+                    visible: rowItem.visualFocus
+                    anchors.margins: 0
+                }
             }
             contentItem: RowLayout {
                 spacing: 12

@@ -36,6 +36,9 @@ Item {
     // The folder or track the tile shows; null for an empty slot or a drop's
     // place, which have none of its facts.
     readonly property var entry: isPhantom ? null : item
+    // A reused line takes its new kind and its new items one after the
+    // other: for a moment a folder's slot may hold a track, or the other way
+    // round, so the facts of one kind are read with a fallback.
     readonly property string tileId: entry ? entry.id : ""
     readonly property bool armed: isFolder && tileId !== "" && controller.drag.armedFolderId === tileId
 
@@ -57,18 +60,26 @@ Item {
         kind: "folder"
         folderId: tile.isFolder && !tile.pooled ? tile.tileId : ""
     }
+    function activate() {
+        if (!tile.item || tile.isPhantom) return
+        if (tile.isFolder) {
+            tile.controller.navigation.openFolder(tile.item.id)
+            return
+        }
+        // Pops only when the add went out.
+        if (tile.controller.tapTrack(tile.item.id))
+            pop.trigger()
+    }
     TapHandler {
         gesturePolicy: TapHandler.ReleaseWithinBounds
-        onTapped: {
-            if (!tile.item || tile.isPhantom) return
-            if (tile.isFolder) {
-                tile.controller.navigation.openFolder(tile.item.id)
-                return
-            }
-            // Pops only when the add went out.
-            if (tile.controller.tapTrack(tile.item.id))
-                pop.trigger()
-        }
+        onTapped: tile.activate()
+    }
+    // The keyboard opens or queues the tile as a tap does.
+    activeFocusOnTab: tileId !== "" && !pooled
+    Keys.onPressed: (event) => {
+        if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space) return
+        tile.activate()
+        event.accepted = true
     }
 
     // Made only in the drop's place: a hidden one's empty texts would keep
@@ -140,7 +151,7 @@ Item {
                     // blend of its whole box each frame.
                     visible: hasPicture
                     anchors.fill: parent
-                    coverUrl: !tile.isFolder && tile.entry ? tile.entry.coverUrl : ""
+                    coverUrl: !tile.isFolder && tile.entry ? tile.entry.coverUrl ?? "" : ""
                     httpBase: tile.httpBase
                     edge: 280
                     radius: 8
@@ -155,7 +166,7 @@ Item {
                 sourceComponent: FolderCoverMosaic {
                     size: 160
                     radius: 8
-                    previewUrls: tile.entry ? tile.entry.covers : []
+                    previewUrls: tile.entry ? tile.entry.covers ?? [] : []
                     httpBase: tile.httpBase
                 }
             }
@@ -174,7 +185,7 @@ Item {
                     anchors.centerIn: parent
                     width: 12
                     height: 12
-                    source: !tile.isFolder && tile.entry ? tile.entry.source : ""
+                    source: !tile.isFolder && tile.entry ? tile.entry.source ?? "" : ""
                 }
             }
             // A folder's pill: its icon and, with one, its target tempo.
@@ -196,7 +207,7 @@ Item {
                         AppText {
                             anchors.verticalCenter: parent.verticalCenter
                             visible: text !== ""
-                            text: tile.entry ? tile.entry.tempoPill : ""
+                            text: tile.entry ? tile.entry.tempoPill ?? "" : ""
                             font.pixelSize: Theme.labelSmall
                             font.family: Theme.monoFontFamily
                             font.weight: Font.DemiBold
@@ -259,6 +270,11 @@ Item {
                         tile.menuRequested(this)
                     }
                 }
+            }
+
+            FocusRing {
+                objectName: "tileFocusRing"
+                visible: tile.activeFocus
             }
 
             // The folder a drag holds over.
@@ -340,7 +356,7 @@ Item {
             }
             AppText {
                 objectName: "tileSubtitle"
-                readonly property string tone: tile.entry ? tile.entry.lineTone : "plain"
+                readonly property string tone: tile.entry ? tile.entry.lineTone ?? "plain" : "plain"
                 width: parent.width
                 text: (tile.entry ? tile.entry.line : "") || " "
                 font.pixelSize: Theme.bodySmall

@@ -57,6 +57,13 @@ AppDialog {
             gesturePolicy: TapHandler.ReleaseWithinBounds
             onTapped: choice.chosen()
         }
+        activeFocusOnTab: true
+        Keys.onPressed: (event) => {
+            if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space) return
+            choice.chosen()
+            event.accepted = true
+        }
+        FocusRing { objectName: "choiceFocusRing"; visible: choice.activeFocus; anchors.margins: 0; controlRadius: choice.radius }
     }
 
     ColumnLayout {

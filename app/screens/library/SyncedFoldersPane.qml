@@ -33,6 +33,15 @@ Item {
             width: ListView.view.width
             height: 64
             onClicked: pane.controller.sources.openRow(row.folderId)
+            focusPolicy: Qt.StrongFocus
+            Keys.onReturnPressed: (event) => { row.clicked(); event.accepted = true }
+            Keys.onEnterPressed: (event) => { row.clicked(); event.accepted = true }
+            background: Item {
+                FocusRing {
+                    visible: row.visualFocus
+                    anchors.margins: 0
+                }
+            }
             contentItem: RowLayout {
                 spacing: 14
                 Item {

@@ -81,6 +81,13 @@ Page {
                 width: parent.width
                 height: 52
                 MouseArea { anchors.fill: parent; onClicked: picker.askName() }
+                activeFocusOnTab: true
+                Keys.onPressed: (event) => {
+                    if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space) return
+                    picker.askName()
+                    event.accepted = true
+                }
+                FocusRing { visible: parent.activeFocus; anchors.margins: 2 }
                 Icon { x: 20; anchors.verticalCenter: parent.verticalCenter; glyph: "\ue145"; color: Theme.accent }
                 AppText {
                     x: 60
@@ -104,6 +111,13 @@ Page {
             width: ListView.view.width
             height: 56
             MouseArea { anchors.fill: parent; onClicked: picker.choose(row.playlistId, row.name) }
+            activeFocusOnTab: true
+            Keys.onPressed: (event) => {
+                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space) return
+                picker.choose(row.playlistId, row.name)
+                event.accepted = true
+            }
+            FocusRing { objectName: "pickerRowFocusRing"; visible: row.activeFocus; anchors.margins: 2 }
             Icon { x: 20; anchors.verticalCenter: parent.verticalCenter; glyph: "\ue03d"; color: Theme.onSurfaceVariant }
             Column {
                 x: 60

@@ -99,11 +99,18 @@ AppPage {
             objectName: "appleMusicRow-" + trackId
             width: ListView.view.width
             height: 56
+            activeFocusOnTab: true
+            Keys.onPressed: (event) => {
+                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space) return
+                page.model.enqueue(row.trackId)
+                event.accepted = true
+            }
             Rectangle {
                 anchors { fill: parent; leftMargin: 8; rightMargin: 8; topMargin: 2; bottomMargin: 2 }
                 radius: 8
                 color: tap.pressed ? Theme.surfaceContainerHigh : "transparent"
                 MouseArea { id: tap; anchors.fill: parent; onClicked: page.model.enqueue(row.trackId) }
+                FocusRing { visible: row.activeFocus; anchors.margins: 0 }
                 CoverImage {
                     id: cover
                     x: 8
