@@ -76,8 +76,9 @@ TEST_F(LibraryDialogKeysViewTest, EnterAnswersAQuestionUnlessItsYesDeletes) {
             ASSERT_TRUE(waitUntil([&] { return answer->done; }));
             EXPECT_FALSE(*answer->value);
         }
-        EXPECT_TRUE(
-            waitUntil([&] { return test::findVisual(harness.window(), "libraryConfirmDialog") == nullptr; }));
+        // Gone, not only closing: a closing one's button would be found first
+        // in the next round.
+        EXPECT_TRUE(waitUntil([&] { return test::findVisual(harness.window(), "confirmYes") == nullptr; }));
     }
 }
 
