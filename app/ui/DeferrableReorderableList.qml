@@ -203,6 +203,15 @@ Item {
             }
 
             Keys.onPressed: (event) => {
+                // Enter does what a tap on the row does, where the row says
+                // what that is.
+                if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                        && !(event.modifiers & ~Qt.KeypadModifier) && !event.isAutoRepeat
+                        && content.item && typeof content.item.activate === "function") {
+                    content.item.activate()
+                    event.accepted = true
+                    return
+                }
                 if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
                     slot.popupMenu(16, slot.height / 2)
                     event.accepted = true

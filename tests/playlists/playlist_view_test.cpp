@@ -125,6 +125,14 @@ TEST_F(PlaylistViewTest, DetailFollowsThePushAndATapQueuesTheSong) {
     click(harness, "playlistRow-i2");
     EXPECT_EQ(commands.roomCalls.calls, (std::vector<RoomCommandCall>{{"addToQueue", {"t2"}}}));
     harness.screenshot("playlist_detail");
+    // A row reached by the keyboard queues its song on Enter, as a tap does.
+    QQuickItem* slot = visibleNamed(harness, "playlistRow-i1");
+    while (slot && !slot->inherits("QQuickFocusScope")) slot = slot->parentItem();
+    ASSERT_TRUE(slot);
+    slot->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&harness.window(), Qt::Key_Return);
+    EXPECT_EQ(commands.roomCalls.calls,
+              (std::vector<RoomCommandCall>{{"addToQueue", {"t2"}}, {"addToQueue", {"t1"}}}));
 
     // Leaving the room: play is off and "Random song" goes.
     room.set(std::nullopt);

@@ -13,6 +13,8 @@ Item {
     readonly property string itemId: rowModel ? rowModel.itemId : ""
 
     signal tapped()
+    // Enter on the focused row, as a tap.
+    function activate() { row.tapped() }
     signal removed()
 
     objectName: "playlistRow-" + itemId
