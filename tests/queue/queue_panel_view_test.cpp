@@ -94,6 +94,13 @@ constexpr const char* kView = R"(
     }
 )";
 
+// The rows a queue list may hold: those in view and in its cache (400 px
+// each way) of 62 px rows, twice over, as rows growing in start zero high. A
+// list that builds more keeps rows nobody sees.
+int rowBound(QQuickItem* list) {
+    return static_cast<int>(2 * (list->height() + 2 * 400) / 62);
+}
+
 class QueuePanelViewTest : public ::testing::Test {
 protected:
     void load(protocol::Room r, int width, int height, bool workspaceMode, QVariantMap properties) {
@@ -500,9 +507,7 @@ TEST_F(QueuePanelViewTest, ALongQueueArrivingAtOnceAndALongWheelKeepAboutTheRows
     ASSERT_TRUE(content);
     ASSERT_TRUE(waitUntil([&] { return shows("queueRow-t1"); }));
     EXPECT_LT(find("queueRow-t1")->property("shown").toDouble(), 1.0) << "a new row in view grows in";
-    // The rows in view and the list's cache (400 px each way) of 62 px rows,
-    // twice over: a list that builds more keeps rows nobody sees.
-    const auto bound = static_cast<qsizetype>(2 * (list->height() + 2 * 400) / 62);
+    const qsizetype bound = rowBound(list);
     const auto built = [&] { return content->childItems().size(); };
     EXPECT_LE(built(), bound) << "rows built for 300 arriving at once";
     ASSERT_TRUE(waitUntil([&] { return find("queueRow-t1")->property("shown").toDouble() == 1.0; }));
@@ -563,9 +568,7 @@ TEST_F(QueuePanelViewTest, FoldingAndOpeningALargeRoundMakesAboutTheRowsTheListS
     ASSERT_TRUE(content);
     ASSERT_TRUE(waitUntil([&] { return shows("queueRow-t1"); }));
     ASSERT_TRUE(waitUntil([&] { return find("queueRow-t1")->property("shown").toDouble() == 1.0; }));
-    // The rows in view and the list's cache (400 px each way) of 62 px rows,
-    // twice over: rows growing in start zero high, so the list makes more.
-    const int bound = static_cast<int>(2 * (list->height() + 2 * 400) / 62);
+    const int bound = rowBound(list);
     const auto made = [&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return countQueueRows(content);
