@@ -3,6 +3,7 @@
 #include "core/crash_reporter.h"
 #include "platform/font_files.h"
 #include "platform/gui/crash_hooks.h"
+#include "platform/gui/scene_graph_backend.h"
 #include "platform/start_preload.h"
 #include "platform/trusted_roots.h"
 #include "state/app_version.h"
@@ -48,6 +49,8 @@ int startAndRun(GuardedApplication& app) {
     AppVersion::init(AppVersion::compiledIn);
     loadAppFonts();
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    chooseSceneGraphBackend();
+    qCDebug(lcStart) << "start: renderer";
 
     AppContainer::Dependencies dependencies;
     dependencies.browserOpener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
