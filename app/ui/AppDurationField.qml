@@ -106,7 +106,7 @@ ColumnLayout {
             onClicked: field.step(1)
         }
     }
-    Slider {
+    AppSlider {
         id: track
         objectName: "durationTrack"
         Layout.fillWidth: true

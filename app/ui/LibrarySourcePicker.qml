@@ -313,7 +313,7 @@ AppDrawer {
                     color: Theme.onSurfaceVariant
                 }
 
-                delegate: ItemDelegate {
+                delegate: AppItemDelegate {
                     id: browserRow
                     required property string kind
                     required property int row
@@ -395,7 +395,7 @@ AppDrawer {
                 anchors.fill: parent
                 clip: true
                 model: sheet.model.playlists
-                delegate: ItemDelegate {
+                delegate: AppItemDelegate {
                     id: playlistRow
                     required property string name
                     required property string detail

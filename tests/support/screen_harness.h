@@ -23,6 +23,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStringList>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -55,6 +56,25 @@ inline QQuickItem* shownText(QQuickItem* root, const QString& text) {
 }
 
 // From the window's root, so popups in its overlay are found too.
+// Material's ripple (the press and hover feedback of its list rows, switches,
+// radio buttons and standard buttons), each with the nearest named item
+// above it. Qt Quick's software renderer, which draws the window where the
+// graphics are the processor's and in every view test, paints its waves at
+// the window's corner and leaves them there: the app's controls draw their
+// own feedback instead.
+inline QStringList materialRipplesIn(QQuickItem* root) {
+    QStringList found;
+    if (!root) return found;
+    if (QByteArray(root->metaObject()->className()).startsWith("QQuickMaterialRipple")) {
+        QString owner;
+        for (QQuickItem* up = root->parentItem(); up && owner.isEmpty(); up = up->parentItem())
+            owner = up->objectName();
+        found << (owner.isEmpty() ? QStringLiteral("(unnamed)") : owner);
+    }
+    for (QQuickItem* child : root->childItems()) found << materialRipplesIn(child);
+    return found;
+}
+
 inline QQuickItem* findVisual(QQuickWindow& window, const QString& name) {
     QQuickItem* content = window.contentItem();
     return findVisual(content->parentItem() ? content->parentItem() : content, name);
@@ -120,6 +140,10 @@ public:
     // engine is gone. A view that outlived its window would see its parent
     // go first and print a warning for every binding through it.
     ~ScreenHarness() {
+        if (window_) {
+            const QStringList ripples = materialRipplesIn(window_->contentItem());
+            EXPECT_TRUE(ripples.isEmpty()) << "Material ripples under: " << ripples.join(QStringLiteral(", ")).toStdString();
+        }
         for (auto view = loaded_.rbegin(); view != loaded_.rend(); ++view) delete view->data();
         window_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

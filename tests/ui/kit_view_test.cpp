@@ -670,5 +670,59 @@ TEST_F(KitViewTest, ADurationStepsOneStopAndCommitsOnce) {
     view->screenshot("kit-duration-field");
 }
 
+
+
+struct PressedControl {
+    const char* name;
+    const char* control;
+};
+
+class PressFeedbackTest : public KitViewTest, public ::testing::WithParamInterface<PressedControl> {};
+
+// The view tests draw with Qt Quick's software renderer, as the app does
+// where the graphics are the processor's: a press shows on the control, and
+// nothing at the window's corner, where that renderer put the style's ripple.
+TEST_P(PressFeedbackTest, APressShowsOnTheControlAndNowhereElse) {
+    const QByteArray qml = QByteArray(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import Korvanta.Ui
+        Rectangle {
+            anchors.fill: parent
+            color: "black"
+            )") + GetParam().control + R"(
+        })";
+    ASSERT_NE(load(qml.constData()), nullptr);
+    QQuickItem* control = item("control");
+    ASSERT_NE(control, nullptr);
+    const QPoint at = centreOf(control);
+    const QImage before = window->grabWindow();
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    for (int frame = 0; frame < 10; ++frame) test::waitForFrame(*window);
+    const QImage pressed = window->grabWindow();
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+
+    const qreal ratio = pressed.devicePixelRatio();
+    int cornerChanged = 0;
+    for (int y = 0; y < int(80 * ratio); ++y)
+        for (int x = 0; x < int(80 * ratio); ++x) cornerChanged += pressed.pixel(x, y) != before.pixel(x, y);
+    EXPECT_EQ(cornerChanged, 0) << "pixels drawn at the window's corner";
+    const QRect box = control->mapRectToScene(control->boundingRect()).toAlignedRect();
+    int controlChanged = 0;
+    for (int y = int(box.top() * ratio); y < int(box.bottom() * ratio); ++y)
+        for (int x = int(box.left() * ratio); x < int(box.right() * ratio); ++x)
+            controlChanged += pressed.pixel(x, y) != before.pixel(x, y);
+    EXPECT_GT(controlChanged, 0) << "no feedback on the pressed control";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KitControls, PressFeedbackTest,
+    ::testing::Values(
+        PressedControl{"row", R"(AppItemDelegate { objectName: "control"; x: 200; y: 150; width: 120; text: "Row" })"},
+        PressedControl{"slider", R"(AppSlider { objectName: "control"; x: 200; y: 150; width: 160; value: 0.5 })"},
+        PressedControl{"radio", R"(AppRadioButton { objectName: "control"; x: 200; y: 150; text: "Radio" })"},
+        PressedControl{"switch", R"(AppSwitch { objectName: "control"; x: 200; y: 150; text: "Switch" })"}),
+    [](const ::testing::TestParamInfo<PressedControl>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace korvanta

@@ -122,7 +122,7 @@ AppPage {
                     Layout.fillWidth: true
                     spacing: 0
                     Rectangle { visible: index > 0; Layout.fillWidth: true; height: 1; color: Theme.outlineVariant }
-                    RadioButton {
+                    AppRadioButton {
                         id: choice
                         objectName: box.optionName + modelData.value
                         Layout.fillWidth: true
@@ -136,7 +136,7 @@ AppPage {
                     ColumnLayout {
                         visible: box.current === box.writeUnder && modelData.value === box.writeUnder
                         Layout.leftMargin: 48
-                        Switch { text: "Allow others to edit"; checked: box.writeOn; enabled: !box.busy; onToggled: box.writeToggled(checked) }
+                        AppSwitch { text: "Allow others to edit"; checked: box.writeOn; enabled: !box.busy; onToggled: box.writeToggled(checked) }
                         AppText { visible: box.writeSubtitle.length > 0; text: box.writeSubtitle; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
                     }
                 }

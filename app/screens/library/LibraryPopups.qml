@@ -176,7 +176,7 @@ QtObject {
                     Layout.fillWidth: true
                     Layout.topMargin: 4
                     AppIconButton { glyph: "\ue15b"; tooltip: "−1"; onClicked: d.model.nudge(-1) }
-                    Slider {
+                    AppSlider {
                         objectName: "targetSlider"
                         Layout.fillWidth: true
                         from: (d.model ? d.model.minimum : 0)

@@ -52,7 +52,7 @@ Item {
             onScrubbed: fraction => row.vm.scrubTo(fraction)
             onSeekRequested: fraction => { row.vm.scrubTo(fraction); row.vm.scrubRelease() }
         }
-        Slider {
+        AppSlider {
             id: scrubSlider
             objectName: "scrubSlider"
             visible: !row.vm.hasPeaks

@@ -52,7 +52,7 @@ ColumnLayout {
             onClicked: speed.vm.stepSpeed(1)
         }
     }
-    Slider {
+    AppSlider {
         objectName: "speedSlider"
         Layout.fillWidth: true
         // As high as its thumb: the style's 48 px touch height left an empty

@@ -1,7 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
-import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 import Korvanta.Ui
 
@@ -26,20 +24,11 @@ Item {
         spacing: 12
         Icon { glyph: row.glyph; size: 18; color: Theme.onSurfaceVariant }
         AppText { text: row.label; Layout.fillWidth: true }
-        Switch {
+        AppSwitch {
             id: toggle
             objectName: "toggleSwitch"
             checked: row.checked
             onToggled: row.toggled(checked)
-            // The style lifts the handle with a shader shadow, which the
-            // software renderer cannot draw: there the handle would vanish,
-            // so it stays flat.
-            indicator: SwitchIndicator {
-                x: toggle.leftPadding + (toggle.availableWidth - width) / 2
-                y: toggle.topPadding + (toggle.availableHeight - height) / 2
-                control: toggle
-                Material.elevation: GraphicsInfo.api === GraphicsInfo.Software ? 0 : 1
-            }
         }
     }
 }

@@ -51,7 +51,7 @@ AppDialog {
                 visible: dialog.model.on
                 Layout.fillWidth: true
                 spacing: 8
-                Slider {
+                AppSlider {
                     objectName: "bpmSlider"
                     Layout.fillWidth: true
                     from: dialog.model.slider.from

@@ -33,7 +33,7 @@ AppDialog {
             Repeater {
                 model: [["inherit", dialog.model.inheritLabel], ["fullSong", "Play full songs"],
                         ["custom", "Custom cap for this dance"]]
-                RadioButton {
+                AppRadioButton {
                     required property var modelData
                     objectName: "capMode_" + modelData[0]
                     text: modelData[1]

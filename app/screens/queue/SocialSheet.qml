@@ -57,7 +57,7 @@ AppDrawer {
         function onCloseRequested() { sheet.close() }
     }
 
-    component Entry: ItemDelegate {
+    component Entry: AppItemDelegate {
         id: entry
         property string glyph
         property string headline

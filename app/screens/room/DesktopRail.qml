@@ -26,7 +26,7 @@ Rectangle {
                 { label: "Practice", icon: "\ue425" },
                 { label: "Room", icon: "\ue7ef" }
             ]
-            delegate: ItemDelegate {
+            delegate: AppItemDelegate {
                 id: destination
                 required property var modelData
                 required property int index

@@ -24,7 +24,7 @@ Rectangle {
                 { label: "Practice", icon: "\ue425" },
                 { label: "Room", icon: "\ue7ef" }
             ]
-            delegate: ItemDelegate {
+            delegate: AppItemDelegate {
                 id: tab
                 required property var modelData
                 required property int index
