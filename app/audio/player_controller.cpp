@@ -301,6 +301,7 @@ void PlayerController::onVideoChanged() {
     const bool hadPrevious = std::exchange(haveVideo_, true);
     if (ownVideoStartCall_) return;
     if (disposed_ || !isMaster_ || state_.support != PlaybackSupport::youtubeRemote) return;
+    if (noVideoItemId_ && state_.item && state_.item->id == *noVideoItemId_) return;
     const RemoteDriverState& next = lastVideo_;
     if (state_.loading && next.starting) {
         if (next.errorMessage) {
@@ -379,7 +380,9 @@ QCoro::Task<> PlayerController::playMaster(QPointer<PlayerController> self) {
             }
             break;
         case PlaybackSupport::youtubeRemote:
-            if (loadedHere) {
+            // With no video found for the item, the page holds the one
+            // before it: play looks the item up again instead.
+            if (loadedHere && self->noVideoItemId_ != self->state_.item->id) {
                 self->d_.video.resume();
                 self->pushState();
                 co_return;

@@ -318,6 +318,10 @@ private:
     // page's report then still holds the last video's place and length,
     // which are nothing of the item being loaded.
     bool ownVideoStartCall_ = false;
+    // The item whose video could not be found: the page still holds the
+    // video before it, so its reports, its end and a resume are not this
+    // item's. Cleared by the next load.
+    std::optional<std::string> noVideoItemId_;
     RemoteDriverState lastAppleMusic_;
     bool haveAppleMusic_ = false;
     TimerHandle firstRoomTimer_;

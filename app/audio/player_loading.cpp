@@ -216,6 +216,7 @@ QCoro::Task<> PlayerController::loadItem(QPointer<PlayerController> self, QueueI
     self->endOfQueue_ = false;
     self->loadedItemId_ = item.id;
     self->loadedTrackKey_ = trackKeyOf(item);
+    self->noVideoItemId_.reset();
     self->spacer_.forgetLeadIn();
     self->expectedSpeed_.clear();
     self->lastCuedKey_.reset();
@@ -317,6 +318,7 @@ QCoro::Task<> PlayerController::startResolvedVideo(QPointer<PlayerController> se
                                                    std::string title, std::int64_t startAtMs) {
     if (!videoId) {
         self->cancelVideoStart();
+        self->noVideoItemId_ = item.id;
         self->update([&](PlayerState& s) {
             s.loading = false;
             s.playing = false;
