@@ -379,7 +379,8 @@ TEST(PlayerLoading, ASongWithNoVideoFoundShowsNothingOfTheVideoBeforeIt) {
         EXPECT_FALSE(h.state().playing) << title;
         EXPECT_EQ(h.state().positionMs, 0) << title;
         EXPECT_NE(h.state().durationMs, 180'000) << title;
-        EXPECT_EQ(h.commands.selects, std::vector<std::string>{}) << title << ": the last video's end moved the queue";
+        EXPECT_EQ(h.commands.selects, std::vector<std::string>{})
+            << title << ": the last video's end moved the queue";
 
         // Play looks the song up again; it never resumes the last video
         // under this song's name.

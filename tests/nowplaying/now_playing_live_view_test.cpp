@@ -322,7 +322,8 @@ TEST_F(NowPlayingLiveView, ThePhonesExpandedPlayerOpensOnATapAndClosesWhenTheQue
             QTest::keyClick(&window, Qt::Key_Tab);
             QQuickItem* focused = window.activeFocusItem();
             EXPECT_TRUE(focused && content->isAncestorOf(focused))
-                << "Tab " << i + 1 << " went to " << (focused ? focused->metaObject()->className() : "nothing");
+                << "Tab " << i + 1 << " went to "
+                << (focused ? focused->metaObject()->className() : "nothing");
         }
     }
 

@@ -131,7 +131,8 @@ bool showsFocus(QQuickItem* focused) {
     if (focused->inherits("QQuickSlider")) return true;
     std::function<bool(QQuickItem*)> ringUnder = [&](QQuickItem* at) {
         for (QQuickItem* child : at->childItems())
-            if ((child->isVisible() && child->property("controlRadius").isValid()) || ringUnder(child)) return true;
+            if ((child->isVisible() && child->property("controlRadius").isValid()) || ringUnder(child))
+                return true;
         return false;
     };
     return ringUnder(focused);
@@ -149,9 +150,9 @@ std::vector<QQuickItem*> walkTabStops(test::ScreenHarness& harness, QQuickItem* 
         if (!focused || !view->isAncestorOf(focused)) continue;
         if (std::find(stops.begin(), stops.end(), focused) != stops.end()) break;
         stops.push_back(focused);
-        EXPECT_TRUE(showsFocus(focused)) << "no ring on stop " << stops.size() << " ("
-                                         << focused->metaObject()->className() << " "
-                                         << focused->objectName().toStdString() << ")";
+        EXPECT_TRUE(showsFocus(focused))
+            << "no ring on stop " << stops.size() << " (" << focused->metaObject()->className() << " "
+            << focused->objectName().toStdString() << ")";
     }
     return stops;
 }
@@ -182,12 +183,13 @@ TEST(NowPlayingViewTest, EnterOnThePhoneMiniPlayerOpensTheFullPlayer) {
     for (const PlayerState& state : {songState(), gap(false, true, false)}) {
         Player player;
         test::ScreenHarness harness(390, 120);
-        QQuickItem* bar = harness.load(QStringLiteral(R"(
+        QQuickItem* bar =
+            harness.load(QStringLiteral(R"(
             import QtQuick
             import Korvanta.NowPlaying
             NowPlayingBar { x: 12; y: 12; width: parent.width - 24 }
         )"),
-                                       {{"vm", QVariant::fromValue<QObject*>(&player.vm)}, {"windowWidth", 390}});
+                         {{"vm", QVariant::fromValue<QObject*>(&player.vm)}, {"windowWidth", 390}});
         ASSERT_NE(bar, nullptr);
         player.state.set(state);
         QSignalSpy opened(bar, SIGNAL(openExpanded()));
