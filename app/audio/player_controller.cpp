@@ -195,7 +195,9 @@ void PlayerController::watchRejoin() {
 
 PlayerController::LoadStart PlayerController::takeOverMaster(const Room& next) {
     LoadStart start;
-    start.playing = next.playing;
+    // The music goes on only if it was sounding: a queue that played to its
+    // end leaves the room's flag on while its last song waits at the start.
+    start.playing = next.playing && state_.playing;
     // Where the mirror has the music now is where the room is.
     start.atMs = state_.positionMs;
     const bool sameItem = state_.item && next.activeItemId && state_.item->id == *next.activeItemId;
@@ -210,7 +212,7 @@ PlayerController::LoadStart PlayerController::takeOverMaster(const Room& next) {
     // A former master's paused deck still holds the item: go on from the
     // room's position instead of opening it again.
     if (start.atMs > 0) deck_->seek(start.atMs);
-    if (next.playing) {
+    if (*start.playing) {
         expectedPlaying_.expect(true, now());
         update([](PlayerState& s) { s.playing = true; });
         deck_->play();

@@ -362,6 +362,41 @@ TEST(PlayerTakeOver, ARoomThatIsPausedIsTakenOverPaused) {
     EXPECT_EQ(h.deck().opened.size(), 1);
 }
 
+// The queue played to its end: the room still says it plays, but the last
+// song went back to its start and waits. Moving the role on starts nothing.
+TEST(PlayerTakeOver, AQueueThatEndedIsTakenOverSilentThoughTheRoomStillPlays) {
+    for (const bool formerMaster : {false, true}) {
+        PlayerHarness h;
+        if (formerMaster) {
+            // This device ended the queue, handed the role on, and gets it back.
+            h.build();
+            h.setRoom(PlayerHarness::makeRoom({uploadItem("a")}, "a"));
+            h.player->play();
+            h.deck().reportCompleted();
+            ASSERT_FALSE(h.deck().isPlaying());
+            auto handed = *h.room.value();
+            handed.masterConnId = "conn-other";
+            h.setRoom(handed);
+        } else {
+            mirrorAt(h, {uploadItem("a")}, 0);
+        }
+        RoomPlaybackSnapshot ended;
+        ended.playing = false;
+        ended.positionMs = 0;
+        h.roomPlayback.set(ended);
+        ASSERT_TRUE(h.room.value()->playing);
+        ASSERT_FALSE(h.state().playing);
+
+        promoteMe(h);
+        ASSERT_TRUE(h.player->isMaster());
+        EXPECT_FALSE(h.deck().isPlaying()) << (formerMaster ? "former master" : "mirror");
+        EXPECT_FALSE(h.state().playing) << (formerMaster ? "former master" : "mirror");
+        h.clock.advance(2'000);
+        ASSERT_FALSE(h.commands.pushes.empty());
+        EXPECT_FALSE(h.commands.pushes.back().playing);
+    }
+}
+
 TEST(PlayerTakeOver, AFormerMasterWhosePausedDeckHoldsTheFileGoesOnFromTheRoomsPosition) {
     PlayerHarness h;
     h.build();
