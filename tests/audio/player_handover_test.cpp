@@ -489,6 +489,39 @@ TEST(PlayerTakeOver, AVideoStartsOnThisDevicesPageAtTheRoomsPosition) {
     EXPECT_TRUE(h.state().playing);
 }
 
+// The role moves while the room is paused, or its queue has played to the
+// end: a streaming song waits where the room has it, and nothing of the
+// page's last video shows as it; play then starts the song from there.
+TEST(PlayerTakeOver, AStreamingSongTakenOverWhileSilentWaitsForPlay) {
+    for (const bool roomPlays : {false, true}) {
+        PlayerHarness h;
+        mirrorAt(h, {videoItem("a", "vid1")}, 30'000, roomPlays);
+        RoomPlaybackSnapshot silent;
+        silent.playing = false;
+        silent.positionMs = 30'000;
+        h.roomPlayback.set(silent);
+        promoteMe(h);
+        ASSERT_TRUE(h.player->isMaster());
+        EXPECT_TRUE(h.video.played.empty()) << roomPlays;
+        EXPECT_FALSE(h.state().playing) << roomPlays;
+        EXPECT_EQ(h.state().positionMs, 30'000) << roomPlays;
+
+        RemoteDriverState other;
+        other.ready = true;
+        other.playing = false;
+        other.positionMs = 95'000;
+        other.durationMs = 240'000;
+        h.video.report(other);
+        EXPECT_EQ(h.state().positionMs, 30'000) << roomPlays << ": the page's last video shows as this song";
+
+        h.player->play();
+        EXPECT_EQ(h.video.played, std::vector<std::string>{"vid1"}) << roomPlays;
+        EXPECT_EQ(count(h.video.calls, "seek:30000"), 1) << roomPlays;
+        EXPECT_EQ(count(h.video.calls, "resume"), 0) << roomPlays;
+        EXPECT_TRUE(h.state().playing) << roomPlays;
+    }
+}
+
 TEST(PlayerHandOver, LosingTheRoleSupersedesEveryPendingStart) {
     struct Case {
         const char* name;
