@@ -195,7 +195,10 @@ void PlayerController::watchRejoin() {
 
 PlayerController::LoadStart PlayerController::takeOverMaster(const Room& next) {
     LoadStart start;
-    start.playing = next.playing;
+    start.takenOver = true;
+    // The music goes on only if it was sounding: a queue that played to its
+    // end leaves the room's flag on while its last song waits at the start.
+    start.playing = next.playing && state_.playing;
     // Where the mirror has the music now is where the room is.
     start.atMs = state_.positionMs;
     const bool sameItem = state_.item && next.activeItemId && state_.item->id == *next.activeItemId;
@@ -210,7 +213,7 @@ PlayerController::LoadStart PlayerController::takeOverMaster(const Room& next) {
     // A former master's paused deck still holds the item: go on from the
     // room's position instead of opening it again.
     if (start.atMs > 0) deck_->seek(start.atMs);
-    if (next.playing) {
+    if (*start.playing) {
         expectedPlaying_.expect(true, now());
         update([](PlayerState& s) { s.playing = true; });
         deck_->play();
@@ -301,6 +304,7 @@ void PlayerController::onVideoChanged() {
     const bool hadPrevious = std::exchange(haveVideo_, true);
     if (ownVideoStartCall_) return;
     if (disposed_ || !isMaster_ || state_.support != PlaybackSupport::youtubeRemote) return;
+    if (pageLacksItemId_ && state_.item && state_.item->id == *pageLacksItemId_) return;
     const RemoteDriverState& next = lastVideo_;
     if (state_.loading && next.starting) {
         if (next.errorMessage) {
@@ -333,6 +337,7 @@ void PlayerController::onAppleMusicChanged() {
     const RemoteDriverState previous = std::exchange(lastAppleMusic_, d_.appleMusic.state());
     const bool hadPrevious = std::exchange(haveAppleMusic_, true);
     if (disposed_ || !isMaster_ || state_.support != PlaybackSupport::appleMusicRemote) return;
+    if (pageLacksItemId_ && state_.item && state_.item->id == *pageLacksItemId_) return;
     const RemoteDriverState& next = lastAppleMusic_;
     update([&](PlayerState& s) {
         s.playing = expectedPlaying_.resolve(next.playing, now());
@@ -369,6 +374,17 @@ QCoro::Task<> PlayerController::playMaster(QPointer<PlayerController> self) {
     if (FillerEngine* filler = self->spacer_.currentFiller();
         filler && filler->phase() == FillerPhase::leadIn)
         filler->resume();
+    if (self->state_.item && self->pageLacksItemId_ == self->state_.item->id) {
+        // Nothing of the item was started on this device's page: start it
+        // now, from where it stands (a missing video is looked up again).
+        PlayerLoadStart from;
+        from.playing = true;
+        from.atMs = self->state_.positionMs;
+        auto load = loadItem(self, *self->state_.item, from);
+        co_await load;
+        if (self) self->pushState();
+        co_return;
+    }
     const bool loadedHere = self->state_.item && self->loadedItemId_ == self->state_.item->id;
     switch (self->state_.support) {
         case PlaybackSupport::appleMusicRemote:

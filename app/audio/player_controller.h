@@ -37,6 +37,8 @@ class BeepPlayer;
 struct PlayerLoadStart {
     std::optional<bool> playing;
     std::int64_t atMs = 0;
+    // The master role moved to this device inside the room.
+    bool takenOver = false;
 };
 
 // The playback engine. On the room's master device it plays the active
@@ -266,7 +268,9 @@ private:
     std::int64_t resolvePosition(std::int64_t reported) override {
         return expectedPosition_.resolve(reported, now());
     }
-    std::shared_ptr<const RoomPlaybackSnapshot> lastReport() const override { return d_.roomPlayback.value(); }
+    std::shared_ptr<const RoomPlaybackSnapshot> lastReport() const override {
+        return d_.roomPlayback.value();
+    }
     // --- what the fade needs of the player -----------------------------------------------
     std::shared_ptr<const protocol::Room> fadeRoom() const override { return playbackRoom(); }
     void driveLeadIn(std::int64_t remainingMs, double level) override {
@@ -318,6 +322,12 @@ private:
     // page's report then still holds the last video's place and length,
     // which are nothing of the item being loaded.
     bool ownVideoStartCall_ = false;
+    // A streaming item loaded but not started here: no video was found for
+    // it, or the master role came to this device while the room was paused.
+    // The page still holds whatever played before, so its reports, its end
+    // and a resume are not this item's; play starts the item instead.
+    // Cleared by the next load.
+    std::optional<std::string> pageLacksItemId_;
     RemoteDriverState lastAppleMusic_;
     bool haveAppleMusic_ = false;
     TimerHandle firstRoomTimer_;

@@ -216,6 +216,7 @@ QCoro::Task<> PlayerController::loadItem(QPointer<PlayerController> self, QueueI
     self->endOfQueue_ = false;
     self->loadedItemId_ = item.id;
     self->loadedTrackKey_ = trackKeyOf(item);
+    self->pageLacksItemId_.reset();
     self->spacer_.forgetLeadIn();
     self->expectedSpeed_.clear();
     self->lastCuedKey_.reset();
@@ -236,6 +237,25 @@ QCoro::Task<> PlayerController::loadItem(QPointer<PlayerController> self, QueueI
         co_return;
     }
     const protocol::Track& track = *item.track;
+    if (start.takenOver && start.playing == false && !track.is<protocol::UploadTrack>()) {
+        // The role came here while the room was paused: nothing sounds yet.
+        // The item waits where the room has it; play starts it there.
+        const bool apple = track.is<protocol::AppleMusicTrack>() && self->d_.appleMusicConfigured &&
+                           self->d_.appleMusicConfigured() && self->d_.appleMusic.state().ready;
+        const bool sameItem = self->state_.item && self->state_.item->id == item.id;
+        const std::optional<std::int64_t> durationMs = sameItem ? self->state_.durationMs : std::nullopt;
+        self->stopDeck();
+        self->fade_.resetForItem();
+        PlayerState waiting = self->remoteState(
+            item, apple ? PlaybackSupport::appleMusicRemote : PlaybackSupport::youtubeRemote);
+        waiting.loading = false;
+        waiting.playing = false;
+        waiting.positionMs = at;
+        waiting.durationMs = durationMs;
+        self->setState(std::move(waiting));
+        self->pageLacksItemId_ = item.id;
+        co_return;
+    }
     if (track.is<protocol::UploadTrack>()) {
         auto load = loadUpload(self, item, gen, wasPlaying, at);
         co_await load;
@@ -317,6 +337,7 @@ QCoro::Task<> PlayerController::startResolvedVideo(QPointer<PlayerController> se
                                                    std::string title, std::int64_t startAtMs) {
     if (!videoId) {
         self->cancelVideoStart();
+        self->pageLacksItemId_ = item.id;
         self->update([&](PlayerState& s) {
             s.loading = false;
             s.playing = false;

@@ -342,7 +342,7 @@ TEST(PlayerLoading, ASongWithNoVideoFoundShowsNothingOfTheVideoBeforeIt) {
     for (const auto& next : {spotifyItem("b", "spotify:track:1"), appleMusicItem("b", "123")}) {
         PlayerHarness h;
         h.build();
-        h.setRoom(PlayerHarness::makeRoom({videoItem("a", "vid1"), next}, "a"));
+        h.setRoom(PlayerHarness::makeRoom({videoItem("a", "vid1"), next, videoItem("c", "vid2")}, "a"));
         RemoteDriverState played;
         played.ready = true;
         played.playing = true;
@@ -364,6 +364,34 @@ TEST(PlayerLoading, ASongWithNoVideoFoundShowsNothingOfTheVideoBeforeIt) {
             EXPECT_NE(push.positionMs, 63'000) << title << ": the mirrors were told the last video's place";
             EXPECT_NE(push.durationMs, 180'000) << title << ": the mirrors were told the last video's length";
         }
+
+        // The page goes on reporting the last video (its fade-out ends, it
+        // moves on): none of it is this song's, and the failure stays.
+        RemoteDriverState faded = played;
+        faded.playing = false;
+        faded.positionMs = 66'000;
+        h.video.report(faded);
+        faded.playing = true;
+        faded.positionMs = 179'800;
+        h.video.report(faded);
+        EXPECT_EQ(h.state().error,
+                  "No YouTube equivalent found for \"" + title + "\". Try a different track.");
+        EXPECT_FALSE(h.state().playing) << title;
+        EXPECT_EQ(h.state().positionMs, 0) << title;
+        EXPECT_NE(h.state().durationMs, 180'000) << title;
+        EXPECT_EQ(h.commands.selects, std::vector<std::string>{})
+            << title << ": the last video's end moved the queue";
+
+        // Play looks the song up again; it never resumes the last video
+        // under this song's name.
+        h.video.calls.clear();
+        h.player->play();
+        EXPECT_EQ(std::count(h.video.calls.begin(), h.video.calls.end(), "resume"), 0) << title;
+        EXPECT_FALSE(h.resolver.pending.empty()) << title << ": play asks for the song's video again";
+        while (!h.resolver.pending.empty()) h.resolver.answer(std::nullopt);
+        EXPECT_FALSE(h.state().playing) << title;
+        EXPECT_EQ(h.state().error,
+                  "No YouTube equivalent found for \"" + title + "\". Try a different track.");
     }
 }
 

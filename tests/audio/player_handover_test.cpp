@@ -362,6 +362,41 @@ TEST(PlayerTakeOver, ARoomThatIsPausedIsTakenOverPaused) {
     EXPECT_EQ(h.deck().opened.size(), 1);
 }
 
+// The queue played to its end: the room still says it plays, but the last
+// song went back to its start and waits. Moving the role on starts nothing.
+TEST(PlayerTakeOver, AQueueThatEndedIsTakenOverSilentThoughTheRoomStillPlays) {
+    for (const bool formerMaster : {false, true}) {
+        PlayerHarness h;
+        if (formerMaster) {
+            // This device ended the queue, handed the role on, and gets it back.
+            h.build();
+            h.setRoom(PlayerHarness::makeRoom({uploadItem("a")}, "a"));
+            h.player->play();
+            h.deck().reportCompleted();
+            ASSERT_FALSE(h.deck().isPlaying());
+            auto handed = *h.room.value();
+            handed.masterConnId = "conn-other";
+            h.setRoom(handed);
+        } else {
+            mirrorAt(h, {uploadItem("a")}, 0);
+        }
+        RoomPlaybackSnapshot ended;
+        ended.playing = false;
+        ended.positionMs = 0;
+        h.roomPlayback.set(ended);
+        ASSERT_TRUE(h.room.value()->playing);
+        ASSERT_FALSE(h.state().playing);
+
+        promoteMe(h);
+        ASSERT_TRUE(h.player->isMaster());
+        EXPECT_FALSE(h.deck().isPlaying()) << (formerMaster ? "former master" : "mirror");
+        EXPECT_FALSE(h.state().playing) << (formerMaster ? "former master" : "mirror");
+        h.clock.advance(2'000);
+        ASSERT_FALSE(h.commands.pushes.empty());
+        EXPECT_FALSE(h.commands.pushes.back().playing);
+    }
+}
+
 TEST(PlayerTakeOver, AFormerMasterWhosePausedDeckHoldsTheFileGoesOnFromTheRoomsPosition) {
     PlayerHarness h;
     h.build();
@@ -452,6 +487,39 @@ TEST(PlayerTakeOver, AVideoStartsOnThisDevicesPageAtTheRoomsPosition) {
     EXPECT_EQ(h.video.played, std::vector<std::string>{"vid1"});
     EXPECT_EQ(count(h.video.calls, "seek:30000"), 1);
     EXPECT_TRUE(h.state().playing);
+}
+
+// The role moves while the room is paused, or its queue has played to the
+// end: a streaming song waits where the room has it, and nothing of the
+// page's last video shows as it; play then starts the song from there.
+TEST(PlayerTakeOver, AStreamingSongTakenOverWhileSilentWaitsForPlay) {
+    for (const bool roomPlays : {false, true}) {
+        PlayerHarness h;
+        mirrorAt(h, {videoItem("a", "vid1")}, 30'000, roomPlays);
+        RoomPlaybackSnapshot silent;
+        silent.playing = false;
+        silent.positionMs = 30'000;
+        h.roomPlayback.set(silent);
+        promoteMe(h);
+        ASSERT_TRUE(h.player->isMaster());
+        EXPECT_TRUE(h.video.played.empty()) << roomPlays;
+        EXPECT_FALSE(h.state().playing) << roomPlays;
+        EXPECT_EQ(h.state().positionMs, 30'000) << roomPlays;
+
+        RemoteDriverState other;
+        other.ready = true;
+        other.playing = false;
+        other.positionMs = 95'000;
+        other.durationMs = 240'000;
+        h.video.report(other);
+        EXPECT_EQ(h.state().positionMs, 30'000) << roomPlays << ": the page's last video shows as this song";
+
+        h.player->play();
+        EXPECT_EQ(h.video.played, std::vector<std::string>{"vid1"}) << roomPlays;
+        EXPECT_EQ(count(h.video.calls, "seek:30000"), 1) << roomPlays;
+        EXPECT_EQ(count(h.video.calls, "resume"), 0) << roomPlays;
+        EXPECT_TRUE(h.state().playing) << roomPlays;
+    }
 }
 
 TEST(PlayerHandOver, LosingTheRoleSupersedesEveryPendingStart) {

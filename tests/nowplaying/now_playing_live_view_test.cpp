@@ -313,6 +313,19 @@ TEST_F(NowPlayingLiveView, ThePhonesExpandedPlayerOpensOnATapAndClosesWhenTheQue
     EXPECT_TRUE(shown.contains(QStringLiteral("Quizás, Quizás")))
         << shown.join(QStringLiteral(" / ")).toStdString();
     mirrorBar->view.screenshot("nowplaying-live-expanded-mirror");
+    // The keyboard goes with it: Tab walks the sheet's controls, not the
+    // bar under it.
+    {
+        auto* content = qobject_cast<QQuickItem*>(sheet()->property("contentItem").value<QObject*>());
+        ASSERT_NE(content, nullptr);
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(&window, Qt::Key_Tab);
+            QQuickItem* focused = window.activeFocusItem();
+            EXPECT_TRUE(focused && content->isAncestorOf(focused))
+                << "Tab " << i + 1 << " went to "
+                << (focused ? focused->metaObject()->className() : "nothing");
+        }
+    }
 
     master->roomCommands().clearQueue();
     EXPECT_TRUE(waitUntil([&] {

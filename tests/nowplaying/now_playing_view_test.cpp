@@ -14,11 +14,13 @@
 #include <QBuffer>
 #include <QImage>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace korvanta::nowplaying {
 namespace {
@@ -121,6 +123,85 @@ TEST_P(NowPlayingViewTable, ShowsItsLayout) {
         EXPECT_TRUE(shown.contains(text))
             << text.toStdString() << " not among " << shown.join(QStringLiteral(" / ")).toStdString();
     harness.screenshot(c.shot);
+}
+
+// Where the keyboard is: the ring the kit draws, or the halo the style's
+// slider draws round its handle.
+bool showsFocus(QQuickItem* focused) {
+    if (focused->inherits("QQuickSlider")) return true;
+    std::function<bool(QQuickItem*)> ringUnder = [&](QQuickItem* at) {
+        for (QQuickItem* child : at->childItems())
+            if ((child->isVisible() && child->property("controlRadius").isValid()) || ringUnder(child))
+                return true;
+        return false;
+    };
+    return ringUnder(focused);
+}
+
+// Tab from the window's start round the view's controls: each stop inside
+// the view must show where the keyboard is. Gives the stops in order.
+std::vector<QQuickItem*> walkTabStops(test::ScreenHarness& harness, QQuickItem* view) {
+    (void)harness.window().grabWindow();
+    harness.window().contentItem()->forceActiveFocus();
+    std::vector<QQuickItem*> stops;
+    for (int i = 0; i < 30; ++i) {
+        harness.key(Qt::Key_Tab);
+        QQuickItem* focused = harness.window().activeFocusItem();
+        if (!focused || !view->isAncestorOf(focused)) continue;
+        if (std::find(stops.begin(), stops.end(), focused) != stops.end()) break;
+        stops.push_back(focused);
+        EXPECT_TRUE(showsFocus(focused))
+            << "no ring on stop " << stops.size() << " (" << focused->metaObject()->className() << " "
+            << focused->objectName().toStdString() << ")";
+    }
+    return stops;
+}
+
+// Tab walks the bar's controls (every layout, a break too) and each stop
+// shows where the keyboard is.
+TEST_P(NowPlayingViewTable, EveryTabStopShowsItsRing) {
+    const auto& c = GetParam();
+    Player player;
+    test::ScreenHarness harness(c.width, c.height);
+    QQuickItem* bar = harness.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.NowPlaying
+        NowPlayingBar { x: 12; y: 12; width: parent.width - 24 }
+    )"),
+                                   {{"vm", QVariant::fromValue<QObject*>(&player.vm)},
+                                    {"embedded", c.embedded},
+                                    {"compact", c.compact},
+                                    {"windowWidth", c.width}});
+    ASSERT_NE(bar, nullptr);
+    player.state.set(c.state);
+    EXPECT_FALSE(walkTabStops(harness, bar).empty()) << "Tab reaches the bar";
+}
+
+// On a phone-sized window the keyboard opens the full player as a tap does:
+// the mini player is a stop of its own and Enter opens it.
+TEST(NowPlayingViewTest, EnterOnThePhoneMiniPlayerOpensTheFullPlayer) {
+    for (const PlayerState& state : {songState(), gap(false, true, false)}) {
+        Player player;
+        test::ScreenHarness harness(390, 120);
+        QQuickItem* bar =
+            harness.load(QStringLiteral(R"(
+            import QtQuick
+            import Korvanta.NowPlaying
+            NowPlayingBar { x: 12; y: 12; width: parent.width - 24 }
+        )"),
+                         {{"vm", QVariant::fromValue<QObject*>(&player.vm)}, {"windowWidth", 390}});
+        ASSERT_NE(bar, nullptr);
+        player.state.set(state);
+        QSignalSpy opened(bar, SIGNAL(openExpanded()));
+        const auto stops = walkTabStops(harness, bar);
+        const auto area = std::find_if(stops.begin(), stops.end(), [](QQuickItem* stop) {
+            return stop->objectName() == QStringLiteral("openPlayerArea");
+        });
+        ASSERT_NE(area, stops.end()) << "Tab reaches the mini player";
+        (*area)->forceActiveFocus();
+        harness.key(Qt::Key_Return);
+        EXPECT_EQ(opened.count(), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -634,6 +715,17 @@ TEST_F(ExpandedPlayerViewTest, ANarrowWindowScrollsToTheFootnote) {
         }
         harness.screenshot(c.shot);
     }
+}
+
+// The sheet's controls, a song's and a gap's, each show the ring when Tab
+// reaches them.
+TEST_F(ExpandedPlayerViewTest, EveryTabStopShowsItsRing) {
+    player.state.set(songState());
+    QQuickItem* sheet = load();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_GE(walkTabStops(harness, sheet).size(), 4u) << "collapse, transport, speed";
+    player.state.set(gap(false, true, false));
+    EXPECT_GE(walkTabStops(harness, sheet).size(), 3u) << "collapse, transport";
 }
 
 // The sheet's song shows the tempo badge (the number over "BPM") and a

@@ -241,6 +241,12 @@ TEST_F(YouTubeWebViewsTest, EarlySignInOpensTheAccountPageInTheOverlay) {
         10000));
     ASSERT_TRUE(test::waitForFrame(*window));
     KORVANTA_SAVE_SCREENSHOT(*window, "youtube_signin_overlay");
+    // The keyboard is in the page: what is typed goes to its sign-in form,
+    // not to the app hidden under the barrier.
+    EXPECT_TRUE(waitUntil([&] {
+        QQuickItem* focused = window->activeFocusItem();
+        return focused && (focused == view || view->isAncestorOf(focused));
+    })) << (window->activeFocusItem() ? window->activeFocusItem()->metaObject()->className() : "nothing");
 
     // A tap on the barrier does not close it; "Done" does.
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(4, window->height() - 4));

@@ -13,6 +13,9 @@ AppPopup {
 
     objectName: "expandedPlayer"
     modal: true
+    // The keyboard goes into the sheet while it is open: Tab walks its
+    // controls, not the room hidden under the scrim.
+    focus: true
     padding: 0
     x: 0
     y: sheetPlace.sheetTop

@@ -507,9 +507,17 @@ Item {
     // The phone forms' touch area: a tap that no inner button takes, or a
     // quick upward fling, opens the expanded player.
     component OpenPlayerArea: Item {
+        id: openArea
+        objectName: "openPlayerArea"
         implicitHeight: 52
         Accessible.role: Accessible.Button
         Accessible.name: "Open full-screen player"
+        // The keyboard opens it too: a stop of its own, ringed, that Enter
+        // opens as a tap does.
+        activeFocusOnTab: true
+        Keys.onReturnPressed: (event) => { bar.openExpanded(); event.accepted = true }
+        Keys.onEnterPressed: (event) => { bar.openExpanded(); event.accepted = true }
+        FocusRing { visible: openArea.activeFocus; controlRadius: 8 }
         TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: bar.openExpanded() }
         DragHandler {
             target: null

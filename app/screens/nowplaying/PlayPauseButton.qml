@@ -24,6 +24,9 @@ AbstractButton {
         text: button.vm.playPauseTooltip
     }
     onClicked: vm.togglePlayPause()
+    // As the kit's buttons: Enter presses it too.
+    Keys.onReturnPressed: (event) => { button.clicked(); event.accepted = true }
+    Keys.onEnterPressed: (event) => { button.clicked(); event.accepted = true }
     background: Item {
         // The glow: rings of falling opacity that the software renderer draws too.
         Repeater {
@@ -42,6 +45,10 @@ AbstractButton {
             anchors.fill: parent
             radius: width / 2
             color: button.enabled ? Theme.primary : Theme.surfaceContainerHighest
+        }
+        FocusRing {
+            visible: button.visualFocus
+            controlRadius: parent.width / 2
         }
     }
     contentItem: Icon {

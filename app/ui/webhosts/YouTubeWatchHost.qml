@@ -58,6 +58,9 @@ Item {
                 anchors.fill: parent
                 enabled: host.hosts.overlayShown
                 activeFocusOnPress: host.hosts.overlayShown
+                // The keyboard goes into the page while it is the sign-in
+                // overlay: typing fills its form, not the app under the barrier.
+                onEnabledChanged: if (enabled) forceActiveFocus()
                 profile: watchProfile
                 webChannel: channel
                 webChannelWorld: host.hosts.scriptWorld
@@ -90,6 +93,7 @@ Item {
                     }];
                     url = "about:blank";
                     controller.viewCreated(watchProfile, host.hosts.videoSiteOrigin);
+                    if (enabled) forceActiveFocus()
                 }
             }
         }

@@ -86,8 +86,10 @@ int main(int argc, char** argv) {
     }
 
     korvanta::testing::TestServer server;
-    korvanta::testing::TestServerBlobs blobs(server);
     korvanta::testing::TestServerRest rest(server);
+    // Files uploaded by hand play back like the seeded ones.
+    korvanta::testing::TestServerBlobs blobs(server,
+                                             [&rest] { return korvanta::testing::uploadedBytes(rest); });
     korvanta::testing::TestServerArtwork artwork(server);
     if (parser.isSet(demoOption)) {
         korvanta::testing::seedDemoLibrary(server, blobs, &artwork);
