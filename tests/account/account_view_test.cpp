@@ -494,6 +494,47 @@ TEST_F(SharingPageTest, ChoosingAFolderLevelShowsTheServersAnswer) {
     }
 }
 
+// A room name wider than the page wraps in the room section's title; the
+// section's boxes keep to the page instead of running off its right edge.
+TEST_F(SharingPageTest, ALongRoomNameKeepsTheRoomSectionInsideThePage) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    const std::string name =
+        "<i>Saturday</i> open practice for every class of the school, beginners to champions, in the big hall";
+    ASSERT_TRUE(anna->createRoom(name));
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("modeOption3"))); }));
+    QQuickItem* list = visual(QStringLiteral("sharingList"));
+    ASSERT_NE(list, nullptr);
+    const auto keepsInside = [&] {
+        (void)harness.window().grabWindow();  // lays the page out as a frame would
+        const double pageRight = list->mapToScene(QPointF(list->width(), 0)).x();
+        for (const char* item : {"roomSectionTitle", "modeOption0", "modeOption3"}) {
+            SCOPED_TRACE(item);
+            QQuickItem* shownItem = visual(QLatin1String(item));
+            ASSERT_NE(shownItem, nullptr);
+            EXPECT_LE(shownItem->mapToScene(QPointF(shownItem->width(), 0)).x(), pageRight + 1.0);
+        }
+    };
+    keepsInside();
+    // And in a phone-wide window.
+    harness.window().resize(400, 1100);
+    ASSERT_TRUE(waitUntil([&] { return list->width() < 400; }));
+    keepsInside();
+    EXPECT_EQ(visual(QStringLiteral("roomSectionTitle"))->property("text").toString(),
+              QStringLiteral("In this room: ") + QString::fromStdString(name));
+    EXPECT_GT(visual(QStringLiteral("roomSectionTitle"))->property("lineCount").toInt(), 1) << "the whole name, wrapped";
+    // The whole-library choice's edit switch and its line stay inside too.
+    ASSERT_TRUE(waitUntil([&] { return visual(QStringLiteral("scopeOption1"))->isEnabled(); }));
+    harness.click(visual(QStringLiteral("scopeOption1")));
+    ASSERT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("scopeOptionWriteHelp1"))); }));
+    (void)harness.window().grabWindow();
+    QQuickItem* writeHelp = visual(QStringLiteral("scopeOptionWriteHelp1"));
+    EXPECT_LE(writeHelp->mapToScene(QPointF(writeHelp->width(), 0)).x(),
+              list->mapToScene(QPointF(list->width(), 0)).x() + 1.0);
+    EXPECT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("modeOption3"))); }));
+    harness.screenshot("sharing-long-room-name");
+}
+
 TEST_F(SharingPageTest, SignedOutSaysSoAndSigningInLoads) {
     QQuickItem* page = load();
     ASSERT_NE(page, nullptr);

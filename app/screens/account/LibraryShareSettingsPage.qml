@@ -136,8 +136,10 @@ AppPage {
                     ColumnLayout {
                         visible: box.current === box.writeUnder && modelData.value === box.writeUnder
                         Layout.leftMargin: 48
+                        Layout.rightMargin: 12
+                        Layout.fillWidth: true
                         Switch { text: "Allow others to edit"; checked: box.writeOn; enabled: !box.busy; onToggled: box.writeToggled(checked) }
-                        AppText { visible: box.writeSubtitle.length > 0; text: box.writeSubtitle; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                        AppText { objectName: box.optionName + "WriteHelp" + modelData.value; visible: box.writeSubtitle.length > 0; Layout.fillWidth: true; wrapMode: Text.Wrap; text: box.writeSubtitle; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
                     }
                 }
             }
@@ -181,9 +183,11 @@ AppPage {
         spacing: 8
         Rectangle { Layout.fillWidth: true; height: 1; color: Theme.outlineVariant }
         BusyIndicator { visible: section.section.loading; running: visible; Layout.topMargin: 12; Layout.bottomMargin: 12 }
-        AppText { visible: section.section.loadError.length > 0; text: section.section.loadError; color: Theme.error }
-        AppText { objectName: "roomSectionTitle"; visible: !section.section.loading; text: section.section.title; font.bold: true }
-        AppText { visible: !section.section.loading; text: "Override your profile default just for this room."; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+        // The room's name is anyone's text: it wraps inside the page rather
+        // than widening the section past it.
+        AppText { visible: section.section.loadError.length > 0; Layout.fillWidth: true; wrapMode: Text.Wrap; text: section.section.loadError; color: Theme.error }
+        AppText { objectName: "roomSectionTitle"; visible: !section.section.loading; Layout.fillWidth: true; wrapMode: Text.Wrap; text: section.section.title; font.bold: true }
+        AppText { visible: !section.section.loading; Layout.fillWidth: true; wrapMode: Text.Wrap; text: "Override your profile default just for this room."; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
         OptionBox {
             optionName: "modeOption"
             visible: section.section.optionsShown
@@ -208,7 +212,7 @@ AppPage {
             busy: section.section.busy
             onLevelChosen: (folderId, level) => section.section.setFolderLevel(folderId, level)
         }
-        AppText { visible: section.section.errorText.length > 0; text: section.section.errorText; color: Theme.error }
+        AppText { visible: section.section.errorText.length > 0; Layout.fillWidth: true; wrapMode: Text.Wrap; text: section.section.errorText; color: Theme.error }
     }
 
     // One folder and its three levels.
