@@ -313,6 +313,36 @@ TEST_F(RoomDialogsTest, TheRoomInfoDialogClosesOnItsTimer) {
     EXPECT_TRUE(gone("roomInfoDialog"));
 }
 
+// A room named at length: the information dialog keeps its own width and
+// the name wraps in its title, rather than the title widening the dialog
+// across the window.
+TEST_F(RoomDialogsTest, ALongRoomNameWrapsInTheRoomInfoDialogsTitle) {
+    ben = std::make_unique<SignedInApp>(server);
+    ASSERT_TRUE(ben->signIn(QStringLiteral("Ben")));
+    const std::string name =
+        "<b>Saturday</b> open practice for every class of the school, beginners to champions, in the big hall";
+    ASSERT_TRUE(ben->createRoom(name));
+    anna->client.roomCommands().joinRoom(ben->roomId());
+    ASSERT_TRUE(waitUntil([&] { return anna->roomId() == ben->roomId(); }));
+
+    open("openRoomInfo");
+    ASSERT_TRUE(isShown("roomInfoDialog"));
+    auto* dialog = qobject_cast<QQuickItem*>(popup("roomInfoDialog")->property("contentItem").value<QObject*>());
+    ASSERT_NE(dialog, nullptr);
+    (void)harness.window().grabWindow();
+    QQuickItem* frame = dialog->parentItem();
+    ASSERT_NE(frame, nullptr);
+    // An 800 px window gives a 320 px box, with the dialog's own 24 px at
+    // each side.
+    EXPECT_LE(frame->width(), 320 + 2 * 24 + 1.0);
+    QQuickItem* title = visual(QStringLiteral("dialogTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), QString::fromStdString(name));
+    EXPECT_GT(title->property("lineCount").toInt(), 1) << "the whole name, wrapped";
+    EXPECT_LE(title->mapToScene(QPointF(title->width(), 0)).x(), frame->mapToScene(QPointF(frame->width(), 0)).x());
+    harness.screenshot("room-info-long-name");
+}
+
 // The voice dialog asks the server, shows the plan it got, and running the
 // plan pauses the room and closes the dialog.
 TEST_F(RoomDialogsTest, TheVoiceDialogShowsThePlanAndRunsIt) {
