@@ -122,6 +122,51 @@ TEST_F(AccountViewsTest, TheRoomPaneFollowsMembersJoiningAndLeaving) {
     EXPECT_FALSE(shown(findIn(host, QStringLiteral("roomActionsTop"))));
 }
 
+// In a short window the invite and the room actions lie below the fold: Tab
+// onto them scrolls the pane to them, and back up again, so the keyboard's
+// place is always in sight.
+TEST_F(AccountViewsTest, TabScrollsThePaneToTheFocusedControl) {
+    test::ScreenHarness harness(800, 420);
+    QQuickItem* host = harness.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.Account
+        Item {
+            required property QtObject vms
+            anchors.fill: parent
+            RoomPane { id: pane; anchors.fill: parent; windowWidth: Window.width; vm: parent.vms.roomPane(pane) }
+        }
+    )"),
+                                    {{"vms", QVariant::fromValue(factory())}});
+    ASSERT_NE(host, nullptr);
+    QQuickItem* scroll = findIn(host, QStringLiteral("roomPaneScroll"));
+    ASSERT_NE(scroll, nullptr);
+    (void)harness.window().grabWindow();  // laid out, as the first frame does
+    const auto inSight = [&](QQuickItem* item) {
+        const QRectF box = item->mapRectToItem(scroll, QRectF(0, 0, item->width(), item->height()));
+        return box.top() >= -1 && box.bottom() <= scroll->height() + 1;
+    };
+    QQuickItem* menu = findIn(host, QStringLiteral("memberMenuButton"));
+    ASSERT_NE(menu, nullptr);
+    menu->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(inSight(menu));
+
+    for (const char* name : {"copyRoomId", "paneCloseRoom"}) {
+        SCOPED_TRACE(name);
+        for (int press = 0; press < 8 && harness.window().activeFocusItem()->objectName() != QLatin1String(name);
+             ++press)
+            harness.key(Qt::Key_Tab);
+        QQuickItem* focused = harness.window().activeFocusItem();
+        ASSERT_EQ(focused->objectName(), QLatin1String(name));
+        EXPECT_TRUE(waitUntil([&] { return inSight(focused); })) << "Tab left it out of sight";
+    }
+    harness.screenshot("room-pane-tab-to-close");
+    harness.key(Qt::Key_Tab, Qt::ShiftModifier);
+    harness.key(Qt::Key_Tab, Qt::ShiftModifier);
+    harness.key(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(harness.window().activeFocusItem(), menu) << "back to the member's menu";
+    EXPECT_TRUE(waitUntil([&] { return inSight(menu); })) << "Shift+Tab left it out of sight";
+}
+
 // The room's dialogs as the app bar opens them, on the home screen's model.
 class RoomDialogsTest : public AccountViewsTest {
 protected:

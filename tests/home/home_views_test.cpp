@@ -192,6 +192,26 @@ TEST_F(HomeViewsTest, TheSignInFormCompilesOnlyWhatItShows) {
     EXPECT_TRUE(item("displayNameField")) << "once opened they are kept";
 }
 
+// A short window: the opened form runs below the fold, and Tab onto its last
+// button scrolls the form to it, so the keyboard's place stays in sight.
+TEST_F(HomeViewsTest, TabScrollsTheSignInFormToTheFocusedButton) {
+    load(1280, 420);
+    ASSERT_TRUE(shows("connectForm"));
+    click("advancedToggle");
+    ASSERT_TRUE(showsSoon("displayNameField"));
+    (void)window->grabWindow();
+    QQuickItem* dev = item("devButton");
+    ASSERT_NE(dev, nullptr);
+    item("displayNameField")->forceActiveFocus(Qt::TabFocusReason);
+    for (int press = 0; press < 4 && window->activeFocusItem() != dev; ++press) QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_EQ(window->activeFocusItem(), dev);
+    EXPECT_TRUE(waitUntil([&] {
+        const QRectF box = dev->mapRectToScene(QRectF(0, 0, dev->width(), dev->height()));
+        return box.top() >= 0 && box.bottom() <= window->height();
+    })) << "Tab left the button out of sight";
+    view->screenshot(QStringLiteral("sign-in-short-window-dev-button-focused"));
+}
+
 #if defined(__linux__)
 // The libraries this process has loaded from under `folder`, each by its
 // real path.

@@ -39,6 +39,7 @@ AppPage {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
+        FocusInView { flickable: pageList }
         model: page.vm.folderListShown ? page.vm.folders : null
         header: ColumnLayout {
             width: pageList.width

@@ -83,9 +83,11 @@ AppPage {
     }
 
     Flickable {
+        id: pageView
         anchors.fill: parent
         contentHeight: list.implicitHeight + 32
         clip: true
+        FocusInView { flickable: pageView }
         ColumnLayout {
             id: list
             x: 16
