@@ -101,15 +101,25 @@ AppPage {
                 implicitHeight: errorText.implicitHeight + 16
                 radius: 6
                 color: Theme.errorContainer
-                AppText {
+                // Selectable: when the browser would not open, the line
+                // carries the address for the user to copy.
+                TextEdit {
                     id: errorText
+                    objectName: "linkedAccountsErrorText"
                     anchors.fill: parent
                     anchors.leftMargin: 12
                     anchors.rightMargin: 12
                     anchors.topMargin: 8
-                    wrapMode: Text.Wrap
+                    readOnly: true
+                    selectByMouse: true
+                    textFormat: TextEdit.PlainText
+                    wrapMode: TextEdit.Wrap
                     text: root.accounts.error
                     color: Theme.onErrorContainer
+                    selectionColor: Theme.primary
+                    selectedTextColor: Theme.onPrimary
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.bodyMedium
                 }
             }
             Tile {
