@@ -421,6 +421,18 @@ TEST_F(RoomDialogsTest, TheTranscriptFieldSendsOnEitherEnter) {
     EXPECT_EQ(field->property("text").toString(), QStringLiteral("pause"));
 }
 
+// What the user types as the dialog opens is the command: the field has the
+// keyboard, so no keystroke (a space among them) lands anywhere else.
+TEST_F(RoomDialogsTest, TheTranscriptFieldHasTheKeyboardAsTheDialogOpens) {
+    open("openAiCommand");
+    ASSERT_TRUE(isShown("aiCommandDialog"));
+    QQuickItem* field = visual(QStringLiteral("transcriptField"));
+    ASSERT_NE(field, nullptr);
+    harness.type(QStringLiteral("pause now"));
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("pause now"));
+    EXPECT_TRUE(field->hasActiveFocus());
+}
+
 // Tab leaves the transcript field for the dialog's buttons and Shift+Tab
 // comes back: the field takes no tab characters, so the keyboard is not
 // caught in it.
