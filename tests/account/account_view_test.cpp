@@ -316,6 +316,32 @@ TEST_F(RoomDialogsTest, TheMembersDialogKeepsItsRoomAndAMasterChoiceClosesIt) {
     EXPECT_TRUE(visual(benRow)) << "the row stays until the dialog closes";
 }
 
+// More members than the window has room for: the list scrolls inside the
+// dialog, under its title and above its actions, and its last row can be
+// reached, rather than running on under the buttons.
+TEST_F(RoomDialogsTest, AMembersListTallerThanTheWindowScrollsInsideTheDialog) {
+    benJoins();
+    open("openMembers");
+    ASSERT_TRUE(isShown("membersDialog"));
+    harness.window().resize(800, 250);
+    QQuickItem* list = qobject_cast<QQuickItem*>(popup("membersDialog")->property("contentItem").value<QObject*>());
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return list->height() > 0 && list->height() < list->property("contentHeight").toReal(); }))
+        << "the window leaves the list less room than its rows take";
+    (void)harness.window().grabWindow();
+    QQuickItem* footer = visual(QStringLiteral("dialogFooter"));
+    ASSERT_NE(footer, nullptr);
+    const auto bottomOf = [](QQuickItem* at) { return at->mapToScene(QPointF(0, at->height())).y(); };
+    EXPECT_LE(bottomOf(list), footer->mapToScene(QPointF(0, 0)).y() + 1.0);
+    EXPECT_TRUE(list->clip()) << "rows scrolled out are not drawn over the title or the actions";
+    EXPECT_TRUE(list->property("interactive").toBool()) << "the list can be scrolled";
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    QQuickItem* benRow = visual(QStringLiteral("memberRow-") + ben->connId());
+    ASSERT_NE(benRow, nullptr);
+    EXPECT_LE(bottomOf(benRow), bottomOf(list) + 1.0) << "the last row can be brought into view";
+    harness.screenshot("members-dialog-short-window");
+}
+
 // Each popup's model belongs to it: made with it, on the route stack while
 // it shows, and gone with it.
 TEST_F(RoomDialogsTest, APopupsModelGoesWithIt) {
