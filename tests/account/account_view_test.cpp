@@ -414,6 +414,35 @@ TEST_F(RoomDialogsTest, ALongRoomNameWrapsInTheRoomInfoDialogsTitle) {
     harness.screenshot("room-info-long-name");
 }
 
+// In a window shorter than the invite, the invite scrolls between the title
+// and "Close": the server line can be reached, nothing runs under the
+// button, and a press on the invite still keeps the dialog open.
+TEST_F(RoomDialogsTest, TheRoomInfoDialogScrollsInAShortWindow) {
+    open("openRoomInfo");
+    ASSERT_TRUE(isShown("roomInfoDialog"));
+    harness.window().resize(800, 300);
+    QQuickItem* view = qobject_cast<QQuickItem*>(popup("roomInfoDialog")->property("contentItem").value<QObject*>());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return view->height() > 0 && view->height() < view->property("contentHeight").toReal(); }));
+    (void)harness.window().grabWindow();
+    const auto bottomOf = [](QQuickItem* at) { return at->mapToScene(QPointF(0, at->height())).y(); };
+    QQuickItem* footer = visual(QStringLiteral("dialogFooter"));
+    ASSERT_NE(footer, nullptr);
+    EXPECT_LE(bottomOf(view), footer->mapToScene(QPointF(0, 0)).y() + 1.0);
+    EXPECT_TRUE(view->clip());
+    EXPECT_TRUE(view->property("interactive").toBool());
+    view->setProperty("contentY", view->property("contentHeight").toReal() - view->height());
+    QQuickItem* server = visual(QStringLiteral("serverText"));
+    ASSERT_NE(server, nullptr);
+    EXPECT_LE(bottomOf(server), bottomOf(view) + 1.0) << "the server line can be brought into view";
+    harness.screenshot("room-info-short-window");
+
+    anna->client.clock->advance(9'000);
+    harness.clickAt(view->mapToScene(QPointF(view->width() / 2, view->height() / 2)).toPoint());
+    anna->client.clock->advance(9'000);
+    EXPECT_TRUE(popup("roomInfoDialog")->property("visible").toBool()) << "the press started the 10 s anew";
+}
+
 // The voice dialog asks the server, shows the plan it got, and running the
 // plan pauses the room and closes the dialog.
 TEST_F(RoomDialogsTest, TheVoiceDialogShowsThePlanAndRunsIt) {
