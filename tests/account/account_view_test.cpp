@@ -273,6 +273,31 @@ TEST_F(RoomDialogsTest, ARoomWideActionAsksAndTheMembersDialogClosesOnlyAfterAYe
     EXPECT_TRUE(waitUntil([&] { return anna->roomId().empty(); })) << "the room was closed";
 }
 
+// A room-wide question is about the room it was asked in: when another
+// device puts Anna out of the room while she is asked, the question goes
+// unanswered and nothing is sent for a room she is no longer in.
+TEST_F(RoomDialogsTest, ARoomWideQuestionClosesWhenTheRoomIsGone) {
+    benJoins();
+    for (const char* action : {"membersDisconnectOthers", "membersCloseRoom"}) {
+        SCOPED_TRACE(action);
+        if (anna->roomId().empty()) {
+            anna->client.roomCommands().joinRoom(ben->roomId());
+            ASSERT_TRUE(waitUntil([&] { return anna->roomId() == ben->roomId(); }));
+        }
+        open("openMembers");
+        ASSERT_TRUE(isShown("membersDialog"));
+        click(QString::fromLatin1(action));
+        ASSERT_TRUE(isShown("confirmDialog"));
+        ben->client.roomCommands().disconnectMember(anna->connId().toStdString());
+        ASSERT_TRUE(waitUntil([&] { return anna->roomId().empty(); }));
+        EXPECT_TRUE(gone("confirmDialog")) << "the question went with the room";
+        QMetaObject::invokeMethod(popup("membersDialog"), "close");
+        ASSERT_TRUE(gone("membersDialog"));
+    }
+    EXPECT_EQ(framesFromAnna("disconnect_others"), 0);
+    EXPECT_EQ(framesFromAnna("close_room"), 0);
+}
+
 // The dialog opened with the room as it was: Ben leaving keeps his row
 // until the dialog closes; making him master from his menu closes it.
 TEST_F(RoomDialogsTest, TheMembersDialogKeepsItsRoomAndAMasterChoiceClosesIt) {
