@@ -702,6 +702,38 @@ TEST_F(SharingPageTest, ALongRoomNameKeepsTheRoomSectionInsideThePage) {
     harness.screenshot("sharing-long-room-name");
 }
 
+// A choice the server refuses leaves the page showing what is stored: one
+// option chosen, the old one, and the refusal under the list.
+TEST_F(SharingPageTest, ARefusedChoiceLeavesTheStoredOptionChosen) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    ASSERT_TRUE(anna->createRoom("Tango"));
+    ASSERT_TRUE(load());
+    const auto option = [&](int value) { return visual(QStringLiteral("scopeOption") + QString::number(value)); };
+    ASSERT_TRUE(waitUntil([&] { return shown(option(1)) && option(1)->isEnabled(); }));
+    ASSERT_TRUE(option(0)->property("checked").toBool());
+    server.scriptReply(QStringLiteral("PATCH"), QStringLiteral("/api/library/share-settings/default"), 403,
+                       "Locked by admin");
+    harness.click(option(1));
+    ASSERT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("errorText"))) && option(1)->isEnabled(); }));
+    EXPECT_TRUE(option(0)->property("checked").toBool()) << "the stored choice";
+    EXPECT_FALSE(option(1)->property("checked").toBool()) << "the refused one is not shown as chosen";
+    EXPECT_FALSE(option(2)->property("checked").toBool());
+    harness.screenshot("sharing-refused-choice");
+
+    // So does a refused edit switch.
+    server.clearScriptedReplies();
+    harness.click(option(1));
+    ASSERT_TRUE(waitUntil([&] { return option(1)->property("checked").toBool() && option(1)->isEnabled(); }));
+    QQuickItem* write = visual(QStringLiteral("scopeOptionWrite1"));
+    ASSERT_TRUE(write && shown(write));
+    ASSERT_FALSE(write->property("checked").toBool());
+    server.scriptReply(QStringLiteral("PATCH"), QStringLiteral("/api/library/share-settings/default"), 403,
+                       "Locked by admin");
+    harness.click(write);
+    ASSERT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("errorText"))) && write->isEnabled(); }));
+    EXPECT_FALSE(write->property("checked").toBool()) << "the refused switch is not shown as on";
+}
+
 TEST_F(SharingPageTest, SignedOutSaysSoAndSigningInLoads) {
     QQuickItem* page = load();
     ASSERT_NE(page, nullptr);

@@ -130,7 +130,13 @@ AppPage {
                         checked: box.current === modelData.value
                         enabled: !box.busy
                         text: modelData.title
-                        onClicked: box.chosen(modelData.value)
+                        // The press checks the button and so ends its binding;
+                        // it is put back, so the page shows what the server
+                        // holds, a refused choice included.
+                        onClicked: {
+                            box.chosen(modelData.value)
+                            checked = Qt.binding(() => box.current === modelData.value)
+                        }
                     }
                     // Under its title, against it: the radio's touch height leaves a band under the label.
                     AppText { objectName: box.optionName + "Help" + modelData.value; Layout.topMargin: -12; Layout.leftMargin: choice.contentItem.x; Layout.rightMargin: 12; Layout.bottomMargin: 8; Layout.fillWidth: true; wrapMode: Text.Wrap; text: modelData.subtitle; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
@@ -139,7 +145,17 @@ AppPage {
                         Layout.leftMargin: 48
                         Layout.rightMargin: 12
                         Layout.fillWidth: true
-                        Switch { text: "Allow others to edit"; checked: box.writeOn; enabled: !box.busy; onToggled: box.writeToggled(checked) }
+                        Switch {
+                            objectName: box.optionName + "Write" + modelData.value
+                            text: "Allow others to edit"
+                            checked: box.writeOn
+                            enabled: !box.busy
+                            // As the choices above: back to what the server holds.
+                            onToggled: {
+                                box.writeToggled(checked)
+                                checked = Qt.binding(() => box.writeOn)
+                            }
+                        }
                         AppText { objectName: box.optionName + "WriteHelp" + modelData.value; visible: box.writeSubtitle.length > 0; Layout.fillWidth: true; wrapMode: Text.Wrap; text: box.writeSubtitle; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
                     }
                 }
