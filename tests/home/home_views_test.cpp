@@ -534,6 +534,26 @@ TEST_F(HomeViewsTest, TheRoomFollowsItsMembersAndTheWindow) {
     EXPECT_FALSE(shows("footerSlot"));
 }
 
+// In a phone-wide window each tile's button stays inside its tile: the
+// tile's name wraps rather than pushing the button past the edge.
+TEST_F(HomeViewsTest, TheLinkedAccountsTilesKeepTheirButtonsInsideANarrowWindow) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(400, 700, true);
+    ASSERT_TRUE(showsSoon("lobby"));
+    ASSERT_NE(openFromProfile("openLinkedAccounts", "linkedAccountsPage"), nullptr);
+    ASSERT_TRUE(showsSoon("youtubeTile"));
+    (void)window->grabWindow();
+    for (const char* name : {"spotifyTile", "youtubeTile"}) {
+        SCOPED_TRACE(name);
+        QQuickItem* tile = item(name);
+        QQuickItem* button = test::findVisual(tile, QStringLiteral("tileButton"));
+        ASSERT_TRUE(tile && button);
+        EXPECT_LE(button->mapToScene(QPointF(button->width(), 0)).x(),
+                  tile->mapToScene(QPointF(tile->width(), 0)).x() - 8);
+    }
+    shoot("linked-accounts-400");
+}
+
 // The page opens as a page of its own; a push of the server turns its tile.
 // Each tile's badge is drawn in a font that has its glyph, on every
 // platform: no brand mark that only one vendor's fonts carry.

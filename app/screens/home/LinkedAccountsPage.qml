@@ -62,7 +62,8 @@ AppPage {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                AppText { text: tile.name; font.pixelSize: Theme.titleMedium }
+                // Wraps in a narrow window, leaving the button its room.
+                AppText { Layout.fillWidth: true; text: tile.name; wrapMode: Text.Wrap; font.pixelSize: Theme.titleMedium }
                 AppText {
                     Layout.fillWidth: true
                     text: tile.line
