@@ -256,7 +256,12 @@ account::RoomInfoDialogModel* ViewModelFactory::roomInfoDialog(QObject* owner) {
 
 account::ConfirmationModel* ViewModelFactory::confirmation(const QString& kind, QObject* asker,
                                                            QObject* owner) {
-    return account::makeConfirmation(kind, asker, accountCommands_, routes_, owner);
+    RoomNotifier& room = container_.room();
+    ConnectionController& connection = container_.connection();
+    return account::makeConfirmation(kind, asker, accountCommands_, routes_, owner,
+                                     {&room, [&room, &connection] {
+                                          return !room.value() && !connection.rejoiningRoom();
+                                      }});
 }
 
 account::AiCommandViewModel* ViewModelFactory::aiCommand(QObject* owner) {

@@ -10,6 +10,9 @@ Text {
     font.pixelSize: Theme.bodyMedium
     color: Theme.onSurface
     elide: Text.ElideRight
+    // Set, not left to the text: Qt would align a name written right to left
+    // to the far end of its row, away from the label or icon it belongs to.
+    horizontalAlignment: Text.AlignLeft
     // A name with a line break in it stays on its one line where the text
     // does not wrap: what follows the break is elided, the row keeps its height.
     maximumLineCount: wrapMode === Text.NoWrap && elide !== Text.ElideNone ? 1 : 2147483647

@@ -122,6 +122,51 @@ TEST_F(AccountViewsTest, TheRoomPaneFollowsMembersJoiningAndLeaving) {
     EXPECT_FALSE(shown(findIn(host, QStringLiteral("roomActionsTop"))));
 }
 
+// In a short window the invite and the room actions lie below the fold: Tab
+// onto them scrolls the pane to them, and back up again, so the keyboard's
+// place is always in sight.
+TEST_F(AccountViewsTest, TabScrollsThePaneToTheFocusedControl) {
+    test::ScreenHarness harness(800, 420);
+    QQuickItem* host = harness.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.Account
+        Item {
+            required property QtObject vms
+            anchors.fill: parent
+            RoomPane { id: pane; anchors.fill: parent; windowWidth: Window.width; vm: parent.vms.roomPane(pane) }
+        }
+    )"),
+                                    {{"vms", QVariant::fromValue(factory())}});
+    ASSERT_NE(host, nullptr);
+    QQuickItem* scroll = findIn(host, QStringLiteral("roomPaneScroll"));
+    ASSERT_NE(scroll, nullptr);
+    (void)harness.window().grabWindow();  // laid out, as the first frame does
+    const auto inSight = [&](QQuickItem* item) {
+        const QRectF box = item->mapRectToItem(scroll, QRectF(0, 0, item->width(), item->height()));
+        return box.top() >= -1 && box.bottom() <= scroll->height() + 1;
+    };
+    QQuickItem* menu = findIn(host, QStringLiteral("memberMenuButton"));
+    ASSERT_NE(menu, nullptr);
+    menu->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(inSight(menu));
+
+    for (const char* name : {"copyRoomId", "paneCloseRoom"}) {
+        SCOPED_TRACE(name);
+        for (int press = 0; press < 8 && harness.window().activeFocusItem()->objectName() != QLatin1String(name);
+             ++press)
+            harness.key(Qt::Key_Tab);
+        QQuickItem* focused = harness.window().activeFocusItem();
+        ASSERT_EQ(focused->objectName(), QLatin1String(name));
+        EXPECT_TRUE(waitUntil([&] { return inSight(focused); })) << "Tab left it out of sight";
+    }
+    harness.screenshot("room-pane-tab-to-close");
+    harness.key(Qt::Key_Tab, Qt::ShiftModifier);
+    harness.key(Qt::Key_Tab, Qt::ShiftModifier);
+    harness.key(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(harness.window().activeFocusItem(), menu) << "back to the member's menu";
+    EXPECT_TRUE(waitUntil([&] { return inSight(menu); })) << "Shift+Tab left it out of sight";
+}
+
 // The room's dialogs as the app bar opens them, on the home screen's model.
 class RoomDialogsTest : public AccountViewsTest {
 protected:
@@ -228,6 +273,31 @@ TEST_F(RoomDialogsTest, ARoomWideActionAsksAndTheMembersDialogClosesOnlyAfterAYe
     EXPECT_TRUE(waitUntil([&] { return anna->roomId().empty(); })) << "the room was closed";
 }
 
+// A room-wide question is about the room it was asked in: when another
+// device puts Anna out of the room while she is asked, the question goes
+// unanswered and nothing is sent for a room she is no longer in.
+TEST_F(RoomDialogsTest, ARoomWideQuestionClosesWhenTheRoomIsGone) {
+    benJoins();
+    for (const char* action : {"membersDisconnectOthers", "membersCloseRoom"}) {
+        SCOPED_TRACE(action);
+        if (anna->roomId().empty()) {
+            anna->client.roomCommands().joinRoom(ben->roomId());
+            ASSERT_TRUE(waitUntil([&] { return anna->roomId() == ben->roomId(); }));
+        }
+        open("openMembers");
+        ASSERT_TRUE(isShown("membersDialog"));
+        click(QString::fromLatin1(action));
+        ASSERT_TRUE(isShown("confirmDialog"));
+        ben->client.roomCommands().disconnectMember(anna->connId().toStdString());
+        ASSERT_TRUE(waitUntil([&] { return anna->roomId().empty(); }));
+        EXPECT_TRUE(gone("confirmDialog")) << "the question went with the room";
+        QMetaObject::invokeMethod(popup("membersDialog"), "close");
+        ASSERT_TRUE(gone("membersDialog"));
+    }
+    EXPECT_EQ(framesFromAnna("disconnect_others"), 0);
+    EXPECT_EQ(framesFromAnna("close_room"), 0);
+}
+
 // The dialog opened with the room as it was: Ben leaving keeps his row
 // until the dialog closes; making him master from his menu closes it.
 TEST_F(RoomDialogsTest, TheMembersDialogKeepsItsRoomAndAMasterChoiceClosesIt) {
@@ -269,6 +339,32 @@ TEST_F(RoomDialogsTest, TheMembersDialogKeepsItsRoomAndAMasterChoiceClosesIt) {
     benLeaves();
     EXPECT_EQ(popup("membersDialog")->property("title").toString(), "Members (2)");
     EXPECT_TRUE(visual(benRow)) << "the row stays until the dialog closes";
+}
+
+// More members than the window has room for: the list scrolls inside the
+// dialog, under its title and above its actions, and its last row can be
+// reached, rather than running on under the buttons.
+TEST_F(RoomDialogsTest, AMembersListTallerThanTheWindowScrollsInsideTheDialog) {
+    benJoins();
+    open("openMembers");
+    ASSERT_TRUE(isShown("membersDialog"));
+    harness.window().resize(800, 250);
+    QQuickItem* list = qobject_cast<QQuickItem*>(popup("membersDialog")->property("contentItem").value<QObject*>());
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return list->height() > 0 && list->height() < list->property("contentHeight").toReal(); }))
+        << "the window leaves the list less room than its rows take";
+    (void)harness.window().grabWindow();
+    QQuickItem* footer = visual(QStringLiteral("dialogFooter"));
+    ASSERT_NE(footer, nullptr);
+    const auto bottomOf = [](QQuickItem* at) { return at->mapToScene(QPointF(0, at->height())).y(); };
+    EXPECT_LE(bottomOf(list), footer->mapToScene(QPointF(0, 0)).y() + 1.0);
+    EXPECT_TRUE(list->clip()) << "rows scrolled out are not drawn over the title or the actions";
+    EXPECT_TRUE(list->property("interactive").toBool()) << "the list can be scrolled";
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    QQuickItem* benRow = visual(QStringLiteral("memberRow-") + ben->connId());
+    ASSERT_NE(benRow, nullptr);
+    EXPECT_LE(bottomOf(benRow), bottomOf(list) + 1.0) << "the last row can be brought into view";
+    harness.screenshot("members-dialog-short-window");
 }
 
 // Each popup's model belongs to it: made with it, on the route stack while
@@ -313,6 +409,65 @@ TEST_F(RoomDialogsTest, TheRoomInfoDialogClosesOnItsTimer) {
     EXPECT_TRUE(gone("roomInfoDialog"));
 }
 
+// A room named at length: the information dialog keeps its own width and
+// the name wraps in its title, rather than the title widening the dialog
+// across the window.
+TEST_F(RoomDialogsTest, ALongRoomNameWrapsInTheRoomInfoDialogsTitle) {
+    ben = std::make_unique<SignedInApp>(server);
+    ASSERT_TRUE(ben->signIn(QStringLiteral("Ben")));
+    const std::string name =
+        "<b>Saturday</b> open practice for every class of the school, beginners to champions, in the big hall";
+    ASSERT_TRUE(ben->createRoom(name));
+    anna->client.roomCommands().joinRoom(ben->roomId());
+    ASSERT_TRUE(waitUntil([&] { return anna->roomId() == ben->roomId(); }));
+
+    open("openRoomInfo");
+    ASSERT_TRUE(isShown("roomInfoDialog"));
+    auto* dialog = qobject_cast<QQuickItem*>(popup("roomInfoDialog")->property("contentItem").value<QObject*>());
+    ASSERT_NE(dialog, nullptr);
+    (void)harness.window().grabWindow();
+    QQuickItem* frame = dialog->parentItem();
+    ASSERT_NE(frame, nullptr);
+    // An 800 px window gives a 320 px box, with the dialog's own 24 px at
+    // each side.
+    EXPECT_LE(frame->width(), 320 + 2 * 24 + 1.0);
+    QQuickItem* title = visual(QStringLiteral("dialogTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), QString::fromStdString(name));
+    EXPECT_GT(title->property("lineCount").toInt(), 1) << "the whole name, wrapped";
+    EXPECT_LE(title->mapToScene(QPointF(title->width(), 0)).x(), frame->mapToScene(QPointF(frame->width(), 0)).x());
+    harness.screenshot("room-info-long-name");
+}
+
+// In a window shorter than the invite, the invite scrolls between the title
+// and "Close": the server line can be reached, nothing runs under the
+// button, and a press on the invite still keeps the dialog open.
+TEST_F(RoomDialogsTest, TheRoomInfoDialogScrollsInAShortWindow) {
+    open("openRoomInfo");
+    ASSERT_TRUE(isShown("roomInfoDialog"));
+    harness.window().resize(800, 300);
+    QQuickItem* view = qobject_cast<QQuickItem*>(popup("roomInfoDialog")->property("contentItem").value<QObject*>());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return view->height() > 0 && view->height() < view->property("contentHeight").toReal(); }));
+    (void)harness.window().grabWindow();
+    const auto bottomOf = [](QQuickItem* at) { return at->mapToScene(QPointF(0, at->height())).y(); };
+    QQuickItem* footer = visual(QStringLiteral("dialogFooter"));
+    ASSERT_NE(footer, nullptr);
+    EXPECT_LE(bottomOf(view), footer->mapToScene(QPointF(0, 0)).y() + 1.0);
+    EXPECT_TRUE(view->clip());
+    EXPECT_TRUE(view->property("interactive").toBool());
+    view->setProperty("contentY", view->property("contentHeight").toReal() - view->height());
+    QQuickItem* server = visual(QStringLiteral("serverText"));
+    ASSERT_NE(server, nullptr);
+    EXPECT_LE(bottomOf(server), bottomOf(view) + 1.0) << "the server line can be brought into view";
+    harness.screenshot("room-info-short-window");
+
+    anna->client.clock->advance(9'000);
+    harness.clickAt(view->mapToScene(QPointF(view->width() / 2, view->height() / 2)).toPoint());
+    anna->client.clock->advance(9'000);
+    EXPECT_TRUE(popup("roomInfoDialog")->property("visible").toBool()) << "the press started the 10 s anew";
+}
+
 // The voice dialog asks the server, shows the plan it got, and running the
 // plan pauses the room and closes the dialog.
 TEST_F(RoomDialogsTest, TheVoiceDialogShowsThePlanAndRunsIt) {
@@ -344,6 +499,18 @@ TEST_F(RoomDialogsTest, TheTranscriptFieldSendsOnEitherEnter) {
     harness.key(Qt::Key_Enter, Qt::KeypadModifier);
     ASSERT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("planCard"))); }));
     EXPECT_EQ(field->property("text").toString(), QStringLiteral("pause"));
+}
+
+// What the user types as the dialog opens is the command: the field has the
+// keyboard, so no keystroke (a space among them) lands anywhere else.
+TEST_F(RoomDialogsTest, TheTranscriptFieldHasTheKeyboardAsTheDialogOpens) {
+    open("openAiCommand");
+    ASSERT_TRUE(isShown("aiCommandDialog"));
+    QQuickItem* field = visual(QStringLiteral("transcriptField"));
+    ASSERT_NE(field, nullptr);
+    harness.type(QStringLiteral("pause now"));
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("pause now"));
+    EXPECT_TRUE(field->hasActiveFocus());
 }
 
 // Tab leaves the transcript field for the dialog's buttons and Shift+Tab
@@ -492,6 +659,79 @@ TEST_F(SharingPageTest, ChoosingAFolderLevelShowsTheServersAnswer) {
         EXPECT_LE(gap, 4.0);
         EXPECT_NEAR(help->mapToScene(QPointF(0, 0)).x(), label->mapToScene(QPointF(0, 0)).x(), 1.0);
     }
+}
+
+// A room name wider than the page wraps in the room section's title; the
+// section's boxes keep to the page instead of running off its right edge.
+TEST_F(SharingPageTest, ALongRoomNameKeepsTheRoomSectionInsideThePage) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    const std::string name =
+        "<i>Saturday</i> open practice for every class of the school, beginners to champions, in the big hall";
+    ASSERT_TRUE(anna->createRoom(name));
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("modeOption3"))); }));
+    QQuickItem* list = visual(QStringLiteral("sharingList"));
+    ASSERT_NE(list, nullptr);
+    const auto keepsInside = [&] {
+        (void)harness.window().grabWindow();  // lays the page out as a frame would
+        const double pageRight = list->mapToScene(QPointF(list->width(), 0)).x();
+        for (const char* item : {"roomSectionTitle", "modeOption0", "modeOption3"}) {
+            SCOPED_TRACE(item);
+            QQuickItem* shownItem = visual(QLatin1String(item));
+            ASSERT_NE(shownItem, nullptr);
+            EXPECT_LE(shownItem->mapToScene(QPointF(shownItem->width(), 0)).x(), pageRight + 1.0);
+        }
+    };
+    keepsInside();
+    // And in a phone-wide window.
+    harness.window().resize(400, 1100);
+    ASSERT_TRUE(waitUntil([&] { return list->width() < 400; }));
+    keepsInside();
+    EXPECT_EQ(visual(QStringLiteral("roomSectionTitle"))->property("text").toString(),
+              QStringLiteral("In this room: ") + QString::fromStdString(name));
+    EXPECT_GT(visual(QStringLiteral("roomSectionTitle"))->property("lineCount").toInt(), 1) << "the whole name, wrapped";
+    // The whole-library choice's edit switch and its line stay inside too.
+    ASSERT_TRUE(waitUntil([&] { return visual(QStringLiteral("scopeOption1"))->isEnabled(); }));
+    harness.click(visual(QStringLiteral("scopeOption1")));
+    ASSERT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("scopeOptionWriteHelp1"))); }));
+    (void)harness.window().grabWindow();
+    QQuickItem* writeHelp = visual(QStringLiteral("scopeOptionWriteHelp1"));
+    EXPECT_LE(writeHelp->mapToScene(QPointF(writeHelp->width(), 0)).x(),
+              list->mapToScene(QPointF(list->width(), 0)).x() + 1.0);
+    EXPECT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("modeOption3"))); }));
+    harness.screenshot("sharing-long-room-name");
+}
+
+// A choice the server refuses leaves the page showing what is stored: one
+// option chosen, the old one, and the refusal under the list.
+TEST_F(SharingPageTest, ARefusedChoiceLeavesTheStoredOptionChosen) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    ASSERT_TRUE(anna->createRoom("Tango"));
+    ASSERT_TRUE(load());
+    const auto option = [&](int value) { return visual(QStringLiteral("scopeOption") + QString::number(value)); };
+    ASSERT_TRUE(waitUntil([&] { return shown(option(1)) && option(1)->isEnabled(); }));
+    ASSERT_TRUE(option(0)->property("checked").toBool());
+    server.scriptReply(QStringLiteral("PATCH"), QStringLiteral("/api/library/share-settings/default"), 403,
+                       "Locked by admin");
+    harness.click(option(1));
+    ASSERT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("errorText"))) && option(1)->isEnabled(); }));
+    EXPECT_TRUE(option(0)->property("checked").toBool()) << "the stored choice";
+    EXPECT_FALSE(option(1)->property("checked").toBool()) << "the refused one is not shown as chosen";
+    EXPECT_FALSE(option(2)->property("checked").toBool());
+    harness.screenshot("sharing-refused-choice");
+
+    // So does a refused edit switch.
+    server.clearScriptedReplies();
+    harness.click(option(1));
+    ASSERT_TRUE(waitUntil([&] { return option(1)->property("checked").toBool() && option(1)->isEnabled(); }));
+    QQuickItem* write = visual(QStringLiteral("scopeOptionWrite1"));
+    ASSERT_TRUE(write && shown(write));
+    ASSERT_FALSE(write->property("checked").toBool());
+    server.scriptReply(QStringLiteral("PATCH"), QStringLiteral("/api/library/share-settings/default"), 403,
+                       "Locked by admin");
+    harness.click(write);
+    ASSERT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("errorText"))) && write->isEnabled(); }));
+    EXPECT_FALSE(write->property("checked").toBool()) << "the refused switch is not shown as on";
 }
 
 TEST_F(SharingPageTest, SignedOutSaysSoAndSigningInLoads) {

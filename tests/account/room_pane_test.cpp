@@ -476,5 +476,21 @@ TEST_F(RoomPaneViewModelTest, ConfirmationsSendOnAYesAndCloseTheAsker) {
     EXPECT_EQ(makeConfirmation(QStringLiteral("other"), nullptr, commands, &routes, nullptr), nullptr);
 }
 
+// A room-wide question stays through a drop the connection rejoins, and
+// closes unanswered once the room is gone for good.
+TEST_F(RoomPaneViewModelTest, ARoomWideQuestionClosesOnlyWhenTheRoomIsGoneForGood) {
+    ValueNotifier<bool> roomGone(false);
+    std::unique_ptr<ConfirmationModel> confirm(makeConfirmation(
+        QStringLiteral("close-room"), nullptr, commands, &routes, nullptr, watchValue(roomGone)));
+    ASSERT_NE(confirm, nullptr);
+    confirm->opened();
+    QSignalSpy closing(confirm.get(), &DialogRoute::closeRequested);
+    roomGone.set(false);  // away while the connection rejoins the room
+    EXPECT_EQ(closing.count(), 0);
+    roomGone.set(true);
+    EXPECT_EQ(closing.count(), 1);
+    EXPECT_TRUE(commands.sent.empty()) << "closing unanswered sends nothing";
+}
+
 }  // namespace
 }  // namespace korvanta::account

@@ -192,6 +192,26 @@ TEST_F(HomeViewsTest, TheSignInFormCompilesOnlyWhatItShows) {
     EXPECT_TRUE(item("displayNameField")) << "once opened they are kept";
 }
 
+// A short window: the opened form runs below the fold, and Tab onto its last
+// button scrolls the form to it, so the keyboard's place stays in sight.
+TEST_F(HomeViewsTest, TabScrollsTheSignInFormToTheFocusedButton) {
+    load(1280, 420);
+    ASSERT_TRUE(shows("connectForm"));
+    click("advancedToggle");
+    ASSERT_TRUE(showsSoon("displayNameField"));
+    (void)window->grabWindow();
+    QQuickItem* dev = item("devButton");
+    ASSERT_NE(dev, nullptr);
+    item("displayNameField")->forceActiveFocus(Qt::TabFocusReason);
+    for (int press = 0; press < 4 && window->activeFocusItem() != dev; ++press) QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_EQ(window->activeFocusItem(), dev);
+    EXPECT_TRUE(waitUntil([&] {
+        const QRectF box = dev->mapRectToScene(QRectF(0, 0, dev->width(), dev->height()));
+        return box.top() >= 0 && box.bottom() <= window->height();
+    })) << "Tab left the button out of sight";
+    view->screenshot(QStringLiteral("sign-in-short-window-dev-button-focused"));
+}
+
 #if defined(__linux__)
 // The libraries this process has loaded from under `folder`, each by its
 // real path.
@@ -512,6 +532,26 @@ TEST_F(HomeViewsTest, TheRoomFollowsItsMembersAndTheWindow) {
     anna->client.roomCommands().leaveRoom();
     EXPECT_TRUE(showsSoon("lobby"));
     EXPECT_FALSE(shows("footerSlot"));
+}
+
+// In a phone-wide window each tile's button stays inside its tile: the
+// tile's name wraps rather than pushing the button past the edge.
+TEST_F(HomeViewsTest, TheLinkedAccountsTilesKeepTheirButtonsInsideANarrowWindow) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(400, 700, true);
+    ASSERT_TRUE(showsSoon("lobby"));
+    ASSERT_NE(openFromProfile("openLinkedAccounts", "linkedAccountsPage"), nullptr);
+    ASSERT_TRUE(showsSoon("youtubeTile"));
+    (void)window->grabWindow();
+    for (const char* name : {"spotifyTile", "youtubeTile"}) {
+        SCOPED_TRACE(name);
+        QQuickItem* tile = item(name);
+        QQuickItem* button = test::findVisual(tile, QStringLiteral("tileButton"));
+        ASSERT_TRUE(tile && button);
+        EXPECT_LE(button->mapToScene(QPointF(button->width(), 0)).x(),
+                  tile->mapToScene(QPointF(tile->width(), 0)).x() - 8);
+    }
+    shoot("linked-accounts-400");
 }
 
 // The page opens as a page of its own; a push of the server turns its tile.

@@ -157,6 +157,45 @@ TEST(HostileText, AHostileRoomAndMemberNameFetchNothingAndShowTheirCharacters) {
     image.reset();
 }
 
+// A name written right to left stands where every other name does, at the
+// start of its line after the crumb, the icon or the label before it, not
+// pushed to the far end of its row.
+TEST(HostileText, ARightToLeftNameStartsWhereEveryNameStarts) {
+    testing::TestServer server;
+    ASSERT_TRUE(server.start());
+    const QString hebrew = QStringLiteral(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD");
+    testing::TestClient client(server.wsUrl());
+    client.connectAs(hebrew);
+    ASSERT_TRUE(client.waitForStatus(ConnectionState::Status::ready));
+    client.roomCommands().createRoom(hebrew.toStdString());
+    ASSERT_TRUE(client.waitForRoom());
+
+    test::QmlWarningGuard warnings;
+    testing::FakeWindow fakeWindow;
+    FullScreenController fullScreen{fakeWindow, *client.clock};
+    AppRoot root{*client.app, {&fullScreen, 1.0}};
+    QQmlApplicationEngine engine;
+    loadAppFonts();
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.setInitialProperties({{QStringLiteral("appRoot"), QVariant::fromValue(&root)}});
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Main.qml")));
+    ASSERT_EQ(engine.rootObjects().size(), 1);
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    ASSERT_NE(window, nullptr);
+    window->resize(1280, 800);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    ASSERT_TRUE(testing::waitUntil([&] { return textsShowing(window, hebrew).size() >= 2; }))
+        << "the crumb and the room pane name the room";
+    const QImage shot = window->grabWindow();
+    QDir().mkpath(QStringLiteral(KORVANTA_TEST_OUTPUT_DIR));
+    shot.save(QStringLiteral(KORVANTA_TEST_OUTPUT_DIR "/right_to_left_names.png"));
+    for (QQuickItem* text : textsShowing(window, hebrew)) {
+        EXPECT_NE(text->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight))
+            << text->objectName().toStdString() << ": " << text->property("text").toString().toStdString();
+    }
+}
+
 // Every Text and Label in the app's views says how it reads its text, so a
 // new one cannot fall back to Qt's guess (which takes markup in a name for
 // markup); AppText, the kit's text, reads plain text. And no web view

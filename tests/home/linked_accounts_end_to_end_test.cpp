@@ -2,14 +2,18 @@
 
 #include "composition/app_container.h"
 #include "run_task.h"
+#include "screen_harness.h"
 #include "services/auth/session_controller.h"
 #include "test_client.h"
 #include "test_server.h"
 #include "test_server_rest.h"
 #include "wait_until.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QQuickItem>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +88,31 @@ TEST_F(LinkedAccountsEndToEnd, ServerWithoutSpotifyAndABrowserThatWillNotOpen) {
     ASSERT_TRUE(waitUntil([&] { return accounts->busyPlatform().isEmpty(); }));
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(accounts->error(), QStringLiteral("Could not open browser. URL: ") + opened.first().toString());
+}
+
+// The address the browser would not open is there to be copied: the error
+// line on the page can be selected and copied as it reads.
+TEST_F(LinkedAccountsEndToEnd, TheAddressOfABrowserThatWillNotOpenCanBeCopiedFromThePage) {
+    test::ScreenHarness harness(720, 480);
+    QQuickItem* page = harness.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.Home
+        LinkedAccountsPage { anchors.fill: parent }
+    )"),
+                                    {{"accounts", QVariant::fromValue(static_cast<QObject*>(accounts))}});
+    ASSERT_NE(page, nullptr);
+    browserWorks = false;
+    accounts->linkSpotify();
+    ASSERT_TRUE(waitUntil([&] { return !accounts->error().isEmpty() && accounts->busyPlatform().isEmpty(); }));
+    QQuickItem* line = test::findVisual(page, QStringLiteral("linkedAccountsErrorText"));
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return line->isVisible(); }));
+    QGuiApplication::clipboard()->clear();
+    QMetaObject::invokeMethod(line, "selectAll");
+    QMetaObject::invokeMethod(line, "copy");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), accounts->error());
+    EXPECT_TRUE(line->property("selectByMouse").toBool()) << "the pointer can select it too";
+    harness.screenshot("linked-accounts-browser-failed");
 }
 
 }  // namespace

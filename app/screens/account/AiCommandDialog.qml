@@ -16,6 +16,9 @@ AppDialog {
     anchors.centerIn: Overlay.overlay
     width: dialogWidth
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    // What is typed as it opens is the command: the field takes the keyboard,
+    // so no keystroke goes elsewhere (a space would start or stop the music).
+    onOpened: transcript.forceActiveFocus()
     contentItem: ScrollView {
         implicitHeight: Math.min(column.implicitHeight, 520)
         contentWidth: availableWidth
@@ -24,6 +27,7 @@ AppDialog {
             width: parent.width
             spacing: 12
             TextArea {
+                id: transcript
                 objectName: "transcriptField"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 72

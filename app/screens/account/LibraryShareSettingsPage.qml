@@ -39,6 +39,7 @@ AppPage {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
+        FocusInView { flickable: pageList }
         model: page.vm.folderListShown ? page.vm.folders : null
         header: ColumnLayout {
             width: pageList.width
@@ -129,15 +130,33 @@ AppPage {
                         checked: box.current === modelData.value
                         enabled: !box.busy
                         text: modelData.title
-                        onClicked: box.chosen(modelData.value)
+                        // The press checks the button and so ends its binding;
+                        // it is put back, so the page shows what the server
+                        // holds, a refused choice included.
+                        onClicked: {
+                            box.chosen(modelData.value)
+                            checked = Qt.binding(() => box.current === modelData.value)
+                        }
                     }
                     // Under its title, against it: the radio's touch height leaves a band under the label.
                     AppText { objectName: box.optionName + "Help" + modelData.value; Layout.topMargin: -12; Layout.leftMargin: choice.contentItem.x; Layout.rightMargin: 12; Layout.bottomMargin: 8; Layout.fillWidth: true; wrapMode: Text.Wrap; text: modelData.subtitle; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
                     ColumnLayout {
                         visible: box.current === box.writeUnder && modelData.value === box.writeUnder
                         Layout.leftMargin: 48
-                        AppSwitch { text: "Allow others to edit"; checked: box.writeOn; enabled: !box.busy; onToggled: box.writeToggled(checked) }
-                        AppText { visible: box.writeSubtitle.length > 0; text: box.writeSubtitle; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                        Layout.rightMargin: 12
+                        Layout.fillWidth: true
+                        AppSwitch {
+                            objectName: box.optionName + "Write" + modelData.value
+                            text: "Allow others to edit"
+                            checked: box.writeOn
+                            enabled: !box.busy
+                            // As the choices above: back to what the server holds.
+                            onToggled: {
+                                box.writeToggled(checked)
+                                checked = Qt.binding(() => box.writeOn)
+                            }
+                        }
+                        AppText { objectName: box.optionName + "WriteHelp" + modelData.value; visible: box.writeSubtitle.length > 0; Layout.fillWidth: true; wrapMode: Text.Wrap; text: box.writeSubtitle; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
                     }
                 }
             }
@@ -181,9 +200,11 @@ AppPage {
         spacing: 8
         Rectangle { Layout.fillWidth: true; height: 1; color: Theme.outlineVariant }
         BusyIndicator { visible: section.section.loading; running: visible; Layout.topMargin: 12; Layout.bottomMargin: 12 }
-        AppText { visible: section.section.loadError.length > 0; text: section.section.loadError; color: Theme.error }
-        AppText { objectName: "roomSectionTitle"; visible: !section.section.loading; text: section.section.title; font.bold: true }
-        AppText { visible: !section.section.loading; text: "Override your profile default just for this room."; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+        // The room's name is anyone's text: it wraps inside the page rather
+        // than widening the section past it.
+        AppText { visible: section.section.loadError.length > 0; Layout.fillWidth: true; wrapMode: Text.Wrap; text: section.section.loadError; color: Theme.error }
+        AppText { objectName: "roomSectionTitle"; visible: !section.section.loading; Layout.fillWidth: true; wrapMode: Text.Wrap; text: section.section.title; font.bold: true }
+        AppText { visible: !section.section.loading; Layout.fillWidth: true; wrapMode: Text.Wrap; text: "Override your profile default just for this room."; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
         OptionBox {
             optionName: "modeOption"
             visible: section.section.optionsShown
@@ -208,7 +229,7 @@ AppPage {
             busy: section.section.busy
             onLevelChosen: (folderId, level) => section.section.setFolderLevel(folderId, level)
         }
-        AppText { visible: section.section.errorText.length > 0; text: section.section.errorText; color: Theme.error }
+        AppText { visible: section.section.errorText.length > 0; Layout.fillWidth: true; wrapMode: Text.Wrap; text: section.section.errorText; color: Theme.error }
     }
 
     // One folder and its three levels.

@@ -23,8 +23,15 @@ AppDialog {
     // popup's, and Qt reports the loop on implicitWidth.
     contentWidth: boxWidth
     contentItem: ListView {
+        id: memberList
         implicitHeight: contentHeight
-        interactive: false
+        // As tall as its rows; where the window is shorter (a busy room),
+        // the rows scroll between the title and the actions.
+        interactive: contentHeight > height
+        clip: interactive
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        FocusInView { flickable: memberList }
         model: dialog.model.members
         delegate: MemberRow {
             width: ListView.view.width

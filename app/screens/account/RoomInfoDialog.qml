@@ -14,13 +14,26 @@ AppDialog {
     modal: true
     title: model.roomName
     anchors.centerIn: Overlay.overlay
-    contentItem: Item {
+    // Set, not taken from the header: the room's name is anyone's text, and
+    // a long one would widen the dialog across the window instead of
+    // wrapping in the title.
+    width: boxWidth + leftPadding + rightPadding
+    // As tall as the invite; in a window shorter than that, the invite
+    // scrolls between the title and "Close".
+    contentItem: Flickable {
+        id: inviteView
         implicitWidth: dialog.boxWidth
         implicitHeight: invite.implicitHeight
+        contentHeight: invite.implicitHeight
+        interactive: contentHeight > height
+        clip: interactive
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        FocusInView { flickable: inviteView }
         PointHandler { onActiveChanged: if (active) dialog.model.press() }
         InviteSection {
             id: invite
-            width: parent.width
+            width: inviteView.width
             joinLink: dialog.model.joinLink
             roomId: dialog.model.roomId
             serverBase: dialog.model.serverBase

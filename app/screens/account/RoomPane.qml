@@ -36,6 +36,7 @@ Item {
         // margins, and the view's own measure would leave the last
         // margin's worth of the pane out of reach.
         contentHeight: content.implicitHeight + 2 * pane.margin
+        FocusInView { flickable: scroller.contentItem }
         ColumnLayout {
             id: content
             objectName: "roomPaneContent"

@@ -17,18 +17,35 @@ void ConfirmationModel::confirm() {
     if (closeAfterYes_) closeAfterYes_->close();
 }
 
+namespace {
+
+ConfirmationModel* closingWithTheRoom(ConfirmationModel* model, const Watched<bool>& roomGone) {
+    if (roomGone.changes) {
+        QObject::connect(roomGone.changes, &Notifier::changed, model, [model, roomGone] {
+            if (roomGone()) model->close();
+        });
+    }
+    return model;
+}
+
+}  // namespace
+
 ConfirmationModel* makeConfirmation(const QString& kind, QObject* asker, AccountCommands& commands,
-                                    RouteStack* routes, QObject* dialog) {
+                                    RouteStack* routes, QObject* dialog, Watched<bool> roomGone) {
     auto* askingDialog = qobject_cast<DialogRoute*>(asker);
     if (kind == QLatin1String("close-room")) {
-        return new ConfirmationModel(
-            closeRoomConfirmation(), true, [&commands] { commands.closeRoom(); }, askingDialog, routes,
-            dialog);
+        return closingWithTheRoom(
+            new ConfirmationModel(
+                closeRoomConfirmation(), true, [&commands] { commands.closeRoom(); }, askingDialog, routes,
+                dialog),
+            roomGone);
     }
     if (kind == QLatin1String("disconnect-others")) {
-        return new ConfirmationModel(
-            disconnectOthersConfirmation(), true, [&commands] { commands.disconnectOthers(); }, askingDialog,
-            routes, dialog);
+        return closingWithTheRoom(
+            new ConfirmationModel(
+                disconnectOthersConfirmation(), true, [&commands] { commands.disconnectOthers(); },
+                askingDialog, routes, dialog),
+            roomGone);
     }
     if (kind == QLatin1String("sign-out-everywhere")) {
         QPointer<ProfileViewModel> profile = qobject_cast<ProfileViewModel*>(asker);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account_commands.h"
+#include "core/watched.h"
 #include "room_pane_logic.h"
 #include "ui/dialog_route.h"
 
@@ -50,9 +51,12 @@ private:
 // The confirmation named `kind`: "close-room" and "disconnect-others"
 // (closing `asker`, the members dialog that asked, after a yes), or
 // "sign-out-everywhere" (`asker` being the profile sheet's view model).
-// Null for any other kind.
+// Null for any other kind. A room-wide question is about the room it was
+// asked in: once `roomGone` holds (the room left for good, not away while
+// the connection rejoins it) it closes unanswered, so a yes cannot reach a
+// room the device is no longer in, nor bury the notice that says why.
 ConfirmationModel* makeConfirmation(const QString& kind, QObject* asker, AccountCommands& commands,
-                                    RouteStack* routes, QObject* dialog);
+                                    RouteStack* routes, QObject* dialog, Watched<bool> roomGone = {});
 
 }  // namespace account
 }  // namespace korvanta

@@ -12,8 +12,10 @@ Item {
     required property ConnectFormViewModel form
 
     Flickable {
+        id: formView
         anchors.fill: parent
         contentHeight: Math.max(height, card.y + card.implicitHeight + 16)
+        FocusInView { flickable: formView }
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }

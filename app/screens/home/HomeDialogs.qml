@@ -185,8 +185,10 @@ QtObject {
             y: parent ? Math.max(24, parent.height - height) : 0
             height: Math.min(sheet.implicitHeight, parent ? parent.height - 24 : sheet.implicitHeight)
             contentItem: Flickable {
+                id: sheetView
                 contentHeight: sheet.implicitHeight
                 clip: true
+                FocusInView { flickable: sheetView }
                 ProfileSheet {
                     id: sheet
                     objectName: "profileSheetContent"

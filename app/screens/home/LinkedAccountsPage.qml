@@ -62,7 +62,8 @@ AppPage {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                AppText { text: tile.name; font.pixelSize: Theme.titleMedium }
+                // Wraps in a narrow window, leaving the button its room.
+                AppText { Layout.fillWidth: true; text: tile.name; wrapMode: Text.Wrap; font.pixelSize: Theme.titleMedium }
                 AppText {
                     Layout.fillWidth: true
                     text: tile.line
@@ -83,9 +84,11 @@ AppPage {
     }
 
     Flickable {
+        id: pageView
         anchors.fill: parent
         contentHeight: list.implicitHeight + 32
         clip: true
+        FocusInView { flickable: pageView }
         ColumnLayout {
             id: list
             x: 16
@@ -99,15 +102,25 @@ AppPage {
                 implicitHeight: errorText.implicitHeight + 16
                 radius: 6
                 color: Theme.errorContainer
-                AppText {
+                // Selectable: when the browser would not open, the line
+                // carries the address for the user to copy.
+                TextEdit {
                     id: errorText
+                    objectName: "linkedAccountsErrorText"
                     anchors.fill: parent
                     anchors.leftMargin: 12
                     anchors.rightMargin: 12
                     anchors.topMargin: 8
-                    wrapMode: Text.Wrap
+                    readOnly: true
+                    selectByMouse: true
+                    textFormat: TextEdit.PlainText
+                    wrapMode: TextEdit.Wrap
                     text: root.accounts.error
                     color: Theme.onErrorContainer
+                    selectionColor: Theme.primary
+                    selectedTextColor: Theme.onPrimary
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.bodyMedium
                 }
             }
             Tile {
