@@ -266,7 +266,7 @@ TEST_F(SharingEndToEnd, AProfileChangeReloadsBothPartsAndASectionChangeOnlyTheSe
     EXPECT_EQ(section->mode(), static_cast<int>(ShareMode::none));
 }
 
-TEST_F(SharingEndToEnd, ARefusedChangeShowsItsLabelAndKeepsTheSettings) {
+TEST_F(SharingEndToEnd, ARefusedChangeSaysSoAndKeepsTheSettings) {
     struct Case {
         const char* method;
         QString path;
@@ -278,10 +278,10 @@ TEST_F(SharingEndToEnd, ARefusedChangeShowsItsLabelAndKeepsTheSettings) {
     const QString overridePath = roomPath + QStringLiteral("/override");
     const Case cases[] = {
         {"PATCH", profilePath + QStringLiteral("/default"),
-         "PATCH share-settings/default failed (403): Locked by admin",
+         "You don't have access to that.",
          [&] { page->chooseScope(static_cast<int>(ShareScope::all)); }, [&] { return page->errorText(); },
          [&] { return page->scope(); }},
-        {"PATCH", overridePath, "PATCH room override failed (403): Locked by admin",
+        {"PATCH", overridePath, "You don't have access to that.",
          [&] { page->roomSection()->setMode(static_cast<int>(ShareMode::all)); },
          [&] { return page->roomSection()->errorText(); }, [&] { return page->roomSection()->mode(); }},
     };

@@ -95,7 +95,7 @@ public:
     }
     QCoro::Task<> setProfileFolderShare(QString folderId, bool write) override {
         calls.push_back("setProfileFolderShare " + folderId.toStdString() + (write ? " write" : " read"));
-        if (refuseSharing) throw SharingApiException("PUT folder share", 403, "not yours");
+        if (refuseSharing) throw SharingApiException("PUT folder share", refusalStatus, refusalBody);
         for (auto& grant : profileSharing.folderGrants)
             if (grant.folderId == folderId.toStdString()) grant.write = write;
         co_return;
@@ -161,6 +161,8 @@ public:
 
     // Sharing.
     bool refuseSharing = false;
+    int refusalStatus = 403;
+    std::string refusalBody = "not yours";
     std::optional<std::string> sharingFetchFailure;
     ProfileShareSettings profileSharing{{ShareScope::specific, false}, {{"f1", false}}};
     RoomShareSettings roomSharing;

@@ -167,12 +167,12 @@ TEST_F(ShareSettingsTest, ProfileChangeReloadsBothPartsSectionChangeOnlyTheSecti
     EXPECT_EQ(sharing.calls, (std::vector<std::string>{"setRoomFolderShare f2 r1 write", "fetchRoom r1"}));
 }
 
-TEST_F(ShareSettingsTest, RefusedChangeShowsItsLabelAndKeepsTheSettings) {
+TEST_F(ShareSettingsTest, RefusedChangeSaysSoAndKeepsTheSettings) {
     ShareSettingsViewModel vm(inputs(), sharing);
     sharing.refuseSharing = true;
     sharing.calls.clear();
     vm.setFolderLevel("f2", 1);
-    EXPECT_EQ(vm.errorText(), "PUT folder share failed (403): not yours");
+    EXPECT_EQ(vm.errorText(), "You don't have access to that.");
     EXPECT_EQ(sharing.calls, std::vector<std::string>{"setProfileFolderShare f2 read"});
     EXPECT_EQ(vm.scope(), static_cast<int>(ShareScope::specific));
     EXPECT_FALSE(vm.busy());
@@ -181,6 +181,30 @@ TEST_F(ShareSettingsTest, RefusedChangeShowsItsLabelAndKeepsTheSettings) {
     vm.chooseScope(static_cast<int>(ShareScope::none));
     EXPECT_TRUE(vm.errorText().isEmpty());
     EXPECT_EQ(vm.scope(), static_cast<int>(ShareScope::none));
+}
+
+// The refusal is worded for the user: never the request, its status or the
+// server's raw reply.
+TEST_F(ShareSettingsTest, ARefusalIsWordedByItsStatusNeverShownAsItCame) {
+    struct Refusal {
+        int status;
+        const char* body;
+        const char* shown;
+    };
+    const Refusal refusals[] = {
+        {403, R"({"message":"Only the folder's owner can share it."})", "Only the folder's owner can share it."},
+        {404, R"({"detail":"no such folder"})", "That couldn't be found."},
+        {500, R"x({"message":"Traceback (most recent call last)"})x", "Something went wrong on the server. Please try again."},
+        {401, "", "Your session expired — please sign in again."},
+    };
+    ShareSettingsViewModel vm(inputs(), sharing);
+    sharing.refuseSharing = true;
+    for (const Refusal& refusal : refusals) {
+        sharing.refusalStatus = refusal.status;
+        sharing.refusalBody = refusal.body;
+        vm.setFolderLevel("f2", 1);
+        EXPECT_EQ(vm.errorText(), QString::fromUtf8(refusal.shown)) << refusal.status;
+    }
 }
 
 TEST_F(ShareSettingsTest, SignedOutShowsNoSettingsAndSendsNothing) {

@@ -1,15 +1,22 @@
 #include "account_commands.h"
 
+#include "protocol/api_errors.h"
+#include "protocol/humanize_error.h"
+#include "services/api/sharing_api.h"
+
 namespace korvanta::account {
 
 QString failureText(const std::exception_ptr& failure) {
+    // A refused sharing call carries its request's label, its status and the
+    // server's raw reply: worded by its status like every other call's.
     try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return QString::fromStdString(error.what());
+        if (failure) std::rethrow_exception(failure);
+    } catch (const SharingApiException& refused) {
+        return QString::fromStdString(
+            protocol::humanizeError(ApiException(refused.label, refused.status, refused.body)));
     } catch (...) {
-        return QStringLiteral("Something went wrong. Please try again.");
     }
+    return QString::fromStdString(protocol::humanizeError(failure));
 }
 
 }  // namespace korvanta::account

@@ -66,7 +66,9 @@ public:
     virtual bool openBrowser(const QUrl& url) = 0;
 };
 
-// The failure's own text (what() of an exception), as the failure states it.
+// One sentence for the user about a failed action: a refused call worded by
+// its status (the server's own short message where it gives one), never its
+// request, status or reply as they came.
 QString failureText(const std::exception_ptr& failure);
 
 }  // namespace korvanta::account
