@@ -3,11 +3,13 @@
 #include "core/completion.h"
 #include "core/notifier.h"
 #include "core/watched.h"
+#include "protocol/api_errors.h"
 #include "screens/account/account_commands.h"
 
 #include <QFile>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -46,6 +48,7 @@ public:
     void previousTrack() override { player.push_back("prev"); }
     QCoro::Task<> setSpeed(double speed) override {
         player.push_back("setSpeed " + QString::number(speed).toStdString());
+        if (speedRefusal) throw *speedRefusal;
         co_return;
     }
     void commitSpeed(double speed) override {
@@ -160,6 +163,7 @@ public:
     std::shared_ptr<Completion<bool>> held;
 
     // Sharing.
+    std::optional<ApiException> speedRefusal;
     bool refuseSharing = false;
     int refusalStatus = 403;
     std::string refusalBody = "not yours";

@@ -257,6 +257,20 @@ TEST_F(AiCommandTest, PlansCarriedOut) {
     }
 }
 
+// A step the server refuses is said in the user's words, not as the call's
+// request, status and reply.
+TEST_F(AiCommandTest, ARefusedStepOfAPlanIsWordedForTheUser) {
+    enterRoom(true);
+    voice.speedRefusal = ApiException("POST speed", 500, R"({"error":"db down"})");
+    voice.interpretation.plan.suggestedActionName = "set_speed";
+    voice.interpretation.plan.suggestedParameters = R"({"speed":"110%"})";
+    auto vm = make();
+    vm->setTranscript("faster");
+    vm->submit();
+    vm->runPlan();
+    EXPECT_EQ(vm->errorText(), "Something went wrong on the server. Please try again.");
+}
+
 TEST_F(AiCommandTest, PlanInTheLobbyAsksToJoin) {
     auto vm = make();
     QSignalSpy closed(vm.get(), &DialogRoute::closeRequested);

@@ -297,7 +297,7 @@ QCoro::Task<std::optional<QString>> AiCommandViewModel::executeVoicePlan(
             co_return QStringLiteral("That voice action is not executable yet.");
         }
     } catch (const std::exception& error) {
-        co_return QString::fromStdString(error.what());
+        co_return QString::fromStdString(protocol::humanizeError(error));
     }
     co_return std::nullopt;
 }
