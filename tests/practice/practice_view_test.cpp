@@ -383,6 +383,27 @@ TEST_F(PracticeViewTest, SlotSettingsDialog) {
     EXPECT_EQ(sceneY("tempoToggle"), tempoToggle);
 }
 
+// Another device removes slots: the cards that showed them go without a
+// word in the log, with the slot's settings dialog open or not.
+TEST_F(PracticeViewTest, SlotsRemovedElsewhereLeaveTheirCardsQuietly) {
+    seed();
+    ScreenHarness harness(1400, 900);
+    show(harness);
+    clock.advance(0);
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "slotSettings"); }));
+    click(harness, "slotSettings");
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "settingsSubtitle"); }));
+    auto r = rounds.value();
+    r[0].slots.erase(r[0].slots.begin());
+    rounds.set(r);
+    EXPECT_TRUE(waitUntil([&] { return !shown(harness, "settingsSubtitle"); }));
+    r[0].slots.erase(r[0].slots.begin());
+    rounds.set(r);
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    EXPECT_EQ(textOf(harness, "slotLabel"), "Samba");
+}
+
 TEST_F(PracticeViewTest, BreakDialogWithAFiller) {
     seed();
     auto r = rounds.value();
