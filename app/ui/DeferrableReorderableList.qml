@@ -293,6 +293,16 @@ Item {
         property var rowModel: null
         property int rowIndex: -1
         property real settleY: 0
+        // Rows moved under the lifted one (another device reordered): a drop
+        // would move whatever row now stands where the drag began, so the
+        // drag ends, as it does when rows come or go.
+        Connections {
+            target: proxy.rowModel
+            function onModelIndexChanged() {
+                const now = proxy.rowModel.index
+                if (ctl.dragging && now >= 0 && now !== proxy.rowIndex) ctl.cancel()
+            }
+        }
 
         visible: ctl.dragging
         z: 10

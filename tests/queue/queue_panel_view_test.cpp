@@ -309,6 +309,34 @@ TEST_F(QueuePanelViewTest, DraggingBBetweenCAndDSendsIndexTwoAndShowsTheOrderAtO
     EXPECT_EQ(shown, (QStringList{"a", "c", "b", "d"})) << "before the server answers";
 }
 
+// Another device reorders the queue while a row is lifted here: the drag
+// ends, as it does when rows come or go, and the release moves nothing (the
+// row that took the lifted one's place stays where it is).
+TEST_F(QueuePanelViewTest, AReorderElsewhereEndsTheDragHere) {
+    show(room({track("a"), track("b"), track("c"), track("d")}), 600, 500);
+    auto* handle = find("dragHandle-b");
+    auto* target = find("dragHandle-c");
+    ASSERT_TRUE(handle && target);
+    auto* list = find("queueList");
+    ASSERT_TRUE(list && list->parentItem());
+    auto* drag = list->parentItem()->property("controller").value<QObject*>();
+    ASSERT_NE(drag, nullptr);
+    const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+    const QPoint to = target->mapToScene(QPointF(target->width() / 2, target->height() / 2 + 10)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 10; ++step) QTest::mouseMove(window, from + (to - from) * step / 10);
+    ASSERT_TRUE(waitUntil([&] { return drag->property("dragging").toBool(); }));
+    // Elsewhere, d went to the top: b is now the third row, a the second.
+    world.room.apply(room({track("d"), track("a"), track("b"), track("c")}));
+    EXPECT_TRUE(waitUntil([&] { return !drag->property("dragging").toBool(); }));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+    ASSERT_TRUE(test::waitForFrame(*window));
+    EXPECT_TRUE(world.commands.sent.empty()) << world.commands.sent.front();
+    QStringList shown;
+    for (const auto& r : controller->rows()->model()->rows()) shown << r.itemId;
+    EXPECT_EQ(shown, (QStringList{"d", "a", "b", "c"}));
+}
+
 TEST_F(QueuePanelViewTest, MoveDownByKey) {
     show(room({track("a"), track("b"), track("c")}), 600, 500);
     auto* rowA = find("queueRow-a");
