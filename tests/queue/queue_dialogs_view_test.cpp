@@ -538,6 +538,26 @@ TEST_F(QueueDialogsViewTest, ASheetWhoseSubjectLeavesCloses) {
     EXPECT_TRUE(commands.sent.empty());
 }
 
+// Another device removes the break: its settings close, as a song's sheet
+// does, rather than stay open over a break whose "Save" can only fail.
+TEST_F(QueueDialogsViewTest, BreakSettingsCloseWhenTheirBreakLeaves) {
+    open("openBreakSettings", QStringLiteral("f"));
+    ASSERT_TRUE(shown("breakSettingsDialog"));
+    auto kept = evening();
+    kept.queueDefaults.fillerVolumePercent = 40;
+    roomState.apply(kept);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(test::waitForFrame(*window));
+    EXPECT_TRUE(popup("breakSettingsDialog") && popup("breakSettingsDialog")->property("opened").toBool())
+        << "a change of the room's defaults keeps it";
+    auto without = kept;
+    std::erase_if(without.queue, [](const protocol::QueueItem& item) { return item.id == "f"; });
+    roomState.apply(without);
+    ASSERT_TRUE(gone("breakSettingsDialog"));
+    EXPECT_EQ(routes.depth(), 0);
+    EXPECT_TRUE(commands.sent.empty());
+}
+
 // The pick is the room's: a panel rebuilt while the sheet is open (a resize
 // across the room's layouts) still gets the song queued.
 TEST_F(QueueDialogsViewTest, AddSongQueuesTheLibraryRootAsARandomPick) {

@@ -282,7 +282,10 @@ BreakSettingsModel::BreakSettingsModel(WatchedRoom room, QueueCommands& commands
 }
 
 void BreakSettingsModel::onRoom() {
-    vm_.applyRoom(room_().get(), sources_.snapshot());
+    // Away while the connection rejoins it: the dialog keeps what it shows.
+    const auto room = room_();
+    if (!room) return;
+    setSubjectPresent(!vm_.applyRoom(room.get(), sources_.snapshot()));
     Q_EMIT changed();
 }
 
