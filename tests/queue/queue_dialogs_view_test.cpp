@@ -558,6 +558,25 @@ TEST_F(QueueDialogsViewTest, BreakSettingsCloseWhenTheirBreakLeaves) {
     EXPECT_TRUE(commands.sent.empty());
 }
 
+// Another device stops the social (and may start the next one): its sheet
+// here closes, and a stop pressed before it has gone stops nothing else.
+TEST_F(QueueDialogsViewTest, TheSocialSheetClosesWhenItsSocialStopsElsewhere) {
+    for (const bool next : {false, true}) {
+        SCOPED_TRACE(next ? "the next social runs" : "no social runs");
+        roomState.apply(evening());
+        open("openGroupSettings", QStringLiteral("social S1"));
+        ASSERT_TRUE(shown("socialSheet"));
+        auto stopped = evening();
+        stopped.activeSocial.reset();
+        if (next) stopped.activeSocial = liveSocial("S2");
+        roomState.apply(stopped);
+        click("stopAndClear");
+        ASSERT_TRUE(gone("socialSheet"));
+        EXPECT_EQ(routes.depth(), 0);
+    }
+    EXPECT_TRUE(commands.sent.empty());
+}
+
 // The pick is the room's: a panel rebuilt while the sheet is open (a resize
 // across the room's layouts) still gets the song queued.
 TEST_F(QueueDialogsViewTest, AddSongQueuesTheLibraryRootAsARandomPick) {
