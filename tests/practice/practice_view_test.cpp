@@ -427,6 +427,39 @@ TEST_F(PracticeViewTest, BreakDialogWithAFiller) {
     EXPECT_TRUE(commands.calls.empty());
 }
 
+// Tab walks every control of the slot cards and the "Add slot" button under
+// them; each one it lands on is scrolled into the list's view, so the ring
+// is seen on a round longer than the window.
+TEST_F(PracticeViewTest, TabScrollsTheSlotItReachesIntoView) {
+    seed();
+    ScreenHarness harness(1400, 520);
+    show(harness);
+    clock.advance(0);
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "slotLabel"); }));
+    QQuickWindow& window = harness.window();
+    QQuickItem* list = findVisual(window, "slotList");
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->property("contentHeight").toReal(), list->height()) << "the cards do not all fit";
+    window.contentItem()->childItems().first()->forceActiveFocus();
+    const auto inList = [&](QQuickItem* item) {
+        for (QQuickItem* p = item; p; p = p->parentItem())
+            if (p == list) return true;
+        return false;
+    };
+    int inside = 0;
+    for (int i = 0; i < 60; ++i) {
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QQuickItem* focused = window.activeFocusItem();
+        if (!focused || !inList(focused)) continue;
+        ++inside;
+        ASSERT_TRUE(waitForFrame(window));
+        const QRectF at = focused->mapRectToItem(list, QRectF(0, 0, focused->width(), focused->height()));
+        EXPECT_GE(at.top(), -0.5) << focused->objectName().toStdString() << " " << i;
+        EXPECT_LE(at.bottom(), list->height() + 0.5) << focused->objectName().toStdString() << " " << i;
+    }
+    EXPECT_GE(inside, 19) << "three cards of six stops and the button";
+}
+
 // The keyboard alone: Tab reaches the rail's tabs, the template rows, a
 // slot's source and the round's break pill, each showing its ring; Enter on
 // the pill opens its dialog and on a row its template, as a click does.
