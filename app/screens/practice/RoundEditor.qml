@@ -188,26 +188,9 @@ Item {
                         }
                         onContentHeightChanged: toFirstSlot()
                         onHeightChanged: toFirstSlot()
-                        // Tab walks the cards' controls and the button under
-                        // them: the one that takes the keyboard is scrolled
-                        // into view, or its ring would be drawn out of sight.
-                        function showFocused() {
-                            const item = Window.window ? Window.window.activeFocusItem : null
-                            let inside = item
-                            while (inside && inside !== contentItem) inside = inside.parent
-                            if (!inside) return
-                            const at = item.mapToItem(slotList, 0, 0, item.width, item.height)
-                            let y = contentY
-                            if (at.y < 0) y += at.y - 8
-                            else if (at.y + at.height > height) y += at.y + at.height - height + 8
-                            else return
-                            userScrolled = true
-                            contentY = Math.max(originY - topMargin,
-                                                Math.min(y, originY + contentHeight + bottomMargin - height))
-                        }
-                        Connections {
-                            target: slotList.Window.window
-                            function onActiveFocusItemChanged() { slotList.showFocused() }
+                        ListFocusFollower {
+                            list: slotList
+                            onScrolled: slotList.userScrolled = true
                         }
                         delegate: SlotCard {
                             width: slotList.width - 32
