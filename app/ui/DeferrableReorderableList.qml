@@ -139,7 +139,9 @@ Item {
 
             width: ListView.view.width
             height: content.item ? content.item.implicitHeight : 0
-            activeFocusOnTab: true
+            // A parked row is culled, not hidden: Tab would stop on it with
+            // nothing to show.
+            activeFocusOnTab: !parked
 
             function register() {
                 if (registeredIndex >= 0) ctl.unregisterRow(registeredIndex, slot)
@@ -147,6 +149,17 @@ Item {
                 ctl.registerRow(index, slot)
             }
             onIndexChanged: if (!parked) register()
+            // Tab lands on the row (the slot, or the row it shows when that
+            // held the keyboard last): it is brought into view, or its ring
+            // would be drawn out of sight and the rows past those built never
+            // reached. A press gives the keyboard to a control inside the row,
+            // never the row, so it scrolls nothing.
+            onActiveFocusChanged: {
+                if (!activeFocus || parked || ctl.dragging || !slot.Window.window) return
+                const focused = slot.Window.window.activeFocusItem
+                if (focused === slot || (focused && focused === content.item))
+                    view.positionViewAtIndex(index, ListView.Contain)
+            }
             Component.onCompleted: {
                 pool.shown++
                 register()

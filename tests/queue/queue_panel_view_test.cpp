@@ -18,6 +18,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -335,6 +336,39 @@ TEST_F(QueuePanelViewTest, AReorderElsewhereEndsTheDragHere) {
     QStringList shown;
     for (const auto& r : controller->rows()->model()->rows()) shown << r.itemId;
     EXPECT_EQ(shown, (QStringList{"d", "a", "b", "c"}));
+}
+
+// Tab walks the rows of a queue longer than the list: the row it reaches is
+// scrolled into view (its ring is seen), and the walk goes on past the rows
+// the list built at first.
+TEST_F(QueuePanelViewTest, TabScrollsTheRowItReachesIntoView) {
+    std::vector<protocol::QueueItem> queue;
+    for (int i = 0; i < 30; ++i) queue.push_back(track("t" + std::to_string(i)));
+    show(room(queue), 600, 500);
+    QQuickItem* list = find("queueList");
+    QQuickItem* first = find("queueRow-t0");
+    ASSERT_TRUE(list && first);
+    first->forceActiveFocus(Qt::TabFocusReason);
+    std::function<QQuickItem*(QQuickItem*)> rowIn = [&](QQuickItem* item) -> QQuickItem* {
+        if (item->objectName().startsWith(QStringLiteral("queueRow-"))) return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = rowIn(child)) return found;
+        return nullptr;
+    };
+    QSet<QString> reached;
+    for (int i = 0; i < 40 && !reached.contains(QStringLiteral("queueRow-t20")); ++i) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        ASSERT_TRUE(test::waitForFrame(*window));
+        QQuickItem* focused = window->activeFocusItem();
+        ASSERT_TRUE(focused);
+        // The row's slot holds the keyboard; the row is what it shows.
+        QQuickItem* row = rowIn(focused);
+        if (!row) continue;
+        reached.insert(row->objectName());
+        EXPECT_TRUE(sceneRect(list).contains(sceneRect(focused)))
+            << row->objectName().toStdString() << " at " << sceneRect(focused).top();
+    }
+    EXPECT_TRUE(reached.contains(QStringLiteral("queueRow-t20"))) << reached.size() << " rows reached";
 }
 
 TEST_F(QueuePanelViewTest, MoveDownByKey) {
