@@ -54,7 +54,8 @@ Dialog* PracticeViewModels::closeWhenGone(Dialog* dialog, Notifier* changes, std
     *once = connect(changes, &Notifier::changed, dialog, [this, dialog, present, line, once] {
         if (present()) return;
         disconnect(*once);
-        commands_.showSnack(line(), AppToast::info);
+        // Signed out, the lists are emptied: nothing was deleted anywhere.
+        if (commands_.signedIn()) commands_.showSnack(line(), AppToast::info);
         Q_EMIT dialog->closeRequested();
     });
     return dialog;

@@ -296,6 +296,8 @@ void TemplateListController::confirmDelete(const QString& id) {
 }
 
 void TemplateListController::sayDeletedElsewhere(const QString& name) {
+    // Signed out, the lists are emptied: nothing was deleted anywhere.
+    if (!commands_.signedIn()) return;
     commands_.showSnack(QStringLiteral("\"%1\" was deleted on another device.").arg(name), AppToast::info);
 }
 
