@@ -427,6 +427,31 @@ TEST_F(PracticeViewTest, BreakDialogWithAFiller) {
     EXPECT_TRUE(commands.calls.empty());
 }
 
+// Another device removes the slot whose source picker is open here: the
+// pick says so, as the slot's own dialogs do, and sends nothing.
+TEST_F(PracticeViewTest, APickForASlotRemovedElsewhereSaysSo) {
+    seed();
+    ScreenHarness harness(1400, 900);
+    show(harness);
+    clock.advance(0);
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "sourceChip"); }));
+    click(harness, "sourceChip");
+    ASSERT_TRUE(waitUntil([&] {
+        QObject* sheet = harness.window().findChild<QObject*>("librarySourcePicker");
+        // It opens in the slot's own folder.
+        return sheet && sheet->property("position").toReal() >= 1.0 && shown(harness, "pickerFolderButton");
+    }));
+    auto r = rounds.value();
+    r[0].slots.erase(r[0].slots.begin());
+    rounds.set(r);
+    ASSERT_TRUE(waitForFrame(harness.window()));
+    click(harness, "pickerFolderButton");
+    EXPECT_TRUE(waitUntil([&] { return !commands.snacks.isEmpty(); }));
+    EXPECT_EQ(commands.snacks,
+              QStringList{"info: \"Waltz\" was removed from \"Saturday Final\" on another device."});
+    EXPECT_TRUE(commands.calls.empty()) << commands.calls.join(", ").toStdString();
+}
+
 // Tab walks every control of the slot cards and the "Add slot" button under
 // them; each one it lands on is scrolled into the list's view, so the ring
 // is seen on a round longer than the window.
