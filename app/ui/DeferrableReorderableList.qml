@@ -149,15 +149,15 @@ Item {
                 ctl.registerRow(index, slot)
             }
             onIndexChanged: if (!parked) register()
-            // Tab lands on the row (the slot, or the row it shows when that
-            // held the keyboard last): it is brought into view, or its ring
-            // would be drawn out of sight and the rows past those built never
-            // reached. A press gives the keyboard to a control inside the row,
-            // never the row, so it scrolls nothing.
+            // Tab lands on the row (the slot, the row it shows when that held
+            // the keyboard last, or a control of the row reached by the
+            // keyboard): it is brought into view, or its ring would be drawn
+            // out of sight and the rows past those built never reached. A
+            // press scrolls nothing.
             onActiveFocusChanged: {
                 if (!activeFocus || parked || ctl.dragging || !slot.Window.window) return
                 const focused = slot.Window.window.activeFocusItem
-                if (focused === slot || (focused && focused === content.item))
+                if (focused === slot || (focused && (focused === content.item || focused.visualFocus === true)))
                     view.positionViewAtIndex(index, ListView.Contain)
             }
             Component.onCompleted: {

@@ -356,7 +356,7 @@ TEST_F(QueuePanelViewTest, TabScrollsTheRowItReachesIntoView) {
         return nullptr;
     };
     QSet<QString> reached;
-    for (int i = 0; i < 40 && !reached.contains(QStringLiteral("queueRow-t20")); ++i) {
+    for (int i = 0; i < 100 && !reached.contains(QStringLiteral("queueRow-t20")); ++i) {
         QTest::keyClick(window, Qt::Key_Tab);
         ASSERT_TRUE(test::waitForFrame(*window));
         QQuickItem* focused = window->activeFocusItem();
@@ -369,6 +369,37 @@ TEST_F(QueuePanelViewTest, TabScrollsTheRowItReachesIntoView) {
             << row->objectName().toStdString() << " at " << sceneRect(focused).top();
     }
     EXPECT_TRUE(reached.contains(QStringLiteral("queueRow-t20"))) << reached.size() << " rows reached";
+}
+
+// The keyboard alone reaches the toolbar's split buttons (both halves), a
+// group's settings and a song's settings and remove, each showing its ring;
+// Enter on a split half does what a click does.
+TEST_F(QueuePanelViewTest, TabReachesTheSplitButtonsAndTheGroupAndRowActions) {
+    show(evening(), 1280, 800);
+    const QStringList wanted{"playTypeButtonMain", "faderButtonMain",    "faderButtonArrow",
+                             "breakButtonMain",    "breakButtonArrow",   "groupSettings-round-R1",
+                             "settingsButton-h1",  "removeButton-h1"};
+    std::function<bool(QQuickItem*)> ringShown = [&](QQuickItem* at) {
+        for (QQuickItem* child : at->childItems())
+            if ((child->isVisible() && child->property("controlRadius").isValid()) || ringShown(child)) return true;
+        return false;
+    };
+    find("addSongButton")->forceActiveFocus(Qt::TabFocusReason);
+    QSet<QString> reached;
+    for (int i = 0; i < 80 && reached.size() < wanted.size(); ++i) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QQuickItem* focused = window->activeFocusItem();
+        if (!focused || !wanted.contains(focused->objectName())) continue;
+        reached.insert(focused->objectName());
+        EXPECT_TRUE(ringShown(focused)) << focused->objectName().toStdString();
+    }
+    EXPECT_EQ(reached.size(), wanted.size()) << QStringList(reached.values()).join(", ").toStdString();
+    find("breakButtonMain")->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(world.commands.sent, std::vector<std::string>{"spacer default"});
+    find("faderButtonArrow")->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return popupOpen("fadeDialog"); }));
 }
 
 TEST_F(QueuePanelViewTest, MoveDownByKey) {
