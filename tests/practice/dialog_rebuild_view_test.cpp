@@ -397,8 +397,8 @@ class TemplateGoneViewTest : public DialogRebuildViewTest {};
 TEST_F(TemplateGoneViewTest, APromptOrConfirmationOnADeletedTemplateClosesWithALine) {
     const auto bothRounds = rounds.value();
     show();
-    for (const auto& [entry, popup] : {std::pair{"renameTemplate", "templatePrompt"},
-                                       std::pair{"deleteTemplate", "deleteConfirmation"}}) {
+    for (const auto& [entry, popup] :
+         {std::pair{"renameTemplate", "templatePrompt"}, std::pair{"deleteTemplate", "deleteConfirmation"}}) {
         SCOPED_TRACE(entry);
         rounds.set(bothRounds);
         commands.snacks.clear();

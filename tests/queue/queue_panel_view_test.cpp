@@ -14,12 +14,12 @@
 #include <QFont>
 #include <QPointF>
 #include <QPointer>
-#include <QWheelEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -376,12 +376,13 @@ TEST_F(QueuePanelViewTest, TabScrollsTheRowItReachesIntoView) {
 // Enter on a split half does what a click does.
 TEST_F(QueuePanelViewTest, TabReachesTheSplitButtonsAndTheGroupAndRowActions) {
     show(evening(), 1280, 800);
-    const QStringList wanted{"playTypeButtonMain", "faderButtonMain",    "faderButtonArrow",
-                             "breakButtonMain",    "breakButtonArrow",   "groupSettings-round-R1",
+    const QStringList wanted{"playTypeButtonMain", "faderButtonMain",  "faderButtonArrow",
+                             "breakButtonMain",    "breakButtonArrow", "groupSettings-round-R1",
                              "settingsButton-h1",  "removeButton-h1"};
     std::function<bool(QQuickItem*)> ringShown = [&](QQuickItem* at) {
         for (QQuickItem* child : at->childItems())
-            if ((child->isVisible() && child->property("controlRadius").isValid()) || ringShown(child)) return true;
+            if ((child->isVisible() && child->property("controlRadius").isValid()) || ringShown(child))
+                return true;
         return false;
     };
     find("addSongButton")->forceActiveFocus(Qt::TabFocusReason);

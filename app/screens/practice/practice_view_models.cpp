@@ -364,7 +364,8 @@ QCoro::Task<> PracticeViewModels::runPickSource(QPointer<PracticeViewModels> sel
     // what the pick then says, as the slot's own dialogs do.
     std::function<QString()> cardGone;
     if (auto* card = qobject_cast<SlotCardController*>(target.data()))
-        cardGone = goneElsewhere(self->roundPresent(card->round().id), card->slot().label, card->round().name);
+        cardGone =
+            goneElsewhere(self->roundPresent(card->round().id), card->slot().label, card->round().name);
     const auto picked =
         co_await showLibrarySourcePicker(host, *self->library_, *self->playlists_, config, initial);
     if (!self) co_return;

@@ -432,8 +432,8 @@ void RoundSheetModel::endBreak(double seconds) {
 
 // --- the social ------------------------------------------------------------------
 
-SocialSheetModel::SocialSheetModel(WatchedRoom room, QueueCommands& commands, QString socialId,
-                                   QString title, RouteStack* routes, QObject* parent)
+SocialSheetModel::SocialSheetModel(WatchedRoom room, QueueCommands& commands, QString socialId, QString title,
+                                   RouteStack* routes, QObject* parent)
     : QueueDialogRoute(routes, QStringLiteral("queue-social"), QueuePopup::socialSheet, parent),
       room_(std::move(room)),
       commands_(commands),
