@@ -139,7 +139,9 @@ Item {
 
             width: ListView.view.width
             height: content.item ? content.item.implicitHeight : 0
-            activeFocusOnTab: true
+            // A parked row is culled, not hidden: Tab would stop on it with
+            // nothing to show.
+            activeFocusOnTab: !parked
 
             function register() {
                 if (registeredIndex >= 0) ctl.unregisterRow(registeredIndex, slot)
@@ -147,6 +149,17 @@ Item {
                 ctl.registerRow(index, slot)
             }
             onIndexChanged: if (!parked) register()
+            // Tab lands on the row (the slot, the row it shows when that held
+            // the keyboard last, or a control of the row reached by the
+            // keyboard): it is brought into view, or its ring would be drawn
+            // out of sight and the rows past those built never reached. A
+            // press scrolls nothing.
+            onActiveFocusChanged: {
+                if (!activeFocus || parked || ctl.dragging || !slot.Window.window) return
+                const focused = slot.Window.window.activeFocusItem
+                if (focused === slot || (focused && (focused === content.item || focused.visualFocus === true)))
+                    view.positionViewAtIndex(index, ListView.Contain)
+            }
             Component.onCompleted: {
                 pool.shown++
                 register()
@@ -293,6 +306,16 @@ Item {
         property var rowModel: null
         property int rowIndex: -1
         property real settleY: 0
+        // Rows moved under the lifted one (another device reordered): a drop
+        // would move whatever row now stands where the drag began, so the
+        // drag ends, as it does when rows come or go.
+        Connections {
+            target: proxy.rowModel
+            function onModelIndexChanged() {
+                const now = proxy.rowModel.index
+                if (ctl.dragging && now >= 0 && now !== proxy.rowIndex) ctl.cancel()
+            }
+        }
 
         visible: ctl.dragging
         z: 10

@@ -83,6 +83,18 @@ TEST_F(DialogLifetimeTest, ATemplateDeletedElsewhereClosesItsDialogsWithALine) {
     }
 }
 
+// Signing out empties the template lists: an open dialog closes without
+// saying its template was deleted on another device.
+TEST_F(DialogLifetimeTest, SigningOutClosesADialogWithoutALine) {
+    QObject* dialog = viewModels->roundFadeDialog("r1", &owner);
+    ASSERT_NE(dialog, nullptr);
+    QSignalSpy closed(dialog, SIGNAL(closeRequested()));
+    commands.loggedIn = false;
+    rounds.set({});
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_TRUE(commands.snacks.isEmpty()) << commands.snacks.join(", ").toStdString();
+}
+
 // A push that keeps the template but not the part a dialog edits (a slot, a
 // heat's round, a dance) closes the dialog with a line naming that part: the
 // template is still there.

@@ -390,5 +390,30 @@ INSTANTIATE_TEST_SUITE_P(
                rebuildName(std::get<1>(info.param));
     });
 
+// Another device deletes the template a prompt or a confirmation here is
+// open on: it closes and says so, and nothing goes out for it.
+class TemplateGoneViewTest : public DialogRebuildViewTest {};
+
+TEST_F(TemplateGoneViewTest, APromptOrConfirmationOnADeletedTemplateClosesWithALine) {
+    const auto bothRounds = rounds.value();
+    show();
+    for (const auto& [entry, popup] :
+         {std::pair{"renameTemplate", "templatePrompt"}, std::pair{"deleteTemplate", "deleteConfirmation"}}) {
+        SCOPED_TRACE(entry);
+        rounds.set(bothRounds);
+        commands.snacks.clear();
+        ASSERT_TRUE(waitUntil([&] { return visible("rowActions_r2") != nullptr; }));
+        ASSERT_TRUE(tap("rowActions_r2"));
+        ASSERT_TRUE(waitUntil([&] { return visible(entry) != nullptr; }));
+        ASSERT_TRUE(tap(entry));
+        ASSERT_TRUE(waitUntil([&] { return popupShown(popup) && dialogs.openCount() == 1; }));
+        rounds.set({bothRounds.front()});  // r2 deleted elsewhere
+        EXPECT_TRUE(waitUntil([&] { return !popupShown(popup) && dialogs.openCount() == 0; }));
+        EXPECT_EQ(routes.depth(), 0);
+        EXPECT_EQ(commands.snacks, QStringList{"info: \"Latin\" was deleted on another device."});
+    }
+    EXPECT_TRUE(commands.calls.empty()) << commands.calls.join(", ").toStdString();
+}
+
 }  // namespace
 }  // namespace korvanta::practice

@@ -383,6 +383,27 @@ TEST_F(PracticeViewTest, SlotSettingsDialog) {
     EXPECT_EQ(sceneY("tempoToggle"), tempoToggle);
 }
 
+// Another device removes slots: the cards that showed them go without a
+// word in the log, with the slot's settings dialog open or not.
+TEST_F(PracticeViewTest, SlotsRemovedElsewhereLeaveTheirCardsQuietly) {
+    seed();
+    ScreenHarness harness(1400, 900);
+    show(harness);
+    clock.advance(0);
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "slotSettings"); }));
+    click(harness, "slotSettings");
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "settingsSubtitle"); }));
+    auto r = rounds.value();
+    r[0].slots.erase(r[0].slots.begin());
+    rounds.set(r);
+    EXPECT_TRUE(waitUntil([&] { return !shown(harness, "settingsSubtitle"); }));
+    r[0].slots.erase(r[0].slots.begin());
+    rounds.set(r);
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    EXPECT_EQ(textOf(harness, "slotLabel"), "Samba");
+}
+
 TEST_F(PracticeViewTest, BreakDialogWithAFiller) {
     seed();
     auto r = rounds.value();
@@ -404,6 +425,64 @@ TEST_F(PracticeViewTest, BreakDialogWithAFiller) {
     QTest::keyClick(&harness.window(), Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return routes.depth() == 0; }));
     EXPECT_TRUE(commands.calls.empty());
+}
+
+// Another device removes the slot whose source picker is open here: the
+// pick says so, as the slot's own dialogs do, and sends nothing.
+TEST_F(PracticeViewTest, APickForASlotRemovedElsewhereSaysSo) {
+    seed();
+    ScreenHarness harness(1400, 900);
+    show(harness);
+    clock.advance(0);
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "sourceChip"); }));
+    click(harness, "sourceChip");
+    ASSERT_TRUE(waitUntil([&] {
+        QObject* sheet = harness.window().findChild<QObject*>("librarySourcePicker");
+        // It opens in the slot's own folder.
+        return sheet && sheet->property("position").toReal() >= 1.0 && shown(harness, "pickerFolderButton");
+    }));
+    auto r = rounds.value();
+    r[0].slots.erase(r[0].slots.begin());
+    rounds.set(r);
+    ASSERT_TRUE(waitForFrame(harness.window()));
+    click(harness, "pickerFolderButton");
+    EXPECT_TRUE(waitUntil([&] { return !commands.snacks.isEmpty(); }));
+    EXPECT_EQ(commands.snacks,
+              QStringList{"info: \"Waltz\" was removed from \"Saturday Final\" on another device."});
+    EXPECT_TRUE(commands.calls.empty()) << commands.calls.join(", ").toStdString();
+}
+
+// Tab walks every control of the slot cards and the "Add slot" button under
+// them; each one it lands on is scrolled into the list's view, so the ring
+// is seen on a round longer than the window.
+TEST_F(PracticeViewTest, TabScrollsTheSlotItReachesIntoView) {
+    seed();
+    ScreenHarness harness(1400, 520);
+    show(harness);
+    clock.advance(0);
+    EXPECT_TRUE(waitUntil([&] { return shown(harness, "slotLabel"); }));
+    QQuickWindow& window = harness.window();
+    QQuickItem* list = findVisual(window, "slotList");
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->property("contentHeight").toReal(), list->height()) << "the cards do not all fit";
+    window.contentItem()->childItems().first()->forceActiveFocus();
+    const auto inList = [&](QQuickItem* item) {
+        for (QQuickItem* p = item; p; p = p->parentItem())
+            if (p == list) return true;
+        return false;
+    };
+    int inside = 0;
+    for (int i = 0; i < 60; ++i) {
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QQuickItem* focused = window.activeFocusItem();
+        if (!focused || !inList(focused)) continue;
+        ++inside;
+        ASSERT_TRUE(waitForFrame(window));
+        const QRectF at = focused->mapRectToItem(list, QRectF(0, 0, focused->width(), focused->height()));
+        EXPECT_GE(at.top(), -0.5) << focused->objectName().toStdString() << " " << i;
+        EXPECT_LE(at.bottom(), list->height() + 0.5) << focused->objectName().toStdString() << " " << i;
+    }
+    EXPECT_GE(inside, 19) << "three cards of six stops and the button";
 }
 
 // The keyboard alone: Tab reaches the rail's tabs, the template rows, a

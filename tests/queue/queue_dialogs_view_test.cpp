@@ -538,6 +538,45 @@ TEST_F(QueueDialogsViewTest, ASheetWhoseSubjectLeavesCloses) {
     EXPECT_TRUE(commands.sent.empty());
 }
 
+// Another device removes the break: its settings close, as a song's sheet
+// does, rather than stay open over a break whose "Save" can only fail.
+TEST_F(QueueDialogsViewTest, BreakSettingsCloseWhenTheirBreakLeaves) {
+    open("openBreakSettings", QStringLiteral("f"));
+    ASSERT_TRUE(shown("breakSettingsDialog"));
+    auto kept = evening();
+    kept.queueDefaults.fillerVolumePercent = 40;
+    roomState.apply(kept);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(test::waitForFrame(*window));
+    EXPECT_TRUE(popup("breakSettingsDialog") && popup("breakSettingsDialog")->property("opened").toBool())
+        << "a change of the room's defaults keeps it";
+    auto without = kept;
+    std::erase_if(without.queue, [](const protocol::QueueItem& item) { return item.id == "f"; });
+    roomState.apply(without);
+    ASSERT_TRUE(gone("breakSettingsDialog"));
+    EXPECT_EQ(routes.depth(), 0);
+    EXPECT_TRUE(commands.sent.empty());
+}
+
+// Another device stops the social (and may start the next one): its sheet
+// here closes, and a stop pressed before it has gone stops nothing else.
+TEST_F(QueueDialogsViewTest, TheSocialSheetClosesWhenItsSocialStopsElsewhere) {
+    for (const bool next : {false, true}) {
+        SCOPED_TRACE(next ? "the next social runs" : "no social runs");
+        roomState.apply(evening());
+        open("openGroupSettings", QStringLiteral("social S1"));
+        ASSERT_TRUE(shown("socialSheet"));
+        auto stopped = evening();
+        stopped.activeSocial.reset();
+        if (next) stopped.activeSocial = liveSocial("S2");
+        roomState.apply(stopped);
+        click("stopAndClear");
+        ASSERT_TRUE(gone("socialSheet"));
+        EXPECT_EQ(routes.depth(), 0);
+    }
+    EXPECT_TRUE(commands.sent.empty());
+}
+
 // The pick is the room's: a panel rebuilt while the sheet is open (a resize
 // across the room's layouts) still gets the song queued.
 TEST_F(QueueDialogsViewTest, AddSongQueuesTheLibraryRootAsARandomPick) {

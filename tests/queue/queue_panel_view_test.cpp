@@ -14,11 +14,12 @@
 #include <QFont>
 #include <QPointF>
 #include <QPointer>
-#include <QWheelEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -307,6 +308,99 @@ TEST_F(QueuePanelViewTest, DraggingBBetweenCAndDSendsIndexTwoAndShowsTheOrderAtO
     QStringList shown;
     for (const auto& r : controller->rows()->model()->rows()) shown << r.itemId;
     EXPECT_EQ(shown, (QStringList{"a", "c", "b", "d"})) << "before the server answers";
+}
+
+// Another device reorders the queue while a row is lifted here: the drag
+// ends, as it does when rows come or go, and the release moves nothing (the
+// row that took the lifted one's place stays where it is).
+TEST_F(QueuePanelViewTest, AReorderElsewhereEndsTheDragHere) {
+    show(room({track("a"), track("b"), track("c"), track("d")}), 600, 500);
+    auto* handle = find("dragHandle-b");
+    auto* target = find("dragHandle-c");
+    ASSERT_TRUE(handle && target);
+    auto* list = find("queueList");
+    ASSERT_TRUE(list && list->parentItem());
+    auto* drag = list->parentItem()->property("controller").value<QObject*>();
+    ASSERT_NE(drag, nullptr);
+    const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+    const QPoint to = target->mapToScene(QPointF(target->width() / 2, target->height() / 2 + 10)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 10; ++step) QTest::mouseMove(window, from + (to - from) * step / 10);
+    ASSERT_TRUE(waitUntil([&] { return drag->property("dragging").toBool(); }));
+    // Elsewhere, d went to the top: b is now the third row, a the second.
+    world.room.apply(room({track("d"), track("a"), track("b"), track("c")}));
+    EXPECT_TRUE(waitUntil([&] { return !drag->property("dragging").toBool(); }));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+    ASSERT_TRUE(test::waitForFrame(*window));
+    EXPECT_TRUE(world.commands.sent.empty()) << world.commands.sent.front();
+    QStringList shown;
+    for (const auto& r : controller->rows()->model()->rows()) shown << r.itemId;
+    EXPECT_EQ(shown, (QStringList{"d", "a", "b", "c"}));
+}
+
+// Tab walks the rows of a queue longer than the list: the row it reaches is
+// scrolled into view (its ring is seen), and the walk goes on past the rows
+// the list built at first.
+TEST_F(QueuePanelViewTest, TabScrollsTheRowItReachesIntoView) {
+    std::vector<protocol::QueueItem> queue;
+    for (int i = 0; i < 30; ++i) queue.push_back(track("t" + std::to_string(i)));
+    show(room(queue), 600, 500);
+    QQuickItem* list = find("queueList");
+    QQuickItem* first = find("queueRow-t0");
+    ASSERT_TRUE(list && first);
+    first->forceActiveFocus(Qt::TabFocusReason);
+    std::function<QQuickItem*(QQuickItem*)> rowIn = [&](QQuickItem* item) -> QQuickItem* {
+        if (item->objectName().startsWith(QStringLiteral("queueRow-"))) return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = rowIn(child)) return found;
+        return nullptr;
+    };
+    QSet<QString> reached;
+    for (int i = 0; i < 100 && !reached.contains(QStringLiteral("queueRow-t20")); ++i) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        ASSERT_TRUE(test::waitForFrame(*window));
+        QQuickItem* focused = window->activeFocusItem();
+        ASSERT_TRUE(focused);
+        // The row's slot holds the keyboard; the row is what it shows.
+        QQuickItem* row = rowIn(focused);
+        if (!row) continue;
+        reached.insert(row->objectName());
+        EXPECT_TRUE(sceneRect(list).contains(sceneRect(focused)))
+            << row->objectName().toStdString() << " at " << sceneRect(focused).top();
+    }
+    EXPECT_TRUE(reached.contains(QStringLiteral("queueRow-t20"))) << reached.size() << " rows reached";
+}
+
+// The keyboard alone reaches the toolbar's split buttons (both halves), a
+// group's settings and a song's settings and remove, each showing its ring;
+// Enter on a split half does what a click does.
+TEST_F(QueuePanelViewTest, TabReachesTheSplitButtonsAndTheGroupAndRowActions) {
+    show(evening(), 1280, 800);
+    const QStringList wanted{"playTypeButtonMain", "faderButtonMain",  "faderButtonArrow",
+                             "breakButtonMain",    "breakButtonArrow", "groupSettings-round-R1",
+                             "settingsButton-h1",  "removeButton-h1"};
+    std::function<bool(QQuickItem*)> ringShown = [&](QQuickItem* at) {
+        for (QQuickItem* child : at->childItems())
+            if ((child->isVisible() && child->property("controlRadius").isValid()) || ringShown(child))
+                return true;
+        return false;
+    };
+    find("addSongButton")->forceActiveFocus(Qt::TabFocusReason);
+    QSet<QString> reached;
+    for (int i = 0; i < 80 && reached.size() < wanted.size(); ++i) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QQuickItem* focused = window->activeFocusItem();
+        if (!focused || !wanted.contains(focused->objectName())) continue;
+        reached.insert(focused->objectName());
+        EXPECT_TRUE(ringShown(focused)) << focused->objectName().toStdString();
+    }
+    EXPECT_EQ(reached.size(), wanted.size()) << QStringList(reached.values()).join(", ").toStdString();
+    find("breakButtonMain")->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(world.commands.sent, std::vector<std::string>{"spacer default"});
+    find("faderButtonArrow")->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return popupOpen("fadeDialog"); }));
 }
 
 TEST_F(QueuePanelViewTest, MoveDownByKey) {

@@ -17,6 +17,16 @@ QtObject {
             required property string templateId
             objectName: "templatePrompt"
             onFinished: result => { if (prompt.model) prompt.model.submitPrompt(prompt.purpose, prompt.templateId, result) }
+            // A rename of a template deleted meanwhile (on another device)
+            // would go nowhere: the prompt goes and says why.
+            Connections {
+                target: prompt.model
+                function onTemplateGone(id, name) {
+                    if (!prompt.opened || prompt.purpose !== "rename" || id !== prompt.templateId) return
+                    prompt.model.sayDeletedElsewhere(name)
+                    prompt.close()
+                }
+            }
         }
     }
 
@@ -31,6 +41,14 @@ QtObject {
             anchors.centerIn: parent
             width: Math.min(parent ? parent.width - 32 : 400, 440)
             contentItem: AppText { text: confirm.message; wrapMode: Text.WordWrap }
+            Connections {
+                target: confirm.model
+                function onTemplateGone(id, name) {
+                    if (!confirm.opened || id !== confirm.templateId) return
+                    confirm.model.sayDeletedElsewhere(name)
+                    confirm.close()
+                }
+            }
             buttons: [
                 AppButton { text: "Cancel"; kind: "text"; onClicked: confirm.close() },
                 AppButton {

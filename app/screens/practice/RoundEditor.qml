@@ -188,6 +188,10 @@ Item {
                         }
                         onContentHeightChanged: toFirstSlot()
                         onHeightChanged: toFirstSlot()
+                        ListFocusFollower {
+                            list: slotList
+                            onScrolled: slotList.userScrolled = true
+                        }
                         delegate: SlotCard {
                             width: slotList.width - 32
                             viewModels: editor.viewModels

@@ -10,13 +10,15 @@ import Korvanta.Practice
 Rectangle {
     id: cardItem
 
+    // Null for the moment between a slot leaving the round (its controller
+    // goes with it) and the list dropping this card.
     required property SlotCardController card
     required property PracticeViewModels viewModels
 
     implicitHeight: column.implicitHeight + 24
     radius: 12
     color: Theme.surfaceContainer
-    border.width: card.resolvable ? 0 : 1.5
+    border.width: card && !card.resolvable ? 1.5 : 0
     border.color: Theme.error
 
     // Through the window's dialog host: the dialog outlives this card.
@@ -39,7 +41,7 @@ Rectangle {
                 color: Theme.surfaceContainerHighest
                 AppText {
                     anchors.centerIn: parent
-                    text: cardItem.card.number
+                    text: cardItem.card ? cardItem.card.number : ""
                     font.weight: Font.Bold
                 }
             }
@@ -58,7 +60,7 @@ Rectangle {
                 onTextEdited: cardItem.card.labelEdited(text)
                 onAccepted: cardItem.card.labelSubmitted()
                 onEditingFinished: {
-                    cardItem.card.labelEditingFinished()
+                    if (cardItem.card) cardItem.card.labelEditingFinished()
                     focus = false
                 }
             }
@@ -90,20 +92,20 @@ Rectangle {
             contentItem: RowLayout {
                 id: chipRow
                 spacing: 10
-                Icon { glyph: cardItem.card.sourceIcon; size: 18; color: Theme.accent; Layout.leftMargin: 10 }
+                Icon { glyph: cardItem.card ? cardItem.card.sourceIcon : ""; size: 18; color: Theme.accent; Layout.leftMargin: 10 }
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 0
                     AppText {
                         objectName: "sourceTitle"
-                        text: cardItem.card.sourceTitle
+                        text: cardItem.card ? cardItem.card.sourceTitle : ""
                         font.weight: Font.Bold
                         Layout.fillWidth: true
                     }
                     AppText {
                         objectName: "sourceSubtitle"
                         visible: text !== ""
-                        text: cardItem.card.sourceSubtitle
+                        text: cardItem.card ? cardItem.card.sourceSubtitle : ""
                         color: Theme.onSurfaceVariant
                         font.pixelSize: Theme.bodySmall
                         Layout.fillWidth: true
@@ -115,12 +117,12 @@ Rectangle {
 
         RowLayout {
             objectName: "slotProblem"
-            visible: !cardItem.card.resolvable
+            visible: cardItem.card ? !cardItem.card.resolvable : false
             Layout.fillWidth: true
             spacing: 6
             Icon { glyph: "\ue000"; size: 16; color: Theme.error }
             AppText {
-                text: cardItem.card.problem
+                text: cardItem.card ? cardItem.card.problem : ""
                 color: Theme.error
                 wrapMode: Text.WordWrap
                 Layout.fillWidth: true
@@ -135,27 +137,27 @@ Rectangle {
                 spacing: 6
                 AppEditableChip {
                     objectName: "musicPill"
-                    label: cardItem.card.musicText
-                    iconText: cardItem.card.musicIcon
+                    label: cardItem.card ? cardItem.card.musicText : ""
+                    iconText: cardItem.card ? cardItem.card.musicIcon : ""
                     iconSize: 14
-                    customized: cardItem.card.musicEmphasised
+                    customized: cardItem.card ? cardItem.card.musicEmphasised : false
                     opacity: customized ? 1.0 : 0.5
                     onClicked: cardItem.openSettings("fade")
                 }
                 AppEditableChip {
                     objectName: "breakPill"
-                    label: cardItem.card.breakText
+                    label: cardItem.card ? cardItem.card.breakText : ""
                     iconText: "\ue034"
                     iconSize: 14
-                    customized: cardItem.card.breakEmphasised
+                    customized: cardItem.card ? cardItem.card.breakEmphasised : false
                     onClicked: cardItem.openSettings("breakAfter")
                 }
                 AppEditableChip {
                     objectName: "tempoPill"
-                    label: cardItem.card.tempoText
+                    label: cardItem.card ? cardItem.card.tempoText : ""
                     iconText: "\ue9e4"
                     iconSize: 14
-                    customized: cardItem.card.tempoEmphasised
+                    customized: cardItem.card ? cardItem.card.tempoEmphasised : false
                     opacity: customized ? 1.0 : 0.5
                     onClicked: cardItem.openSettings("targetBpm")
                 }

@@ -54,7 +54,8 @@ Dialog* PracticeViewModels::closeWhenGone(Dialog* dialog, Notifier* changes, std
     *once = connect(changes, &Notifier::changed, dialog, [this, dialog, present, line, once] {
         if (present()) return;
         disconnect(*once);
-        commands_.showSnack(line(), AppToast::info);
+        // Signed out, the lists are emptied: nothing was deleted anywhere.
+        if (commands_.signedIn()) commands_.showSnack(line(), AppToast::info);
         Q_EMIT dialog->closeRequested();
     });
     return dialog;
@@ -359,11 +360,21 @@ QCoro::Task<> PracticeViewModels::runPickSource(QPointer<PracticeViewModels> sel
     const auto config = qobject_cast<SocialEditorModel*>(target.data())
                             ? LibrarySourcePickerConfig::socialAddDance()
                             : LibrarySourcePickerConfig::roundSlotSource();
+    // A card's slot may leave (another device) while the picker is open:
+    // what the pick then says, as the slot's own dialogs do.
+    std::function<QString()> cardGone;
+    if (auto* card = qobject_cast<SlotCardController*>(target.data()))
+        cardGone =
+            goneElsewhere(self->roundPresent(card->round().id), card->slot().label, card->round().name);
     const auto picked =
         co_await showLibrarySourcePicker(host, *self->library_, *self->playlists_, config, initial);
-    if (!self || !target) co_return;
+    if (!self) co_return;
     const auto source = sourceOf(picked);
     if (!source) co_return;
+    if (!target) {
+        if (cardGone && self->commands_.signedIn()) self->commands_.showSnack(cardGone(), AppToast::info);
+        co_return;
+    }
     if (auto* social = qobject_cast<SocialEditorModel*>(target.data())) {
         // A dance draws from a folder or a playlist; a track adds nothing.
         if (const auto* f = source->as<protocol::RoundSlotSourceFolder>())

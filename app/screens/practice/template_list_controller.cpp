@@ -6,6 +6,8 @@
 
 #include <QCoroTask>
 
+#include <algorithm>
+
 namespace korvanta::practice {
 
 namespace {
@@ -111,7 +113,13 @@ TemplateListController::TemplateListController(TemplateKind kind,
 }
 
 void TemplateListController::refresh() {
-    entries_ = templates_();
+    std::vector<TemplateEntry> gone;
+    auto next = templates_();
+    for (const auto& e : entries_) {
+        if (std::none_of(next.begin(), next.end(), [&](const TemplateEntry& n) { return n.id == e.id; }))
+            gone.push_back(e);
+    }
+    entries_ = std::move(next);
     std::vector<TemplateRow> rows;
     rows.reserve(entries_.size());
     for (const auto& e : entries_) {
@@ -122,6 +130,7 @@ void TemplateListController::refresh() {
     Q_EMIT rowsChanged();
     Q_EMIT selectionChanged();
     scheduleFirstTemplate();
+    for (const auto& e : gone) Q_EMIT templateGone(e.id, e.name);
 }
 
 const TemplateEntry* TemplateListController::entry(const QString& id) const {
@@ -284,6 +293,12 @@ void TemplateListController::submitPrompt(const QString& purpose, const QString&
 void TemplateListController::confirmDelete(const QString& id) {
     if (!commands_.signedIn()) return;
     runDelete(QPointer<TemplateListController>(this), id);
+}
+
+void TemplateListController::sayDeletedElsewhere(const QString& name) {
+    // Signed out, the lists are emptied: nothing was deleted anywhere.
+    if (!commands_.signedIn()) return;
+    commands_.showSnack(QStringLiteral("\"%1\" was deleted on another device.").arg(name), AppToast::info);
 }
 
 void TemplateListController::createFromPreset(int index) {

@@ -119,6 +119,9 @@ public:
     // The prompt's answer: the text, or null when cancelled.
     Q_INVOKABLE void submitPrompt(const QString& purpose, const QString& id, const QVariant& result);
     Q_INVOKABLE void confirmDelete(const QString& id);
+    // What a prompt or confirmation open on a template gone (templateGone)
+    // says as it closes.
+    Q_INVOKABLE void sayDeletedElsewhere(const QString& name);
     // Rounds only: a preset of the "New" menu, by its place in the menu.
     Q_INVOKABLE void createFromPreset(int index);
 
@@ -131,6 +134,9 @@ Q_SIGNALS:
     void promptRequested(const QString& purpose, const QString& id, const QString& title, const QString& hint,
                          const QString& initial);
     void confirmRequested(const QString& id, const QString& title, const QString& message);
+    // A push without this template (deleted here or on another device): a
+    // prompt or confirmation still open on it closes.
+    void templateGone(const QString& id, const QString& name);
 
 private:
     void refresh();

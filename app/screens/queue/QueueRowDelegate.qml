@@ -179,8 +179,10 @@ Item {
     }
 
     // --- group headers ---------------------------------------------------------
+    // Tab reaches them (a keyboard has no other way to a group's settings or
+    // a song's); a press does not take the keyboard from the row.
     component HeaderButton: AppIconButton {
-        focusPolicy: Qt.NoFocus
+        focusPolicy: Qt.TabFocus
         width: 40; height: 40
         size: 20
         opacity: 0.85
@@ -272,7 +274,7 @@ Item {
 
     // --- the row's own parts -------------------------------------------------
     component RowIconButton: AppIconButton {
-        focusPolicy: Qt.NoFocus
+        focusPolicy: Qt.TabFocus
         width: 44; height: 44
         padding: 11
         size: 22

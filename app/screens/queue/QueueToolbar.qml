@@ -69,9 +69,17 @@ Item {
             Icon { id: arrow; glyph: "\ue5c5"; size: 20; color: Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
         }
         MouseArea {
+            id: mainArea
             objectName: split.objectName + "Main"
             anchors { left: parent.left; top: parent.top; bottom: parent.bottom; right: split.hasMain ? arrowArea.left : parent.right }
             hoverEnabled: true
+            // The keyboard's way in: Tab, then Enter.
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Button
+            Accessible.name: split.tip
+            Keys.onReturnPressed: clicked(null)
+            Keys.onEnterPressed: clicked(null)
+            FocusRing { visible: mainArea.activeFocus; controlRadius: split.radius }
             // A press puts the tip away until the pointer leaves: the menu or
             // dialog the press opens would lie under it.
             property bool tipPutAway: false
@@ -89,6 +97,12 @@ Item {
             anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
             width: 34
             hoverEnabled: true
+            activeFocusOnTab: visible
+            Accessible.role: Accessible.Button
+            Accessible.name: split.arrowTip
+            Keys.onReturnPressed: clicked(null)
+            Keys.onEnterPressed: clicked(null)
+            FocusRing { visible: arrowArea.activeFocus; controlRadius: split.radius }
             property bool tipPutAway: false
             onPressed: tipPutAway = true
             onContainsMouseChanged: if (!containsMouse) tipPutAway = false

@@ -282,7 +282,10 @@ BreakSettingsModel::BreakSettingsModel(WatchedRoom room, QueueCommands& commands
 }
 
 void BreakSettingsModel::onRoom() {
-    vm_.applyRoom(room_().get(), sources_.snapshot());
+    // Away while the connection rejoins it: the dialog keeps what it shows.
+    const auto room = room_();
+    if (!room) return;
+    setSubjectPresent(!vm_.applyRoom(room.get(), sources_.snapshot()));
     Q_EMIT changed();
 }
 
@@ -429,22 +432,40 @@ void RoundSheetModel::endBreak(double seconds) {
 
 // --- the social ------------------------------------------------------------------
 
-SocialSheetModel::SocialSheetModel(QueueCommands& commands, QString title, RouteStack* routes,
-                                   QObject* parent)
+SocialSheetModel::SocialSheetModel(WatchedRoom room, QueueCommands& commands, QString socialId, QString title,
+                                   RouteStack* routes, QObject* parent)
     : QueueDialogRoute(routes, QStringLiteral("queue-social"), QueuePopup::socialSheet, parent),
+      room_(std::move(room)),
       commands_(commands),
-      title_(std::move(title)) {}
+      socialId_(socialId.toStdString()),
+      title_(std::move(title)) {
+    runningAtOpen_ = stillRunning();
+    followRoom(room_, this, [this] { onRoom(); });
+}
 
-void SocialSheetModel::stopMixing() {
-    commands_.stopSocial(false);
+bool SocialSheetModel::stillRunning() const {
+    const auto room = room_();
+    return room && room->activeSocial && room->activeSocial->instanceId == socialId_;
+}
+
+void SocialSheetModel::onRoom() {
+    // Away while the connection rejoins it: the sheet stays.
+    if (!room_() || !runningAtOpen_) return;
+    setSubjectPresent(stillRunning());
+}
+
+void SocialSheetModel::stop(bool removeUpcoming) {
+    if (!runningAtOpen_ || stillRunning()) commands_.stopSocial(removeUpcoming);
     closed();
     Q_EMIT closeRequested();
 }
 
+void SocialSheetModel::stopMixing() {
+    stop(false);
+}
+
 void SocialSheetModel::stopAndClearUpcoming() {
-    commands_.stopSocial(true);
-    closed();
-    Q_EMIT closeRequested();
+    stop(true);
 }
 
 // --- the question --------------------------------------------------------------
@@ -537,7 +558,8 @@ RoundSheetModel* QueueDialogsFactory::roundSheet(const QString& roundId, QObject
 }
 
 SocialSheetModel* QueueDialogsFactory::socialSheet(const QString& socialId, QObject* owner) {
-    return closingWithTheRoom(new SocialSheetModel(commands_, socialTitle(socialId), routes_, owner));
+    return closingWithTheRoom(
+        new SocialSheetModel(in_.room, commands_, socialId, socialTitle(socialId), routes_, owner));
 }
 
 void QueueDialogsFactory::setDialogs(DialogHost* dialogs) {

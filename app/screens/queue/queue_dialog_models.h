@@ -376,16 +376,26 @@ class SocialSheetModel final : public QueueDialogRoute {
     Q_PROPERTY(QString title READ title CONSTANT)
 
 public:
-    SocialSheetModel(QueueCommands& commands, QString title, RouteStack* routes, QObject* parent);
+    SocialSheetModel(WatchedRoom room, QueueCommands& commands, QString socialId, QString title,
+                     RouteStack* routes, QObject* parent);
     QString title() const { return title_; }
 
-    // Each sends "social_stop" and closes the sheet.
+    // Each sends "social_stop" and closes the sheet. The command names no
+    // social: once the social the sheet opened on has stopped (on another
+    // device), it would stop whatever runs now, so it sends nothing.
     Q_INVOKABLE void stopMixing();
     Q_INVOKABLE void stopAndClearUpcoming();
 
 private:
+    void onRoom();
+    bool stillRunning() const;
+    void stop(bool removeUpcoming);
+
+    WatchedRoom room_;
     QueueCommands& commands_;
+    std::string socialId_;
     QString title_;
+    bool runningAtOpen_ = false;
 };
 
 // "Clear the queue?": the count when it was asked, and the yes.

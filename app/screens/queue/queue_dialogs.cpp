@@ -311,7 +311,7 @@ BreakSettingsVM::BreakSettingsVM(QueueCommands& commands, const QueueItem& item,
                       item.fillerSameSong.value_or(false));
 }
 
-void BreakSettingsVM::applyRoom(const protocol::Room* room, FillerLibrary library) {
+bool BreakSettingsVM::applyRoom(const protocol::Room* room, FillerLibrary library) {
     roomVolume_ = room ? percent(room->queueDefaults.fillerVolumePercent) : 100;
     const FillerPick roomFiller =
         room ? resolve(library, room->queueDefaults.fillerFolderId, room->queueDefaults.fillerPlaylistId,
@@ -332,6 +332,9 @@ void BreakSettingsVM::applyRoom(const protocol::Room* room, FillerLibrary librar
             roomFiller_ = roomFiller.isUnresolved() ? "a filler not in your library" : "silent";
             break;
     }
+    return room && std::none_of(room->queue.begin(), room->queue.end(), [&](const QueueItem& item) {
+               return item.id == itemId_ && item.kind == protocol::QueueItemKind::spacer;
+           });
 }
 
 std::string BreakSettingsVM::lengthLabel() const {

@@ -130,8 +130,9 @@ public:
     BreakSettingsVM(QueueCommands& commands, const protocol::QueueItem& item, const protocol::Room* room,
                     FillerLibrary library = {});
 
-    // The room's defaults while the dialog is open.
-    void applyRoom(const protocol::Room* room, FillerLibrary library = {});
+    // The room's defaults while the dialog is open. True when the room no
+    // longer holds this break (removed on another device).
+    bool applyRoom(const protocol::Room* room, FillerLibrary library = {});
 
     protocol::SpacerMode mode() const { return mode_; }
     std::int64_t lengthMs() const { return length_; }
