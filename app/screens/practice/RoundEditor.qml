@@ -188,8 +188,8 @@ Item {
                         }
                         onContentHeightChanged: toFirstSlot()
                         onHeightChanged: toFirstSlot()
-                        ListFocusFollower {
-                            list: slotList
+                        FocusInView {
+                            flickable: slotList
                             onScrolled: slotList.userScrolled = true
                         }
                         delegate: SlotCard {

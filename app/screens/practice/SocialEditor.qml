@@ -234,7 +234,7 @@ Item {
                     rightMargin: 16
                     model: editor.model.dances
                     delegate: DanceCard { width: danceList.width - 32 }
-                    ListFocusFollower { list: danceList }
+                    FocusInView { flickable: danceList }
                     footer: Item {
                         width: danceList.width - 32
                         implicitHeight: 56
