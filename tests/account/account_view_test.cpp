@@ -487,6 +487,23 @@ TEST_F(RoomDialogsTest, TheVoiceDialogShowsThePlanAndRunsIt) {
     EXPECT_TRUE(gone("aiCommandDialog"));
 }
 
+// The field says what it takes: its label above it and the sparkle in front.
+TEST_F(RoomDialogsTest, TheTranscriptFieldIsLabelledAndHasItsSparkleInFront) {
+    open("openAiCommand");
+    ASSERT_TRUE(isShown("aiCommandDialog"));
+    QQuickItem* field = visual(QStringLiteral("transcriptField"));
+    QQuickItem* label = visual(QStringLiteral("transcriptLabel"));
+    QQuickItem* sparkle = visual(QStringLiteral("transcriptSparkle"));
+    ASSERT_TRUE(field && label && sparkle);
+    EXPECT_TRUE(shown(label));
+    EXPECT_EQ(label->property("text").toString(), QStringLiteral("Transcript"));
+    EXPECT_TRUE(shown(sparkle));
+    const QRectF fieldBox = field->mapRectToScene(field->boundingRect());
+    EXPECT_LE(label->mapRectToScene(label->boundingRect()).bottom(), fieldBox.top());
+    EXPECT_LE(sparkle->mapRectToScene(sparkle->boundingRect()).right(), fieldBox.left());
+    EXPECT_EQ(field->property("placeholderText").toString(), QStringLiteral("Play a rumba"));
+}
+
 // The transcript field sends on Enter, the keypad's too, and keeps no line
 // break from it.
 TEST_F(RoomDialogsTest, TheTranscriptFieldSendsOnEitherEnter) {

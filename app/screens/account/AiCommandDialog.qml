@@ -26,26 +26,45 @@ AppDialog {
             id: column
             width: parent.width
             spacing: 12
-            TextArea {
-                id: transcript
-                objectName: "transcriptField"
+            AppText {
+                objectName: "transcriptLabel"
+                text: "Transcript"
+                font.pixelSize: Theme.labelMedium
+                color: Theme.onSurfaceVariant
+            }
+            RowLayout {
                 Layout.fillWidth: true
-                Layout.preferredHeight: 72
-                placeholderText: "Play a rumba"
-                text: dialog.vm.transcript
-                onTextChanged: dialog.vm.transcript = text
-                wrapMode: TextEdit.Wrap
-                Keys.onReturnPressed: dialog.vm.submit()
-                Keys.onEnterPressed: dialog.vm.submit()
-                // Tab walks on to the dialog's buttons, as everywhere else; a
-                // spoken or typed command has no use for a tab character.
-                Keys.onTabPressed: (event) => {
-                    event.accepted = true
-                    nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                Layout.topMargin: -8
+                spacing: 12
+                Icon {
+                    objectName: "transcriptSparkle"
+                    Layout.alignment: Qt.AlignTop
+                    Layout.topMargin: 12
+                    glyph: "\ue65f" // auto_awesome
+                    size: 20
+                    color: Theme.accent
                 }
-                Keys.onBacktabPressed: (event) => {
-                    event.accepted = true
-                    nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                TextArea {
+                    id: transcript
+                    objectName: "transcriptField"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 72
+                    placeholderText: "Play a rumba"
+                    text: dialog.vm.transcript
+                    onTextChanged: dialog.vm.transcript = text
+                    wrapMode: TextEdit.Wrap
+                    Keys.onReturnPressed: dialog.vm.submit()
+                    Keys.onEnterPressed: dialog.vm.submit()
+                    // Tab walks on to the dialog's buttons, as everywhere else; a
+                    // spoken or typed command has no use for a tab character.
+                    Keys.onTabPressed: (event) => {
+                        event.accepted = true
+                        nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                    }
+                    Keys.onBacktabPressed: (event) => {
+                        event.accepted = true
+                        nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                    }
                 }
             }
             AppButton {
