@@ -135,6 +135,7 @@ ApplicationWindow {
                                          { hosts: window.appRoot.youtubeHosts })
     }
     Loader {
+        id: watchHostLoader
         objectName: "youTubeWatchHost"
         parent: Overlay.overlay
         anchors.fill: parent
@@ -142,5 +143,26 @@ ApplicationWindow {
         active: window.appRoot.youtubeHosts.watchViewActive || window.appRoot.youtubeHosts.overlayShown
         Component.onCompleted: setSource(Qt.resolvedUrl("WebHosts/YouTubeWatchHost.qml"),
                                          { hosts: window.appRoot.youtubeHosts })
+    }
+    // The keyboard's place in the app while the video site's sign-in overlay
+    // is closed, so that closing it hands the keyboard back there.
+    QtObject {
+        id: signInKeyboard
+        property Item place: null
+        readonly property Item focused: window.activeFocusItem
+        // A place in the overlay's own host is no place in the app: the
+        // keyboard falls there when the closing overlay's page goes.
+        onFocusedChanged: {
+            if (!focused || window.appRoot.youtubeHosts.overlayShown) return
+            for (let up = focused; up; up = up.parent) if (up === watchHostLoader) return
+            place = focused
+        }
+        readonly property Connections closing: Connections {
+            target: window.appRoot.youtubeHosts
+            function onOverlayShownChanged() {
+                const place = signInKeyboard.place
+                if (!window.appRoot.youtubeHosts.overlayShown && place && place.visible) place.forceActiveFocus()
+            }
+        }
     }
 }

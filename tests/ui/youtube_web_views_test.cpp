@@ -258,5 +258,36 @@ TEST_F(YouTubeWebViewsTest, EarlySignInOpensTheAccountPageInTheOverlay) {
         << "neither master nor signing in: the view goes";
 }
 
+// The overlay keeps the keyboard while it shows: Tab past "Done" goes back
+// into the page. Closing it gives the keyboard back where it was in the app.
+TEST_F(YouTubeWebViewsTest, TheSignInOverlayKeepsTheKeyboardAndGivesItBack) {
+    loadRootView();
+    QQuickItem* field = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (field = item("roomNameField")) && field->isVisible(); }));
+    field->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(field->hasActiveFocus());
+    client->app->youtubeSignIn().show();
+    QQuickItem* view = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (view = item("yt-watch-webview")) != nullptr; }, 20000));
+    QQuickItem* done = item("signInDone");
+    ASSERT_NE(done, nullptr);
+    const auto inPage = [&] {
+        QQuickItem* focused = window->activeFocusItem();
+        return focused && (focused == view || view->isAncestorOf(focused));
+    };
+    ASSERT_TRUE(waitUntil(inPage));
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers{}, Qt::KeyboardModifiers{Qt::ShiftModifier}}) {
+        done->forceActiveFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(done->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_Tab, modifiers);
+        EXPECT_TRUE(inPage()) << "modifiers " << int(modifiers);
+    }
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      done->mapToScene(QPointF(done->width() / 2, done->height() / 2)).toPoint());
+    ASSERT_TRUE(waitUntil([&] { return !client->app->youtubeSignIn().value(); }));
+    EXPECT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }))
+        << (window->activeFocusItem() ? window->activeFocusItem()->metaObject()->className() : "nothing");
+}
+
 }  // namespace
 }  // namespace korvanta

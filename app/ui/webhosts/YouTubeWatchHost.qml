@@ -41,6 +41,7 @@ Item {
         width: host.hosts.watchViewRect.width
         height: host.hosts.watchViewRect.height
         sourceComponent: Item {
+            readonly property Item page: view
             WebEngineProfile {
                 id: watchProfile
                 storageName: "lumora.WebView2"
@@ -99,6 +100,13 @@ Item {
         }
     }
 
+    function backIntoPage(event, reason) {
+        const page = viewLoader.item ? viewLoader.item.page : null
+        if (!page) return
+        event.accepted = true
+        page.forceActiveFocus(reason)
+    }
+
     Rectangle {
         objectName: "signInHeader"
         visible: host.hosts.overlayShown
@@ -142,6 +150,10 @@ Item {
             kind: "filled"
             text: "Done"
             onClicked: host.hosts.closeSignIn()
+            // The keyboard stays in the overlay: past "Done" it goes back into
+            // the page, never to the app under the barrier.
+            Keys.onTabPressed: (event) => host.backIntoPage(event, Qt.TabFocusReason)
+            Keys.onBacktabPressed: (event) => host.backIntoPage(event, Qt.BacktabFocusReason)
         }
     }
 }
