@@ -122,24 +122,7 @@ TEST_F(SocialEditorViewTest, TabScrollsTheDanceItReachesIntoView) {
     QQuickItem* list = findVisual(window, "danceList");
     ASSERT_NE(list, nullptr);
     ASSERT_GT(list->property("contentHeight").toReal(), list->height()) << "the cards do not all fit";
-    window.contentItem()->childItems().first()->forceActiveFocus();
-    const auto inList = [&](QQuickItem* item) {
-        for (QQuickItem* p = item; p; p = p->parentItem())
-            if (p == list) return true;
-        return false;
-    };
-    int inside = 0;
-    for (int i = 0; i < 60; ++i) {
-        QTest::keyClick(&window, Qt::Key_Tab);
-        QQuickItem* focused = window.activeFocusItem();
-        if (!focused || !inList(focused)) continue;
-        ++inside;
-        ASSERT_TRUE(waitForFrame(window));
-        const QRectF at = focused->mapRectToItem(list, QRectF(0, 0, focused->width(), focused->height()));
-        EXPECT_GE(at.top(), -0.5) << focused->objectName().toStdString() << " " << i;
-        EXPECT_LE(at.bottom(), list->height() + 0.5) << focused->objectName().toStdString() << " " << i;
-    }
-    EXPECT_GE(inside, 10) << "the cards' controls and the button";
+    EXPECT_GE(test::tabStopsScrolledIntoView(window, list, 60), 10) << "the cards' controls and the button";
 }
 
 TEST_F(SocialEditorViewTest, AWeightTapSendsTheNextWeight) {

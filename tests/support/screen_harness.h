@@ -90,6 +90,30 @@ inline bool waitForFrame(QQuickWindow& window) {
     return testing::waitUntil([&frames] { return frames > 0; });
 }
 
+// Presses Tab `presses` times from the window's first item and checks that
+// every stop inside the scrolling `view` is scrolled wholly into it, so its
+// ring is seen; returns how many stops were inside.
+inline int tabStopsScrolledIntoView(QQuickWindow& window, QQuickItem* view, int presses) {
+    window.contentItem()->childItems().first()->forceActiveFocus();
+    const auto inside = [view](QQuickItem* item) {
+        for (QQuickItem* up = item; up; up = up->parentItem())
+            if (up == view) return true;
+        return false;
+    };
+    int stops = 0;
+    for (int press = 0; press < presses; ++press) {
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QQuickItem* focused = window.activeFocusItem();
+        if (!focused || !inside(focused)) continue;
+        ++stops;
+        EXPECT_TRUE(waitForFrame(window));
+        const QRectF at = focused->mapRectToItem(view, QRectF(0, 0, focused->width(), focused->height()));
+        EXPECT_GE(at.top(), -0.5) << focused->objectName().toStdString() << " " << press;
+        EXPECT_LE(at.bottom(), view->height() + 0.5) << focused->objectName().toStdString() << " " << press;
+    }
+    return stops;
+}
+
 // What the home screen is handed, as the root view hands it.
 struct HomeWindowOptions {
     AppShell* shell = nullptr;
