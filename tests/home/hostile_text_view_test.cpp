@@ -96,6 +96,20 @@ QList<QQuickItem*> textsShowing(QQuickWindow* window, const QString& part) {
 
 const QString kAttacker = QStringLiteral("http://127.0.0.1:9/attacker.png");
 
+
+// The app's root view on `root`, in a window of 1280 × 800, exposed.
+QQuickWindow* loadRootView(QQmlApplicationEngine& engine, AppRoot& root) {
+    loadAppFonts();
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.setInitialProperties({{QStringLiteral("appRoot"), QVariant::fromValue(&root)}});
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Main.qml")));
+    if (engine.rootObjects().size() != 1) return nullptr;
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    if (!window) return nullptr;
+    window->resize(1280, 800);
+    return QTest::qWaitForWindowExposed(window) ? window : nullptr;
+}
+
 TEST(HostileText, AHostileRoomAndMemberNameFetchNothingAndShowTheirCharacters) {
     testing::TestServer server;
     ASSERT_TRUE(server.start());
@@ -115,15 +129,8 @@ TEST(HostileText, AHostileRoomAndMemberNameFetchNothingAndShowTheirCharacters) {
     AppRoot root{*client.app, {&fullScreen, 1.0}};
     QQmlApplicationEngine engine;
     engine.setNetworkAccessManagerFactory(&factory);
-    loadAppFonts();
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.setInitialProperties({{QStringLiteral("appRoot"), QVariant::fromValue(&root)}});
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Main.qml")));
-    ASSERT_EQ(engine.rootObjects().size(), 1);
-    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    QQuickWindow* window = loadRootView(engine, root);
     ASSERT_NE(window, nullptr);
-    window->resize(1280, 800);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
     // The room's name and the member's both show, as typed.
     ASSERT_TRUE(
@@ -175,15 +182,8 @@ TEST(HostileText, ARightToLeftNameStartsWhereEveryNameStarts) {
     FullScreenController fullScreen{fakeWindow, *client.clock};
     AppRoot root{*client.app, {&fullScreen, 1.0}};
     QQmlApplicationEngine engine;
-    loadAppFonts();
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.setInitialProperties({{QStringLiteral("appRoot"), QVariant::fromValue(&root)}});
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Main.qml")));
-    ASSERT_EQ(engine.rootObjects().size(), 1);
-    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    QQuickWindow* window = loadRootView(engine, root);
     ASSERT_NE(window, nullptr);
-    window->resize(1280, 800);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
     ASSERT_TRUE(testing::waitUntil([&] { return textsShowing(window, hebrew).size() >= 2; }))
         << "the crumb and the room pane name the room";

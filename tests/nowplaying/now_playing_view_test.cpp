@@ -98,20 +98,25 @@ struct ViewCase {
 
 class NowPlayingViewTable : public ::testing::TestWithParam<ViewCase> {};
 
+// The bar in the case's window, on the player's view model.
+QQuickItem* loadBar(test::ScreenHarness& harness, Player& player, const ViewCase& c) {
+    return harness.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.NowPlaying
+        NowPlayingBar { x: 12; y: 12; width: parent.width - 24 }
+    )"),
+                        {{"vm", QVariant::fromValue<QObject*>(&player.vm)},
+                         {"embedded", c.embedded},
+                         {"compact", c.compact},
+                         {"windowWidth", c.width}});
+}
+
 // The bar loads on an empty player (the hint) and then follows the state.
 TEST_P(NowPlayingViewTable, ShowsItsLayout) {
     const auto& c = GetParam();
     Player player;
     test::ScreenHarness harness(c.width, c.height);
-    QQuickItem* bar = harness.load(QStringLiteral(R"(
-        import QtQuick
-        import Korvanta.NowPlaying
-        NowPlayingBar { x: 12; y: 12; width: parent.width - 24 }
-    )"),
-                                   {{"vm", QVariant::fromValue<QObject*>(&player.vm)},
-                                    {"embedded", c.embedded},
-                                    {"compact", c.compact},
-                                    {"windowWidth", c.width}});
+    QQuickItem* bar = loadBar(harness, player, c);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->property("content").toInt(), static_cast<int>(BarContent::emptyHint));
 
@@ -163,15 +168,7 @@ TEST_P(NowPlayingViewTable, EveryTabStopShowsItsRing) {
     const auto& c = GetParam();
     Player player;
     test::ScreenHarness harness(c.width, c.height);
-    QQuickItem* bar = harness.load(QStringLiteral(R"(
-        import QtQuick
-        import Korvanta.NowPlaying
-        NowPlayingBar { x: 12; y: 12; width: parent.width - 24 }
-    )"),
-                                   {{"vm", QVariant::fromValue<QObject*>(&player.vm)},
-                                    {"embedded", c.embedded},
-                                    {"compact", c.compact},
-                                    {"windowWidth", c.width}});
+    QQuickItem* bar = loadBar(harness, player, c);
     ASSERT_NE(bar, nullptr);
     player.state.set(c.state);
     EXPECT_FALSE(walkTabStops(harness, bar).empty()) << "Tab reaches the bar";
