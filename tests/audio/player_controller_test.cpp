@@ -343,11 +343,7 @@ TEST(PlayerLoading, ASongWithNoVideoFoundShowsNothingOfTheVideoBeforeIt) {
         PlayerHarness h;
         h.build();
         h.setRoom(PlayerHarness::makeRoom({videoItem("a", "vid1"), next, videoItem("c", "vid2")}, "a"));
-        RemoteDriverState played;
-        played.ready = true;
-        played.playing = true;
-        played.positionMs = 63'000;
-        played.durationMs = 180'000;
+        RemoteDriverState played = pageReport(true, 63'000, 180'000);
         h.video.report(played);
         ASSERT_EQ(h.state().positionMs, 63'000);
         h.commands.pushes.clear();
@@ -621,11 +617,7 @@ TEST(PlayerStall, ARemoteItemWithoutProgressIsRetriedAfterNineSecondsAndSkippedA
     PlayerHarness h;
     h.build();
     h.setRoom(PlayerHarness::makeRoom({videoItem("v", "vid1"), videoItem("w", "vid2")}, "v"));
-    RemoteDriverState playing;
-    playing.ready = true;
-    playing.playing = true;
-    playing.positionMs = 5'000;
-    playing.durationMs = 200'000;
+    RemoteDriverState playing = pageReport(true, 5'000, 200'000);
     h.video.report(playing);  // the start begins; the position then stands still
     ASSERT_FALSE(h.state().loading);
 

@@ -506,11 +506,7 @@ TEST(PlayerTakeOver, AStreamingSongTakenOverWhileSilentWaitsForPlay) {
         EXPECT_FALSE(h.state().playing) << roomPlays;
         EXPECT_EQ(h.state().positionMs, 30'000) << roomPlays;
 
-        RemoteDriverState other;
-        other.ready = true;
-        other.playing = false;
-        other.positionMs = 95'000;
-        other.durationMs = 240'000;
+        RemoteDriverState other = pageReport(false, 95'000, 240'000);
         h.video.report(other);
         EXPECT_EQ(h.state().positionMs, 30'000) << roomPlays << ": the page's last video shows as this song";
 

@@ -288,6 +288,16 @@ inline protocol::QueueItem spacerItem(const std::string& id, std::int64_t durati
     return item;
 }
 
+// A page's report: ready, playing or not, at a position of a video this long.
+inline RemoteDriverState pageReport(bool playing, std::int64_t positionMs, std::int64_t durationMs) {
+    RemoteDriverState report;
+    report.ready = true;
+    report.playing = playing;
+    report.positionMs = positionMs;
+    report.durationMs = durationMs;
+    return report;
+}
+
 struct PlayerHarness {
     FakeClock clock;
     RoomNotifier room{clock};
