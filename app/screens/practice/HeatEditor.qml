@@ -240,7 +240,7 @@ Item {
                         }
                     }
                 }
-                Rectangle {
+                Hairline {
                     Layout.fillHeight: editor.twoColumns
                     Layout.fillWidth: !editor.twoColumns
                     implicitWidth: 1
@@ -336,7 +336,7 @@ Item {
                     }
                 }
 
-                Rectangle {
+                Hairline {
                     visible: editor.inspector
                     Layout.fillHeight: true
                     implicitWidth: 1

@@ -212,7 +212,7 @@ Item {
                     }
                 }
 
-                Rectangle {
+                Hairline {
                     visible: editor.inspector
                     Layout.fillHeight: true
                     implicitWidth: 1
