@@ -194,7 +194,7 @@ Item {
                 Layout.leftMargin: 16
                 Layout.bottomMargin: 8
             }
-            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.outlineVariant }
+            Hairline { Layout.fillWidth: true; implicitHeight: 1; color: Theme.outlineVariant }
 
             GridLayout {
                 Layout.fillWidth: true
@@ -312,7 +312,7 @@ Item {
                         RowLayout {
                             Layout.fillWidth: true
                             Caption { text: "PLAYS IN ORDER" }
-                            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.outlineVariant }
+                            Hairline { Layout.fillWidth: true; implicitHeight: 1; color: Theme.outlineVariant }
                         }
                         AppText {
                             Layout.fillWidth: true

@@ -137,7 +137,7 @@ Item {
                 Layout.leftMargin: 16
                 Layout.bottomMargin: 8
             }
-            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.outlineVariant }
+            Hairline { Layout.fillWidth: true; implicitHeight: 1; color: Theme.outlineVariant }
 
             RowLayout {
                 Layout.fillWidth: true
