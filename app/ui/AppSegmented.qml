@@ -78,7 +78,8 @@ Item {
                         border.width: 1
                         border.color: Theme.outline
                     }
-                    Rectangle {
+                    Hairline {
+                        objectName: "segmentDivider"
                         visible: segment.index > 0
                         width: 1
                         height: parent.height

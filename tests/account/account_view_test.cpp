@@ -569,6 +569,7 @@ TEST_F(RoomDialogsTest, TheProfileSheetFollowsTheColourAndTheUpdate) {
     anna->app().appUpdate().controller().set(offer);
     ASSERT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("updateItem"))); }));
     harness.screenshot("profile-sheet");
+    EXPECT_EQ(test::opaqueHairlinesIn(harness.window().contentItem()), QStringList{});
 }
 
 // What the sheet leads to opens on the route stack: the shortcuts once the
@@ -661,6 +662,7 @@ TEST_F(SharingPageTest, ChoosingAFolderLevelShowsTheServersAnswer) {
                      .toBool());
     EXPECT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("roomSectionTitle"))); }));
     harness.screenshot("sharing-settings");
+    EXPECT_EQ(test::opaqueHairlinesIn(harness.window().contentItem()), QStringList{});
 
     // Each choice's description sits right under its title, where it starts.
     for (const char* value : {"0", "1", "2"}) {

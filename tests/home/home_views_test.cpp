@@ -1040,6 +1040,8 @@ TEST_F(HomeViewsTest, TheRoomRailAndThePracticeTabsByKeyboardAlone) {
     ASSERT_NE(heats, nullptr) << "Tab reaches the practice tabs";
     EXPECT_TRUE(ringShown(heats)) << "the focused tab shows its ring";
     view->screenshot(QStringLiteral("keyboard-practice-tab-focused"));
+    // The room's and the practice pane's dividers stay drawn under the software renderer.
+    EXPECT_EQ(test::opaqueHairlinesIn(window->contentItem()), QStringList{});
     QTest::keyClick(window, Qt::Key_Return);
     EXPECT_TRUE(waitUntil([&] { return heats->property("selected").toBool(); })) << "Enter picks the tab";
 

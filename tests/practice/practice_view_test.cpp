@@ -230,6 +230,7 @@ TEST_F(PracticeViewTest, TheRoundEditorFollowsPushesAndTheLibrary) {
     ASSERT_NE(fill, nullptr);
     EXPECT_TRUE(waitUntil([&] { return fill->property("color").value<QColor>().alphaF() == 1.0; }));
     harness.screenshot("practice_rounds_wide");
+    EXPECT_EQ(test::opaqueHairlinesIn(harness.window().contentItem()), QStringList{});
 }
 
 // A preset round is picked while it is still empty and its slots come in
@@ -534,6 +535,7 @@ TEST_F(PracticeViewTest, HeatAndSocialLists) {
     EXPECT_TRUE(waitUntil([&] { return shown(harness, "row_h1"); }));
     EXPECT_TRUE(waitUntil([&] { return shown(harness, "heatEditor"); }));
     harness.screenshot("practice_heats_list");
+    EXPECT_EQ(test::opaqueHairlinesIn(harness.window().contentItem()), QStringList{});
     click(harness, "railTab2");
     clock.advance(0);
     EXPECT_TRUE(waitUntil([&] { return shown(harness, "row_so1"); }));

@@ -313,6 +313,10 @@ TEST_F(QueueDialogsViewTest, ADragSendsOnceWhenItEnds) {
     ASSERT_EQ(commands.sent.size(), 1u);
     EXPECT_EQ(commands.sent[0].rfind("speed a 1.", 0), 0u) << commands.sent[0];
     EXPECT_EQ(item("targetBpm")->property("text").toString(), bpmWhileSliding);
+    // The sheet draws its press feedback itself and its dividers stay drawn
+    // under the software renderer.
+    EXPECT_EQ(test::materialRipplesIn(window->contentItem()), QStringList{});
+    EXPECT_EQ(test::opaqueHairlinesIn(window->contentItem()), QStringList{});
 }
 
 // A resize or full screen across the layout's width rebuilds the panel while

@@ -444,6 +444,8 @@ TEST_F(QueuePanelViewTest, ThePanelFollowsTheRoomAfterItHasLoaded) {
     full.queueDefaults.fadeStartAtMs = 90000;
     world.room.apply(full);
     EXPECT_TRUE(waitUntil([&] { return find("faderButton")->property("label").toString() == "1:30"; }));
+    // The split buttons' dividers stay drawn when the panel under them repaints.
+    EXPECT_EQ(test::opaqueHairlinesIn(window->contentItem()), QStringList{});
 
     // A row another device removed leaves; the queue emptied shows its state again.
     world.room.apply(room({track("a"), track("b")}, "a"));

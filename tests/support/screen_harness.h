@@ -16,6 +16,7 @@
 #include "ui/route_stack.h"
 #include "wait_until.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -72,6 +74,27 @@ inline QStringList materialRipplesIn(QQuickItem* root) {
         found << (owner.isEmpty() ? QStringLiteral("(unnamed)") : owner);
     }
     for (QQuickItem* child : root->childItems()) found << materialRipplesIn(child);
+    return found;
+}
+
+// Opaque rectangles a pixel thick (dividers drawn as a plain Rectangle), each
+// with the nearest named item above it. Qt Quick's software renderer does not
+// repaint an opaque rectangle when only what lies under it is repainted, and
+// one at a fractional position paints a pixel it does not claim: the line is
+// painted away by a hover or a fade under it. The kit's Hairline is drawn
+// blended.
+inline QStringList opaqueHairlinesIn(QQuickItem* root, qreal inherited = 1.0) {
+    QStringList found;
+    if (!root || !root->isVisible()) return found;
+    const qreal opacity = inherited * root->opacity();
+    if (root->inherits("QQuickRectangle") && opacity >= 1.0 && std::min(root->width(), root->height()) > 0 &&
+        std::min(root->width(), root->height()) <= 1.5 && root->property("radius").toReal() == 0 &&
+        root->property("color").value<QColor>().alpha() == 255) {
+        QString owner;
+        for (QQuickItem* up = root; up && owner.isEmpty(); up = up->parentItem()) owner = up->objectName();
+        found << (owner.isEmpty() ? QStringLiteral("(unnamed)") : owner);
+    }
+    for (QQuickItem* child : root->childItems()) found << opaqueHairlinesIn(child, opacity);
     return found;
 }
 

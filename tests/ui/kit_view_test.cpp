@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -670,7 +671,37 @@ TEST_F(KitViewTest, ADurationStepsOneStopAndCommitsOnce) {
     view->screenshot("kit-duration-field");
 }
 
-
+// The view tests draw with Qt Quick's software renderer, which repaints only
+// what changed. A hairline stays drawn when what lies under it is repainted
+// (here a surface whose colour changes), wherever the layout put it.
+TEST_F(KitViewTest, AHairlineStaysDrawnWhenWhatLiesUnderItRepaints) {
+    ASSERT_NE(load(R"(
+        import QtQuick
+        import Korvanta.Ui
+        Rectangle {
+            anchors.fill: parent
+            color: Theme.surface
+            Rectangle {
+                objectName: "pill"
+                x: 10; y: 10; width: 120; height: 40; radius: 20
+                color: Theme.surfaceContainerHigh
+                Hairline { objectName: "line"; x: 50.4; y: 9; width: 1; height: 22; color: Theme.outline }
+            }
+        })"),
+              nullptr);
+    ASSERT_TRUE(test::waitForFrame(*window));
+    item("pill")->setProperty("color", theme()->property("primaryContainer"));
+    ASSERT_TRUE(test::waitForFrame(*window));
+    const QImage shot = window->grabWindow();
+    const QColor line = item("line")->property("color").value<QColor>();
+    const auto distance = [&line](QColor pixel) {
+        return std::abs(pixel.red() - line.red()) + std::abs(pixel.green() - line.green()) +
+               std::abs(pixel.blue() - line.blue());
+    };
+    // Scene x 60.4: the pixel the line paints is column 60.
+    EXPECT_LT(distance(shot.pixelColor(60, 30)), 20) << "the line was painted away";
+    EXPECT_TRUE(test::opaqueHairlinesIn(window->contentItem()).isEmpty());
+}
 
 struct PressedControl {
     const char* name;

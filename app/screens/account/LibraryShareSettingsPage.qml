@@ -122,7 +122,7 @@ AppPage {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 0
-                    Rectangle { visible: index > 0; Layout.fillWidth: true; height: 1; color: Theme.outlineVariant }
+                    Hairline { visible: index > 0; Layout.fillWidth: true; height: 1 }
                     AppRadioButton {
                         id: choice
                         objectName: box.optionName + modelData.value
@@ -198,7 +198,7 @@ AppPage {
         id: section
         required property RoomShareSectionViewModel section
         spacing: 8
-        Rectangle { Layout.fillWidth: true; height: 1; color: Theme.outlineVariant }
+        Hairline { Layout.fillWidth: true; height: 1 }
         BusyIndicator { visible: section.section.loading; running: visible; Layout.topMargin: 12; Layout.bottomMargin: 12 }
         // The room's name is anyone's text: it wraps inside the page rather
         // than widening the section past it.

@@ -60,13 +60,13 @@ Rectangle {
                 }
             }
         }
-        Rectangle { Layout.fillWidth: true; height: 1; color: Theme.outlineVariant }
+        Hairline { Layout.fillWidth: true; height: 1 }
         SheetItem { objectName: "updateItem"; visible: sheet.vm.updateLabel.length > 0; glyph: "\ue923"; label: sheet.vm.updateLabel; onTapped: sheet.startUpdate() }
         SheetItem { glyph: "\ue2c9"; label: "Library sharing"; onTapped: sheet.openSharing() }
         SheetItem { glyph: "\ue157"; label: "Linked accounts"; onTapped: sheet.openLinkedAccounts() }
         SheetItem { objectName: "adminItem"; visible: sheet.vm.isAdmin; glyph: "\uef3d"; label: "Admin panel"; onTapped: sheet.vm.openAdminPanel() }
         SheetItem { glyph: "\ue312"; label: "Keyboard shortcuts"; onTapped: sheet.openShortcuts() }
-        Rectangle { Layout.fillWidth: true; height: 1; color: Theme.outlineVariant }
+        Hairline { Layout.fillWidth: true; height: 1 }
         SheetItem { glyph: "\ue2c4"; label: "Download my data"; onTapped: sheet.vm.downloadMyData() }
         SheetItem { glyph: "\ue1b1"; label: "Sign out all devices"; onTapped: sheet.askSignOutEverywhere() }
         SheetItem { glyph: "\ue879"; label: "Disconnect"; destructive: true; onTapped: sheet.vm.signOutHere() }

@@ -194,7 +194,7 @@ Item {
                 Layout.leftMargin: 16
                 Layout.bottomMargin: 8
             }
-            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.outlineVariant }
+            Hairline { Layout.fillWidth: true; implicitHeight: 1; color: Theme.outlineVariant }
 
             GridLayout {
                 Layout.fillWidth: true
@@ -240,7 +240,7 @@ Item {
                         }
                     }
                 }
-                Rectangle {
+                Hairline {
                     Layout.fillHeight: editor.twoColumns
                     Layout.fillWidth: !editor.twoColumns
                     implicitWidth: 1
@@ -312,7 +312,7 @@ Item {
                         RowLayout {
                             Layout.fillWidth: true
                             Caption { text: "PLAYS IN ORDER" }
-                            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.outlineVariant }
+                            Hairline { Layout.fillWidth: true; implicitHeight: 1; color: Theme.outlineVariant }
                         }
                         AppText {
                             Layout.fillWidth: true
@@ -336,7 +336,7 @@ Item {
                     }
                 }
 
-                Rectangle {
+                Hairline {
                     visible: editor.inspector
                     Layout.fillHeight: true
                     implicitWidth: 1

@@ -109,7 +109,7 @@ AppDialog {
                     wrapMode: Text.WordWrap
                     Layout.fillWidth: true
                 }
-                Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.outlineVariant }
+                Hairline { Layout.fillWidth: true; implicitHeight: 1; color: Theme.outlineVariant }
                 CustomToggleRow {
                     objectName: "customSpacer"
                     glyph: "\ue036"

@@ -69,7 +69,7 @@ Item {
                     border.width: 1
                     border.color: Theme.outline
                 }
-                Rectangle {
+                Hairline {
                     visible: segment.index > 0
                     width: 1
                     height: parent.height

@@ -148,7 +148,7 @@ Item {
                     }
                 }
             }
-            Rectangle {
+            Hairline {
                 Layout.preferredWidth: screen.wide ? 1 : -1
                 Layout.fillWidth: !screen.wide
                 Layout.fillHeight: screen.wide

@@ -137,7 +137,7 @@ Item {
                 Layout.leftMargin: 16
                 Layout.bottomMargin: 8
             }
-            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.outlineVariant }
+            Hairline { Layout.fillWidth: true; implicitHeight: 1; color: Theme.outlineVariant }
 
             RowLayout {
                 Layout.fillWidth: true
@@ -212,7 +212,7 @@ Item {
                     }
                 }
 
-                Rectangle {
+                Hairline {
                     visible: editor.inspector
                     Layout.fillHeight: true
                     implicitWidth: 1

@@ -202,7 +202,7 @@ Item {
                     onClicked: editor.model.stopRunning()
                 }
             }
-            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.outlineVariant }
+            Hairline { Layout.fillWidth: true; implicitHeight: 1; color: Theme.outlineVariant }
             Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true

@@ -67,7 +67,7 @@ Item {
                 onClicked: pane.openNew(newButton)
             }
         }
-        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.outlineVariant }
+        Hairline { Layout.fillWidth: true; implicitHeight: 1; color: Theme.outlineVariant }
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -263,7 +263,7 @@ Item {
             Layout.fillHeight: true
             sourceComponent: ListPane {}
         }
-        Rectangle { Layout.fillHeight: true; implicitWidth: 1; color: Theme.outlineVariant }
+        Hairline { Layout.fillHeight: true; implicitWidth: 1; color: Theme.outlineVariant }
         Loader {
             active: pane.twoPane
             Layout.fillWidth: true

@@ -192,7 +192,7 @@ AppDrawer {
                 onReset: sheet.model.resetFadeDuration()
             }
 
-            Rectangle { Layout.fillWidth: true; height: 1; color: Theme.outlineVariant }
+            Hairline { Layout.fillWidth: true; height: 1 }
 
             Heading { icon: "\ue9e4"; title: "Speed"; custom: sheet.model.speedCustom }
             Note { objectName: "speedExplanation"; text: sheet.model.speedExplanation }

@@ -56,7 +56,7 @@ ColumnLayout {
             onClicked: row.reset()
         }
     }
-    Slider {
+    AppSlider {
         id: slider
         objectName: "slider"
         Layout.fillWidth: true

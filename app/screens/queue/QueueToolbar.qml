@@ -65,7 +65,7 @@ Item {
                 color: split.active ? Theme.onSurface : Theme.onSurfaceVariant
                 anchors.verticalCenter: parent.verticalCenter
             }
-            Rectangle { visible: split.hasMain; width: 1; height: 22; color: Theme.outlineVariant; anchors.verticalCenter: parent.verticalCenter }
+            Hairline { objectName: split.objectName + "Divider"; visible: split.hasMain; width: 1; height: 22; color: Theme.outlineVariant; anchors.verticalCenter: parent.verticalCenter }
             Icon { id: arrow; glyph: "\ue5c5"; size: 20; color: Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
         }
         MouseArea {

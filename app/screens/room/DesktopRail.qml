@@ -66,7 +66,7 @@ Rectangle {
         }
 
         // The member library rail: nothing at all when nobody else shares.
-        Rectangle {
+        Hairline {
             visible: root.model.railShown
             Layout.fillWidth: true
             Layout.leftMargin: 14

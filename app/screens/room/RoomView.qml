@@ -47,7 +47,7 @@ Item {
             Layout.preferredWidth: 72
             Layout.fillHeight: true
         }
-        Rectangle {
+        Hairline {
             Layout.preferredWidth: 1
             Layout.fillHeight: true
             color: Theme.outlineVariant
