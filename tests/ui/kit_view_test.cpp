@@ -132,6 +132,29 @@ TEST_F(KitViewTest, BackspaceInAFocusedFieldEditsInsteadOfGoingBack) {
     EXPECT_EQ(back.count(), 0);
 }
 
+// A page that brings a header of its own still reads from the top: Tab
+// meets the header's controls before the page's, as on every other page.
+TEST_F(KitViewTest, APagesOwnHeaderComesFirstInTheTabOrder) {
+    QQuickItem* page = load(R"(
+        import QtQuick
+        import Korvanta.Ui
+        AppPage {
+            objectName: "page"
+            anchors.fill: parent
+            header: Row { AppButton { objectName: "headButton"; text: "Back" } }
+            AppButton { objectName: "bodyButton"; text: "Play" }
+        })");
+    ASSERT_NE(page, nullptr);
+    QQuickItem* head = item("headButton");
+    QQuickItem* body = item("bodyButton");
+    ASSERT_TRUE(head && body);
+    page->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_TRUE(head->hasActiveFocus());
+    QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_TRUE(body->hasActiveFocus());
+}
+
 TEST_F(KitViewTest, ADisabledButtonIgnoresClicks) {
     QQuickItem* row = load(R"(
         import QtQuick
