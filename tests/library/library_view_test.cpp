@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -659,6 +660,35 @@ TEST_F(LibraryWidthTest, NoTabChipOrMenuLabelIsCutAtAnyWidth) {
         ASSERT_TRUE(korvanta::testing::waitUntil([&] { return menuEntries("menuEntry-").empty(); }));
         QTest::mouseMove(&harness.window(), QPoint(width / 2, 700));
         harness.screenshot(QStringLiteral("library_width_%1").arg(width));
+    }
+}
+
+// Actions that come back from the menu as the window widens take their
+// places in the Tab order too, not the end of it.
+TEST_F(LibraryWidthTest, TabMeetsTheToolbarsButtonsInTheirRowsOrderAfterAResize) {
+    ASSERT_TRUE(load());
+    std::vector<QQuickItem*> shown;
+    const auto settled = [&] {
+        shown.clear();
+        for (const auto& entry : controller->toolbar()->entries()) {
+            if (entry.inMenu) continue;
+            QQuickItem* button = find(QStringLiteral("toolbar-%1").arg(static_cast<int>(entry.id)));
+            if (!button) return false;
+            shown.push_back(button);
+        }
+        return !shown.empty();
+    };
+    ASSERT_TRUE(korvanta::testing::waitUntil(settled));
+    const std::size_t narrow = shown.size();
+    harness.window().resize(1280, 800);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return settled() && shown.size() > narrow; }));
+    std::sort(shown.begin(), shown.end(), [](QQuickItem* a, QQuickItem* b) {
+        return a->mapToScene(QPointF(0, 0)).x() < b->mapToScene(QPointF(0, 0)).x();
+    });
+    shown.front()->forceActiveFocus(Qt::TabFocusReason);
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        EXPECT_TRUE(shown[i]->hasActiveFocus()) << shown[i]->property("tooltip").toString().toStdString();
     }
 }
 

@@ -363,8 +363,39 @@ Item {
                     // Every action is made, so the list can be as wide as them.
                     cacheBuffer: 1000
                     model: screen.controller.toolbar
+                    // Tab follows the item tree, where a button made later
+                    // stands last whatever its place in the row (an action
+                    // back from the menu as the window widens): the buttons
+                    // go back into the row's order.
+                    function keepTabOrder() {
+                        const kids = contentItem.children
+                        let last = -1
+                        let inOrder = true
+                        for (let i = 0; i < count && inOrder; ++i) {
+                            const button = itemAtIndex(i)
+                            if (!button) continue
+                            for (let k = 0; k < kids.length; ++k) {
+                                if (kids[k] !== button) continue
+                                inOrder = k > last
+                                last = k
+                                break
+                            }
+                        }
+                        if (inOrder) return
+                        const focused = Window.activeFocusItem
+                        const reason = focused && focused.focusReason !== undefined ? focused.focusReason
+                                                                                    : Qt.OtherFocusReason
+                        for (let i = 0; i < count; ++i) {
+                            const button = itemAtIndex(i)
+                            if (!button) continue
+                            button.parent = null
+                            button.parent = contentItem
+                        }
+                        if (focused && !focused.activeFocus) focused.forceActiveFocus(reason)
+                    }
                     delegate: AppIconButton {
                         objectName: "toolbar-" + model.actionId
+                        Component.onCompleted: Qt.callLater(toolbarButtons.keepTabOrder)
                         visible: !model.inMenu
                         // As wide as the toolbar's rule counts it.
                         width: model.inMenu ? 0 : 40
