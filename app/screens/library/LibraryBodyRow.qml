@@ -69,7 +69,11 @@ Item {
         return tone === "fault" ? Theme.error : tone === "accent" ? Theme.accent : Theme.onSurfaceVariant
     }
     ListView.onPooled: pooled = true
-    ListView.onReused: pooled = false
+    ListView.onReused: {
+        pooled = false
+        if (row.bodyList && row.bodyList.keepTabOrderLater) row.bodyList.keepTabOrderLater()
+    }
+    Component.onCompleted: if (row.bodyList && row.bodyList.keepTabOrderLater) row.bodyList.keepTabOrderLater()
 
     objectName: rowKey
     // A folder's or a track's row: the place a reorder's gap slides by.
