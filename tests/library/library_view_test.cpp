@@ -843,7 +843,8 @@ TEST_F(LibraryViewTest, CtrlWheelOverTheTilesZoomsAtMostOncePer120Ms) {
 // In the rows of a narrow pane, the plain wheel scrolls the list, Ctrl or
 // Meta with the wheel zooms, and the density button changes the rows.
 // Rows reused for other places as the list scrolls still take Tab in the
-// list's order: the keyboard goes down the folder row by row, never jumps.
+// list's order: the keyboard goes down the folder and back up row by row,
+// never jumps.
 TEST_F(LibraryViewTest, TabGoesDownTheRowsInOrderAfterTheListScrolled) {
     protocol::Library lib;
     lib.userId = "ann";
@@ -886,6 +887,14 @@ TEST_F(LibraryViewTest, TabGoesDownTheRowsInOrderAfterTheListScrolled) {
         at = next;
     }
     EXPECT_GT(at, 10);
+    // And back up, each key once the row it goes to is built, as a hand would press.
+    while (at > 1) {
+        QTest::keyClick(&harness.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+        const int next = trackOf(harness.window().activeFocusItem());
+        ASSERT_TRUE(next == at || next == at - 1) << "from song " << at << " back to song " << next;
+        at = next;
+    }
 }
 
 TEST_F(LibraryViewTest, ThePlainWheelScrollsAndTheModifiedWheelZoomsInRowsToo) {
