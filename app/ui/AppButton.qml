@@ -74,6 +74,7 @@ T.Button {
         }
         Text {
             textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
             id: leadingMark
             objectName: "leadingMark"
             x: leadingIcon.x
@@ -88,6 +89,7 @@ T.Button {
         }
         Text {
             textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
             id: label
             x: leadingIcon.x + parent.iconSpace
             width: Math.min(implicitWidth, parent.width - parent.iconSpace)

@@ -41,6 +41,7 @@ T.MenuItem {
         }
         Text {
             textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
             id: label
             objectName: "menuItemLabel"
             x: parent.iconSpace

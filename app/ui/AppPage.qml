@@ -33,7 +33,25 @@ Page {
     }
     onVisibleChanged: recountInOuter()
     onShowBackChanged: recountInOuter()
+    // A header that a page using this one brings joins the item tree after
+    // the content, and Tab follows the tree: the content goes after it again,
+    // so the keyboard reads the page from the top as it does without one.
+    function headerFirst() {
+        const content = contentItem
+        if (!header || !content) return
+        let at = -1
+        for (let i = 0; i < children.length; ++i) {
+            if (children[i] === content) at = i
+            else if (children[i] === header) {
+                if (at < 0) return
+                content.parent = null
+                content.parent = page
+                return
+            }
+        }
+    }
     Component.onCompleted: {
+        headerFirst()
         for (let p = parent; p; p = p.parent) {
             if (p.innerPagesShown !== undefined && p.recountInOuter !== undefined) {
                 outerPage = p

@@ -105,6 +105,7 @@ Item {
                     }
                     Text {
                         textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignLeft
                         id: label
                         x: check.x + parent.iconSpace
                         width: Math.min(implicitWidth, parent.width - parent.iconSpace)

@@ -20,6 +20,7 @@ T.ToolTip {
         required property T.ToolTip tip
         objectName: "toolTipLabel"
         textFormat: Text.PlainText
+        horizontalAlignment: Text.AlignLeft
         text: tip.text
         font.family: Theme.fontFamily
         font.pixelSize: Theme.bodySmall

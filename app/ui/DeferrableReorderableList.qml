@@ -105,6 +105,38 @@ Item {
         // The lifted copy shows the dragged row's model object, which a
         // reused row would turn to another item.
         reuseItems: root.reuseRows && !ctl.dragging
+        // Tab follows the item tree, where a row stands where it was made,
+        // not at its place in the list (rows are made as the list scrolls
+        // and reused for other places): while the keyboard is in the list,
+        // its rows go back into the list's order after each move, so Tab
+        // and Shift+Tab go on to the next row, not to one made earlier.
+        readonly property Item keyboardItem: Window.activeFocusItem
+        onKeyboardItemChanged: keepTabOrderLater()
+        function keepTabOrderLater() {
+            Qt.callLater(view.keepTabOrder)
+        }
+        function keepTabOrder() {
+            const focused = Window.activeFocusItem
+            if (ctl.dragging || !focused) return
+            let inside = false
+            for (let up = focused; up && !inside; up = up.parent) inside = up === contentItem
+            if (!inside) return
+            const rows = []
+            const kids = contentItem.children
+            for (let k = 0; k < kids.length; ++k) {
+                if (kids[k].parked === false) rows.push(kids[k])
+            }
+            let sorted = true
+            for (let i = 1; i < rows.length && sorted; ++i) sorted = rows[i - 1].y <= rows[i].y
+            if (sorted) return
+            rows.sort((a, b) => a.y - b.y)
+            const reason = focused.focusReason !== undefined ? focused.focusReason : Qt.TabFocusReason
+            for (let i = 0; i < rows.length; ++i) {
+                rows[i].parent = null
+                rows[i].parent = contentItem
+            }
+            if (!focused.activeFocus) focused.forceActiveFocus(reason)
+        }
         // The list's own scroll bar, over the part of the view not covered:
         // it reads as the list's had the view ended above the band.
         ScrollBar {
@@ -157,12 +189,19 @@ Item {
             onActiveFocusChanged: {
                 if (!activeFocus || parked || ctl.dragging || !slot.Window.window) return
                 const focused = slot.Window.window.activeFocusItem
-                if (focused === slot || (focused && (focused === content.item || focused.visualFocus === true)))
-                    view.positionViewAtIndex(index, ListView.Contain)
+                if (!(focused === slot || (focused && (focused === content.item || focused.visualFocus === true))))
+                    return
+                // The rows either side show too: the list builds only what
+                // shows at once, and Shift+Tab would pass over a row above not
+                // yet built to one that is.
+                view.positionViewAtIndex(Math.max(0, index - 1), ListView.Contain)
+                view.positionViewAtIndex(Math.min(view.count - 1, index + 1), ListView.Contain)
+                view.positionViewAtIndex(index, ListView.Contain)
             }
             Component.onCompleted: {
                 pool.shown++
                 register()
+                view.keepTabOrderLater()
             }
             function closeMenu() {
                 if (menuRoute) menuRoute.close()
@@ -190,6 +229,7 @@ Item {
                 pool.parked--
                 pool.shown++
                 register()
+                view.keepTabOrderLater()
                 if (content.item && typeof content.item.rowReused === "function") content.item.rowReused()
             }
             Component.onDestruction: {

@@ -22,6 +22,8 @@ AbstractButton {
 
     Accessible.role: Accessible.Button
     Accessible.name: label
+    Keys.onReturnPressed: (event) => { button.clicked(); event.accepted = true }
+    Keys.onEnterPressed: (event) => { button.clicked(); event.accepted = true }
 
     NumberAnimation {
         id: sweep
@@ -74,6 +76,11 @@ AbstractButton {
                     GradientStop { position: 0.82; color: "transparent" }
                 }
             }
+        }
+        FocusRing {
+            objectName: "glassFocusRing"
+            visible: button.visualFocus
+            controlRadius: 12
         }
     }
 

@@ -22,6 +22,7 @@ Item {
         // list it is in: an icon without a glyph holds a space.
         text: icon.glyph !== "" ? icon.glyph : " "
         textFormat: Text.PlainText
+        horizontalAlignment: Text.AlignHCenter
         color: icon.color
         font.family: Theme.iconFontFamily
         font.pixelSize: icon.size

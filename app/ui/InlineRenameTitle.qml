@@ -3,8 +3,9 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Korvanta.Ui
 
-// A title that becomes a text field in place when tapped. It never changes
-// its own text: the owner passes the name and updates it after `renamed`.
+// A title that becomes a text field in place when tapped, or when Enter is
+// pressed on it from the keyboard. It never changes its own text: the owner
+// passes the name and updates it after `renamed`.
 Item {
     id: title
 
@@ -23,11 +24,14 @@ Item {
     QtObject {
         id: edit
         property bool editing: false
+        // Begun from the keyboard: the keyboard comes back to the title after.
+        property bool byKeys: false
     }
 
-    function begin() {
+    function begin(byKeys) {
         if (!renamable) return
         field.text = title.text
+        edit.byKeys = byKeys === true
         edit.editing = true
         // The field is shown from the next frame on.
         Qt.callLater(() => {
@@ -48,7 +52,27 @@ Item {
     // The hidden field must not keep the keyboard, or Esc would stay its.
     function leave() {
         edit.editing = false
-        if (field.activeFocus) title.forceActiveFocus()
+        if (field.activeFocus) key.forceActiveFocus(edit.byKeys ? Qt.TabFocusReason : Qt.OtherFocusReason)
+    }
+
+    // The title's stop in the Tab order, ringed while the keyboard is on it.
+    Control {
+        id: key
+        objectName: "renameKey"
+        x: resting.x
+        width: resting.width
+        height: resting.height
+        focusPolicy: title.renamable && !edit.editing ? Qt.TabFocus : Qt.NoFocus
+        Accessible.role: Accessible.Button
+        Accessible.name: title.text
+        Keys.onReturnPressed: title.begin(true)
+        Keys.onEnterPressed: title.begin(true)
+        Keys.onSpacePressed: title.begin(true)
+        FocusRing {
+            objectName: "renameFocusRing"
+            visible: key.visualFocus
+            controlRadius: 4
+        }
     }
 
     Row {

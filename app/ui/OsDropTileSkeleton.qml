@@ -36,6 +36,7 @@ Item {
             }
             Text {
                 textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: text !== ""
                 text: OsDropHover.moreLine(tile.previewItems.length, 1)

@@ -198,11 +198,14 @@ TEST(HostileText, ARightToLeftNameStartsWhereEveryNameStarts) {
 
 // Every Text and Label in the app's views says how it reads its text, so a
 // new one cannot fall back to Qt's guess (which takes markup in a name for
-// markup); AppText, the kit's text, reads plain text. And no web view
+// markup); AppText, the kit's text, reads plain text. Each says where its
+// line starts too: left to itself, Qt would push a name written right to
+// left to the far end of its row. And no web view
 // keeps a site's session cookies on disk beyond what the site asked for.
 TEST(HostileText, EveryTextOfTheViewsNamesItsFormat) {
     static const QRegularExpression bareText(QStringLiteral("(?<![\\w.])(Text|Label)\\s*\\{"));
     QStringList missing;
+    QStringList unaligned;
     QStringList forcedCookies;
     int files = 0;
     QDirIterator it(QStringLiteral(":/qt/qml"), {QStringLiteral("*.qml")}, QDir::Files,
@@ -228,14 +231,15 @@ TEST(HostileText, EveryTextOfTheViewsNamesItsFormat) {
                 if (source[end] == u'}' && --depth == 0) break;
             }
             const QString block = source.mid(found.capturedStart(), end - found.capturedStart());
-            if (!block.contains(QStringLiteral("textFormat:"))) {
-                const int line = source.left(found.capturedStart()).count(u'\n') + 1;
-                missing.append(path + u':' + QString::number(line));
-            }
+            const QString where =
+                path + u':' + QString::number(source.left(found.capturedStart()).count(u'\n') + 1);
+            if (!block.contains(QStringLiteral("textFormat:"))) missing.append(where);
+            if (!block.contains(QStringLiteral("horizontalAlignment:"))) unaligned.append(where);
         }
     }
     EXPECT_GT(files, 50) << "the views' sources were not found";
     EXPECT_TRUE(missing.isEmpty()) << "without a text format:\n" << missing.join(u'\n').toStdString();
+    EXPECT_TRUE(unaligned.isEmpty()) << "without an alignment:\n" << unaligned.join(u'\n').toStdString();
     EXPECT_TRUE(forcedCookies.isEmpty()) << forcedCookies.join(u'\n').toStdString();
 }
 

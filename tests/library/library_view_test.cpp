@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -662,6 +663,35 @@ TEST_F(LibraryWidthTest, NoTabChipOrMenuLabelIsCutAtAnyWidth) {
     }
 }
 
+// Actions that come back from the menu as the window widens take their
+// places in the Tab order too, not the end of it.
+TEST_F(LibraryWidthTest, TabMeetsTheToolbarsButtonsInTheirRowsOrderAfterAResize) {
+    ASSERT_TRUE(load());
+    std::vector<QQuickItem*> shown;
+    const auto settled = [&] {
+        shown.clear();
+        for (const auto& entry : controller->toolbar()->entries()) {
+            if (entry.inMenu) continue;
+            QQuickItem* button = find(QStringLiteral("toolbar-%1").arg(static_cast<int>(entry.id)));
+            if (!button) return false;
+            shown.push_back(button);
+        }
+        return !shown.empty();
+    };
+    ASSERT_TRUE(korvanta::testing::waitUntil(settled));
+    const std::size_t narrow = shown.size();
+    harness.window().resize(1280, 800);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return settled() && shown.size() > narrow; }));
+    std::sort(shown.begin(), shown.end(), [](QQuickItem* a, QQuickItem* b) {
+        return a->mapToScene(QPointF(0, 0)).x() < b->mapToScene(QPointF(0, 0)).x();
+    });
+    shown.front()->forceActiveFocus(Qt::TabFocusReason);
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        EXPECT_TRUE(shown[i]->hasActiveFocus()) << shown[i]->property("tooltip").toString().toStdString();
+    }
+}
+
 TEST(LibraryGridView, WideScreensShowTilesWithCoversAndTheQuickPick) {
     korvanta::testing::TestServer server;
     korvanta::testing::TestServerArtwork artwork(server);
@@ -812,6 +842,61 @@ TEST_F(LibraryViewTest, CtrlWheelOverTheTilesZoomsAtMostOncePer120Ms) {
 
 // In the rows of a narrow pane, the plain wheel scrolls the list, Ctrl or
 // Meta with the wheel zooms, and the density button changes the rows.
+// Rows reused for other places as the list scrolls still take Tab in the
+// list's order: the keyboard goes down the folder and back up row by row,
+// never jumps.
+TEST_F(LibraryViewTest, TabGoesDownTheRowsInOrderAfterTheListScrolled) {
+    protocol::Library lib;
+    lib.userId = "ann";
+    lib.folders = {folder("salsa", "Salsa", std::nullopt, 1)};
+    for (int i = 1; i <= 60; ++i)
+        lib.tracks.push_back(track({.id = "t" + std::to_string(i),
+                                    .title = "Salsa song " + std::to_string(i),
+                                    .folderId = "salsa",
+                                    .sortOrder = double(i)}));
+    show(std::move(lib));
+    ASSERT_TRUE(load());
+    controller->navigation()->openFolder("salsa");
+    QQuickItem* body = find("libraryBody");
+    ASSERT_TRUE(body);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t1") != nullptr; }));
+    body->setProperty("contentY", body->property("contentHeight").toReal() - body->height());
+    ASSERT_TRUE(test::waitForFrame(harness.window()));
+    QMetaObject::invokeMethod(body, "positionViewAtBeginning");
+    ASSERT_TRUE(test::waitForFrame(harness.window()));
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t1") != nullptr; }));
+
+    // The track a focused item belongs to, by its row's name.
+    const auto trackOf = [](QQuickItem* item) {
+        for (; item; item = item->parentItem()) {
+            if (item->objectName().startsWith(QStringLiteral("track-t")))
+                return item->objectName().mid(7).toInt();
+        }
+        return 0;
+    };
+    QQuickItem* first = find("track-t1");
+    QQuickItem* stop = first->nextItemInFocusChain();
+    ASSERT_EQ(trackOf(stop), 1);
+    stop->forceActiveFocus(Qt::TabFocusReason);
+    int at = 1;
+    for (int press = 0; press < 40; ++press) {
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        const int next = trackOf(harness.window().activeFocusItem());
+        ASSERT_TRUE(next == at || next == at + 1) << "from song " << at << " to song " << next;
+        at = next;
+    }
+    EXPECT_GT(at, 10);
+    // And back up, each key once the row it goes to is built, as a hand would press.
+    while (at > 1) {
+        QTest::keyClick(&harness.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+        const int next = trackOf(harness.window().activeFocusItem());
+        ASSERT_TRUE(next == at || next == at - 1) << "from song " << at << " back to song " << next;
+        at = next;
+    }
+}
+
 TEST_F(LibraryViewTest, ThePlainWheelScrollsAndTheModifiedWheelZoomsInRowsToo) {
     MemoryKeyValueStore store;
     LibraryTileSizeNotifier tileSize(store);

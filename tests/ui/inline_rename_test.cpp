@@ -138,5 +138,29 @@ TEST_F(InlineRenameTitleTest, FocusLeavingCommitsAndAPlainTitleIgnoresTaps) {
     EXPECT_FALSE(plain->property("editing").toBool());
 }
 
+TEST_F(InlineRenameTitleTest, TabReachesARenamableTitleWithARingAndEnterRenamesIt) {
+    QQuickItem* key = item("title")->findChild<QQuickItem*>(QStringLiteral("renameKey"));
+    ASSERT_NE(key, nullptr);
+    QQuickItem* ring = key->findChild<QQuickItem*>(QStringLiteral("renameFocusRing"));
+    QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_TRUE(waitUntil([&] { return key->hasActiveFocus(); }));
+    EXPECT_TRUE(ring->isVisible());
+
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return field()->hasActiveFocus(); }));
+    EXPECT_EQ(field()->property("selectedText").toString(), QStringLiteral("Heat 1"));
+    type(QStringLiteral("Semi"));
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Semi")}));
+    // The keyboard stays where it was, ringed, for the next Tab.
+    EXPECT_TRUE(key->hasActiveFocus());
+    EXPECT_TRUE(ring->isVisible());
+
+    // A title that cannot be renamed is no stop: the next one is the field.
+    QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_TRUE(item("other")->hasActiveFocus());
+    EXPECT_FALSE(ring->isVisible());
+}
+
 }  // namespace
 }  // namespace korvanta

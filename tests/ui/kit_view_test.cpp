@@ -133,6 +133,56 @@ TEST_F(KitViewTest, BackspaceInAFocusedFieldEditsInsteadOfGoingBack) {
     EXPECT_EQ(back.count(), 0);
 }
 
+// A page that brings a header of its own still reads from the top: Tab
+// meets the header's controls before the page's, as on every other page.
+TEST_F(KitViewTest, APagesOwnHeaderComesFirstInTheTabOrder) {
+    QQuickItem* page = load(R"(
+        import QtQuick
+        import Korvanta.Ui
+        AppPage {
+            objectName: "page"
+            anchors.fill: parent
+            header: Row { AppButton { objectName: "headButton"; text: "Back" } }
+            AppButton { objectName: "bodyButton"; text: "Play" }
+        })");
+    ASSERT_NE(page, nullptr);
+    QQuickItem* head = item("headButton");
+    QQuickItem* body = item("bodyButton");
+    ASSERT_TRUE(head && body);
+    page->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_TRUE(head->hasActiveFocus());
+    QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_TRUE(body->hasActiveFocus());
+}
+
+// The glass button under a library's or playlist's rows shows where the
+// keyboard is and answers Enter, as every other button does.
+TEST_F(KitViewTest, TheGlassButtonIsRingedWhenTabReachesItAndEnterPressesIt) {
+    QQuickItem* root = load(R"(
+        import QtQuick
+        import Korvanta.Ui
+        Item {
+            property int clicks: 0
+            GlassActionButton {
+                objectName: "glass"; width: 300; label: "Random song"; detail: "from Tango"
+                onClicked: parent.clicks += 1
+            }
+        })");
+    ASSERT_NE(root, nullptr);
+    QQuickItem* glass = item("glass");
+    ASSERT_NE(glass, nullptr);
+    QQuickItem* ring = test::findVisual(glass, QStringLiteral("glassFocusRing"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_FALSE(ring->isVisible());
+    root->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_TRUE(glass->hasActiveFocus());
+    EXPECT_TRUE(ring->isVisible());
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(root->property("clicks").toInt(), 1);
+}
+
 TEST_F(KitViewTest, ADisabledButtonIgnoresClicks) {
     QQuickItem* row = load(R"(
         import QtQuick

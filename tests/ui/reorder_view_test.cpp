@@ -108,6 +108,42 @@ TEST_F(ReorderViewTest, ARowMovesByAltArrowsOnlyWhereItCan) {
     EXPECT_EQ(moves(), (QStringList{"1 to 2", "0 to 4"}));
 }
 
+// Tab and Shift+Tab walk a long list row by row, down and back up: the
+// keyboard never passes over a row the list has not built yet.
+TEST_F(ReorderViewTest, TabWalksTheRowsOneByOneDownAndBackUp) {
+    QByteArray qml = kList;
+    qml.replace(R"(model: ["Waltz", "Tango", "Foxtrot", "Quickstep", "Viennese"])",
+                "model: Array.from({length: 60}, (_, i) => \"Song \" + i)");
+    load(qml);
+    auto* view = qvariant_cast<QQuickItem*>(item("list")->property("view"));
+    ASSERT_NE(view, nullptr);
+    const auto row = [&](int index) {
+        QQuickItem* found = nullptr;
+        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, found), Q_ARG(int, index));
+        return found;
+    };
+    QQuickItem* rows = view->property("contentItem").value<QQuickItem*>();
+    // The row a focused item belongs to, by the slot's index.
+    const auto rowOf = [&](QQuickItem* focused) {
+        for (QQuickItem* up = focused; up; up = up->parentItem()) {
+            if (up->parentItem() == rows) return up->property("index").toInt();
+        }
+        return -1;
+    };
+    ASSERT_TRUE(waitUntil([&] { return row(0) != nullptr; }));
+    row(0)->forceActiveFocus(Qt::TabFocusReason);
+    for (int i = 1; i <= 20; ++i) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(rowOf(window->activeFocusItem()), i) << "Tab";
+    }
+    for (int i = 19; i >= 0; --i) {
+        QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(rowOf(window->activeFocusItem()), i) << "Shift+Tab";
+    }
+}
+
 TEST_F(ReorderViewTest, TheRowMenuOffersTheMovesOfItsRow) {
     load(kList);
     auto* view = qvariant_cast<QQuickItem*>(item("list")->property("view"));

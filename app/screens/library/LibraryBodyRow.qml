@@ -60,16 +60,27 @@ Item {
     // The keyboard's focus came to this row (or a tile of it): the list
     // scrolls as far as it must to show the whole row.
     readonly property Flickable bodyList: ListView.view
+    // A row's worth of the list either side shows too: the list builds only
+    // what shows at once, and Tab or Shift+Tab would pass over a row not yet
+    // built to the next one that is.
     function bringIntoView() {
         if (!row.bodyList || row.pooled) return
-        row.bodyList.contentY = Math.max(Math.min(row.bodyList.contentY, row.y),
-                                         row.y + row.height - row.bodyList.height)
+        const shown = row.bodyList.height
+        const around = Math.min(row.height, Math.max(0, (shown - row.height) / 2))
+        const least = row.bodyList.originY
+        const most = Math.max(least, least + row.bodyList.contentHeight - shown)
+        const wanted = Math.max(Math.min(row.bodyList.contentY, row.y - around), row.y + row.height + around - shown)
+        row.bodyList.contentY = Math.max(least, Math.min(wanted, most))
     }
     function lineColor(tone) {
         return tone === "fault" ? Theme.error : tone === "accent" ? Theme.accent : Theme.onSurfaceVariant
     }
     ListView.onPooled: pooled = true
-    ListView.onReused: pooled = false
+    ListView.onReused: {
+        pooled = false
+        if (row.bodyList && row.bodyList.keepTabOrderLater) row.bodyList.keepTabOrderLater()
+    }
+    Component.onCompleted: if (row.bodyList && row.bodyList.keepTabOrderLater) row.bodyList.keepTabOrderLater()
 
     objectName: rowKey
     // A folder's or a track's row: the place a reorder's gap slides by.

@@ -363,8 +363,39 @@ Item {
                     // Every action is made, so the list can be as wide as them.
                     cacheBuffer: 1000
                     model: screen.controller.toolbar
+                    // Tab follows the item tree, where a button made later
+                    // stands last whatever its place in the row (an action
+                    // back from the menu as the window widens): the buttons
+                    // go back into the row's order.
+                    function keepTabOrder() {
+                        const kids = contentItem.children
+                        let last = -1
+                        let inOrder = true
+                        for (let i = 0; i < count && inOrder; ++i) {
+                            const button = itemAtIndex(i)
+                            if (!button) continue
+                            for (let k = 0; k < kids.length; ++k) {
+                                if (kids[k] !== button) continue
+                                inOrder = k > last
+                                last = k
+                                break
+                            }
+                        }
+                        if (inOrder) return
+                        const focused = Window.activeFocusItem
+                        const reason = focused && focused.focusReason !== undefined ? focused.focusReason
+                                                                                    : Qt.OtherFocusReason
+                        for (let i = 0; i < count; ++i) {
+                            const button = itemAtIndex(i)
+                            if (!button) continue
+                            button.parent = null
+                            button.parent = contentItem
+                        }
+                        if (focused && !focused.activeFocus) focused.forceActiveFocus(reason)
+                    }
                     delegate: AppIconButton {
                         objectName: "toolbar-" + model.actionId
+                        Component.onCompleted: Qt.callLater(toolbarButtons.keepTabOrder)
                         visible: !model.inMenu
                         // As wide as the toolbar's rule counts it.
                         width: model.inMenu ? 0 : 40
@@ -674,6 +705,37 @@ Item {
             interactive: !screen.controller.drag.holding
             boundsBehavior: Flickable.StopAtBounds
             model: screen.controller.body
+            // Tab follows the item tree, where a row stands where it was made,
+            // not at its place in the list (rows are made as the list scrolls
+            // and reused for other places): while the keyboard is in the
+            // list, its rows go back into the list's order after each move,
+            // so the next Tab goes on to the next row.
+            readonly property Item keyboardItem: Window.activeFocusItem
+            onKeyboardItemChanged: keepTabOrderLater()
+            function keepTabOrderLater() {
+                Qt.callLater(body.keepTabOrder)
+            }
+            function keepTabOrder() {
+                const focused = Window.activeFocusItem
+                let inside = false
+                for (let up = focused; up && !inside; up = up.parent) inside = up === contentItem
+                if (!inside) return
+                const rows = []
+                const kids = contentItem.children
+                for (let k = 0; k < kids.length; ++k) {
+                    if (kids[k].pooled === false) rows.push(kids[k])
+                }
+                let sorted = true
+                for (let i = 1; i < rows.length && sorted; ++i) sorted = rows[i - 1].y <= rows[i].y
+                if (sorted) return
+                rows.sort((a, b) => a.y - b.y)
+                const reason = focused.focusReason !== undefined ? focused.focusReason : Qt.TabFocusReason
+                for (let i = 0; i < rows.length; ++i) {
+                    rows[i].parent = null
+                    rows[i].parent = contentItem
+                }
+                if (!focused.activeFocus) focused.forceActiveFocus(reason)
+            }
             onWidthChanged: screen.controller.layout.setAvailableWidth(width)
             Component.onCompleted: screen.controller.layout.setAvailableWidth(width)
             // Ctrl or Meta with the wheel zooms the tiles; the plain wheel

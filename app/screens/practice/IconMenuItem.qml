@@ -18,6 +18,7 @@ AppMenuItem {
         }
         Text {
             textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
             id: label
             x: 32
             width: parent.width - 32

@@ -92,6 +92,7 @@ Item {
                 }
                 Text {
                     textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
                     id: label
                     x: icon.x + 26
                     width: Math.min(implicitWidth, parent.width - 26)

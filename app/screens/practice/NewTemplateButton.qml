@@ -25,6 +25,7 @@ AppButton {
         }
         Text {
             textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
             anchors.verticalCenter: parent.verticalCenter
             text: control.text
             font: control.font
