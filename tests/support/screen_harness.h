@@ -190,6 +190,9 @@ public:
         if (window_) {
             const QStringList ripples = materialRipplesIn(window_->contentItem());
             EXPECT_TRUE(ripples.isEmpty()) << "Material ripples under: " << ripples.join(QStringLiteral(", ")).toStdString();
+            const QStringList hairlines = opaqueHairlinesIn(window_->contentItem());
+            EXPECT_TRUE(hairlines.isEmpty())
+                << "opaque one-pixel rectangles (use Hairline) under: " << hairlines.join(QStringLiteral(", ")).toStdString();
         }
         for (auto view = loaded_.rbegin(); view != loaded_.rend(); ++view) delete view->data();
         window_.reset();

@@ -213,7 +213,7 @@ Item {
                 font.weight: Font.Bold
                 color: Theme.onSurfaceVariant
             }
-            Rectangle {
+            Hairline {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 1
                 color: Theme.outlineVariant

@@ -254,7 +254,7 @@ Item {
             }
         }
     }
-    Rectangle {
+    Hairline {
         objectName: "libraryRailDivider"
         visible: screen.railShown && screen.railBeside
         x: rail.width
@@ -671,7 +671,7 @@ Item {
 
         }
 
-        Rectangle {
+        Hairline {
             Layout.fillWidth: true
             Layout.preferredHeight: 1
             color: Theme.outlineVariant

@@ -22,7 +22,7 @@ AppMenuItem {
     height: model.inMenu ? implicitHeight + topPadding : 0
     onTriggered: item.chosen(model.actionId)
 
-    Rectangle {
+    Hairline {
         objectName: "toolbarMenuDivider"
         visible: item.model.dividerBefore
         y: 7

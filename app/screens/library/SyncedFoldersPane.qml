@@ -88,7 +88,7 @@ Item {
                     onClicked: pane.sync.syncNow(row.folderId)
                 }
             }
-            Rectangle {
+            Hairline {
                 visible: row.index > 0
                 anchors.top: parent.top
                 width: parent.width

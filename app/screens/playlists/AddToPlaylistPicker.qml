@@ -97,7 +97,7 @@ Page {
                     font.weight: Font.DemiBold
                 }
             }
-            Rectangle {
+            Hairline {
                 visible: picker.model !== null && picker.model.playlistCount > 0
                 width: parent.width; height: 1; color: Theme.outlineVariant
             }

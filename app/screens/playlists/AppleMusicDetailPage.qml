@@ -55,7 +55,7 @@ AppPage {
         }
     }
 
-    Rectangle { id: divider; width: parent.width; height: 1; color: Theme.outlineVariant; visible: !page.loading }
+    Hairline { id: divider; width: parent.width; height: 1; color: Theme.outlineVariant; visible: !page.loading }
 
     SkeletonList {
         objectName: "appleMusicSkeleton"

@@ -32,7 +32,7 @@ AppPage {
         }
     }
 
-    Rectangle { id: divider; width: parent.width; height: 1; color: Theme.outlineVariant }
+    Hairline { id: divider; width: parent.width; height: 1; color: Theme.outlineVariant }
 
     AppText {
         objectName: "playlistEmptyHint"
