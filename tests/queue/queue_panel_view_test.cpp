@@ -414,6 +414,26 @@ TEST_F(QueuePanelViewTest, MoveDownByKey) {
     EXPECT_EQ(world.commands.sent.size(), 1u);
 }
 
+// In a short window the empty queue's panel starts under the toolbar and
+// scrolls to its buttons, instead of spreading over the toolbar.
+TEST_F(QueuePanelViewTest, AShortPanelKeepsTheEmptyStateUnderTheToolbar) {
+    show(room({}), 600, 300);
+    ASSERT_TRUE(shows("queueEmptyState"));
+    QQuickItem* area = find("queueListArea");
+    QQuickItem* empty = find("queueEmptyState");
+    QQuickItem* view = find("queueEmptyView");
+    ASSERT_TRUE(area && empty && view);
+    ASSERT_GT(empty->height(), area->height()) << "the window is not short enough to show the fault";
+    const QRectF areaBox = area->mapRectToScene(area->boundingRect());
+    EXPECT_GE(empty->mapRectToScene(empty->boundingRect()).top(), areaBox.top() - 0.5);
+    EXPECT_TRUE(view->property("clip").toBool());
+    view->setProperty("contentY", view->property("contentHeight").toReal() - view->height());
+    QQuickItem* lastButton = find("emptyAddBreak");
+    ASSERT_NE(lastButton, nullptr);
+    EXPECT_LE(lastButton->mapRectToScene(lastButton->boundingRect()).bottom(), areaBox.bottom() + 0.5)
+        << "the panel's last button is reached by scrolling";
+}
+
 // The queue fills and empties under the open panel: the empty state, the
 // list, the toolbar's clear button and its split buttons follow the room.
 TEST_F(QueuePanelViewTest, ThePanelFollowsTheRoomAfterItHasLoaded) {

@@ -128,25 +128,40 @@ Item {
             value: listArea.width
         }
 
-        AppEmptyState {
-            objectName: "queueEmptyState"
-            anchors.centerIn: parent
+        // Centred where it fits; in a short window it starts under the
+        // toolbar and scrolls, instead of spreading over it.
+        Flickable {
+            id: emptyView
+            objectName: "queueEmptyView"
+            anchors.fill: parent
             visible: panel.rows.hasRoom && panel.rows.queueEmpty
-            maximumWidth: 420
-            // Its own width follows its narrowest piece; the panel gives it the room there is.
-            width: Math.min(maximumWidth, parent.width - 24)
-            iconText: "\ue03d"
-            title: "Queue is empty"
-            message: "Add songs from Music, pick audio files from disk, or drop them here."
-            AppButton {
-                kind: "tonal"
-                iconGlyph: "\ue030"
-                text: "Open Music"
-                visible: typeof panel.openMusic === "function"
-                onClicked: panel.openMusic()
+            clip: true
+            contentWidth: width
+            contentHeight: Math.max(height, emptyState.implicitHeight)
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.StopAtBounds
+            FocusInView { flickable: emptyView }
+
+            AppEmptyState {
+                id: emptyState
+                objectName: "queueEmptyState"
+                anchors.centerIn: parent
+                maximumWidth: 420
+                // Its own width follows its narrowest piece; the panel gives it the room there is.
+                width: Math.min(maximumWidth, emptyView.width - 24)
+                iconText: "\ue03d"
+                title: "Queue is empty"
+                message: "Add songs from Music, pick audio files from disk, or drop them here."
+                AppButton {
+                    kind: "tonal"
+                    iconGlyph: "\ue030"
+                    text: "Open Music"
+                    visible: typeof panel.openMusic === "function"
+                    onClicked: panel.openMusic()
+                }
+                AppButton { kind: "outlined"; iconGlyph: "\ueb82"; text: "Pick audio files"; onClicked: panel.pickFiles() }
+                AppButton { objectName: "emptyAddBreak"; kind: "outlined"; iconGlyph: "\ue425"; text: "Add break"; onClicked: panel.controller.toolbar.addBreak() }
             }
-            AppButton { kind: "outlined"; iconGlyph: "\ueb82"; text: "Pick audio files"; onClicked: panel.pickFiles() }
-            AppButton { objectName: "emptyAddBreak"; kind: "outlined"; iconGlyph: "\ue425"; text: "Add break"; onClicked: panel.controller.toolbar.addBreak() }
         }
 
         Item {
