@@ -65,6 +65,26 @@ protected:
         shared->members = {me, benMember};
         room.set(shared);
     }
+
+    // Ann's "Salsa" of `songs` songs, open and scrolled to its end; the body
+    // list, or none when it did not load.
+    QQuickItem* openLongFolderScrolledToItsEnd(int songs) {
+        protocol::Library lib;
+        lib.userId = "ann";
+        lib.folders = {folder("salsa", "Salsa", std::nullopt, 1)};
+        for (int i = 1; i <= songs; ++i)
+            lib.tracks.push_back(track({.id = "t" + std::to_string(i),
+                                        .title = "Salsa song " + std::to_string(i),
+                                        .folderId = "salsa",
+                                        .sortOrder = double(i)}));
+        show(std::move(lib));
+        if (!load()) return nullptr;
+        controller->navigation()->openFolder("salsa");
+        QQuickItem* body = find("libraryBody");
+        if (!body || !korvanta::testing::waitUntil([&] { return find("track-t1") != nullptr; })) return nullptr;
+        body->setProperty("contentY", body->property("contentHeight").toReal() - body->height());
+        return test::waitForFrame(harness.window()) ? body : nullptr;
+    }
 };
 
 TEST_F(LibraryViewTest, OpeningAFolderShowsItsTracksAndItsCrumb) {
@@ -221,22 +241,8 @@ TEST_F(LibraryViewTest, TheBannerShowsAFailureAndGoesWhenDismissed) {
 // far down a long folder brings the body back to it rather than leaving it
 // out of sight.
 TEST_F(LibraryViewTest, AFailureFarDownALongFolderBringsTheBannerIntoSight) {
-    protocol::Library lib;
-    lib.userId = "ann";
-    lib.folders = {folder("salsa", "Salsa", std::nullopt, 1)};
-    for (int i = 1; i <= 80; ++i)
-        lib.tracks.push_back(track({.id = "t" + std::to_string(i),
-                                    .title = "Salsa song " + std::to_string(i),
-                                    .folderId = "salsa",
-                                    .sortOrder = double(i)}));
-    show(std::move(lib));
-    ASSERT_TRUE(load());
-    controller->navigation()->openFolder("salsa");
-    QQuickItem* body = find("libraryBody");
+    QQuickItem* body = openLongFolderScrolledToItsEnd(80);
     ASSERT_TRUE(body);
-    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t1") != nullptr; }));
-    body->setProperty("contentY", body->property("contentHeight").toReal() - body->height());
-    ASSERT_TRUE(test::waitForFrame(harness.window()));
     ASSERT_FALSE(body->property("atYBeginning").toBool());
 
     room.set(nullptr);
@@ -840,28 +846,12 @@ TEST_F(LibraryViewTest, CtrlWheelOverTheTilesZoomsAtMostOncePer120Ms) {
     }
 }
 
-// In the rows of a narrow pane, the plain wheel scrolls the list, Ctrl or
-// Meta with the wheel zooms, and the density button changes the rows.
 // Rows reused for other places as the list scrolls still take Tab in the
 // list's order: the keyboard goes down the folder and back up row by row,
 // never jumps.
 TEST_F(LibraryViewTest, TabGoesDownTheRowsInOrderAfterTheListScrolled) {
-    protocol::Library lib;
-    lib.userId = "ann";
-    lib.folders = {folder("salsa", "Salsa", std::nullopt, 1)};
-    for (int i = 1; i <= 60; ++i)
-        lib.tracks.push_back(track({.id = "t" + std::to_string(i),
-                                    .title = "Salsa song " + std::to_string(i),
-                                    .folderId = "salsa",
-                                    .sortOrder = double(i)}));
-    show(std::move(lib));
-    ASSERT_TRUE(load());
-    controller->navigation()->openFolder("salsa");
-    QQuickItem* body = find("libraryBody");
+    QQuickItem* body = openLongFolderScrolledToItsEnd(60);
     ASSERT_TRUE(body);
-    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t1") != nullptr; }));
-    body->setProperty("contentY", body->property("contentHeight").toReal() - body->height());
-    ASSERT_TRUE(test::waitForFrame(harness.window()));
     QMetaObject::invokeMethod(body, "positionViewAtBeginning");
     ASSERT_TRUE(test::waitForFrame(harness.window()));
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-t1") != nullptr; }));
@@ -897,6 +887,8 @@ TEST_F(LibraryViewTest, TabGoesDownTheRowsInOrderAfterTheListScrolled) {
     }
 }
 
+// In the rows of a narrow pane, the plain wheel scrolls the list, Ctrl or
+// Meta with the wheel zooms, and the density button changes the rows.
 TEST_F(LibraryViewTest, ThePlainWheelScrollsAndTheModifiedWheelZoomsInRowsToo) {
     MemoryKeyValueStore store;
     LibraryTileSizeNotifier tileSize(store);
