@@ -125,22 +125,29 @@ ApplicationWindow {
     // The player page host, then the watch page host: in the overlay above
     // pages and popups. Each is loaded by address when its web view is
     // first wanted, so the web engine's QML is not compiled at start.
+    // A host joins the overlay only while its page is wanted: any item
+    // there, shown or not, has Qt match every turn of the wheel against
+    // every item of the window. Its page is made once it is in the window.
+    readonly property Item overlayLayer: contentItem.Overlay.overlay
     Loader {
         objectName: "youTubePlayerHost"
-        parent: Overlay.overlay
+        readonly property bool wanted: window.appRoot.youtubeHosts.playerViewActive
+        parent: wanted ? window.overlayLayer : null
         anchors.fill: parent
         z: 1000
-        active: window.appRoot.youtubeHosts.playerViewActive
+        active: wanted && parent !== null
         Component.onCompleted: setSource(Qt.resolvedUrl("WebHosts/YouTubePlayerHost.qml"),
                                          { hosts: window.appRoot.youtubeHosts })
     }
     Loader {
         id: watchHostLoader
         objectName: "youTubeWatchHost"
-        parent: Overlay.overlay
+        readonly property bool wanted: window.appRoot.youtubeHosts.watchViewActive
+                                       || window.appRoot.youtubeHosts.overlayShown
+        parent: wanted ? window.overlayLayer : null
         anchors.fill: parent
         z: 1001
-        active: window.appRoot.youtubeHosts.watchViewActive || window.appRoot.youtubeHosts.overlayShown
+        active: wanted && parent !== null
         Component.onCompleted: setSource(Qt.resolvedUrl("WebHosts/YouTubeWatchHost.qml"),
                                          { hosts: window.appRoot.youtubeHosts })
     }
@@ -150,10 +157,11 @@ ApplicationWindow {
         id: signInKeyboard
         property Item place: null
         readonly property Item focused: window.activeFocusItem
-        // A place in the overlay's own host is no place in the app: the
-        // keyboard falls there when the closing overlay's page goes.
+        // A place in the overlay's own host is no place in the app, nor is
+        // the window itself: the keyboard falls there when the closing
+        // overlay's page goes.
         onFocusedChanged: {
-            if (!focused || window.appRoot.youtubeHosts.overlayShown) return
+            if (!focused || focused === window.contentItem.parent || window.appRoot.youtubeHosts.overlayShown) return
             for (let up = focused; up; up = up.parent) if (up === watchHostLoader) return
             place = focused
         }

@@ -67,11 +67,14 @@ TEST_F(FlyToQueueView, AQueuedFolderTilesCoverFliesToThePanelAndIsGoneWhenItLand
     ASSERT_TRUE(load());
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("folder-tile-salsa") != nullptr; }));
     EXPECT_EQ(find("folderFlyGhost"), nullptr);
+    // The flights' layer is in the window's overlay only while one flies.
+    EXPECT_EQ(test::overlayResidentsIn(harness.window()), QStringList());
 
     queueFolderFromItsMenu("salsa");
     ASSERT_EQ(commands.added, (std::vector<std::string>{"t1", "t2"}));
     QQuickItem* ghost = nullptr;
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return (ghost = find("folderFlyGhost")) != nullptr; }));
+    EXPECT_TRUE(test::overlayResidentsIn(harness.window()).contains(QStringLiteral("folderFlights")));
     // It sets off over the tile, as wide as the 120 px cap.
     QQuickItem* tile = find("folder-tile-salsa");
     const QRectF tileBox = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
@@ -88,6 +91,7 @@ TEST_F(FlyToQueueView, AQueuedFolderTilesCoverFliesToThePanelAndIsGoneWhenItLand
     animations.advance(320);
     EXPECT_TRUE(korvanta::testing::waitUntil([&] { return find("folderFlyGhost") == nullptr; }));
     EXPECT_TRUE(controller->flights()->ghosts().empty());
+    EXPECT_FALSE(test::overlayResidentsIn(harness.window()).contains(QStringLiteral("folderFlights")));
 }
 
 TEST_F(FlyToQueueView, ANarrowWindowQueuesWithoutAFlight) {

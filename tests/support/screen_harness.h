@@ -98,6 +98,25 @@ inline QStringList opaqueHairlinesIn(QQuickItem* root, qreal inherited = 1.0) {
     return found;
 }
 
+// The items Qt's overlay (the layer of popups, sheets and menus) holds, each
+// by its name. Any item there, shown or not, has Qt match every turn of the
+// wheel against every item of the window, so a window at rest holds none.
+inline QStringList overlayResidentsIn(QQuickWindow& window) {
+    QStringList found;
+    QQuickItem* content = window.contentItem();
+    if (!content) return found;
+    // An application window keeps it beside its content, a plain window in it.
+    QList<QQuickItem*> layers = content->childItems();
+    if (content->parentItem()) layers << content->parentItem()->childItems();
+    for (QQuickItem* layer : layers) {
+        if (!layer->inherits("QQuickOverlay")) continue;
+        for (QQuickItem* resident : layer->childItems())
+            found << (resident->objectName().isEmpty() ? QString::fromLatin1(resident->metaObject()->className())
+                                                        : resident->objectName());
+    }
+    return found;
+}
+
 inline QQuickItem* findVisual(QQuickWindow& window, const QString& name) {
     QQuickItem* content = window.contentItem();
     return findVisual(content->parentItem() ? content->parentItem() : content, name);

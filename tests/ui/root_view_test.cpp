@@ -12,6 +12,7 @@
 #include "platform/memory_key_value_store.h"
 #include "platform/trusted_roots.h"
 #include "qml_warnings.h"
+#include "screen_harness.h"
 #include "services/account/theme_seed.h"
 #include "services/api/api_providers.h"
 #include "services/links/pending_links.h"
@@ -193,14 +194,15 @@ TEST_F(RootViewTest, ShowsTheHomeScreenUnderThePlayerHostsAndSavesAScreenshot) {
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->isVisible());
 
-    // Both hosts live in the overlay, above pages and any popup.
+    // Both hosts join the overlay, above pages and any popup, only while
+    // their page is wanted: at start the overlay holds nothing.
     for (const char* host : {"youTubePlayerHost", "youTubeWatchHost"}) {
-        QQuickItem* item = findItem(window, host);
+        QQuickItem* item = window->findChild<QQuickItem*>(QString::fromLatin1(host));
         ASSERT_NE(item, nullptr) << host;
-        ASSERT_NE(item->parentItem(), nullptr) << host;
-        EXPECT_TRUE(item->parentItem()->inherits("QQuickOverlay")) << host;
+        EXPECT_EQ(item->parentItem(), nullptr) << host;
         EXPECT_GE(item->z(), 1000) << host;
     }
+    EXPECT_EQ(test::overlayResidentsIn(*window), QStringList());
 
     const QImage shot = window->grabWindow();
     ASSERT_FALSE(shot.isNull());

@@ -65,10 +65,13 @@ Item {
         property: "windowWidth"
         value: screen.windowWidth
     }
+    // In the overlay only while a cover flies: any item there, shown or
+    // not, has Qt match every turn of the wheel against the whole window.
     Item {
         objectName: "folderFlights"
-        parent: screen.Overlay.overlay
+        parent: flightsRepeater.count > 0 ? screen.Overlay.overlay : null
         Repeater {
+            id: flightsRepeater
             model: screen.controller.flights
             delegate: FolderFlyGhost {
                 httpBase: screen.httpBase
