@@ -5,6 +5,7 @@
 #include "core/crash_reporter.h"
 #include "platform/desktop_drop.h"
 #include "platform/gui/crash_hooks.h"
+#include "platform/gui/quick_dialog_surfaces.h"
 #include "platform/gui/text_scale.h"
 #include "state/room_notifier.h"
 
@@ -88,6 +89,7 @@ AppWindow::AppWindow(QGuiApplication& app, AppContainer& container)
     windowControl_.attach(window);
     root_.dialogs()->setWindow(window);
     window->installEventFilter(&fileDrops_);
+    new QuickDialogSurfaces(*window, window);
 
     Clock& clock = container.clock();
     QObject::connect(
