@@ -1,6 +1,7 @@
 #include "platform/gui/quick_dialog_surfaces.h"
 #include "wait_until.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QQmlApplicationEngine>
@@ -11,6 +12,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace korvanta {
 namespace {
@@ -25,7 +28,7 @@ protected:
             QFile file(folder.filePath(QString::fromLatin1(name)));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
-        engine.loadData(R"(
+        engine->loadData(R"(
             import QtQuick
             import QtQuick.Controls
             import QtQuick.Controls.Material
@@ -36,13 +39,19 @@ protected:
                 property alias dialog: files
                 FileDialog { id: files; fileMode: FileDialog.OpenFiles }
             })");
-        ASSERT_EQ(engine.rootObjects().size(), 1);
-        window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+        ASSERT_EQ(engine->rootObjects().size(), 1);
+        window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(testing::waitUntil([&] {
             return window->rendererInterface() &&
                    window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
         }));
+    }
+
+    // The window and what it deletes later go before the next test.
+    void TearDown() override {
+        engine.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // Opens the dialog on the folder; its item once its rows are made.
@@ -76,7 +85,7 @@ protected:
     }
 
     QTemporaryDir folder;
-    QQmlApplicationEngine engine;
+    std::unique_ptr<QQmlApplicationEngine> engine = std::make_unique<QQmlApplicationEngine>();
     QQuickWindow* window = nullptr;
 };
 

@@ -413,6 +413,8 @@ TEST(ReorderListTeardown, AListTakenAwayMidDragLeavesNoRowSlidingAfterItsEngine)
     auto* list = qvariant_cast<QQuickItem*>(root->property("list"));
     auto* view = qvariant_cast<QQuickItem*>(list->property("view"));
     QObject* controller = qvariant_cast<QObject*>(list->property("controller"));
+    // Shown before anything is lifted: its rows are laid out and count then.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     window->grabWindow();
     // Row 3 lifted from its handle and carried to the middle of the view.
     bool pressed = false;
