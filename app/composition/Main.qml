@@ -125,10 +125,15 @@ ApplicationWindow {
     // The player page host, then the watch page host: in the overlay above
     // pages and popups. Each is loaded by address when its web view is
     // first wanted, so the web engine's QML is not compiled at start.
+    // Neither may cover the window where it shows nothing: the overlay drops
+    // a wheel whose topmost item lies outside the open modal popup, so a
+    // sheet's list under them would not scroll.
     Loader {
         objectName: "youTubePlayerHost"
         parent: Overlay.overlay
-        anchors.fill: parent
+        // Its view is the 1 × 1 one in the corner.
+        width: 1
+        height: 1
         z: 1000
         active: window.appRoot.youtubeHosts.playerViewActive
         Component.onCompleted: setSource(Qt.resolvedUrl("WebHosts/YouTubePlayerHost.qml"),
@@ -141,6 +146,7 @@ ApplicationWindow {
         anchors.fill: parent
         z: 1001
         active: window.appRoot.youtubeHosts.watchViewActive || window.appRoot.youtubeHosts.overlayShown
+        visible: active
         Component.onCompleted: setSource(Qt.resolvedUrl("WebHosts/YouTubeWatchHost.qml"),
                                          { hosts: window.appRoot.youtubeHosts })
     }
