@@ -154,5 +154,57 @@ TEST_F(PickerSheetTest, TheHandleDragsTheSheetBetweenFortyAndNinetyFivePercent) 
     EXPECT_FALSE(outcome->done);  // dragging the handle is no dismissal
 }
 
+// The keyboard alone picks: Tab reaches the list as one stop, the arrows
+// walk its rows with the ring on the one they are on, Enter opens a folder,
+// and the folder's button and the crumbs are stops of their own.
+TEST_F(PickerSheetTest, TheKeyboardWalksTheRowsOpensAFolderAndPicksIt) {
+    auto outcome =
+        start(showLibrarySourcePicker(host, library, playlists, LibrarySourcePickerConfig::addSong()));
+    ASSERT_TRUE(sheetOpen("pickerFolder0"));
+    QQuickItem* browser = findItem(window, QStringLiteral("pickerBrowser"));
+    ASSERT_NE(browser, nullptr);
+    const auto tabTo = [&](QQuickItem* wanted) {
+        for (int press = 0; press < 12 && !wanted->hasActiveFocus(); ++press) {
+            QTest::keyClick(window, Qt::Key_Tab);
+        }
+        return wanted->hasActiveFocus();
+    };
+    ASSERT_TRUE(tabTo(browser));
+    // The row the keyboard is on, by name, when its ring shows (rows the
+    // list keeps for reuse carry old names: the focused one is asked).
+    const auto ringed = [&](const char* row) {
+        QQuickItem* focused = window->activeFocusItem();
+        if (!focused || focused->objectName() != QString::fromLatin1(row)) return false;
+        QQuickItem* ring = findVisualItem(focused, QStringLiteral("pickerRowFocusRing"));
+        return ring && ring->isVisible();
+    };
+    EXPECT_TRUE(ringed("pickerFolder0"));
+    QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_TRUE(ringed("pickerFolder1"));
+    QQuickItem* first = findItem(window, QStringLiteral("pickerFolder0"));
+    EXPECT_FALSE(findVisualItem(first, QStringLiteral("pickerRowFocusRing"))->isVisible());
+    KORVANTA_SAVE_SCREENSHOT(*window, "picker-sheet-keyboard");
+    // Latin comes second.
+    ASSERT_EQ(findItem(window, QStringLiteral("pickerFolder1"))->property("name"), QStringLiteral("Latin"));
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return findItem(window, QStringLiteral("pickerCrumb1")) != nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return ringed("pickerFolder0"); }));
+
+    QQuickItem* crumb = findItem(window, QStringLiteral("pickerCrumb0"));
+    QQuickItem* folderButton = findItem(window, QStringLiteral("pickerFolderButton"));
+    ASSERT_TRUE(crumb && folderButton);
+    EXPECT_TRUE(tabTo(crumb));
+    EXPECT_TRUE(tabTo(folderButton));
+    // Round again: the list is a stop each time, back at its first row.
+    int presses = 0;
+    for (; presses < 12 && !ringed("pickerFolder0"); ++presses) QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_LT(presses, 12);
+    EXPECT_TRUE(tabTo(folderButton));
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return outcome->done; }));
+    ASSERT_TRUE(outcome->value.has_value() && outcome->value->has_value());
+    EXPECT_EQ(**outcome->value, LibrarySourcePick(LibrarySourcePickFolder{std::string("latin"), "Latin"}));
+}
+
 }  // namespace
 }  // namespace korvanta
