@@ -721,6 +721,25 @@ TEST_F(SharingPageTest, ALongRoomNameKeepsTheRoomSectionInsideThePage) {
     harness.screenshot("sharing-long-room-name");
 }
 
+// The room's section goes with the room, and its place too: the page ends
+// under its last folder, not a section's height of nothing further down.
+TEST_F(SharingPageTest, LeavingTheRoomTakesTheRoomSectionsPlaceOffThePage) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    ASSERT_TRUE(anna->createRoom("Tango"));
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("modeOption3"))); }));
+    QQuickItem* list = visual(QStringLiteral("sharingList"));
+    ASSERT_NE(list, nullptr);
+    auto* footer = list->property("footerItem").value<QQuickItem*>();
+    ASSERT_NE(footer, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return footer->height() > 200; })) << footer->height();
+
+    anna->client.roomCommands().leaveRoom();
+    ASSERT_TRUE(waitUntil([&] { return anna->roomId().empty(); }));
+    EXPECT_TRUE(waitUntil([&] { return !shown(visual(QStringLiteral("roomSectionTitle"))); }));
+    EXPECT_TRUE(waitUntil([&] { return footer->height() < 1; })) << footer->height();
+}
+
 // A choice the server refuses leaves the page showing what is stored: one
 // option chosen, the old one, and the refusal under the list.
 TEST_F(SharingPageTest, ARefusedChoiceLeavesTheStoredOptionChosen) {

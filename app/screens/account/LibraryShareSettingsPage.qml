@@ -79,6 +79,9 @@ AppPage {
             Loader {
                 Layout.fillWidth: true
                 active: page.vm.roomSection !== null
+                // A loader keeps the size of the section it let go: out of
+                // the layout, the page ends where its content does.
+                visible: active
                 sourceComponent: RoomSection { section: page.vm.roomSection }
             }
             Rectangle {
