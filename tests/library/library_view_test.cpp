@@ -276,9 +276,10 @@ TEST_F(LibraryViewTest, AnotherLibraryChosenFarDownALongFolderShowsItsRows) {
     protocol::Library bens;
     bens.userId = "ben";
     bens.folders = {folder("tango", "Tango", std::nullopt, 1), folder("jive", "Jive", std::nullopt, 2)};
-    viewed.set(testing::viewedLibrary(std::make_shared<const protocol::Library>(std::move(bens)), "ben", "Ben",
-                                      false, false));
-    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return inSight("folder-tango") && inSight("folder-jive"); }));
+    viewed.set(testing::viewedLibrary(std::make_shared<const protocol::Library>(std::move(bens)), "ben",
+                                      "Ben", false, false));
+    EXPECT_TRUE(
+        korvanta::testing::waitUntil([&] { return inSight("folder-tango") && inSight("folder-jive"); }));
     harness.screenshot("library_member_after_long_folder");
 
     // Ann's own again: her root, from its top.
