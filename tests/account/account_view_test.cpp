@@ -646,6 +646,15 @@ TEST_F(SharingPageTest, ChoosingAFolderLevelShowsTheServersAnswer) {
         QQuickItem* option = visual(QStringLiteral("scopeOption2"));
         return shown(option) && option->isEnabled();
     }));
+    // The room's section begins with its divider, clear of the default's box
+    // right above it (no folders listed between them yet).
+    ASSERT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("roomSectionDivider"))); }));
+    (void)harness.window().grabWindow();
+    QQuickItem* box = visual(QStringLiteral("scopeOptions"));
+    QQuickItem* divider = visual(QStringLiteral("roomSectionDivider"));
+    ASSERT_TRUE(box && divider);
+    EXPECT_GE(divider->mapToScene(QPointF(0, 0)).y(), box->mapToScene(QPointF(0, box->height())).y() + 4);
+
     account::click(harness.window(), visual(QStringLiteral("scopeOption2")));
     ASSERT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("folderRow-slow"))); }));
     QQuickItem* rumba = visual(QStringLiteral("folderRow-rumba"));
