@@ -97,6 +97,26 @@ TEST_F(PickerSheetTest, BrowsesFollowsAPushAndEndsWithTheTappedFolder) {
     EXPECT_EQ(**outcome->value, LibrarySourcePick(LibrarySourcePickFolder{std::string("latin"), "Latin"}));
 }
 
+// The playlists are walked the same way: one stop, the arrows, Enter.
+TEST_F(PickerSheetTest, TheKeyboardPicksAPlaylist) {
+    auto outcome =
+        start(showLibrarySourcePicker(host, library, playlists, LibrarySourcePickerConfig::addSong()));
+    ASSERT_TRUE(sheetOpen("pickerModes"));
+    click(window, findVisualItem(findItem(window, QStringLiteral("pickerModes")), QStringLiteral("segment1")));
+    QQuickItem* list = findItem(window, QStringLiteral("pickerPlaylists"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return list->isVisible() && list->property("count").toInt() > 1; }));
+    for (int press = 0; press < 12 && !list->hasActiveFocus(); ++press) QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_TRUE(list->hasActiveFocus());
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return outcome->done; }));
+    ASSERT_TRUE(outcome->value.has_value() && outcome->value->has_value());
+    const auto* pick = std::get_if<LibrarySourcePickPlaylist>(&**outcome->value);
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick->playlist.id, test::pickerPlaylists()[1].id);
+}
+
 TEST_F(PickerSheetTest, TheFillerPickerKeepsSameSongForTheSameFolderAndEscapeKeepsTheFiller) {
     const FillerPick current = FillerPick::folder("rumba", "Rumba", true);
     auto picked = start(showFillerPicker(host, library, playlists, current));
