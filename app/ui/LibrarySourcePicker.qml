@@ -24,6 +24,13 @@ AppDrawer {
 
     onClosed: sheet.model.dismiss()
 
+    // Enter, Return and Space act on what the keyboard is on, as a tap does.
+    function pressed(event, act) {
+        if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space) return
+        act()
+        event.accepted = true
+    }
+
     Connections {
         target: sheet.model
         // The sheet may be on its way out (its window closing) as the pick ends.
@@ -137,6 +144,9 @@ AppDrawer {
                 }
             }
             TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: sheet.model.pickNone() }
+            activeFocusOnTab: true
+            Keys.onPressed: (event) => sheet.pressed(event, () => sheet.model.pickNone())
+            FocusRing { visible: parent.activeFocus; controlRadius: parent.radius }
         }
 
         // Library / Playlist
@@ -190,6 +200,16 @@ AppDrawer {
                 clip: true
                 model: sheet.model.rows
                 reuseItems: true
+                // One Tab stop: the arrows walk its rows, Enter takes one.
+                activeFocusOnTab: true
+                keyNavigationEnabled: true
+                // The current row takes the list's focus, which Tab would
+                // then pass over on its next round: leaving, the list lets
+                // go of its row and comes back in at the first.
+                onActiveFocusChanged: currentIndex = activeFocus && count > 0 ? Math.max(currentIndex, 0) : -1
+                // Another folder's rows: the keyboard stays on the first.
+                onCountChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
+                Keys.onPressed: (event) => sheet.pressed(event, () => { if (browser.currentItem) browser.currentItem.clicked() })
                 footer: Item { width: 1; height: 12 }
                 header: Column {
                     width: browser.width
@@ -238,6 +258,9 @@ AppDrawer {
                                             enabled: !last
                                             onTapped: sheet.model.openCrumb(index)
                                         }
+                                        activeFocusOnTab: !last
+                                        Keys.onPressed: (event) => sheet.pressed(event, () => sheet.model.openCrumb(index))
+                                        FocusRing { visible: parent.activeFocus; anchors.margins: -1; controlRadius: 3 }
                                     }
                                 }
                             }
@@ -284,6 +307,9 @@ AppDrawer {
                             }
                         }
                         TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: sheet.model.pickFolderButton() }
+                        activeFocusOnTab: visible
+                        Keys.onPressed: (event) => sheet.pressed(event, () => sheet.model.pickFolderButton())
+                        FocusRing { visible: parent.activeFocus; anchors.margins: 0; controlRadius: parent.radius }
                     }
 
                     AppText {
@@ -322,6 +348,13 @@ AppDrawer {
                     readonly property bool isFolder: kind === "folder"
                     objectName: (isFolder ? "pickerFolder" : "pickerTrack") + browserRow.row
                     width: browser.width
+                    FocusRing {
+                        objectName: "pickerRowFocusRing"
+                        visible: browserRow.activeFocus
+                                 || (browserRow.ListView.isCurrentItem && browser.Window.activeFocusItem === browser)
+                        anchors.margins: 0
+                        controlRadius: 0
+                    }
                     leftPadding: 16
                     rightPadding: 16
                     onClicked: isFolder ? sheet.model.openFolder(browserRow.row)
@@ -395,6 +428,10 @@ AppDrawer {
                 anchors.fill: parent
                 clip: true
                 model: sheet.model.playlists
+                activeFocusOnTab: true
+                keyNavigationEnabled: true
+                onActiveFocusChanged: currentIndex = activeFocus && count > 0 ? Math.max(currentIndex, 0) : -1
+                Keys.onPressed: (event) => sheet.pressed(event, () => { if (playlistList.currentItem) playlistList.currentItem.clicked() })
                 delegate: AppItemDelegate {
                     id: playlistRow
                     required property string name
@@ -402,6 +439,12 @@ AppDrawer {
                     required property int index
                     objectName: "pickerPlaylist" + index
                     width: playlistList.width
+                    FocusRing {
+                        visible: playlistRow.activeFocus
+                                 || (playlistRow.ListView.isCurrentItem && playlistList.Window.activeFocusItem === playlistList)
+                        anchors.margins: 0
+                        controlRadius: 0
+                    }
                     leftPadding: 16
                     rightPadding: 16
                     onClicked: sheet.model.pickPlaylist(index)

@@ -646,6 +646,15 @@ TEST_F(SharingPageTest, ChoosingAFolderLevelShowsTheServersAnswer) {
         QQuickItem* option = visual(QStringLiteral("scopeOption2"));
         return shown(option) && option->isEnabled();
     }));
+    // The room's section begins with its divider, clear of the default's box
+    // right above it (no folders listed between them yet).
+    ASSERT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("roomSectionDivider"))); }));
+    (void)harness.window().grabWindow();
+    QQuickItem* box = visual(QStringLiteral("scopeOptions"));
+    QQuickItem* divider = visual(QStringLiteral("roomSectionDivider"));
+    ASSERT_TRUE(box && divider);
+    EXPECT_GE(divider->mapToScene(QPointF(0, 0)).y(), box->mapToScene(QPointF(0, box->height())).y() + 4);
+
     account::click(harness.window(), visual(QStringLiteral("scopeOption2")));
     ASSERT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("folderRow-slow"))); }));
     QQuickItem* rumba = visual(QStringLiteral("folderRow-rumba"));
@@ -719,6 +728,25 @@ TEST_F(SharingPageTest, ALongRoomNameKeepsTheRoomSectionInsideThePage) {
               list->mapToScene(QPointF(list->width(), 0)).x() + 1.0);
     EXPECT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("modeOption3"))); }));
     harness.screenshot("sharing-long-room-name");
+}
+
+// The room's section goes with the room, and its place too: the page ends
+// under its last folder, not a section's height of nothing further down.
+TEST_F(SharingPageTest, LeavingTheRoomTakesTheRoomSectionsPlaceOffThePage) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    ASSERT_TRUE(anna->createRoom("Tango"));
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(waitUntil([&] { return shown(visual(QStringLiteral("modeOption3"))); }));
+    QQuickItem* list = visual(QStringLiteral("sharingList"));
+    ASSERT_NE(list, nullptr);
+    auto* footer = list->property("footerItem").value<QQuickItem*>();
+    ASSERT_NE(footer, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return footer->height() > 200; })) << footer->height();
+
+    anna->client.roomCommands().leaveRoom();
+    ASSERT_TRUE(waitUntil([&] { return anna->roomId().empty(); }));
+    EXPECT_TRUE(waitUntil([&] { return !shown(visual(QStringLiteral("roomSectionTitle"))); }));
+    EXPECT_TRUE(waitUntil([&] { return footer->height() < 1; })) << footer->height();
 }
 
 // A choice the server refuses leaves the page showing what is stored: one

@@ -257,6 +257,38 @@ TEST_F(LibraryViewTest, AFailureFarDownALongFolderBringsTheBannerIntoSight) {
     EXPECT_LE(inBody.bottom(), body->height());
 }
 
+// A member's library chosen while one's own long folder is scrolled far
+// down starts at its top with its rows in sight, not in an empty list
+// scrolled past its few rows; and back at one's own root alike.
+TEST_F(LibraryViewTest, AnotherLibraryChosenFarDownALongFolderShowsItsRows) {
+    QQuickItem* body = openLongFolderScrolledToItsEnd(300);
+    ASSERT_TRUE(body);
+    ASSERT_GT(body->property("contentY").toReal(), 5000);
+    benSharesToRead();
+
+    // Whether the row is built, shown and inside the list's viewport.
+    const auto inSight = [&](const QString& name) {
+        QQuickItem* row = find(name);
+        if (!row) return false;
+        const QRectF at = row->mapRectToItem(body, QRectF(0, 0, row->width(), row->height()));
+        return at.top() >= 0 && at.bottom() <= body->height();
+    };
+    protocol::Library bens;
+    bens.userId = "ben";
+    bens.folders = {folder("tango", "Tango", std::nullopt, 1), folder("jive", "Jive", std::nullopt, 2)};
+    viewed.set(testing::viewedLibrary(std::make_shared<const protocol::Library>(std::move(bens)), "ben",
+                                      "Ben", false, false));
+    EXPECT_TRUE(
+        korvanta::testing::waitUntil([&] { return inSight("folder-tango") && inSight("folder-jive"); }));
+    harness.screenshot("library_member_after_long_folder");
+
+    // Ann's own again: her root, from its top.
+    QQuickItem* again = openLongFolderScrolledToItsEnd(300);
+    ASSERT_TRUE(again);
+    controller->navigation()->openRoot();
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return inSight("folder-salsa"); }));
+}
+
 TEST_F(LibraryViewTest, SearchReplacesTheFolderAndCtrlKFocusesTheField) {
     LibrarySearchFocusSignal focus(clock);
     makeScreen(annsInputs(), LibraryScreenTools{commands, dialogs, feedback, nullptr, &focus});

@@ -97,6 +97,26 @@ TEST_F(PickerSheetTest, BrowsesFollowsAPushAndEndsWithTheTappedFolder) {
     EXPECT_EQ(**outcome->value, LibrarySourcePick(LibrarySourcePickFolder{std::string("latin"), "Latin"}));
 }
 
+// The playlists are walked the same way: one stop, the arrows, Enter.
+TEST_F(PickerSheetTest, TheKeyboardPicksAPlaylist) {
+    auto outcome =
+        start(showLibrarySourcePicker(host, library, playlists, LibrarySourcePickerConfig::addSong()));
+    ASSERT_TRUE(sheetOpen("pickerModes"));
+    click(window, findVisualItem(findItem(window, QStringLiteral("pickerModes")), QStringLiteral("segment1")));
+    QQuickItem* list = findItem(window, QStringLiteral("pickerPlaylists"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return list->isVisible() && list->property("count").toInt() > 1; }));
+    for (int press = 0; press < 12 && !list->hasActiveFocus(); ++press) QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_TRUE(list->hasActiveFocus());
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return outcome->done; }));
+    ASSERT_TRUE(outcome->value.has_value() && outcome->value->has_value());
+    const auto* pick = std::get_if<LibrarySourcePickPlaylist>(&**outcome->value);
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick->playlist.id, test::pickerPlaylists()[1].id);
+}
+
 TEST_F(PickerSheetTest, TheFillerPickerKeepsSameSongForTheSameFolderAndEscapeKeepsTheFiller) {
     const FillerPick current = FillerPick::folder("rumba", "Rumba", true);
     auto picked = start(showFillerPicker(host, library, playlists, current));
@@ -152,6 +172,58 @@ TEST_F(PickerSheetTest, TheHandleDragsTheSheetBetweenFortyAndNinetyFivePercent) 
     drag(window->height());
     EXPECT_NEAR(sheet->property("heightFraction").toReal(), 0.4, 1e-9);
     EXPECT_FALSE(outcome->done);  // dragging the handle is no dismissal
+}
+
+// The keyboard alone picks: Tab reaches the list as one stop, the arrows
+// walk its rows with the ring on the one they are on, Enter opens a folder,
+// and the folder's button and the crumbs are stops of their own.
+TEST_F(PickerSheetTest, TheKeyboardWalksTheRowsOpensAFolderAndPicksIt) {
+    auto outcome =
+        start(showLibrarySourcePicker(host, library, playlists, LibrarySourcePickerConfig::addSong()));
+    ASSERT_TRUE(sheetOpen("pickerFolder0"));
+    QQuickItem* browser = findItem(window, QStringLiteral("pickerBrowser"));
+    ASSERT_NE(browser, nullptr);
+    const auto tabTo = [&](QQuickItem* wanted) {
+        for (int press = 0; press < 12 && !wanted->hasActiveFocus(); ++press) {
+            QTest::keyClick(window, Qt::Key_Tab);
+        }
+        return wanted->hasActiveFocus();
+    };
+    ASSERT_TRUE(tabTo(browser));
+    // The row the keyboard is on, by name, when its ring shows (rows the
+    // list keeps for reuse carry old names: the focused one is asked).
+    const auto ringed = [&](const char* row) {
+        QQuickItem* focused = window->activeFocusItem();
+        if (!focused || focused->objectName() != QString::fromLatin1(row)) return false;
+        QQuickItem* ring = findVisualItem(focused, QStringLiteral("pickerRowFocusRing"));
+        return ring && ring->isVisible();
+    };
+    EXPECT_TRUE(ringed("pickerFolder0"));
+    QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_TRUE(ringed("pickerFolder1"));
+    QQuickItem* first = findItem(window, QStringLiteral("pickerFolder0"));
+    EXPECT_FALSE(findVisualItem(first, QStringLiteral("pickerRowFocusRing"))->isVisible());
+    KORVANTA_SAVE_SCREENSHOT(*window, "picker-sheet-keyboard");
+    // Latin comes second.
+    ASSERT_EQ(findItem(window, QStringLiteral("pickerFolder1"))->property("name"), QStringLiteral("Latin"));
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return findItem(window, QStringLiteral("pickerCrumb1")) != nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return ringed("pickerFolder0"); }));
+
+    QQuickItem* crumb = findItem(window, QStringLiteral("pickerCrumb0"));
+    QQuickItem* folderButton = findItem(window, QStringLiteral("pickerFolderButton"));
+    ASSERT_TRUE(crumb && folderButton);
+    EXPECT_TRUE(tabTo(crumb));
+    EXPECT_TRUE(tabTo(folderButton));
+    // Round again: the list is a stop each time, back at its first row.
+    int presses = 0;
+    for (; presses < 12 && !ringed("pickerFolder0"); ++presses) QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_LT(presses, 12);
+    EXPECT_TRUE(tabTo(folderButton));
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return outcome->done; }));
+    ASSERT_TRUE(outcome->value.has_value() && outcome->value->has_value());
+    EXPECT_EQ(**outcome->value, LibrarySourcePick(LibrarySourcePickFolder{std::string("latin"), "Latin"}));
 }
 
 }  // namespace

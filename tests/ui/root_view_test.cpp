@@ -37,6 +37,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <future>
 
 #include <gtest/gtest.h>
@@ -208,6 +209,40 @@ TEST_F(RootViewTest, ShowsTheHomeScreenUnderThePlayerHostsAndSavesAScreenshot) {
     ASSERT_FALSE(shot.isNull());
     QDir().mkpath(QStringLiteral(KORVANTA_TEST_OUTPUT_DIR));
     EXPECT_TRUE(shot.save(QStringLiteral(KORVANTA_TEST_OUTPUT_DIR "/root_view.png")));
+}
+
+// The hosts lie above every popup in the overlay: where they show nothing
+// they are no target, or the overlay would take the wheel turned over a
+// modal sheet's list as turned outside the sheet and drop it.
+TEST_F(RootViewTest, TheWheelScrollsAModalSheetUnderTheIdlePlayerHosts) {
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import Korvanta.Ui
+        AppPopup {
+            modal: true
+            x: 100; y: 100; width: 400; height: 300
+            contentItem: Flickable {
+                objectName: "sheetList"
+                contentHeight: 3000
+                Rectangle { width: 400; height: 3000; color: "gray" }
+            }
+        })",
+                      QUrl());
+    std::unique_ptr<QObject> sheet(component.createWithInitialProperties(
+        {{QStringLiteral("parent"), QVariant::fromValue(window->contentItem())}}));
+    ASSERT_TRUE(sheet) << component.errorString().toStdString();
+    QMetaObject::invokeMethod(sheet.get(), "open");
+    ASSERT_TRUE(testing::waitUntil([&] { return sheet->property("opened").toBool(); }));
+    auto* list = sheet->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(list, nullptr);
+
+    const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+    QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, -360), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window, &wheel);
+    EXPECT_TRUE(testing::waitUntil([&] { return list->property("contentY").toReal() > 0; }));
 }
 
 TEST_F(RootViewTest, FullScreenButtonAndKeysDriveTheWindow) {

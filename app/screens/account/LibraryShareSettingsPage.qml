@@ -46,6 +46,7 @@ AppPage {
             spacing: 12
             AppText { Layout.fillWidth: true; wrapMode: Text.Wrap; text: "When you join a room, who can see your library by default?"; color: Theme.onSurfaceVariant }
             OptionBox {
+                objectName: "scopeOptions"
                 optionName: "scopeOption"
                 options: [
                     { value: 0, title: "Don't share", subtitle: "Other room members can't see your library.", glyph: "\ue897" },
@@ -79,6 +80,9 @@ AppPage {
             Loader {
                 Layout.fillWidth: true
                 active: page.vm.roomSection !== null
+                // A loader keeps the size of the section it let go: out of
+                // the layout, the page ends where its content does.
+                visible: active
                 sourceComponent: RoomSection { section: page.vm.roomSection }
             }
             Rectangle {
@@ -198,7 +202,8 @@ AppPage {
         id: section
         required property RoomShareSectionViewModel section
         spacing: 8
-        Hairline { Layout.fillWidth: true; height: 1 }
+        // Apart from the box above it, whose rounded edge it would cut.
+        Hairline { objectName: "roomSectionDivider"; Layout.fillWidth: true; Layout.topMargin: 12; height: 1 }
         BusyIndicator { visible: section.section.loading; running: visible; Layout.topMargin: 12; Layout.bottomMargin: 12 }
         // The room's name is anyone's text: it wraps inside the page rather
         // than widening the section past it.

@@ -160,8 +160,14 @@ Item {
         // Only when scrolled: positioning the list lays its rows out anew,
         // which a drag begun right after an open does not survive.
         function onViewStarted() {
-            if (!body.atYBeginning)
-                body.contentY = body.originY
+            if (body.atYBeginning)
+                return
+            // The new rows first: the list applies a change of its model at
+            // its next layout, and rows kept from far down (the footer) would
+            // then stand where they were, past the new top, with nothing
+            // built above them.
+            body.forceLayout()
+            body.contentY = body.originY
         }
         // The list places the banner's new row before it shows its top.
         function onErrorShown() {
