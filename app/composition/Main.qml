@@ -124,12 +124,16 @@ ApplicationWindow {
 
     // The player page host, then the watch page host: in the overlay above
     // pages and popups. Each is loaded by address when its web view is
-    // first wanted, so the web engine's QML is not compiled at start.
+    // first wanted, so the web engine's QML is not compiled at start. Each
+    // is disabled while it takes no input: an enabled one would be the
+    // first item under every wheel turn, and a modal popup's overlay drops
+    // a wheel that meets an item outside the popup.
     Loader {
         objectName: "youTubePlayerHost"
         parent: Overlay.overlay
         anchors.fill: parent
         z: 1000
+        enabled: false
         active: window.appRoot.youtubeHosts.playerViewActive
         Component.onCompleted: setSource(Qt.resolvedUrl("WebHosts/YouTubePlayerHost.qml"),
                                          { hosts: window.appRoot.youtubeHosts })
@@ -140,6 +144,7 @@ ApplicationWindow {
         parent: Overlay.overlay
         anchors.fill: parent
         z: 1001
+        enabled: window.appRoot.youtubeHosts.overlayShown
         active: window.appRoot.youtubeHosts.watchViewActive || window.appRoot.youtubeHosts.overlayShown
         Component.onCompleted: setSource(Qt.resolvedUrl("WebHosts/YouTubeWatchHost.qml"),
                                          { hosts: window.appRoot.youtubeHosts })
@@ -151,9 +156,10 @@ ApplicationWindow {
         property Item place: null
         readonly property Item focused: window.activeFocusItem
         // A place in the overlay's own host is no place in the app: the
-        // keyboard falls there when the closing overlay's page goes.
+        // keyboard falls there when the closing overlay's page goes. Nor is
+        // the window's root, where it falls when the host is disabled first.
         onFocusedChanged: {
-            if (!focused || window.appRoot.youtubeHosts.overlayShown) return
+            if (!focused || !focused.parent || window.appRoot.youtubeHosts.overlayShown) return
             for (let up = focused; up; up = up.parent) if (up === watchHostLoader) return
             place = focused
         }
