@@ -714,6 +714,26 @@ TEST_F(ExpandedPlayerViewTest, ANarrowWindowScrollsToTheFootnote) {
     }
 }
 
+// In a window too low for the whole column, Tab scrolls the sheet to each
+// control it reaches, down to the error's "Dismiss" under the fold.
+TEST_F(ExpandedPlayerViewTest, TabScrollsTheLowSheetToEachControl) {
+    auto failed = songState();
+    failed.error = "This track cannot play on this device.";
+    player.state.set(failed);
+    QQuickItem* sheet = load();
+    ASSERT_NE(sheet, nullptr);
+    auto* scroll = sheet->findChild<QQuickItem*>(QStringLiteral("sheetScroll"));
+    ASSERT_NE(scroll, nullptr);
+    (void)harness.window().grabWindow();
+    ASSERT_GT(scroll->property("contentHeight").toDouble(), scroll->height()) << "the column overflows";
+    // Collapse, rewind, scrub, forward, previous, play, next, slower,
+    // faster, the speed slider and "Dismiss".
+    EXPECT_EQ(test::tabStopsScrolledIntoView(harness.window(), scroll, 11), 11);
+    QQuickItem* dismiss = findVisible(sheet, QStringLiteral("dismissErrorButton"));
+    ASSERT_NE(dismiss, nullptr);
+    EXPECT_TRUE(dismiss->hasActiveFocus());
+}
+
 // The sheet's controls, a song's and a gap's, each show the ring when Tab
 // reaches them.
 TEST_F(ExpandedPlayerViewTest, EveryTabStopShowsItsRing) {

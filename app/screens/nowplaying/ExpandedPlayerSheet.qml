@@ -39,6 +39,7 @@ Rectangle {
     readonly property bool spacer: vm.spacerStage
 
     Flickable {
+        id: sheetScroll
         objectName: "sheetScroll"
         anchors.fill: parent
         anchors.leftMargin: layout.sideInset
@@ -46,6 +47,8 @@ Rectangle {
         anchors.bottomMargin: layout.bottomInset
         contentHeight: Math.max(column.implicitHeight, height)
         clip: true
+        // Tab down a low window reaches the controls under the fold.
+        FocusInView { flickable: sheetScroll }
         ColumnLayout {
             id: column
             objectName: "sheetColumn"
