@@ -714,6 +714,46 @@ TEST_F(ExpandedPlayerViewTest, ANarrowWindowScrollsToTheFootnote) {
     }
 }
 
+// The error's footnote lies under the fold of a low sheet: when it comes
+// while the sheet is open, or is there when it opens, the sheet scrolls to
+// show it, so a paused song never stands there without a word.
+TEST_F(ExpandedPlayerViewTest, AnErrorBelowTheFoldIsScrolledIntoSight) {
+    auto failed = songState();
+    failed.playing = false;
+    failed.error = "No YouTube equivalent found for \"Pool Cha-cha\". Try a different track.";
+    for (const bool atOpen : {false, true}) {
+        SCOPED_TRACE(atOpen ? "there when it opens" : "comes while it is open");
+        test::ScreenHarness low{360, 640};
+        player.state.set(atOpen ? failed : songState());
+        QQuickItem* sheet = low.load(QStringLiteral(R"(
+            import QtQuick
+            import Korvanta.NowPlaying
+            ExpandedPlayerSheet { y: parent.height * 0.08; width: parent.width; height: parent.height * 0.92 }
+        )"),
+                                     {{"vm", QVariant::fromValue<QObject*>(&player.vm)}});
+        ASSERT_NE(sheet, nullptr);
+        auto* scroll = sheet->findChild<QQuickItem*>(QStringLiteral("sheetScroll"));
+        auto* footnote = sheet->findChild<QQuickItem*>(QStringLiteral("footnote"));
+        ASSERT_NE(scroll, nullptr);
+        ASSERT_NE(footnote, nullptr);
+        ASSERT_TRUE(test::waitForFrame(low.window()));
+        if (!atOpen) {
+            EXPECT_EQ(scroll->property("contentY").toDouble(), 0);
+            player.state.set(failed);
+        }
+        auto* text = footnote->findChild<QQuickItem*>(QStringLiteral("footnoteText"));
+        ASSERT_NE(text, nullptr);
+        // Grown to its two lines, and all of it inside the scrolled view.
+        const auto footnoteInSight = [&] {
+            const QRectF box = footnote->mapRectToItem(scroll, QRectF(0, 0, footnote->width(), footnote->height()));
+            return footnote->height() >= text->height() + 3.5 && box.top() >= -0.5 &&
+                   box.bottom() <= scroll->height() + 0.5;
+        };
+        EXPECT_TRUE(testing::waitUntil(footnoteInSight)) << "the error stays under the fold";
+        low.screenshot(atOpen ? "nowplaying-expanded-error-at-open" : "nowplaying-expanded-error-comes");
+    }
+}
+
 // In a window too low for the whole column, Tab scrolls the sheet to each
 // control it reaches, down to the error's "Dismiss" under the fold.
 TEST_F(ExpandedPlayerViewTest, TabScrollsTheLowSheetToEachControl) {

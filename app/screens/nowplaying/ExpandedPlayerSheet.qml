@@ -49,6 +49,32 @@ Rectangle {
         clip: true
         // Tab down a low window reaches the controls under the fold.
         FocusInView { flickable: sheetScroll }
+        // The player's error is scrolled into sight, whether it comes while
+        // the sheet is open or is there when it opens: under the fold it
+        // would leave a stopped song without a word. It follows the
+        // footnote's growth, so its last line shows once it has grown; the
+        // same error again leaves where the user scrolled alone.
+        property string revealedError: ""
+        Component.onCompleted: revealedError = sheet.vm.footnoteIsError ? sheet.vm.footnoteText : ""
+        function revealError() {
+            if (!sheet.vm.footnoteIsError || footnote.height <= 0) return
+            const bottom = footnote.y + footnote.height
+            if (bottom <= contentY + height) return
+            contentY = Math.max(0, Math.min(bottom - height, contentHeight - height))
+        }
+        Connections {
+            target: footnote
+            function onHeightChanged() { Qt.callLater(sheetScroll.revealError) }
+        }
+        Connections {
+            target: sheet.vm
+            function onFootnoteChanged() {
+                const error = sheet.vm.footnoteIsError ? sheet.vm.footnoteText : ""
+                if (error === sheetScroll.revealedError) return
+                sheetScroll.revealedError = error
+                Qt.callLater(sheetScroll.revealError)
+            }
+        }
         ColumnLayout {
             id: column
             objectName: "sheetColumn"
@@ -159,7 +185,7 @@ Rectangle {
                 color: Theme.onSurfaceVariant
                 elide: Text.ElideRight
             }
-            StatusFootnote { objectName: "footnote"; vm: sheet.vm; phone: true; Layout.fillWidth: true }
+            StatusFootnote { id: footnote; objectName: "footnote"; vm: sheet.vm; phone: true; Layout.fillWidth: true }
         }
     }
 }
