@@ -772,6 +772,26 @@ TEST_F(ExpandedPlayerViewTest, TabScrollsTheLowSheetToEachControl) {
     QQuickItem* dismiss = findVisible(sheet, QStringLiteral("dismissErrorButton"));
     ASSERT_NE(dismiss, nullptr);
     EXPECT_TRUE(dismiss->hasActiveFocus());
+    // The ring of a control at the column's edge (the collapse chevron at the
+    // left, "Dismiss" at the right) is drawn whole, not cut by the scroll's clip.
+    for (const char* name : {"collapseButton", "dismissErrorButton"}) {
+        QQuickItem* control = findVisible(sheet, QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr) << name;
+        control->forceActiveFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(test::waitForFrame(harness.window()));
+        QQuickItem* ring = nullptr;
+        std::function<void(QQuickItem*)> findRing = [&](QQuickItem* at) {
+            for (QQuickItem* child : at->childItems()) {
+                if (child->isVisible() && child->property("controlRadius").isValid()) ring = child;
+                findRing(child);
+            }
+        };
+        findRing(control);
+        ASSERT_NE(ring, nullptr) << name;
+        const QRectF box = ring->mapRectToItem(scroll, QRectF(0, 0, ring->width(), ring->height()));
+        EXPECT_GE(box.left(), -0.5) << name;
+        EXPECT_LE(box.right(), scroll->width() + 0.5) << name;
+    }
 }
 
 // The sheet's controls, a song's and a gap's, each show the ring when Tab

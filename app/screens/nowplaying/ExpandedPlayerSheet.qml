@@ -36,14 +36,17 @@ Rectangle {
         coverTint: coverTint.tint
     }
     readonly property real art: layout.artSize
+    // The scroll reaches this far past the content's insets, so the focus
+    // ring of a control at the column's edge is not cut by its clip.
+    readonly property real ringRoom: 4
     readonly property bool spacer: vm.spacerStage
 
     Flickable {
         id: sheetScroll
         objectName: "sheetScroll"
         anchors.fill: parent
-        anchors.leftMargin: layout.sideInset
-        anchors.rightMargin: layout.sideInset
+        anchors.leftMargin: layout.sideInset - sheet.ringRoom
+        anchors.rightMargin: layout.sideInset - sheet.ringRoom
         anchors.bottomMargin: layout.bottomInset
         contentHeight: Math.max(column.implicitHeight, height)
         clip: true
@@ -79,7 +82,8 @@ Rectangle {
             id: column
             objectName: "sheetColumn"
             visible: sheet.vm.hasItem
-            width: parent.width
+            x: sheet.ringRoom
+            width: parent.width - 2 * sheet.ringRoom
             height: Math.max(implicitHeight, layout.innerHeight)
             spacing: 10
             Item {
@@ -88,6 +92,7 @@ Rectangle {
                 Rectangle { anchors.centerIn: parent; width: 36; height: 4; radius: 2; color: Theme.outlineVariant }
                 AppIconButton {
                     anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter
+                    objectName: "collapseButton"
                     implicitWidth: 40; implicitHeight: implicitWidth; size: 26; glyph: "\ue5cf"; tooltip: "Collapse player"
                     onClicked: sheet.collapse()
                 }
