@@ -128,12 +128,23 @@ ApplicationWindow {
     // A host joins the overlay only while its page is wanted: any item
     // there, shown or not, has Qt match every turn of the wheel against
     // every item of the window. Its page is made once it is in the window.
+    // While there, neither holds a point itself (the loader nor the host
+    // it fills with), only its views and scrim do: a modal popup's overlay
+    // drops a wheel whose topmost item under the pointer lies outside the
+    // popup, and a host filling the window would be that item over every
+    // dialog, so no dialog's list would scroll by the wheel.
     readonly property Item overlayLayer: contentItem.Overlay.overlay
+    QtObject {
+        id: holdsNoPoint
+        function contains(point: point): bool { return false }
+    }
     Loader {
         objectName: "youTubePlayerHost"
         readonly property bool wanted: window.appRoot.youtubeHosts.playerViewActive
         parent: wanted ? window.overlayLayer : null
         anchors.fill: parent
+        containmentMask: holdsNoPoint
+        onLoaded: item.containmentMask = holdsNoPoint
         z: 1000
         active: wanted && parent !== null
         Component.onCompleted: setSource(Qt.resolvedUrl("WebHosts/YouTubePlayerHost.qml"),
@@ -146,6 +157,8 @@ ApplicationWindow {
                                        || window.appRoot.youtubeHosts.overlayShown
         parent: wanted ? window.overlayLayer : null
         anchors.fill: parent
+        containmentMask: holdsNoPoint
+        onLoaded: item.containmentMask = holdsNoPoint
         z: 1001
         active: wanted && parent !== null
         Component.onCompleted: setSource(Qt.resolvedUrl("WebHosts/YouTubeWatchHost.qml"),

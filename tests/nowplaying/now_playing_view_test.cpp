@@ -714,6 +714,86 @@ TEST_F(ExpandedPlayerViewTest, ANarrowWindowScrollsToTheFootnote) {
     }
 }
 
+// The error's footnote lies under the fold of a low sheet: when it comes
+// while the sheet is open, or is there when it opens, the sheet scrolls to
+// show it, so a paused song never stands there without a word.
+TEST_F(ExpandedPlayerViewTest, AnErrorBelowTheFoldIsScrolledIntoSight) {
+    auto failed = songState();
+    failed.playing = false;
+    failed.error = "No YouTube equivalent found for \"Pool Cha-cha\". Try a different track.";
+    for (const bool atOpen : {false, true}) {
+        SCOPED_TRACE(atOpen ? "there when it opens" : "comes while it is open");
+        test::ScreenHarness low{360, 640};
+        player.state.set(atOpen ? failed : songState());
+        QQuickItem* sheet = low.load(QStringLiteral(R"(
+            import QtQuick
+            import Korvanta.NowPlaying
+            ExpandedPlayerSheet { y: parent.height * 0.08; width: parent.width; height: parent.height * 0.92 }
+        )"),
+                                     {{"vm", QVariant::fromValue<QObject*>(&player.vm)}});
+        ASSERT_NE(sheet, nullptr);
+        auto* scroll = sheet->findChild<QQuickItem*>(QStringLiteral("sheetScroll"));
+        auto* footnote = sheet->findChild<QQuickItem*>(QStringLiteral("footnote"));
+        ASSERT_NE(scroll, nullptr);
+        ASSERT_NE(footnote, nullptr);
+        ASSERT_TRUE(test::waitForFrame(low.window()));
+        if (!atOpen) {
+            EXPECT_EQ(scroll->property("contentY").toDouble(), 0);
+            player.state.set(failed);
+        }
+        auto* text = footnote->findChild<QQuickItem*>(QStringLiteral("footnoteText"));
+        ASSERT_NE(text, nullptr);
+        // Grown to its two lines, and all of it inside the scrolled view.
+        const auto footnoteInSight = [&] {
+            const QRectF box = footnote->mapRectToItem(scroll, QRectF(0, 0, footnote->width(), footnote->height()));
+            return footnote->height() >= text->height() + 3.5 && box.top() >= -0.5 &&
+                   box.bottom() <= scroll->height() + 0.5;
+        };
+        EXPECT_TRUE(testing::waitUntil(footnoteInSight)) << "the error stays under the fold";
+        low.screenshot(atOpen ? "nowplaying-expanded-error-at-open" : "nowplaying-expanded-error-comes");
+    }
+}
+
+// In a window too low for the whole column, Tab scrolls the sheet to each
+// control it reaches, down to the error's "Dismiss" under the fold.
+TEST_F(ExpandedPlayerViewTest, TabScrollsTheLowSheetToEachControl) {
+    auto failed = songState();
+    failed.error = "This track cannot play on this device.";
+    player.state.set(failed);
+    QQuickItem* sheet = load();
+    ASSERT_NE(sheet, nullptr);
+    auto* scroll = sheet->findChild<QQuickItem*>(QStringLiteral("sheetScroll"));
+    ASSERT_NE(scroll, nullptr);
+    (void)harness.window().grabWindow();
+    ASSERT_GT(scroll->property("contentHeight").toDouble(), scroll->height()) << "the column overflows";
+    // Collapse, rewind, scrub, forward, previous, play, next, slower,
+    // faster, the speed slider and "Dismiss".
+    EXPECT_EQ(test::tabStopsScrolledIntoView(harness.window(), scroll, 11), 11);
+    QQuickItem* dismiss = findVisible(sheet, QStringLiteral("dismissErrorButton"));
+    ASSERT_NE(dismiss, nullptr);
+    EXPECT_TRUE(dismiss->hasActiveFocus());
+    // The ring of a control at the column's edge (the collapse chevron at the
+    // left, "Dismiss" at the right) is drawn whole, not cut by the scroll's clip.
+    for (const char* name : {"collapseButton", "dismissErrorButton"}) {
+        QQuickItem* control = findVisible(sheet, QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr) << name;
+        control->forceActiveFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(test::waitForFrame(harness.window()));
+        QQuickItem* ring = nullptr;
+        std::function<void(QQuickItem*)> findRing = [&](QQuickItem* at) {
+            for (QQuickItem* child : at->childItems()) {
+                if (child->isVisible() && child->property("controlRadius").isValid()) ring = child;
+                findRing(child);
+            }
+        };
+        findRing(control);
+        ASSERT_NE(ring, nullptr) << name;
+        const QRectF box = ring->mapRectToItem(scroll, QRectF(0, 0, ring->width(), ring->height()));
+        EXPECT_GE(box.left(), -0.5) << name;
+        EXPECT_LE(box.right(), scroll->width() + 0.5) << name;
+    }
+}
+
 // The sheet's controls, a song's and a gap's, each show the ring when Tab
 // reaches them.
 TEST_F(ExpandedPlayerViewTest, EveryTabStopShowsItsRing) {

@@ -298,6 +298,48 @@ TEST_P(PracticeDialogFrameTest, ItsSwitchStaysUnderThePointer) {
     harness.screenshot(QStringLiteral("dialog_switched_%1").arg(QString::fromLatin1(d.name)));
 }
 
+// In a short window the dialog's content scrolls, its switch on: Tab brings
+// each control it reaches into sight, inside every view that clips it and
+// the window.
+TEST_P(PracticeDialogFrameTest, TabKeepsEachControlInSightInAShortWindow) {
+    const EditorDialog& d = editorDialogs()[static_cast<std::size_t>(std::get<0>(GetParam()))];
+    harness.window().resize(1280, 420);
+    QObject* dialog = openEditorDialog(d);
+    ASSERT_NE(dialog, nullptr);
+    auto* surface = dialog->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(surface, nullptr);
+    QQuickItem* popupItem = surface->parentItem();
+    ASSERT_NE(popupItem, nullptr);
+    // Its switch opens more of the form, which then overflows.
+    ASSERT_TRUE(tap(d.edit));
+    const auto outOfSight = [&](QQuickItem* item) -> QString {
+        const QRectF box(0, 0, item->width(), item->height());
+        const QRectF inWindow = item->mapRectToScene(box);
+        if (inWindow.top() < -0.5 || inWindow.bottom() > harness.window().height() + 0.5)
+            return QStringLiteral("outside the window");
+        for (QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
+            if (!up->clip()) continue;
+            const QRectF at = item->mapRectToItem(up, box);
+            if (at.top() < -0.5 || at.bottom() > up->height() + 0.5)
+                return QStringLiteral("clipped by ") + QString::fromLatin1(up->metaObject()->className());
+        }
+        return {};
+    };
+    int stops = 0;
+    for (int press = 0; press < 16; ++press) {
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QQuickItem* focused = harness.window().activeFocusItem();
+        if (!focused || !popupItem->isAncestorOf(focused)) continue;
+        ++stops;
+        ASSERT_TRUE(waitForFrame(harness.window()));
+        EXPECT_EQ(outOfSight(focused), QString())
+            << "Tab " << press + 1 << " on " << focused->objectName().toStdString() << " "
+            << focused->metaObject()->className();
+    }
+    EXPECT_GT(stops, 0) << "Tab stays in the dialog";
+    harness.screenshot(QStringLiteral("dialog_short_%1").arg(QString::fromLatin1(d.name)));
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditorDialog, PracticeDialogFrameTest,
                          ::testing::Combine(::testing::Range(0, 7), ::testing::Values(Rebuild::acrossSevenTwenty)),
                          [](const auto& info) {

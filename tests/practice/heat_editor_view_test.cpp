@@ -231,6 +231,40 @@ TEST_F(HeatEditorViewTest, ATapAddsAndALongPressDropAdds) {
     EXPECT_EQ(commands.sent.value(1), R"(addHeatRound h1 r3)");
 }
 
+// The keyboard alone adds a round: Tab reaches each shelf card, ringed and
+// scrolled into the shelf's sight (a strip across a narrow editor, a column
+// beside a wide one), and Enter adds it as a tap does.
+TEST_F(HeatEditorViewTest, TabReachesTheShelfAndEnterAddsTheRound) {
+    for (const int width : {1000, 400}) {
+        SCOPED_TRACE(width);
+        commands.sent.clear();
+        ScreenHarness harness(width, 700);
+        show(harness);
+        QQuickWindow& window = harness.window();
+        QQuickItem* shelf = findVisual(window, "shelfList");
+        ASSERT_NE(shelf, nullptr);
+        window.contentItem()->childItems().first()->forceActiveFocus();
+        QQuickItem* last = nullptr;
+        for (int press = 0; press < 30 && !last; ++press) {
+            QTest::keyClick(&window, Qt::Key_Tab);
+            QQuickItem* focused = window.activeFocusItem();
+            if (!focused || focused->objectName() != QStringLiteral("shelf_r3")) continue;
+            last = focused;
+        }
+        ASSERT_NE(last, nullptr) << "Tab reaches the last card on the shelf";
+        ASSERT_TRUE(waitForFrame(window));
+        const QRectF at = last->mapRectToItem(shelf, QRectF(0, 0, last->width(), last->height()));
+        EXPECT_TRUE(QRectF(-0.5, -0.5, shelf->width() + 1, shelf->height() + 1).contains(at))
+            << "in the shelf's sight";
+        QQuickItem* ring = findVisual(last, "focusRing");
+        EXPECT_TRUE(ring && ring->isVisible()) << "ringed";
+        harness.screenshot(QStringLiteral("heat_shelf_keyboard_%1").arg(width));
+        QTest::keyClick(&window, Qt::Key_Return);
+        EXPECT_TRUE(waitUntil([&] { return commands.sent.size() == 1; }));
+        EXPECT_EQ(commands.sent.value(0), R"(addHeatRound h1 r3)");
+    }
+}
+
 // The rows of x, y, z from the top, as they stand on the screen.
 static QStringList rowOrder(ScreenHarness& harness) {
     std::vector<std::pair<double, QString>> rows;

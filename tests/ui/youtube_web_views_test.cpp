@@ -19,9 +19,11 @@
 #include <QFont>
 #include <QQmlEngine>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -210,6 +212,45 @@ TEST_F(YouTubeWebViewsTest, WatchPageFindsTheLateVideoAndReportsToTheDriver) {
     ASSERT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/account")) == 1; }, 10000));
     root->youtubeHosts()->closeSignIn();
     EXPECT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/watch")) == 2; }, 10000));
+}
+
+// The hosts lie over every popup in the window's overlay, so a modal popup
+// must still get the wheel through them: before any web view is wanted and
+// while a master's views stand for a video.
+TEST_F(YouTubeWebViewsTest, TheWheelScrollsAModalPopupUnderTheHosts) {
+    becomeMaster();
+    loadRootView();
+    // A modal popup that scrolls, opened over the room; true when a turn of
+    // the wheel over its middle scrolled it.
+    const auto wheelScrollsAPopup = [&] {
+        QQmlComponent component(engine.get());
+        component.setData(R"(
+            import QtQuick
+            import Korvanta.Ui
+            AppPopup {
+                modal: true
+                x: 40; y: 40; width: 300; height: 300
+                contentItem: Flickable { clip: true; contentHeight: 3000 }
+            }
+        )",
+                          QUrl(QStringLiteral("qrc:/wheel_test/Scrolled.qml")));
+        std::unique_ptr<QObject> popup(component.createWithInitialProperties(
+            {{QStringLiteral("parent"), QVariant::fromValue<QObject*>(window->contentItem())}}));
+        EXPECT_NE(popup, nullptr) << component.errorString().toStdString();
+        if (!popup) return false;
+        QMetaObject::invokeMethod(popup.get(), "open");
+        EXPECT_TRUE(waitUntil([&] { return popup->property("opened").toBool(); }));
+        auto* scroll = popup->property("contentItem").value<QQuickItem*>();
+        const QPointF over = scroll->mapToScene(QPointF(scroll->width() / 2, scroll->height() / 2));
+        QWheelEvent wheel(over, over, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(window, &wheel);
+        return waitUntil([&] { return scroll->property("contentY").toReal() > 0; }, 2000);
+    };
+    EXPECT_TRUE(wheelScrollsAPopup()) << "no web view wanted yet";
+    queueVideo(QStringLiteral("v1"));
+    ASSERT_TRUE(waitUntil([&] { return webViews() == 2; }, 20000));
+    EXPECT_TRUE(wheelScrollsAPopup()) << "the player's and the watch page's views stand";
 }
 
 // Asked before any watch view exists: the view is made for it, on a

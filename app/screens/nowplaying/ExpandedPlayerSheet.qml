@@ -36,21 +36,54 @@ Rectangle {
         coverTint: coverTint.tint
     }
     readonly property real art: layout.artSize
+    // The scroll reaches this far past the content's insets, so the focus
+    // ring of a control at the column's edge is not cut by its clip.
+    readonly property real ringRoom: 4
     readonly property bool spacer: vm.spacerStage
 
     Flickable {
+        id: sheetScroll
         objectName: "sheetScroll"
         anchors.fill: parent
-        anchors.leftMargin: layout.sideInset
-        anchors.rightMargin: layout.sideInset
+        anchors.leftMargin: layout.sideInset - sheet.ringRoom
+        anchors.rightMargin: layout.sideInset - sheet.ringRoom
         anchors.bottomMargin: layout.bottomInset
         contentHeight: Math.max(column.implicitHeight, height)
         clip: true
+        // Tab down a low window reaches the controls under the fold.
+        FocusInView { flickable: sheetScroll }
+        // The player's error is scrolled into sight, whether it comes while
+        // the sheet is open or is there when it opens: under the fold it
+        // would leave a stopped song without a word. It follows the
+        // footnote's growth, so its last line shows once it has grown; the
+        // same error again leaves where the user scrolled alone.
+        property string revealedError: ""
+        Component.onCompleted: revealedError = sheet.vm.footnoteIsError ? sheet.vm.footnoteText : ""
+        function revealError() {
+            if (!sheet.vm.footnoteIsError || footnote.height <= 0) return
+            const bottom = footnote.y + footnote.height
+            if (bottom <= contentY + height) return
+            contentY = Math.max(0, Math.min(bottom - height, contentHeight - height))
+        }
+        Connections {
+            target: footnote
+            function onHeightChanged() { Qt.callLater(sheetScroll.revealError) }
+        }
+        Connections {
+            target: sheet.vm
+            function onFootnoteChanged() {
+                const error = sheet.vm.footnoteIsError ? sheet.vm.footnoteText : ""
+                if (error === sheetScroll.revealedError) return
+                sheetScroll.revealedError = error
+                Qt.callLater(sheetScroll.revealError)
+            }
+        }
         ColumnLayout {
             id: column
             objectName: "sheetColumn"
             visible: sheet.vm.hasItem
-            width: parent.width
+            x: sheet.ringRoom
+            width: parent.width - 2 * sheet.ringRoom
             height: Math.max(implicitHeight, layout.innerHeight)
             spacing: 10
             Item {
@@ -59,6 +92,7 @@ Rectangle {
                 Rectangle { anchors.centerIn: parent; width: 36; height: 4; radius: 2; color: Theme.outlineVariant }
                 AppIconButton {
                     anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter
+                    objectName: "collapseButton"
                     implicitWidth: 40; implicitHeight: implicitWidth; size: 26; glyph: "\ue5cf"; tooltip: "Collapse player"
                     onClicked: sheet.collapse()
                 }
@@ -156,7 +190,7 @@ Rectangle {
                 color: Theme.onSurfaceVariant
                 elide: Text.ElideRight
             }
-            StatusFootnote { objectName: "footnote"; vm: sheet.vm; phone: true; Layout.fillWidth: true }
+            StatusFootnote { id: footnote; objectName: "footnote"; vm: sheet.vm; phone: true; Layout.fillWidth: true }
         }
     }
 }

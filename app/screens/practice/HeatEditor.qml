@@ -64,12 +64,23 @@ Item {
         required property string roundId
         required property string name
         required property string slotText
+        required property int index
         objectName: "shelf_" + roundId
         implicitHeight: 56
         radius: 8
         color: Theme.surfaceContainerLow
         border.color: Theme.outlineVariant
         opacity: area.held ? 0.4 : 1
+        // The keyboard adds it as a tap does: a stop of its own, ringed, that
+        // Enter adds (Space stays the player's), shown whole on the shelf.
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: card.name
+        Keys.onReturnPressed: (event) => { editor.model.addRound(card.roundId); event.accepted = true }
+        Keys.onEnterPressed: (event) => { editor.model.addRound(card.roundId); event.accepted = true }
+        onActiveFocusChanged: if (activeFocus && ListView.view) ListView.view.positionViewAtIndex(index, ListView.Contain)
+        // Inside the card: the shelf clips what lies past its edges.
+        FocusRing { objectName: "focusRing"; visible: card.activeFocus; anchors.margins: 1; radius: card.radius }
         RowLayout {
             anchors.fill: parent
             anchors.margins: 10

@@ -18,7 +18,8 @@ AppDialog {
 
     modal: true
     width: Math.min(parent ? parent.width - 32 : 480, 528)
-    height: Math.min(parent ? parent.height * 0.75 + 120 : 640, implicitHeight)
+    // Never past the window: its content scrolls in what is left.
+    height: Math.min(parent ? parent.height - 32 : 640, implicitHeight)
     // Its switch opens the fields under it: it keeps its top (kit).
     keepsTop: true
     x: parent ? Math.round((parent.width - width) / 2) : 0
@@ -39,9 +40,13 @@ AppDialog {
     contentItem: Loader {
         active: dialog.model !== null
         sourceComponent: ScrollView {
+            id: scroller
+            objectName: "refSettingsContent"
             implicitWidth: 480
-            implicitHeight: content.implicitHeight
+            implicitHeight: Math.min(content.implicitHeight, dialog.parent ? dialog.parent.height * 0.75 : 600)
             contentWidth: availableWidth
+            // Tab down a short window reaches the controls under the fold.
+            FocusInView { flickable: scroller.contentItem }
             ColumnLayout {
                 id: content
                 width: parent.width

@@ -33,9 +33,13 @@ AppDialog {
     contentItem: Loader {
         active: dialog.model !== null
         sourceComponent: ScrollView {
+            id: scroller
+            objectName: "breakContent"
             implicitWidth: 520
             implicitHeight: content.implicitHeight
             contentWidth: availableWidth
+            // Tab down a short window reaches the controls under the fold.
+            FocusInView { flickable: scroller.contentItem }
             ColumnLayout {
                 id: content
                 width: parent.width

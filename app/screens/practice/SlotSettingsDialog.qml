@@ -39,10 +39,13 @@ AppDialog {
     contentItem: Loader {
         active: dialog.model !== null
         sourceComponent: ScrollView {
+            id: scroller
             objectName: "settingsContent"
             implicitWidth: 480
             implicitHeight: Math.min(sections.implicitHeight, dialog.parent ? dialog.parent.height * 0.75 : 600)
             contentWidth: availableWidth
+            // Tab down a short window reaches the controls under the fold.
+            FocusInView { flickable: scroller.contentItem }
             ColumnLayout {
                 id: sections
                 width: parent.width
