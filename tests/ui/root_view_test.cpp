@@ -36,6 +36,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <future>
 
 #include <gtest/gtest.h>
@@ -206,6 +207,41 @@ TEST_F(RootViewTest, ShowsTheHomeScreenUnderThePlayerHostsAndSavesAScreenshot) {
     ASSERT_FALSE(shot.isNull());
     QDir().mkpath(QStringLiteral(KORVANTA_TEST_OUTPUT_DIR));
     EXPECT_TRUE(shot.save(QStringLiteral(KORVANTA_TEST_OUTPUT_DIR "/root_view.png")));
+}
+
+// The web page hosts fill the overlay above every popup: a modal dialog's
+// list still scrolls by the wheel over it.
+TEST_F(RootViewTest, TheWheelScrollsAModalDialogUnderThePlayerHosts) {
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import QtQuick.Controls
+        Dialog {
+            parent: Overlay.overlay
+            modal: true
+            x: 40; y: 40; width: 300; height: 200
+            contentItem: Flickable {
+                objectName: "dialogList"
+                contentHeight: 2000
+                clip: true
+            }
+        }
+    )",
+                      QUrl());
+    std::unique_ptr<QObject> dialog(component.beginCreate(engine.rootContext()));
+    ASSERT_NE(dialog, nullptr) << component.errorString().toStdString();
+    dialog->setParent(window->contentItem());
+    component.completeCreate();
+    QMetaObject::invokeMethod(dialog.get(), "open");
+    ASSERT_TRUE(testing::waitUntil([&] { return dialog->property("opened").toBool(); }));
+    auto* list = dialog->findChild<QQuickItem*>(QStringLiteral("dialogList"));
+    ASSERT_NE(list, nullptr);
+    const QPointF middle = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+    QWheelEvent wheel(middle, window->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window, &wheel);
+    EXPECT_TRUE(testing::waitUntil([&] { return list->property("contentY").toReal() > 0; }))
+        << "the wheel reached the dialog's list";
 }
 
 TEST_F(RootViewTest, FullScreenButtonAndKeysDriveTheWindow) {
