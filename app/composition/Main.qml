@@ -125,10 +125,11 @@ ApplicationWindow {
     // The player page host, then the watch page host: in the overlay above
     // pages and popups. Each is loaded by address when its web view is
     // first wanted, so the web engine's QML is not compiled at start.
-    // Neither holds a point itself, only its views and scrim do: a modal
-    // popup's overlay drops a wheel whose topmost item under the pointer lies
-    // outside the popup, and a host filling the window would be that item
-    // over every dialog, so no dialog's list would scroll by the wheel.
+    // Neither holds a point itself (the loader nor the host it fills with),
+    // only its views and scrim do: a modal popup's overlay drops a wheel
+    // whose topmost item under the pointer lies outside the popup, and a host
+    // filling the window would be that item over every dialog, so no
+    // dialog's list would scroll by the wheel.
     QtObject {
         id: holdsNoPoint
         function contains(point: point): bool { return false }
@@ -138,6 +139,7 @@ ApplicationWindow {
         parent: Overlay.overlay
         anchors.fill: parent
         containmentMask: holdsNoPoint
+        onLoaded: item.containmentMask = holdsNoPoint
         z: 1000
         active: window.appRoot.youtubeHosts.playerViewActive
         Component.onCompleted: setSource(Qt.resolvedUrl("WebHosts/YouTubePlayerHost.qml"),
@@ -149,6 +151,7 @@ ApplicationWindow {
         parent: Overlay.overlay
         anchors.fill: parent
         containmentMask: holdsNoPoint
+        onLoaded: item.containmentMask = holdsNoPoint
         z: 1001
         active: window.appRoot.youtubeHosts.watchViewActive || window.appRoot.youtubeHosts.overlayShown
         Component.onCompleted: setSource(Qt.resolvedUrl("WebHosts/YouTubeWatchHost.qml"),

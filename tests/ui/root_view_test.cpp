@@ -210,8 +210,16 @@ TEST_F(RootViewTest, ShowsTheHomeScreenUnderThePlayerHostsAndSavesAScreenshot) {
 }
 
 // The web page hosts fill the overlay above every popup: a modal dialog's
-// list still scrolls by the wheel over it.
+// list still scrolls by the wheel over it, also with the hosts loaded (the
+// player's is, on a master playing a video-site track).
 TEST_F(RootViewTest, TheWheelScrollsAModalDialogUnderThePlayerHosts) {
+    for (const char* name : {"youTubePlayerHost", "youTubeWatchHost"}) {
+        QQuickItem* host = findItem(window, name);
+        ASSERT_NE(host, nullptr) << name;
+        host->setProperty("active", true);
+        ASSERT_TRUE(testing::waitUntil([&] { return host->property("item").value<QObject*>() != nullptr; }))
+            << name;
+    }
     QQmlComponent component(&engine);
     component.setData(R"(
         import QtQuick
