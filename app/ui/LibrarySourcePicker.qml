@@ -108,6 +108,11 @@ AppDrawer {
             implicitHeight: noneRow.implicitHeight + 20
             radius: 8
             color: Theme.surfaceContainerHigh
+            // The keyboard's way in: Tab, then Enter.
+            activeFocusOnTab: visible
+            Keys.onReturnPressed: sheet.model.pickNone()
+            Keys.onEnterPressed: sheet.model.pickNone()
+            FocusRing { visible: parent.activeFocus; controlRadius: parent.radius }
             RowLayout {
                 id: noneRow
                 anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
@@ -190,6 +195,14 @@ AppDrawer {
                 clip: true
                 model: sheet.model.rows
                 reuseItems: true
+                // One Tab stop for the rows: the arrows move through them
+                // (the view follows) and Enter opens or picks the one ringed.
+                activeFocusOnTab: count > 0
+                keyNavigationEnabled: true
+                Keys.onReturnPressed: if (currentItem) currentItem.clicked()
+                Keys.onEnterPressed: if (currentItem) currentItem.clicked()
+                onActiveFocusChanged: if (activeFocus) positionViewAtIndex(Math.max(0, currentIndex), ListView.Contain)
+                onCurrentIndexChanged: if (activeFocus) positionViewAtIndex(currentIndex, ListView.Contain)
                 footer: Item { width: 1; height: 12 }
                 header: Column {
                     width: browser.width
@@ -233,6 +246,10 @@ AppDrawer {
                                         font.pixelSize: Theme.labelLarge
                                         font.weight: last ? Font.Bold : Font.DemiBold
                                         color: last ? Theme.onSurface : Theme.onSurfaceVariant
+                                        activeFocusOnTab: !last
+                                        Keys.onReturnPressed: sheet.model.openCrumb(index)
+                                        Keys.onEnterPressed: sheet.model.openCrumb(index)
+                                        FocusRing { visible: parent.activeFocus; controlRadius: 4 }
                                         TapHandler {
                                             gesturePolicy: TapHandler.ReleaseWithinBounds
                                             enabled: !last
@@ -252,6 +269,11 @@ AppDrawer {
                         height: visible ? ctaColumn.implicitHeight + 20 : 0
                         radius: 8
                         color: Theme.primaryContainer
+                        activeFocusOnTab: visible
+                        Keys.onReturnPressed: sheet.model.pickFolderButton()
+                        Keys.onEnterPressed: sheet.model.pickFolderButton()
+                        onActiveFocusChanged: if (activeFocus) browser.positionViewAtBeginning()
+                        FocusRing { visible: parent.activeFocus; controlRadius: parent.radius }
                         RowLayout {
                             anchors { fill: parent; leftMargin: 12; rightMargin: 12 }
                             spacing: 12
@@ -324,6 +346,8 @@ AppDrawer {
                     width: browser.width
                     leftPadding: 16
                     rightPadding: 16
+                    highlighted: ListView.isCurrentItem && browser.activeFocus
+                    FocusRing { visible: browserRow.highlighted; anchors.margins: 2; controlRadius: 4 }
                     onClicked: isFolder ? sheet.model.openFolder(browserRow.row)
                                         : sheet.model.pickTrack(browserRow.row)
                     contentItem: RowLayout {
@@ -395,6 +419,12 @@ AppDrawer {
                 anchors.fill: parent
                 clip: true
                 model: sheet.model.playlists
+                activeFocusOnTab: count > 0
+                keyNavigationEnabled: true
+                Keys.onReturnPressed: if (currentItem) currentItem.clicked()
+                Keys.onEnterPressed: if (currentItem) currentItem.clicked()
+                onActiveFocusChanged: if (activeFocus) positionViewAtIndex(Math.max(0, currentIndex), ListView.Contain)
+                onCurrentIndexChanged: if (activeFocus) positionViewAtIndex(currentIndex, ListView.Contain)
                 delegate: AppItemDelegate {
                     id: playlistRow
                     required property string name
@@ -404,6 +434,8 @@ AppDrawer {
                     width: playlistList.width
                     leftPadding: 16
                     rightPadding: 16
+                    highlighted: ListView.isCurrentItem && playlistList.activeFocus
+                    FocusRing { visible: playlistRow.highlighted; anchors.margins: 2; controlRadius: 4 }
                     onClicked: sheet.model.pickPlaylist(index)
                     contentItem: RowLayout {
                         spacing: 12
