@@ -1073,6 +1073,20 @@ TEST_F(HomeViewsTest, ANarrowLobbyAfterSignInTakesTheWholeWidth) {
     shoot("home-lobby-narrow-after-sign-in");
 }
 
+// Narrow and short, the action cards follow the rooms at the list's end,
+// below the fold: Tab onto their fields and buttons scrolls them into view.
+TEST_F(HomeViewsTest, InANarrowShortLobbyTabBringsTheActionCardsIntoView) {
+    load(400, 420);
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    ASSERT_TRUE(showsSoon("lobby"));
+    QQuickItem* list = item("roomList");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return list->property("contentHeight").toReal() > list->height(); }))
+        << "the actions lie below the fold";
+    EXPECT_GE(test::tabStopsScrolledIntoView(*window, list, 16), 4) << "two fields and their buttons";
+    shoot("home-lobby-narrow-short-tab");
+}
+
 // Widened before sign-in, the lobby shows its actions column beside the rooms.
 TEST_F(HomeViewsTest, ALobbyWidenedBeforeSignInShowsItsActionsBeside) {
     load(800, 800);

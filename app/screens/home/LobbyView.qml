@@ -157,6 +157,9 @@ Item {
                 spacing: 10
                 model: root.lobby.rooms
                 reuseItems: true
+                // Narrow, the action cards lie at the list's end, below the
+                // fold: Tab onto one of their controls brings it into view.
+                FocusInView { flickable: roomList }
                 header: ColumnLayout {
                     width: roomList.width
                     spacing: 10
