@@ -61,6 +61,25 @@ Item {
     signal reorderEnded(int insertIndex)
     signal reorder(int from, int to)
 
+    // A row's controls hand their Tab and Shift+Tab here (from their own
+    // Keys.onPressed: a control takes those keys itself, so the row never
+    // sees them). Leaving the row, the control gives up its place in it, so
+    // the next time the row takes the keyboard the row itself holds it, not
+    // that control; and Shift+Tab from the row's first control goes to the
+    // row itself, which the focus chain passes over (it holds the keyboard
+    // already, through the control).
+    function keyFromRowControl(control, event) {
+        const forward = event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier)
+        const backward = event.key === Qt.Key_Backtab
+                         || (event.key === Qt.Key_Tab && (event.modifiers & Qt.ShiftModifier))
+        if (!forward && !backward) return
+        if (event.modifiers & (Qt.ControlModifier | Qt.AltModifier)) return
+        let slot = control
+        while (slot && slot.parent !== view.contentItem) slot = slot.parent
+        if (!slot || slot === control || typeof slot.leaveByTab !== "function") return
+        slot.leaveByTab(control, event, forward)
+    }
+
     ReorderListController {
         id: ctl
         itemCount: view.count
@@ -171,9 +190,10 @@ Item {
 
             width: ListView.view.width
             height: content.item ? content.item.implicitHeight : 0
-            // A parked row is culled, not hidden: Tab would stop on it with
-            // nothing to show.
+            // A parked row is culled, not hidden: Tab would stop on it and on
+            // the controls in it with nothing to show.
             activeFocusOnTab: !parked
+            enabled: !parked
 
             function register() {
                 if (registeredIndex >= 0) ctl.unregisterRow(registeredIndex, slot)
@@ -210,13 +230,13 @@ Item {
                 ownMenu = null
             }
             ListView.onPooled: {
+                // A parked row is only culled: the keys must not reach it
+                // once it shows another item (and it is disabled as parked).
+                if (slot.activeFocus) view.forceActiveFocus()
                 parked = true
                 pool.parked++
                 pool.shown--
                 if (pool.parked > pool.shown) Qt.callLater(pool.trim)
-                // A parked row is only culled: the keys must not reach it
-                // once it shows another item.
-                if (slot.activeFocus) view.forceActiveFocus()
                 ctl.unregisterRow(registeredIndex, slot)
                 registeredIndex = -1
                 // Not while the list is laying itself out: a closing menu
@@ -253,6 +273,22 @@ Item {
                     const moved = view.itemAtIndex(target)
                     if (moved) moved.forceActiveFocus()
                 })
+            }
+
+            // Tab or Shift+Tab leaving the row from a control in it (see
+            // keyFromRowControl).
+            function leaveByTab(control, event, forward) {
+                const inside = (item) => {
+                    for (let up = item; up; up = up.parent) if (up === slot) return true
+                    return false
+                }
+                const next = control.nextItemInFocusChain(forward)
+                if (!next || inside(next)) return
+                // Up to the row: the loader between is a focus scope too.
+                for (let up = control; up && up !== slot; up = up.parent) up.focus = false
+                if (forward) next.forceActiveFocus(Qt.TabFocusReason)
+                else slot.forceActiveFocus(Qt.BacktabFocusReason)
+                event.accepted = true
             }
 
             Keys.onPressed: (event) => {

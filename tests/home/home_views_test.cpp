@@ -1073,6 +1073,44 @@ TEST_F(HomeViewsTest, ANarrowLobbyAfterSignInTakesTheWholeWidth) {
     shoot("home-lobby-narrow-after-sign-in");
 }
 
+// Narrow and short, the action cards follow the rooms at the list's end,
+// below the fold: Tab goes through the rooms and then onto the cards' fields
+// and buttons, scrolling each into view.
+TEST_F(HomeViewsTest, InANarrowShortLobbyTabGoesThroughTheRoomsThenTheActionCardsInView) {
+    load(400, 420);
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    ASSERT_TRUE(showsSoon("lobby"));
+    QQuickItem* list = item("roomList");
+    ASSERT_NE(list, nullptr);
+    std::vector<std::unique_ptr<SignedInApp>> hosts;
+    for (const char* name : {"Ben", "Cara"}) {
+        hosts.push_back(std::make_unique<SignedInApp>(server));
+        ASSERT_TRUE(hosts.back()->signIn(QString::fromLatin1(name)));
+        ASSERT_TRUE(hosts.back()->createRoom(name));
+        const QString card = QStringLiteral("roomCard-") + QString::fromStdString(hosts.back()->roomId());
+        ASSERT_TRUE(waitUntil([&] { return test::findVisual(*window, card) != nullptr; }));
+    }
+    ASSERT_TRUE(test::waitForFrame(*window));
+    EXPECT_GE(test::tabStopsScrolledIntoView(*window, list, 16), 6) << "two rooms, two fields and their buttons";
+    // The order: from the window's start, both rooms before the first field.
+    window->contentItem()->childItems().first()->forceActiveFocus();
+    QStringList order;
+    for (int i = 0; i < 16 && !order.contains(QStringLiteral("roomIdField")); ++i) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QQuickItem* focused = window->activeFocusItem();
+        for (QQuickItem* up = focused; up; up = up->parentItem()) {
+            const QString name = up->objectName();
+            if (name.startsWith(QStringLiteral("roomCard-")) || name == QStringLiteral("roomNameField") ||
+                name == QStringLiteral("roomIdField")) {
+                if (!order.contains(name)) order << (name.startsWith(QStringLiteral("roomCard-")) ? "room" : name);
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(order.join(", ").toStdString(), "room, room, roomNameField, roomIdField");
+    shoot("home-lobby-narrow-short-tab");
+}
+
 // Widened before sign-in, the lobby shows its actions column beside the rooms.
 TEST_F(HomeViewsTest, ALobbyWidenedBeforeSignInShowsItsActionsBeside) {
     load(800, 800);

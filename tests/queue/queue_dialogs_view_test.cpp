@@ -562,6 +562,30 @@ TEST_F(QueueDialogsViewTest, BreakSettingsCloseWhenTheirBreakLeaves) {
     EXPECT_TRUE(commands.sent.empty());
 }
 
+// The keyboard alone: Tab reaches the sheet's two actions, each ringed, and
+// Enter takes the one it is on.
+TEST_F(QueueDialogsViewTest, TheSocialSheetsActionsAreTabStopsThatEnterTakes) {
+    roomState.apply(evening());
+    open("openGroupSettings", QStringLiteral("social S1"));
+    ASSERT_TRUE(shown("socialSheet"));
+    QStringList reached;
+    for (int i = 0; i < 6 && !reached.contains(QStringLiteral("stopAndClear")); ++i) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QQuickItem* focused = window->activeFocusItem();
+        if (!focused) continue;
+        reached << focused->objectName();
+        if (focused->objectName() == QStringLiteral("stopMixing")) {
+            EXPECT_TRUE(focused->property("visualFocus").toBool());
+        }
+    }
+    EXPECT_TRUE(reached.contains(QStringLiteral("stopMixing")) && reached.contains(QStringLiteral("stopAndClear")))
+        << reached.join(", ").toStdString();
+    QTest::keyClick(window, Qt::Key_Backtab);
+    ASSERT_EQ(window->activeFocusItem()->objectName(), QStringLiteral("stopMixing"));
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(commands.sent, std::vector<std::string>{"stop-social"});
+}
+
 // Another device stops the social (and may start the next one): its sheet
 // here closes, and a stop pressed before it has gone stops nothing else.
 TEST_F(QueueDialogsViewTest, TheSocialSheetClosesWhenItsSocialStopsElsewhere) {

@@ -371,6 +371,63 @@ TEST_F(QueuePanelViewTest, TabScrollsTheRowItReachesIntoView) {
     EXPECT_TRUE(reached.contains(QStringLiteral("queueRow-t20"))) << reached.size() << " rows reached";
 }
 
+// Down a long queue with Tab and back up with Shift+Tab: every stop in the
+// list is on screen (rows parked for reuse, and the buttons in them, are no
+// stops), and the walk up comes back to the first row.
+TEST_F(QueuePanelViewTest, TabDownALongQueueAndShiftTabBackUpStopOnlyOnRowsShown) {
+    std::vector<protocol::QueueItem> queue;
+    for (int i = 0; i < 30; ++i) queue.push_back(track("t" + std::to_string(i)));
+    show(room(queue), 600, 500);
+    QQuickItem* list = find("queueList");
+    QQuickItem* first = find("queueRow-t0");
+    ASSERT_TRUE(list && first);
+    const auto inList = [&](QQuickItem* item) {
+        for (QQuickItem* up = item; up; up = up->parentItem())
+            if (up == list) return true;
+        return false;
+    };
+    // A row's slot holds the keyboard for the row it shows.
+    const auto stopName = [](QQuickItem* focused) {
+        if (!focused->objectName().isEmpty()) return focused->objectName();
+        for (QQuickItem* child : focused->findChildren<QQuickItem*>())
+            if (child->objectName().startsWith(QStringLiteral("queueRow-"))) return child->objectName();
+        return QStringLiteral("?") + QString::fromLatin1(focused->metaObject()->className());
+    };
+    const auto walk = [&](Qt::KeyboardModifiers modifiers, int presses) {
+        QStringList stops;
+        for (int i = 0; i < presses; ++i) {
+            QTest::keyClick(window, Qt::Key_Tab, modifiers);
+            EXPECT_TRUE(test::waitForFrame(*window));
+            QQuickItem* focused = window->activeFocusItem();
+            if (!focused || !inList(focused)) break;
+            stops << stopName(focused);
+            EXPECT_TRUE(sceneRect(list).adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneRect(focused)))
+                << (modifiers ? "up " : "down ") << i << " " << focused->objectName().toStdString() << " at "
+                << sceneRect(focused).top();
+        }
+        return stops;
+    };
+    first->forceActiveFocus(Qt::TabFocusReason);
+    const QStringList down = walk(Qt::NoModifier, 45);
+    ASSERT_TRUE(down.contains(QStringLiteral("queueRow-t14"))) << down.join(", ").toStdString();
+    // Up again, each row with its two controls, the row itself last.
+    const QStringList up = walk(Qt::ShiftModifier, 200);
+    EXPECT_TRUE(window->activeFocusItem() && !inList(window->activeFocusItem())) << "the walk up left the list";
+    QStringList rowsUp;
+    for (int i = 14; i >= 0; --i)
+        rowsUp << QStringLiteral("settingsButton-t%1").arg(i) << QStringLiteral("queueRow-t%1").arg(i)
+               << QStringLiteral("removeButton-t%1").arg(i - 1);
+    rowsUp.removeLast();
+    ASSERT_GE(up.size(), rowsUp.size()) << up.join(", ").toStdString();
+    EXPECT_EQ(up.mid(up.size() - rowsUp.size()).join(", ").toStdString(), rowsUp.join(", ").toStdString());
+    // And down once more: the rows walked before take the keyboard themselves
+    // again, not the control that held it last.
+    const QStringList again = walk(Qt::NoModifier, 7);
+    EXPECT_EQ(again.join(", ").toStdString(),
+              "queueRow-t0, settingsButton-t0, removeButton-t0, queueRow-t1, settingsButton-t1, removeButton-t1, "
+              "queueRow-t2");
+}
+
 // The keyboard alone reaches the toolbar's split buttons (both halves), a
 // group's settings and a song's settings and remove, each showing its ring;
 // Enter on a split half does what a click does.

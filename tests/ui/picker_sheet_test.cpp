@@ -13,6 +13,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -220,6 +221,53 @@ TEST_F(PickerSheetTest, TheKeyboardWalksTheRowsOpensAFolderAndPicksIt) {
     for (; presses < 12 && !ringed("pickerFolder0"); ++presses) QTest::keyClick(window, Qt::Key_Tab);
     EXPECT_LT(presses, 12);
     EXPECT_TRUE(tabTo(folderButton));
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return outcome->done; }));
+    ASSERT_TRUE(outcome->value.has_value() && outcome->value->has_value());
+    EXPECT_EQ(**outcome->value, LibrarySourcePick(LibrarySourcePickFolder{std::string("latin"), "Latin"}));
+}
+
+// In a short window the keyboard alone browses and picks: Tab from the
+// search reaches the list, the arrows move through its rows (the list
+// follows), Enter opens a folder, and Tab then reaches the way back (the
+// crumb) and the folder's button, which Enter picks. The wheel over the list
+// scrolls it.
+TEST_F(PickerSheetTest, InAShortWindowTheKeyboardBrowsesAndPicksAndTheWheelScrolls) {
+    window->resize(400, 420);
+    auto outcome =
+        start(showLibrarySourcePicker(host, library, playlists, LibrarySourcePickerConfig::addSong()));
+    ASSERT_TRUE(sheetOpen("pickerBrowser"));
+    auto* browser = findItem(window, QStringLiteral("pickerBrowser"));
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(test::waitForFrame(*window));
+    const QPointF middle = browser->mapRectToScene(QRectF(0, 0, browser->width(), browser->height())).center();
+    QWheelEvent wheel(middle, window->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window, &wheel);
+    EXPECT_TRUE(waitUntil([&] { return browser->property("contentY").toReal() > browser->property("originY").toReal(); }))
+        << "the wheel scrolls the list";
+
+    findItem(window, QStringLiteral("pickerSearch"))->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Tab);
+    // The list holds the keyboard through its current row, which is marked.
+    QQuickItem* first = findItem(window, QStringLiteral("pickerFolder0"));
+    ASSERT_TRUE(first && browser->hasActiveFocus());
+    EXPECT_EQ(window->activeFocusItem(), first) << "Tab from the search reaches the list";
+    EXPECT_TRUE(first->property("highlighted").toBool());
+    QTest::keyClick(window, Qt::Key_Down);
+    QQuickItem* latin = findItem(window, QStringLiteral("pickerFolder1"));
+    ASSERT_TRUE(latin && latin->property("highlighted").toBool()) << "the row the arrow moved to is marked";
+    ASSERT_TRUE(test::waitForFrame(*window));
+    const QRectF shown = browser->mapRectToScene(QRectF(0, 0, browser->width(), browser->height()));
+    EXPECT_TRUE(shown.contains(latin->mapRectToScene(QRectF(0, 0, latin->width(), latin->height()))))
+        << "the list follows the marked row";
+    KORVANTA_SAVE_SCREENSHOT(*window, "picker-short-window-keyboard");
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return findItem(window, QStringLiteral("pickerCrumb1")) != nullptr; }));
+    QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_EQ(window->activeFocusItem(), findItem(window, QStringLiteral("pickerCrumb0")));
+    QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_EQ(window->activeFocusItem(), findItem(window, QStringLiteral("pickerFolderButton")));
     QTest::keyClick(window, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return outcome->done; }));
     ASSERT_TRUE(outcome->value.has_value() && outcome->value->has_value());

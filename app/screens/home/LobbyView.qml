@@ -157,6 +157,23 @@ Item {
                 spacing: 10
                 model: root.lobby.rooms
                 reuseItems: true
+                // Narrow, the action cards lie at the list's end, below the
+                // fold: Tab onto one of their controls brings it into view.
+                FocusInView { flickable: roomList }
+                // Tab follows the item tree, where the list puts its footer
+                // (the action cards, narrow) before the rows it makes later:
+                // the footer goes back behind them after each new row, unless
+                // it holds the keyboard.
+                function keepFooterLast() {
+                    const footer = footerItem
+                    if (!footer) return
+                    const kids = contentItem.children
+                    if (kids[kids.length - 1] === footer) return
+                    for (let up = Window.activeFocusItem; up; up = up.parent) if (up === footer) return
+                    footer.parent = null
+                    footer.parent = contentItem
+                }
+                onFooterItemChanged: Qt.callLater(roomList.keepFooterLast)
                 header: ColumnLayout {
                     width: roomList.width
                     spacing: 10
@@ -232,6 +249,7 @@ Item {
                     Keys.onEnterPressed: root.lobby.join(card.roomId)
                     onActiveFocusChanged: if (activeFocus) ListView.view.positionViewAtIndex(index, ListView.Contain)
                     FocusRing { visible: card.activeFocus; controlRadius: card.radius }
+                    Component.onCompleted: Qt.callLater(roomList.keepFooterLast)
                 }
                 footer: Column {
                     width: roomList.width

@@ -182,7 +182,12 @@ Item {
     // Tab reaches them (a keyboard has no other way to a group's settings or
     // a song's); a press does not take the keyboard from the row.
     component HeaderButton: AppIconButton {
+        id: headerButton
         focusPolicy: Qt.TabFocus
+        Keys.onPressed: (event) => {
+            for (let up = headerButton.parent; up; up = up.parent)
+                if (up.reorderView) { up.reorderView.keyFromRowControl(headerButton, event); return }
+        }
         width: 40; height: 40
         size: 20
         opacity: 0.85
@@ -274,7 +279,13 @@ Item {
 
     // --- the row's own parts -------------------------------------------------
     component RowIconButton: AppIconButton {
+        id: rowButton
         focusPolicy: Qt.TabFocus
+        // Tab and Shift+Tab out of the row go through the list.
+        Keys.onPressed: (event) => {
+            for (let up = rowButton.parent; up; up = up.parent)
+                if (up.reorderView) { up.reorderView.keyFromRowControl(rowButton, event); return }
+        }
         width: 44; height: 44
         padding: 11
         size: 22

@@ -65,6 +65,11 @@ AppDrawer {
         // Takes songs out of the queue: said in the error colours.
         property bool destructive: false
         Layout.fillWidth: true
+        // A row of the style takes no keyboard of its own: Tab, then Enter.
+        focusPolicy: Qt.StrongFocus
+        Keys.onReturnPressed: (event) => { entry.clicked(); event.accepted = true }
+        Keys.onEnterPressed: (event) => { entry.clicked(); event.accepted = true }
+        FocusRing { visible: entry.visualFocus; anchors.margins: 1; controlRadius: 4 }
         contentItem: RowLayout {
             spacing: 16
             Icon { glyph: entry.glyph; size: 24; color: entry.destructive ? Theme.error : Theme.onSurfaceVariant }
