@@ -209,6 +209,8 @@ AppDrawer {
                 onActiveFocusChanged: currentIndex = activeFocus && count > 0 ? Math.max(currentIndex, 0) : -1
                 // Another folder's rows: the keyboard stays on the first.
                 onCountChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
+                // The row the keyboard is on stays in sight, in a short window too.
+                onCurrentIndexChanged: if (activeFocus && currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
                 Keys.onPressed: (event) => sheet.pressed(event, () => { if (browser.currentItem) browser.currentItem.clicked() })
                 footer: Item { width: 1; height: 12 }
                 header: Column {
@@ -431,6 +433,7 @@ AppDrawer {
                 activeFocusOnTab: true
                 keyNavigationEnabled: true
                 onActiveFocusChanged: currentIndex = activeFocus && count > 0 ? Math.max(currentIndex, 0) : -1
+                onCurrentIndexChanged: if (activeFocus && currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
                 Keys.onPressed: (event) => sheet.pressed(event, () => { if (playlistList.currentItem) playlistList.currentItem.clicked() })
                 delegate: AppItemDelegate {
                     id: playlistRow

@@ -253,10 +253,14 @@ TEST_F(PickerSheetTest, InAShortWindowTheKeyboardBrowsesAndPicksAndTheWheelScrol
     QQuickItem* first = findItem(window, QStringLiteral("pickerFolder0"));
     ASSERT_TRUE(first && browser->hasActiveFocus());
     EXPECT_EQ(window->activeFocusItem(), first) << "Tab from the search reaches the list";
-    EXPECT_TRUE(first->property("highlighted").toBool());
+    const auto ringed = [](QQuickItem* row) {
+        QQuickItem* ring = row ? findVisualItem(row, QStringLiteral("pickerRowFocusRing")) : nullptr;
+        return ring && ring->isVisible();
+    };
+    EXPECT_TRUE(ringed(first));
     QTest::keyClick(window, Qt::Key_Down);
     QQuickItem* latin = findItem(window, QStringLiteral("pickerFolder1"));
-    ASSERT_TRUE(latin && latin->property("highlighted").toBool()) << "the row the arrow moved to is marked";
+    ASSERT_TRUE(ringed(latin)) << "the row the arrow moved to is marked";
     ASSERT_TRUE(test::waitForFrame(*window));
     const QRectF shown = browser->mapRectToScene(QRectF(0, 0, browser->width(), browser->height()));
     EXPECT_TRUE(shown.contains(latin->mapRectToScene(QRectF(0, 0, latin->width(), latin->height()))))
