@@ -67,15 +67,24 @@ Item {
     }
     // In the overlay only while a cover flies: any item there, shown or
     // not, has Qt match every turn of the wheel against the whole window.
+    // A cover is made once the layer is there, so its flight's clock starts
+    // in the window, with the frames that draw it.
     Item {
+        id: flightsLayer
         objectName: "folderFlights"
         parent: flightsRepeater.count > 0 ? screen.Overlay.overlay : null
         Repeater {
             id: flightsRepeater
             model: screen.controller.flights
-            delegate: FolderFlyGhost {
-                httpBase: screen.httpBase
-                onLanded: screen.controller.flights.land(ghost)
+            delegate: Loader {
+                id: flight
+                required property FlyGhost ghost
+                active: flightsLayer.parent !== null
+                sourceComponent: FolderFlyGhost {
+                    ghost: flight.ghost
+                    httpBase: screen.httpBase
+                    onLanded: screen.controller.flights.land(flight.ghost)
+                }
             }
         }
     }
