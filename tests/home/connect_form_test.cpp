@@ -83,6 +83,16 @@ TEST_F(ConnectFormTest, AnEmptyUrlStoresTheDefaultShowsItAndSignsInAtItsHttpBase
     EXPECT_EQ(sent("sign_in_google").back(), "sign_in_google https://music.example:8443");
 }
 
+// A refusal whose message carries the server's status and body shows its
+// sentence instead.
+TEST_F(ConnectFormTest, ARefusalCarryingAStatusAndABodyShowsItsSentence) {
+    auto form = makeForm();
+    form->signInWithGoogle();
+    commands.refusalShown = "This server could not start a Google sign-in.";
+    finishSignIn(R"(Sign-in start failed (404): {"message":"Not found"})");
+    EXPECT_EQ(form->error(), QStringLiteral("This server could not start a Google sign-in."));
+}
+
 TEST_F(ConnectFormTest, AFailureShowsItsSentenceAndClearsBusy) {
     auto form = makeForm();
     form->setDisplayName(QStringLiteral("Anna"));

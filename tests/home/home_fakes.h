@@ -3,6 +3,7 @@
 #include "core/completion.h"
 #include "protocol/errors.h"
 #include "screens/home/home_commands.h"
+#include "services/auth/auth_service.h"
 
 #include <functional>
 #include <memory>
@@ -70,6 +71,8 @@ public:
     QString consentUrl = QStringLiteral("https://accounts.spotify.com/authorize?x=1");
     bool browserOpens = true;
     std::optional<std::string> failure;
+    // With `failure`: a sign-in refusal whose message the user reads as this.
+    std::optional<std::string> refusalShown;
     std::shared_ptr<Completion<bool>> held;
 
 private:
@@ -78,6 +81,7 @@ private:
             auto waiting = held;
             co_await *waiting;
         }
+        if (failure && refusalShown) throw SignInException(*failure, *refusalShown);
         if (failure) throw UserFacingError(*failure);
     }
 };

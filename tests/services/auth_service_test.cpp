@@ -80,6 +80,7 @@ struct FailureCase {
     const char* name;
     std::vector<std::pair<int, QByteArray>> replies;  // start, then polls
     std::string message;
+    std::string shown = {};  // what the user reads, where not the message
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) {
@@ -97,6 +98,12 @@ TEST_P(SignInFailureTest, FailsWithTheMessageAndStoresNothing) {
     ASSERT_TRUE(result->failedWith<SignInException>()) << result->errorText();
     EXPECT_EQ(result->errorText(), GetParam().message);
     EXPECT_EQ(storeContents(store), (std::map<QString, QString>{{"dev_display_name", "kept"}}));
+    // What the user reads names no status and quotes no reply.
+    try {
+        std::rethrow_exception(result->error);
+    } catch (const SignInException& refused) {
+        EXPECT_EQ(refused.forUser(), GetParam().shown.empty() ? GetParam().message : GetParam().shown);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,15 +112,21 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"Start503NotJson", {{503, "down"}}, "Server has no Google OAuth credentials configured."},
         FailureCase{"Start503NoMessage", {{503, "{}"}}, "Server has no Google OAuth credentials configured."},
         FailureCase{"Start503Message", {{503, R"({"message":"No OAuth here"})"}}, "No OAuth here"},
-        FailureCase{"Start500", {{500, "boom"}}, "Sign-in start failed (500): boom"},
-        FailureCase{"Start302", {{302, ""}}, "Sign-in start failed (302): "},
+        FailureCase{"Start500", {{500, "boom"}}, "Sign-in start failed (500): boom",
+                    "Something went wrong on the server. Please try again."},
+        FailureCase{"Start302", {{302, ""}}, "Sign-in start failed (302): ",
+                    "This server could not start a Google sign-in."},
+        FailureCase{"Start404Json", {{404, R"({"message":"Not found"})"}},
+                    R"(Sign-in start failed (404): {"message":"Not found"})",
+                    "This server could not start a Google sign-in."},
         FailureCase{"PollExpired",
                     {{200, kStartOk}, {200, kPending}, {404, ""}},
                     "Sign-in state expired before completion."},
         FailureCase{"Poll400Message", {{200, kStartOk}, {400, R"({"message":"Denied"})"}}, "Denied"},
         FailureCase{"Poll400NoMessage", {{200, kStartOk}, {400, "{}"}}, "Sign-in failed."},
-        FailureCase{"Poll400PlainText", {{200, kStartOk}, {400, "bad state"}}, "bad state"},
-        FailureCase{"Poll500", {{200, kStartOk}, {500, "x"}}, "Unexpected poll response (500)."},
+        FailureCase{"Poll400PlainText", {{200, kStartOk}, {400, "bad state"}}, "bad state", "Sign-in failed."},
+        FailureCase{"Poll500", {{200, kStartOk}, {500, "x"}}, "Unexpected poll response (500).",
+                    "The server did not finish the sign-in. Please try again."},
         FailureCase{"UnsafeUrl",
                     {{200, R"({"state":"s","url":"file:///etc/passwd"})"}},
                     "The server sent a sign-in address that is not safe to open."},

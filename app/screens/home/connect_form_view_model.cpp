@@ -1,6 +1,7 @@
 #include "screens/home/connect_form_view_model.h"
 
 #include "protocol/humanize_error.h"
+#include "services/auth/auth_service.h"
 #include "services/http/rest_conventions.h"
 
 namespace korvanta {
@@ -95,6 +96,8 @@ QCoro::Task<> ConnectFormViewModel::runSignIn(QPointer<ConnectFormViewModel> sel
         } else {
             co_await commands.signInDev(argument);
         }
+    } catch (const SignInException& refused) {
+        failure = QString::fromStdString(refused.forUser());
     } catch (...) {
         failure = QString::fromStdString(protocol::humanizeError(std::current_exception()));
     }

@@ -73,7 +73,9 @@ QCoro::Task<Session> AuthService::signInWithGoogleDesktop(QString httpBase, QStr
                                   .value_or("Server has no Google OAuth credentials configured."));
     }
     if (start.status != 200) {
-        throw SignInException("Sign-in start failed (" + std::to_string(start.status) + "): " + start.text());
+        throw SignInException("Sign-in start failed (" + std::to_string(start.status) + "): " + start.text(),
+                              start.status >= 500 ? "Something went wrong on the server. Please try again."
+                                                  : "This server could not start a Google sign-in.");
     }
     const auto started = protocol::parseJsonObject(start.text(), [](const protocol::JsonObject& json) {
         return StartReply{json.requireString("state"), json.requireString("url")};
@@ -97,11 +99,12 @@ QCoro::Task<Session> AuthService::signInWithGoogleDesktop(QString httpBase, QStr
         if (poll.status == 404) throw SignInException("Sign-in state expired before completion.");
         if (poll.status == 400) {
             const auto body = readLenient(poll.body);
-            throw SignInException(body.isObject ? body.text("message").value_or("Sign-in failed.")
-                                                : poll.text());
+            if (body.isObject) throw SignInException(body.text("message").value_or("Sign-in failed."));
+            throw SignInException(poll.text(), "Sign-in failed.");
         }
         if (poll.status != 200) {
-            throw SignInException("Unexpected poll response (" + std::to_string(poll.status) + ").");
+            throw SignInException("Unexpected poll response (" + std::to_string(poll.status) + ").",
+                                  "The server did not finish the sign-in. Please try again.");
         }
         auto decoded = decodePoll(poll.body);
         if (!decoded.ready) continue;

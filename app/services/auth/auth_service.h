@@ -18,14 +18,21 @@ namespace korvanta {
 class Clock;
 class HttpTransport;
 
-// A sign-in that did not complete; the message is written for the user.
+// A sign-in that did not complete; the message is written for the user,
+// but for the few that carry a status or a reply's body, which the user
+// reads as `shown` in their place.
 class SignInException : public UserFacingError {
 public:
     explicit SignInException(std::string message) : UserFacingError(message), message(std::move(message)) {}
+    SignInException(std::string message, std::string shown)
+        : UserFacingError(message), message(std::move(message)), shown(std::move(shown)) {}
 
     std::string textForm() const { return "SignInException: " + message; }
+    // What the sign-in form says.
+    std::string forUser() const { return shown.empty() ? message : shown; }
 
     std::string message;
+    std::string shown;
 };
 
 // Signs the user in (browser sign-in brokered by the server, or a developer
