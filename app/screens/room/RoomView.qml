@@ -238,24 +238,7 @@ Item {
         id: consoleComponent
         ConsoleCard {
             model: root.model
-            ColumnLayout {
-                anchors.fill: parent
-                spacing: 0
-                StatusLines { model: root.model; Layout.fillWidth: true }
-                NowPlayingSlot { viewModels: root.viewModels; embedded: true; Layout.fillWidth: true }
-                Rectangle {
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: 1
-                    color: Qt.alpha(Theme.outlineVariant, 0.6)
-                }
-                QueuePanelSlot {
-                    workspaceMode: false
-                    queuePanels: root.queuePanels
-                    onOpenWorkspace: () => root.model.openWorkspace()
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                }
-            }
+            ConsoleColumn { workspaceMode: false }
         }
     }
 
@@ -264,23 +247,48 @@ Item {
         ConsoleCard {
             objectName: "queueWorkspaceShell"
             model: root.model
-            ColumnLayout {
-                anchors.fill: parent
-                spacing: 0
-                StatusLines { model: root.model; Layout.fillWidth: true }
-                NowPlayingSlot { viewModels: root.viewModels; embedded: true; Layout.fillWidth: true }
-                Rectangle {
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: 1
-                    color: Qt.alpha(Theme.outlineVariant, 0.6)
-                }
-                QueuePanelSlot {
-                    workspaceMode: true
-                    queuePanels: root.queuePanels
-                    onCloseWorkspace: () => root.model.closeWorkspace()
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                }
+            ConsoleColumn { workspaceMode: true }
+        }
+    }
+
+    // The console's column: the status lines, the bar, a divider and the
+    // queue filling what is left. A window too short to leave the queue a
+    // usable height scrolls the column instead, so the queue and its
+    // toolbar never shrink to nothing under the bar.
+    component ConsoleColumn: Flickable {
+        id: column
+        required property bool workspaceMode
+        objectName: "consoleColumn"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, stack.implicitHeight)
+        interactive: contentHeight > height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        FocusInView { flickable: column }
+
+        ColumnLayout {
+            id: stack
+            width: column.width
+            height: column.contentHeight
+            spacing: 0
+            StatusLines { model: root.model; Layout.fillWidth: true }
+            NowPlayingSlot { viewModels: root.viewModels; embedded: true; Layout.fillWidth: true }
+            Hairline {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 1
+                color: Qt.alpha(Theme.outlineVariant, 0.6)
+            }
+            QueuePanelSlot {
+                workspaceMode: column.workspaceMode
+                queuePanels: root.queuePanels
+                onOpenWorkspace: column.workspaceMode ? null : () => root.model.openWorkspace()
+                onCloseWorkspace: column.workspaceMode ? () => root.model.closeWorkspace() : null
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                // The toolbar and a few rows.
+                Layout.minimumHeight: 240
             }
         }
     }
