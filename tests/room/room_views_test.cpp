@@ -265,6 +265,22 @@ TEST_F(RoomViewsTest, AShortWindowsConsoleScrollsToItsQueue) {
         << "Tab onto the toolbar scrolls it into view: " << sceneBox(add).top();
     shoot("room-wide-short");
 
+    // Narrow and as short, the bar in its hero form: the column scrolls the
+    // same way, the queue tab keeps its height and the bar its play button.
+    window->resize(800, 420);
+    ASSERT_TRUE(becomes("roomBottomNav"));
+    ASSERT_TRUE(becomes("roomTabs"));
+    QQuickItem* tabs = item("roomTabs");
+    EXPECT_TRUE(waitUntil([&] { return tabs->height() >= 200; })) << "the tabs got " << tabs->height();
+    QQuickItem* column = item("narrowColumn");
+    ASSERT_NE(column, nullptr);
+    QQuickItem* play = item("playPauseButton");
+    ASSERT_NE(play, nullptr);
+    play->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(waitUntil([&] { return sceneBox(column).contains(sceneBox(play)); }))
+        << "Tab onto the play button scrolls it into view: " << sceneBox(play).bottom();
+    shoot("room-narrow-short");
+
     // A tall window again: the queue fills the card below the bar.
     window->resize(1400, 860);
     ASSERT_TRUE(test::waitForFrame(*window));

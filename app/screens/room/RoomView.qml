@@ -92,38 +92,60 @@ Item {
         anchors.fill: parent
         active: !root.model.wide
         visible: active
-        sourceComponent: ColumnLayout {
-            spacing: 0
-            StackLayout {
-                objectName: "roomTabs"
-                currentIndex: root.model.roomTabIndex
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                TabSlot {
-                    sourceComponent: QueuePanelSlot {
-                        workspaceMode: false
-                        queuePanels: root.queuePanels
-                        onOpenMusic: () => root.model.openMusicTab()
+        // As the console's column: a window too short for the bar and a
+        // usable tab scrolls, so neither the tab nor the bar's controls are
+        // cut off.
+        sourceComponent: Flickable {
+            id: narrowColumn
+            objectName: "narrowColumn"
+            contentWidth: width
+            contentHeight: Math.max(height, narrowStack.implicitHeight)
+            interactive: contentHeight > height
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            FocusInView { flickable: narrowColumn }
+
+            ColumnLayout {
+                id: narrowStack
+                width: narrowColumn.width
+                height: narrowColumn.contentHeight
+                spacing: 0
+                StackLayout {
+                    objectName: "roomTabs"
+                    currentIndex: root.model.roomTabIndex
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    // A tab's header and a few rows, whatever the tabs'
+                    // own contents would ask.
+                    Layout.minimumHeight: 240
+                    Layout.preferredHeight: 240
+                    TabSlot {
+                        sourceComponent: QueuePanelSlot {
+                            workspaceMode: false
+                            queuePanels: root.queuePanels
+                            onOpenMusic: () => root.model.openMusicTab()
+                        }
                     }
+                    TabSlot {
+                        id: musicTab
+                        sourceComponent: LibraryPaneSlot { shown: musicTab.StackLayout.isCurrentItem }
+                    }
+                    TabSlot { sourceComponent: PracticePaneSlot {} }
+                    TabSlot { sourceComponent: RoomPaneSlot {} }
                 }
-                TabSlot {
-                    id: musicTab
-                    sourceComponent: LibraryPaneSlot { shown: musicTab.StackLayout.isCurrentItem }
+                StatusLines {
+                    model: root.model
+                    hideHealthy: true
+                    Layout.fillWidth: true
                 }
-                TabSlot { sourceComponent: PracticePaneSlot {} }
-                TabSlot { sourceComponent: RoomPaneSlot {} }
-            }
-            StatusLines {
-                model: root.model
-                hideHealthy: true
-                Layout.fillWidth: true
-            }
-            Item { Layout.preferredHeight: root.model.narrowGap }
-            NowPlayingSlot {
-                viewModels: root.viewModels
-                embedded: false
-                compact: root.model.compactNowPlaying
-                Layout.fillWidth: true
+                Item { Layout.preferredHeight: root.model.narrowGap }
+                NowPlayingSlot {
+                    viewModels: root.viewModels
+                    embedded: false
+                    compact: root.model.compactNowPlaying
+                    Layout.fillWidth: true
+                }
             }
         }
     }
