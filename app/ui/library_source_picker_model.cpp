@@ -214,11 +214,15 @@ const QUrl kSheetUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Ui/LibrarySourcePicker
 
 QCoro::Task<std::optional<LibrarySourcePick>> showLibrarySourcePicker(
     QQuickItem* host, LibrarySource& library, PlaylistSource& playlists, LibrarySourcePickerConfig config,
-    std::optional<LibrarySourcePick> initial) {
+    std::optional<LibrarySourcePick> initial, QPointer<QObject> lifetime) {
     auto model = std::make_unique<LibrarySourcePickerModel>(library, playlists, std::move(config), initial);
     QQmlEngine* engine = host ? qmlEngine(host) : nullptr;
     QQuickWindow* window = host ? host->window() : nullptr;
     if (!engine || !window) co_return std::nullopt;
+    if (lifetime) {
+        // A dismissed model closes its sheet.
+        QObject::connect(lifetime, &QObject::destroyed, model.get(), &LibrarySourcePickerModel::dismiss);
+    }
 
     // Through the window's dialog host where it has one: the sheet is then
     // the top popup, on the route stack over the dialog that asked, and Esc
@@ -270,9 +274,10 @@ QCoro::Task<std::optional<LibrarySourcePick>> showLibrarySourcePicker(
 }
 
 QCoro::Task<std::optional<FillerPick>> showFillerPicker(QQuickItem* host, LibrarySource& library,
-                                                        PlaylistSource& playlists, FillerPick current) {
+                                                        PlaylistSource& playlists, FillerPick current,
+                                                        QPointer<QObject> lifetime) {
     const auto picked = co_await showLibrarySourcePicker(
-        host, library, playlists, LibrarySourcePickerConfig::chooseFiller(), fillerToPick(current));
+        host, library, playlists, LibrarySourcePickerConfig::chooseFiller(), fillerToPick(current), lifetime);
     co_return fillerFromPick(picked, current);
 }
 

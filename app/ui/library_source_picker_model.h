@@ -8,6 +8,7 @@
 #include <QAbstractListModel>
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -154,14 +155,16 @@ private:
 };
 
 // Opens the sheet over `host`'s window and completes with the choice, or
-// nothing when the sheet is dismissed (or its window goes away).
+// nothing when the sheet is dismissed (or its window goes away, or
+// `lifetime`, when given, is destroyed: what the pick was for is gone).
 QCoro::Task<std::optional<LibrarySourcePick>> showLibrarySourcePicker(
     QQuickItem* host, LibrarySource& library, PlaylistSource& playlists, LibrarySourcePickerConfig config,
-    std::optional<LibrarySourcePick> initial = std::nullopt);
+    std::optional<LibrarySourcePick> initial = std::nullopt, QPointer<QObject> lifetime = nullptr);
 
 // The picker with the filler configuration, opened at the filler in effect.
 // Nothing means the user dismissed it and the current filler stays.
 QCoro::Task<std::optional<FillerPick>> showFillerPicker(QQuickItem* host, LibrarySource& library,
-                                                        PlaylistSource& playlists, FillerPick current);
+                                                        PlaylistSource& playlists, FillerPick current,
+                                                        QPointer<QObject> lifetime = nullptr);
 
 }  // namespace korvanta

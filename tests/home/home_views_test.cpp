@@ -310,6 +310,34 @@ TEST_F(HomeViewsTest, ARefusedSignInLeavesTheFormUnderTheNotice) {
     shoot("home-connect-advanced");
 }
 
+// A sign-in that fails shows its error in the card; "Advanced" opened under
+// it then still opens in view, under a toggle that stays put.
+TEST_F(HomeViewsTest, TheAdvancedFieldsOpenInViewUnderASignInError) {
+    server.stopListening();
+    for (const QSize size : {QSize(1280, 800), QSize(400, 800)}) {
+        SCOPED_TRACE(size.width());
+        load(size.width(), size.height());
+        ASSERT_TRUE(shows("connectForm"));
+        click("googleButton");
+        ASSERT_TRUE(showsSoon("formErrorBanner"));
+        // Built in the background, hidden: the card knows their height.
+        ASSERT_TRUE(waitUntil([&] { return item("displayNameField") != nullptr; }));
+        ASSERT_TRUE(test::waitForFrame(*window));
+        QQuickItem* toggle = item("advancedToggle");
+        const double toggleTop = toggle->mapToScene(QPointF(0, 0)).y();
+        click("advancedToggle");
+        ASSERT_TRUE(showsSoon("displayNameField"));
+        ASSERT_TRUE(test::waitForFrame(*window));
+        EXPECT_EQ(toggle->mapToScene(QPointF(0, 0)).y(), toggleTop) << "the toggle stays put";
+        QQuickItem* card = item("connectForm");
+        const double bottom = card->mapToScene(QPointF(0, card->height())).y();
+        EXPECT_LE(bottom + 16, window->height()) << "the open card runs past the window's bottom: " << bottom;
+        shoot(size.width() > 800 ? "home-connect-error-advanced" : "home-connect-error-advanced-narrow");
+        EXPECT_TRUE(item("formErrorBanner")->property("message").toString().startsWith(
+            QStringLiteral("Could not reach Korvanta.")));
+    }
+}
+
 // A dropped connection shows the reconnect card, which counts the attempts
 // as the back-off runs on the clock; "Retry now" reconnects at once.
 TEST_F(HomeViewsTest, TheReconnectCardCountsTheAttemptsAndRetries) {

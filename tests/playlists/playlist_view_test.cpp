@@ -141,6 +141,44 @@ TEST_F(PlaylistViewTest, DetailFollowsThePushAndATapQueuesTheSong) {
     EXPECT_EQ(visibleNamed(harness, "randomSong"), nullptr);
 }
 
+// Tab walks each row and then its remove button; Shift+Tab walks back the
+// same stops, the row itself included (the focus chain passes over a row
+// whose own button holds the keyboard).
+TEST_F(PlaylistViewTest, TabAndShiftTabStopOnEachRowAndItsButton) {
+    viewed.set(list({evening()}));
+    ScreenHarness harness(800, 600);
+    show(harness, kDetail, {{"playlistId", "p1"}});
+    ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, "playlistRow-i3") != nullptr; }));
+    QQuickWindow& window = harness.window();
+    // A row's slot holds the keyboard for the row it shows.
+    const auto stopName = [](QQuickItem* focused) -> QString {
+        if (!focused) return QStringLiteral("none");
+        for (QQuickItem* up = focused; up; up = up->parentItem())
+            if (up->objectName().startsWith(QStringLiteral("playlistRow-")))
+                return focused->objectName() + QLatin1Char(' ') + up->objectName().mid(12);
+        for (QQuickItem* child : focused->findChildren<QQuickItem*>())
+            if (child->objectName().startsWith(QStringLiteral("playlistRow-"))) return child->objectName().mid(12);
+        return focused->objectName();
+    };
+    QQuickItem* slot = visibleNamed(harness, "playlistRow-i1");
+    while (slot && !slot->inherits("QQuickFocusScope")) slot = slot->parentItem();
+    ASSERT_TRUE(slot);
+    slot->forceActiveFocus(Qt::TabFocusReason);
+    QStringList down{stopName(window.activeFocusItem())};
+    for (int press = 0; press < 5; ++press) {
+        QTest::keyClick(&window, Qt::Key_Tab);
+        down << stopName(window.activeFocusItem());
+    }
+    EXPECT_EQ(down.join(", ").toStdString(),
+              "i1, removeFromPlaylist i1, i2, removeFromPlaylist i2, i3, removeFromPlaylist i3");
+    QStringList up;
+    for (int press = 0; press < 5; ++press) {
+        QTest::keyClick(&window, Qt::Key_Tab, Qt::ShiftModifier);
+        up << stopName(window.activeFocusItem());
+    }
+    EXPECT_EQ(up.join(", ").toStdString(), "i3, removeFromPlaylist i2, i2, removeFromPlaylist i1, i1");
+}
+
 TEST_F(PlaylistViewTest, TheHeaderIsOneRowFromSixHundred) {
     viewed.set(list({evening()}));
     ScreenHarness harness(600, 500);

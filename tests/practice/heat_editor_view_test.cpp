@@ -265,6 +265,42 @@ TEST_F(HeatEditorViewTest, TabReachesTheShelfAndEnterAddsTheRound) {
     }
 }
 
+// Tab walks each reference and then its buttons; Shift+Tab walks back the
+// same stops, each row itself included (the focus chain passes over a row
+// whose own button holds the keyboard).
+TEST_F(HeatEditorViewTest, TabAndShiftTabStopOnEachReferenceAndItsButtons) {
+    ScreenHarness harness(1000, 700);
+    show(harness);
+    QQuickWindow& window = harness.window();
+    const auto stopName = [](QQuickItem* focused) -> QString {
+        if (!focused) return QStringLiteral("none");
+        for (QQuickItem* up = focused; up; up = up->parentItem())
+            if (up->objectName().startsWith(QStringLiteral("ref_")))
+                return focused->objectName() + QLatin1Char(' ') + up->objectName().mid(4);
+        for (QQuickItem* child : focused->findChildren<QQuickItem*>())
+            if (child->objectName().startsWith(QStringLiteral("ref_"))) return child->objectName().mid(4);
+        return focused->objectName();
+    };
+    QQuickItem* slot = findVisual(window, "ref_x");
+    while (slot && !slot->inherits("QQuickFocusScope")) slot = slot->parentItem();
+    ASSERT_TRUE(slot);
+    slot->forceActiveFocus(Qt::TabFocusReason);
+    // The reference to a round that is gone has no settings.
+    QStringList down{stopName(window.activeFocusItem())};
+    for (int press = 0; press < 7; ++press) {
+        QTest::keyClick(&window, Qt::Key_Tab);
+        down << stopName(window.activeFocusItem());
+    }
+    EXPECT_EQ(down.join(", ").toStdString(),
+              "x, refSettings x, removeRef x, y, removeRef y, z, refSettings z, removeRef z");
+    QStringList up;
+    for (int press = 0; press < 7; ++press) {
+        QTest::keyClick(&window, Qt::Key_Tab, Qt::ShiftModifier);
+        up << stopName(window.activeFocusItem());
+    }
+    EXPECT_EQ(up.join(", ").toStdString(), "refSettings z, z, removeRef y, y, removeRef x, refSettings x, x");
+}
+
 // The rows of x, y, z from the top, as they stand on the screen.
 static QStringList rowOrder(ScreenHarness& harness) {
     std::vector<std::pair<double, QString>> rows;

@@ -480,6 +480,7 @@ TEST_F(QueueDialogsViewTest, PopupsCloseWhenTheRoomIsGoneButNotWhileItIsRejoined
         {"openBreakSettings f", "breakSettingsDialog"},
         {"openFadeDialog", "fadeDialog"},
         {"confirmClearQueue", "clearQueueDialog"},
+        {"openAddSong", "librarySourcePicker"},
     };
     for (const auto& [call, view] : views) {
         SCOPED_TRACE(call);
@@ -499,6 +500,29 @@ TEST_F(QueueDialogsViewTest, PopupsCloseWhenTheRoomIsGoneButNotWhileItIsRejoined
         roomState.clear();
         EXPECT_TRUE(gone(view));
     }
+    EXPECT_TRUE(commands.sent.empty());
+}
+
+// The filler picker a break's settings opened goes with the room too, and
+// the dialog under it with it: neither is left over the lobby.
+TEST_F(QueueDialogsViewTest, AFillerPickerOverABreakGoesWithTheRoomAndTheBreakToo) {
+    world.dialogHost.setWindow(window);
+    roomState.apply(evening());
+    world.rejoining = false;
+    open("openBreakSettings", QStringLiteral("f"));
+    ASSERT_TRUE(shown("breakSettingsDialog"));
+    click("moreBeeps");
+    click("pickFillerButton");
+    ASSERT_TRUE(waitUntil([&] {
+        QObject* sheet = popup("librarySourcePicker");
+        return sheet && sheet->property("position").toReal() >= 1.0;
+    }));
+    ASSERT_EQ(routes.depth(), 2);
+    commands.sent.clear();
+    roomState.clear();
+    EXPECT_TRUE(gone("librarySourcePicker"));
+    EXPECT_TRUE(gone("breakSettingsDialog"));
+    EXPECT_EQ(routes.depth(), 0);
     EXPECT_TRUE(commands.sent.empty());
 }
 

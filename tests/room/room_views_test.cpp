@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -233,6 +234,59 @@ TEST_F(RoomViewsTest, TheRoomFollowsItsMembersItsQueueAndTheWindowsWidth) {
 
     window->resize(1400, 860);
     EXPECT_TRUE(becomes("queuePanelWorkspace")) << "widening again shows the workspace left open";
+}
+
+// A short wide window leaves the console's queue no height under the bar:
+// the console's column scrolls then, and the queue keeps a height its
+// toolbar and a few rows fit in; Tab onto its toolbar brings it into view.
+TEST_F(RoomViewsTest, AShortWindowsConsoleScrollsToItsQueue) {
+    anna->connectAs(QStringLiteral("Anna"));
+    ASSERT_TRUE(anna->waitForStatus(Status::ready));
+    anna->roomCommands().createRoom("Tango");
+    ASSERT_TRUE(anna->waitForRoom());
+    anna->roomCommands().addToQueue("t1");
+    ASSERT_TRUE(becomes("roomWide"));
+    ASSERT_TRUE(waitUntil([&] {
+        anna->clock->advance(0);
+        return shows("nowPlayingCover") && shows("trackRow");
+    }));
+
+    window->resize(1280, 420);
+    ASSERT_TRUE(test::waitForFrame(*window));
+    QQuickItem* card = item("consoleCard");
+    QQuickItem* queue = item("queuePanel");
+    ASSERT_TRUE(card && queue);
+    ASSERT_TRUE(waitUntil([&] { return queue->height() >= 200; })) << "the queue got " << queue->height();
+    QQuickItem* add = item("addSongButton");
+    ASSERT_NE(add, nullptr);
+    EXPECT_FALSE(sceneBox(card).contains(sceneBox(add))) << "the toolbar starts below the fold";
+    add->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(waitUntil([&] { return sceneBox(card).contains(sceneBox(add)); }))
+        << "Tab onto the toolbar scrolls it into view: " << sceneBox(add).top();
+    shoot("room-wide-short");
+
+    // Narrow and as short, the bar in its hero form: the column scrolls the
+    // same way, the queue tab keeps its height and the bar its play button.
+    window->resize(800, 420);
+    ASSERT_TRUE(becomes("roomBottomNav"));
+    ASSERT_TRUE(becomes("roomTabs"));
+    QQuickItem* tabs = item("roomTabs");
+    EXPECT_TRUE(waitUntil([&] { return tabs->height() >= 200; })) << "the tabs got " << tabs->height();
+    QQuickItem* column = item("narrowColumn");
+    ASSERT_NE(column, nullptr);
+    QQuickItem* play = item("playPauseButton");
+    ASSERT_NE(play, nullptr);
+    play->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(waitUntil([&] { return sceneBox(column).contains(sceneBox(play)); }))
+        << "Tab onto the play button scrolls it into view: " << sceneBox(play).bottom();
+    shoot("room-narrow-short");
+
+    // A tall window again: the queue fills the card below the bar.
+    window->resize(1400, 860);
+    ASSERT_TRUE(test::waitForFrame(*window));
+    EXPECT_TRUE(waitUntil([&] {
+        return std::abs(sceneBox(item("queuePanel")).bottom() - sceneBox(item("consoleCard")).bottom()) <= 1;
+    })) << sceneBox(item("queuePanel")).bottom() << " " << sceneBox(item("consoleCard")).bottom();
 }
 
 // The narrow room builds a tab the first time it is shown and keeps it: a

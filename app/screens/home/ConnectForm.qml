@@ -30,12 +30,16 @@ Item {
             // buttons above them stay under the pointer. Where the advanced
             // fields would then run past the bottom, the card stands higher
             // from the start, so they open in view; a window too low even
-            // for that scrolls.
-            readonly property real extraHeight: (formBanner.visible ? formBanner.height + column.spacing : 0)
+            // for that scrolls. An error shown makes the same room for
+            // itself, or the fields opened under it would run past the
+            // bottom.
+            readonly property real bannerRoom: formBanner.visible ? formBanner.height + column.spacing : 0
+            readonly property real extraHeight: bannerRoom
                                                 + (advancedFields.visible ? advancedFields.height + column.spacing : 0)
             readonly property real baseHeight: implicitHeight - extraHeight
             readonly property real advancedRoom: advancedFields.implicitHeight + column.spacing
-            y: Math.max(16, Math.min((root.height - baseHeight) / 2, root.height - baseHeight - advancedRoom - 16))
+            y: Math.max(16, Math.min((root.height - baseHeight) / 2,
+                                     root.height - baseHeight - bannerRoom - advancedRoom - 16))
             implicitHeight: column.implicitHeight + 48
             radius: 16
             color: Theme.surfaceContainer
@@ -103,6 +107,10 @@ Item {
                     visible: root.form.advanced && status === Loader.Ready
                     asynchronous: !root.form.advanced
                     Layout.fillWidth: true
+                    // Hidden, the layout leaves it unsized: its texts wrap
+                    // at the card's width all the same, so the room kept
+                    // for it is the height it opens at.
+                    width: column.width
                     sourceComponent: advancedColumn
                 }
             }

@@ -82,6 +82,8 @@ Item {
             size: 18
             tooltip: "Remove from playlist"
             onClicked: row.removed()
+            // Tab and Shift+Tab out of the row go through the list.
+            Keys.onPressed: (event) => { if (row.reorderView) row.reorderView.keyFromRowControl(remove, event) }
         }
     }
 }

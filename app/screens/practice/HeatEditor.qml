@@ -507,17 +507,22 @@ Item {
                 }
             }
             AppIconButton {
+                id: refSettings
                 objectName: "refSettings"
                 visible: row.roundExists
+                // Tab and Shift+Tab out of the row go through the list.
+                Keys.onPressed: (event) => { if (row.reorderView) row.reorderView.keyFromRowControl(refSettings, event) }
                 glyph: "\ue429"
                 color: row.rowModel && row.rowModel.customised ? Theme.accent : Theme.onSurfaceVariant
                 tooltip: "Customize this round's settings for this heat"
                 onClicked: row.openSettings()
             }
             AppIconButton {
+                id: removeRef
                 objectName: "removeRef"
                 glyph: "\ue5cd"
                 tooltip: "Remove from heat"
+                Keys.onPressed: (event) => { if (row.reorderView) row.reorderView.keyFromRowControl(removeRef, event) }
                 onClicked: editor.model.removeRef(row.refId)
             }
         }

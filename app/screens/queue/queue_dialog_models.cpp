@@ -5,6 +5,7 @@
 #include "ui/route_stack.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QVariant>
@@ -15,6 +16,15 @@
 namespace korvanta::queue {
 
 namespace {
+
+// An object that goes when `signal` fires, given to a picker as its
+// lifetime: the picker closes with what it was picking for.
+template <typename Sender, typename Signal>
+QPointer<QObject> scopeEndingOn(Sender* sender, Signal signal) {
+    auto* scope = new QObject(sender);
+    QObject::connect(sender, signal, scope, [scope] { delete scope; });
+    return scope;
+}
 
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
@@ -245,7 +255,9 @@ void SpacerDialogModel::pickFiller(QQuickItem* host) {
 QCoro::Task<> SpacerDialogModel::runPicker(QPointer<QQuickItem> host) {
     if (!sources_.library || !sources_.playlists) co_return;
     QPointer<SpacerDialogModel> self(this);
-    auto picked = co_await showFillerPicker(host, *sources_.library, *sources_.playlists, vm_.filler());
+    QPointer<QObject> roomScope = scopeEndingOn(this, &QueueDialogRoute::roomLeft);
+    auto picked = co_await showFillerPicker(host, *sources_.library, *sources_.playlists, vm_.filler(), roomScope);
+    delete roomScope.data();
     if (self) self->applyPick(std::move(picked));
 }
 
@@ -354,7 +366,9 @@ void BreakSettingsModel::pickFiller(QQuickItem* host) {
 QCoro::Task<> BreakSettingsModel::runPicker(QPointer<QQuickItem> host) {
     if (!sources_.library || !sources_.playlists) co_return;
     QPointer<BreakSettingsModel> self(this);
-    auto picked = co_await showFillerPicker(host, *sources_.library, *sources_.playlists, vm_.filler());
+    QPointer<QObject> roomScope = scopeEndingOn(this, &QueueDialogRoute::roomLeft);
+    auto picked = co_await showFillerPicker(host, *sources_.library, *sources_.playlists, vm_.filler(), roomScope);
+    delete roomScope.data();
     if (self) self->applyPick(std::move(picked));
 }
 
@@ -663,8 +677,13 @@ QCoro::Task<> QueueDialogsFactory::runAddSong(QPointer<QQuickItem> host) {
         route = std::make_unique<QueueDialogRoute>(routes_, QStringLiteral("queue-add-song"), nullptr);
         route->opened();
     }
+    // A room gone for good takes the sheet along, as it does the queue's
+    // other sheets: a song picked then could only fail.
+    QPointer<QObject> roomScope = scopeEndingOn(this, &QueueDialogsFactory::roomGone);
     const auto picked = co_await showLibrarySourcePicker(host, *in_.fillers.library, *in_.fillers.playlists,
-                                                         LibrarySourcePickerConfig::addSong());
+                                                         LibrarySourcePickerConfig::addSong(), std::nullopt,
+                                                         roomScope);
+    delete roomScope.data();
     route.reset();
     // The pick is the room's, not the panel's: a panel rebuilt while the
     // sheet was open (a resize, a reconnect) still gets the song queued.

@@ -51,11 +51,16 @@ public:
     void setAvailableWidth(double width);
     double contentWidth() const { return popupContentWidth(popup_, availableWidth_); }
     // The room went for good (closed, left, a rejoin refused): whatever the
-    // popup edits went with it.
-    void roomGone() { setSubjectPresent(false); }
+    // popup edits went with it, and so does a picker it opened over itself
+    // (first, so the popup is on top again when it closes).
+    void roomGone() {
+        Q_EMIT roomLeft();
+        setSubjectPresent(false);
+    }
 
 Q_SIGNALS:
     void widthChanged();
+    void roomLeft();
 
 protected:
     // Called on every room state: whether the subject is still in the room.

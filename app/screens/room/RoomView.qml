@@ -92,38 +92,60 @@ Item {
         anchors.fill: parent
         active: !root.model.wide
         visible: active
-        sourceComponent: ColumnLayout {
-            spacing: 0
-            StackLayout {
-                objectName: "roomTabs"
-                currentIndex: root.model.roomTabIndex
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                TabSlot {
-                    sourceComponent: QueuePanelSlot {
-                        workspaceMode: false
-                        queuePanels: root.queuePanels
-                        onOpenMusic: () => root.model.openMusicTab()
+        // As the console's column: a window too short for the bar and a
+        // usable tab scrolls, so neither the tab nor the bar's controls are
+        // cut off.
+        sourceComponent: Flickable {
+            id: narrowColumn
+            objectName: "narrowColumn"
+            contentWidth: width
+            contentHeight: Math.max(height, narrowStack.implicitHeight)
+            interactive: contentHeight > height
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            FocusInView { flickable: narrowColumn }
+
+            ColumnLayout {
+                id: narrowStack
+                width: narrowColumn.width
+                height: narrowColumn.contentHeight
+                spacing: 0
+                StackLayout {
+                    objectName: "roomTabs"
+                    currentIndex: root.model.roomTabIndex
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    // A tab's header and a few rows, whatever the tabs'
+                    // own contents would ask.
+                    Layout.minimumHeight: 240
+                    Layout.preferredHeight: 240
+                    TabSlot {
+                        sourceComponent: QueuePanelSlot {
+                            workspaceMode: false
+                            queuePanels: root.queuePanels
+                            onOpenMusic: () => root.model.openMusicTab()
+                        }
                     }
+                    TabSlot {
+                        id: musicTab
+                        sourceComponent: LibraryPaneSlot { shown: musicTab.StackLayout.isCurrentItem }
+                    }
+                    TabSlot { sourceComponent: PracticePaneSlot {} }
+                    TabSlot { sourceComponent: RoomPaneSlot {} }
                 }
-                TabSlot {
-                    id: musicTab
-                    sourceComponent: LibraryPaneSlot { shown: musicTab.StackLayout.isCurrentItem }
+                StatusLines {
+                    model: root.model
+                    hideHealthy: true
+                    Layout.fillWidth: true
                 }
-                TabSlot { sourceComponent: PracticePaneSlot {} }
-                TabSlot { sourceComponent: RoomPaneSlot {} }
-            }
-            StatusLines {
-                model: root.model
-                hideHealthy: true
-                Layout.fillWidth: true
-            }
-            Item { Layout.preferredHeight: root.model.narrowGap }
-            NowPlayingSlot {
-                viewModels: root.viewModels
-                embedded: false
-                compact: root.model.compactNowPlaying
-                Layout.fillWidth: true
+                Item { Layout.preferredHeight: root.model.narrowGap }
+                NowPlayingSlot {
+                    viewModels: root.viewModels
+                    embedded: false
+                    compact: root.model.compactNowPlaying
+                    Layout.fillWidth: true
+                }
             }
         }
     }
@@ -238,24 +260,7 @@ Item {
         id: consoleComponent
         ConsoleCard {
             model: root.model
-            ColumnLayout {
-                anchors.fill: parent
-                spacing: 0
-                StatusLines { model: root.model; Layout.fillWidth: true }
-                NowPlayingSlot { viewModels: root.viewModels; embedded: true; Layout.fillWidth: true }
-                Rectangle {
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: 1
-                    color: Qt.alpha(Theme.outlineVariant, 0.6)
-                }
-                QueuePanelSlot {
-                    workspaceMode: false
-                    queuePanels: root.queuePanels
-                    onOpenWorkspace: () => root.model.openWorkspace()
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                }
-            }
+            ConsoleColumn { workspaceMode: false }
         }
     }
 
@@ -264,23 +269,48 @@ Item {
         ConsoleCard {
             objectName: "queueWorkspaceShell"
             model: root.model
-            ColumnLayout {
-                anchors.fill: parent
-                spacing: 0
-                StatusLines { model: root.model; Layout.fillWidth: true }
-                NowPlayingSlot { viewModels: root.viewModels; embedded: true; Layout.fillWidth: true }
-                Rectangle {
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: 1
-                    color: Qt.alpha(Theme.outlineVariant, 0.6)
-                }
-                QueuePanelSlot {
-                    workspaceMode: true
-                    queuePanels: root.queuePanels
-                    onCloseWorkspace: () => root.model.closeWorkspace()
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                }
+            ConsoleColumn { workspaceMode: true }
+        }
+    }
+
+    // The console's column: the status lines, the bar, a divider and the
+    // queue filling what is left. A window too short to leave the queue a
+    // usable height scrolls the column instead, so the queue and its
+    // toolbar never shrink to nothing under the bar.
+    component ConsoleColumn: Flickable {
+        id: column
+        required property bool workspaceMode
+        objectName: "consoleColumn"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, stack.implicitHeight)
+        interactive: contentHeight > height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        FocusInView { flickable: column }
+
+        ColumnLayout {
+            id: stack
+            width: column.width
+            height: column.contentHeight
+            spacing: 0
+            StatusLines { model: root.model; Layout.fillWidth: true }
+            NowPlayingSlot { viewModels: root.viewModels; embedded: true; Layout.fillWidth: true }
+            Hairline {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 1
+                color: Qt.alpha(Theme.outlineVariant, 0.6)
+            }
+            QueuePanelSlot {
+                workspaceMode: column.workspaceMode
+                queuePanels: root.queuePanels
+                onOpenWorkspace: column.workspaceMode ? null : () => root.model.openWorkspace()
+                onCloseWorkspace: column.workspaceMode ? () => root.model.closeWorkspace() : null
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                // The toolbar and a few rows.
+                Layout.minimumHeight: 240
             }
         }
     }
