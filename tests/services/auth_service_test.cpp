@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 namespace korvanta::testing {
 namespace {
@@ -105,8 +106,6 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"Start503NotJson", {{503, "down"}}, "Server has no Google OAuth credentials configured."},
         FailureCase{"Start503NoMessage", {{503, "{}"}}, "Server has no Google OAuth credentials configured."},
         FailureCase{"Start503Message", {{503, R"({"message":"No OAuth here"})"}}, "No OAuth here"},
-        FailureCase{"Start500", {{500, "boom"}}, "Sign-in start failed (500): boom"},
-        FailureCase{"Start302", {{302, ""}}, "Sign-in start failed (302): "},
         FailureCase{"PollExpired",
                     {{200, kStartOk}, {200, kPending}, {404, ""}},
                     "Sign-in state expired before completion."},
@@ -121,6 +120,37 @@ INSTANTIATE_TEST_SUITE_P(
                     {{200, R"({"state":"s","url":"http://evil.example/login"})"}},
                     "The server sent a sign-in address that is not safe to open."}),
     [](const auto& info) { return info.param.name; });
+
+// A refused start keeps its status and reply for the log; the user reads
+// them worded like any other refused request, never the raw reply.
+TEST_F(AuthServiceTest, ARefusedStartShowsNoStatusOrReplyBody) {
+    struct Case {
+        int status;
+        QByteArray body;
+        std::string shown;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {404, R"({"message":"Not found"})", "Not found",
+         R"(Sign-in start failed (404): {"message":"Not found"})"},
+        {500, "boom", "Something went wrong on the server. Please try again.",
+         "Sign-in start failed (500): boom"},
+        {302, "", "Something went wrong. Please try again.", "Sign-in start failed (302): "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        http.reply(c.status, c.body);
+        auto result = start(service.signInWithGoogle("http://127.0.0.1:9"));
+        ASSERT_TRUE(result->done);
+        ASSERT_TRUE(result->failedWith<SignInException>()) << result->errorText();
+        EXPECT_EQ(result->errorText(), c.shown);
+        try {
+            std::rethrow_exception(result->error);
+        } catch (const SignInException& refused) {
+            EXPECT_EQ(refused.message, c.message);
+        }
+    }
+}
 
 TEST_F(AuthServiceTest, BrowserThatCannotOpenFailsBeforeAnyPoll) {
     browserWorks = false;

@@ -1,7 +1,10 @@
 #include "services/auth/auth_service.h"
 
+#include "core/logging.h"
 #include "platform/clock.h"
 #include "platform/key_value_store.h"
+#include "protocol/api_errors.h"
+#include "protocol/humanize_error.h"
 #include "protocol/json_decode.h"
 #include "services/auth/browser_url.h"
 #include "services/http/lenient_json.h"
@@ -73,7 +76,12 @@ QCoro::Task<Session> AuthService::signInWithGoogleDesktop(QString httpBase, QStr
                                   .value_or("Server has no Google OAuth credentials configured."));
     }
     if (start.status != 200) {
-        throw SignInException("Sign-in start failed (" + std::to_string(start.status) + "): " + start.text());
+        SignInException refused(
+            "Sign-in start failed (" + std::to_string(start.status) + "): " + start.text(),
+            protocol::humanizeError(
+                ApiException("POST /api/auth/sign-in/google/start", start.status, start.text())));
+        qCWarning(lcSession).noquote() << QString::fromStdString(refused.message);
+        throw refused;
     }
     const auto started = protocol::parseJsonObject(start.text(), [](const protocol::JsonObject& json) {
         return StartReply{json.requireString("state"), json.requireString("url")};

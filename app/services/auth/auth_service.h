@@ -18,10 +18,14 @@ namespace korvanta {
 class Clock;
 class HttpTransport;
 
-// A sign-in that did not complete; the message is written for the user.
+// A sign-in that did not complete; what() is written for the user. `message`
+// is the service's own account, which for a refused start also holds the
+// reply's status and body: those go to the log, never on screen.
 class SignInException : public UserFacingError {
 public:
     explicit SignInException(std::string message) : UserFacingError(message), message(std::move(message)) {}
+    SignInException(std::string message, const std::string& shown)
+        : UserFacingError(shown), message(std::move(message)) {}
 
     std::string textForm() const { return "SignInException: " + message; }
 
