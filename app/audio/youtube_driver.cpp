@@ -325,7 +325,7 @@ QCoro::Task<YouTubeDriver::Recovery> YouTubeDriver::recoverBridge(std::int64_t p
 }
 
 QCoro::Task<bool> YouTubeDriver::pauseTask() {
-    supersede();
+    const std::uint64_t generation = supersede();
     cancelFade();
     expectedPlaying_.expect(false, monoMs());
     YouTubeDriverState s = state_;
@@ -341,6 +341,7 @@ QCoro::Task<bool> YouTubeDriver::pauseTask() {
         pauseOwed_ = true;
         co_return true;
     }
+    if (startsPosting_ > 0) pauseAgain_ = generation;
     co_return co_await post(QStringLiteral("pause"), "{}");
 }
 
@@ -467,6 +468,10 @@ QCoro::Task<bool> YouTubeDriver::postStart(std::string body) {
     const bool ok = co_await post(QStringLiteral("play"), std::move(body));
     if (!self) co_return false;
     if (--startsPosting_ > 0) co_return ok;
+    const std::optional<std::uint64_t> pauseAgain = std::exchange(pauseAgain_, std::nullopt);
+    if (pauseAgain && current(*pauseAgain) && !watchMode_ &&
+        state_.availability == YouTubeAvailability::ready)
+        postQuietly(QStringLiteral("pause"), "{}");
     // A newer start dropped the cue; a page gone or the watch page takes none.
     const std::optional<std::string> held = std::exchange(heldCue_, std::nullopt);
     if (held && held == cuedVideoId_ && !watchMode_ && state_.availability == YouTubeAvailability::ready)

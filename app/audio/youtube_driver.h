@@ -169,6 +169,10 @@ private:
     // next video before the one it is to play.
     int startsPosting_ = 0;
     std::optional<std::string> heldCue_;
+    // A pause posted while a start was on its way may have reached the page
+    // first; it is posted again once the starts are answered, unless a newer
+    // command took over.
+    std::optional<std::uint64_t> pauseAgain_;
     std::optional<std::string> lastVideoId_;
     std::int64_t lastPositionMs_ = 0;
     bool watchMode_ = false;

@@ -606,6 +606,37 @@ TEST_F(DriverFixture, ACueAskedForDuringAStartGoesAfterThePlay) {
     }
 }
 
+// A pause that overtook the start on its way to the page would leave the page
+// playing; it goes again once the start is answered.
+TEST_F(DriverFixture, APauseDuringAStartIsSentAgainOnceTheStartIsAnswered) {
+    struct Case {
+        const char* name;
+        std::function<void(DriverHarness&)> whileHeld;
+        std::vector<QString> sent;
+    };
+    const std::vector<Case> cases = {
+        {"paused", [](DriverHarness& h) { h.driver->pause(); }, {"play", "pause", "pause"}},
+        {"resumed after the pause",
+         [](DriverHarness& h) {
+             h.driver->pause();
+             testing::start(h.driver->resumeTask());
+         },
+         // The page never took the first start: resuming sends it again.
+         {"play", "pause", "play", "volume"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriverHarness h;
+        h.push(online(std::nullopt, false));
+        h.http.holdNext();
+        auto start = testing::start(h.driver->playAt("v1", 0));
+        c.whileHeld(h);
+        h.http.release(204);
+        ASSERT_TRUE(start->done);
+        EXPECT_EQ(h.paths(), c.sent);
+    }
+}
+
 TEST_F(DriverFixture, NobodySignedInSendsNothing) {
     signedIn = false;
     push(online(std::nullopt, false));
