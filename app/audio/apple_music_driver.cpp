@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace korvanta {
 
@@ -99,11 +100,16 @@ QCoro::Task<bool> AppleMusicDriver::play(std::string songId) {
     state_.positionMs = 0;
     state_.activeSongId = songId;
     publish();
+    ++startsPosting_;
     const bool ok = co_await post(QStringLiteral("play"), jsonBody([&](protocol::JsonWriter& w) {
                                       w.str("songId", songId);
                                       w.integer("positionMs", 0);
                                   }));
     if (!self) co_return false;
+    if (--startsPosting_ == 0) {
+        const std::optional<std::uint64_t> pauseAgain = std::exchange(pauseAgain_, std::nullopt);
+        if (pauseAgain && *pauseAgain == generation_) postQuietly(QStringLiteral("pause"), "{}");
+    }
     // The page keeps the volume of the last song, which may have faded out;
     // but once a later command took over, full volume is no longer ours to
     // set (it would cut into a fade that began meanwhile).
@@ -112,11 +118,12 @@ QCoro::Task<bool> AppleMusicDriver::play(std::string songId) {
 }
 
 QCoro::Task<bool> AppleMusicDriver::pauseTask() {
-    supersede();
+    const std::uint64_t generation = supersede();
     cancelFade();
     expectedPlaying_.expect(false, monoMs());
     state_.playing = false;
     publish();
+    if (startsPosting_ > 0) pauseAgain_ = generation;
     co_return co_await post(QStringLiteral("pause"), "{}");
 }
 

@@ -101,6 +101,11 @@ private:
     double rate_ = 1.0;
     FadeOut fade_;
     std::uint64_t generation_ = 0;
+    // A pause posted while a song's start was on its way may have reached the
+    // page first; it is posted again once the starts are answered, unless a
+    // newer command took over.
+    int startsPosting_ = 0;
+    std::optional<std::uint64_t> pauseAgain_;
 };
 
 }  // namespace korvanta

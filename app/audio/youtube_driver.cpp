@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace korvanta {
 
@@ -236,6 +237,7 @@ QCoro::Task<bool> YouTubeDriver::playAt(std::string videoId, std::int64_t positi
     lastStartTaken_ = false;
     rate_ = 1.0;
     cuedVideoId_.reset();
+    heldCue_.reset();
     pendingStartVideoId_ = videoId;
     interpolating_ = false;
     interpolationTimer_.cancel();
@@ -268,7 +270,7 @@ QCoro::Task<bool> YouTubeDriver::playAt(std::string videoId, std::int64_t positi
         w.str("videoId", videoId);
         w.integer("positionMs", positionMs);
     });
-    bool ok = co_await post(QStringLiteral("play"), body);
+    bool ok = co_await postStart(body);
     if (!self) co_return false;
     // Still a fact about the last video after a pause, not after another start.
     if (startGeneration_ == generation) lastStartTaken_ = ok;
@@ -282,7 +284,7 @@ QCoro::Task<bool> YouTubeDriver::playAt(std::string videoId, std::int64_t positi
             giveUp();
             co_return false;
         }
-        ok = co_await post(QStringLiteral("play"), body);
+        ok = co_await postStart(body);
         if (!self) co_return false;
         if (startGeneration_ == generation) lastStartTaken_ = ok;
         if (!current(generation)) co_return false;
@@ -323,7 +325,7 @@ QCoro::Task<YouTubeDriver::Recovery> YouTubeDriver::recoverBridge(std::int64_t p
 }
 
 QCoro::Task<bool> YouTubeDriver::pauseTask() {
-    supersede();
+    const std::uint64_t generation = supersede();
     cancelFade();
     expectedPlaying_.expect(false, monoMs());
     YouTubeDriverState s = state_;
@@ -339,6 +341,7 @@ QCoro::Task<bool> YouTubeDriver::pauseTask() {
         pauseOwed_ = true;
         co_return true;
     }
+    if (startsPosting_ > 0) pauseAgain_ = generation;
     co_return co_await post(QStringLiteral("pause"), "{}");
 }
 
@@ -445,10 +448,35 @@ void YouTubeDriver::cueNext(std::string videoId) {
         state_.availability != YouTubeAvailability::ready)
         return;
     cuedVideoId_ = videoId;
+    if (startsPosting_ > 0) {
+        heldCue_ = videoId;
+        return;
+    }
+    postCue(videoId);
+}
+
+void YouTubeDriver::postCue(const std::string& videoId) {
     postQuietly(QStringLiteral("cue-next"), jsonBody([&](protocol::JsonWriter& w) {
                     w.str("videoId", videoId);
                     w.integer("positionMs", 0);
                 }));
+}
+
+QCoro::Task<bool> YouTubeDriver::postStart(std::string body) {
+    QPointer<YouTubeDriver> self = this;
+    ++startsPosting_;
+    const bool ok = co_await post(QStringLiteral("play"), std::move(body));
+    if (!self) co_return false;
+    if (--startsPosting_ > 0) co_return ok;
+    const std::optional<std::uint64_t> pauseAgain = std::exchange(pauseAgain_, std::nullopt);
+    if (pauseAgain && current(*pauseAgain) && !watchMode_ &&
+        state_.availability == YouTubeAvailability::ready)
+        postQuietly(QStringLiteral("pause"), "{}");
+    // A newer start dropped the cue; a page gone or the watch page takes none.
+    const std::optional<std::string> held = std::exchange(heldCue_, std::nullopt);
+    if (held && held == cuedVideoId_ && !watchMode_ && state_.availability == YouTubeAvailability::ready)
+        postCue(*held);
+    co_return ok;
 }
 
 void YouTubeDriver::prepareStart() {

@@ -118,6 +118,8 @@ private:
 
     QCoro::Task<bool> post(QString command, std::string body);
     void postQuietly(QString command, std::string body);
+    QCoro::Task<bool> postStart(std::string body);
+    void postCue(const std::string& videoId);
     // Every command but volume, rate and cue-next replaces the one before:
     // a start still waiting for its page is dropped, and an earlier
     // command that wakes up later finds its generation gone.
@@ -162,6 +164,15 @@ private:
     std::uint64_t startGeneration_ = 0;
     std::optional<std::string> pendingStartVideoId_;
     std::optional<std::string> cuedVideoId_;
+    // Two posts in flight reach the page in either order: a cue asked for
+    // while a start is being posted waits for it, or the page would take the
+    // next video before the one it is to play.
+    int startsPosting_ = 0;
+    std::optional<std::string> heldCue_;
+    // A pause posted while a start was on its way may have reached the page
+    // first; it is posted again once the starts are answered, unless a newer
+    // command took over.
+    std::optional<std::uint64_t> pauseAgain_;
     std::optional<std::string> lastVideoId_;
     std::int64_t lastPositionMs_ = 0;
     bool watchMode_ = false;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace korvanta {
 namespace {
@@ -174,6 +175,31 @@ TEST_F(AppleFixture, ASongAnsweredAfterAFadeBeganLeavesTheFadeAlone) {
     ASSERT_GE(requests.size(), 2u);
     EXPECT_EQ(requests[requests.size() - 2].url.path(), "/api/apple/playback/pause");
     EXPECT_EQ(requests.back().body, R"({"volume":1.0})");
+}
+
+// A pause that overtook the song's start on its way to the page would leave
+// the page playing; it goes again once the start is answered.
+TEST_F(AppleFixture, APauseDuringAStartIsSentAgainOnceTheStartIsAnswered) {
+    bridge.set(page(true, true));
+    http.holdNext();
+    auto start = testing::start(driver->play("s1"));
+    testing::start(driver->pauseTask());
+    http.release(204);
+    ASSERT_TRUE(start->done);
+    std::vector<QString> sent;
+    for (const auto& r : http.requests()) sent.push_back(r.url.path().section('/', -1));
+    EXPECT_EQ(sent, (std::vector<QString>{"play", "pause", "pause"}));
+
+    // A newer command after the pause owns the page: no pause behind it.
+    http.clear();
+    http.holdNext();
+    auto again = testing::start(driver->play("s2"));
+    testing::start(driver->pauseTask());
+    testing::start(driver->resumeTask());
+    http.release(204);
+    sent.clear();
+    for (const auto& r : http.requests()) sent.push_back(r.url.path().section('/', -1));
+    EXPECT_EQ(sent, (std::vector<QString>{"play", "pause", "resume"}));
 }
 
 TEST_F(AppleFixture, FadePausesAfterThreeSecondsAndOnlyWithAPage) {

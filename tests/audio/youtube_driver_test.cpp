@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -562,6 +563,78 @@ TEST_F(DriverFixture, CueNextSendsEachNewVideoOnceWhileAPageIsThere) {
     push(YouTubeBridgeState{});
     driver->cueNext("v3");
     EXPECT_EQ(http.requests().size(), 1u);
+}
+
+// Two posts in flight reach the page in either order, so the next video is
+// cued only once the start before it was taken.
+TEST_F(DriverFixture, ACueAskedForDuringAStartGoesAfterThePlay) {
+    struct Case {
+        const char* name;
+        std::function<void(DriverHarness&)> whileHeld;
+        std::vector<QString> sent;
+    };
+    const std::vector<Case> cases = {
+        {"the cue follows the play",
+         [](DriverHarness& h) { h.driver->cueNext("v2"); },
+         {"play", "cue-next", "volume"}},
+        {"a newer start drops the cue",
+         [](DriverHarness& h) {
+             h.driver->cueNext("v2");
+             testing::start(h.driver->playAt("v2", 0));
+         },
+         {"play", "play", "volume"}},
+        {"a page gone meanwhile takes no cue",
+         [](DriverHarness& h) {
+             h.driver->cueNext("v2");
+             h.push(YouTubeBridgeState{});
+         },
+         {"play", "volume"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriverHarness h;
+        h.push(online(std::nullopt, false));
+        h.http.holdNext();
+        auto start = testing::start(h.driver->playAt("v1", 0));
+        c.whileHeld(h);
+        const std::vector<QString> early = h.paths();
+        EXPECT_EQ(std::count(early.begin(), early.end(), QStringLiteral("cue-next")), 0)
+            << "the next video went to the page before the one to play";
+        h.http.release(204);
+        ASSERT_TRUE(start->done);
+        EXPECT_EQ(h.paths(), c.sent);
+    }
+}
+
+// A pause that overtook the start on its way to the page would leave the page
+// playing; it goes again once the start is answered.
+TEST_F(DriverFixture, APauseDuringAStartIsSentAgainOnceTheStartIsAnswered) {
+    struct Case {
+        const char* name;
+        std::function<void(DriverHarness&)> whileHeld;
+        std::vector<QString> sent;
+    };
+    const std::vector<Case> cases = {
+        {"paused", [](DriverHarness& h) { h.driver->pause(); }, {"play", "pause", "pause"}},
+        {"resumed after the pause",
+         [](DriverHarness& h) {
+             h.driver->pause();
+             testing::start(h.driver->resumeTask());
+         },
+         // The page never took the first start: resuming sends it again.
+         {"play", "pause", "play", "volume"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriverHarness h;
+        h.push(online(std::nullopt, false));
+        h.http.holdNext();
+        auto start = testing::start(h.driver->playAt("v1", 0));
+        c.whileHeld(h);
+        h.http.release(204);
+        ASSERT_TRUE(start->done);
+        EXPECT_EQ(h.paths(), c.sent);
+    }
 }
 
 TEST_F(DriverFixture, NobodySignedInSendsNothing) {
