@@ -919,6 +919,46 @@ TEST_F(LibraryViewTest, TabGoesDownTheRowsInOrderAfterTheListScrolled) {
     }
 }
 
+// Rows the list keeps for reuse after a folder opens (the home's quick
+// pick, the rows of the folders left) hold no Tab stop: from the search
+// toggle Tab goes to the open folder's first row, and every stop after it
+// is in a row that shows.
+TEST_F(LibraryViewTest, TabPassesOverTheRowsKeptForReuseAfterAFolderOpens) {
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(korvanta::testing::waitUntil(
+        [&] { return find("folder-salsa") != nullptr && find("quickPick-salsa") != nullptr; }));
+    controller->navigation()->openFolder("salsa");
+    QQuickItem* toggle = nullptr;
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] {
+        return find("track-t1") != nullptr && find("folder-salsa") == nullptr
+               && (toggle = find("searchToggle")) != nullptr;
+    }));
+    ASSERT_TRUE(test::waitForFrame(harness.window()));
+
+    // The body row an item is in, and whether the list keeps it out of sight.
+    const auto rowOf = [](QQuickItem* item) -> QQuickItem* {
+        for (; item; item = item->parentItem()) {
+            if (item->parentItem() && item->parentItem()->parentItem()
+                && item->parentItem()->parentItem()->objectName() == QStringLiteral("libraryBody"))
+                return item;
+        }
+        return nullptr;
+    };
+    toggle->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&harness.window(), Qt::Key_Tab);
+    QQuickItem* first = rowOf(harness.window().activeFocusItem());
+    ASSERT_NE(first, nullptr) << "Tab left the list";
+    EXPECT_EQ(first->objectName(), QStringLiteral("track-t1"));
+    for (int press = 0; press < 12; ++press) {
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QQuickItem* focused = harness.window().activeFocusItem();
+        QQuickItem* row = rowOf(focused);
+        if (!row) break;
+        EXPECT_FALSE(row->property("pooled").toBool())
+            << "a stop in a row kept for reuse: " << focused->objectName().toStdString();
+    }
+}
+
 // In the rows of a narrow pane, the plain wheel scrolls the list, Ctrl or
 // Meta with the wheel zooms, and the density button changes the rows.
 TEST_F(LibraryViewTest, ThePlainWheelScrollsAndTheModifiedWheelZoomsInRowsToo) {

@@ -54,6 +54,9 @@ Item {
 
     // Kept by the list for reuse, out of sight, under its last row's name.
     property bool pooled: false
+    // A kept row is only culled, not hidden: the buttons and chips inside it
+    // would stay in the Tab chain, invisible stops before the rows shown.
+    enabled: !pooled
     // Drawn under the pointer while its own item is dragged: shown in full
     // where the list's row leaves its place empty, and hovered by nothing.
     property bool lifted: false
