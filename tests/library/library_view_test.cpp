@@ -959,6 +959,63 @@ TEST_F(LibraryViewTest, TabPassesOverTheRowsKeptForReuseAfterAFolderOpens) {
     }
 }
 
+// The wheel scrolled a row away while it was still built: the list stays
+// where it was scrolled to, and the keyboard coming to a button inside the
+// row (a quick-pick chip, a row's actions) brings the row back into sight,
+// as it does for the row itself.
+TEST_F(LibraryViewTest, AButtonInARowScrolledAwayComesIntoSightWithTheKeyboard) {
+    protocol::Library lib;
+    lib.userId = "ann";
+    lib.folders = {folder("salsa", "Salsa", std::nullopt, 1), folder("waltz", "Waltz", std::nullopt, 2)};
+    for (int i = 1; i <= 40; ++i)
+        lib.tracks.push_back(track({.id = "r" + std::to_string(i),
+                                    .title = "Loose song " + std::to_string(i),
+                                    .sortOrder = double(i)}));
+    show(std::move(lib));
+    ASSERT_TRUE(load());
+    QQuickItem* body = find("libraryBody");
+    QQuickItem* toggle = nullptr;
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] {
+        return body && find("quickPick-salsa") && find("track-r5") && (toggle = find("searchToggle"));
+    }));
+    // Whether the item lies wholly in the list's viewport.
+    const auto inSight = [&](QQuickItem* item) {
+        const QRectF at = item->mapRectToItem(body, item->boundingRect());
+        return at.top() >= -0.5 && at.bottom() <= body->height() + 0.5;
+    };
+
+    // The quick pick just above the top: Tab from the search toggle.
+    QQuickItem* strip = find("quick-pick");
+    ASSERT_NE(strip, nullptr);
+    body->setProperty("contentY", strip->y() + strip->height() + 40);
+    ASSERT_TRUE(test::waitForFrame(harness.window()));
+    ASSERT_FALSE(inSight(find("quickPick-salsa")));
+    toggle->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&harness.window(), Qt::Key_Tab);
+    QQuickItem* chip = harness.window().activeFocusItem();
+    ASSERT_NE(chip, nullptr);
+    ASSERT_TRUE(chip->objectName().startsWith(QStringLiteral("quickPick-"))) << chip->objectName().toStdString();
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return inSight(chip); })) << "the chip stays out of sight";
+
+    // A row that has the keyboard, scrolled away under the top: Tab goes on
+    // to its actions button.
+    QQuickItem* row = find("track-r5");
+    ASSERT_NE(row, nullptr);
+    QQuickItem* rowBox = test::findVisual(row, "itemRow");
+    ASSERT_NE(rowBox, nullptr);
+    rowBox->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(test::waitForFrame(harness.window()));
+    const qreal scrolled = row->y() + row->height() + 40;
+    body->setProperty("contentY", scrolled);
+    ASSERT_TRUE(test::waitForFrame(harness.window()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(body->property("contentY").toReal(), scrolled) << "the list went back to the row with the keyboard";
+    ASSERT_FALSE(inSight(row));
+    QTest::keyClick(&harness.window(), Qt::Key_Tab);
+    ASSERT_EQ(harness.window().activeFocusItem()->objectName(), QStringLiteral("actions-r5"));
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return inSight(row); })) << "the row stays out of sight";
+}
+
 // In the rows of a narrow pane, the plain wheel scrolls the list, Ctrl or
 // Meta with the wheel zooms, and the density button changes the rows.
 TEST_F(LibraryViewTest, ThePlainWheelScrollsAndTheModifiedWheelZoomsInRowsToo) {

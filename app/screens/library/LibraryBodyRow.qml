@@ -259,8 +259,12 @@ Item {
                     row.controller.navigation.openFolder(chip.modelData.id)
                     event.accepted = true
                 }
-                // Tabbing along the strip brings the chip into view.
-                onActiveFocusChanged: if (activeFocus) quickPick.positionViewAtIndex(chip.index, ListView.Contain)
+                // Tabbing along the strip brings the chip into view, and the
+                // strip into the list's (scrolled away, it is still built).
+                onActiveFocusChanged: if (activeFocus) {
+                    row.bringIntoView()
+                    quickPick.positionViewAtIndex(chip.index, ListView.Contain)
+                }
                 FocusRing { objectName: "chipFocusRing"; visible: chip.activeFocus; controlRadius: chip.radius }
                 Row {
                     id: chipRow
@@ -321,6 +325,7 @@ Item {
                 item: row.items && index < row.items.length ? row.items[index] : null
                 pooled: row.pooled
                 onActiveFocusChanged: if (activeFocus) row.bringIntoView()
+                onActionsFocused: row.bringIntoView()
                 // Where the reorder's gap slides the tile: its cell counted
                 // along the grid, the line's first being 0.
                 readonly property int cellTo: index + (typeof row.dragShift === "object" && row.dragShift !== null
@@ -642,6 +647,9 @@ Item {
                     size: 18
                     tooltip: row.kind === "track" ? "Track actions" : "Folder actions"
                     opacity: hover.hovered ? 0.95 : 0.55
+                    // Reached by Shift+Tab from the row below, or after the
+                    // wheel scrolled its row away.
+                    onActiveFocusChanged: if (activeFocus) row.bringIntoView()
                     onClicked: {
                         if (row.kind === "track") {
                             row.controller.prepareTrackMenu(row.itemId)

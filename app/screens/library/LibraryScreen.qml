@@ -739,11 +739,15 @@ Item {
                 if (sorted) return
                 rows.sort((a, b) => a.y - b.y)
                 const reason = focused.focusReason !== undefined ? focused.focusReason : Qt.TabFocusReason
+                // Giving the focus back brings its row into view: a row the
+                // wheel just scrolled away would pull the list back to it.
+                const scrolledTo = contentY
                 for (let i = 0; i < rows.length; ++i) {
                     rows[i].parent = null
                     rows[i].parent = contentItem
                 }
                 if (!focused.activeFocus) focused.forceActiveFocus(reason)
+                contentY = scrolledTo
             }
             onWidthChanged: screen.controller.layout.setAvailableWidth(width)
             Component.onCompleted: screen.controller.layout.setAvailableWidth(width)
