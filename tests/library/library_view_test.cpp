@@ -1016,6 +1016,68 @@ TEST_F(LibraryViewTest, AButtonInARowScrolledAwayComesIntoSightWithTheKeyboard) 
     EXPECT_TRUE(korvanta::testing::waitUntil([&] { return inSight(row); })) << "the row stays out of sight";
 }
 
+// In a narrow pane the source tabs, the quick pick and a long path scroll
+// sideways: each one the keyboard reaches shows whole, clear of the fade
+// over an edge with more beyond.
+TEST_F(LibraryViewTest, TheKeyboardShowsEachTabChipAndCrumbWholeInItsStrip) {
+    protocol::Library lib;
+    lib.userId = "ann";
+    lib.folders = {folder("outer", "Competition 1", std::nullopt, 1), folder("middle", "Latin finals 2", "outer", 1),
+                   folder("inner", "Latin heats 3", "middle", 1)};
+    const char* const dances[] = {"Salsa", "Bachata", "Waltz", "Tango", "Jive", "Rumba", "Samba"};
+    for (const char* dance : dances)
+        lib.folders.push_back(folder(QString::fromLatin1(dance).toLower().toStdString(), dance, std::nullopt, 2));
+    show(std::move(lib));
+    harness.window().resize(320, 720);
+    ASSERT_TRUE(load());
+    QQuickItem* toggle = nullptr;
+    ASSERT_TRUE(korvanta::testing::waitUntil(
+        [&] { return find("quickPick-bachata") && find("sourceTab-0") && (toggle = find("searchToggle")); }));
+    ASSERT_TRUE(test::waitForFrame(harness.window()));
+
+    // Whether the focused item lies whole in the strip's view, off a fade that shows.
+    const auto clear = [&](const char* stripName) {
+        QQuickItem* strip = test::findVisual(harness.window(), stripName);
+        QQuickItem* item = harness.window().activeFocusItem();
+        if (!strip || !item) return false;
+        const QRectF at = item->mapRectToItem(strip, item->boundingRect());
+        QQuickItem* start = test::findVisual(strip, "edgeFadeStart");
+        QQuickItem* end = test::findVisual(strip, "edgeFadeEnd");
+        const qreal low = start && start->isVisible() ? start->width() : 0;
+        const qreal high = strip->width() - (end && end->isVisible() ? end->width() : 0);
+        return at.left() >= low - 0.5 && at.right() <= high + 0.5;
+    };
+    const auto walk = [&](const char* stripName, int stops, bool back) {
+        QQuickItem* strip = test::findVisual(harness.window(), stripName);
+        ASSERT_NE(strip, nullptr);
+        for (int i = 0; i < stops; ++i) {
+            QTest::keyClick(&harness.window(), back ? Qt::Key_Backtab : Qt::Key_Tab,
+                            back ? Qt::ShiftModifier : Qt::NoModifier);
+            QQuickItem* focused = harness.window().activeFocusItem();
+            ASSERT_TRUE(focused && strip->isAncestorOf(focused)) << stripName << ", stop " << i << " " << (focused ? focused->objectName().toStdString() : "");
+            EXPECT_TRUE(korvanta::testing::waitUntil([&] { return clear(stripName); }))
+                << focused->objectName().toStdString() << " is cut or under the fade";
+        }
+    };
+    ASSERT_GT(find("sourceTabs")->property("contentWidth").toReal(), find("sourceTabs")->width());
+    find("sourceTab-0")->forceActiveFocus(Qt::TabFocusReason);
+    walk("sourceTabs", 2, false);
+    walk("sourceTabs", 2, true);
+
+    toggle->forceActiveFocus(Qt::TabFocusReason);
+    walk("quickPickStrip", 8, false);
+    walk("quickPickStrip", 7, true);
+
+    controller->navigation()->openFolder("inner");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("crumb-2") != nullptr; }));
+    ASSERT_TRUE(test::waitForFrame(harness.window()));
+    auto* crumbs = test::findVisual(harness.window(), "libraryCrumbsScroll");
+    crumbs->setProperty("contentX", crumbs->property("contentWidth").toReal() - crumbs->width());
+    find("toolbarMenuButton")->forceActiveFocus(Qt::TabFocusReason);
+    walk("libraryCrumbsScroll", 3, false);
+    harness.screenshot("library_narrow_crumb_by_keyboard");
+}
+
 // In the rows of a narrow pane, the plain wheel scrolls the list, Ctrl or
 // Meta with the wheel zooms, and the density button changes the rows.
 TEST_F(LibraryViewTest, ThePlainWheelScrollsAndTheModifiedWheelZoomsInRowsToo) {

@@ -238,8 +238,11 @@ Item {
             rightMargin: 8
             spacing: 10
             boundsBehavior: Flickable.StopAtBounds
+            // Every chip is made, in order: Tab and Shift+Tab go by the items
+            // made, and would pass over a chip scrolled far off or not yet made.
+            cacheBuffer: 20000
             model: row.items
-            EdgeFade { target: quickPick }
+            EdgeFade { id: quickPickFade; target: quickPick }
             delegate: Rectangle {
                 id: chip
                 required property var modelData
@@ -263,7 +266,7 @@ Item {
                 // strip into the list's (scrolled away, it is still built).
                 onActiveFocusChanged: if (activeFocus) {
                     row.bringIntoView()
-                    quickPick.positionViewAtIndex(chip.index, ListView.Contain)
+                    quickPickFade.reveal(chip)
                 }
                 FocusRing { objectName: "chipFocusRing"; visible: chip.activeFocus; controlRadius: chip.radius }
                 Row {

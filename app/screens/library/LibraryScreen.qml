@@ -336,7 +336,7 @@ Item {
                         tabStrip.contentX = target
                     }
                 }
-                EdgeFade { target: tabStrip }
+                EdgeFade { id: tabStripFade; target: tabStrip }
                 Row {
                     id: tabRow
                     spacing: tabStrip.compact ? 4 : 6
@@ -348,9 +348,7 @@ Item {
                             compact: tabStrip.compact
                             onTapped: screen.controller.sources.tap(index)
                             // A tab reached by the keyboard scrolls into the strip.
-                            onActiveFocusChanged: if (activeFocus) tabStrip.contentX = Math.max(0,
-                                Math.min(sourceTile.x, tabStrip.contentWidth - tabStrip.width,
-                                         Math.max(tabStrip.contentX, sourceTile.x + sourceTile.width - tabStrip.width)))
+                            onActiveFocusChanged: if (activeFocus) tabStripFade.reveal(sourceTile)
                         }
                     }
                 }
@@ -595,6 +593,12 @@ Item {
                     boundsBehavior: Flickable.StopAtBounds
                     contentWidth: crumbRow.implicitWidth
                     contentHeight: height
+                    // A crumb the keyboard reached shows whole.
+                    function reveal(item) {
+                        const at = item.mapToItem(contentItem, 0, 0).x
+                        const most = Math.max(0, contentWidth - width)
+                        contentX = Math.max(0, Math.min(most, Math.min(Math.max(contentX, at + item.width - width), at)))
+                    }
                     WheelHandler {
                         acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
                         onWheel: event => {
@@ -618,6 +622,7 @@ Item {
                         AppIconButton {
                             glyph: "\ue88a"
                             tooltip: "Root"
+                            onActiveFocusChanged: if (activeFocus) crumbScroll.reveal(this)
                             onClicked: screen.controller.navigation.openRoot()
                             LibraryDropZone {
                                 objectName: "crumbDrop-root"
@@ -649,6 +654,7 @@ Item {
                                     objectName: "crumb-" + crumb.index
                                     text: crumb.modelData
                                     enabled: !crumb.last
+                                    onActiveFocusChanged: if (activeFocus) crumbScroll.reveal(this)
                                     onClicked: screen.controller.navigation.openFolder(screen.controller.navigation.crumbIds[crumb.index])
                                     LibraryDropZone {
                                         readonly property string crumbId: screen.controller.navigation.crumbIds[crumb.index] ?? ""
