@@ -21,6 +21,19 @@ Item {
     anchors.fill: parent
     z: 2
 
+    // Scrolls the strip so `item`, one of its own, shows whole and clear of
+    // the fade on a side where more lies beyond (the keyboard reached it).
+    function reveal(item) {
+        const t = fade.target
+        const at = item.mapToItem(t.contentItem, 0, 0).x
+        const room = Math.min(fade.size, fade.width / 3)
+        const least = t.originX - t.leftMargin
+        const most = Math.max(least, t.originX + t.contentWidth + t.rightMargin - t.width)
+        // The item's start wins over its end where the strip is too narrow.
+        const x = Math.min(Math.max(t.contentX, at + item.width + room - t.width), at - room)
+        t.contentX = Math.max(least, Math.min(most, x))
+    }
+
     Rectangle {
         objectName: "edgeFadeStart"
         visible: fade.fadesStart

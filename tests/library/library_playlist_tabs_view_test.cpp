@@ -169,6 +169,55 @@ TEST_F(LibraryPlaylistTabsViewTest, TabReachesTheTabsAndAPlaylistWithARingAndEnt
     EXPECT_EQ(find("playlistTitle")->property("text").toString(), QStringLiteral("Bachata"));
 }
 
+// A list longer than the pane: Tab goes down every playlist and its
+// actions and Shift+Tab back up, in order, each one scrolled into sight.
+TEST_F(LibraryPlaylistTabsViewTest, TabWalksALongListOfPlaylistsInOrderAndInSight) {
+    std::vector<protocol::Playlist> many;
+    for (int i = 1; i <= 40; ++i)
+        many.push_back(playlist("p" + std::to_string(i), "Practice set " + std::to_string(i), i));
+    setPlaylists(std::move(many));
+    ASSERT_TRUE(load());
+    showTab(LibraryTab::myPlaylists);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("sourceRow-p1") != nullptr; }));
+    QQuickItem* list = find("sourceList");
+    ASSERT_NE(list, nullptr);
+
+    // The playlist the focused item belongs to, and whether its row shows whole.
+    const auto focusedRow = [&]() -> QQuickItem* {
+        for (QQuickItem* item = harness.window().activeFocusItem(); item; item = item->parentItem())
+            if (item->objectName().startsWith(QStringLiteral("sourceRow-p"))) return item;
+        return nullptr;
+    };
+    const auto inSight = [&](QQuickItem* row) {
+        const QRectF at = row->mapRectToItem(list, row->boundingRect());
+        return at.top() >= -0.5 && at.bottom() <= list->height() + 0.5;
+    };
+    find("sourceRow-p1")->forceActiveFocus(Qt::TabFocusReason);
+    int at = 1;
+    for (int press = 0; press < 2 * 39; ++press) {
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QQuickItem* row = focusedRow();
+        ASSERT_NE(row, nullptr) << "Tab left the list after playlist " << at;
+        const int next = row->objectName().mid(11).toInt();
+        ASSERT_TRUE(next == at || next == at + 1) << "from playlist " << at << " to " << next;
+        at = next;
+        EXPECT_TRUE(korvanta::testing::waitUntil([&] { return inSight(row); })) << "playlist " << at;
+    }
+    EXPECT_EQ(at, 40);
+    while (at > 1) {
+        // As a hand presses: each key once the rows made by the last are in place.
+        QTest::keyClick(&harness.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+        QQuickItem* row = focusedRow();
+        ASSERT_NE(row, nullptr) << "Shift+Tab left the list before playlist " << at;
+        const int next = row->objectName().mid(11).toInt();
+        ASSERT_TRUE(next == at || next == at - 1) << "from playlist " << at << " back to " << next;
+        at = next;
+        EXPECT_TRUE(korvanta::testing::waitUntil([&] { return inSight(row); })) << "playlist " << at;
+    }
+}
+
 TEST_F(LibraryPlaylistTabsViewTest, AppleMusicShowsEachStateOfItsList) {
     ASSERT_TRUE(load());
     showTab(LibraryTab::appleMusic);

@@ -919,6 +919,165 @@ TEST_F(LibraryViewTest, TabGoesDownTheRowsInOrderAfterTheListScrolled) {
     }
 }
 
+// Rows the list keeps for reuse after a folder opens (the home's quick
+// pick, the rows of the folders left) hold no Tab stop: from the search
+// toggle Tab goes to the open folder's first row, and every stop after it
+// is in a row that shows.
+TEST_F(LibraryViewTest, TabPassesOverTheRowsKeptForReuseAfterAFolderOpens) {
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(korvanta::testing::waitUntil(
+        [&] { return find("folder-salsa") != nullptr && find("quickPick-salsa") != nullptr; }));
+    controller->navigation()->openFolder("salsa");
+    QQuickItem* toggle = nullptr;
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] {
+        return find("track-t1") != nullptr && find("folder-salsa") == nullptr
+               && (toggle = find("searchToggle")) != nullptr;
+    }));
+    ASSERT_TRUE(test::waitForFrame(harness.window()));
+
+    // The body row an item is in, and whether the list keeps it out of sight.
+    const auto rowOf = [](QQuickItem* item) -> QQuickItem* {
+        for (; item; item = item->parentItem()) {
+            if (item->parentItem() && item->parentItem()->parentItem()
+                && item->parentItem()->parentItem()->objectName() == QStringLiteral("libraryBody"))
+                return item;
+        }
+        return nullptr;
+    };
+    toggle->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&harness.window(), Qt::Key_Tab);
+    QQuickItem* first = rowOf(harness.window().activeFocusItem());
+    ASSERT_NE(first, nullptr) << "Tab left the list";
+    EXPECT_EQ(first->objectName(), QStringLiteral("track-t1"));
+    for (int press = 0; press < 12; ++press) {
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QQuickItem* focused = harness.window().activeFocusItem();
+        QQuickItem* row = rowOf(focused);
+        if (!row) break;
+        EXPECT_FALSE(row->property("pooled").toBool())
+            << "a stop in a row kept for reuse: " << focused->objectName().toStdString();
+    }
+}
+
+// The wheel scrolled a row away while it was still built: the list stays
+// where it was scrolled to, and the keyboard coming to a button inside the
+// row (a quick-pick chip, a row's actions) brings the row back into sight,
+// as it does for the row itself.
+TEST_F(LibraryViewTest, AButtonInARowScrolledAwayComesIntoSightWithTheKeyboard) {
+    protocol::Library lib;
+    lib.userId = "ann";
+    lib.folders = {folder("salsa", "Salsa", std::nullopt, 1), folder("waltz", "Waltz", std::nullopt, 2)};
+    for (int i = 1; i <= 40; ++i)
+        lib.tracks.push_back(track({.id = "r" + std::to_string(i),
+                                    .title = "Loose song " + std::to_string(i),
+                                    .sortOrder = double(i)}));
+    show(std::move(lib));
+    ASSERT_TRUE(load());
+    QQuickItem* body = find("libraryBody");
+    QQuickItem* toggle = nullptr;
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] {
+        return body && find("quickPick-salsa") && find("track-r5") && (toggle = find("searchToggle"));
+    }));
+    // Whether the item lies wholly in the list's viewport.
+    const auto inSight = [&](QQuickItem* item) {
+        const QRectF at = item->mapRectToItem(body, item->boundingRect());
+        return at.top() >= -0.5 && at.bottom() <= body->height() + 0.5;
+    };
+
+    // The quick pick just above the top: Tab from the search toggle.
+    QQuickItem* strip = find("quick-pick");
+    ASSERT_NE(strip, nullptr);
+    body->setProperty("contentY", strip->y() + strip->height() + 40);
+    ASSERT_TRUE(test::waitForFrame(harness.window()));
+    ASSERT_FALSE(inSight(find("quickPick-salsa")));
+    toggle->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&harness.window(), Qt::Key_Tab);
+    QQuickItem* chip = harness.window().activeFocusItem();
+    ASSERT_NE(chip, nullptr);
+    ASSERT_TRUE(chip->objectName().startsWith(QStringLiteral("quickPick-"))) << chip->objectName().toStdString();
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return inSight(chip); })) << "the chip stays out of sight";
+
+    // A row that has the keyboard, scrolled away under the top: Tab goes on
+    // to its actions button.
+    QQuickItem* row = find("track-r5");
+    ASSERT_NE(row, nullptr);
+    QQuickItem* rowBox = test::findVisual(row, "itemRow");
+    ASSERT_NE(rowBox, nullptr);
+    rowBox->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(test::waitForFrame(harness.window()));
+    const qreal scrolled = row->y() + row->height() + 40;
+    body->setProperty("contentY", scrolled);
+    ASSERT_TRUE(test::waitForFrame(harness.window()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(body->property("contentY").toReal(), scrolled) << "the list went back to the row with the keyboard";
+    ASSERT_FALSE(inSight(row));
+    QTest::keyClick(&harness.window(), Qt::Key_Tab);
+    ASSERT_EQ(harness.window().activeFocusItem()->objectName(), QStringLiteral("actions-r5"));
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return inSight(row); })) << "the row stays out of sight";
+}
+
+// In a narrow pane the source tabs, the quick pick and a long path scroll
+// sideways: each one the keyboard reaches shows whole, clear of the fade
+// over an edge with more beyond.
+TEST_F(LibraryViewTest, TheKeyboardShowsEachTabChipAndCrumbWholeInItsStrip) {
+    protocol::Library lib;
+    lib.userId = "ann";
+    lib.folders = {folder("outer", "Competition 1", std::nullopt, 1), folder("middle", "Latin finals 2", "outer", 1),
+                   folder("inner", "Latin heats 3", "middle", 1)};
+    const char* const dances[] = {"Salsa", "Bachata", "Waltz", "Tango", "Jive", "Rumba", "Samba"};
+    for (const char* dance : dances)
+        lib.folders.push_back(folder(QString::fromLatin1(dance).toLower().toStdString(), dance, std::nullopt, 2));
+    show(std::move(lib));
+    harness.window().resize(320, 720);
+    ASSERT_TRUE(load());
+    QQuickItem* toggle = nullptr;
+    ASSERT_TRUE(korvanta::testing::waitUntil(
+        [&] { return find("quickPick-bachata") && find("sourceTab-0") && (toggle = find("searchToggle")); }));
+    ASSERT_TRUE(test::waitForFrame(harness.window()));
+
+    // Whether the focused item lies whole in the strip's view, off a fade that shows.
+    const auto clear = [&](const char* stripName) {
+        QQuickItem* strip = test::findVisual(harness.window(), stripName);
+        QQuickItem* item = harness.window().activeFocusItem();
+        if (!strip || !item) return false;
+        const QRectF at = item->mapRectToItem(strip, item->boundingRect());
+        QQuickItem* start = test::findVisual(strip, "edgeFadeStart");
+        QQuickItem* end = test::findVisual(strip, "edgeFadeEnd");
+        const qreal low = start && start->isVisible() ? start->width() : 0;
+        const qreal high = strip->width() - (end && end->isVisible() ? end->width() : 0);
+        return at.left() >= low - 0.5 && at.right() <= high + 0.5;
+    };
+    const auto walk = [&](const char* stripName, int stops, bool back) {
+        QQuickItem* strip = test::findVisual(harness.window(), stripName);
+        ASSERT_NE(strip, nullptr);
+        for (int i = 0; i < stops; ++i) {
+            QTest::keyClick(&harness.window(), back ? Qt::Key_Backtab : Qt::Key_Tab,
+                            back ? Qt::ShiftModifier : Qt::NoModifier);
+            QQuickItem* focused = harness.window().activeFocusItem();
+            ASSERT_TRUE(focused && strip->isAncestorOf(focused)) << stripName << ", stop " << i << " " << (focused ? focused->objectName().toStdString() : "");
+            EXPECT_TRUE(korvanta::testing::waitUntil([&] { return clear(stripName); }))
+                << focused->objectName().toStdString() << " is cut or under the fade";
+        }
+    };
+    ASSERT_GT(find("sourceTabs")->property("contentWidth").toReal(), find("sourceTabs")->width());
+    find("sourceTab-0")->forceActiveFocus(Qt::TabFocusReason);
+    walk("sourceTabs", 2, false);
+    walk("sourceTabs", 2, true);
+
+    toggle->forceActiveFocus(Qt::TabFocusReason);
+    walk("quickPickStrip", 8, false);
+    walk("quickPickStrip", 7, true);
+
+    controller->navigation()->openFolder("inner");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("crumb-2") != nullptr; }));
+    ASSERT_TRUE(test::waitForFrame(harness.window()));
+    auto* crumbs = test::findVisual(harness.window(), "libraryCrumbsScroll");
+    crumbs->setProperty("contentX", crumbs->property("contentWidth").toReal() - crumbs->width());
+    find("toolbarMenuButton")->forceActiveFocus(Qt::TabFocusReason);
+    walk("libraryCrumbsScroll", 3, false);
+    harness.screenshot("library_narrow_crumb_by_keyboard");
+}
+
 // In the rows of a narrow pane, the plain wheel scrolls the list, Ctrl or
 // Meta with the wheel zooms, and the density button changes the rows.
 TEST_F(LibraryViewTest, ThePlainWheelScrollsAndTheModifiedWheelZoomsInRowsToo) {

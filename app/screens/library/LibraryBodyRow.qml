@@ -54,6 +54,9 @@ Item {
 
     // Kept by the list for reuse, out of sight, under its last row's name.
     property bool pooled: false
+    // A kept row is only culled, not hidden: the buttons and chips inside it
+    // would stay in the Tab chain, invisible stops before the rows shown.
+    enabled: !pooled
     // Drawn under the pointer while its own item is dragged: shown in full
     // where the list's row leaves its place empty, and hovered by nothing.
     property bool lifted: false
@@ -235,8 +238,11 @@ Item {
             rightMargin: 8
             spacing: 10
             boundsBehavior: Flickable.StopAtBounds
+            // Every chip is made, in order: Tab and Shift+Tab go by the items
+            // made, and would pass over a chip scrolled far off or not yet made.
+            cacheBuffer: 20000
             model: row.items
-            EdgeFade { target: quickPick }
+            EdgeFade { id: quickPickFade; target: quickPick }
             delegate: Rectangle {
                 id: chip
                 required property var modelData
@@ -256,8 +262,12 @@ Item {
                     row.controller.navigation.openFolder(chip.modelData.id)
                     event.accepted = true
                 }
-                // Tabbing along the strip brings the chip into view.
-                onActiveFocusChanged: if (activeFocus) quickPick.positionViewAtIndex(chip.index, ListView.Contain)
+                // Tabbing along the strip brings the chip into view, and the
+                // strip into the list's (scrolled away, it is still built).
+                onActiveFocusChanged: if (activeFocus) {
+                    row.bringIntoView()
+                    quickPickFade.reveal(chip)
+                }
                 FocusRing { objectName: "chipFocusRing"; visible: chip.activeFocus; controlRadius: chip.radius }
                 Row {
                     id: chipRow
@@ -318,6 +328,7 @@ Item {
                 item: row.items && index < row.items.length ? row.items[index] : null
                 pooled: row.pooled
                 onActiveFocusChanged: if (activeFocus) row.bringIntoView()
+                onActionsFocused: row.bringIntoView()
                 // Where the reorder's gap slides the tile: its cell counted
                 // along the grid, the line's first being 0.
                 readonly property int cellTo: index + (typeof row.dragShift === "object" && row.dragShift !== null
@@ -639,6 +650,9 @@ Item {
                     size: 18
                     tooltip: row.kind === "track" ? "Track actions" : "Folder actions"
                     opacity: hover.hovered ? 0.95 : 0.55
+                    // Reached by Shift+Tab from the row below, or after the
+                    // wheel scrolled its row away.
+                    onActiveFocusChanged: if (activeFocus) row.bringIntoView()
                     onClicked: {
                         if (row.kind === "track") {
                             row.controller.prepareTrackMenu(row.itemId)

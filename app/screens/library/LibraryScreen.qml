@@ -345,7 +345,7 @@ Item {
                         tabStrip.contentX = target
                     }
                 }
-                EdgeFade { target: tabStrip }
+                EdgeFade { id: tabStripFade; target: tabStrip }
                 Row {
                     id: tabRow
                     spacing: tabStrip.compact ? 4 : 6
@@ -357,9 +357,7 @@ Item {
                             compact: tabStrip.compact
                             onTapped: screen.controller.sources.tap(index)
                             // A tab reached by the keyboard scrolls into the strip.
-                            onActiveFocusChanged: if (activeFocus) tabStrip.contentX = Math.max(0,
-                                Math.min(sourceTile.x, tabStrip.contentWidth - tabStrip.width,
-                                         Math.max(tabStrip.contentX, sourceTile.x + sourceTile.width - tabStrip.width)))
+                            onActiveFocusChanged: if (activeFocus) tabStripFade.reveal(sourceTile)
                         }
                     }
                 }
@@ -604,6 +602,12 @@ Item {
                     boundsBehavior: Flickable.StopAtBounds
                     contentWidth: crumbRow.implicitWidth
                     contentHeight: height
+                    // A crumb the keyboard reached shows whole.
+                    function reveal(item) {
+                        const at = item.mapToItem(contentItem, 0, 0).x
+                        const most = Math.max(0, contentWidth - width)
+                        contentX = Math.max(0, Math.min(most, Math.min(Math.max(contentX, at + item.width - width), at)))
+                    }
                     WheelHandler {
                         acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
                         onWheel: event => {
@@ -627,6 +631,7 @@ Item {
                         AppIconButton {
                             glyph: "\ue88a"
                             tooltip: "Root"
+                            onActiveFocusChanged: if (activeFocus) crumbScroll.reveal(this)
                             onClicked: screen.controller.navigation.openRoot()
                             LibraryDropZone {
                                 objectName: "crumbDrop-root"
@@ -658,6 +663,7 @@ Item {
                                     objectName: "crumb-" + crumb.index
                                     text: crumb.modelData
                                     enabled: !crumb.last
+                                    onActiveFocusChanged: if (activeFocus) crumbScroll.reveal(this)
                                     onClicked: screen.controller.navigation.openFolder(screen.controller.navigation.crumbIds[crumb.index])
                                     LibraryDropZone {
                                         readonly property string crumbId: screen.controller.navigation.crumbIds[crumb.index] ?? ""
@@ -748,11 +754,15 @@ Item {
                 if (sorted) return
                 rows.sort((a, b) => a.y - b.y)
                 const reason = focused.focusReason !== undefined ? focused.focusReason : Qt.TabFocusReason
+                // Giving the focus back brings its row into view: a row the
+                // wheel just scrolled away would pull the list back to it.
+                const scrolledTo = contentY
                 for (let i = 0; i < rows.length; ++i) {
                     rows[i].parent = null
                     rows[i].parent = contentItem
                 }
                 if (!focused.activeFocus) focused.forceActiveFocus(reason)
+                contentY = scrolledTo
             }
             onWidthChanged: screen.controller.layout.setAvailableWidth(width)
             Component.onCompleted: screen.controller.layout.setAvailableWidth(width)

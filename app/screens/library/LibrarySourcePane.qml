@@ -64,6 +64,9 @@ Item {
         footer: Item { width: 1; height: pane.myPlaylistsTab ? 80 : 4 }
         header: Item { width: 1; height: 4 }
         model: pane.controller.sources.rows
+        // Every row is made, in order: Tab and Shift+Tab go by the items
+        // made, and would pass over a row scrolled far off or not yet made.
+        cacheBuffer: 100000
         delegate: ItemDelegate {
             id: rowItem
             objectName: "sourceRow-" + model.rowId
@@ -75,6 +78,8 @@ Item {
             opacity: model.dimmed ? 0.4 : 1
             onClicked: pane.controller.sources.openRow(rowId)
             focusPolicy: Qt.StrongFocus
+            // The list follows the keyboard down its rows and their buttons.
+            onActiveFocusChanged: if (activeFocus) list.positionViewAtIndex(index, ListView.Contain)
             // Tab reaches the row; Enter opens it as Space and a tap do.
             Keys.onReturnPressed: (event) => { rowItem.clicked(); event.accepted = true }
             Keys.onEnterPressed: (event) => { rowItem.clicked(); event.accepted = true }
@@ -161,6 +166,7 @@ Item {
                     glyph: "\ue5d4"
                     size: 18
                     tooltip: "Playlist actions"
+                    onActiveFocusChanged: if (activeFocus) list.positionViewAtIndex(index, ListView.Contain)
                     opacity: rowItem.hovered ? 0.9 : 0.5
                     Behavior on opacity { NumberAnimation { duration: 120 } }
                     onClicked: {

@@ -22,6 +22,8 @@ Item {
     // The actions button was pressed, after the controller prepared the menu.
     // `button`: the menu button that asked, for the menu to open under it.
     signal menuRequested(Item button)
+    // The keyboard came to the tile's actions button: its line is to show.
+    signal actionsFocused()
     // An in-library drag from the tile's handle, at scene points.
     signal dragStarted(bool folder, string id, string title, point scenePos)
     signal dragMoved(point scenePos)
@@ -257,6 +259,7 @@ Item {
                     size: 18
                     color: "white"
                     tooltip: tile.isFolder ? "Folder actions" : "Track actions"
+                    onActiveFocusChanged: if (activeFocus) tile.actionsFocused()
                     onClicked: {
                         if (!tile.entry) return
                         if (tile.isFolder) {

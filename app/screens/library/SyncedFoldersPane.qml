@@ -21,6 +21,9 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         model: pane.sync.folders
+        // Every row is made, in order: Tab and Shift+Tab go by the items
+        // made, and would pass over a row scrolled far off or not yet made.
+        cacheBuffer: 100000
         delegate: ItemDelegate {
             id: row
             required property int index
@@ -34,6 +37,8 @@ Item {
             height: 64
             onClicked: pane.controller.sources.openRow(row.folderId)
             focusPolicy: Qt.StrongFocus
+            // The list follows the keyboard down its rows and their buttons.
+            onActiveFocusChanged: if (activeFocus) list.positionViewAtIndex(row.index, ListView.Contain)
             Keys.onReturnPressed: (event) => { row.clicked(); event.accepted = true }
             Keys.onEnterPressed: (event) => { row.clicked(); event.accepted = true }
             background: Item {
@@ -84,6 +89,7 @@ Item {
                     glyph: "\ue627"
                     size: 18
                     tooltip: "Sync now"
+                    onActiveFocusChanged: if (activeFocus) list.positionViewAtIndex(row.index, ListView.Contain)
                     enabled: !pane.controller.busy
                     onClicked: pane.sync.syncNow(row.folderId)
                 }
