@@ -565,15 +565,33 @@ TEST_F(DriverFixture, CueNextSendsEachNewVideoOnceWhileAPageIsThere) {
     EXPECT_EQ(http.requests().size(), 1u);
 }
 
+// Commands given while the page's start is still on its way, and every post
+// the page then gets, in order.
+struct HeldStartCase {
+    const char* name;
+    std::function<void(DriverHarness&)> whileHeld;
+    std::vector<QString> sent;
+};
+
+// Starts "v1" with its post held, gives the case's commands, then answers.
+// `early`: what went to the page before the answer.
+void runWithTheStartHeld(const HeldStartCase& c, std::vector<QString>* early = nullptr) {
+    SCOPED_TRACE(c.name);
+    DriverHarness h;
+    h.push(online(std::nullopt, false));
+    h.http.holdNext();
+    auto start = testing::start(h.driver->playAt("v1", 0));
+    c.whileHeld(h);
+    if (early) *early = h.paths();
+    h.http.release(204);
+    ASSERT_TRUE(start->done);
+    EXPECT_EQ(h.paths(), c.sent);
+}
+
 // Two posts in flight reach the page in either order, so the next video is
 // cued only once the start before it was taken.
 TEST_F(DriverFixture, ACueAskedForDuringAStartGoesAfterThePlay) {
-    struct Case {
-        const char* name;
-        std::function<void(DriverHarness&)> whileHeld;
-        std::vector<QString> sent;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<HeldStartCase> cases = {
         {"the cue follows the play",
          [](DriverHarness& h) { h.driver->cueNext("v2"); },
          {"play", "cue-next", "volume"}},
@@ -590,31 +608,18 @@ TEST_F(DriverFixture, ACueAskedForDuringAStartGoesAfterThePlay) {
          },
          {"play", "volume"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        DriverHarness h;
-        h.push(online(std::nullopt, false));
-        h.http.holdNext();
-        auto start = testing::start(h.driver->playAt("v1", 0));
-        c.whileHeld(h);
-        const std::vector<QString> early = h.paths();
+    for (const HeldStartCase& c : cases) {
+        std::vector<QString> early;
+        runWithTheStartHeld(c, &early);
         EXPECT_EQ(std::count(early.begin(), early.end(), QStringLiteral("cue-next")), 0)
-            << "the next video went to the page before the one to play";
-        h.http.release(204);
-        ASSERT_TRUE(start->done);
-        EXPECT_EQ(h.paths(), c.sent);
+            << c.name << ": the next video went to the page before the one to play";
     }
 }
 
 // A pause that overtook the start on its way to the page would leave the page
 // playing; it goes again once the start is answered.
 TEST_F(DriverFixture, APauseDuringAStartIsSentAgainOnceTheStartIsAnswered) {
-    struct Case {
-        const char* name;
-        std::function<void(DriverHarness&)> whileHeld;
-        std::vector<QString> sent;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<HeldStartCase> cases = {
         {"paused", [](DriverHarness& h) { h.driver->pause(); }, {"play", "pause", "pause"}},
         {"resumed after the pause",
          [](DriverHarness& h) {
@@ -624,17 +629,7 @@ TEST_F(DriverFixture, APauseDuringAStartIsSentAgainOnceTheStartIsAnswered) {
          // The page never took the first start: resuming sends it again.
          {"play", "pause", "play", "volume"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        DriverHarness h;
-        h.push(online(std::nullopt, false));
-        h.http.holdNext();
-        auto start = testing::start(h.driver->playAt("v1", 0));
-        c.whileHeld(h);
-        h.http.release(204);
-        ASSERT_TRUE(start->done);
-        EXPECT_EQ(h.paths(), c.sent);
-    }
+    for (const HeldStartCase& c : cases) runWithTheStartHeld(c);
 }
 
 TEST_F(DriverFixture, NobodySignedInSendsNothing) {

@@ -148,6 +148,17 @@ protected:
         QTest::mouseClick(window, Qt::LeftButton, {},
                           target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
     }
+    // Break "f"'s settings, then the filler picker from them, fully open.
+    void openFillerPickerOverABreak() {
+        open("openBreakSettings", QStringLiteral("f"));
+        ASSERT_TRUE(shown("breakSettingsDialog"));
+        click("moreBeeps");
+        click("pickFillerButton");
+        ASSERT_TRUE(waitUntil([&] {
+            QObject* sheet = popup("librarySourcePicker");
+            return sheet && sheet->property("position").toReal() >= 1.0;
+        }));
+    }
     // One key step on the track of a length row.
     void stepRight(const char* row) {
         QQuickItem* slider = findVisual(item(row), QStringLiteral("durationTrack"));
@@ -509,14 +520,7 @@ TEST_F(QueueDialogsViewTest, AFillerPickerOverABreakGoesWithTheRoomAndTheBreakTo
     world.dialogHost.setWindow(window);
     roomState.apply(evening());
     world.rejoining = false;
-    open("openBreakSettings", QStringLiteral("f"));
-    ASSERT_TRUE(shown("breakSettingsDialog"));
-    click("moreBeeps");
-    click("pickFillerButton");
-    ASSERT_TRUE(waitUntil([&] {
-        QObject* sheet = popup("librarySourcePicker");
-        return sheet && sheet->property("position").toReal() >= 1.0;
-    }));
+    ASSERT_NO_FATAL_FAILURE(openFillerPickerOverABreak());
     ASSERT_EQ(routes.depth(), 2);
     commands.sent.clear();
     roomState.clear();
@@ -655,14 +659,7 @@ TEST_F(QueueDialogsViewTest, AddSongQueuesTheLibraryRootAsARandomPick) {
 // with its edit; a second Esc closes the dialog.
 TEST_F(QueueDialogsViewTest, EscClosesTheFillerPickerBeforeTheDialogThatOpenedIt) {
     world.dialogHost.setWindow(window);
-    open("openBreakSettings", QStringLiteral("f"));
-    ASSERT_TRUE(shown("breakSettingsDialog"));
-    click("moreBeeps");
-    click("pickFillerButton");
-    ASSERT_TRUE(waitUntil([&] {
-        QObject* sheet = popup("librarySourcePicker");
-        return sheet && sheet->property("position").toReal() >= 1.0;
-    }));
+    ASSERT_NO_FATAL_FAILURE(openFillerPickerOverABreak());
     EXPECT_EQ(routes.depth(), 2);
 
     QTest::keyClick(window, Qt::Key_Escape);

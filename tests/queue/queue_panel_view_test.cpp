@@ -116,6 +116,12 @@ protected:
         // sheets (the source picker) open through it too.
         world.dialogHost.setWindow(window);
     }
+    // Thirty songs in a panel 500 px high: more than its list shows.
+    void showLongQueue() {
+        std::vector<protocol::QueueItem> queue;
+        for (int i = 0; i < 30; ++i) queue.push_back(track("t" + std::to_string(i)));
+        show(room(queue), 600, 500);
+    }
     void show(protocol::Room r, int width, int height, bool workspaceMode = false) {
         load(std::move(r), width, height, workspaceMode, {});
         ASSERT_TRUE(view);
@@ -342,9 +348,7 @@ TEST_F(QueuePanelViewTest, AReorderElsewhereEndsTheDragHere) {
 // scrolled into view (its ring is seen), and the walk goes on past the rows
 // the list built at first.
 TEST_F(QueuePanelViewTest, TabScrollsTheRowItReachesIntoView) {
-    std::vector<protocol::QueueItem> queue;
-    for (int i = 0; i < 30; ++i) queue.push_back(track("t" + std::to_string(i)));
-    show(room(queue), 600, 500);
+    ASSERT_NO_FATAL_FAILURE(showLongQueue());
     QQuickItem* list = find("queueList");
     QQuickItem* first = find("queueRow-t0");
     ASSERT_TRUE(list && first);
@@ -375,9 +379,7 @@ TEST_F(QueuePanelViewTest, TabScrollsTheRowItReachesIntoView) {
 // list is on screen (rows parked for reuse, and the buttons in them, are no
 // stops), and the walk up comes back to the first row.
 TEST_F(QueuePanelViewTest, TabDownALongQueueAndShiftTabBackUpStopOnlyOnRowsShown) {
-    std::vector<protocol::QueueItem> queue;
-    for (int i = 0; i < 30; ++i) queue.push_back(track("t" + std::to_string(i)));
-    show(room(queue), 600, 500);
+    ASSERT_NO_FATAL_FAILURE(showLongQueue());
     QQuickItem* list = find("queueList");
     QQuickItem* first = find("queueRow-t0");
     ASSERT_TRUE(list && first);
