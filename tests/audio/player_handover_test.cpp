@@ -28,12 +28,7 @@ int opens(const PlayerHarness& h) {
 }
 
 RemoteDriverState playingAt(std::int64_t positionMs, std::int64_t durationMs) {
-    RemoteDriverState report;
-    report.ready = true;
-    report.playing = true;
-    report.positionMs = positionMs;
-    report.durationMs = durationMs;
-    return report;
+    return pageReport(true, positionMs, durationMs);
 }
 
 // --- a drop while something ends ----------------------------------------------------------------

@@ -79,6 +79,14 @@ public:
         EXPECT_TRUE(waitForFrame(harness.window()));
         return view;
     }
+    // The screen shown, its first push taken, then the control of that name
+    // pressed once it shows.
+    void showAndClick(ScreenHarness& harness, const char* name) {
+        show(harness);
+        clock.advance(0);
+        ASSERT_TRUE(waitUntil([&] { return shown(harness, name); })) << name;
+        click(harness, name);
+    }
     static void resize(ScreenHarness& harness, int width) {
         harness.window().resize(width, harness.window().height());
         EXPECT_TRUE(waitForFrame(harness.window()));
@@ -284,10 +292,7 @@ TEST_F(PracticeViewTest, APresetRoundOpensAtItsFirstSlot) {
 TEST_F(PracticeViewTest, TypingALabelSendsItOnceTypingStops) {
     seed();
     ScreenHarness harness(1400, 860);
-    show(harness);
-    clock.advance(0);
-    EXPECT_TRUE(waitUntil([&] { return shown(harness, "slotLabel"); }));
-    click(harness, "slotLabel");
+    ASSERT_NO_FATAL_FAILURE(showAndClick(harness, "slotLabel"));
     QTest::keyClick(&harness.window(), Qt::Key_End);
     for (const char c : std::string(" slow")) QTest::keyClick(&harness.window(), c);
     auto r = rounds.value();
@@ -304,10 +309,7 @@ TEST_F(PracticeViewTest, TypingALabelSendsItOnceTypingStops) {
 TEST_F(PracticeViewTest, PlayStopsAtTheCheckAndSaysWhy) {
     seed();
     ScreenHarness harness(1400, 860);
-    show(harness);
-    clock.advance(0);
-    EXPECT_TRUE(waitUntil([&] { return shown(harness, "inspectorPlayRound"); }));
-    click(harness, "inspectorPlayRound");
+    ASSERT_NO_FATAL_FAILURE(showAndClick(harness, "inspectorPlayRound"));
     EXPECT_TRUE(waitUntil([&] { return shown(harness, "notConfiguredLine"); }));
     EXPECT_EQ(textOf(harness, "notConfiguredLine"),
               "• Samba: No uploaded songs in this folder — pick a folder that has uploads.");
@@ -343,10 +345,7 @@ TEST_F(PracticeViewTest, NewMenuOffersThePresets) {
 TEST_F(PracticeViewTest, SlotSettingsDialog) {
     seed();
     ScreenHarness harness(1400, 900);
-    show(harness);
-    clock.advance(0);
-    EXPECT_TRUE(waitUntil([&] { return shown(harness, "slotSettings"); }));
-    click(harness, "slotSettings");
+    ASSERT_NO_FATAL_FAILURE(showAndClick(harness, "slotSettings"));
     EXPECT_TRUE(waitUntil([&] { return shown(harness, "settingsSubtitle"); }));
     EXPECT_EQ(textOf(harness, "settingsSubtitle"), "Slot settings");
     EXPECT_TRUE(shown(harness, "tempoSlider"));
@@ -389,10 +388,7 @@ TEST_F(PracticeViewTest, SlotSettingsDialog) {
 TEST_F(PracticeViewTest, SlotsRemovedElsewhereLeaveTheirCardsQuietly) {
     seed();
     ScreenHarness harness(1400, 900);
-    show(harness);
-    clock.advance(0);
-    EXPECT_TRUE(waitUntil([&] { return shown(harness, "slotSettings"); }));
-    click(harness, "slotSettings");
+    ASSERT_NO_FATAL_FAILURE(showAndClick(harness, "slotSettings"));
     EXPECT_TRUE(waitUntil([&] { return shown(harness, "settingsSubtitle"); }));
     auto r = rounds.value();
     r[0].slots.erase(r[0].slots.begin());
@@ -414,10 +410,7 @@ TEST_F(PracticeViewTest, BreakDialogWithAFiller) {
     r[0].defaultBreakBeeps = 2;
     rounds.set(r);
     ScreenHarness harness(1400, 900);
-    show(harness);
-    clock.advance(0);
-    EXPECT_TRUE(waitUntil([&] { return shown(harness, "roundBreakPill"); }));
-    click(harness, "roundBreakPill");
+    ASSERT_NO_FATAL_FAILURE(showAndClick(harness, "roundBreakPill"));
     EXPECT_TRUE(waitUntil([&] { return shown(harness, "fillerCard"); }));
     EXPECT_EQ(textOf(harness, "beepsLine"), "2 beeps before each song");
     EXPECT_EQ(routes.topName(), "round-break");
@@ -433,10 +426,7 @@ TEST_F(PracticeViewTest, BreakDialogWithAFiller) {
 TEST_F(PracticeViewTest, APickForASlotRemovedElsewhereSaysSo) {
     seed();
     ScreenHarness harness(1400, 900);
-    show(harness);
-    clock.advance(0);
-    EXPECT_TRUE(waitUntil([&] { return shown(harness, "sourceChip"); }));
-    click(harness, "sourceChip");
+    ASSERT_NO_FATAL_FAILURE(showAndClick(harness, "sourceChip"));
     ASSERT_TRUE(waitUntil([&] {
         QObject* sheet = harness.window().findChild<QObject*>("librarySourcePicker");
         // It opens in the slot's own folder.
