@@ -1,7 +1,7 @@
 #include "../room/animation_time.h"
 #include "library_view_world.h"
 #include "screens/library/source_mark.h"
-#include "screens/library/tile_monogram.h"
+#include "screens/library/tile_face.h"
 
 #include <QImage>
 #include <QPainter>
@@ -25,34 +25,46 @@ TEST(SourceMarkTest, EachSourceHasItsColourAndAnythingElseReadsAsAnUpload) {
         EXPECT_EQ(sourceTint(source).rgba(), argb) << source.toStdString();
 }
 
-// Monograms are kept in a cache shared by every tile: a tile painting a
-// look another tile painted before draws the same picture, and every part
-// of the look (the initials, the size, the colours, the corners) gives a
-// picture of its own, never one cached for another look.
-TEST(TileMonogramTest, EachLookPaintsItsOwnPictureAndTheSameLookTheSame) {
-    const auto paint = [](const std::function<void(TileMonogram&)>& change) {
-        TileMonogram monogram;
-        monogram.setSize(QSizeF(120, 120));
-        monogram.setTitle(QStringLiteral("Waltz song 3"));
-        monogram.setTopColor(QColor(0x2a2a33));
-        monogram.setBottomColor(QColor(0x202028));
-        monogram.setTextColor(QColor(0xc8c8d0));
-        if (change) change(monogram);
-        QImage image(monogram.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+// A tile's face is painted from pictures shared by every tile: a face
+// painting a look another face painted before draws the same picture, and
+// every part of the look (the initials, the size, the colours, the corners,
+// the source's pill, the buttons painted at rest) gives a picture of its
+// own, never one cached for another look.
+TEST(TileFaceTest, EachLookPaintsItsOwnPictureAndTheSameLookTheSame) {
+    const auto paint = [](const std::function<void(TileFace&)>& change) {
+        TileFace face;
+        face.setSize(QSizeF(120, 120));
+        face.setRadius(8);
+        face.setTitle(QStringLiteral("Waltz song 3"));
+        face.setTopColor(QColor(0x2a2a33));
+        face.setBottomColor(QColor(0x202028));
+        face.setTextColor(QColor(0xc8c8d0));
+        face.setSource(QStringLiteral("upload"));
+        if (change) change(face);
+        QImage image(face.size().toSize(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        monogram.paint(&painter);
+        face.paint(&painter);
         return image;
     };
     const QImage first = paint({});
     EXPECT_EQ(paint({}), first) << "the same look, from the cache";
-    const std::vector<std::pair<const char*, std::function<void(TileMonogram&)>>> changes = {
-        {"initials", [](TileMonogram& m) { m.setTitle(QStringLiteral("Tango song 3")); }},
-        {"size", [](TileMonogram& m) { m.setSize(QSizeF(100, 100)); }},
-        {"top colour", [](TileMonogram& m) { m.setTopColor(QColor(0x402a33)); }},
-        {"bottom colour", [](TileMonogram& m) { m.setBottomColor(QColor(0x204028)); }},
-        {"letters' colour", [](TileMonogram& m) { m.setTextColor(QColor(0xffd080)); }},
-        {"corners", [](TileMonogram& m) { m.setRadius(20); }},
+    const std::vector<std::pair<const char*, std::function<void(TileFace&)>>> changes = {
+        {"initials", [](TileFace& f) { f.setTitle(QStringLiteral("Tango song 3")); }},
+        {"size", [](TileFace& f) { f.setSize(QSizeF(100, 100)); }},
+        {"top colour", [](TileFace& f) { f.setTopColor(QColor(0x402a33)); }},
+        {"bottom colour", [](TileFace& f) { f.setBottomColor(QColor(0x204028)); }},
+        {"letters' colour", [](TileFace& f) { f.setTextColor(QColor(0xffd080)); }},
+        {"corners", [](TileFace& f) { f.setRadius(20); }},
+        {"source", [](TileFace& f) { f.setSource(QStringLiteral("spotify")); }},
+        {"no pill", [](TileFace& f) { f.setSource(QString()); }},
+        {"actions button", [](TileFace& f) { f.setActionsShown(true); }},
+        {"handle", [](TileFace& f) { f.setHandleShown(true); }},
+        {"buttons' strength",
+         [](TileFace& f) {
+             f.setActionsShown(true);
+             f.setRestOpacity(0.95);
+         }},
     };
     for (const auto& [name, change] : changes) {
         const QImage changed = paint(change);
@@ -90,13 +102,15 @@ protected:
     QQuickItem* inside(const QString& item, const QString& part) {
         return testing::shownItem(find(item), part);
     }
-    // A row's dot is the mark; a tile's pill holds it.
-    static SourceMark* markIn(QQuickItem* item) {
-        if (!item) return nullptr;
-        if (auto* mark = qobject_cast<SourceMark*>(item)) return mark;
-        for (QQuickItem* child : item->childItems())
-            if (auto* mark = qobject_cast<SourceMark*>(child)) return mark;
-        return nullptr;
+    // The source a track's mark shows: a row's dot, or the pill a tile's
+    // face paints; empty without one.
+    QString markedSource(const QString& id) {
+        if (tiles()) {
+            auto* face = qobject_cast<TileFace*>(inside(trackItem(id), "tileFace"));
+            return face ? face->source() : QStringLiteral("no face");
+        }
+        auto* dot = qobject_cast<SourceMark*>(inside(trackItem(id), "sourceDot"));
+        return dot ? dot->source() : QString();
     }
     QString folderItem(const QString& id) { return (tiles() ? "folder-tile-" : "folder-") + id; }
     QString trackItem(const QString& id) { return (tiles() ? "track-tile-" : "track-") + id; }
@@ -124,28 +138,21 @@ TEST_P(LibraryItemsView, TracksShowWhereTheyComeFrom) {
     ASSERT_TRUE(load());
     controller->navigation()->openFolder("salsa");
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find(trackItem("am")) != nullptr; }));
-    const QString mark = tiles() ? "sourcePill" : "sourceDot";
     struct Case {
         const char* id;
         const char* source;
     };
-    for (const Case c : {Case{"sp", "spotify"}, Case{"yt", "youtube"}, Case{"am", "appleMusic"}}) {
-        SourceMark* sourceMark = markIn(inside(trackItem(c.id), mark));
-        ASSERT_NE(sourceMark, nullptr) << c.id;
-        EXPECT_EQ(sourceMark->source(), QString::fromLatin1(c.source)) << c.id;
-    }
+    for (const Case c : {Case{"sp", "spotify"}, Case{"yt", "youtube"}, Case{"am", "appleMusic"}})
+        EXPECT_EQ(markedSource(c.id), QString::fromLatin1(c.source)) << c.id;
     // Rows leave an upload unmarked; a tile's pill shows its note.
-    EXPECT_EQ(inside(trackItem("up"), mark) != nullptr, tiles());
+    EXPECT_EQ(markedSource("up"), tiles() ? QStringLiteral("upload") : QString());
 
     // A track that changes source after the view loaded changes its mark.
     auto lib = library();
     lib.tracks[1] =
         track<protocol::YouTubeTrack>({.id = "sp", .title = "Green", .folderId = "salsa", .sortOrder = 2});
     show(lib);
-    EXPECT_TRUE(korvanta::testing::waitUntil([&] {
-        SourceMark* sourceMark = markIn(inside(trackItem("sp"), mark));
-        return sourceMark && sourceMark->source() == QStringLiteral("youtube");
-    }));
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return markedSource("sp") == QStringLiteral("youtube"); }));
 }
 
 TEST_P(LibraryItemsView, EachTapThatAddsATrackPopsItAgain) {
@@ -183,6 +190,46 @@ TEST_P(LibraryItemsView, EachTapThatAddsATrackPopsItAgain) {
     EXPECT_EQ(controller->selection()->ids().count("yt"), 1u);
     animations.advance(90);
     EXPECT_EQ(scale(), 1);
+}
+
+// At rest a track tile's face paints its actions button and handle; the
+// real ones, which take the pointer and the keyboard, show themselves while
+// the tile is pointed at or its button holds the focus, and only then.
+TEST_P(LibraryItemsView, ATilesFacePaintsItsButtonsUntilTheTileIsPointedAtOrTheButtonFocused) {
+    if (!tiles()) GTEST_SKIP() << "rows draw their buttons";
+    auto r = std::make_shared<protocol::Room>();
+    r->id = "r1";
+    room.set(r);
+    ASSERT_TRUE(load());
+    controller->navigation()->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("actions-yt") != nullptr; }));
+    QQuickWindow& window = harness.window();
+    QTest::mouseMove(&window, QPoint(window.width() - 2, window.height() - 2));
+    auto* face = qobject_cast<TileFace*>(inside(trackItem("yt"), "tileFace"));
+    ASSERT_NE(face, nullptr);
+    QQuickItem* button = find("actions-yt");
+    ASSERT_NE(button, nullptr);
+    // Exactly one of the two shows the button: the face's picture or the
+    // button's own look (its glyph, and its background with the focus ring).
+    const auto ownLookShown = [&] {
+        const auto part = [&](const char* name) { return button->property(name).value<QQuickItem*>(); };
+        return part("contentItem")->isVisible() && part("background")->isVisible();
+    };
+    const auto paintedOnly = [&] { return face->actionsShown() && !ownLookShown(); };
+    const auto liveOnly = [&] { return !face->actionsShown() && ownLookShown(); };
+    ASSERT_TRUE(korvanta::testing::waitUntil(paintedOnly)) << "at rest";
+    EXPECT_TRUE(button->isVisible()) << "a Tab stop at rest too";
+
+    QQuickItem* tile = find(trackItem("yt"));
+    QTest::mouseMove(&window, tile->mapToScene(QPointF(tile->width() / 2, tile->width() / 2)).toPoint());
+    EXPECT_TRUE(korvanta::testing::waitUntil(liveOnly)) << "pointed at";
+    QTest::mouseMove(&window, QPoint(window.width() - 2, window.height() - 2));
+    EXPECT_TRUE(korvanta::testing::waitUntil(paintedOnly)) << "the pointer gone";
+
+    button->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(korvanta::testing::waitUntil(liveOnly)) << "the button focused";
+    EXPECT_TRUE(button->property("visualFocus").toBool());
+    harness.screenshot("library_tile_actions_focused");
 }
 
 // Tab walks to the quick pick's chips and to each folder and track, each

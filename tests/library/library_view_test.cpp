@@ -824,9 +824,8 @@ TEST(LibraryGridView, WideScreensShowTilesWithCoversAndTheQuickPick) {
         [&] { return test::findVisual(harness.window(), "track-tile-root9") != nullptr; }));
     // The covers come from the server, decoded off the interface thread.
     EXPECT_TRUE(korvanta::testing::waitUntil([&] {
-        QQuickItem* monogram =
-            test::findVisual(test::findVisual(harness.window(), "track-tile-root8"), "coverMonogram");
-        return monogram && !monogram->isVisible();
+        QQuickItem* face = test::findVisual(test::findVisual(harness.window(), "track-tile-root8"), "tileFace");
+        return face && face->property("hasPicture").toBool();
     }));
     harness.screenshot("library_grid");
 }

@@ -33,6 +33,9 @@ Item {
     readonly property bool actionsOffered: isFolder ? controller.folderActionsOffered
                                                     : controller.trackActionsOffered
     readonly property real idleOpacity: hover.hovered ? 0.95 : 0.55
+    // A track's face paints its buttons while nobody points at the tile and
+    // its actions button holds no focus; otherwise they show themselves.
+    readonly property bool buttonsPainted: !isFolder && !hover.hovered && !actionsButton.activeFocus
     // Where dropped files will land, or the ones still arriving.
     readonly property bool isPhantom: item !== null && item.phantom === true
     // The folder or track the tile shows; null for an empty slot or a drop's
@@ -130,34 +133,30 @@ Item {
             }
 
             // Covers decode at one size whatever the zoom: the largest tile
-            // for a track, the folder mosaic's own, so zooming loads nothing.
-            // The kit's cover, with its monogram painted as one picture.
-            Item {
+            // for a track, so zooming loads nothing. The face paints the
+            // cover or its monogram, the source's pill and, at rest, the
+            // actions button and the handle as one picture; the buttons
+            // themselves show while the tile is pointed at or its button
+            // holds the focus.
+            TileFace {
+                id: face
+                objectName: "tileFace"
                 visible: !tile.isFolder
                 anchors.fill: parent
-                TileMonogram {
-                    objectName: "coverMonogram"
-                    anchors.fill: parent
-                    visible: !picture.hasPicture
-                    title: !tile.isFolder && tile.entry ? tile.entry.title : ""
-                    radius: 8
-                    topColor: Theme.surfaceContainerHigh
-                    bottomColor: Theme.surfaceContainer
-                    textColor: Theme.onSurfaceVariant
-                    fontFamily: Theme.fontFamily
-                }
-                CoverPicture {
-                    id: picture
-                    objectName: "coverPicture"
-                    // Drawn only with a picture: an empty one still costs a
-                    // blend of its whole box each frame.
-                    visible: hasPicture
-                    anchors.fill: parent
-                    coverUrl: !tile.isFolder && tile.entry ? tile.entry.coverUrl ?? "" : ""
-                    httpBase: tile.httpBase
-                    edge: 280
-                    radius: 8
-                }
+                coverUrl: !tile.isFolder && tile.entry ? tile.entry.coverUrl ?? "" : ""
+                httpBase: tile.httpBase
+                edge: 280
+                radius: 8
+                title: !tile.isFolder && tile.entry ? tile.entry.title : ""
+                topColor: Theme.surfaceContainerHigh
+                bottomColor: Theme.surfaceContainer
+                textColor: Theme.onSurfaceVariant
+                fontFamily: Theme.fontFamily
+                source: tile.isFolder || !tile.entry ? "" : tile.entry.source || "upload"
+                actionsShown: tile.actionsOffered && !tile.selecting && tile.buttonsPainted
+                handleShown: tile.controller.trackDragHandleShown && tile.buttonsPainted
+                restOpacity: tile.idleOpacity
+                iconFontFamily: Theme.iconFontFamily
             }
             // A folder's own parts are made in a line of folders only: a
             // line of tracks has no use for them, and every item a line
@@ -173,23 +172,6 @@ Item {
                 }
             }
 
-            // Where the track comes from.
-            Rectangle {
-                objectName: "sourcePill"
-                visible: !tile.isFolder
-                x: 6
-                y: 6
-                width: 22
-                height: 22
-                radius: 11
-                color: Qt.rgba(0, 0, 0, 0.45)
-                SourceMark {
-                    anchors.centerIn: parent
-                    width: 12
-                    height: 12
-                    source: !tile.isFolder && tile.entry ? tile.entry.source ?? "" : ""
-                }
-            }
             // A folder's pill: its icon and, with one, its target tempo.
             Loader {
                 active: tile.isFolder
@@ -241,19 +223,28 @@ Item {
                 Icon { anchors.centerIn: parent; glyph: "\ue037"; size: 44; color: "white" }
             }
 
-            Rectangle {
+            // While the face paints the button, only its look hides: it
+            // stays a Tab stop and takes a click.
+            Item {
                 visible: tile.actionsOffered && !tile.selecting
                 anchors.right: parent.right
                 anchors.top: parent.top
                 anchors.margins: 4
                 width: 30
                 height: 30
-                radius: 15
-                color: Qt.rgba(0, 0, 0, 0.35)
                 opacity: tile.idleOpacity
+                Rectangle {
+                    anchors.fill: parent
+                    visible: !tile.buttonsPainted
+                    radius: 15
+                    color: Qt.rgba(0, 0, 0, 0.35)
+                }
                 AppIconButton {
+                    id: actionsButton
                     objectName: tile.entry ? "actions-" + tile.entry.id : ""
                     anchors.centerIn: parent
+                    contentItem.visible: !tile.buttonsPainted
+                    background.visible: !tile.buttonsPainted
                     padding: 6
                     glyph: "\ue5d3"
                     size: 18
@@ -302,10 +293,12 @@ Item {
                 width: 26
                 height: 26
                 radius: 6
-                color: Qt.rgba(0, 0, 0, 0.35)
+                // While the face paints it, the handle is a clear square that
+                // still takes the press.
+                color: tile.buttonsPainted ? "transparent" : Qt.rgba(0, 0, 0, 0.35)
                 opacity: tile.idleOpacity
                 Accessible.name: "Drag to reorder"
-                Icon { anchors.centerIn: parent; glyph: "\ue945"; size: 16; color: "white" }
+                Icon { visible: !tile.buttonsPainted; anchors.centerIn: parent; glyph: "\ue945"; size: 16; color: "white" }
                 HoverHandler { id: handleHover; enabled: !tile.pooled }
                 ToolTip.visible: handleHover.hovered
                 ToolTip.delay: Theme.tooltipDelayMs

@@ -81,6 +81,26 @@ void beamedNotesMark(QPainter& p) {
 
 }  // namespace
 
+void paintSourceMark(QPainter& p, const QString& source, const QRectF& box) {
+    const double side = std::min(box.width(), box.height());
+    if (side <= 0) return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(box.x() + (box.width() - side) / 2, box.y() + (box.height() - side) / 2);
+    p.scale(side, side);
+    p.setPen(Qt::NoPen);
+    p.setBrush(sourceTint(source));
+    if (source == QLatin1String("spotify"))
+        wavesMark(p, sourceTint(source));
+    else if (source == QLatin1String("youtube"))
+        playMark(p);
+    else if (source == QLatin1String("appleMusic"))
+        beamedNotesMark(p);
+    else
+        noteMark(p);
+    p.restore();
+}
+
 SourceMark::SourceMark(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAntialiasing(true);
 }
@@ -121,18 +141,7 @@ void SourceMark::paint(QPainter* painter) {
                              side - ring));
         return;
     }
-    p.translate((width() - side) / 2, (height() - side) / 2);
-    p.scale(side, side);
-    p.setPen(Qt::NoPen);
-    p.setBrush(tint);
-    if (source_ == QLatin1String("spotify"))
-        wavesMark(p, tint);
-    else if (source_ == QLatin1String("youtube"))
-        playMark(p);
-    else if (source_ == QLatin1String("appleMusic"))
-        beamedNotesMark(p);
-    else
-        noteMark(p);
+    paintSourceMark(p, source_, QRectF(0, 0, width(), height()));
 }
 
 }  // namespace korvanta::library

@@ -11,13 +11,17 @@
 #include <QQuickPaintedItem>
 #include <QString>
 
-class QPainterPath;
+class QPainter;
+class QRectF;
 
 namespace korvanta::library {
 
 // A source's colour by its name ("upload", "spotify", "youtube",
 // "appleMusic"); anything else is drawn as an upload.
 QColor sourceTint(const QString& source);
+
+// The source's mark, as large as fits, centred in `box`.
+void paintSourceMark(QPainter& painter, const QString& source, const QRectF& box);
 
 class SourceMark : public QQuickPaintedItem {
     Q_OBJECT
