@@ -214,13 +214,17 @@ Item {
                 }
             }
 
-            // A tap adds the track: said while the pointer is over it.
-            Rectangle {
-                visible: !tile.isFolder && hover.hovered && tile.controller.trackPlayOverlayShown
+            // A tap adds the track: said while the pointer is over it. Made
+            // only then, as the selection's marks below: every item a line
+            // holds is walked each time the list moves.
+            Loader {
+                active: !tile.isFolder && hover.hovered && tile.controller.trackPlayOverlayShown
                 anchors.fill: parent
-                radius: 8
-                color: Qt.rgba(0, 0, 0, 0.28)
-                Icon { anchors.centerIn: parent; glyph: "\ue037"; size: 44; color: "white" }
+                sourceComponent: Rectangle {
+                    radius: 8
+                    color: Qt.rgba(0, 0, 0, 0.28)
+                    Icon { anchors.centerIn: parent; glyph: "\ue037"; size: 44; color: "white" }
+                }
             }
 
             // While the face paints the button, only its look hides: it
@@ -314,22 +318,25 @@ Item {
                 }
             }
 
-            Rectangle {
-                objectName: "selectionOverlay"
-                readonly property bool marked: !tile.isFolder && tile.entry !== null && tile.entry.selected
-                visible: !tile.isFolder && tile.controller.trackSelectionMarkShown
+            Loader {
+                active: !tile.isFolder && tile.controller.trackSelectionMarkShown
                 anchors.fill: parent
-                radius: 8
-                color: marked ? Qt.rgba(0, 0, 0, 0.4) : "transparent"
-                border.width: 2
-                border.color: marked ? Theme.accent : Theme.outlineVariant
-                Behavior on color { ColorAnimation { duration: 120 } }
-                Icon {
-                    anchors.centerIn: parent
-                    visible: parent.marked
-                    glyph: "\ue86c"
-                    size: 36
-                    color: "white"
+                sourceComponent: Rectangle {
+                    objectName: "selectionOverlay"
+                    readonly property bool marked: !tile.isFolder && tile.entry !== null && tile.entry.selected
+                    anchors.fill: parent
+                    radius: 8
+                    color: marked ? Qt.rgba(0, 0, 0, 0.4) : "transparent"
+                    border.width: 2
+                    border.color: marked ? Theme.accent : Theme.outlineVariant
+                    Behavior on color { ColorAnimation { duration: 120 } }
+                    Icon {
+                        anchors.centerIn: parent
+                        visible: parent.marked
+                        glyph: "\ue86c"
+                        size: 36
+                        color: "white"
+                    }
                 }
             }
         }

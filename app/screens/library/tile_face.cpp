@@ -52,9 +52,7 @@ void drawGlyph(QPainter& p, const QRectF& box, const QString& glyph, qreal size,
 
 }  // namespace
 
-TileFace::TileFace(QQuickItem* parent) : CoverPicture(parent) {
-    connect(this, &CoverPicture::pictureChanged, this, [this] { update(); });
-}
+TileFace::TileFace(QQuickItem* parent) : CoverPicture(parent) {}
 
 template <class T>
 void TileFace::set(T& field, const T& value) {
