@@ -81,10 +81,12 @@ TEST_F(FlyToQueueView, AQueuedFolderTilesCoverFliesToThePanelAndIsGoneWhenItLand
     EXPECT_DOUBLE_EQ(ghost->width(), 120);
     EXPECT_NEAR(ghost->mapToScene(QPointF(60, 60)).x(), tileBox.center().x(), 1);
 
-    // Halfway it is still whole, smaller, on its way right.
+    // Halfway it is still whole, smaller, on its way right. (Qt's animation
+    // clock counts from the wall clock until its driver starts, so a loaded
+    // machine can add a millisecond or two to the flight's start.)
     animations.advance(310);
     EXPECT_DOUBLE_EQ(ghost->opacity(), 1);
-    EXPECT_DOUBLE_EQ(ghost->width(), 80);
+    EXPECT_NEAR(ghost->width(), 80, 1);
     EXPECT_GT(ghost->mapToScene(QPointF(40, 40)).x(), tileBox.center().x());
 
     // After the flight's 620 ms it has landed and left.

@@ -158,59 +158,57 @@ Item {
                 restOpacity: tile.idleOpacity
                 iconFontFamily: Theme.iconFontFamily
             }
-            // A folder's own parts are made in a line of folders only: a
-            // line of tracks has no use for them, and every item a line
-            // holds is walked each time the list moves.
+            // A folder's own parts (its mosaic, its pill, its synced badge)
+            // are made in a line of folders only: a line of tracks has no use
+            // for them, and every item a line holds is walked each time the
+            // list moves.
             Loader {
                 active: tile.isFolder
                 anchors.fill: parent
-                sourceComponent: FolderCoverMosaic {
-                    size: 160
-                    radius: 8
-                    previewUrls: tile.entry ? tile.entry.covers ?? [] : []
-                    httpBase: tile.httpBase
-                }
-            }
+                sourceComponent: Item {
+                    FolderCoverMosaic {
+                        anchors.fill: parent
+                        size: 160
+                        radius: 8
+                        previewUrls: tile.entry ? tile.entry.covers ?? [] : []
+                        httpBase: tile.httpBase
+                    }
 
-            // A folder's pill: its icon and, with one, its target tempo.
-            Loader {
-                active: tile.isFolder
-                x: 6
-                y: 6
-                sourceComponent: Rectangle {
-                    objectName: "folderPill"
-                    width: folderPillRow.implicitWidth + 12
-                    height: 22
-                    radius: 11
-                    color: Qt.rgba(0, 0, 0, 0.45)
-                    Row {
-                        id: folderPillRow
-                        anchors.centerIn: parent
-                        spacing: 4
-                        Icon { glyph: "\ue2c7"; size: 12; color: "white"; anchors.verticalCenter: parent.verticalCenter }
-                        AppText {
-                            anchors.verticalCenter: parent.verticalCenter
-                            visible: text !== ""
-                            text: tile.entry ? tile.entry.tempoPill ?? "" : ""
-                            font.pixelSize: Theme.labelSmall
-                            font.family: Theme.monoFontFamily
-                            font.weight: Font.DemiBold
-                            color: "white"
+                    // Its icon and, with one, its target tempo.
+                    Rectangle {
+                        objectName: "folderPill"
+                        x: 6
+                        y: 6
+                        width: folderPillRow.implicitWidth + 12
+                        height: 22
+                        radius: 11
+                        color: Qt.rgba(0, 0, 0, 0.45)
+                        Row {
+                            id: folderPillRow
+                            anchors.centerIn: parent
+                            spacing: 4
+                            Icon { glyph: "\ue2c7"; size: 12; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                            AppText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                visible: text !== ""
+                                text: tile.entry ? tile.entry.tempoPill ?? "" : ""
+                                font.pixelSize: Theme.labelSmall
+                                font.family: Theme.monoFontFamily
+                                font.weight: Font.DemiBold
+                                color: "white"
+                            }
                         }
                     }
-                }
-            }
 
-            // A folder kept in sync with Spotify, clear of the actions button.
-            Loader {
-                active: tile.isFolder
-                anchors.right: parent.right
-                anchors.top: parent.top
-                anchors.topMargin: 6
-                anchors.rightMargin: tile.actionsOffered ? 38 : 6
-                sourceComponent: SyncedBadge {
-                    objectName: "syncedBadge"
-                    visible: tile.entry !== null && tile.entry.syncStatus !== ""
+                    // Kept in sync with Spotify, clear of the actions button.
+                    SyncedBadge {
+                        objectName: "syncedBadge"
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        anchors.topMargin: 6
+                        anchors.rightMargin: tile.actionsOffered ? 38 : 6
+                        visible: tile.entry !== null && tile.entry.syncStatus !== ""
+                    }
                 }
             }
 
@@ -237,11 +235,13 @@ Item {
                 width: 30
                 height: 30
                 opacity: tile.idleOpacity
-                Rectangle {
+                Loader {
+                    active: !tile.buttonsPainted
                     anchors.fill: parent
-                    visible: !tile.buttonsPainted
-                    radius: 15
-                    color: Qt.rgba(0, 0, 0, 0.35)
+                    sourceComponent: Rectangle {
+                        radius: 15
+                        color: Qt.rgba(0, 0, 0, 0.35)
+                    }
                 }
                 AppIconButton {
                     id: actionsButton
@@ -270,20 +270,24 @@ Item {
                 }
             }
 
-            FocusRing {
-                objectName: "tileFocusRing"
-                visible: tile.activeFocus
+            // The ring, and the mark of the folder a drag holds over, are
+            // made only while they show.
+            Loader {
+                active: tile.activeFocus
+                anchors.fill: parent
+                sourceComponent: FocusRing { objectName: "tileFocusRing" }
             }
 
-            // The folder a drag holds over.
-            Rectangle {
-                objectName: "armedTile"
-                visible: tile.armed
+            Loader {
+                active: tile.armed
                 anchors.fill: parent
-                radius: 8
-                color: Qt.alpha(Theme.primaryContainer, 0.6)
-                border.width: 2
-                border.color: Theme.accent
+                sourceComponent: Rectangle {
+                    objectName: "armedTile"
+                    radius: 8
+                    color: Qt.alpha(Theme.primaryContainer, 0.6)
+                    border.width: 2
+                    border.color: Theme.accent
+                }
             }
 
             // The tile's drag handle, in the cover's corner.
@@ -302,7 +306,11 @@ Item {
                 color: tile.buttonsPainted ? "transparent" : Qt.rgba(0, 0, 0, 0.35)
                 opacity: tile.idleOpacity
                 Accessible.name: "Drag to reorder"
-                Icon { visible: !tile.buttonsPainted; anchors.centerIn: parent; glyph: "\ue945"; size: 16; color: "white" }
+                Loader {
+                    active: !tile.buttonsPainted
+                    anchors.centerIn: parent
+                    sourceComponent: Icon { glyph: "\ue945"; size: 16; color: "white" }
+                }
                 HoverHandler { id: handleHover; enabled: !tile.pooled }
                 ToolTip.visible: handleHover.hovered
                 ToolTip.delay: Theme.tooltipDelayMs
