@@ -253,6 +253,23 @@ TEST_F(HostsFixture, WatchViewGeometryFollowsTheWindowOnlyWhileSigningIn) {
     }
 }
 
+// The watch host hands in the window's size as it is made: that moves the
+// views but says nothing of whether they exist, or the host's own binding
+// would read itself again while it is being made (a binding loop).
+TEST_F(HostsFixture, TheWindowsSizeMovesTheViewsWithoutTouchingWhetherTheyExist) {
+    int changes = 0;
+    int moves = 0;
+    QObject::connect(model.get(), &YouTubeHostsModel::changed, [&changes] { ++changes; });
+    QObject::connect(model.get(), &YouTubeHostsModel::geometryChanged, [&moves] { ++moves; });
+    model->setWindowSize({1000, 700});
+    model->setTopInset(24);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(moves, 2);
+    signIn.show();
+    EXPECT_EQ(changes, 1) << "the sign-in overlay shows";
+    EXPECT_EQ(moves, 3) << "and its view takes its place";
+}
+
 // The player view opens the page of the moment it was made: a user who
 // signs in later reaches the page only through the next view.
 TEST_F(HostsFixture, PlayerPageIsReadWhenTheViewIsMade) {

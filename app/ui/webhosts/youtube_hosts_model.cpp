@@ -95,6 +95,7 @@ void YouTubeHostsModel::onSignInChanged() {
     const bool turnedOn = asked && !signInAsked_;
     signInAsked_ = asked;
     Q_EMIT changed();
+    Q_EMIT geometryChanged();
     if (turnedOn) enterSignIn();
 }
 
@@ -159,13 +160,13 @@ QRectF YouTubeHostsModel::headerRect() const {
 void YouTubeHostsModel::setWindowSize(QSizeF size) {
     if (size == windowSize_) return;
     windowSize_ = size;
-    Q_EMIT changed();
+    Q_EMIT geometryChanged();
 }
 
 void YouTubeHostsModel::setTopInset(double inset) {
     if (inset == topInset_) return;
     topInset_ = inset;
-    Q_EMIT changed();
+    Q_EMIT geometryChanged();
 }
 
 void YouTubeHostsModel::setEnvironmentReady(bool ready) {

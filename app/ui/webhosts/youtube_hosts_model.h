@@ -38,12 +38,12 @@ class YouTubeHostsModel final : public QObject {
     Q_PROPERTY(QUrl playerPageUrl READ playerPageUrl NOTIFY changed)
     Q_PROPERTY(bool watchViewActive READ watchViewActive NOTIFY changed)
     Q_PROPERTY(bool overlayShown READ overlayShown NOTIFY changed)
-    Q_PROPERTY(QRectF watchViewRect READ watchViewRect NOTIFY changed)
-    Q_PROPERTY(QRectF headerRect READ headerRect NOTIFY changed)
+    Q_PROPERTY(QRectF watchViewRect READ watchViewRect NOTIFY geometryChanged)
+    Q_PROPERTY(QRectF headerRect READ headerRect NOTIFY geometryChanged)
     Q_PROPERTY(QString playerDataFolder READ playerDataFolder CONSTANT)
     Q_PROPERTY(QString watchDataFolder READ watchDataFolder CONSTANT)
-    Q_PROPERTY(QSizeF windowSize READ windowSize WRITE setWindowSize NOTIFY changed)
-    Q_PROPERTY(double topInset READ topInset WRITE setTopInset NOTIFY changed)
+    Q_PROPERTY(QSizeF windowSize READ windowSize WRITE setWindowSize NOTIFY geometryChanged)
+    Q_PROPERTY(double topInset READ topInset WRITE setTopInset NOTIFY geometryChanged)
     Q_PROPERTY(QUrl videoSiteOrigin READ videoSiteOrigin CONSTANT)
     // The script world the watch view's own scripts and its channel live in.
     Q_PROPERTY(int scriptWorld READ scriptWorld CONSTANT)
@@ -117,6 +117,10 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // Where the views lie. Apart from `changed`: the watch host hands in
+    // the window's size as it is made, which must not make the bindings
+    // that decide whether it exists read themselves again.
+    void geometryChanged();
 
 private:
     void refresh();
