@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
     korvanta::testing::TestServerBlobs blobs(server,
                                              [&rest] { return korvanta::testing::uploadedBytes(rest); });
     korvanta::testing::TestServerArtwork artwork(server);
+    korvanta::testing::serveLibraryAudio(server, blobs);
     if (parser.isSet(demoOption)) {
         korvanta::testing::seedDemoLibrary(server, blobs, &artwork);
         korvanta::testing::seedCompetitionFixture(server, QString::fromLatin1(korvanta::testing::kDemoUserId),
