@@ -129,9 +129,10 @@ TEST_F(DemoServerTest, DanceLibraryUploadsHaveAudioOfTheirLength) {
         reply->deleteLater();
     }
     EXPECT_GT(checked, 3);
-    EXPECT_EQ(send(network, server.httpUrl().resolved(QUrl(QStringLiteral("/api/blobs/demo-sha-nobody-track-1"))))
-                  .status,
-              404);
+    EXPECT_EQ(
+        send(network, server.httpUrl().resolved(QUrl(QStringLiteral("/api/blobs/demo-sha-nobody-track-1"))))
+            .status,
+        404);
 }
 
 class DemoRoomsTest : public DemoServerTest {
@@ -201,8 +202,8 @@ TEST_F(DemoRoomsTest, NewRoomGetsQueueAndSharingMember) {
     EXPECT_TRUE(sharerFound);
 
     // The library her row offers opens for the room.
-    QNetworkRequest request(server.httpUrl().resolved(
-        QUrl(QStringLiteral("/api/library/shared/bot-sofia?roomId=") + room)));
+    QNetworkRequest request(
+        server.httpUrl().resolved(QUrl(QStringLiteral("/api/library/shared/bot-sofia?roomId=") + room)));
     request.setRawHeader("X-Dev-User-Id", "anna");
     QNetworkReply* reply = network.get(request);
     ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));

@@ -184,7 +184,8 @@ void serveLibraryAudio(TestServer& server, TestServerBlobs& blobs) {
         for (const UserLibrary& library : server.world().libraries) {
             for (const QCborMap& track : library.tracks) {
                 if (track.value(QStringLiteral("blobSha")).toString() != sha) continue;
-                const auto durationMs = static_cast<int>(track.value(QStringLiteral("durationMs")).toInteger());
+                const auto durationMs =
+                    static_cast<int>(track.value(QStringLiteral("durationMs")).toInteger());
                 if (durationMs <= 0) return std::nullopt;
                 // A note of its own for each track, so two in a row sound apart.
                 const double frequency = 220.0 * std::pow(2.0, static_cast<double>(qHash(sha) % 12) / 12.0);
