@@ -12,6 +12,7 @@
 #include "ui/theme.h"
 
 #include <QBuffer>
+#include <QFontInfo>
 #include <QImage>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -867,6 +868,12 @@ TEST_F(ExpandedPlayerViewTest, ShowsTheTempoBadgeAndTheSourcePill) {
     shown.clear();
     collectShownTexts(pill, shown);
     EXPECT_EQ(shown, QStringList{QStringLiteral("YouTube")});
+    // The pill's small label (11.5 px), not the body text size.
+    auto* label = pill->findChild<QQuickItem*>(QStringLiteral("sourcePillLabel"));
+    ASSERT_NE(label, nullptr);
+    const int drawn = QFontInfo(label->property("font").value<QFont>()).pixelSize();
+    EXPECT_GE(drawn, 11);
+    EXPECT_LE(drawn, 12);
 }
 
 }  // namespace
