@@ -525,6 +525,7 @@ QCoro::Task<> PlayerController::seek(std::int64_t positionMs) {
             break;
         case PlaybackSupport::uploaded:
             if (state_.item && deck_) {
+                if (state_.loading) seekWhileOpening_ = positionMs;
                 deck_->seek(positionMs);
                 pushState();
             }

@@ -287,6 +287,9 @@ private:
     // True while the deck opens a source: a completion then belongs to the
     // file being replaced.
     bool deckOpening_ = false;
+    // Where the user moved the track while its file still opened: the deck
+    // cannot seek yet, so the load starts there.
+    std::optional<std::int64_t> seekWhileOpening_;
     TransitionFader fader_;
     StandbyDeck standby_;
     SpacerRunner spacer_;

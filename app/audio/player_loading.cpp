@@ -12,6 +12,7 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <utility>
 #include <variant>
 
 namespace korvanta {
@@ -413,6 +414,7 @@ QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, Queu
         s.durationMs.reset();
         s.error.reset();
     });
+    self->seekWhileOpening_.reset();
     const auto& upload = *item.track->as<protocol::UploadTrack>();
     QString source = self->uploadSource(upload);
 
@@ -450,6 +452,7 @@ QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, Queu
         failure.reset();
     }
     if (!failure) {
+        if (auto moved = std::exchange(self->seekWhileOpening_, std::nullopt)) startAtMs = *moved;
         self->deckItemId_ = item.id;
         self->deck_->setSpeed(speed);
         if (startAtMs > 0) self->deck_->seek(startAtMs);

@@ -795,6 +795,31 @@ TEST(PlayerInterleaving, ACompletionArrivingWhileTheNextFileOpensDoesNotAdvanceA
     EXPECT_EQ(h.state().itemId(), "b");
 }
 
+// A slow server keeps the file opening for a while; the user moves the
+// track meanwhile. The engine cannot seek before the file is open, so the
+// track starts where the user put it, not at its beginning.
+TEST(PlayerInterleaving, ASeekWhileTheFileOpensIsWhereTheTrackStarts) {
+    PlayerHarness h;
+    h.decks.autoOpenDurationMs.reset();
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({uploadItem("a"), uploadItem("b")}, "a"));
+    ASSERT_TRUE(h.state().loading);
+    h.player->seek(60'000);
+    EXPECT_EQ(h.state().positionMs, 60'000);
+    const qsizetype before = h.deck().calls.size();
+    h.deck().finishOpen(180'000);
+    EXPECT_FALSE(h.state().loading);
+    EXPECT_EQ(h.state().positionMs, 60'000);
+    EXPECT_TRUE(h.deck().calls.mid(before).contains(QStringLiteral("seek:60000")))
+        << h.deck().calls.join(u' ').toStdString();
+
+    // The next item starts at its beginning.
+    h.confirmActive("b");
+    h.deck().finishOpen(180'000);
+    EXPECT_EQ(h.state().itemId(), "b");
+    EXPECT_EQ(h.state().positionMs, 0);
+}
+
 TEST(PlayerInterleaving, ASlowLookupOfASupersededItemStartsNothing) {
     PlayerHarness h;
     h.build();

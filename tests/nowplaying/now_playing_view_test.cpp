@@ -12,6 +12,7 @@
 #include "ui/theme.h"
 
 #include <QBuffer>
+#include <QFontInfo>
 #include <QImage>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -362,6 +363,44 @@ TEST(NowPlayingViewTest, ThePlayTooltipFollowsAClickDuringItsDelay) {
     tips = toolTipsOf(harness, play);
     ASSERT_FALSE(tips.empty());
     for (QObject* tip : tips) EXPECT_EQ(tip->property("text").toString(), QStringLiteral("Pause (Space)"));
+}
+
+// The play button's tooltip opens over the scrub bar. Moving from the
+// button up to the bar closes it at once: a click there right away seeks,
+// and is not swallowed by a tooltip still fading out over it.
+TEST(NowPlayingViewTest, AClickOnTheScrubBarRightAfterLeavingPlaySeeks) {
+    Player player;
+    auto paused = songState();
+    paused.playing = false;
+    player.state.set(paused);
+    test::ScreenHarness harness(700, 330);
+    QQuickItem* bar = harness.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.NowPlaying
+        NowPlayingBar { x: 12; y: 12; width: parent.width - 24; windowWidth: 700 }
+    )"),
+                                   {{"vm", QVariant::fromValue<QObject*>(&player.vm)}});
+    ASSERT_NE(bar, nullptr);
+    (void)harness.window().grabWindow();
+    QQuickItem* play = findVisible(bar, QStringLiteral("playPauseButton"));
+    QQuickItem* scrub = findVisible(bar, QStringLiteral("scrubSlider"));
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(scrub, nullptr);
+    play->setProperty("hoverEnabled", true);
+    const QPoint centre = play->mapToScene(QPointF(play->width() / 2, play->height() / 2)).toPoint();
+    QTest::mouseMove(&harness.window(), centre - QPoint(1, 1));
+    QTest::mouseMove(&harness.window(), centre);
+    const auto tips = toolTipsOf(harness, play);
+    ASSERT_EQ(tips.size(), 1u);
+    ASSERT_TRUE(testing::waitUntil([&] { return tips.front()->property("opened").toBool(); }));
+    harness.screenshot("nowplaying-play-tooltip-over-scrub");
+
+    const QPoint onBar(centre.x(), scrub->mapToScene(QPointF(0, scrub->height() / 2)).toPoint().y());
+    QTest::mouseMove(&harness.window(), onBar);
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, onBar);
+    EXPECT_TRUE(std::any_of(player.commands.calls.begin(), player.commands.calls.end(),
+                            [](const std::string& call) { return call.starts_with("seek "); }))
+        << ::testing::PrintToString(player.commands.calls);
 }
 
 QQuickItem* loadBar(test::ScreenHarness& harness, Player& player, bool embedded, int windowWidth) {
@@ -745,7 +784,8 @@ TEST_F(ExpandedPlayerViewTest, AnErrorBelowTheFoldIsScrolledIntoSight) {
         ASSERT_NE(text, nullptr);
         // Grown to its two lines, and all of it inside the scrolled view.
         const auto footnoteInSight = [&] {
-            const QRectF box = footnote->mapRectToItem(scroll, QRectF(0, 0, footnote->width(), footnote->height()));
+            const QRectF box =
+                footnote->mapRectToItem(scroll, QRectF(0, 0, footnote->width(), footnote->height()));
             return footnote->height() >= text->height() + 3.5 && box.top() >= -0.5 &&
                    box.bottom() <= scroll->height() + 0.5;
         };
@@ -828,6 +868,12 @@ TEST_F(ExpandedPlayerViewTest, ShowsTheTempoBadgeAndTheSourcePill) {
     shown.clear();
     collectShownTexts(pill, shown);
     EXPECT_EQ(shown, QStringList{QStringLiteral("YouTube")});
+    // The pill's small label (11.5 px), not the body text size.
+    auto* label = pill->findChild<QQuickItem*>(QStringLiteral("sourcePillLabel"));
+    ASSERT_NE(label, nullptr);
+    const int drawn = QFontInfo(label->property("font").value<QFont>()).pixelSize();
+    EXPECT_GE(drawn, 11);
+    EXPECT_LE(drawn, 12);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "bot_member.h"
+#include "library_demo.h"
 #include "rest/artwork_routes.h"
 #include "test_server.h"
 #include "test_server_blobs.h"
@@ -15,6 +16,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,41 @@ TEST_F(DemoServerTest, WithoutArtworkNoCoversAreAnnounced) {
     }
 }
 
+// A master plays the dance library's uploads: each one's file is a tone as
+// long as the track claims, seekable by range; a name no library holds
+// stays missing.
+TEST_F(DemoServerTest, DanceLibraryUploadsHaveAudioOfTheirLength) {
+    seedDanceLibrary(server, QStringLiteral("zoe"), nullptr);
+    serveLibraryAudio(server, blobs);
+    int checked = 0;
+    for (const QCborMap& track : server.world().libraries.value(QStringLiteral("zoe")).tracks) {
+        const QString sha = track.value(QStringLiteral("blobSha")).toString();
+        if (sha.isEmpty() || ++checked > 3) continue;
+        SCOPED_TRACE(sha.toStdString());
+        const QUrl url = server.httpUrl().resolved(QUrl(QStringLiteral("/api/blobs/") + sha));
+        const Reply whole = send(network, url);
+        ASSERT_EQ(whole.status, 200);
+        ASSERT_TRUE(whole.body.startsWith("RIFF"));
+        // 16-bit mono: bytes per second are twice the rate in the header.
+        const auto rate = qFromLittleEndian<quint32>(whole.body.constData() + 24);
+        const double seconds = double(whole.body.size() - 44) / (2.0 * rate);
+        EXPECT_NEAR(seconds * 1000, track.value(QStringLiteral("durationMs")).toDouble(), 1.0);
+
+        QNetworkRequest ranged(url);
+        ranged.setRawHeader("Range", "bytes=1000-");
+        QNetworkReply* reply = network.get(ranged);
+        ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 206);
+        EXPECT_EQ(reply->readAll(), whole.body.mid(1000));
+        reply->deleteLater();
+    }
+    EXPECT_GT(checked, 3);
+    EXPECT_EQ(
+        send(network, server.httpUrl().resolved(QUrl(QStringLiteral("/api/blobs/demo-sha-nobody-track-1"))))
+            .status,
+        404);
+}
+
 class DemoRoomsTest : public DemoServerTest {
 protected:
     void SetUp() override {
@@ -165,8 +202,8 @@ TEST_F(DemoRoomsTest, NewRoomGetsQueueAndSharingMember) {
     EXPECT_TRUE(sharerFound);
 
     // The library her row offers opens for the room.
-    QNetworkRequest request(server.httpUrl().resolved(
-        QUrl(QStringLiteral("/api/library/shared/bot-sofia?roomId=") + room)));
+    QNetworkRequest request(
+        server.httpUrl().resolved(QUrl(QStringLiteral("/api/library/shared/bot-sofia?roomId=") + room)));
     request.setRawHeader("X-Dev-User-Id", "anna");
     QNetworkReply* reply = network.get(request);
     ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));

@@ -51,6 +51,9 @@ std::optional<QByteArray> TestServerBlobs::find(const QString& sha) const {
             if (sha256(bytes) == sha) return bytes;
         }
     }
+    for (const Source& source : sources_) {
+        if (auto bytes = source(sha)) return bytes;
+    }
     return std::nullopt;
 }
 

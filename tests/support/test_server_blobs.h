@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class QTcpSocket;
 
@@ -33,6 +34,10 @@ public:
     QString addBlob(const QByteArray& bytes);
     // Serves `bytes` under a name of the test's choosing.
     void addBlobAs(const QString& sha, const QByteArray& bytes);
+    // Asked for a name neither stored nor uploaded: its bytes, made on
+    // demand, or nothing (404).
+    using Source = std::function<std::optional<QByteArray>(const QString& sha)>;
+    void addSource(Source source) { sources_.append(std::move(source)); }
 
     // While stalling, blob requests are taken but not answered.
     void setStalling(bool stalling) { stalling_ = stalling; }
@@ -64,6 +69,7 @@ private:
     std::optional<QByteArray> find(const QString& sha) const;
 
     std::function<QList<QByteArray>()> uploads_;
+    QList<Source> sources_;
     QHash<QString, QByteArray> blobs_;
     bool stalling_ = false;
     QList<Pending> stalled_;

@@ -16,8 +16,10 @@ AbstractButton {
     Behavior on scale { NumberAnimation { duration: 110; easing.type: Easing.OutCubic } }
     // A tooltip of its own: the window's shared one takes its text when the
     // hover starts, so a click during the delay showed "Play" over a
-    // playing track once the delay ran out.
-    ToolTip {
+    // playing track once the delay ran out. The kit's, which closes at
+    // once: it opens over the scrub bar, and the style's one fading out
+    // there took the click of a user moving straight up to seek.
+    AppToolTip {
         objectName: "playPauseTip"
         visible: button.hovered
         delay: Theme.tooltipDelayMs

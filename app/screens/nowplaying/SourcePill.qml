@@ -19,9 +19,14 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 5
         Rectangle { width: 6; height: 6; radius: 3; color: pill.brand; anchors.verticalCenter: parent.verticalCenter }
-        AppText {
+        // Not AppText: its pixel size would win over a point size, and
+        // 11.5 px has no whole pixel size.
+        Text {
+            objectName: "sourcePillLabel"
+            textFormat: Text.PlainText
             text: pill.row.sourcePillLabel
-            font.pointSize: 8.6  // 11.5 px
+            font.family: Theme.fontFamily
+            font.pointSize: 8.625  // 11.5 px
             font.weight: Font.DemiBold
             color: pill.brand
         }

@@ -3,10 +3,15 @@
 #include "bot_member.h"
 #include "rest/artwork_routes.h"
 #include "test_server.h"
+#include "test_server_blobs.h"
+#include "wav_tone.h"
 
 #include <QCborArray>
 #include <QCborMap>
 #include <QJsonObject>
+
+#include <cmath>
+#include <memory>
 
 namespace korvanta::testing {
 
@@ -162,6 +167,35 @@ void seedDanceLibrary(TestServer& server, const QString& owner, TestServerArtwor
     };
     world.playlists.insert(owner, {playlist(QStringLiteral("Warm-up"), 0, 17, 1),
                                    playlist(QStringLiteral("Competition round"), 5, 13, 2)});
+}
+
+void serveLibraryAudio(TestServer& server, TestServerBlobs& blobs) {
+    // A player reads one file in several ranges; the last few made are kept
+    // rather than made again for each.
+    struct Made {
+        QString sha;
+        QByteArray bytes;
+    };
+    auto recent = std::make_shared<QList<Made>>();
+    blobs.addSource([&server, recent](const QString& sha) -> std::optional<QByteArray> {
+        for (const Made& made : *recent) {
+            if (made.sha == sha) return made.bytes;
+        }
+        for (const UserLibrary& library : server.world().libraries) {
+            for (const QCborMap& track : library.tracks) {
+                if (track.value(QStringLiteral("blobSha")).toString() != sha) continue;
+                const auto durationMs =
+                    static_cast<int>(track.value(QStringLiteral("durationMs")).toInteger());
+                if (durationMs <= 0) return std::nullopt;
+                // A note of its own for each track, so two in a row sound apart.
+                const double frequency = 220.0 * std::pow(2.0, static_cast<double>(qHash(sha) % 12) / 12.0);
+                recent->prepend({sha, makeWavTone(durationMs, frequency, 8000)});
+                if (recent->size() > 4) recent->removeLast();
+                return recent->first().bytes;
+            }
+        }
+        return std::nullopt;
+    });
 }
 
 void onDevSignIn(TestServer& server, QObject* context, std::function<void(const QString& user)> signedIn) {

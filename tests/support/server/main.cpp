@@ -2,8 +2,8 @@
 // app can be run against it by hand.
 
 #include "competition_fixture.h"
-#include "library_fixture.h"
 #include "library_demo.h"
+#include "library_fixture.h"
 #include "playlist_demo.h"
 #include "queue_fixture.h"
 #include "rest/artwork_routes.h"
@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
     korvanta::testing::TestServerBlobs blobs(server,
                                              [&rest] { return korvanta::testing::uploadedBytes(rest); });
     korvanta::testing::TestServerArtwork artwork(server);
+    korvanta::testing::serveLibraryAudio(server, blobs);
     if (parser.isSet(demoOption)) {
         korvanta::testing::seedDemoLibrary(server, blobs, &artwork);
         korvanta::testing::seedCompetitionFixture(server, QString::fromLatin1(korvanta::testing::kDemoUserId),
@@ -122,7 +123,8 @@ int main(int argc, char** argv) {
         libraryDemo = std::make_unique<korvanta::testing::LibraryDemo>(server, artwork);
     // After the demo's library, which fills only an empty one.
     std::unique_ptr<korvanta::testing::LargeLibraryFixture> largeLibraryFixture;
-    if (largeLibrary) largeLibraryFixture = std::make_unique<korvanta::testing::LargeLibraryFixture>(server, artwork);
+    if (largeLibrary)
+        largeLibraryFixture = std::make_unique<korvanta::testing::LargeLibraryFixture>(server, artwork);
     // Made after the demo's rooms, so a new room's fixture replaces the
     // demo's queue rather than being appended to.
     std::unique_ptr<korvanta::testing::QueueFixtureRooms> fixtureRooms;
