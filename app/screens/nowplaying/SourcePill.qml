@@ -24,6 +24,7 @@ Rectangle {
         Text {
             objectName: "sourcePillLabel"
             textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
             text: pill.row.sourcePillLabel
             font.family: Theme.fontFamily
             font.pointSize: 8.625  // 11.5 px
