@@ -1168,5 +1168,39 @@ TEST_F(LibraryViewTest, TheRailStandsAboveOrBesideThePaneAndGivesWayToTheRooms) 
     }
 }
 
+// The avatars above the pane are stops of the keyboard's own, between the
+// app bar and the source tabs: each shows its ring, and Enter or Space
+// opens that member's library as a tap does.
+TEST_F(LibraryViewTest, TheKeyboardReachesTheAvatarsAboveThePaneAndOpensALibrary) {
+    benSharesToRead();
+    ASSERT_TRUE(load());
+    controller->navigation()->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil(
+        [&] { return find("avatar-ben") != nullptr && find("sourceTab-0") != nullptr; }));
+    QQuickItem* ann = find("avatar-ann");
+    QQuickItem* ben = find("avatar-ben");
+    find("sourceTab-0")->forceActiveFocus(Qt::TabFocusReason);
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(&harness.window(), key, modifiers);
+        QCoreApplication::processEvents();
+        return harness.window().activeFocusItem();
+    };
+    EXPECT_EQ(press(Qt::Key_Backtab, Qt::ShiftModifier), ben);
+    EXPECT_EQ(press(Qt::Key_Backtab, Qt::ShiftModifier), ann);
+    EXPECT_EQ(press(Qt::Key_Tab), ben);
+    QQuickItem* ring = test::findVisual(ben, "avatarFocusRing");
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_FALSE(test::findVisual(ann, "avatarFocusRing")->isVisible());
+    harness.screenshot("library_rail_avatar_focused");
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        controller->navigation()->openFolder("salsa");
+        ASSERT_FALSE(controller->navigation()->property("currentFolderId").toString().isEmpty());
+        ben->forceActiveFocus(Qt::TabFocusReason);
+        press(key);
+        EXPECT_TRUE(controller->navigation()->property("currentFolderId").toString().isEmpty()) << key;
+    }
+}
+
 }  // namespace
 }  // namespace korvanta::library

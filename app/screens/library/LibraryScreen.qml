@@ -220,7 +220,9 @@ Item {
         objectName: "libraryRail"
         visible: screen.railShown
         x: 0
-        y: screen.railBeside ? 0 : 8
+        // Above the pane the avatars keep 8 px over them, half of it inside
+        // the list's clip so a focus ring or a shadow shows whole.
+        y: screen.railBeside ? 0 : 4
         width: screen.railBeside ? 88 : screen.width
         height: screen.railBeside ? screen.height : 76
         orientation: screen.railBeside ? ListView.Vertical : ListView.Horizontal
@@ -233,9 +235,12 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         model: screen.controller.rail
         delegate: LibraryAvatar {
+            id: railAvatar
             objectName: "avatar-" + model.userId
-            // Centred in the rail beside the pane.
+            // Centred in the rail beside the pane; above it, clear of the
+            // list's top edge (see the list's own y).
             x: screen.railBeside ? (ListView.view.width - width) / 2 : 0
+            y: screen.railBeside ? 0 : 4
             label: model.label
             name: model.displayName
             pictureUrl: model.pictureUrl
@@ -243,6 +248,21 @@ Item {
             selected: model.selected
             isSelf: model.isSelf
             onTapped: screen.controller.selectRailUser(model.userId)
+            // Tab reaches each library, as in the room's own rail; Enter or
+            // Space opens it, as a tap.
+            activeFocusOnTab: true
+            onActiveFocusChanged: if (activeFocus) ListView.view.positionViewAtIndex(index, ListView.Contain)
+            Keys.onPressed: (event) => {
+                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space) return
+                event.accepted = true
+                railAvatar.tapped()
+            }
+            Item {
+                x: 6
+                width: 44
+                height: 44
+                FocusRing { objectName: "avatarFocusRing"; visible: railAvatar.activeFocus; controlRadius: 22 }
+            }
             // A drag drops here: one's own library, or one shared to write.
             // Only while this rail shows: the room's own rail takes drops
             // for the same members otherwise.
