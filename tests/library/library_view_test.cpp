@@ -1165,6 +1165,11 @@ TEST_F(LibraryViewTest, TheRailStandsAboveOrBesideThePaneAndGivesWayToTheRooms) 
         QQuickItem* toolbar = test::findVisual(wide.window(), "libraryToolbar");
         const QRectF bar = toolbar->mapRectToScene(QRectF(0, 0, toolbar->width(), toolbar->height()));
         EXPECT_GE(c.beside ? bar.left() : bar.top(), c.beside ? rail->width() : rail->height());
+        // Above: 8 px over the avatars, their 64 px row and 4 px under it,
+        // then the toolbar's own 4 px.
+        if (!c.beside) {
+            EXPECT_EQ(bar.top(), 8 + 64 + 4 + 4);
+        }
     }
 }
 

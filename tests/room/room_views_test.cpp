@@ -289,6 +289,36 @@ TEST_F(RoomViewsTest, AShortWindowsConsoleScrollsToItsQueue) {
     })) << sceneBox(item("queuePanel")).bottom() << " " << sceneBox(item("consoleCard")).bottom();
 }
 
+// A short narrow window: the Music tab's header nearly fills the height any
+// tab keeps, so the tab asks for its header and a few rows and the column
+// scrolls; the rows are reached, and the header scrolls away over them.
+TEST_F(RoomViewsTest, AShortNarrowWindowsMusicTabKeepsRoomForItsRows) {
+    anna->connectAs(QStringLiteral("Anna"));
+    ASSERT_TRUE(anna->waitForStatus(Status::ready));
+    anna->roomCommands().createRoom("Tango");
+    ASSERT_TRUE(anna->waitForRoom());
+    window->resize(400, 420);
+    ASSERT_TRUE(becomes("roomBottomNav"));
+    QMetaObject::invokeMethod(item("tabMusic"), "clicked");
+    ASSERT_TRUE(waitUntil([&] { return anna->app->roomTabIndex().value() == 1; }));
+    ASSERT_TRUE(becomes("libraryBody"));
+    QQuickItem* body = item("libraryBody");
+    QQuickItem* column = item("narrowColumn");
+    ASSERT_TRUE(body && column);
+    EXPECT_TRUE(waitUntil([&] { return body->height() >= 3 * 48; }))
+        << "the list is left " << body->height() << " px";
+    EXPECT_GT(column->property("contentHeight").toDouble(), column->height()) << "the column scrolls";
+    column->setProperty("contentY", column->property("contentHeight").toDouble() - column->height());
+    (void)window->grabWindow();
+    EXPECT_TRUE(sceneBox(column).contains(sceneBox(body))) << "scrolled, the whole list shows";
+    shoot("room-narrow-short-music");
+
+    // The queue tab keeps the height it had.
+    QMetaObject::invokeMethod(item("tabQueue"), "clicked");
+    ASSERT_TRUE(waitUntil([&] { return anna->app->roomTabIndex().value() == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return item("roomTabs")->height() == 240; })) << item("roomTabs")->height();
+}
+
 // The narrow room builds a tab the first time it is shown and keeps it: a
 // phone that never opens Practice never pays for it.
 TEST_F(RoomViewsTest, ANarrowTabIsBuiltWhenFirstShownAndKept) {

@@ -25,6 +25,11 @@ Item {
     // enough) or above the pane.
     readonly property bool railShown: controller.layout.railPlacement !== 0 && rail.count > 0 && !placeholderShown
     readonly property bool railBeside: controller.layout.railPlacement === 1
+    // The least height that shows the rail, the header, what stands under
+    // the list and three compact rows of it: a room too short for that
+    // scrolls its column rather than leave the list no room. The list asks
+    // for no height of its own, so this does not follow the screen's.
+    readonly property real usableHeight: placeholderShown ? 0 : pane.anchors.topMargin + pane.implicitHeight + 3 * 48
     function layOutRail() {
         if (controller)
             controller.layout.setRailGeometry(embedded, windowWidth, width)
@@ -220,11 +225,12 @@ Item {
         objectName: "libraryRail"
         visible: screen.railShown
         x: 0
-        // Above the pane the avatars keep 8 px over them, half of it inside
-        // the list's clip so a focus ring or a shadow shows whole.
+        // Above the pane: 8 px over the avatars, a row 64 px high and 4 px
+        // under it. Half of the room over them lies inside the list's clip,
+        // so a focus ring or a shadow shows whole.
         y: screen.railBeside ? 0 : 4
         width: screen.railBeside ? 88 : screen.width
-        height: screen.railBeside ? screen.height : 76
+        height: screen.railBeside ? screen.height : 4 + 64
         orientation: screen.railBeside ? ListView.Vertical : ListView.Horizontal
         leftMargin: screen.railBeside ? 0 : 12
         rightMargin: screen.railBeside ? 0 : 12
@@ -313,7 +319,7 @@ Item {
         id: pane
         anchors.fill: parent
         anchors.leftMargin: screen.railShown && screen.railBeside ? rail.width + 1 : 0
-        anchors.topMargin: screen.railShown && !screen.railBeside ? rail.height + 8 : 0
+        anchors.topMargin: screen.railShown && !screen.railBeside ? rail.y + rail.height + 4 : 0
         spacing: 0
 
         // Wide, the tabs and the actions share a row; below 720 px the

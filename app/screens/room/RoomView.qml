@@ -117,9 +117,11 @@ Item {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     // A tab's header and a few rows, whatever the tabs'
-                    // own contents would ask.
-                    Layout.minimumHeight: 240
-                    Layout.preferredHeight: 240
+                    // own contents would ask; the Music tab's header alone
+                    // is nearly that tall, so it says what it needs.
+                    Layout.minimumHeight: musicTab.current && musicTab.item
+                                          ? Math.max(240, musicTab.item.usableHeight) : 240
+                    Layout.preferredHeight: Layout.minimumHeight
                     TabSlot {
                         sourceComponent: QueuePanelSlot {
                             workspaceMode: false
@@ -168,6 +170,9 @@ Item {
         id: librarySlot
         objectName: "libraryPane"
         readonly property LibraryScreenController controller: made.controller
+        // The screen's least usable height; its placeholder asks for none.
+        readonly property real usableHeight: screenLoader.item && screenLoader.item.usableHeight !== undefined
+                                             ? screenLoader.item.usableHeight : 0
         // Its tab is the current one (the wide layout loads it only then).
         property bool shown: true
         QtObject {
@@ -179,6 +184,7 @@ Item {
                 made.controller = root.viewModels.libraryScreen(librarySlot)
         }
         Loader {
+            id: screenLoader
             anchors.fill: parent
             sourceComponent: librarySlot.controller ? libraryScreen : libraryPlaceholder
         }
