@@ -1,5 +1,5 @@
 // The wide room's rail in a short window: its member avatars scroll, and
-// the keyboard brings each one it reaches into sight.
+// the keyboard brings each one it reaches into sight, ringed.
 
 #include "room_view_model_fixture.h"
 
@@ -46,7 +46,7 @@ protected:
     test::ScreenHarness harness{72, 420};
 };
 
-TEST_F(DesktopRailViewTest, TabBringsEachAvatarBelowTheFoldIntoSight) {
+TEST_F(DesktopRailViewTest, TabBringsEachAvatarBelowTheFoldIntoSightWithItsRing) {
     fillRoom(7);
     vm = make();
     QQuickItem* rail = harness.load(QStringLiteral(R"(
@@ -60,6 +60,8 @@ TEST_F(DesktopRailViewTest, TabBringsEachAvatarBelowTheFoldIntoSight) {
     ASSERT_TRUE(area->isVisible());
     ASSERT_GT(area->property("contentHeight").toDouble(), area->height() + 72) << "the rail must scroll";
 
+    QQuickItem* selectionRing = test::findVisual(rail, QStringLiteral("railRing"));
+    ASSERT_NE(selectionRing, nullptr);
     test::findVisual(rail, QStringLiteral("railRoom"))->forceActiveFocus(Qt::TabFocusReason);
     QStringList reached;
     for (int press = 0; press < 8; ++press) {
@@ -70,6 +72,14 @@ TEST_F(DesktopRailViewTest, TabBringsEachAvatarBelowTheFoldIntoSight) {
         reached << focused->objectName();
         EXPECT_TRUE(sceneBox(area).contains(sceneBox(focused)))
             << focused->objectName().toStdString() << " lies out of the rail's sight";
+        // The focus ring rings the avatar's circle, outside the ring of the
+        // shown library.
+        QQuickItem* focusRing = test::findVisual(focused, QStringLiteral("railFocusRing"));
+        QQuickItem* circle = test::findVisual(focused, QStringLiteral("avatarCircle"));
+        ASSERT_TRUE(focusRing && circle);
+        EXPECT_TRUE(focusRing->isVisible());
+        EXPECT_EQ(sceneBox(focusRing).center(), sceneBox(circle).center()) << focused->objectName().toStdString();
+        EXPECT_GT(focusRing->width(), selectionRing->width());
     }
     EXPECT_EQ(reached.last(), QStringLiteral("avatar-drop-u6"));
     harness.screenshot("desktop_rail_last_avatar_focused");

@@ -146,7 +146,19 @@ Rectangle {
                                 // The avatar takes its own taps.
                                 onTapped: root.model.selectLibrary(zone.parent.userId)
                             }
-                            FocusRing { visible: railEntry.activeFocus; controlRadius: width / 2 }
+                            // Around the circle, just outside the ring that marks
+                            // the shown library, so both show on that avatar.
+                            Item {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                y: -5
+                                width: 54
+                                height: 54
+                                FocusRing {
+                                    objectName: "railFocusRing"
+                                    visible: railEntry.activeFocus
+                                    controlRadius: 27
+                                }
+                            }
                             // While a library drag runs the avatars that take it
                             // are ringed, the one under the pointer boldly.
                             Rectangle {
