@@ -35,6 +35,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace korvanta::testing {
 namespace {
@@ -287,6 +288,32 @@ TEST_F(RoomViewsTest, AShortWindowsConsoleScrollsToItsQueue) {
     EXPECT_TRUE(waitUntil([&] {
         return std::abs(sceneBox(item("queuePanel")).bottom() - sceneBox(item("consoleCard")).bottom()) <= 1;
     })) << sceneBox(item("queuePanel")).bottom() << " " << sceneBox(item("consoleCard")).bottom();
+}
+
+// Opening the queue workspace from the keyboard leaves the focus on the
+// workspace's way back, and closing it on the console's way in: the button
+// pressed goes with its place, and Tab would start again from the top.
+TEST_F(RoomViewsTest, TheKeyboardTogglesTheWorkspaceAndKeepsItsPlace) {
+    anna->connectAs(QStringLiteral("Anna"));
+    ASSERT_TRUE(anna->waitForStatus(Status::ready));
+    anna->roomCommands().createRoom("Tango");
+    ASSERT_TRUE(anna->waitForRoom());
+    ASSERT_TRUE(becomes("roomWide"));
+    ASSERT_TRUE(becomes("openWorkspaceButton"));
+    const auto focusedName = [&] {
+        QQuickItem* focused = window->activeFocusItem();
+        return focused ? focused->objectName() : QString();
+    };
+    item("openWorkspaceButton")->forceActiveFocus(Qt::TabFocusReason);
+    for (const auto& [key, shell, lands] :
+         {std::tuple{Qt::Key_Space, "queueWorkspaceShell", "closeWorkspaceButton"},
+          std::tuple{Qt::Key_Return, "consoleCard", "openWorkspaceButton"}}) {
+        QTest::keyClick(window, key);
+        ASSERT_TRUE(becomes(shell)) << shell;
+        EXPECT_TRUE(waitUntil([&] { return focusedName() == QString::fromLatin1(lands); }))
+            << "the focus is on " << focusedName().toStdString() << ", not " << lands;
+        EXPECT_TRUE(window->activeFocusItem()->property("visualFocus").toBool()) << lands << " shows its ring";
+    }
 }
 
 // A short narrow window: the Music tab's header nearly fills the height any

@@ -30,6 +30,19 @@ Item {
     // An import from the music pane needs a streaming account linked first.
     signal linkAccountsRequested()
 
+    // True only while the keyboard's press opens or closes the workspace:
+    // the place made then hands the focus to its own toggle.
+    property bool keyboardTogglesWorkspace: false
+    function toggleWorkspace(open) {
+        const focused = Window.activeFocusItem
+        keyboardTogglesWorkspace = focused !== null && focused.visualFocus === true
+        if (open)
+            model.openWorkspace()
+        else
+            model.closeWorkspace()
+        keyboardTogglesWorkspace = false
+    }
+
     onWidthChanged: model.width = width
     Component.onCompleted: model.width = width
 
@@ -311,8 +324,9 @@ Item {
             QueuePanelSlot {
                 workspaceMode: column.workspaceMode
                 queuePanels: root.queuePanels
-                onOpenWorkspace: column.workspaceMode ? null : () => root.model.openWorkspace()
-                onCloseWorkspace: column.workspaceMode ? () => root.model.closeWorkspace() : null
+                onOpenWorkspace: column.workspaceMode ? null : () => root.toggleWorkspace(true)
+                onCloseWorkspace: column.workspaceMode ? () => root.toggleWorkspace(false) : null
+                focusWorkspaceToggle: root.keyboardTogglesWorkspace
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 // The toolbar and a few rows.
