@@ -1205,6 +1205,28 @@ TEST_F(LibraryViewTest, TheKeyboardReachesTheAvatarsAboveThePaneAndOpensALibrary
         press(key);
         EXPECT_TRUE(controller->navigation()->property("currentFolderId").toString().isEmpty()) << key;
     }
+
+    // A full room: the row scrolls sideways to each avatar Tab reaches.
+    auto full = std::make_shared<protocol::Room>(*room.value());
+    for (int i = 0; i < 9; ++i) {
+        protocol::Member m;
+        m.userId = "m" + std::to_string(i);
+        m.displayName = "Member " + std::to_string(i);
+        m.libraryShareLevel = protocol::MemberLibraryShareLevel::read;
+        full->members.push_back(m);
+    }
+    room.set(full);
+    QQuickItem* rail = find("libraryRail");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return rail->property("count").toInt() == 11; }));
+    ann->forceActiveFocus(Qt::TabFocusReason);
+    const QRectF sight = rail->mapRectToScene(QRectF(0, 0, rail->width(), rail->height()));
+    for (int i = 0; i < 10; ++i) {
+        QQuickItem* focused = press(Qt::Key_Tab);
+        ASSERT_TRUE(focused && focused->objectName().startsWith(QStringLiteral("avatar-")));
+        EXPECT_TRUE(sight.contains(focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height()))))
+            << focused->objectName().toStdString() << " lies out of sight";
+    }
+    EXPECT_EQ(harness.window().activeFocusItem()->objectName(), QStringLiteral("avatar-m8"));
 }
 
 }  // namespace
