@@ -340,10 +340,16 @@ TEST_F(RoomViewsTest, AShortNarrowWindowsMusicTabKeepsRoomForItsRows) {
     EXPECT_TRUE(sceneBox(column).contains(sceneBox(body))) << "scrolled, the whole list shows";
     shoot("room-narrow-short-music");
 
-    // The queue tab keeps the height it had.
+    // The queue tab keeps the height it had, and shows from its top: its
+    // toolbar does not hide above the column scrolled for the Music tab.
     QMetaObject::invokeMethod(item("tabQueue"), "clicked");
     ASSERT_TRUE(waitUntil([&] { return anna->app->roomTabIndex().value() == 0; }));
     EXPECT_TRUE(waitUntil([&] { return item("roomTabs")->height() == 240; })) << item("roomTabs")->height();
+    ASSERT_TRUE(becomes("queueToolbar"));
+    (void)window->grabWindow();
+    EXPECT_TRUE(sceneBox(column).contains(sceneBox(item("queueToolbar"))))
+        << "the toolbar's top lies at " << sceneBox(item("queueToolbar")).top() << ", the column's at "
+        << sceneBox(column).top();
 }
 
 // The narrow room builds a tab the first time it is shown and keeps it: a

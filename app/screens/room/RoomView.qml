@@ -118,6 +118,10 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
             FocusInView { flickable: narrowColumn }
+            // Another tab shows from its top, not at the depth the column
+            // was scrolled to for the last one (a queue's toolbar hid above).
+            readonly property int shownTab: root.model.roomTabIndex
+            onShownTabChanged: contentY = originY
 
             ColumnLayout {
                 id: narrowStack
