@@ -462,6 +462,21 @@ TEST_F(QueuePanelViewTest, TabReachesTheSplitButtonsAndTheGroupAndRowActions) {
     EXPECT_TRUE(waitUntil([&] { return popupOpen("fadeDialog"); }));
 }
 
+// Enter on a focused row starts the queue there, as a tap on its cover
+// does; on the playing row it does nothing.
+TEST_F(QueuePanelViewTest, EnterOnARowStartsHereButNotOnThePlayingOne) {
+    show(room({track("a"), track("b"), track("c")}, "a"), 600, 500);
+    for (const auto& [row, sent] : {std::pair{"queueRow-b", std::vector<std::string>{"select b"}},
+                                    std::pair{"queueRow-a", std::vector<std::string>{}}}) {
+        world.commands.sent.clear();
+        QQuickItem* focused = find(QString::fromLatin1(row));
+        ASSERT_TRUE(focused) << row;
+        focused->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, Qt::Key_Return);
+        EXPECT_EQ(world.commands.sent, sent) << row;
+    }
+}
+
 TEST_F(QueuePanelViewTest, MoveDownByKey) {
     show(room({track("a"), track("b"), track("c")}), 600, 500);
     auto* rowA = find("queueRow-a");

@@ -51,6 +51,12 @@ Item {
     readonly property bool dimmed: rowModel ? rowModel.dimmed : false
     readonly property bool hidden: rowModel ? rowModel.hidden : true
     readonly property bool showsRow: rowModel ? rowModel.showsRow : false
+    // Enter on the focused row starts the queue here, as a tap on a song's
+    // cover or a break's start button does; the playing row stays as it is.
+    function activate() {
+        if (showsRow && itemId !== "" && !active && !lifted)
+            follow.startHere(itemId)
+    }
     readonly property bool entering: rowModel ? rowModel.entering : false
     readonly property bool exiting: rowModel ? rowModel.exiting : false
     readonly property var heatFrame: rowModel ? rowModel.heatFrame : ({})
