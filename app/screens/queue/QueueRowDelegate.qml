@@ -567,11 +567,28 @@ Item {
                                     visible: active
                                     anchors.verticalCenter: parent.verticalCenter
                                     sourceComponent: Icon {
+                                        id: shuffle
+                                        objectName: "rerollButton-" + row.itemId
                                         glyph: "\ue043"
                                         size: 13
                                         width: 21; height: 21
                                         color: Theme.accent
                                         TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: row.rows.reroll(row.itemId) }
+                                        // A button of the row to the keyboard too: Enter or
+                                        // Space swaps the song, Tab goes on as from the
+                                        // row's other buttons.
+                                        activeFocusOnTab: true
+                                        Keys.onPressed: (event) => {
+                                            if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+                                                    || event.key === Qt.Key_Space) {
+                                                event.accepted = true
+                                                row.rows.reroll(row.itemId)
+                                                return
+                                            }
+                                            for (let up = shuffle.parent; up; up = up.parent)
+                                                if (up.reorderView) { up.reorderView.keyFromRowControl(shuffle, event); return }
+                                        }
+                                        FocusRing { visible: shuffle.activeFocus; controlRadius: width / 2 }
                                         HoverHandler { id: shuffleHover }
                                         ToolTip.visible: shuffleHover.hovered
                                         ToolTip.text: row.rerollTooltip
