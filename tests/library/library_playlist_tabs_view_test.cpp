@@ -267,6 +267,26 @@ TEST_F(LibraryPlaylistTabsViewTest, AppleMusicShowsEachStateOfItsList) {
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("sourceRow-am2") != nullptr; }));
 }
 
+// Going from tab to tab, each list's rows give way to the next one's
+// without a row asking for what only an Apple Music row has.
+TEST_F(LibraryPlaylistTabsViewTest, TheListsChangeWithTheTabsBothWays) {
+    AppleValue list;
+    list.status = AppleValue::Status::finished;
+    list.value = std::vector<AppleMusicPlaylistSummary>{{"am1", "Late night bachata", std::nullopt}};
+    appleMusic.set(list);
+    ASSERT_TRUE(load());
+    for (int round = 0; round < 2; ++round) {
+        showTab(LibraryTab::myPlaylists);
+        ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("sourceRow-p1") != nullptr; }));
+        showTab(LibraryTab::appleMusic);
+        ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("sourceRow-am1") != nullptr; }));
+        EXPECT_EQ(find("sourceRow-p1"), nullptr);
+    }
+    showTab(LibraryTab::myPlaylists);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("sourceRow-p1") != nullptr; }));
+    EXPECT_EQ(find("sourceRow-am1"), nullptr);
+}
+
 TEST_F(LibraryPlaylistTabsViewTest, AMembersLibraryThatIsNotSharedShowsThePanelInPlaceOfTheScreen) {
     ASSERT_TRUE(load());
     ASSERT_NE(find("sourceTabs"), nullptr);

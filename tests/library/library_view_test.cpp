@@ -1164,7 +1164,68 @@ TEST_F(LibraryViewTest, TheRailStandsAboveOrBesideThePaneAndGivesWayToTheRooms) 
         QQuickItem* toolbar = test::findVisual(wide.window(), "libraryToolbar");
         const QRectF bar = toolbar->mapRectToScene(QRectF(0, 0, toolbar->width(), toolbar->height()));
         EXPECT_GE(c.beside ? bar.left() : bar.top(), c.beside ? rail->width() : rail->height());
+        // Above: 8 px over the avatars, their 64 px row and 4 px under it,
+        // then the toolbar's own 4 px.
+        if (!c.beside) {
+            EXPECT_EQ(bar.top(), 8 + 64 + 4 + 4);
+        }
     }
+}
+
+// The avatars above the pane are stops of the keyboard's own, between the
+// app bar and the source tabs: each shows its ring, and Enter or Space
+// opens that member's library as a tap does.
+TEST_F(LibraryViewTest, TheKeyboardReachesTheAvatarsAboveThePaneAndOpensALibrary) {
+    benSharesToRead();
+    ASSERT_TRUE(load());
+    controller->navigation()->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil(
+        [&] { return find("avatar-ben") != nullptr && find("sourceTab-0") != nullptr; }));
+    QQuickItem* ann = find("avatar-ann");
+    QQuickItem* ben = find("avatar-ben");
+    find("sourceTab-0")->forceActiveFocus(Qt::TabFocusReason);
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(&harness.window(), key, modifiers);
+        QCoreApplication::processEvents();
+        return harness.window().activeFocusItem();
+    };
+    EXPECT_EQ(press(Qt::Key_Backtab, Qt::ShiftModifier), ben);
+    EXPECT_EQ(press(Qt::Key_Backtab, Qt::ShiftModifier), ann);
+    EXPECT_EQ(press(Qt::Key_Tab), ben);
+    QQuickItem* ring = test::findVisual(ben, "avatarFocusRing");
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_FALSE(test::findVisual(ann, "avatarFocusRing")->isVisible());
+    harness.screenshot("library_rail_avatar_focused");
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        controller->navigation()->openFolder("salsa");
+        ASSERT_FALSE(controller->navigation()->property("currentFolderId").toString().isEmpty());
+        ben->forceActiveFocus(Qt::TabFocusReason);
+        press(key);
+        EXPECT_TRUE(controller->navigation()->property("currentFolderId").toString().isEmpty()) << key;
+    }
+
+    // A full room: the row scrolls sideways to each avatar Tab reaches.
+    auto full = std::make_shared<protocol::Room>(*room.value());
+    for (int i = 0; i < 9; ++i) {
+        protocol::Member m;
+        m.userId = "m" + std::to_string(i);
+        m.displayName = "Member " + std::to_string(i);
+        m.libraryShareLevel = protocol::MemberLibraryShareLevel::read;
+        full->members.push_back(m);
+    }
+    room.set(full);
+    QQuickItem* rail = find("libraryRail");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return rail->property("count").toInt() == 11; }));
+    ann->forceActiveFocus(Qt::TabFocusReason);
+    const QRectF sight = rail->mapRectToScene(QRectF(0, 0, rail->width(), rail->height()));
+    for (int i = 0; i < 10; ++i) {
+        QQuickItem* focused = press(Qt::Key_Tab);
+        ASSERT_TRUE(focused && focused->objectName().startsWith(QStringLiteral("avatar-")));
+        EXPECT_TRUE(sight.contains(focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height()))))
+            << focused->objectName().toStdString() << " lies out of sight";
+    }
+    EXPECT_EQ(harness.window().activeFocusItem()->objectName(), QStringLiteral("avatar-m8"));
 }
 
 }  // namespace

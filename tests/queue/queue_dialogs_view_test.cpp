@@ -592,6 +592,48 @@ TEST_F(QueueDialogsViewTest, BreakSettingsCloseWhenTheirBreakLeaves) {
 
 // The keyboard alone: Tab reaches the sheet's two actions, each ringed, and
 // Enter takes the one it is on.
+// In a short window the song sheet and the break and default break dialogs
+// scroll, and Tab brings each control it reaches into their sight.
+TEST_F(QueueDialogsViewTest, TabBringsEachControlOfAShortSheetOrDialogIntoSight) {
+    window->resize(400, 420);
+    struct Case {
+        const char* function;
+        const char* id;
+        const char* popup;
+        const char* scroll;
+    };
+    for (const Case& c : {Case{"openItemSettings", "a", "queueItemSettingsSheet", "itemSettingsScroll"},
+                          Case{"openBreakSettings", "f", "breakSettingsDialog", "breakSettingsScroll"},
+                          Case{"openSpacerDialog", "", "spacerDialog", "spacerScroll"}}) {
+        SCOPED_TRACE(c.popup);
+        open(c.function, QString::fromLatin1(c.id));
+        ASSERT_TRUE(shown(c.popup));
+        QQuickItem* scroll = item(c.scroll);
+        ASSERT_TRUE(scroll);
+        ASSERT_GT(scroll->property("contentHeight").toDouble(), scroll->height()) << "the window is short enough";
+        const QRectF sight = scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height()));
+        int inside = 0;
+        for (int press = 0; press < 30; ++press) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            QQuickItem* focused = window->activeFocusItem();
+            bool within = false;
+            for (QQuickItem* up = focused; up && !within; up = up->parentItem()) within = up == scroll;
+            if (!within) continue;
+            ++inside;
+            const QRectF box = focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height()));
+            EXPECT_TRUE(waitUntil([&] {
+                const QRectF now = focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height()));
+                return sight.contains(now);
+            })) << focused->objectName().toStdString() << " at " << box.top() << ".." << box.bottom()
+                << " out of " << sight.top() << ".." << sight.bottom();
+        }
+        EXPECT_GT(inside, 0);
+        QMetaObject::invokeMethod(popup(c.popup), "close");
+        ASSERT_TRUE(gone(c.popup));
+    }
+}
+
 TEST_F(QueueDialogsViewTest, TheSocialSheetsActionsAreTabStopsThatEnterTakes) {
     roomState.apply(evening());
     open("openGroupSettings", QStringLiteral("social S1"));

@@ -462,6 +462,41 @@ TEST_F(QueuePanelViewTest, TabReachesTheSplitButtonsAndTheGroupAndRowActions) {
     EXPECT_TRUE(waitUntil([&] { return popupOpen("fadeDialog"); }));
 }
 
+// Enter on a focused row starts the queue there, as a tap on its cover
+// does; on the playing row it does nothing.
+TEST_F(QueuePanelViewTest, EnterOnARowStartsHereButNotOnThePlayingOne) {
+    show(room({track("a"), track("b"), track("c")}, "a"), 600, 500);
+    for (const auto& [row, sent] : {std::pair{"queueRow-b", std::vector<std::string>{"select b"}},
+                                    std::pair{"queueRow-a", std::vector<std::string>{}}}) {
+        world.commands.sent.clear();
+        QQuickItem* focused = find(QString::fromLatin1(row));
+        ASSERT_TRUE(focused) << row;
+        focused->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, Qt::Key_Return);
+        EXPECT_EQ(world.commands.sent, sent) << row;
+    }
+}
+
+// A random pick's swap is a stop of the row's own for the keyboard: Tab
+// from the row reaches it, Space swaps the song, and Tab goes on to the
+// row's settings.
+TEST_F(QueuePanelViewTest, TheKeyboardSwapsARandomPick) {
+    show(room({track("a"), randomPick(track("b"), "Salsa")}, "a"), 600, 500);
+    QQuickItem* rowB = find("queueRow-b");
+    ASSERT_TRUE(rowB);
+    rowB->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Tab);
+    QQuickItem* swap = window->activeFocusItem();
+    ASSERT_TRUE(swap);
+    EXPECT_EQ(swap->objectName(), QStringLiteral("rerollButton-b"));
+    world.commands.sent.clear();
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_EQ(world.commands.sent, std::vector<std::string>{"reroll b"});
+    QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_TRUE(window->activeFocusItem());
+    EXPECT_EQ(window->activeFocusItem()->objectName(), QStringLiteral("settingsButton-b"));
+}
+
 TEST_F(QueuePanelViewTest, MoveDownByKey) {
     show(room({track("a"), track("b"), track("c")}), 600, 500);
     auto* rowA = find("queueRow-a");

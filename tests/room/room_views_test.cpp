@@ -35,6 +35,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace korvanta::testing {
 namespace {
@@ -287,6 +288,68 @@ TEST_F(RoomViewsTest, AShortWindowsConsoleScrollsToItsQueue) {
     EXPECT_TRUE(waitUntil([&] {
         return std::abs(sceneBox(item("queuePanel")).bottom() - sceneBox(item("consoleCard")).bottom()) <= 1;
     })) << sceneBox(item("queuePanel")).bottom() << " " << sceneBox(item("consoleCard")).bottom();
+}
+
+// Opening the queue workspace from the keyboard leaves the focus on the
+// workspace's way back, and closing it on the console's way in: the button
+// pressed goes with its place, and Tab would start again from the top.
+TEST_F(RoomViewsTest, TheKeyboardTogglesTheWorkspaceAndKeepsItsPlace) {
+    anna->connectAs(QStringLiteral("Anna"));
+    ASSERT_TRUE(anna->waitForStatus(Status::ready));
+    anna->roomCommands().createRoom("Tango");
+    ASSERT_TRUE(anna->waitForRoom());
+    ASSERT_TRUE(becomes("roomWide"));
+    ASSERT_TRUE(becomes("openWorkspaceButton"));
+    const auto focusedName = [&] {
+        QQuickItem* focused = window->activeFocusItem();
+        return focused ? focused->objectName() : QString();
+    };
+    item("openWorkspaceButton")->forceActiveFocus(Qt::TabFocusReason);
+    for (const auto& [key, shell, lands] :
+         {std::tuple{Qt::Key_Space, "queueWorkspaceShell", "closeWorkspaceButton"},
+          std::tuple{Qt::Key_Return, "consoleCard", "openWorkspaceButton"}}) {
+        QTest::keyClick(window, key);
+        ASSERT_TRUE(becomes(shell)) << shell;
+        EXPECT_TRUE(waitUntil([&] { return focusedName() == QString::fromLatin1(lands); }))
+            << "the focus is on " << focusedName().toStdString() << ", not " << lands;
+        EXPECT_TRUE(window->activeFocusItem()->property("visualFocus").toBool()) << lands << " shows its ring";
+    }
+}
+
+// A short narrow window: the Music tab's header nearly fills the height any
+// tab keeps, so the tab asks for its header and a few rows and the column
+// scrolls; the rows are reached, and the header scrolls away over them.
+TEST_F(RoomViewsTest, AShortNarrowWindowsMusicTabKeepsRoomForItsRows) {
+    anna->connectAs(QStringLiteral("Anna"));
+    ASSERT_TRUE(anna->waitForStatus(Status::ready));
+    anna->roomCommands().createRoom("Tango");
+    ASSERT_TRUE(anna->waitForRoom());
+    window->resize(400, 420);
+    ASSERT_TRUE(becomes("roomBottomNav"));
+    QMetaObject::invokeMethod(item("tabMusic"), "clicked");
+    ASSERT_TRUE(waitUntil([&] { return anna->app->roomTabIndex().value() == 1; }));
+    ASSERT_TRUE(becomes("libraryBody"));
+    QQuickItem* body = item("libraryBody");
+    QQuickItem* column = item("narrowColumn");
+    ASSERT_TRUE(body && column);
+    EXPECT_TRUE(waitUntil([&] { return body->height() >= 3 * 48; }))
+        << "the list is left " << body->height() << " px";
+    EXPECT_GT(column->property("contentHeight").toDouble(), column->height()) << "the column scrolls";
+    column->setProperty("contentY", column->property("contentHeight").toDouble() - column->height());
+    (void)window->grabWindow();
+    EXPECT_TRUE(sceneBox(column).contains(sceneBox(body))) << "scrolled, the whole list shows";
+    shoot("room-narrow-short-music");
+
+    // The queue tab keeps the height it had, and shows from its top: its
+    // toolbar does not hide above the column scrolled for the Music tab.
+    QMetaObject::invokeMethod(item("tabQueue"), "clicked");
+    ASSERT_TRUE(waitUntil([&] { return anna->app->roomTabIndex().value() == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return item("roomTabs")->height() == 240; })) << item("roomTabs")->height();
+    ASSERT_TRUE(becomes("queueToolbar"));
+    (void)window->grabWindow();
+    EXPECT_TRUE(sceneBox(column).contains(sceneBox(item("queueToolbar"))))
+        << "the toolbar's top lies at " << sceneBox(item("queueToolbar")).top() << ", the column's at "
+        << sceneBox(column).top();
 }
 
 // The narrow room builds a tab the first time it is shown and keeps it: a

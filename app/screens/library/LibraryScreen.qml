@@ -25,6 +25,11 @@ Item {
     // enough) or above the pane.
     readonly property bool railShown: controller.layout.railPlacement !== 0 && rail.count > 0 && !placeholderShown
     readonly property bool railBeside: controller.layout.railPlacement === 1
+    // The least height that shows the rail, the header, what stands under
+    // the list and three compact rows of it: a room too short for that
+    // scrolls its column rather than leave the list no room. The list asks
+    // for no height of its own, so this does not follow the screen's.
+    readonly property real usableHeight: placeholderShown ? 0 : pane.anchors.topMargin + pane.implicitHeight + 3 * 48
     function layOutRail() {
         if (controller)
             controller.layout.setRailGeometry(embedded, windowWidth, width)
@@ -220,9 +225,12 @@ Item {
         objectName: "libraryRail"
         visible: screen.railShown
         x: 0
-        y: screen.railBeside ? 0 : 8
+        // Above the pane: 8 px over the avatars, a row 64 px high and 4 px
+        // under it. Half of the room over them lies inside the list's clip,
+        // so a focus ring or a shadow shows whole.
+        y: screen.railBeside ? 0 : 4
         width: screen.railBeside ? 88 : screen.width
-        height: screen.railBeside ? screen.height : 76
+        height: screen.railBeside ? screen.height : 4 + 64
         orientation: screen.railBeside ? ListView.Vertical : ListView.Horizontal
         leftMargin: screen.railBeside ? 0 : 12
         rightMargin: screen.railBeside ? 0 : 12
@@ -233,9 +241,12 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         model: screen.controller.rail
         delegate: LibraryAvatar {
+            id: railAvatar
             objectName: "avatar-" + model.userId
-            // Centred in the rail beside the pane.
+            // Centred in the rail beside the pane; above it, clear of the
+            // list's top edge (see the list's own y).
             x: screen.railBeside ? (ListView.view.width - width) / 2 : 0
+            y: screen.railBeside ? 0 : 4
             label: model.label
             name: model.displayName
             pictureUrl: model.pictureUrl
@@ -243,6 +254,21 @@ Item {
             selected: model.selected
             isSelf: model.isSelf
             onTapped: screen.controller.selectRailUser(model.userId)
+            // Tab reaches each library, as in the room's own rail; Enter or
+            // Space opens it, as a tap.
+            activeFocusOnTab: true
+            onActiveFocusChanged: if (activeFocus) ListView.view.positionViewAtIndex(index, ListView.Contain)
+            Keys.onPressed: (event) => {
+                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space) return
+                event.accepted = true
+                railAvatar.tapped()
+            }
+            Item {
+                x: 6
+                width: 44
+                height: 44
+                FocusRing { objectName: "avatarFocusRing"; visible: railAvatar.activeFocus; controlRadius: 22 }
+            }
             // A drag drops here: one's own library, or one shared to write.
             // Only while this rail shows: the room's own rail takes drops
             // for the same members otherwise.
@@ -293,7 +319,7 @@ Item {
         id: pane
         anchors.fill: parent
         anchors.leftMargin: screen.railShown && screen.railBeside ? rail.width + 1 : 0
-        anchors.topMargin: screen.railShown && !screen.railBeside ? rail.height + 8 : 0
+        anchors.topMargin: screen.railShown && !screen.railBeside ? rail.y + rail.height + 4 : 0
         spacing: 0
 
         // Wide, the tabs and the actions share a row; below 720 px the

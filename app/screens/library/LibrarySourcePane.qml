@@ -127,7 +127,9 @@ Item {
                     Image {
                         id: cover
                         anchors.fill: parent
-                        source: pane.appleMusicTab ? model.coverUrl : ""
+                        // A row of the list the tab leaves has no cover
+                        // any more by the time the tab says Apple Music.
+                        source: pane.appleMusicTab && model.coverUrl ? model.coverUrl : ""
                         sourceSize: Qt.size(40, 40)
                         asynchronous: true
                         fillMode: Image.PreserveAspectCrop

@@ -46,10 +46,14 @@ AppDialog {
     }
 
     contentItem: Flickable {
+        id: dialogScroll
+        objectName: "breakSettingsScroll"
         implicitHeight: body.implicitHeight
         contentHeight: body.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        // On a short window the dialog scrolls: Tab brings each control in.
+        FocusInView { flickable: dialogScroll }
         ColumnLayout {
             id: body
             width: parent.width

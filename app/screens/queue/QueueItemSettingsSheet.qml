@@ -86,12 +86,16 @@ AppDrawer {
     }
 
     Flickable {
+        id: sheetScroll
+        objectName: "itemSettingsScroll"
         anchors { top: parent.top; bottom: parent.bottom; horizontalCenter: parent.horizontalCenter }
         width: sheet.sheetWidth
         anchors.topMargin: 8
         contentHeight: content.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        // On a short window the sheet scrolls: Tab brings each control in.
+        FocusInView { flickable: sheetScroll }
 
         // A song that left shows nothing while the sheet closes.
         Item { visible: !sheet.model.hasItem; width: 1; height: 1 }

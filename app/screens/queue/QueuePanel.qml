@@ -17,6 +17,10 @@ Item {
     property var openWorkspace: null
     property var closeWorkspace: null
     property var openMusic: null
+    // Made because the keyboard opened or closed the workspace: this
+    // place's own way back takes the focus, where the key left nothing
+    // focused (the button pressed went with its place).
+    property bool focusWorkspaceToggle: false
     // Picks audio files; none uses the desktop's file dialog.
     property FilePicker filePicker: null
 
@@ -92,6 +96,7 @@ Item {
         spacing: 8
 
         QueueWorkspaceSummaryBar {
+            id: summaryBar
             visible: panel.controller.workspaceMode
             width: parent.width
             workspace: panel.workspace
@@ -100,6 +105,7 @@ Item {
         }
 
         QueueToolbar {
+            id: toolbarRow
             width: parent.width
             toolbar: panel.controller.toolbar
             dialogs: dialogHost
@@ -483,7 +489,15 @@ Item {
         function onScrollToActiveRequested(animate) { Qt.callLater(panel.scrollToActive, animate) }
     }
 
-    Component.onCompleted: panel.follow.viewShown()
+    Component.onCompleted: {
+        panel.follow.viewShown()
+        if (!focusWorkspaceToggle)
+            return
+        if (panel.controller.workspaceMode)
+            summaryBar.focusClose()
+        else
+            toolbarRow.focusOpenWorkspace()
+    }
 
     // The list as following sees it: the band under the pill is not in view,
     // and the list's end (its footer) reaches as far below the shown part.

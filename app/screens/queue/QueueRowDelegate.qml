@@ -51,6 +51,12 @@ Item {
     readonly property bool dimmed: rowModel ? rowModel.dimmed : false
     readonly property bool hidden: rowModel ? rowModel.hidden : true
     readonly property bool showsRow: rowModel ? rowModel.showsRow : false
+    // Enter on the focused row starts the queue here, as a tap on a song's
+    // cover or a break's start button does; the playing row stays as it is.
+    function activate() {
+        if (showsRow && itemId !== "" && !active && !lifted)
+            follow.startHere(itemId)
+    }
     readonly property bool entering: rowModel ? rowModel.entering : false
     readonly property bool exiting: rowModel ? rowModel.exiting : false
     readonly property var heatFrame: rowModel ? rowModel.heatFrame : ({})
@@ -561,11 +567,28 @@ Item {
                                     visible: active
                                     anchors.verticalCenter: parent.verticalCenter
                                     sourceComponent: Icon {
+                                        id: shuffle
+                                        objectName: "rerollButton-" + row.itemId
                                         glyph: "\ue043"
                                         size: 13
                                         width: 21; height: 21
                                         color: Theme.accent
                                         TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: row.rows.reroll(row.itemId) }
+                                        // A button of the row to the keyboard too: Enter or
+                                        // Space swaps the song, Tab goes on as from the
+                                        // row's other buttons.
+                                        activeFocusOnTab: true
+                                        Keys.onPressed: (event) => {
+                                            if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+                                                    || event.key === Qt.Key_Space) {
+                                                event.accepted = true
+                                                row.rows.reroll(row.itemId)
+                                                return
+                                            }
+                                            for (let up = shuffle.parent; up; up = up.parent)
+                                                if (up.reorderView) { up.reorderView.keyFromRowControl(shuffle, event); return }
+                                        }
+                                        FocusRing { visible: shuffle.activeFocus; controlRadius: width / 2 }
                                         HoverHandler { id: shuffleHover }
                                         ToolTip.visible: shuffleHover.hovered
                                         ToolTip.text: row.rerollTooltip

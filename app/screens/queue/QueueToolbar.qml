@@ -17,6 +17,8 @@ Item {
     signal pickFiles()
     signal openWorkspace()
 
+    function focusOpenWorkspace() { openWorkspaceButton.forceActiveFocus(Qt.TabFocusReason) }
+
     readonly property bool oneRow: toolbar.singleRow
     implicitHeight: oneRow ? Math.max(icons.height, splits.height) : icons.height + 6 + splits.height
 
@@ -136,6 +138,7 @@ Item {
             onClicked: bar.dialogs.confirmClearQueue()
         }
         ToolIcon {
+            id: openWorkspaceButton
             objectName: "openWorkspaceButton"
             glyph: "\uf1ce"
             tooltip: "Open queue workspace"

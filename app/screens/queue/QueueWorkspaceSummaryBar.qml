@@ -14,6 +14,8 @@ Item {
     property bool canClose: false
     signal closeWorkspace()
 
+    function focusClose() { closeButton.forceActiveFocus(Qt.TabFocusReason) }
+
     implicitHeight: Math.max(36, metrics.height)
     height: visible ? implicitHeight : 0
 

@@ -83,6 +83,15 @@ Rectangle {
             Layout.fillHeight: true
             contentHeight: root.model.railHeight
             clip: true
+            // Just far enough to show `entry` whole, with its focus ring.
+            function reveal(entry) {
+                const top = entry.mapToItem(contentItem, 0, 0).y - 4
+                const bottom = top + entry.height + 8
+                let y = contentY
+                if (top < y) y = top
+                else if (bottom > y + height) y = bottom - height
+                contentY = Math.max(0, Math.min(y, contentHeight - height))
+            }
 
             Column {
                 y: 12
@@ -105,6 +114,9 @@ Rectangle {
                         height: 72
                         // Tab reaches each library; Enter or Space opens it, as a tap.
                         activeFocusOnTab: true
+                        // Only the keyboard focuses an avatar (a tap does not):
+                        // one below a short window's fold scrolls into sight.
+                        onActiveFocusChanged: if (activeFocus) railArea.reveal(railEntry)
                         Keys.onPressed: (event) => {
                             if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
                                 event.accepted = true
@@ -134,7 +146,19 @@ Rectangle {
                                 // The avatar takes its own taps.
                                 onTapped: root.model.selectLibrary(zone.parent.userId)
                             }
-                            FocusRing { visible: railEntry.activeFocus; controlRadius: width / 2 }
+                            // Around the circle, just outside the ring that marks
+                            // the shown library, so both show on that avatar.
+                            Item {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                y: -5
+                                width: 54
+                                height: 54
+                                FocusRing {
+                                    objectName: "railFocusRing"
+                                    visible: railEntry.activeFocus
+                                    controlRadius: 27
+                                }
+                            }
                             // While a library drag runs the avatars that take it
                             // are ringed, the one under the pointer boldly.
                             Rectangle {

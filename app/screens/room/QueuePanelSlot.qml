@@ -17,6 +17,8 @@ Item {
     property var onCloseWorkspace: null
     // Shows the room's music (the narrow layout's Music tab).
     property var onOpenMusic: null
+    // The keyboard toggled the workspace: the panel's own toggle takes the focus.
+    property bool focusWorkspaceToggle: false
 
     // Made once, by a call and not in a binding (a binding makes another
     // one each time what it reads changes), once the place is complete (its
@@ -44,6 +46,7 @@ Item {
             openWorkspace: root.onOpenWorkspace
             closeWorkspace: root.onCloseWorkspace
             openMusic: root.onOpenMusic
+            focusWorkspaceToggle: root.focusWorkspaceToggle
             // The panel on screen is where the library aims its fly-to-queue.
             Component.onCompleted: root.queuePanels.attachAnchor(this)
             Component.onDestruction: root.queuePanels.detachAnchor(this)

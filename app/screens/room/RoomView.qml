@@ -30,6 +30,19 @@ Item {
     // An import from the music pane needs a streaming account linked first.
     signal linkAccountsRequested()
 
+    // True only while the keyboard's press opens or closes the workspace:
+    // the place made then hands the focus to its own toggle.
+    property bool keyboardTogglesWorkspace: false
+    function toggleWorkspace(open) {
+        const focused = Window.activeFocusItem
+        keyboardTogglesWorkspace = focused !== null && focused.visualFocus === true
+        if (open)
+            model.openWorkspace()
+        else
+            model.closeWorkspace()
+        keyboardTogglesWorkspace = false
+    }
+
     onWidthChanged: model.width = width
     Component.onCompleted: model.width = width
 
@@ -105,6 +118,10 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
             FocusInView { flickable: narrowColumn }
+            // Another tab shows from its top, not at the depth the column
+            // was scrolled to for the last one (a queue's toolbar hid above).
+            readonly property int shownTab: root.model.roomTabIndex
+            onShownTabChanged: contentY = originY
 
             ColumnLayout {
                 id: narrowStack
@@ -117,9 +134,11 @@ Item {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     // A tab's header and a few rows, whatever the tabs'
-                    // own contents would ask.
-                    Layout.minimumHeight: 240
-                    Layout.preferredHeight: 240
+                    // own contents would ask; the Music tab's header alone
+                    // is nearly that tall, so it says what it needs.
+                    Layout.minimumHeight: musicTab.current && musicTab.item
+                                          ? Math.max(240, musicTab.item.usableHeight) : 240
+                    Layout.preferredHeight: Layout.minimumHeight
                     TabSlot {
                         sourceComponent: QueuePanelSlot {
                             workspaceMode: false
@@ -168,6 +187,9 @@ Item {
         id: librarySlot
         objectName: "libraryPane"
         readonly property LibraryScreenController controller: made.controller
+        // The screen's least usable height; its placeholder asks for none.
+        readonly property real usableHeight: screenLoader.item && screenLoader.item.usableHeight !== undefined
+                                             ? screenLoader.item.usableHeight : 0
         // Its tab is the current one (the wide layout loads it only then).
         property bool shown: true
         QtObject {
@@ -179,6 +201,7 @@ Item {
                 made.controller = root.viewModels.libraryScreen(librarySlot)
         }
         Loader {
+            id: screenLoader
             anchors.fill: parent
             sourceComponent: librarySlot.controller ? libraryScreen : libraryPlaceholder
         }
@@ -305,8 +328,9 @@ Item {
             QueuePanelSlot {
                 workspaceMode: column.workspaceMode
                 queuePanels: root.queuePanels
-                onOpenWorkspace: column.workspaceMode ? null : () => root.model.openWorkspace()
-                onCloseWorkspace: column.workspaceMode ? () => root.model.closeWorkspace() : null
+                onOpenWorkspace: column.workspaceMode ? null : () => root.toggleWorkspace(true)
+                onCloseWorkspace: column.workspaceMode ? () => root.toggleWorkspace(false) : null
+                focusWorkspaceToggle: root.keyboardTogglesWorkspace
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 // The toolbar and a few rows.
