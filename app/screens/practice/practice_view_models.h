@@ -105,8 +105,9 @@ private:
     template <typename Dialog>
     // `line` is asked when the dialog closes: what went may be the template
     // or only the part the dialog edits.
+    // `alsoChanges`: a second list what it edits depends on (a heat's round).
     Dialog* closeWhenGone(Dialog* dialog, Notifier* changes, std::function<bool()> present,
-                          std::function<QString()> line);
+                          std::function<QString()> line, Notifier* alsoChanges = nullptr);
     static QCoro::Task<> runPickSource(QPointer<PracticeViewModels> self, QPointer<QQuickItem> host,
                                        QPointer<QObject> target);
     static QCoro::Task<> runPickDanceSource(QPointer<PracticeViewModels> self, QPointer<QQuickItem> host,
