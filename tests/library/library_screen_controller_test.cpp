@@ -5,9 +5,9 @@
 #include "library_values.h"
 #include "library_view_fakes.h"
 #include "run_task.h"
-#include "wait_until.h"
 #include "services/links/pending_links.h"
 #include "state/ui_signals.h"
+#include "wait_until.h"
 
 #include <QSignalSpy>
 

@@ -456,9 +456,8 @@ TEST_F(PlaylistViewTest, ADialogOnAPlaylistDeletedElsewhereClosesAndALateRefusal
         }));
         commands.release();
         EXPECT_EQ(commands.calls.size(), 1);
-        EXPECT_EQ(commands.snacks,
-                  QStringList{QString("error: ") + c.refused +
-                              "Something went wrong on the server. Please try again."});
+        EXPECT_EQ(commands.snacks, QStringList{QString("error: ") + c.refused +
+                                               "Something went wrong on the server. Please try again."});
     }
 }
 

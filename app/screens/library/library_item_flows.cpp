@@ -235,13 +235,13 @@ QCoro::Task<> LibraryItemFlows::deleteTrack(std::string trackId) {
     const auto owner = screen_.shownOwner();
     if (!track || !owner) co_return;
     const QString id = qs(trackId);
-    auto asked =
-        askThenRun<bool>(screen_.tools_.dialogs.confirm(deleteTrackConfirmation(*track)),
-                         [owner, id](const bool& yes) -> std::optional<Action> {
-                             if (!yes) return std::nullopt;
-                             return [owner, id](auto verbs) { return verbs->deleteTrack(*owner, id); };
-                         },
-                         Subject{false, trackId, qs((*track)->title)});
+    auto asked = askThenRun<bool>(
+        screen_.tools_.dialogs.confirm(deleteTrackConfirmation(*track)),
+        [owner, id](const bool& yes) -> std::optional<Action> {
+            if (!yes) return std::nullopt;
+            return [owner, id](auto verbs) { return verbs->deleteTrack(*owner, id); };
+        },
+        Subject{false, trackId, qs((*track)->title)});
     co_await std::move(asked);
 }
 
@@ -274,16 +274,15 @@ QCoro::Task<> LibraryItemFlows::correctTrackBpm(std::string trackId) {
     const auto owner = screen_.shownOwner();
     if (!track || !owner) co_return;
     const QString id = qs(trackId);
-    auto asked = askThenRun<TempoAnswer>(screen_.tools_.dialogs.correctBpm(*track),
-                                         [owner, id](const TempoAnswer& tempo) -> std::optional<Action> {
-                                             if (!tempo) return std::nullopt;
-                                             TrackUpdate update;
-                                             update.manualBpm = *tempo;
-                                             return [owner, id, update](auto verbs) {
-                                                 return verbs->updateTrack(*owner, id, update);
-                                             };
-                                         },
-                                         Subject{false, trackId, qs((*track)->title)});
+    auto asked = askThenRun<TempoAnswer>(
+        screen_.tools_.dialogs.correctBpm(*track),
+        [owner, id](const TempoAnswer& tempo) -> std::optional<Action> {
+            if (!tempo) return std::nullopt;
+            TrackUpdate update;
+            update.manualBpm = *tempo;
+            return [owner, id, update](auto verbs) { return verbs->updateTrack(*owner, id, update); };
+        },
+        Subject{false, trackId, qs((*track)->title)});
     co_await std::move(asked);
 }
 
@@ -292,16 +291,15 @@ QCoro::Task<> LibraryItemFlows::setTrackTargetBpm(std::string trackId) {
     const auto owner = screen_.shownOwner();
     if (!track || !owner) co_return;
     const QString id = qs(trackId);
-    auto asked = askThenRun<TempoAnswer>(screen_.tools_.dialogs.trackTargetBpm(*track),
-                                         [owner, id](const TempoAnswer& tempo) -> std::optional<Action> {
-                                             if (!tempo) return std::nullopt;
-                                             TrackUpdate update;
-                                             update.targetBpm = *tempo;
-                                             return [owner, id, update](auto verbs) {
-                                                 return verbs->updateTrack(*owner, id, update);
-                                             };
-                                         },
-                                         Subject{false, trackId, qs((*track)->title)});
+    auto asked = askThenRun<TempoAnswer>(
+        screen_.tools_.dialogs.trackTargetBpm(*track),
+        [owner, id](const TempoAnswer& tempo) -> std::optional<Action> {
+            if (!tempo) return std::nullopt;
+            TrackUpdate update;
+            update.targetBpm = *tempo;
+            return [owner, id, update](auto verbs) { return verbs->updateTrack(*owner, id, update); };
+        },
+        Subject{false, trackId, qs((*track)->title)});
     co_await std::move(asked);
 }
 
@@ -310,16 +308,15 @@ QCoro::Task<> LibraryItemFlows::setFolderTargetBpm(std::string folderId) {
     const auto owner = screen_.shownOwner();
     if (!folder || !owner) co_return;
     const QString id = qs(folderId);
-    auto asked = askThenRun<TempoAnswer>(screen_.tools_.dialogs.folderTargetBpm(*folder),
-                                         [owner, id](const TempoAnswer& tempo) -> std::optional<Action> {
-                                             if (!tempo) return std::nullopt;
-                                             FolderUpdate update;
-                                             update.targetBpm = *tempo;
-                                             return [owner, id, update](auto verbs) {
-                                                 return verbs->updateFolder(*owner, id, update);
-                                             };
-                                         },
-                                         Subject{true, folderId, qs(folder->name)});
+    auto asked = askThenRun<TempoAnswer>(
+        screen_.tools_.dialogs.folderTargetBpm(*folder),
+        [owner, id](const TempoAnswer& tempo) -> std::optional<Action> {
+            if (!tempo) return std::nullopt;
+            FolderUpdate update;
+            update.targetBpm = *tempo;
+            return [owner, id, update](auto verbs) { return verbs->updateFolder(*owner, id, update); };
+        },
+        Subject{true, folderId, qs(folder->name)});
     co_await std::move(asked);
 }
 

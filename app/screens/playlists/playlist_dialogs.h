@@ -92,7 +92,8 @@ private:
     static QCoro::Task<> runCreateAndAdd(QPointer<PlaylistDialogs> self, QString trackId, QString name);
     static QCoro::Task<> runRename(QPointer<QObject> reporter, PlaylistCommands& commands, QString playlistId,
                                    QString name);
-    static QCoro::Task<> runRemove(QPointer<QObject> reporter, PlaylistCommands& commands, QString playlistId);
+    static QCoro::Task<> runRemove(QPointer<QObject> reporter, PlaylistCommands& commands,
+                                   QString playlistId);
     QPointer<QObject> reporter() { return reportsWhile_ ? reportsWhile_ : QPointer<QObject>(this); }
 
     PlaylistCommands& commands_;
