@@ -60,6 +60,14 @@ Dialog* PracticeViewModels::closeWhenGone(Dialog* dialog, Notifier* changes, std
     };
     connect(changes, &Notifier::changed, dialog, check);
     if (alsoChanges) connect(alsoChanges, &Notifier::changed, dialog, check);
+    // The practice screen is the room's: its dialogs go with it rather than
+    // stay over the lobby.
+    if (inputs_.roomGone.changes)
+        connect(inputs_.roomGone.changes, &Notifier::changed, dialog, [this, dialog, said] {
+            if (*said || !inputs_.roomGone()) return;
+            *said = true;
+            Q_EMIT dialog->closeRequested();
+        });
     return dialog;
 }
 

@@ -35,6 +35,9 @@ struct PracticeSourceInputs {
     Watched<std::optional<QString>> roomId;
     // The joined room's running social; absent outside a room or when none runs.
     Watched<std::optional<protocol::ActiveSocial>> activeSocial;
+    // Out of the room for good (left, closed, put out, a rejoin refused), not
+    // away while the connection joins it again: the editors' dialogs close.
+    Watched<bool> roomGone;
 };
 
 class PracticeViewModels : public QObject {
