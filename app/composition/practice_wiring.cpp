@@ -1,9 +1,9 @@
 #include "composition/practice_wiring.h"
 
 #include "composition/app_container.h"
-#include "ws/connection_controller.h"
 #include "state/library_notifier.h"
 #include "state/room_notifier.h"
+#include "ws/connection_controller.h"
 
 namespace korvanta {
 
