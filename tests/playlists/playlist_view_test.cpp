@@ -405,8 +405,9 @@ TEST_F(PlaylistViewTest, RenameAndDeleteOutliveThePaneThatAskedAndDeleteOnlyOnDe
     EXPECT_TRUE(waitUntil([&] { return harness.dialogs().openCount() == 0; }));
 }
 
-// Another device deletes the playlist under an open rename or delete dialog:
-// the dialog closes and says so, nothing is sent. This device's own delete
+// Another device deletes the playlist under an open rename or delete dialog
+// (the list its row was in no longer holds it): the dialog closes and says
+// so, nothing is sent. This device's own delete
 // (its push arriving while the dialog closes) says nothing of the kind, and a
 // refusal that comes back after the dialog is gone is still said.
 TEST_F(PlaylistViewTest, ADialogOnAPlaylistDeletedElsewhereClosesAndALateRefusalIsStillSaid) {
@@ -429,19 +430,21 @@ TEST_F(PlaylistViewTest, ADialogOnAPlaylistDeletedElsewhereClosesAndALateRefusal
         SCOPED_TRACE(c.kind);
         commands.calls.clear();
         commands.snacks.clear();
-        own.set(list({evening(), other}));
+        viewed.set(list({evening(), other}));
         viewModels->openDialog(c.kind, pane, playlist);
         ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, c.button) != nullptr; }));
-        own.set(list({evening()}));  // another playlist goes: this one stays open
+        viewed.set(list({evening()}));  // another playlist goes: this one stays open
+        viewed.set(nullptr);            // the list fetched again says nothing yet
+        own.set(list({}));              // nor does one's own list (the row may be a member's)
         EXPECT_TRUE(waitForFrame(harness.window()));
         EXPECT_EQ(harness.dialogs().openCount(), 1);
-        own.set(list({other}));
+        viewed.set(list({other}));
         EXPECT_TRUE(waitUntil([&] { return harness.dialogs().openCount() == 0; }));
         EXPECT_TRUE(commands.calls.empty());
         EXPECT_EQ(commands.snacks, QStringList{"info: \"Friday warm-up\" was deleted on another device."});
 
         commands.snacks.clear();
-        own.set(list({evening(), other}));
+        viewed.set(list({evening(), other}));
         viewModels->openDialog(c.kind, pane, playlist);
         ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, c.button) != nullptr; }));
         QPointer<QObject> model = harness.dialogs().topPopup()->property("model").value<QObject*>();
@@ -449,7 +452,7 @@ TEST_F(PlaylistViewTest, ADialogOnAPlaylistDeletedElsewhereClosesAndALateRefusal
         commands.holdNext();
         commands.refuse(c.verb);
         click(harness, c.button);
-        own.set(list({other}));
+        viewed.set(list({other}));
         EXPECT_TRUE(waitUntil([&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return harness.dialogs().openCount() == 0 && !model;

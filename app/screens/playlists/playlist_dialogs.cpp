@@ -62,25 +62,25 @@ PlaylistDialogs::PlaylistDialogs(PlaylistCommands& commands, QObject* parent)
     : QObject(parent), commands_(commands) {}
 
 void PlaylistDialogs::followPlaylist(const QString& playlistId, const QString& name,
-                                     Watched<PlaylistsPtr> own, QObject* reportsWhile) {
+                                     Watched<PlaylistsPtr> listed, QObject* reportsWhile) {
     followedId_ = playlistId;
     followedName_ = name;
-    own_ = std::move(own);
+    listed_ = std::move(listed);
     reportsWhile_ = reportsWhile;
-    if (own_.changes)
+    if (listed_.changes)
         following_ =
-            connect(own_.changes, &Notifier::changed, this, &PlaylistDialogs::checkPlaylistStillThere);
+            connect(listed_.changes, &Notifier::changed, this, &PlaylistDialogs::checkPlaylistStillThere);
 }
 
 void PlaylistDialogs::checkPlaylistStillThere() {
-    if (const auto all = own_()) {
-        for (const auto& p : *all)
-            if (text(p.id) == followedId_) return;
-    }
+    // No list (one being fetched again) says nothing about the playlist.
+    const auto all = listed_();
+    if (!all) return;
+    for (const auto& p : *all)
+        if (text(p.id) == followedId_) return;
     disconnect(following_);
     // Sent from here: the push is this dialog's own delete (or a delete
-    // racing its rename), already on its way out. Signed out, the list is
-    // emptied: nothing was deleted anywhere.
+    // racing its rename), already on its way out.
     if (!sent_ && commands_.signedIn())
         commands_.showSnack(QStringLiteral("\"%1\" was deleted on another device.").arg(followedName_),
                             AppToast::info);

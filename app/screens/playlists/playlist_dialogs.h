@@ -60,11 +60,11 @@ class PlaylistDialogs : public QObject {
 public:
     explicit PlaylistDialogs(PlaylistCommands& commands, QObject* parent = nullptr);
 
-    // A rename or delete dialog's own: closes (saying so) once a push of
-    // `own` no longer holds the playlist, unless this dialog already sent.
-    // Its failures are still said after the dialog has gone, while
-    // `reportsWhile` lives.
-    void followPlaylist(const QString& playlistId, const QString& name, Watched<PlaylistsPtr> own,
+    // A rename or delete dialog's own: closes (saying so) once `listed`, the
+    // list its row was in (a member's playlists too), no longer holds the
+    // playlist, unless this dialog already sent. Its failures are still said
+    // after the dialog has gone, while `reportsWhile` lives.
+    void followPlaylist(const QString& playlistId, const QString& name, Watched<PlaylistsPtr> listed,
                         QObject* reportsWhile);
 
     // Whether the picker may open; signed out it says why and stays shut.
@@ -100,7 +100,7 @@ private:
     QPointer<QObject> reportsWhile_;
     QString followedId_;
     QString followedName_;
-    Watched<PlaylistsPtr> own_;
+    Watched<PlaylistsPtr> listed_;
     QMetaObject::Connection following_;
     bool sent_ = false;
 };

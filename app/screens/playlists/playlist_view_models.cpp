@@ -54,7 +54,7 @@ void PlaylistViewModels::setDialogs(DialogHost* dialogs) {
                               auto* model = new PlaylistDialogs(commands_);
                               model->followPlaylist(args.value(QStringLiteral("playlistId")).toString(),
                                                     args.value(QStringLiteral("playlistName")).toString(),
-                                                    inputs_.own, this);
+                                                    inputs_.viewed, this);
                               return model;
                           }});
     }
