@@ -3,6 +3,7 @@
 #include "composition/app_container.h"
 #include "state/library_notifier.h"
 #include "state/room_notifier.h"
+#include "ws/connection_controller.h"
 
 namespace korvanta {
 
@@ -23,6 +24,7 @@ PracticeWiring::PracticeWiring(AppContainer& container, SnackBarController* snac
              return room ? std::optional<QString>(QString::fromStdString(room->id)) : std::nullopt;
          }},
         {&c.room(), [&c] { return c.room().value() ? c.room().value()->activeSocial : std::nullopt; }},
+        {&c.room(), [&c] { return !c.room().value() && !c.connection().rejoiningRoom(); }},
     };
     viewModels_ = std::make_unique<practice::PracticeViewModels>(std::move(inputs), *commands_, c.clock(),
                                                                  &c.library(), &c.playlists());

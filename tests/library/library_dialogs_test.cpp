@@ -72,6 +72,17 @@ TEST_F(LibraryDialogHostTest, APromptAnswersTheTrimmedTextOrNothing) {
     host.dialog()->dismiss();
     ASSERT_TRUE(waitUntil([&] { return cancelled->done; }));
     EXPECT_EQ(*cancelled->value, std::nullopt);
+
+    // Closed by the screen (its folder went): nothing, and its route goes.
+    auto closed = start(host.promptText(QStringLiteral("Rename folder"), QStringLiteral("Rename"), QString(),
+                                        QStringLiteral("Salsa")));
+    const auto close = host.closerOfLast();
+    EXPECT_EQ(routes.depth(), 1);
+    close();
+    ASSERT_TRUE(waitUntil([&] { return closed->done; }));
+    EXPECT_EQ(*closed->value, std::nullopt);
+    EXPECT_EQ(routes.depth(), 0);
+    close();  // once gone, again does nothing
 }
 
 TEST_F(LibraryDialogHostTest, TempoDialogsAnswerAValueNoValueOrNothing) {

@@ -11,6 +11,8 @@
 #include <QCoroSignal>
 
 #include <deque>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -243,12 +245,33 @@ public:
     std::vector<std::vector<protocol::Folder>> shownPickers;
     std::vector<QString> shownPrompts;  // their titles
 
+    // Held: each question stays open until the screen closes it unanswered
+    // (closerOfLast) or the test lets it take its scripted answer.
+    bool holdOpen = false;
+    int closedByScreen = 0;
+    bool heldOpen() const { return open_; }
+    void answerHeld() {
+        if (open_) gate_->set(0);
+    }
+    std::function<void()> closerOfLast() override {
+        return [this, asked = asked_] {
+            if (!open_ || asked != asked_) return;
+            ++closedByScreen;
+            dismissed_ = true;
+            gate_->set(0);
+        };
+    }
+
     QCoro::Task<bool> confirm(Confirmation confirmation) override {
         shownConfirmations.push_back(confirmation);
+        const bool closed = co_await held();
+        if (closed) co_return false;
         co_return take(confirms, false);
     }
     QCoro::Task<std::optional<QString>> promptText(QString title, QString, QString, QString) override {
         shownPrompts.push_back(std::move(title));
+        const bool closed = co_await held();
+        if (closed) co_return std::nullopt;
         co_return take(prompts, std::optional<QString>());
     }
     QCoro::Task<std::optional<PickResult>> pickFolder(std::vector<protocol::Folder> folders) override {
@@ -256,12 +279,18 @@ public:
         co_return take(picks, std::optional<PickResult>());
     }
     QCoro::Task<std::optional<std::optional<double>>> correctBpm(protocol::Track) override {
+        const bool closed = co_await held();
+        if (closed) co_return std::nullopt;
         co_return take(tempos, std::optional<std::optional<double>>());
     }
     QCoro::Task<std::optional<std::optional<double>>> trackTargetBpm(protocol::Track) override {
+        const bool closed = co_await held();
+        if (closed) co_return std::nullopt;
         co_return take(tempos, std::optional<std::optional<double>>());
     }
     QCoro::Task<std::optional<std::optional<double>>> folderTargetBpm(protocol::Folder) override {
+        const bool closed = co_await held();
+        if (closed) co_return std::nullopt;
         co_return take(tempos, std::optional<std::optional<double>>());
     }
     QCoro::Task<bool> eraseLibrary(std::int64_t, std::int64_t) override { co_return take(erases, false); }
@@ -274,6 +303,21 @@ private:
         script.pop_front();
         return next;
     }
+    // Whether the question just asked was closed unanswered.
+    QCoro::Task<bool> held() {
+        ++asked_;
+        dismissed_ = false;
+        if (!holdOpen) co_return false;
+        open_ = true;
+        co_await qCoro(gate_.get(), &Notifier::changed);
+        open_ = false;
+        co_return dismissed_;
+    }
+
+    std::unique_ptr<ValueNotifier<int>> gate_ = std::make_unique<ValueNotifier<int>>();
+    int asked_ = 0;
+    bool open_ = false;
+    bool dismissed_ = false;
 };
 
 class RecordingFeedback final : public LibraryFeedback {

@@ -7,6 +7,7 @@
 #include "run_task.h"
 #include "services/links/pending_links.h"
 #include "state/ui_signals.h"
+#include "wait_until.h"
 
 #include <QSignalSpy>
 
@@ -504,6 +505,63 @@ TEST_F(LibraryScreenControllerTest, AMenuRunsOnlyWhatItOffered) {
 // play overlay and a found track's add mark only where a tap adds, the
 // selection mark in place of the drag handle while selecting; the views hear
 // each change.
+// Another device deletes the folder or track a question is about while the
+// question is open: it closes, says so, and nothing is sent. A push that
+// keeps the item leaves the question open, and its answer still goes.
+TEST_F(LibraryScreenControllerTest, AQuestionAboutAnItemDeletedElsewhereClosesAndSaysSo) {
+    auto c = makeController();
+    dialogs.holdOpen = true;
+    auto withoutCuban = danceLibrary();
+    std::erase_if(withoutCuban.folders, [](const auto& f) { return f.id == "cuban"; });
+    std::erase_if(withoutCuban.tracks, [](const auto& t) { return t->id == "t4"; });
+    auto waltzRenamed = danceLibrary();
+    waltzRenamed.folders[2].name = "Slow waltz";
+    const QString folderGone = QStringLiteral("\"Cuban\" was deleted on another device.");
+    const QString trackGone = QStringLiteral("\"Four\" was deleted on another device.");
+    const struct {
+        const char* name;
+        std::function<QCoro::Task<>()> ask;
+        QString line;
+    } cases[] = {
+        {"rename folder", [&] { return c->renameFolder("cuban"); }, folderGone},
+        {"delete folder", [&] { return c->deleteFolder("cuban"); }, folderGone},
+        {"folder target", [&] { return c->setFolderTargetBpm("cuban"); }, folderGone},
+        {"rename track", [&] { return c->renameTrack("t4"); }, trackGone},
+        {"delete track", [&] { return c->deleteTrack("t4"); }, trackGone},
+        {"correct tempo", [&] { return c->correctTrackBpm("t4"); }, trackGone},
+        {"track target", [&] { return c->setTrackTargetBpm("t4"); }, trackGone},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        viewed.set(viewedOf(danceLibrary(), true));
+        feedback.reports.clear();
+        const int closed = dialogs.closedByScreen;
+        auto flow = korvanta::testing::start(k.ask());
+        ASSERT_TRUE(dialogs.heldOpen());
+        viewed.set(viewedOf(waltzRenamed, true));
+        EXPECT_TRUE(dialogs.heldOpen()) << "closed by a push that kept it";
+        viewed.set(viewedOf(withoutCuban, true));
+        EXPECT_TRUE(korvanta::testing::waitUntil([&] { return flow->done; }));
+        EXPECT_FALSE(dialogs.heldOpen());
+        EXPECT_EQ(dialogs.closedByScreen, closed + 1);
+        ASSERT_EQ(feedback.reports.size(), 1u);
+        EXPECT_EQ(feedback.reports[0].message, k.line);
+        EXPECT_TRUE(verbs.calls.empty());
+    }
+
+    // Kept: answered, it goes, and a later push says nothing.
+    viewed.set(viewedOf(danceLibrary(), true));
+    feedback.reports.clear();
+    dialogs.prompts = {QStringLiteral("Son")};
+    auto flow = korvanta::testing::start(c->renameFolder("cuban"));
+    viewed.set(viewedOf(waltzRenamed, true));
+    dialogs.answerHeld();
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return flow->done; }));
+    EXPECT_EQ(verbs.calls.size(), 1u);
+    viewed.set(viewedOf(withoutCuban, true));
+    EXPECT_TRUE(feedback.reports.empty());
+}
+
 TEST_F(LibraryScreenControllerTest, TrackControlsFollowTheRoomAndTheSelection) {
     enterRoom();
     auto c = makeController();

@@ -6,6 +6,8 @@
 #include "screens/playlists/playlist_view_models.h"
 #include "wait_until.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -401,6 +403,65 @@ TEST_F(PlaylistViewTest, RenameAndDeleteOutliveThePaneThatAskedAndDeleteOnlyOnDe
     click(harness, "promptSubmit");
     EXPECT_EQ(commands.calls, QStringList{"renamePlaylist p1 Friday warm-up"});
     EXPECT_TRUE(waitUntil([&] { return harness.dialogs().openCount() == 0; }));
+}
+
+// Another device deletes the playlist under an open rename or delete dialog
+// (the list its row was in no longer holds it): the dialog closes and says
+// so, nothing is sent. This device's own delete
+// (its push arriving while the dialog closes) says nothing of the kind, and a
+// refusal that comes back after the dialog is gone is still said.
+TEST_F(PlaylistViewTest, ADialogOnAPlaylistDeletedElsewhereClosesAndALateRefusalIsStillSaid) {
+    ScreenHarness harness(600, 500);
+    viewModels->setDialogs(&harness.dialogs());
+    const QVariantMap playlist{{"playlistId", "p1"}, {"playlistName", "Friday warm-up"}};
+    QQuickItem* pane = show(harness, kPane, {});
+    auto other = playlistAt({1}, "Cool-down");
+    other.id = "p2";
+    const struct {
+        const char* kind;
+        const char* button;
+        const char* verb;
+        const char* refused;
+    } cases[] = {
+        {"rename-playlist", "promptSubmit", "renamePlaylist", "Rename failed: "},
+        {"delete-playlist", "confirmDelete", "deletePlaylist", "Delete failed: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        commands.calls.clear();
+        commands.snacks.clear();
+        viewed.set(list({evening(), other}));
+        viewModels->openDialog(c.kind, pane, playlist);
+        ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, c.button) != nullptr; }));
+        viewed.set(list({evening()}));  // another playlist goes: this one stays open
+        viewed.set(nullptr);            // the list fetched again says nothing yet
+        own.set(list({}));              // nor does one's own list (the row may be a member's)
+        EXPECT_TRUE(waitForFrame(harness.window()));
+        EXPECT_EQ(harness.dialogs().openCount(), 1);
+        viewed.set(list({other}));
+        EXPECT_TRUE(waitUntil([&] { return harness.dialogs().openCount() == 0; }));
+        EXPECT_TRUE(commands.calls.empty());
+        EXPECT_EQ(commands.snacks, QStringList{"info: \"Friday warm-up\" was deleted on another device."});
+
+        commands.snacks.clear();
+        viewed.set(list({evening(), other}));
+        viewModels->openDialog(c.kind, pane, playlist);
+        ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, c.button) != nullptr; }));
+        QPointer<QObject> model = harness.dialogs().topPopup()->property("model").value<QObject*>();
+        ASSERT_TRUE(model);
+        commands.holdNext();
+        commands.refuse(c.verb);
+        click(harness, c.button);
+        viewed.set(list({other}));
+        EXPECT_TRUE(waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return harness.dialogs().openCount() == 0 && !model;
+        }));
+        commands.release();
+        EXPECT_EQ(commands.calls.size(), 1);
+        EXPECT_EQ(commands.snacks, QStringList{QString("error: ") + c.refused +
+                                               "Something went wrong on the server. Please try again."});
+    }
 }
 
 // The name is asked through the window's dialog host, over the picker: Esc

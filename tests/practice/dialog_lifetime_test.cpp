@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace korvanta::practice {
@@ -58,6 +59,9 @@ TEST_F(DialogLifetimeTest, ATemplateDeletedElsewhereClosesItsDialogsWithALine) {
          dropRound, "info: \"Saturday Final\" was deleted on another device."},
         {"heat round settings", [](auto& w) { return w.viewModels->heatRefSettings("h1", "x", &w.owner); },
          [](auto& w) { w.heats.set({}); }, "info: \"Final heat\" was deleted on another device."},
+        {"heat round settings, its round deleted",
+         [](auto& w) { return w.viewModels->heatRefSettings("h1", "x", &w.owner); }, dropRound,
+         "info: \"Saturday Final\" was deleted on another device."},
         {"social song length", [](auto& w) { return w.viewModels->socialCapDialog("so1", &w.owner); },
          dropSocial, "info: \"Friday Social\" was deleted on another device."},
         {"dance tempo", [](auto& w) { return w.viewModels->danceBpmDialog("so1", "d1", &w.owner); },
@@ -81,6 +85,32 @@ TEST_F(DialogLifetimeTest, ATemplateDeletedElsewhereClosesItsDialogsWithALine) {
         c.deleteElsewhere(*this);
         EXPECT_EQ(closed.count(), 1) << "said once";
     }
+}
+
+// Out of the room for good (put out by another device, the room closed) the
+// editors' dialogs close without a word rather than stay over the lobby; a
+// connection that drops and joins the room again leaves them open.
+TEST_F(DialogLifetimeTest, OutOfTheRoomForGoodTheEditorDialogsClose) {
+    auto* editor = viewModels->roundEditor("r1", &owner);
+    const std::vector<QObject*> open{viewModels->roundFadeDialog("r1", &owner),
+                                     viewModels->roundBreakDialog("r1", &owner),
+                                     viewModels->slotSettings(editor->card("s1"), "all", &owner),
+                                     viewModels->heatRefSettings("h1", "x", &owner),
+                                     viewModels->socialCapDialog("so1", &owner),
+                                     viewModels->danceBpmDialog("so1", "d1", &owner),
+                                     viewModels->danceCapDialog("so1", "d1", &owner)};
+    std::vector<std::unique_ptr<QSignalSpy>> closed;
+    for (QObject* dialog : open) {
+        ASSERT_NE(dialog, nullptr);
+        closed.push_back(std::make_unique<QSignalSpy>(dialog, SIGNAL(closeRequested())));
+    }
+    roomGone.set(false);  // away, joining again
+    for (const auto& spy : closed) EXPECT_EQ(spy->count(), 0);
+    roomGone.set(true);
+    for (const auto& spy : closed) EXPECT_EQ(spy->count(), 1);
+    rounds.set({});
+    for (const auto& spy : closed) EXPECT_EQ(spy->count(), 1) << "closed once";
+    EXPECT_TRUE(commands.snacks.isEmpty()) << commands.snacks.join(", ").toStdString();
 }
 
 // Signing out empties the template lists: an open dialog closes without

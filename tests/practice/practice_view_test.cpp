@@ -164,6 +164,30 @@ TEST_F(PracticeViewTest, RailFromTwelveHundredAndCountsFollowPushes) {
     EXPECT_TRUE(waitUntil([&] { return !emptyListCompact(); }));
 }
 
+// In a short window (a narrow room's Practice tab) the empty list is shorter
+// than its panel: the panel starts under the header and scrolls, and Tab
+// brings its buttons into sight.
+TEST_F(PracticeViewTest, AnEmptyListInAShortWindowStaysUnderItsHeader) {
+    ScreenHarness harness(400, 240);
+    show(harness);
+    clock.advance(0);
+    QQuickItem* root = harness.window().contentItem();
+    root = root->parentItem() ? root->parentItem() : root;
+    QQuickItem* header = firstVisible(root, "newTemplate");
+    QQuickItem* column = firstVisible(root, "emptyStateColumn");
+    QQuickItem* preset = firstVisible(root, "fromPreset");
+    ASSERT_TRUE(header && column && preset);
+    const QRectF headerBox = header->mapRectToScene(header->boundingRect());
+    const QRectF columnBox = column->mapRectToScene(column->boundingRect());
+    EXPECT_GE(columnBox.top(), headerBox.bottom()) << "the empty state is drawn over the header";
+    preset->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(waitForFrame(harness.window()));
+    const QRectF presetBox = preset->mapRectToScene(preset->boundingRect());
+    EXPECT_LE(presetBox.bottom(), harness.window().height());
+    EXPECT_GE(presetBox.top(), headerBox.bottom());
+    harness.screenshot("practice_empty_short");
+}
+
 TEST_F(PracticeViewTest, ListAndEditorSideBySideFromSevenTwenty) {
     seed();
     ScreenHarness harness(719, 800);

@@ -28,6 +28,7 @@ struct PracticeViewWorldOf {
     PlaylistSource playlists;
     ValueNotifier<std::optional<QString>> room{QString("room1")};
     ValueNotifier<std::optional<protocol::ActiveSocial>> active;
+    ValueNotifier<bool> roomGone;
     RouteStack routes;
     DialogHost dialogs{&routes};
     std::unique_ptr<PracticeViewModels> viewModels;
@@ -39,7 +40,8 @@ struct PracticeViewWorldOf {
                                     {&library, [this] { return library.value(); }},
                                     {&playlists, [this] { return playlists.shared(); }},
                                     {&room, [this] { return room.value(); }},
-                                    {&active, [this] { return active.value(); }}};
+                                    {&active, [this] { return active.value(); }},
+                                    {&roomGone, [this] { return roomGone.value(); }}};
         viewModels =
             std::make_unique<PracticeViewModels>(inputs, commands, clock, &library, &playlists);
         viewModels->setDialogs(&dialogs);

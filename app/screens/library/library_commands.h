@@ -47,6 +47,9 @@ public:
     virtual QCoro::Task<std::optional<std::optional<double>>> trackTargetBpm(protocol::Track track) = 0;
     virtual QCoro::Task<std::optional<std::optional<double>>> folderTargetBpm(protocol::Folder folder) = 0;
     virtual QCoro::Task<bool> eraseLibrary(std::int64_t tracks, std::int64_t folders) = 0;
+    // Closes, unanswered, the question asked last, should its item go
+    // meanwhile; empty where nothing can be closed.
+    virtual std::function<void()> closerOfLast() { return {}; }
 };
 
 class LibraryFeedback {

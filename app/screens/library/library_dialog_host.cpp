@@ -209,9 +209,16 @@ void LibraryDialogHost::addKinds(DialogHost& kit) {
                 {catalogue, QStringLiteral("hideMenu"), DialogHost::Keep::withAsker, {}});
 }
 
+std::function<void()> LibraryDialogHost::closerOfLast() {
+    return [dialog = last_] {
+        if (dialog && !dialog->isFinished()) dialog->dismiss();
+    };
+}
+
 QCoro::Task<bool> LibraryDialogHost::show(LibraryDialogModel* dialog) {
     QPointer<LibraryDialogHost> self(this);
     QPointer<LibraryDialogModel> guard(dialog);
+    last_ = dialog;
     const QString kind = hostedKind(dialog->kind());
     if (kit_ && anchor_ && kit_->hasKind(kind)) {
         dialog->leaveRouteToHost();

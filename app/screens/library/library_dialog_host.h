@@ -253,6 +253,7 @@ public:
     QCoro::Task<std::optional<std::optional<double>>> trackTargetBpm(protocol::Track track) override;
     QCoro::Task<std::optional<std::optional<double>>> folderTargetBpm(protocol::Folder folder) override;
     QCoro::Task<bool> eraseLibrary(std::int64_t tracks, std::int64_t folders) override;
+    std::function<void()> closerOfLast() override;
     // An import's questions (shown as the models of library_import_dialogs.h).
     QCoro::Task<std::optional<ImportTargetChoice>> chooseImportTarget(QueueTile queue) override;
     QCoro::Task<std::optional<PickResult>> pickImportFolder(std::vector<protocol::Folder> folders,
@@ -284,6 +285,7 @@ private:
     Clock& clock_;
     QPointer<RouteStack> routes_;
     std::vector<QPointer<LibraryDialogModel>> open_;
+    QPointer<LibraryDialogModel> last_;
     QPointer<QQuickItem> anchor_;
     QPointer<QObject> playlistViews_;
     // The playlists' requests the pickers share (see LibraryAddToPlaylistModel).

@@ -95,10 +95,29 @@ QCoro::Task<> LibraryItemFlows::bulkMove() {
 
 template <typename Answer>
 QCoro::Task<bool> LibraryItemFlows::askThenRun(QCoro::Task<Answer> asked,
-                                               std::function<std::optional<Action>(const Answer&)> act) {
+                                               std::function<std::optional<Action>(const Answer&)> act,
+                                               std::optional<Subject> subject) {
     QPointer<LibraryScreenController> self(&screen_);
+    auto gone = std::make_shared<bool>(false);
+    QMetaObject::Connection watching;
+    if (subject) {
+        // Another owner's library shown meanwhile says nothing of this one.
+        watching = QObject::connect(
+            &screen_, &LibraryScreenController::libraryChanged, &screen_,
+            [this, subject = *subject, owner = screen_.shownOwner(), gone,
+             close = screen_.tools_.dialogs.closerOfLast()] {
+                if (*gone || !screen_.cache_.library() || screen_.shownOwner() != owner) return;
+                if (subject.folder ? screen_.folderById(subject.id) != nullptr
+                                   : screen_.trackById(subject.id) != nullptr)
+                    return;
+                *gone = true;
+                screen_.tools_.feedback.report(deletedElsewhere(subject.name), AppToast::info);
+                if (close) close();
+            });
+    }
     const Answer answer = co_await std::move(asked);
-    if (!self) co_return false;
+    QObject::disconnect(watching);
+    if (!self || *gone) co_return false;
     auto action = act(answer);
     if (!action) co_return false;
     auto running = screen_.run(std::move(*action));
@@ -156,7 +175,8 @@ QCoro::Task<> LibraryItemFlows::renameTrack(std::string trackId) {
             TrackUpdate update;
             update.title = *name;
             return [owner, id, update](auto verbs) { return verbs->updateTrack(*owner, id, update); };
-        });
+        },
+        Subject{false, trackId, current});
     co_await std::move(asked);
 }
 
@@ -175,7 +195,8 @@ QCoro::Task<> LibraryItemFlows::renameFolder(std::string folderId) {
             FolderUpdate update;
             update.name = *name;
             return [owner, id, update](auto verbs) { return verbs->updateFolder(*owner, id, update); };
-        });
+        },
+        Subject{true, folderId, current});
     co_await std::move(asked);
 }
 
@@ -214,12 +235,13 @@ QCoro::Task<> LibraryItemFlows::deleteTrack(std::string trackId) {
     const auto owner = screen_.shownOwner();
     if (!track || !owner) co_return;
     const QString id = qs(trackId);
-    auto asked =
-        askThenRun<bool>(screen_.tools_.dialogs.confirm(deleteTrackConfirmation(*track)),
-                         [owner, id](const bool& yes) -> std::optional<Action> {
-                             if (!yes) return std::nullopt;
-                             return [owner, id](auto verbs) { return verbs->deleteTrack(*owner, id); };
-                         });
+    auto asked = askThenRun<bool>(
+        screen_.tools_.dialogs.confirm(deleteTrackConfirmation(*track)),
+        [owner, id](const bool& yes) -> std::optional<Action> {
+            if (!yes) return std::nullopt;
+            return [owner, id](auto verbs) { return verbs->deleteTrack(*owner, id); };
+        },
+        Subject{false, trackId, qs((*track)->title)});
     co_await std::move(asked);
 }
 
@@ -233,7 +255,8 @@ QCoro::Task<> LibraryItemFlows::deleteFolder(std::string folderId) {
         [owner, id](const bool& yes) -> std::optional<Action> {
             if (!yes) return std::nullopt;
             return [owner, id](auto verbs) { return verbs->deleteFolder(*owner, id); };
-        });
+        },
+        Subject{true, folderId, qs(folder->name)});
     co_await std::move(asked);
 }
 
@@ -251,15 +274,15 @@ QCoro::Task<> LibraryItemFlows::correctTrackBpm(std::string trackId) {
     const auto owner = screen_.shownOwner();
     if (!track || !owner) co_return;
     const QString id = qs(trackId);
-    auto asked = askThenRun<TempoAnswer>(screen_.tools_.dialogs.correctBpm(*track),
-                                         [owner, id](const TempoAnswer& tempo) -> std::optional<Action> {
-                                             if (!tempo) return std::nullopt;
-                                             TrackUpdate update;
-                                             update.manualBpm = *tempo;
-                                             return [owner, id, update](auto verbs) {
-                                                 return verbs->updateTrack(*owner, id, update);
-                                             };
-                                         });
+    auto asked = askThenRun<TempoAnswer>(
+        screen_.tools_.dialogs.correctBpm(*track),
+        [owner, id](const TempoAnswer& tempo) -> std::optional<Action> {
+            if (!tempo) return std::nullopt;
+            TrackUpdate update;
+            update.manualBpm = *tempo;
+            return [owner, id, update](auto verbs) { return verbs->updateTrack(*owner, id, update); };
+        },
+        Subject{false, trackId, qs((*track)->title)});
     co_await std::move(asked);
 }
 
@@ -268,15 +291,15 @@ QCoro::Task<> LibraryItemFlows::setTrackTargetBpm(std::string trackId) {
     const auto owner = screen_.shownOwner();
     if (!track || !owner) co_return;
     const QString id = qs(trackId);
-    auto asked = askThenRun<TempoAnswer>(screen_.tools_.dialogs.trackTargetBpm(*track),
-                                         [owner, id](const TempoAnswer& tempo) -> std::optional<Action> {
-                                             if (!tempo) return std::nullopt;
-                                             TrackUpdate update;
-                                             update.targetBpm = *tempo;
-                                             return [owner, id, update](auto verbs) {
-                                                 return verbs->updateTrack(*owner, id, update);
-                                             };
-                                         });
+    auto asked = askThenRun<TempoAnswer>(
+        screen_.tools_.dialogs.trackTargetBpm(*track),
+        [owner, id](const TempoAnswer& tempo) -> std::optional<Action> {
+            if (!tempo) return std::nullopt;
+            TrackUpdate update;
+            update.targetBpm = *tempo;
+            return [owner, id, update](auto verbs) { return verbs->updateTrack(*owner, id, update); };
+        },
+        Subject{false, trackId, qs((*track)->title)});
     co_await std::move(asked);
 }
 
@@ -285,15 +308,15 @@ QCoro::Task<> LibraryItemFlows::setFolderTargetBpm(std::string folderId) {
     const auto owner = screen_.shownOwner();
     if (!folder || !owner) co_return;
     const QString id = qs(folderId);
-    auto asked = askThenRun<TempoAnswer>(screen_.tools_.dialogs.folderTargetBpm(*folder),
-                                         [owner, id](const TempoAnswer& tempo) -> std::optional<Action> {
-                                             if (!tempo) return std::nullopt;
-                                             FolderUpdate update;
-                                             update.targetBpm = *tempo;
-                                             return [owner, id, update](auto verbs) {
-                                                 return verbs->updateFolder(*owner, id, update);
-                                             };
-                                         });
+    auto asked = askThenRun<TempoAnswer>(
+        screen_.tools_.dialogs.folderTargetBpm(*folder),
+        [owner, id](const TempoAnswer& tempo) -> std::optional<Action> {
+            if (!tempo) return std::nullopt;
+            FolderUpdate update;
+            update.targetBpm = *tempo;
+            return [owner, id, update](auto verbs) { return verbs->updateFolder(*owner, id, update); };
+        },
+        Subject{true, folderId, qs(folder->name)});
     co_await std::move(asked);
 }
 

@@ -9,6 +9,7 @@
 #include "library_commands.h"
 
 #include <QCoroTask>
+#include <QString>
 
 #include <functional>
 #include <optional>
@@ -47,9 +48,19 @@ private:
     // `act` makes of the answer; nothing when the screen went or the
     // question was dismissed (`act` returning no action: nothing to do).
     // Answers whether the action ran.
+    // What a question is about: a folder or a track of the shown library,
+    // named as it was when asked.
+    struct Subject {
+        bool folder = false;
+        std::string id;
+        QString name;
+    };
+    // With a subject, the question closes unanswered, saying so, when a
+    // change of the same library no longer holds it (deleted elsewhere).
     template <typename Answer>
     QCoro::Task<bool> askThenRun(QCoro::Task<Answer> asked,
-                                 std::function<std::optional<Action>(const Answer&)> act);
+                                 std::function<std::optional<Action>(const Answer&)> act,
+                                 std::optional<Subject> subject = std::nullopt);
     // "Move to…" over the shown library's folders, less `excluding`'s subtree.
     QCoro::Task<std::optional<PickResult>> pickDestination(std::optional<std::string> excluding);
 

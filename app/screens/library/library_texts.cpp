@@ -90,6 +90,10 @@ QString folderAddedReport(const QString& folderName, std::int64_t count) {
         .arg(folderName, countText(count, QStringLiteral("song"), QStringLiteral("songs")));
 }
 
+QString deletedElsewhere(const QString& name) {
+    return QStringLiteral("\"%1\" was deleted on another device.").arg(name);
+}
+
 QString folderHasNoSongs(const QString& folderName) {
     return QStringLiteral("No songs in \"%1\" to add.").arg(folderName);
 }

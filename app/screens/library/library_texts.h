@@ -36,6 +36,8 @@ QString erasedReport(std::int64_t tracks, std::int64_t folders);
 QString bulkAddedReport(std::int64_t count);
 QString folderAddedReport(const QString& folderName, std::int64_t count);
 QString folderHasNoSongs(const QString& folderName);
+// A folder or track a question was about, gone while it was open.
+QString deletedElsewhere(const QString& name);
 QString randomSongReport(const std::optional<QString>& folderName);
 
 QString reanalyzeTrackReport(const protocol::Track& track, bool started);

@@ -61,6 +61,32 @@ QHash<int, QByteArray> PlaylistPickerModel::roleNames() const {
 PlaylistDialogs::PlaylistDialogs(PlaylistCommands& commands, QObject* parent)
     : QObject(parent), commands_(commands) {}
 
+void PlaylistDialogs::followPlaylist(const QString& playlistId, const QString& name,
+                                     Watched<PlaylistsPtr> listed, QObject* reportsWhile) {
+    followedId_ = playlistId;
+    followedName_ = name;
+    listed_ = std::move(listed);
+    reportsWhile_ = reportsWhile;
+    if (listed_.changes)
+        following_ =
+            connect(listed_.changes, &Notifier::changed, this, &PlaylistDialogs::checkPlaylistStillThere);
+}
+
+void PlaylistDialogs::checkPlaylistStillThere() {
+    // No list (one being fetched again) says nothing about the playlist.
+    const auto all = listed_();
+    if (!all) return;
+    for (const auto& p : *all)
+        if (text(p.id) == followedId_) return;
+    disconnect(following_);
+    // Sent from here: the push is this dialog's own delete (or a delete
+    // racing its rename), already on its way out.
+    if (!sent_ && commands_.signedIn())
+        commands_.showSnack(QStringLiteral("\"%1\" was deleted on another device.").arg(followedName_),
+                            AppToast::info);
+    Q_EMIT closeRequested();
+}
+
 bool PlaylistDialogs::beginAdd() {
     if (!commands_.signedIn()) {
         commands_.showSnack(QStringLiteral("Not signed in — playlists need a server connection."),
@@ -127,34 +153,40 @@ QCoro::Task<> PlaylistDialogs::runAdd(QPointer<PlaylistDialogs> self, QString tr
 void PlaylistDialogs::rename(const QString& playlistId, const QString& name) {
     const QString trimmed = name.trimmed();
     if (!commands_.signedIn() || playlistId.isEmpty() || trimmed.isEmpty()) return;
-    runRename(QPointer<PlaylistDialogs>(this), playlistId, trimmed);
+    sent_ = true;
+    runRename(reporter(), commands_, playlistId, trimmed);
 }
 
-QCoro::Task<> PlaylistDialogs::runRename(QPointer<PlaylistDialogs> self, QString playlistId, QString name) {
+// The dialog that sent may be gone when the answer comes; its failure is
+// still said while `reporter` lives.
+QCoro::Task<> PlaylistDialogs::runRename(QPointer<QObject> reporter, PlaylistCommands& commands,
+                                         QString playlistId, QString name) {
     std::exception_ptr failure;
     try {
-        co_await self->commands_.renamePlaylist(playlistId, name);
+        co_await commands.renamePlaylist(playlistId, name);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !failure) co_return;
-    self->commands_.showSnack(QStringLiteral("Rename failed: ") + humanized(failure), AppToast::error);
+    if (!reporter || !failure) co_return;
+    commands.showSnack(QStringLiteral("Rename failed: ") + humanized(failure), AppToast::error);
 }
 
 void PlaylistDialogs::remove(const QString& playlistId) {
     if (!commands_.signedIn() || playlistId.isEmpty()) return;
-    runRemove(QPointer<PlaylistDialogs>(this), playlistId);
+    sent_ = true;
+    runRemove(reporter(), commands_, playlistId);
 }
 
-QCoro::Task<> PlaylistDialogs::runRemove(QPointer<PlaylistDialogs> self, QString playlistId) {
+QCoro::Task<> PlaylistDialogs::runRemove(QPointer<QObject> reporter, PlaylistCommands& commands,
+                                         QString playlistId) {
     std::exception_ptr failure;
     try {
-        co_await self->commands_.deletePlaylist(playlistId);
+        co_await commands.deletePlaylist(playlistId);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !failure) co_return;
-    self->commands_.showSnack(QStringLiteral("Delete failed: ") + humanized(failure), AppToast::error);
+    if (!reporter || !failure) co_return;
+    commands.showSnack(QStringLiteral("Delete failed: ") + humanized(failure), AppToast::error);
 }
 
 }  // namespace korvanta::playlists

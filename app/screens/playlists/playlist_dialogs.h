@@ -60,6 +60,13 @@ class PlaylistDialogs : public QObject {
 public:
     explicit PlaylistDialogs(PlaylistCommands& commands, QObject* parent = nullptr);
 
+    // A rename or delete dialog's own: closes (saying so) once `listed`, the
+    // list its row was in (a member's playlists too), no longer holds the
+    // playlist, unless this dialog already sent. Its failures are still said
+    // after the dialog has gone, while `reportsWhile` lives.
+    void followPlaylist(const QString& playlistId, const QString& name, Watched<PlaylistsPtr> listed,
+                        QObject* reportsWhile);
+
     // Whether the picker may open; signed out it says why and stays shut.
     Q_INVOKABLE bool beginAdd();
     // The picker's choice of an existing playlist.
@@ -74,14 +81,28 @@ public:
 
     Q_INVOKABLE static QString deleteQuestion(const QString& name);
 
+Q_SIGNALS:
+    void closeRequested();
+
 private:
+    void checkPlaylistStillThere();
+
     static QCoro::Task<> runAdd(QPointer<PlaylistDialogs> self, QString trackId, QString playlistId,
                                 QString name);
     static QCoro::Task<> runCreateAndAdd(QPointer<PlaylistDialogs> self, QString trackId, QString name);
-    static QCoro::Task<> runRename(QPointer<PlaylistDialogs> self, QString playlistId, QString name);
-    static QCoro::Task<> runRemove(QPointer<PlaylistDialogs> self, QString playlistId);
+    static QCoro::Task<> runRename(QPointer<QObject> reporter, PlaylistCommands& commands, QString playlistId,
+                                   QString name);
+    static QCoro::Task<> runRemove(QPointer<QObject> reporter, PlaylistCommands& commands,
+                                   QString playlistId);
+    QPointer<QObject> reporter() { return reportsWhile_ ? reportsWhile_ : QPointer<QObject>(this); }
 
     PlaylistCommands& commands_;
+    QPointer<QObject> reportsWhile_;
+    QString followedId_;
+    QString followedName_;
+    Watched<PlaylistsPtr> listed_;
+    QMetaObject::Connection following_;
+    bool sent_ = false;
 };
 
 }  // namespace korvanta::playlists

@@ -50,7 +50,13 @@ void PlaylistViewModels::setDialogs(DialogHost* dialogs) {
                          {QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Playlists/") + file),
                           {},
                           DialogHost::Keep::withModel,
-                          [this](const QVariantMap&) -> QObject* { return new PlaylistDialogs(commands_); }});
+                          [this](const QVariantMap& args) -> QObject* {
+                              auto* model = new PlaylistDialogs(commands_);
+                              model->followPlaylist(args.value(QStringLiteral("playlistId")).toString(),
+                                                    args.value(QStringLiteral("playlistName")).toString(),
+                                                    inputs_.viewed, this);
+                              return model;
+                          }});
     }
     // Asked by the picker with its own model: it lives while that does.
     dialogs->addKind(QStringLiteral("new-playlist"),

@@ -71,28 +71,50 @@ Item {
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            AppEmptyState {
-                objectName: "emptyList"
+            // Shorter than the empty state (a short window), it scrolls
+            // under the header rather than being drawn over it.
+            Flickable {
+                id: emptyScroll
+                objectName: "emptyListScroll"
                 anchors.fill: parent
                 visible: pane.list.count === 0
-                compact: pane.list.compactEmptyList
-                iconText: pane.list.iconGlyph
-                title: pane.list.emptyListTitle
-                message: pane.list.emptyListMessage
-                AppButton {
-                    kind: "tonal"
-                    iconGlyph: "\ue145"
-                    text: pane.list.emptyListAction
-                    onClicked: pane.list.requestCreate()
+                clip: true
+                contentWidth: width
+                contentHeight: Math.max(height, emptyList.implicitHeight)
+                boundsBehavior: Flickable.StopAtBounds
+                // The keyboard's control is kept in sight.
+                function keepInSight(item) {
+                    const top = item.mapToItem(emptyScroll.contentItem, 0, 0).y
+                    const wanted = Math.max(Math.min(contentY, top), top + item.height - height)
+                    contentY = Math.max(0, Math.min(wanted, contentHeight - height))
                 }
-                AppButton {
-                    id: fromPreset
-                    objectName: "fromPreset"
-                    visible: pane.list.newOpensMenu
-                    kind: "outlined"
-                    iconGlyph: "\ue65f"
-                    text: "From preset"
-                    onClicked: pane.openNewMenu(fromPreset)
+                AppEmptyState {
+                    id: emptyList
+                    objectName: "emptyList"
+                    width: emptyScroll.width
+                    height: emptyScroll.contentHeight
+                    compact: pane.list.compactEmptyList
+                    iconText: pane.list.iconGlyph
+                    title: pane.list.emptyListTitle
+                    message: pane.list.emptyListMessage
+                    AppButton {
+                        id: createFirst
+                        kind: "tonal"
+                        iconGlyph: "\ue145"
+                        text: pane.list.emptyListAction
+                        onClicked: pane.list.requestCreate()
+                        onActiveFocusChanged: if (activeFocus) emptyScroll.keepInSight(createFirst)
+                    }
+                    AppButton {
+                        id: fromPreset
+                        objectName: "fromPreset"
+                        visible: pane.list.newOpensMenu
+                        kind: "outlined"
+                        iconGlyph: "\ue65f"
+                        text: "From preset"
+                        onClicked: pane.openNewMenu(fromPreset)
+                        onActiveFocusChanged: if (activeFocus) emptyScroll.keepInSight(fromPreset)
+                    }
                 }
             }
             ListView {

@@ -48,16 +48,26 @@ bool holds(const List& list, const std::string& id) {
 
 template <typename Dialog>
 Dialog* PracticeViewModels::closeWhenGone(Dialog* dialog, Notifier* changes, std::function<bool()> present,
-                                          std::function<QString()> line) {
+                                          std::function<QString()> line, Notifier* alsoChanges) {
     if (!dialog || !changes) return dialog;
-    auto once = std::make_shared<QMetaObject::Connection>();
-    *once = connect(changes, &Notifier::changed, dialog, [this, dialog, present, line, once] {
-        if (present()) return;
-        disconnect(*once);
+    auto said = std::make_shared<bool>(false);
+    const auto check = [this, dialog, present, line, said] {
+        if (*said || present()) return;
+        *said = true;
         // Signed out, the lists are emptied: nothing was deleted anywhere.
         if (commands_.signedIn()) commands_.showSnack(line(), AppToast::info);
         Q_EMIT dialog->closeRequested();
-    });
+    };
+    connect(changes, &Notifier::changed, dialog, check);
+    if (alsoChanges) connect(alsoChanges, &Notifier::changed, dialog, check);
+    // The practice screen is the room's: its dialogs go with it rather than
+    // stay over the lobby.
+    if (inputs_.roomGone.changes)
+        connect(inputs_.roomGone.changes, &Notifier::changed, dialog, [this, dialog, said] {
+            if (*said || !inputs_.roomGone()) return;
+            *said = true;
+            Q_EMIT dialog->closeRequested();
+        });
     return dialog;
 }
 
@@ -232,9 +242,18 @@ HeatRefSettingsModel* PracticeViewModels::heatRefSettings(const QString& heatId,
                     if (h.id == heatKey) return true;
                 return false;
             };
+            // Its round deleted, the reference stays in the heat with nothing
+            // left to set.
+            auto stillThere = [present, roundThere = roundPresent(ref.roundTemplateId)] {
+                return present() && roundThere();
+            };
+            auto line = [present, refGone = goneElsewhere(heatPresent, round->name, heat.name),
+                         roundGone = deletedElsewhere(round->name)] {
+                return present() ? roundGone() : refGone();
+            };
             return closeWhenGone(
                 new HeatRefSettingsModel(heatId, ref, *round, std::move(filler), commands_, owner),
-                inputs_.templates.heats.changes, present, goneElsewhere(heatPresent, round->name, heat.name));
+                inputs_.templates.heats.changes, stillThere, line, inputs_.templates.rounds.changes);
         }
     }
     return nullptr;

@@ -35,6 +35,9 @@ struct PracticeSourceInputs {
     Watched<std::optional<QString>> roomId;
     // The joined room's running social; absent outside a room or when none runs.
     Watched<std::optional<protocol::ActiveSocial>> activeSocial;
+    // Out of the room for good (left, closed, put out, a rejoin refused), not
+    // away while the connection joins it again: the editors' dialogs close.
+    Watched<bool> roomGone;
 };
 
 class PracticeViewModels : public QObject {
@@ -105,8 +108,9 @@ private:
     template <typename Dialog>
     // `line` is asked when the dialog closes: what went may be the template
     // or only the part the dialog edits.
+    // `alsoChanges`: a second list what it edits depends on (a heat's round).
     Dialog* closeWhenGone(Dialog* dialog, Notifier* changes, std::function<bool()> present,
-                          std::function<QString()> line);
+                          std::function<QString()> line, Notifier* alsoChanges = nullptr);
     static QCoro::Task<> runPickSource(QPointer<PracticeViewModels> self, QPointer<QQuickItem> host,
                                        QPointer<QObject> target);
     static QCoro::Task<> runPickDanceSource(QPointer<PracticeViewModels> self, QPointer<QQuickItem> host,
