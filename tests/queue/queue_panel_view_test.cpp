@@ -819,6 +819,43 @@ std::vector<protocol::QueueItem> longRound(int count) {
     return queue;
 }
 
+// A long wheel down a queue stops at its end with the last row in view: the
+// room below the last row (for following it up to the top edge) never
+// scrolls the list's whole height into emptiness. The round's rows pin its
+// header over the top edge, so the last row, a break shorter than that
+// header, stands clear below it; and it stays clear of "Now playing".
+TEST_F(QueuePanelViewTest, AWheelPastTheEndStopsWithTheLastRowInView) {
+    std::vector<protocol::QueueItem> queue = longRound(30);
+    queue.push_back(round(pause("last", 20000), "R"));
+    show(room(queue, "t0"), 600, 500);
+    QQuickItem* list = find("queueList");
+    ASSERT_TRUE(list);
+    const auto moving = [&] { return list->property("moving").toBool(); };
+    for (int turn = 0; turn < 10 && !list->property("atYEnd").toBool(); ++turn) {
+        wheel(window, centreOf(list), 30);
+        ASSERT_TRUE(waitUntil([&] { return !moving(); }));
+    }
+    ASSERT_TRUE(list->property("atYEnd").toBool()) << "contentY " << list->property("contentY").toDouble();
+    ASSERT_TRUE(waitUntil([&] { return shows("followPill"); }));
+
+    // What the list shows of its content: under the pinned header (when a
+    // group is pinned) and above the pill's band.
+    const auto shownPart = [&] {
+        QRectF shown = sceneRect(list);
+        if (controller->pinned()->shown()) shown.setTop(sceneRect(find("pinnedHeader")).bottom());
+        shown.setBottom(std::min(shown.bottom(), sceneRect(find("followPillBand")).top()));
+        return shown;
+    };
+    const auto lastInView = [&] {
+        const QRectF last = framedOf(QStringLiteral("queueRow-last"));
+        return !last.isEmpty() && shows("queueRow-last") && shownPart().contains(last);
+    };
+    EXPECT_TRUE(waitUntil(lastInView)) << "last row " << framedOf(QStringLiteral("queueRow-last")).top()
+                                       << ".." << framedOf(QStringLiteral("queueRow-last")).bottom()
+                                       << ", shown " << shownPart().top() << ".." << shownPart().bottom();
+    test::saveScreenshot(*window, "queue_wheel_past_the_end", KORVANTA_TEST_OUTPUT_DIR);
+}
+
 // A place that lays the panel out late (a tab of the narrow window) gives it
 // no height first: the list still opens on the playing song once it has
 // room, by a jump, and fills the height it is then given.

@@ -217,9 +217,15 @@ Item {
             }
             Component {
                 id: listFooter
-                // Room below the last row, so it can scroll up to the top edge
-                // (and so clear of the pill's band).
-                Item { width: panel.list.width; height: panel.list.height }
+                // Room below the last row, so it can scroll up towards the top
+                // edge (and so clear of the pill's band), but not out of
+                // sight: at the list's end a track row's height of rows still
+                // shows under the pinned group header, not this room alone.
+                Item {
+                    width: panel.list.width
+                    height: Math.max(reorderList.coveredBottom,
+                                     panel.list.height - panel.controller.pinned.height - 62)
+                }
             }
             Connections {
                 target: panel.list
