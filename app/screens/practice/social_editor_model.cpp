@@ -1,5 +1,6 @@
 #include "social_editor_model.h"
 
+#include "core/embedded_name.h"
 #include "editor_requests.h"
 #include "practice_format.h"
 #include "practice_icons.h"
@@ -226,7 +227,7 @@ QString runningSocialNote(const protocol::ActiveSocial& running, const QString& 
     if (name != ownName) {
         return QStringLiteral(
                    "\"%1\" is already running in this room — stop it before starting another social.")
-            .arg(name);
+            .arg(embeddedName(name));
     }
     // A twin of the same name: its start time tells the two apart.
     const QString started =
@@ -234,7 +235,7 @@ QString runningSocialNote(const protocol::ActiveSocial& running, const QString& 
     return QStringLiteral(
                "Another \"%1\", started at %2, is already running in this room — stop it before starting "
                "this one.")
-        .arg(name, started);
+        .arg(embeddedName(name), started);
 }
 
 QString SocialEditorModel::note() const {
