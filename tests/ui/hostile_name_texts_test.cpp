@@ -7,14 +7,18 @@
 #include "qstring_print.h"
 #include "screens/library/folder_share.h"
 #include "screens/library/library_drag_flows.h"
+#include "screens/library/library_format.h"
 #include "screens/library/library_tabs.h"
 #include "screens/library/library_texts.h"
 #include "screens/library/library_viewed_status.h"
+#include "screens/nowplaying/now_playing_logic.h"
 #include "screens/playlists/playlist_dialogs.h"
+#include "screens/playlists/playlist_format.h"
 #include "screens/practice/social_editor_model.h"
 #include "screens/queue/queue_rows_model.h"
 #include "screens/queue/queue_texts.h"
 #include "screens/room/master_status.h"
+#include "services/api/rounds_api.h"
 #include "ui/library_avatar.h"
 #include "ui/library_source_picker.h"
 
@@ -150,6 +154,17 @@ TEST(EmbeddedName, EverySentenceCarriesAHostileNameAsOneIsolatedRun) {
         {"a random pick from a folder", defaultFolderCta(hostile), QStringLiteral("Random from %1").arg(run)},
         {"delete a playlist", playlists::PlaylistDialogs::deleteQuestion(hostile).section(u'?', 0, 0),
          QStringLiteral("Delete \"%1\"").arg(run)},
+        {"a track's artist and tempo", library::trackSubtitle(upload(name, name), library::SubtitleOrder::row),
+         run},
+        {"a playlist song's artist", playlists::itemSubtitle(upload(name, name)), run},
+        {"an Apple Music song's artist and length", playlists::appleMusicTrackLine(hostile, 61000),
+         run + QStringLiteral(" · 01:01")},
+        {"a round's dance that found no song",
+         QString::fromStdString(RoundSlotWarning{name, "empty_folder"}.describe()),
+         QStringLiteral("No tracks in the folder for \"%1\"").arg(run)},
+        {"the playing song's folder and artist",
+         nowplaying::phoneSubtitle(item, upload("Song", "Ana"), 1.0, true).text,
+         run + QStringLiteral(" · Ana")},
         {"a social already running", practice::runningSocialNote(social, QStringLiteral("Mine")).section(u' ', 0, 0),
          QStringLiteral("\"%1\"").arg(run)},
     };

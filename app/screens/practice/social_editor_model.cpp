@@ -179,14 +179,16 @@ void SocialEditorModel::refreshDances() {
                 row.sourceIcon = icons::kFolderOpen;
                 const protocol::Folder* folder =
                     library && f->folderId ? findFolder(*library, *f->folderId) : nullptr;
-                std::string name = !f->folderId ? "Library" : (folder ? folder->name : "Folder");
-                if (library) name += " · " + std::to_string(countTracksInFolder(*library, f->folderId));
-                row.sourceText = text(name);
+                QString name = !f->folderId ? QStringLiteral("Library")
+                               : folder     ? embeddedName(folder->name)
+                                            : QStringLiteral("Folder");
+                if (library) name += QStringLiteral(" · %1").arg(countTracksInFolder(*library, f->folderId));
+                row.sourceText = name;
             } else {
                 row.sourceIcon = icons::kQueueMusic;
                 const auto* p =
                     findPlaylist(playlists, d.source.as<protocol::RoundSlotSourcePlaylist>()->playlistId);
-                row.sourceText = p ? text(p->name + " · " + std::to_string(p->items.size()))
+                row.sourceText = p ? embeddedName(p->name) + QStringLiteral(" · %1").arg(p->items.size())
                                    : QStringLiteral("Missing playlist");
             }
             row.weightText = QStringLiteral("Per round · ×%1").arg(d.effectiveWeight());
