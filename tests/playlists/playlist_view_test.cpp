@@ -403,6 +403,25 @@ TEST_F(PlaylistViewTest, RenameAndDeleteOutliveThePaneThatAskedAndDeleteOnlyOnDe
     EXPECT_TRUE(waitUntil([&] { return harness.dialogs().openCount() == 0; }));
 }
 
+// A playlist named with 300 characters and no space: the question breaks it
+// inside the dialog, and the actions stay in a short window.
+TEST_F(PlaylistViewTest, AVeryLongNameInTheDeleteQuestionStaysInsideTheDialog) {
+    ScreenHarness harness(600, 420);
+    viewModels->setDialogs(&harness.dialogs());
+    const QVariantMap playlist{{"playlistId", "p1"}, {"playlistName", QString(300, u'W')}};
+    QQuickItem* pane = show(harness, kPane, {});
+    viewModels->openDialog("delete-playlist", pane, playlist);
+    ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, "confirmDelete") != nullptr; }));
+    QQuickItem* question = visibleNamed(harness, "deleteQuestion");
+    ASSERT_NE(question, nullptr);
+    EXPECT_LE(question->property("contentWidth").toReal(), question->width());
+    const QRectF confirm = visibleNamed(harness, "confirmDelete")->mapRectToScene(
+        QRectF(0, 0, visibleNamed(harness, "confirmDelete")->width(), visibleNamed(harness, "confirmDelete")->height()));
+    EXPECT_LE(confirm.bottom(), 420);
+    EXPECT_GE(confirm.top(), question->mapRectToScene(QRectF(0, 0, question->width(), question->height())).bottom());
+    harness.screenshot(QStringLiteral("playlist-delete-long-name"));
+}
+
 // The name is asked through the window's dialog host, over the picker: Esc
 // closes the prompt and leaves the picker; a name given makes the playlist,
 // adds the song and closes the picker.
