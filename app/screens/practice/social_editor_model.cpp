@@ -378,7 +378,8 @@ void SocialEditorModel::start() {
     QStringList lines;
     for (const auto& d : social_->slots) {
         if (!socialDanceResolvable(d.source, library.get(), playlists ? *playlists : none))
-            lines.push_back(QStringLiteral("• ") + text(d.label) + QStringLiteral(": no playable songs"));
+            lines.push_back(QStringLiteral("• ") + embeddedName(d.label) +
+                            QStringLiteral(": no playable songs"));
     }
     if (!lines.isEmpty()) {
         Q_EMIT notConfigured(lines);
