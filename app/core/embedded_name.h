@@ -22,7 +22,15 @@ inline QString embeddedName(const QString& name) {
     bool moves = false;
     qsizetype open = 0;
     qsizetype unopened = 0;
-    for (const char32_t c : name.toUcs4()) {
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t c = name[i].unicode();
+        // Nothing before the Hebrew block is written right to left or marks
+        // a direction: most names end their walk here.
+        if (c < 0x0590) continue;
+        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(name[i], name[i + 1]);
+            ++i;
+        }
         switch (QChar::direction(c)) {
             case QChar::DirLRI:
             case QChar::DirRLI:

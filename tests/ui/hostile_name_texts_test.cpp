@@ -42,6 +42,7 @@ TEST(EmbeddedName, ANameThatCouldMoveTheWordsAroundItBecomesOneIsolatedRun) {
     const QString lri = QString(QChar(0x2066));
     const QString hebrew = QStringLiteral(u"\u05E9\u05DC\u05D5\u05DD");
     const QString arabicDigits = QStringLiteral(u"\u0661\u0662");
+    const QString phoenician = QStringLiteral(u"A\U00010900");
     const Case cases[] = {
         // Left-to-right letters, digits and neutrals move nothing.
         {"plain", QStringLiteral("Ana"), QStringLiteral("Ana")},
@@ -50,6 +51,7 @@ TEST(EmbeddedName, ANameThatCouldMoveTheWordsAroundItBecomesOneIsolatedRun) {
          QStringLiteral(u"T\u00F3m\u00E1s #2 \u200B<b>")},
         {"written right to left", hebrew, kFsi + hebrew + kPdi},
         {"digits read right to left", arabicDigits, kFsi + arabicDigits + kPdi},
+        {"a letter beyond the first plane, written right to left", phoenician, kFsi + phoenician + kPdi},
         {"an override left open", QStringLiteral("Eve") + rlo + QStringLiteral("gpj.exe"),
          kFsi + QStringLiteral("Eve") + rlo + QStringLiteral("gpj.exe") + kPdi},
         {"an isolate of its own, closed", lri + QStringLiteral("x") + kPdi,
