@@ -415,10 +415,12 @@ TEST_F(PlaylistViewTest, AVeryLongNameInTheDeleteQuestionStaysInsideTheDialog) {
     QQuickItem* question = visibleNamed(harness, "deleteQuestion");
     ASSERT_NE(question, nullptr);
     EXPECT_LE(question->property("contentWidth").toReal(), question->width());
-    const QRectF confirm = visibleNamed(harness, "confirmDelete")->mapRectToScene(
-        QRectF(0, 0, visibleNamed(harness, "confirmDelete")->width(), visibleNamed(harness, "confirmDelete")->height()));
+    const auto sceneRect = [](QQuickItem* item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    const QRectF confirm = sceneRect(visibleNamed(harness, "confirmDelete"));
     EXPECT_LE(confirm.bottom(), 420);
-    EXPECT_GE(confirm.top(), question->mapRectToScene(QRectF(0, 0, question->width(), question->height())).bottom());
+    EXPECT_GE(confirm.top(), sceneRect(question).bottom());
     harness.screenshot(QStringLiteral("playlist-delete-long-name"));
 }
 

@@ -156,8 +156,8 @@ TEST(EmbeddedName, EverySentenceCarriesAHostileNameAsOneIsolatedRun) {
         {"a random pick from a folder", defaultFolderCta(hostile), QStringLiteral("Random from %1").arg(run)},
         {"delete a playlist", playlists::PlaylistDialogs::deleteQuestion(hostile).section(u'?', 0, 0),
          QStringLiteral("Delete \"%1\"").arg(run)},
-        {"a track's artist and tempo", library::trackSubtitle(upload(name, name), library::SubtitleOrder::row),
-         run},
+        {"a track's artist and tempo",
+         library::trackSubtitle(upload(name, name), library::SubtitleOrder::row), run},
         {"a playlist song's artist", playlists::itemSubtitle(upload(name, name)), run},
         {"an Apple Music song's artist and length", playlists::appleMusicTrackLine(hostile, 61000),
          run + QStringLiteral(" · 01:01")},
@@ -167,7 +167,8 @@ TEST(EmbeddedName, EverySentenceCarriesAHostileNameAsOneIsolatedRun) {
         {"the playing song's folder and artist",
          nowplaying::phoneSubtitle(item, upload("Song", "Ana"), 1.0, true).text,
          run + QStringLiteral(" · Ana")},
-        {"a social already running", practice::runningSocialNote(social, QStringLiteral("Mine")).section(u' ', 0, 0),
+        {"a social already running",
+         practice::runningSocialNote(social, QStringLiteral("Mine")).section(u' ', 0, 0),
          QStringLiteral("\"%1\"").arg(run)},
     };
     for (const Case& c : cases) EXPECT_EQ(c.shown, c.expected) << c.what;
