@@ -5,6 +5,7 @@
 #include "audio/load_decision.h"
 #include "audio/player_controller.h"
 #include "core/completion.h"
+#include "core/embedded_name.h"
 #include "core/logging.h"
 #include "state/room_notifier.h"
 
@@ -32,7 +33,8 @@ bool isRemoteTrack(const protocol::QueueItem& item) {
 }
 
 std::string noVideoText(const std::string& title) {
-    return "No YouTube equivalent found for \"" + title + "\". Try a different track.";
+    return "No YouTube equivalent found for \"" + embeddedName(title).toStdString() +
+           "\". Try a different track.";
 }
 
 using OpenOutcome = std::variant<std::optional<std::int64_t>, std::string>;

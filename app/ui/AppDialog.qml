@@ -153,6 +153,10 @@ Dialog {
                     Layout.fillWidth: true
                     text: dialog.title
                     wrapMode: Text.Wrap
+                    // A title naming something (a folder, a playlist) can hold
+                    // a name of hundreds of characters: past three lines it is
+                    // elided, and the message and the actions keep their room.
+                    maximumLineCount: 3
                     font.pixelSize: Theme.titleLarge
                     font.weight: Font.DemiBold
                 }

@@ -47,7 +47,7 @@ Rectangle {
                 visible: text.length > 0
                 text: card.detail
                 maximumLineCount: 2
-                wrapMode: Text.WordWrap
+                wrapMode: Text.Wrap
                 elide: Text.ElideRight
                 font.pixelSize: Theme.bodySmall
                 color: Theme.onSurfaceVariant

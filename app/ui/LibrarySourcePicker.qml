@@ -321,7 +321,7 @@ AppDrawer {
                         width: parent.width - 32
                         topPadding: 24
                         horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.WordWrap
+                        wrapMode: Text.Wrap
                         text: sheet.model.emptyHint
                         font.pixelSize: Theme.bodyMedium
                         color: Theme.onSurfaceVariant

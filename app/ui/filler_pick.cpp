@@ -1,4 +1,5 @@
 #include "ui/filler_pick.h"
+#include "core/embedded_name.h"
 
 namespace korvanta {
 
@@ -123,7 +124,7 @@ FillerSummary fillerSummary(const FillerPick& pick) {
     if (const auto* track = source ? std::get_if<LibrarySourcePickTrack>(&*source) : nullptr) {
         QString detail = QStringLiteral("Looped if shorter than the spacer");
         if (track->track.artist && !track->track.artist->empty()) {
-            detail = QString::fromStdString(*track->track.artist) + QStringLiteral(" · ") + detail;
+            detail = embeddedName(*track->track.artist) + QStringLiteral(" · ") + detail;
         }
         return {kIconMusicNote, QString::fromStdString(track->track.title), detail};
     }
@@ -134,7 +135,7 @@ FillerSummary fillerSummary(const FillerPick& pick) {
                     QStringLiteral(" · shuffled, randomized in-song starts")};
     }
     if (const auto* folder = source ? std::get_if<LibrarySourcePickFolder>(&*source) : nullptr) {
-        return {kIconShuffle, QStringLiteral("Random from ") + folder->name,
+        return {kIconShuffle, QStringLiteral("Random from ") + embeddedName(folder->name),
                 pick.sameSong() ? QStringLiteral("Same random song for every break")
                                 : QStringLiteral("A fresh random song each break")};
     }

@@ -1,4 +1,5 @@
 #include "library_avatar.h"
+#include "core/embedded_name.h"
 
 #include <QRegularExpression>
 
@@ -36,8 +37,8 @@ int libraryAvatarColorIndex(const QString& name) {
 }
 
 QString libraryAvatarTooltip(const QString& name, const QString& shareLevel) {
-    if (shareLevel == QLatin1String("write")) return name + QStringLiteral(" · write");
-    if (shareLevel == QLatin1String("read")) return name + QStringLiteral(" · read");
+    if (shareLevel == QLatin1String("write")) return embeddedName(name) + QStringLiteral(" · write");
+    if (shareLevel == QLatin1String("read")) return embeddedName(name) + QStringLiteral(" · read");
     return name;
 }
 

@@ -1,4 +1,5 @@
 #include "ui/library_source_picker.h"
+#include "core/embedded_name.h"
 
 #include <algorithm>
 #include <deque>
@@ -8,7 +9,7 @@
 namespace korvanta {
 
 QString defaultFolderCta(const QString& name) {
-    return QStringLiteral("Random from ") + name;
+    return QStringLiteral("Random from ") + embeddedName(name);
 }
 
 QString countNoun(int count, const QString& singular, const QString& plural) {
@@ -28,7 +29,7 @@ LibrarySourcePickerConfig LibrarySourcePickerConfig::moveTo(std::optional<std::s
     LibrarySourcePickerConfig c;
     c.title = QStringLiteral("Move to…");
     c.subtitle = QStringLiteral("Pick a destination folder.");
-    c.folderCtaLabel = [](const QString& name) { return QStringLiteral("Move to ") + name; };
+    c.folderCtaLabel = [](const QString& name) { return QStringLiteral("Move to ") + embeddedName(name); };
     c.allowTracks = false;
     c.allowPlaylists = false;
     c.excluding = std::move(movedFolderId);
@@ -257,8 +258,9 @@ PickerView computePickerView(const protocol::Library* library,
     }
 
     if (view.folders.empty() && view.tracks.empty()) {
-        view.emptyHint = search.isEmpty() ? QStringLiteral("Nothing here yet — try another folder.")
-                                          : QStringLiteral("Nothing here matches \"%1\".").arg(search);
+        view.emptyHint = search.isEmpty()
+                             ? QStringLiteral("Nothing here yet — try another folder.")
+                             : QStringLiteral("Nothing here matches \"%1\".").arg(embeddedName(search));
     }
     return view;
 }

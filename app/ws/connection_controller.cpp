@@ -1,5 +1,6 @@
 #include "ws/connection_controller.h"
 
+#include "core/embedded_name.h"
 #include "core/logging.h"
 #include "platform/key_value_store.h"
 #include "protocol/humanize_error.h"
@@ -520,7 +521,7 @@ void ConnectionController::onRoomExit(const protocol::RoomExit& exit) {
     } else {
         QString text = QStringLiteral("You were disconnected from the room");
         if (auto name = protocol::cleanMemberDisplayName(exit.byDisplayName)) {
-            text += QStringLiteral(" by ") + fromStd(*name);
+            text += QStringLiteral(" by ") + embeddedName(*name);
         }
         state.lastError = text + QLatin1Char('.');
         state.lastNoticeTone = AppNoticeTone::warning;

@@ -464,6 +464,27 @@ TEST_F(PlaylistViewTest, ADialogOnAPlaylistDeletedElsewhereClosesAndALateRefusal
     }
 }
 
+// A playlist named with 300 characters and no space: the question breaks it
+// inside the dialog, and the actions stay in a short window.
+TEST_F(PlaylistViewTest, AVeryLongNameInTheDeleteQuestionStaysInsideTheDialog) {
+    ScreenHarness harness(600, 420);
+    viewModels->setDialogs(&harness.dialogs());
+    const QVariantMap playlist{{"playlistId", "p1"}, {"playlistName", QString(300, u'W')}};
+    QQuickItem* pane = show(harness, kPane, {});
+    viewModels->openDialog("delete-playlist", pane, playlist);
+    ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, "confirmDelete") != nullptr; }));
+    QQuickItem* question = visibleNamed(harness, "deleteQuestion");
+    ASSERT_NE(question, nullptr);
+    EXPECT_LE(question->property("contentWidth").toReal(), question->width());
+    const auto sceneRect = [](QQuickItem* item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    const QRectF confirm = sceneRect(visibleNamed(harness, "confirmDelete"));
+    EXPECT_LE(confirm.bottom(), 420);
+    EXPECT_GE(confirm.top(), sceneRect(question).bottom());
+    harness.screenshot(QStringLiteral("playlist-delete-long-name"));
+}
+
 // The name is asked through the window's dialog host, over the picker: Esc
 // closes the prompt and leaves the picker; a name given makes the playlist,
 // adds the song and closes the picker.

@@ -71,6 +71,45 @@ TEST(JsonReading, TextThatIsNotAJsonObjectIsRejected) {
     EXPECT_THROW(parseJsonObject("\"text\"", noop), JsonTypeError);
 }
 
+// A server passes on what its users typed: half of a surrogate pair escaped
+// on its own, or bytes that are not UTF-8, stand in one name, and the rest of
+// the message (the room, the library around that name) still reads. Each
+// broken piece reads as the replacement character.
+TEST(JsonReading, BrokenTextInAStringReadsAsTheReplacementCharacter) {
+    const std::string r = "\xEF\xBF\xBD";
+    struct Case {
+        std::string json;  // the string value as it stands in the message, quotes left out
+        std::string read;
+    };
+    const Case cases[] = {
+        {R"(A\ud800B)", "A" + r + "B"},
+        {R"(\udc00)", r},
+        {R"(\ud800\ud83d\ude00)", r + "\xF0\x9F\x98\x80"},
+        {R"(\uD800\u0041)", r + "A"},
+        {R"(end \ud800)", "end " + r},
+        {R"(\\ud800 is typed, \ud800 is not)", "\\ud800 is typed, " + r + " is not"},
+        {"A\xFF"
+         "B",
+         "A" + r + "B"},
+        {"\xC3", r},
+        {"\xC0\xAF", r + r},
+        {"\xED\xA0\x80", r + r + r},
+        {"\xF4\x90\x80\x80 \xC3\xA9", r + r + r + r + " \xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        decode(R"({"name":")" + c.json + R"(","n":1,"ok":"\ud83d\ude00"})", [&](const JsonObject& o) {
+            EXPECT_EQ(o.requireString("name"), c.read) << c.json;
+            EXPECT_EQ(o.requireInt("n"), 1) << c.json;
+            EXPECT_EQ(o.requireString("ok"), "\xF0\x9F\x98\x80") << c.json;
+        });
+    }
+    // What is broken beyond a string still is.
+    auto noop = [](const JsonObject&) { return 0; };
+    EXPECT_THROW(parseJsonObject(R"({"name":"\ud800)", noop), FormatError);
+    EXPECT_THROW(parseJsonObject("{\"name\":\"x\"\xFF}", noop), FormatError);
+    EXPECT_THROW(parseJsonObject(R"({"name":"\ud800\x"})", noop), FormatError);
+}
+
 TEST(JsonReading, NestedParsesDoNotClobberTheOuterDocument) {
     parseJsonObject(R"({"outer":"kept"})", [](const JsonObject& outer) {
         parseJsonObject(R"({"inner":1})", [](const JsonObject& inner) { return inner.requireInt("inner"); });

@@ -649,6 +649,41 @@ TEST_F(KitViewTest, AFootersActionsWrapInsideANarrowDialog) {
     }
 }
 
+// A title that names something someone typed, a name of 300 characters
+// without a space, keeps to a few lines in a short window: the message and
+// the actions stay in the dialog, under it, inside the window.
+TEST_F(KitViewTest, AVeryLongNameInADialogsTitleLeavesItsActionsInView) {
+    QQuickItem* host = load(R"(
+        import QtQuick
+        import Korvanta.Ui
+        Item {
+            anchors.fill: parent
+            AppDialog {
+                title: "Delete \"" + "W".repeat(300) + "\"?"
+                width: 400
+                anchors.centerIn: parent
+                AppText { objectName: "message"; width: parent.width; wrapMode: Text.Wrap; text: "This cannot be undone." }
+                buttons: [AppButton { text: "Cancel" }, AppButton { kind: "filled"; objectName: "confirm"; text: "Delete" }]
+            }
+        })",
+                            1280, 420);
+    ASSERT_NE(host, nullptr);
+    QObject* dialog = host->findChild<QObject*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(dialog, nullptr);
+    QMetaObject::invokeMethod(dialog, "open");
+    ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
+    const QRectF edge = test::sceneRect(dialog->property("background").value<QQuickItem*>());
+    const QRectF title = test::sceneRect(item("dialogTitle"));
+    const QRectF message = test::sceneRect(item("message"));
+    const QRectF confirm = test::sceneRect(item("confirm"));
+    EXPECT_LE(title.bottom(), message.top());
+    EXPECT_LE(message.bottom(), confirm.top());
+    EXPECT_GE(edge.top(), 0);
+    EXPECT_LE(edge.bottom(), 420);
+    EXPECT_LE(confirm.bottom(), edge.bottom());
+    view->screenshot(QStringLiteral("kit-dialog-long-title"));
+}
+
 // A Qt Quick text that has never laid out any text asks to be told of every
 // move of the viewport, and while one sits in a list each scroll step walks
 // every item the list holds. The kit's controls hold none where they show

@@ -340,6 +340,9 @@ TEST_F(SessionNoticeTest, ServerErrorsAndRoomExitsBecomeNotices) {
          "You were disconnected from the room by Bob.", AppNoticeTone::warning},
         {R"({"type":"room_exit","roomId":"r","reason":"removed","byDisplayName":"   "})",
          "You were disconnected from the room.", AppNoticeTone::warning},
+        // A name written to reverse what follows it stays one run of its own.
+        {R"({"type":"room_exit","roomId":"r","reason":"removed","byDisplayName":"Eve\u202Egpj"})",
+         "You were disconnected from the room by \u2068Eve\u202Egpj\u2069.", AppNoticeTone::warning},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frame);

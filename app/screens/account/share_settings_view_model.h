@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account_commands.h"
+#include "core/embedded_name.h"
 #include "core/watched.h"
 #include "protocol/library.h"
 #include "protocol/room.h"
@@ -133,7 +134,7 @@ class RoomShareSectionViewModel : public SharingPart {
 public:
     RoomShareSectionViewModel(SharingInputs inputs, AccountCommands& commands, QString roomId,
                               QString roomName, ShareScope profileScope, QObject* parent = nullptr);
-    QString title() const { return QStringLiteral("In this room: ") + roomName_; }
+    QString title() const { return QStringLiteral("In this room: ") + embeddedName(roomName_); }
     const QString& roomId() const { return roomId_; }
     int mode() const {
         return static_cast<int>(settings_ ? settings_->override_.mode : ShareMode::useProfile);

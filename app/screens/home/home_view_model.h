@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/embedded_name.h"
 #include "core/watched.h"
 #include "protocol/room.h"
 #include "screens/home/home_commands.h"
@@ -134,7 +135,7 @@ public:
     QString userName() const { return shown_.userName; }
     // The name only where the window has room for it.
     QString profileLabel() const { return compact() ? QString() : userName(); }
-    QString profileTooltip() const { return QStringLiteral("Profile (%1)").arg(userName()); }
+    QString profileTooltip() const { return QStringLiteral("Profile (%1)").arg(embeddedName(userName())); }
     QString userPictureUrl() const { return shown_.userPictureUrl; }
     QString notice() const { return shown_.notice; }
     QString noticeTone() const;

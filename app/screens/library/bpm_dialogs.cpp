@@ -1,5 +1,6 @@
 #include "bpm_dialogs.h"
 
+#include "core/embedded_name.h"
 #include "library_format.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ QString TapTempo::padText() const {
 
 CorrectBpmModel::CorrectBpmModel(const protocol::Track& track) {
     const auto& t = track.common();
-    title_ = QStringLiteral("Correct BPM — ") + QString::fromStdString(t.title);
+    title_ = QStringLiteral("Correct BPM — ") + embeddedName(t.title);
     if (t.detectedBpm) {
         explanation_ =
             QStringLiteral(
@@ -69,13 +70,13 @@ TargetBpmModel TargetBpmModel::forTrack(const protocol::Track& track) {
                   "This song has no detected tempo yet, so the target may not take effect until detection "
                   "completes.");
     const double start = t.targetBpm ? *t.targetBpm : source ? *source : 120.0;
-    return TargetBpmModel(QStringLiteral("Target BPM — ") + QString::fromStdString(t.title),
-                          std::move(explanation), t.targetBpm.has_value(), start);
+    return TargetBpmModel(QStringLiteral("Target BPM — ") + embeddedName(t.title), std::move(explanation),
+                          t.targetBpm.has_value(), start);
 }
 
 TargetBpmModel TargetBpmModel::forFolder(const protocol::Folder& folder) {
     return TargetBpmModel(
-        QStringLiteral("Target BPM — ") + QString::fromStdString(folder.name),
+        QStringLiteral("Target BPM — ") + embeddedName(folder.name),
         QStringLiteral(
             "All songs added to the queue from this folder (or any descendant folder) will play at "
             "this BPM, unless a higher priority overrides — a per-song target on the track, or a "

@@ -1,4 +1,5 @@
 #include "folder_share.h"
+#include "core/embedded_name.h"
 
 namespace korvanta::library {
 
@@ -28,7 +29,7 @@ std::optional<QString> folderShareHint(ShareScope defaultScope) {
 }
 
 QString folderShareTitle(const std::string& folderName) {
-    return QStringLiteral("Share \"%1\"").arg(QString::fromStdString(folderName));
+    return QStringLiteral("Share \"%1\"").arg(embeddedName(folderName));
 }
 
 }  // namespace korvanta::library

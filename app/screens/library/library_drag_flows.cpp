@@ -1,6 +1,7 @@
 #include "library_drag_flows.h"
 #include "library_text.h"
 
+#include "core/embedded_name.h"
 #include "core/logging.h"
 #include "flat_folder_tree.h"
 #include "folder_view.h"
@@ -29,7 +30,7 @@ int indexOfId(const Items& items, const std::string& id) {
 QString LibraryDragFlows::libraryLabel(bool toSelf, const std::optional<QString>& memberName) {
     if (toSelf) return QStringLiteral("your library");
     if (!memberName) return QStringLiteral("their library");
-    return *memberName + QStringLiteral("\u2019s library");
+    return embeddedName(*memberName) + QStringLiteral("\u2019s library");
 }
 
 bool LibraryDragFlows::hides(const DragPayload& payload, const MoveTarget& target) const {

@@ -1,4 +1,5 @@
 #include "library_format.h"
+#include "core/embedded_name.h"
 
 #include <QStringList>
 
@@ -38,7 +39,7 @@ QString formatBpm(double bpm) {
 QString trackSubtitle(const protocol::Track& track, SubtitleOrder order) {
     const auto& t = track.common();
     QStringList parts;
-    if (t.artist && !t.artist->empty()) parts << QString::fromStdString(*t.artist);
+    if (t.artist && !t.artist->empty()) parts << embeddedName(*t.artist);
     const std::optional<QString> duration =
         t.durationMs ? std::optional<QString>(formatDuration(*t.durationMs)) : std::nullopt;
     const std::optional<QString> tempo = bpmLabel(t.sourceBpm(), t.targetBpm);

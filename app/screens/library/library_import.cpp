@@ -1,6 +1,7 @@
 #include "library_import.h"
 #include "library_text.h"
 
+#include "core/embedded_name.h"
 #include "protocol/api_errors.h"
 #include "protocol/humanize_error.h"
 
@@ -27,7 +28,7 @@ std::optional<QString> linkProblem(const QString& link) {
 
 QString importResultMessage(const ImportResult& result, bool keptInSync) {
     if (const auto* track = std::get_if<ImportedTrack>(&result)) {
-        const QString title = qs(track->track->title);
+        const QString title = embeddedName(track->track->title);
         if (track->duplicate) return QStringLiteral("\"%1\" was already in your library.").arg(title);
         if (track->toQueue) return QStringLiteral("Queued \"%1\".").arg(title);
         return QStringLiteral("Imported \"%1\".").arg(title);
@@ -116,7 +117,7 @@ bool syncOnOpenDue(const protocol::Folder* ownFolder, const std::set<std::string
 
 QueueTile queueTile(const protocol::Room* room) {
     if (!room) return {false, QStringLiteral("Join a room first.")};
-    const QString name = room->name.empty() ? QStringLiteral("this room") : qs(room->name);
+    const QString name = room->name.empty() ? QStringLiteral("this room") : embeddedName(room->name);
     return {true, QStringLiteral("Play it now in \"%1\". Won't add to your library.").arg(name)};
 }
 

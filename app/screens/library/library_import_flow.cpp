@@ -1,6 +1,7 @@
 #include "library_import_flow.h"
 #include "library_text.h"
 
+#include "core/embedded_name.h"
 #include "core/logging.h"
 #include "folder_view.h"
 #include "platform/clock.h"
@@ -304,7 +305,7 @@ QCoro::Task<> LibrarySyncFlow::syncFolder(std::string folderId) {
     const bool own = !in_.shownIsOwn || in_.shownIsOwn();
     if (!signedIn(verbs) || !folder || !own) co_return;
     const QString name = qs(folder->name);
-    seam_.startBusy(QStringLiteral("Syncing \"%1\" with Spotify…").arg(name));
+    seam_.startBusy(QStringLiteral("Syncing \"%1\" with Spotify…").arg(embeddedName(name)));
     std::optional<FolderSyncResult> result;
     try {
         auto syncing = verbs->syncOwnFolder(qs(folderId));
@@ -322,7 +323,8 @@ QCoro::Task<> LibrarySyncFlow::syncFolder(std::string folderId) {
                     "This playlist is no longer available on Spotify — kept the last synced songs."),
                 AppToast::error);
     } else {
-        feedback_.report(QStringLiteral("Couldn't sync \"%1\" with Spotify.").arg(name), AppToast::error);
+        feedback_.report(QStringLiteral("Couldn't sync \"%1\" with Spotify.").arg(embeddedName(name)),
+                         AppToast::error);
     }
     if (!self) co_return;
     seam_.endBusy();

@@ -1,5 +1,6 @@
 #include "library_playlist_panes.h"
 
+#include "core/embedded_name.h"
 #include "core/logging.h"
 #include "protocol/humanize_error.h"
 #include "screens/playlists/playlist_commands.h"
@@ -48,8 +49,8 @@ std::vector<SourceRow> appleMusicSourceRows(const std::vector<AppleMusicPlaylist
         r.coverUrl = row.playlist.coverUrl
                          ? allowedImageSource(QString::fromStdString(*row.playlist.coverUrl))
                          : QString();
-        r.menuText = row.hidden ? QStringLiteral("Show \"%1\" again").arg(name)
-                                : QStringLiteral("Hide \"%1\" from the top").arg(name);
+        r.menuText = row.hidden ? QStringLiteral("Show \"%1\" again").arg(embeddedName(name))
+                                : QStringLiteral("Hide \"%1\" from the top").arg(embeddedName(name));
         rows.push_back(std::move(r));
     }
     return rows;

@@ -1,6 +1,7 @@
 #include "library_screen_controller.h"
 #include "library_text.h"
 
+#include "core/embedded_name.h"
 #include "core/logging.h"
 #include "flat_folder_tree.h"
 #include "library_dialog_host.h"
@@ -328,7 +329,7 @@ bool LibraryScreenController::randomSongOffered() const {
 QString LibraryScreenController::randomSongDetail() const {
     const auto& open = navigation_.currentFolderId();
     const auto* folder = open ? folderById(*open) : nullptr;
-    return folder ? QStringLiteral("from ") + QString::fromStdString(folder->name) : QString();
+    return folder ? QStringLiteral("from ") + embeddedName(folder->name) : QString();
 }
 
 bool LibraryScreenController::trackActionsOffered() const {

@@ -1,5 +1,6 @@
 #include "library_search.h"
 
+#include "core/embedded_name.h"
 #include "library_format.h"
 
 #include <QStringList>
@@ -54,7 +55,7 @@ QString subtitleWithPath(const protocol::Track& track, const QString& path) {
     QStringList parts;
     if (track->artist) {
         const QString artist = QString::fromStdString(*track->artist).trimmed();
-        if (!artist.isEmpty()) parts << artist;
+        if (!artist.isEmpty()) parts << embeddedName(artist);
     }
     parts << sourceLabel(track);
     if (const auto bpm = track->sourceBpm()) parts << QStringLiteral("%1 BPM").arg(roundTempo(*bpm));

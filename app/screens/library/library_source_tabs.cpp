@@ -1,5 +1,6 @@
 #include "library_source_tabs.h"
 
+#include "core/embedded_name.h"
 #include "folder_view.h"
 #include "library_texts.h"
 
@@ -73,7 +74,7 @@ QString LibrarySourceTabs::emptyText() const {
     switch (tab_) {
         case LibraryTab::myPlaylists:
             if (const auto member = in_.member ? in_.member() : std::nullopt)
-                return QStringLiteral("%1 has no saved playlists yet.").arg(member->name);
+                return QStringLiteral("%1 has no saved playlists yet.").arg(embeddedName(member->name));
             return QStringLiteral(
                 "Create a playlist, then add songs from your library using \"Add to playlist…\" on any "
                 "track.");

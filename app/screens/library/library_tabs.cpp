@@ -1,5 +1,6 @@
 #include "library_tabs.h"
 
+#include "core/embedded_name.h"
 #include "protocol/api_errors.h"
 #include "protocol/humanize_error.h"
 
@@ -13,7 +14,7 @@ namespace korvanta::library {
 std::vector<SourceTile> sourceTiles(const SourceTileInputs& in) {
     std::vector<SourceTile> tiles;
     QString tracks = QStringLiteral("%1 tracks").arg(in.trackCount);
-    if (in.ownerName) tracks += QStringLiteral(" · ") + *in.ownerName;
+    if (in.ownerName) tracks += QStringLiteral(" · ") + embeddedName(*in.ownerName);
     tiles.push_back(
         {LibraryTab::library, QStringLiteral("Library"), QStringLiteral("library_music"), 0, tracks});
     tiles.push_back({LibraryTab::myPlaylists, QStringLiteral("My playlists"), QStringLiteral("queue_music"),
@@ -111,8 +112,9 @@ QString viewedLibraryErrorMessage(const std::exception_ptr& error) {
 }
 
 QString reloadFailedMessage(const QString& ownerName, const std::exception_ptr& error) {
-    const QString whose = ownerName.trimmed().isEmpty() ? QStringLiteral("This library")
-                                                        : ownerName.trimmed() + QStringLiteral("'s library");
+    const QString whose = ownerName.trimmed().isEmpty()
+                              ? QStringLiteral("This library")
+                              : embeddedName(ownerName.trimmed()) + QStringLiteral("'s library");
     return QStringLiteral("%1 could not be refreshed and may be out of date. %2")
         .arg(whose, QString::fromStdString(protocol::humanizeError(error)));
 }

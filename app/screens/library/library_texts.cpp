@@ -1,5 +1,6 @@
 #include "library_texts.h"
 
+#include "core/embedded_name.h"
 #include "folder_view.h"
 #include "library_format.h"
 
@@ -9,7 +10,7 @@ namespace korvanta::library {
 
 namespace {
 QString quoted(const std::string& name) {
-    return QLatin1Char('"') + QString::fromStdString(name) + QLatin1Char('"');
+    return QLatin1Char('"') + embeddedName(name) + QLatin1Char('"');
 }
 }  // namespace
 
@@ -87,7 +88,7 @@ QString bulkAddedReport(std::int64_t count) {
 
 QString folderAddedReport(const QString& folderName, std::int64_t count) {
     return QStringLiteral("Added \"%1\" — %2 to the queue")
-        .arg(folderName, countText(count, QStringLiteral("song"), QStringLiteral("songs")));
+        .arg(embeddedName(folderName), countText(count, QStringLiteral("song"), QStringLiteral("songs")));
 }
 
 QString deletedElsewhere(const QString& name) {
@@ -95,12 +96,12 @@ QString deletedElsewhere(const QString& name) {
 }
 
 QString folderHasNoSongs(const QString& folderName) {
-    return QStringLiteral("No songs in \"%1\" to add.").arg(folderName);
+    return QStringLiteral("No songs in \"%1\" to add.").arg(embeddedName(folderName));
 }
 
 QString randomSongReport(const std::optional<QString>& folderName) {
     if (!folderName) return QStringLiteral("Adding a random song to the queue…");
-    return QStringLiteral("Adding a random song from \"%1\"…").arg(*folderName);
+    return QStringLiteral("Adding a random song from \"%1\"…").arg(embeddedName(*folderName));
 }
 
 QString reanalyzeTrackReport(const protocol::Track& track, bool started) {

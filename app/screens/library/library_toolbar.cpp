@@ -1,5 +1,6 @@
 #include "library_toolbar.h"
 
+#include "core/embedded_name.h"
 #include "library_format.h"
 #include "library_zoom.h"
 
@@ -37,7 +38,8 @@ std::vector<ToolbarAction> toolbarActions(const ToolbarInputs& in) {
             target.menuLabel = QStringLiteral("Folder target BPM (%1)…").arg(n);
             target.highlighted = true;
         } else {
-            target.tooltip = QStringLiteral("Set target BPM for \"%1\"").arg(in.openFolder->name);
+            target.tooltip =
+                QStringLiteral("Set target BPM for \"%1\"").arg(embeddedName(in.openFolder->name));
             target.menuLabel = QStringLiteral("Set folder target BPM…");
         }
         actions.push_back(target);

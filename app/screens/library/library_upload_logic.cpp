@@ -1,4 +1,5 @@
 #include "library_upload_logic.h"
+#include "core/embedded_name.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,7 +78,7 @@ UploadChipView uploadChipView(const UploadQueueState& state) {
         const int count = state.completed + state.failed + (state.active ? 1 : 0);
         view.text = QStringLiteral("Uploading %1 / %2").arg(count).arg(state.total);
         if (state.active && !state.active->name.isEmpty())
-            view.text += QStringLiteral(" · ") + state.active->name;
+            view.text += QStringLiteral(" · ") + embeddedName(state.active->name);
     }
     return view;
 }

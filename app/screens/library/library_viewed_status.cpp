@@ -1,5 +1,6 @@
 #include "library_viewed_status.h"
 
+#include "core/embedded_name.h"
 #include "library_tabs.h"
 #include "protocol/api_errors.h"
 
@@ -31,7 +32,7 @@ QString emptyLibraryTitle(bool inFolder, const std::optional<QString>& ownerName
     if (inFolder) return QStringLiteral("This folder is empty");
     if (!ownerName) return QStringLiteral("Your library is empty");
     if (ownerName->trimmed().isEmpty()) return QStringLiteral("This library is empty");
-    return QStringLiteral("%1's library is empty").arg(ownerName->trimmed());
+    return QStringLiteral("%1's library is empty").arg(embeddedName(ownerName->trimmed()));
 }
 
 QString emptyLibraryMessage(bool canWrite, bool own) {

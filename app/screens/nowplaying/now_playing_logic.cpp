@@ -1,4 +1,5 @@
 #include "now_playing_logic.h"
+#include "core/embedded_name.h"
 
 #include <QStringList>
 
@@ -90,11 +91,11 @@ PhoneSubtitle phoneSubtitle(const QueueItem& item, const Track& track, double sp
     for (const auto* label : {&item.roundLabel, &item.socialLabel, &item.folderName}) {
         const QString text = trimmed(*label);
         if (!text.isEmpty()) {
-            parts << text;
+            parts << embeddedName(text);
             break;
         }
     }
-    const QString artist = trimmed(track->artist);
+    const QString artist = embeddedName(trimmed(track->artist));
     if (!artist.isEmpty() && std::none_of(parts.begin(), parts.end(), [&](const QString& part) {
             return part.compare(artist, Qt::CaseInsensitive) == 0;
         })) {
@@ -367,9 +368,9 @@ std::optional<QString> roundIdentity(const protocol::Room* room, const QueueItem
         if (entry.id == item.id) k = n;
     }
     QStringList parts;
-    if (present(item.heatName)) parts << QString::fromStdString(*item.heatName);
-    parts << (present(item.roundName) ? QString::fromStdString(*item.roundName) : QStringLiteral("Round"));
-    if (present(item.roundLabel)) parts << QString::fromStdString(*item.roundLabel);
+    if (present(item.heatName)) parts << embeddedName(*item.heatName);
+    parts << (present(item.roundName) ? embeddedName(*item.roundName) : QStringLiteral("Round"));
+    if (present(item.roundLabel)) parts << embeddedName(*item.roundLabel);
     if (k > 0 && n > 0) parts << QStringLiteral("%1 of %2").arg(k).arg(n);
     return parts.join(QStringLiteral(" · ")).toUpper();
 }

@@ -72,7 +72,7 @@ Page {
                 objectName: "pickerPrompt"
                 width: parent.width
                 leftPadding: 20; rightPadding: 20; topPadding: 14; bottomPadding: 4
-                wrapMode: Text.WordWrap
+                wrapMode: Text.Wrap
                 color: Theme.onSurfaceVariant
                 text: picker.model ? picker.model.prompt : ""
             }

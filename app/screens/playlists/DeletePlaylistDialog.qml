@@ -23,7 +23,8 @@ AppDialog {
         id: question
         objectName: "deleteQuestion"
         width: parent.width
-        wrapMode: Text.WordWrap
+        // A name with no space in it breaks where the line ends.
+        wrapMode: Text.Wrap
         elide: Text.ElideNone
         color: Theme.onSurfaceVariant
     }

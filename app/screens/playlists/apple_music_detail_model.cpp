@@ -1,5 +1,6 @@
 #include "apple_music_detail_model.h"
 
+#include "core/embedded_name.h"
 #include "playlist_format.h"
 
 #include <QCoroTask>
@@ -213,7 +214,8 @@ QCoro::Task<> AppleMusicPlaylistDetailModel::runEnqueue(QPointer<AppleMusicPlayl
         commands.showSnack(QStringLiteral("Could not enqueue Apple Music track: ") + humanized(failure),
                            AppToast::error);
     } else {
-        commands.showSnack(QStringLiteral("Added \"%1\" to the queue").arg(title), AppToast::info);
+        commands.showSnack(QStringLiteral("Added \"%1\" to the queue").arg(embeddedName(title)),
+                           AppToast::info);
     }
 }
 

@@ -6,6 +6,7 @@
 // hands the room every track as a pool, "Play in this room" asks the server
 // to append the whole playlist.
 
+#include "core/embedded_name.h"
 #include "core/watched.h"
 #include "playlist_commands.h"
 #include "ui/keyed_list_model.h"
@@ -71,7 +72,7 @@ public:
     QString subtitle() const;
     QString errorMessage() const { return error_; }
     bool hasTracks() const { return detail_ && !detail_->tracks.empty(); }
-    QString randomSuffix() const { return QStringLiteral("from ") + title(); }
+    QString randomSuffix() const { return QStringLiteral("from ") + embeddedName(title()); }
     bool inRoom() const { return roomId_().has_value(); }
     bool busy() const { return busy_; }
     bool canPlay() const { return inRoom() && hasTracks() && !busy_; }

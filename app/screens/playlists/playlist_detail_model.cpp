@@ -1,5 +1,6 @@
 #include "playlist_detail_model.h"
 
+#include "core/embedded_name.h"
 #include "playlist_format.h"
 #include "protocol/sort_key.h"
 
@@ -113,7 +114,7 @@ QString PlaylistDetailModel::subtitle() const {
 }
 
 QString PlaylistDetailModel::randomSuffix() const {
-    return QStringLiteral("from ") + name();
+    return QStringLiteral("from ") + embeddedName(name());
 }
 
 void PlaylistDetailModel::setRunning(int delta) {
@@ -136,7 +137,7 @@ void PlaylistDetailModel::addToQueue(const QString& itemId) {
         commands_.showSnack(kNotConnected, AppToast::error);
         return;
     }
-    commands_.showSnack(QStringLiteral("Added \"%1\" to the queue").arg(text(it->track->title)),
+    commands_.showSnack(QStringLiteral("Added \"%1\" to the queue").arg(embeddedName(it->track->title)),
                         AppToast::info);
 }
 
@@ -150,7 +151,8 @@ void PlaylistDetailModel::addRandom() {
         commands_.showSnack(kNotConnected, AppToast::error);
         return;
     }
-    commands_.showSnack(QStringLiteral("Adding a random song from \"%1\"…").arg(name()), AppToast::info);
+    commands_.showSnack(QStringLiteral("Adding a random song from \"%1\"…").arg(embeddedName(name())),
+                        AppToast::info);
 }
 
 void PlaylistDetailModel::move(int from, int to) {

@@ -1,5 +1,6 @@
 #include "playlist_dialogs.h"
 
+#include "core/embedded_name.h"
 #include "core/logging.h"
 #include "playlist_format.h"
 
@@ -24,7 +25,7 @@ PlaylistPickerModel::PlaylistPickerModel(QString trackTitle, Watched<PlaylistsPt
 }
 
 QString PlaylistPickerModel::prompt() const {
-    return QStringLiteral("Pick a playlist to add \"%1\" to.").arg(trackTitle_);
+    return QStringLiteral("Pick a playlist to add \"%1\" to.").arg(embeddedName(trackTitle_));
 }
 
 void PlaylistPickerModel::refresh() {
@@ -100,7 +101,7 @@ bool PlaylistDialogs::beginAdd() {
 QString PlaylistDialogs::deleteQuestion(const QString& name) {
     return QStringLiteral(
                "Delete \"%1\"? The songs stay in your library; only the playlist itself goes away.")
-        .arg(name);
+        .arg(embeddedName(name));
 }
 
 void PlaylistDialogs::addTo(const QString& trackId, const QString& playlistId, const QString& name) {
@@ -146,7 +147,7 @@ QCoro::Task<> PlaylistDialogs::runAdd(QPointer<PlaylistDialogs> self, QString tr
     if (failure) {
         self->commands_.showSnack(*failure, AppToast::error);
     } else {
-        self->commands_.showSnack(QStringLiteral("Added to \"%1\"").arg(name), AppToast::info);
+        self->commands_.showSnack(QStringLiteral("Added to \"%1\"").arg(embeddedName(name)), AppToast::info);
     }
 }
 

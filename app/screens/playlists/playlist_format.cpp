@@ -1,4 +1,5 @@
 #include "playlist_format.h"
+#include "core/embedded_name.h"
 
 #include <QStringList>
 
@@ -26,7 +27,7 @@ QString playlistSubtitle(int songs) {
 
 QString itemSubtitle(const protocol::Track& track) {
     QStringList parts;
-    if (track->artist && !track->artist->empty()) parts << QString::fromStdString(*track->artist);
+    if (track->artist && !track->artist->empty()) parts << embeddedName(*track->artist);
     if (track->durationMs) parts << formatLibraryDuration(*track->durationMs);
     if (const auto bpm = track->sourceBpm())
         parts << QStringLiteral("%1 BPM").arg(static_cast<qint64>(std::round(*bpm)));
@@ -43,7 +44,7 @@ QString appleMusicSubtitle(int songs, std::int64_t skipped) {
 
 QString appleMusicTrackLine(const QString& artist, std::int64_t durationMs) {
     if (artist.isEmpty()) return {};
-    return artist + QStringLiteral(" · ") + formatLibraryDuration(durationMs);
+    return embeddedName(artist) + QStringLiteral(" · ") + formatLibraryDuration(durationMs);
 }
 
 QString playResultText(std::int64_t appended, std::int64_t skipped, const QString& skippedReason) {

@@ -35,7 +35,7 @@ AppDialog {
                 required property string modelData
                 objectName: "notConfiguredLine"
                 text: modelData
-                wrapMode: Text.WordWrap
+                wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
         }

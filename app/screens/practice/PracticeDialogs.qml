@@ -40,7 +40,7 @@ QtObject {
             modal: true
             anchors.centerIn: parent
             width: Math.min(parent ? parent.width - 32 : 400, 440)
-            contentItem: AppText { text: confirm.message; wrapMode: Text.WordWrap }
+            contentItem: AppText { text: confirm.message; wrapMode: Text.Wrap }
             Connections {
                 target: confirm.model
                 function onTemplateGone(id, name) {

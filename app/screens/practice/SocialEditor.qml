@@ -190,7 +190,7 @@ Item {
                     text: editor.model.note
                     font.pixelSize: Theme.bodySmall
                     color: Theme.onSurfaceVariant
-                    wrapMode: Text.WordWrap
+                    wrapMode: Text.Wrap
                     Layout.fillWidth: true
                 }
                 AppButton {

@@ -1,5 +1,6 @@
 #include "practice_sources.h"
 
+#include "core/embedded_name.h"
 #include "practice_format.h"
 
 #include <set>
@@ -170,7 +171,7 @@ SourceDescription describeSource(const protocol::RoundSlotSource& source, const 
     }
     if (const auto* f = source.as<RoundSlotSourceFolder>()) {
         const auto* folder = f->folderId ? index.folder(*f->folderId) : nullptr;
-        const std::string name = folder ? folder->name : "Root";
+        const std::string name = folder ? embeddedName(folder->name).toStdString() : "Root";
         const std::int64_t uploads = index.uploadsUnder(f->folderId);
         return {SourceIcon::openFolder, "Random from " + name,
                 uploads > 0 ? countNoun(uploads, "track") : "No upload tracks — slot will be skipped"};
@@ -178,7 +179,7 @@ SourceDescription describeSource(const protocol::RoundSlotSource& source, const 
     const auto* playlist = index.playlist(source.as<RoundSlotSourcePlaylist>()->playlistId);
     if (!playlist) return {SourceIcon::queueMusic, "Playlist", "Playlist is empty"};
     const auto items = static_cast<std::int64_t>(playlist->items.size());
-    return {SourceIcon::queueMusic, "Random from " + playlist->name,
+    return {SourceIcon::queueMusic, "Random from " + embeddedName(playlist->name).toStdString(),
             items > 0 ? countNoun(items, "item") : "Playlist is empty"};
 }
 

@@ -1,5 +1,6 @@
 #include "practice_view_models.h"
 
+#include "core/embedded_name.h"
 #include "ui/dialog_host.h"
 
 #include <QCoroTask>
@@ -22,7 +23,9 @@ QString text(const std::string& s) {
 }
 
 std::function<QString()> deletedElsewhere(const std::string& name) {
-    return [line = QStringLiteral("\"%1\" was deleted on another device.").arg(text(name))] { return line; };
+    return [line = QStringLiteral("\"%1\" was deleted on another device.").arg(embeddedName(name))] {
+        return line;
+    };
 }
 
 // The template still there, only the part a dialog edits gone (a slot, a
@@ -30,9 +33,10 @@ std::function<QString()> deletedElsewhere(const std::string& name) {
 std::function<QString()> goneElsewhere(std::function<bool()> templatePresent, const std::string& part,
                                        const std::string& templateName) {
     const QString removed =
-        part.empty() ? QStringLiteral("Part of \"%1\" was removed on another device.").arg(text(templateName))
-                     : QStringLiteral("\"%1\" was removed from \"%2\" on another device.")
-                           .arg(text(part), text(templateName));
+        part.empty()
+            ? QStringLiteral("Part of \"%1\" was removed on another device.").arg(embeddedName(templateName))
+            : QStringLiteral("\"%1\" was removed from \"%2\" on another device.")
+                  .arg(embeddedName(part), embeddedName(templateName));
     return [templatePresent = std::move(templatePresent), deleted = deletedElsewhere(templateName)(),
             removed] { return templatePresent() ? removed : deleted; };
 }

@@ -1,5 +1,6 @@
 #include "round_editor_model.h"
 
+#include "core/embedded_name.h"
 #include "editor_requests.h"
 #include "practice_format.h"
 #include "practice_icons.h"
@@ -213,7 +214,7 @@ void RoundEditorModel::play() {
     QStringList lines;
     for (const auto& s : round_->slots) {
         if (!now.resolvable(s.source)) {
-            lines.push_back(QStringLiteral("• ") + text(s.label) + QStringLiteral(": ") +
+            lines.push_back(QStringLiteral("• ") + embeddedName(s.label) + QStringLiteral(": ") +
                             text(unresolvableReason(s.source)));
         }
     }

@@ -1,5 +1,6 @@
 #include "social_dialog_models.h"
 
+#include "core/embedded_name.h"
 #include "practice_format.h"
 
 namespace korvanta::practice {
@@ -35,7 +36,7 @@ DanceBpmDialogModel::DanceBpmDialogModel(const protocol::SocialTemplate& social,
                                          QObject* parent)
     : SocialDialogModel(text(social.id), commands, parent),
       slotId_(text(dance.id)),
-      title_(QStringLiteral("Target BPM — ") + text(dance.label)),
+      title_(QStringLiteral("Target BPM — ") + embeddedName(dance.label)),
       state_(dance),
       slider_({[] { return DanceBpmDialogState::kRange; },
                [this] { return state_.bpm(); },
@@ -63,7 +64,7 @@ DanceCapDialogModel::DanceCapDialogModel(const protocol::SocialTemplate& social,
                                          QObject* parent)
     : SongLengthDialogModel(text(social.id), commands, state_, parent),
       slotId_(text(dance.id)),
-      title_(QStringLiteral("Song length — ") + text(dance.label)),
+      title_(QStringLiteral("Song length — ") + embeddedName(dance.label)),
       state_(social, dance) {}
 
 QString DanceCapDialogModel::mode() const {

@@ -1,5 +1,6 @@
 #include "social_editor_model.h"
 
+#include "core/embedded_name.h"
 #include "editor_requests.h"
 #include "practice_format.h"
 #include "practice_icons.h"
@@ -178,14 +179,16 @@ void SocialEditorModel::refreshDances() {
                 row.sourceIcon = icons::kFolderOpen;
                 const protocol::Folder* folder =
                     library && f->folderId ? findFolder(*library, *f->folderId) : nullptr;
-                std::string name = !f->folderId ? "Library" : (folder ? folder->name : "Folder");
-                if (library) name += " · " + std::to_string(countTracksInFolder(*library, f->folderId));
-                row.sourceText = text(name);
+                QString name = !f->folderId ? QStringLiteral("Library")
+                               : folder     ? embeddedName(folder->name)
+                                            : QStringLiteral("Folder");
+                if (library) name += QStringLiteral(" · %1").arg(countTracksInFolder(*library, f->folderId));
+                row.sourceText = name;
             } else {
                 row.sourceIcon = icons::kQueueMusic;
                 const auto* p =
                     findPlaylist(playlists, d.source.as<protocol::RoundSlotSourcePlaylist>()->playlistId);
-                row.sourceText = p ? text(p->name + " · " + std::to_string(p->items.size()))
+                row.sourceText = p ? embeddedName(p->name) + QStringLiteral(" · %1").arg(p->items.size())
                                    : QStringLiteral("Missing playlist");
             }
             row.weightText = QStringLiteral("Per round · ×%1").arg(d.effectiveWeight());
@@ -226,7 +229,7 @@ QString runningSocialNote(const protocol::ActiveSocial& running, const QString& 
     if (name != ownName) {
         return QStringLiteral(
                    "\"%1\" is already running in this room — stop it before starting another social.")
-            .arg(name);
+            .arg(embeddedName(name));
     }
     // A twin of the same name: its start time tells the two apart.
     const QString started =
@@ -234,7 +237,7 @@ QString runningSocialNote(const protocol::ActiveSocial& running, const QString& 
     return QStringLiteral(
                "Another \"%1\", started at %2, is already running in this room — stop it before starting "
                "this one.")
-        .arg(name, started);
+        .arg(embeddedName(name), started);
 }
 
 QString SocialEditorModel::note() const {
@@ -375,7 +378,8 @@ void SocialEditorModel::start() {
     QStringList lines;
     for (const auto& d : social_->slots) {
         if (!socialDanceResolvable(d.source, library.get(), playlists ? *playlists : none))
-            lines.push_back(QStringLiteral("• ") + text(d.label) + QStringLiteral(": no playable songs"));
+            lines.push_back(QStringLiteral("• ") + embeddedName(d.label) +
+                            QStringLiteral(": no playable songs"));
     }
     if (!lines.isEmpty()) {
         Q_EMIT notConfigured(lines);

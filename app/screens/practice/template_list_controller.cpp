@@ -1,5 +1,6 @@
 #include "template_list_controller.h"
 
+#include "core/embedded_name.h"
 #include "practice_format.h"
 #include "practice_icons.h"
 #include "round_presets.h"
@@ -273,7 +274,7 @@ void TemplateListController::requestDelete(const QString& id) {
             "The social template will be removed. A social already running in a room keeps playing — "
             "stop it from the queue."),
     };
-    Q_EMIT confirmRequested(id, QStringLiteral("Delete \"%1\"?").arg(e->name),
+    Q_EMIT confirmRequested(id, QStringLiteral("Delete \"%1\"?").arg(embeddedName(e->name)),
                             messages[static_cast<int>(kind_)]);
 }
 
@@ -298,7 +299,8 @@ void TemplateListController::confirmDelete(const QString& id) {
 void TemplateListController::sayDeletedElsewhere(const QString& name) {
     // Signed out, the lists are emptied: nothing was deleted anywhere.
     if (!commands_.signedIn()) return;
-    commands_.showSnack(QStringLiteral("\"%1\" was deleted on another device.").arg(name), AppToast::info);
+    commands_.showSnack(QStringLiteral("\"%1\" was deleted on another device.").arg(embeddedName(name)),
+                        AppToast::info);
 }
 
 void TemplateListController::createFromPreset(int index) {

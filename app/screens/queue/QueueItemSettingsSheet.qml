@@ -80,7 +80,7 @@ AppDrawer {
     }
     component Note: AppText {
         Layout.fillWidth: true
-        wrapMode: Text.WordWrap
+        wrapMode: Text.Wrap
         font.pixelSize: Theme.bodySmall
         color: Theme.onSurfaceVariant
     }

@@ -39,7 +39,7 @@ Item {
     readonly property string metaText: rowModel ? rowModel.metaText : ""
     readonly property string bpmText: rowModel ? rowModel.bpmText : ""
     readonly property string durationText: rowModel ? rowModel.durationText : ""
-    readonly property string addedByName: rowModel ? rowModel.addedByName : ""
+    readonly property string addedByText: rowModel ? rowModel.addedByText : ""
     readonly property string coverUrl: rowModel ? rowModel.coverUrl : ""
     readonly property color sourceDotColor: rowModel ? rowModel.sourceDotColor : "transparent"
     readonly property bool isRandom: rowModel ? rowModel.isRandom : false
@@ -655,7 +655,7 @@ Item {
                             opacity: face.secondary
                             HoverHandler { id: personHover }
                             ToolTip.visible: personHover.hovered
-                            ToolTip.text: "Added by " + row.addedByName
+                            ToolTip.text: row.addedByText
                         }
                         Item { width: 4; height: 1 }
                         RowIconButton {
@@ -721,7 +721,7 @@ Item {
                             opacity: 0.7
                             HoverHandler { id: breakPersonHover }
                             ToolTip.visible: breakPersonHover.hovered
-                            ToolTip.text: "Added by " + row.addedByName
+                            ToolTip.text: row.addedByText
                         }
                         RowIconButton {
                             objectName: row.isBreak ? "settingsButton-" + row.itemId : ""

@@ -60,7 +60,7 @@ AppDrawer {
 
     component Note: AppText {
         Layout.fillWidth: true
-        wrapMode: Text.WordWrap
+        wrapMode: Text.Wrap
         font.pixelSize: Theme.bodySmall
         color: Theme.onSurfaceVariant
     }

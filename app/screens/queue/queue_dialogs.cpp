@@ -1,5 +1,6 @@
 #include "queue_dialogs.h"
 
+#include "core/embedded_name.h"
 #include "queue_format.h"
 #include "queue_groups.h"
 
@@ -211,7 +212,7 @@ void QueueItemSettingsVM::swapSong() {
 std::string QueueItemSettingsVM::swapLabel() const {
     if (!item_ || !item_->randomSource) return {};
     if (!item_->randomSource->label) return "Random pick";
-    return "Random pick from \"" + *item_->randomSource->label + "\"";
+    return "Random pick from \"" + embeddedName(*item_->randomSource->label).toStdString() + "\"";
 }
 
 std::string QueueItemSettingsVM::sourceCaveat() const {
@@ -320,13 +321,13 @@ bool BreakSettingsVM::applyRoom(const protocol::Room* room, FillerLibrary librar
     using Kind = protocol::FillerChoice::Kind;
     switch (roomFiller.choice() ? roomFiller.choice()->kind() : Kind::none) {
         case Kind::track:
-            roomFiller_ = roomFiller.name();
+            roomFiller_ = embeddedName(roomFiller.name()).toStdString();
             break;
         case Kind::playlist:
-            roomFiller_ = "from " + roomFiller.name();
+            roomFiller_ = "from " + embeddedName(roomFiller.name()).toStdString();
             break;
         case Kind::folder:
-            roomFiller_ = "random from " + roomFiller.name();
+            roomFiller_ = "random from " + embeddedName(roomFiller.name()).toStdString();
             break;
         case Kind::none:
             roomFiller_ = roomFiller.isUnresolved() ? "a filler not in your library" : "silent";

@@ -4,6 +4,7 @@
 #include "queue_follow.h"
 #include "queue_logging.h"
 
+#include "core/embedded_name.h"
 #include "platform/clock.h"
 #include "ui/snack_bar_controller.h"
 
@@ -189,8 +190,8 @@ void QueueRowsController::playNext(const QString& itemId) {
         if (item.id == id && item.track && !item.track->common().title.empty())
             title = q(item.track->common().title);
     commands_.reorderQueue(id, *to);
-    const auto message =
-        title.isEmpty() ? QStringLiteral("Playing next") : QStringLiteral("\"%1\" will play next").arg(title);
+    const auto message = title.isEmpty() ? QStringLiteral("Playing next")
+                                         : QStringLiteral("\"%1\" will play next").arg(embeddedName(title));
     if (snackBars_)
         snackBars_->show(message, AppToast::info);
     else

@@ -1,5 +1,6 @@
 #include "queue_rows_model.h"
 
+#include "core/embedded_name.h"
 #include "queue_icons.h"
 #include "queue_id_tracker.h"
 #include "queue_texts.h"
@@ -111,8 +112,9 @@ std::string breakFillerText(const protocol::QueueItem& item, const protocol::Roo
         own ? item.fillerFolderId : d.fillerFolderId, own ? item.fillerPlaylistId : d.fillerPlaylistId,
         own ? item.fillerTrackId : d.fillerTrackId);
     if (!pick.choice() || pick.isNone()) return {};
-    if (pick.choice()->kind() == protocol::FillerChoice::Kind::track) return pick.name();
-    return "from " + pick.name();
+    const std::string name = embeddedName(pick.name()).toStdString();
+    if (pick.choice()->kind() == protocol::FillerChoice::Kind::track) return name;
+    return "from " + name;
 }
 
 }  // namespace
@@ -132,7 +134,8 @@ std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& in, const DropHov
         row.itemId = q(item.id);
         row.isBreak = item.kind == protocol::QueueItemKind::spacer;
         const auto name = names.find(item.addedByUserId);
-        row.addedByName = q(name != names.end() ? name->second : item.addedByUserId);
+        row.addedByText = QStringLiteral("Added by ") +
+                          embeddedName(name != names.end() ? name->second : item.addedByUserId);
         if (row.isBreak) {
             row.breakText = q(breakMainText(item));
             row.clapBreak = item.spacer && item.spacer->mode == protocol::SpacerMode::clap;
@@ -198,8 +201,8 @@ QVariant QueueRowsModel::roleValue(const QueueRowData& r, int role) {
             return r.bpmText;
         case DurationTextRole:
             return r.durationText;
-        case AddedByNameRole:
-            return r.addedByName;
+        case AddedByTextRole:
+            return r.addedByText;
         case CoverUrlRole:
             return r.coverUrl;
         case SourceDotColorRole:
@@ -247,7 +250,7 @@ QHash<int, QByteArray> QueueRowsModel::roleNames() const {
         {MetaTextRole, "metaText"},
         {BpmTextRole, "bpmText"},
         {DurationTextRole, "durationText"},
-        {AddedByNameRole, "addedByName"},
+        {AddedByTextRole, "addedByText"},
         {CoverUrlRole, "coverUrl"},
         {SourceDotColorRole, "sourceDotColor"},
         {IsRandomRole, "isRandom"},

@@ -46,7 +46,7 @@ struct QueueRowData {
     QString metaText;
     QString bpmText;
     QString durationText;
-    QString addedByName;
+    QString addedByText;
     QString coverUrl;
     // Transparent for uploads, which show no dot.
     QColor sourceDotColor = QColor(Qt::transparent);
@@ -113,7 +113,7 @@ public:
         MetaTextRole,
         BpmTextRole,
         DurationTextRole,
-        AddedByNameRole,
+        AddedByTextRole,
         CoverUrlRole,
         SourceDotColorRole,
         IsRandomRole,

@@ -1,5 +1,6 @@
 #include "queue_texts.h"
 
+#include "core/embedded_name.h"
 #include "queue_format.h"
 
 #include <cmath>
@@ -23,13 +24,16 @@ std::optional<std::uint32_t> sourceDotColor(const protocol::Track& track) {
 
 std::string rerollTooltip(const QueueItem& item) {
     if (!item.randomSource || !item.randomSource->label) return "Random song — tap to swap";
-    return "Random from \"" + *item.randomSource->label + "\" — tap to swap song";
+    return "Random from \"" + embeddedName(*item.randomSource->label).toStdString() + "\" — tap to swap song";
 }
 
 std::string metaFolderArtist(const QueueItem& item) {
     const std::string folder = item.folderName.value_or("");
     const std::string artist = item.track && item.track->common().artist ? *item.track->common().artist : "";
-    return joinParts({folder, artist});
+    const auto embedded = [](const std::string& name) {
+        return name.empty() ? name : embeddedName(name).toStdString();
+    };
+    return joinParts({embedded(folder), embedded(artist)});
 }
 
 std::string bpmText(const QueueItem& item) {

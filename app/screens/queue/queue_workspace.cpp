@@ -1,5 +1,6 @@
 #include "queue_workspace.h"
 
+#include "core/embedded_name.h"
 #include "queue_format.h"
 #include "queue_groups.h"
 
@@ -67,7 +68,7 @@ std::optional<std::string> workspaceItemSubtitle(const QueueItem* item) {
         if (beeps > 0) parts.push_back(countText(beeps, "beep", "beeps"));
     } else if (item->track) {
         const auto& t = item->track->common();
-        if (t.artist) parts.push_back(*t.artist);
+        if (t.artist) parts.push_back(embeddedName(*t.artist).toStdString());
         if (const auto bpm = t.sourceBpm(); bpm && std::isfinite(*bpm))
             parts.push_back(std::to_string(std::llround(*bpm)) + " BPM");
         if (t.durationMs) parts.push_back(formatDuration(*t.durationMs));

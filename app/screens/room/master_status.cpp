@@ -1,5 +1,6 @@
 #include "screens/room/master_status.h"
 
+#include "core/embedded_name.h"
 #include "protocol/member_labels.h"
 
 namespace korvanta {
@@ -7,7 +8,7 @@ namespace korvanta {
 namespace {
 
 QString titleOf(const protocol::Member& member) {
-    return QString::fromStdString(protocol::memberTitle(member, false));
+    return embeddedName(protocol::memberTitle(member, false));
 }
 
 const protocol::Member* flaggedMaster(const protocol::Room& room) {

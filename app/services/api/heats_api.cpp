@@ -1,5 +1,6 @@
 #include "services/api/heats_api.h"
 
+#include "core/embedded_name.h"
 #include "protocol/json_decode.h"
 #include "services/http/rest_json.h"
 
@@ -61,7 +62,8 @@ HeatTemplate HeatKind::decode(const NetReply& reply) {
 
 std::string HeatSlotWarning::describe() const {
     const std::string subject =
-        roundName + " · " + (slotLabel.empty() ? "Slot " + std::to_string(slotIndex + 1) : slotLabel);
+        embeddedName(roundName).toStdString() + " · " +
+        (slotLabel.empty() ? "Slot " + std::to_string(slotIndex + 1) : embeddedName(slotLabel).toStdString());
     if (reason == "empty_folder") return "No tracks in folder for " + subject;
     if (reason == "empty_playlist") return "No tracks in playlist for " + subject;
     if (reason == "missing_track") return "Track missing for " + subject;

@@ -1,5 +1,6 @@
 #include "services/api/rounds_api.h"
 
+#include "core/embedded_name.h"
 #include "protocol/json_decode.h"
 #include "services/http/rest_json.h"
 
@@ -60,7 +61,7 @@ RoundTemplate RoundKind::decode(const NetReply& reply) {
 }
 
 std::string RoundSlotWarning::describe() const {
-    const std::string quoted = "\"" + label + "\"";
+    const std::string quoted = "\"" + embeddedName(label).toStdString() + "\"";
     if (reason == "empty_folder") return "No tracks in the folder for " + quoted;
     if (reason == "empty_playlist") return "No tracks in the playlist for " + quoted;
     if (reason == "missing_track") return "Track for " + quoted + " is missing";

@@ -1,5 +1,6 @@
 #include "services/api/socials_api.h"
 
+#include "core/embedded_name.h"
 #include "protocol/json_decode.h"
 #include "services/http/lenient_json.h"
 #include "services/http/rest_json.h"
@@ -53,7 +54,7 @@ SocialTemplate SocialKind::decode(const NetReply& reply) {
 }
 
 std::string SocialSlotWarning::describe() const {
-    const std::string quoted = "\"" + label + "\"";
+    const std::string quoted = "\"" + embeddedName(label).toStdString() + "\"";
     if (reason == "empty_folder") return "No tracks in the folder for " + quoted;
     if (reason == "empty_playlist") return "No tracks in the playlist for " + quoted;
     return "Couldn't resolve " + quoted;

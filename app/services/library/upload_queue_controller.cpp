@@ -1,5 +1,6 @@
 #include "services/library/upload_queue_controller.h"
 
+#include "core/embedded_name.h"
 #include "core/logging.h"
 #include "platform/clock.h"
 #include "protocol/humanize_error.h"
@@ -140,7 +141,7 @@ QCoro::Task<> UploadQueueController::drain(QPointer<UploadQueueController> self)
         if (error) {
             after.failedJobs.push_back(job);
             after.failed += 1;
-            after.lastError = QStringLiteral("Failed to upload %1: %2").arg(job.name, *error);
+            after.lastError = QStringLiteral("Failed to upload %1: %2").arg(embeddedName(job.name), *error);
         } else {
             log(QStringLiteral("uploaded %1 (duplicate=%2)").arg(job.name, flag(duplicate)));
             after.completed += 1;

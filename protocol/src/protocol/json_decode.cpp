@@ -1,5 +1,6 @@
 #include "protocol/json_decode.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -28,6 +29,96 @@ std::string_view typeName(element_type type) {
             return "null";
     }
     return "an unknown value";
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The code unit that the escape at `at` (a backslash, "u", four hex digits)
+// stands for, or -1.
+int escapedUnit(std::string_view text, std::size_t at) {
+    if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return -1;
+    int unit = 0;
+    for (std::size_t i = at + 2; i < at + 6; ++i) {
+        const int digit = hexValue(text[i]);
+        if (digit < 0) return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+// Length of the well-formed UTF-8 sequence starting at `at`, or 0.
+std::size_t utf8Length(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) return 0;
+    if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+    for (std::size_t i = at + 2; i < at + length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+    }
+    return length;
+}
+
+// The text with every piece the parser refuses inside a string (half of a
+// surrogate pair escaped on its own, bytes that are not UTF-8) read as the
+// replacement character. Servers pass on what their users typed, and one such
+// name must not hide the whole room or library it stands in.
+std::string withBrokenTextReplaced(std::string_view text) {
+    static constexpr std::string_view kEscapedReplacement = "\\ufffd";
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\\') {
+            const int unit = escapedUnit(text, i);
+            if (unit >= 0xD800 && unit <= 0xDBFF) {
+                const int next = escapedUnit(text, i + 6);
+                if (next >= 0xDC00 && next <= 0xDFFF) {
+                    out.append(text.substr(i, 12));
+                    i += 12;
+                } else {
+                    out.append(kEscapedReplacement);
+                    i += 6;
+                }
+            } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                out.append(kEscapedReplacement);
+                i += 6;
+            } else {
+                const std::size_t length = std::min<std::size_t>(2, text.size() - i);
+                out.append(text.substr(i, length));
+                i += length;
+            }
+        } else if (byte < 0x80) {
+            out.push_back(text[i++]);
+        } else if (const std::size_t length = utf8Length(text, i)) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            out.append(kReplacement);
+            ++i;
+        }
+    }
+    return out;
 }
 
 simdjson::dom::array asArray(element value, std::string_view key) {
@@ -183,6 +274,10 @@ element ParserLease::parse(std::string_view text) {
     element root;
     // parse() copies into its own padded buffer; the caller's text can go.
     auto error = parser_->parse(text.data(), text.size()).get(root);
+    if (error == simdjson::STRING_ERROR || error == simdjson::UTF8_ERROR) {
+        const std::string mended = withBrokenTextReplaced(text);
+        if (parser_->parse(mended.data(), mended.size()).get(root) == simdjson::SUCCESS) return root;
+    }
     if (error != simdjson::SUCCESS) {
         throw FormatError(std::string("Invalid JSON: ") + simdjson::error_message(error));
     }
