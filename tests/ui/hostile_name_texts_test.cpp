@@ -133,6 +133,8 @@ TEST(EmbeddedName, EverySentenceCarriesAHostileNameAsOneIsolatedRun) {
         {"delete a folder", library::deleteFolderConfirmation(library, folder).title,
          QStringLiteral("Delete \"%1\"?").arg(run)},
         {"share a folder", library::folderShareTitle(name), QStringLiteral("Share \"%1\"").arg(run)},
+        {"deleted on another device", library::deletedElsewhere(hostile),
+         QStringLiteral("\"%1\" was deleted on another device.").arg(run)},
         {"folder added", library::folderAddedReport(hostile, 2),
          QStringLiteral("Added \"%1\" — 2 songs to the queue").arg(run)},
         {"a member's empty library", library::emptyLibraryTitle(false, hostile),

@@ -92,7 +92,7 @@ QString folderAddedReport(const QString& folderName, std::int64_t count) {
 }
 
 QString deletedElsewhere(const QString& name) {
-    return QStringLiteral("\"%1\" was deleted on another device.").arg(name);
+    return QStringLiteral("\"%1\" was deleted on another device.").arg(embeddedName(name));
 }
 
 QString folderHasNoSongs(const QString& folderName) {
