@@ -331,29 +331,42 @@ std::vector<QObject*> toolTipsOf(test::ScreenHarness& harness, QQuickItem* butto
     return tips;
 }
 
-// A hover starts the tooltip's delay; a click before it runs out starts the
-// song, and the tooltip that then appears names what the button does now.
-TEST(NowPlayingViewTest, ThePlayTooltipFollowsAClickDuringItsDelay) {
-    Player player;
+// A 700 px bar over a paused song, the pointer resting on its play button
+// as a mouse on a desktop does (the offscreen platform has no hover).
+struct PausedBarHovered {
+    QQuickItem* bar = nullptr;
+    QQuickItem* play = nullptr;
+    QPoint centre;
+};
+PausedBarHovered hoverPlayOfAPausedBar(test::ScreenHarness& harness, Player& player) {
     auto paused = songState();
     paused.playing = false;
     player.state.set(paused);
-    test::ScreenHarness harness(700, 330);
-    QQuickItem* bar = harness.load(QStringLiteral(R"(
+    PausedBarHovered shown;
+    shown.bar = harness.load(QStringLiteral(R"(
         import QtQuick
         import Korvanta.NowPlaying
         NowPlayingBar { x: 12; y: 12; width: parent.width - 24; windowWidth: 700 }
     )"),
-                                   {{"vm", QVariant::fromValue<QObject*>(&player.vm)}});
-    ASSERT_NE(bar, nullptr);
+                             {{"vm", QVariant::fromValue<QObject*>(&player.vm)}});
+    if (!shown.bar) return shown;
     (void)harness.window().grabWindow();
-    QQuickItem* play = findVisible(bar, QStringLiteral("playPauseButton"));
+    shown.play = findVisible(shown.bar, QStringLiteral("playPauseButton"));
+    if (!shown.play) return shown;
+    shown.play->setProperty("hoverEnabled", true);
+    shown.centre = shown.play->mapToScene(QPointF(shown.play->width() / 2, shown.play->height() / 2)).toPoint();
+    QTest::mouseMove(&harness.window(), shown.centre - QPoint(1, 1));
+    QTest::mouseMove(&harness.window(), shown.centre);
+    return shown;
+}
+
+// A hover starts the tooltip's delay; a click before it runs out starts the
+// song, and the tooltip that then appears names what the button does now.
+TEST(NowPlayingViewTest, ThePlayTooltipFollowsAClickDuringItsDelay) {
+    Player player;
+    test::ScreenHarness harness(700, 330);
+    const auto [bar, play, centre] = hoverPlayOfAPausedBar(harness, player);
     ASSERT_NE(play, nullptr);
-    // As with a mouse on a desktop; the offscreen platform has no hover.
-    play->setProperty("hoverEnabled", true);
-    const QPoint centre = play->mapToScene(QPointF(play->width() / 2, play->height() / 2)).toPoint();
-    QTest::mouseMove(&harness.window(), centre - QPoint(1, 1));
-    QTest::mouseMove(&harness.window(), centre);
     ASSERT_TRUE(play->property("hovered").toBool());
     auto tips = toolTipsOf(harness, play);
     ASSERT_FALSE(tips.empty());
@@ -370,26 +383,11 @@ TEST(NowPlayingViewTest, ThePlayTooltipFollowsAClickDuringItsDelay) {
 // and is not swallowed by a tooltip still fading out over it.
 TEST(NowPlayingViewTest, AClickOnTheScrubBarRightAfterLeavingPlaySeeks) {
     Player player;
-    auto paused = songState();
-    paused.playing = false;
-    player.state.set(paused);
     test::ScreenHarness harness(700, 330);
-    QQuickItem* bar = harness.load(QStringLiteral(R"(
-        import QtQuick
-        import Korvanta.NowPlaying
-        NowPlayingBar { x: 12; y: 12; width: parent.width - 24; windowWidth: 700 }
-    )"),
-                                   {{"vm", QVariant::fromValue<QObject*>(&player.vm)}});
-    ASSERT_NE(bar, nullptr);
-    (void)harness.window().grabWindow();
-    QQuickItem* play = findVisible(bar, QStringLiteral("playPauseButton"));
-    QQuickItem* scrub = findVisible(bar, QStringLiteral("scrubSlider"));
+    const auto [bar, play, centre] = hoverPlayOfAPausedBar(harness, player);
     ASSERT_NE(play, nullptr);
+    QQuickItem* scrub = findVisible(bar, QStringLiteral("scrubSlider"));
     ASSERT_NE(scrub, nullptr);
-    play->setProperty("hoverEnabled", true);
-    const QPoint centre = play->mapToScene(QPointF(play->width() / 2, play->height() / 2)).toPoint();
-    QTest::mouseMove(&harness.window(), centre - QPoint(1, 1));
-    QTest::mouseMove(&harness.window(), centre);
     const auto tips = toolTipsOf(harness, play);
     ASSERT_EQ(tips.size(), 1u);
     ASSERT_TRUE(testing::waitUntil([&] { return tips.front()->property("opened").toBool(); }));

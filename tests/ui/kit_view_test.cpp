@@ -21,6 +21,15 @@ namespace {
 
 using testing::waitUntil;
 
+// The dialog a loaded host holds, opened; null without one or if it did not
+// open.
+QObject* openedDialogIn(QQuickItem* host) {
+    QObject* dialog = host ? host->findChild<QObject*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!dialog) return nullptr;
+    QMetaObject::invokeMethod(dialog, "open");
+    return waitUntil([&] { return dialog->property("opened").toBool(); }) ? dialog : nullptr;
+}
+
 class KitViewTest : public ::testing::Test {
 public:
     QQuickItem* load(const char* qml, int width = 480, int height = 360) {
@@ -575,11 +584,8 @@ TEST_F(KitViewTest, EveryDialogsButtonsSitInTheKitsFrame) {
                                     .toUtf8()
                                     .constData(),
                                 640, 480);
-        ASSERT_NE(host, nullptr);
-        QObject* dialog = host->findChild<QObject*>(QString(), Qt::FindDirectChildrenOnly);
+        QObject* dialog = openedDialogIn(host);
         ASSERT_NE(dialog, nullptr);
-        QMetaObject::invokeMethod(dialog, "open");
-        ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
         const test::DialogFrame frame = test::dialogFrame(dialog);
         EXPECT_EQ(frame.buttons, c.buttons);
         EXPECT_EQ(frame.right, 24);
@@ -617,11 +623,8 @@ TEST_F(KitViewTest, AFootersActionsWrapInsideANarrowDialog) {
                 }
             })",
                                 c.width, 800);
-        ASSERT_NE(host, nullptr);
-        QObject* dialog = host->findChild<QObject*>(QString(), Qt::FindDirectChildrenOnly);
+        QObject* dialog = openedDialogIn(host);
         ASSERT_NE(dialog, nullptr);
-        QMetaObject::invokeMethod(dialog, "open");
-        ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
         const QRectF edge = test::sceneRect(dialog->property("background").value<QQuickItem*>());
         auto* footer = dialog->property("footer").value<QQuickItem*>();
         QList<QQuickItem*> buttons;
@@ -667,11 +670,8 @@ TEST_F(KitViewTest, AVeryLongNameInADialogsTitleLeavesItsActionsInView) {
             }
         })",
                             1280, 420);
-    ASSERT_NE(host, nullptr);
-    QObject* dialog = host->findChild<QObject*>(QString(), Qt::FindDirectChildrenOnly);
+    QObject* dialog = openedDialogIn(host);
     ASSERT_NE(dialog, nullptr);
-    QMetaObject::invokeMethod(dialog, "open");
-    ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
     const QRectF edge = test::sceneRect(dialog->property("background").value<QQuickItem*>());
     const QRectF title = test::sceneRect(item("dialogTitle"));
     const QRectF message = test::sceneRect(item("message"));
