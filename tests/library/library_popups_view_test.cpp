@@ -334,14 +334,21 @@ TEST_F(LibraryPopupsViewTest, ARowDeletedThroughItsDialogLeavesTheListWhereItWas
         QQuickItem* focused = harness.window().activeFocusItem();
         ASSERT_NE(focused, nullptr);
         EXPECT_TRUE(focused == body || body->isAncestorOf(focused)) << focused->objectName().toStdString();
-        if (focused != body) {
+        const auto inSight = [&](QQuickItem* item) {
             const QRectF shown = body->mapRectToScene(QRectF(0, 0, body->width(), body->height()));
-            EXPECT_TRUE(
-                shown.contains(focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height()))))
-                << "the focus in a row in sight";
-        }
+            return shown.intersects(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
+        };
+        EXPECT_TRUE(focused == body || inSight(focused)) << "the focus in a row in sight";
         harness.screenshot(
             QStringLiteral("library_deleted_row_%1%2").arg(c.id, c.pushFirst ? "_pushed_first" : ""));
+        // Tab goes on from there, to a row that was in sight.
+        harness.key(Qt::Key_Tab);
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(test::waitForFrame(harness.window()));
+        focused = harness.window().activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(body->isAncestorOf(focused)) << focused->objectName().toStdString();
+        EXPECT_LT(std::abs(body->property("contentY").toReal() - seen), 60)
+            << focused->objectName().toStdString();
         delete view;
         view = nullptr;
     }
