@@ -8,6 +8,8 @@
 
 #include <QQuickItem>
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 namespace korvanta::library {
@@ -264,24 +266,56 @@ TEST_F(LibraryPopupsViewTest, APromptOpenedFromAMenuEntryTakesTheKeyboard) {
     EXPECT_TRUE(allClosedSoon());
 }
 
-// A row deleted through its menu and dialog: once the dialog has gone and
-// the library without the row has come, the list stays where the user saw
-// it and the keyboard is back in the list, not in a row reused out of sight.
+// A row deleted or moved away through its menu and dialog: once the dialog
+// has gone and the library without the row has come, the list stays where
+// the user saw it and the keyboard is back in the list, not in a row reused
+// out of sight.
 TEST_F(LibraryPopupsViewTest, ARowDeletedThroughItsDialogLeavesTheListWhereItWas) {
     struct Case {
         const char* name;
         const char* row;
         const char* id;
+        // The menu's entry, then the controls of its dialog or sheet that
+        // answer it (the second none where one control answers).
+        const char* entry;
+        std::array<const char*, 2> answer;
+        const char* verb;
         // The library without the row arrives while the dialog still shows.
         bool pushFirst;
     };
     const Case cases[] = {
-        {"the first folder, the push after the dialog", "folder-f0", "f0", false},
-        {"the first folder, the push before the dialog goes", "folder-f0", "f0", true},
-        {"a track, the push after the dialog", "track-t0", "t0", false},
+        {"the first folder, the push after the dialog",
+         "folder-f0",
+         "f0",
+         "delete",
+         {"confirmYes", nullptr},
+         "deleteFolder own f0",
+         false},
+        {"the first folder, the push before the dialog goes",
+         "folder-f0",
+         "f0",
+         "delete",
+         {"confirmYes", nullptr},
+         "deleteFolder own f0",
+         true},
+        {"a track, the push after the dialog",
+         "track-t0",
+         "t0",
+         "delete",
+         {"confirmYes", nullptr},
+         "deleteTrack own t0",
+         false},
+        {"a track moved into a folder",
+         "track-t0",
+         "t0",
+         "move",
+         {"pickerFolder1", "pickerFolderButton"},
+         "updateTrack own t0 folder=f1",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        verbs.calls.clear();
         // Ten folders, the first holding one, then twenty tracks: the list
         // scrolls, its top showing the first folders.
         protocol::Library lib;
@@ -314,16 +348,26 @@ TEST_F(LibraryPopupsViewTest, ARowDeletedThroughItsDialogLeavesTheListWhereItWas
         actions->forceActiveFocus(Qt::TabFocusReason);
         harness.click(actions);
         ASSERT_TRUE(waitUntil([&] { return topOpened("libraryItemMenu"); }));
-        harness.click(test::findVisual(harness.window(), "menuEntry-delete"));
-        ASSERT_TRUE(waitUntil([&] { return topOpened("libraryConfirmDialog"); }));
-        harness.click(test::findVisual(harness.window(), "confirmYes"));
+        harness.click(test::findVisual(harness.window(), QStringLiteral("menuEntry-") + c.entry));
+        for (const char* control : c.answer) {
+            if (!control) continue;
+            // Open, and in the window (a sheet slides in from its foot).
+            const auto ready = [&] {
+                QQuickItem* item = testing::openedControl(harness.window(), control);
+                return item &&
+                       QRectF(QPointF(0, 0), harness.window().size())
+                           .contains(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)));
+            };
+            ASSERT_TRUE(waitUntil(ready, testing::kDialogOpens)) << control;
+            harness.click(testing::openedControl(harness.window(), control));
+        }
         ASSERT_TRUE(waitUntil([&] { return !verbs.calls.empty(); }));
-        EXPECT_EQ(
-            verbs.calls.back(),
-            (std::string(c.id)[0] == 't' ? "deleteTrack own " : "deleteFolder own ") + std::string(c.id));
+        EXPECT_EQ(verbs.calls.back(), c.verb);
         auto without = lib;
         std::erase_if(without.folders, [&](const auto& f) { return f.id == c.id || f.id == "inner"; });
         std::erase_if(without.tracks, [&](const auto& t) { return t->id == c.id; });
+        if (std::string(c.entry) == "move")
+            without.tracks.push_back(track({.id = c.id, .title = "Track 0", .folderId = "f1"}));
         if (c.pushFirst) viewed.set(testing::ownLibrary(without));
         ASSERT_TRUE(allClosedSoon());
         if (!c.pushFirst) viewed.set(testing::ownLibrary(without));
