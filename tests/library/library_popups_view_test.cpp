@@ -8,6 +8,8 @@
 
 #include <QQuickItem>
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 namespace korvanta::library {
@@ -35,8 +37,10 @@ protected:
     }
 
     // A screen as the app makes one: its controller with its dialogs on the
-    // window's host, the view owning the controller.
-    QQuickItem* openScreen() {
+    // window's host, the view owning the controller. `inPage`: in the
+    // window's content, as the app's pages are, where a popup that closes
+    // gives the focus back.
+    QQuickItem* openScreen(bool inPage = false) {
         auto* dialogs = new LibraryDialogHost(clock, &harness.routes());
         dialogs->setKit(&harness.dialogs());
         dialogs->setPlaylistViews(&playlistViews);
@@ -50,6 +54,8 @@ protected:
         view = harness.load(testing::kLibraryScreenQml,
                             {{QStringLiteral("controller"), QVariant::fromValue(screen)}});
         if (view) screen->setParent(view);
+        if (view && inPage)
+            view->setParentItem(harness.window().property("contentItem").value<QQuickItem*>());
         current = screen;
         return view;
     }
@@ -258,6 +264,138 @@ TEST_F(LibraryPopupsViewTest, APromptOpenedFromAMenuEntryTakesTheKeyboard) {
     ASSERT_TRUE(waitUntil([&] { return verbs.calls.size() == 1u; }));
     EXPECT_EQ(verbs.calls, (std::vector<std::string>{"createFolder own Mambo -"}));
     EXPECT_TRUE(allClosedSoon());
+}
+
+// A row deleted or moved away through its menu and dialog: once the dialog
+// has gone and the library without the row has come, the list stays where
+// the user saw it and the keyboard is back in the list, not in a row reused
+// out of sight.
+TEST_F(LibraryPopupsViewTest, ARowDeletedThroughItsDialogLeavesTheListWhereItWas) {
+    struct Case {
+        const char* name;
+        const char* row;
+        const char* id;
+        // The menu's entry, then the controls of its dialog or sheet that
+        // answer it (the second none where one control answers).
+        const char* entry;
+        std::array<const char*, 2> answer;
+        const char* verb;
+        // The library without the row arrives while the dialog still shows.
+        bool pushFirst;
+    };
+    const Case cases[] = {
+        {"the first folder, the push after the dialog",
+         "folder-f0",
+         "f0",
+         "delete",
+         {"confirmYes", nullptr},
+         "deleteFolder own f0",
+         false},
+        {"the first folder, the push before the dialog goes",
+         "folder-f0",
+         "f0",
+         "delete",
+         {"confirmYes", nullptr},
+         "deleteFolder own f0",
+         true},
+        {"a track, the push after the dialog",
+         "track-t0",
+         "t0",
+         "delete",
+         {"confirmYes", nullptr},
+         "deleteTrack own t0",
+         false},
+        {"a track moved into a folder",
+         "track-t0",
+         "t0",
+         "move",
+         {"pickerFolder1", "pickerFolderButton"},
+         "updateTrack own t0 folder=f1",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        verbs.calls.clear();
+        // Ten folders, the first holding one, then twenty tracks: the list
+        // scrolls, its top showing the first folders.
+        protocol::Library lib;
+        lib.userId = "ann";
+        for (int i = 0; i < 10; ++i) {
+            const std::string id = "f" + std::to_string(i);
+            lib.folders.push_back(folder(id, "Folder " + std::to_string(i), std::nullopt, i));
+        }
+        lib.folders.push_back(folder("inner", "Inner", "f0", 1));
+        for (int i = 0; i < 20; ++i)
+            lib.tracks.push_back(track({.id = "t" + std::to_string(i),
+                                        .title = "Track " + std::to_string(i),
+                                        .sortOrder = double(i)}));
+        viewed.set(testing::ownLibrary(lib));
+        ASSERT_NE(openScreen(true), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return find("folder-f0") != nullptr; }));
+        QQuickItem* body = find("libraryBody");
+        ASSERT_NE(body, nullptr);
+        if (std::string(c.id)[0] == 't') {
+            // The track's row in the middle of the list's sight.
+            body->setProperty("contentY", 300);
+            ASSERT_TRUE(waitUntil([&] { return find(c.row) != nullptr; }));
+        }
+        const qreal seen = body->property("contentY").toReal();
+
+        // The row's actions button, reached with the keyboard, holds the
+        // focus the dialogs give back.
+        QQuickItem* actions = test::findVisual(find(c.row), QStringLiteral("actions-") + c.id);
+        ASSERT_NE(actions, nullptr);
+        actions->forceActiveFocus(Qt::TabFocusReason);
+        harness.click(actions);
+        ASSERT_TRUE(waitUntil([&] { return topOpened("libraryItemMenu"); }));
+        harness.click(test::findVisual(harness.window(), QStringLiteral("menuEntry-") + c.entry));
+        for (const char* control : c.answer) {
+            if (!control) continue;
+            // Open, and in the window (a sheet slides in from its foot).
+            const auto ready = [&] {
+                QQuickItem* item = testing::openedControl(harness.window(), control);
+                return item &&
+                       QRectF(QPointF(0, 0), harness.window().size())
+                           .contains(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)));
+            };
+            ASSERT_TRUE(waitUntil(ready, testing::kDialogOpens)) << control;
+            harness.click(testing::openedControl(harness.window(), control));
+        }
+        ASSERT_TRUE(waitUntil([&] { return !verbs.calls.empty(); }));
+        EXPECT_EQ(verbs.calls.back(), c.verb);
+        auto without = lib;
+        std::erase_if(without.folders, [&](const auto& f) { return f.id == c.id || f.id == "inner"; });
+        std::erase_if(without.tracks, [&](const auto& t) { return t->id == c.id; });
+        if (std::string(c.entry) == "move")
+            without.tracks.push_back(track({.id = c.id, .title = "Track 0", .folderId = "f1"}));
+        if (c.pushFirst) viewed.set(testing::ownLibrary(without));
+        ASSERT_TRUE(allClosedSoon());
+        if (!c.pushFirst) viewed.set(testing::ownLibrary(without));
+        ASSERT_TRUE(waitUntil([&] { return find(c.row) == nullptr; }));
+        // A few frames for anything the focus's return would move.
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(test::waitForFrame(harness.window()));
+        EXPECT_EQ(body->property("contentY").toReal(), seen);
+        QQuickItem* focused = harness.window().activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(focused == body || body->isAncestorOf(focused)) << focused->objectName().toStdString();
+        const auto inSight = [&](QQuickItem* item) {
+            const QRectF shown = body->mapRectToScene(QRectF(0, 0, body->width(), body->height()));
+            return shown.intersects(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
+        };
+        EXPECT_TRUE(focused == body || inSight(focused)) << "the focus in a row in sight";
+        harness.screenshot(
+            QStringLiteral("library_deleted_row_%1%2").arg(c.id, c.pushFirst ? "_pushed_first" : ""));
+        // Tab goes on from there, to a row that was in sight.
+        harness.key(Qt::Key_Tab);
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(test::waitForFrame(harness.window()));
+        focused = harness.window().activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(body->isAncestorOf(focused)) << focused->objectName().toStdString();
+        EXPECT_LT(std::abs(body->property("contentY").toReal() - seen), 60)
+            << focused->objectName().toStdString();
+        delete view;
+        view = nullptr;
+    }
 }
 
 // As a page of its own, Esc in the search field clears the search first;

@@ -232,9 +232,35 @@ TEST_P(LibraryItemsView, ATilesFacePaintsItsButtonsUntilTheTileIsPointedAtOrTheB
     harness.screenshot("library_tile_actions_focused");
 }
 
+// Qt Quick's own complaints while one lives (they name no QML file, so the
+// view harness's guard lets them by).
+class QuickItemComplaints {
+public:
+    QuickItemComplaints() { previous_ = qInstallMessageHandler(&QuickItemComplaints::handle); }
+    ~QuickItemComplaints() { qInstallMessageHandler(previous_); }
+    QuickItemComplaints(const QuickItemComplaints&) = delete;
+    QuickItemComplaints& operator=(const QuickItemComplaints&) = delete;
+    static QStringList& lines() {
+        static QStringList heard;
+        return heard;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtWarningMsg && text.startsWith(QLatin1String("QQuickItem: "))) lines().append(text);
+        if (previous_) previous_(type, context, text);
+    }
+    static inline QtMessageHandler previous_ = nullptr;
+};
+
 // Tab walks to the quick pick's chips and to each folder and track, each
 // ringed while it holds the focus; Enter opens or queues what it reached.
+// The row or tile that held the focus, let go as the folder opens, gives it
+// up to the list: no row kept out of sight holds it, and Qt has nothing to
+// complain of.
 TEST_P(LibraryItemsView, TheKeyboardReachesEachItemAndEnterActsAsATap) {
+    QuickItemComplaints::lines().clear();
+    QuickItemComplaints complaints;
     auto r = std::make_shared<protocol::Room>();
     r->id = "r1";
     room.set(r);
@@ -272,6 +298,12 @@ TEST_P(LibraryItemsView, TheKeyboardReachesEachItemAndEnterActsAsATap) {
     EXPECT_TRUE(ringShown(folderFocus));
     QTest::keyClick(&window, Qt::Key_Return);
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find(trackItem("yt")) != nullptr; }));
+    QQuickItem* body = find("libraryBody");
+    ASSERT_NE(body, nullptr);
+    for (QQuickItem* up = window.activeFocusItem(); up && up != body; up = up->parentItem())
+        EXPECT_FALSE(up->property("pooled").toBool()) << "the focus in a row kept out of sight";
+    EXPECT_TRUE(QuickItemComplaints::lines().isEmpty())
+        << QuickItemComplaints::lines().join('\n').toStdString();
 
     ASSERT_NE(tabTo(trackItem("yt")), nullptr) << "the track Red";
     QTest::keyClick(&window, Qt::Key_Enter);
@@ -284,6 +316,8 @@ TEST_P(LibraryItemsView, TheKeyboardReachesEachItemAndEnterActsAsATap) {
     QTest::keyClick(&window, Qt::Key_Return);
     EXPECT_EQ(commands.added, (std::vector<std::string>{"yt", "yt"}));
     harness.screenshot(tiles() ? "library_keyboard_tile" : "library_keyboard_row");
+    EXPECT_TRUE(QuickItemComplaints::lines().isEmpty())
+        << QuickItemComplaints::lines().join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(RowsAndTiles, LibraryItemsView, ::testing::Values(0, 1),

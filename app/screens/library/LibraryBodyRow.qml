@@ -6,7 +6,9 @@ import Korvanta.Library
 
 // One row of the library's body, by its kind: the error banner, the empty
 // state, a section header, a folder or a track row, or the space at the end.
-Item {
+// A focus scope: whether the keyboard's focus is in the row, on any of its
+// parts, is the row's own `focus`.
+FocusScope {
     id: row
 
     required property LibraryScreenController controller
@@ -78,7 +80,15 @@ Item {
     function lineColor(tone) {
         return tone === "fault" ? Theme.error : tone === "accent" ? Theme.accent : Theme.onSurfaceVariant
     }
-    ListView.onPooled: pooled = true
+    ListView.onPooled: {
+        // A row let go while it holds the focus (its item deleted, moved
+        // away, or the folder left) gives it up to the list: kept, it would
+        // come back with the row's reuse at another place, and the list
+        // would scroll there. Before the row's parts stop taking Tab: Qt
+        // refuses that of the item holding the focus.
+        if (row.focus) row.focus = false
+        pooled = true
+    }
     ListView.onReused: {
         pooled = false
         if (row.bodyList && row.bodyList.keepTabOrderLater) row.bodyList.keepTabOrderLater()

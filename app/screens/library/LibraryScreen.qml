@@ -770,6 +770,16 @@ Item {
                 let inside = false
                 for (let up = focused; up && !inside; up = up.parent) inside = up === contentItem
                 if (!inside) return
+                const reason = focused.focusReason !== undefined ? focused.focusReason : Qt.TabFocusReason
+                // Giving the focus back brings its row into view: a row the
+                // wheel just scrolled away would pull the list back to it.
+                const scrolledTo = contentY
+                if (!putRowsInOrder()) return
+                if (!focused.activeFocus) focused.forceActiveFocus(reason)
+                contentY = scrolledTo
+            }
+            // Whether the rows had to be moved into the list's order.
+            function putRowsInOrder() {
                 const rows = []
                 const kids = contentItem.children
                 for (let k = 0; k < kids.length; ++k) {
@@ -777,18 +787,32 @@ Item {
                 }
                 let sorted = true
                 for (let i = 1; i < rows.length && sorted; ++i) sorted = rows[i - 1].y <= rows[i].y
-                if (sorted) return
+                if (sorted) return false
                 rows.sort((a, b) => a.y - b.y)
-                const reason = focused.focusReason !== undefined ? focused.focusReason : Qt.TabFocusReason
-                // Giving the focus back brings its row into view: a row the
-                // wheel just scrolled away would pull the list back to it.
-                const scrolledTo = contentY
                 for (let i = 0; i < rows.length; ++i) {
                     rows[i].parent = null
                     rows[i].parent = contentItem
                 }
-                if (!focused.activeFocus) focused.forceActiveFocus(reason)
-                contentY = scrolledTo
+                return true
+            }
+            // The list itself holds the keyboard once the row that had it
+            // went (deleted, moved away, its folder left): Tab goes on to the
+            // first row in sight, Shift+Tab to the last, not to the screen's
+            // first or last control.
+            Keys.onPressed: (event) => {
+                if (event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab) return
+                if (Window.activeFocusItem !== body) return
+                const forward = event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier)
+                putRowsInOrder()
+                // From the row at the top of the sight, forward; backward,
+                // from the row under its foot, to the last control before it.
+                const from = body.itemAt(body.width / 2, forward ? body.contentY + 1 : body.contentY + body.height + 1)
+                const next = from ? from.nextItemInFocusChain(forward) : null
+                let inside = false
+                for (let up = next; up && !inside; up = up.parent) inside = up === contentItem
+                if (!inside) return
+                next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                event.accepted = true
             }
             onWidthChanged: screen.controller.layout.setAvailableWidth(width)
             Component.onCompleted: screen.controller.layout.setAvailableWidth(width)
