@@ -267,7 +267,11 @@ TEST_F(PickerSheetTest, InAShortWindowTheKeyboardBrowsesAndPicksAndTheWheelScrol
         << "the list follows the marked row";
     KORVANTA_SAVE_SCREENSHOT(*window, "picker-short-window-keyboard");
     QTest::keyClick(window, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return findItem(window, QStringLiteral("pickerCrumb1")) != nullptr; }));
+    // The folder opened, its rows in, the keyboard still in the list.
+    ASSERT_TRUE(waitUntil([&] {
+        return findItem(window, QStringLiteral("pickerCrumb1")) != nullptr && browser->hasActiveFocus() &&
+               browser->property("currentIndex").toInt() == 0;
+    }));
     QTest::keyClick(window, Qt::Key_Tab);
     EXPECT_EQ(window->activeFocusItem(), findItem(window, QStringLiteral("pickerCrumb0")));
     QTest::keyClick(window, Qt::Key_Tab);
