@@ -360,6 +360,11 @@ TEST_F(LibraryPopupsViewTest, ARowDeletedThroughItsDialogLeavesTheListWhereItWas
             };
             ASSERT_TRUE(waitUntil(ready, testing::kDialogOpens)) << control;
             harness.click(testing::openedControl(harness.window(), control));
+            // A folder of the picker opens before its own button picks it:
+            // the root's button stands there until then.
+            if (std::string(control) == "pickerFolder1") {
+                ASSERT_TRUE(waitUntil([&] { return test::findVisual(harness.window(), "pickerCrumb1") != nullptr; }));
+            }
         }
         ASSERT_TRUE(waitUntil([&] { return !verbs.calls.empty(); }));
         EXPECT_EQ(verbs.calls.back(), c.verb);

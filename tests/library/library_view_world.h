@@ -57,9 +57,11 @@ inline QQuickItem* openedControl(QQuickWindow& window, const QString& name) {
     QQuickItem* item = test::findVisual(window, name);
     if (!item || !item->isVisible()) return nullptr;
     for (QQuickItem* up = item; up; up = up->parentItem()) {
-        if (QByteArray(up->metaObject()->className()).contains("PopupItem") &&
-            (up->scale() != 1 || up->opacity() != 1))
-            return nullptr;
+        if (!QByteArray(up->metaObject()->className()).contains("PopupItem")) continue;
+        if (up->scale() != 1 || up->opacity() != 1) return nullptr;
+        // A sheet sliding in from its foot is opened only once it stands.
+        const QVariant opened = up->parent() ? up->parent()->property("opened") : QVariant();
+        if (opened.isValid() && !opened.toBool()) return nullptr;
     }
     return item;
 }
