@@ -149,12 +149,7 @@ Item {
             for (let i = 1; i < rows.length && sorted; ++i) sorted = rows[i - 1].y <= rows[i].y
             if (sorted) return
             rows.sort((a, b) => a.y - b.y)
-            const reason = focused.focusReason !== undefined ? focused.focusReason : Qt.TabFocusReason
-            for (let i = 0; i < rows.length; ++i) {
-                rows[i].parent = null
-                rows[i].parent = contentItem
-            }
-            if (!focused.activeFocus) focused.forceActiveFocus(reason)
+            for (let i = 1; i < rows.length; ++i) ItemStack.putAfter(rows[i], rows[i - 1])
         }
         // The list's own scroll bar, over the part of the view not covered:
         // it reads as the list's had the view ended above the band.

@@ -20,16 +20,9 @@ Item {
         transformOrigin: Item.Center
     }
 
-    SequentialAnimation {
+    PopAnimation {
         id: animation
-        PropertyAction { target: holder; property: "scale"; value: 1 }
-        NumberAnimation {
-            target: holder; property: "scale"; to: pop.peakScale
-            duration: 220 * 0.42; easing.type: Easing.OutCubic
-        }
-        NumberAnimation {
-            target: holder; property: "scale"; to: 1
-            duration: 220 * 0.58; easing.type: Easing.OutBack
-        }
+        target: holder
+        peakScale: pop.peakScale
     }
 }

@@ -109,8 +109,11 @@ void CoverPicture::setPicture(const QImage& picture) {
 }
 
 void CoverPicture::paint(QPainter* painter) {
-    if (picture_.isNull()) return;
-    const QRectF box(0, 0, width(), height());
+    paintPicture(painter, QRectF(0, 0, width(), height()));
+}
+
+void CoverPicture::paintPicture(QPainter* painter, const QRectF& box) {
+    if (picture_.isNull() || box.isEmpty()) return;
     // Cover the box: scale to the larger ratio and crop what overflows.
     const QSizeF size = picture_.size();
     const qreal scale = std::max(box.width() / size.width(), box.height() / size.height());

@@ -62,6 +62,8 @@ Q_SIGNALS:
     void pictureChanged();
 
 protected:
+    // Draws the picture to cover `box`, cut to the frame or to `box` itself.
+    void paintPicture(QPainter* painter, const QRectF& box);
     void componentComplete() override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
 

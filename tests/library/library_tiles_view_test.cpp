@@ -165,7 +165,11 @@ TEST_P(LibraryItemsView, EachTapThatAddsATrackPopsItAgain) {
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 3));
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
     };
-    const auto scale = [&] { return inside(trackItem("yt"), "popContent")->scale(); };
+    // A row pops its content, a tile itself.
+    const auto scale = [&] {
+        QQuickItem* content = inside(trackItem("yt"), "popContent");
+        return (content ? content : find(trackItem("yt")))->scale();
+    };
 
     // Outside a room a tap adds nothing and nothing pops.
     tap();
@@ -192,33 +196,30 @@ TEST_P(LibraryItemsView, EachTapThatAddsATrackPopsItAgain) {
     EXPECT_EQ(scale(), 1);
 }
 
-// At rest a track tile's face paints its actions button and handle; the
-// real ones, which take the pointer and the keyboard, show themselves while
-// the tile is pointed at or its button holds the focus, and only then.
-TEST_P(LibraryItemsView, ATilesFacePaintsItsButtonsUntilTheTileIsPointedAtOrTheButtonFocused) {
+// At rest a track tile's face paints its actions button and handle and the
+// real button is not made: it is while the tile is pointed at or the
+// keyboard is on the tile or on the button, which Tab reaches from the tile
+// and Shift+Tab from whatever follows it.
+TEST_P(LibraryItemsView, ATilesFacePaintsItsButtonsUntilTheTileIsPointedAtOrHoldsTheKeyboard) {
     if (!tiles()) GTEST_SKIP() << "rows draw their buttons";
     auto r = std::make_shared<protocol::Room>();
     r->id = "r1";
     room.set(r);
     ASSERT_TRUE(load());
     controller->navigation()->openFolder("salsa");
-    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("actions-yt") != nullptr; }));
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find(trackItem("yt")) != nullptr; }));
     QQuickWindow& window = harness.window();
     QTest::mouseMove(&window, QPoint(window.width() - 2, window.height() - 2));
     auto* face = qobject_cast<TileFace*>(inside(trackItem("yt"), "tileFace"));
     ASSERT_NE(face, nullptr);
-    QQuickItem* button = find("actions-yt");
-    ASSERT_NE(button, nullptr);
     // Exactly one of the two shows the button: the face's picture or the
-    // button's own look (its glyph, and its background with the focus ring).
-    const auto ownLookShown = [&] {
-        const auto part = [&](const char* name) { return button->property(name).value<QQuickItem*>(); };
-        return part("contentItem")->isVisible() && part("background")->isVisible();
+    // button itself.
+    const auto paintedOnly = [&] { return face->actionsShown() && find("actions-yt") == nullptr; };
+    const auto liveOnly = [&] {
+        QQuickItem* button = find("actions-yt");
+        return !face->actionsShown() && button && button->isVisible();
     };
-    const auto paintedOnly = [&] { return face->actionsShown() && !ownLookShown(); };
-    const auto liveOnly = [&] { return !face->actionsShown() && ownLookShown(); };
     ASSERT_TRUE(korvanta::testing::waitUntil(paintedOnly)) << "at rest";
-    EXPECT_TRUE(button->isVisible()) << "a Tab stop at rest too";
 
     QQuickItem* tile = find(trackItem("yt"));
     QTest::mouseMove(&window, tile->mapToScene(QPointF(tile->width() / 2, tile->width() / 2)).toPoint());
@@ -226,10 +227,20 @@ TEST_P(LibraryItemsView, ATilesFacePaintsItsButtonsUntilTheTileIsPointedAtOrTheB
     QTest::mouseMove(&window, QPoint(window.width() - 2, window.height() - 2));
     EXPECT_TRUE(korvanta::testing::waitUntil(paintedOnly)) << "the pointer gone";
 
-    button->forceActiveFocus(Qt::TabFocusReason);
-    EXPECT_TRUE(korvanta::testing::waitUntil(liveOnly)) << "the button focused";
-    EXPECT_TRUE(button->property("visualFocus").toBool());
+    tile->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&window, Qt::Key_Tab);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return window.activeFocusItem() == find("actions-yt"); }))
+        << "Tab from the tile";
+    EXPECT_TRUE(liveOnly());
+    EXPECT_TRUE(find("actions-yt")->property("visualFocus").toBool());
     harness.screenshot("library_tile_actions_focused");
+
+    QTest::keyClick(&window, Qt::Key_Tab);
+    ASSERT_TRUE(korvanta::testing::waitUntil(paintedOnly)) << "the keyboard gone on";
+    QTest::keyClick(&window, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return window.activeFocusItem() == find("actions-yt"); }))
+        << "Shift+Tab back";
+    EXPECT_TRUE(liveOnly());
 }
 
 // Qt Quick's own complaints while one lives (they name no QML file, so the

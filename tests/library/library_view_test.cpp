@@ -452,9 +452,9 @@ TEST_F(LibraryViewTest, SyncedFoldersShowTheirBadgeAndStatusAndOtherTabsNoFolder
     harness.window().resize(1000, 720);
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("folder-tile-salsa") != nullptr; }));
     EXPECT_TRUE(test::findVisual(find("folder-tile-salsa"), "syncedBadge")->isVisible());
-    EXPECT_EQ(textOf(find("folder-tile-salsa"), "tileSubtitle"), QStringLiteral("No longer on Spotify"));
+    EXPECT_EQ(test::findVisual(find("folder-tile-salsa"), "tileFace")->property("line").toString(), QStringLiteral("No longer on Spotify"));
     EXPECT_FALSE(test::findVisual(find("folder-tile-waltz"), "syncedBadge")->isVisible());
-    EXPECT_EQ(textOf(find("folder-tile-waltz"), "tileSubtitle"), QStringLiteral("Target 86 BPM"));
+    EXPECT_EQ(test::findVisual(find("folder-tile-waltz"), "tileFace")->property("line").toString(), QStringLiteral("Target 86 BPM"));
     harness.screenshot("library_synced_tiles");
 
     // The synced tab: the tiles alone, no folder actions.

@@ -424,16 +424,13 @@ Item {
                             }
                         }
                         if (inOrder) return
-                        const focused = Window.activeFocusItem
-                        const reason = focused && focused.focusReason !== undefined ? focused.focusReason
-                                                                                    : Qt.OtherFocusReason
+                        let previous = null
                         for (let i = 0; i < count; ++i) {
                             const button = itemAtIndex(i)
                             if (!button) continue
-                            button.parent = null
-                            button.parent = contentItem
+                            if (previous) ItemStack.putAfter(button, previous)
+                            previous = button
                         }
-                        if (focused && !focused.activeFocus) focused.forceActiveFocus(reason)
                     }
                     delegate: AppIconButton {
                         objectName: "toolbar-" + model.actionId
@@ -789,10 +786,7 @@ Item {
                 for (let i = 1; i < rows.length && sorted; ++i) sorted = rows[i - 1].y <= rows[i].y
                 if (sorted) return false
                 rows.sort((a, b) => a.y - b.y)
-                for (let i = 0; i < rows.length; ++i) {
-                    rows[i].parent = null
-                    rows[i].parent = contentItem
-                }
+                for (let i = 1; i < rows.length; ++i) ItemStack.putAfter(rows[i], rows[i - 1])
                 return true
             }
             // The list itself holds the keyboard once the row that had it

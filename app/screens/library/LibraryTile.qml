@@ -6,8 +6,13 @@ import Korvanta.Library
 // One tile of the grid: a folder's cover mosaic or a track's cover, its
 // marks on the cover and its name under it. A line of the body keeps its
 // tiles while the list reuses it, so only what names the item changes when
-// another folder or track moves in; the hover shadow and the play overlay
-// exist only while the pointer is over the tile.
+// another folder or track moves in.
+//
+// Qt walks every item of a list each time the list moves, shown or not, so
+// a track's tile at rest is four items: its face (cover, marks, buttons and
+// names painted as one picture), the handle's grip, the layer made while the
+// tile is pointed at, holds the keyboard or is marked, and what lies under
+// the face (a folder's parts, the hover shadow, a drop's place).
 Item {
     id: tile
 
@@ -33,9 +38,31 @@ Item {
     readonly property bool actionsOffered: isFolder ? controller.folderActionsOffered
                                                     : controller.trackActionsOffered
     readonly property real idleOpacity: hover.hovered ? 0.95 : 0.55
-    // A track's face paints its buttons while nobody points at the tile and
-    // its actions button holds no focus; otherwise they show themselves.
-    readonly property bool buttonsPainted: !isFolder && !hover.hovered && !actionsButton.activeFocus
+    // What shows only now and then over the cover lives in one layer, made
+    // while the tile is pointed at, holds the keyboard (itself or its
+    // actions button), is marked for a drop, or selection marks show. A
+    // folder's mosaic would hide the face's buttons: its layer stays.
+    readonly property bool live: isFolder || hover.hovered || activeFocus || armed
+                                 || (!isFolder && controller.trackSelectionMarkShown)
+                                 || liveLayer.activeFocus || actionsHaveKeyboard
+    // Set by the actions button, which lives in the layer.
+    property bool actionsHaveKeyboard: false
+    // A track's face paints its buttons while the layer is not made.
+    readonly property bool buttonsPainted: !liveLayer.active
+    // The layer is made at once and let go a moment later: as the keyboard
+    // goes from the tile to its actions button, the tile's focus leaves
+    // before the button's comes, and the button must not go in between.
+    onLiveChanged: settleLayer()
+    onIsPhantomChanged: settleLayer()
+    Component.onCompleted: settleLayer()
+    function settleLayer() {
+        if (live && !isPhantom) liveLayer.active = true
+        else Qt.callLater(tile.releaseLayer)
+    }
+    function releaseLayer() {
+        if (!live || isPhantom) liveLayer.active = false
+    }
+    readonly property bool handleShown: isFolder || controller.trackDragHandleShown
     // Where dropped files will land, or the ones still arriving.
     readonly property bool isPhantom: item !== null && item.phantom === true
     // The folder or track the tile shows; null for an empty slot or a drop's
@@ -55,16 +82,14 @@ Item {
 
     // The dragged tile leaves its cell empty: the gap.
     opacity: tileId !== "" && controller.drag.payloadId === tileId ? 0 : 1
+    transformOrigin: Item.Center
+    // Read by the tile's name, as its face draws it.
+    Accessible.role: Accessible.Button
+    Accessible.name: entry ? entry.title : ""
+    Accessible.description: entry ? entry.line ?? "" : ""
 
     // A pooled tile, or the one a drag lifts, shows no hover.
     HoverHandler { id: hover; enabled: !tile.pooled }
-    LibraryDropZone {
-        width: tile.width
-        height: tile.width
-        drag: tile.controller.drag
-        kind: "folder"
-        folderId: tile.isFolder && !tile.pooled ? tile.tileId : ""
-    }
     function activate() {
         if (!tile.item || tile.isPhantom) return
         if (tile.isFolder) {
@@ -73,11 +98,17 @@ Item {
         }
         // Pops only when the add went out.
         if (tile.controller.tapTrack(tile.item.id))
-            pop.trigger()
+            pop.restart()
     }
     TapHandler {
         gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: tile.activate()
+    }
+    // A track's tile pops each time its tap adds it.
+    PopAnimation {
+        id: pop
+        target: tile
+        peakScale: 1.05
     }
     // The keyboard opens or queues the tile as a tap does.
     activeFocusOnTab: tileId !== "" && !pooled
@@ -87,134 +118,158 @@ Item {
         event.accepted = true
     }
 
-    // Made only in the drop's place: a hidden one's empty texts would keep
-    // Qt walking the whole list on every scroll step (see the titles).
+    // Under the face: a drop's place, or a folder's own parts (its mosaic,
+    // its pill, its synced badge, the folder drop zone), or a track's hover
+    // shadow while it is pointed at.
     Loader {
-        active: tile.isPhantom
-        sourceComponent: OsDropTileSkeleton {
+        id: under
+        active: tile.isPhantom || tile.isFolder || hover.hovered
+        width: tile.width
+        height: tile.width
+        sourceComponent: tile.isPhantom ? phantomParts : tile.isFolder ? folderParts : shadow
+    }
+    Component {
+        id: phantomParts
+        OsDropTileSkeleton {
             objectName: "phantomSkeleton"
             size: tile.width
             items: tile.isPhantom ? tile.item.items : []
             dimmed: tile.isPhantom && tile.item.dimmed
         }
     }
-
-    // A track's tile pops each time its tap adds it.
-    PopScale {
-        id: pop
-        visible: !tile.isPhantom
-        anchors.fill: parent
-        peakScale: 1.05
-
+    // The hover shadow: black at 30 % in all, 6 px down, spread over 14 px,
+    // in layers the software renderer draws too.
+    Component {
+        id: shadow
+        Repeater {
+            model: 3
+            Rectangle {
+                required property int index
+                readonly property real grow: 14 * (index + 0.5) / 3 - 7
+                x: -grow
+                y: 6 - grow
+                width: tile.width + 2 * grow
+                height: tile.width + 2 * grow
+                radius: 8 + Math.max(0, grow)
+                color: "black"
+                opacity: 0.1
+            }
+        }
+    }
+    Component {
+        id: folderParts
         Item {
-            id: coverStack
-            width: tile.width
-            height: tile.width
-
-            // The hover shadow: black at 30 % in all, 6 px down, spread over
-            // 14 px, in layers the software renderer draws too.
             Loader {
                 active: hover.hovered
                 anchors.fill: parent
-                sourceComponent: Repeater {
-                    model: 3
-                    Rectangle {
-                        required property int index
-                        readonly property real grow: 14 * (index + 0.5) / 3 - 7
-                        x: -grow
-                        y: 6 - grow
-                        width: coverStack.width + 2 * grow
-                        height: coverStack.height + 2 * grow
-                        radius: 8 + Math.max(0, grow)
-                        color: "black"
-                        opacity: 0.1
-                    }
-                }
+                sourceComponent: shadow
             }
-
-            // Covers decode at one size whatever the zoom: the largest tile
-            // for a track, so zooming loads nothing. The face paints the
-            // cover or its monogram, the source's pill and, at rest, the
-            // actions button and the handle as one picture; the buttons
-            // themselves show while the tile is pointed at or its button
-            // holds the focus.
-            TileFace {
-                id: face
-                objectName: "tileFace"
-                visible: !tile.isFolder
+            LibraryDropZone {
                 anchors.fill: parent
-                coverUrl: !tile.isFolder && tile.entry ? tile.entry.coverUrl ?? "" : ""
-                httpBase: tile.httpBase
-                edge: 280
+                drag: tile.controller.drag
+                kind: "folder"
+                folderId: tile.isFolder && !tile.pooled ? tile.tileId : ""
+            }
+            FolderCoverMosaic {
+                anchors.fill: parent
+                size: 160
                 radius: 8
-                title: !tile.isFolder && tile.entry ? tile.entry.title : ""
-                topColor: Theme.surfaceContainerHigh
-                bottomColor: Theme.surfaceContainer
-                textColor: Theme.onSurfaceVariant
-                fontFamily: Theme.fontFamily
-                source: tile.isFolder || !tile.entry ? "" : tile.entry.source || "upload"
-                actionsShown: tile.actionsOffered && !tile.selecting && tile.buttonsPainted
-                handleShown: tile.controller.trackDragHandleShown && tile.buttonsPainted
-                restOpacity: tile.idleOpacity
-                iconFontFamily: Theme.iconFontFamily
+                previewUrls: tile.entry ? tile.entry.covers ?? [] : []
+                httpBase: tile.httpBase
             }
-            // A folder's own parts (its mosaic, its pill, its synced badge)
-            // are made in a line of folders only: a line of tracks has no use
-            // for them, and every item a line holds is walked each time the
-            // list moves.
-            Loader {
-                active: tile.isFolder
-                anchors.fill: parent
-                sourceComponent: Item {
-                    FolderCoverMosaic {
-                        anchors.fill: parent
-                        size: 160
-                        radius: 8
-                        previewUrls: tile.entry ? tile.entry.covers ?? [] : []
-                        httpBase: tile.httpBase
-                    }
 
-                    // Its icon and, with one, its target tempo.
-                    Rectangle {
-                        objectName: "folderPill"
-                        x: 6
-                        y: 6
-                        width: folderPillRow.implicitWidth + 12
-                        height: 22
-                        radius: 11
-                        color: Qt.rgba(0, 0, 0, 0.45)
-                        Row {
-                            id: folderPillRow
-                            anchors.centerIn: parent
-                            spacing: 4
-                            Icon { glyph: "\ue2c7"; size: 12; color: "white"; anchors.verticalCenter: parent.verticalCenter }
-                            AppText {
-                                anchors.verticalCenter: parent.verticalCenter
-                                visible: text !== ""
-                                text: tile.entry ? tile.entry.tempoPill ?? "" : ""
-                                font.pixelSize: Theme.labelSmall
-                                font.family: Theme.monoFontFamily
-                                font.weight: Font.DemiBold
-                                color: "white"
-                            }
-                        }
-                    }
-
-                    // Kept in sync with Spotify, clear of the actions button.
-                    SyncedBadge {
-                        objectName: "syncedBadge"
-                        anchors.right: parent.right
-                        anchors.top: parent.top
-                        anchors.topMargin: 6
-                        anchors.rightMargin: tile.actionsOffered ? 38 : 6
-                        visible: tile.entry !== null && tile.entry.syncStatus !== ""
+            // Its icon and, with one, its target tempo.
+            Rectangle {
+                objectName: "folderPill"
+                x: 6
+                y: 6
+                width: folderPillRow.implicitWidth + 12
+                height: 22
+                radius: 11
+                color: Qt.rgba(0, 0, 0, 0.45)
+                Row {
+                    id: folderPillRow
+                    anchors.centerIn: parent
+                    spacing: 4
+                    Icon { glyph: "\ue2c7"; size: 12; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                    AppText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: text !== ""
+                        text: tile.entry ? tile.entry.tempoPill ?? "" : ""
+                        font.pixelSize: Theme.labelSmall
+                        font.family: Theme.monoFontFamily
+                        font.weight: Font.DemiBold
+                        color: "white"
                     }
                 }
             }
 
-            // A tap adds the track: said while the pointer is over it. Made
-            // only then, as the selection's marks below: every item a line
-            // holds is walked each time the list moves.
+            // Kept in sync with Spotify, clear of the actions button.
+            SyncedBadge {
+                objectName: "syncedBadge"
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.topMargin: 6
+                anchors.rightMargin: tile.actionsOffered ? 38 : 6
+                visible: tile.entry !== null && tile.entry.syncStatus !== ""
+            }
+        }
+    }
+
+    // Covers decode at one size whatever the zoom: the largest tile for a
+    // track, so zooming loads nothing. The face paints a track's cover or
+    // its monogram, the source's pill and, at rest, the actions button and
+    // the handle, and under the cover, any tile's name and line.
+    TileFace {
+        id: face
+        objectName: "tileFace"
+        visible: !tile.isPhantom
+        width: tile.width
+        height: tile.height
+        coverShown: !tile.isFolder
+        coverUrl: !tile.isFolder && tile.entry ? tile.entry.coverUrl ?? "" : ""
+        httpBase: tile.httpBase
+        edge: 280
+        radius: 8
+        title: tile.entry ? tile.entry.title : ""
+        line: tile.entry ? tile.entry.line ?? "" : ""
+        titleColor: Theme.onSurface
+        lineColor: {
+            const tone = tile.entry ? tile.entry.lineTone ?? "plain" : "plain"
+            return tone === "fault" ? Theme.error : tone === "accent" ? Theme.accent : Theme.onSurfaceVariant
+        }
+        titleSize: Theme.titleSmall
+        lineSize: Theme.bodySmall
+        topColor: Theme.surfaceContainerHigh
+        bottomColor: Theme.surfaceContainer
+        textColor: Theme.onSurfaceVariant
+        fontFamily: Theme.fontFamily
+        source: tile.isFolder || !tile.entry ? "" : tile.entry.source || "upload"
+        actionsShown: !tile.isFolder && tile.actionsOffered && !tile.selecting && tile.buttonsPainted
+        handleShown: !tile.isFolder && tile.handleShown && tile.buttonsPainted
+        restOpacity: tile.idleOpacity
+        iconFontFamily: Theme.iconFontFamily
+    }
+
+    // At rest the layer stands in the Tab order for the actions button it
+    // holds: Shift+Tab from the next tile comes here, which makes the layer
+    // and hands the keyboard on to the button.
+    Loader {
+        id: liveLayer
+        width: tile.width
+        height: tile.width
+        active: false
+        activeFocusOnTab: tile.actionsOffered && !tile.selecting && !tile.pooled && tile.tileId !== ""
+                          && (item === null || activeFocus)
+        onActiveFocusChanged: if (activeFocus && item) item.takeKeyboard()
+        onLoaded: if (activeFocus) item.takeKeyboard()
+        sourceComponent: Item {
+            Component.onDestruction: tile.actionsHaveKeyboard = false
+            function takeKeyboard() {
+                if (actionsButton.visible) actionsButton.forceActiveFocus(Qt.BacktabFocusReason)
+            }
+
+            // A tap adds the track: said while the pointer is over it.
             Loader {
                 active: !tile.isFolder && hover.hovered && tile.controller.trackPlayOverlayShown
                 anchors.fill: parent
@@ -225,36 +280,29 @@ Item {
                 }
             }
 
-            // While the face paints the button, only its look hides: it
-            // stays a Tab stop and takes a click.
-            Item {
+            Rectangle {
                 visible: tile.actionsOffered && !tile.selecting
                 anchors.right: parent.right
                 anchors.top: parent.top
                 anchors.margins: 4
                 width: 30
                 height: 30
+                radius: 15
+                color: Qt.rgba(0, 0, 0, 0.35)
                 opacity: tile.idleOpacity
-                Loader {
-                    active: !tile.buttonsPainted
-                    anchors.fill: parent
-                    sourceComponent: Rectangle {
-                        radius: 15
-                        color: Qt.rgba(0, 0, 0, 0.35)
-                    }
-                }
                 AppIconButton {
                     id: actionsButton
                     objectName: tile.entry ? "actions-" + tile.entry.id : ""
                     anchors.centerIn: parent
-                    contentItem.visible: !tile.buttonsPainted
-                    background.visible: !tile.buttonsPainted
                     padding: 6
                     glyph: "\ue5d3"
                     size: 18
                     color: "white"
                     tooltip: tile.isFolder ? "Folder actions" : "Track actions"
-                    onActiveFocusChanged: if (activeFocus) tile.actionsFocused()
+                    onActiveFocusChanged: {
+                        tile.actionsHaveKeyboard = activeFocus
+                        if (activeFocus) tile.actionsFocused()
+                    }
                     onClicked: {
                         if (!tile.entry) return
                         if (tile.isFolder) {
@@ -270,8 +318,6 @@ Item {
                 }
             }
 
-            // The ring, and the mark of the folder a drag holds over, are
-            // made only while they show.
             Loader {
                 active: tile.activeFocus
                 anchors.fill: parent
@@ -287,42 +333,6 @@ Item {
                     color: Qt.alpha(Theme.primaryContainer, 0.6)
                     border.width: 2
                     border.color: Theme.accent
-                }
-            }
-
-            // The tile's drag handle, in the cover's corner.
-            Rectangle {
-                objectName: "dragHandle"
-                z: 1
-                visible: tile.isFolder || tile.controller.trackDragHandleShown
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                anchors.margins: 6
-                width: 26
-                height: 26
-                radius: 6
-                // While the face paints it, the handle is a clear square that
-                // still takes the press.
-                color: tile.buttonsPainted ? "transparent" : Qt.rgba(0, 0, 0, 0.35)
-                opacity: tile.idleOpacity
-                Accessible.name: "Drag to reorder"
-                Loader {
-                    active: !tile.buttonsPainted
-                    anchors.centerIn: parent
-                    sourceComponent: Icon { glyph: "\ue945"; size: 16; color: "white" }
-                }
-                HoverHandler { id: handleHover; enabled: !tile.pooled }
-                ToolTip.visible: handleHover.hovered
-                ToolTip.delay: Theme.tooltipDelayMs
-                ToolTip.text: "Drag to reorder"
-                LibraryItemDrag {
-                    controller: tile.controller
-                    folder: tile.isFolder
-                    itemId: tile.tileId
-                    title: tile.entry ? tile.entry.title : ""
-                    onStarted: (folder, id, title, scenePos) => tile.dragStarted(folder, id, title, scenePos)
-                    onMoved: scenePos => tile.dragMoved(scenePos)
-                    onReleased: scenePos => tile.dragReleased(scenePos)
                 }
             }
 
@@ -347,32 +357,45 @@ Item {
                     }
                 }
             }
-        }
 
-        // A space where a title or a line is empty (a line's spare slot, a
-        // track without artist or tempo): Qt's Text watches the list's
-        // viewport until it first lays out a text, and one that never does
-        // makes every scroll step walk every item of the list.
-        Column {
-            y: tile.width + 8
-            width: tile.width
-            spacing: 2
-            AppText {
-                objectName: "tileTitle"
-                width: parent.width
-                text: (tile.entry ? tile.entry.title : "") || " "
-                font.pixelSize: Theme.titleSmall
-                font.weight: Font.DemiBold
-                font.letterSpacing: -0.1
+            // The handle's look, over the marks; the grip under it is the tile's own.
+            Rectangle {
+                visible: tile.handleShown
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: 6
+                width: 26
+                height: 26
+                radius: 6
+                color: Qt.rgba(0, 0, 0, 0.35)
+                opacity: tile.idleOpacity
+                Icon { anchors.centerIn: parent; glyph: "\ue945"; size: 16; color: "white" }
             }
-            AppText {
-                objectName: "tileSubtitle"
-                readonly property string tone: tile.entry ? tile.entry.lineTone ?? "plain" : "plain"
-                width: parent.width
-                text: (tile.entry ? tile.entry.line : "") || " "
-                font.pixelSize: Theme.bodySmall
-                color: tone === "fault" ? Theme.error : tone === "accent" ? Theme.accent : Theme.onSurfaceVariant
-            }
+        }
+    }
+
+    // The tile's drag handle, in the cover's corner: a clear square that
+    // takes the press; the face or the layer draws it.
+    Item {
+        objectName: "dragHandle"
+        visible: tile.handleShown && !tile.isPhantom
+        x: tile.width - 6 - width
+        y: tile.width - 6 - height
+        width: 26
+        height: 26
+        Accessible.name: "Drag to reorder"
+        HoverHandler { id: handleHover; enabled: !tile.pooled }
+        ToolTip.visible: handleHover.hovered
+        ToolTip.delay: Theme.tooltipDelayMs
+        ToolTip.text: "Drag to reorder"
+        LibraryItemDrag {
+            controller: tile.controller
+            folder: tile.isFolder
+            itemId: tile.tileId
+            title: tile.entry ? tile.entry.title : ""
+            onStarted: (folder, id, title, scenePos) => tile.dragStarted(folder, id, title, scenePos)
+            onMoved: scenePos => tile.dragMoved(scenePos)
+            onReleased: scenePos => tile.dragReleased(scenePos)
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,9 @@ constexpr qreal kHandleRadius = 6;
 constexpr qreal kHandleGlyph = 16;
 const QColor kPillColor = QColor::fromRgbF(0, 0, 0, 0.45f);
 const QColor kButtonColor = QColor::fromRgbF(0, 0, 0, 0.35f);
+// The name starts 8 px under the cover, its line 2 px under the name.
+constexpr qreal kNamesGap = 8;
+constexpr qreal kLinesGap = 2;
 const QString kMoreGlyph = QStringLiteral(u"\ue5d3");
 const QString kHandleGlyphText = QStringLiteral(u"\ue945");
 
@@ -48,6 +52,45 @@ void drawGlyph(QPainter& p, const QRectF& box, const QString& glyph, qreal size,
     p.setFont(font);
     p.setPen(Qt::white);
     p.drawText(box, Qt::AlignCenter, glyph);
+}
+
+// One line of a name as the app's one-line texts show it: what follows a
+// line break is left out and said by an ellipsis, as is what does not fit.
+QString oneLine(const QString& text, const QFontMetricsF& metrics, qreal width) {
+    qsizetype cut = -1;
+    for (qsizetype i = 0; i < text.size() && cut < 0; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) cut = i;
+    }
+    const QString first = cut < 0 ? text : text.left(cut);
+    const QString elided = metrics.elidedText(first, Qt::ElideRight, width);
+    if (cut < 0 || elided != first) return elided;
+    return metrics.elidedText(first + QChar(0x2026), Qt::ElideRight, width);
+}
+
+// Laid out as the app's texts are (the direction found from the text, laid
+// to the left whatever it is, design metrics), so a painted name sits where
+// the same name in a label would. Returns the line's height.
+qreal drawLine(QPainter& p, const QString& text, const QFont& font, const QColor& color, const QPointF& at,
+               qreal width) {
+    QTextLayout layout(oneLine(text, QFontMetricsF(font), width), font);
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return QFontMetricsF(font).height();
+    }
+    line.setLeadingIncluded(true);
+    line.setLineWidth(width);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    p.setPen(color);
+    layout.draw(&p, at);
+    return line.height();
 }
 
 }  // namespace
@@ -66,6 +109,30 @@ void TileFace::setTitle(const QString& title) {
     if (title == title_) return;
     initials_ = coverInitials(title);
     set(title_, title);
+}
+
+void TileFace::setCoverShown(bool shown) {
+    set(cover_, shown);
+}
+
+void TileFace::setLine(const QString& line) {
+    set(line_, line);
+}
+
+void TileFace::setTitleColor(const QColor& color) {
+    set(titleColor_, color);
+}
+
+void TileFace::setLineColor(const QColor& color) {
+    set(lineColor_, color);
+}
+
+void TileFace::setTitleSize(int size) {
+    set(titleSize_, size);
+}
+
+void TileFace::setLineSize(int size) {
+    set(lineSize_, size);
 }
 
 void TileFace::setTopColor(const QColor& color) {
@@ -110,30 +177,49 @@ void TileFace::setIconFontFamily(const QString& family) {
 // and the letters through the raster engine; from the shared pictures each
 // part is one copy.
 void TileFace::paint(QPainter* painter) {
-    const QRectF box(0, 0, width(), height());
+    const QRectF box(0, 0, width(), std::min(width(), height()));
     if (box.isEmpty()) return;
-    if (hasPicture()) {
-        painter->save();
-        CoverPicture::paint(painter);
-        painter->restore();
-    } else {
-        const QString look = QStringLiteral("monogram|%1|%2|%3|%4|%5|%6")
-                                 .arg(initials_)
-                                 .arg(radius())
-                                 .arg(top_.rgba())
-                                 .arg(bottom_.rgba())
-                                 .arg(text_.rgba())
-                                 .arg(fontFamily_);
-        drawTilePicture(painter, box, look, [&](QPainter& p) { paintMonogram(p, box); });
+    if (cover_) {
+        if (hasPicture()) {
+            painter->save();
+            paintPicture(painter, box);
+            painter->restore();
+        } else {
+            const QString look = QStringLiteral("monogram|%1|%2|%3|%4|%5|%6")
+                                     .arg(initials_)
+                                     .arg(radius())
+                                     .arg(top_.rgba())
+                                     .arg(bottom_.rgba())
+                                     .arg(text_.rgba())
+                                     .arg(fontFamily_);
+            drawTilePicture(painter, box, look, [&](QPainter& p) { paintMonogram(p, box); });
+        }
+        if (!source_.isEmpty() || actions_ || handle_) {
+            const QString chrome = QStringLiteral("chrome|%1|%2|%3|%4|%5")
+                                       .arg(source_)
+                                       .arg(actions_)
+                                       .arg(handle_)
+                                       .arg(restOpacity_)
+                                       .arg(iconFont_);
+            drawTilePicture(painter, box, chrome, [&](QPainter& p) { paintChrome(p, box); });
+        }
     }
-    if (source_.isEmpty() && !actions_ && !handle_) return;
-    const QString chrome = QStringLiteral("chrome|%1|%2|%3|%4|%5")
-                               .arg(source_)
-                               .arg(actions_)
-                               .arg(handle_)
-                               .arg(restOpacity_)
-                               .arg(iconFont_);
-    drawTilePicture(painter, box, chrome, [&](QPainter& p) { paintChrome(p, box); });
+    paintNames(*painter, box.bottom() + kNamesGap);
+}
+
+void TileFace::paintNames(QPainter& p, qreal top) const {
+    if (top >= height() || width() <= 0) return;
+    p.save();
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont font(fontFamily_);
+    font.setPixelSize(titleSize_);
+    font.setWeight(QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.1);
+    const qreal titleHeight = drawLine(p, title_, font, titleColor_, QPointF(0, top), width());
+    QFont lineFont(fontFamily_);
+    lineFont.setPixelSize(lineSize_);
+    drawLine(p, line_, lineFont, lineColor_, QPointF(0, top + titleHeight + kLinesGap), width());
+    p.restore();
 }
 
 void TileFace::paintMonogram(QPainter& p, const QRectF& box) const {

@@ -2,12 +2,13 @@
 
 // A tile's face: its cover, or the stand-in for a missing one, with what a
 // tile shows over it at rest (the pill with the track's source, the round
-// actions button and the drag handle in its corner), all painted into one
-// picture. As items these were a dozen nodes a tile, which the software
-// renderer walks, measures and paints every frame a grid scrolls: a third
-// of each frame. The tile keeps the real buttons (they take the pointer and
-// the keyboard) and shows them only while it is pointed at or its button
-// holds the focus; the face then leaves them out.
+// actions button and the drag handle in its corner), and under it the
+// item's name and line, all painted into one picture. As items these were
+// two dozen nodes a tile, which the software renderer walks, measures and
+// paints every frame a grid scrolls. The tile makes the real buttons (they
+// take the pointer and the keyboard) only while it is pointed at or holds
+// the keyboard; the face then leaves them out. A folder's tile has its
+// mosaic under the face, which then paints the names only.
 //
 // The stand-in is the kit's cover's glass panel (a vertical gradient, a
 // faint highlight up and left, the title's initials as large as fit).
@@ -23,7 +24,16 @@ namespace korvanta::library {
 class TileFace : public CoverPicture {
     Q_OBJECT
     QML_ELEMENT
+    // Whether the square is the face's to paint (a track's), or lies under
+    // it (a folder's mosaic).
+    Q_PROPERTY(bool coverShown READ coverShown WRITE setCoverShown NOTIFY looksChanged)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY looksChanged)
+    // The line under the name: the artist and tempo, or what is wrong.
+    Q_PROPERTY(QString line READ line WRITE setLine NOTIFY looksChanged)
+    Q_PROPERTY(QColor titleColor READ titleColor WRITE setTitleColor NOTIFY looksChanged)
+    Q_PROPERTY(QColor lineColor READ lineColor WRITE setLineColor NOTIFY looksChanged)
+    Q_PROPERTY(int titleSize READ titleSize WRITE setTitleSize NOTIFY looksChanged)
+    Q_PROPERTY(int lineSize READ lineSize WRITE setLineSize NOTIFY looksChanged)
     Q_PROPERTY(QString initials READ initials NOTIFY looksChanged)
     Q_PROPERTY(QColor topColor READ topColor WRITE setTopColor NOTIFY looksChanged)
     Q_PROPERTY(QColor bottomColor READ bottomColor WRITE setBottomColor NOTIFY looksChanged)
@@ -40,6 +50,18 @@ class TileFace : public CoverPicture {
 public:
     explicit TileFace(QQuickItem* parent = nullptr);
 
+    bool coverShown() const { return cover_; }
+    void setCoverShown(bool shown);
+    QString line() const { return line_; }
+    void setLine(const QString& line);
+    QColor titleColor() const { return titleColor_; }
+    void setTitleColor(const QColor& color);
+    QColor lineColor() const { return lineColor_; }
+    void setLineColor(const QColor& color);
+    int titleSize() const { return titleSize_; }
+    void setTitleSize(int size);
+    int lineSize() const { return lineSize_; }
+    void setLineSize(int size);
     QString title() const { return title_; }
     void setTitle(const QString& title);
     QString initials() const { return initials_; }
@@ -70,10 +92,17 @@ Q_SIGNALS:
 private:
     void paintMonogram(QPainter& p, const QRectF& box) const;
     void paintChrome(QPainter& p, const QRectF& box) const;
+    void paintNames(QPainter& p, qreal top) const;
     template <class T>
     void set(T& field, const T& value);
 
+    bool cover_ = true;
     QString title_;
+    QString line_;
+    QColor titleColor_ = Qt::white;
+    QColor lineColor_ = Qt::gray;
+    int titleSize_ = 14;
+    int lineSize_ = 12;
     QString initials_;
     QColor top_;
     QColor bottom_;
