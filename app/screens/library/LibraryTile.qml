@@ -57,10 +57,14 @@ Item {
     Component.onCompleted: settleLayer()
     function settleLayer() {
         if (live && !isPhantom) liveLayer.active = true
-        else Qt.callLater(tile.releaseLayer)
+        else layerRelease.restart()
     }
-    function releaseLayer() {
-        if (!live || isPhantom) liveLayer.active = false
+    // The tile's own timer, not a call put off: a line the list lets go
+    // deletes its tiles, and a call left for a deleted tile brings Qt down.
+    Timer {
+        id: layerRelease
+        interval: 0
+        onTriggered: if (!tile.live || tile.isPhantom) liveLayer.active = false
     }
     readonly property bool handleShown: isFolder || controller.trackDragHandleShown
     // Where dropped files will land, or the ones still arriving.
