@@ -104,7 +104,13 @@ QImage decodeCover(const QByteArray& bytes, std::optional<int> decodePx) {
     if (size.isValid() && (size.width() > fit || size.height() > fit)) {
         reader.setScaledSize(size.scaled(fit, fit, Qt::KeepAspectRatio));
     }
-    return reader.read();
+    // Handed over in a form the painter draws straight from: a picture
+    // with unpremultiplied alpha (a PNG's) or in a palette would be
+    // converted on the interface's thread each time it is drawn.
+    QImage image = reader.read();
+    const QImage::Format fast = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (!image.isNull() && image.format() != fast) image.convertTo(fast);
+    return image;
 }
 
 void CoverImageProvider::dropOldest() {

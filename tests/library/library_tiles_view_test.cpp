@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QWheelEvent>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,29 @@ TEST(TileFaceTest, EachLookPaintsItsOwnPictureAndTheSameLookTheSame) {
         EXPECT_NE(changed, first) << name;
         EXPECT_EQ(paint(change), changed) << name << ", painted again";
     }
+}
+
+// A face paints a name and its line as the app's one-line labels show
+// them: what follows a line break is left out and said by an ellipsis, and
+// the line under a name stays where it would be under a name of one line.
+TEST(TileFaceTest, ANameWithALineBreakIsPaintedOnItsOneLine) {
+    const auto paint = [](const QString& title) {
+        TileFace face;
+        face.setSize(QSizeF(160, 220));
+        face.setCoverShown(false);
+        face.setTitle(title);
+        face.setLine(QStringLiteral("Orquesta · 120 BPM"));
+        QImage image(face.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        face.paint(&painter);
+        return image;
+    };
+    const QImage oneLine = paint(QStringLiteral("Line one…"));
+    for (const char16_t* broken : {u"Line one\nline two", u"Line one\u2028line two", u"Line one\r\nline two"}) {
+        EXPECT_EQ(paint(QString::fromUtf16(broken)), oneLine) << QString::fromUtf16(broken).toStdString();
+    }
+    EXPECT_NE(paint(QStringLiteral("Line one")), oneLine) << "a name without a break keeps no ellipsis";
 }
 
 // One folder of four sources under a root with two folders, shown as rows
@@ -241,6 +265,57 @@ TEST_P(LibraryItemsView, ATilesFacePaintsItsButtonsUntilTheTileIsPointedAtOrHold
     EXPECT_TRUE(korvanta::testing::waitUntil([&] { return window.activeFocusItem() == find("actions-yt"); }))
         << "Shift+Tab back";
     EXPECT_TRUE(liveOnly());
+}
+
+// The list moving under a still pointer gives no tile the hover: each tile
+// passing under it would make its buttons and let them go again, frame
+// after frame. The pointer's next move brings the hover back.
+TEST_P(LibraryItemsView, NoTileTakesTheHoverWhileTheListMovesUnderThePointer) {
+    if (!tiles()) GTEST_SKIP() << "rows make no layer on hover";
+    korvanta::testing::AnimationTime animations;
+    auto r = std::make_shared<protocol::Room>();
+    r->id = "r1";
+    room.set(r);
+    ASSERT_TRUE(load());
+    QQuickWindow& window = harness.window();
+    window.resize(1000, 380);
+    controller->navigation()->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find(trackItem("yt")) != nullptr; }));
+    auto* body = test::findVisual(window, "libraryBody");
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] {
+        return body->property("contentHeight").toReal() > body->height() + 40;
+    })) << "the list must scroll";
+    QQuickItem* tile = find(trackItem("yt"));
+    const QPoint over = tile->mapToScene(QPointF(tile->width() / 2, tile->width() * 0.75)).toPoint();
+    QTest::mouseMove(&window, over);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("actions-yt") != nullptr; }));
+
+    // The tiles with their layer made (a list's delegates are not its
+    // children as objects: the items are walked).
+    const auto hoveredTiles = [&] {
+        int hovered = 0;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->objectName().startsWith(QLatin1String("track-tile-")) && item->property("live").toBool())
+                ++hovered;
+            for (QQuickItem* child : item->childItems()) walk(child);
+        };
+        walk(body);
+        return hovered;
+    };
+    ASSERT_EQ(hoveredTiles(), 1) << "before the wheel";
+    QWheelEvent wheel(over, over, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QCoreApplication::sendEvent(&window, &wheel);
+    animations.advance(16);
+    ASSERT_TRUE(body->property("moving").toBool());
+    for (int frame = 0; frame < 40 && body->property("moving").toBool(); ++frame) {
+        EXPECT_EQ(hoveredTiles(), 0) << "frame " << frame;
+        animations.advance(16);
+    }
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return !body->property("moving").toBool(); }));
+    QTest::mouseMove(&window, tile->mapToScene(QPointF(tile->width() / 2, tile->width() / 2)).toPoint());
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return hoveredTiles() == 1; })) << "the pointer moved again";
 }
 
 // Qt Quick's own complaints while one lives (they name no QML file, so the

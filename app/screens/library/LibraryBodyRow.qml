@@ -337,6 +337,7 @@ FocusScope {
                 isFolder: row.kind === "folderLine"
                 item: row.items && index < row.items.length ? row.items[index] : null
                 pooled: row.pooled
+                scrolling: row.bodyList !== null && row.bodyList.moving
                 onActiveFocusChanged: if (activeFocus) row.bringIntoView()
                 onActionsFocused: row.bringIntoView()
                 // Where the reorder's gap slides the tile: its cell counted

@@ -23,6 +23,9 @@ Item {
     property string httpBase: ""
     // The list keeps the line out of sight for reuse: its folder takes no drops.
     property bool pooled: false
+    // The list moves under the pointer: each tile passing under it would
+    // make and let go its layer and paint its face twice, every frame.
+    property bool scrolling: false
 
     // The actions button was pressed, after the controller prepared the menu.
     // `button`: the menu button that asked, for the menu to open under it.
@@ -93,7 +96,7 @@ Item {
     Accessible.description: entry ? entry.line ?? "" : ""
 
     // A pooled tile, or the one a drag lifts, shows no hover.
-    HoverHandler { id: hover; enabled: !tile.pooled }
+    HoverHandler { id: hover; enabled: !tile.pooled && !tile.scrolling }
     function activate() {
         if (!tile.item || tile.isPhantom) return
         if (tile.isFolder) {
@@ -388,7 +391,7 @@ Item {
         width: 26
         height: 26
         Accessible.name: "Drag to reorder"
-        HoverHandler { id: handleHover; enabled: !tile.pooled }
+        HoverHandler { id: handleHover; enabled: !tile.pooled && !tile.scrolling }
         ToolTip.visible: handleHover.hovered
         ToolTip.delay: Theme.tooltipDelayMs
         ToolTip.text: "Drag to reorder"

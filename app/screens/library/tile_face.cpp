@@ -9,7 +9,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -68,29 +67,15 @@ QString oneLine(const QString& text, const QFontMetricsF& metrics, qreal width) 
     return metrics.elidedText(first + QChar(0x2026), Qt::ElideRight, width);
 }
 
-// Laid out as the app's texts are (the direction found from the text, laid
-// to the left whatever it is, design metrics), so a painted name sits where
-// the same name in a label would. Returns the line's height.
+// Drawn from its left end with the direction found from the text, as the
+// app's labels lay a name. Returns the height of the line.
 qreal drawLine(QPainter& p, const QString& text, const QFont& font, const QColor& color, const QPointF& at,
                qreal width) {
-    QTextLayout layout(oneLine(text, QFontMetricsF(font), width), font);
-    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setUseDesignMetrics(true);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) {
-        layout.endLayout();
-        return QFontMetricsF(font).height();
-    }
-    line.setLeadingIncluded(true);
-    line.setLineWidth(width);
-    line.setPosition(QPointF(0, 0));
-    layout.endLayout();
+    const QFontMetricsF metrics(font);
+    p.setFont(font);
     p.setPen(color);
-    layout.draw(&p, at);
-    return line.height();
+    p.drawText(QPointF(at.x(), at.y() + metrics.ascent()), oneLine(text, metrics, width));
+    return metrics.lineSpacing();
 }
 
 }  // namespace
@@ -211,6 +196,7 @@ void TileFace::paintNames(QPainter& p, qreal top) const {
     if (top >= height() || width() <= 0) return;
     p.save();
     p.setRenderHint(QPainter::TextAntialiasing);
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);
     QFont font(fontFamily_);
     font.setPixelSize(titleSize_);
     font.setWeight(QFont::DemiBold);
