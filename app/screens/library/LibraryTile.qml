@@ -9,7 +9,7 @@ import Korvanta.Library
 // another folder or track moves in.
 //
 // Qt walks every item of a list each time the list moves, shown or not, so
-// a track's tile at rest is four items: its face (cover, marks, buttons and
+// a track's tile at rest holds four: its face (cover, marks, buttons and
 // names painted as one picture), the handle's grip, the layer made while the
 // tile is pointed at, holds the keyboard or is marked, and what lies under
 // the face (a folder's parts, the hover shadow, a drop's place).
