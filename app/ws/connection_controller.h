@@ -109,6 +109,9 @@ public:
     // Sends on the current socket; without one, nothing. True when the
     // frame was written, for callers that tell the user what happened.
     bool send(const protocol::ClientToServerMessage& message);
+    // A socket is held that send() can write on: false from a drop until the
+    // next connection opens, while the reconnect card shows.
+    bool canSend() const;
     // The user left or closed the room: the room remembered for the next
     // start and the one waiting to be rejoined after a drop are forgotten.
     void forgetRoom();

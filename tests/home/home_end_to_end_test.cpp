@@ -1,5 +1,9 @@
 #include "composition/view_model_factory.h"
 
+#include "composition/queue_wiring.h"
+#include "signed_in_app.h"
+#include "ui/snack_bar_controller.h"
+
 #include "composition/app_container.h"
 #include "run_task.h"
 #include "services/api/sharing_api.h"
@@ -112,6 +116,45 @@ TEST_F(HomeEndToEnd, ARefusedDeveloperSignInLeavesTheFormUnderTheNotice) {
     EXPECT_EQ(anna.home->bodyName(), QStringLiteral("connect"));
     EXPECT_FALSE(anna.home->notice().isEmpty()) << "the session's notice shows above the form";
     EXPECT_FALSE(form->error().isEmpty());
+}
+
+// The queue's dialogs stay open while a dropped connection comes back; an
+// edit saved in one then goes nowhere. The user is told so, and nothing of
+// it reaches the room once it is back.
+TEST_F(HomeEndToEnd, AQueueEditSavedWhileTheConnectionIsDownSaysItWasNotSent) {
+    SignedInApp anna(server);
+    ASSERT_TRUE(anna.signIn(QStringLiteral("Anna")));
+    ASSERT_TRUE(anna.createRoom("Thursday practice"));
+    auto* wiring = anna.root.findChild<QueueWiring*>();
+    ASSERT_NE(wiring, nullptr);
+    SnackBarController& snacks = *anna.root.snackBars();
+    const std::int64_t fadeStart = anna.app().room().value()->queueDefaults.fadeStartAtMs;
+
+    // Connected: the edit goes through and nothing is said about it.
+    QObject owner;
+    queue::FadeDialogModel* saved = wiring->dialogs()->fadeDialog(&owner);
+    ASSERT_NE(saved, nullptr);
+    saved->setStart(static_cast<double>(fadeStart) / 1000 + 5);
+    saved->save();
+    ASSERT_TRUE(waitUntil(
+        [&] { return anna.app().room().value()->queueDefaults.fadeStartAtMs == fadeStart + 5000; }));
+    EXPECT_FALSE(snacks.shown());
+
+    queue::FadeDialogModel* away = wiring->dialogs()->fadeDialog(&owner);
+    ASSERT_NE(away, nullptr);
+    server.stopListening();
+    server.dropAll();
+    ASSERT_TRUE(waitUntil([&] { return anna.client.state().reconnectAttempt > 0; }));
+    away->setStart(static_cast<double>(fadeStart) / 1000 + 30);
+    away->save();
+    ASSERT_TRUE(snacks.shown());
+    EXPECT_EQ(snacks.tone(), AppToast::error);
+    EXPECT_EQ(snacks.message(), QStringLiteral("Not connected — change not sent."));
+
+    ASSERT_TRUE(server.resumeListening());
+    anna.client.clock->advance(1'000);
+    ASSERT_TRUE(anna.client.waitForRoom());
+    EXPECT_EQ(anna.app().room().value()->queueDefaults.fadeStartAtMs, fadeStart + 5000);
 }
 
 }  // namespace
