@@ -16,8 +16,6 @@ namespace korvanta {
 
 namespace {
 
-const QString kEditNotSent = QStringLiteral("Not connected — change not sent.");
-
 // The queue's sheets and dialogs stay open while a dropped connection comes
 // back, and an edit made in them then has no socket to go on. It is not
 // sent, not even patched into the room, and the user is told so instead of
@@ -94,7 +92,7 @@ public:
 private:
     bool canSend() {
         if (connection_.canSend()) return true;
-        if (snackBars_) snackBars_->show(kEditNotSent, AppToast::error);
+        if (snackBars_) snackBars_->show(ConnectionController::kNotSentNotice, AppToast::error);
         return false;
     }
 

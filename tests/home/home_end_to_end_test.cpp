@@ -157,5 +157,37 @@ TEST_F(HomeEndToEnd, AQueueEditSavedWhileTheConnectionIsDownSaysItWasNotSent) {
     EXPECT_EQ(anna.app().room().value()->queueDefaults.fadeStartAtMs, fadeStart + 5000);
 }
 
+// The members dialog stays open while a dropped connection comes back. Its
+// questions answered meanwhile send nothing; the user is told so, and
+// closing the room does not take this device out of a room that stays open
+// on the server: it is joined again.
+TEST_F(HomeEndToEnd, ARoomActionConfirmedWhileTheConnectionIsDownSaysItWasNotSent) {
+    for (const char* kind : {"close-room", "disconnect-others"}) {
+        SCOPED_TRACE(kind);
+        SignedInApp anna(server);
+        ASSERT_TRUE(anna.signIn(QStringLiteral("Anna")));
+        ASSERT_TRUE(anna.createRoom("Thursday practice"));
+        const std::string roomId = anna.roomId();
+        SnackBarController& snacks = *anna.root.snackBars();
+        QObject owner;
+        auto* question = anna.factory().confirmation(QString::fromLatin1(kind), nullptr, &owner);
+        ASSERT_NE(question, nullptr);
+
+        server.stopListening();
+        server.dropAll();
+        ASSERT_TRUE(waitUntil([&] { return anna.client.state().reconnectAttempt > 0; }));
+        question->confirm();
+        ASSERT_TRUE(snacks.shown());
+        EXPECT_EQ(snacks.tone(), AppToast::error);
+        EXPECT_EQ(snacks.message(), QStringLiteral("Not connected — change not sent."));
+
+        ASSERT_TRUE(server.resumeListening());
+        anna.client.clock->advance(1'000);
+        ASSERT_TRUE(anna.client.waitForRoom());
+        EXPECT_EQ(anna.roomId(), roomId);
+        anna.client.roomCommands().leaveRoom();
+    }
+}
+
 }  // namespace
 }  // namespace korvanta::testing
