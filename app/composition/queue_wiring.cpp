@@ -124,6 +124,11 @@ QueueWiring::QueueWiring(AppContainer& container, RouteStack* routes, SnackBarCo
             [&connection = container.connection()] { return connection.rejoiningRoom(); }},
         *commands_, routes);
     dialogs_->setDialogs(dialogHost);
+    // A failure of a file whose panel went with a reconnect is still said.
+    container.queueUploads().setReportWithoutPanel(
+        [snacks = QPointer<SnackBarController>(snackBars)](const QString& text) {
+            if (snacks) snacks->show(text, AppToast::error);
+        });
     panels_ = std::make_unique<queue::QueuePanelFactory>(
         queue::QueuePanelInputs{watchedRoom,
                                 {&player, [&player] { return player.state().positionMs; }},

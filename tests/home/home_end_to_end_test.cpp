@@ -1,20 +1,22 @@
 #include "composition/view_model_factory.h"
 
-#include "composition/queue_wiring.h"
-#include "signed_in_app.h"
-#include "ui/snack_bar_controller.h"
-
 #include "composition/app_container.h"
+#include "composition/queue_wiring.h"
 #include "run_task.h"
 #include "services/api/sharing_api.h"
+#include "services/library/queue_upload_run.h"
+#include "signed_in_app.h"
 #include "state/room_notifier.h"
 #include "test_client.h"
 #include "test_server.h"
 #include "test_server_rest.h"
+#include "ui/snack_bar_controller.h"
 #include "wait_until.h"
 #include "ws/connection_controller.h"
 
+#include <QFile>
 #include <QObject>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +189,35 @@ TEST_F(HomeEndToEnd, ARoomActionConfirmedWhileTheConnectionIsDownSaysItWasNotSen
         EXPECT_EQ(anna.roomId(), roomId);
         anna.client.roomCommands().leaveRoom();
     }
+}
+
+// A file picked into the queue is still on its way when the connection
+// drops; the reconnect card takes the queue panel that started it away, and
+// its failure is said all the same.
+TEST_F(HomeEndToEnd, AQueueUploadThatFailsAfterItsPanelWentIsStillSaid) {
+    SignedInApp anna(server);
+    ASSERT_TRUE(anna.signIn(QStringLiteral("Anna")));
+    ASSERT_TRUE(anna.createRoom("Thursday practice"));
+    SnackBarController& snacks = *anna.root.snackBars();
+    const QString roomId = QString::fromStdString(anna.roomId());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("one.mp3"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+
+    server.stopListening();
+    server.dropAll();
+    ASSERT_TRUE(waitUntil([&] { return anna.client.state().reconnectAttempt > 0; }));
+    anna.app().queueUploads().start({{QStringLiteral("one.mp3"), path, {}}}, std::nullopt, roomId, nullptr,
+                                    1);
+    ASSERT_TRUE(waitUntil([&] { return anna.app().queueUploads().running() == 0; }));
+    ASSERT_TRUE(snacks.shown());
+    EXPECT_EQ(snacks.tone(), AppToast::error);
+    EXPECT_TRUE(snacks.message().startsWith(QStringLiteral("Failed to upload one.mp3: ")))
+        << snacks.message().toStdString();
 }
 
 }  // namespace
