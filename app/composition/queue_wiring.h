@@ -31,7 +31,9 @@ public:
     queue::QueueDialogsFactory* dialogs() const { return dialogs_.get(); }
 
 private:
-    // The factories go before the commands they send through.
+    // The factories go before the commands they send through, and those
+    // before the room's requests they forward to.
+    std::unique_ptr<queue::QueueCommands> roomRequests_;
     std::unique_ptr<queue::QueueCommands> commands_;
     std::unique_ptr<queue::QueueDialogsFactory> dialogs_;
     std::unique_ptr<queue::QueuePanelFactory> panels_;

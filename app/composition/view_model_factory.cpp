@@ -9,9 +9,9 @@
 #include "audio/youtube_driver.h"
 #include "audio/youtube_sign_in.h"
 #include "composition/app_container.h"
-#include "screens/nowplaying/expanded_sheet_route.h"
 #include "core/logging.h"
 #include "platform/qt_voice_recorder.h"
+#include "screens/nowplaying/expanded_sheet_route.h"
 #include "services/account/theme_seed.h"
 #include "services/api/api_providers.h"
 #include "services/api/server_facts.h"
@@ -52,7 +52,13 @@ ViewModelFactory::ViewModelFactory(AppContainer& container, Deps deps, QObject* 
                      container.appleMusicDriver(), container.youtubeSignIn(),
                      [this](const QUrl& url) { return openBrowser(url); }}),
       accountCommands_({container.roomCommands(), container.player(), container.apis(), container.session(),
-                        [this](const QUrl& url) { return openBrowser(url); }}),
+                        [this](const QUrl& url) { return openBrowser(url); },
+                        [this, &connection = container.connection()] {
+                            if (connection.canSend()) return true;
+                            if (snackBars_)
+                                snackBars_->show(ConnectionController::kNotSentNotice, AppToast::error);
+                            return false;
+                        }}),
       tintMaker_(std::move(deps.tint)),
       openBrowser_(std::move(deps.openBrowser)) {
     practice_ = new PracticeWiring(container, deps.snackBars, this);
@@ -258,10 +264,9 @@ account::ConfirmationModel* ViewModelFactory::confirmation(const QString& kind, 
                                                            QObject* owner) {
     RoomNotifier& room = container_.room();
     ConnectionController& connection = container_.connection();
-    return account::makeConfirmation(kind, asker, accountCommands_, routes_, owner,
-                                     {&room, [&room, &connection] {
-                                          return !room.value() && !connection.rejoiningRoom();
-                                      }});
+    return account::makeConfirmation(
+        kind, asker, accountCommands_, routes_, owner,
+        {&room, [&room, &connection] { return !room.value() && !connection.rejoiningRoom(); }});
 }
 
 account::AiCommandViewModel* ViewModelFactory::aiCommand(QObject* owner) {

@@ -420,6 +420,10 @@ bool ConnectionController::send(const protocol::ClientToServerMessage& message) 
     }
 }
 
+bool ConnectionController::canSend() const {
+    return client_ != nullptr && !client_->isClosed();
+}
+
 void ConnectionController::forgetRoom() {
     pendingRoomId_.reset();
     setLastRoomId(std::nullopt);
@@ -477,7 +481,8 @@ void ConnectionController::onError(const protocol::ErrorMsg& error) {
     // closed room says, and forget the room as a closed one is forgotten.
     if (error.id && pendingJoinRequestId_ && *error.id == *pendingJoinRequestId_) {
         pendingJoinRequestId_.reset();
-        endedRoomNotice_ = EndedRoomNotice{lastRoomId_.value_or(std::string()), QStringLiteral("This room was closed.")};
+        endedRoomNotice_ =
+            EndedRoomNotice{lastRoomId_.value_or(std::string()), QStringLiteral("This room was closed.")};
         setLastRoomId(std::nullopt);
         // Whoever held on to the room for the rejoin learns it is not coming back.
         n_.room.clear();

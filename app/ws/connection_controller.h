@@ -109,6 +109,11 @@ public:
     // Sends on the current socket; without one, nothing. True when the
     // frame was written, for callers that tell the user what happened.
     bool send(const protocol::ClientToServerMessage& message);
+    // A socket is held that send() can write on: false from a drop until the
+    // next connection opens, while the reconnect card shows.
+    bool canSend() const;
+    // What the user is told of a request of theirs that found no socket.
+    static inline const QString kNotSentNotice = QStringLiteral("Not connected — change not sent.");
     // The user left or closed the room: the room remembered for the next
     // start and the one waiting to be rejoined after a drop are forgotten.
     void forgetRoom();

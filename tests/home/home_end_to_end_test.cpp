@@ -1,16 +1,22 @@
 #include "composition/view_model_factory.h"
 
 #include "composition/app_container.h"
+#include "composition/queue_wiring.h"
 #include "run_task.h"
 #include "services/api/sharing_api.h"
+#include "services/library/queue_upload_run.h"
+#include "signed_in_app.h"
 #include "state/room_notifier.h"
 #include "test_client.h"
 #include "test_server.h"
 #include "test_server_rest.h"
+#include "ui/snack_bar_controller.h"
 #include "wait_until.h"
 #include "ws/connection_controller.h"
 
+#include <QFile>
 #include <QObject>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +118,106 @@ TEST_F(HomeEndToEnd, ARefusedDeveloperSignInLeavesTheFormUnderTheNotice) {
     EXPECT_EQ(anna.home->bodyName(), QStringLiteral("connect"));
     EXPECT_FALSE(anna.home->notice().isEmpty()) << "the session's notice shows above the form";
     EXPECT_FALSE(form->error().isEmpty());
+}
+
+// The queue's dialogs stay open while a dropped connection comes back; an
+// edit saved in one then goes nowhere. The user is told so, and nothing of
+// it reaches the room once it is back.
+TEST_F(HomeEndToEnd, AQueueEditSavedWhileTheConnectionIsDownSaysItWasNotSent) {
+    SignedInApp anna(server);
+    ASSERT_TRUE(anna.signIn(QStringLiteral("Anna")));
+    ASSERT_TRUE(anna.createRoom("Thursday practice"));
+    auto* wiring = anna.root.findChild<QueueWiring*>();
+    ASSERT_NE(wiring, nullptr);
+    SnackBarController& snacks = *anna.root.snackBars();
+    const std::int64_t fadeStart = anna.app().room().value()->queueDefaults.fadeStartAtMs;
+
+    // Connected: the edit goes through and nothing is said about it.
+    QObject owner;
+    queue::FadeDialogModel* saved = wiring->dialogs()->fadeDialog(&owner);
+    ASSERT_NE(saved, nullptr);
+    saved->setStart(static_cast<double>(fadeStart) / 1000 + 5);
+    saved->save();
+    ASSERT_TRUE(waitUntil(
+        [&] { return anna.app().room().value()->queueDefaults.fadeStartAtMs == fadeStart + 5000; }));
+    EXPECT_FALSE(snacks.shown());
+
+    queue::FadeDialogModel* away = wiring->dialogs()->fadeDialog(&owner);
+    ASSERT_NE(away, nullptr);
+    server.stopListening();
+    server.dropAll();
+    ASSERT_TRUE(waitUntil([&] { return anna.client.state().reconnectAttempt > 0; }));
+    away->setStart(static_cast<double>(fadeStart) / 1000 + 30);
+    away->save();
+    ASSERT_TRUE(snacks.shown());
+    EXPECT_EQ(snacks.tone(), AppToast::error);
+    EXPECT_EQ(snacks.message(), QStringLiteral("Not connected — change not sent."));
+
+    ASSERT_TRUE(server.resumeListening());
+    anna.client.clock->advance(1'000);
+    ASSERT_TRUE(anna.client.waitForRoom());
+    EXPECT_EQ(anna.app().room().value()->queueDefaults.fadeStartAtMs, fadeStart + 5000);
+}
+
+// The members dialog stays open while a dropped connection comes back. Its
+// questions answered meanwhile send nothing; the user is told so, and
+// closing the room does not take this device out of a room that stays open
+// on the server: it is joined again.
+TEST_F(HomeEndToEnd, ARoomActionConfirmedWhileTheConnectionIsDownSaysItWasNotSent) {
+    for (const char* kind : {"close-room", "disconnect-others"}) {
+        SCOPED_TRACE(kind);
+        SignedInApp anna(server);
+        ASSERT_TRUE(anna.signIn(QStringLiteral("Anna")));
+        ASSERT_TRUE(anna.createRoom("Thursday practice"));
+        const std::string roomId = anna.roomId();
+        SnackBarController& snacks = *anna.root.snackBars();
+        QObject owner;
+        auto* question = anna.factory().confirmation(QString::fromLatin1(kind), nullptr, &owner);
+        ASSERT_NE(question, nullptr);
+
+        server.stopListening();
+        server.dropAll();
+        ASSERT_TRUE(waitUntil([&] { return anna.client.state().reconnectAttempt > 0; }));
+        question->confirm();
+        ASSERT_TRUE(snacks.shown());
+        EXPECT_EQ(snacks.tone(), AppToast::error);
+        EXPECT_EQ(snacks.message(), QStringLiteral("Not connected — change not sent."));
+
+        ASSERT_TRUE(server.resumeListening());
+        anna.client.clock->advance(1'000);
+        ASSERT_TRUE(anna.client.waitForRoom());
+        EXPECT_EQ(anna.roomId(), roomId);
+        anna.client.roomCommands().leaveRoom();
+    }
+}
+
+// A file picked into the queue is still on its way when the connection
+// drops; the reconnect card takes the queue panel that started it away, and
+// its failure is said all the same.
+TEST_F(HomeEndToEnd, AQueueUploadThatFailsAfterItsPanelWentIsStillSaid) {
+    SignedInApp anna(server);
+    ASSERT_TRUE(anna.signIn(QStringLiteral("Anna")));
+    ASSERT_TRUE(anna.createRoom("Thursday practice"));
+    SnackBarController& snacks = *anna.root.snackBars();
+    const QString roomId = QString::fromStdString(anna.roomId());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("one.mp3"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+
+    server.stopListening();
+    server.dropAll();
+    ASSERT_TRUE(waitUntil([&] { return anna.client.state().reconnectAttempt > 0; }));
+    anna.app().queueUploads().start({{QStringLiteral("one.mp3"), path, {}}}, std::nullopt, roomId, nullptr,
+                                    1);
+    ASSERT_TRUE(waitUntil([&] { return anna.app().queueUploads().running() == 0; }));
+    ASSERT_TRUE(snacks.shown());
+    EXPECT_EQ(snacks.tone(), AppToast::error);
+    EXPECT_TRUE(snacks.message().startsWith(QStringLiteral("Failed to upload one.mp3: ")))
+        << snacks.message().toStdString();
 }
 
 }  // namespace

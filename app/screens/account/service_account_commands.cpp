@@ -51,23 +51,27 @@ ServiceAccountCommands::ServiceAccountCommands(Services services) : services_(st
 void ServiceAccountCommands::leaveRoom() {
     services_.room.leaveRoom();
 }
+// The members dialog and the voice command's plan stay open while a dropped
+// connection comes back; a request made from them then is said to be lost.
+// Closing the room keeps it too: unsent, the room stays open on the server
+// and this device joins it again.
 void ServiceAccountCommands::closeRoom() {
-    services_.room.closeRoom();
+    if (sendable()) services_.room.closeRoom();
 }
 void ServiceAccountCommands::disconnectOthers() {
-    services_.room.disconnectOthers();
+    if (sendable()) services_.room.disconnectOthers();
 }
 void ServiceAccountCommands::disconnectMember(const std::string& connId) {
-    services_.room.disconnectMember(connId);
+    if (sendable()) services_.room.disconnectMember(connId);
 }
 void ServiceAccountCommands::promoteMaster(const std::string& deviceId) {
-    services_.room.promoteMaster(deviceId);
+    if (sendable()) services_.room.promoteMaster(deviceId);
 }
 void ServiceAccountCommands::setPlaying(bool playing) {
-    services_.room.setPlaying(playing);
+    if (sendable()) services_.room.setPlaying(playing);
 }
 void ServiceAccountCommands::addToQueue(const std::string& trackId) {
-    services_.room.addToQueue(trackId);
+    if (sendable()) services_.room.addToQueue(trackId);
 }
 
 void ServiceAccountCommands::nextTrack() {

@@ -49,7 +49,11 @@ QCoro::Task<> QueueUploadRun::run(QPointer<QueueUploadRun> self, LibraryApi api,
         }
         if (error) {
             qCDebug(lcRest).noquote() << "[queue-drop] upload failed" << file.name << *error;
-            if (sink) sink->queueUploadFailed(*error, generation, insertAt.has_value());
+            if (sink) {
+                sink->queueUploadFailed(*error, generation, insertAt.has_value());
+            } else if (self && self->reportWithoutPanel_) {
+                self->reportWithoutPanel_(QStringLiteral("Failed to upload %1: %2").arg(file.name, *error));
+            }
         }
         if (sink) sink->queueUploadSettled();
     }

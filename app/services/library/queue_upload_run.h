@@ -54,6 +54,13 @@ public:
 
     int running() const { return running_; }
 
+    // Where a file's failure goes once the panel that started its run is
+    // gone (the room view rebuilt through a reconnect), so the user still
+    // hears of it. None: the log only.
+    void setReportWithoutPanel(std::function<void(const QString&)> report) {
+        reportWithoutPanel_ = std::move(report);
+    }
+
     // Ends every run at sign-out: the files not yet sent stay home, so none
     // goes out with the credentials of a session that is over.
     void cancelAll() { ++epoch_; }
@@ -64,6 +71,7 @@ private:
                              QString roomId, QPointer<QueueUploadSink> sink, int generation);
 
     ApiSource api_;
+    std::function<void(const QString&)> reportWithoutPanel_;
     int running_ = 0;
     std::uint64_t epoch_ = 0;
 };
