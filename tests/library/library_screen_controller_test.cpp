@@ -440,6 +440,54 @@ TEST_F(LibraryScreenControllerTest, ChoosingALibraryAsksTheAppForItsOwnerAndStar
     EXPECT_EQ(asked.calls, (std::vector<std::string>{"show ben", "show own", "show own"}));
 }
 
+// A member chosen: while his library comes, the one shown before is neither
+// shown nor changed under his name; a fetch again of his keeps his on screen.
+TEST_F(LibraryScreenControllerTest, WhileAnotherOwnersLibraryComesTheLastOneIsNeitherShownNorChanged) {
+    enterRoom();
+    ValueNotifier<std::optional<QString>> chosen;
+    LibraryScreenInputs in;
+    in.viewed = {&viewed, [this] { return viewed.value(); }};
+    in.room = {&room, [this] { return room.value(); }};
+    in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
+    in.viewedOwner = watchValue(chosen);
+    LibraryScreenTools tools{commands, dialogs, feedback, viewCommands, &focus};
+    tools.libraryCommands = &verbs;
+    LibraryScreenController c(in, tools);
+    const auto itemsShown = [&c] {
+        std::size_t items = 0;
+        for (const auto& row : c.body()->rows()) items += row.folders.size() + row.tracks.size();
+        return items;
+    };
+    ASSERT_GT(itemsShown(), 0u);
+
+    chosen.set(QStringLiteral("ben"));
+    ViewedValue loading = viewed.value();  // still Ann's own, now pending
+    loading.status = ViewedValue::Status::pending;
+    viewed.set(loading);
+    EXPECT_EQ(c.viewedStatus()->placeholder(), ViewedPlaceholder::loading);
+    EXPECT_EQ(itemsShown(), 0u);
+    EXPECT_FALSE(c.canWrite());
+    dialogs.prompts = {QStringLiteral("Mambo")};
+    dialogs.confirms = {true};
+    korvanta::testing::start(c.createFolder());
+    korvanta::testing::start(c.deleteTrack("t1"));
+    EXPECT_TRUE(verbs.calls.empty());
+
+    auto bens = viewedOf(danceLibrary("ben"), false, true);
+    bens.value->value().roomId = QStringLiteral("r1");
+    viewed.set(bens);
+    EXPECT_EQ(c.viewedStatus()->placeholder(), ViewedPlaceholder::none);
+    c.navigation()->openFolder("salsa");
+    ViewedValue again = viewed.value();
+    again.status = ViewedValue::Status::pending;
+    viewed.set(again);
+    EXPECT_EQ(c.viewedStatus()->placeholder(), ViewedPlaceholder::none);
+    EXPECT_EQ(c.navigation()->currentFolderId(), std::optional<std::string>("salsa"));
+    dialogs.confirms = {true};
+    korvanta::testing::start(c.deleteTrack("t1"));
+    EXPECT_EQ(verbs.calls, std::vector<std::string>{"deleteTrack ben@r1 t1"});
+}
+
 TEST_F(LibraryScreenControllerTest, AStaleFocusRequestIsNotTaken) {
     focus.request();
     clock.advance(1000);

@@ -204,7 +204,11 @@ void LibraryScreenController::onViewedChanged() {
     const auto viewed = in_.viewed();
     std::optional<ViewedLibraryState> next;
     if (viewed.finished() && viewed.value && *viewed.value) next = **viewed.value;
-    if (!next && viewed.pending() && viewed_) return;  // keep showing the last library while fetching
+    // While a library is fetched again it stays on screen; while another
+    // owner's comes, nothing is shown or acted on: the last one would stand
+    // under the name of the owner just chosen.
+    const bool anotherComing = !next && viewed.pending() && viewed_ && viewed_->ownerId != wantedOwner();
+    if (!next && viewed.pending() && viewed_ && !anotherComing) return;
     if (!next && viewed_ && keepsShownLibrary(viewed, wantedOwner())) {
         // A fetch again failed (a room push fetches a member's library anew):
         // the library, the open folder and the selection stay, and the
@@ -219,7 +223,8 @@ void LibraryScreenController::onViewedChanged() {
         if (error_ == reloadError_) setError(std::nullopt);
         reloadError_.reset();
     }
-    const std::optional<QString> owner = next ? std::optional<QString>(next->ownerId) : std::nullopt;
+    std::optional<QString> owner = next ? std::optional<QString>(next->ownerId) : std::nullopt;
+    if (anotherComing) owner = wantedOwner();
     bool startView = false;
     if (owner != viewedOwner_) {
         // Another owner's library starts at its root, with nothing selected.
