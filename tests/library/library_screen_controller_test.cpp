@@ -488,6 +488,39 @@ TEST_F(LibraryScreenControllerTest, WhileAnotherOwnersLibraryComesTheLastOneIsNe
     EXPECT_EQ(verbs.calls, std::vector<std::string>{"deleteTrack ben@r1 t1"});
 }
 
+// A change sent to a member's library comes back with no push to this
+// device: the library is fetched again, refused or not, unless another one
+// is shown by then.
+TEST_F(LibraryScreenControllerTest, AChangeToAMembersLibraryFetchesItAgainWhileItIsShown) {
+    enterRoom();
+    auto bens = viewedOf(danceLibrary("ben"), false, true);
+    bens.value->value().roomId = QStringLiteral("r1");
+    viewed.set(bens);
+    testing::RecordingLibraryViewCommands asked;
+    viewCommands = &asked;
+    auto c = makeController();
+
+    dialogs.prompts = {QStringLiteral("Mambo"), QStringLiteral("Son")};
+    korvanta::testing::start(c->renameFolder("salsa"));
+    verbs.failures = {std::string("No such folder.")};
+    korvanta::testing::start(c->renameFolder("waltz"));
+    EXPECT_EQ(verbs.calls, (std::vector<std::string>{"updateFolder ben@r1 salsa name=Mambo",
+                                                     "updateFolder ben@r1 waltz name=Son"}));
+    EXPECT_EQ(asked.calls, (std::vector<std::string>{"show ben", "show ben"}));
+
+    // One's own library shown by the time the answer comes: nothing asked.
+    asked.calls.clear();
+    verbs.holdNext();
+    dialogs.prompts = {QStringLiteral("Tango")};
+    korvanta::testing::start(c->renameFolder("waltz"));
+    viewed.set(viewedOf(danceLibrary(), true));
+    verbs.release();
+    EXPECT_TRUE(asked.calls.empty());
+    dialogs.prompts = {QStringLiteral("Rumba")};
+    korvanta::testing::start(c->renameFolder("waltz"));
+    EXPECT_TRUE(asked.calls.empty());
+}
+
 TEST_F(LibraryScreenControllerTest, AStaleFocusRequestIsNotTaken) {
     focus.request();
     clock.advance(1000);

@@ -592,6 +592,7 @@ std::vector<protocol::Track> LibraryScreenController::selectedTracks() const {
 
 QCoro::Task<> LibraryScreenController::run(Action action) {
     QPointer<LibraryScreenController> self(this);
+    const auto member = ownerIdForCommands();
     setBusy(true);
     setError(std::nullopt);
     std::exception_ptr failure;
@@ -607,6 +608,8 @@ QCoro::Task<> LibraryScreenController::run(Action action) {
         setError(text);
     }
     setBusy(false);
+    // Refused as well: a refusal ("No such folder") says the view is behind.
+    fetchMemberAgain(member);
 }
 
 // --- queueing ---------------------------------------------------------------------
@@ -620,6 +623,11 @@ bool LibraryScreenController::requireRoom() {
 std::optional<std::string> LibraryScreenController::ownerIdForCommands() const {
     if (!viewed_ || viewed_->isOwn) return std::nullopt;
     return viewed_->ownerId.toStdString();
+}
+
+void LibraryScreenController::fetchMemberAgain(const std::optional<std::string>& member) {
+    if (!member || ownerIdForCommands() != member || !tools_.view) return;
+    tools_.view->showLibraryOf(QString::fromStdString(*member));
 }
 
 std::set<std::string> LibraryScreenController::queueItemIds() const {
