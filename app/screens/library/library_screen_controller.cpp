@@ -429,7 +429,9 @@ void LibraryScreenController::refreshRail() {
         rail_.update({});
         return;
     }
-    rail_.update(railEntries(*room, self, isOwn(), viewed_ ? viewed_->ownerId.toStdString() : self));
+    // While a member's library comes, his avatar is the one chosen.
+    const std::string owner = viewedOwner_ ? viewedOwner_->toStdString() : self;
+    rail_.update(railEntries(*room, self, owner == self, owner));
 }
 
 void LibraryScreenController::selectRailUser(const QString& userId) {
