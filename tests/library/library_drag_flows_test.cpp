@@ -411,6 +411,8 @@ TEST_F(LibraryDragFlowsTest, CopyingOntoTheShownMembersOwnAvatarLeavesOutTheFold
     EXPECT_EQ(verbs.calls,
               (std::vector<std::string>{"fetchMemberLibrary bob@r1",
                                         "copyItems own folder:salsa from=bob to=bob folder=waltz room=r1"}));
+    // No push brings the copy to this device: Bob's library is fetched again.
+    EXPECT_EQ(view.calls, std::vector<std::string>{"show bob"});
 }
 
 TEST_F(LibraryDragFlowsTest, CopyingToAMemberNamesTheirLibrary) {

@@ -315,6 +315,7 @@ QCoro::Task<> LibraryDragFlows::copyToUser(DragPayload payload, QString userId) 
         co_return;
     }
     const bool copied = result.tracks > 0 || result.folders > 0;
+    if (copied) screen_.fetchMemberAgain(userId.toStdString());
     screen_.tools_.feedback.report(
         (copied ? QStringLiteral("Copied to ") : QStringLiteral("Already in ")) + label, AppToast::success,
         {});
