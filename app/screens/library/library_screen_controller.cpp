@@ -95,6 +95,15 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
         if (crossedBreakpoint) Q_EMIT navigation_.searchChanged();
         refreshBody();
     });
+    if (tools_.uploads) {
+        // Uploads into a member's library come back with no push to this
+        // device: once the queue has run dry that library is fetched again.
+        connect(tools_.uploads, &Notifier::changed, this, [this, running = false]() mutable {
+            const bool idle = tools_.uploads->state().idle();
+            if (running && idle) fetchMemberAgain(ownerIdForCommands());
+            running = !idle;
+        });
+    }
     connect(this, &LibraryScreenController::libraryChanged, this, &LibraryScreenController::refreshRail);
     if (in_.room.changes)
         connect(in_.room.changes, &Notifier::changed, this, &LibraryScreenController::refreshRail);
