@@ -521,6 +521,41 @@ TEST_F(LibraryScreenControllerTest, AChangeToAMembersLibraryFetchesItAgainWhileI
     EXPECT_TRUE(asked.calls.empty());
 }
 
+// A rename sent to Ben's library fails after his share was withdrawn: the
+// screen shows the panel in place of the library and its banner, so the
+// failure is said in a message of its own.
+TEST_F(LibraryScreenControllerTest, AFailureWhileNoLibraryIsShownIsSaidAboveThePanel) {
+    enterRoom();
+    auto bens = viewedOf(danceLibrary("ben"), false, true);
+    bens.value->value().roomId = QStringLiteral("r1");
+    viewed.set(bens);
+    auto c = makeController();
+    dialogs.prompts = {QStringLiteral("Mambo")};
+    verbs.refuse("updateFolder", 403, R"({"message":"You can't change this library."})");
+    verbs.holdNext();
+    korvanta::testing::start(c->renameFolder("salsa"));
+
+    ViewedValue refused = viewed.value();
+    refused.status = ViewedValue::Status::failed;
+    refused.error = std::make_exception_ptr(SharedLibraryNoAccessException());
+    viewed.set(refused);
+    ASSERT_EQ(c->viewedStatus()->placeholder(), ViewedPlaceholder::failed);
+    verbs.release();
+    ASSERT_EQ(feedback.reports.size(), 1u);
+    EXPECT_EQ(feedback.reports[0].tone, AppToast::error);
+    EXPECT_EQ(feedback.reports[0].message, c->errorMessage());
+    EXPECT_FALSE(feedback.reports[0].message.isEmpty());
+
+    // With a library on screen the banner says it, and only the banner.
+    viewed.set(bens);
+    feedback.reports.clear();
+    dialogs.prompts = {QStringLiteral("Son")};
+    verbs.refuse("updateFolder", 500, R"({"message":"down"})");
+    korvanta::testing::start(c->renameFolder("salsa"));
+    EXPECT_FALSE(c->errorMessage().isEmpty());
+    EXPECT_TRUE(feedback.reports.empty());
+}
+
 TEST_F(LibraryScreenControllerTest, AStaleFocusRequestIsNotTaken) {
     focus.request();
     clock.advance(1000);

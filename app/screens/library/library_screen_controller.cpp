@@ -531,6 +531,11 @@ void LibraryScreenController::setError(std::optional<QString> error) {
     if (error_ == error) return;
     const bool shown = error.has_value();
     error_ = std::move(error);
+    // The banner stands in the body: while a panel or the skeleton stands
+    // in place of it (a member's share withdrawn under an open dialog), the
+    // failure is said in a message of its own.
+    if (error_ && viewedStatus_.placeholder() != ViewedPlaceholder::none)
+        tools_.feedback.report(*error_, AppToast::error);
     refreshBody();
     Q_EMIT errorChanged();
     // After the turn: what the failure undoes (a drop's pending rows) has
