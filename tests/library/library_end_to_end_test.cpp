@@ -155,7 +155,12 @@ TEST_F(LibraryEndToEndTest, WithTheSocketClosedNothingIsReportedAsAdded) {
     ann.screen->selection()->toggle("ann-t1");
     korvanta::testing::start(ann.screen->bulkAddToQueue());
     korvanta::testing::start(ann.screen->addToQueue("ann-t2"));
-    EXPECT_TRUE(ann.feedback.reports.empty());
+    // The screen shows a panel now: the failure may be said in a message
+    // of its own, but nothing says songs were added.
+    for (const auto& report : ann.feedback.reports) {
+        EXPECT_EQ(report.tone, AppToast::error) << report.message.toStdString();
+        EXPECT_FALSE(report.undo);
+    }
     EXPECT_TRUE(ann.screen->selection()->active());
     EXPECT_FALSE(ann.screen->errorMessage().isEmpty());
     bool added = false;
