@@ -1196,6 +1196,12 @@ TEST_F(LibraryViewTest, WhileAMembersLibraryComesTheRailStaysOverTheSkeleton) {
     ASSERT_NE(find("avatar-ben"), nullptr);
     EXPECT_TRUE(find("avatar-ben")->property("selected").toBool());
     EXPECT_FALSE(find("avatar-ann")->property("selected").toBool());
+    // A room push meanwhile asks for his library again: still his, loading.
+    viewed.set(loading);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(find("avatar-ben")->property("selected").toBool());
+    EXPECT_FALSE(find("avatar-ann")->property("selected").toBool());
+    EXPECT_NE(find("viewedSkeleton"), nullptr);
     QQuickItem* skeleton = find("viewedSkeleton");
     const QRectF bones = skeleton->mapRectToScene(QRectF(0, 0, skeleton->width(), skeleton->height()));
     EXPECT_GE(bones.top(), rail->mapRectToScene(QRectF(0, 0, rail->width(), rail->height())).bottom());

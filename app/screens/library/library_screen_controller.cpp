@@ -214,10 +214,15 @@ void LibraryScreenController::onViewedChanged() {
     std::optional<ViewedLibraryState> next;
     if (viewed.finished() && viewed.value && *viewed.value) next = **viewed.value;
     // While a library is fetched again it stays on screen; while another
-    // owner's comes, nothing is shown or acted on: the last one would stand
-    // under the name of the owner just chosen.
-    const bool anotherComing = !next && viewed.pending() && viewed_ && viewed_->ownerId != wantedOwner();
-    if (!next && viewed.pending() && viewed_ && !anotherComing) return;
+    // owner's comes (asked again by each room push meanwhile), nothing is
+    // shown or acted on: the last one would stand under the name of the
+    // owner just chosen.
+    std::optional<QString> coming;
+    if (!next && viewed.pending()) {
+        const QString wanted = wantedOwner();
+        if (viewed_ && viewed_->ownerId == wanted) return;
+        if (viewed_ || in_.viewedOwner.read) coming = wanted;
+    }
     if (!next && viewed_ && keepsShownLibrary(viewed, wantedOwner())) {
         // A fetch again failed (a room push fetches a member's library anew):
         // the library, the open folder and the selection stay, and the
@@ -233,7 +238,7 @@ void LibraryScreenController::onViewedChanged() {
         reloadError_.reset();
     }
     std::optional<QString> owner = next ? std::optional<QString>(next->ownerId) : std::nullopt;
-    if (anotherComing) owner = wantedOwner();
+    if (coming) owner = coming;
     bool startView = false;
     if (owner != viewedOwner_) {
         // Another owner's library starts at its root, with nothing selected.
