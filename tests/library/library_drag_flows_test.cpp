@@ -2,6 +2,7 @@
 #include "fake_clock.h"
 #include "library_builders.h"
 #include "library_fakes.h"
+#include "library_view_fakes.h"
 #include "library_view_world.h"
 #include "screens/library/library_screen_controller.h"
 #include "state/library_notifier.h"
@@ -59,7 +60,7 @@ protected:
         in.room = {nullptr, [this] { return room; }};
         in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
         in.ownLibrary = {&own, [this] { return own.value(); }};
-        LibraryScreenTools tools{commands, dialogs, feedback};
+        LibraryScreenTools tools{commands, dialogs, feedback, &view};
         tools.clock = &clock;
         verbs.own = &own;
         tools.libraryCommands = &verbs;
@@ -123,6 +124,7 @@ protected:
     testing::RecordingFeedback feedback;
     QQuickItem root;
     testing::RecordingLibraryCommands verbs;
+    testing::RecordingLibraryViewCommands view;
     std::unique_ptr<LibraryScreenController> c;
 };
 
@@ -184,6 +186,41 @@ TEST_F(LibraryDragFlowsTest, AMembersFolderTakesTheMoveInTheMembersLibrary) {
     // One's own library is not the one shown: it stays as it was.
     EXPECT_EQ(ownTrack("t1")->folderId, std::optional<std::string>("salsa"));
     EXPECT_EQ(c->hiddenMovedId(), std::optional<std::string>("t1"));
+}
+
+// No push brings a change of a member's library back to the device that
+// sent it: a move or a reorder there fetches it again, refused or not; one's
+// own library waits for its push.
+TEST_F(LibraryDragFlowsTest, AMoveOrReorderInAMembersLibraryFetchesItAgain) {
+    const struct {
+        const char* name;
+        bool memberShown;
+        bool refused;
+        QPointF release;
+        int newIndex;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {"member's move", true, false, {10, 110}, -1, {"show bob"}},
+        {"member's refused move", true, true, {10, 110}, -1, {"show bob"}},
+        {"member's reorder", true, false, {500, 400}, 2, {"show bob"}},
+        {"own move", false, false, {10, 110}, -1, {}},
+        {"own reorder", false, false, {500, 400}, 2, {}},
+    };
+    for (const auto& k : cases) {
+        own.set(danceLibrary("ann"));
+        memberShown = k.memberShown;
+        verbs.calls.clear();
+        verbs.failures.clear();
+        view.calls.clear();
+        enterRoom();
+        makeController();
+        c->navigation()->openFolder("salsa");
+        showFolders({"cuban"});
+        if (k.refused) verbs.failures = {std::string("No such track.")};
+        dragTo(false, "t1", k.release, k.newIndex);
+        EXPECT_EQ(verbs.calls.size(), 1u) << k.name;
+        EXPECT_EQ(view.calls, k.asked) << k.name;
+    }
 }
 
 TEST_F(LibraryDragFlowsTest, AFailedMoveShowsWhyAndTheItemAgain) {
@@ -374,6 +411,8 @@ TEST_F(LibraryDragFlowsTest, CopyingOntoTheShownMembersOwnAvatarLeavesOutTheFold
     EXPECT_EQ(verbs.calls,
               (std::vector<std::string>{"fetchMemberLibrary bob@r1",
                                         "copyItems own folder:salsa from=bob to=bob folder=waltz room=r1"}));
+    // No push brings the copy to this device: Bob's library is fetched again.
+    EXPECT_EQ(view.calls, std::vector<std::string>{"show bob"});
 }
 
 TEST_F(LibraryDragFlowsTest, CopyingToAMemberNamesTheirLibrary) {

@@ -155,7 +155,12 @@ TEST_F(LibraryEndToEndTest, WithTheSocketClosedNothingIsReportedAsAdded) {
     ann.screen->selection()->toggle("ann-t1");
     korvanta::testing::start(ann.screen->bulkAddToQueue());
     korvanta::testing::start(ann.screen->addToQueue("ann-t2"));
-    EXPECT_TRUE(ann.feedback.reports.empty());
+    // The screen shows a panel now: the failure may be said in a message
+    // of its own, but nothing says songs were added.
+    for (const auto& report : ann.feedback.reports) {
+        EXPECT_EQ(report.tone, AppToast::error) << report.message.toStdString();
+        EXPECT_FALSE(report.undo);
+    }
     EXPECT_TRUE(ann.screen->selection()->active());
     EXPECT_FALSE(ann.screen->errorMessage().isEmpty());
     bool added = false;
@@ -247,7 +252,7 @@ bool holdsFolder(TestServer& server, const QString& owner, const QString& name) 
     return false;
 }
 
-TEST_F(LibraryEndToEndTest, AnnActsOnTheLibrarySheSeesWhileBensLoadsAndEachRequestNamesItsOwner) {
+TEST_F(LibraryEndToEndTest, AnnSeesNothingOfHersWhileBensLoadsAndEachRequestNamesItsOwner) {
     korvanta::testing::RestScript script(server);
     seedLibrary(server, "ann");
     seedLibrary(server, "ben");
@@ -259,30 +264,20 @@ TEST_F(LibraryEndToEndTest, AnnActsOnTheLibrarySheSeesWhileBensLoadsAndEachReque
     ASSERT_TRUE(waitUntil([&] { return ann.showsTrack("ann-t1"); }));
     ann.screen->navigation()->openFolder("ann-salsa");
 
-    // Ben chosen on the rail; his library is on its way, Ann still sees hers.
+    // Ben chosen on the rail: while his library is on its way, hers no
+    // longer stands under his name, and nothing she does reaches either.
     script.hold("GET", "/api/library/shared/ben");
     ann.screen->selectRailUser(QStringLiteral("ben"));
     ASSERT_TRUE(waitUntil([&] { return script.heldCount("GET", "/api/library/shared/ben") >= 1; }));
-    ASSERT_TRUE(ann.showsTrack("ann-t1"));
-    EXPECT_TRUE(ann.screen->isOwn());
+    EXPECT_FALSE(ann.showsTrack("ann-t1"));
+    EXPECT_EQ(ann.screen->viewedStatus()->placeholder(), ViewedPlaceholder::loading);
     server.clearRecords();
-
-    ann.dialogs.prompts = {QStringLiteral("Cha cha"), QStringLiteral("Mambo")};
-    ann.dialogs.picks = {PickResult{"ann-waltz"}};
+    ann.dialogs.prompts = {QStringLiteral("Cha cha")};
     ann.dialogs.confirms = {true};
     korvanta::testing::start(ann.screen->createFolder());
-    ASSERT_TRUE(waitUntil([&] { return idle(ann) && ownedChanges(server).size() == 1; }));
-    korvanta::testing::start(ann.screen->renameFolder("ann-cuban"));
-    ASSERT_TRUE(waitUntil([&] { return idle(ann) && ownedChanges(server).size() == 2; }));
-    korvanta::testing::start(ann.screen->moveTrack("ann-t2"));
-    ASSERT_TRUE(waitUntil([&] { return idle(ann) && ownedChanges(server).size() == 3; }));
     korvanta::testing::start(ann.screen->deleteTrack("ann-t3"));
-    ASSERT_TRUE(waitUntil([&] { return idle(ann) && ownedChanges(server).size() == 4; }));
-    EXPECT_EQ(ownedChanges(server),
-              (QStringList{"POST /api/folders?own", "PATCH /api/folders/ann-cuban?own",
-                           "PATCH /api/tracks/ann-t2?own", "DELETE /api/tracks/ann-t3?own"}));
-    EXPECT_TRUE(ann.screen->errorMessage().isEmpty()) << ann.screen->errorMessage().toStdString();
-    EXPECT_TRUE(holdsFolder(server, "ann", "Cha cha"));
+    EXPECT_TRUE(ownedChanges(server).isEmpty());
+    EXPECT_FALSE(holdsFolder(server, "ann", "Cha cha"));
     EXPECT_FALSE(holdsFolder(server, "ben", "Cha cha"));
 
     // Ben's library arrives: what Ann does now goes to his, in this room.
@@ -319,6 +314,13 @@ TEST_F(LibraryEndToEndTest, AnnActsOnTheLibrarySheSeesWhileBensLoadsAndEachReque
         }
     }
     ASSERT_TRUE(waitUntil([&] { return holdsFolder(server, "ben", "Rumba"); }));
+    // No push brings Ben's library to Ann: her changes show once it is
+    // fetched again.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto lib = ann.screen->shownLibrary();
+        return lib && std::any_of(lib->folders.begin(), lib->folders.end(),
+                                  [](const auto& f) { return f.name == "Slow waltz"; });
+    }));
 
     // The whole library's re-analysis and erasing name no owner: in Ben's
     // library they are not offered and send nothing.
@@ -334,7 +336,7 @@ TEST_F(LibraryEndToEndTest, AnnActsOnTheLibrarySheSeesWhileBensLoadsAndEachReque
     korvanta::testing::start(ann.screen->eraseLibrary());
     EXPECT_TRUE(ann.dialogs.shownConfirmations.empty());
     EXPECT_EQ(ownedChanges(server), expected);
-    EXPECT_TRUE(holdsFolder(server, "ann", "Cha cha"));
+    EXPECT_TRUE(holdsFolder(server, "ann", "Salsa"));
 }
 
 TEST_F(LibraryEndToEndTest, AFailedFetchAgainOfBensLibraryKeepsItsFolderAndSelectionUnderABanner) {

@@ -107,6 +107,9 @@ TEST(LibraryViewedStatus, WhatShowsInPlaceOfTheScreen) {
     } cases[] = {
         {"first fetch", make(S::pending, std::nullopt), true, "ben", P::loading},
         {"fetched again", make(S::pending, std::optional<ViewedLibraryState>(ben)), true, "ben", P::none},
+        // Cat chosen while Ben's shows: Ben's must not stand under her name.
+        {"another's on its way", make(S::pending, std::optional<ViewedLibraryState>(ben)), true, "cat",
+         P::loading},
         {"shown", make(S::finished, std::optional<ViewedLibraryState>(ben)), true, "ben", P::none},
         {"403", make(S::failed, std::optional<ViewedLibraryState>(ben), refused), true, "ben", P::failed},
         // A failed fetch again of the library shown keeps it (a banner says so).

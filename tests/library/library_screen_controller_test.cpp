@@ -440,6 +440,122 @@ TEST_F(LibraryScreenControllerTest, ChoosingALibraryAsksTheAppForItsOwnerAndStar
     EXPECT_EQ(asked.calls, (std::vector<std::string>{"show ben", "show own", "show own"}));
 }
 
+// A member chosen: while his library comes, the one shown before is neither
+// shown nor changed under his name; a fetch again of his keeps his on screen.
+TEST_F(LibraryScreenControllerTest, WhileAnotherOwnersLibraryComesTheLastOneIsNeitherShownNorChanged) {
+    enterRoom();
+    ValueNotifier<std::optional<QString>> chosen;
+    LibraryScreenInputs in;
+    in.viewed = {&viewed, [this] { return viewed.value(); }};
+    in.room = {&room, [this] { return room.value(); }};
+    in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
+    in.viewedOwner = watchValue(chosen);
+    LibraryScreenTools tools{commands, dialogs, feedback, viewCommands, &focus};
+    tools.libraryCommands = &verbs;
+    LibraryScreenController c(in, tools);
+    const auto itemsShown = [&c] {
+        std::size_t items = 0;
+        for (const auto& row : c.body()->rows()) items += row.folders.size() + row.tracks.size();
+        return items;
+    };
+    ASSERT_GT(itemsShown(), 0u);
+
+    chosen.set(QStringLiteral("ben"));
+    ViewedValue loading = viewed.value();  // still Ann's own, now pending
+    loading.status = ViewedValue::Status::pending;
+    viewed.set(loading);
+    EXPECT_EQ(c.viewedStatus()->placeholder(), ViewedPlaceholder::loading);
+    EXPECT_EQ(itemsShown(), 0u);
+    EXPECT_FALSE(c.canWrite());
+    dialogs.prompts = {QStringLiteral("Mambo")};
+    dialogs.confirms = {true};
+    korvanta::testing::start(c.createFolder());
+    korvanta::testing::start(c.deleteTrack("t1"));
+    EXPECT_TRUE(verbs.calls.empty());
+
+    auto bens = viewedOf(danceLibrary("ben"), false, true);
+    bens.value->value().roomId = QStringLiteral("r1");
+    viewed.set(bens);
+    EXPECT_EQ(c.viewedStatus()->placeholder(), ViewedPlaceholder::none);
+    c.navigation()->openFolder("salsa");
+    ViewedValue again = viewed.value();
+    again.status = ViewedValue::Status::pending;
+    viewed.set(again);
+    EXPECT_EQ(c.viewedStatus()->placeholder(), ViewedPlaceholder::none);
+    EXPECT_EQ(c.navigation()->currentFolderId(), std::optional<std::string>("salsa"));
+    dialogs.confirms = {true};
+    korvanta::testing::start(c.deleteTrack("t1"));
+    EXPECT_EQ(verbs.calls, std::vector<std::string>{"deleteTrack ben@r1 t1"});
+}
+
+// A change sent to a member's library comes back with no push to this
+// device: the library is fetched again, refused or not, unless another one
+// is shown by then.
+TEST_F(LibraryScreenControllerTest, AChangeToAMembersLibraryFetchesItAgainWhileItIsShown) {
+    enterRoom();
+    auto bens = viewedOf(danceLibrary("ben"), false, true);
+    bens.value->value().roomId = QStringLiteral("r1");
+    viewed.set(bens);
+    testing::RecordingLibraryViewCommands asked;
+    viewCommands = &asked;
+    auto c = makeController();
+
+    dialogs.prompts = {QStringLiteral("Mambo"), QStringLiteral("Son")};
+    korvanta::testing::start(c->renameFolder("salsa"));
+    verbs.failures = {std::string("No such folder.")};
+    korvanta::testing::start(c->renameFolder("waltz"));
+    EXPECT_EQ(verbs.calls, (std::vector<std::string>{"updateFolder ben@r1 salsa name=Mambo",
+                                                     "updateFolder ben@r1 waltz name=Son"}));
+    EXPECT_EQ(asked.calls, (std::vector<std::string>{"show ben", "show ben"}));
+
+    // One's own library shown by the time the answer comes: nothing asked.
+    asked.calls.clear();
+    verbs.holdNext();
+    dialogs.prompts = {QStringLiteral("Tango")};
+    korvanta::testing::start(c->renameFolder("waltz"));
+    viewed.set(viewedOf(danceLibrary(), true));
+    verbs.release();
+    EXPECT_TRUE(asked.calls.empty());
+    dialogs.prompts = {QStringLiteral("Rumba")};
+    korvanta::testing::start(c->renameFolder("waltz"));
+    EXPECT_TRUE(asked.calls.empty());
+}
+
+// A rename sent to Ben's library fails after his share was withdrawn: the
+// screen shows the panel in place of the library and its banner, so the
+// failure is said in a message of its own.
+TEST_F(LibraryScreenControllerTest, AFailureWhileNoLibraryIsShownIsSaidAboveThePanel) {
+    enterRoom();
+    auto bens = viewedOf(danceLibrary("ben"), false, true);
+    bens.value->value().roomId = QStringLiteral("r1");
+    viewed.set(bens);
+    auto c = makeController();
+    dialogs.prompts = {QStringLiteral("Mambo")};
+    verbs.refuse("updateFolder", 403, R"({"message":"You can't change this library."})");
+    verbs.holdNext();
+    korvanta::testing::start(c->renameFolder("salsa"));
+
+    ViewedValue refused = viewed.value();
+    refused.status = ViewedValue::Status::failed;
+    refused.error = std::make_exception_ptr(SharedLibraryNoAccessException());
+    viewed.set(refused);
+    ASSERT_EQ(c->viewedStatus()->placeholder(), ViewedPlaceholder::failed);
+    verbs.release();
+    ASSERT_EQ(feedback.reports.size(), 1u);
+    EXPECT_EQ(feedback.reports[0].tone, AppToast::error);
+    EXPECT_EQ(feedback.reports[0].message, c->errorMessage());
+    EXPECT_FALSE(feedback.reports[0].message.isEmpty());
+
+    // With a library on screen the banner says it, and only the banner.
+    viewed.set(bens);
+    feedback.reports.clear();
+    dialogs.prompts = {QStringLiteral("Son")};
+    verbs.refuse("updateFolder", 500, R"({"message":"down"})");
+    korvanta::testing::start(c->renameFolder("salsa"));
+    EXPECT_FALSE(c->errorMessage().isEmpty());
+    EXPECT_TRUE(feedback.reports.empty());
+}
+
 TEST_F(LibraryScreenControllerTest, AStaleFocusRequestIsNotTaken) {
     focus.request();
     clock.advance(1000);

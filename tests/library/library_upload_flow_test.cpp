@@ -3,6 +3,7 @@
 #include "library_builders.h"
 #include "library_fakes.h"
 #include "library_values.h"
+#include "library_view_fakes.h"
 #include "run_task.h"
 #include "screens/library/library_file_picker.h"
 #include "screens/library/library_screen_controller.h"
@@ -281,6 +282,35 @@ TEST_F(LibraryUploadFlowTest, PickedFilesGoWhereTheUserWasWhenTheDialogOpened) {
     ASSERT_TRUE(queue.state().active->target);
     EXPECT_FALSE(queue.state().active->target->owner) << "one's own library, as when the dialog opened";
     EXPECT_EQ(queue.state().active->target->userId, QStringLiteral("ann"));
+}
+
+// Uploads into Bob's library come back with no push to Ann's device: once
+// the queue has run dry his library is fetched again, as it is still shown.
+TEST_F(LibraryUploadFlowTest, UploadsIntoAMembersLibraryFetchItAgainOnceTheQueueRunsDry) {
+    auto bobs = std::make_shared<protocol::Library>();
+    bobs->userId = "bob";
+    bobs->folders = {testing::folder("bachata", "Bachata")};
+    viewed.set(testing::viewedLibrary(bobs, "bob", "Bob", true, false, "r1"));
+    testing::RecordingLibraryViewCommands view;
+    LibraryScreenInputs in;
+    in.viewed = {&viewed, [this] { return viewed.value(); }};
+    in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
+    LibraryScreenTools tools{commands, dialogs, feedback, &view};
+    tools.libraryCommands = &verbs;
+    tools.clock = &clock;
+    tools.uploads = &queue;
+    tools.picker = &picker;
+    controller = std::make_unique<LibraryScreenController>(in, tools);
+    controller->navigation()->openFolder("bachata");
+
+    http.holdNext();
+    picker.files = {{file("a.mp3")}};
+    controller->runToolbarAction(static_cast<int>(ToolbarActionId::uploadFiles));
+    ASSERT_TRUE(waitUntil([&] { return queue.state().total == 1; }));
+    EXPECT_TRUE(view.calls.empty()) << "not while it runs";
+    http.release(201, kUploaded);
+    ASSERT_TRUE(waitUntil([&] { return queue.state().idle(); }));
+    EXPECT_EQ(view.calls, std::vector<std::string>{"show bob"});
 }
 
 TEST_F(LibraryUploadFlowTest, TheHoverShowsWhereTheDropLandsAndTheDropTakesTheLastIndex) {

@@ -1172,6 +1172,42 @@ TEST_F(LibraryViewTest, TheRailStandsAboveOrBesideThePaneAndGivesWayToTheRooms) 
     }
 }
 
+// A member chosen on the rail above the pane: while his library comes the
+// skeleton shows under the rail, his avatar chosen, so another can be chosen
+// meanwhile; Ann's own library is gone from the screen.
+TEST_F(LibraryViewTest, WhileAMembersLibraryComesTheRailStaysOverTheSkeleton) {
+    benSharesToRead();
+    ValueNotifier<std::optional<QString>> chosen;
+    LibraryScreenInputs in = annsInputs();
+    in.viewedOwner = watchValue(chosen);
+    makeScreen(in, tools());
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("folder-salsa") != nullptr; }));
+    QQuickItem* rail = find("libraryRail");
+    ASSERT_NE(rail, nullptr);
+
+    chosen.set(QStringLiteral("ben"));
+    ViewedValue loading = viewed.value();
+    loading.status = ViewedValue::Status::pending;
+    viewed.set(loading);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("viewedSkeleton") != nullptr; }));
+    EXPECT_EQ(find("folder-salsa"), nullptr);
+    EXPECT_TRUE(rail->isVisible());
+    ASSERT_NE(find("avatar-ben"), nullptr);
+    EXPECT_TRUE(find("avatar-ben")->property("selected").toBool());
+    EXPECT_FALSE(find("avatar-ann")->property("selected").toBool());
+    // A room push meanwhile asks for his library again: still his, loading.
+    viewed.set(loading);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(find("avatar-ben")->property("selected").toBool());
+    EXPECT_FALSE(find("avatar-ann")->property("selected").toBool());
+    EXPECT_NE(find("viewedSkeleton"), nullptr);
+    QQuickItem* skeleton = find("viewedSkeleton");
+    const QRectF bones = skeleton->mapRectToScene(QRectF(0, 0, skeleton->width(), skeleton->height()));
+    EXPECT_GE(bones.top(), rail->mapRectToScene(QRectF(0, 0, rail->width(), rail->height())).bottom());
+    harness.screenshot("library_member_loading_under_rail");
+}
+
 // The avatars above the pane are stops of the keyboard's own, between the
 // app bar and the source tabs: each shows its ring, and Enter or Space
 // opens that member's library as a tap does.

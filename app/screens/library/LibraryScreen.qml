@@ -23,7 +23,9 @@ Item {
     readonly property bool placeholderShown: controller.viewedStatus.placeholder !== 0
     // Where the rail stands is the controller's rule: none, beside (wide
     // enough) or above the pane.
-    readonly property bool railShown: controller.layout.railPlacement !== 0 && rail.count > 0 && !placeholderShown
+    // The rail stays while a library loads: another can be chosen meanwhile.
+    readonly property bool railShown: controller.layout.railPlacement !== 0 && rail.count > 0
+                                      && (!placeholderShown || controller.viewedStatus.placeholder === 1)
     readonly property bool railBeside: controller.layout.railPlacement === 1
     // The least height that shows the rail, the header, what stands under
     // the list and three compact rows of it: a room too short for that
@@ -311,6 +313,8 @@ Item {
         objectName: "viewedPanel"
         visible: screen.placeholderShown
         anchors.fill: parent
+        anchors.leftMargin: pane.anchors.leftMargin
+        anchors.topMargin: pane.anchors.topMargin
         status: screen.controller.viewedStatus
     }
 

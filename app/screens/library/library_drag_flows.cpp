@@ -123,6 +123,7 @@ QCoro::Task<> LibraryDragFlows::moveInto(DragPayload payload, std::optional<std:
         }
     }
     const bool own = screen_.isOwn();
+    const auto member = screen_.ownerIdForCommands();
     std::exception_ptr failure;
     try {
         if (payload.kind == DragKind::folder) {
@@ -151,7 +152,9 @@ QCoro::Task<> LibraryDragFlows::moveInto(DragPayload payload, std::optional<std:
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !failure) co_return;
+    if (!self) co_return;
+    screen_.fetchMemberAgain(member);
+    if (!failure) co_return;
     const QString text = qs(protocol::humanizeError(failure));
     qCDebug(lcLibrary).noquote() << "[drag] move failed:" << text;
     screen_.setError(text);
@@ -184,13 +187,18 @@ std::optional<double> LibraryDragFlows::sectionKey(const std::vector<std::pair<s
 template <class T>
 QCoro::Task<> LibraryDragFlows::reportFailure(QCoro::Task<T> request) {
     QPointer<LibraryScreenController> self(&screen_);
+    const auto member = screen_.ownerIdForCommands();
     std::exception_ptr failure;
     try {
         co_await std::move(request);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !failure) co_return;
+    if (!self) co_return;
+    // A member's library takes no order shown ahead: it shows the new one
+    // once fetched again.
+    screen_.fetchMemberAgain(member);
+    if (!failure) co_return;
     screen_.setError(qs(protocol::humanizeError(failure)));
 }
 
@@ -307,6 +315,7 @@ QCoro::Task<> LibraryDragFlows::copyToUser(DragPayload payload, QString userId) 
         co_return;
     }
     const bool copied = result.tracks > 0 || result.folders > 0;
+    if (copied) screen_.fetchMemberAgain(userId.toStdString());
     screen_.tools_.feedback.report(
         (copied ? QStringLiteral("Copied to ") : QStringLiteral("Already in ")) + label, AppToast::success,
         {});

@@ -95,6 +95,15 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
         if (crossedBreakpoint) Q_EMIT navigation_.searchChanged();
         refreshBody();
     });
+    if (tools_.uploads) {
+        // Uploads into a member's library come back with no push to this
+        // device: once the queue has run dry that library is fetched again.
+        connect(tools_.uploads, &Notifier::changed, this, [this, running = false]() mutable {
+            const bool idle = tools_.uploads->state().idle();
+            if (running && idle) fetchMemberAgain(ownerIdForCommands());
+            running = !idle;
+        });
+    }
     connect(this, &LibraryScreenController::libraryChanged, this, &LibraryScreenController::refreshRail);
     if (in_.room.changes)
         connect(in_.room.changes, &Notifier::changed, this, &LibraryScreenController::refreshRail);
@@ -204,7 +213,16 @@ void LibraryScreenController::onViewedChanged() {
     const auto viewed = in_.viewed();
     std::optional<ViewedLibraryState> next;
     if (viewed.finished() && viewed.value && *viewed.value) next = **viewed.value;
-    if (!next && viewed.pending() && viewed_) return;  // keep showing the last library while fetching
+    // While a library is fetched again it stays on screen; while another
+    // owner's comes (asked again by each room push meanwhile), nothing is
+    // shown or acted on: the last one would stand under the name of the
+    // owner just chosen.
+    std::optional<QString> coming;
+    if (!next && viewed.pending()) {
+        const QString wanted = wantedOwner();
+        if (viewed_ && viewed_->ownerId == wanted) return;
+        if (viewed_ || in_.viewedOwner.read) coming = wanted;
+    }
     if (!next && viewed_ && keepsShownLibrary(viewed, wantedOwner())) {
         // A fetch again failed (a room push fetches a member's library anew):
         // the library, the open folder and the selection stay, and the
@@ -219,7 +237,8 @@ void LibraryScreenController::onViewedChanged() {
         if (error_ == reloadError_) setError(std::nullopt);
         reloadError_.reset();
     }
-    const std::optional<QString> owner = next ? std::optional<QString>(next->ownerId) : std::nullopt;
+    std::optional<QString> owner = next ? std::optional<QString>(next->ownerId) : std::nullopt;
+    if (coming) owner = coming;
     bool startView = false;
     if (owner != viewedOwner_) {
         // Another owner's library starts at its root, with nothing selected.
@@ -424,7 +443,9 @@ void LibraryScreenController::refreshRail() {
         rail_.update({});
         return;
     }
-    rail_.update(railEntries(*room, self, isOwn(), viewed_ ? viewed_->ownerId.toStdString() : self));
+    // While a member's library comes, his avatar is the one chosen.
+    const std::string owner = viewedOwner_ ? viewedOwner_->toStdString() : self;
+    rail_.update(railEntries(*room, self, owner == self, owner));
 }
 
 void LibraryScreenController::selectRailUser(const QString& userId) {
@@ -515,6 +536,11 @@ void LibraryScreenController::setError(std::optional<QString> error) {
     if (error_ == error) return;
     const bool shown = error.has_value();
     error_ = std::move(error);
+    // The banner stands in the body: while a panel or the skeleton stands
+    // in place of it (a member's share withdrawn under an open dialog), the
+    // failure is said in a message of its own.
+    if (error_ && viewedStatus_.placeholder() != ViewedPlaceholder::none)
+        tools_.feedback.report(*error_, AppToast::error);
     refreshBody();
     Q_EMIT errorChanged();
     // After the turn: what the failure undoes (a drop's pending rows) has
@@ -587,6 +613,7 @@ std::vector<protocol::Track> LibraryScreenController::selectedTracks() const {
 
 QCoro::Task<> LibraryScreenController::run(Action action) {
     QPointer<LibraryScreenController> self(this);
+    const auto member = ownerIdForCommands();
     setBusy(true);
     setError(std::nullopt);
     std::exception_ptr failure;
@@ -602,6 +629,8 @@ QCoro::Task<> LibraryScreenController::run(Action action) {
         setError(text);
     }
     setBusy(false);
+    // Refused as well: a refusal ("No such folder") says the view is behind.
+    fetchMemberAgain(member);
 }
 
 // --- queueing ---------------------------------------------------------------------
@@ -615,6 +644,11 @@ bool LibraryScreenController::requireRoom() {
 std::optional<std::string> LibraryScreenController::ownerIdForCommands() const {
     if (!viewed_ || viewed_->isOwn) return std::nullopt;
     return viewed_->ownerId.toStdString();
+}
+
+void LibraryScreenController::fetchMemberAgain(const std::optional<std::string>& member) {
+    if (!member || ownerIdForCommands() != member || !tools_.view) return;
+    tools_.view->showLibraryOf(QString::fromStdString(*member));
 }
 
 std::set<std::string> LibraryScreenController::queueItemIds() const {

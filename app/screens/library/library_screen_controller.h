@@ -345,6 +345,9 @@ private:
     // outside the room it was shared in (nothing lands in one's own then).
     std::optional<LibraryOwner> shownOwner() const;
     std::optional<std::string> ownerIdForCommands() const;
+    // A change sent to a member's library comes back with no push to this
+    // device: that library is fetched again while it is still the one shown.
+    void fetchMemberAgain(const std::optional<std::string>& member);
     // Sends one add per track; the ones sent, in order.
     std::vector<std::string> sendAdds(const std::vector<protocol::Track>& tracks);
     void undoAdds(std::set<std::string> before, std::vector<std::string> sentTrackIds);

@@ -22,8 +22,13 @@ bool keepsShownLibrary(const AsyncValue<std::optional<ViewedLibraryState>>& view
 ViewedPlaceholder viewedPlaceholder(const AsyncValue<std::optional<ViewedLibraryState>>& viewed,
                                     bool signedIn, const QString& wantedOwner) {
     if (viewed.failed() && !keepsShownLibrary(viewed, wantedOwner)) return ViewedPlaceholder::failed;
-    // A fetch again keeps the library it had on screen.
-    if (viewed.value && *viewed.value) return ViewedPlaceholder::none;
+    if (viewed.value && *viewed.value) {
+        // A fetch again keeps the library it had on screen; while another
+        // owner's comes, the last one would stand under the new owner's name.
+        const bool anotherComing =
+            viewed.pending() && !wantedOwner.isEmpty() && (*viewed.value)->ownerId != wantedOwner;
+        return anotherComing ? ViewedPlaceholder::loading : ViewedPlaceholder::none;
+    }
     if (viewed.pending() || signedIn) return ViewedPlaceholder::loading;
     return ViewedPlaceholder::signedOut;
 }
