@@ -479,6 +479,54 @@ TEST(PlayerAdvance, TheLastItemGoesBackToItsStartPausedAtTheEndOfTheQueue) {
     EXPECT_EQ(h.commands.pushes.back().positionMs, 0) << "and the mirrors are told so";
 }
 
+// A one-song queue in a repeating mode picks the song it just played: the
+// song is heard again from its start, not left silent at its end while the
+// player shows it playing.
+TEST(PlayerAdvance, AOneSongQueueInARepeatingModePlaysItsSongAgain) {
+    for (const PlaybackMode mode : {PlaybackMode::repeatAll, PlaybackMode::repeatRandom}) {
+        for (const bool byFade : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(mode) << (byFade ? ", fade" : ", end"));
+            PlayerHarness h;
+            h.decks.autoOpenDurationMs = 10'000;
+            h.build();
+            auto room = PlayerHarness::makeRoom({uploadItem("a")}, "a", mode);
+            if (byFade) {
+                room.queueDefaults.fadeStartAtMs = 4'000;
+                room.queueDefaults.fadeDurationMs = 1'000;
+            }
+            h.setRoom(room);
+            h.player->play();
+            ASSERT_TRUE(h.deck().isPlaying());
+            h.clock.advance(byFade ? 5'200 : 10'200);
+            if (!h.commands.selects.empty()) h.confirmActive(h.commands.selects.back());
+            h.clock.advance(500);
+            EXPECT_TRUE(h.state().playing);
+            EXPECT_TRUE(h.deck().isPlaying()) << "the song is silent while shown playing";
+            EXPECT_LT(h.state().positionMs, 2'000);
+            EXPECT_GE(h.deck().volume(), 1.0) << "heard, not at the fade's silence";
+        }
+    }
+}
+
+// Random play at the end of the queue: the last song goes back to its start,
+// paused, as in the other modes; a file that played to its end moves nothing
+// when sought, so the player says where the song is itself.
+TEST(PlayerAdvance, RandomPlayAtTheEndOfTheQueueShowsTheLastSongAtItsStart) {
+    PlayerHarness h;
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({uploadItem("a")}, "a", PlaybackMode::random));
+    h.player->play();
+    h.clock.advance(2'000);
+    ASSERT_GE(h.state().positionMs, 2'000);
+    h.commands.pushes.clear();
+    h.deck().reportCompleted();
+    EXPECT_TRUE(h.commands.selects.empty());
+    EXPECT_FALSE(h.state().playing);
+    EXPECT_EQ(h.state().positionMs, 0) << "the ended song still shows where it stopped";
+    ASSERT_FALSE(h.commands.pushes.empty());
+    EXPECT_EQ(h.commands.pushes.back().positionMs, 0) << "and the mirrors are told so";
+}
+
 TEST(PlayerAdvance, TheEndOfTheQueueWaitsForNewItemsOfAPlayingRoom) {
     PlayerHarness h;
     h.build();
