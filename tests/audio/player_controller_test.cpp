@@ -485,7 +485,8 @@ TEST(PlayerAdvance, TheLastItemGoesBackToItsStartPausedAtTheEndOfTheQueue) {
 TEST(PlayerAdvance, AOneSongQueueInARepeatingModePlaysItsSongAgain) {
     for (const PlaybackMode mode : {PlaybackMode::repeatAll, PlaybackMode::repeatRandom}) {
         for (const bool byFade : {false, true}) {
-            SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(mode) << (byFade ? ", fade" : ", end"));
+            SCOPED_TRACE(::testing::Message()
+                         << "mode " << static_cast<int>(mode) << (byFade ? ", fade" : ", end"));
             PlayerHarness h;
             h.decks.autoOpenDurationMs = 10'000;
             h.build();
@@ -735,6 +736,37 @@ TEST(PlayerMirror, ReportsAnchorThePositionAndTheTickerMovesItAtTheMirroredSpeed
     // Never past the end.
     h.clock.advance(10'000);
     EXPECT_EQ(h.state().positionMs, 12'000);
+}
+
+// The master holds a gap's countdown (its filler plays on) or a page stalls:
+// it still plays, and reports the same place each second. The mirror shows
+// that place, not the second it ran ahead of it, and follows again once the
+// master's music moves.
+TEST(PlayerMirror, AMastersMusicStandingStillIsShownWhereItStands) {
+    PlayerHarness h;
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({spacerItem("s", 20'000, SpacerMode::filler), uploadItem("b")}, "s",
+                                      PlaybackMode::playAll, true, "conn-other"));
+    RoomPlaybackSnapshot report;
+    report.playing = true;
+    report.positionMs = 8'000;
+    report.durationMs = 20'000;
+    h.roomPlayback.set(report);
+    h.clock.advance(1'000);
+    ASSERT_EQ(h.state().positionMs, 9'000);
+
+    for (int second = 0; second < 3; ++second) {
+        h.roomPlayback.set(report);  // held at 8 s
+        EXPECT_EQ(h.state().positionMs, 8'000) << "after " << second << " s held";
+        h.clock.advance(1'000);
+        EXPECT_EQ(h.state().positionMs, 8'000) << "the ticker ran on, " << second << " s held";
+    }
+
+    report.positionMs = 8'900;  // the countdown resumed
+    h.roomPlayback.set(report);
+    EXPECT_EQ(h.state().positionMs, 8'900);
+    h.clock.advance(500);
+    EXPECT_EQ(h.state().positionMs, 9'400);
 }
 
 // --- gaps ---------------------------------------------------------------------------------
