@@ -590,6 +590,27 @@ TEST(PlayerStandby, TheNextUploadWaitsOpenAndStartsTheMomentTheFirstEnds) {
     EXPECT_EQ(h.decks.count(), 2u);
 }
 
+// The next upload opened ahead loses its source while it waits (the audio
+// output would not open, the stream broke off): it is not started silent
+// while the player shows it playing, but opened again (and a failure there
+// is said).
+TEST(PlayerStandby, AnUploadOpenedAheadThatFailedWhileWaitingIsOpenedAgain) {
+    PlayerHarness h;
+    h.decks.autoOpenDurationMs = 20'000;
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({uploadItem("a"), uploadItem("b")}, "a"));
+    h.player->play();
+    FakeAudioDeck* ahead = h.decks.last();
+    ASSERT_NE(ahead, &h.deck());
+    ahead->reportFailure(QStringLiteral("The audio output could not be opened: no device."));
+
+    h.clock.advance(20'000);  // a's end
+    EXPECT_EQ(h.state().itemId(), "b");
+    EXPECT_TRUE(h.state().playing);
+    EXPECT_TRUE(h.deck().isPlaying()) << "shown playing, silent";
+    EXPECT_EQ(h.deck().opened.last(), QStringLiteral("http://server.test/api/blobs/shab0000000"));
+}
+
 TEST(PlayerStandby, TheUploadAfterABreakIsOpenedAheadAcrossIt) {
     PlayerHarness h;
     h.decks.autoOpenDurationMs = 20'000;
