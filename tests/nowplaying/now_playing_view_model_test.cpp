@@ -146,10 +146,10 @@ TEST_F(NowPlayingViewModelTest, PositionIsAnnouncedWhenItMovesTheWidestStripAPix
         int atMost;                  // announcements in 10 s of reports
     };
     for (const Case& c : std::vector<Case>{
-             {180'000, {210}, 27},        // the time each second, the per cent each 1.8 s, a pixel each 0.86 s
-             {180'000, {60, 210, 0}, 27}, // the widest strip counts
-             {180'000, {0}, 70},          // none drawn: a thousandth stands for a pixel
-             {6'000, {210}, 200},         // a short track moves the strip at every report
+             {180'000, {210}, 27},  // the time each second, the per cent each 1.8 s, a pixel each 0.86 s
+             {180'000, {60, 210, 0}, 27},  // the widest strip counts
+             {180'000, {0}, 70},           // none drawn: a thousandth stands for a pixel
+             {6'000, {210}, 200},          // a short track moves the strip at every report
          }) {
         SCOPED_TRACE(::testing::Message() << c.durationMs << " ms, " << c.strips.size() << " strips");
         player.set(upload("q1", "t1", c.durationMs));
@@ -175,7 +175,8 @@ TEST_F(NowPlayingViewModelTest, PositionIsAnnouncedWhenItMovesTheWidestStripAPix
             player.set(next);
             EXPECT_EQ(shownText, vm->elapsedText()) << "at " << at;
             if (widest > 0) {
-                EXPECT_EQ(std::floor(shownFraction * widest), std::floor(vm->scrubValue() * widest)) << "at " << at;
+                EXPECT_EQ(std::floor(shownFraction * widest), std::floor(vm->scrubValue() * widest))
+                    << "at " << at;
             }
         }
         EXPECT_LE(announced, c.atMost);
@@ -252,6 +253,33 @@ TEST_F(NowPlayingViewModelTest, SpeedStepCommitsOnlyOnceTheSpeedIsSet) {
     vm.reset();
     commands.heldSpeed->complete(true);
     EXPECT_EQ(commands.calls, (std::vector<std::string>{"setSpeed 0.99", "speed set"}));
+}
+
+// A speed drag begun on one song is not carried onto the next: the room
+// moves on while the thumb is held, and neither the rest of the drag nor its
+// release speeds up the song that now plays.
+TEST_F(NowPlayingViewModelTest, ASpeedDragEndsWithTheSongItBeganOn) {
+    player.set(upload("q1", "t1"));
+    auto vm = make();
+    vm->beginSpeedDrag();
+    vm->dragSpeed(1.10);
+    vm->releaseSpeed(1.12);
+    EXPECT_EQ(commands.calls, (std::vector<std::string>{"setSpeed 1.1", "commitSpeed 1.12"}));
+
+    commands.calls.clear();
+    vm->beginSpeedDrag();
+    vm->dragSpeed(1.10);
+    player.set(upload("q2", "t2"));
+    vm->dragSpeed(1.15);
+    vm->releaseSpeed(1.15);
+    EXPECT_EQ(commands.calls, (std::vector<std::string>{"setSpeed 1.1"}));
+
+    // The next drag, on the new song, acts on it.
+    commands.calls.clear();
+    vm->beginSpeedDrag();
+    vm->dragSpeed(0.9);
+    vm->releaseSpeed(0.9);
+    EXPECT_EQ(commands.calls, (std::vector<std::string>{"setSpeed 0.9", "commitSpeed 0.9"}));
 }
 
 TEST_F(NowPlayingViewModelTest, DragSurvivesARebuildButNotANewItem) {
@@ -490,7 +518,8 @@ TEST(ExpandedSheetRouteTest, ClosesWhenTheItemGoesOnlyWhileOnTop) {
     player.set(playing(trackItem("q1", uploadTrack("t1", "Song"))));
     RouteStack routes;
     ExpandedSheetRoute sheet(
-        new NowPlayingViewModel({.player = {&player, [&player] { return player.value(); }}}, commands), &routes);
+        new NowPlayingViewModel({.player = {&player, [&player] { return player.value(); }}}, commands),
+        &routes);
     QSignalSpy closed(&sheet, &ExpandedSheetRoute::closeRequested);
 
     sheet.opened();
