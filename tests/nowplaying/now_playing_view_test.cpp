@@ -471,6 +471,25 @@ TEST(NowPlayingViewTest, ASpeedDragHeldAcrossASongChangeIsNotCommittedToTheNextS
     }
 }
 
+// The speed slider moved with the keyboard: each step is set and committed
+// to the room (the key's press and release stand for the drag's), or the
+// song's speed in the room would set it back at the next change of the room.
+TEST(NowPlayingViewTest, TheKeyboardOnTheSpeedSliderCommitsEachStep) {
+    Player player;
+    test::ScreenHarness harness(460, 600);
+    QQuickItem* bar = loadBar(harness, player, true, 1400);
+    ASSERT_NE(bar, nullptr);
+    player.state.set(songOf("q1", "t1", "Rumba"));
+    (void)harness.window().grabWindow();
+    QQuickItem* slider = findVisible(bar, QStringLiteral("speedSlider"));
+    ASSERT_NE(slider, nullptr);
+    slider->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(slider->hasActiveFocus());
+    QTest::keyClick(&harness.window(), Qt::Key_Right);
+    EXPECT_EQ(player.commands.calls, (std::vector<std::string>{"setSpeed 1.06", "commitSpeed 1.06"}))
+        << "one step up from the song's 1.05";
+}
+
 // A short title keeps the hero's rows where a two-line one puts them.
 TEST(NowPlayingViewTest, TheHeroTitleIsAlwaysTwoLinesHigh) {
     Player player;
