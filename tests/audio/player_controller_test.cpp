@@ -528,6 +528,29 @@ TEST(PlayerAdvance, RandomPlayAtTheEndOfTheQueueShowsTheLastSongAtItsStart) {
     EXPECT_EQ(h.commands.pushes.back().positionMs, 0) << "and the mirrors are told so";
 }
 
+// The last song waits at its start once the queue has played to its end;
+// its file was let go with the end, so a seek there moves only what is
+// shown. Play then starts the song where the user put it, not at 0:00.
+TEST(PlayerAdvance, ASeekAfterTheQueuesEndIsWherePlayStartsTheSong) {
+    PlayerHarness h;
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({uploadItem("a")}, "a"));
+    h.player->play();
+    h.clock.advance(2'000);
+    h.deck().reportCompleted();
+    ASSERT_FALSE(h.state().playing);
+    ASSERT_EQ(h.state().positionMs, 0);
+
+    h.player->seek(60'000);
+    h.clock.advance(2'000);  // past the seek's hold: the deck says nothing
+    EXPECT_EQ(h.state().positionMs, 60'000);
+    h.player->play();
+    h.clock.advance(500);
+    EXPECT_TRUE(h.deck().isPlaying());
+    EXPECT_GE(h.state().positionMs, 60'000) << "started from the top";
+    EXPECT_LT(h.state().positionMs, 62'000);
+}
+
 TEST(PlayerAdvance, TheEndOfTheQueueWaitsForNewItemsOfAPlayingRoom) {
     PlayerHarness h;
     h.build();
