@@ -354,8 +354,7 @@ PausedBarHovered hoverPlayOfAPausedBar(test::ScreenHarness& harness, Player& pla
     shown.play = findVisible(shown.bar, QStringLiteral("playPauseButton"));
     if (!shown.play) return shown;
     shown.play->setProperty("hoverEnabled", true);
-    shown.centre =
-        shown.play->mapToScene(QPointF(shown.play->width() / 2, shown.play->height() / 2)).toPoint();
+    shown.centre = shown.play->mapToScene(QPointF(shown.play->width() / 2, shown.play->height() / 2)).toPoint();
     QTest::mouseMove(&harness.window(), shown.centre - QPoint(1, 1));
     QTest::mouseMove(&harness.window(), shown.centre);
     return shown;

@@ -77,15 +77,15 @@ bool NowPlayingViewModel::positionMovedVisibly() const {
 void NowPlayingViewModel::setStripWidth(QObject* strip, double pixels) {
     if (!strip) return;
     pixels = std::max(pixels, 0.0);
-    const auto known =
-        std::find_if(strips_.begin(), strips_.end(), [&](const auto& s) { return s.first == strip; });
+    const auto known = std::find_if(strips_.begin(), strips_.end(), [&](const auto& s) { return s.first == strip; });
     if (known != strips_.end()) {
         known->second = pixels;
         return;
     }
     strips_.emplace_back(strip, pixels);
-    connect(strip, &QObject::destroyed, this,
-            [this, strip] { std::erase_if(strips_, [&](const auto& s) { return s.first == strip; }); });
+    connect(strip, &QObject::destroyed, this, [this, strip] {
+        std::erase_if(strips_, [&](const auto& s) { return s.first == strip; });
+    });
 }
 
 void NowPlayingViewModel::announcePosition() {
