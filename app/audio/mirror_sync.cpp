@@ -44,6 +44,7 @@ void MirrorSync::show(const protocol::QueueItem& active,
         staleLengthMs_ = shown.durationMs;
         staleUntilMs_ = clock_.nowMs() + kLateReportMs;
     }
+    if (movedOn) standing_ = false;
     std::int64_t position = 0;
     if (report && !movedOn) {
         position = anchorOn(*report, active.effectiveSpeed(), ownLength ? ownLength : report->durationMs);
@@ -78,6 +79,15 @@ void MirrorSync::onReport(const std::shared_ptr<const RoomPlaybackSnapshot>& pre
         std::abs(*next.durationMs - *staleLengthMs_) < 1000)
         return;
     staleLengthMs_.reset();
+    // A held gap still plays (its filler does), and so does a stalled page:
+    // the master then reports the same place each second. Running ahead of
+    // it would show this device a second or more off the master.
+    const std::int64_t arrivedAtMs = clock_.nowMs();
+    // (A load that ends reports the start it waited at: that is no stand.)
+    standing_ = previous && previous->playing && !previous->loading.value_or(false) && next.playing &&
+                !next.loading.value_or(false) && previous->positionMs == next.positionMs && reportAtMs_ &&
+                arrivedAtMs - *reportAtMs_ >= kStandingAfterMs;
+    reportAtMs_ = arrivedAtMs;
     const std::optional<std::string> previousError = previous ? previous->error : std::nullopt;
     const bool errorChanged = previousError != next.error;
     const bool playing = host_.resolvePlaying(next.playing);
@@ -86,7 +96,7 @@ void MirrorSync::onReport(const std::shared_ptr<const RoomPlaybackSnapshot>& pre
     std::int64_t position = host_.resolvePosition(anchorOn(next, shown.speed, length));
     // Small steps back are jitter of the report, not a seek.
     const std::int64_t behind = host_.shownState().positionMs - position;
-    if (playing && behind >= 1 && behind < 1500) position = host_.shownState().positionMs;
+    if (playing && !standing_ && behind >= 1 && behind < 1500) position = host_.shownState().positionMs;
     host_.changeState([&](PlayerState& s) {
         s.playing = playing;
         s.positionMs = position;
@@ -149,7 +159,7 @@ void MirrorSync::settle() {
     // Where the report puts the music now: its position, moved on while it
     // plays, as the ticker would have it.
     std::int64_t estimate = anchorMs_;
-    if (reportedPlaying && anchored_) {
+    if (reportedPlaying && anchored_ && !standing_) {
         const std::int64_t elapsed = std::max<std::int64_t>(0, clock_.nowMs() - anchorAtMs_);
         estimate += static_cast<std::int64_t>(std::round(static_cast<double>(elapsed) * shown.speed));
         if (shown.durationMs && *shown.durationMs > 0) estimate = std::min(estimate, *shown.durationMs);
@@ -174,7 +184,7 @@ void MirrorSync::tick() {
         sync();
         return;
     }
-    if (!anchored_) return;
+    if (!anchored_ || standing_) return;
     const std::int64_t elapsed = clock_.nowMs() - anchorAtMs_;
     if (elapsed < 0) return;
     const std::int64_t estimate =

@@ -48,6 +48,9 @@ public:
     // How long after the room moves on a report may still be of the item
     // before: one already on its way when the master heard of the move.
     static constexpr std::int64_t kLateReportMs = 2'000;
+    // Two reports of the same place at least this far apart, both playing:
+    // the master's music stands (a held gap, a stalled page).
+    static constexpr std::int64_t kStandingAfterMs = 500;
 
 private:
     void tick();
@@ -64,6 +67,10 @@ private:
     std::int64_t anchorMs_ = 0;
     std::int64_t anchorAtMs_ = 0;
     bool anchored_ = false;
+    // The master's music stands where it last reported: shown there, not
+    // moved on by the ticker.
+    bool standing_ = false;
+    std::optional<std::int64_t> reportAtMs_;
     // The length of the item shown before the room moved on, while the
     // master's reports may still be of that item: only for a short while,
     // as a song as long as the one before reports that same length.

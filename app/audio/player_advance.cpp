@@ -102,8 +102,15 @@ void PlayerController::advanceRandom(const Room& room, bool repeat) {
     if (result.kind == audio::RandomAdvanceKind::endOfQueue) {
         endOfQueue_ = true;
         if (deck_) {
+            // A file that played to its end is let go and its seek moves
+            // nothing: the song is shown (and reported) at its start anyway.
+            const bool ended = deck_->hasCompleted();
             deck_->seek(0);
             deck_->pause();
+            if (ended && state_.support == PlaybackSupport::uploaded && state_.positionMs != 0) {
+                update([](PlayerState& s) { s.positionMs = 0; });
+                pushState();
+            }
         }
         return;
     }
@@ -122,6 +129,13 @@ void PlayerController::advanceTo(const std::string& itemId) {
     ensurePlayingIntent();
     const RoomPtr current = room();
     const RoomPtr from = current ? current : knownRoom_;
+    // A one-song queue that repeats picks the song that just ended. Selecting
+    // it changes nothing in the room, so nothing would load: the song would
+    // stay silent at its end (or at its fade's silence) while shown playing.
+    if (from && from->activeItemId == itemId && loadedItemId_ == itemId) {
+        restartCurrentInPlace(true);
+        return;
+    }
     std::optional<std::string> origin = from ? from->activeItemId : std::nullopt;
     // A further end while the session is still away: the room last heard
     // still names the item the first advance left, and the select on return

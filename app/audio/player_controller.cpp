@@ -425,7 +425,14 @@ QCoro::Task<> PlayerController::playMaster(QPointer<PlayerController> self) {
     if (const RoomPtr room = self->room(); room && room->activeItemId) {
         for (const auto& item : room->queue) {
             if (item.id != *room->activeItemId) continue;
-            auto load = loadItem(self, item);
+            // The item shown waits where the user put it (a seek after its
+            // file was let go moves only what is shown): it starts there.
+            PlayerLoadStart from;
+            const PlayerState& shown = self->state_;
+            if (shown.item && shown.item->id == item.id && shown.support == PlaybackSupport::uploaded &&
+                (!shown.durationMs || shown.positionMs < *shown.durationMs))
+                from.atMs = shown.positionMs;
+            auto load = loadItem(self, item, from);
             co_await load;
             break;
         }

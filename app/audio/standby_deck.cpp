@@ -45,6 +45,10 @@ void StandbyDeck::prepare(const std::string& key, const QString& source, double 
         }
     }
     if (!deck_) return;
+    // A deck that loses its source while it waits (the audio output would
+    // not open, the stream broke off) holds nothing to start: handed over,
+    // it would stay silent while the player shows it playing.
+    connect(deck_.get(), &AudioDeck::failed, this, &StandbyDeck::onDeckFailed, Qt::UniqueConnection);
     key_ = key;
     deck_->setVolume(1.0);
     deck_->setSpeed(speed);
@@ -62,6 +66,10 @@ void StandbyDeck::open(QString source, std::uint64_t generation) {
             drop();
         }
     });
+}
+
+void StandbyDeck::onDeckFailed() {
+    if (deck_ && sender() == deck_.get()) drop();
 }
 
 void StandbyDeck::drop() {

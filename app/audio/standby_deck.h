@@ -37,6 +37,7 @@ public:
 
 private:
     void open(QString source, std::uint64_t generation);
+    void onDeckFailed();
 
     AudioDeckFactory factory_;
     std::unique_ptr<AudioDeck> deck_;

@@ -479,6 +479,78 @@ TEST(PlayerAdvance, TheLastItemGoesBackToItsStartPausedAtTheEndOfTheQueue) {
     EXPECT_EQ(h.commands.pushes.back().positionMs, 0) << "and the mirrors are told so";
 }
 
+// A one-song queue in a repeating mode picks the song it just played: the
+// song is heard again from its start, not left silent at its end while the
+// player shows it playing.
+TEST(PlayerAdvance, AOneSongQueueInARepeatingModePlaysItsSongAgain) {
+    for (const PlaybackMode mode : {PlaybackMode::repeatAll, PlaybackMode::repeatRandom}) {
+        for (const bool byFade : {false, true}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "mode " << static_cast<int>(mode) << (byFade ? ", fade" : ", end"));
+            PlayerHarness h;
+            h.decks.autoOpenDurationMs = 10'000;
+            h.build();
+            auto room = PlayerHarness::makeRoom({uploadItem("a")}, "a", mode);
+            if (byFade) {
+                room.queueDefaults.fadeStartAtMs = 4'000;
+                room.queueDefaults.fadeDurationMs = 1'000;
+            }
+            h.setRoom(room);
+            h.player->play();
+            ASSERT_TRUE(h.deck().isPlaying());
+            h.clock.advance(byFade ? 5'200 : 10'200);
+            if (!h.commands.selects.empty()) h.confirmActive(h.commands.selects.back());
+            h.clock.advance(500);
+            EXPECT_TRUE(h.state().playing);
+            EXPECT_TRUE(h.deck().isPlaying()) << "the song is silent while shown playing";
+            EXPECT_LT(h.state().positionMs, 2'000);
+            EXPECT_GE(h.deck().volume(), 1.0) << "heard, not at the fade's silence";
+        }
+    }
+}
+
+// Random play at the end of the queue: the last song goes back to its start,
+// paused, as in the other modes; a file that played to its end moves nothing
+// when sought, so the player says where the song is itself.
+TEST(PlayerAdvance, RandomPlayAtTheEndOfTheQueueShowsTheLastSongAtItsStart) {
+    PlayerHarness h;
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({uploadItem("a")}, "a", PlaybackMode::random));
+    h.player->play();
+    h.clock.advance(2'000);
+    ASSERT_GE(h.state().positionMs, 2'000);
+    h.commands.pushes.clear();
+    h.deck().reportCompleted();
+    EXPECT_TRUE(h.commands.selects.empty());
+    EXPECT_FALSE(h.state().playing);
+    EXPECT_EQ(h.state().positionMs, 0) << "the ended song still shows where it stopped";
+    ASSERT_FALSE(h.commands.pushes.empty());
+    EXPECT_EQ(h.commands.pushes.back().positionMs, 0) << "and the mirrors are told so";
+}
+
+// The last song waits at its start once the queue has played to its end;
+// its file was let go with the end, so a seek there moves only what is
+// shown. Play then starts the song where the user put it, not at 0:00.
+TEST(PlayerAdvance, ASeekAfterTheQueuesEndIsWherePlayStartsTheSong) {
+    PlayerHarness h;
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({uploadItem("a")}, "a"));
+    h.player->play();
+    h.clock.advance(2'000);
+    h.deck().reportCompleted();
+    ASSERT_FALSE(h.state().playing);
+    ASSERT_EQ(h.state().positionMs, 0);
+
+    h.player->seek(60'000);
+    h.clock.advance(2'000);  // past the seek's hold: the deck says nothing
+    EXPECT_EQ(h.state().positionMs, 60'000);
+    h.player->play();
+    h.clock.advance(500);
+    EXPECT_TRUE(h.deck().isPlaying());
+    EXPECT_GE(h.state().positionMs, 60'000) << "started from the top";
+    EXPECT_LT(h.state().positionMs, 62'000);
+}
+
 TEST(PlayerAdvance, TheEndOfTheQueueWaitsForNewItemsOfAPlayingRoom) {
     PlayerHarness h;
     h.build();
@@ -539,6 +611,27 @@ TEST(PlayerStandby, TheNextUploadWaitsOpenAndStartsTheMomentTheFirstEnds) {
     EXPECT_EQ(first->opened.last(), QStringLiteral("http://server.test/api/blobs/shac0000000"));
     EXPECT_FALSE(first->isPlaying());
     EXPECT_EQ(h.decks.count(), 2u);
+}
+
+// The next upload opened ahead loses its source while it waits (the audio
+// output would not open, the stream broke off): it is not started silent
+// while the player shows it playing, but opened again (and a failure there
+// is said).
+TEST(PlayerStandby, AnUploadOpenedAheadThatFailedWhileWaitingIsOpenedAgain) {
+    PlayerHarness h;
+    h.decks.autoOpenDurationMs = 20'000;
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({uploadItem("a"), uploadItem("b")}, "a"));
+    h.player->play();
+    FakeAudioDeck* ahead = h.decks.last();
+    ASSERT_NE(ahead, &h.deck());
+    ahead->reportFailure(QStringLiteral("The audio output could not be opened: no device."));
+
+    h.clock.advance(20'000);  // a's end
+    EXPECT_EQ(h.state().itemId(), "b");
+    EXPECT_TRUE(h.state().playing);
+    EXPECT_TRUE(h.deck().isPlaying()) << "shown playing, silent";
+    EXPECT_EQ(h.deck().opened.last(), QStringLiteral("http://server.test/api/blobs/shab0000000"));
 }
 
 TEST(PlayerStandby, TheUploadAfterABreakIsOpenedAheadAcrossIt) {
@@ -687,6 +780,37 @@ TEST(PlayerMirror, ReportsAnchorThePositionAndTheTickerMovesItAtTheMirroredSpeed
     // Never past the end.
     h.clock.advance(10'000);
     EXPECT_EQ(h.state().positionMs, 12'000);
+}
+
+// The master holds a gap's countdown (its filler plays on) or a page stalls:
+// it still plays, and reports the same place each second. The mirror shows
+// that place, not the second it ran ahead of it, and follows again once the
+// master's music moves.
+TEST(PlayerMirror, AMastersMusicStandingStillIsShownWhereItStands) {
+    PlayerHarness h;
+    h.build();
+    h.setRoom(PlayerHarness::makeRoom({spacerItem("s", 20'000, SpacerMode::filler), uploadItem("b")}, "s",
+                                      PlaybackMode::playAll, true, "conn-other"));
+    RoomPlaybackSnapshot report;
+    report.playing = true;
+    report.positionMs = 8'000;
+    report.durationMs = 20'000;
+    h.roomPlayback.set(report);
+    h.clock.advance(1'000);
+    ASSERT_EQ(h.state().positionMs, 9'000);
+
+    for (int second = 0; second < 3; ++second) {
+        h.roomPlayback.set(report);  // held at 8 s
+        EXPECT_EQ(h.state().positionMs, 8'000) << "after " << second << " s held";
+        h.clock.advance(1'000);
+        EXPECT_EQ(h.state().positionMs, 8'000) << "the ticker ran on, " << second << " s held";
+    }
+
+    report.positionMs = 8'900;  // the countdown resumed
+    h.roomPlayback.set(report);
+    EXPECT_EQ(h.state().positionMs, 8'900);
+    h.clock.advance(500);
+    EXPECT_EQ(h.state().positionMs, 9'400);
 }
 
 // --- gaps ---------------------------------------------------------------------------------

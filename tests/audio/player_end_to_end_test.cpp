@@ -1,3 +1,4 @@
+#include "audio/mpv_audio_deck.h"
 #include "audio/player_controller.h"
 #include "composition/app_container.h"
 #include "fake_audio_deck.h"
@@ -185,6 +186,51 @@ TEST_F(PlayerEndToEnd, AMasterOnTheEnginePlaysTwoUploadsAndItsFadeSelectsTheNext
     EXPECT_EQ(selects, 1);
     EXPECT_EQ(app.player().state().itemId(), app.room().value()->queue[1].id);
     EXPECT_FALSE(app.player().state().error) << *app.player().state().error;
+}
+
+// A master whose audio output will not open, on the engine: the song after
+// the first is opened ahead and loses its output while it waits. It is not
+// started silent while shown playing: the failure is said.
+TEST_F(PlayerEndToEnd, AMasterWhoseOutputWillNotOpenSaysSoForTheSongOpenedAhead) {
+    const QString first = blobs.addBlob(makeWavTone(3'000, 440));
+    const QString second = blobs.addBlob(makeWavTone(3'000, 660));
+    giveLibrary(server, QStringLiteral("ann"),
+                {uploadTrack("t1", "ann", first, "First"), uploadTrack("t2", "ann", second, "Second")});
+
+    QtClock deckClock;
+    QTemporaryDir cacheDir;
+    AppContainer::Dependencies dependencies;
+    dependencies.store = std::make_unique<MemoryKeyValueStore>();
+    dependencies.audioCacheDirectory = cacheDir.path();
+    dependencies.deckFactory = [&deckClock]() -> std::unique_ptr<AudioDeck> {
+        return std::make_unique<MpvAudioDeck>(deckClock, QByteArrayLiteral("korvanta-no-such-output"));
+    };
+    AppContainer app(std::move(dependencies));
+    app.serverUrl().update(server.wsUrl().toString());
+    app.connection().start(Session::dev(QStringLiteral("ann")));
+    ASSERT_TRUE(waitUntil([&] { return app.connection().state().status == Status::ready; }));
+    app.roomCommands().createRoom("Practice");
+    ASSERT_TRUE(waitUntil([&] { return app.room().value() != nullptr; }));
+    app.roomCommands().addToQueue("t1");
+    app.roomCommands().addToQueue("t2");
+    ASSERT_TRUE(waitUntil([&] {
+        const auto& room = app.room().value();
+        return room && room->queue.size() == 2 && app.player().state().item && !app.player().state().loading;
+    }));
+    // The first song's output fails as its file opens; the second's, opened
+    // ahead at the same time, fails with it.
+    ASSERT_TRUE(waitUntil([&] { return app.player().state().error.has_value(); }, 10'000));
+    app.player().clearError();
+
+    app.player().next();
+    ASSERT_TRUE(
+        waitUntil([&] { return app.player().state().itemId() == app.room().value()->queue[1].id; }, 10'000));
+    app.player().play();
+    ASSERT_TRUE(waitUntil([&] { return app.player().state().error.has_value(); }, 10'000))
+        << "shown " << (app.player().state().playing ? "playing" : "paused") << " without a word";
+    EXPECT_NE(app.player().state().error->find("The audio output could not be opened"), std::string::npos)
+        << *app.player().state().error;
+    EXPECT_FALSE(app.player().state().playing);
 }
 
 }  // namespace

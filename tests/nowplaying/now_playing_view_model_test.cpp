@@ -254,6 +254,33 @@ TEST_F(NowPlayingViewModelTest, SpeedStepCommitsOnlyOnceTheSpeedIsSet) {
     EXPECT_EQ(commands.calls, (std::vector<std::string>{"setSpeed 0.99", "speed set"}));
 }
 
+// A speed drag begun on one song is not carried onto the next: the room
+// moves on while the thumb is held, and neither the rest of the drag nor its
+// release speeds up the song that now plays.
+TEST_F(NowPlayingViewModelTest, ASpeedDragEndsWithTheSongItBeganOn) {
+    player.set(upload("q1", "t1"));
+    auto vm = make();
+    vm->beginSpeedDrag();
+    vm->dragSpeed(1.10);
+    vm->releaseSpeed(1.12);
+    EXPECT_EQ(commands.calls, (std::vector<std::string>{"setSpeed 1.1", "commitSpeed 1.12"}));
+
+    commands.calls.clear();
+    vm->beginSpeedDrag();
+    vm->dragSpeed(1.10);
+    player.set(upload("q2", "t2"));
+    vm->dragSpeed(1.15);
+    vm->releaseSpeed(1.15);
+    EXPECT_EQ(commands.calls, (std::vector<std::string>{"setSpeed 1.1"}));
+
+    // The next drag, on the new song, acts on it.
+    commands.calls.clear();
+    vm->beginSpeedDrag();
+    vm->dragSpeed(0.9);
+    vm->releaseSpeed(0.9);
+    EXPECT_EQ(commands.calls, (std::vector<std::string>{"setSpeed 0.9", "commitSpeed 0.9"}));
+}
+
 TEST_F(NowPlayingViewModelTest, DragSurvivesARebuildButNotANewItem) {
     player.set(upload("q1", "t1"));
     auto vm = make();

@@ -437,6 +437,58 @@ TEST(NowPlayingViewTest, TheEmbeddedBarEndsAFootnoteUnderTheSpeedSlider) {
     EXPECT_LE(belowTrack, footnote + 8 + 14 + 16) << "an empty band under the track";
 }
 
+// The speed slider's drag belongs to the song it began on: a drag released
+// on the same song commits its speed; one held while the room moves on to the
+// next song commits nothing to that song.
+TEST(NowPlayingViewTest, ASpeedDragHeldAcrossASongChangeIsNotCommittedToTheNextSong) {
+    for (const bool songChanges : {false, true}) {
+        SCOPED_TRACE(songChanges ? "the song changes" : "the same song");
+        Player player;
+        test::ScreenHarness harness(460, 600);
+        QQuickItem* bar = loadBar(harness, player, true, 1400);
+        ASSERT_NE(bar, nullptr);
+        player.state.set(songOf("q1", "t1", "Rumba"));
+        (void)harness.window().grabWindow();
+        QQuickItem* slider = findVisible(bar, QStringLiteral("speedSlider"));
+        ASSERT_NE(slider, nullptr);
+        const auto at = [&](double fraction) {
+            return slider->mapToScene(QPointF(slider->width() * fraction, slider->height() / 2)).toPoint();
+        };
+        QTest::mousePress(&harness.window(), Qt::LeftButton, {}, at(0.6));
+        QTest::mouseMove(&harness.window(), at(0.7));
+        if (songChanges) {
+            player.state.set(songOf("q2", "t2", "Tango"));
+            (void)harness.window().grabWindow();
+        }
+        QTest::mouseMove(&harness.window(), at(0.8));
+        QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, at(0.8));
+        const auto& calls = player.commands.calls;
+        const bool committed = std::any_of(calls.begin(), calls.end(), [](const std::string& call) {
+            return call.starts_with("commitSpeed");
+        });
+        EXPECT_EQ(committed, !songChanges);
+    }
+}
+
+// The speed slider moved with the keyboard: each step is set and committed
+// to the room (the key's press and release stand for the drag's), or the
+// song's speed in the room would set it back at the next change of the room.
+TEST(NowPlayingViewTest, TheKeyboardOnTheSpeedSliderCommitsEachStep) {
+    Player player;
+    test::ScreenHarness harness(460, 600);
+    QQuickItem* bar = loadBar(harness, player, true, 1400);
+    ASSERT_NE(bar, nullptr);
+    player.state.set(songOf("q1", "t1", "Rumba"));
+    (void)harness.window().grabWindow();
+    QQuickItem* slider = findVisible(bar, QStringLiteral("speedSlider"));
+    ASSERT_NE(slider, nullptr);
+    slider->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(slider->hasActiveFocus());
+    QTest::keyClick(&harness.window(), Qt::Key_Right);
+    EXPECT_EQ(player.commands.calls, (std::vector<std::string>{"setSpeed 1.06", "commitSpeed 1.06"}))
+        << "one step up from the song's 1.05";
+}
+
 // A short title keeps the hero's rows where a two-line one puts them.
 TEST(NowPlayingViewTest, TheHeroTitleIsAlwaysTwoLinesHigh) {
     Player player;

@@ -10,12 +10,14 @@
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -131,23 +133,32 @@ TEST_P(QueueFixtureTest, CoversAreServedExceptTheMissingOnes) {
     }
 }
 
-// The uploads the room starts with can be played: their blobs answer.
+// The uploads the room starts with can be played: their blobs answer. The
+// evening's play as long as the queue says, so its fades and the lengths
+// shown agree with what plays.
 TEST_P(QueueFixtureTest, UploadsHaveAudio) {
-    std::set<std::string> shas;
+    std::map<std::string, std::optional<std::int64_t>> shas;
     for (const auto& item : room().queue) {
         if (const auto* upload = item.track ? item.track->as<protocol::UploadTrack>() : nullptr)
-            shas.insert(upload->blobSha);
+            shas[upload->blobSha] = upload->durationMs;
     }
     ASSERT_FALSE(shas.empty());
     int checked = 0;
-    for (const auto& sha : shas) {
+    for (const auto& [sha, listedMs] : shas) {
         if (++checked > 12) break;  // the same tone behind every one; a dozen show the wiring
         SCOPED_TRACE(sha);
         QNetworkReply* reply = network.get(QNetworkRequest(
             server.httpUrl().resolved(QUrl(QStringLiteral("/api/blobs/") + QString::fromStdString(sha)))));
         ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
         EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
-        EXPECT_TRUE(reply->readAll().startsWith("RIFF"));
+        const QByteArray body = reply->readAll();
+        EXPECT_TRUE(body.startsWith("RIFF"));
+        if (GetParam() == QueueFixture::evening && listedMs && body.size() > 44) {
+            // 16-bit mono: bytes per second are twice the rate in the header.
+            const auto rate = qFromLittleEndian<quint32>(body.constData() + 24);
+            const double seconds = double(body.size() - 44) / (2.0 * rate);
+            EXPECT_NEAR(seconds * 1000, static_cast<double>(*listedMs), 1.0);
+        }
         reply->deleteLater();
     }
 }

@@ -62,7 +62,12 @@ ColumnLayout {
         value: speed.vm.sliderSpeed
         enabled: speed.on
         onMoved: speed.vm.dragSpeed(value)
-        onPressedChanged: if (!pressed) speed.vm.releaseSpeed(value)
+        onPressedChanged: {
+            if (pressed)
+                speed.vm.beginSpeedDrag()
+            else
+                speed.vm.releaseSpeed(value)
+        }
         ToolTip.visible: pressed
         ToolTip.text: speed.hero ? speed.vm.heroSpeed : speed.vm.speedPercent
     }

@@ -364,11 +364,21 @@ void NowPlayingViewModel::scrubRelease() {
     if (const auto fraction = scrub_.release()) commands_.seek(seekTarget(*fraction, totalMs(state_)));
 }
 
+void NowPlayingViewModel::beginSpeedDrag() {
+    speedDragItemId_ = itemId();
+}
+
 void NowPlayingViewModel::dragSpeed(double speed) {
-    if (speedEnabled()) commands_.setSpeed(speed);
+    if (!speedEnabled()) return;
+    // A drag acts on the song it began on; once the room has moved on, the
+    // rest of it is not carried onto the next song.
+    if (speedDragItemId_ && *speedDragItemId_ != itemId()) return;
+    commands_.setSpeed(speed);
 }
 
 void NowPlayingViewModel::releaseSpeed(double speed) {
+    const std::optional<QString> dragged = std::exchange(speedDragItemId_, std::nullopt);
+    if (dragged && *dragged != itemId()) return;
     if (speedEnabled()) commands_.commitSpeed(speed);
 }
 

@@ -224,6 +224,9 @@ public Q_SLOTS:
     void skip(int deltaSeconds);
     void scrubTo(double fraction);
     void scrubRelease();
+    // A press on a speed slider: its moves and its release belong to the
+    // item shown now.
+    void beginSpeedDrag();
     void dragSpeed(double speed);
     void releaseSpeed(double speed);
     void stepSpeed(int direction);
@@ -272,6 +275,8 @@ private:
     PlayerState state_;
     ScrubController scrub_;
     PositionShown announcedPosition_;
+    // The item a speed drag began on, until its release.
+    std::optional<QString> speedDragItemId_;
     // The strips drawing the position and their widths in pixels.
     std::vector<std::pair<QObject*, double>> strips_;
 };

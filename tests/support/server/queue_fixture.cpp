@@ -11,6 +11,9 @@
 #include <QCborMap>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
 #include <utility>
 
 namespace korvanta::testing {
@@ -493,13 +496,36 @@ void addQueueFixtureCovers(TestServerArtwork& artwork, QueueFixture fixture) {
 }
 
 void addQueueFixtureAudio(TestServerBlobs& blobs, QueueFixture fixture) {
-    // One tone shared by every upload: the bytes are stored once.
-    const QByteArray tone = makeWavTone(4000, 440.0, 22050);
     if (fixture == QueueFixture::evening) {
-        for (const TrackEntry& entry : eveningLibrary())
-            blobs.addBlobAs(QStringLiteral("blob-") + QString::fromLatin1(entry.id), tone);
+        // The evening's uploads play as long as the queue says they are, so
+        // their fades (the room's starts at 1:30) and the lengths shown agree
+        // with what plays. A player reads one file in several ranges: the
+        // last few made are kept rather than made again for each.
+        struct Made {
+            QString sha;
+            QByteArray bytes;
+        };
+        auto recent = std::make_shared<QList<Made>>();
+        blobs.addSource([recent](const QString& sha) -> std::optional<QByteArray> {
+            for (const Made& made : *recent) {
+                if (made.sha == sha) return made.bytes;
+            }
+            int index = 0;
+            for (const TrackEntry& entry : eveningLibrary()) {
+                ++index;
+                if (sha != QStringLiteral("blob-") + QString::fromLatin1(entry.id)) continue;
+                // A note of its own for each, so two in a row sound apart.
+                const double frequency = 220.0 * std::pow(2.0, static_cast<double>(index % 12) / 12.0);
+                recent->prepend({sha, makeWavTone(static_cast<int>(entry.durationMs), frequency, 8000)});
+                if (recent->size() > 4) recent->removeLast();
+                return recent->first().bytes;
+            }
+            return std::nullopt;
+        });
         return;
     }
+    // One tone shared by every upload: the bytes are stored once.
+    const QByteArray tone = makeWavTone(4000, 440.0, 22050);
     for (int i = 0; i < 1000; i += 4) blobs.addBlobAs(QStringLiteral("blob-q1000-%1").arg(i), tone);
 }
 
