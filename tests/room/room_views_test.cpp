@@ -9,6 +9,7 @@
 #include "run_task.h"
 #include "screen_harness.h"
 #include "screenshot.h"
+#include "screens/library/library_toolbar.h"
 #include "services/api/sharing_api.h"
 #include "services/library/viewed_library.h"
 #include "services/links/pending_links.h"
@@ -32,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -380,6 +382,63 @@ TEST_F(RoomViewsTest, ANarrowTabIsBuiltWhenFirstShownAndKept) {
     (void)window->grabWindow();
     EXPECT_TRUE(built("libraryPane")) << "a tab once shown is kept, with its folder and scroll";
     EXPECT_TRUE(shows("queuePanel"));
+}
+
+// A library dialog open while the window crosses the room's layout widths
+// stays open with what was typed, though the Music pane is rebuilt (narrow,
+// on the Queue tab: no pane at all; wide again: a new one), and its answer
+// still acts.
+TEST_F(RoomViewsTest, ALibraryDialogKeepsItsTypingAcrossTheRoomsLayouts) {
+    anna->connectAs(QStringLiteral("Anna"));
+    ASSERT_TRUE(anna->waitForStatus(Status::ready));
+    anna->roomCommands().createRoom("Tango");
+    ASSERT_TRUE(anna->waitForRoom());
+    ASSERT_TRUE(becomes("libraryPane"));
+    QObject* controller = item("libraryPane")->property("controller").value<QObject*>();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return controller->property("ownLibraryShown").toBool(); }));
+    (void)window->grabWindow();
+
+    QMetaObject::invokeMethod(controller, "runToolbarAction",
+                              Q_ARG(int, static_cast<int>(library::ToolbarActionId::newFolder)));
+    DialogHost& kit = *root->dialogs();
+    const auto promptOpen = [&] {
+        QObject* top = kit.topPopup();
+        return top && top->objectName() == QStringLiteral("libraryPromptDialog") &&
+               top->property("opened").toBool();
+    };
+    ASSERT_TRUE(waitUntil(promptOpen));
+    view->type(QStringLiteral("Tango night"));
+    const auto typed = [&] {
+        QQuickItem* field = item("promptField");
+        return field ? field->property("text").toString() : QString();
+    };
+    ASSERT_EQ(typed(), QStringLiteral("Tango night"));
+
+    window->resize(800, 860);
+    ASSERT_TRUE(becomes("roomBottomNav"));
+    ASSERT_TRUE(becomes("queuePanel"));
+    ASSERT_TRUE(test::waitForFrame(*window));
+    EXPECT_TRUE(promptOpen()) << "the dialog outlives the pane that asked";
+    EXPECT_EQ(typed(), QStringLiteral("Tango night"));
+    shoot("room-library-prompt-narrow");
+
+    window->resize(1400, 860);
+    ASSERT_TRUE(becomes("roomWide"));
+    ASSERT_TRUE(becomes("libraryPane"));
+    ASSERT_TRUE(test::waitForFrame(*window));
+    EXPECT_TRUE(promptOpen());
+    EXPECT_EQ(typed(), QStringLiteral("Tango night"));
+    EXPECT_EQ(item("libraryPane")->property("controller").value<QObject*>(), controller)
+        << "the new pane carries on with the question's screen";
+
+    QMetaObject::invokeMethod(item("promptSubmit"), "clicked");
+    EXPECT_TRUE(waitUntil([&] {
+        const auto library = anna->app->library().value();
+        return library && std::any_of(library->folders.begin(), library->folders.end(),
+                                      [](const auto& f) { return f.name == "Tango night"; });
+    })) << "the answer still makes the folder";
+    EXPECT_TRUE(waitUntil([&] { return kit.openCount() == 0; })) << "and closes";
 }
 
 // A link handed over while the narrow room shows another tab waits for the

@@ -146,6 +146,25 @@ void LibraryEraseModel::erase() {
 
 // --- the host -----------------------------------------------------------------------
 
+class LibraryDialogHost::Question {
+public:
+    explicit Question(LibraryDialogHost* host) : host_(host) { host->countQuestion(1); }
+    ~Question() {
+        if (host_) host_->countQuestion(-1);
+    }
+    Question(const Question&) = delete;
+    Question& operator=(const Question&) = delete;
+
+private:
+    QPointer<LibraryDialogHost> host_;
+};
+
+void LibraryDialogHost::countQuestion(int delta) {
+    const bool before = asking();
+    questions_ += delta;
+    if (asking() != before) Q_EMIT askingChanged();
+}
+
 LibraryDialogHost::LibraryDialogHost(Clock& clock, RouteStack* routes, QObject* parent)
     : QObject(parent), clock_(clock), routes_(routes) {}
 
@@ -218,6 +237,7 @@ std::function<void()> LibraryDialogHost::closerOfLast() {
 QCoro::Task<bool> LibraryDialogHost::show(LibraryDialogModel* dialog) {
     QPointer<LibraryDialogHost> self(this);
     QPointer<LibraryDialogModel> guard(dialog);
+    const Question question(this);
     last_ = dialog;
     const QString kind = hostedKind(dialog->kind());
     if (kit_ && anchor_ && kit_->hasKind(kind)) {
@@ -258,6 +278,7 @@ QCoro::Task<std::optional<QString>> LibraryDialogHost::promptText(QString title,
 QCoro::Task<std::optional<PickResult>> LibraryDialogHost::pickFolder(std::vector<protocol::Folder> folders) {
     QPointer<LibraryDialogHost> self(this);
     if (!anchor_) co_return std::nullopt;
+    const Question question(this);
     // The sheet browses exactly the folders offered (a moved folder's
     // subtree is already left out), with no tracks and no playlists.
     LibrarySource offered;

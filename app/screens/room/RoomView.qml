@@ -181,6 +181,7 @@ Item {
         id: libraryPane
         LibraryPaneSlot {}
     }
+    LibraryPaneKeeper { id: libraryKeeper }
     // The library screen as the room's music pane, on a controller it owns;
     // without the app's view models the pane shows its name.
     component LibraryPaneSlot: Item {
@@ -197,8 +198,13 @@ Item {
             property LibraryScreenController controller: null
         }
         Component.onCompleted: {
-            if (root.viewModels)
-                made.controller = root.viewModels.libraryScreen(librarySlot)
+            if (!root.viewModels)
+                return
+            // The pane this one replaces may leave a question open: its
+            // controller, and the dialog with what was typed, carry on here.
+            const kept = libraryKeeper.takeOver(librarySlot)
+            made.controller = kept !== null ? kept : root.viewModels.libraryScreen(librarySlot)
+            libraryKeeper.use(made.controller, librarySlot)
         }
         Loader {
             id: screenLoader
