@@ -441,6 +441,61 @@ TEST_F(RoomViewsTest, ALibraryDialogKeepsItsTypingAcrossTheRoomsLayouts) {
     EXPECT_TRUE(waitUntil([&] { return kit.openCount() == 0; })) << "and closes";
 }
 
+// The sheet of "Move to…" open while the window crosses the room's layout
+// widths still moves the folder with its pick.
+TEST_F(RoomViewsTest, AMoveSheetOpenAcrossTheRoomsLayoutsStillMoves) {
+    anna->connectAs(QStringLiteral("Anna"));
+    ASSERT_TRUE(anna->waitForStatus(Status::ready));
+    anna->roomCommands().createRoom("Tango");
+    ASSERT_TRUE(anna->waitForRoom());
+    ASSERT_TRUE(becomes("libraryPane"));
+    QObject* controller = item("libraryPane")->property("controller").value<QObject*>();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return controller->property("ownLibraryShown").toBool(); }));
+    (void)window->grabWindow();
+    const auto folderNamed = [&](const char* name) {
+        const auto library = anna->app->library().value();
+        if (library)
+            for (const auto& f : library->folders)
+                if (f.name == name) return std::optional<protocol::Folder>(f);
+        return std::optional<protocol::Folder>();
+    };
+    DialogHost& kit = *root->dialogs();
+    for (const char* name : {"Tango night", "Waltz"}) {
+        QMetaObject::invokeMethod(controller, "runToolbarAction",
+                                  Q_ARG(int, static_cast<int>(library::ToolbarActionId::newFolder)));
+        ASSERT_TRUE(waitUntil([&] { return kit.topPopup() && kit.topPopup()->property("opened").toBool(); }));
+        view->type(QString::fromLatin1(name));
+        QMetaObject::invokeMethod(item("promptSubmit"), "clicked");
+        ASSERT_TRUE(waitUntil([&] { return folderNamed(name).has_value() && kit.openCount() == 0; }));
+    }
+    const std::string moved = folderNamed("Tango night")->id;
+    const std::string into = folderNamed("Waltz")->id;
+
+    QMetaObject::invokeMethod(controller, "prepareFolderMenu", Q_ARG(QString, QString::fromStdString(moved)));
+    QMetaObject::invokeMethod(controller, "chooseMenuEntry", Q_ARG(QString, QStringLiteral("move")));
+    // The sheet opens on the window's own host.
+    DialogHost& windowDialogs = *DialogHost::forWindow(window);
+    const auto sheetOpen = [&] {
+        QObject* top = windowDialogs.topPopup();
+        return top && top->objectName() == QStringLiteral("librarySourcePicker") &&
+               top->property("opened").toBool();
+    };
+    ASSERT_TRUE(waitUntil(sheetOpen));
+    window->resize(800, 860);
+    ASSERT_TRUE(becomes("roomBottomNav"));
+    ASSERT_TRUE(test::waitForFrame(*window));
+    ASSERT_TRUE(sheetOpen());
+    QObject* picker = windowDialogs.topPopup()->property("model").value<QObject*>();
+    ASSERT_NE(picker, nullptr);
+    QMetaObject::invokeMethod(picker, "openFolder", Q_ARG(int, 0));
+    QMetaObject::invokeMethod(picker, "pickFolderButton");
+    EXPECT_TRUE(waitUntil([&] {
+        const auto folder = folderNamed("Tango night");
+        return folder && folder->parentId == std::optional<std::string>(into);
+    })) << "the pick still moves the folder";
+}
+
 // A link handed over while the narrow room shows another tab waits for the
 // Music tab, then goes at once.
 TEST_F(RoomViewsTest, AWaitingLinkGoesOnceTheMusicTabIsShown) {
