@@ -441,6 +441,40 @@ TEST_F(RoomViewsTest, ALibraryDialogKeepsItsTypingAcrossTheRoomsLayouts) {
     EXPECT_TRUE(waitUntil([&] { return kit.openCount() == 0; })) << "and closes";
 }
 
+// A question answered with no Music pane shown (the window narrowed to the
+// Queue tab meanwhile) may lead to the next: a link's import then asks where
+// it goes, and that sheet shows too.
+TEST_F(RoomViewsTest, TheNextQuestionOfAnAnswerGivenWithNoMusicPaneShows) {
+    anna->connectAs(QStringLiteral("Anna"));
+    ASSERT_TRUE(anna->waitForStatus(Status::ready));
+    anna->roomCommands().createRoom("Tango");
+    ASSERT_TRUE(anna->waitForRoom());
+    ASSERT_TRUE(becomes("libraryPane"));
+    QObject* controller = item("libraryPane")->property("controller").value<QObject*>();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return controller->property("ownLibraryShown").toBool(); }));
+    (void)window->grabWindow();
+
+    QMetaObject::invokeMethod(controller, "runToolbarAction",
+                              Q_ARG(int, static_cast<int>(library::ToolbarActionId::importUrl)));
+    DialogHost& kit = *root->dialogs();
+    const auto shown = [&](const char* name) {
+        QObject* top = kit.topPopup();
+        return top && top->objectName() == QString::fromLatin1(name) && top->property("opened").toBool();
+    };
+    ASSERT_TRUE(waitUntil([&] { return shown("libraryPromptDialog"); }));
+    view->type(QStringLiteral("https://youtu.be/dQw4w9WgXcQ"));
+    window->resize(800, 860);
+    ASSERT_TRUE(becomes("roomBottomNav"));
+    ASSERT_TRUE(becomes("queuePanel"));
+    ASSERT_TRUE(test::waitForFrame(*window));
+    ASSERT_TRUE(shown("libraryPromptDialog"));
+    QMetaObject::invokeMethod(item("promptSubmit"), "clicked");
+    EXPECT_TRUE(waitUntil([&] { return shown("importTargetSheet"); }))
+        << "the import asks where the link goes";
+    shoot("room-import-target-narrow");
+}
+
 // The sheet of "Move to…" open while the window crosses the room's layout
 // widths still moves the folder with its pick.
 TEST_F(RoomViewsTest, AMoveSheetOpenAcrossTheRoomsLayoutsStillMoves) {

@@ -181,7 +181,7 @@ Item {
         id: libraryPane
         LibraryPaneSlot {}
     }
-    LibraryPaneKeeper { id: libraryKeeper }
+    LibraryPaneKeeper { id: libraryKeeper; anchor: root }
     // The library screen as the room's music pane, on a controller it owns;
     // without the app's view models the pane shows its name.
     component LibraryPaneSlot: Item {

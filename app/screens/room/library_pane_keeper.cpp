@@ -48,8 +48,9 @@ void LibraryPaneKeeper::use(library::LibraryScreenController* controller, QObjec
                 uses_.end());
     if (Use* known = find(controller)) {
         known->user = user;
+        known->userKey = user;
     } else {
-        uses_.push_back({controller, user});
+        uses_.push_back({controller, user, user});
         connect(controller, &Controller::busyChanged, this, &LibraryPaneKeeper::settle);
         connect(controller, &Controller::errorChanged, this, &LibraryPaneKeeper::settle);
         if (auto* dialogs = controller->dialogHost())
@@ -65,10 +66,14 @@ void LibraryPaneKeeper::use(library::LibraryScreenController* controller, QObjec
 void LibraryPaneKeeper::userGone(Controller* controller, QObject* user) {
     Use* use = find(controller);
     // Taken over meanwhile by the pane built next.
-    if (!use || use->user != user) return;
+    if (!use || use->userKey != user) return;
     use->user = nullptr;
+    use->userKey = nullptr;
     // Without a pane no link is taken: it waits for the next one shown.
     controller->importFlow()->setActive(false);
+    // An answer may lead to another question (a link's import asks where it
+    // goes): it opens over the room, not over the pane gone.
+    if (auto* dialogs = controller->dialogHost(); dialogs && busy(controller)) dialogs->setAnchor(anchor_);
     settle();
 }
 

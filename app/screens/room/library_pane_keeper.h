@@ -5,6 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 
 #include <vector>
 
@@ -21,6 +22,9 @@ namespace korvanta {
 class LibraryPaneKeeper : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    // Where a held controller's next questions open while no pane shows it
+    // (the room itself).
+    Q_PROPERTY(QQuickItem* anchor MEMBER anchor_)
 
 public:
     using Controller = library::LibraryScreenController;
@@ -41,6 +45,8 @@ private:
     struct Use {
         QPointer<Controller> controller;
         QPointer<QObject> user;
+        // Told apart while it goes, when its pointer already reads null.
+        const QObject* userKey = nullptr;
     };
 
     static bool busy(const Controller* controller);
@@ -49,6 +55,7 @@ private:
     void settle();
 
     std::vector<Use> uses_;
+    QPointer<QQuickItem> anchor_;
 };
 
 }  // namespace korvanta
