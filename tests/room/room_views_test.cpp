@@ -8,8 +8,8 @@
 #include "composition/app_root.h"
 #include "run_task.h"
 #include "screen_harness.h"
-#include "screenshot.h"
 #include "screens/library/library_toolbar.h"
+#include "screenshot.h"
 #include "services/api/sharing_api.h"
 #include "services/library/viewed_library.h"
 #include "services/links/pending_links.h"
@@ -439,6 +439,50 @@ TEST_F(RoomViewsTest, ALibraryDialogKeepsItsTypingAcrossTheRoomsLayouts) {
                                       [](const auto& f) { return f.name == "Tango night"; });
     })) << "the answer still makes the folder";
     EXPECT_TRUE(waitUntil([&] { return kit.openCount() == 0; })) << "and closes";
+}
+
+// A practice prompt open while the window crosses the room's layout widths
+// stays open with what was typed, and its answer still makes the round.
+TEST_F(RoomViewsTest, APracticePromptKeepsItsTypingAcrossTheRoomsLayouts) {
+    anna->connectAs(QStringLiteral("Anna"));
+    ASSERT_TRUE(anna->waitForStatus(Status::ready));
+    anna->roomCommands().createRoom("Tango");
+    ASSERT_TRUE(anna->waitForRoom());
+    anna->app->desktopPaneIndex().set(1);
+    ASSERT_TRUE(becomes("practiceScreen"));
+    QObject* screenModel = item("practiceScreen")->property("model").value<QObject*>();
+    ASSERT_NE(screenModel, nullptr);
+    QObject* rounds = screenModel->property("rounds").value<QObject*>();
+    ASSERT_NE(rounds, nullptr);
+    (void)window->grabWindow();
+
+    QMetaObject::invokeMethod(rounds, "requestCreate");
+    DialogHost& kit = *root->dialogs();
+    const auto promptOpen = [&] {
+        QObject* top = kit.topPopup();
+        return top && top->objectName() == QStringLiteral("templatePrompt") &&
+               top->property("opened").toBool();
+    };
+    ASSERT_TRUE(waitUntil(promptOpen));
+    view->type(QStringLiteral("Latin night"));
+    const auto typed = [&] {
+        QQuickItem* field = item("promptField");
+        return field ? field->property("text").toString() : QString();
+    };
+    ASSERT_EQ(typed(), QStringLiteral("Latin night"));
+
+    for (const int width : {800, 1400}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 860);
+        ASSERT_TRUE(becomes(width < 1000 ? "roomBottomNav" : "roomWide"));
+        ASSERT_TRUE(test::waitForFrame(*window));
+        EXPECT_TRUE(promptOpen()) << "the prompt outlives the pane that asked";
+        EXPECT_EQ(typed(), QStringLiteral("Latin night"));
+    }
+
+    QMetaObject::invokeMethod(item("promptSubmit"), "clicked");
+    EXPECT_TRUE(waitUntil([&] { return rounds->property("count").toInt() == 1; }))
+        << "the answer makes the round";
 }
 
 // A question answered with no Music pane shown (the window narrowed to the

@@ -237,8 +237,14 @@ Item {
     }
     Component {
         id: practiceScreen
-        PracticeScreen { viewModels: root.viewModels.practice }
+        PracticeScreen { viewModels: root.viewModels.practice; model: root.practiceModel }
     }
+    // One practice screen model for the room, whichever layout shows it: a
+    // prompt of its lists open as the window crosses the room's layout
+    // widths stays open, with what was typed. Made once: the view models
+    // never change.
+    readonly property PracticeScreenModel practiceModel: root.viewModels && root.viewModels.practice
+                                                         ? root.viewModels.practice.screen(root) : null
     Component {
         id: practicePlaceholder
         PanePlaceholder { title: "Practice"; iconText: "\ue425" }
