@@ -519,6 +519,54 @@ TEST_F(RoomViewsTest, TheNextQuestionOfAnAnswerGivenWithNoMusicPaneShows) {
     shoot("room-import-target-narrow");
 }
 
+// A library dialog open while the connection drops (the room's body gives
+// way to the reconnect card) stays open with what was typed, and its answer
+// acts once the room is back.
+TEST_F(RoomViewsTest, ALibraryDialogKeepsItsTypingAcrossAReconnect) {
+    anna->connectAs(QStringLiteral("Anna"));
+    ASSERT_TRUE(anna->waitForStatus(Status::ready));
+    anna->roomCommands().createRoom("Tango");
+    ASSERT_TRUE(anna->waitForRoom());
+    ASSERT_TRUE(becomes("libraryPane"));
+    QObject* controller = item("libraryPane")->property("controller").value<QObject*>();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return controller->property("ownLibraryShown").toBool(); }));
+    (void)window->grabWindow();
+
+    QMetaObject::invokeMethod(controller, "runToolbarAction",
+                              Q_ARG(int, static_cast<int>(library::ToolbarActionId::newFolder)));
+    DialogHost& kit = *root->dialogs();
+    const auto promptOpen = [&] {
+        QObject* top = kit.topPopup();
+        return top && top->objectName() == QStringLiteral("libraryPromptDialog") &&
+               top->property("opened").toBool();
+    };
+    ASSERT_TRUE(waitUntil(promptOpen));
+    view->type(QStringLiteral("Tango night"));
+    const auto typed = [&] {
+        QQuickItem* field = item("promptField");
+        return field ? field->property("text").toString() : QString();
+    };
+
+    server.dropAll();
+    ASSERT_TRUE(becomes("roomWide", false));
+    ASSERT_TRUE(test::waitForFrame(*window));
+    EXPECT_TRUE(promptOpen()) << "the dialog outlives the room's body";
+    EXPECT_EQ(typed(), QStringLiteral("Tango night"));
+
+    anna->clock->advance(1'000);
+    ASSERT_TRUE(anna->waitForStatus(Status::ready));
+    ASSERT_TRUE(becomes("libraryPane"));
+    EXPECT_TRUE(promptOpen());
+    EXPECT_EQ(typed(), QStringLiteral("Tango night"));
+    QMetaObject::invokeMethod(item("promptSubmit"), "clicked");
+    EXPECT_TRUE(waitUntil([&] {
+        const auto library = anna->app->library().value();
+        return library && std::any_of(library->folders.begin(), library->folders.end(),
+                                      [](const auto& f) { return f.name == "Tango night"; });
+    })) << "the answer still makes the folder";
+}
+
 // The sheet of "Move to…" open while the window crosses the room's layout
 // widths still moves the folder with its pick.
 TEST_F(RoomViewsTest, AMoveSheetOpenAcrossTheRoomsLayoutsStillMoves) {

@@ -195,6 +195,7 @@ void LibraryDialogHost::release(LibraryDialogModel* dialog) {
 void LibraryDialogHost::setAnchor(QQuickItem* anchor) {
     if (anchor_ == anchor) return;
     anchor_ = anchor;
+    if (anchor) anchored_ = true;
     Q_EMIT anchorChanged();
 }
 
@@ -240,7 +241,9 @@ QCoro::Task<bool> LibraryDialogHost::show(LibraryDialogModel* dialog) {
     const Question question(this);
     last_ = dialog;
     const QString kind = hostedKind(dialog->kind());
-    if (kit_ && anchor_ && kit_->hasKind(kind)) {
+    // Once a screen showed the library, its questions stay the window's,
+    // also while no screen shows it (its pane rebuilt, the room reconnecting).
+    if (kit_ && (anchor_ || anchored_) && kit_->hasKind(kind)) {
         dialog->leaveRouteToHost();
         if (!kit_->openWith(kind, dialog, anchor_, dialog->popupArgs())) dialog->dismiss();
         if (!dialog->isFinished()) co_await qCoro(dialog, &LibraryDialogModel::finished);

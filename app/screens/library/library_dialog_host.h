@@ -295,6 +295,7 @@ private:
     std::vector<QPointer<LibraryDialogModel>> open_;
     QPointer<LibraryDialogModel> last_;
     QPointer<QQuickItem> anchor_;
+    bool anchored_ = false;
     QPointer<QObject> playlistViews_;
     // The playlists' requests the pickers share (see LibraryAddToPlaylistModel).
     QPointer<QObject> playlistRequests_;

@@ -44,7 +44,15 @@ Item {
     }
 
     onWidthChanged: model.width = width
-    Component.onCompleted: model.width = width
+    Component.onCompleted: {
+        model.width = width
+        libraryKeeper.anchor = root
+    }
+    // The app's keeper outlives the room's body, which a reconnect unloads;
+    // without the app's view models, the room's own.
+    readonly property LibraryPaneKeeper libraryKeeper: viewModels && viewModels.libraryKeeper
+                                                       ? viewModels.libraryKeeper : ownLibraryKeeper
+    LibraryPaneKeeper { id: ownLibraryKeeper }
 
     // --- wide ---------------------------------------------------------
     RowLayout {
@@ -181,7 +189,6 @@ Item {
         id: libraryPane
         LibraryPaneSlot {}
     }
-    LibraryPaneKeeper { id: libraryKeeper; anchor: root }
     // The library screen as the room's music pane, on a controller it owns;
     // without the app's view models the pane shows its name.
     component LibraryPaneSlot: Item {
@@ -202,9 +209,9 @@ Item {
                 return
             // The pane this one replaces may leave a question open: its
             // controller, and the dialog with what was typed, carry on here.
-            const kept = libraryKeeper.takeOver(librarySlot)
+            const kept = root.libraryKeeper.takeOver(librarySlot)
             made.controller = kept !== null ? kept : root.viewModels.libraryScreen(librarySlot)
-            libraryKeeper.use(made.controller, librarySlot)
+            root.libraryKeeper.use(made.controller, librarySlot)
         }
         Loader {
             id: screenLoader
