@@ -342,6 +342,23 @@ TEST_F(RoomViewsTest, AShortNarrowWindowsMusicTabKeepsRoomForItsRows) {
     EXPECT_TRUE(sceneBox(column).contains(sceneBox(body))) << "scrolled, the whole list shows";
     shoot("room-narrow-short-music");
 
+    // Wide enough for tiles, and under a song's whole bar, the list keeps a
+    // whole line of them under what heads it, not the height of three rows.
+    anna->roomCommands().addToQueue("t1");
+    ASSERT_TRUE(waitUntil([&] {
+        anna->clock->advance(0);
+        return shows("nowPlayingCover");
+    }));
+    window->resize(800, 800);
+    QObject* controller = item("libraryPane")->property("controller").value<QObject*>();
+    QObject* layout = controller->property("layout").value<QObject*>();
+    ASSERT_TRUE(waitUntil([&] { return layout->property("grid").toBool(); }));
+    const double line = layout->property("tileRowPitch").toDouble();
+    EXPECT_TRUE(waitUntil([&] { return body->height() >= 2 * 48 + line; }))
+        << "the tiles are left " << body->height() << " px of " << 2 * 48 + line;
+    shoot("room-narrow-music-tiles");
+    window->resize(400, 420);
+
     // The queue tab keeps the height it had, and shows from its top: its
     // toolbar does not hide above the column scrolled for the Music tab.
     QMetaObject::invokeMethod(item("tabQueue"), "clicked");

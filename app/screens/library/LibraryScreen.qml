@@ -26,10 +26,12 @@ Item {
     readonly property bool railShown: controller.layout.railPlacement !== 0 && rail.count > 0 && !placeholderShown
     readonly property bool railBeside: controller.layout.railPlacement === 1
     // The least height that shows the rail, the header, what stands under
-    // the list and three compact rows of it: a room too short for that
-    // scrolls its column rather than leave the list no room. The list asks
-    // for no height of its own, so this does not follow the screen's.
-    readonly property real usableHeight: placeholderShown ? 0 : pane.anchors.topMargin + pane.implicitHeight + 3 * 48
+    // the list and three compact rows of it, or, as tiles, a whole line of
+    // them under what heads the list (about two rows): a room too short for
+    // that scrolls its column rather than leave the list no room. The list
+    // asks for no height of its own, so this does not follow the screen's.
+    readonly property real leastListHeight: controller.layout.grid ? 2 * 48 + controller.layout.tileRowPitch : 3 * 48
+    readonly property real usableHeight: placeholderShown ? 0 : pane.anchors.topMargin + pane.implicitHeight + leastListHeight
     function layOutRail() {
         if (controller)
             controller.layout.setRailGeometry(embedded, windowWidth, width)
