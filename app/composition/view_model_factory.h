@@ -98,6 +98,7 @@ public:
 
     DialogHost* dialogs() const override { return dialogs_; }
     LibraryAvatarDropRegistry* avatarDrops() override { return &avatarDrops_; }
+    LibraryPaneKeeper* libraryKeeper() override { return &libraryKeeper_; }
     practice::PracticeViewModels* practice() override;
     playlists::PlaylistViewModels* playlists();
     // The lobby's library page and the room's music pane.
@@ -126,6 +127,8 @@ private:
     LibraryWiring* library_ = nullptr;
     TintMaker tintMaker_;
     std::function<bool(const QUrl&)> openBrowser_;
+    // Last: the library controllers it holds go before what they use.
+    LibraryPaneKeeper libraryKeeper_;
 };
 
 }  // namespace korvanta

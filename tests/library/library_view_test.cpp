@@ -1168,7 +1168,32 @@ TEST_F(LibraryViewTest, TheRailStandsAboveOrBesideThePaneAndGivesWayToTheRooms) 
         // then the toolbar's own 4 px.
         if (!c.beside) {
             EXPECT_EQ(bar.top(), 8 + 64 + 4 + 4);
+        } else {
+            EXPECT_EQ(rail->width(), 72);
         }
+        // One's own library, a separator, then the members'.
+        (void)wide.window().grabWindow();
+        const auto box = [&](const char* name) {
+            QQuickItem* at = test::findVisual(rail, QString::fromLatin1(name));
+            if (!at || !at->isVisible()) return QRectF();
+            return at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+        };
+        const QRectF own = box("avatar-ann");
+        const QRectF line = box("railSeparator");
+        const QRectF ben = box("avatar-ben");
+        ASSERT_FALSE(line.isNull()) << "a separator after You";
+        if (c.beside) {
+            EXPECT_EQ(line.height(), 1);
+            EXPECT_EQ(line.width(), 72 - 2 * 12);
+            EXPECT_EQ(line.top() - own.bottom(), 10 + 6);
+            EXPECT_EQ(ben.top() - line.bottom(), 6 + 10);
+        } else {
+            EXPECT_EQ(line.width(), 1);
+            EXPECT_EQ(line.height(), 64 - 2 * 8);
+            EXPECT_EQ(line.left() - own.right(), 12);
+            EXPECT_EQ(ben.left() - line.right(), 12);
+        }
+        wide.screenshot(c.beside ? "library_rail_beside" : "library_rail_above");
     }
 }
 

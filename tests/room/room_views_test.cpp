@@ -8,6 +8,7 @@
 #include "composition/app_root.h"
 #include "run_task.h"
 #include "screen_harness.h"
+#include "screens/library/library_toolbar.h"
 #include "screenshot.h"
 #include "services/api/sharing_api.h"
 #include "services/library/viewed_library.h"
@@ -32,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -340,6 +342,23 @@ TEST_F(RoomViewsTest, AShortNarrowWindowsMusicTabKeepsRoomForItsRows) {
     EXPECT_TRUE(sceneBox(column).contains(sceneBox(body))) << "scrolled, the whole list shows";
     shoot("room-narrow-short-music");
 
+    // Wide enough for tiles, and under a song's whole bar, the list keeps a
+    // whole line of them under what heads it, not the height of three rows.
+    anna->roomCommands().addToQueue("t1");
+    ASSERT_TRUE(waitUntil([&] {
+        anna->clock->advance(0);
+        return shows("nowPlayingCover");
+    }));
+    window->resize(800, 800);
+    QObject* controller = item("libraryPane")->property("controller").value<QObject*>();
+    QObject* layout = controller->property("layout").value<QObject*>();
+    ASSERT_TRUE(waitUntil([&] { return layout->property("grid").toBool(); }));
+    const double line = layout->property("tileRowPitch").toDouble();
+    EXPECT_TRUE(waitUntil([&] { return body->height() >= 2 * 48 + line; }))
+        << "the tiles are left " << body->height() << " px of " << 2 * 48 + line;
+    shoot("room-narrow-music-tiles");
+    window->resize(400, 420);
+
     // The queue tab keeps the height it had, and shows from its top: its
     // toolbar does not hide above the column scrolled for the Music tab.
     QMetaObject::invokeMethod(item("tabQueue"), "clicked");
@@ -380,6 +399,244 @@ TEST_F(RoomViewsTest, ANarrowTabIsBuiltWhenFirstShownAndKept) {
     (void)window->grabWindow();
     EXPECT_TRUE(built("libraryPane")) << "a tab once shown is kept, with its folder and scroll";
     EXPECT_TRUE(shows("queuePanel"));
+}
+
+// A library dialog open while the window crosses the room's layout widths
+// stays open with what was typed, though the Music pane is rebuilt (narrow,
+// on the Queue tab: no pane at all; wide again: a new one), and its answer
+// still acts.
+TEST_F(RoomViewsTest, ALibraryDialogKeepsItsTypingAcrossTheRoomsLayouts) {
+    anna->connectAs(QStringLiteral("Anna"));
+    ASSERT_TRUE(anna->waitForStatus(Status::ready));
+    anna->roomCommands().createRoom("Tango");
+    ASSERT_TRUE(anna->waitForRoom());
+    ASSERT_TRUE(becomes("libraryPane"));
+    QObject* controller = item("libraryPane")->property("controller").value<QObject*>();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return controller->property("ownLibraryShown").toBool(); }));
+    (void)window->grabWindow();
+
+    QMetaObject::invokeMethod(controller, "runToolbarAction",
+                              Q_ARG(int, static_cast<int>(library::ToolbarActionId::newFolder)));
+    DialogHost& kit = *root->dialogs();
+    const auto promptOpen = [&] {
+        QObject* top = kit.topPopup();
+        return top && top->objectName() == QStringLiteral("libraryPromptDialog") &&
+               top->property("opened").toBool();
+    };
+    ASSERT_TRUE(waitUntil(promptOpen));
+    view->type(QStringLiteral("Tango night"));
+    const auto typed = [&] {
+        QQuickItem* field = item("promptField");
+        return field ? field->property("text").toString() : QString();
+    };
+    ASSERT_EQ(typed(), QStringLiteral("Tango night"));
+
+    window->resize(800, 860);
+    ASSERT_TRUE(becomes("roomBottomNav"));
+    ASSERT_TRUE(becomes("queuePanel"));
+    ASSERT_TRUE(test::waitForFrame(*window));
+    EXPECT_TRUE(promptOpen()) << "the dialog outlives the pane that asked";
+    EXPECT_EQ(typed(), QStringLiteral("Tango night"));
+    shoot("room-library-prompt-narrow");
+
+    window->resize(1400, 860);
+    ASSERT_TRUE(becomes("roomWide"));
+    ASSERT_TRUE(becomes("libraryPane"));
+    ASSERT_TRUE(test::waitForFrame(*window));
+    EXPECT_TRUE(promptOpen());
+    EXPECT_EQ(typed(), QStringLiteral("Tango night"));
+    EXPECT_EQ(item("libraryPane")->property("controller").value<QObject*>(), controller)
+        << "the new pane carries on with the question's screen";
+
+    QMetaObject::invokeMethod(item("promptSubmit"), "clicked");
+    EXPECT_TRUE(waitUntil([&] {
+        const auto library = anna->app->library().value();
+        return library && std::any_of(library->folders.begin(), library->folders.end(),
+                                      [](const auto& f) { return f.name == "Tango night"; });
+    })) << "the answer still makes the folder";
+    EXPECT_TRUE(waitUntil([&] { return kit.openCount() == 0; })) << "and closes";
+}
+
+// A practice prompt open while the window crosses the room's layout widths
+// stays open with what was typed, and its answer still makes the round.
+TEST_F(RoomViewsTest, APracticePromptKeepsItsTypingAcrossTheRoomsLayouts) {
+    anna->connectAs(QStringLiteral("Anna"));
+    ASSERT_TRUE(anna->waitForStatus(Status::ready));
+    anna->roomCommands().createRoom("Tango");
+    ASSERT_TRUE(anna->waitForRoom());
+    anna->app->desktopPaneIndex().set(1);
+    ASSERT_TRUE(becomes("practiceScreen"));
+    QObject* screenModel = item("practiceScreen")->property("model").value<QObject*>();
+    ASSERT_NE(screenModel, nullptr);
+    QObject* rounds = screenModel->property("rounds").value<QObject*>();
+    ASSERT_NE(rounds, nullptr);
+    (void)window->grabWindow();
+
+    QMetaObject::invokeMethod(rounds, "requestCreate");
+    DialogHost& kit = *root->dialogs();
+    const auto promptOpen = [&] {
+        QObject* top = kit.topPopup();
+        return top && top->objectName() == QStringLiteral("templatePrompt") &&
+               top->property("opened").toBool();
+    };
+    ASSERT_TRUE(waitUntil(promptOpen));
+    view->type(QStringLiteral("Latin night"));
+    const auto typed = [&] {
+        QQuickItem* field = item("promptField");
+        return field ? field->property("text").toString() : QString();
+    };
+    ASSERT_EQ(typed(), QStringLiteral("Latin night"));
+
+    for (const int width : {800, 1400}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 860);
+        ASSERT_TRUE(becomes(width < 1000 ? "roomBottomNav" : "roomWide"));
+        ASSERT_TRUE(test::waitForFrame(*window));
+        EXPECT_TRUE(promptOpen()) << "the prompt outlives the pane that asked";
+        EXPECT_EQ(typed(), QStringLiteral("Latin night"));
+    }
+
+    QMetaObject::invokeMethod(item("promptSubmit"), "clicked");
+    EXPECT_TRUE(waitUntil([&] { return rounds->property("count").toInt() == 1; }))
+        << "the answer makes the round";
+}
+
+// A question answered with no Music pane shown (the window narrowed to the
+// Queue tab meanwhile) may lead to the next: a link's import then asks where
+// it goes, and that sheet shows too.
+TEST_F(RoomViewsTest, TheNextQuestionOfAnAnswerGivenWithNoMusicPaneShows) {
+    anna->connectAs(QStringLiteral("Anna"));
+    ASSERT_TRUE(anna->waitForStatus(Status::ready));
+    anna->roomCommands().createRoom("Tango");
+    ASSERT_TRUE(anna->waitForRoom());
+    ASSERT_TRUE(becomes("libraryPane"));
+    QObject* controller = item("libraryPane")->property("controller").value<QObject*>();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return controller->property("ownLibraryShown").toBool(); }));
+    (void)window->grabWindow();
+
+    QMetaObject::invokeMethod(controller, "runToolbarAction",
+                              Q_ARG(int, static_cast<int>(library::ToolbarActionId::importUrl)));
+    DialogHost& kit = *root->dialogs();
+    const auto shown = [&](const char* name) {
+        QObject* top = kit.topPopup();
+        return top && top->objectName() == QString::fromLatin1(name) && top->property("opened").toBool();
+    };
+    ASSERT_TRUE(waitUntil([&] { return shown("libraryPromptDialog"); }));
+    view->type(QStringLiteral("https://youtu.be/dQw4w9WgXcQ"));
+    window->resize(800, 860);
+    ASSERT_TRUE(becomes("roomBottomNav"));
+    ASSERT_TRUE(becomes("queuePanel"));
+    ASSERT_TRUE(test::waitForFrame(*window));
+    ASSERT_TRUE(shown("libraryPromptDialog"));
+    QMetaObject::invokeMethod(item("promptSubmit"), "clicked");
+    EXPECT_TRUE(waitUntil([&] { return shown("importTargetSheet"); }))
+        << "the import asks where the link goes";
+    shoot("room-import-target-narrow");
+}
+
+// A library dialog open while the connection drops (the room's body gives
+// way to the reconnect card) stays open with what was typed, and its answer
+// acts once the room is back.
+TEST_F(RoomViewsTest, ALibraryDialogKeepsItsTypingAcrossAReconnect) {
+    anna->connectAs(QStringLiteral("Anna"));
+    ASSERT_TRUE(anna->waitForStatus(Status::ready));
+    anna->roomCommands().createRoom("Tango");
+    ASSERT_TRUE(anna->waitForRoom());
+    ASSERT_TRUE(becomes("libraryPane"));
+    QObject* controller = item("libraryPane")->property("controller").value<QObject*>();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return controller->property("ownLibraryShown").toBool(); }));
+    (void)window->grabWindow();
+
+    QMetaObject::invokeMethod(controller, "runToolbarAction",
+                              Q_ARG(int, static_cast<int>(library::ToolbarActionId::newFolder)));
+    DialogHost& kit = *root->dialogs();
+    const auto promptOpen = [&] {
+        QObject* top = kit.topPopup();
+        return top && top->objectName() == QStringLiteral("libraryPromptDialog") &&
+               top->property("opened").toBool();
+    };
+    ASSERT_TRUE(waitUntil(promptOpen));
+    view->type(QStringLiteral("Tango night"));
+    const auto typed = [&] {
+        QQuickItem* field = item("promptField");
+        return field ? field->property("text").toString() : QString();
+    };
+
+    server.dropAll();
+    ASSERT_TRUE(becomes("roomWide", false));
+    ASSERT_TRUE(test::waitForFrame(*window));
+    EXPECT_TRUE(promptOpen()) << "the dialog outlives the room's body";
+    EXPECT_EQ(typed(), QStringLiteral("Tango night"));
+
+    anna->clock->advance(1'000);
+    ASSERT_TRUE(anna->waitForStatus(Status::ready));
+    ASSERT_TRUE(becomes("libraryPane"));
+    EXPECT_TRUE(promptOpen());
+    EXPECT_EQ(typed(), QStringLiteral("Tango night"));
+    QMetaObject::invokeMethod(item("promptSubmit"), "clicked");
+    EXPECT_TRUE(waitUntil([&] {
+        const auto library = anna->app->library().value();
+        return library && std::any_of(library->folders.begin(), library->folders.end(),
+                                      [](const auto& f) { return f.name == "Tango night"; });
+    })) << "the answer still makes the folder";
+}
+
+// The sheet of "Move to…" open while the window crosses the room's layout
+// widths still moves the folder with its pick.
+TEST_F(RoomViewsTest, AMoveSheetOpenAcrossTheRoomsLayoutsStillMoves) {
+    anna->connectAs(QStringLiteral("Anna"));
+    ASSERT_TRUE(anna->waitForStatus(Status::ready));
+    anna->roomCommands().createRoom("Tango");
+    ASSERT_TRUE(anna->waitForRoom());
+    ASSERT_TRUE(becomes("libraryPane"));
+    QObject* controller = item("libraryPane")->property("controller").value<QObject*>();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return controller->property("ownLibraryShown").toBool(); }));
+    (void)window->grabWindow();
+    const auto folderNamed = [&](const char* name) {
+        const auto library = anna->app->library().value();
+        if (library)
+            for (const auto& f : library->folders)
+                if (f.name == name) return std::optional<protocol::Folder>(f);
+        return std::optional<protocol::Folder>();
+    };
+    DialogHost& kit = *root->dialogs();
+    for (const char* name : {"Tango night", "Waltz"}) {
+        QMetaObject::invokeMethod(controller, "runToolbarAction",
+                                  Q_ARG(int, static_cast<int>(library::ToolbarActionId::newFolder)));
+        ASSERT_TRUE(waitUntil([&] { return kit.topPopup() && kit.topPopup()->property("opened").toBool(); }));
+        view->type(QString::fromLatin1(name));
+        QMetaObject::invokeMethod(item("promptSubmit"), "clicked");
+        ASSERT_TRUE(waitUntil([&] { return folderNamed(name).has_value() && kit.openCount() == 0; }));
+    }
+    const std::string moved = folderNamed("Tango night")->id;
+    const std::string into = folderNamed("Waltz")->id;
+
+    QMetaObject::invokeMethod(controller, "prepareFolderMenu", Q_ARG(QString, QString::fromStdString(moved)));
+    QMetaObject::invokeMethod(controller, "chooseMenuEntry", Q_ARG(QString, QStringLiteral("move")));
+    // The sheet opens on the window's own host.
+    DialogHost& windowDialogs = *DialogHost::forWindow(window);
+    const auto sheetOpen = [&] {
+        QObject* top = windowDialogs.topPopup();
+        return top && top->objectName() == QStringLiteral("librarySourcePicker") &&
+               top->property("opened").toBool();
+    };
+    ASSERT_TRUE(waitUntil(sheetOpen));
+    window->resize(800, 860);
+    ASSERT_TRUE(becomes("roomBottomNav"));
+    ASSERT_TRUE(test::waitForFrame(*window));
+    ASSERT_TRUE(sheetOpen());
+    QObject* picker = windowDialogs.topPopup()->property("model").value<QObject*>();
+    ASSERT_NE(picker, nullptr);
+    QMetaObject::invokeMethod(picker, "openFolder", Q_ARG(int, 0));
+    QMetaObject::invokeMethod(picker, "pickFolderButton");
+    EXPECT_TRUE(waitUntil([&] {
+        const auto folder = folderNamed("Tango night");
+        return folder && folder->parentId == std::optional<std::string>(into);
+    })) << "the pick still moves the folder";
 }
 
 // A link handed over while the narrow room shows another tab waits for the

@@ -28,10 +28,12 @@ Item {
                                       && (!placeholderShown || controller.viewedStatus.placeholder === 1)
     readonly property bool railBeside: controller.layout.railPlacement === 1
     // The least height that shows the rail, the header, what stands under
-    // the list and three compact rows of it: a room too short for that
-    // scrolls its column rather than leave the list no room. The list asks
-    // for no height of its own, so this does not follow the screen's.
-    readonly property real usableHeight: placeholderShown ? 0 : pane.anchors.topMargin + pane.implicitHeight + 3 * 48
+    // the list and three compact rows of it, or, as tiles, a whole line of
+    // them under what heads the list (about two rows): a room too short for
+    // that scrolls its column rather than leave the list no room. The list
+    // asks for no height of its own, so this does not follow the screen's.
+    readonly property real leastListHeight: controller.layout.grid ? 2 * 48 + controller.layout.tileRowPitch : 3 * 48
+    readonly property real usableHeight: placeholderShown ? 0 : pane.anchors.topMargin + pane.implicitHeight + leastListHeight
     function layOutRail() {
         if (controller)
             controller.layout.setRailGeometry(embedded, windowWidth, width)
@@ -231,72 +233,93 @@ Item {
         // under it. Half of the room over them lies inside the list's clip,
         // so a focus ring or a shadow shows whole.
         y: screen.railBeside ? 0 : 4
-        width: screen.railBeside ? 88 : screen.width
+        width: screen.railBeside ? 72 : screen.width
         height: screen.railBeside ? screen.height : 4 + 64
         orientation: screen.railBeside ? ListView.Vertical : ListView.Horizontal
         leftMargin: screen.railBeside ? 0 : 12
         rightMargin: screen.railBeside ? 0 : 12
         topMargin: screen.railBeside ? 12 : 0
         bottomMargin: screen.railBeside ? 12 : 0
-        spacing: 12
+        // The gap after each avatar.
+        spacing: screen.railBeside ? 10 : 12
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         model: screen.controller.rail
-        delegate: LibraryAvatar {
-            id: railAvatar
-            objectName: "avatar-" + model.userId
-            // Centred in the rail beside the pane; above it, clear of the
-            // list's top edge (see the list's own y).
-            x: screen.railBeside ? (ListView.view.width - width) / 2 : 0
-            y: screen.railBeside ? 0 : 4
-            label: model.label
-            name: model.displayName
-            pictureUrl: model.pictureUrl
-            shareLevel: model.shareLevel
-            selected: model.selected
-            isSelf: model.isSelf
-            onTapped: screen.controller.selectRailUser(model.userId)
-            // Tab reaches each library, as in the room's own rail; Enter or
-            // Space opens it, as a tap.
-            activeFocusOnTab: true
-            onActiveFocusChanged: if (activeFocus) ListView.view.positionViewAtIndex(index, ListView.Contain)
-            Keys.onPressed: (event) => {
-                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space) return
-                event.accepted = true
-                railAvatar.tapped()
+        // One's own library, then a separator, then the members'.
+        delegate: Item {
+            id: railSlot
+            readonly property bool separated: model.isSelf && rail.count > 1
+            width: screen.railBeside ? rail.width
+                                     : railAvatar.width + (separated ? rail.spacing + 1 : 0)
+            height: screen.railBeside ? railAvatar.height + (separated ? rail.spacing + 6 + 1 + 6 : 0)
+                                      : rail.height
+            Hairline {
+                objectName: "railSeparator"
+                visible: railSlot.separated
+                color: Theme.outlineVariant
+                x: screen.railBeside ? 12 : railAvatar.width + rail.spacing
+                // Beside: 6 px above and below it; above the pane: 8 px over
+                // and under it in the avatars' 64 px row.
+                y: screen.railBeside ? railAvatar.height + rail.spacing + 6 : 4 + 8
+                width: screen.railBeside ? rail.width - 24 : 1
+                height: screen.railBeside ? 1 : 64 - 16
             }
-            Item {
-                x: 6
-                width: 44
-                height: 44
-                FocusRing { objectName: "avatarFocusRing"; visible: railAvatar.activeFocus; controlRadius: 22 }
-            }
-            // A drag drops here: one's own library, or one shared to write.
-            // Only while this rail shows: the room's own rail takes drops
-            // for the same members otherwise.
-            AvatarDropZone {
-                width: 56
-                height: 56
-                registry: screen.railShown ? screen.controller.drag.avatars : null
-                userId: model.userId
+            LibraryAvatar {
+                id: railAvatar
+                objectName: "avatar-" + model.userId
+                // Centred in the rail beside the pane; above it, clear of the
+                // list's top edge (see the list's own y).
+                x: screen.railBeside ? (rail.width - width) / 2 : 0
+                y: screen.railBeside ? 0 : 4
+                label: model.label
+                name: model.displayName
+                pictureUrl: model.pictureUrl
                 shareLevel: model.shareLevel
+                selected: model.selected
                 isSelf: model.isSelf
-            }
-            // While a drag runs the avatars that take it are ringed, the one
-            // under the pointer boldly.
-            Rectangle {
-                readonly property var registry: screen.railShown ? screen.controller.drag.avatars : null
-                readonly property bool hovered: registry !== null && registry.hoveredUserId === model.userId
-                // On the avatar's circle.
-                x: 6
-                width: 44
-                height: 44
-                radius: 22
-                color: "transparent"
-                border.width: hovered ? 3 : 1.5
-                border.color: Theme.accent
-                visible: hovered || (registry !== null && registry.dragActive
-                                     && (model.isSelf || model.shareLevel === "write"))
+                onTapped: screen.controller.selectRailUser(model.userId)
+                // Tab reaches each library, as in the room's own rail; Enter or
+                // Space opens it, as a tap.
+                activeFocusOnTab: true
+                onActiveFocusChanged: if (activeFocus) rail.positionViewAtIndex(index, ListView.Contain)
+                Keys.onPressed: (event) => {
+                    if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space) return
+                    event.accepted = true
+                    railAvatar.tapped()
+                }
+                Item {
+                    x: 6
+                    width: 44
+                    height: 44
+                    FocusRing { objectName: "avatarFocusRing"; visible: railAvatar.activeFocus; controlRadius: 22 }
+                }
+                // A drag drops here: one's own library, or one shared to write.
+                // Only while this rail shows: the room's own rail takes drops
+                // for the same members otherwise.
+                AvatarDropZone {
+                    width: 56
+                    height: 56
+                    registry: screen.railShown ? screen.controller.drag.avatars : null
+                    userId: model.userId
+                    shareLevel: model.shareLevel
+                    isSelf: model.isSelf
+                }
+                // While a drag runs the avatars that take it are ringed, the one
+                // under the pointer boldly.
+                Rectangle {
+                    readonly property var registry: screen.railShown ? screen.controller.drag.avatars : null
+                    readonly property bool hovered: registry !== null && registry.hoveredUserId === model.userId
+                    // On the avatar's circle.
+                    x: 6
+                    width: 44
+                    height: 44
+                    radius: 22
+                    color: "transparent"
+                    border.width: hovered ? 3 : 1.5
+                    border.color: Theme.accent
+                    visible: hovered || (registry !== null && registry.dragActive
+                                         && (model.isSelf || model.shareLevel === "write"))
+                }
             }
         }
     }

@@ -146,6 +146,25 @@ void LibraryEraseModel::erase() {
 
 // --- the host -----------------------------------------------------------------------
 
+class LibraryDialogHost::Question {
+public:
+    explicit Question(LibraryDialogHost* host) : host_(host) { host->countQuestion(1); }
+    ~Question() {
+        if (host_) host_->countQuestion(-1);
+    }
+    Question(const Question&) = delete;
+    Question& operator=(const Question&) = delete;
+
+private:
+    QPointer<LibraryDialogHost> host_;
+};
+
+void LibraryDialogHost::countQuestion(int delta) {
+    const bool before = asking();
+    questions_ += delta;
+    if (asking() != before) Q_EMIT askingChanged();
+}
+
 LibraryDialogHost::LibraryDialogHost(Clock& clock, RouteStack* routes, QObject* parent)
     : QObject(parent), clock_(clock), routes_(routes) {}
 
@@ -176,6 +195,7 @@ void LibraryDialogHost::release(LibraryDialogModel* dialog) {
 void LibraryDialogHost::setAnchor(QQuickItem* anchor) {
     if (anchor_ == anchor) return;
     anchor_ = anchor;
+    if (anchor) anchored_ = true;
     Q_EMIT anchorChanged();
 }
 
@@ -218,9 +238,12 @@ std::function<void()> LibraryDialogHost::closerOfLast() {
 QCoro::Task<bool> LibraryDialogHost::show(LibraryDialogModel* dialog) {
     QPointer<LibraryDialogHost> self(this);
     QPointer<LibraryDialogModel> guard(dialog);
+    const Question question(this);
     last_ = dialog;
     const QString kind = hostedKind(dialog->kind());
-    if (kit_ && anchor_ && kit_->hasKind(kind)) {
+    // Once a screen showed the library, its questions stay the window's,
+    // also while no screen shows it (its pane rebuilt, the room reconnecting).
+    if (kit_ && (anchor_ || anchored_) && kit_->hasKind(kind)) {
         dialog->leaveRouteToHost();
         if (!kit_->openWith(kind, dialog, anchor_, dialog->popupArgs())) dialog->dismiss();
         if (!dialog->isFinished()) co_await qCoro(dialog, &LibraryDialogModel::finished);
@@ -258,6 +281,7 @@ QCoro::Task<std::optional<QString>> LibraryDialogHost::promptText(QString title,
 QCoro::Task<std::optional<PickResult>> LibraryDialogHost::pickFolder(std::vector<protocol::Folder> folders) {
     QPointer<LibraryDialogHost> self(this);
     if (!anchor_) co_return std::nullopt;
+    const Question question(this);
     // The sheet browses exactly the folders offered (a moved folder's
     // subtree is already left out), with no tracks and no playlists.
     LibrarySource offered;

@@ -232,6 +232,9 @@ class LibraryDialogHost final : public QObject,
     Q_PROPERTY(QQuickItem* anchor READ anchor WRITE setAnchor NOTIFY anchorChanged)
     // The window's dialog host the screen opens its menus on; none: its own.
     Q_PROPERTY(korvanta::DialogHost* kit READ kit CONSTANT)
+    // A question of the screen's waits for its answer (a dialog or a
+    // sheet open, wherever it shows).
+    Q_PROPERTY(bool asking READ asking NOTIFY askingChanged)
 
 public:
     LibraryDialogHost(Clock& clock, RouteStack* routes, QObject* parent = nullptr);
@@ -269,14 +272,19 @@ public:
     // out of the screen's own context; none: the screen's layer shows them.
     void setKit(DialogHost* kit) { kit_ = kit; }
     DialogHost* kit() const { return kit_; }
+    bool asking() const { return questions_ > 0; }
     // The library's kinds on the window's dialog host, once at start-up.
     static void addKinds(DialogHost& kit);
 
 Q_SIGNALS:
     void dialogChanged();
     void anchorChanged();
+    void askingChanged();
 
 private:
+    // Counts one question while it waits for its answer.
+    class Question;
+    void countQuestion(int delta);
     // Shows the dialog until it finishes; false when the host went first.
     QCoro::Task<bool> show(LibraryDialogModel* dialog);
     QCoro::Task<std::optional<std::optional<double>>> targetBpm(TargetBpmModel model);
@@ -287,10 +295,12 @@ private:
     std::vector<QPointer<LibraryDialogModel>> open_;
     QPointer<LibraryDialogModel> last_;
     QPointer<QQuickItem> anchor_;
+    bool anchored_ = false;
     QPointer<QObject> playlistViews_;
     // The playlists' requests the pickers share (see LibraryAddToPlaylistModel).
     QPointer<QObject> playlistRequests_;
     QPointer<DialogHost> kit_;
+    int questions_ = 0;
     friend class LibraryAddToPlaylistModel;
 };
 

@@ -15,7 +15,8 @@ Item {
     property PracticeScreenModel model: null
     readonly property bool wide: width >= 1200
 
-    Component.onCompleted: model = viewModels.screen(screen)
+    // A model handed in (the room's, kept across its layouts) stays.
+    Component.onCompleted: if (!model) model = viewModels.screen(screen)
 
     readonly property var tabs: model ? [
         { glyph: "\ue425", label: "Rounds", count: model.roundCount, sub: model.roundsSubLabel },

@@ -44,7 +44,15 @@ Item {
     }
 
     onWidthChanged: model.width = width
-    Component.onCompleted: model.width = width
+    Component.onCompleted: {
+        model.width = width
+        libraryKeeper.anchor = root
+    }
+    // The app's keeper outlives the room's body, which a reconnect unloads;
+    // without the app's view models, the room's own.
+    readonly property LibraryPaneKeeper libraryKeeper: viewModels && viewModels.libraryKeeper
+                                                       ? viewModels.libraryKeeper : ownLibraryKeeper
+    LibraryPaneKeeper { id: ownLibraryKeeper }
 
     // --- wide ---------------------------------------------------------
     RowLayout {
@@ -197,8 +205,13 @@ Item {
             property LibraryScreenController controller: null
         }
         Component.onCompleted: {
-            if (root.viewModels)
-                made.controller = root.viewModels.libraryScreen(librarySlot)
+            if (!root.viewModels)
+                return
+            // The pane this one replaces may leave a question open: its
+            // controller, and the dialog with what was typed, carry on here.
+            const kept = root.libraryKeeper.takeOver(librarySlot)
+            made.controller = kept !== null ? kept : root.viewModels.libraryScreen(librarySlot)
+            root.libraryKeeper.use(made.controller, librarySlot)
         }
         Loader {
             id: screenLoader
@@ -231,8 +244,14 @@ Item {
     }
     Component {
         id: practiceScreen
-        PracticeScreen { viewModels: root.viewModels.practice }
+        PracticeScreen { viewModels: root.viewModels.practice; model: root.practiceModel }
     }
+    // One practice screen model for the room, whichever layout shows it: a
+    // prompt of its lists open as the window crosses the room's layout
+    // widths stays open, with what was typed. Made once: the view models
+    // never change.
+    readonly property PracticeScreenModel practiceModel: root.viewModels && root.viewModels.practice
+                                                         ? root.viewModels.practice.screen(root) : null
     Component {
         id: practicePlaceholder
         PanePlaceholder { title: "Practice"; iconText: "\ue425" }

@@ -4,6 +4,7 @@
 #include "screens/library/library_screen_controller.h"
 #include "screens/nowplaying/now_playing_view_model.h"
 #include "screens/practice/practice_view_models.h"
+#include "screens/room/library_pane_keeper.h"
 #include "screens/room/room_view_model.h"
 #include "ui/dialog_host.h"
 #include "ui/library_avatar.h"
@@ -30,6 +31,9 @@ class RoomViewModels : public QObject {
     // The window's one opener of dialogs, sheets and menus; none opens
     // nothing.
     Q_PROPERTY(korvanta::DialogHost* dialogs READ dialogs CONSTANT)
+    // Holds a music pane's library while it still asks or works and the
+    // room's body goes (a reconnect); none: the room keeps its own.
+    Q_PROPERTY(korvanta::LibraryPaneKeeper* libraryKeeper READ libraryKeeper CONSTANT)
 
 public:
     using QObject::QObject;
@@ -40,6 +44,7 @@ public:
     virtual LibraryAvatarDropRegistry* avatarDrops() = 0;
     virtual practice::PracticeViewModels* practice() { return nullptr; }
     virtual DialogHost* dialogs() const { return nullptr; }
+    virtual LibraryPaneKeeper* libraryKeeper() { return nullptr; }
     // A library screen's controller owned by `owner`; none shows the pane's
     // name.
     Q_INVOKABLE virtual korvanta::library::LibraryScreenController* libraryScreen(QObject* owner) {
