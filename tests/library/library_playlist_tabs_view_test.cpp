@@ -167,6 +167,18 @@ TEST_F(LibraryPlaylistTabsViewTest, TabReachesTheTabsAndAPlaylistWithARingAndEnt
     QTest::keyClick(&harness.window(), Qt::Key_Return);
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("playlistDetailPage") != nullptr; }));
     EXPECT_EQ(find("playlistTitle")->property("text").toString(), QStringLiteral("Bachata"));
+
+    // Its back arrow by the keyboard: the keyboard is back on the playlist's
+    // row, ringed, not at the window's start.
+    QQuickItem* back = tabTo("playlistBack");
+    ASSERT_NE(back, nullptr);
+    QTest::keyClick(&harness.window(), Qt::Key_Return);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("sourceRow-p2") != nullptr; }));
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] {
+        QQuickItem* now = harness.window().activeFocusItem();
+        return now && now->objectName() == QStringLiteral("sourceRow-p2");
+    }));
+    EXPECT_NE(testing::shownItem(find("sourceRow-p2"), "sourceRowFocusRing"), nullptr);
 }
 
 // A list longer than the pane: Tab goes down every playlist and its

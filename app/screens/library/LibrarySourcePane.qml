@@ -296,23 +296,46 @@ Item {
         text: visible ? pane.panes.appleMusicMessage : ""
     }
 
+    // The page going takes the keyboard with it: where it held it, the
+    // keyboard goes back to the row the page was opened from.
+    function backToRow(page, rowId, close) {
+        const focused = pane.Window.activeFocusItem
+        let inside = false
+        for (let up = focused; up; up = up.parent) if (up === page) { inside = true; break }
+        const byKeys = inside && (focused.visualFocus === true || focused.focusReason === Qt.TabFocusReason
+                                  || focused.focusReason === Qt.BacktabFocusReason)
+        close()
+        if (!inside) return
+        Qt.callLater(() => {
+            const rows = list.contentItem.children
+            for (let i = 0; i < rows.length; ++i) {
+                if (rows[i].rowId === rowId && rows[i].visible) {
+                    rows[i].forceActiveFocus(byKeys ? Qt.TabFocusReason : Qt.OtherFocusReason)
+                    return
+                }
+            }
+        })
+    }
+
     // --- an opened playlist, in place of the list ---------------------------
     // A new playlist (or owner) is a new page with its own model and load.
     Repeater {
         model: pane.playlistOpen ? [pane.panes.openPlaylistId] : []
         delegate: PlaylistDetailPage {
+            id: playlistPage
             required property string modelData
             width: pane.width
             height: pane.height
             viewModels: pane.panes.playlistViews
             playlistId: modelData
             httpBase: pane.httpBase
-            onBack: pane.panes.closePlaylist()
+            onBack: pane.backToRow(playlistPage, modelData, () => pane.panes.closePlaylist())
         }
     }
     Repeater {
         model: pane.appleMusicOpen ? [pane.panes.openAppleMusicId + ":" + (pane.panes.openAppleMusicOwner || "self")] : []
         delegate: AppleMusicDetailPage {
+            id: appleMusicPage
             required property string modelData
             width: pane.width
             height: pane.height
@@ -321,7 +344,7 @@ Item {
             playlistName: pane.panes.openAppleMusicName
             ownerUserId: pane.panes.openAppleMusicOwner
             httpBase: pane.httpBase
-            onBack: pane.panes.closeAppleMusic()
+            onBack: pane.backToRow(appleMusicPage, playlistId, () => pane.panes.closeAppleMusic())
         }
     }
 }
