@@ -327,6 +327,9 @@ void DialogHost::handKeyboardBack(const Open& closed) {
             // The window's own items hold it: the content, or what holds the control.
             const bool left = !now || now->isAncestorOf(was) || !now->parentItem() ||
                               (now->parentItem() == window->contentItem() && !now->activeFocusOnTab());
+            // Given back by the popup itself, a control hides its ring.
+            if (now == was && byKeys && !was->property("visualFocus").toBool())
+                was->setProperty("focusReason", QVariant::fromValue(Qt::TabFocusReason));
             if (now == was || !left) return;
             was->forceActiveFocus(byKeys ? Qt::TabFocusReason : Qt::OtherFocusReason);
         },

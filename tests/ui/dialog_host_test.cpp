@@ -258,6 +258,17 @@ TEST_F(DialogHostTest, ClosingAPopupHandsTheKeyboardBackToTheControlItLeft) {
             << (harness.window().activeFocusItem() ? harness.window().activeFocusItem()->metaObject()->className()
                                                    : "nothing");
         EXPECT_TRUE(middle->property("visualFocus").toBool());
+
+        // A popup that gives the keyboard back itself leaves the ring off.
+        auto again = testing::start(harness.dialogs().ask(QString::fromLatin1(kind), &draft, asker, {}));
+        ASSERT_TRUE(waitUntil([&] {
+            return harness.dialogs().topPopup() && harness.dialogs().topPopup()->property("opened").toBool();
+        }));
+        middle->forceActiveFocus(Qt::PopupFocusReason);
+        harness.key(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return again->done; }));
+        EXPECT_TRUE(allGone());
+        EXPECT_TRUE(waitUntil([&] { return middle->property("visualFocus").toBool(); }));
     }
 }
 
