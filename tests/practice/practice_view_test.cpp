@@ -582,6 +582,32 @@ TEST_F(PracticeViewTest, TheKeyboardFollowsTheListAndTheEditorInOnePane) {
     EXPECT_TRUE(waitUntil([&] { return focusedName() == QStringLiteral("backToList"); })) << focusedName().toStdString();
 }
 
+// A template deleted while the keyboard is on its row, by its menu or on
+// another device: the keyboard goes on to the row in its place, and to
+// "New" once none is left.
+TEST_F(PracticeViewTest, ADeletedTemplatesRowHandsTheKeyboardOn) {
+    seed();
+    ScreenHarness harness(600, 800);
+    show(harness);
+    clock.advance(0);
+    ASSERT_TRUE(waitUntil([&] { return shown(harness, "row_r2"); }));
+    QQuickWindow& window = harness.window();
+    const auto focusedName = [&] {
+        QQuickItem* focused = window.activeFocusItem();
+        return focused ? focused->objectName() : QString();
+    };
+    findVisual(window, QStringLiteral("row_r1"))->forceActiveFocus(Qt::TabFocusReason);
+    rounds.set({rounds.value()[1]});
+    ASSERT_TRUE(waitUntil([&] { return !shown(harness, "row_r1"); }));
+    EXPECT_TRUE(waitUntil([&] { return focusedName() == QStringLiteral("row_r2"); })) << focusedName().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return window.activeFocusItem()->property("visualFocus").toBool(); }))
+        << "with its ring";
+
+    rounds.set({});
+    EXPECT_TRUE(waitUntil([&] { return focusedName() == QStringLiteral("newTemplate"); }))
+        << focusedName().toStdString();
+}
+
 TEST_F(PracticeViewTest, HeatAndSocialLists) {
     seed();
     ScreenHarness harness(1400, 800);
