@@ -130,9 +130,43 @@ Item {
         // its rows go back into the list's order after each move, so Tab
         // and Shift+Tab go on to the next row, not to one made earlier.
         readonly property Item keyboardItem: Window.activeFocusItem
-        onKeyboardItemChanged: keepTabOrderLater()
+        onKeyboardItemChanged: {
+            keepTabOrderLater()
+            noteKeyboard()
+        }
         function keepTabOrderLater() {
             Qt.callLater(view.keepTabOrder)
+        }
+        // A row taken out while it held the keyboard hands it on to the row
+        // that comes into its place (or the one before it, at the end), not
+        // to the window's first control. Only a removal does: a row scrolled
+        // away leaves the keyboard with the list, as before.
+        property int keyboardRow: -1
+        property int keyboardRowsThen: 0
+        property bool keyboardByKeys: false
+        function noteKeyboard() {
+            const now = keyboardItem
+            if (!now || now === view || now === view.contentItem || !now.parent) {
+                if (keyboardRow >= 0) Qt.callLater(view.handKeyboardOn)
+                return
+            }
+            let row = null
+            for (let up = now; up; up = up.parent) if (up.parent === view.contentItem) { row = up; break }
+            if (!row || row.parked !== false) { keyboardRow = -1; return }
+            keyboardRow = row.index
+            keyboardRowsThen = view.count
+            keyboardByKeys = now.visualFocus === true || now.focusReason === Qt.TabFocusReason
+                             || now.focusReason === Qt.BacktabFocusReason
+        }
+        function handKeyboardOn() {
+            const now = view.Window.activeFocusItem
+            if (now && now !== view && now !== view.contentItem && now.parent) return
+            if (keyboardRow < 0 || view.count >= keyboardRowsThen || view.count === 0 || !view.visible) return
+            const target = Math.min(keyboardRow, view.count - 1)
+            keyboardRow = -1
+            view.positionViewAtIndex(target, ListView.Contain)
+            const row = view.itemAtIndex(target)
+            if (row) row.forceActiveFocus(keyboardByKeys ? Qt.TabFocusReason : Qt.OtherFocusReason)
         }
         function keepTabOrder() {
             const focused = Window.activeFocusItem

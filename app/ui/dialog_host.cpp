@@ -18,6 +18,7 @@
 #include <QQuickWindow>
 
 #include <memory>
+#include <optional>
 
 namespace korvanta {
 
@@ -188,6 +189,11 @@ DialogRoute* DialogHost::openWith(const QString& kind, QObject* model, QObject* 
         shown = kindInfo.makeModel(args);
         if (!shown) return nullptr;
     }
+    // Before the popup can take it.
+    QQuickItem* focused = window->activeFocusItem();
+    const int reason = focused ? focused->property("focusReason").toInt() : 0;
+    const bool byKeys = focused && (focused->property("visualFocus").toBool() || reason == Qt::TabFocusReason ||
+                                    reason == Qt::BacktabFocusReason);
     QQmlContext* context =
         component->creationContext() ? component->creationContext() : engine->rootContext();
     QObject* popup = component->beginCreate(context);
@@ -228,7 +234,7 @@ DialogRoute* DialogHost::openWith(const QString& kind, QObject* model, QObject* 
     popup->setParent(window->contentItem());
     component->completeCreate();
 
-    open_.push_back({popup, route});
+    open_.push_back({popup, route, focused, byKeys});
     if (popup->metaObject()->indexOfSignal("closed()") >= 0) {
         const QMetaMethod closed =
             popup->metaObject()->method(popup->metaObject()->indexOfSignal("closed()"));
@@ -298,9 +304,36 @@ void DialogHost::dismiss(QObject* popup) {
 void DialogHost::forget(QObject* popup) {
     if (!popup) return;
     const auto before = open_.size();
+    std::optional<Open> closed;
+    for (const Open& entry : open_)
+        if (entry.popup == popup) closed = entry;
     std::erase_if(open_, [popup](const Open& entry) { return !entry.popup || entry.popup == popup; });
     popup->deleteLater();
+    if (closed) handKeyboardBack(*closed);
     if (open_.size() != before) Q_EMIT openCountChanged();
+}
+
+void DialogHost::handKeyboardBack(const Open& closed) {
+    // A closing popup leaves the keyboard to the window's content, so the
+    // next Tab would start over at the top of the app. Only a keyboard left
+    // there (or nowhere) goes back; one the user has put elsewhere stays.
+    // Looked at once the popup has finished letting go of it.
+    QMetaObject::invokeMethod(
+        this,
+        [was = closed.keyboardWas, byKeys = closed.byKeys] {
+            if (!was || !was->window() || !was->isVisible() || !was->isEnabled()) return;
+            QQuickWindow* window = was->window();
+            QQuickItem* now = window->activeFocusItem();
+            // The window's own items hold it: the content, or what holds the control.
+            const bool left = !now || now->isAncestorOf(was) || !now->parentItem() ||
+                              (now->parentItem() == window->contentItem() && !now->activeFocusOnTab());
+            // Given back by the popup itself, a control hides its ring.
+            if (now == was && byKeys && !was->property("visualFocus").toBool())
+                was->setProperty("focusReason", QVariant::fromValue(Qt::TabFocusReason));
+            if (now == was || !left) return;
+            was->forceActiveFocus(byKeys ? Qt::TabFocusReason : Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace korvanta

@@ -113,7 +113,11 @@ private:
     struct Open {
         QPointer<QObject> popup;
         QPointer<DialogRoute> route;
+        // Where the keyboard was as it opened, and whether it showed there.
+        QPointer<QQuickItem> keyboardWas;
+        bool byKeys = false;
     };
+    void handKeyboardBack(const Open& closed);
     QQmlComponent* componentFor(const QString& kind, const Kind& kindInfo, QQmlEngine* engine,
                                 QQuickWindow* window);
     void dismiss(QObject* popup);

@@ -167,6 +167,41 @@ TEST_F(LibraryPlaylistTabsViewTest, TabReachesTheTabsAndAPlaylistWithARingAndEnt
     QTest::keyClick(&harness.window(), Qt::Key_Return);
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("playlistDetailPage") != nullptr; }));
     EXPECT_EQ(find("playlistTitle")->property("text").toString(), QStringLiteral("Bachata"));
+
+    // Its back arrow by the keyboard: the keyboard is back on the playlist's
+    // row, ringed, not at the window's start.
+    QQuickItem* back = tabTo("playlistBack");
+    ASSERT_NE(back, nullptr);
+    QTest::keyClick(&harness.window(), Qt::Key_Return);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("sourceRow-p2") != nullptr; }));
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] {
+        QQuickItem* now = harness.window().activeFocusItem();
+        return now && now->objectName() == QStringLiteral("sourceRow-p2");
+    }));
+    EXPECT_NE(testing::shownItem(find("sourceRow-p2"), "sourceRowFocusRing"), nullptr);
+}
+
+// A playlist deleted while the keyboard is on its row: the keyboard goes on
+// to the row in its place, ringed, and to "New playlist" once none is left.
+TEST_F(LibraryPlaylistTabsViewTest, ADeletedPlaylistsRowHandsTheKeyboardOn) {
+    ASSERT_TRUE(load());
+    showTab(LibraryTab::myPlaylists);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("sourceRow-p1") != nullptr; }));
+    const auto focusedName = [&] {
+        QQuickItem* focused = harness.window().activeFocusItem();
+        return focused ? focused->objectName() : QString();
+    };
+    find("sourceRow-p1")->forceActiveFocus(Qt::TabFocusReason);
+    setPlaylists({playlist("p2", "Bachata", 1)});
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return focusedName() == QStringLiteral("sourceRow-p2"); }))
+        << focusedName().toStdString();
+    EXPECT_TRUE(korvanta::testing::waitUntil(
+        [&] { return harness.window().activeFocusItem()->property("visualFocus").toBool(); }))
+        << "with its ring";
+
+    setPlaylists({});
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return focusedName() == QStringLiteral("emptyNewPlaylist"); }))
+        << focusedName().toStdString();
 }
 
 // A list longer than the pane: Tab goes down every playlist and its

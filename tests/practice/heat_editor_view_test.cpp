@@ -301,6 +301,29 @@ TEST_F(HeatEditorViewTest, TabAndShiftTabStopOnEachReferenceAndItsButtons) {
     EXPECT_EQ(up.join(", ").toStdString(), "refSettings z, z, removeRef y, y, removeRef x, refSettings x, x");
 }
 
+// A reference removed by the keyboard hands the keyboard on to the row that
+// comes into its place, rather than dropping it to the window's start.
+TEST_F(HeatEditorViewTest, RemovingAReferenceByKeyboardKeepsTheKeyboardInTheList) {
+    ScreenHarness harness(1000, 700);
+    show(harness);
+    QQuickWindow& window = harness.window();
+    QQuickItem* remove = findVisual(findVisual(window, "ref_y"), "removeRef");
+    ASSERT_NE(remove, nullptr);
+    remove->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&window, Qt::Key_Return);
+    ASSERT_EQ(commands.calls.size(), 1u);
+    auto heat = heats.value()[0];
+    heat.rounds.erase(heat.rounds.begin() + 1);
+    heats.set({heat});
+    ASSERT_TRUE(waitUntil([&] { return !shown(harness, "ref_y"); }));
+    // The keyboard is on the row of z, which came into y's place.
+    EXPECT_TRUE(waitUntil([&] {
+        QQuickItem* focused = window.activeFocusItem();
+        return focused && focused->inherits("QQuickFocusScope") && findVisual(focused, "ref_z");
+    })) << (window.activeFocusItem() ? window.activeFocusItem()->metaObject()->className() : "nothing");
+    harness.screenshot("heat_ref_removed_by_keyboard");
+}
+
 // The rows of x, y, z from the top, as they stand on the screen.
 static QStringList rowOrder(ScreenHarness& harness) {
     std::vector<std::pair<double, QString>> rows;

@@ -538,6 +538,76 @@ TEST_F(PracticeViewTest, TheRailTheRowsTheSourceAndTheBreakPillByKeyboard) {
     EXPECT_TRUE(waitUntil([&] { return latin->property("selected").toBool(); })) << "Enter opens the template";
 }
 
+// One pane at a time: the list and the editor replace each other, and the
+// keyboard goes with them, to the back button over the template opened and
+// back to that template's row, instead of being dropped to the window's start.
+TEST_F(PracticeViewTest, TheKeyboardFollowsTheListAndTheEditorInOnePane) {
+    seed();
+    ScreenHarness harness(600, 800);
+    show(harness);
+    clock.advance(0);
+    ASSERT_TRUE(waitUntil([&] { return shown(harness, "row_r2"); }));
+    QQuickWindow& window = harness.window();
+    const auto focusedName = [&] {
+        QQuickItem* focused = window.activeFocusItem();
+        return focused ? focused->objectName() : QString();
+    };
+    findVisual(window, QStringLiteral("row_r2"))->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&window, Qt::Key_Return);
+    clock.advance(0);
+    ASSERT_TRUE(waitUntil([&] { return shown(harness, "backToList"); }));
+    EXPECT_TRUE(waitUntil([&] { return focusedName() == QStringLiteral("backToList"); })) << focusedName().toStdString();
+    EXPECT_TRUE(window.activeFocusItem()->property("visualFocus").toBool()) << "with its ring";
+    harness.screenshot("practice_one_pane_back_focused");
+
+    QTest::keyClick(&window, Qt::Key_Return);
+    clock.advance(0);
+    ASSERT_TRUE(waitUntil([&] { return shown(harness, "row_r2"); }));
+    EXPECT_TRUE(waitUntil([&] { return focusedName() == QStringLiteral("row_r2"); })) << focusedName().toStdString();
+    EXPECT_TRUE(window.activeFocusItem()->property("visualFocus").toBool()) << "with its ring";
+
+    // A round made from the "New" menu opens in place of the list, the keyboard with it.
+    commands.answer("createRound", QString("r9"));
+    auto made = roundWith({slot("w")});
+    made.id = "r9";
+    made.name = "International Standard";
+    rounds.set({rounds.value()[0], rounds.value()[1], made});
+    findVisual(window, QStringLiteral("newTemplate"))->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&window, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return shown(harness, "preset1"); }));
+    findVisual(window, QStringLiteral("preset1"))->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&window, Qt::Key_Return);
+    clock.advance(0);
+    ASSERT_TRUE(waitUntil([&] { return shown(harness, "backToList"); }));
+    EXPECT_TRUE(waitUntil([&] { return focusedName() == QStringLiteral("backToList"); })) << focusedName().toStdString();
+}
+
+// A template deleted while the keyboard is on its row, by its menu or on
+// another device: the keyboard goes on to the row in its place, and to
+// "New" once none is left.
+TEST_F(PracticeViewTest, ADeletedTemplatesRowHandsTheKeyboardOn) {
+    seed();
+    ScreenHarness harness(600, 800);
+    show(harness);
+    clock.advance(0);
+    ASSERT_TRUE(waitUntil([&] { return shown(harness, "row_r2"); }));
+    QQuickWindow& window = harness.window();
+    const auto focusedName = [&] {
+        QQuickItem* focused = window.activeFocusItem();
+        return focused ? focused->objectName() : QString();
+    };
+    findVisual(window, QStringLiteral("row_r1"))->forceActiveFocus(Qt::TabFocusReason);
+    rounds.set({rounds.value()[1]});
+    ASSERT_TRUE(waitUntil([&] { return !shown(harness, "row_r1"); }));
+    EXPECT_TRUE(waitUntil([&] { return focusedName() == QStringLiteral("row_r2"); })) << focusedName().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return window.activeFocusItem()->property("visualFocus").toBool(); }))
+        << "with its ring";
+
+    rounds.set({});
+    EXPECT_TRUE(waitUntil([&] { return focusedName() == QStringLiteral("newTemplate"); }))
+        << focusedName().toStdString();
+}
+
 TEST_F(PracticeViewTest, HeatAndSocialLists) {
     seed();
     ScreenHarness harness(1400, 800);

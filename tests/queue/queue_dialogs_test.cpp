@@ -408,6 +408,32 @@ TEST(SocialSheetAndAddSong, TitlesAndCommands) {
                                         "random-playlist pl Warm-up", "add t9"}));
 }
 
+// A value set while the room was away (the connection rejoining it) never
+// reached the room: once the room is back, the sheet shows the room's own
+// values again, not the one the user set.
+TEST(QueueItemSettingsSheet, BackFromAwayItShowsWhatTheRoomHolds) {
+    testing::FakeClock clock;
+    RoomNotifier roomState{clock};
+    RecordingQueueCommands commands;
+    roomState.apply(fadeRoom(track("a")));
+    const WatchedRoom watched{&roomState, [&] { return roomState.value(); }};
+    QueueItemSettingsModel sheet(watched, commands, nullptr, QStringLiteral("a"), QString(), nullptr);
+    EXPECT_EQ(sheet.fadeStartValue(), 90.0);
+    roomState.clear();
+    sheet.endFadeStart(95);
+    sheet.endSpeed(1.1);
+    EXPECT_EQ(sheet.fadeStartValue(), 95.0);
+    roomState.apply(fadeRoom(track("a")));
+    EXPECT_EQ(sheet.fadeStartValue(), 90.0);
+    EXPECT_FALSE(sheet.fadeStartOverridden());
+    EXPECT_FALSE(sheet.speedCustom());
+
+    // While it stays, a push that leaves the song alone keeps the user's value.
+    sheet.endFadeStart(80);
+    roomState.apply(fadeRoom(track("a")));
+    EXPECT_EQ(sheet.fadeStartValue(), 80.0);
+}
+
 // The question names the count when it was asked; its yes clears once and
 // closes it, and a queue emptied meanwhile sends nothing.
 TEST(ClearQueueQuestion, CountsTheSongsAndClearsOnce) {

@@ -237,6 +237,41 @@ TEST_F(DialogHostTest, AMenuAnswersTheEntryPickedAndEscLeavesTheViewClickable) {
     }
 }
 
+// The keyboard comes back to the control it left for a menu or a dialog,
+// ringed as before, rather than to the window's start, where the next Tab
+// would begin from the top of the app.
+TEST_F(DialogHostTest, ClosingAPopupHandsTheKeyboardBackToTheControlItLeft) {
+    for (const char* kind : {"dance-menu", "note-with-model"}) {
+        SCOPED_TRACE(kind);
+        QQuickItem* middle = test::findVisual(harness.window(), QStringLiteral("middle"));
+        ASSERT_NE(middle, nullptr);
+        middle->forceActiveFocus(Qt::TabFocusReason);
+        Draft draft;
+        auto escaped = testing::start(harness.dialogs().ask(QString::fromLatin1(kind), &draft, asker, {}));
+        ASSERT_TRUE(waitUntil([&] {
+            return harness.dialogs().topPopup() && harness.dialogs().topPopup()->property("opened").toBool();
+        }));
+        harness.key(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return escaped->done; }));
+        EXPECT_TRUE(allGone());
+        EXPECT_TRUE(waitUntil([&] { return harness.window().activeFocusItem() == middle; }))
+            << (harness.window().activeFocusItem() ? harness.window().activeFocusItem()->metaObject()->className()
+                                                   : "nothing");
+        EXPECT_TRUE(middle->property("visualFocus").toBool());
+
+        // A popup that gives the keyboard back itself leaves the ring off.
+        auto again = testing::start(harness.dialogs().ask(QString::fromLatin1(kind), &draft, asker, {}));
+        ASSERT_TRUE(waitUntil([&] {
+            return harness.dialogs().topPopup() && harness.dialogs().topPopup()->property("opened").toBool();
+        }));
+        middle->forceActiveFocus(Qt::PopupFocusReason);
+        harness.key(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return again->done; }));
+        EXPECT_TRUE(allGone());
+        EXPECT_TRUE(waitUntil([&] { return middle->property("visualFocus").toBool(); }));
+    }
+}
+
 // The first click after a popup closes, by an entry picked, Esc or its own
 // button, lands on the control that lay under it, however soon it comes: a
 // popup on its way out takes no press, where it still fades out included,

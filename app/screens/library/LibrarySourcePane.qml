@@ -64,6 +64,57 @@ Item {
         footer: Item { width: 1; height: pane.myPlaylistsTab ? 80 : 4 }
         header: Item { width: 1; height: 4 }
         model: pane.controller.sources.rows
+        // A playlist deleted (here or elsewhere) while its row held the
+        // keyboard: the keyboard goes on to the row in its place, or to "New
+        // playlist" when none is left, not to the window's start.
+        readonly property Item keyboardItem: Window.activeFocusItem
+        property int keyboardRow: -1
+        property int keyboardRowsThen: 0
+        property bool keyboardByKeys: false
+        onKeyboardItemChanged: {
+            const now = keyboardItem
+            if (!now || now === list || now === list.contentItem || !now.parent || !now.visible) {
+                if (keyboardRow >= 0) Qt.callLater(list.handKeyboardOn)
+                return
+            }
+            let row = null
+            for (let up = now; up; up = up.parent) if (up.parent === list.contentItem) { row = up; break }
+            if (!row || row.rowIndex === undefined) {
+                // A menu or a dialog of the row holds it for a while.
+                for (let up = now; up; up = up.parent) if (up === Overlay.overlay) return
+                keyboardRow = -1
+                return
+            }
+            const then = keyboardRowsThen
+            const hadRing = keyboardRow >= 0 && keyboardByKeys
+            keyboardRow = row.rowIndex
+            keyboardRowsThen = list.count
+            keyboardByKeys = now.visualFocus === true || now.focusReason === Qt.TabFocusReason
+                             || now.focusReason === Qt.BacktabFocusReason
+            // The list itself moved it on to the next row, quietly.
+            if (hadRing && !keyboardByKeys && now === row) {
+                Qt.callLater(() => {
+                    if (list.count >= then || !row.activeFocus || row.visualFocus) return
+                    row.focusReason = Qt.TabFocusReason
+                    list.keyboardByKeys = true
+                })
+            }
+        }
+        function handKeyboardOn() {
+            const now = list.Window.activeFocusItem
+            if (now && now !== list && now !== list.contentItem && now.parent && now.visible) return
+            if (keyboardRow < 0 || list.count >= keyboardRowsThen) return
+            const reason = keyboardByKeys ? Qt.TabFocusReason : Qt.OtherFocusReason
+            const target = Math.min(keyboardRow, list.count - 1)
+            keyboardRow = -1
+            if (target < 0) {
+                if (emptyNewPlaylist.visible) emptyNewPlaylist.forceActiveFocus(reason)
+                return
+            }
+            list.positionViewAtIndex(target, ListView.Contain)
+            const row = list.itemAtIndex(target)
+            if (row) row.forceActiveFocus(reason)
+        }
         // Every row is made, in order: Tab and Shift+Tab go by the items
         // made, and would pass over a row scrolled far off or not yet made.
         cacheBuffer: 100000
@@ -71,6 +122,7 @@ Item {
             id: rowItem
             objectName: "sourceRow-" + model.rowId
             readonly property string rowId: model.rowId
+            readonly property int rowIndex: index
             readonly property string rowTitle: model.title
             readonly property string menuText: model.menuText
             width: ListView.view.width
@@ -232,6 +284,7 @@ Item {
         message: pane.controller.sources.emptyText
         iconText: "\ue03d"
         AppButton {
+            id: emptyNewPlaylist
             objectName: "emptyNewPlaylist"
             visible: pane.myPlaylistsTab && pane.panes.newPlaylistOffered
             kind: "filled"
@@ -296,23 +349,46 @@ Item {
         text: visible ? pane.panes.appleMusicMessage : ""
     }
 
+    // The page going takes the keyboard with it: where it held it, the
+    // keyboard goes back to the row the page was opened from.
+    function backToRow(page, rowId, close) {
+        const focused = pane.Window.activeFocusItem
+        let inside = false
+        for (let up = focused; up; up = up.parent) if (up === page) { inside = true; break }
+        const byKeys = inside && (focused.visualFocus === true || focused.focusReason === Qt.TabFocusReason
+                                  || focused.focusReason === Qt.BacktabFocusReason)
+        close()
+        if (!inside) return
+        Qt.callLater(() => {
+            const rows = list.contentItem.children
+            for (let i = 0; i < rows.length; ++i) {
+                if (rows[i].rowId === rowId && rows[i].visible) {
+                    rows[i].forceActiveFocus(byKeys ? Qt.TabFocusReason : Qt.OtherFocusReason)
+                    return
+                }
+            }
+        })
+    }
+
     // --- an opened playlist, in place of the list ---------------------------
     // A new playlist (or owner) is a new page with its own model and load.
     Repeater {
         model: pane.playlistOpen ? [pane.panes.openPlaylistId] : []
         delegate: PlaylistDetailPage {
+            id: playlistPage
             required property string modelData
             width: pane.width
             height: pane.height
             viewModels: pane.panes.playlistViews
             playlistId: modelData
             httpBase: pane.httpBase
-            onBack: pane.panes.closePlaylist()
+            onBack: pane.backToRow(playlistPage, modelData, () => pane.panes.closePlaylist())
         }
     }
     Repeater {
         model: pane.appleMusicOpen ? [pane.panes.openAppleMusicId + ":" + (pane.panes.openAppleMusicOwner || "self")] : []
         delegate: AppleMusicDetailPage {
+            id: appleMusicPage
             required property string modelData
             width: pane.width
             height: pane.height
@@ -321,7 +397,7 @@ Item {
             playlistName: pane.panes.openAppleMusicName
             ownerUserId: pane.panes.openAppleMusicOwner
             httpBase: pane.httpBase
-            onBack: pane.panes.closeAppleMusic()
+            onBack: pane.backToRow(appleMusicPage, playlistId, () => pane.panes.closeAppleMusic())
         }
     }
 }

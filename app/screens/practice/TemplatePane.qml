@@ -48,6 +48,17 @@ Item {
     component ListPane: ColumnLayout {
         id: listPane
         spacing: 0
+        // The row of the template left, else "New".
+        function takeKeyboard(reason, templateId) {
+            if (rows.visible) {
+                rows.forceLayout()
+                const shown = rows.contentItem.children
+                for (let i = 0; i < shown.length; ++i) {
+                    if (shown[i].templateId === templateId) { shown[i].forceActiveFocus(reason); return }
+                }
+            }
+            newButton.forceActiveFocus(reason)
+        }
         RowLayout {
             Layout.fillWidth: true
             Layout.margins: 12
@@ -126,6 +137,57 @@ Item {
                 clip: true
                 spacing: 4
                 model: pane.list.model
+                // A template deleted (here or elsewhere) while its row held
+                // the keyboard: the keyboard goes on to the row in its place,
+                // or to "New" when none is left, not to the window's start.
+                readonly property Item keyboardItem: Window.activeFocusItem
+                property int keyboardRow: -1
+                property int keyboardRowsThen: 0
+                property bool keyboardByKeys: false
+                onKeyboardItemChanged: {
+                    const now = keyboardItem
+                    if (!now || now === rows || now === rows.contentItem || !now.parent || !now.visible) {
+                        if (keyboardRow >= 0) Qt.callLater(rows.handKeyboardOn)
+                        return
+                    }
+                    let row = null
+                    for (let up = now; up; up = up.parent) if (up.parent === rows.contentItem) { row = up; break }
+                    if (!row) {
+                        // A menu or a dialog of the row holds it for a while.
+                        for (let up = now; up; up = up.parent) if (up === Overlay.overlay) return
+                        keyboardRow = -1
+                        return
+                    }
+                    const then = keyboardRowsThen
+                    const hadRing = keyboardRow >= 0 && keyboardByKeys
+                    keyboardRow = row.index
+                    keyboardRowsThen = rows.count
+                    keyboardByKeys = now.visualFocus === true || now.focusReason === Qt.TabFocusReason
+                                     || now.focusReason === Qt.BacktabFocusReason
+                    // The list itself moved it on to the next row, quietly.
+                    if (hadRing && !keyboardByKeys && now === row) {
+                        Qt.callLater(() => {
+                            if (rows.count >= then || !row.activeFocus || row.visualFocus) return
+                            row.focusReason = Qt.TabFocusReason
+                            rows.keyboardByKeys = true
+                        })
+                    }
+                }
+                function handKeyboardOn() {
+                    const now = rows.Window.activeFocusItem
+                    if (now && now !== rows && now !== rows.contentItem && now.parent && now.visible) return
+                    if (keyboardRow < 0 || rows.count >= keyboardRowsThen) return
+                    const reason = keyboardByKeys ? Qt.TabFocusReason : Qt.OtherFocusReason
+                    const target = Math.min(keyboardRow, rows.count - 1)
+                    keyboardRow = -1
+                    if (target < 0) {
+                        if (newButton.visible && newButton.enabled) newButton.forceActiveFocus(reason)
+                        return
+                    }
+                    rows.positionViewAtIndex(target, ListView.Contain)
+                    const row = rows.itemAtIndex(target)
+                    if (row) row.forceActiveFocus(reason)
+                }
                 delegate: ItemDelegate {
                     id: row
                     required property string templateId
@@ -295,22 +357,88 @@ Item {
     }
 
     Loader {
+        id: singlePane
         objectName: "singlePaneLayout"
         anchors.fill: parent
         active: !pane.twoPane
         visible: active
         sourceComponent: pane.list.hasSelection ? singleEditor : singleList
+
+        // The list and the editor replace each other here, and the control
+        // that held the keyboard goes with its layout: the keyboard moves on
+        // to the back button over the template opened, or back to that
+        // template's row, rather than falling to the window's first control.
+        property bool keyboardInside: false
+        property bool byKeys: false
+        property string leftId: ""
+        readonly property Item focused: Window.activeFocusItem
+        // The Loader itself, or the window, keeps the keyboard when its
+        // layout goes: nothing in sight holds it then.
+        function lost(item) {
+            return !item || !item.parent || item === Window.contentItem || item === singlePane || !item.visible
+                   || (item.parent === Window.contentItem && !item.activeFocusOnTab)
+        }
+        // A menu or a dialog over the window takes the keyboard for a while
+        // and hands it back: where it was before still counts.
+        function inOverlay(item) {
+            for (let up = item; up; up = up.parent)
+                if (up === Overlay.overlay) return true
+            return false
+        }
+        function holds(item) {
+            for (let up = item; up; up = up.parent)
+                if (up === singlePane) return true
+            return false
+        }
+        // The new layout is owed the keyboard until it lands somewhere real.
+        property bool owed: false
+        onFocusedChanged: {
+            const item = focused
+            // Focus lost with the layout it was in says nothing new.
+            if (lost(item)) {
+                if (owed) handOver()
+                return
+            }
+            if (inOverlay(item)) return
+            owed = false
+            keyboardInside = holds(item)
+            byKeys = item.visualFocus === true || item.focusReason === Qt.TabFocusReason
+                     || item.focusReason === Qt.BacktabFocusReason
+        }
+        Connections {
+            target: pane.list
+            function onSelectionChanged() {
+                if (pane.list.hasSelection) singlePane.leftId = pane.list.selectedId
+            }
+        }
+        onLoaded: {
+            if (!keyboardInside) return
+            owed = true
+            // A menu or a dialog still closing hands it over when it has.
+            if (lost(focused)) handOver()
+        }
+        function handOver() {
+            // Once the new layout's rows are in.
+            Qt.callLater(() => {
+                if (!singlePane.owed || !singlePane.lost(singlePane.focused) || !singlePane.item) return
+                singlePane.owed = false
+                singlePane.item.takeKeyboard(singlePane.byKeys ? Qt.TabFocusReason : Qt.OtherFocusReason,
+                                             singlePane.leftId)
+            })
+        }
     }
     Component { id: singleList; ListPane {} }
     Component {
         id: singleEditor
         ColumnLayout {
             spacing: 0
+            function takeKeyboard(reason) { backToList.forceActiveFocus(reason) }
             RowLayout {
                 Layout.fillWidth: true
                 Layout.margins: 4
                 spacing: 4
                 AppIconButton {
+                    id: backToList
                     objectName: "backToList"
                     glyph: "\ue5c4"
                     tooltip: pane.list.backTooltip

@@ -95,7 +95,16 @@ QueueItemSettingsModel::QueueItemSettingsModel(WatchedRoom room, QueueCommands& 
 
 void QueueItemSettingsModel::onRoom() {
     // Away while the connection rejoins it: the sheet keeps what it shows.
-    if (!room_()) return;
+    if (!room_()) {
+        away_ = true;
+        return;
+    }
+    // Back: a change made meanwhile never reached the room, so the sheet
+    // shows what the room holds, not what the user last set.
+    if (away_) {
+        away_ = false;
+        vm_.takeRoomValuesAgain();
+    }
     setSubjectPresent(!vm_.applyRoom(room_().get()));
     Q_EMIT changed();
 }

@@ -149,6 +149,7 @@ Q_SIGNALS:
 
 private:
     void onRoom();
+    bool away_ = false;
 
     WatchedRoom room_;
     QueueItemSettingsVM vm_;

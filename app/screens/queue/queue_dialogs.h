@@ -30,6 +30,9 @@ public:
     // A new room state: true when the sheet must close (its item left or is
     // no longer a track).
     bool applyRoom(const protocol::Room* room);
+    // The next room state sets every slider, where the user's own value
+    // would otherwise stay (the room came back after being away).
+    void takeRoomValuesAgain() { seeded_ = false; }
     const protocol::QueueItem* item() const { return item_ ? &*item_ : nullptr; }
 
     // Fade.
